@@ -1,0 +1,70 @@
+# Helpers shared by every folder of the tree.
+include_guard(GLOBAL)
+
+set(ZENTARA_WARNINGS -Wall -Wextra)
+if(ZENTARA_WERROR)
+  list(APPEND ZENTARA_WARNINGS -Werror)
+endif()
+
+# zentara_library(NAME [SOURCES ...] [DEPS ...] [GLOB_RECURSE])
+# A static library made of the folder's own sources (globbed unless SOURCES is given).
+# DEPS are other targets or imported libraries; they are linked PUBLIC.
+function(zentara_library name)
+  cmake_parse_arguments(ARG "GLOB_RECURSE" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  if(ARG_SOURCES)
+    set(sources ${ARG_SOURCES})
+  elseif(ARG_GLOB_RECURSE)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  endif()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${ZENTARA_WARNINGS}>)
+  if(ARG_DEPS)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  endif()
+  if(ARG_PRIVATE_DEPS)
+    target_link_libraries(${name} PRIVATE ${ARG_PRIVATE_DEPS})
+  endif()
+endfunction()
+
+# zentara_executable(NAME SOURCES ... [DEPS ...])
+function(zentara_executable name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${ZENTARA_WARNINGS}>)
+  if(ARG_DEPS)
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  endif()
+endfunction()
+
+# zentara_test(NAME [SOURCES ...] [DEPS ...] [LABELS ...] [TIMEOUT s])
+# One GoogleTest executable (globbed sources unless SOURCES is given), linked with the
+# shared test main, which gives every test process its own temporary HOME and
+# XDG_DATA_HOME and pins TZ=UTC.
+function(zentara_test name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
+  if(ARG_SOURCES)
+    set(sources ${ARG_SOURCES})
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
+  add_executable(${name} ${sources})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_options(${name} PRIVATE ${ZENTARA_WARNINGS})
+  target_link_libraries(${name} PRIVATE zentara_test_support ${ARG_DEPS})
+  set(timeout 300)
+  if(ARG_TIMEOUT)
+    set(timeout ${ARG_TIMEOUT})
+  endif()
+  set(props ENVIRONMENT "TZ=UTC;LC_ALL=C" TIMEOUT ${timeout})
+  if(ARG_LABELS)
+    list(APPEND props LABELS "${ARG_LABELS}")
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ${props})
+endfunction()

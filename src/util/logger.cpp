@@ -1,0 +1,104 @@
+#include "util/logger.h"
+
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+namespace zentara::util {
+
+namespace {
+
+constexpr std::uintmax_t kRotateAbove = 10u * 1024u * 1024u;
+constexpr std::size_t kMessageBuffer = 4096;
+
+thread_local bool t_inCallback = false;
+
+std::string timestamp() {
+    const auto now = std::chrono::system_clock::now();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+    const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char date[32];
+    std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", &local);
+    char line[48];
+    std::snprintf(line, sizeof line, "%s.%03d", date, static_cast<int>(ms % 1000));
+    return line;
+}
+
+}  // namespace
+
+Logger& Logger::instance() {
+    static Logger logger;
+    return logger;
+}
+
+Logger::~Logger() {
+    if (file_.is_open()) file_.close();
+}
+
+bool Logger::init(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    if (file_.is_open()) file_.close();
+
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec && size > kRotateAbove) {
+        // When the old generation cannot be replaced the current log is kept and appended
+        // to: losing a log is worse than a log that grows past the limit.
+        std::filesystem::rename(path, path + ".1", ec);
+    }
+
+    file_.clear();
+    file_.open(path, std::ios::out | std::ios::app);
+    initialized_ = file_.is_open();
+    if (initialized_) {
+        file_ << "=== Logger initialized ===\n";
+        file_.flush();
+    }
+    return initialized_;
+}
+
+void Logger::log(const char* format, ...) {
+    char buffer[kMessageBuffer];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    write(std::string(buffer));
+}
+
+void Logger::write(const std::string& message) {
+    std::unique_lock lock(mutex_);
+    const std::string line = timestamp() + " | " + message;
+    if (file_.is_open()) {
+        file_ << line << '\n';
+        file_.flush();
+    }
+    std::printf("%s\n", line.c_str());
+
+    if (t_inCallback) return;
+    // Hand over to the callback lock before releasing the file lock, so the callback sees
+    // messages in file order while a callback that logs can still take mutex_.
+    std::unique_lock callbackLock(callback_mutex_);
+    lock.unlock();
+    if (callback_) {
+        t_inCallback = true;
+        try {
+            callback_(message);
+        } catch (...) {
+        }
+        t_inCallback = false;
+    }
+}
+
+void Logger::setCallback(std::function<void(const std::string&)> callback) {
+    std::lock_guard lock(mutex_);
+    std::lock_guard callbackLock(callback_mutex_);
+    callback_ = std::move(callback);
+}
+
+}  // namespace zentara::util

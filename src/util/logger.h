@@ -1,0 +1,45 @@
+#pragma once
+
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <string>
+
+namespace zentara::util {
+
+// The process-wide debug log: "YYYY-MM-DD HH:MM:SS.mmm | message" lines in zentara-debug.log,
+// echoed to standard output and handed (bare) to an optional callback.
+class Logger {
+public:
+    static Logger& instance();
+
+    // (Re)opens the log at `path`, moving a log over 10 MiB aside to `path.1` first.
+    bool init(const std::string& path);
+
+    // printf-style; the message is cut at 4,095 bytes.
+    void log(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+    void write(const std::string& message);
+
+    // The callback runs in logging order. A message it logs itself is written and echoed
+    // but not handed back to it, so a logging callback cannot recurse or deadlock.
+    void setCallback(std::function<void(const std::string&)> callback);
+
+    Logger(const Logger&) = delete;
+    Logger& operator=(const Logger&) = delete;
+
+private:
+    Logger() = default;
+    ~Logger();
+
+    std::ofstream file_;
+    std::mutex mutex_;                // guards file_ and initialized_; taken before callback_mutex_
+    bool initialized_ = false;
+    std::mutex callback_mutex_;       // guards callback_
+    std::function<void(const std::string&)> callback_;
+};
+
+}  // namespace zentara::util
+
+// Shorthand used across the program side.
+#define DEBUG_LOG(...) ::zentara::util::Logger::instance().log(__VA_ARGS__)

@@ -1,0 +1,48 @@
+#include "support/test_env.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include <unistd.h>
+
+namespace zentara::test {
+
+namespace fs = std::filesystem;
+
+const fs::path& scratchDir() {
+    static const fs::path dir = [] {
+        std::string pattern = (fs::temp_directory_path() / "zentara-test-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        return fs::path(pattern);
+    }();
+    return dir;
+}
+
+fs::path makeTempDir(const std::string& hint) {
+    static std::atomic<int> counter{0};
+    fs::path dir = scratchDir() / "tmp" / (hint + "-" + std::to_string(counter.fetch_add(1)));
+    fs::create_directories(dir);
+    return dir;
+}
+
+fs::path fixturePath(const std::string& name) {
+    return fs::path(ZENTARA_FIXTURES_DIR) / name;
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+    if (path.has_parent_path()) fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+}  // namespace zentara::test

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace zentara::test {
+
+// The process's private scratch folder (also its HOME); removed when the process ends.
+const std::filesystem::path& scratchDir();
+
+// A fresh, empty folder below scratchDir(), named after `hint`.
+std::filesystem::path makeTempDir(const std::string& hint = "t");
+
+// Path of a file under tests/fixtures/.
+std::filesystem::path fixturePath(const std::string& name);
+
+// Reads a whole file as bytes; empty when it cannot be read.
+std::string readFile(const std::filesystem::path& path);
+
+// Writes bytes to a file, creating parent folders.
+void writeFile(const std::filesystem::path& path, const std::string& bytes);
+
+}  // namespace zentara::test

@@ -1,0 +1,32 @@
+// Every test process runs with its own HOME and XDG_DATA_HOME below a private scratch
+// folder, so no test ever touches the real home; time is UTC and the locale "C".
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "support/test_env.h"
+
+int main(int argc, char** argv) {
+    namespace fs = std::filesystem;
+    const fs::path home = zentara::test::scratchDir() / "home";
+    fs::create_directories(home / ".local" / "share");
+    fs::create_directories(home / ".config");
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_DATA_HOME", (home / ".local" / "share").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
+    setenv("TZ", "UTC", 1);
+    tzset();
+
+    ::testing::InitGoogleMock(&argc, argv);
+    const int rc = RUN_ALL_TESTS();
+
+    if (!std::getenv("ZENTARA_KEEP_TEST_DIR")) {
+        std::error_code ec;
+        fs::remove_all(zentara::test::scratchDir(), ec);
+    }
+    return rc;
+}

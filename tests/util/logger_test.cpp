@@ -1,0 +1,107 @@
+#include "util/logger.h"
+
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/test_env.h"
+
+namespace zentara::util {
+namespace {
+
+namespace fs = std::filesystem;
+using test::readFile;
+using test::writeFile;
+
+class LoggerTest : public ::testing::Test {
+protected:
+    void TearDown() override { Logger::instance().setCallback({}); }
+    fs::path dir_ = test::makeTempDir("logger");
+    std::string path_ = (dir_ / "zentara-debug.log").string();
+};
+
+TEST_F(LoggerTest, LinesCarryTimestampAndSeparator) {
+    ASSERT_TRUE(Logger::instance().init(path_));
+    Logger::instance().log("hello %d\n", 42);
+    const std::string text = readFile(path_);
+    EXPECT_TRUE(std::regex_search(
+        text, std::regex(R"(^=== Logger initialized ===\n\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} \| hello 42\n\n$)")))
+        << text;
+}
+
+TEST_F(LoggerTest, RotatesOnlyAboveTenMebibytes) {
+    struct Case {
+        std::uintmax_t size;
+        bool rotated;
+    };
+    for (const Case c : {Case{10485761, true}, Case{10485760, false}}) {
+        const fs::path dir = test::makeTempDir("rotate");
+        const std::string path = (dir / "zentara-debug.log").string();
+        writeFile(path, std::string(c.size, 'x'));
+        writeFile(path + ".1", "older generation");
+        ASSERT_TRUE(Logger::instance().init(path));
+        if (c.rotated) {
+            EXPECT_EQ(fs::file_size(path + ".1"), c.size);
+            EXPECT_EQ(readFile(path), "=== Logger initialized ===\n");
+        } else {
+            EXPECT_EQ(readFile(path + ".1"), "older generation");
+            EXPECT_EQ(fs::file_size(path), c.size + std::string("=== Logger initialized ===\n").size());
+        }
+    }
+}
+
+TEST_F(LoggerTest, FailedRotationKeepsTheLog) {
+    writeFile(path_, std::string(10485761, 'x'));
+    fs::create_directories(path_ + ".1/blocker");  // a non-empty folder cannot be replaced by a rename
+    ASSERT_TRUE(Logger::instance().init(path_));
+    Logger::instance().log("after\n");
+    EXPECT_GT(fs::file_size(path_), 10485761u);
+}
+
+TEST_F(LoggerTest, LongMessageIsCutAt4095Bytes) {
+    ASSERT_TRUE(Logger::instance().init(path_));
+    std::string received;
+    Logger::instance().setCallback([&](const std::string& m) { received = m; });
+    Logger::instance().log("%s", std::string(5000, 'a').c_str());
+    EXPECT_EQ(received, std::string(4095, 'a'));
+    EXPECT_NE(readFile(path_).find(" | " + std::string(4095, 'a') + "\n"), std::string::npos);
+}
+
+TEST_F(LoggerTest, CallbackGetsBareMessageAndMayLog) {
+    std::vector<std::string> received;
+    Logger::instance().setCallback([&](const std::string& m) {
+        received.push_back(m);
+        Logger::instance().log("[console] echoed\n");  // must neither deadlock nor recurse
+    });
+    Logger::instance().log("Initialization complete\n");
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0], "Initialization complete\n");
+}
+
+TEST_F(LoggerTest, ConcurrentLinesNeverMix) {
+    ASSERT_TRUE(Logger::instance().init(path_));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([t] {
+            for (int i = 0; i < 200; ++i) Logger::instance().log("thread-%d-line-%03d-%s", t, i, "payload");
+        });
+    }
+    for (auto& th : threads) th.join();
+    const std::string text = readFile(path_);
+    const std::regex line(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} \| thread-\d-line-\d{3}-payload)");
+    std::size_t count = 0, pos = text.find('\n') + 1;
+    while (pos < text.size()) {
+        const std::size_t end = text.find('\n', pos);
+        EXPECT_TRUE(std::regex_match(text.substr(pos, end - pos), line));
+        pos = end + 1;
+        ++count;
+    }
+    EXPECT_EQ(count, 800u);
+}
+
+}  // namespace
+}  // namespace zentara::util
