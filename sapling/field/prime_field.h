@@ -1,0 +1,339 @@
+#pragma once
+
+// Prime fields of at most 255 bits held as four 64-bit limbs in Montgomery form (R = 2^256).
+// Arithmetic on values is constant-time (no branches or memory indices depend on the values);
+// only operations documented as variable-time (pow, sqrt, batchInvert's zero skipping) look
+// at their inputs, and those are used on public data or public exponents.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace sapling {
+
+namespace detail {
+
+using u64 = std::uint64_t;
+using u128 = unsigned __int128;
+using Limbs = std::array<u64, 4>;
+
+constexpr u64 adc(u64 a, u64 b, u64& carry) {
+    const u128 t = static_cast<u128>(a) + b + carry;
+    carry = static_cast<u64>(t >> 64);
+    return static_cast<u64>(t);
+}
+
+constexpr u64 sbb(u64 a, u64 b, u64& borrow) {
+    const u128 t = static_cast<u128>(a) - b - borrow;
+    borrow = static_cast<u64>(t >> 64) & 1;
+    return static_cast<u64>(t);
+}
+
+// a + b * c + carry, returning the low word and leaving the high word in carry.
+constexpr u64 mac(u64 a, u64 b, u64 c, u64& carry) {
+    const u128 t = static_cast<u128>(b) * c + a + carry;
+    carry = static_cast<u64>(t >> 64);
+    return static_cast<u64>(t);
+}
+
+// Shifts a 256-bit number right by `bits` (< 64).
+constexpr Limbs shiftRight(Limbs x, unsigned bits) {
+    if (bits == 0) return x;
+    Limbs out{};
+    for (std::size_t i = 0; i < 4; ++i) {
+        out[i] = x[i] >> bits;
+        if (i + 1 < 4) out[i] |= x[i + 1] << (64 - bits);
+    }
+    return out;
+}
+
+constexpr Limbs subSmall(Limbs x, u64 v) {
+    u64 borrow = 0;
+    x[0] = sbb(x[0], v, borrow);
+    for (std::size_t i = 1; i < 4; ++i) x[i] = sbb(x[i], 0, borrow);
+    return x;
+}
+
+constexpr Limbs addSmall(Limbs x, u64 v) {
+    u64 carry = 0;
+    x[0] = adc(x[0], v, carry);
+    for (std::size_t i = 1; i < 4; ++i) x[i] = adc(x[i], 0, carry);
+    return x;
+}
+
+// Fills `out` from the operating system's generator (libsodium).
+void randomBytes(std::span<std::uint8_t> out);
+// Zeroes memory in a way the optimiser cannot drop (libsodium).
+void secureZero(void* data, std::size_t size);
+
+}  // namespace detail
+
+// Traits give: kModulus (canonical limbs), kInv (-p^-1 mod 2^64), kR2 and kR3 (R^2, R^3 mod p),
+// kNumBits, kTwoAdicity and kRootOfUnity (a primitive 2^kTwoAdicity-th root of unity, canonical);
+// optionally kGenerator (a multiplicative generator as a small integer).
+template <typename Traits>
+class PrimeField {
+public:
+    using Limbs = detail::Limbs;
+    static constexpr std::size_t kNumBits = Traits::kNumBits;
+    static constexpr std::size_t kByteSize = 32;
+    static constexpr unsigned kTwoAdicity = Traits::kTwoAdicity;
+    static constexpr Limbs kModulus = Traits::kModulus;
+
+    constexpr PrimeField() = default;  // zero
+
+    static constexpr PrimeField zero() { return PrimeField(); }
+    static constexpr PrimeField one() { return fromU64(1); }
+
+    static constexpr PrimeField fromU64(std::uint64_t v) { return fromReducedLimbs(Limbs{v, 0, 0, 0}); }
+
+    // Two's complement view: -1 is p - 1.
+    static constexpr PrimeField fromI64(std::int64_t v) {
+        if (v >= 0) return fromU64(static_cast<std::uint64_t>(v));
+        return -fromU64(static_cast<std::uint64_t>(-(v + 1)) + 1);
+    }
+
+    // The value of canonical limbs (little-endian words); nothing when not below the modulus.
+    static constexpr std::optional<PrimeField> fromLimbs(const Limbs& canonical) {
+        if (!isCanonical(canonical)) return std::nullopt;
+        return fromReducedLimbs(canonical);
+    }
+
+    // Canonical little-endian encoding; nothing when the number is not below the modulus.
+    static constexpr std::optional<PrimeField> fromBytes(std::span<const std::uint8_t, 32> bytes) {
+        return fromLimbs(loadLimbs(bytes));
+    }
+
+    // A 512-bit little-endian number reduced modulo p (uniform when the bytes are).
+    static constexpr PrimeField fromBytesWide(std::span<const std::uint8_t, 64> bytes) {
+        const Limbs lo = loadLimbs(bytes.template subspan<0, 32>());
+        const Limbs hi = loadLimbs(bytes.template subspan<32, 32>());
+        return PrimeField(montMul(lo, Traits::kR2)) + PrimeField(montMul(hi, Traits::kR3));
+    }
+
+    // A uniformly random element from the operating system's generator.
+    static PrimeField random() {
+        std::array<std::uint8_t, 64> wide{};
+        detail::randomBytes(wide);
+        PrimeField out = fromBytesWide(wide);
+        detail::secureZero(wide.data(), wide.size());
+        return out;
+    }
+
+    // The primitive 2^kTwoAdicity-th root of unity of the traits.
+    static constexpr PrimeField rootOfUnity() { return fromReducedLimbs(Traits::kRootOfUnity); }
+
+    static constexpr PrimeField multiplicativeGenerator()
+        requires requires { Traits::kGenerator; }
+    {
+        return fromU64(Traits::kGenerator);
+    }
+
+    constexpr Limbs toLimbs() const { return montMul(limbs_, Limbs{1, 0, 0, 0}); }
+
+    constexpr std::array<std::uint8_t, 32> toBytes() const {
+        const Limbs c = toLimbs();
+        std::array<std::uint8_t, 32> out{};
+        for (std::size_t i = 0; i < 32; ++i) out[i] = static_cast<std::uint8_t>(c[i / 8] >> (8 * (i % 8)));
+        return out;
+    }
+
+    // The canonical value's bits, least significant first.
+    constexpr std::array<bool, kNumBits> toBitsLe() const {
+        const Limbs c = toLimbs();
+        std::array<bool, kNumBits> out{};
+        for (std::size_t i = 0; i < kNumBits; ++i) out[i] = ((c[i / 64] >> (i % 64)) & 1) != 0;
+        return out;
+    }
+
+    constexpr bool isOdd() const { return (toLimbs()[0] & 1) != 0; }
+
+    constexpr bool isZero() const {
+        detail::u64 acc = 0;
+        for (detail::u64 w : limbs_) acc |= w;
+        return acc == 0;
+    }
+
+    friend constexpr bool operator==(const PrimeField& a, const PrimeField& b) {
+        detail::u64 acc = 0;
+        for (std::size_t i = 0; i < 4; ++i) acc |= a.limbs_[i] ^ b.limbs_[i];
+        return acc == 0;
+    }
+
+    friend constexpr PrimeField operator+(const PrimeField& a, const PrimeField& b) {
+        Limbs sum{};
+        detail::u64 carry = 0;
+        for (std::size_t i = 0; i < 4; ++i) sum[i] = detail::adc(a.limbs_[i], b.limbs_[i], carry);
+        return PrimeField(subtractModulusIfNeeded(sum, carry));
+    }
+
+    friend constexpr PrimeField operator-(const PrimeField& a, const PrimeField& b) {
+        Limbs diff{};
+        detail::u64 borrow = 0;
+        for (std::size_t i = 0; i < 4; ++i) diff[i] = detail::sbb(a.limbs_[i], b.limbs_[i], borrow);
+        const detail::u64 mask = 0 - borrow;
+        detail::u64 carry = 0;
+        for (std::size_t i = 0; i < 4; ++i) diff[i] = detail::adc(diff[i], kModulus[i] & mask, carry);
+        return PrimeField(diff);
+    }
+
+    friend constexpr PrimeField operator-(const PrimeField& a) { return PrimeField() - a; }
+
+    friend constexpr PrimeField operator*(const PrimeField& a, const PrimeField& b) {
+        return PrimeField(montMul(a.limbs_, b.limbs_));
+    }
+
+    constexpr PrimeField& operator+=(const PrimeField& o) { return *this = *this + o; }
+    constexpr PrimeField& operator-=(const PrimeField& o) { return *this = *this - o; }
+    constexpr PrimeField& operator*=(const PrimeField& o) { return *this = *this * o; }
+
+    constexpr PrimeField square() const { return *this * *this; }
+    constexpr PrimeField doubled() const { return *this + *this; }
+
+    // this^exponent; the running time depends on the exponent (public in every use) only.
+    constexpr PrimeField pow(const Limbs& exponent) const {
+        PrimeField acc = one();
+        for (int i = 255; i >= 0; --i) {
+            acc = acc.square();
+            if ((exponent[static_cast<std::size_t>(i) / 64] >> (i % 64)) & 1) acc *= *this;
+        }
+        return acc;
+    }
+
+    constexpr PrimeField pow(std::uint64_t exponent) const { return pow(Limbs{exponent, 0, 0, 0}); }
+
+    // The multiplicative inverse (Fermat, constant-time); nothing for zero.
+    constexpr std::optional<PrimeField> inverse() const {
+        if (isZero()) return std::nullopt;
+        return pow(detail::subSmall(kModulus, 2));
+    }
+
+    // A square root when one exists (either of the two). Variable-time: used on public values.
+    constexpr std::optional<PrimeField> sqrt() const {
+        if (isZero()) return PrimeField();
+        if constexpr (kTwoAdicity == 1) {
+            // p = 3 mod 4: a^((p+1)/4).
+            const PrimeField r = pow(detail::shiftRight(detail::addSmall(kModulus, 1), 2));
+            if (r.square() == *this) return r;
+            return std::nullopt;
+        } else {
+            // Tonelli-Shanks with p - 1 = 2^S * t.
+            static_assert(kTwoAdicity < 64);
+            const Limbs t = detail::shiftRight(detail::subSmall(kModulus, 1), kTwoAdicity);
+            PrimeField w = pow(detail::shiftRight(detail::subSmall(t, 1), 1));  // a^((t-1)/2)
+            PrimeField x = *this * w;                                             // a^((t+1)/2)
+            PrimeField b = x * w;                                                 // a^t
+            PrimeField z = rootOfUnity();
+            unsigned v = kTwoAdicity;
+            while (!(b == one())) {
+                unsigned k = 0;
+                PrimeField b2k = b;
+                while (!(b2k == one())) {
+                    b2k = b2k.square();
+                    ++k;
+                    if (k >= v) return std::nullopt;
+                }
+                PrimeField w2 = z;
+                for (unsigned j = 0; j + k + 1 < v; ++j) w2 = w2.square();
+                z = w2.square();
+                b *= z;
+                x *= w2;
+                v = k;
+            }
+            return x;
+        }
+    }
+
+    // Picks b when choice is true, a otherwise, without branching on choice.
+    static constexpr PrimeField select(const PrimeField& a, const PrimeField& b, bool choice) {
+        const detail::u64 mask = 0 - static_cast<detail::u64>(choice);
+        PrimeField out;
+        for (std::size_t i = 0; i < 4; ++i) out.limbs_[i] = (a.limbs_[i] & ~mask) | (b.limbs_[i] & mask);
+        return out;
+    }
+
+    // Zeroes the value where it holds secret material about to go out of scope.
+    void wipe() { detail::secureZero(limbs_.data(), sizeof(limbs_)); }
+
+    // The Montgomery form itself, for code that must feed limbs to tight loops (MSM windows use
+    // toLimbs() instead).
+    constexpr const Limbs& montgomeryLimbs() const { return limbs_; }
+
+private:
+    constexpr explicit PrimeField(const Limbs& mont) : limbs_(mont) {}
+
+    static constexpr Limbs loadLimbs(std::span<const std::uint8_t, 32> bytes) {
+        Limbs out{};
+        for (std::size_t i = 0; i < 32; ++i) out[i / 8] |= static_cast<detail::u64>(bytes[i]) << (8 * (i % 8));
+        return out;
+    }
+
+    static constexpr bool isCanonical(const Limbs& x) {
+        detail::u64 borrow = 0;
+        for (std::size_t i = 0; i < 4; ++i) detail::sbb(x[i], kModulus[i], borrow);
+        return borrow == 1;
+    }
+
+    static constexpr PrimeField fromReducedLimbs(const Limbs& canonical) {
+        return PrimeField(montMul(canonical, Traits::kR2));
+    }
+
+    // x + carry * 2^256 - p when that is not negative, else x; x + carry * 2^256 < 2p.
+    static constexpr Limbs subtractModulusIfNeeded(const Limbs& x, detail::u64 carry) {
+        Limbs d{};
+        detail::u64 borrow = 0;
+        for (std::size_t i = 0; i < 4; ++i) d[i] = detail::sbb(x[i], kModulus[i], borrow);
+        detail::sbb(carry, 0, borrow);
+        const detail::u64 keep = 0 - borrow;  // all ones when x < p
+        Limbs out{};
+        for (std::size_t i = 0; i < 4; ++i) out[i] = (x[i] & keep) | (d[i] & ~keep);
+        return out;
+    }
+
+    // a * b / R mod p (CIOS); needs a * b < p * R, which holds for any a < R and b < p.
+    static constexpr Limbs montMul(const Limbs& a, const Limbs& b) {
+        detail::u64 t[6] = {0, 0, 0, 0, 0, 0};
+        for (std::size_t i = 0; i < 4; ++i) {
+            detail::u64 carry = 0;
+            for (std::size_t j = 0; j < 4; ++j) t[j] = detail::mac(t[j], a[j], b[i], carry);
+            detail::u64 c2 = 0;
+            t[4] = detail::adc(t[4], carry, c2);
+            t[5] = c2;
+            const detail::u64 m = t[0] * Traits::kInv;
+            carry = 0;
+            detail::mac(t[0], m, kModulus[0], carry);
+            for (std::size_t j = 1; j < 4; ++j) t[j - 1] = detail::mac(t[j], m, kModulus[j], carry);
+            c2 = 0;
+            t[3] = detail::adc(t[4], carry, c2);
+            t[4] = t[5] + c2;
+        }
+        return subtractModulusIfNeeded(Limbs{t[0], t[1], t[2], t[3]}, t[4]);
+    }
+
+    Limbs limbs_{};
+};
+
+// Replaces every non-zero element by its inverse with one field inversion (Montgomery's trick);
+// zeros stay zero. Which entries are zero is not hidden.
+template <typename Traits>
+void batchInvert(std::span<PrimeField<Traits>> values) {
+    using F = PrimeField<Traits>;
+    std::vector<F> prefix(values.size());
+    F acc = F::one();
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        prefix[i] = acc;
+        if (!values[i].isZero()) acc *= values[i];
+    }
+    F inv = *acc.inverse();
+    for (std::size_t i = values.size(); i-- > 0;) {
+        if (values[i].isZero()) continue;
+        const F next = inv * values[i];
+        values[i] = inv * prefix[i];
+        inv = next;
+    }
+}
+
+}  // namespace sapling
