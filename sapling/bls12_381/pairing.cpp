@@ -1,0 +1,82 @@
+#include "sapling/bls12_381/pairing.h"
+
+namespace zentara::sapling::bls12_381 {
+namespace {
+
+// |u| for the curve parameter u = -0xd201000000010000 (§blspairing).
+constexpr uint64_t kLoopParameter = 0xd201000000010000;
+
+// (q^4 - q^2 + 1) / r, the hard part of the final exponentiation.
+constexpr uint64_t kHardExponent[20] = {
+    0xe516c3f438e3ba79, 0xfa9912aae208ccf1, 0x905ce937335d5b68, 0xc71a2629b0dea236, 0x83774940996754c8,
+    0x21d160aeb6a1e799, 0x2ed0b283ed237db4, 0x915c97f36c6f1821, 0x67f17fcbde783765, 0x2378b9039096d1b7,
+    0x7988f8761bdc51dc, 0x2076995003fc77a1, 0x827eca0ba621315b, 0xe5a72bce8d63cb9f, 0xf68f7764c28b6f8a,
+    0x2f230063cf081517, 0x94506632528d6a9a, 0xd3cde88eeb996ca3, 0xc0bd38c3195c899e, 0x000f686b3d807d01};
+
+Fq12 lineAt(const std::pair<Fq2, Fq2>& coefficient, const G1Affine& p) {
+    // The line through T with twist slope lambda, evaluated at P and scaled by w^3:
+    // (lambda * x_T - y_T) - lambda * x_P * w^2 + y_P * w^3, where w^2 = v.
+    Fq12 line;
+    line.c0.c0 = coefficient.second;
+    line.c0.c1 = -(coefficient.first * p.x);
+    line.c1.c1 = Fq2{p.y, Fq::zero()};
+    return line;
+}
+
+}  // namespace
+
+G2Prepared::G2Prepared(const G2Affine& q) : infinity_(q.infinity) {
+    if (infinity_) return;
+    Fq2 tx = q.x;
+    Fq2 ty = q.y;
+    auto push = [&](const Fq2& lambda) {
+        coefficients_.emplace_back(lambda, lambda * tx - ty);
+    };
+    for (int bit = 62; bit >= 0; --bit) {
+        Fq2 lambda = tx.square() * Fq::fromUint(3) * *ty.doubled().inverse();
+        push(lambda);
+        Fq2 nx = lambda.square() - tx.doubled();
+        ty = lambda * (tx - nx) - ty;
+        tx = nx;
+        if ((kLoopParameter >> bit) & 1) {
+            Fq2 slope = (q.y - ty) * *(q.x - tx).inverse();
+            push(slope);
+            Fq2 ax = slope.square() - tx - q.x;
+            ty = slope * (tx - ax) - ty;
+            tx = ax;
+        }
+    }
+}
+
+Fq12 multiMillerLoop(std::span<const std::pair<G1Affine, const G2Prepared*>> terms) {
+    Fq12 f = Fq12::one();
+    std::size_t step = 0;
+    auto multiplyLines = [&]() {
+        for (const auto& [p, q] : terms) {
+            if (p.infinity || q->isIdentity()) continue;
+            f *= lineAt(q->coefficients()[step], p);
+        }
+        ++step;
+    };
+    for (int bit = 62; bit >= 0; --bit) {
+        f = f.square();
+        multiplyLines();
+        if ((kLoopParameter >> bit) & 1) multiplyLines();
+    }
+    // u is negative: f_{u} equals the conjugate of f_{|u|} up to factors the final exponentiation removes.
+    return f.conjugate();
+}
+
+Gt finalExponentiation(const Fq12& f) {
+    Fq12 easy = f.conjugate() * *f.inverse();
+    easy = easy.frobenius().frobenius() * easy;
+    return {easy.pow(kHardExponent)};
+}
+
+Gt pairing(const G1Affine& p, const G2Affine& q) {
+    G2Prepared prepared(q);
+    std::pair<G1Affine, const G2Prepared*> term{p, &prepared};
+    return finalExponentiation(multiMillerLoop(std::span(&term, 1)));
+}
+
+}  // namespace zentara::sapling::bls12_381

@@ -1,0 +1,51 @@
+#include "sapling/bls12_381/fq.h"
+
+#include <gtest/gtest.h>
+
+#include "sapling/test_hex.h"
+
+namespace zentara::sapling::bls12_381 {
+namespace {
+
+using testing::fromHex;
+
+const char* kModulusHex =
+    "1a0111ea397fe69a4b1ba7b6434bacd764774b84f38512bf6730d2a0f6b0f6241eabfffeb153ffffb9feffffffffaaab";
+
+std::optional<Fq> parse(std::string_view hex) {
+    auto bytes = fromHex(hex);
+    return Fq::fromBytes(std::span<const uint8_t, 48>(bytes.data(), 48));
+}
+
+TEST(FqTest, RefusesNonCanonicalEncodings) {
+    EXPECT_FALSE(parse(kModulusHex).has_value());
+    EXPECT_FALSE(parse(std::string(96, 'f')).has_value());
+    auto minusOne = -Fq::one();
+    auto bytes = minusOne.toBytes();
+    auto again = Fq::fromBytes(bytes);
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(*again, minusOne);
+    EXPECT_EQ(minusOne + Fq::one(), Fq::zero());
+}
+
+TEST(FqTest, InverseAndSquareRoot) {
+    Fq a = Fq::fromUint(0x123456789abcdefULL) * Fq::fromUint(0xfedcba987654321ULL);
+    EXPECT_EQ(a * *a.inverse(), Fq::one());
+    EXPECT_FALSE(Fq::zero().inverse().has_value());
+    auto root = a.square().sqrt();
+    ASSERT_TRUE(root.has_value());
+    EXPECT_EQ(root->square(), a.square());
+    // -1 is not a square since q = 3 mod 4.
+    EXPECT_FALSE((-Fq::one()).sqrt().has_value());
+}
+
+TEST(FqTest, LexicographicOrderSplitsAtHalfTheModulus) {
+    EXPECT_FALSE(Fq::zero().lexicographicallyLargest());
+    EXPECT_FALSE(Fq::one().lexicographicallyLargest());
+    EXPECT_TRUE((-Fq::one()).lexicographicallyLargest());
+    Fq a = Fq::fromUint(77);
+    EXPECT_NE(a.lexicographicallyLargest(), (-a).lexicographicallyLargest());
+}
+
+}  // namespace
+}  // namespace zentara::sapling::bls12_381

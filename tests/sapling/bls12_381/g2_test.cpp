@@ -1,0 +1,70 @@
+#include "sapling/bls12_381/g2.h"
+
+#include <gtest/gtest.h>
+
+#include "sapling/test_hex.h"
+
+namespace zentara::sapling::bls12_381 {
+namespace {
+
+using testing::fromHex;
+using testing::toHex;
+
+const char* kGeneratorCompressed =
+    "93e02b6052719f607dacd3a088274f65596bd0d09920b61ab5da61bbdc7f5049334cf11213945d57e5ac7d055d042b7e"
+    "024aa2b2f08f0a91260805272dc51051c6e47ad4fa403b02b4510b647ae3d1770bac0326a805bbefd48056c8c121bdb8";
+
+std::optional<G2Affine> compressed(const std::vector<uint8_t>& b, bool checked = true) {
+    return G2Affine::fromCompressed(std::span<const uint8_t, 96>(b.data(), 96), checked);
+}
+template <typename A>
+std::optional<G2Affine> uncompressed(const A& b, bool checked = true) {
+    return G2Affine::fromUncompressed(std::span<const uint8_t, 192>(b.data(), 192), checked);
+}
+
+TEST(G2Test, GeneratorEncodings) {
+    const G2Affine& g = G2Curve::generator();
+    EXPECT_TRUE(g.isOnCurve());
+    EXPECT_TRUE(g.isTorsionFree());
+    EXPECT_EQ(toHex(g.toCompressed()), kGeneratorCompressed);
+    EXPECT_EQ(compressed(fromHex(kGeneratorCompressed)), g);
+    EXPECT_EQ(uncompressed(g.toUncompressed()), g);
+}
+
+TEST(G2Test, RoundTripsOfMultiples) {
+    G2 p = G2::generator();
+    for (int i = 0; i < 10; ++i) {
+        G2Affine a = p.toAffine();
+        auto c = a.toCompressed();
+        auto cn = (-a).toCompressed();
+        EXPECT_NE(c, cn);
+        EXPECT_EQ(compressed(std::vector<uint8_t>(c.begin(), c.end())), a);
+        EXPECT_EQ(compressed(std::vector<uint8_t>(cn.begin(), cn.end())), -a);
+        EXPECT_EQ(uncompressed(a.toUncompressed()), a);
+        p = p.doubled() + G2Curve::generator();
+    }
+    EXPECT_TRUE(G2::generator().mulLimbs(kGroupOrder).isIdentity());
+}
+
+TEST(G2Test, CheckedReaderRefusesPointsOutsideTheSubgroup) {
+    // The twist's cofactor is large, so a point found by trying x values lies outside the subgroup.
+    std::optional<G2Affine> outside;
+    for (uint64_t i = 1; !outside; ++i) {
+        Fq2 x{Fq::fromUint(i), Fq::zero()};
+        if (auto y = (x.square() * x + G2Curve::b()).sqrt()) outside = G2Affine::fromCoordinates(x, *y);
+    }
+    ASSERT_TRUE(outside->isOnCurve());
+    EXPECT_FALSE(outside->isTorsionFree());
+    auto u = outside->toUncompressed();
+    EXPECT_FALSE(uncompressed(u).has_value());
+    EXPECT_TRUE(uncompressed(u, false).has_value());
+    auto c = outside->toCompressed();
+    EXPECT_FALSE(compressed(std::vector<uint8_t>(c.begin(), c.end())).has_value());
+
+    auto offCurve = G2Curve::generator().toUncompressed();
+    offCurve[191] ^= 1;
+    EXPECT_FALSE(uncompressed(offCurve).has_value());
+}
+
+}  // namespace
+}  // namespace zentara::sapling::bls12_381
