@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-namespace zentara::sapling::bls12_381 {
+namespace sapling::bls12_381 {
 
 // The order r of G1, G2 and GT (§blspairing), little-endian limbs.
 inline constexpr uint64_t kGroupOrder[4] = {0xffffffff00000001, 0x53bda402fffe5bfe, 0x3339d80809a1d805,
@@ -248,4 +248,4 @@ bool Affine<F, Curve>::isTorsionFree() const {
     return Jacobian<F, Curve>(*this).mulLimbs(kGroupOrder).isIdentity();
 }
 
-}  // namespace zentara::sapling::bls12_381
+}  // namespace sapling::bls12_381

@@ -1,6 +1,6 @@
 #include "sapling/bls12_381/fq.h"
 
-namespace zentara::sapling::bls12_381 {
+namespace sapling::bls12_381 {
 namespace {
 
 using u128 = unsigned __int128;
@@ -162,4 +162,4 @@ std::optional<Fq> Fq::sqrt() const {
     return root;
 }
 
-}  // namespace zentara::sapling::bls12_381
+}  // namespace sapling::bls12_381

@@ -5,7 +5,7 @@
 #include <optional>
 #include <span>
 
-namespace zentara::sapling::bls12_381 {
+namespace sapling::bls12_381 {
 
 // The base field of BLS12-381, q = 0x1a0111ea...aaab (381 bits), kept in Montgomery form
 // with R = 2^384 (§blspairing).
@@ -56,4 +56,4 @@ private:
     Limbs limbs_{};
 };
 
-}  // namespace zentara::sapling::bls12_381
+}  // namespace sapling::bls12_381

@@ -1,6 +1,6 @@
 #include "sapling/bls12_381/g1.h"
 
-namespace zentara::sapling::bls12_381 {
+namespace sapling::bls12_381 {
 
 const Fq& G1Curve::b() {
     static const Fq b = Fq::fromUint(4);
@@ -16,4 +16,4 @@ const G1Affine& G1Curve::generator() {
     return g;
 }
 
-}  // namespace zentara::sapling::bls12_381
+}  // namespace sapling::bls12_381

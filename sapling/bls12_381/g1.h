@@ -3,7 +3,7 @@
 #include "sapling/bls12_381/curve.h"
 #include "sapling/bls12_381/fq.h"
 
-namespace zentara::sapling::bls12_381 {
+namespace sapling::bls12_381 {
 
 // E1: y^2 = x^3 + 4 over Fq (§blspairing).
 struct G1Curve {
@@ -14,4 +14,4 @@ struct G1Curve {
 using G1Affine = Affine<Fq, G1Curve>;
 using G1 = Jacobian<Fq, G1Curve>;
 
-}  // namespace zentara::sapling::bls12_381
+}  // namespace sapling::bls12_381

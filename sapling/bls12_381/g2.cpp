@@ -1,6 +1,6 @@
 #include "sapling/bls12_381/g2.h"
 
-namespace zentara::sapling::bls12_381 {
+namespace sapling::bls12_381 {
 
 const Fq2& G2Curve::b() {
     static const Fq2 b{Fq::fromUint(4), Fq::fromUint(4)};
@@ -20,4 +20,4 @@ const G2Affine& G2Curve::generator() {
     return g;
 }
 
-}  // namespace zentara::sapling::bls12_381
+}  // namespace sapling::bls12_381

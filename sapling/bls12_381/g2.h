@@ -3,7 +3,7 @@
 #include "sapling/bls12_381/curve.h"
 #include "sapling/bls12_381/tower.h"
 
-namespace zentara::sapling::bls12_381 {
+namespace sapling::bls12_381 {
 
 // E2, the sextic twist: y^2 = x^3 + 4(u + 1) over Fq2 (§blspairing).
 struct G2Curve {
@@ -14,4 +14,4 @@ struct G2Curve {
 using G2Affine = Affine<Fq2, G2Curve>;
 using G2 = Jacobian<Fq2, G2Curve>;
 
-}  // namespace zentara::sapling::bls12_381
+}  // namespace sapling::bls12_381

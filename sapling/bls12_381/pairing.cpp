@@ -1,6 +1,6 @@
 #include "sapling/bls12_381/pairing.h"
 
-namespace zentara::sapling::bls12_381 {
+namespace sapling::bls12_381 {
 namespace {
 
 // |u| for the curve parameter u = -0xd201000000010000 (§blspairing).
@@ -79,4 +79,4 @@ Gt pairing(const G1Affine& p, const G2Affine& q) {
     return finalExponentiation(multiMillerLoop(std::span(&term, 1)));
 }
 
-}  // namespace zentara::sapling::bls12_381
+}  // namespace sapling::bls12_381

@@ -8,7 +8,7 @@
 #include "sapling/bls12_381/g2.h"
 #include "sapling/bls12_381/tower.h"
 
-namespace zentara::sapling::bls12_381 {
+namespace sapling::bls12_381 {
 
 // An element of the target group GT: the r-th roots of unity in Fq12 (§blspairing).
 struct Gt {
@@ -42,4 +42,4 @@ Fq12 multiMillerLoop(std::span<const std::pair<G1Affine, const G2Prepared*>> ter
 Gt finalExponentiation(const Fq12& f);
 Gt pairing(const G1Affine& p, const G2Affine& q);
 
-}  // namespace zentara::sapling::bls12_381
+}  // namespace sapling::bls12_381

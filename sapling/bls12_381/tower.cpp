@@ -1,6 +1,6 @@
 #include "sapling/bls12_381/tower.h"
 
-namespace zentara::sapling::bls12_381 {
+namespace sapling::bls12_381 {
 namespace {
 
 Fq fq(const Fq::Limbs& canonical) { return *Fq::fromCanonical(canonical); }
@@ -147,4 +147,4 @@ std::optional<Fq12> Fq12::inverse() const {
     return Fq12{c0 * *normInverse, -(c1 * *normInverse)};
 }
 
-}  // namespace zentara::sapling::bls12_381
+}  // namespace sapling::bls12_381

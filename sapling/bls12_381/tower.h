@@ -7,7 +7,7 @@
 
 #include "sapling/bls12_381/fq.h"
 
-namespace zentara::sapling::bls12_381 {
+namespace sapling::bls12_381 {
 
 // Fq2 = Fq[u] / (u^2 + 1) (§blspairing: elements a1 * t + a0 with t^2 = -1).
 struct Fq2 {
@@ -93,4 +93,4 @@ struct Fq12 {
     bool operator!=(const Fq12& o) const { return !(*this == o); }
 };
 
-}  // namespace zentara::sapling::bls12_381
+}  // namespace sapling::bls12_381

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zentara::sapling::testing {
+namespace sapling::testing {
 
 inline std::vector<uint8_t> fromHex(std::string_view hex) {
     std::vector<uint8_t> out;
@@ -26,4 +26,4 @@ std::string toHex(const Bytes& bytes) {
     return out;
 }
 
-}  // namespace zentara::sapling::testing
+}  // namespace sapling::testing

@@ -4,7 +4,7 @@
 
 #include "sapling/test_hex.h"
 
-namespace zentara::sapling::bls12_381 {
+namespace sapling::bls12_381 {
 namespace {
 
 using testing::fromHex;
@@ -48,4 +48,4 @@ TEST(FqTest, LexicographicOrderSplitsAtHalfTheModulus) {
 }
 
 }  // namespace
-}  // namespace zentara::sapling::bls12_381
+}  // namespace sapling::bls12_381

@@ -4,7 +4,7 @@
 
 #include "sapling/test_hex.h"
 
-namespace zentara::sapling::bls12_381 {
+namespace sapling::bls12_381 {
 namespace {
 
 using testing::fromHex;
@@ -99,4 +99,4 @@ TEST(G1Test, CheckedReaderRefusesBadPoints) {
 }
 
 }  // namespace
-}  // namespace zentara::sapling::bls12_381
+}  // namespace sapling::bls12_381

@@ -4,7 +4,7 @@
 
 #include "sapling/test_hex.h"
 
-namespace zentara::sapling::bls12_381 {
+namespace sapling::bls12_381 {
 namespace {
 
 using testing::fromHex;
@@ -67,4 +67,4 @@ TEST(G2Test, CheckedReaderRefusesPointsOutsideTheSubgroup) {
 }
 
 }  // namespace
-}  // namespace zentara::sapling::bls12_381
+}  // namespace sapling::bls12_381

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zentara::sapling::bls12_381 {
+namespace sapling::bls12_381 {
 namespace {
 
 TEST(PairingTest, BilinearAndNonDegenerate) {
@@ -31,4 +31,4 @@ TEST(PairingTest, MultiMillerLoopIsTheProduct) {
 }
 
 }  // namespace
-}  // namespace zentara::sapling::bls12_381
+}  // namespace sapling::bls12_381

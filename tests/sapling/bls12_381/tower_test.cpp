@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zentara::sapling::bls12_381 {
+namespace sapling::bls12_381 {
 namespace {
 
 constexpr uint64_t kQ[6] = {0xb9feffffffffaaab, 0x1eabfffeb153ffff, 0x6730d2a0f6b0f624,
@@ -53,4 +53,4 @@ TEST(TowerTest, FrobeniusIsRaisingToQ) {
 }
 
 }  // namespace
-}  // namespace zentara::sapling::bls12_381
+}  // namespace sapling::bls12_381
