@@ -1,0 +1,130 @@
+#include "platform/files.h"
+
+#include <filesystem>
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "support/test_env.h"
+
+namespace zentara::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using test::readFile;
+using test::writeFile;
+
+mode_t modeOf(const fs::path& path) {
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+TEST(PlatformFiles, MakeDirectoriesCreatesPrivateFolders) {
+    const fs::path base = test::makeTempDir("mkdirs");
+    const fs::path leaf = base / "a" / "b" / "c";
+    std::error_code ec;
+    ASSERT_TRUE(makeDirectories(leaf.string(), ec)) << ec.message();
+    for (const fs::path& p : {base / "a", base / "a" / "b", leaf}) EXPECT_EQ(modeOf(p), 0700u) << p;
+}
+
+TEST(PlatformFiles, MakeDirectoriesLeavesExistingFoldersAlone) {
+    const fs::path dir = test::makeTempDir("existing");
+    ::chmod(dir.c_str(), 0755);
+    std::error_code ec;
+    EXPECT_TRUE(makeDirectories(dir.string() + "/", ec));
+    EXPECT_EQ(modeOf(dir), 0755u);
+}
+
+TEST(PlatformFiles, MakeDirectoriesRefusesAFile) {
+    const fs::path file = test::makeTempDir("file") / "plain";
+    writeFile(file, "x");
+    std::error_code ec;
+    EXPECT_FALSE(makeDirectories(file.string(), ec));
+    EXPECT_EQ(ec, std::errc::file_exists);
+    EXPECT_FALSE(makeDirectories((file / "below").string(), ec));
+    EXPECT_EQ(ec, std::errc::not_a_directory);
+}
+
+TEST(PlatformFiles, AtomicWriteCreatesParentsAndPrivateFile) {
+    const fs::path target = test::makeTempDir("atomic") / "new" / "deeper" / "settings.json";
+    std::error_code ec;
+    ASSERT_TRUE(writeFileAtomic(target.string(), std::string("a\0b\r\n", 5), ec)) << ec.message();
+    EXPECT_EQ(readFile(target), std::string("a\0b\r\n", 5));
+    EXPECT_EQ(modeOf(target), 0600u);
+    EXPECT_EQ(modeOf(target.parent_path()), 0700u);
+    EXPECT_FALSE(fs::exists(target.string() + ".tmp"));
+}
+
+TEST(PlatformFiles, AtomicWriteOfNothingLeavesAnEmptyFile) {
+    const fs::path target = test::makeTempDir("empty") / "x.json";
+    writeFile(target, "old content");
+    std::error_code ec;
+    ASSERT_TRUE(writeFileAtomic(target.string(), "", ec));
+    EXPECT_TRUE(fs::exists(target));
+    EXPECT_EQ(fs::file_size(target), 0u);
+}
+
+TEST(PlatformFiles, AtomicWriteMakesAReadableTargetPrivate) {
+    const fs::path target = test::makeTempDir("mode") / "x.json";
+    writeFile(target, "old");
+    ::chmod(target.c_str(), 0644);
+    writeFile(target.string() + ".tmp", "left over from an interrupted save, longer than the new content");
+    ::chmod((target.string() + ".tmp").c_str(), 0666);
+    std::error_code ec;
+    ASSERT_TRUE(writeFileAtomic(target.string(), "new", ec));
+    EXPECT_EQ(readFile(target), "new");
+    EXPECT_EQ(modeOf(target), 0600u);
+    EXPECT_FALSE(fs::exists(target.string() + ".tmp"));
+}
+
+TEST(PlatformFiles, AtomicWriteOverAFolderFailsWithoutLeftovers) {
+    const fs::path target = test::makeTempDir("dir") / "occupied";
+    fs::create_directories(target / "child");
+    std::error_code ec;
+    EXPECT_FALSE(writeFileAtomic(target.string(), "data", ec));
+    EXPECT_TRUE(ec);
+    EXPECT_TRUE(fs::is_directory(target / "child"));
+    EXPECT_FALSE(fs::exists(target.string() + ".tmp"));
+}
+
+TEST(PlatformFiles, AtomicWriteFailsWhenTheTemporaryCannotBeOpened) {
+    const fs::path parent = test::makeTempDir("blocked") / "file-not-folder";
+    writeFile(parent, "x");
+    std::error_code ec;
+    EXPECT_FALSE(writeFileAtomic((parent / "target").string(), "data", ec));
+    EXPECT_EQ(readFile(parent), "x");
+}
+
+TEST(PlatformFiles, WriteNewFileNeverReplaces) {
+    const fs::path target = test::makeTempDir("new") / "image.png";
+    std::error_code ec;
+    ASSERT_TRUE(writeNewFile(target.string(), "first", ec));
+    EXPECT_EQ(modeOf(target), 0600u);
+    EXPECT_FALSE(writeNewFile(target.string(), "second", ec));
+    EXPECT_EQ(ec, std::errc::file_exists);
+    EXPECT_EQ(readFile(target), "first");
+}
+
+TEST(PlatformFiles, WriteFileReportsOpenAndWrite) {
+    const fs::path dir = test::makeTempDir("write");
+    const WriteOutcome ok = platform::writeFile((dir / "a.toml").string(), "text\n");
+    EXPECT_TRUE(ok.opened);
+    EXPECT_TRUE(ok.written);
+    EXPECT_EQ(readFile(dir / "a.toml"), "text\n");
+    const WriteOutcome missing = platform::writeFile((dir / "no" / "a.toml").string(), "text\n");
+    EXPECT_FALSE(missing.opened);
+    EXPECT_FALSE(missing.written);
+}
+
+TEST(PlatformFiles, ReadFileTakesRegularFilesOnly) {
+    const fs::path dir = test::makeTempDir("read");
+    writeFile(dir / "f", std::string(100000, 'z'));
+    EXPECT_EQ(platform::readFile((dir / "f").string()), std::string(100000, 'z'));
+    EXPECT_FALSE(platform::readFile(dir.string()).has_value());
+    EXPECT_FALSE(platform::readFile((dir / "missing").string()).has_value());
+}
+
+}  // namespace
+}  // namespace zentara::platform
