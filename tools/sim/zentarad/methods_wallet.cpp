@@ -1,0 +1,547 @@
+// Wallet methods: addresses, balances, notes, transactions, keys and encryption.
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "node_state.h"
+
+namespace zentarad {
+
+namespace {
+
+constexpr int kWalletEncryptionFailed = -16;
+
+std::string requireTransparent(const json& params, std::size_t index, const char* name) {
+    const std::string address = paramString(params, index, name);
+    if (!looksTransparent(address)) throw RpcFailure(code::kInvalidAddress, "Invalid Zentara address");
+    return address;
+}
+
+std::string requireShielded(const json& params, std::size_t index, const char* name) {
+    const std::string address = paramString(params, index, name);
+    if (!looksShielded(address)) throw RpcFailure(code::kInvalidAddress, "Invalid zaddr");
+    return address;
+}
+
+json blockFields(const NodeState& node, int height) {
+    json out = json::object();
+    if (height < 0) return out;
+    out["blockhash"] = node.blocks[static_cast<std::size_t>(height)].hash;
+    out["blockindex"] = 1;
+    out["blocktime"] = node.blocks[static_cast<std::size_t>(height)].time;
+    out["blockheight"] = height;
+    return out;
+}
+
+std::string memoText(const std::string& memoHex) {
+    std::string text;
+    for (std::size_t i = 0; i + 1 < memoHex.size(); i += 2) {
+        const int byte = std::stoi(memoHex.substr(i, 2), nullptr, 16);
+        if (byte == 0) break;
+        text += static_cast<char>(byte);
+    }
+    return text;
+}
+
+json getbalance(NodeState& node, const json& params) {
+    const int minconf = static_cast<int>(paramInt(params, 1, "minconf", 1));
+    return amountValue(node.transparentBalance(minconf));
+}
+
+json z_gettotalbalance(NodeState& node, const json& params) {
+    const int minconf = static_cast<int>(paramInt(params, 0, "minconf", 1));
+    const std::int64_t transparent = node.transparentBalance(minconf);
+    const std::int64_t shielded = node.shieldedBalance(minconf);
+    return {{"transparent", amountText(transparent)},
+            {"private", amountText(shielded)},
+            {"total", amountText(transparent + shielded)}};
+}
+
+json z_getbalance(NodeState& node, const json& params) {
+    const std::string address = paramString(params, 0, "address");
+    const int minconf = static_cast<int>(paramInt(params, 1, "minconf", 1));
+    if (looksShielded(address)) return amountValue(node.shieldedBalance(minconf, address));
+    if (!looksTransparent(address)) throw RpcFailure(code::kInvalidAddress, "Invalid from address, should be a taddr or zaddr.");
+    std::int64_t sum = 0;
+    for (const auto& utxo : node.utxos) {
+        if (utxo.address == address && node.spendableUtxo(utxo, minconf)) sum += utxo.amount;
+    }
+    return amountValue(sum);
+}
+
+json listunspent(NodeState& node, const json& params) {
+    const int minconf = static_cast<int>(paramInt(params, 0, "minconf", 1));
+    const int maxconf = static_cast<int>(paramInt(params, 1, "maxconf", 9999999));
+    json out = json::array();
+    for (const auto& utxo : node.utxos) {
+        const int conf = node.confirmations(utxo.height);
+        if (utxo.spent || conf < minconf || conf > maxconf) continue;
+        out.push_back({{"txid", utxo.txid},
+                       {"vout", utxo.vout},
+                       {"generated", utxo.coinbase},
+                       {"address", utxo.address},
+                       {"scriptPubKey", "76a914" + utxo.txid.substr(0, 40) + "88ac"},
+                       {"amount", amountValue(utxo.amount)},
+                       {"amountZat", utxo.amount},
+                       {"confirmations", conf},
+                       {"spendable", true}});
+    }
+    return out;
+}
+
+json z_listunspent(NodeState& node, const json& params) {
+    const int minconf = static_cast<int>(paramInt(params, 0, "minconf", 1));
+    const int maxconf = static_cast<int>(paramInt(params, 1, "maxconf", 9999999));
+    json out = json::array();
+    for (const auto& note : node.notes) {
+        const int conf = node.confirmations(note.height);
+        if (note.spent || conf < minconf || conf > maxconf) continue;
+        json entry = {{"txid", note.txid},         {"pool", "sapling"},  {"outindex", note.outindex},
+                      {"confirmations", conf},     {"spendable", true},  {"address", note.address},
+                      {"amount", amountValue(note.amount)},              {"amountZat", note.amount},
+                      {"memo", note.memoHex},      {"change", note.change}};
+        if (note.height >= 0) entry["blockheight"] = note.height;
+        out.push_back(entry);
+    }
+    return out;
+}
+
+json getaddressesbyaccount(NodeState& node, const json& params) {
+    const std::string account = paramString(params, 0, "account");
+    if (!account.empty()) throw RpcFailure(code::kWalletError, "Invalid account name");
+    json out = json::array();
+    for (const auto& entry : node.taddrs) out.push_back(entry.address);
+    return out;
+}
+
+json z_listaddresses(NodeState& node, const json&) {
+    json out = json::array();
+    for (const auto& entry : node.zaddrs) out.push_back(entry.address);
+    return out;
+}
+
+json getnewaddress(NodeState& node, const json&) {
+    const std::string address = node.newTransparentAddress().address;
+    node.log.line("keypool reserve: new transparent address");
+    return address;
+}
+
+json z_getnewaddress(NodeState& node, const json& params) {
+    const std::string type = paramString(params, 0, "type", "sapling");
+    if (type != "sapling") throw RpcFailure(code::kInvalidParameter, "Invalid address type");
+    return node.newShieldedAddress().address;
+}
+
+json txEntry(const NodeState& node, const WalletTx& tx, const TxDetail& detail) {
+    json entry = {{"account", ""},
+                  {"address", detail.address},
+                  {"category", detail.category == "generate" && node.confirmations(tx.height) < node.config.coinbaseMaturity
+                                   ? "immature"
+                                   : detail.category},
+                  {"amount", amountValue(detail.amount)},
+                  {"amountZat", detail.amount},
+                  {"vout", detail.vout},
+                  {"confirmations", node.confirmations(tx.height)},
+                  {"txid", tx.txid},
+                  {"walletconflicts", json::array()},
+                  {"time", tx.time},
+                  {"timereceived", tx.time},
+                  {"size", static_cast<int>(tx.hex.size() / 2)}};
+    if (detail.category == "send") entry["fee"] = amountValue(-tx.fee);
+    if (tx.coinbase) entry["generated"] = true;
+    entry.update(blockFields(node, tx.height));
+    return entry;
+}
+
+json listtransactions(NodeState& node, const json& params) {
+    const std::string account = paramString(params, 0, "account", "*");
+    const long long count = paramInt(params, 1, "count", 10);
+    const long long skip = paramInt(params, 2, "from", 0);
+    if (count < 0) throw RpcFailure(code::kInvalidParameter, "Negative count");
+    if (skip < 0) throw RpcFailure(code::kInvalidParameter, "Negative from");
+    (void)account;
+    json all = json::array();
+    for (const auto& txid : node.txOrder) {
+        const WalletTx& tx = node.transactions.at(txid);
+        for (const auto& detail : tx.details) {
+            if (looksShielded(detail.address) && detail.category == "receive") continue;
+            all.push_back(txEntry(node, tx, detail));
+        }
+    }
+    const long long size = static_cast<long long>(all.size());
+    const long long end = std::max(0LL, size - skip);
+    const long long begin = std::max(0LL, end - count);
+    json out = json::array();
+    for (long long i = begin; i < end; ++i) out.push_back(all[static_cast<std::size_t>(i)]);
+    return out;
+}
+
+const WalletTx& walletTx(const NodeState& node, const std::string& txid) {
+    auto it = node.transactions.find(txid);
+    if (it == node.transactions.end()) throw RpcFailure(code::kInvalidAddress, "Invalid or non-wallet transaction id");
+    return it->second;
+}
+
+json gettransaction(NodeState& node, const json& params) {
+    const WalletTx& tx = walletTx(node, paramString(params, 0, "txid"));
+    std::int64_t net = 0;
+    json details = json::array();
+    for (const auto& detail : tx.details) {
+        net += detail.amount;
+        json entry = {{"account", ""},
+                      {"address", detail.address},
+                      {"category", detail.category},
+                      {"amount", amountValue(detail.amount)},
+                      {"amountZat", detail.amount},
+                      {"vout", detail.vout}};
+        if (detail.category == "send") entry["fee"] = amountValue(-tx.fee);
+        details.push_back(entry);
+    }
+    json out = {{"amount", amountValue(net)},
+                {"amountZat", net},
+                {"confirmations", node.confirmations(tx.height)},
+                {"txid", tx.txid},
+                {"walletconflicts", json::array()},
+                {"time", tx.time},
+                {"timereceived", tx.time},
+                {"details", details},
+                {"hex", tx.hex}};
+    if (tx.fee != 0) out["fee"] = amountValue(-tx.fee);
+    if (tx.coinbase) out["generated"] = true;
+    out.update(blockFields(node, tx.height));
+    return out;
+}
+
+json z_viewtransaction(NodeState& node, const json& params) {
+    const WalletTx& tx = walletTx(node, paramString(params, 0, "txid"));
+    json spends = json::array();
+    int index = 0;
+    for (const auto& [address, amount] : tx.spends) {
+        spends.push_back({{"type", "sapling"}, {"spend", index++}, {"txidPrev", tx.txid}, {"outputPrev", 0},
+                          {"address", address}, {"value", amountValue(amount)}, {"valueZat", amount}});
+    }
+    json outputs = json::array();
+    for (const auto& output : tx.outputs) {
+        json entry = {{"type", "sapling"},
+                      {"output", output.index},
+                      {"address", output.address},
+                      {"outgoing", !node.isMine(output.address)},
+                      {"value", amountValue(output.amount)},
+                      {"valueZat", output.amount},
+                      {"memo", output.memoHex}};
+        if (output.memoHex.rfind("f6", 0) != 0) entry["memoStr"] = memoText(output.memoHex);
+        outputs.push_back(entry);
+    }
+    return {{"txid", tx.txid}, {"spends", spends}, {"outputs", outputs}};
+}
+
+json z_listreceivedbyaddress(NodeState& node, const json& params) {
+    const std::string address = paramString(params, 0, "address");
+    const int minconf = static_cast<int>(paramInt(params, 1, "minconf", 1));
+    if (!looksShielded(address) && !looksTransparent(address)) throw RpcFailure(code::kInvalidAddress, "Invalid zaddr.");
+    if (!node.isMine(address)) {
+        throw RpcFailure(code::kInvalidAddress,
+                         "From address does not belong to this node, zaddr spending key or viewing key not found.");
+    }
+    json out = json::array();
+    for (const auto& note : node.notes) {
+        if (note.address != address || node.confirmations(note.height) < minconf) continue;
+        json entry = {{"txid", note.txid},       {"pool", "sapling"}, {"amount", amountValue(note.amount)},
+                      {"amountZat", note.amount}, {"memo", note.memoHex}, {"outindex", note.outindex},
+                      {"confirmations", node.confirmations(note.height)},  {"change", note.change}};
+        entry.update(blockFields(node, note.height));
+        out.push_back(entry);
+    }
+    for (const auto& utxo : node.utxos) {
+        if (utxo.address != address || node.confirmations(utxo.height) < minconf) continue;
+        json entry = {{"txid", utxo.txid}, {"amount", amountValue(utxo.amount)}, {"amountZat", utxo.amount},
+                      {"outindex", utxo.vout}, {"confirmations", node.confirmations(utxo.height)}, {"change", false}};
+        entry.update(blockFields(node, utxo.height));
+        out.push_back(entry);
+    }
+    return out;
+}
+
+json sendtoaddress(NodeState& node, const json& params) {
+    const std::string address = requireTransparent(params, 0, "address");
+    const std::int64_t amount = toMottis(paramAmount(params, 1, "amount"));
+    if (amount <= 0) throw RpcFailure(code::kTypeError, "Invalid amount for send");
+    node.requireUnlocked();
+    const std::int64_t fee = 1000;
+    const std::int64_t taken = node.spendTransparent("", amount + fee, 1, false);
+    if (taken < 0) throw RpcFailure(code::kInsufficientFunds, "Insufficient funds");
+    WalletTx tx;
+    tx.txid = node.newTxid();
+    tx.fee = fee;
+    tx.details.push_back({address, "send", -amount, 0});
+    node.credit(tx, address, amount, "", false);
+    if (taken - amount - fee > 0) {
+        if (node.taddrs.empty()) node.newTransparentAddress();
+        node.credit(tx, node.taddrs.front().address, taken - amount - fee, "", true);
+    }
+    return node.addTransaction(std::move(tx), 0).txid;
+}
+
+json dumpprivkey(NodeState& node, const json& params) {
+    const std::string address = requireTransparent(params, 0, "t-addr");
+    node.requireUnlocked();
+    const KeyedAddress* entry = node.findTransparent(address);
+    if (!entry) throw RpcFailure(code::kWalletError, "Private key for address " + address + " is not known");
+    return entry->key;
+}
+
+json z_exportkey(NodeState& node, const json& params) {
+    const std::string address = requireShielded(params, 0, "zaddr");
+    node.requireUnlocked();
+    const KeyedAddress* entry = node.findShielded(address);
+    if (!entry) throw RpcFailure(code::kWalletError, "Wallet does not hold private zkey for this zaddr");
+    return entry->key;
+}
+
+json z_exportviewingkey(NodeState& node, const json& params) {
+    const std::string address = requireShielded(params, 0, "zaddr");
+    node.requireUnlocked();
+    const KeyedAddress* entry = node.findShielded(address);
+    if (!entry) throw RpcFailure(code::kWalletError, "Wallet does not hold private key or viewing key for this zaddr");
+    return entry->viewingKey;
+}
+
+bool looksWif(const std::string& key) {
+    return key.size() == 52 && (key[0] == 'K' || key[0] == 'L') &&
+           key.find_first_not_of("123456789ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz") == std::string::npos;
+}
+
+bool looksSpendingKey(const std::string& key) {
+    const std::string prefix = "secret-extended-key-main1";
+    return key.size() > prefix.size() + 20 && key.rfind(prefix, 0) == 0 &&
+           key.find_first_not_of("qpzry9x8gf2tvdw0s3jn54khce6mua7l", prefix.size()) == std::string::npos;
+}
+
+std::string importTransparent(NodeState& node, const std::string& key) {
+    const std::string address = NodeState::transparentAddressOfKey(key);
+    if (!node.findTransparent(address)) node.taddrs.push_back({address, key, ""});
+    return address;
+}
+
+std::string importShielded(NodeState& node, const std::string& key) {
+    const std::string address = NodeState::shieldedAddressOfKey(key);
+    if (!node.findShielded(address)) node.zaddrs.push_back({address, key, NodeState::viewingKeyOfKey(key)});
+    return address;
+}
+
+void logRescan(NodeState& node, int from) {
+    node.log.line("Rescanning last " + std::to_string(node.tip() - from + 1) + " blocks (from block " +
+                  std::to_string(from) + ")...");
+    node.log.line("Reading blocks for witness rebuild");
+    node.log.line("Set " + std::to_string(node.notes.size()) + " note witness cache(s) to height " +
+                  std::to_string(node.tip()));
+    node.log.line("Rescan completed");
+}
+
+json importprivkey(NodeState& node, const json& params) {
+    const std::string key = paramString(params, 0, "privkey");
+    paramString(params, 1, "label", "");
+    const bool rescan = paramBool(params, 2, "rescan", true);
+    node.requireUnlocked();
+    if (!looksWif(key)) throw RpcFailure(code::kInvalidAddress, "Invalid private key encoding");
+    importTransparent(node, key);
+    if (rescan) logRescan(node, 0);
+    return nullptr;
+}
+
+json z_importkey(NodeState& node, const json& params) {
+    const std::string key = paramString(params, 0, "zkey");
+    const std::string rescan = paramString(params, 1, "rescan", "whenkeyisnew");
+    const long long start = paramInt(params, 2, "startHeight", 0);
+    if (rescan != "yes" && rescan != "no" && rescan != "whenkeyisnew") {
+        throw RpcFailure(code::kInvalidParameter, "Invalid rescan value");
+    }
+    if (start < 0 || start > node.tip()) throw RpcFailure(code::kInvalidParameter, "Block height out of range");
+    node.requireUnlocked();
+    if (!looksSpendingKey(key)) throw RpcFailure(code::kInvalidAddress, "Invalid spending key");
+    const bool isNew = !node.findShielded(NodeState::shieldedAddressOfKey(key));
+    const std::string address = importShielded(node, key);
+    if (rescan == "yes" || (rescan == "whenkeyisnew" && isNew)) logRescan(node, static_cast<int>(start));
+    return {{"type", "sapling"}, {"address", address}};
+}
+
+json validateaddress(NodeState& node, const json& params) {
+    const std::string address = paramString(params, 0, "address");
+    if (!looksTransparent(address)) return {{"isvalid", false}};
+    return {{"isvalid", true},
+            {"address", address},
+            {"scriptPubKey", "76a914" + std::string(40, '0') + "88ac"},
+            {"ismine", node.findTransparent(address) != nullptr},
+            {"iswatchonly", false},
+            {"isscript", address.rfind("t3", 0) == 0}};
+}
+
+json z_validateaddress(NodeState& node, const json& params) {
+    const std::string address = paramString(params, 0, "address");
+    if (!looksShielded(address)) return {{"isvalid", false}};
+    return {{"isvalid", true},
+            {"address", address},
+            {"type", "sapling"},
+            {"ismine", node.findShielded(address) != nullptr},
+            {"diversifier", address.substr(3, 22)},
+            {"diversifiedtransmissionkey", address.substr(14, 64)}};
+}
+
+json getwalletinfo(NodeState& node, const json&) {
+    std::int64_t unconfirmed = 0;
+    for (const auto& utxo : node.utxos) {
+        if (!utxo.spent && utxo.height < 0) unconfirmed += utxo.amount;
+    }
+    json out = {{"walletversion", 60000},
+                {"balance", amountValue(node.transparentBalance(1))},
+                {"unconfirmed_balance", amountValue(unconfirmed)},
+                {"immature_balance", amountValue(node.immatureBalance())},
+                {"shielded_balance", amountText(node.shieldedBalance(1))},
+                {"shielded_unconfirmed_balance", amountText(node.shieldedBalance(0) - node.shieldedBalance(1))},
+                {"txcount", static_cast<int>(node.txOrder.size())},
+                {"keypoololdest", node.blocks.front().time},
+                {"keypoolsize", 100},
+                {"paytxfee", 0.0},
+                {"seedfp", "ce5dbfbc82e2ac2f4cbe1e4e5a4dd05c0d7bb4ecb19f9f3bb2b8e2e0a51b6ab0"}};
+    if (node.encrypted) out["unlocked_until"] = node.unlockedUntil > node.now() ? node.unlockedUntil : 0;
+    return out;
+}
+
+json encryptwallet(NodeState& node, const json& params) {
+    if (!node.config.encryptionAllowed) throw RpcFailure(kWalletEncryptionFailed, "Error: wallet encryption is disabled.");
+    if (node.encrypted) {
+        throw RpcFailure(code::kWrongEncState, "Error: running with an encrypted wallet, but encryptwallet was called.");
+    }
+    const std::string passphrase = paramString(params, 0, "passphrase");
+    if (passphrase.empty()) throw RpcFailure(code::kInvalidParameter, "Error: passphrase can not be empty");
+    node.encrypted = true;
+    node.passphrase = passphrase;
+    node.unlockedUntil = 0;
+    node.log.line("Wallet encrypted");
+    return "wallet encrypted; The keypool has been flushed, you need to make a new backup.";
+}
+
+json walletpassphrase(NodeState& node, const json& params) {
+    if (!node.encrypted) {
+        throw RpcFailure(code::kWrongEncState, "Error: running with an unencrypted wallet, but walletpassphrase was called.");
+    }
+    const std::string passphrase = paramString(params, 0, "passphrase");
+    const long long timeout = paramInt(params, 1, "timeout");
+    if (passphrase != node.passphrase) {
+        throw RpcFailure(code::kWrongPassphrase, "Error: The wallet passphrase entered was incorrect.");
+    }
+    node.unlockedUntil = node.now() + std::max(0LL, timeout);
+    return nullptr;
+}
+
+json walletlock(NodeState& node, const json&) {
+    if (!node.encrypted) {
+        throw RpcFailure(code::kWrongEncState, "Error: running with an unencrypted wallet, but walletlock was called.");
+    }
+    node.unlockedUntil = 0;
+    return nullptr;
+}
+
+json walletpassphrasechange(NodeState& node, const json& params) {
+    if (!node.encrypted) {
+        throw RpcFailure(code::kWrongEncState,
+                         "Error: running with an unencrypted wallet, but walletpassphrasechange was called.");
+    }
+    const std::string oldPassphrase = paramString(params, 0, "oldpassphrase");
+    const std::string newPassphrase = paramString(params, 1, "newpassphrase");
+    if (oldPassphrase != node.passphrase) {
+        throw RpcFailure(code::kWrongPassphrase, "Error: The wallet passphrase entered was incorrect.");
+    }
+    if (newPassphrase.empty()) throw RpcFailure(code::kInvalidParameter, "Error: passphrase can not be empty");
+    node.passphrase = newPassphrase;
+    return nullptr;
+}
+
+json z_exportwallet(NodeState& node, const json& params) {
+    const std::string name = paramString(params, 0, "filename");
+    node.requireUnlocked();
+    if (node.config.exportDir.empty()) {
+        throw RpcFailure(code::kWalletError, "Cannot export wallet until the zentarad -exportdir option has been set");
+    }
+    if (name.empty() || !std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isalnum(c); })) {
+        throw RpcFailure(code::kWalletError,
+                         "Filename is invalid as only alphanumeric characters are allowed.  Try again with a different "
+                         "filename.");
+    }
+    const std::string path = node.config.exportDir + "/" + name;
+    if (std::filesystem::exists(path)) throw RpcFailure(code::kWalletError, "Cannot overwrite existing file " + path);
+    std::ofstream out(path);
+    if (!out) throw RpcFailure(code::kWalletError, "Cannot open wallet dump file");
+    out << "# Wallet dump created by Zentara\n# * Best block at time of backup was " << node.tip() << " ("
+        << node.blocks.back().hash << ")\n\n";
+    for (const auto& entry : node.taddrs) out << entry.key << " 0 label= # addr=" << entry.address << "\n";
+    out << "\n# Sapling keys\n";
+    for (const auto& entry : node.zaddrs) out << entry.key << " 0 # zaddr=" << entry.address << "\n";
+    out << "\n# End of dump\n";
+    return path;
+}
+
+json z_importwallet(NodeState& node, const json& params) {
+    const std::string path = paramString(params, 0, "filename");
+    node.requireUnlocked();
+    std::ifstream in(path);
+    if (!in) throw RpcFailure(code::kInvalidParameter, "Cannot open wallet dump file");
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string key;
+        words >> key;
+        if (looksSpendingKey(key)) {
+            importShielded(node, key);
+        } else if (looksWif(key)) {
+            importTransparent(node, key);
+        }
+    }
+    logRescan(node, 0);
+    return nullptr;
+}
+
+json rescan(NodeState& node, const json& params) {
+    const long long height = paramInt(params, 0, "height", 0);
+    if (height < 0 || height > node.tip()) throw RpcFailure(code::kInvalidParameter, "Block height out of range");
+    logRescan(node, static_cast<int>(height));
+    return nullptr;
+}
+
+}  // namespace
+
+void registerWalletMethods(MethodTable& table) {
+    table["getbalance"] = getbalance;
+    table["z_gettotalbalance"] = z_gettotalbalance;
+    table["z_getbalance"] = z_getbalance;
+    table["listunspent"] = listunspent;
+    table["z_listunspent"] = z_listunspent;
+    table["getaddressesbyaccount"] = getaddressesbyaccount;
+    table["z_listaddresses"] = z_listaddresses;
+    table["getnewaddress"] = getnewaddress;
+    table["z_getnewaddress"] = z_getnewaddress;
+    table["listtransactions"] = listtransactions;
+    table["gettransaction"] = gettransaction;
+    table["z_viewtransaction"] = z_viewtransaction;
+    table["z_listreceivedbyaddress"] = z_listreceivedbyaddress;
+    table["sendtoaddress"] = sendtoaddress;
+    table["dumpprivkey"] = dumpprivkey;
+    table["z_exportkey"] = z_exportkey;
+    table["z_exportviewingkey"] = z_exportviewingkey;
+    table["importprivkey"] = importprivkey;
+    table["z_importkey"] = z_importkey;
+    table["validateaddress"] = validateaddress;
+    table["z_validateaddress"] = z_validateaddress;
+    table["getwalletinfo"] = getwalletinfo;
+    table["encryptwallet"] = encryptwallet;
+    table["walletpassphrase"] = walletpassphrase;
+    table["walletlock"] = walletlock;
+    table["walletpassphrasechange"] = walletpassphrasechange;
+    table["z_exportwallet"] = z_exportwallet;
+    table["z_importwallet"] = z_importwallet;
+    table["rescan"] = rescan;
+}
+
+}  // namespace zentarad

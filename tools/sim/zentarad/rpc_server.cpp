@@ -1,0 +1,326 @@
+#include "rpc_server.h"
+
+#include <openssl/evp.h>
+
+#include <httplib.h>
+
+namespace zentarad {
+
+namespace {
+
+json envelope(const json& result, const json& error, const json& id) {
+    return {{"result", result}, {"error", error}, {"id", id}};
+}
+
+// The node's mapping of error codes to HTTP statuses.
+int statusForCode(int errorCode) {
+    if (errorCode == code::kInvalidRequest) return 400;
+    if (errorCode == code::kMethodNotFound) return 404;
+    return 500;
+}
+
+Fault faultFromJson(const json& spec) {
+    Fault fault;
+    fault.method = spec.value("method", std::string("*"));
+    fault.remaining = spec.value("times", -1);
+    fault.delayMs = spec.value("delay_ms", 0);
+    fault.status = spec.value("status", 0);
+    if (spec.contains("body")) fault.body = spec["body"].get<std::string>();
+    if (spec.contains("error")) fault.error = spec["error"];
+    if (spec.contains("result")) fault.result = spec["result"];
+    fault.bodyBytes = spec.value("body_bytes", 0LL);
+    return fault;
+}
+
+void replyJson(httplib::Response& res, const json& value) {
+    res.set_content(value.dump(), "application/json");
+}
+
+}  // namespace
+
+std::string base64(const std::string& bytes) {
+    std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+    const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                        reinterpret_cast<const unsigned char*>(bytes.data()),
+                                        static_cast<int>(bytes.size()));
+    out.resize(static_cast<std::size_t>(written));
+    return out;
+}
+
+RpcServer::RpcServer(NodeState& node) : node_(node), server_(std::make_unique<httplib::Server>()) {
+    registerChainMethods(methods_);
+    registerNetworkMethods(methods_);
+    registerWalletMethods(methods_);
+    registerOperationMethods(methods_);
+    expectedAuth_ = "Basic " + base64(node_.config.rpcUser + ":" + node_.config.rpcPassword);
+    warmupRemaining_ = node_.config.warmupCalls;
+    warmupMessage_ = node_.config.warmupMessage;
+
+    server_->Post("/", [this](const httplib::Request& req, httplib::Response& res) {
+        int status = 200;
+        std::string reply;
+        std::string replyType = "application/json";
+        long long filler = 0;
+        handleRpc(req.get_header_value("Authorization"), req.get_header_value("Content-Type"), req.body, status,
+                  reply, replyType, filler);
+        res.status = status;
+        if (status == 401) res.set_header("WWW-Authenticate", "Basic realm=\"jsonrpc\"");
+        if (filler > 0) {
+            res.set_content_provider(
+                static_cast<std::size_t>(filler), replyType,
+                [](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                    static const std::string chunk(1 << 16, ' ');
+                    (void)offset;
+                    return sink.write(chunk.data(), std::min(length, chunk.size()));
+                });
+        } else if (!reply.empty()) {
+            res.set_content(reply, replyType);
+        }
+    });
+    installControl();
+}
+
+RpcServer::~RpcServer() = default;
+
+bool RpcServer::listen(int port) {
+    return server_->listen("127.0.0.1", port);
+}
+
+void RpcServer::stop() {
+    stopping_ = true;
+    sleepCv_.notify_all();
+    server_->stop();
+}
+
+void RpcServer::sleepInterruptibly(int ms) {
+    std::unique_lock lock(sleepMutex_);
+    sleepCv_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping_.load(); });
+}
+
+std::optional<Fault> RpcServer::takeFault(const std::string& method) {
+    std::lock_guard lock(controlMutex_);
+    for (auto it = faults_.begin(); it != faults_.end(); ++it) {
+        if (it->method != "*" && it->method != method) continue;
+        Fault fault = *it;
+        if (it->remaining > 0 && --it->remaining == 0) faults_.erase(it);
+        return fault;
+    }
+    return std::nullopt;
+}
+
+void RpcServer::handleRpc(const std::string& authHeader, const std::string& contentType, const std::string& body,
+                          int& status, std::string& reply, std::string& replyType, long long& fillerBytes) {
+    json record = {{"auth", authHeader}, {"content_type", contentType}, {"body", body}};
+    std::size_t index = 0;
+    {
+        std::lock_guard lock(controlMutex_);
+        record["seq"] = ++sequence_;
+        calls_.push_back(record);
+        index = calls_.size() - 1;
+    }
+    auto finish = [&](int httpStatus, const json& method, const json& params) {
+        status = httpStatus;
+        std::lock_guard lock(controlMutex_);
+        if (index < calls_.size()) {
+            calls_[index]["status"] = httpStatus;
+            calls_[index]["method"] = method;
+            calls_[index]["params"] = params;
+        }
+    };
+
+    if (authHeader != expectedAuth_) {
+        node_.log.line("ThreadRPCServer incorrect password attempt from 127.0.0.1");
+        finish(401, nullptr, nullptr);
+        return;
+    }
+
+    json request;
+    try {
+        request = json::parse(body);
+    } catch (const json::exception&) {
+        reply = envelope(nullptr, {{"code", -32700}, {"message", "Parse error"}}, nullptr).dump();
+        finish(500, nullptr, nullptr);
+        return;
+    }
+    const json id = request.is_object() && request.contains("id") ? request["id"] : json();
+    auto fail = [&](int errorCode, const std::string& message, const json& method, const json& params) {
+        reply = envelope(nullptr, {{"code", errorCode}, {"message", message}}, id).dump();
+        finish(statusForCode(errorCode), method, params);
+    };
+    if (!request.is_object()) return fail(code::kInvalidRequest, "Invalid Request object", nullptr, nullptr);
+    if (!request.contains("method") || !request["method"].is_string()) {
+        return fail(code::kInvalidRequest, "Method must be a string", nullptr, nullptr);
+    }
+    const std::string method = request["method"].get<std::string>();
+    json params = request.contains("params") ? request["params"] : json();
+    if (params.is_null()) params = json::array();
+    {
+        std::lock_guard lock(controlMutex_);
+        calls_[index]["method"] = method;
+        calls_[index]["params"] = request.contains("params") ? request["params"] : json();
+        calls_[index]["id"] = id;
+    }
+    const json loggedParams = request.contains("params") ? request["params"] : json();
+    if (!params.is_array()) return fail(code::kInvalidRequest, "Params must be an array", method, loggedParams);
+
+    std::optional<Fault> fault = takeFault(method);
+    if (fault && fault->delayMs > 0) sleepInterruptibly(fault->delayMs);
+    if (fault && fault->body) {
+        reply = *fault->body;
+        replyType = "application/json";
+        return finish(fault->status ? fault->status : 200, method, loggedParams);
+    }
+    if (fault && fault->bodyBytes > 0) {
+        fillerBytes = fault->bodyBytes;
+        return finish(fault->status ? fault->status : 200, method, loggedParams);
+    }
+    if (fault && fault->error) {
+        reply = envelope(nullptr, *fault->error, id).dump();
+        const int errorCode = fault->error->is_object() ? fault->error->value("code", 0) : 0;
+        return finish(fault->status ? fault->status : statusForCode(errorCode), method, loggedParams);
+    }
+
+    {
+        std::lock_guard lock(controlMutex_);
+        if (warmupRemaining_ > 0) {
+            --warmupRemaining_;
+            reply = envelope(nullptr, {{"code", code::kInWarmup}, {"message", warmupMessage_}}, id).dump();
+            status = 500;
+            calls_[index]["status"] = 500;
+            return;
+        }
+    }
+
+    auto it = methods_.find(method);
+    if (it == methods_.end()) return fail(code::kMethodNotFound, "Method not found", method, loggedParams);
+    json result;
+    try {
+        std::lock_guard lock(node_.mutex);
+        result = it->second(node_, params);
+    } catch (const RpcFailure& failure) {
+        return fail(failure.code, failure.what(), method, loggedParams);
+    } catch (const json::exception& error) {
+        return fail(code::kTypeError, error.what(), method, loggedParams);
+    } catch (const std::exception& error) {
+        return fail(code::kMisc, error.what(), method, loggedParams);
+    }
+    if (fault && fault->result) result = *fault->result;
+    reply = envelope(result, nullptr, id).dump();
+    finish(fault && fault->status ? fault->status : 200, method, loggedParams);
+}
+
+void RpcServer::installControl() {
+    auto guarded = [](auto handler) {
+        return [handler](const httplib::Request& req, httplib::Response& res) {
+            try {
+                const json body = req.body.empty() ? json::object() : json::parse(req.body);
+                replyJson(res, handler(body));
+            } catch (const std::exception& error) {
+                res.status = 400;
+                replyJson(res, {{"error", error.what()}});
+            }
+        };
+    };
+
+    server_->Get("/control/calls", [this](const httplib::Request&, httplib::Response& res) {
+        std::lock_guard lock(controlMutex_);
+        replyJson(res, calls_);
+    });
+    server_->Post("/control/reset", guarded([this](const json&) -> json {
+        std::lock_guard lock(controlMutex_);
+        calls_ = json::array();
+        faults_.clear();
+        warmupRemaining_ = 0;
+        return {{"ok", true}};
+    }));
+    server_->Post("/control/fault", guarded([this](const json& spec) -> json {
+        std::lock_guard lock(controlMutex_);
+        if (spec.is_array()) {
+            for (const auto& one : spec) faults_.push_back(faultFromJson(one));
+        } else {
+            faults_.push_back(faultFromJson(spec));
+        }
+        return {{"faults", faults_.size()}};
+    }));
+    server_->Post("/control/warmup", guarded([this](const json& spec) -> json {
+        std::lock_guard lock(controlMutex_);
+        warmupRemaining_ = spec.value("count", 0);
+        warmupMessage_ = spec.value("message", node_.config.warmupMessage);
+        return {{"remaining", warmupRemaining_}};
+    }));
+    server_->Post("/control/mine", guarded([this](const json& spec) -> json {
+        std::lock_guard lock(node_.mutex);
+        node_.mineBlocks(spec.value("blocks", 1), spec.value("to_wallet", false));
+        return {{"tip", node_.tip()}, {"bestblockhash", node_.blocks.back().hash}};
+    }));
+    server_->Post("/control/fund", guarded([this](const json& spec) -> json {
+        std::lock_guard lock(node_.mutex);
+        const bool shielded = spec.value("shielded", false);
+        std::string address = spec.value("address", std::string());
+        if (address.empty()) {
+            if (shielded) {
+                address = node_.zaddrs.empty() ? node_.newShieldedAddress().address : node_.zaddrs.front().address;
+            } else {
+                address = node_.taddrs.empty() ? node_.newTransparentAddress().address : node_.taddrs.front().address;
+            }
+        }
+        std::string memo = spec.value("memo", std::string());
+        if (spec.contains("memo_text")) {
+            static constexpr char kHex[] = "0123456789abcdef";
+            memo.clear();
+            for (unsigned char c : spec["memo_text"].get<std::string>()) {
+                memo += kHex[c >> 4];
+                memo += kHex[c & 0xf];
+            }
+        }
+        const std::string txid = node_.receive(address, toMottis(spec.value("amount", 1.0)), memo,
+                                               spec.value("confirmations", 1));
+        return {{"txid", txid}, {"address", address}};
+    }));
+    server_->Post("/control/log", guarded([this](const json& spec) -> json {
+        if (spec.contains("raw")) node_.log.raw(spec["raw"].get<std::string>());
+        if (spec.contains("line")) node_.log.line(spec["line"].get<std::string>());
+        return {{"ok", true}};
+    }));
+    server_->Post("/control/set", guarded([this](const json& spec) -> json {
+        std::lock_guard lock(node_.mutex);
+        node_.config.opStepMs = spec.value("op_step_ms", node_.config.opStepMs);
+        node_.config.blockIntervalMs = spec.value("block_interval_ms", node_.config.blockIntervalMs);
+        node_.config.coinbaseMaturity = spec.value("coinbase_maturity", node_.config.coinbaseMaturity);
+        if (spec.contains("op_errors")) node_.opErrors = spec["op_errors"];
+        return {{"ok", true}};
+    }));
+    server_->Get("/control/state", [this](const httplib::Request&, httplib::Response& res) {
+        json state;
+        {
+            std::lock_guard lock(node_.mutex);
+            json taddrs = json::array();
+            json zaddrs = json::array();
+            for (const auto& entry : node_.taddrs) taddrs.push_back(entry.address);
+            for (const auto& entry : node_.zaddrs) zaddrs.push_back(entry.address);
+            json ops = json::array();
+            for (const auto& op : node_.operations) ops.push_back({{"id", op.id}, {"status", op.status}});
+            state = {{"tip", node_.tip()},
+                     {"bestblockhash", node_.blocks.back().hash},
+                     {"taddrs", taddrs},
+                     {"zaddrs", zaddrs},
+                     {"transparent", node_.transparentBalance(1)},
+                     {"shielded", node_.shieldedBalance(1)},
+                     {"operations", ops},
+                     {"encrypted", node_.encrypted},
+                     {"generate", node_.generate},
+                     {"mempool", node_.mempool.size()}};
+        }
+        std::lock_guard lock(controlMutex_);
+        state["calls"] = calls_.size();
+        state["warmup_remaining"] = warmupRemaining_;
+        replyJson(res, state);
+    });
+    server_->Post("/control/stop", guarded([this](const json&) -> json {
+        std::lock_guard lock(node_.mutex);
+        node_.stopRequested = true;
+        return {{"ok", true}};
+    }));
+}
+
+}  // namespace zentarad

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "method_table.h"
+#include "node_state.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace zentarad {
+
+// A scripted answer for calls of one method ("*" for every method), consumed `remaining`
+// times (-1: until cleared). Checked before the method runs.
+struct Fault {
+    std::string method = "*";
+    int remaining = -1;
+    int delayMs = 0;
+    int status = 0;                    // HTTP status; 0 keeps the natural one
+    std::optional<std::string> body;   // the reply body exactly as given
+    std::optional<json> error;         // an error object in the node's envelope
+    std::optional<json> result;        // replaces what the method would return
+    long long bodyBytes = 0;           // a reply of this many filler bytes
+};
+
+// The JSON-RPC endpoint on 127.0.0.1 ("POST /") plus the tests' control channel under
+// "/control/". Every request to "/" is recorded with its headers, body, method and params.
+class RpcServer {
+public:
+    explicit RpcServer(NodeState& node);
+    ~RpcServer();
+
+    bool listen(int port);  // blocks until stop()
+    void stop();
+    bool stopping() const { return stopping_; }
+
+private:
+    void handleRpc(const std::string& authHeader, const std::string& contentType, const std::string& body,
+                   int& status, std::string& reply, std::string& replyType, long long& fillerBytes);
+    std::optional<Fault> takeFault(const std::string& method);
+    void sleepInterruptibly(int ms);
+    void installControl();
+
+    NodeState& node_;
+    std::unique_ptr<httplib::Server> server_;
+    MethodTable methods_;
+    std::string expectedAuth_;
+
+    std::mutex controlMutex_;  // guards calls_, faults_, warmupRemaining_, warmupMessage_
+    json calls_ = json::array();
+    std::vector<Fault> faults_;
+    int warmupRemaining_ = 0;
+    std::string warmupMessage_;
+    long long sequence_ = 0;
+
+    std::atomic<bool> stopping_{false};
+    std::mutex sleepMutex_;
+    std::condition_variable sleepCv_;
+};
+
+std::string base64(const std::string& bytes);
+
+}  // namespace zentarad
