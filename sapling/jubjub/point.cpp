@@ -1,0 +1,200 @@
+#include "sapling/jubjub/point.h"
+
+#include <vector>
+
+namespace sapling {
+
+namespace {
+
+constexpr detail::Limbs kD = {0x01065fd6d6343eb1, 0x292d7f6d37579d26, 0xf5fd9207e6bd7fd4, 0x2a9318e74bfa2b48};
+constexpr detail::Limbs kD2 = {0x020cbfadac687d62, 0x525afeda6eaf3a4c, 0xebfb240fcd7affa8, 0x552631ce97f45691};
+constexpr detail::Limbs kOrderRJ = {0xd0970e5ed6f72cb7, 0xa6682093ccc81082, 0x06673b0101343b00, 0x0e7db4ea6533afa9};
+
+constexpr Fr kCurveD = *Fr::fromLimbs(kD);
+constexpr Fr kCurveD2 = *Fr::fromLimbs(kD2);
+
+// The scalar's 4-bit windows, least significant first.
+std::array<std::uint8_t, 64> nibbles(const detail::Limbs& s) {
+    std::array<std::uint8_t, 64> out{};
+    for (std::size_t i = 0; i < 64; ++i) out[i] = static_cast<std::uint8_t>((s[i / 16] >> (4 * (i % 16))) & 0xf);
+    return out;
+}
+
+}  // namespace
+
+Fr JubjubPoint::curveD() { return kCurveD; }
+Fr JubjubPoint::curveD2() { return kCurveD2; }
+
+JubjubPoint::JubjubPoint() : x_(Fr::zero()), y_(Fr::one()), z_(Fr::one()), t_(Fr::zero()) {}
+
+std::optional<JubjubPoint> JubjubPoint::fromAffine(const Fr& u, const Fr& v) {
+    const Fr uu = u.square();
+    const Fr vv = v.square();
+    if (!(vv - uu == Fr::one() + kCurveD * uu * vv)) return std::nullopt;
+    return JubjubPoint(u, v, Fr::one(), u * v);
+}
+
+std::optional<JubjubPoint> JubjubPoint::fromBytes(std::span<const std::uint8_t, 32> bytes) {
+    std::array<std::uint8_t, 32> vBytes{};
+    for (std::size_t i = 0; i < 32; ++i) vBytes[i] = bytes[i];
+    const bool uSign = (vBytes[31] >> 7) != 0;
+    vBytes[31] &= 0x7f;
+    const auto v = Fr::fromBytes(vBytes);
+    if (!v) return std::nullopt;
+    // u^2 = (1 - v^2) / (a - d v^2) with a = -1; the denominator is never zero.
+    const Fr vv = v->square();
+    const Fr denominator = -(Fr::one() + kCurveD * vv);
+    const auto u2 = (Fr::one() - vv) * *denominator.inverse();
+    auto u = u2.sqrt();
+    if (!u) return std::nullopt;
+    if (u->isOdd() != uSign) u = -*u;
+    return JubjubPoint(*u, *v, Fr::one(), *u * *v);
+}
+
+std::optional<JubjubPoint> JubjubPoint::fromBytesCanonical(std::span<const std::uint8_t, 32> bytes) {
+    auto p = fromBytes(bytes);
+    if (!p) return std::nullopt;
+    const auto again = p->toBytes();
+    for (std::size_t i = 0; i < 32; ++i) {
+        if (again[i] != bytes[i]) return std::nullopt;
+    }
+    return p;
+}
+
+AffinePoint JubjubPoint::toAffine() const {
+    const Fr zInv = z_.inverse().value_or(Fr::zero());  // Z is never zero on a complete curve
+    return AffinePoint{x_ * zInv, y_ * zInv};
+}
+
+std::array<std::uint8_t, 32> JubjubPoint::toBytes() const {
+    const AffinePoint a = toAffine();
+    auto out = a.v.toBytes();
+    if (a.u.isOdd()) out[31] |= 0x80;
+    return out;
+}
+
+JubjubPoint JubjubPoint::doubled() const {
+    // dbl-2008-hwcd with a = -1.
+    const Fr a = x_.square();
+    const Fr b = y_.square();
+    const Fr c = z_.square().doubled();
+    const Fr d = -a;
+    const Fr e = (x_ + y_).square() - a - b;
+    const Fr g = d + b;
+    const Fr f = g - c;
+    const Fr h = d - b;
+    return JubjubPoint(e * f, g * h, f * g, e * h);
+}
+
+JubjubPoint JubjubPoint::negated() const { return JubjubPoint(-x_, y_, z_, -t_); }
+
+JubjubPoint operator+(const JubjubPoint& p, const JubjubPoint& q) {
+    // add-2008-hwcd-3 with a = -1 (k = 2d); complete on Jubjub.
+    const Fr a = (p.y_ - p.x_) * (q.y_ - q.x_);
+    const Fr b = (p.y_ + p.x_) * (q.y_ + q.x_);
+    const Fr c = p.t_ * kCurveD2 * q.t_;
+    const Fr d = (p.z_ * q.z_).doubled();
+    const Fr e = b - a;
+    const Fr f = d - c;
+    const Fr g = d + c;
+    const Fr h = b + a;
+    return JubjubPoint(e * f, g * h, f * g, e * h);
+}
+
+bool operator==(const JubjubPoint& a, const JubjubPoint& b) {
+    return a.x_ * b.z_ == b.x_ * a.z_ && a.y_ * b.z_ == b.y_ * a.z_;
+}
+
+bool JubjubPoint::isIdentity() const { return x_.isZero() && y_ == z_; }
+
+bool JubjubPoint::isInPrimeSubgroup() const { return mulVartime(kOrderRJ).isIdentity(); }
+
+JubjubPoint JubjubPoint::select(const JubjubPoint& a, const JubjubPoint& b, bool choice) {
+    return JubjubPoint(Fr::select(a.x_, b.x_, choice), Fr::select(a.y_, b.y_, choice), Fr::select(a.z_, b.z_, choice),
+                       Fr::select(a.t_, b.t_, choice));
+}
+
+JubjubPoint JubjubPoint::operator*(const Fs& s) const {
+    std::array<JubjubPoint, 16> table;
+    table[0] = identity();
+    for (std::size_t j = 1; j < 16; ++j) table[j] = table[j - 1] + *this;
+    auto digits = nibbles(s.toLimbs());
+    JubjubPoint acc;
+    for (std::size_t i = 64; i-- > 0;) {
+        acc = acc.doubled().doubled().doubled().doubled();
+        JubjubPoint pick;
+        for (std::size_t j = 0; j < 16; ++j) pick = select(pick, table[j], digits[i] == j);
+        acc += pick;
+    }
+    detail::secureZero(digits.data(), digits.size());
+    return acc;
+}
+
+JubjubPoint JubjubPoint::mulVartime(const detail::Limbs& e) const {
+    JubjubPoint acc;
+    for (int i = 255; i >= 0; --i) {
+        acc = acc.doubled();
+        if ((e[static_cast<std::size_t>(i) / 64] >> (i % 64)) & 1) acc += *this;
+    }
+    return acc;
+}
+
+std::vector<NielsPoint> JubjubPoint::toNiels(std::span<const JubjubPoint> points) {
+    std::vector<Fr> zs;
+    zs.reserve(points.size());
+    for (const JubjubPoint& p : points) zs.push_back(p.z_);
+    batchInvert(std::span<Fr>(zs));
+    std::vector<NielsPoint> out;
+    out.reserve(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const Fr u = points[i].x_ * zs[i];
+        const Fr v = points[i].y_ * zs[i];
+        out.push_back(NielsPoint{v + u, v - u, kCurveD2 * u * v});
+    }
+    return out;
+}
+
+JubjubPoint operator+(const JubjubPoint& p, const NielsPoint& n) {
+    const Fr a = (p.y_ - p.x_) * n.vMinusU;
+    const Fr b = (p.y_ + p.x_) * n.vPlusU;
+    const Fr c = p.t_ * n.t2d;
+    const Fr d = p.z_.doubled();
+    const Fr e = b - a;
+    const Fr f = d - c;
+    const Fr g = d + c;
+    const Fr h = b + a;
+    return JubjubPoint(e * f, g * h, f * g, e * h);
+}
+
+FixedBaseTable::FixedBaseTable(const JubjubPoint& base) : base_(base) {
+    // j * 16^i * B for every window i and digit j.
+    std::vector<JubjubPoint> points(64 * 16);
+    JubjubPoint windowBase = base;
+    for (std::size_t i = 0; i < 64; ++i) {
+        points[i * 16] = JubjubPoint::identity();
+        for (std::size_t j = 1; j < 16; ++j) points[i * 16 + j] = points[i * 16 + j - 1] + windowBase;
+        windowBase = points[i * 16 + 15] + windowBase;
+    }
+    windows_ = JubjubPoint::toNiels(points);
+}
+
+JubjubPoint FixedBaseTable::mulLimbs(const detail::Limbs& s) const {
+    auto digits = nibbles(s);
+    JubjubPoint acc;
+    for (std::size_t i = 0; i < 64; ++i) {
+        NielsPoint pick;
+        for (std::size_t j = 0; j < 16; ++j) pick = NielsPoint::select(pick, windows_[i * 16 + j], digits[i] == j);
+        acc = acc + pick;
+    }
+    detail::secureZero(digits.data(), digits.size());
+    return acc;
+}
+
+JubjubPoint FixedBaseTable::mul(const Fs& s) const {
+    auto limbs = s.toLimbs();
+    JubjubPoint out = mulLimbs(limbs);
+    detail::secureZero(limbs.data(), sizeof(limbs));
+    return out;
+}
+
+}  // namespace sapling

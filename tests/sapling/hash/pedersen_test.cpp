@@ -1,0 +1,84 @@
+#include "sapling/hash/pedersen.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "sapling/hash/group_hash.h"
+#include "sapling/support/vectors.h"
+
+namespace sapling {
+namespace {
+
+using test::fromHexN;
+using test::toHex;
+
+Hash256 reversed(const std::string& bigEndianHex) {
+    auto b = fromHexN<32>(bigEndianHex);
+    std::reverse(b.begin(), b.end());
+    return b;
+}
+
+TEST(PedersenTest, EmptyRootsChainFromTheUncommittedLeaf) {
+    const nlohmann::json roots = test::loadJson("sapling_empty_roots.json");
+    ASSERT_EQ(roots.size(), 33u);
+    EXPECT_EQ(roots[0], "0100000000000000000000000000000000000000000000000000000000000000");
+    for (unsigned k = 0; k < 32; ++k) {
+        const Hash256 child = fromHexN<32>(roots[k]);
+        EXPECT_EQ(toHex(merkleCrh(k, child, child)), roots[k + 1]) << "height " << k + 1;
+    }
+}
+
+TEST(PedersenTest, MerkleCrhExampleOfTheVectorsReadme) {
+    const Hash256 left = reversed("87a086ae7d2252d58729b30263fb7b66308bf94ef59a76c9c86e7ea016536505");
+    const Hash256 right = reversed("a75b84a125b2353da7e8d96ee2a15efe4de23df9601b9d9564ba59de57130406");
+    const Hash256 expected = reversed("5bf43b5736c19b714d1f462c9d22ba3492c36e3d9bbd7ca24d94b440550aa561");
+    EXPECT_EQ(merkleCrh(25, left, right), expected);
+    EXPECT_NE(merkleCrh(26, left, right), expected);
+}
+
+TEST(PedersenTest, NoteCommitmentsOfTheKeyComponentVectors) {
+    for (const auto& row : test::loadVectorRows("sapling_key_components.json")) {
+        const auto gd = diversifyHash(fromHexN<11>(row.at("default_d")));
+        ASSERT_TRUE(gd.has_value());
+        const Fs rcm = *Fs::fromBytes(fromHexN<32>(row.at("note_r")));
+        const JubjubPoint cm =
+            noteCommit(rcm, gd->toBytes(), fromHexN<32>(row.at("default_pk_d")), row.at("note_v").get<std::uint64_t>());
+        EXPECT_EQ(toHex(cm.extractU().toBytes()), row.at("note_cmu"));
+    }
+}
+
+// The definition written out plainly: sum over segments of [<M_i>] I_i.
+JubjubPoint pedersenByDefinition(const BitSequence& m) {
+    JubjubPoint acc;
+    const std::size_t chunks = (m.size() + 2) / 3;
+    for (std::size_t first = 0, segment = 1; first < chunks; first += 63, ++segment) {
+        Fs encoding = Fs::zero();
+        Fs weight = Fs::one();
+        for (std::size_t j = first; j < std::min(chunks, first + 63); ++j) {
+            auto bit = [&](std::size_t k) { return k < m.size() && m[k]; };
+            const std::int64_t magnitude = 1 + bit(3 * j) + 2 * bit(3 * j + 1);
+            encoding += Fs::fromI64(bit(3 * j + 2) ? -magnitude : magnitude) * weight;
+            weight *= Fs::fromU64(16);
+        }
+        acc += pedersenGenerator(segment) * encoding;
+    }
+    return acc;
+}
+
+TEST(PedersenTest, MatchesTheDefinitionOnLongInputs) {
+    // Seven segments and a partial chunk: the seventh generator has no table.
+    BitSequence m;
+    for (std::size_t i = 0; i < 7 * 189 - 5; ++i) m.push(((i * 7 + 3) % 5) < 2);
+    EXPECT_EQ(pedersenHashToPoint(m), pedersenByDefinition(m));
+}
+
+TEST(PedersenTest, ValueCommitmentsAreHomomorphic) {
+    const Fs r1 = Fs::random();
+    const Fs r2 = Fs::random();
+    const JubjubPoint sum = valueCommit(r1, Fs::fromU64(70)) + valueCommit(r2, Fs::fromI64(-20));
+    EXPECT_EQ(sum, valueCommit(r1 + r2, Fs::fromU64(50)));
+}
+
+}  // namespace
+}  // namespace sapling

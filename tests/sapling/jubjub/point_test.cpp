@@ -1,0 +1,79 @@
+#include "sapling/jubjub/point.h"
+
+#include <gtest/gtest.h>
+
+#include "sapling/support/vectors.h"
+
+namespace sapling {
+namespace {
+
+using test::fromHexN;
+using test::toHex;
+
+// The spend authorisation base G of the published generator vectors.
+constexpr const char* kSpendAuthBase = "30b5f2aaad325630bcdddbce4d67656d05fd1cc2d037bb5375b6e96d9e01a1d7";
+constexpr detail::Limbs kOrderRJ = FsTraits::kModulus;
+
+JubjubPoint baseG() { return *JubjubPoint::fromBytes(fromHexN<32>(kSpendAuthBase)); }
+
+TEST(JubjubPointTest, EncodingRoundTrips) {
+    const JubjubPoint g = baseG();
+    EXPECT_EQ(toHex(g.toBytes()), kSpendAuthBase);
+    EXPECT_TRUE(g.isPrimeOrder());
+    const JubjubPoint p = g * Fs::fromU64(123456789);
+    EXPECT_EQ(*JubjubPoint::fromBytesCanonical(p.toBytes()), p);
+    EXPECT_EQ(toHex(JubjubPoint::identity().toBytes()), "0100000000000000000000000000000000000000000000000000000000000000");
+}
+
+struct EncodingCase {
+    const char* name;
+    const char* hex;
+    bool decodes;
+    bool canonical;
+};
+
+TEST(JubjubPointTest, DecodingRules) {
+    const EncodingCase cases[] = {
+        {"identity", "0100000000000000000000000000000000000000000000000000000000000000", true, true},
+        // (0, 1) with the sign bit set: accepted by abst_J, not canonical (ZIP 216).
+        {"identity with sign", "0100000000000000000000000000000000000000000000000000000000000080", true, false},
+        // v = q: not a field element.
+        {"v equal to q", "01000000fffffffffe5bfeff02a4bd5305d8a10908d83933487d9d2953a7ed73", false, false},
+        // v = 2 has no u on the curve.
+        {"off the curve", "0200000000000000000000000000000000000000000000000000000000000000", false, false},
+    };
+    for (const EncodingCase& c : cases) {
+        const auto bytes = fromHexN<32>(c.hex);
+        EXPECT_EQ(JubjubPoint::fromBytes(bytes).has_value(), c.decodes) << c.name;
+        EXPECT_EQ(JubjubPoint::fromBytesCanonical(bytes).has_value(), c.canonical) << c.name;
+    }
+    // (0, -1) has order 2: small order, outside the prime-order subgroup.
+    const auto minusOne = *JubjubPoint::fromAffine(Fr::zero(), -Fr::one());
+    EXPECT_TRUE(minusOne.isSmallOrder());
+    EXPECT_FALSE(minusOne.isInPrimeSubgroup());
+    EXPECT_TRUE((minusOne + minusOne).isIdentity());
+}
+
+TEST(JubjubPointTest, ScalarMultiplicationAgrees) {
+    const JubjubPoint g = baseG();
+    const FixedBaseTable table(g);
+    for (int i = 0; i < 4; ++i) {
+        const Fs s = Fs::random();
+        const JubjubPoint a = g * s;
+        EXPECT_EQ(a, g.mulVartime(s.toLimbs()));
+        EXPECT_EQ(a, table.mul(s));
+    }
+    EXPECT_EQ(g * Fs::fromU64(5), g + g + g + g + g);
+    EXPECT_EQ(g * Fs::fromU64(2), g.doubled());
+    EXPECT_TRUE(g.mulVartime(kOrderRJ).isIdentity());
+    EXPECT_TRUE((g * Fs::zero()).isIdentity());
+    EXPECT_EQ(g * (-Fs::one()), g.negated());
+    EXPECT_TRUE((g - g).isIdentity());
+    const Fs a = Fs::random();
+    const Fs b = Fs::random();
+    EXPECT_EQ(g * a + g * b, g * (a + b));
+    EXPECT_EQ((g * a) * b, g * (a * b));
+}
+
+}  // namespace
+}  // namespace sapling
