@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -17,6 +20,13 @@ namespace zentara {
 // cut off by the end of the text add nothing. A translation must have the signature of the
 // English text of its key, so a language file can never change what a caller's arguments mean.
 std::string printfSignature(std::string_view format);
+
+// Hashes keys with the standard string hash and lets lookups take a view of the caller's
+// key, so translate costs no allocation.
+struct TextKeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
+};
 
 // The process-wide table of user texts, looked up by key.
 //
@@ -55,7 +65,7 @@ public:
     std::string currentLanguage = "en";
     // key -> text; the views point into the never-freed text store and are NUL-terminated.
     // Written only by the loaders above.
-    std::unordered_map<std::string, std::string_view> strings;
+    std::unordered_map<std::string, std::string_view, TextKeyHash, std::equal_to<>> strings;
     // (code, native name) in registration order, as the language pickers show them.
     std::vector<std::pair<std::string, std::string>> languages;
 
@@ -69,7 +79,11 @@ private:
     void setText(const std::string& key, std::string_view text);
 };
 
-// The built-in English table: every key with its final English text, in table order.
+// The built-in English table: every key with its final English text, in key order.
 const std::vector<std::pair<std::string, std::string>>& englishTexts();
+
+// The printf signature of the built-in English text of `key` (empty for a text without
+// conversions); nothing when the built-in table has no such key.
+std::optional<std::string_view> englishSignature(std::string_view key);
 
 }  // namespace zentara

@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "embedded/i18n_languages.h"
+#include "i18n/i18n.h"
+#include "support/test_env.h"
+#include "util/logger.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zentara::I18n;
+
+// Every test starts from the English table and records the debug log's lines.
+class I18nTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        zentara::util::Logger::instance().setCallback([this](const std::string& line) { log_.push_back(line); });
+        ASSERT_TRUE(i18n().loadLanguage("en"));
+        log_.clear();
+    }
+    void TearDown() override {
+        zentara::util::Logger::instance().setCallback(nullptr);
+        if (!previousDir_.empty()) fs::current_path(previousDir_);
+    }
+
+    static I18n& i18n() { return I18n::instance(); }
+
+    // Makes a fresh working folder holding the given res/lang files and moves into it.
+    void workIn(const std::vector<std::pair<std::string, std::string>>& files) {
+        const fs::path dir = zentara::test::makeTempDir("work");
+        for (const auto& [name, bytes] : files) zentara::test::writeFile(dir / "res" / "lang" / name, bytes);
+        if (previousDir_.empty()) previousDir_ = fs::current_path();
+        fs::current_path(dir);
+    }
+
+    // res/lang/<file> beside this test program, removed again when the test ends.
+    struct ProgramFolderFile {
+        fs::path path;
+        ProgramFolderFile(const std::string& name, const std::string& bytes) {
+            path = fs::read_symlink("/proc/self/exe").parent_path() / "res" / "lang" / name;
+            zentara::test::writeFile(path, bytes);
+        }
+        ~ProgramFolderFile() { fs::remove(path); }
+    };
+
+    bool logged(const std::string& line) const {
+        for (const auto& l : log_) {
+            if (l == line) return true;
+        }
+        return false;
+    }
+
+    std::vector<std::string> log_;
+    fs::path previousDir_;
+};
+
+TEST_F(I18nTest, ConstructionRegistersNineLanguagesAndLoadsEnglish) {
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"en", "English"}, {"es", "Español"}, {"zh", "中文"}, {"ru", "Русский"}, {"de", "Deutsch"},
+        {"fr", "Français"}, {"pt", "Português"}, {"ja", "日本語"}, {"ko", "한국어"}};
+    EXPECT_EQ(i18n().languages, expected);
+    EXPECT_EQ(i18n().currentLanguage, "en");
+    EXPECT_EQ(i18n().strings.size(), 2342u);
+}
+
+TEST_F(I18nTest, RegisteringAKnownCodeChangesNothing) {
+    i18n().registerLanguage("en", "Anglais");
+    EXPECT_EQ(i18n().languages.size(), 9u);
+    EXPECT_EQ(i18n().languages.front().second, "English");
+}
+
+TEST_F(I18nTest, TranslateNullKeyMissingKeyAndKnownKey) {
+    const char* empty = i18n().translate(nullptr);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_STREQ(empty, "");
+
+    const char* key = "no_such_key_here";
+    EXPECT_EQ(i18n().translate(key), key);
+    EXPECT_EQ(i18n().strings.size(), 2342u);
+    EXPECT_TRUE(log_.empty());
+
+    EXPECT_STREQ(i18n().translate("lite_unlock_failed"), "Unlock failed — wrong passphrase?");
+}
+
+TEST_F(I18nTest, MergeRefusesChangedConversionsAndSkipsNonStrings) {
+    const auto document = nlohmann::ordered_json::parse(R"js({"send_exceeds_available":"Excede (%s)","send":"Enviar","n":5})js");
+    i18n().mergeTranslations(document);
+    EXPECT_STREQ(i18n().translate("send_exceeds_available"), "Exceeds available (%.8f)");
+    EXPECT_STREQ(i18n().translate("send"), "Enviar");
+    EXPECT_STREQ(i18n().translate("n"), "n");
+    EXPECT_EQ(i18n().strings.count("n"), 0u);
+    ASSERT_EQ(log_.size(), 1u);
+    EXPECT_EQ(log_[0], "i18n: dropping 'send_exceeds_available' — format mismatch (\"Excede (%s)\" vs English)\n");
+}
+
+TEST_F(I18nTest, MergeAcceptsRewordedConversionsOfTheSameClass) {
+    i18n().mergeTranslations(nlohmann::ordered_json{
+        {"time_days_ago", "hace %u días"}, {"sb_net_ghs", "Red: %f GH/s"}, {"market_trade_on", "%p: comerciar"}});
+    EXPECT_STREQ(i18n().translate("time_days_ago"), "hace %u días");
+    EXPECT_STREQ(i18n().translate("sb_net_ghs"), "Red: %f GH/s");
+    EXPECT_STREQ(i18n().translate("market_trade_on"), "%p: comerciar");
+    EXPECT_TRUE(log_.empty());
+}
+
+// A text without conversions must stay without: a stray file cannot make a caller's
+// formatting read arguments it never passed.
+TEST_F(I18nTest, MergeRefusesConversionsAddedToATextWithoutAny) {
+    struct Case {
+        const char* key;
+        const char* text;
+    };
+    const Case refused[] = {
+        {"send", "Enviar %s"},
+        {"tt_blur", "Desenfoque %s"},
+        {"time_days_ago", "hace %d días %s"},
+        {"sb_syncing_eta", "%d %.1f%% %f %s"},
+    };
+    for (const auto& c : refused) {
+        const std::string before = i18n().translate(c.key);
+        i18n().mergeTranslations(nlohmann::ordered_json{{c.key, c.text}});
+        EXPECT_EQ(i18n().translate(c.key), before) << c.key;
+    }
+    EXPECT_EQ(log_.size(), 4u);
+}
+
+TEST_F(I18nTest, MergeOfArraysAndLoneStrings) {
+    i18n().mergeTranslations(nlohmann::ordered_json::array({"zero", 1, "two"}));
+    EXPECT_STREQ(i18n().translate("0"), "zero");
+    EXPECT_STREQ(i18n().translate("2"), "two");
+    EXPECT_EQ(i18n().strings.count("1"), 0u);
+    i18n().mergeTranslations(nlohmann::ordered_json("alone"));
+    EXPECT_STREQ(i18n().translate(""), "alone");
+    const auto before = i18n().strings.size();
+    i18n().mergeTranslations(nlohmann::ordered_json(nullptr));
+    i18n().mergeTranslations(nlohmann::ordered_json(42));
+    EXPECT_EQ(i18n().strings.size(), before);
+}
+
+TEST_F(I18nTest, LoadsLanguageFileFromWorkingFolder) {
+    workIn({{"de.json", R"js({"send_to":"Senden an"})js"}});
+    ASSERT_TRUE(i18n().loadLanguage("de"));
+    EXPECT_EQ(i18n().currentLanguage, "de");
+    EXPECT_STREQ(i18n().translate("send_to"), "Senden an");
+    EXPECT_STREQ(i18n().translate("send"), "Send");
+    EXPECT_TRUE(logged("Loaded language file: res/lang/de.json (2342 strings)\n"));
+}
+
+TEST_F(I18nTest, UnknownCodeFailsAndKeepsTheCurrentLanguage) {
+    workIn({{"de.json", R"js({"send_to":"Senden an"})js"}});
+    ASSERT_TRUE(i18n().loadLanguage("de"));
+    log_.clear();
+    EXPECT_FALSE(i18n().loadLanguage("xx"));
+    EXPECT_EQ(i18n().currentLanguage, "de");
+    EXPECT_STREQ(i18n().translate("send_to"), "Senden an");
+    EXPECT_EQ(i18n().strings.size(), 2342u);
+    EXPECT_TRUE(log_.empty());
+}
+
+TEST_F(I18nTest, CodeOutsideTheListLoadsFromAFile) {
+    workIn({{"it.json", R"js({"send":"Invia","solo_italiano":"sì"})js"}});
+    ASSERT_TRUE(i18n().loadLanguage("it"));
+    EXPECT_EQ(i18n().currentLanguage, "it");
+    EXPECT_STREQ(i18n().translate("send"), "Invia");
+    EXPECT_TRUE(logged("Loaded language file: res/lang/it.json (2343 strings)\n"));
+}
+
+TEST_F(I18nTest, WorkingFolderWinsOverProgramFolder) {
+    const ProgramFolderFile programFile("qa_order.json", R"js({"send":"from the program folder"})js");
+    workIn({{"qa_order.json", R"js({"send":"from the working folder"})js"}});
+    ASSERT_TRUE(i18n().loadLanguage("qa_order"));
+    EXPECT_STREQ(i18n().translate("send"), "from the working folder");
+}
+
+TEST_F(I18nTest, MalformedWorkingFolderFileFallsBackToProgramFolder) {
+    const ProgramFolderFile programFile("qa_fallback.json", R"js({"send":"from the program folder"})js");
+    workIn({{"qa_fallback.json", R"js({"send": )js"}});
+    ASSERT_TRUE(i18n().loadLanguage("qa_fallback"));
+    EXPECT_STREQ(i18n().translate("send"), "from the program folder");
+    ASSERT_FALSE(log_.empty());
+    EXPECT_EQ(log_[0].rfind("Error parsing language file res/lang/qa_fallback.json: ", 0), 0u) << log_[0];
+    EXPECT_TRUE(logged("Loaded language file: " + programFile.path.string() + " (2342 strings)\n"));
+}
+
+TEST_F(I18nTest, MalformedFileLeavesTheTableAlone) {
+    workIn({{"qa_broken.json", "{\"send\": \"Senden\",,}"}});
+    EXPECT_FALSE(i18n().loadLanguage("qa_broken"));
+    EXPECT_EQ(i18n().currentLanguage, "en");
+    EXPECT_STREQ(i18n().translate("send"), "Send");
+    EXPECT_EQ(i18n().strings.size(), 2342u);
+    ASSERT_EQ(log_.size(), 1u);
+    EXPECT_EQ(log_[0].rfind("Error parsing language file res/lang/qa_broken.json: ", 0), 0u) << log_[0];
+}
+
+TEST_F(I18nTest, TextAfterTheFirstValueOfAFileIsIgnored) {
+    workIn({{"qa_trailing.json", R"js({"send":"Skicka"} and then anything)js"}});
+    ASSERT_TRUE(i18n().loadLanguage("qa_trailing"));
+    EXPECT_STREQ(i18n().translate("send"), "Skicka");
+}
+
+TEST_F(I18nTest, EnglishFileReplacesTheTableButKeepsConversionsChecked) {
+    workIn({{"en.json", R"js({"send":"Send it","chat_you":"Me %s"})js"}});
+    ASSERT_TRUE(i18n().loadLanguage("en"));
+    EXPECT_EQ(i18n().strings.size(), 1u);
+    EXPECT_STREQ(i18n().translate("send"), "Send it");
+    EXPECT_STREQ(i18n().translate("receive"), "receive");
+    EXPECT_STREQ(i18n().translate("chat_you"), "chat_you");
+    EXPECT_TRUE(logged("Loaded language file: res/lang/en.json (1 strings)\n"));
+}
+
+TEST_F(I18nTest, EnglishWithoutFilesIsTheBuiltInTableAndLogsNothing) {
+    workIn({});
+    i18n().mergeTranslations(nlohmann::ordered_json{{"send", "Enviar"}});
+    ASSERT_TRUE(i18n().loadLanguage("en"));
+    EXPECT_STREQ(i18n().translate("send"), "Send");
+    EXPECT_EQ(i18n().strings.size(), 2342u);
+    EXPECT_TRUE(log_.empty());
+}
+
+// Pages and the shutdown thread hold translate's pointers across a language switch.
+TEST_F(I18nTest, ReturnedTextsOutliveLanguageSwitches) {
+    workIn({{"de.json", R"js({"send":"Senden","receive":"Empfangen"})js"},
+            {"fr.json", R"js({"send":"Envoyer"})js"}});
+    const char* english = i18n().translate("send");
+    ASSERT_TRUE(i18n().loadLanguage("de"));
+    const char* german = i18n().translate("send");
+    const char* germanReceive = i18n().translate("receive");
+    ASSERT_TRUE(i18n().loadLanguage("fr"));
+    ASSERT_TRUE(i18n().loadLanguage("en"));
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(i18n().loadLanguage("de"));
+        ASSERT_TRUE(i18n().loadLanguage("en"));
+    }
+    EXPECT_STREQ(english, "Send");
+    EXPECT_STREQ(german, "Senden");
+    EXPECT_STREQ(germanReceive, "Empfangen");
+    ASSERT_TRUE(i18n().loadLanguage("fr"));
+    EXPECT_STREQ(i18n().translate("send"), "Envoyer");
+    EXPECT_STREQ(i18n().translate("receive"), "Receive");
+    EXPECT_STREQ(german, "Senden");
+}
+
+TEST_F(I18nTest, CarriedLanguageLoadsWhenNoFileExists) {
+    workIn({});
+    const auto bytes = zentara::embedded::carriedLanguage("de.json");
+    const bool carried = bytes && !bytes->empty();
+    if (!carried) {
+        EXPECT_FALSE(i18n().loadLanguage("de"));
+        EXPECT_EQ(i18n().currentLanguage, "en");
+        return;
+    }
+    ASSERT_TRUE(i18n().loadLanguage("de"));
+    EXPECT_EQ(i18n().currentLanguage, "de");
+    EXPECT_EQ(log_.back().rfind("Loaded embedded language: de (", 0), 0u);
+}
+
+}  // namespace
