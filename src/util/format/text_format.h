@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace zentara::util {
+
+// When maxLen > 3 and the text is longer than maxLen bytes: its first and last
+// (maxLen - 3) / 2 bytes joined by "..." (so an even maxLen gives one byte less).
+// Otherwise the text unchanged. Lengths count bytes.
+std::string truncateMiddle(const std::string& text, int maxLen);
+
+// When head + tail + 3 is less than the text's length: its first `head` and last `tail`
+// bytes joined by "..."; otherwise the text unchanged. Negative counts count as 0.
+std::string truncateKeepEnds(const std::string& text, int head, int tail);
+
+// ASCII case-insensitive substring test; an empty needle is found everywhere.
+bool containsIgnoreCase(const std::string& haystack, const std::string& needle);
+
+// "1023 bytes", "1.00 KB", "1024.00 KB", "1.00 MB", "1.00 GB" (binary units).
+std::string formatFileSize(uint64_t bytes);
+
+}  // namespace zentara::util
