@@ -39,6 +39,13 @@ std::string executableDir() {
 
 constexpr std::array<const char*, 8> kCarriedCodes = {"es", "zh", "ru", "de", "fr", "pt", "ja", "ko"};
 
+std::optional<std::span<const unsigned char>> carriedLanguageText(const std::string& code) {
+    for (const char* carried : kCarriedCodes) {
+        if (code == carried) return embedded::carriedLanguage(code + ".json");
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 I18n& I18n::instance() {
@@ -46,7 +53,7 @@ I18n& I18n::instance() {
     return i18n;
 }
 
-I18n::I18n() {
+I18n::I18n() : carriedText(carriedLanguageText) {
     registerLanguage("en", "English");
     registerLanguage("es", "Español");
     registerLanguage("zh", "中文");
@@ -132,12 +139,11 @@ bool I18n::loadLanguage(const std::string& code) {
         }
     }
 
-    for (const char* carried : kCarriedCodes) {
-        if (code != carried) continue;
-        const auto bytes = embedded::carriedLanguage(code + ".json");
-        if (!bytes || bytes->empty()) break;
+    const auto carried = carriedText ? carriedText(code) : std::nullopt;
+    if (carried && !carried->empty()) {
         try {
-            const auto document = nlohmann::ordered_json::parse(bytes->begin(), bytes->end());
+            // Strict: a carried text is ours, so anything after its one value is an error.
+            const auto document = nlohmann::ordered_json::parse(carried->begin(), carried->end());
             reset();
             mergeTranslations(document);
             currentLanguage = code;
@@ -146,7 +152,6 @@ bool I18n::loadLanguage(const std::string& code) {
         } catch (const std::exception& e) {
             DEBUG_LOG("Error parsing embedded language %s: %s\n", code.c_str(), e.what());
         }
-        break;
     }
 
     if (code != "en") return false;

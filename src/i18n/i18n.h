@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -68,6 +69,9 @@ public:
     std::unordered_map<std::string, std::string_view, TextKeyHash, std::equal_to<>> strings;
     // (code, native name) in registration order, as the language pickers show them.
     std::vector<std::pair<std::string, std::string>> languages;
+    // The translation the program carries for a code ("es", "zh", "ru", "de", "fr", "pt",
+    // "ja", "ko"); nothing or an empty text when none is carried. Tests put their own here.
+    std::function<std::optional<std::span<const unsigned char>>(const std::string& code)> carriedText;
 
     I18n(const I18n&) = delete;
     I18n& operator=(const I18n&) = delete;

@@ -3,6 +3,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -247,18 +250,79 @@ TEST_F(I18nTest, ReturnedTextsOutliveLanguageSwitches) {
     EXPECT_STREQ(german, "Senden");
 }
 
-TEST_F(I18nTest, CarriedLanguageLoadsWhenNoFileExists) {
-    workIn({});
-    const auto bytes = zentara::embedded::carriedLanguage("de.json");
-    const bool carried = bytes && !bytes->empty();
-    if (!carried) {
-        EXPECT_FALSE(i18n().loadLanguage("de"));
-        EXPECT_EQ(i18n().currentLanguage, "en");
-        return;
+// The program carries exactly the translations present under res/lang/ at build time.
+TEST_F(I18nTest, CarriesTheTranslationsFoundAtBuildTime) {
+    for (const char* code : {"es", "zh", "ru", "de", "fr", "pt", "ja", "ko"}) {
+        const fs::path file = fs::path(ZENTARA_SOURCE_DIR) / "res" / "lang" / (std::string(code) + ".json");
+        const auto carried = zentara::embedded::carriedLanguage(std::string(code) + ".json");
+        EXPECT_EQ(carried.has_value(), fs::exists(file)) << code;
+        if (carried) {
+            EXPECT_EQ(carried->size(), fs::file_size(file)) << code;
+        }
     }
+    EXPECT_FALSE(zentara::embedded::carriedLanguage("en.json").has_value());
+}
+
+class CarriedTextTest : public I18nTest {
+protected:
+    void TearDown() override {
+        i18n().carriedText = saved_;
+        I18nTest::TearDown();
+    }
+    // Serves `text` as the carried translation of "de" only.
+    void carry(std::string text) {
+        text_ = std::move(text);
+        i18n().carriedText = [this](const std::string& code) -> std::optional<std::span<const unsigned char>> {
+            if (code != "de") return std::nullopt;
+            return std::span<const unsigned char>(reinterpret_cast<const unsigned char*>(text_.data()), text_.size());
+        };
+    }
+    std::string text_;
+    std::function<std::optional<std::span<const unsigned char>>(const std::string&)> saved_ = i18n().carriedText;
+};
+
+TEST_F(CarriedTextTest, LoadsWhenNoFileExists) {
+    workIn({});
+    carry(R"js({"send":"Senden","chat_you":"Du %s","nur_deutsch":"ja"})js");
     ASSERT_TRUE(i18n().loadLanguage("de"));
     EXPECT_EQ(i18n().currentLanguage, "de");
-    EXPECT_EQ(log_.back().rfind("Loaded embedded language: de (", 0), 0u);
+    EXPECT_STREQ(i18n().translate("send"), "Senden");
+    EXPECT_STREQ(i18n().translate("chat_you"), "You");
+    EXPECT_TRUE(logged("i18n: dropping 'chat_you' — format mismatch (\"Du %s\" vs English)\n"));
+    EXPECT_TRUE(logged("Loaded embedded language: de (2343 strings)\n"));
+}
+
+TEST_F(CarriedTextTest, FileInTheWorkingFolderWins) {
+    workIn({{"de.json", R"js({"send":"Datei"})js"}});
+    carry(R"js({"send":"Eingebaut"})js");
+    ASSERT_TRUE(i18n().loadLanguage("de"));
+    EXPECT_STREQ(i18n().translate("send"), "Datei");
+}
+
+TEST_F(CarriedTextTest, TextAfterTheValueIsAnErrorAndNothingChanges) {
+    workIn({});
+    carry(R"js({"send":"Senden"} trailing)js");
+    EXPECT_FALSE(i18n().loadLanguage("de"));
+    EXPECT_EQ(i18n().currentLanguage, "en");
+    EXPECT_STREQ(i18n().translate("send"), "Send");
+    ASSERT_EQ(log_.size(), 1u);
+    EXPECT_EQ(log_[0].rfind("Error parsing embedded language de: ", 0), 0u) << log_[0];
+}
+
+TEST_F(CarriedTextTest, EmptyCarriedTextMeansNoneAndNoMessage) {
+    workIn({});
+    carry("");
+    EXPECT_FALSE(i18n().loadLanguage("de"));
+    EXPECT_EQ(i18n().currentLanguage, "en");
+    EXPECT_TRUE(log_.empty());
+}
+
+TEST_F(CarriedTextTest, EnglishIsNeverTakenFromACarriedText) {
+    workIn({});
+    carry(R"js({"send":"Senden"})js");
+    ASSERT_TRUE(i18n().loadLanguage("en"));
+    EXPECT_STREQ(i18n().translate("send"), "Send");
+    EXPECT_TRUE(log_.empty());
 }
 
 }  // namespace
