@@ -1,0 +1,187 @@
+#include "data/address_book.h"
+
+#include <exception>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "data/json_store.h"
+#include "util/file_ops.h"
+#include "util/logger.h"
+
+namespace zentara {
+
+using Json = nlohmann::json;
+
+namespace {
+
+bool isGlobalScope(const std::string& scope) { return scope.empty() || scope == "global"; }
+
+}  // namespace
+
+std::string AddressBook::getDefaultPath() { return data::appFolderFile("addressbook.json"); }
+
+bool AddressBook::load() {
+    auto& log = util::Logger::instance();
+    path = getDefaultPath();
+    std::ifstream in(path);
+    if (!in.is_open()) {
+        return true;
+    }
+    try {
+        Json doc;
+        try {
+            in >> doc;
+        } catch (const Json::parse_error&) {
+            in.close();
+            // Contacts are not saved anywhere else: keep the unreadable file out of the
+            // way of the next save instead of letting it be replaced.
+            if (const auto moved = data::quarantineFile(path)) {
+                log.log("Quarantined unreadable address book to %s\n", moved->c_str());
+            }
+            throw;
+        }
+        entries.clear();
+        std::size_t skipped = 0;
+        if (doc.is_object()) {
+            const auto list = doc.find("entries");
+            if (list != doc.end() && list->is_array()) {
+                for (const auto& element : *list) {
+                    if (!element.is_object()) {
+                        ++skipped;
+                        continue;
+                    }
+                    Entry entry;
+                    try {
+                        entry.label = element.value("label", std::string());
+                        entry.address = element.value("address", std::string());
+                        entry.notes = element.value("notes", std::string());
+                        entry.scope = element.value("scope", std::string("global"));
+                        entry.avatar = element.value("avatar", std::string());
+                    } catch (const Json::type_error&) {
+                        ++skipped;
+                        continue;
+                    }
+                    if (entry.address.empty()) {
+                        continue;
+                    }
+                    entries.push_back(std::move(entry));
+                }
+            }
+        }
+        if (skipped > 0) {
+            log.log("Address book: skipped %zu malformed entr%s\n", skipped, skipped == 1 ? "y" : "ies");
+        }
+        log.log("Address book loaded: %zu entries\n", entries.size());
+        ++revision;
+        return true;
+    } catch (const std::exception& e) {
+        log.log("Error loading address book: %s\n", e.what());
+        return false;
+    }
+}
+
+bool AddressBook::save() {
+    auto& log = util::Logger::instance();
+    if (path.empty()) {
+        path = getDefaultPath();
+    }
+    try {
+        Json list = Json::array();
+        for (const auto& e : entries) {
+            Json item = {
+                {"label", e.label},
+                {"address", e.address},
+                {"notes", e.notes},
+                {"scope", e.scope.empty() ? std::string("global") : e.scope},
+            };
+            if (!e.avatar.empty()) {
+                item["avatar"] = e.avatar;
+            }
+            list.push_back(std::move(item));
+        }
+        const Json doc = {{"entries", std::move(list)}};
+        const std::string text = doc.dump(2, ' ', false, Json::error_handler_t::strict);
+        const bool written = util::writeFileAtomic(path, text);
+        if (written) {
+            log.log("Address book saved: %zu entries\n", entries.size());
+        } else {
+            log.log("Could not write address book: %s\n", path.c_str());
+        }
+        return written;
+    } catch (const std::exception& e) {
+        log.log("Error saving address book: %s\n", e.what());
+        return false;
+    }
+}
+
+bool AddressBook::addEntry(const Entry& entry) {
+    if (hasDuplicate(entry.address, entry.scope, -1)) {
+        return false;
+    }
+    entries.push_back(entry);
+    ++revision;
+    return save();
+}
+
+bool AddressBook::updateEntry(std::size_t index, const Entry& entry) {
+    if (index >= entries.size()) {
+        return false;
+    }
+    if (hasDuplicate(entry.address, entry.scope, static_cast<int>(index))) {
+        return false;
+    }
+    entries[index] = entry;
+    ++revision;
+    return save();
+}
+
+bool AddressBook::removeEntry(std::size_t index) {
+    if (index >= entries.size()) {
+        return false;
+    }
+    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(index));
+    ++revision;
+    return save();
+}
+
+int AddressBook::findByAddress(const std::string& address) const {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].address == address) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+bool AddressBook::hasDuplicate(const std::string& address, const std::string& scope, int ignoreIndex) const {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (static_cast<int>(i) == ignoreIndex || entries[i].address != address) {
+            continue;
+        }
+        if (isGlobalScope(entries[i].scope) || isGlobalScope(scope) || entries[i].scope == scope) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int AddressBook::migrateLegacyScopes(const std::string& newScope) {
+    if (newScope.empty()) {
+        return 0;
+    }
+    int changed = 0;
+    for (auto& e : entries) {
+        if (!e.scope.empty() && e.scope != "global" && e.scope.rfind("w:", 0) != 0) {
+            e.scope = newScope;
+            ++changed;
+        }
+    }
+    if (changed > 0) {
+        ++revision;
+        save();
+    }
+    return changed;
+}
+
+}  // namespace zentara

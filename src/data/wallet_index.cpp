@@ -1,0 +1,186 @@
+#include "data/wallet_index.h"
+
+#include <algorithm>
+#include <exception>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "data/json_numbers.h"
+#include "data/json_store.h"
+#include "util/file_ops.h"
+#include "util/logger.h"
+
+namespace zentara {
+
+using Json = nlohmann::json;
+
+namespace {
+
+// Throws the library's type_error for a member of a type the file format does not accept.
+WalletIndex::Entry readEntry(const Json& element) {
+    WalletIndex::Entry e;
+    e.file = element.value("file", std::string());
+    if (e.file.empty()) {
+        return e;
+    }
+    e.name = element.value("name", e.file);
+    e.identity = element.value("identity", std::string());
+    e.scopeId = element.value("scopeId", std::string());
+    e.balance = element.value("balance", -1.0);
+    e.addresses = data::clampedJsonValue<std::int64_t>(element, "addresses", -1);
+    e.lastOpened = data::clampedJsonValue<std::int64_t>(element, "lastOpened", 0);
+    e.size = data::clampedJsonValue<std::int64_t>(element, "size", 0);
+    e.syncedHere = element.value("syncedHere", false);
+    return e;
+}
+
+}  // namespace
+
+std::string WalletIndex::getDefaultPath() { return data::appFolderFile("wallets.json"); }
+
+bool WalletIndex::load() {
+    auto& log = util::Logger::instance();
+    path = getDefaultPath();
+    entries.clear();
+    extraFolders.clear();
+    std::ifstream in(path);
+    if (!in.is_open()) {
+        return true;
+    }
+    try {
+        Json doc;
+        try {
+            in >> doc;
+        } catch (const Json::parse_error&) {
+            in.close();
+            // The next save would replace it with an empty index: keep it aside.
+            if (const auto moved = data::quarantineFile(path)) {
+                log.log("Quarantined unreadable wallet index to %s\n", moved->c_str());
+            }
+            throw;
+        }
+        if (doc.is_object()) {
+            std::size_t skipped = 0;
+            const auto list = doc.find("entries");
+            if (list != doc.end() && list->is_array()) {
+                for (const auto& element : *list) {
+                    // One odd element must not cost the wallets after it, nor the folders.
+                    if (!element.is_object()) {
+                        ++skipped;
+                        continue;
+                    }
+                    try {
+                        Entry e = readEntry(element);
+                        if (!e.file.empty()) {
+                            entries.push_back(std::move(e));
+                        }
+                    } catch (const Json::type_error& e) {
+                        log.log("Wallet index: skipped malformed entry: %s\n", e.what());
+                        ++skipped;
+                        continue;
+                    }
+                }
+            }
+            if (skipped > 0) {
+                log.log("Wallet index: skipped %zu malformed entr%s\n", skipped, skipped == 1 ? "y" : "ies");
+            }
+            const auto folders = doc.find("extraFolders");
+            if (folders != doc.end() && folders->is_array()) {
+                for (const auto& folder : *folders) {
+                    if (folder.is_string() && !folder.get_ref<const std::string&>().empty()) {
+                        extraFolders.push_back(folder.get<std::string>());
+                    }
+                }
+            }
+        }
+        log.log("Wallet index loaded: %zu wallets, %zu extra folders\n", entries.size(), extraFolders.size());
+        return true;
+    } catch (const std::exception& e) {
+        log.log("Error loading wallet index: %s\n", e.what());
+        return false;
+    }
+}
+
+bool WalletIndex::save() {
+    auto& log = util::Logger::instance();
+    if (path.empty()) {
+        path = getDefaultPath();
+    }
+    try {
+        Json list = Json::array();
+        for (const auto& e : entries) {
+            list.push_back(Json{
+                {"file", e.file},
+                {"name", e.name},
+                {"identity", e.identity},
+                {"scopeId", e.scopeId},
+                {"balance", e.balance},
+                {"addresses", e.addresses},
+                {"lastOpened", e.lastOpened},
+                {"size", e.size},
+                {"syncedHere", e.syncedHere},
+            });
+        }
+        Json folders = Json::array();
+        for (const auto& f : extraFolders) {
+            folders.push_back(f);
+        }
+        const Json doc = {{"entries", std::move(list)}, {"extraFolders", std::move(folders)}};
+        const std::string text = doc.dump(2, ' ', false, Json::error_handler_t::strict);
+        const bool written = util::writeFileAtomic(path, text);
+        if (!written) {
+            log.log("Could not write wallet index: %s\n", path.c_str());
+        }
+        return written;
+    } catch (const std::exception& e) {
+        log.log("Error saving wallet index: %s\n", e.what());
+        return false;
+    }
+}
+
+WalletIndex::Entry* WalletIndex::find(const std::string& file) {
+    const auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.file == file; });
+    return it == entries.end() ? nullptr : &*it;
+}
+
+const WalletIndex::Entry* WalletIndex::find(const std::string& file) const {
+    return const_cast<WalletIndex*>(this)->find(file);
+}
+
+bool WalletIndex::upsert(const Entry& entry) {
+    Entry* existing = find(entry.file);
+    if (!existing) {
+        entries.push_back(entry);
+        return true;
+    }
+    // A NaN balance compares unequal, so it always counts as a change.
+    const bool same = existing->name == entry.name && existing->identity == entry.identity &&
+                      existing->scopeId == entry.scopeId && existing->balance == entry.balance &&
+                      existing->addresses == entry.addresses && existing->lastOpened == entry.lastOpened &&
+                      existing->size == entry.size && existing->syncedHere == entry.syncedHere;
+    if (same) {
+        return false;
+    }
+    *existing = entry;
+    return true;
+}
+
+bool WalletIndex::addExtraFolder(const std::string& folder) {
+    if (folder.empty() || std::find(extraFolders.begin(), extraFolders.end(), folder) != extraFolders.end()) {
+        return false;
+    }
+    extraFolders.push_back(folder);
+    return true;
+}
+
+bool WalletIndex::removeExtraFolder(const std::string& folder) {
+    const auto it = std::find(extraFolders.begin(), extraFolders.end(), folder);
+    if (it == extraFolders.end()) {
+        return false;
+    }
+    extraFolders.erase(it);
+    return true;
+}
+
+}  // namespace zentara
