@@ -295,6 +295,9 @@ CaptureResult runCapture(const std::vector<std::string>& argv, bool mergeStderr,
     options.stdinMode = stdinMode;
     options.stdoutMode = ChildStream::Pipe;
     options.stderrMode = mergeStderr ? ChildStream::ToStdout : ChildStream::Null;
+    // With a time limit the child gets a group of its own, so ending it also ends whatever it
+    // started (those would otherwise keep running, holding the output pipe).
+    options.newProcessGroup = timeout.count() >= 0;
     std::error_code error;
     auto process = Process::spawn(options, error);
     if (!process) return result;

@@ -98,7 +98,8 @@ struct CaptureResult {
 };
 
 // Runs argv with standard input from `stdinMode`, standard output captured and standard error
-// captured with it (`mergeStderr`) or discarded. `timeout` bounds the whole run (negative: none).
+// captured with it (`mergeStderr`) or discarded. `timeout` bounds the whole run (negative: none);
+// a timed run gets its own process group, which terminate() ends as a whole.
 CaptureResult runCapture(const std::vector<std::string>& argv, bool mergeStderr,
                          std::chrono::milliseconds timeout = std::chrono::milliseconds(-1),
                          ChildStream stdinMode = ChildStream::Null);

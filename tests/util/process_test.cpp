@@ -1,0 +1,185 @@
+#include "util/process.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "platform/idle.h"
+#include "platform/process.h"
+#include "platform/system_info.h"
+#include "support/test_env.h"
+
+namespace zentara::util {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Puts a fake nvidia-smi running `script` first on PATH.
+void installFakeNvidiaSmi(const std::string& script) {
+    const fs::path bin = test::makeTempDir("gpu");
+    test::writeFile(bin / "nvidia-smi", "#!/bin/sh\n" + script + "\n");
+    fs::permissions(bin / "nvidia-smi", fs::perms::owner_all);
+    setenv("PATH", (bin.string() + ":/usr/bin:/bin").c_str(), 1);
+}
+
+TEST(RunCommand, EmptyCommandGivesNothing) {
+    int code = 99;
+    EXPECT_EQ(runCommand("", false, &code), "");
+    EXPECT_EQ(code, -1);
+    code = 99;
+    EXPECT_EQ(runCommand("   ", true, &code), "");
+    EXPECT_EQ(code, -1);
+}
+
+TEST(RunCommand, MissingProgramGivesNothing) {
+    int code = 99;
+    EXPECT_EQ(runCommand("zentara-no-such-program --version", true, &code), "");
+    EXPECT_EQ(code, -1);
+}
+
+TEST(RunCommand, ReturnsOutputAndExitCode) {
+    int code = 99;
+    EXPECT_EQ(runCommand("sh -c \"echo hello; exit 7\"", false, &code), "hello\n");
+    EXPECT_EQ(code, 7);
+    EXPECT_EQ(runCommand("printf %s \"two words\""), "two words");
+}
+
+TEST(RunCommand, LargeOutputComesBackWhole) {
+    std::string expected;
+    for (int i = 1; i <= 5000; ++i) expected += std::to_string(i) + "\n";
+    ASSERT_GT(expected.size(), 4096u);
+    EXPECT_EQ(runCommand("seq 1 5000"), expected);
+}
+
+TEST(RunCommand, StandardErrorOnlyWhenMerged) {
+    EXPECT_EQ(runCommand("sh -c \"echo problem >&2\"", false), "");
+    EXPECT_EQ(runCommand("sh -c \"echo problem >&2\"", true), "problem\n");
+}
+
+TEST(RunCommand, NoShellInterpretsTheLine) {
+    EXPECT_EQ(runCommand("echo $HOME;id|cat `x`"), "$HOME;id|cat `x`\n");
+}
+
+TEST(RunCommand, TimeLimitEndsAHangingCommand) {
+    int code = 99;
+    const auto began = std::chrono::steady_clock::now();
+    EXPECT_EQ(runCommand("sh -c \"echo partial; sleep 30\"", false, &code, 300ms), "partial\n");
+    EXPECT_EQ(code, -1);
+    EXPECT_LT(std::chrono::steady_clock::now() - began, 5s);
+}
+
+TEST(GpuUtilization, ParsesTheToolsOutput) {
+    struct Case {
+        std::string output;
+        int expected;
+    };
+    const Case cases[] = {
+        {"37\n", 37}, {"0\n", 0},    {"100\n", 100}, {"101\n", -1},          {"-3\n", -1},
+        {"", -1},     {"[N/A]\n", 0}, {" 42\n13\n", 42}, {"99999999999999\n", -1}, {"12 %\n", 12},
+    };
+    for (const Case& c : cases) EXPECT_EQ(parseGpuUtilization(c.output), c.expected) << c.output;
+}
+
+TEST(GpuUtilization, QueriesAFakeToolOnPath) {
+    struct Case {
+        std::string script;
+        int expected;
+    };
+    const Case cases[] = {
+        {"echo 37", 37},
+        {"echo 101", -1},
+        {"echo '[N/A]'", 0},
+        {"true", -1},
+        {"printf '55\\n12\\n'", 55},
+        {"echo 50 >&2", -1},
+    };
+    for (const Case& c : cases) {
+        installFakeNvidiaSmi(c.script);
+        EXPECT_EQ(queryGpuUtilization(2s), c.expected) << c.script;
+    }
+}
+
+TEST(GpuUtilization, QueryPassesTheQueryArguments) {
+    installFakeNvidiaSmi("[ \"$*\" = \"--query-gpu=utilization.gpu --format=csv,noheader,nounits\" ] && echo 64");
+    EXPECT_EQ(queryGpuUtilization(2s), 64);
+}
+
+TEST(GpuUtilization, SlowToolGivesNoValueWithinTheLimit) {
+    installFakeNvidiaSmi("sleep 30; echo 37");
+    const auto began = std::chrono::steady_clock::now();
+    EXPECT_EQ(queryGpuUtilization(200ms), -1);
+    EXPECT_LT(std::chrono::steady_clock::now() - began, 5s);
+}
+
+TEST(GpuUtilization, MissingToolGivesMinusOneAndIsProbedOnce) {
+    setenv("PATH", test::makeTempDir("nogpu").c_str(), 1);
+    EXPECT_EQ(queryGpuUtilization(1s), -1);
+    EXPECT_EQ(getGpuUtilization(), -1);
+    installFakeNvidiaSmi("echo 37");  // installed later in the run: not noticed
+    EXPECT_EQ(getGpuUtilization(), -1);
+}
+
+TEST(GpuUtilization, CachedReadingNeverMakesTheCallerWait) {
+    installFakeNvidiaSmi("sleep 0.5; echo 37");
+    const auto began = std::chrono::steady_clock::now();
+    EXPECT_EQ(getGpuUtilization(), -1) << "no reading yet";
+    EXPECT_LT(std::chrono::steady_clock::now() - began, 300ms);
+
+    int value = -1;
+    for (int i = 0; i < 100 && value == -1; ++i) {
+        std::this_thread::sleep_for(50ms);
+        const auto call = std::chrono::steady_clock::now();
+        value = getGpuUtilization();
+        EXPECT_LT(std::chrono::steady_clock::now() - call, 300ms);
+    }
+    EXPECT_EQ(value, 37);
+}
+
+TEST(SystemFigures, MemoryFiguresAreSane) {
+    const double total = getTotalMemoryMB();
+    EXPECT_GT(total, 0);
+    EXPECT_EQ(getTotalMemoryMB(), total);
+    const double used = getUsedMemoryMB();
+    EXPECT_GT(used, 0);
+    EXPECT_LE(used, total);
+    EXPECT_GT(getProcessMemoryMB(), 0);
+}
+
+TEST(SystemFigures, DaemonMemoryAddsUpEveryNodeProcess) {
+    // Two "nodes": copies of sleep named as the node's program, one in capitals.
+    const fs::path lower = test::makeTempDir("node-a") / "zentarad";
+    const fs::path upper = test::makeTempDir("node-b") / "ZENTARAD";
+    fs::copy_file("/bin/sleep", lower);
+    fs::copy_file("/bin/sleep", upper);
+    std::error_code ec;
+    auto a = platform::Process::spawn({.argv = {lower.string(), "30"}}, ec);
+    auto b = platform::Process::spawn({.argv = {upper.string(), "30"}}, ec);
+    ASSERT_TRUE(a && b);
+
+    double ours = 0;
+    for (int i = 0; i < 100 && ours == 0; ++i) {  // until both have their memory mapped
+        const auto ra = platform::residentBytes(a->pid());
+        const auto rb = platform::residentBytes(b->pid());
+        if (ra && rb && *ra > 0 && *rb > 0) ours = static_cast<double>(*ra + *rb) / 1048576.0;
+        else std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_GT(ours, 0);
+    // Other node processes of the machine (simulators) may be counted too.
+    EXPECT_GE(getDaemonMemoryMB(), ours * 0.9);
+    a->terminate();
+    b->terminate();
+}
+
+TEST(SystemFigures, IdleSecondsCountFromTheLastInput) {
+    unsetenv("DISPLAY");
+    platform::noteUserInput();
+    EXPECT_EQ(getIdleSeconds(), 0u);
+    platform::noteUserInput(std::chrono::steady_clock::now() - 1999ms);
+    EXPECT_EQ(getIdleSeconds(), 1u);
+}
+
+}  // namespace
+}  // namespace zentara::util
