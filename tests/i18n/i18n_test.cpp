@@ -147,6 +147,17 @@ TEST_F(I18nTest, MergeOfArraysAndLoneStrings) {
     EXPECT_EQ(i18n().strings.size(), before);
 }
 
+TEST_F(I18nTest, MembersThatAreNotTextsLeaveTheEnglishText) {
+    i18n().mergeTranslations(nlohmann::ordered_json{
+        {"receive", 5}, {"send", nullptr}, {"about", true}, {"balance", {1, 2}}, {"history", {{"a", "b"}}}});
+    EXPECT_STREQ(i18n().translate("receive"), "Receive");
+    EXPECT_STREQ(i18n().translate("send"), "Send");
+    EXPECT_STREQ(i18n().translate("about"), "About");
+    EXPECT_STREQ(i18n().translate("balance"), "Balance");
+    EXPECT_STREQ(i18n().translate("history"), "History");
+    EXPECT_TRUE(log_.empty());
+}
+
 TEST_F(I18nTest, LoadsLanguageFileFromWorkingFolder) {
     workIn({{"de.json", R"js({"send_to":"Senden an"})js"}});
     ASSERT_TRUE(i18n().loadLanguage("de"));
