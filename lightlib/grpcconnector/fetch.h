@@ -1,0 +1,46 @@
+#pragma once
+
+// Chain data for the sync: block ranges (downloaded on the calling thread, handed to the
+// caller's handler on a pool thread, in stream order), the transactions of a transparent
+// address, and single transactions by id.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "lightlib/grpcconnector/messages.h"
+#include "lightlib/grpcconnector/result.h"
+
+namespace grpcconnector {
+
+// Runs a job on the caller's worker pool, first come, first served.
+using SubmitJob = std::function<void(std::function<void()>)>;
+
+// (encoded compact block, height)
+using BlockHandler = std::function<void(std::vector<std::uint8_t>, std::uint64_t)>;
+
+// (transaction bytes, height)
+using TransactionHandler = std::function<void(std::vector<std::uint8_t>, std::uint64_t)>;
+
+// Returns once the handler has returned for the last block, or with "Error fetching
+// blocks ..." when the stream fails. The block consumer holds one pool thread for the
+// whole fetch, so a handler that waits for jobs of its own on the same pool needs a pool
+// of at least two threads.
+Result<Done> get_block_range(const std::string& uri, std::uint64_t start_height, std::uint64_t end_height,
+                             bool no_cert_verification, const SubmitJob& pool, BlockHandler handler);
+
+// The handler runs on the calling thread, once per streamed transaction, in order.
+Result<Done> get_address_txids(const std::string& uri, const std::string& address, std::uint64_t start_height,
+                               std::uint64_t end_height, bool no_cert_verification,
+                               const TransactionHandler& handler);
+
+// The id's 32 bytes go out as they are given (the transaction's own byte order).
+Result<Bytes> get_transaction(const std::string& uri, std::span<const std::uint8_t, 32> txid,
+                              bool no_cert_verification);
+
+BlockRange make_block_range(std::uint64_t start_height, std::uint64_t end_height);
+
+}  // namespace grpcconnector

@@ -1,0 +1,24 @@
+#pragma once
+
+// The light library's log records (level, target, message) go to one process-wide sink,
+// which the light client points at its log file; until then they go to standard error.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace grpcconnector {
+
+enum class LogLevel { Error, Warn, Info };
+
+inline constexpr const char* kLogTarget = "hollinzentaralitelib::grpcconnector";
+inline constexpr const char* kLightclientLogTarget = "hollinzentaralitelib::lightclient";
+
+using LogSink = std::function<void(LogLevel level, std::string_view target, std::string_view message)>;
+
+// Replaces the sink; an empty function restores standard error.
+void set_log_sink(LogSink sink);
+
+void log(LogLevel level, std::string_view target, const std::string& message);
+
+}  // namespace grpcconnector

@@ -1,0 +1,50 @@
+#include "lightlib/grpcconnector/unary.h"
+
+#include "lightlib/grpcconnector/call.h"
+#include "lightlib/grpcconnector/log.h"
+
+namespace grpcconnector {
+
+Result<BlockId> get_latest_block(const std::string& uri, bool no_cert_verification) {
+    auto reply = unary_call<BlockId>(uri, no_cert_verification, "GetLatestBlock", ChainSpec{});
+    if (auto* error = std::get_if<CallError>(&reply)) {
+        std::string text = "Error getting latest block " + display(*error);
+        log(LogLevel::Error, kLogTarget, text);
+        return ErrorText{std::move(text)};
+    }
+    return std::get<BlockId>(std::move(reply));
+}
+
+std::string txid_from_send_message(const std::string& message) {
+    // A lone double quote both begins and ends with one but has nothing inside; it stays.
+    if (message.size() >= 2 && message.front() == '"' && message.back() == '"') {
+        return message.substr(1, message.size() - 2);
+    }
+    return message;
+}
+
+Result<std::string> send_transaction(const std::string& uri, bool no_cert_verification,
+                                     std::span<const std::uint8_t> transaction) {
+    RawTransaction request;
+    request.data.assign(transaction.begin(), transaction.end());
+    request.height = 0;
+    auto reply = unary_call<SendResponse>(uri, no_cert_verification, "SendTransaction", request);
+    if (auto* error = std::get_if<CallError>(&reply)) return ErrorText{display(*error)};
+    const auto& response = std::get<SendResponse>(reply);
+    if (response.error_code != 0) return ErrorText{"Error: " + debug_string(response)};
+    return txid_from_send_message(response.error_message);
+}
+
+Result<LightdInfo> get_info(const std::string& uri, bool no_cert_verification) {
+    auto reply = unary_call<LightdInfo>(uri, no_cert_verification, "GetLightdInfo", Empty{});
+    if (auto* error = std::get_if<CallError>(&reply)) return ErrorText{display(*error)};
+    return std::get<LightdInfo>(std::move(reply));
+}
+
+Result<Coinsupply> get_coinsupply(const std::string& uri, bool no_cert_verification) {
+    auto reply = unary_call<Coinsupply>(uri, no_cert_verification, "GetCoinsupply", Empty{});
+    if (auto* error = std::get_if<CallError>(&reply)) return ErrorText{display(*error)};
+    return std::get<Coinsupply>(std::move(reply));
+}
+
+}  // namespace grpcconnector

@@ -1,0 +1,60 @@
+#include "lightlib/grpcconnector/channel.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace grpcconnector {
+namespace {
+
+TEST(Channel, DeliversInOrderAndClosesWhenSendersAreGone) {
+    auto [sender, receiver] = make_channel<int>();
+    {
+        Sender<int> second = sender;
+        EXPECT_TRUE(sender.send(1));
+        EXPECT_TRUE(second.send(2));
+    }
+    sender.reset();
+    EXPECT_EQ(receiver.receive(), 1);
+    EXPECT_EQ(receiver.receive(), 2);
+    EXPECT_EQ(receiver.receive(), std::nullopt);
+}
+
+TEST(Channel, SendFailsOnceTheReceiverIsGone) {
+    auto [sender, receiver] = make_channel<int>();
+    receiver.reset();
+    EXPECT_FALSE(sender.send(1));
+}
+
+TEST(Channel, BoundedSenderWaitsForRoom) {
+    auto [sender, receiver] = make_channel<int>(2);
+    std::atomic<int> sent{0};
+    std::thread producer([&, s = sender] {
+        for (int i = 0; i < 5; ++i) {
+            s.send(i);
+            ++sent;
+        }
+    });
+    sender.reset();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(sent.load(), 2) << "the third send waits for the receiver";
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(receiver.receive(), i);
+    producer.join();
+    EXPECT_EQ(receiver.receive(), std::nullopt);
+}
+
+TEST(Channel, BoundedSenderIsReleasedWhenTheReceiverGoes) {
+    auto [sender, receiver] = make_channel<int>(1);
+    ASSERT_TRUE(sender.send(0));
+    std::thread dropper([r = std::move(receiver)]() mutable {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        r.reset();
+    });
+    EXPECT_FALSE(sender.send(1));
+    dropper.join();
+}
+
+}  // namespace
+}  // namespace grpcconnector

@@ -1,0 +1,69 @@
+#pragma once
+
+// Helpers of the tests that run the light-server client against the simulator.
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <queue>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "lightlib/grpcconnector/fetch.h"
+#include "lightlib/grpcconnector/log.h"
+
+namespace grpcconnector::test {
+
+// Collects the library's log records for the life of the object.
+class LogCapture {
+public:
+    struct Record {
+        LogLevel level;
+        std::string target;
+        std::string message;
+    };
+
+    LogCapture();
+    ~LogCapture();
+
+    std::vector<Record> records() const;
+    std::size_t count(const std::string& part) const;
+    // Waits until a record containing `part` has been logged.
+    bool wait_for(const std::string& part, std::chrono::milliseconds limit) const;
+
+private:
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    std::vector<Record> records_;
+};
+
+// A fixed pool of worker threads running jobs first come, first served.
+class TestPool {
+public:
+    explicit TestPool(std::size_t threads);
+    ~TestPool();
+    SubmitJob submitter();
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::queue<std::function<void()>> jobs_;
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
+};
+
+struct TestAuthority {
+    std::string ca_pem;         // the authority's certificate
+    std::string server_cert_pem;  // leaf for "localhost" signed by it
+    std::string server_key_pem;
+};
+
+// A fresh authority and a server certificate for `host`, made with OpenSSL.
+TestAuthority make_test_authority(const std::string& name, const std::string& host = "localhost");
+
+// A loopback port that nothing listens on.
+std::uint16_t closed_port();
+
+}  // namespace grpcconnector::test

@@ -1,0 +1,206 @@
+#include "lightlib/grpcconnector/unary.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "lightlib/grpcconnector/connection.h"
+#include "sim_support.h"
+#include "tools/sim/lightd/server.h"
+
+namespace grpcconnector {
+namespace {
+
+using zentara::sim::lightd::LightServer;
+using zentara::sim::lightd::ServerOptions;
+using namespace std::chrono_literals;
+
+class UnaryCalls : public ::testing::Test {
+protected:
+    void TearDown() override { set_call_limits(CallLimits{}); }
+    LightServer server{ServerOptions{}};
+};
+
+TEST_F(UnaryCalls, LatestBlockIsTheTip) {
+    server.set_tip_height(150);
+    auto tip = get_latest_block(server.uri(), false);
+    ASSERT_FALSE(is_error(tip)) << error_text(tip);
+    EXPECT_EQ(std::get<BlockId>(tip).height, 150u);
+    const auto hash = server.block_hash(150);
+    EXPECT_EQ(std::get<BlockId>(tip).hash, Bytes(hash.begin(), hash.end()));
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "GetLatestBlock");
+    EXPECT_TRUE(requests[0].request.empty()) << "an empty message travels as zero bytes";
+}
+
+TEST_F(UnaryCalls, InfoAndCoinsupplyCarryEveryField) {
+    auto info = get_info(server.uri(), false);
+    ASSERT_FALSE(is_error(info)) << error_text(info);
+    const auto& i = std::get<LightdInfo>(info);
+    EXPECT_EQ(i.chain_name, "main");
+    EXPECT_EQ(i.sapling_activation_height, 100u);
+    EXPECT_EQ(i.consensus_branch_id, "76b809bb");
+    EXPECT_EQ(i.block_height, 120u);
+    EXPECT_TRUE(i.taddr_support);
+    EXPECT_EQ(i.longestchain, 120u);
+    EXPECT_EQ(i.notarized, 110u);
+
+    auto supply = get_coinsupply(server.uri(), false);
+    ASSERT_FALSE(is_error(supply)) << error_text(supply);
+    EXPECT_EQ(std::get<Coinsupply>(supply).coin, "ZNTA");
+    EXPECT_EQ(std::get<Coinsupply>(supply).height, 120u);
+}
+
+TEST_F(UnaryCalls, UnknownFieldsInRepliesAreIgnored) {
+    server.set_unknown_fields(true);
+    auto info = get_info(server.uri(), false);
+    ASSERT_FALSE(is_error(info)) << error_text(info);
+    EXPECT_EQ(std::get<LightdInfo>(info).chain_name, "main");
+}
+
+TEST_F(UnaryCalls, MalformedRepliesGiveTheDecodeErrorWithItsPath) {
+    struct Case {
+        Bytes reply;
+        std::string inner;
+    };
+    const Case cases[] = {
+        {{0x22, 0x02, 0xC3, 0x28},
+         "failed to decode Protobuf message: LightdInfo.chain_name: invalid string value: data is not UTF-8 encoded"},
+        {{0x0A, 0x09, 'v'}, "failed to decode Protobuf message: LightdInfo.version: buffer underflow"},
+    };
+    for (const auto& c : cases) {
+        server.set_raw_replies("GetLightdInfo", {c.reply});
+        auto info = get_info(server.uri(), false);
+        ASSERT_TRUE(is_error(info));
+        EXPECT_EQ(error_text(info), "grpc-status: Internal, grpc-message: \"" + c.inner + "\"");
+    }
+}
+
+TEST_F(UnaryCalls, SendTransactionAnswers) {
+    struct Case {
+        std::int32_t code;
+        std::string message;
+        bool error;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {-26, "bad", true, "Error: SendResponse { error_code: -26, error_message: \"bad\" }"},
+        {-25, "", true, "Error: SendResponse { error_code: -25, error_message: \"\" }"},
+        {0, "\"abc\"", false, "abc"},
+        {0, "abc", false, "abc"},
+        {0, "\"\"", false, ""},
+        {0, "\"abc", false, "\"abc"},
+        {0, "\"", false, "\""},
+    };
+    const Bytes tx = {1, 2, 3};
+    for (const auto& c : cases) {
+        server.set_send_reply(c.code, c.message);
+        auto result = send_transaction(server.uri(), false, tx);
+        if (c.error) {
+            ASSERT_TRUE(is_error(result));
+            EXPECT_EQ(error_text(result), c.expected);
+        } else {
+            ASSERT_FALSE(is_error(result)) << error_text(result);
+            EXPECT_EQ(std::get<std::string>(result), c.expected);
+        }
+    }
+    const auto requests = server.requests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests.back().request, (Bytes{0x0A, 0x03, 1, 2, 3})) << "the request carries data alone";
+}
+
+TEST_F(UnaryCalls, AcceptedTransactionIsMinedIntoTheNextBlock) {
+    zentara::sim::lightd::TransactionV4 tx;
+    tx.vout.push_back({5000, {0x51}});
+    const auto bytes = zentara::sim::lightd::serialize(tx);
+    const auto txid = zentara::sim::lightd::txid_of(bytes);
+    auto result = send_transaction(server.uri(), false, bytes);
+    ASSERT_FALSE(is_error(result)) << error_text(result);
+    EXPECT_EQ(std::get<std::string>(result), zentara::sim::lightd::txid_hex(txid));
+    EXPECT_EQ(server.tip_height(), 121u);
+    const auto mined = server.find_transaction(txid);
+    ASSERT_TRUE(mined.has_value());
+    EXPECT_EQ(mined->height, 121u);
+
+    auto again = send_transaction(server.uri(), false, bytes);
+    ASSERT_TRUE(is_error(again));
+    EXPECT_EQ(error_text(again),
+              "Error: SendResponse { error_code: -27, error_message: \"transaction already in block chain\" }");
+    auto garbage = send_transaction(server.uri(), false, Bytes{9, 9});
+    ASSERT_TRUE(is_error(garbage));
+    EXPECT_EQ(error_text(garbage), "Error: SendResponse { error_code: -22, error_message: \"TX decode failed\" }");
+}
+
+TEST_F(UnaryCalls, UnimplementedMethodGivesTheStatusText) {
+    server.set_unimplemented("GetCoinsupply");
+    auto supply = get_coinsupply(server.uri(), false);
+    ASSERT_TRUE(is_error(supply));
+    EXPECT_EQ(error_text(supply).rfind("grpc-status: Unimplemented", 0), 0u) << error_text(supply);
+}
+
+TEST_F(UnaryCalls, UnreachableServerFailsPromptlyWithTheTransportError) {
+    test::LogCapture log;
+    const std::string uri = "http://127.0.0.1:" + std::to_string(test::closed_port());
+    const auto started = std::chrono::steady_clock::now();
+    auto tip = get_latest_block(uri, false);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
+    ASSERT_TRUE(is_error(tip));
+    EXPECT_EQ(error_text(tip).rfind("Error getting latest block transport error", 0), 0u) << error_text(tip);
+    EXPECT_EQ(log.count(error_text(tip)), 1u) << "the same text goes to the log";
+
+    auto info = get_info(uri, false);
+    ASSERT_TRUE(is_error(info));
+    EXPECT_EQ(error_text(info).rfind("transport error", 0), 0u);
+}
+
+TEST_F(UnaryCalls, MissingReplyMessageIsInternal) {
+    server.set_stream_error("GetLatestBlock", 0, 0, "");
+    auto tip = get_latest_block(server.uri(), false);
+    ASSERT_TRUE(is_error(tip));
+    EXPECT_EQ(error_text(tip), "Error getting latest block grpc-status: Internal, grpc-message: \"Missing response message.\"");
+}
+
+TEST_F(UnaryCalls, ServerStatusIsPassedOn) {
+    server.set_stream_error("GetLightdInfo", 0, 14, "node is warming up");
+    auto info = get_info(server.uri(), false);
+    ASSERT_TRUE(is_error(info));
+    EXPECT_EQ(error_text(info), "grpc-status: Unavailable, grpc-message: \"node is warming up\"");
+}
+
+TEST_F(UnaryCalls, StalledServerMeetsTheDeadline) {
+    CallLimits limits;
+    limits.call_deadline = 300ms;
+    set_call_limits(limits);
+    server.set_stall("SendTransaction", 0, 5s);
+    const auto started = std::chrono::steady_clock::now();
+    auto result = send_transaction(server.uri(), false, Bytes{1});
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
+    ASSERT_TRUE(is_error(result));
+    EXPECT_EQ(error_text(result).rfind("grpc-status: DeadlineExceeded", 0), 0u) << error_text(result);
+}
+
+TEST_F(UnaryCalls, TwoCallsAtOnceUseTwoConnections) {
+    Result<LightdInfo> first = ErrorText{"not run"};
+    Result<BlockId> second = ErrorText{"not run"};
+    std::thread a([&] { first = get_info(server.uri(), false); });
+    std::thread b([&] { second = get_latest_block(server.uri(), false); });
+    a.join();
+    b.join();
+    EXPECT_FALSE(is_error(first));
+    EXPECT_FALSE(is_error(second));
+    EXPECT_EQ(server.connection_count(), 2u);
+}
+
+TEST(SendMessage, TxidUnquoting) {
+    struct Case {
+        std::string in;
+        std::string out;
+    };
+    const Case cases[] = {{"\"ab\"", "ab"}, {"ab", "ab"}, {"\"\"", ""}, {"\"", "\""}, {"\"ab", "\"ab"}, {"ab\"", "ab\""}};
+    for (const auto& c : cases) EXPECT_EQ(txid_from_send_message(c.in), c.out);
+}
+
+}  // namespace
+}  // namespace grpcconnector

@@ -1,0 +1,777 @@
+#include "tools/sim/lightd/server.h"
+
+#include <openssl/sha.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include <grpcpp/generic/async_generic_service.h>
+#include <grpcpp/security/server_credentials.h>
+#include <grpcpp/server.h>
+#include <grpcpp/server_builder.h>
+
+#include "service.pb.h"
+
+namespace zentara::sim::lightd {
+namespace rpc = ::cash::z::wallet::sdk::rpc;
+
+namespace {
+
+constexpr const char* kServicePrefix = "/cash.z.wallet.sdk.rpc.CompactTxStreamer/";
+constexpr std::uint32_t kGenesisTime = 1600000000;
+
+const std::set<std::string> kServedMethods = {
+    "GetLatestBlock", "GetBlock",        "GetBlockRange",    "GetTransaction", "SendTransaction",
+    "GetAddressTxids", "GetMempoolStream", "GetLightdInfo", "GetCoinsupply",
+};
+
+// Deterministic filler bytes: SHA-256 in counter mode over a seed text.
+void fill(std::uint8_t* out, std::size_t size, const std::string& seed) {
+    std::uint32_t counter = 0;
+    std::size_t done = 0;
+    while (done < size) {
+        std::string input = seed + "/" + std::to_string(counter++);
+        std::uint8_t block[32];
+        ::SHA256(reinterpret_cast<const std::uint8_t*>(input.data()), input.size(), block);
+        const std::size_t take = std::min<std::size_t>(32, size - done);
+        std::memcpy(out + done, block, take);
+        done += take;
+    }
+}
+
+SaplingOutput filler_output(const std::string& seed) {
+    SaplingOutput o;
+    fill(o.cv.data(), o.cv.size(), seed + "cv");
+    fill(o.cmu.data(), o.cmu.size(), seed + "cmu");
+    o.cmu[31] &= 0x3F;  // a field element, as a real commitment is
+    fill(o.epk.data(), o.epk.size(), seed + "epk");
+    fill(o.enc_ciphertext.data(), o.enc_ciphertext.size(), seed + "enc");
+    fill(o.out_ciphertext.data(), o.out_ciphertext.size(), seed + "out");
+    fill(o.proof.data(), o.proof.size(), seed + "proof");
+    return o;
+}
+
+struct SimTx {
+    Bytes raw;
+    Hash32 txid{};
+    TransactionV4 tx;
+};
+
+struct SimBlock {
+    std::uint64_t height = 0;
+    Hash32 hash{};
+    Hash32 prev_hash{};
+    std::uint32_t time = 0;
+    std::uint32_t generation = 0;
+    std::vector<SimTx> filler;
+    std::vector<SimTx> user;  // kept across reorgs
+};
+
+SimTx make_tx(const TransactionV4& tx) {
+    SimTx sim;
+    sim.tx = tx;
+    sim.raw = serialize(tx);
+    sim.txid = txid_of(sim.raw);
+    return sim;
+}
+
+std::string to_string(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string to_string(const Hash32& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+struct StreamError {
+    std::size_t after = 0;
+    int code = 0;
+    std::string message;
+};
+
+struct Stall {
+    std::size_t before = 0;
+    std::chrono::milliseconds delay{0};
+};
+
+}  // namespace
+
+struct LightServer::Impl {
+    ServerOptions options;
+    std::unique_ptr<grpc::Server> server;
+    std::unique_ptr<grpc::CallbackGenericService> service;
+    int port = 0;
+
+    mutable std::mutex mutex;
+    std::condition_variable changed;  // chain, mempool, faults or stopping changed
+    bool stopping = false;
+    std::size_t active_calls = 0;
+    std::condition_variable calls_done;
+
+    std::vector<SimBlock> blocks;  // blocks[i].height == options.sapling_activation_height + i
+    std::vector<SimTx> queued;
+    std::vector<SimTx> mempool;
+    std::uint64_t mempool_epoch = 0;
+    std::uint32_t next_generation = 1;
+    std::uint64_t next_payment = 0;
+    OutputMaker output_maker;
+
+    std::set<std::string> unimplemented;
+    std::map<std::string, std::vector<Bytes>> raw_replies;
+    bool unknown_fields = false;
+    std::map<std::string, StreamError> stream_errors;
+    std::map<std::string, Stall> stalls;
+    std::optional<std::pair<std::int32_t, std::string>> send_reply;
+
+    std::vector<RequestRecord> log;
+    std::set<std::string> peers;
+
+    // --- chain (mutex held) ---
+    std::uint64_t first_height() const { return options.sapling_activation_height; }
+    std::uint64_t tip() const { return blocks.empty() ? first_height() - 1 : blocks.back().height; }
+
+    SimBlock make_block(std::uint64_t height, const Hash32& prev, std::uint32_t generation, std::vector<SimTx> user) {
+        SimBlock block;
+        block.height = height;
+        block.prev_hash = prev;
+        block.time = kGenesisTime + static_cast<std::uint32_t>(height) * 75;
+        block.generation = generation;
+        TransactionV4 filler;
+        filler.expiry_height = static_cast<std::uint32_t>(height + 20);
+        for (std::size_t i = 0; i < 2; ++i) {
+            const std::string seed = "block " + std::to_string(height) + "/" + std::to_string(generation) + "/" +
+                                     std::to_string(i);
+            filler.outputs.push_back(output_maker ? output_maker(height, 0, i) : filler_output(seed));
+        }
+        fill(filler.binding_sig.data(), filler.binding_sig.size(), "sig " + std::to_string(height));
+        block.filler.push_back(make_tx(filler));
+        block.user = std::move(user);
+        Bytes header;
+        const std::string seed = "zentara-sim-block " + std::to_string(height) + " " + std::to_string(generation);
+        header.assign(seed.begin(), seed.end());
+        header.insert(header.end(), prev.begin(), prev.end());
+        for (const auto* list : {&block.filler, &block.user}) {
+            for (const auto& tx : *list) header.insert(header.end(), tx.txid.begin(), tx.txid.end());
+        }
+        block.hash = sha256d(header);
+        return block;
+    }
+
+    void append_block(std::vector<SimTx> user) {
+        const std::uint64_t height = tip() + 1;
+        const Hash32 prev = blocks.empty() ? Hash32{} : blocks.back().hash;
+        blocks.push_back(make_block(height, prev, 0, std::move(user)));
+    }
+
+    void rebuild_from(std::uint64_t height) {
+        const std::uint32_t generation = next_generation++;
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            if (blocks[i].height < height) continue;
+            const Hash32 prev = i == 0 ? Hash32{} : blocks[i - 1].hash;
+            blocks[i] = make_block(blocks[i].height, prev, generation, std::move(blocks[i].user));
+        }
+    }
+
+    const SimBlock* block_at(std::uint64_t height) const {
+        if (height < first_height() || height > tip()) return nullptr;
+        return &blocks[height - first_height()];
+    }
+
+    rpc::CompactBlock compact(const SimBlock& block) const {
+        rpc::CompactBlock out;
+        out.set_protoversion(1);
+        out.set_height(block.height);
+        out.set_hash(to_string(block.hash));
+        out.set_prevhash(to_string(block.prev_hash));
+        out.set_time(block.time);
+        std::uint64_t index = 0;
+        for (const auto* list : {&block.filler, &block.user}) {
+            for (const auto& sim : *list) {
+                auto* tx = out.add_vtx();
+                tx->set_index(index++);
+                tx->set_hash(to_string(sim.txid));
+                for (const auto& spend : sim.tx.spends) tx->add_spends()->set_nf(to_string(spend.nullifier));
+                for (const auto& output : sim.tx.outputs) {
+                    auto* o = tx->add_outputs();
+                    o->set_cmu(to_string(output.cmu));
+                    o->set_epk(to_string(output.epk));
+                    o->set_ciphertext(std::string(output.enc_ciphertext.begin(), output.enc_ciphertext.begin() + 52));
+                }
+            }
+        }
+        return out;
+    }
+
+    std::optional<MinedTransaction> find(const Hash32& txid) const {
+        for (const auto& block : blocks) {
+            for (const auto* list : {&block.filler, &block.user}) {
+                for (const auto& sim : *list) {
+                    if (sim.txid == txid) return MinedTransaction{sim.raw, sim.txid, block.height};
+                }
+            }
+        }
+        for (const auto& sim : mempool) {
+            if (sim.txid == txid) return MinedTransaction{sim.raw, sim.txid, 0};
+        }
+        return std::nullopt;
+    }
+
+    std::uint64_t mine() {
+        std::vector<SimTx> user = std::move(queued);
+        queued.clear();
+        for (auto& sim : mempool) user.push_back(std::move(sim));
+        mempool.clear();
+        append_block(std::move(user));
+        ++mempool_epoch;
+        changed.notify_all();
+        return tip();
+    }
+
+    // --- replies (mutex held) ---
+    struct Reply {
+        std::vector<std::string> messages;
+        grpc::Status status = grpc::Status::OK;
+        bool mempool_stream = false;
+    };
+
+    Reply answer(const std::string& method, const std::string& request) {
+        Reply reply;
+        auto bad_request = [&] {
+            reply.status = grpc::Status(grpc::StatusCode::INVALID_ARGUMENT, "request does not parse");
+            return reply;
+        };
+        if (method == "GetLatestBlock") {
+            rpc::BlockID id;
+            id.set_height(tip());
+            if (const auto* block = block_at(tip())) id.set_hash(to_string(block->hash));
+            reply.messages.push_back(id.SerializeAsString());
+        } else if (method == "GetBlock") {
+            rpc::BlockID id;
+            if (!id.ParseFromString(request)) return bad_request();
+            const auto* block = block_at(id.height());
+            if (!block) {
+                reply.status = grpc::Status(grpc::StatusCode::NOT_FOUND, "block not found");
+                return reply;
+            }
+            reply.messages.push_back(compact(*block).SerializeAsString());
+        } else if (method == "GetBlockRange") {
+            rpc::BlockRange range;
+            if (!range.ParseFromString(request)) return bad_request();
+            const std::uint64_t start = range.start().height();
+            const std::uint64_t end = range.end().height();
+            if (start <= end) {
+                for (std::uint64_t h = start; h <= end; ++h) {
+                    if (const auto* block = block_at(h)) reply.messages.push_back(compact(*block).SerializeAsString());
+                }
+            } else {
+                for (std::uint64_t h = start; h >= end && h > 0; --h) {
+                    if (const auto* block = block_at(h)) reply.messages.push_back(compact(*block).SerializeAsString());
+                }
+            }
+        } else if (method == "GetTransaction") {
+            rpc::TxFilter filter;
+            if (!filter.ParseFromString(request)) return bad_request();
+            Hash32 txid{};
+            if (filter.hash().size() != txid.size()) {
+                reply.status = grpc::Status(grpc::StatusCode::INVALID_ARGUMENT, "transaction id must be 32 bytes");
+                return reply;
+            }
+            std::memcpy(txid.data(), filter.hash().data(), txid.size());
+            const auto found = find(txid);
+            if (!found) {
+                reply.status = grpc::Status(grpc::StatusCode::NOT_FOUND, "transaction not found");
+                return reply;
+            }
+            rpc::RawTransaction raw;
+            raw.set_data(to_string(found->data));
+            raw.set_height(found->height);
+            reply.messages.push_back(raw.SerializeAsString());
+        } else if (method == "SendTransaction") {
+            rpc::RawTransaction raw;
+            if (!raw.ParseFromString(request)) return bad_request();
+            reply.messages.push_back(send(raw).SerializeAsString());
+        } else if (method == "GetAddressTxids") {
+            rpc::TransparentAddressBlockFilter filter;
+            if (!filter.ParseFromString(request)) return bad_request();
+            const auto script = p2pkh_script(filter.address());
+            if (!script) {
+                reply.status = grpc::Status(grpc::StatusCode::INVALID_ARGUMENT, "invalid transparent address");
+                return reply;
+            }
+            std::set<Hash32> paying;
+            for (const auto& block : blocks) {
+                if (block.height < filter.range().start().height() || block.height > filter.range().end().height()) {
+                    continue;
+                }
+                for (const auto* list : {&block.filler, &block.user}) {
+                    for (const auto& sim : *list) {
+                        bool touches = false;
+                        for (const auto& out : sim.tx.vout) touches = touches || out.script == *script;
+                        for (const auto& in : sim.tx.vin) touches = touches || paying.count(in.prev_txid) > 0;
+                        if (!touches) continue;
+                        paying.insert(sim.txid);
+                        rpc::RawTransaction raw;
+                        raw.set_data(to_string(sim.raw));
+                        raw.set_height(block.height);
+                        reply.messages.push_back(raw.SerializeAsString());
+                    }
+                }
+            }
+        } else if (method == "GetMempoolStream") {
+            reply.mempool_stream = true;
+        } else if (method == "GetLightdInfo") {
+            rpc::LightdInfo info;
+            info.set_version("v0.4.13-sim");
+            info.set_vendor("Zentara light-server simulator");
+            info.set_taddrsupport(true);
+            info.set_chainname("main");
+            info.set_saplingactivationheight(options.sapling_activation_height);
+            info.set_consensusbranchid(options.consensus_branch_id);
+            info.set_blockheight(tip());
+            info.set_difficulty(1);
+            info.set_longestchain(tip());
+            info.set_notarized(tip() > 10 ? tip() - 10 : 0);
+            reply.messages.push_back(info.SerializeAsString());
+        } else if (method == "GetCoinsupply") {
+            rpc::Coinsupply supply;
+            supply.set_result("success");
+            supply.set_coin("ZNTA");
+            supply.set_height(tip());
+            supply.set_supply(tip() * 300000000ull);
+            supply.set_zfunds(tip() * 1000000ull);
+            supply.set_total(tip() * 301000000ull);
+            reply.messages.push_back(supply.SerializeAsString());
+        }
+        return reply;
+    }
+
+    rpc::SendResponse send(const rpc::RawTransaction& raw) {
+        rpc::SendResponse response;
+        if (send_reply) {
+            response.set_errorcode(send_reply->first);
+            response.set_errormessage(send_reply->second);
+            send_reply.reset();
+            return response;
+        }
+        const Bytes data(raw.data().begin(), raw.data().end());
+        const auto tx = parse_transaction(data);
+        if (!tx) {
+            response.set_errorcode(-22);
+            response.set_errormessage("TX decode failed");
+            return response;
+        }
+        const Hash32 txid = txid_of(data);
+        if (find(txid)) {
+            response.set_errorcode(-27);
+            response.set_errormessage("transaction already in block chain");
+            return response;
+        }
+        mempool.push_back(SimTx{data, txid, *tx});
+        changed.notify_all();
+        if (options.auto_mine) mine();
+        response.set_errorcode(0);
+        response.set_errormessage("\"" + txid_hex(txid) + "\"");
+        return response;
+    }
+};
+
+namespace {
+
+// One call, handled on a thread of its own so that it may wait (stalls, open streams).
+class CallReactor : public grpc::ServerGenericBidiReactor {
+public:
+    CallReactor(grpc::GenericCallbackServerContext* context, LightServer::Impl* impl)
+        : context_(context), impl_(impl) {
+        {
+            std::lock_guard lock(impl_->mutex);
+            ++impl_->active_calls;
+        }
+        StartRead(&request_);
+    }
+
+    void OnReadDone(bool ok) override {
+        if (!ok) {
+            Finish(grpc::Status(grpc::StatusCode::INVALID_ARGUMENT, "no request message"));
+            release_worker_share();
+            return;
+        }
+        std::thread([this] {
+            run();
+            release_worker_share();
+        }).detach();
+    }
+
+    void OnWriteDone(bool ok) override {
+        std::lock_guard lock(write_mutex_);
+        write_ok_ = ok;
+        writing_ = false;
+        write_done_.notify_all();
+    }
+
+    void OnCancel() override {
+        std::lock_guard lock(impl_->mutex);
+        cancelled_ = true;
+        impl_->changed.notify_all();
+    }
+
+    void OnDone() override { release(); }
+
+private:
+    void release_worker_share() { release(); }
+
+    void release() {
+        if (--refs_ == 0) {
+            {
+                std::lock_guard lock(impl_->mutex);
+                --impl_->active_calls;
+                impl_->calls_done.notify_all();
+            }
+            delete this;
+        }
+    }
+
+    std::string request_bytes() {
+        std::vector<grpc::Slice> slices;
+        std::string out;
+        if (!request_.Dump(&slices).ok()) return out;
+        for (const auto& s : slices) out.append(reinterpret_cast<const char*>(s.begin()), s.size());
+        return out;
+    }
+
+    bool write(const std::string& bytes) {
+        grpc::Slice slice(bytes.data(), bytes.size());
+        outgoing_ = grpc::ByteBuffer(&slice, 1);
+        {
+            std::lock_guard lock(write_mutex_);
+            writing_ = true;
+        }
+        StartWrite(&outgoing_);
+        std::unique_lock lock(write_mutex_);
+        write_done_.wait(lock, [&] { return !writing_; });
+        return write_ok_;
+    }
+
+    // Waits for `delay`; false when the call or the server ends meanwhile.
+    bool stall(std::chrono::milliseconds delay) {
+        std::unique_lock lock(impl_->mutex);
+        return !impl_->changed.wait_for(lock, delay, [&] { return cancelled_ || impl_->stopping; });
+    }
+
+    void run() {
+        const std::string& full = context_->method();
+        const std::string method =
+            full.rfind(kServicePrefix, 0) == 0 ? full.substr(std::strlen(kServicePrefix)) : full;
+        const std::string request = request_bytes();
+
+        LightServer::Impl::Reply reply;
+        std::optional<StreamError> stream_error;
+        std::optional<Stall> stall_at;
+        bool unknown_fields = false;
+        bool refused = false;
+        {
+            std::lock_guard lock(impl_->mutex);
+            impl_->log.push_back(RequestRecord{method, context_->peer(), Bytes(request.begin(), request.end())});
+            impl_->peers.insert(context_->peer());
+            if (full.rfind(kServicePrefix, 0) != 0 || !kServedMethods.count(method) ||
+                impl_->unimplemented.count(method)) {
+                refused = true;
+            } else {
+                reply = impl_->answer(method, request);
+            }
+            if (auto it = impl_->raw_replies.find(method); it != impl_->raw_replies.end()) {
+                reply.messages.clear();
+                for (const auto& raw : it->second) reply.messages.push_back(to_string(raw));
+                reply.mempool_stream = false;
+                reply.status = grpc::Status::OK;
+            }
+            if (auto it = impl_->stream_errors.find(method); it != impl_->stream_errors.end()) stream_error = it->second;
+            if (auto it = impl_->stalls.find(method); it != impl_->stalls.end()) stall_at = it->second;
+            unknown_fields = impl_->unknown_fields;
+        }
+        if (refused) {
+            Finish(grpc::Status(grpc::StatusCode::UNIMPLEMENTED,
+                                "unknown method " + method + " for service cash.z.wallet.sdk.rpc.CompactTxStreamer"));
+            return;
+        }
+        if (!reply.status.ok()) {
+            Finish(reply.status);
+            return;
+        }
+
+        std::size_t sent = 0;
+        auto send_one = [&](std::string message) -> bool {
+            if (stall_at && stall_at->before == sent && !stall(stall_at->delay)) return false;
+            if (stream_error && stream_error->after == sent) return false;
+            if (unknown_fields) message += std::string("\x78\x01", 2);
+            if (!write(message)) return false;
+            ++sent;
+            return true;
+        };
+        auto finish_with = [&] {
+            bool cancelled = false;
+            {
+                std::lock_guard lock(impl_->mutex);
+                cancelled = cancelled_;
+            }
+            if (stream_error && stream_error->after == sent) {
+                Finish(grpc::Status(static_cast<grpc::StatusCode>(stream_error->code), stream_error->message));
+            } else if (cancelled) {
+                Finish(grpc::Status::CANCELLED);
+            } else {
+                Finish(grpc::Status::OK);
+            }
+        };
+
+        if (!reply.mempool_stream) {
+            for (auto& message : reply.messages) {
+                if (!send_one(std::move(message))) break;
+            }
+            if (stall_at && stall_at->before == sent && sent == reply.messages.size()) stall(stall_at->delay);
+            finish_with();
+            return;
+        }
+
+        // The mempool stream: what is there, then each newcomer, until a block comes.
+        std::size_t next = 0;
+        std::uint64_t epoch = 0;
+        {
+            std::lock_guard lock(impl_->mutex);
+            epoch = impl_->mempool_epoch;
+        }
+        for (;;) {
+            std::vector<std::string> batch;
+            {
+                std::unique_lock lock(impl_->mutex);
+                impl_->changed.wait(lock, [&] {
+                    return cancelled_ || impl_->stopping || impl_->mempool_epoch != epoch ||
+                           next < impl_->mempool.size() ||
+                           (stream_error && stream_error->after == sent);
+                });
+                if (cancelled_ || impl_->stopping || impl_->mempool_epoch != epoch) break;
+                if (stream_error && stream_error->after == sent) break;
+                for (; next < impl_->mempool.size(); ++next) {
+                    rpc::RawTransaction raw;
+                    raw.set_data(to_string(impl_->mempool[next].raw));
+                    raw.set_height(impl_->tip() + 1);
+                    batch.push_back(raw.SerializeAsString());
+                }
+            }
+            bool ok = true;
+            for (auto& message : batch) {
+                if (!(ok = send_one(std::move(message)))) break;
+            }
+            if (!ok) break;
+        }
+        finish_with();
+    }
+
+    grpc::GenericCallbackServerContext* context_;
+    LightServer::Impl* impl_;
+    grpc::ByteBuffer request_;
+    grpc::ByteBuffer outgoing_;
+    std::mutex write_mutex_;
+    std::condition_variable write_done_;
+    bool writing_ = false;
+    bool write_ok_ = false;
+    bool cancelled_ = false;  // guarded by impl_->mutex
+    std::atomic<int> refs_{2};  // the worker and gRPC's OnDone
+};
+
+class Service : public grpc::CallbackGenericService {
+public:
+    explicit Service(LightServer::Impl* impl) : impl_(impl) {}
+    grpc::ServerGenericBidiReactor* CreateReactor(grpc::GenericCallbackServerContext* context) override {
+        return new CallReactor(context, impl_);
+    }
+
+private:
+    LightServer::Impl* impl_;
+};
+
+}  // namespace
+
+LightServer::LightServer(ServerOptions options) : impl_(std::make_unique<Impl>()) {
+    impl_->options = std::move(options);
+    for (std::uint64_t h = impl_->first_height(); h <= impl_->options.tip_height; ++h) impl_->append_block({});
+
+    std::shared_ptr<grpc::ServerCredentials> credentials = grpc::InsecureServerCredentials();
+    if (impl_->options.tls) {
+        grpc::SslServerCredentialsOptions ssl;
+        ssl.pem_key_cert_pairs.push_back(
+            {impl_->options.tls->private_key_pem, impl_->options.tls->certificate_chain_pem});
+        credentials = grpc::SslServerCredentials(ssl);
+    }
+    impl_->service = std::make_unique<Service>(impl_.get());
+    grpc::ServerBuilder builder;
+    builder.AddListeningPort("127.0.0.1:" + std::to_string(impl_->options.port), credentials, &impl_->port);
+    builder.RegisterCallbackGenericService(impl_->service.get());
+    impl_->server = builder.BuildAndStart();
+    if (!impl_->server || impl_->port == 0) throw std::runtime_error("the light-server simulator could not listen");
+}
+
+LightServer::~LightServer() {
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->stopping = true;
+        impl_->changed.notify_all();
+    }
+    impl_->server->Shutdown(std::chrono::system_clock::now() + std::chrono::seconds(2));
+    {
+        std::unique_lock lock(impl_->mutex);
+        impl_->calls_done.wait(lock, [&] { return impl_->active_calls == 0; });
+    }
+    impl_->server->Wait();
+}
+
+std::uint16_t LightServer::port() const { return static_cast<std::uint16_t>(impl_->port); }
+
+std::string LightServer::uri() const {
+    return impl_->options.tls ? "https://localhost:" + std::to_string(impl_->port)
+                              : "http://127.0.0.1:" + std::to_string(impl_->port);
+}
+
+std::uint64_t LightServer::tip_height() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->tip();
+}
+
+void LightServer::set_tip_height(std::uint64_t height) {
+    std::lock_guard lock(impl_->mutex);
+    while (impl_->tip() < height) impl_->append_block({});
+    while (!impl_->blocks.empty() && impl_->tip() > height) impl_->blocks.pop_back();
+    impl_->changed.notify_all();
+}
+
+void LightServer::reorg_from(std::uint64_t height) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->rebuild_from(height);
+    impl_->changed.notify_all();
+}
+
+std::uint64_t LightServer::mine_block() {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->mine();
+}
+
+Hash32 LightServer::queue_transaction(const TransactionV4& tx) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->queued.push_back(make_tx(tx));
+    return impl_->queued.back().txid;
+}
+
+Hash32 LightServer::queue_transparent_payment(const std::string& address, std::int64_t value) {
+    const auto script = p2pkh_script(address);
+    if (!script) throw std::invalid_argument("not a transparent address: " + address);
+    TransactionV4 tx;
+    TxIn funding;
+    {
+        std::lock_guard lock(impl_->mutex);
+        const std::string seed = "payment " + std::to_string(impl_->next_payment++);
+        fill(funding.prev_txid.data(), funding.prev_txid.size(), seed);
+    }
+    tx.vin.push_back(funding);
+    tx.vout.push_back(TxOut{value, *script});
+    return queue_transaction(tx);
+}
+
+void LightServer::set_output_maker(OutputMaker maker) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->output_maker = std::move(maker);
+    impl_->rebuild_from(impl_->first_height());
+}
+
+std::optional<MinedTransaction> LightServer::find_transaction(const Hash32& txid) const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->find(txid);
+}
+
+Hash32 LightServer::block_hash(std::uint64_t height) const {
+    std::lock_guard lock(impl_->mutex);
+    const auto* block = impl_->block_at(height);
+    return block ? block->hash : Hash32{};
+}
+
+void LightServer::add_mempool_transaction(const TransactionV4& tx) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->mempool.push_back(make_tx(tx));
+    impl_->changed.notify_all();
+}
+
+void LightServer::add_mempool_raw(Bytes data) {
+    std::lock_guard lock(impl_->mutex);
+    SimTx sim;
+    sim.txid = txid_of(data);
+    sim.raw = std::move(data);
+    impl_->mempool.push_back(std::move(sim));
+    impl_->changed.notify_all();
+}
+
+void LightServer::end_mempool_streams() {
+    std::lock_guard lock(impl_->mutex);
+    ++impl_->mempool_epoch;
+    impl_->changed.notify_all();
+}
+
+void LightServer::set_unimplemented(const std::string& method, bool unimplemented) {
+    std::lock_guard lock(impl_->mutex);
+    if (unimplemented) {
+        impl_->unimplemented.insert(method);
+    } else {
+        impl_->unimplemented.erase(method);
+    }
+}
+
+void LightServer::set_raw_replies(const std::string& method, std::vector<Bytes> messages) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->raw_replies[method] = std::move(messages);
+}
+
+void LightServer::set_unknown_fields(bool on) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->unknown_fields = on;
+}
+
+void LightServer::set_stream_error(const std::string& method, std::size_t after, int code, std::string message) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->stream_errors[method] = StreamError{after, code, std::move(message)};
+    impl_->changed.notify_all();
+}
+
+void LightServer::set_stall(const std::string& method, std::size_t before, std::chrono::milliseconds delay) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->stalls[method] = Stall{before, delay};
+}
+
+void LightServer::set_send_reply(std::int32_t code, std::string message) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->send_reply = std::make_pair(code, std::move(message));
+}
+
+void LightServer::clear_faults() {
+    std::lock_guard lock(impl_->mutex);
+    impl_->unimplemented.clear();
+    impl_->raw_replies.clear();
+    impl_->unknown_fields = false;
+    impl_->stream_errors.clear();
+    impl_->stalls.clear();
+    impl_->send_reply.reset();
+}
+
+std::vector<RequestRecord> LightServer::requests() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->log;
+}
+
+std::size_t LightServer::request_count(const std::string& method) const {
+    std::lock_guard lock(impl_->mutex);
+    std::size_t count = 0;
+    for (const auto& record : impl_->log) count += record.method == method;
+    return count;
+}
+
+std::size_t LightServer::connection_count() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->peers.size();
+}
+
+}  // namespace zentara::sim::lightd

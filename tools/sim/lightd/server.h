@@ -1,0 +1,114 @@
+#pragma once
+
+// A light server on loopback speaking cash.z.wallet.sdk.rpc.CompactTxStreamer over h2c or
+// TLS, serving a scriptable chain "main": compact blocks with Sapling outputs, full
+// transactions, transparent address histories, a mempool stream, coin supply and server
+// information. Tests script faults (unimplemented methods, malformed replies, errors in
+// mid-stream, stalls, reorgs) and read the request log.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/sim/lightd/transaction.h"
+
+namespace zentara::sim::lightd {
+
+struct TlsIdentity {
+    std::string certificate_chain_pem;
+    std::string private_key_pem;
+};
+
+struct ServerOptions {
+    std::uint16_t port = 0;  // 0: a free port
+    std::optional<TlsIdentity> tls;
+    std::uint64_t sapling_activation_height = 100;
+    std::uint64_t tip_height = 120;
+    std::string consensus_branch_id = "76b809bb";
+    // Mine each accepted transaction into a new block at once; otherwise it waits in the
+    // mempool for mine_block().
+    bool auto_mine = true;
+};
+
+struct RequestRecord {
+    std::string method;  // e.g. "GetBlockRange"
+    std::string peer;    // the client's address and port: one per connection
+    Bytes request;       // the request message as it arrived
+};
+
+struct MinedTransaction {
+    Bytes data;
+    Hash32 txid{};
+    std::uint64_t height = 0;
+};
+
+// Makes the Sapling outputs of the simulator's own filler transactions; the default makes
+// outputs that decrypt for nobody.
+using OutputMaker = std::function<SaplingOutput(std::uint64_t height, std::size_t tx, std::size_t index)>;
+
+class LightServer {
+public:
+    explicit LightServer(ServerOptions options = {});
+    ~LightServer();
+    LightServer(const LightServer&) = delete;
+    LightServer& operator=(const LightServer&) = delete;
+
+    std::uint16_t port() const;
+    // "http://127.0.0.1:PORT", or "https://localhost:PORT" with TLS.
+    std::string uri() const;
+
+    // --- chain ---
+    std::uint64_t tip_height() const;
+    // Grows the chain with filler blocks, or cuts it back.
+    void set_tip_height(std::uint64_t height);
+    // Replaces every block from `height` up with blocks of new hashes (the same user
+    // transactions at the same heights).
+    void reorg_from(std::uint64_t height);
+    // A block with the mempool's transactions and any queued ones; returns its height.
+    std::uint64_t mine_block();
+    // Queues a transaction for the next block (not shown in the mempool).
+    Hash32 queue_transaction(const TransactionV4& tx);
+    // A transaction paying `value` mottis to a transparent address, for the next block.
+    Hash32 queue_transparent_payment(const std::string& address, std::int64_t value);
+    void set_output_maker(OutputMaker maker);
+    std::optional<MinedTransaction> find_transaction(const Hash32& txid) const;
+    Hash32 block_hash(std::uint64_t height) const;
+
+    // --- mempool ---
+    void add_mempool_transaction(const TransactionV4& tx);
+    void add_mempool_raw(Bytes data);
+    // Ends every open mempool stream (as a new block does).
+    void end_mempool_streams();
+
+    // --- faults ---
+    void set_unimplemented(const std::string& method, bool unimplemented = true);
+    // Replies with these message bytes instead of the real ones (a unary method sends
+    // the first only).
+    void set_raw_replies(const std::string& method, std::vector<Bytes> messages);
+    // Appends an unknown field (number 15, varint) to every reply message.
+    void set_unknown_fields(bool on);
+    // Ends the method's reply stream with a status after `after` messages.
+    void set_stream_error(const std::string& method, std::size_t after, int code, std::string message);
+    // Waits `delay` before message number `before` (0: before the first reply).
+    void set_stall(const std::string& method, std::size_t before, std::chrono::milliseconds delay);
+    // The next SendTransaction replies with this code and message, accepting nothing.
+    void set_send_reply(std::int32_t code, std::string message);
+    void clear_faults();
+
+    // --- log ---
+    std::vector<RequestRecord> requests() const;
+    std::size_t request_count(const std::string& method) const;
+    // Distinct client connections seen so far.
+    std::size_t connection_count() const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace zentara::sim::lightd
