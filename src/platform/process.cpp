@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <thread>
 
 #include <fcntl.h>
@@ -343,6 +344,63 @@ CaptureResult runCapture(const std::vector<std::string>& argv, bool mergeStderr,
     }
     result.status = process->terminate(milliseconds(200));
     return result;
+}
+
+bool readAvailable(int fd, std::string& out) {
+    char buffer[4096];
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, 0);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) return ready == 0;
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno == EAGAIN;
+        }
+        if (n == 0) return false;
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+bool processAlive(pid_t pid) {
+    if (pid <= 0) return false;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    if (std::getline(stat, text)) {
+        // "pid (comm) S ...": the state follows the last ')', as comm may hold anything.
+        const std::size_t close = text.rfind(')');
+        if (close != std::string::npos && close + 2 < text.size()) {
+            const char state = text[close + 2];
+            return state != 'Z' && state != 'X';
+        }
+    }
+    return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+bool waitForProcessExit(pid_t pid, milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    // A pidfd becomes readable when the process ends, child of ours or not.
+    UniqueFd pidfd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+    for (;;) {
+        if (!processAlive(pid)) return true;
+        const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) return false;
+        if (pidfd) {
+            pollfd p{pidfd.get(), POLLIN, 0};
+            ::poll(&p, 1, static_cast<int>(left.count()) + 1);
+        } else {
+            std::this_thread::sleep_for(std::min(left, milliseconds(10)));
+        }
+    }
+}
+
+bool terminateProcess(pid_t pid, milliseconds grace) {
+    if (!processAlive(pid)) return true;
+    if (::kill(pid, SIGTERM) != 0 && errno != ESRCH) return false;
+    if (waitForProcessExit(pid, grace)) return true;
+    if (::kill(pid, SIGKILL) != 0 && errno != ESRCH) return false;
+    return waitForProcessExit(pid, milliseconds(5000));
 }
 
 std::vector<std::string> splitCommandLine(const std::string& commandLine) {

@@ -104,6 +104,19 @@ CaptureResult runCapture(const std::vector<std::string>& argv, bool mergeStderr,
                          std::chrono::milliseconds timeout = std::chrono::milliseconds(-1),
                          ChildStream stdinMode = ChildStream::Null);
 
+// Appends what is waiting in a pipe without blocking; false once the writing side has closed it
+// (or on a read error), true while more may come.
+bool readAvailable(int fd, std::string& out);
+
+// Processes this program did not start itself (found by name or by port owner).
+// Alive: it exists and has not ended (a zombie counts as ended).
+bool processAlive(pid_t pid);
+// Waits at most `timeout` for it to end; true when it has.
+bool waitForProcessExit(pid_t pid, std::chrono::milliseconds timeout);
+// SIGTERM, up to `grace` to end, then SIGKILL; true when it has ended (false also when it may not
+// be signalled).
+bool terminateProcess(pid_t pid, std::chrono::milliseconds grace);
+
 // Splits a command line into words: blanks separate, double quotes group (the quotes are dropped),
 // a backslash before a double quote stands for the quote itself. No other expansion happens.
 std::vector<std::string> splitCommandLine(const std::string& commandLine);

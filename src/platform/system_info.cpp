@@ -50,8 +50,9 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-// Socket inodes of listeners on `port` in one /proc/net/tcp-style table.
-void collectListeners(const char* table, std::uint16_t port, std::vector<std::string>& inodes) {
+// Socket inodes on local port `port` in one /proc/net/tcp-style table, listeners apart.
+void collectSockets(const char* table, std::uint16_t port, std::vector<std::string>& listeners,
+                    std::vector<std::string>& others) {
     std::ifstream in(table);
     std::string line;
     std::getline(in, line);  // header
@@ -61,13 +62,14 @@ void collectListeners(const char* table, std::uint16_t port, std::vector<std::st
         if (!(fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode)) {
             continue;
         }
-        if (state != "0A" || inode == "0") continue;  // 0A: TCP_LISTEN
+        if (inode == "0") continue;  // no socket left behind it (TIME_WAIT)
         const std::size_t colon = local.rfind(':');
         if (colon == std::string::npos) continue;
         unsigned value = 0;
         const char* begin = local.c_str() + colon + 1;
         const auto [end, ec] = std::from_chars(begin, local.c_str() + local.size(), value, 16);
-        if (ec == std::errc() && end != begin && value == port) inodes.push_back(inode);
+        if (ec != std::errc() || end == begin || value != port) continue;
+        (state == "0A" ? listeners : others).push_back("socket:[" + inode + "]");  // 0A: TCP_LISTEN
     }
 }
 
@@ -136,20 +138,22 @@ std::vector<pid_t> findProcessesByName(std::string_view name) {
     return pids;
 }
 
-std::optional<pid_t> listeningPortOwner(std::uint16_t port) {
-    std::vector<std::string> inodes;
-    collectListeners("/proc/net/tcp", port, inodes);
-    collectListeners("/proc/net/tcp6", port, inodes);
-    if (inodes.empty()) return std::nullopt;
-    std::vector<std::string> links;
-    for (const auto& inode : inodes) links.push_back("socket:[" + inode + "]");
+std::optional<pid_t> tcpPortOwner(std::uint16_t port) {
+    std::vector<std::string> listeners;
+    std::vector<std::string> others;
+    collectSockets("/proc/net/tcp", port, listeners, others);
+    collectSockets("/proc/net/tcp6", port, listeners, others);
 
-    std::optional<pid_t> owner;
-    forEachPid([&](pid_t pid) {
-        if (holdsSocket(pid, links)) owner = pid;
-        return !owner;
-    });
-    return owner;
+    for (const auto* links : {&listeners, &others}) {
+        if (links->empty()) continue;
+        std::optional<pid_t> owner;
+        forEachPid([&](pid_t pid) {
+            if (holdsSocket(pid, *links)) owner = pid;
+            return !owner;
+        });
+        if (owner) return owner;
+    }
+    return std::nullopt;
 }
 
 }  // namespace zentara::platform

@@ -27,9 +27,10 @@ std::optional<std::string> processName(pid_t pid);
 // than the kernel keeps are compared on their first 15 bytes.
 std::vector<pid_t> findProcessesByName(std::string_view name);
 
-// The process listening on a local TCP port (IPv4 or IPv6, any local address), found through
-// /proc/net/tcp{,6} and the socket descriptors under /proc/*/fd. Nothing when no listener is
-// found or its owner is not visible to this user.
-std::optional<pid_t> listeningPortOwner(std::uint16_t port);
+// The process that owns a local TCP port (IPv4 or IPv6, any local address), found through
+// /proc/net/tcp{,6} and the socket descriptors under /proc/*/fd: the owner of a listener on the
+// port first, otherwise the owner of any other connection whose local port it is. Nothing when
+// no socket uses the port or its owner is not visible to this user.
+std::optional<pid_t> tcpPortOwner(std::uint16_t port);
 
 }  // namespace zentara::platform

@@ -183,6 +183,39 @@ TEST(PlatformProcess, DroppedChildIsReapedInTheBackground) {
     EXPECT_FALSE(fs::exists(status)) << "the child was left as a zombie";
 }
 
+TEST(PlatformProcess, ReadAvailableNeverBlocks) {
+    Process p = start({.argv = {"sh", "-c", "echo first; read line; echo \"$line\""}, .stdinMode = ChildStream::Pipe});
+    std::string out;
+    for (int i = 0; i < 200 && out.empty(); ++i) {
+        EXPECT_TRUE(readAvailable(p.stdoutPipe().get(), out));
+        if (out.empty()) std::this_thread::sleep_for(milliseconds(10));
+    }
+    EXPECT_EQ(out, "first\n");
+    EXPECT_TRUE(readAvailable(p.stdoutPipe().get(), out)) << "nothing waiting, still open";
+    ASSERT_EQ(::write(p.stdinPipe().get(), "second\n", 7), 7);
+    p.wait();
+    EXPECT_FALSE(readAvailable(p.stdoutPipe().get(), out)) << "closed after the rest";
+    EXPECT_EQ(out, "first\nsecond\n");
+}
+
+TEST(PlatformProcess, EndsProcessesFoundByPid) {
+    Process polite = start({.argv = {"sleep", "30"}});
+    EXPECT_TRUE(processAlive(polite.pid()));
+    EXPECT_FALSE(waitForProcessExit(polite.pid(), milliseconds(50)));
+    EXPECT_TRUE(terminateProcess(polite.pid(), milliseconds(2000)));
+    EXPECT_FALSE(processAlive(polite.pid())) << "ended, though not reaped yet";
+    EXPECT_EQ(polite.wait()->signal, SIGTERM);
+
+    Process stubborn = start({.argv = {"sh", "-c", "trap '' TERM; echo ready; while :; do sleep 0.05; done"}});
+    char ready[6] = {};
+    ASSERT_EQ(::read(stubborn.stdoutPipe().get(), ready, 6), 6);
+    EXPECT_TRUE(terminateProcess(stubborn.pid(), milliseconds(200)));
+    EXPECT_EQ(stubborn.wait()->signal, SIGKILL);
+
+    EXPECT_FALSE(processAlive(0));
+    EXPECT_FALSE(processAlive(-1));
+}
+
 TEST(PlatformProcess, FindsExecutablesAlongPath) {
     const fs::path dir = test::makeTempDir("path");
     test::writeFile(dir / "tool", "#!/bin/sh\n");

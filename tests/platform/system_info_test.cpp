@@ -75,11 +75,31 @@ TEST(PlatformSystemInfo, FindsTheOwnerOfAListeningPort) {
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
     const std::uint16_t port = ntohs(address.sin_port);
 
-    EXPECT_FALSE(listeningPortOwner(port).has_value()) << "bound but not listening";
+    EXPECT_FALSE(tcpPortOwner(port).has_value()) << "bound only: not in the table yet";
     ASSERT_EQ(::listen(fd, 4), 0);
-    EXPECT_EQ(listeningPortOwner(port), getpid());
+    EXPECT_EQ(tcpPortOwner(port), getpid());
     ::close(fd);
-    EXPECT_FALSE(listeningPortOwner(port).has_value());
+    EXPECT_FALSE(tcpPortOwner(port).has_value());
+}
+
+TEST(PlatformSystemInfo, WithoutAListenerAnyConnectionOnThePortNamesItsOwner) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    socklen_t length = sizeof address;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+
+    const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    sockaddr_in local{};
+    length = sizeof local;
+    ::getsockname(client, reinterpret_cast<sockaddr*>(&local), &length);
+    EXPECT_EQ(tcpPortOwner(ntohs(local.sin_port)), getpid()) << "an established connection";
+    ::close(client);
+    ::close(listener);
 }
 
 TEST(PlatformSystemInfo, FindsAnIpv6Listener) {
@@ -95,7 +115,7 @@ TEST(PlatformSystemInfo, FindsAnIpv6Listener) {
     socklen_t length = sizeof address;
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
     ASSERT_EQ(::listen(fd, 4), 0);
-    EXPECT_EQ(listeningPortOwner(ntohs(address.sin6_port)), getpid());
+    EXPECT_EQ(tcpPortOwner(ntohs(address.sin6_port)), getpid());
     ::close(fd);
 }
 
