@@ -98,8 +98,12 @@ double getProcessMemoryMB() {
 }
 
 double getDaemonMemoryMB() {
+    return getProcessesMemoryMB(kDaemonProcessName);
+}
+
+double getProcessesMemoryMB(const std::string& processName) {
     double sum = 0;
-    for (const pid_t pid : platform::findProcessesByName(kDaemonProcessName)) {
+    for (const pid_t pid : platform::findProcessesByName(processName)) {
         if (const auto bytes = platform::residentBytes(pid)) sum += static_cast<double>(*bytes) / kMebibyte;
     }
     return sum;

@@ -23,6 +23,8 @@ double getProcessMemoryMB();
 
 // The summed resident memory of every running full-node process ("zentarad", any letter case).
 double getDaemonMemoryMB();
+// The same sum for the processes of any name.
+double getProcessesMemoryMB(const std::string& processName);
 
 // Whole seconds since the user's last keyboard or mouse input.
 std::uint32_t getIdleSeconds();

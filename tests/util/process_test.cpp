@@ -148,10 +148,11 @@ TEST(SystemFigures, MemoryFiguresAreSane) {
     EXPECT_GT(getProcessMemoryMB(), 0);
 }
 
-TEST(SystemFigures, DaemonMemoryAddsUpEveryNodeProcess) {
-    // Two "nodes": copies of sleep named as the node's program, one in capitals.
-    const fs::path lower = test::makeTempDir("node-a") / "zentarad";
-    const fs::path upper = test::makeTempDir("node-b") / "ZENTARAD";
+TEST(SystemFigures, ProcessMemoryAddsUpEveryProcessOfTheName) {
+    // Two copies of sleep under one name, one in capitals. Not named "zentarad": other tests of
+    // the suite may look for running nodes at the same time.
+    const fs::path lower = test::makeTempDir("node-a") / "zt-memory-node";
+    const fs::path upper = test::makeTempDir("node-b") / "ZT-MEMORY-NODE";
     fs::copy_file("/bin/sleep", lower);
     fs::copy_file("/bin/sleep", upper);
     std::error_code ec;
@@ -159,18 +160,28 @@ TEST(SystemFigures, DaemonMemoryAddsUpEveryNodeProcess) {
     auto b = platform::Process::spawn({.argv = {upper.string(), "30"}}, ec);
     ASSERT_TRUE(a && b);
 
-    double ours = 0;
-    for (int i = 0; i < 100 && ours == 0; ++i) {  // until both have their memory mapped
+    // Measured once both have settled (their resident sets stop growing after start-up).
+    auto measure = [&]() -> double {
         const auto ra = platform::residentBytes(a->pid());
         const auto rb = platform::residentBytes(b->pid());
-        if (ra && rb && *ra > 0 && *rb > 0) ours = static_cast<double>(*ra + *rb) / 1048576.0;
-        else std::this_thread::sleep_for(10ms);
+        return ra && rb ? static_cast<double>(*ra + *rb) / 1048576.0 : 0;
+    };
+    double expected = 0;
+    for (int i = 0; i < 100; ++i) {
+        const double before = measure();
+        std::this_thread::sleep_for(30ms);
+        expected = measure();
+        if (expected > 0 && expected == before) break;
     }
-    ASSERT_GT(ours, 0);
-    // Other node processes of the machine (simulators) may be counted too.
-    EXPECT_GE(getDaemonMemoryMB(), ours * 0.9);
+    ASSERT_GT(expected, 0);
+    EXPECT_NEAR(getProcessesMemoryMB("Zt-Memory-Node"), expected, expected * 0.25);
     a->terminate();
     b->terminate();
+    EXPECT_EQ(getProcessesMemoryMB("zt-memory-node"), 0);
+}
+
+TEST(SystemFigures, DaemonMemoryIsNeverNegative) {
+    EXPECT_GE(getDaemonMemoryMB(), 0);
 }
 
 TEST(SystemFigures, IdleSecondsCountFromTheLastInput) {
