@@ -116,12 +116,14 @@ TEST_F(SingleInstanceTest, KilledHolderReleasesTheLock) {
     EXPECT_TRUE(lock.tryLock());
 }
 
-TEST_F(SingleInstanceTest, ChildOfRunCommandDoesNotHoldTheLock) {
+TEST_F(SingleInstanceTest, ChildOfRunCommandHoldsNeitherTheLockNorTheLog) {
     SingleInstance lock(kName);
     ASSERT_TRUE(lock.tryLock());
+    ASSERT_TRUE(Logger::instance().init(getConfigDir() + "/zentara-debug.log"));
     const std::string fds = runCommand("ls -l /proc/self/fd/", true);
     EXPECT_NE(fds.find(" 1 -> "), std::string::npos) << fds;
     EXPECT_EQ(fds.find("vantormorvellite.lock"), std::string::npos) << fds;
+    EXPECT_EQ(fds.find("zentara-debug.log"), std::string::npos) << fds;
 }
 
 TEST_F(SingleInstanceTest, LongRunningChildDoesNotKeepTheLock) {
