@@ -1,0 +1,288 @@
+#include "sapling/tree/commitment_tree.h"
+
+#include <deque>
+
+#include "sapling/hash/pedersen.h"
+
+namespace sapling {
+
+// Supplies the nodes right of a path: first the witness's own roots, then empty subtrees.
+class PathFiller {
+public:
+    PathFiller() = default;
+    explicit PathFiller(std::deque<SaplingNode> queue) : queue_(std::move(queue)) {}
+    SaplingNode next(std::size_t height) {
+        if (queue_.empty()) return SaplingNode::emptyRoot(height);
+        SaplingNode n = queue_.front();
+        queue_.pop_front();
+        return n;
+    }
+
+private:
+    std::deque<SaplingNode> queue_;
+};
+
+namespace {
+
+ReadResult<SaplingNode> readNode(ByteReader& in) {
+    SaplingNode n;
+    if (!in.read(n.bytes)) return unexpectedEnd();
+    return n;
+}
+
+ReadResult<std::optional<SaplingNode>> readOptionalNode(ByteReader& in) {
+    const auto tag = readOptionTag(in);
+    if (!tag) return tag.error();
+    if (!tag.value()) return std::optional<SaplingNode>();
+    const auto node = readNode(in);
+    if (!node) return node.error();
+    return std::optional<SaplingNode>(node.value());
+}
+
+void writeOptionalNode(std::vector<std::uint8_t>& out, const std::optional<SaplingNode>& n) {
+    out.push_back(n ? 1 : 0);
+    if (n) out.insert(out.end(), n->bytes.begin(), n->bytes.end());
+}
+
+}  // namespace
+
+SaplingNode SaplingNode::combine(std::size_t height, const SaplingNode& left, const SaplingNode& right) {
+    return SaplingNode{merkleCrh(static_cast<unsigned>(height), left.bytes, right.bytes)};
+}
+
+const SaplingNode& SaplingNode::emptyRoot(std::size_t height) {
+    static const std::array<SaplingNode, kSaplingTreeDepth + 1> roots = [] {
+        std::array<SaplingNode, kSaplingTreeDepth + 1> r{};
+        r[0].bytes[0] = 1;  // Uncommitted^Sapling = I2LEBSP(1)
+        for (std::size_t h = 0; h < kSaplingTreeDepth; ++h) r[h + 1] = combine(h, r[h], r[h]);
+        return r;
+    }();
+    return roots[height];
+}
+
+SaplingNode MerklePath::root(const SaplingNode& leaf) const {
+    SaplingNode node = leaf;
+    for (std::size_t i = 0; i < authPath.size(); ++i) {
+        const auto& [sibling, siblingIsLeft] = authPath[i];
+        node = siblingIsLeft ? SaplingNode::combine(i, sibling, node) : SaplingNode::combine(i, node, sibling);
+    }
+    return node;
+}
+
+std::uint64_t CommitmentTree::size() const {
+    std::uint64_t n = static_cast<std::uint64_t>(left_.has_value()) + static_cast<std::uint64_t>(right_.has_value());
+    for (std::size_t i = 0; i < parents_.size(); ++i) {
+        if (parents_[i]) n += std::uint64_t{1} << (i + 1);
+    }
+    return n;
+}
+
+bool CommitmentTree::isComplete(std::size_t depth) const {
+    if (!left_ || !right_ || parents_.size() != depth - 1) return false;
+    for (const auto& p : parents_) {
+        if (!p) return false;
+    }
+    return true;
+}
+
+bool CommitmentTree::appendAtDepth(const SaplingNode& node, std::size_t depth) {
+    if (isComplete(depth)) return false;
+    if (!left_) {
+        left_ = node;
+    } else if (!right_) {
+        right_ = node;
+    } else {
+        SaplingNode combined = SaplingNode::combine(0, *left_, *right_);
+        left_ = node;
+        right_.reset();
+        for (std::size_t i = 0; i < depth; ++i) {
+            if (i < parents_.size()) {
+                if (parents_[i]) {
+                    combined = SaplingNode::combine(i + 1, *parents_[i], combined);
+                    parents_[i].reset();
+                } else {
+                    parents_[i] = combined;
+                    break;
+                }
+            } else {
+                parents_.push_back(combined);
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+SaplingNode CommitmentTree::rootAtDepth(std::size_t depth, PathFiller& filler) const {
+    const SaplingNode l = left_ ? *left_ : filler.next(0);
+    const SaplingNode r = right_ ? *right_ : filler.next(0);
+    SaplingNode root = SaplingNode::combine(0, l, r);
+    for (std::size_t i = 0; i < parents_.size(); ++i) {
+        root = parents_[i] ? SaplingNode::combine(i + 1, *parents_[i], root)
+                           : SaplingNode::combine(i + 1, root, filler.next(i + 1));
+    }
+    for (std::size_t d = parents_.size() + 1; d < depth; ++d) root = SaplingNode::combine(d, root, filler.next(d));
+    return root;
+}
+
+SaplingNode CommitmentTree::root() const {
+    PathFiller empty;
+    return rootAtDepth(kSaplingTreeDepth, empty);
+}
+
+std::size_t CommitmentTree::nextDepth(std::size_t skip) const {
+    if (!left_) {
+        if (skip == 0) return 0;
+        --skip;
+    }
+    if (!right_) {
+        if (skip == 0) return 0;
+        --skip;
+    }
+    std::size_t d = 1;
+    for (const auto& p : parents_) {
+        if (!p) {
+            if (skip == 0) return d;
+            --skip;
+        }
+        ++d;
+    }
+    return d + skip;
+}
+
+void CommitmentTree::write(std::vector<std::uint8_t>& out) const {
+    writeOptionalNode(out, left_);
+    writeOptionalNode(out, right_);
+    writeCompactSize(out, parents_.size());
+    for (const auto& p : parents_) writeOptionalNode(out, p);
+}
+
+std::vector<std::uint8_t> CommitmentTree::toBytes() const {
+    std::vector<std::uint8_t> out;
+    write(out);
+    return out;
+}
+
+ReadResult<CommitmentTree> CommitmentTree::read(ByteReader& in) {
+    CommitmentTree t;
+    auto left = readOptionalNode(in);
+    if (!left) return left.error();
+    auto right = readOptionalNode(in);
+    if (!right) return right.error();
+    const auto count = readCompactSize(in);
+    if (!count) return count.error();
+    // Storage grows with what is actually read, never from the count.
+    for (std::uint64_t i = 0; i < count.value(); ++i) {
+        auto p = readOptionalNode(in);
+        if (!p) return p.error();
+        t.parents_.push_back(p.value());
+    }
+    t.left_ = left.value();
+    t.right_ = right.value();
+    return t;
+}
+
+IncrementalWitness IncrementalWitness::fromTree(const CommitmentTree& tree) {
+    IncrementalWitness w;
+    w.tree_ = tree;
+    return w;
+}
+
+PathFiller IncrementalWitness::filler() const {
+    std::deque<SaplingNode> queue(filled_.begin(), filled_.end());
+    if (cursor_) {
+        PathFiller empty;
+        queue.push_back(cursor_->rootAtDepth(cursorDepth_, empty));
+    }
+    return PathFiller(std::move(queue));
+}
+
+bool IncrementalWitness::append(const SaplingNode& node) {
+    if (cursor_) {
+        cursor_->appendAtDepth(node, kSaplingTreeDepth);
+        if (cursor_->isComplete(cursorDepth_)) {
+            PathFiller empty;
+            filled_.push_back(cursor_->rootAtDepth(cursorDepth_, empty));
+            cursor_.reset();
+        }
+        return true;
+    }
+    const std::size_t depth = tree_.nextDepth(filled_.size());
+    if (depth >= kSaplingTreeDepth) return false;
+    cursorDepth_ = depth;
+    if (depth == 0) {
+        filled_.push_back(node);
+    } else {
+        CommitmentTree cursor;
+        cursor.appendAtDepth(node, kSaplingTreeDepth);
+        cursor_ = std::move(cursor);
+    }
+    return true;
+}
+
+SaplingNode IncrementalWitness::root() const {
+    PathFiller f = filler();
+    return tree_.rootAtDepth(kSaplingTreeDepth, f);
+}
+
+std::optional<MerklePath> IncrementalWitness::path() const {
+    if (!tree_.left_) return std::nullopt;
+    PathFiller f = filler();
+    MerklePath path;
+    if (tree_.right_) {
+        path.authPath.emplace_back(*tree_.left_, true);
+    } else {
+        path.authPath.emplace_back(f.next(0), false);
+    }
+    for (std::size_t i = 0; i < tree_.parents_.size(); ++i) {
+        if (tree_.parents_[i]) {
+            path.authPath.emplace_back(*tree_.parents_[i], true);
+        } else {
+            path.authPath.emplace_back(f.next(i + 1), false);
+        }
+    }
+    for (std::size_t i = tree_.parents_.size(); i + 1 < kSaplingTreeDepth; ++i) {
+        path.authPath.emplace_back(f.next(i + 1), false);
+    }
+    path.position = position();
+    return path;
+}
+
+void IncrementalWitness::write(std::vector<std::uint8_t>& out) const {
+    tree_.write(out);
+    writeCompactSize(out, filled_.size());
+    for (const auto& n : filled_) out.insert(out.end(), n.bytes.begin(), n.bytes.end());
+    out.push_back(cursor_ ? 1 : 0);
+    if (cursor_) cursor_->write(out);
+}
+
+std::vector<std::uint8_t> IncrementalWitness::toBytes() const {
+    std::vector<std::uint8_t> out;
+    write(out);
+    return out;
+}
+
+ReadResult<IncrementalWitness> IncrementalWitness::read(ByteReader& in) {
+    auto tree = CommitmentTree::read(in);
+    if (!tree) return tree.error();
+    IncrementalWitness w;
+    w.tree_ = std::move(tree.value());
+    const auto count = readCompactSize(in);
+    if (!count) return count.error();
+    for (std::uint64_t i = 0; i < count.value(); ++i) {
+        auto node = readNode(in);
+        if (!node) return node.error();
+        w.filled_.push_back(node.value());
+    }
+    const auto tag = readOptionTag(in);
+    if (!tag) return tag.error();
+    if (tag.value()) {
+        auto cursor = CommitmentTree::read(in);
+        if (!cursor) return cursor.error();
+        w.cursor_ = std::move(cursor.value());
+    }
+    w.cursorDepth_ = w.tree_.nextDepth(w.filled_.size());
+    return w;
+}
+
+}  // namespace sapling

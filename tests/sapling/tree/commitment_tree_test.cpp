@@ -1,0 +1,117 @@
+#include "sapling/tree/commitment_tree.h"
+
+#include <gtest/gtest.h>
+
+#include "sapling/support/vectors.h"
+
+namespace sapling {
+namespace {
+
+SaplingNode leaf(std::uint64_t i) { return SaplingNode::fromCmu(Fr::fromU64(1000 + i * 7919)); }
+
+// The root of a tree of the given leaves computed level by level over the whole depth.
+SaplingNode naiveRoot(const std::vector<SaplingNode>& leaves) {
+    std::vector<SaplingNode> level = leaves;
+    for (std::size_t h = 0; h < kSaplingTreeDepth; ++h) {
+        if (level.empty()) return SaplingNode::emptyRoot(kSaplingTreeDepth);
+        if (level.size() % 2) level.push_back(SaplingNode::emptyRoot(h));
+        std::vector<SaplingNode> up;
+        for (std::size_t i = 0; i < level.size(); i += 2) up.push_back(SaplingNode::combine(h, level[i], level[i + 1]));
+        level = std::move(up);
+    }
+    return level[0];
+}
+
+TEST(CommitmentTreeTest, EmptyRootsMatchPublishedVectors) {
+    const nlohmann::json roots = test::loadJson("sapling_empty_roots.json");
+    for (std::size_t h = 0; h <= kSaplingTreeDepth; ++h) {
+        EXPECT_EQ(test::toHex(SaplingNode::emptyRoot(h).bytes), roots[h]) << h;
+    }
+    EXPECT_EQ(CommitmentTree().root(), SaplingNode::emptyRoot(kSaplingTreeDepth));
+}
+
+TEST(CommitmentTreeTest, RootsAndWitnessesAgreeWithTheDirectComputation) {
+    constexpr std::size_t kLeaves = 13;
+    CommitmentTree tree;
+    std::vector<SaplingNode> leaves;
+    std::vector<IncrementalWitness> witnesses;
+    for (std::size_t i = 0; i < kLeaves; ++i) {
+        const SaplingNode node = leaf(i);
+        for (auto& w : witnesses) ASSERT_TRUE(w.append(node));
+        ASSERT_TRUE(tree.append(node));
+        leaves.push_back(node);
+        witnesses.push_back(IncrementalWitness::fromTree(tree));
+        const SaplingNode expected = naiveRoot(leaves);
+        ASSERT_EQ(tree.root(), expected) << i;
+        EXPECT_EQ(tree.size(), i + 1);
+        for (std::size_t p = 0; p < witnesses.size(); ++p) {
+            const auto& w = witnesses[p];
+            EXPECT_EQ(w.root(), expected) << "witness " << p << " after " << i;
+            const auto path = w.path();
+            ASSERT_TRUE(path.has_value());
+            EXPECT_EQ(path->position, p);
+            EXPECT_EQ(path->authPath.size(), kSaplingTreeDepth);
+            EXPECT_EQ(path->root(leaves[p]), expected) << "path " << p << " after " << i;
+        }
+    }
+    // Every witness survives its byte encoding, the cursor depth recomputed on reading.
+    for (const auto& w : witnesses) {
+        const auto bytes = w.toBytes();
+        SpanReader in(bytes);
+        const auto back = IncrementalWitness::read(in);
+        ASSERT_TRUE(back.ok());
+        EXPECT_EQ(back.value(), w);
+        EXPECT_EQ(back.value().root(), w.root());
+        EXPECT_EQ(in.remaining(), 0u);
+    }
+    const auto bytes = tree.toBytes();
+    SpanReader in(bytes);
+    const auto back = CommitmentTree::read(in);
+    ASSERT_TRUE(back.ok());
+    EXPECT_EQ(back.value(), tree);
+    EXPECT_TRUE(IncrementalWitness::fromTree(CommitmentTree()).path() == std::nullopt);
+}
+
+TEST(CommitmentTreeTest, LegacyEncodings) {
+    EXPECT_EQ(test::toHex(CommitmentTree().toBytes()), "000000");
+    CommitmentTree one;
+    one.append(leaf(0));
+    EXPECT_EQ(test::toHex(one.toBytes()), "01" + test::toHex(leaf(0).bytes) + "0000");
+
+    const std::vector<std::uint8_t> badTag = {2, 0, 0};
+    SpanReader in(badTag);
+    const auto bad = CommitmentTree::read(in);
+    ASSERT_FALSE(bad.ok());
+    EXPECT_EQ(bad.error().message, "non-canonical Option<T>");
+
+    const std::vector<std::uint8_t> truncated = {1, 5, 5};
+    SpanReader in2(truncated);
+    EXPECT_EQ(CommitmentTree::read(in2).error().kind, ReadErrorKind::UnexpectedEnd);
+}
+
+struct DepthCase {
+    const char* name;
+    std::string hex;
+    std::size_t depth;
+};
+
+TEST(CommitmentTreeTest, CursorDepthIsRecomputedOnReading) {
+    const std::string node = "01" + std::string(64, 'a');  // a present node
+    const std::string bare = std::string(64, 'b');        // a completed root (no tag)
+    const DepthCase cases[] = {
+        {"both leaves", node + node + "00" + "00" + "00", 1},
+        {"both leaves, one absent level root", node + node + "0100" + "00" + "00", 1},
+        {"both leaves, one absent level root, one completed root", node + node + "0100" + "01" + bare + "00", 2},
+        {"left leaf only", node + "00" + "00" + "00" + "00", 0},
+    };
+    for (const DepthCase& c : cases) {
+        const auto bytes = test::fromHex(c.hex);
+        SpanReader in(bytes);
+        const auto w = IncrementalWitness::read(in);
+        ASSERT_TRUE(w.ok()) << c.name;
+        EXPECT_EQ(w.value().cursorDepth(), c.depth) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace sapling
