@@ -13,8 +13,27 @@
 namespace zentara::util {
 namespace {
 
-AddressInfo own(double balance) { return AddressInfo{balance, true}; }
-AddressInfo watchOnly(double balance) { return AddressInfo{balance, false}; }
+// Rows are built field by field: the wallet state's records gain more fields over time.
+AddressInfo addressRow(double balance, bool isMine) {
+    AddressInfo row;
+    row.balance = balance;
+    row.isMine = isMine;
+    return row;
+}
+AddressInfo own(double balance) { return addressRow(balance, true); }
+AddressInfo watchOnly(double balance) { return addressRow(balance, false); }
+
+PeerInfo peerRow(int64_t conntime) {
+    PeerInfo row;
+    row.conntime = conntime;
+    return row;
+}
+
+BannedPeer banRow(int64_t bannedUntil) {
+    BannedPeer row;
+    row.banned_until = bannedUntil;
+    return row;
+}
 
 TEST(FindLargestBalanceIndex, Table) {
     struct Case {
@@ -74,19 +93,19 @@ TEST(PeerRows, AgeAndBanTexts) {
     for (const auto& c : cases) {
         for (;;) {
             const int64_t now = std::time(nullptr);
-            const std::string text = formatAgeShort(PeerInfo{now - c.age});
+            const std::string text = formatAgeShort(peerRow(now - c.age));
             if (std::time(nullptr) != now) continue;
             EXPECT_EQ(text, c.expected) << c.age;
             break;
         }
     }
-    EXPECT_EQ(formatAgeShort(PeerInfo{0}), "Unknown");
-    EXPECT_EQ(formatAgeShort(PeerInfo{std::numeric_limits<int64_t>::min()}),
+    EXPECT_EQ(formatAgeShort(peerRow(0)), "Unknown");
+    EXPECT_EQ(formatAgeShort(peerRow(std::numeric_limits<int64_t>::min())),
               std::to_string(std::numeric_limits<int64_t>::max() / 86400) + "d");
 
     setUse12HourClock(true);
-    EXPECT_EQ(formatBannedUntil(BannedPeer{0}), "Never");
-    EXPECT_EQ(formatBannedUntil(BannedPeer{1700000000}), "2023-11-14 10:13 PM");
+    EXPECT_EQ(formatBannedUntil(banRow(0)), "Never");
+    EXPECT_EQ(formatBannedUntil(banRow(1700000000)), "2023-11-14 10:13 PM");
     setUse12HourClock(false);
 }
 
