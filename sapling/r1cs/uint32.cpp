@@ -51,7 +51,8 @@ UInt32 UInt32::exclusiveOr(ConstraintSystem& cs, const UInt32& other) const {
     return r;
 }
 
-UInt32 UInt32::addMany(ConstraintSystem& cs, std::span<const UInt32> operands) {
+UInt32 UInt32::addMany(MultiEq& eq, std::span<const UInt32> operands) {
+    ConstraintSystem& cs = eq.cs();
     std::uint64_t maxValue = static_cast<std::uint64_t>(operands.size()) * 0xffffffffULL;
     std::uint64_t total = 0;
     bool known = true;
@@ -72,7 +73,8 @@ UInt32 UInt32::addMany(ConstraintSystem& cs, std::span<const UInt32> operands) {
     UInt32 r;
     LinearCombination resultLc;
     Fr coeff = Fr::one();
-    for (unsigned i = 0; maxValue != 0; ++i) {
+    std::size_t numBits = 0;
+    for (unsigned i = 0; maxValue != 0; ++i, ++numBits) {
         std::optional<bool> b;
         if (known) b = ((total >> i) & 1) != 0;
         AllocatedBit bit = AllocatedBit::alloc(cs, b);
@@ -81,7 +83,7 @@ UInt32 UInt32::addMany(ConstraintSystem& cs, std::span<const UInt32> operands) {
         maxValue >>= 1;
         coeff = coeff.doubled();
     }
-    cs.enforce({}, {}, lc - resultLc);
+    eq.enforceEqual(numBits, lc, resultLc);
     r.bits_.resize(32, Boolean::constant(false));
     if (known) r.value_ = static_cast<std::uint32_t>(total);
     return r;

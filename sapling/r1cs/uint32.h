@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sapling/r1cs/boolean.h"
+#include "sapling/r1cs/multieq.h"
 
 namespace sapling::r1cs {
 
@@ -24,8 +25,9 @@ public:
 
     UInt32 rotateRight(unsigned by) const;
     UInt32 exclusiveOr(ConstraintSystem& cs, const UInt32& other) const;
-    // The sum modulo 2^32: the full sum is allocated bit by bit and equated with the operands'.
-    static UInt32 addMany(ConstraintSystem& cs, std::span<const UInt32> operands);
+    // The sum modulo 2^32: the full sum is allocated bit by bit and equated with the operands'
+    // in a batched check.
+    static UInt32 addMany(MultiEq& eq, std::span<const UInt32> operands);
 
 private:
     std::vector<Boolean> bits_;
