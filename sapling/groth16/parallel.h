@@ -1,0 +1,32 @@
+#pragma once
+
+// Splitting work over every core: std threads, each taking one contiguous range.
+
+#include <algorithm>
+#include <cstddef>
+#include <thread>
+#include <vector>
+
+namespace sapling::groth16 {
+
+inline unsigned workerCount() { return std::max(1u, std::thread::hardware_concurrency()); }
+
+// Calls fn(begin, end) on disjoint ranges covering [0, n), in parallel; small ranges run inline.
+template <typename Fn>
+void parallelRanges(std::size_t n, std::size_t minChunk, Fn&& fn) {
+    std::size_t workers = std::min<std::size_t>(workerCount(), std::max<std::size_t>(1, n / std::max<std::size_t>(1, minChunk)));
+    if (workers <= 1) {
+        fn(std::size_t{0}, n);
+        return;
+    }
+    std::vector<std::thread> threads;
+    threads.reserve(workers);
+    std::size_t chunk = (n + workers - 1) / workers;
+    for (std::size_t begin = 0; begin < n; begin += chunk) {
+        std::size_t end = std::min(n, begin + chunk);
+        threads.emplace_back([&fn, begin, end] { fn(begin, end); });
+    }
+    for (auto& t : threads) t.join();
+}
+
+}  // namespace sapling::groth16

@@ -1,0 +1,127 @@
+#include "sapling/groth16/setup.h"
+
+#include "sapling/groth16/domain.h"
+#include "sapling/groth16/multiexp.h"
+#include "sapling/groth16/parallel.h"
+
+namespace sapling::groth16 {
+namespace {
+
+using bls12_381::G1;
+using bls12_381::G2;
+using r1cs::Variable;
+
+std::size_t slot(const r1cs::ConstraintSystem& cs, Variable v) {
+    return v.kind == Variable::Kind::Input ? v.index : cs.numInputs() + v.index;
+}
+
+bool anyIdentity(const std::vector<bls12_381::G1Affine>& points) {
+    for (const auto& p : points) {
+        if (p.infinity) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+QueryDensity queryDensity(const r1cs::ConstraintSystem& cs) {
+    QueryDensity d{std::vector<bool>(cs.numAux()), std::vector<bool>(cs.numInputs()), std::vector<bool>(cs.numAux())};
+    for (const auto& k : cs.constraints()) {
+        for (const auto& [v, coeff] : k.a.terms()) {
+            if (v.kind == Variable::Kind::Aux) d.aAux[v.index] = true;
+        }
+        for (const auto& [v, coeff] : k.b.terms()) {
+            (v.kind == Variable::Kind::Aux ? d.bAux : d.bInput)[v.index] = true;
+        }
+    }
+    return d;
+}
+
+std::optional<Parameters> generateParameters(const r1cs::ConstraintSystem& shape) {
+    const std::size_t numInputs = shape.numInputs();
+    const std::size_t numAux = shape.numAux();
+    const std::size_t numVars = numInputs + numAux;
+    const std::size_t numConstraints = shape.numConstraints() + numInputs;
+    auto domain = EvaluationDomain::forSize(numConstraints);
+    if (!domain) return std::nullopt;
+    const std::size_t m = domain->size();
+
+    Fr tau = Fr::random(), alpha = Fr::random(), beta = Fr::random(), gamma = Fr::random(), delta = Fr::random();
+    Fr gammaInverse = *gamma.inverse();
+    Fr deltaInverse = *delta.inverse();
+    G1 g1 = G1::generator();
+    G2 g2 = G2::generator();
+
+    // Powers of tau; H holds [tau^i Z(tau) / delta] for i < m - 1.
+    std::vector<Fr> powers(m);
+    parallelRanges(m, 4096, [&](std::size_t begin, std::size_t end) {
+        Fr p = tau.pow(static_cast<std::uint64_t>(begin));
+        for (std::size_t i = begin; i < end; ++i) {
+            powers[i] = p;
+            p *= tau;
+        }
+    });
+    Fr hCoeff = domain->vanishing(tau) * deltaInverse;
+    std::vector<Fr> hScalars(powers.begin(), powers.end() - 1);
+    for (auto& s : hScalars) s *= hCoeff;
+
+    // The inverse FFT of the powers of tau gives the Lagrange basis evaluated at tau.
+    domain->ifft(powers);
+    const std::vector<Fr>& lagrange = powers;
+
+    std::vector<Fr> at(numVars), bt(numVars), ct(numVars);
+    const auto& constraints = shape.constraints();
+    for (std::size_t j = 0; j < constraints.size(); ++j) {
+        for (const auto& [v, coeff] : constraints[j].a.terms()) at[slot(shape, v)] += coeff * lagrange[j];
+        for (const auto& [v, coeff] : constraints[j].b.terms()) bt[slot(shape, v)] += coeff * lagrange[j];
+        for (const auto& [v, coeff] : constraints[j].c.terms()) ct[slot(shape, v)] += coeff * lagrange[j];
+    }
+    for (std::size_t i = 0; i < numInputs; ++i) at[i] += lagrange[constraints.size() + i];
+
+    QueryDensity density = queryDensity(shape);
+    std::vector<Fr> aScalars, bScalars;
+    for (std::size_t i = 0; i < numInputs; ++i) aScalars.push_back(at[i]);
+    for (std::size_t i = 0; i < numAux; ++i) {
+        if (density.aAux[i]) aScalars.push_back(at[numInputs + i]);
+    }
+    for (std::size_t i = 0; i < numInputs; ++i) {
+        if (density.bInput[i]) bScalars.push_back(bt[i]);
+    }
+    for (std::size_t i = 0; i < numAux; ++i) {
+        if (density.bAux[i]) bScalars.push_back(bt[numInputs + i]);
+    }
+    std::vector<Fr> icScalars(numInputs), lScalars(numAux);
+    for (std::size_t i = 0; i < numVars; ++i) {
+        Fr combined = beta * at[i] + alpha * bt[i] + ct[i];
+        if (i < numInputs) {
+            icScalars[i] = combined * gammaInverse;
+        } else {
+            lScalars[i - numInputs] = combined * deltaInverse;
+        }
+    }
+
+    Parameters params;
+    params.vk.alphaG1 = mul(g1, alpha).toAffine();
+    params.vk.betaG1 = mul(g1, beta).toAffine();
+    params.vk.betaG2 = mul(g2, beta).toAffine();
+    params.vk.gammaG2 = mul(g2, gamma).toAffine();
+    params.vk.deltaG1 = mul(g1, delta).toAffine();
+    params.vk.deltaG2 = mul(g2, delta).toAffine();
+    params.vk.ic = fixedBaseBatch(g1, icScalars);
+    params.h = fixedBaseBatch(g1, hScalars);
+    params.l = fixedBaseBatch(g1, lScalars);
+    params.a = fixedBaseBatch(g1, aScalars);
+    params.bG1 = fixedBaseBatch(g1, bScalars);
+    params.bG2 = fixedBaseBatch(g2, bScalars);
+
+    for (Fr* secret : {&tau, &alpha, &beta, &gamma, &delta, &gammaInverse, &deltaInverse, &hCoeff}) secret->wipe();
+
+    // Every variable must be constrained, and a variable in A or B must not vanish there.
+    if (anyIdentity(params.l) || anyIdentity(params.a) || anyIdentity(params.bG1) || anyIdentity(params.h) ||
+        anyIdentity(params.vk.ic)) {
+        return std::nullopt;
+    }
+    return params;
+}
+
+}  // namespace sapling::groth16
