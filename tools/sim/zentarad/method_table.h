@@ -9,7 +9,7 @@
 
 namespace zentarad {
 
-using json = nlohmann::json;
+using json = nlohmann::ordered_json;
 
 class NodeState;
 

@@ -266,10 +266,12 @@ json operationJson(const Operation& op) {
 
 std::set<std::string> idFilter(const json& params) {
     std::set<std::string> ids;
-    const json* list = param(params, 0);
-    if (!list) return ids;
-    if (!list->is_array()) throw RpcFailure(code::kTypeError, "Expected type array for operationid");
-    for (const auto& id : *list) {
+    const json* first = param(params, 0);
+    if (!first) return ids;
+    // The node takes one array of ids; a bare list of ids (the params themselves) is read too.
+    const json& list = first->is_string() ? params : *first;
+    if (!list.is_array()) throw RpcFailure(code::kTypeError, "Expected type array for operationid");
+    for (const auto& id : list) {
         if (!id.is_string()) throw RpcFailure(code::kInvalidParameter, "Invalid parameter, expected string");
         ids.insert(id.get<std::string>());
     }

@@ -179,6 +179,11 @@ void RpcServer::handleRpc(const std::string& authHeader, const std::string& cont
         const int errorCode = fault->error->is_object() ? fault->error->value("code", 0) : 0;
         return finish(fault->status ? fault->status : statusForCode(errorCode), method, loggedParams);
     }
+    if (fault && fault->result) {
+        // A scripted result (a wrong type, say) stands in for the method, which need not exist.
+        reply = envelope(*fault->result, nullptr, id).dump();
+        return finish(fault->status ? fault->status : 200, method, loggedParams);
+    }
 
     {
         std::lock_guard lock(controlMutex_);
@@ -204,7 +209,6 @@ void RpcServer::handleRpc(const std::string& authHeader, const std::string& cont
     } catch (const std::exception& error) {
         return fail(code::kMisc, error.what(), method, loggedParams);
     }
-    if (fault && fault->result) result = *fault->result;
     reply = envelope(result, nullptr, id).dump();
     finish(fault && fault->status ? fault->status : 200, method, loggedParams);
 }

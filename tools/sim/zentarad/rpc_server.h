@@ -26,7 +26,7 @@ struct Fault {
     int status = 0;                    // HTTP status; 0 keeps the natural one
     std::optional<std::string> body;   // the reply body exactly as given
     std::optional<json> error;         // an error object in the node's envelope
-    std::optional<json> result;        // replaces what the method would return
+    std::optional<json> result;        // answered in place of the method
     long long bodyBytes = 0;           // a reply of this many filler bytes
 };
 

@@ -1,0 +1,339 @@
+#include "rpc/connection_config.h"
+
+#include <fcntl.h>
+#include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "rpc/rpc_client.h"
+#include "util/file_ops.h"
+#include "util/logger.h"
+#include "util/paths.h"
+
+namespace zentara::rpc {
+
+namespace {
+
+constexpr char kDefaultHost[] = "127.0.0.1";
+constexpr char kDefaultPort[] = "21769";
+constexpr char kCredentialAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+
+std::string trimRight(const std::string& text, const char* blanks) {
+    const auto last = text.find_last_not_of(blanks);
+    return last == std::string::npos ? std::string() : text.substr(0, last + 1);
+}
+
+std::string trimLeft(const std::string& text, const char* blanks) {
+    const auto first = text.find_first_not_of(blanks);
+    return first == std::string::npos ? std::string() : text.substr(first);
+}
+
+bool readBool(std::string value) {
+    for (char& c : value) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return value == "1" || value == "true" || value == "yes" || value == "on";
+}
+
+bool startsWith(const std::string& text, const char* prefix) {
+    return text.rfind(prefix, 0) == 0;
+}
+
+std::string randomCredential(std::size_t length) {
+    if (sodium_init() < 0) {
+        DEBUG_LOG("Failed to initialize libsodium for RPC credential generation\n");
+        return "";
+    }
+    std::string out(length, '\0');
+    for (char& c : out) c = kCredentialAlphabet[randombytes_uniform(sizeof kCredentialAlphabet - 1)];
+    return out;
+}
+
+bool writeAll(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t written = ::write(fd, text.data() + done, text.size() - done);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+bool pathExists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
+
+}  // namespace
+
+bool ConnectionConfig::isRemotePlaintext() const {
+    return !use_tls && !isLocalhost(host);
+}
+
+std::string getDaemonDataDir() {
+    std::string folder = util::getDataDir();
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
+}
+
+std::string getDaemonConfPath() {
+    return getDaemonDataDir() + "/ZENTARA.conf";
+}
+
+ConnectionConfig parseConfFile(const std::string& path) {
+    ConnectionConfig config;
+    std::ifstream in(path);
+    if (!in) return config;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        const auto eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        const std::string key = trimRight(line.substr(0, eq), " \t\r");
+        const std::string value = trimRight(trimLeft(line.substr(eq + 1), " \t"), " \t\r");
+        if (key == "rpcuser") {
+            config.rpcuser = value;
+        } else if (key == "rpcpassword") {
+            config.rpcpassword = value;
+        } else if (key == "rpcport") {
+            config.port = value;
+        } else if (key == "rpchost" || key == "rpcconnect") {
+            config.host = value;
+        } else if (key == "proxy") {
+            config.proxy = value;
+        } else if (key == "rpctls" || key == "rpcssl" || key == "use_tls" || key == "rpcuse_tls") {
+            config.use_tls = readBool(value);
+        } else if (key == "rpcallowplaintext") {
+            config.allow_plaintext = readBool(value);
+        }
+    }
+    wipeString(line);
+    if (!config.rpcuser.empty() || !config.rpcpassword.empty()) config.auth_source = AuthSource::Config;
+    return config;
+}
+
+bool createDefaultConf(const std::string& path) {
+    std::string user = randomCredential(16);
+    std::string password = user.empty() ? std::string() : randomCredential(32);
+    if (user.empty() || password.empty()) {
+        DEBUG_LOG("Failed to generate secure RPC credentials for config file: %s\n", path.c_str());
+        wipeString(user);
+        return false;
+    }
+
+    // Private from the first byte, and never over a file another caller created meanwhile:
+    // two callers must not end up with different credentials.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        const int error = errno;
+        wipeString(user);
+        wipeString(password);
+        if (error == EEXIST) {
+            DEBUG_LOG("Config file already exists, keeping it: %s\n", path.c_str());
+        } else {
+            DEBUG_LOG("Failed to create config file: %s\n", path.c_str());
+        }
+        return false;
+    }
+
+    std::string content = "# Zentara configuration file\n# Auto-generated by Zentara Wallet\n\n";
+    content += "rpcuser=" + user + "\n";
+    content += "rpcpassword=" + password + "\n";
+    content += std::string("rpcport=") + kDefaultPort + "\n";
+    content += "server=1\ntxindex=1\n";
+    content += "exportdir=" + getDaemonDataDir() + "\n";
+    content += "experimentalfeatures=1\ndeveloperencryptwallet=1\n";
+    for (const char* host : kSeedNodeHosts) content += std::string("addnode=") + host + "\n";
+    wipeString(user);
+    wipeString(password);
+
+    const bool written = writeAll(fd, content);
+    wipeString(content);
+    if (!written) {
+        ::close(fd);
+        ::unlink(path.c_str());
+        DEBUG_LOG("Failed to create config file: %s\n", path.c_str());
+        return false;
+    }
+    if (::fchmod(fd, 0600) != 0) {
+        DEBUG_LOG("Could not restrict config permissions on %s: %s\n", path.c_str(), std::strerror(errno));
+    }
+    ::close(fd);
+    DEBUG_LOG("Created default config file: %s\n", path.c_str());
+    return true;
+}
+
+bool ensureExportDir(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) return false;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (startsWith(line, "exportdir=") || startsWith(line, "exportdir =")) return true;
+    }
+    in.close();
+    std::ofstream out(path, std::ios::app);
+    if (!out) {
+        DEBUG_LOG("Failed to open config for appending exportdir: %s\n", path.c_str());
+        return false;
+    }
+    out << "\n# Export directory for wallet backups (required for z_exportwallet)\n"
+        << "exportdir=" << getDaemonDataDir() << "\n";
+    out.close();
+    DEBUG_LOG("Added exportdir to config: %s\n", path.c_str());
+    return true;
+}
+
+bool ensureEncryptionFlags(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) return false;
+    bool experimental = false;
+    bool encryption = false;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (startsWith(line, "experimentalfeatures=") || startsWith(line, "experimentalfeatures =")) {
+            experimental = true;
+        }
+        if (startsWith(line, "developerencryptwallet=") || startsWith(line, "developerencryptwallet =")) {
+            encryption = true;
+        }
+    }
+    in.close();
+    if (experimental && encryption) return true;
+    std::ofstream out(path, std::ios::app);
+    if (!out) {
+        DEBUG_LOG("Failed to open config for appending encryption flags: %s\n", path.c_str());
+        return false;
+    }
+    out << "\n# Enable wallet encryption support\n";
+    if (!experimental) out << "experimentalfeatures=1\n";
+    if (!encryption) out << "developerencryptwallet=1\n";
+    out.close();
+    DEBUG_LOG("Added encryption flags to config: %s\n", path.c_str());
+    return true;
+}
+
+bool readCookie(const std::string& datadir, std::string& user, std::string& password) {
+    if (datadir.empty()) return false;
+    const std::string path = datadir + "/.cookie";
+    std::ifstream in(path);
+    if (!in) return false;
+    std::string line;
+    std::getline(in, line);
+    const auto colon = line.find(':');
+    if (colon == std::string::npos || colon == 0) {
+        wipeString(line);
+        return false;
+    }
+    std::string name = line.substr(0, colon);
+    std::string secret = line.substr(colon + 1);
+    wipeString(line);
+    while (!secret.empty() && (secret.back() == '\r' || secret.back() == '\n')) secret.pop_back();
+    if (secret.empty() || name.empty()) {
+        wipeString(secret);
+        return false;
+    }
+    user = std::move(name);
+    password = std::move(secret);
+    DEBUG_LOG("Read auth cookie from: %s (user=%s)\n", path.c_str(), user.c_str());
+    return true;
+}
+
+bool applyCookie(ConnectionConfig& config, const std::string& datadir) {
+    std::string user;
+    std::string password;
+    if (!readCookie(datadir, user, password)) return false;
+    config.rpcuser = std::move(user);
+    wipeString(config.rpcpassword);
+    config.rpcpassword = std::move(password);
+    config.auth_source = AuthSource::Cookie;
+    if (config.datadir.empty()) config.datadir = datadir;
+    return true;
+}
+
+bool fallbackToCookie(const ConnectionConfig& source, ConnectionConfig& target) {
+    if (source.auth_source == AuthSource::Cookie) return false;
+    const std::string folder = source.datadir.empty() ? getDaemonDataDir() : source.datadir;
+    ConnectionConfig copy = source;
+    if (!applyCookie(copy, folder)) return false;
+    target = std::move(copy);
+    return true;
+}
+
+ConnectionConfig autoDetectConfig() {
+    ConnectionConfig config;
+    const std::string folder = getDaemonDataDir();
+    if (!util::ensureDirectory(folder, &config.error)) {
+        DEBUG_LOG("[ERROR] autoDetectConfig: %s\n", config.error.c_str());
+        return config;
+    }
+    const std::string confPath = getDaemonConfPath();
+    bool haveFile = pathExists(confPath);
+    if (!haveFile) {
+        if (createDefaultConf(confPath)) {
+            config = parseConfFile(confPath);
+            config.datadir = folder;
+        } else {
+            // Another caller may have created it since the check: read theirs, as one found.
+            haveFile = pathExists(confPath);
+        }
+    }
+    if (haveFile) {
+        ensureExportDir(confPath);
+        ensureEncryptionFlags(confPath);
+        config = parseConfFile(confPath);
+        config.datadir = folder;
+    }
+
+    if (config.rpcpassword.empty() && applyCookie(config, folder)) {
+        DEBUG_LOG("Using .cookie authentication (no rpcpassword in config)\n");
+    }
+    if (config.host.empty()) config.host = kDefaultHost;
+    if (config.port.empty()) config.port = kDefaultPort;
+    return config;
+}
+
+bool isLocalhost(const std::string& hostText) {
+    std::string host = hostText;
+    for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    if (host == "localhost" || host == "localhost." || host == "::1" || host == "0:0:0:0:0:0:0:1") return true;
+
+    int parts = 0;
+    int firstValue = -1;
+    std::size_t i = 0;
+    while (true) {
+        std::size_t digits = 0;
+        int value = 0;
+        while (i < host.size() && std::isdigit(static_cast<unsigned char>(host[i]))) {
+            value = value * 10 + (host[i] - '0');
+            ++digits;
+            ++i;
+            if (digits > 3) return false;
+        }
+        if (digits == 0 || value > 255) return false;
+        if (parts == 0) firstValue = value;
+        ++parts;
+        if (i == host.size()) break;
+        if (host[i] != '.') return false;
+        ++i;
+    }
+    return parts == 4 && firstValue == 127;
+}
+
+const char* authSourceName(AuthSource source) {
+    switch (source) {
+        case AuthSource::Config: return "config";
+        case AuthSource::Cookie: return "cookie";
+        case AuthSource::Missing: return "missing";
+    }
+    return "unknown";
+}
+
+}  // namespace zentara::rpc

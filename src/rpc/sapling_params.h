@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zentara::rpc {
+
+// (file name, expected SHA-256 as 64 lower-case hexadecimal digits)
+using SaplingParamList = std::vector<std::pair<std::string, std::string>>;
+
+// The two parameter files this build carries, with their digests taken when it was built.
+const SaplingParamList& saplingParamTable();
+
+// True when every listed file in `folder` is present and matches its digest. A passing check
+// leaves size and write-time stamps in ".sapling_verified", which lets the next check skip the
+// hashing while they still match.
+bool verifySaplingParams(const std::string& folder, const SaplingParamList& params);
+
+// verifySaplingParams of the carried files where the program writes them out for the node:
+// the "zentara" folder inside the application folder.
+bool verifyDaemonSaplingParams();
+
+}  // namespace zentara::rpc

@@ -1,0 +1,129 @@
+#include "node_sim.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+#include <httplib.h>
+
+#include "support/test_env.h"
+
+extern char** environ;
+
+namespace zentara::test {
+
+int freeLoopbackPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+NodeSim::NodeSim() : NodeSim(Options{}) {}
+
+NodeSim::NodeSim(Options options) {
+    start(options);
+}
+
+NodeSim::~NodeSim() {
+    terminate();
+}
+
+void NodeSim::start(const Options& options) {
+    datadir_ = makeTempDir("zentarad");
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        port_ = freeLoopbackPort();
+        std::string conf = "rpcport=" + std::to_string(port_) + "\n";
+        if (!options.user.empty()) conf += "rpcuser=" + options.user + "\n";
+        if (!options.password.empty()) conf += "rpcpassword=" + options.password + "\n";
+        conf += options.extraConf;
+        writeFile(datadir_ / "ZENTARA.conf", conf);
+
+        std::vector<std::string> args = {ZENTARA_ZENTARAD_PATH, "-datadir=" + datadir_.string()};
+        args.insert(args.end(), options.extraArgs.begin(), options.extraArgs.end());
+        std::vector<char*> argv;
+        for (auto& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+            throw std::runtime_error("cannot start zentarad");
+        }
+
+        httplib::Client client("127.0.0.1", port_);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (auto reply = client.Get("/control/state"); reply && reply->status == 200) return;
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                break;  // lost the port to someone else: try another
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        terminate();
+    }
+    throw std::runtime_error("zentarad did not come up");
+}
+
+nlohmann::json NodeSim::control(const std::string& path, const nlohmann::json& body) {
+    httplib::Client client("127.0.0.1", port_);
+    auto reply = client.Post(path.c_str(), body.dump(), "application/json");
+    if (!reply || reply->status != 200) throw std::runtime_error("control request failed: " + path);
+    return nlohmann::json::parse(reply->body);
+}
+
+nlohmann::json NodeSim::state() {
+    httplib::Client client("127.0.0.1", port_);
+    auto reply = client.Get("/control/state");
+    if (!reply || reply->status != 200) throw std::runtime_error("state request failed");
+    return nlohmann::json::parse(reply->body);
+}
+
+nlohmann::json NodeSim::calls() {
+    httplib::Client client("127.0.0.1", port_);
+    auto reply = client.Get("/control/calls");
+    if (!reply || reply->status != 200) throw std::runtime_error("calls request failed");
+    return nlohmann::json::parse(reply->body);
+}
+
+bool NodeSim::waitExit(double seconds, int* status) {
+    if (pid_ < 0) return true;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        int raw = 0;
+        if (::waitpid(pid_, &raw, WNOHANG) == pid_) {
+            pid_ = -1;
+            if (status) *status = raw;
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+int NodeSim::terminate() {
+    if (pid_ < 0) return -1;
+    ::kill(pid_, SIGTERM);
+    int status = -1;
+    if (!waitExit(10, &status)) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+    }
+    return status;
+}
+
+}  // namespace zentara::test

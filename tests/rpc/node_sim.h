@@ -1,0 +1,57 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace zentara::test {
+
+// One zentarad simulator process on a free loopback port, with its own data folder and
+// ZENTARA.conf (user "u", password "p" unless told otherwise). Stopped by SIGTERM when the
+// object goes.
+class NodeSim {
+public:
+    struct Options {
+        std::string user = "u";
+        std::string password = "p";
+        std::vector<std::string> extraArgs;
+        std::string extraConf;
+    };
+
+    NodeSim();
+    explicit NodeSim(Options options);
+    ~NodeSim();
+    NodeSim(const NodeSim&) = delete;
+    NodeSim& operator=(const NodeSim&) = delete;
+
+    std::string port() const { return std::to_string(port_); }
+    const std::filesystem::path& datadir() const { return datadir_; }
+
+    // The control channel.
+    nlohmann::json control(const std::string& path, const nlohmann::json& body = nlohmann::json::object());
+    nlohmann::json state();
+    nlohmann::json calls();
+    void fault(const nlohmann::json& spec) { control("/control/fault", spec); }
+    void reset() { control("/control/reset"); }
+
+    // Sends SIGTERM and waits; returns the exit status (as waitpid gives it), -1 on failure.
+    int terminate();
+    // Waits up to `seconds` for the process to end by itself; true when it did.
+    bool waitExit(double seconds, int* status = nullptr);
+
+private:
+    void start(const Options& options);
+
+    std::filesystem::path datadir_;
+    int port_ = 0;
+    pid_t pid_ = -1;
+};
+
+// A TCP port on 127.0.0.1 that nothing listens on at the moment.
+int freeLoopbackPort();
+
+}  // namespace zentara::test

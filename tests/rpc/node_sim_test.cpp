@@ -1,0 +1,132 @@
+// The node simulator itself, as the other tests rely on it: envelope, authentication, control
+// channel, operations, shutdown and its debug.log.
+#include "node_sim.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <thread>
+
+#include "rpc/rpc_client.h"
+#include "support/test_env.h"
+
+namespace zentara::test {
+namespace {
+
+using json = nlohmann::json;
+using rpc::RPCClient;
+using namespace std::chrono_literals;
+
+class NodeSimTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(client_.connect("127.0.0.1", sim_.port(), "u", "p", false)); }
+
+    NodeSim sim_;
+    RPCClient client_;
+};
+
+TEST_F(NodeSimTest, RecordsEveryCallWithParamsAndAuthHeader) {
+    client_.call("getblockhash", json::array({1}));
+    RPCClient stranger;
+    stranger.connect("127.0.0.1", sim_.port(), "u", "nope", false);
+    const json calls = sim_.calls();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[1]["method"], "getblockhash");
+    EXPECT_EQ(calls[1]["params"], json::array({1}));
+    EXPECT_EQ(calls[1]["status"], 200);
+    EXPECT_EQ(calls[2]["auth"], "Basic dTpub3Bl");
+    EXPECT_EQ(calls[2]["status"], 401);
+}
+
+TEST_F(NodeSimTest, ParamsMustBeAnArrayOrNull) {
+    EXPECT_EQ(client_.call("getblockcount", nullptr).get<int>(), sim_.state()["tip"].get<int>());
+    try {
+        client_.call("getblockcount", json::object());
+        FAIL();
+    } catch (const rpc::RpcError& error) {
+        EXPECT_STREQ(error.what(), "Params must be an array");
+        EXPECT_EQ(error.code(), -32600);
+    }
+}
+
+TEST_F(NodeSimTest, FaultsCountDownAndDelay) {
+    sim_.fault({{"method", "getblockcount"}, {"times", 2}, {"error", {{"code", -32601}, {"message", "Method not found"}}}});
+    EXPECT_THROW(client_.call("getblockcount"), rpc::RpcError);
+    EXPECT_THROW(client_.call("getblockcount"), rpc::RpcError);
+    EXPECT_NO_THROW(client_.call("getblockcount"));
+    sim_.fault({{"method", "*"}, {"times", 1}, {"delay_ms", 300}, {"result", "wrong type"}});
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(client_.call("getblockcount"), "wrong type");
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 300ms);
+}
+
+TEST_F(NodeSimTest, OperationsMoveFromQueuedToSuccessOrFailure) {
+    client_.call("generate", json::array({101}));
+    const std::string zaddr = client_.call("z_getnewaddress").get<std::string>();
+    const json shield = client_.call("z_shieldcoinbase", json::array({"*", zaddr, 0.0001, 50}));
+    const std::string opid = shield["opid"].get<std::string>();
+    EXPECT_EQ(client_.call("z_getoperationstatus", json::array({json::array({opid})}))[0]["status"], "queued");
+    json status;
+    for (int i = 0; i < 200; ++i) {
+        status = client_.call("z_getoperationstatus", json::array({json::array({opid})}))[0];
+        if (status["status"] == "success" || status["status"] == "failed") break;
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_EQ(status["status"], "success") << status.dump();
+    EXPECT_EQ(status["result"]["txid"].get<std::string>().size(), 64u);
+
+    sim_.control("/control/set", {{"op_errors", {{"z_sendmany", {{"code", -6}, {"message", "Insufficient funds"}}}}}});
+    const json recipients = json::array({{{"address", zaddr}, {"amount", 0.1}}});
+    const std::string failing = client_.call("z_sendmany", json::array({zaddr, recipients})).get<std::string>();
+    for (int i = 0; i < 200; ++i) {
+        status = client_.call("z_getoperationresult", json::array({json::array({failing})}));
+        if (!status.empty()) break;
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_EQ(status.size(), 1u);
+    EXPECT_EQ(status[0]["status"], "failed");
+    EXPECT_EQ(status[0]["error"]["code"], -6);
+}
+
+TEST_F(NodeSimTest, PeersAndBans) {
+    const std::size_t peers = client_.call("getpeerinfo").size();
+    client_.call("setban", json::array({"203.0.113.10", "add", 3600}));
+    EXPECT_EQ(client_.call("getpeerinfo").size(), peers - 1);
+    EXPECT_EQ(client_.call("listbanned")[0]["address"], "203.0.113.10/32");
+    EXPECT_THROW(client_.call("setban", json::array({"203.0.113.10", "add"})), rpc::RpcError);
+    client_.call("clearbanned");
+    EXPECT_TRUE(client_.call("listbanned").empty());
+}
+
+TEST_F(NodeSimTest, StopMethodEndsTheProcessAndLogsIt) {
+    EXPECT_EQ(client_.call("stop"), "Zentara server stopping");
+    int status = -1;
+    ASSERT_TRUE(sim_.waitExit(5, &status));
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::string log = readFile(sim_.datadir() / "debug.log");
+    EXPECT_NE(log.find("Shutdown: done"), std::string::npos);
+}
+
+TEST(NodeSimProcess, SigtermEndsItCleanly) {
+    NodeSim sim;
+    const int status = sim.terminate();
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(NodeSimProcess, WarmUpCountFromTheCommandLine) {
+    NodeSim::Options options;
+    options.extraArgs = {"-simwarmup=2", "-simwarmupmessage=Verifying blocks..."};
+    NodeSim sim(options);
+    RPCClient client;
+    ASSERT_TRUE(client.connect("127.0.0.1", sim.port(), "u", "p", false));
+    EXPECT_TRUE(client.isWarmingUp());
+    EXPECT_EQ(client.warmupStatus(), "Verifying blocks...");
+    EXPECT_THROW(client.call("getinfo"), rpc::RpcError);
+    EXPECT_EQ(client.call("getinfo")["version"], 1030000);
+}
+
+}  // namespace
+}  // namespace zentara::test

@@ -1,0 +1,210 @@
+#include "rpc/rpc_worker.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "log_capture.h"
+#include "node_sim.h"
+#include "rpc/rpc_client.h"
+
+namespace zentara::rpc {
+namespace {
+
+using test::LogCapture;
+using namespace std::chrono_literals;
+
+template <typename Predicate>
+bool waitFor(Predicate predicate, std::chrono::milliseconds limit = 5000ms) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!predicate()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
+
+TEST(RpcWorker, TenTasksRunInOrderBeforeStopReturnsAndKeepTheirCallbacks) {
+    RPCWorker worker;
+    std::vector<int> ran;
+    std::vector<int> called;
+    std::mutex mutex;
+    worker.start();
+    for (int i = 0; i < 10; ++i) {
+        worker.post([i, &ran, &called, &mutex]() -> RPCWorker::MainCallback {
+            std::this_thread::sleep_for(2ms);
+            {
+                std::lock_guard lock(mutex);
+                ran.push_back(i);
+            }
+            return [i, &called] { called.push_back(i); };
+        });
+    }
+    worker.stop();
+    EXPECT_FALSE(worker.isRunning());
+    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(worker.pendingCallbacks(), 10u);
+    EXPECT_EQ(worker.drainMainThreadCallbacks(), 10);
+    EXPECT_EQ(called, ran);
+    EXPECT_FALSE(worker.hasPendingCallbacks());
+}
+
+TEST(RpcWorker, EmptyCallbackQueuesNothing) {
+    RPCWorker worker;
+    worker.start();
+    worker.post([]() -> RPCWorker::MainCallback { return {}; });
+    worker.post(RPCWorker::Task{});
+    worker.stop();
+    EXPECT_FALSE(worker.hasPendingCallbacks());
+    EXPECT_EQ(worker.drainMainThreadCallbacks(), 0);
+}
+
+TEST(RpcWorker, ThrowingTasksAreLoggedAndTheLoopGoesOn) {
+    LogCapture log;
+    RPCWorker worker;
+    worker.start();
+    worker.post([]() -> RPCWorker::MainCallback { throw std::runtime_error("node went away"); });
+    worker.post([]() -> RPCWorker::MainCallback { throw 42; });
+    bool ranAfter = false;
+    worker.post([&]() -> RPCWorker::MainCallback { return [&] { ranAfter = true; }; });
+    worker.stop();
+    EXPECT_TRUE(log.contains("[RPCWorker] Task threw: node went away\n"));
+    EXPECT_EQ(log.count("[RPCWorker] Task threw: "), 2u);
+    EXPECT_EQ(worker.drainMainThreadCallbacks(), 1);
+    EXPECT_TRUE(ranAfter);
+}
+
+TEST(RpcWorker, ThrowingCallbacksAreLoggedAndCountedAndTheDrainGoesOn) {
+    LogCapture log;
+    RPCWorker worker;
+    int last = 0;
+    worker.start();
+    worker.post([]() -> RPCWorker::MainCallback { return [] { throw std::runtime_error("bad state"); }; });
+    worker.post([]() -> RPCWorker::MainCallback { return [] { throw "not a std::exception"; }; });
+    worker.post([&]() -> RPCWorker::MainCallback { return [&] { last = 3; }; });
+    worker.stop();
+    EXPECT_EQ(worker.drainMainThreadCallbacks(), 3);
+    EXPECT_EQ(last, 3);
+    EXPECT_TRUE(log.contains("[RPCWorker] Main-thread callback threw: bad state\n"));
+    EXPECT_TRUE(log.contains("[RPCWorker] Main-thread callback threw unknown exception\n"));
+}
+
+TEST(RpcWorker, TaskPostedAfterTheThreadLeftWaitsUntilStopDiscardsIt) {
+    RPCWorker worker;
+    worker.start();
+    worker.requestStop();
+    EXPECT_FALSE(worker.isRunning());
+    std::this_thread::sleep_for(20ms);  // the idle thread sees the flag and leaves
+    bool ran = false;
+    worker.post([&]() -> RPCWorker::MainCallback {
+        ran = true;
+        return {};
+    });
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(worker.pendingTasks(), 1u);
+    worker.stop();
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(worker.pendingTasks(), 0u);
+}
+
+TEST(RpcWorker, StopOnANeverStartedWorkerKeepsItsTasks) {
+    bool destroyed = false;
+    struct Flag {
+        bool* flag;
+        ~Flag() {
+            if (flag) *flag = true;
+        }
+    };
+    {
+        RPCWorker worker;
+        std::shared_ptr<Flag> flag(new Flag{&destroyed});
+        worker.post([flag]() -> RPCWorker::MainCallback { return {}; });
+        flag.reset();
+        worker.stop();
+        EXPECT_EQ(worker.pendingTasks(), 1u);
+        EXPECT_FALSE(destroyed);
+    }
+    EXPECT_TRUE(destroyed);  // the destructor drops it unrun
+}
+
+TEST(RpcWorker, TaskPostedBeforeStartRunsOnceStarted) {
+    RPCWorker worker;
+    std::atomic<bool> ran{false};
+    worker.post([&]() -> RPCWorker::MainCallback {
+        ran = true;
+        return {};
+    });
+    worker.start();
+    worker.start();  // no second thread
+    EXPECT_TRUE(waitFor([&] { return ran.load(); }));
+    worker.stop();
+    worker.stop();
+    EXPECT_FALSE(worker.isRunning());
+    worker.start();  // a stopped worker starts again
+    EXPECT_TRUE(worker.isRunning());
+}
+
+TEST(RpcWorker, PendingTasksDoesNotCountTheRunningJob) {
+    RPCWorker worker;
+    std::atomic<bool> started{false};
+    std::atomic<bool> release{false};
+    worker.start();
+    worker.post([&]() -> RPCWorker::MainCallback {
+        started = true;
+        while (!release) std::this_thread::sleep_for(1ms);
+        return {};
+    });
+    ASSERT_TRUE(waitFor([&] { return started.load(); }));
+    worker.post([]() -> RPCWorker::MainCallback { return {}; });
+    worker.post([]() -> RPCWorker::MainCallback { return {}; });
+    EXPECT_EQ(worker.pendingTasks(), 2u);
+    release = true;
+    worker.stop();
+    EXPECT_EQ(worker.pendingTasks(), 0u);
+}
+
+TEST(RpcWorker, CallbackAppendedDuringADrainRunsInTheNextOne) {
+    RPCWorker worker;
+    worker.start();
+    int second = 0;
+    worker.post([&]() -> RPCWorker::MainCallback {
+        return [&] {
+            worker.post([&]() -> RPCWorker::MainCallback { return [&] { ++second; }; });
+            ASSERT_TRUE(waitFor([&] { return worker.pendingCallbacks() == 1; }));
+        };
+    });
+    ASSERT_TRUE(waitFor([&] { return worker.hasPendingCallbacks(); }));
+    EXPECT_EQ(worker.drainMainThreadCallbacks(), 1);
+    EXPECT_EQ(second, 0);
+    EXPECT_EQ(worker.drainMainThreadCallbacks(), 1);
+    EXPECT_EQ(second, 1);
+    worker.stop();
+}
+
+TEST(RpcWorker, JobsCallTheNodeAndHandResultsToTheDrainingThread) {
+    test::NodeSim sim;
+    RPCClient client;
+    RPCWorker worker;
+    worker.start();
+    bool connected = false;
+    int height = -1;
+    worker.post([&]() -> RPCWorker::MainCallback {
+        const bool ok = client.connect("127.0.0.1", sim.port(), "u", "p", false);
+        const int blocks = client.call("getblockcount").get<int>();
+        return [&, ok, blocks] {
+            connected = ok;
+            height = blocks;
+        };
+    });
+    worker.stop();
+    EXPECT_EQ(worker.drainMainThreadCallbacks(), 1);
+    EXPECT_TRUE(connected);
+    EXPECT_EQ(height, sim.state()["tip"].get<int>());
+}
+
+}  // namespace
+}  // namespace zentara::rpc
