@@ -32,6 +32,22 @@ struct Fault {
 
 // The JSON-RPC endpoint on 127.0.0.1 ("POST /") plus the tests' control channel under
 // "/control/". Every request to "/" is recorded with its headers, body, method and params.
+//
+// Control channel (JSON bodies, no authentication):
+//   GET  /control/calls    every recorded call: seq, auth, content_type, body, method, params,
+//                          id, status
+//   GET  /control/state    tip, best hash, wallet addresses and balances, operations, ...
+//   POST /control/reset    forgets calls, faults and a pending warm-up
+//   POST /control/fault    {method ("*" = any), times (-1 = until reset), delay_ms, status,
+//                          body (raw reply) | error (error object) | result (any value) |
+//                          body_bytes (filler reply of that size)}, or an array of them
+//   POST /control/warmup   {count, message}: the next calls answer -28 with the message
+//   POST /control/mine     {blocks, to_wallet}
+//   POST /control/fund     {address | shielded, amount, memo (hex) | memo_text, confirmations}
+//   POST /control/log      {line} (time-stamped) or {raw} appended to debug.log
+//   POST /control/set      {op_step_ms, block_interval_ms, coinbase_maturity,
+//                          op_errors: {method: error object its next operations fail with}}
+//   POST /control/stop     ends the process as `stop` does
 class RpcServer {
 public:
     explicit RpcServer(NodeState& node);
