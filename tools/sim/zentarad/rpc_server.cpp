@@ -61,7 +61,7 @@ RpcServer::RpcServer(NodeState& node) : node_(node), server_(std::make_unique<ht
         std::string reply;
         std::string replyType = "application/json";
         long long filler = 0;
-        handleRpc(req.get_header_value("Authorization"), req.get_header_value("Content-Type"), req.body, status,
+        handleRpc(req.method, req.path, req.get_header_value("Authorization"), req.get_header_value("Content-Type"), req.body, status,
                   reply, replyType, filler);
         res.status = status;
         if (status == 401) res.set_header("WWW-Authenticate", "Basic realm=\"jsonrpc\"");
@@ -108,9 +108,10 @@ std::optional<Fault> RpcServer::takeFault(const std::string& method) {
     return std::nullopt;
 }
 
-void RpcServer::handleRpc(const std::string& authHeader, const std::string& contentType, const std::string& body,
+void RpcServer::handleRpc(const std::string& httpMethod, const std::string& path, const std::string& authHeader, const std::string& contentType, const std::string& body,
                           int& status, std::string& reply, std::string& replyType, long long& fillerBytes) {
-    json record = {{"auth", authHeader}, {"content_type", contentType}, {"body", body}};
+    json record = {{"http_method", httpMethod}, {"path", path}, {"auth", authHeader}, {"content_type", contentType},
+                   {"body", body}};
     std::size_t index = 0;
     {
         std::lock_guard lock(controlMutex_);

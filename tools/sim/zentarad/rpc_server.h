@@ -34,8 +34,8 @@ struct Fault {
 // "/control/". Every request to "/" is recorded with its headers, body, method and params.
 //
 // Control channel (JSON bodies, no authentication):
-//   GET  /control/calls    every recorded call: seq, auth, content_type, body, method, params,
-//                          id, status
+//   GET  /control/calls    every recorded call: seq, http_method, path, auth, content_type, body,
+//                          method, params, id, status
 //   GET  /control/state    tip, best hash, wallet addresses and balances, operations, ...
 //   POST /control/reset    forgets calls, faults and a pending warm-up
 //   POST /control/fault    {method ("*" = any), times (-1 = until reset), delay_ms, status,
@@ -58,7 +58,7 @@ public:
     bool stopping() const { return stopping_; }
 
 private:
-    void handleRpc(const std::string& authHeader, const std::string& contentType, const std::string& body,
+    void handleRpc(const std::string& httpMethod, const std::string& path, const std::string& authHeader, const std::string& contentType, const std::string& body,
                    int& status, std::string& reply, std::string& replyType, long long& fillerBytes);
     std::optional<Fault> takeFault(const std::string& method);
     void sleepInterruptibly(int ms);
