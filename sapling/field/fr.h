@@ -31,6 +31,5 @@ struct FrTraits {
 
 using Fr = PrimeField<FrTraits>;
 
-extern template class PrimeField<FrTraits>;
 
 }  // namespace sapling

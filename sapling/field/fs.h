@@ -25,6 +25,5 @@ struct FsTraits {
 
 using Fs = PrimeField<FsTraits>;
 
-extern template class PrimeField<FsTraits>;
 
 }  // namespace sapling

@@ -21,7 +21,5 @@ void secureZero(void* data, std::size_t size) { sodium_memzero(data, size); }
 
 }  // namespace detail
 
-template class PrimeField<FrTraits>;
-template class PrimeField<FsTraits>;
 
 }  // namespace sapling

@@ -10,7 +10,12 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <type_traits>
 #include <vector>
+
+#if defined(__x86_64__)
+#include <x86intrin.h>
+#endif
 
 namespace sapling {
 
@@ -20,15 +25,37 @@ using u64 = std::uint64_t;
 using u128 = unsigned __int128;
 using Limbs = std::array<u64, 4>;
 
+// a + b + carry with a carry bit.
 constexpr u64 adc(u64 a, u64 b, u64& carry) {
+#if defined(__x86_64__)
+    if (!std::is_constant_evaluated()) {
+        unsigned long long out = 0;
+        carry = _addcarry_u64(static_cast<unsigned char>(carry), a, b, &out);
+        return out;
+    }
+#endif
     const u128 t = static_cast<u128>(a) + b + carry;
     carry = static_cast<u64>(t >> 64);
     return static_cast<u64>(t);
 }
 
 constexpr u64 sbb(u64 a, u64 b, u64& borrow) {
+#if defined(__x86_64__)
+    if (!std::is_constant_evaluated()) {
+        unsigned long long out = 0;
+        borrow = _subborrow_u64(static_cast<unsigned char>(borrow), a, b, &out);
+        return out;
+    }
+#endif
     const u128 t = static_cast<u128>(a) - b - borrow;
     borrow = static_cast<u64>(t >> 64) & 1;
+    return static_cast<u64>(t);
+}
+
+// a + b + carry for a carry word of any size (the high half of a product).
+constexpr u64 adcWide(u64 a, u64 b, u64& carry) {
+    const u128 t = static_cast<u128>(a) + b + carry;
+    carry = static_cast<u64>(t >> 64);
     return static_cast<u64>(t);
 }
 
@@ -78,6 +105,7 @@ template <typename Traits>
 class PrimeField {
 public:
     using Limbs = detail::Limbs;
+    static_assert(Traits::kModulus[3] < (std::uint64_t{1} << 63), "the reduction needs p < 2^255");
     static constexpr std::size_t kNumBits = Traits::kNumBits;
     static constexpr std::size_t kByteSize = 32;
     static constexpr unsigned kTwoAdicity = Traits::kTwoAdicity;
@@ -153,30 +181,30 @@ public:
 
     constexpr bool isZero() const {
         detail::u64 acc = 0;
-        for (detail::u64 w : limbs_) acc |= w;
+        _Pragma("GCC unroll 4") for (detail::u64 w : limbs_) acc |= w;
         return acc == 0;
     }
 
     friend constexpr bool operator==(const PrimeField& a, const PrimeField& b) {
         detail::u64 acc = 0;
-        for (std::size_t i = 0; i < 4; ++i) acc |= a.limbs_[i] ^ b.limbs_[i];
+        _Pragma("GCC unroll 4") for (std::size_t i = 0; i < 4; ++i) acc |= a.limbs_[i] ^ b.limbs_[i];
         return acc == 0;
     }
 
     friend constexpr PrimeField operator+(const PrimeField& a, const PrimeField& b) {
         Limbs sum{};
         detail::u64 carry = 0;
-        for (std::size_t i = 0; i < 4; ++i) sum[i] = detail::adc(a.limbs_[i], b.limbs_[i], carry);
+        _Pragma("GCC unroll 4") for (std::size_t i = 0; i < 4; ++i) sum[i] = detail::adc(a.limbs_[i], b.limbs_[i], carry);
         return PrimeField(subtractModulusIfNeeded(sum, carry));
     }
 
     friend constexpr PrimeField operator-(const PrimeField& a, const PrimeField& b) {
         Limbs diff{};
         detail::u64 borrow = 0;
-        for (std::size_t i = 0; i < 4; ++i) diff[i] = detail::sbb(a.limbs_[i], b.limbs_[i], borrow);
+        _Pragma("GCC unroll 4") for (std::size_t i = 0; i < 4; ++i) diff[i] = detail::sbb(a.limbs_[i], b.limbs_[i], borrow);
         const detail::u64 mask = 0 - borrow;
         detail::u64 carry = 0;
-        for (std::size_t i = 0; i < 4; ++i) diff[i] = detail::adc(diff[i], kModulus[i] & mask, carry);
+        _Pragma("GCC unroll 4") for (std::size_t i = 0; i < 4; ++i) diff[i] = detail::adc(diff[i], kModulus[i] & mask, carry);
         return PrimeField(diff);
     }
 
@@ -251,7 +279,7 @@ public:
     static constexpr PrimeField select(const PrimeField& a, const PrimeField& b, bool choice) {
         const detail::u64 mask = 0 - static_cast<detail::u64>(choice);
         PrimeField out;
-        for (std::size_t i = 0; i < 4; ++i) out.limbs_[i] = (a.limbs_[i] & ~mask) | (b.limbs_[i] & mask);
+        _Pragma("GCC unroll 4") for (std::size_t i = 0; i < 4; ++i) out.limbs_[i] = (a.limbs_[i] & ~mask) | (b.limbs_[i] & mask);
         return out;
     }
 
@@ -273,7 +301,7 @@ private:
 
     static constexpr bool isCanonical(const Limbs& x) {
         detail::u64 borrow = 0;
-        for (std::size_t i = 0; i < 4; ++i) detail::sbb(x[i], kModulus[i], borrow);
+        _Pragma("GCC unroll 4") for (std::size_t i = 0; i < 4; ++i) detail::sbb(x[i], kModulus[i], borrow);
         return borrow == 1;
     }
 
@@ -285,32 +313,91 @@ private:
     static constexpr Limbs subtractModulusIfNeeded(const Limbs& x, detail::u64 carry) {
         Limbs d{};
         detail::u64 borrow = 0;
-        for (std::size_t i = 0; i < 4; ++i) d[i] = detail::sbb(x[i], kModulus[i], borrow);
+        _Pragma("GCC unroll 4") for (std::size_t i = 0; i < 4; ++i) d[i] = detail::sbb(x[i], kModulus[i], borrow);
         detail::sbb(carry, 0, borrow);
         const detail::u64 keep = 0 - borrow;  // all ones when x < p
         Limbs out{};
-        for (std::size_t i = 0; i < 4; ++i) out[i] = (x[i] & keep) | (d[i] & ~keep);
+        _Pragma("GCC unroll 4") for (std::size_t i = 0; i < 4; ++i) out[i] = (x[i] & keep) | (d[i] & ~keep);
         return out;
     }
 
-    // a * b / R mod p (CIOS); needs a * b < p * R, which holds for any a < R and b < p.
+    // a * b / R mod p: the full 512-bit product, then Montgomery reduction. Written out limb by
+    // limb (no arrays) so the compiler keeps everything in registers. Needs a * b < p * R, which
+    // holds for any a < R and b < p, and p < 2^255 so that the reduced value fits before the
+    // final subtraction.
     static constexpr Limbs montMul(const Limbs& a, const Limbs& b) {
-        detail::u64 t[6] = {0, 0, 0, 0, 0, 0};
-        for (std::size_t i = 0; i < 4; ++i) {
-            detail::u64 carry = 0;
-            for (std::size_t j = 0; j < 4; ++j) t[j] = detail::mac(t[j], a[j], b[i], carry);
-            detail::u64 c2 = 0;
-            t[4] = detail::adc(t[4], carry, c2);
-            t[5] = c2;
-            const detail::u64 m = t[0] * Traits::kInv;
-            carry = 0;
-            detail::mac(t[0], m, kModulus[0], carry);
-            for (std::size_t j = 1; j < 4; ++j) t[j - 1] = detail::mac(t[j], m, kModulus[j], carry);
-            c2 = 0;
-            t[3] = detail::adc(t[4], carry, c2);
-            t[4] = t[5] + c2;
-        }
-        return subtractModulusIfNeeded(Limbs{t[0], t[1], t[2], t[3]}, t[4]);
+        using detail::mac;
+        using detail::u64;
+        u64 c = 0;
+        const u64 r0 = mac(0, a[0], b[0], c);
+        u64 r1 = mac(0, a[0], b[1], c);
+        u64 r2 = mac(0, a[0], b[2], c);
+        u64 r3 = mac(0, a[0], b[3], c);
+        u64 r4 = c;
+        c = 0;
+        r1 = mac(r1, a[1], b[0], c);
+        r2 = mac(r2, a[1], b[1], c);
+        r3 = mac(r3, a[1], b[2], c);
+        r4 = mac(r4, a[1], b[3], c);
+        u64 r5 = c;
+        c = 0;
+        r2 = mac(r2, a[2], b[0], c);
+        r3 = mac(r3, a[2], b[1], c);
+        r4 = mac(r4, a[2], b[2], c);
+        r5 = mac(r5, a[2], b[3], c);
+        u64 r6 = c;
+        c = 0;
+        r3 = mac(r3, a[3], b[0], c);
+        r4 = mac(r4, a[3], b[1], c);
+        r5 = mac(r5, a[3], b[2], c);
+        r6 = mac(r6, a[3], b[3], c);
+        const u64 r7 = c;
+        return montReduce(r0, r1, r2, r3, r4, r5, r6, r7);
+    }
+
+    static constexpr Limbs montReduce(detail::u64 r0, detail::u64 r1, detail::u64 r2, detail::u64 r3, detail::u64 r4,
+                                      detail::u64 r5, detail::u64 r6, detail::u64 r7) {
+        using detail::mac;
+        using detail::u64;
+        constexpr Limbs p = kModulus;
+        constexpr auto adc = detail::adcWide;
+        u64 k = r0 * Traits::kInv;
+        u64 c = 0;
+        mac(r0, k, p[0], c);
+        r1 = mac(r1, k, p[1], c);
+        r2 = mac(r2, k, p[2], c);
+        r3 = mac(r3, k, p[3], c);
+        u64 c2 = 0;
+        r4 = adc(r4, 0, c);
+        c2 = c;
+
+        k = r1 * Traits::kInv;
+        c = 0;
+        mac(r1, k, p[0], c);
+        r2 = mac(r2, k, p[1], c);
+        r3 = mac(r3, k, p[2], c);
+        r4 = mac(r4, k, p[3], c);
+        r5 = adc(r5, c2, c);
+        c2 = c;
+
+        k = r2 * Traits::kInv;
+        c = 0;
+        mac(r2, k, p[0], c);
+        r3 = mac(r3, k, p[1], c);
+        r4 = mac(r4, k, p[2], c);
+        r5 = mac(r5, k, p[3], c);
+        r6 = adc(r6, c2, c);
+        c2 = c;
+
+        k = r3 * Traits::kInv;
+        c = 0;
+        mac(r3, k, p[0], c);
+        r4 = mac(r4, k, p[1], c);
+        r5 = mac(r5, k, p[2], c);
+        r6 = mac(r6, k, p[3], c);
+        r7 = adc(r7, c2, c);
+
+        return subtractModulusIfNeeded(Limbs{r4, r5, r6, r7}, 0);
     }
 
     Limbs limbs_{};
