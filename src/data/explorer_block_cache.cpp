@@ -11,6 +11,7 @@
 
 #include "data/json_numbers.h"
 #include "data/sqlite_statement.h"
+#include "data/sqlite_database.h"
 #include "util/logger.h"
 #include "util/paths.h"
 
@@ -69,26 +70,10 @@ bool ExplorerBlockCache::ensureOpen() {
     if (db_) {
         return true;
     }
-    auto& log = util::Logger::instance();
-    try {
-        const fs::path parent = fs::path(path_).parent_path();
-        if (!parent.empty()) {
-            fs::create_directories(parent);
-        }
-    } catch (const std::exception& e) {
-        log.log("Failed to create explorer cache directory: %s\n", e.what());
+    db_ = data::openCacheDatabase(path_, "explorer cache", "explorer block cache");
+    if (!db_) {
         return false;
     }
-    sqlite3* handle = nullptr;
-    if (sqlite3_open(path_.c_str(), &handle) != SQLITE_OK) {
-        log.log("Failed to open explorer block cache: %s\n", handle ? sqlite3_errmsg(handle) : "unknown error");
-        sqlite3_close(handle);
-        return false;
-    }
-    db_ = handle;
-    sqlite3_busy_timeout(db_, 2000);
-    exec("PRAGMA journal_mode=WAL");
-    exec("PRAGMA synchronous=NORMAL");
     if (!createSchema()) {
         close();
         return false;
@@ -104,18 +89,7 @@ void ExplorerBlockCache::close() {
     }
 }
 
-bool ExplorerBlockCache::exec(const char* sql) {
-    if (!db_) {
-        return false;
-    }
-    char* error = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) == SQLITE_OK) {
-        return true;
-    }
-    util::Logger::instance().log("Explorer block cache SQL error: %s\n", error ? error : sqlite3_errmsg(db_));
-    sqlite3_free(error);
-    return false;
-}
+bool ExplorerBlockCache::exec(const char* sql) { return data::execSql(db_, sql, "Explorer block cache"); }
 
 bool ExplorerBlockCache::createSchema() {
     return exec("CREATE TABLE IF NOT EXISTS explorer_blocks (height INTEGER PRIMARY KEY,hash TEXT NOT NULL,"

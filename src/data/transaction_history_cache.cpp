@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include "data/sqlite_statement.h"
+#include "data/sqlite_database.h"
 #include "util/logger.h"
 #include "util/paths.h"
 
@@ -100,26 +101,10 @@ bool TransactionHistoryCache::open() {
     if (db_) {
         return true;
     }
-    auto& log = util::Logger::instance();
-    try {
-        const fs::path parent = fs::path(path_).parent_path();
-        if (!parent.empty()) {
-            fs::create_directories(parent);
-        }
-    } catch (const std::exception& e) {
-        log.log("Failed to create transaction history cache directory: %s\n", e.what());
+    db_ = data::openCacheDatabase(path_, "transaction history cache", "transaction history cache");
+    if (!db_) {
         return false;
     }
-    sqlite3* handle = nullptr;
-    if (sqlite3_open(path_.c_str(), &handle) != SQLITE_OK) {
-        log.log("Failed to open transaction history cache: %s\n", handle ? sqlite3_errmsg(handle) : "unknown error");
-        sqlite3_close(handle);
-        return false;
-    }
-    db_ = handle;
-    sqlite3_busy_timeout(db_, 2000);
-    exec("PRAGMA journal_mode=WAL");
-    exec("PRAGMA synchronous=NORMAL");
     if (!createSchema()) {
         close();
         return false;
@@ -134,18 +119,7 @@ void TransactionHistoryCache::close() {
     }
 }
 
-bool TransactionHistoryCache::exec(const char* sql) {
-    if (!db_) {
-        return false;
-    }
-    char* error = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) == SQLITE_OK) {
-        return true;
-    }
-    util::Logger::instance().log("Transaction history cache SQL error: %s\n", error ? error : sqlite3_errmsg(db_));
-    sqlite3_free(error);
-    return false;
-}
+bool TransactionHistoryCache::exec(const char* sql) { return data::execSql(db_, sql, "Transaction history cache"); }
 
 bool TransactionHistoryCache::createSchema() {
     return exec("CREATE TABLE IF NOT EXISTS transaction_history_keys (wallet_hash TEXT PRIMARY KEY,salt BLOB NOT NULL)") &&

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "data/log_capture.h"
+#include "support/log_capture.h"
 #include "support/test_env.h"
 
 namespace zentara {

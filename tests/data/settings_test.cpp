@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "data/log_capture.h"
+#include "support/log_capture.h"
 #include "data/service_defaults.h"
 #include "support/test_env.h"
 #include "util/paths.h"

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "data/log_capture.h"
+#include "support/log_capture.h"
 #include "support/test_env.h"
 #include "util/paths.h"
 

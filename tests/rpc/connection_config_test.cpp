@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "log_capture.h"
+#include "log_counts.h"
 #include "node_sim.h"
 #include "rpc/rpc_client.h"
 #include "support/test_env.h"
@@ -130,7 +130,7 @@ TEST_F(ConnectionConfigTest, FirstAutoDetectionWritesAPrivateFourteenLineFileAnd
     EXPECT_EQ(lines[4], "rpcpassword=" + config.rpcpassword);
     EXPECT_EQ(config.auth_source, AuthSource::Config);
     EXPECT_EQ(config.datadir, getDaemonDataDir());
-    EXPECT_TRUE(log.contains("Created default config file: " + path + "\n"));
+    EXPECT_TRUE(containsMessage(log, "Created default config file: " + path + "\n"));
     for (const auto& message : log.messages()) EXPECT_EQ(message.find(config.rpcpassword), std::string::npos);
 
     const ConnectionConfig again = autoDetectConfig();
@@ -308,7 +308,7 @@ TEST_F(ConnectionConfigTest, UncreatableFolderReturnsTheDefaultsWithTheError) {
     EXPECT_FALSE(config.error.empty());
     EXPECT_EQ(config.auth_source, AuthSource::Missing);
     EXPECT_EQ(config.port, "21769");
-    EXPECT_EQ(log.count("[ERROR] autoDetectConfig: "), 1u);
+    EXPECT_EQ(countContaining(log, "[ERROR] autoDetectConfig: "), 1u);
 }
 
 TEST_F(ConnectionConfigTest, CookieOfARunningNodeLogsIn) {

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "log_capture.h"
+#include "log_counts.h"
 #include "node_sim.h"
 #include "rpc/rpc_trace.h"
 
@@ -43,10 +43,12 @@ TEST_F(RpcClientTest, ConnectSendsTheExactRequestAndLogsTheVersion) {
     EXPECT_TRUE(client_.isConnected());
     EXPECT_FALSE(client_.isWarmingUp());
     EXPECT_EQ(client_.lastInfo(), json({{"version", 1030000}}));
-    EXPECT_TRUE(log.contains("Connected to zentarad v1030000\n"));
+    EXPECT_TRUE(containsMessage(log, "Connected to zentarad v1030000\n"));
 
     const json calls = sim_->calls();
     ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0]["http_method"], "POST");
+    EXPECT_EQ(calls[0]["path"], "/");
     EXPECT_EQ(calls[0]["auth"], "Basic dTpw");
     EXPECT_EQ(calls[0]["content_type"], "text/plain");
     EXPECT_EQ(calls[0]["body"], "{\"id\":\"VantorMorvel\",\"jsonrpc\":\"1.0\",\"method\":\"getinfo\",\"params\":[]}");
@@ -180,7 +182,7 @@ TEST_F(RpcClientTest, WarmingUpNodeCountsAsConnected) {
     EXPECT_EQ(client_.warmupStatus(), "Loading block index...");
     EXPECT_EQ(client_.lastConnectError(), "Loading block index...");
     EXPECT_EQ(client_.lastInfo(), json());
-    EXPECT_TRUE(log.contains("Daemon warming up: Loading block index...\n"));
+    EXPECT_TRUE(containsMessage(log, "Daemon warming up: Loading block index...\n"));
     // The next call finds the node ready.
     EXPECT_EQ(client_.call("getinfo")["version"], 1030000);
 }
@@ -197,7 +199,7 @@ TEST_F(RpcClientTest, RejectedLoginFailsAndIsLogged) {
     EXPECT_FALSE(client_.connect("127.0.0.1", sim_->port(), "u", "wrong", false));
     EXPECT_FALSE(client_.isConnected());
     EXPECT_EQ(client_.lastConnectError(), "RPC error: HTTP 401");
-    EXPECT_TRUE(log.contains("Connection failed: RPC error: HTTP 401\n"));
+    EXPECT_TRUE(containsMessage(log, "Connection failed: RPC error: HTTP 401\n"));
     // The handle stays: later calls still go out (and are refused again).
     EXPECT_THROW(client_.call("getinfo"), RpcError);
 }
@@ -207,7 +209,7 @@ TEST_F(RpcClientTest, EmptyInfoObjectFailsWithoutALogLine) {
     sim_->fault({{"method", "getinfo"}, {"times", 1}, {"result", json::object()}});
     EXPECT_FALSE(connectClient());
     EXPECT_FALSE(client_.isConnected());
-    EXPECT_EQ(log.count("onnect"), 0u);
+    EXPECT_EQ(countContaining(log, "onnect"), 0u);
 }
 
 TEST_F(RpcClientTest, AbortRequestEndsCallsUntilCleared) {
@@ -280,7 +282,7 @@ TEST_F(RpcClientTest, CallAsyncRoutesFailuresToTheErrorCallbackOrTheLog) {
 
     LogCapture log;
     client_.callAsync("nosuchmethod", json::array(), nullptr, nullptr);
-    EXPECT_TRUE(log.contains("RPC error (nosuchmethod): Method not found\n"));
+    EXPECT_TRUE(containsMessage(log, "RPC error (nosuchmethod): Method not found\n"));
 }
 
 TEST_F(RpcClientTest, InvalidUtf8ParamsFailBeforeSending) {
@@ -299,7 +301,7 @@ TEST_F(RpcClientTest, HostsThatWouldBendTheUrlAreRefused) {
         LogCapture log;
         EXPECT_FALSE(client_.connect(host, sim_->port(), "u", "p", false));
         EXPECT_FALSE(client_.isConnected());
-        EXPECT_EQ(log.count("Connection failed: "), 1u);
+        EXPECT_EQ(countContaining(log, "Connection failed: "), 1u);
         // The old handle went with it: nothing goes out to the previous URL either.
         EXPECT_THROW(client_.call("getinfo"), std::runtime_error);
     }

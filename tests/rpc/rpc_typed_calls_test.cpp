@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "log_capture.h"
+#include "log_counts.h"
 #include "node_sim.h"
 #include "rpc/rpc_client.h"
 
@@ -121,7 +121,7 @@ TEST_F(RpcTypedCallsTest, StopIsSentWithoutParameters) {
 TEST_F(RpcTypedCallsTest, EmptyResultCallbackDropsTheAnswerQuietly) {
     LogCapture log;
     client_.getInfo(nullptr, nullptr);
-    EXPECT_EQ(log.count("RPC error"), 0u);
+    EXPECT_EQ(countContaining(log, "RPC error"), 0u);
     EXPECT_EQ(sim_->calls().size(), 1u);
 }
 

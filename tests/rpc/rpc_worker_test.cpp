@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "log_capture.h"
+#include "log_counts.h"
 #include "node_sim.h"
 #include "rpc/rpc_client.h"
 
@@ -72,8 +72,8 @@ TEST(RpcWorker, ThrowingTasksAreLoggedAndTheLoopGoesOn) {
     bool ranAfter = false;
     worker.post([&]() -> RPCWorker::MainCallback { return [&] { ranAfter = true; }; });
     worker.stop();
-    EXPECT_TRUE(log.contains("[RPCWorker] Task threw: node went away\n"));
-    EXPECT_EQ(log.count("[RPCWorker] Task threw: "), 2u);
+    EXPECT_TRUE(containsMessage(log, "[RPCWorker] Task threw: node went away\n"));
+    EXPECT_EQ(countContaining(log, "[RPCWorker] Task threw: "), 2u);
     EXPECT_EQ(worker.drainMainThreadCallbacks(), 1);
     EXPECT_TRUE(ranAfter);
 }
@@ -89,8 +89,8 @@ TEST(RpcWorker, ThrowingCallbacksAreLoggedAndCountedAndTheDrainGoesOn) {
     worker.stop();
     EXPECT_EQ(worker.drainMainThreadCallbacks(), 3);
     EXPECT_EQ(last, 3);
-    EXPECT_TRUE(log.contains("[RPCWorker] Main-thread callback threw: bad state\n"));
-    EXPECT_TRUE(log.contains("[RPCWorker] Main-thread callback threw unknown exception\n"));
+    EXPECT_TRUE(containsMessage(log, "[RPCWorker] Main-thread callback threw: bad state\n"));
+    EXPECT_TRUE(containsMessage(log, "[RPCWorker] Main-thread callback threw unknown exception\n"));
 }
 
 TEST(RpcWorker, TaskPostedAfterTheThreadLeftWaitsUntilStopDiscardsIt) {

@@ -1,12 +1,16 @@
 #include "rpc/sapling_params.h"
 
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <filesystem>
 
-#include "log_capture.h"
+#include "log_counts.h"
 #include "support/test_env.h"
+
+extern char** environ;
 
 namespace zentara::rpc {
 namespace {
@@ -89,7 +93,7 @@ TEST_F(SaplingParamsTest, EmptyFileFails) {
     writeFile(dir_ / "sapling-spend.params", "");
     LogCapture log;
     EXPECT_FALSE(verify());
-    EXPECT_EQ(log.count("FAILED integrity check"), 1u);
+    EXPECT_EQ(countContaining(log, "FAILED integrity check"), 1u);
     EXPECT_FALSE(fs::exists(dir_ / ".sapling_verified"));
 }
 
@@ -99,7 +103,7 @@ TEST_F(SaplingParamsTest, NewWriteTimeMakesTheNextCheckHashAgain) {
     touch("sapling-output.params", 10);
     LogCapture log;
     EXPECT_TRUE(verify());
-    EXPECT_EQ(log.count("2 params verified"), 1u);
+    EXPECT_EQ(countContaining(log, "2 params verified"), 1u);
     EXPECT_NE(marker(), before);
 }
 
@@ -112,7 +116,7 @@ TEST_F(SaplingParamsTest, MarkerWithExtraOrSwappedLinesIsIgnored) {
         writeFile(dir_ / ".sapling_verified", altered);
         LogCapture log;
         EXPECT_TRUE(verify());
-        EXPECT_EQ(log.count("2 params verified"), 1u);
+        EXPECT_EQ(countContaining(log, "2 params verified"), 1u);
         EXPECT_EQ(marker(), stamps);
     }
 }
@@ -151,6 +155,27 @@ TEST(SaplingParamTable, DigestsAreThoseOfTheCarriedFiles) {
     }
     EXPECT_TRUE(verifySaplingParams(carried.string(), saplingParamTable()));
     fs::remove(carried / ".sapling_verified");
+}
+
+// The build step behind saplingParamTable(), run on small files with published digests.
+TEST(SaplingParamTable, BuildStepHashesTheFilesItFinds) {
+    const fs::path dir = test::makeTempDir("carried");
+    writeFile(dir / "sapling-spend.params", kShortText);
+    writeFile(dir / "sapling-output.params", kLongText);
+    const fs::path header = dir / "digests.h";
+    std::vector<std::string> args = {ZENTARA_CMAKE_COMMAND, "-DPARAMS_DIR=" + dir.string(),
+                                     "-DOUTPUT=" + header.string(), "-P", ZENTARA_HASH_PARAMS_SCRIPT};
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+    int status = -1;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::string text = readFile(header);
+    EXPECT_NE(text.find("kSaplingSpendParamsSha256[] = \"" + kShortDigest + "\""), std::string::npos) << text;
+    EXPECT_NE(text.find("kSaplingOutputParamsSha256[] = \"" + kLongDigest + "\""), std::string::npos) << text;
 }
 
 TEST(SaplingParamTable, DaemonCheckLooksInTheProgramsNodeFolder) {

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "embedded/res_base.h"
-#include "log_capture.h"
+#include "support/log_capture.h"
 #include "support/test_env.h"
 #include "util/paths.h"
 

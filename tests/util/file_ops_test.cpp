@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "support/test_env.h"
-#include "log_capture.h"
+#include "support/log_capture.h"
 
 namespace zentara::util {
 namespace {

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "log_capture.h"
+#include "support/log_capture.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "support/test_env.h"

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+#include <sqlite3.h>
+
+// What the SQLite caches share: opening with the same pragmas, and running a statement
+// that returns no rows. Failures are logged under the cache's own name and answered by
+// nullptr or false, never by an exception.
+namespace zentara::data {
+
+// Opens (creating its parent folder) the database at `path` with WAL journal, NORMAL
+// synchronisation and a 2,000 ms busy timeout. `folderWhat` and `cacheWhat` name the
+// cache in the log ("Failed to create <folderWhat> directory", "Failed to open <cacheWhat>").
+sqlite3* openCacheDatabase(const std::string& path, const char* folderWhat, const char* cacheWhat);
+
+// Runs `sql`; on failure logs "<logPrefix> SQL error: <message>" and returns false.
+bool execSql(sqlite3* db, const char* sql, const char* logPrefix);
+
+}  // namespace zentara::data
