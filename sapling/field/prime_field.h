@@ -321,83 +321,52 @@ private:
         return out;
     }
 
-    // a * b / R mod p: the full 512-bit product, then Montgomery reduction. Written out limb by
-    // limb (no arrays) so the compiler keeps everything in registers. Needs a * b < p * R, which
-    // holds for any a < R and b < p, and p < 2^255 so that the reduced value fits before the
-    // final subtraction.
+    // a * b / R mod p in product-scanning form (Montgomery multiplication "FIPS" order): each
+    // output column sums its independent 128-bit products into a three-word accumulator, which
+    // lets the multiplications overlap instead of waiting on one long carry chain. Needs
+    // a * b < p * R (true for a < R and b < p) and p < 2^255, so the result before the final
+    // subtraction is below 2p < 2^256.
     static constexpr Limbs montMul(const Limbs& a, const Limbs& b) {
-        using detail::mac;
-        using detail::u64;
-        u64 c = 0;
-        const u64 r0 = mac(0, a[0], b[0], c);
-        u64 r1 = mac(0, a[0], b[1], c);
-        u64 r2 = mac(0, a[0], b[2], c);
-        u64 r3 = mac(0, a[0], b[3], c);
-        u64 r4 = c;
-        c = 0;
-        r1 = mac(r1, a[1], b[0], c);
-        r2 = mac(r2, a[1], b[1], c);
-        r3 = mac(r3, a[1], b[2], c);
-        r4 = mac(r4, a[1], b[3], c);
-        u64 r5 = c;
-        c = 0;
-        r2 = mac(r2, a[2], b[0], c);
-        r3 = mac(r3, a[2], b[1], c);
-        r4 = mac(r4, a[2], b[2], c);
-        r5 = mac(r5, a[2], b[3], c);
-        u64 r6 = c;
-        c = 0;
-        r3 = mac(r3, a[3], b[0], c);
-        r4 = mac(r4, a[3], b[1], c);
-        r5 = mac(r5, a[3], b[2], c);
-        r6 = mac(r6, a[3], b[3], c);
-        const u64 r7 = c;
-        return montReduce(r0, r1, r2, r3, r4, r5, r6, r7);
-    }
-
-    static constexpr Limbs montReduce(detail::u64 r0, detail::u64 r1, detail::u64 r2, detail::u64 r3, detail::u64 r4,
-                                      detail::u64 r5, detail::u64 r6, detail::u64 r7) {
-        using detail::mac;
+        using detail::u128;
         using detail::u64;
         constexpr Limbs p = kModulus;
-        constexpr auto adc = detail::adcWide;
-        u64 k = r0 * Traits::kInv;
-        u64 c = 0;
-        mac(r0, k, p[0], c);
-        r1 = mac(r1, k, p[1], c);
-        r2 = mac(r2, k, p[2], c);
-        r3 = mac(r3, k, p[3], c);
-        u64 c2 = 0;
-        r4 = adc(r4, 0, c);
-        c2 = c;
-
-        k = r1 * Traits::kInv;
-        c = 0;
-        mac(r1, k, p[0], c);
-        r2 = mac(r2, k, p[1], c);
-        r3 = mac(r3, k, p[2], c);
-        r4 = mac(r4, k, p[3], c);
-        r5 = adc(r5, c2, c);
-        c2 = c;
-
-        k = r2 * Traits::kInv;
-        c = 0;
-        mac(r2, k, p[0], c);
-        r3 = mac(r3, k, p[1], c);
-        r4 = mac(r4, k, p[2], c);
-        r5 = mac(r5, k, p[3], c);
-        r6 = adc(r6, c2, c);
-        c2 = c;
-
-        k = r3 * Traits::kInv;
-        c = 0;
-        mac(r3, k, p[0], c);
-        r4 = mac(r4, k, p[1], c);
-        r5 = mac(r5, k, p[2], c);
-        r6 = mac(r6, k, p[3], c);
-        r7 = adc(r7, c2, c);
-
-        return subtractModulusIfNeeded(Limbs{r4, r5, r6, r7}, 0);
+        u64 t0 = 0;
+        u64 t1 = 0;
+        u64 t2 = 0;
+        auto add = [&](u64 x, u64 y) {
+            const u128 prod = static_cast<u128>(x) * y;
+            const u128 sum = (static_cast<u128>(t1) << 64 | t0) + prod;
+            t2 += static_cast<u64>(sum < prod);
+            t0 = static_cast<u64>(sum);
+            t1 = static_cast<u64>(sum >> 64);
+        };
+        auto shift = [&]() {
+            t0 = t1;
+            t1 = t2;
+            t2 = 0;
+        };
+        u64 m[4] = {0, 0, 0, 0};
+        _Pragma("GCC unroll 4") for (std::size_t i = 0; i < 4; ++i) {
+            _Pragma("GCC unroll 4") for (std::size_t j = 0; j < i; ++j) {
+                add(a[j], b[i - j]);
+                add(m[j], p[i - j]);
+            }
+            add(a[i], b[0]);
+            m[i] = t0 * Traits::kInv;
+            add(m[i], p[0]);
+            shift();
+        }
+        Limbs r{};
+        _Pragma("GCC unroll 4") for (std::size_t i = 4; i < 7; ++i) {
+            _Pragma("GCC unroll 4") for (std::size_t j = i - 3; j < 4; ++j) {
+                add(a[j], b[i - j]);
+                add(m[j], p[i - j]);
+            }
+            r[i - 4] = t0;
+            shift();
+        }
+        r[3] = t0;
+        return subtractModulusIfNeeded(r, t1);
     }
 
     Limbs limbs_{};
