@@ -3,10 +3,15 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+
+#include "ui/render/gl.h"
 #include "ui/render/gl_context.h"
 #include "util/logger.h"
 
@@ -38,6 +43,54 @@ public:
 private:
     SDL_Window* window_ = nullptr;
 };
+
+// A Dear ImGui context drawing through the OpenGL3 back-end into the window's framebuffer.
+class ImGuiFrames {
+public:
+    ImGuiFrames(int width, int height) : width_(width), height_(height) {
+        ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
+        io.DeltaTime = 1.0f / 60.0f;
+        ready_ = ImGui_ImplOpenGL3_Init("#version 330 core");
+    }
+    ~ImGuiFrames() {
+        if (ready_) ImGui_ImplOpenGL3_Shutdown();
+        ImGui::DestroyContext();
+    }
+    ImGuiFrames(const ImGuiFrames&) = delete;
+    ImGuiFrames& operator=(const ImGuiFrames&) = delete;
+
+    bool ready() const { return ready_; }
+    // Builds one frame with `build` and draws it over a clear of `clear`.
+    void frame(const std::function<void()>& build, ImVec4 clear = ImVec4(0, 0, 0, 1)) {
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui::NewFrame();
+        build();
+        ImGui::Render();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width_, height_);
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(clear.x, clear.y, clear.z, clear.w);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        glFinish();
+    }
+
+private:
+    int width_;
+    int height_;
+    bool ready_ = false;
+};
+
+// The framebuffer's pixel at ImGui screen position (x, y) (GL rows run bottom-up).
+inline std::vector<unsigned char> ScreenPixel(int x, int y, int framebufferHeight) {
+    std::vector<unsigned char> rgba(4);
+    glReadBuffer(GL_BACK);
+    glReadPixels(x, framebufferHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+}
 
 // Collects the logger's lines while alive.
 class LogCapture {
