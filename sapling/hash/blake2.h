@@ -17,7 +17,7 @@ using Hash256 = std::array<std::uint8_t, 32>;
 using Hash512 = std::array<std::uint8_t, 64>;
 using ByteSpan = std::span<const std::uint8_t>;
 
-// A BLAKE2b state with a 16-byte personalisation, fed piece by piece.
+// A BLAKE2b state with a 16-byte personalisation, fed in parts.
 class Blake2b {
 public:
     Blake2b(std::string_view personal16, std::size_t outputLength);
