@@ -77,3 +77,27 @@ TEST(JubjubPointTest, ScalarMultiplicationAgrees) {
 
 }  // namespace
 }  // namespace sapling
+
+namespace sapling {
+namespace {
+
+// Every 32-byte string either decodes to a point that encodes back (apart from the two
+// non-canonical encodings) or is refused; about half of all v values are on the curve.
+TEST(JubjubPointTest, ArbitraryEncodings) {
+    std::array<std::uint8_t, 32> bytes{};
+    int decoded = 0;
+    for (int i = 0; i < 400; ++i) {
+        for (std::size_t k = 0; k < 32; ++k) bytes[k] = static_cast<std::uint8_t>((i * 131 + k * 29 + (i >> 3) * k) & 0xff);
+        bytes[31] &= 0x7f;  // keep v mostly below q
+        if (const auto p = JubjubPoint::fromBytes(bytes)) {
+            ++decoded;
+            EXPECT_EQ(p->toBytes(), bytes);
+            EXPECT_TRUE(JubjubPoint::fromAffine(p->toAffine().u, p->toAffine().v).has_value());
+        }
+    }
+    EXPECT_GT(decoded, 100);
+    EXPECT_LT(decoded, 300);
+}
+
+}  // namespace
+}  // namespace sapling

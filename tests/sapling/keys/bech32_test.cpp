@@ -82,3 +82,25 @@ TEST(Bech32Test, PaddingRules) {
 
 }  // namespace
 }  // namespace sapling::bech32
+
+namespace sapling::bech32 {
+namespace {
+
+// Damaged texts never decode to something else: every single-character change of a valid text
+// is refused (Bech32 detects any one substitution).
+TEST(Bech32Test, EverySubstitutionIsDetected) {
+    const std::vector<std::uint8_t> data = {0x01, 0x23, 0x45, 0x67, 0x89, 0xab, 0xcd, 0xef};
+    const std::string text = encode("zs", data);
+    const std::string_view charset = "qpzry9x8gf2tvdw0s3jn54khce6mua7l";
+    for (std::size_t i = 3; i < text.size(); ++i) {
+        for (char c : charset) {
+            if (c == text[i]) continue;
+            std::string damaged = text;
+            damaged[i] = c;
+            EXPECT_FALSE(decode(damaged).has_value()) << damaged;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace sapling::bech32

@@ -115,3 +115,34 @@ TEST(CommitmentTreeTest, CursorDepthIsRecomputedOnReading) {
 
 }  // namespace
 }  // namespace sapling
+
+namespace sapling {
+namespace {
+
+// Arbitrary bytes either read as a witness or fail with an error; they never crash, and whatever
+// reads writes back to the bytes it consumed.
+TEST(CommitmentTreeTest, ArbitraryBytesReadSafely) {
+    std::uint64_t state = 0x9e3779b97f4a7c15ULL;
+    auto next = [&] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return static_cast<std::uint8_t>(state);
+    };
+    for (int round = 0; round < 2000; ++round) {
+        std::vector<std::uint8_t> bytes(next() % 200);
+        for (auto& b : bytes) {
+            const std::uint8_t r = next();
+            b = (r & 0xc0) ? r % 3 : next();  // many 0/1/2 bytes to reach deeper fields
+        }
+        SpanReader in(bytes);
+        const auto w = IncrementalWitness::read(in);
+        if (w.ok()) {
+            const auto again = w.value().toBytes();
+            EXPECT_EQ(again, std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(again.size())));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace sapling
