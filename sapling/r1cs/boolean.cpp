@@ -103,8 +103,11 @@ LinearCombination Boolean::lc(const Fr& coeff) const {
 Boolean Boolean::exclusiveOr(ConstraintSystem& cs, const Boolean& a, const Boolean& b) {
     if (a.kind_ == Kind::Constant) return a.constant_ ? b.negated() : b;
     if (b.kind_ == Kind::Constant) return b.constant_ ? a.negated() : a;
+    // a XOR NOT b = NOT (a XOR b), computed with the plain bit first; two negations cancel. The
+    // operand order decides which bit lands in A and which in B (2a * b = a + b - c), and so the
+    // shape of the parameters.
+    if (a.kind_ == Kind::Not && b.kind_ == Kind::Is) return Boolean(AllocatedBit::exclusiveOr(cs, *b.bit_, *a.bit_)).negated();
     Boolean r = AllocatedBit::exclusiveOr(cs, *a.bit_, *b.bit_);
-    // NOT a XOR b = NOT (a XOR b); two negations cancel.
     return (a.kind_ == Kind::Not) != (b.kind_ == Kind::Not) ? r.negated() : r;
 }
 
