@@ -1,0 +1,29 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zentara::ui {
+
+// The nine built-in skin files the program carries, and their writing into a folder of
+// built-in skins.
+struct CarriedSkin {
+    std::string_view fileName;  // "dark.toml"
+    std::span<const unsigned char> bytes;
+};
+
+// In table order: color-pop-dark, color-pop-light, dark, dune, iridescent, jade, light, marble,
+// vantor.
+const std::vector<CarriedSkin>& carriedSkins();
+
+// Creates the folder and writes every skin file into it, replacing what is there. Returns the
+// number of files written.
+int extractBundledThemes(const std::string& folder);
+
+// In an existing folder, rewrites the skin files that are missing or differ in size from the
+// carried ones. Returns the number rewritten; 0 when the folder does not exist.
+int updateStaleThemes(const std::string& folder);
+
+}  // namespace zentara::ui
