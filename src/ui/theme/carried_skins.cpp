@@ -38,6 +38,11 @@ const std::vector<CarriedSkin>& carriedSkins() {
     return skins;
 }
 
+std::optional<std::span<const unsigned char>> carriedSkinImage(std::string_view fileName) {
+    if (fileName.empty() || fileName.find('/') != std::string_view::npos) return std::nullopt;
+    return embedded::carriedSkin("skins/img/backgrounds/texture/" + std::string(fileName));
+}
+
 int extractBundledThemes(const std::string& folder) {
     if (carriedSkins().empty()) return 0;
     std::error_code ec;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -17,6 +18,10 @@ struct CarriedSkin {
 // In table order: color-pop-dark, color-pop-light, dark, dune, iridescent, jade, light, marble,
 // vantor.
 const std::vector<CarriedSkin>& carriedSkins();
+
+// The carried background picture of a built-in skin, by file name ("dark_bg.png"); the
+// window background loader takes it when the skin's image folder lacks the file.
+std::optional<std::span<const unsigned char>> carriedSkinImage(std::string_view fileName);
 
 // Creates the folder and writes every skin file into it, replacing what is there. Returns the
 // number of files written.

@@ -165,3 +165,21 @@ TEST(CarriedSkins, UpdateRewritesOnlyMissingOrResizedFiles) {
 
 }  // namespace
 }  // namespace zentara::ui
+
+namespace zentara::ui {
+namespace {
+
+TEST(CarriedSkins, BackgroundPicturesByFileName) {
+    for (const char* name : {"pop-dark_bg.png", "pop-light_bg.png", "dark_bg.png", "dune_bg.png", "iridescent_bg.png",
+                             "jade_bg.png", "light_bg.png", "marble_bg.png", "vantor_bg.png"}) {
+        const auto bytes = carriedSkinImage(name);
+        ASSERT_TRUE(bytes.has_value()) << name;
+        ASSERT_GT(bytes->size(), 8u);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes->data()) + 1, 3), "PNG") << name;
+    }
+    EXPECT_FALSE(carriedSkinImage("backgrounds/texture/dark_bg.png").has_value());
+    EXPECT_FALSE(carriedSkinImage("nothing.png").has_value());
+}
+
+}  // namespace
+}  // namespace zentara::ui
