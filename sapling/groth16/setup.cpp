@@ -1,5 +1,7 @@
 #include "sapling/groth16/setup.h"
 
+#include <sodium.h>
+
 #include "sapling/groth16/domain.h"
 #include "sapling/groth16/multiexp.h"
 #include "sapling/groth16/parallel.h"
@@ -37,7 +39,12 @@ QueryDensity queryDensity(const r1cs::ConstraintSystem& cs) {
     return d;
 }
 
-std::optional<Parameters> generateParameters(const r1cs::ConstraintSystem& shape) {
+namespace {
+
+// Builds the parameters for delta; when initialHash is given, also hashes the parameters the
+// circuit has before any contribution (delta = 1), the start of a ceremony record.
+std::optional<Parameters> assemble(const r1cs::ConstraintSystem& shape, const Fr& deltaValue,
+                                   std::array<std::uint8_t, 64>* initialHash) {
     const std::size_t numInputs = shape.numInputs();
     const std::size_t numAux = shape.numAux();
     const std::size_t numVars = numInputs + numAux;
@@ -46,7 +53,7 @@ std::optional<Parameters> generateParameters(const r1cs::ConstraintSystem& shape
     if (!domain) return std::nullopt;
     const std::size_t m = domain->size();
 
-    Fr tau = Fr::random(), alpha = Fr::random(), beta = Fr::random(), gamma = Fr::random(), delta = Fr::random();
+    Fr tau = Fr::random(), alpha = Fr::random(), beta = Fr::random(), gamma = Fr::random(), delta = deltaValue;
     Fr gammaInverse = *gamma.inverse();
     Fr deltaInverse = *delta.inverse();
     G1 g1 = G1::generator();
@@ -61,7 +68,7 @@ std::optional<Parameters> generateParameters(const r1cs::ConstraintSystem& shape
             p *= tau;
         }
     });
-    Fr hCoeff = domain->vanishing(tau) * deltaInverse;
+    Fr hCoeff = domain->vanishing(tau);
     std::vector<Fr> hScalars(powers.begin(), powers.end() - 1);
     for (auto& s : hScalars) s *= hCoeff;
 
@@ -96,7 +103,7 @@ std::optional<Parameters> generateParameters(const r1cs::ConstraintSystem& shape
         if (i < numInputs) {
             icScalars[i] = combined * gammaInverse;
         } else {
-            lScalars[i - numInputs] = combined * deltaInverse;
+            lScalars[i - numInputs] = combined;
         }
     }
 
@@ -108,13 +115,29 @@ std::optional<Parameters> generateParameters(const r1cs::ConstraintSystem& shape
     params.vk.deltaG1 = mul(g1, delta).toAffine();
     params.vk.deltaG2 = mul(g2, delta).toAffine();
     params.vk.ic = fixedBaseBatch(g1, icScalars);
-    params.h = fixedBaseBatch(g1, hScalars);
-    params.l = fixedBaseBatch(g1, lScalars);
     params.a = fixedBaseBatch(g1, aScalars);
     params.bG1 = fixedBaseBatch(g1, bScalars);
     params.bG2 = fixedBaseBatch(g2, bScalars);
+    if (initialHash) {
+        Parameters initial = params;
+        initial.vk.deltaG1 = g1.toAffine();
+        initial.vk.deltaG2 = g2.toAffine();
+        initial.h = fixedBaseBatch(g1, hScalars);
+        initial.l = fixedBaseBatch(g1, lScalars);
+        auto bytes = initial.toBytes();
+        crypto_generichash(initialHash->data(), initialHash->size(), bytes.data(), bytes.size(), nullptr, 0);
+    }
+    // H and L carry 1 / delta.
+    for (auto& s : hScalars) s *= deltaInverse;
+    for (auto& s : lScalars) s *= deltaInverse;
+    params.h = fixedBaseBatch(g1, hScalars);
+    params.l = fixedBaseBatch(g1, lScalars);
 
+    // Everything derived from the toxic waste goes with it.
     for (Fr* secret : {&tau, &alpha, &beta, &gamma, &delta, &gammaInverse, &deltaInverse, &hCoeff}) secret->wipe();
+    for (auto* scalars : {&powers, &hScalars, &at, &bt, &ct, &aScalars, &bScalars, &icScalars, &lScalars}) {
+        for (auto& x : *scalars) x.wipe();
+    }
 
     // Every variable must be constrained, and a variable in A or B must not vanish there.
     if (anyIdentity(params.l) || anyIdentity(params.a) || anyIdentity(params.bG1) || anyIdentity(params.h) ||
@@ -122,6 +145,59 @@ std::optional<Parameters> generateParameters(const r1cs::ConstraintSystem& shape
         return std::nullopt;
     }
     return params;
+}
+
+}  // namespace
+
+std::optional<Parameters> generateParameters(const r1cs::ConstraintSystem& shape) {
+    Fr delta = Fr::random();
+    auto params = assemble(shape, delta, nullptr);
+    delta.wipe();
+    return params;
+}
+
+std::vector<std::uint8_t> CeremonyParameters::toBytes() const {
+    auto bytes = params.toBytes();
+    ceremony.appendTo(bytes);
+    return bytes;
+}
+
+std::optional<CeremonyParameters> generateCeremonyParameters(const r1cs::ConstraintSystem& shape,
+                                                             std::size_t contributions) {
+    std::vector<Fr> deltas(contributions);
+    Fr delta = Fr::one();
+    for (auto& d : deltas) {
+        d = Fr::random();
+        delta *= d;
+    }
+    CeremonyParameters out;
+    auto params = assemble(shape, delta, &out.ceremony.initialHash);
+    delta.wipe();
+    if (!params) return std::nullopt;
+    out.params = std::move(*params);
+
+    G1 before = G1::generator();
+    for (std::size_t i = 0; i < contributions; ++i) {
+        Contribution k;
+        Fr sScalar = Fr::random();
+        k.s = mul(G1::generator(), sScalar).toAffine();
+        sScalar.wipe();
+        k.sDelta = mul(G1(k.s), deltas[i]).toAffine();
+        out.ceremony.contributions.push_back(k);
+        std::vector<std::uint8_t> data(out.ceremony.initialHash.begin(), out.ceremony.initialHash.end());
+        for (std::size_t j = 0; j < i; ++j) out.ceremony.contributions[j].appendTo(data);
+        for (const auto* p : {&k.s, &k.sDelta}) {
+            auto b = p->toUncompressed();
+            data.insert(data.end(), b.begin(), b.end());
+        }
+        auto& stored = out.ceremony.contributions.back();
+        crypto_generichash(stored.transcript.data(), stored.transcript.size(), data.data(), data.size(), nullptr, 0);
+        stored.rDelta = mul(G2(hashToG2(stored.transcript)), deltas[i]).toAffine();
+        before = mul(before, deltas[i]);
+        stored.deltaAfter = before.toAffine();
+        deltas[i].wipe();
+    }
+    return out;
 }
 
 }  // namespace sapling::groth16

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "sapling/groth16/ceremony.h"
 #include "sapling/groth16/parameters.h"
 #include "sapling/r1cs/constraint_system.h"
 
@@ -24,5 +25,17 @@ QueryDensity queryDensity(const r1cs::ConstraintSystem& cs);
 // Nothing when a variable is unconstrained (its L point would be the identity) or the circuit
 // is too large for the domain.
 std::optional<Parameters> generateParameters(const r1cs::ConstraintSystem& shape);
+
+// The same setup run as a ceremony of `contributions` steps, each drawing its own delta_i and
+// recording its proof of knowledge; delta is their product. The result is what a parameter file
+// holds: the parameters followed by the ceremony record.
+struct CeremonyParameters {
+    Parameters params;
+    Ceremony ceremony;
+
+    std::vector<std::uint8_t> toBytes() const;
+};
+std::optional<CeremonyParameters> generateCeremonyParameters(const r1cs::ConstraintSystem& shape,
+                                                             std::size_t contributions);
 
 }  // namespace sapling::groth16

@@ -1,5 +1,8 @@
 // Generates the Groth16 parameter files of our Sapling Spend and Output circuits, in the
 // published file format and under the published names, with a local setup of fresh randomness.
+// The published files end with the record of the 97-contribution ceremony that made them; our
+// local setup runs as a ceremony of the same length, so the files keep the published layout (and,
+// the circuits having the published shape, the published sizes).
 //
 //   sapling_params <output folder>
 
@@ -15,6 +18,8 @@
 namespace {
 
 using sapling::r1cs::ConstraintSystem;
+
+constexpr std::size_t kContributions = 97;
 
 bool writeAtomically(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
     std::filesystem::path tmp = path;
@@ -36,12 +41,19 @@ bool generate(const char* label, Synthesize synthesize, const std::filesystem::p
     synthesize(shape);
     std::printf("%s: %zu constraints, %zu inputs (with the constant one), %zu auxiliary variables\n", label,
                 shape.numConstraints(), shape.numInputs(), shape.numAux());
-    auto params = sapling::groth16::generateParameters(shape);
-    if (!params) {
+    auto generated = sapling::groth16::generateCeremonyParameters(shape, kContributions);
+    if (!generated) {
         std::fprintf(stderr, "%s: the circuit has an unconstrained variable\n", label);
         return false;
     }
-    auto bytes = params->toBytes();
+    const sapling::groth16::Parameters* params = &generated->params;
+    auto bytes = generated->toBytes();
+    // Read back what is about to be written, as the prover will.
+    auto again = sapling::groth16::Parameters::fromBytes(bytes, false);
+    if (!again || !(*again == *params) || !generated->ceremony.verify(params->vk)) {
+        std::fprintf(stderr, "%s: the generated file does not read back\n", label);
+        return false;
+    }
     if (!writeAtomically(path, bytes)) {
         std::fprintf(stderr, "%s: cannot write %s\n", label, path.c_str());
         return false;
