@@ -169,6 +169,7 @@ bool SkinManager::importSkin(const std::string& path) {
     }
 
     const fs::path destination = userDir / id;
+    if (skins.empty()) refresh();
     if (findSkin(id) || fs::exists(destination, ec) || fs::exists(userDir / (id + ".toml"), ec)) {
         DEBUG_LOG("[SkinManager] Import refused: a skin with the id '%s' already exists\n", id.c_str());
         return false;
