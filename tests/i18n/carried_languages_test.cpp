@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "embedded/i18n_languages.h"
+#include "i18n/i18n.h"
+#include "support/test_env.h"
+#include "util/logger.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zentara::I18n;
+
+// The translations the program carries. Each one is checked in full; a code listed here
+// whose file is missing from res/lang/ fails rather than passing unseen.
+const char* const kCarriedCodes[] = {"es"};
+
+// Keys whose English text is a name, a number format or a symbol, so a translation may
+// rightly be the same text.
+const std::set<std::string> kSameInEveryLanguage = {
+    // Names of products, protocols and libraries.
+    "about_github", "about_imgui", "about_zentara", "block_bits", "console_rpc_trace", "grpa_dbg_libevent",
+    "grpa_dbg_rpc", "grpa_dbg_tor", "grpa_dbg_zmq", "peers_tt_id", "peers_tt_tls_cipher",
+    // Numbers with their units, and address templates.
+    "baltab_pct_change_24h", "byte_count_fmt", "market_6h", "market_12h", "market_18h", "market_24h",
+    "market_24h_change", "portfolio_show_24h", "sb_mining_hs", "timeout_1min", "timeout_5min", "timeout_15min",
+    "timeout_30min", "lite_net_add_url_hint", "stratum_host_hint",
+    // A lone question mark closing a sentence the program assembles.
+    "chat_delete_body_suffix",
+};
+
+class CarriedLanguageTest : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        zentara::util::Logger::instance().setCallback([this](const std::string& line) { log_.push_back(line); });
+        // A working folder without res/lang, and none beside the program, so the carried text is what loads.
+        previousDir_ = fs::current_path();
+        fs::current_path(zentara::test::makeTempDir("carried"));
+        const fs::path besideProgram = fs::read_symlink("/proc/self/exe").parent_path() / "res" / "lang" / file();
+        ASSERT_FALSE(fs::exists(besideProgram)) << besideProgram;
+        ASSERT_TRUE(I18n::instance().loadLanguage("en"));
+        log_.clear();
+    }
+    void TearDown() override {
+        zentara::util::Logger::instance().setCallback(nullptr);
+        I18n::instance().loadLanguage("en");
+        fs::current_path(previousDir_);
+    }
+
+    std::string code() const { return GetParam(); }
+    std::string file() const { return code() + ".json"; }
+
+    nlohmann::ordered_json carriedDocument() const {
+        const auto carried = zentara::embedded::carriedLanguage(file());
+        if (!carried) return nullptr;
+        return nlohmann::ordered_json::parse(carried->begin(), carried->end());
+    }
+
+    std::vector<std::string> log_;
+    fs::path previousDir_;
+};
+
+TEST_P(CarriedLanguageTest, LoadsEveryTextWithoutARefusal) {
+    ASSERT_TRUE(I18n::instance().loadLanguage(code()));
+    EXPECT_EQ(I18n::instance().currentLanguage, code());
+    const std::string loaded = "Loaded embedded language: " + code() + " (2342 strings)\n";
+    EXPECT_EQ(log_, std::vector<std::string>{loaded});
+    for (const auto& line : log_) EXPECT_EQ(line.rfind("i18n: dropping", 0), std::string::npos) << line;
+}
+
+TEST_P(CarriedLanguageTest, TranslatesEveryEnglishKeyInTheSameOrder) {
+    const auto document = carriedDocument();
+    ASSERT_TRUE(document.is_object()) << file() << " is not carried";
+    const auto& english = zentara::englishTexts();
+    ASSERT_EQ(english.size(), 2342u);
+    ASSERT_EQ(document.size(), english.size());
+    ASSERT_TRUE(I18n::instance().loadLanguage(code()));
+    auto member = document.begin();
+    for (const auto& [key, englishText] : english) {
+        ASSERT_EQ(member.key(), key);
+        ASSERT_TRUE(member.value().is_string()) << key;
+        const auto& text = member.value().get_ref<const std::string&>();
+        EXPECT_FALSE(text.empty()) << key;
+        EXPECT_EQ(zentara::printfSignature(text), zentara::printfSignature(englishText)) << key;
+        EXPECT_STREQ(I18n::instance().translate(key.c_str()), text.c_str()) << key;
+        if (!kSameInEveryLanguage.contains(key)) {
+            EXPECT_NE(text, englishText) << key << " is left in English";
+        }
+        ++member;
+    }
+}
+
+TEST_P(CarriedLanguageTest, KeepsTheLeadingAndTrailingSpacesCallersJoinOn) {
+    const auto document = carriedDocument();
+    ASSERT_TRUE(document.is_object()) << file() << " is not carried";
+    const auto edges = [](const std::string& text) {
+        const auto first = text.find_first_not_of(" \n");
+        const auto last = text.find_last_not_of(" \n");
+        if (first == std::string::npos) return text;
+        return text.substr(0, first) + "|" + text.substr(last + 1);
+    };
+    for (const auto& [key, englishText] : zentara::englishTexts()) {
+        EXPECT_EQ(edges(document.value(key, std::string())), edges(englishText)) << key;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Carried, CarriedLanguageTest, ::testing::ValuesIn(kCarriedCodes),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+}  // namespace
