@@ -110,6 +110,28 @@ TEST_F(HotReloadTest, TouchingTheBaseUnderAnOverlayReloadsBoth) {
     EXPECT_EQ(schema.generation(), generation + 2);
 }
 
+TEST_F(HotReloadTest, TouchingOverlayOrBothReloadsOnce) {
+    UISchema schema;
+    edit("ui.toml", kBase);
+    edit("skin.toml", "[theme]\nname = \"Skin\"\n");
+    ASSERT_TRUE(schema.load(path("ui.toml")));
+    ASSERT_TRUE(schema.mergeOverlay(path("skin.toml")));
+    auto generation = schema.generation();
+    edit("skin.toml", "[theme]\nname = \"Skin 2\"\n");
+    frame(schema);
+    EXPECT_EQ(schema.generation(), generation + 2);
+    EXPECT_EQ(schema.themeName(), "Skin 2");
+
+    generation = schema.generation();
+    edit("ui.toml", std::string(kBase) + "\n\n");
+    edit("skin.toml", "[theme]\nname = \"Skin 3\"\n");
+    frame(schema);
+    frame(schema);
+    EXPECT_EQ(schema.generation(), generation + 2);
+    EXPECT_EQ(schema.themeName(), "Skin 3");
+    EXPECT_EQ(count("Hot-reload: re-parsing"), 2);
+}
+
 TEST_F(HotReloadTest, OverlayWithSyntaxErrorStaysWatchedUntilFixed) {
     UISchema schema;
     edit("ui.toml", kBase);

@@ -139,6 +139,31 @@ TEST_F(SkinActivationTest, GradientBackgrounds) {
     EXPECT_TRUE(logged("[SkinManager] Resolved images (gradient=on)"));
 }
 
+TEST_F(SkinActivationTest, BaseSkinWithoutAFileReloadsTheBase) {
+    SkinManager bundled((root / "elsewhere").string(), config.string());
+    bundled.refresh();
+    ASSERT_TRUE(bundled.findSkin("zentara")->themePath.empty());
+    ASSERT_TRUE(bundled.setActiveSkin("dark"));
+    EXPECT_EQ(UISchema::instance().themeName(), "Dark");
+    ASSERT_TRUE(bundled.setActiveSkin("zentara"));
+    EXPECT_EQ(UISchema::instance().themeName(), "Zentara");
+    EXPECT_TRUE(UISchema::instance().overlayPath().empty());
+}
+
+TEST_F(SkinActivationTest, SkinWithoutImagesReportsTwoEmptyNames) {
+    ASSERT_TRUE(UISchema::instance().loadFromString("[theme]\nname = \"Bare\"\n", "bare"));
+    m.resolveImages(nullptr, (root / "img").string());
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0], std::make_pair(std::string(), std::string()));
+
+    SkinManager empty(program.string(), config.string());
+    int calls = 0;
+    empty.onImagesChanged = [&](const std::string&, const std::string&) { ++calls; };
+    empty.setGradientBackground(true);
+    EXPECT_TRUE(empty.gradientBackground);
+    EXPECT_EQ(calls, 0);
+}
+
 TEST_F(SkinActivationTest, BundledSkinsCannotBeRemoved) {
     EXPECT_FALSE(m.removeSkin("dark"));
     EXPECT_TRUE(logged("[SkinManager] Cannot remove bundled skin: dark"));
