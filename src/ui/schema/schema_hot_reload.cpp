@@ -10,9 +10,9 @@ namespace zentara::ui {
 
 namespace {
 // The font sizes whose change needs a new font atlas.
-constexpr std::array<const char*, 16> kFontProbes = {"h1",    "h2",     "h3",        "h4",        "h5",      "h6",
-                                                     "subtitle1", "subtitle2", "body1", "body2", "button", "button-sm",
-                                                     "button-lg", "caption", "overline", "scale"};
+constexpr std::array<const char*, 16> kFontProbes = {
+    "h1", "h2", "h3", "h4", "h5", "h6", "subtitle1", "subtitle2", "body1", "body2",
+    "button", "button-sm", "button-lg", "caption", "overline", "scale"};
 }  // namespace
 
 void UISchema::pollHotReload() { pollHotReloadAt(ImGui::GetCurrentContext() ? ImGui::GetTime() : 0.0); }

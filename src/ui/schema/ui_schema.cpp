@@ -179,9 +179,9 @@ PackedColor UISchema::resolveColor(std::string_view text, PackedColor fallback) 
 }
 
 std::optional<int> UISchema::fontStyleIndex(std::string_view name) {
-    static constexpr std::string_view kNames[] = {"h1",        "h2",    "h3",    "h4",     "h5",
-                                                  "h6",        "subtitle1", "subtitle2", "body1", "body2",
-                                                  "button",    "caption",   "overline",  "button-sm", "button-lg"};
+    static constexpr std::string_view kNames[] = {"h1", "h2", "h3", "h4", "h5",
+                                                  "h6", "subtitle1", "subtitle2", "body1", "body2",
+                                                  "button", "caption", "overline", "button-sm", "button-lg"};
     for (int i = 0; i < static_cast<int>(std::size(kNames)); ++i) {
         if (kNames[i] == name) return i;
     }
