@@ -38,30 +38,46 @@ bool geqModulus(const Fq::Limbs& a) {
     return true;
 }
 
-void subtractModulus(Fq::Limbs& a) {
+// a - q when a >= q, else a, for a < 2q.
+inline Fq::Limbs reduceOnce(const Fq::Limbs& a) {
+    Fq::Limbs d;
     uint64_t borrow = 0;
-    for (int i = 0; i < 6; ++i) a[i] = sbb(a[i], kModulus[i], borrow);
+#pragma GCC unroll 6
+    for (int i = 0; i < 6; ++i) d[i] = sbb(a[i], kModulus[i], borrow);
+    return borrow ? a : d;
 }
 
+// Schoolbook product into 12 limbs, then six Montgomery reduction rounds; q < 2^381 leaves
+// room for the carries, so one conditional subtraction ends it.
 Fq::Limbs montMul(const Fq::Limbs& a, const Fq::Limbs& b) {
-    uint64_t t[8] = {};
-    for (int i = 0; i < 6; ++i) {
+    uint64_t t[12];
+    {
         uint64_t carry = 0;
-        for (int j = 0; j < 6; ++j) t[j] = mac(t[j], a[j], b[i], carry);
-        uint64_t c2 = 0;
-        t[6] = adc(t[6], carry, c2);
-        t[7] = c2;
-        uint64_t m = t[0] * kInv;
-        carry = 0;
-        mac(t[0], m, kModulus[0], carry);
-        for (int j = 1; j < 6; ++j) t[j - 1] = mac(t[j], m, kModulus[j], carry);
-        uint64_t c3 = 0;
-        t[5] = adc(t[6], carry, c3);
-        t[6] = t[7] + c3;
+#pragma GCC unroll 6
+        for (int j = 0; j < 6; ++j) t[j] = mac(0, a[j], b[0], carry);
+        t[6] = carry;
     }
-    Fq::Limbs r = {t[0], t[1], t[2], t[3], t[4], t[5]};
-    if (t[6] != 0 || geqModulus(r)) subtractModulus(r);
-    return r;
+#pragma GCC unroll 5
+    for (int i = 1; i < 6; ++i) {
+        uint64_t carry = 0;
+#pragma GCC unroll 6
+        for (int j = 0; j < 6; ++j) t[i + j] = mac(t[i + j], a[j], b[i], carry);
+        t[i + 6] = carry;
+    }
+    uint64_t carry2 = 0;
+#pragma GCC unroll 6
+    for (int i = 0; i < 6; ++i) {
+        uint64_t k = t[i] * kInv;
+        uint64_t carry = 0;
+        mac(t[i], k, kModulus[0], carry);
+#pragma GCC unroll 5
+        for (int j = 1; j < 6; ++j) t[i + j] = mac(t[i + j], k, kModulus[j], carry);
+        uint64_t c = 0;
+        t[i + 6] = adc(t[i + 6], carry2, c);
+        t[i + 6] = adc(t[i + 6], carry, c);
+        carry2 = c;
+    }
+    return reduceOnce({t[6], t[7], t[8], t[9], t[10], t[11]});
 }
 
 }  // namespace
@@ -115,19 +131,20 @@ bool Fq::lexicographicallyLargest() const {
 Fq Fq::operator+(const Fq& o) const {
     Limbs r{};
     uint64_t carry = 0;
+#pragma GCC unroll 6
     for (int i = 0; i < 6; ++i) r[i] = adc(limbs_[i], o.limbs_[i], carry);
-    if (geqModulus(r)) subtractModulus(r);
-    return Fq(r);
+    return Fq(reduceOnce(r));
 }
 
 Fq Fq::operator-(const Fq& o) const {
     Limbs r{};
     uint64_t borrow = 0;
+#pragma GCC unroll 6
     for (int i = 0; i < 6; ++i) r[i] = sbb(limbs_[i], o.limbs_[i], borrow);
-    if (borrow) {
-        uint64_t carry = 0;
-        for (int i = 0; i < 6; ++i) r[i] = adc(r[i], kModulus[i], carry);
-    }
+    const uint64_t mask = 0 - borrow;
+    uint64_t carry = 0;
+#pragma GCC unroll 6
+    for (int i = 0; i < 6; ++i) r[i] = adc(r[i], kModulus[i] & mask, carry);
     return Fq(r);
 }
 
