@@ -40,7 +40,10 @@ const std::vector<CarriedSkin>& carriedSkins() {
 
 std::optional<std::span<const unsigned char>> carriedSkinImage(std::string_view fileName) {
     if (fileName.empty() || fileName.find('/') != std::string_view::npos) return std::nullopt;
-    return embedded::carriedSkin("skins/img/backgrounds/texture/" + std::string(fileName));
+    for (const char* folder : {"skins/img/backgrounds/texture/", "skins/img/backgrounds/gradient/"}) {
+        if (auto bytes = embedded::carriedSkin(folder + std::string(fileName))) return bytes;
+    }
+    return std::nullopt;
 }
 
 int extractBundledThemes(const std::string& folder) {

@@ -19,8 +19,9 @@ struct CarriedSkin {
 // vantor.
 const std::vector<CarriedSkin>& carriedSkins();
 
-// The carried background picture of a built-in skin, by file name ("dark_bg.png"); the
-// window background loader takes it when the skin's image folder lacks the file.
+// The carried background picture of a built-in skin or its gradient variant, by file name
+// ("dark_bg.png", "gradient_dark_bg.png", "light_gradient.png"); the window background loader
+// takes it when the skin's image folder lacks the file.
 std::optional<std::span<const unsigned char>> carriedSkinImage(std::string_view fileName);
 
 // Creates the folder and writes every skin file into it, replacing what is there. Returns the

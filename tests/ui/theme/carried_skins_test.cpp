@@ -177,6 +177,8 @@ TEST(CarriedSkins, BackgroundPicturesByFileName) {
         ASSERT_GT(bytes->size(), 8u);
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes->data()) + 1, 3), "PNG") << name;
     }
+    EXPECT_TRUE(carriedSkinImage("gradient_jade_bg.png").has_value());
+    EXPECT_TRUE(carriedSkinImage("light_gradient.png").has_value());
     EXPECT_FALSE(carriedSkinImage("backgrounds/texture/dark_bg.png").has_value());
     EXPECT_FALSE(carriedSkinImage("nothing.png").has_value());
 }
