@@ -1,6 +1,5 @@
 #include "i18n/i18n.h"
 
-#include <unistd.h>
 
 #include <array>
 #include <exception>
@@ -11,6 +10,7 @@
 
 #include "embedded/i18n_languages.h"
 #include "util/logger.h"
+#include "util/paths.h"
 
 namespace zentara {
 
@@ -24,17 +24,6 @@ namespace {
 std::string_view internText(std::string_view text) {
     static auto* store = new std::unordered_set<std::string>();
     return *store->emplace(text).first;
-}
-
-// The folder of the running program, without a trailing separator; "." when unknown.
-std::string executableDir() {
-    std::array<char, 4096> buffer{};
-    const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-    if (length <= 0) return ".";
-    const std::string path(buffer.data(), static_cast<std::size_t>(length));
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return path.substr(0, slash);
 }
 
 constexpr std::array<const char*, 8> kCarriedCodes = {"es", "zh", "ru", "de", "fr", "pt", "ja", "ko"};
@@ -122,7 +111,7 @@ bool I18n::loadLanguage(const std::string& code) {
     };
 
     const std::string relative = "res/lang/" + code + ".json";
-    const std::array<std::string, 2> candidates = {relative, executableDir() + "/" + relative};
+    const std::array<std::string, 2> candidates = {relative, util::getExecutableDir() + "/" + relative};
     for (const auto& path : candidates) {
         std::ifstream in(path);
         if (!in.is_open()) continue;
