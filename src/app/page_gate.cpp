@@ -1,0 +1,32 @@
+#include "app/page_gate.h"
+
+#include "app/nav_page.h"
+
+namespace zentara {
+
+PageGate decidePageGate(const WalletState& state, int32_t page, float deltaTime, EncryptionWait& wait,
+                        bool* timedOutNow) {
+    if (timedOutNow) *timedOutNow = false;
+    if (state.encrypted && state.locked) return PageGate::LockScreen;
+    if (!ui::isWalletPage(page)) return PageGate::Page;
+    if (state.warmingUp) return PageGate::Loading;
+    if (!state.connected) {
+        wait = EncryptionWait{};
+        return PageGate::Loading;
+    }
+    if (state.encryptionKnown) {
+        wait = EncryptionWait{};
+        return PageGate::Page;
+    }
+    if (wait.timedOut) return PageGate::EncryptionUnknown;
+    wait.elapsed += deltaTime;
+    if (wait.elapsed >= EncryptionWait::kTimeoutSeconds) {
+        wait.timedOut = true;
+        if (timedOutNow) *timedOutNow = true;
+    }
+    return PageGate::Loading;
+}
+
+void retryEncryptionWait(EncryptionWait& wait) { wait = EncryptionWait{}; }
+
+}  // namespace zentara

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+
+#include "app/wallet_state.h"
+
+namespace zentara {
+
+// What the content area shows in place of, or as, the current page.
+enum class PageGate {
+    LockScreen,          // encrypted and locked: every page
+    Loading,             // a wallet page while the wallet is not ready
+    EncryptionUnknown,   // the encryption state never arrived: an error with a retry
+    Page,
+};
+
+// How long a connected wallet page has waited for the wallet's encryption state.
+struct EncryptionWait {
+    static constexpr float kTimeoutSeconds = 15.0f;
+    float elapsed = 0;
+    bool timedOut = false;
+};
+
+// The gate of one frame. A wallet page whose encryption state stays unknown is never shown
+// on a guess: after the time-out it keeps the pages hidden behind an error until the state
+// arrives or the user retries. Returns true in `timedOutNow` on the frame the wait ran out.
+PageGate decidePageGate(const WalletState& state, int32_t page, float deltaTime, EncryptionWait& wait,
+                        bool* timedOutNow = nullptr);
+
+// The retry of the error view: the wait starts over.
+void retryEncryptionWait(EncryptionWait& wait);
+
+}  // namespace zentara

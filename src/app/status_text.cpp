@@ -1,0 +1,87 @@
+#include "app/status_text.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "i18n/i18n.h"
+
+namespace zentara {
+
+namespace {
+
+const char* tr(const char* key) { return I18n::instance().translate(key); }
+
+}  // namespace
+
+double SyncRateEstimator::observe(int height, double now) {
+    if (time_ == 0) {
+        height_ = height;
+        time_ = now;
+        return rate_;
+    }
+    if (height_ < height && now - time_ > 0.5) {
+        const double instant = (height - height_) / (now - time_);
+        rate_ = rate_ > 0 ? 0.7 * rate_ + 0.3 * instant : instant;
+        height_ = height;
+        time_ = now;
+    } else if (height_ >= height && now - time_ > 10.0) {
+        rate_ *= 0.5;
+        time_ = now;
+    }
+    return rate_;
+}
+
+std::string formatEta(int seconds) {
+    if (seconds > 3599) return formatText("%dh %dm", seconds / 3600, (seconds % 3600) / 60);
+    if (seconds > 59) return formatText("%dm %ds", seconds / 60, seconds % 60);
+    return formatText("%ds", seconds);
+}
+
+std::string syncingText(double verificationProgress, int blocksLeft, double rate) {
+    if (rate > 0.1) {
+        const int seconds = static_cast<int>(blocksLeft / rate);
+        return formatText(tr("sb_syncing_eta"), verificationProgress * 100.0, blocksLeft, rate, formatEta(seconds));
+    }
+    return formatText(tr("sb_syncing_basic"), verificationProgress * 100.0, blocksLeft);
+}
+
+std::string networkHashrateText(double rate) {
+    if (rate >= 1e9) return formatText(tr("sb_net_ghs"), rate / 1e9);
+    if (rate >= 1e6) return formatText(tr("sb_net_mhs"), rate / 1e6);
+    if (rate >= 1000) return formatText(tr("sb_net_khs"), rate / 1000);
+    return formatText(tr("sb_net_hs"), rate);
+}
+
+const char* animatedEllipsis(double time) {
+    static constexpr const char* kSteps[] = {".", "..", "...", ""};
+    return kSteps[static_cast<long long>(2 * time) % 4];
+}
+
+int unreadAlertLevel(const std::vector<int>& levels, uint64_t counter, uint64_t seen) {
+    if (counter == seen || levels.empty()) return -1;
+    const std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(counter - seen, levels.size()));
+    int level = 0;
+    for (std::size_t i = levels.size() - n; i < levels.size(); ++i) {
+        if (levels[i] == 3) return 3;
+        if (levels[i] == 2) level = 2;
+    }
+    return level;
+}
+
+std::string transactionProgressText(const TransactionProgress& progress) {
+    if (progress.sendsSubmitting > 0) return tr("tx_progress_submitting");
+    if (progress.pendingOperations > 0) {
+        return formatText(tr("tx_progress_waiting_ops"), static_cast<int>(progress.pendingOperations));
+    }
+    if (progress.balancesDirty || progress.addressJobInFlight) return tr("tx_progress_balances");
+    if (progress.historyDirty || progress.transactionJobInFlight) return tr("tx_progress_history");
+    return tr("tx_progress_finalizing");
+}
+
+std::string shutdownElapsedText(float elapsedSeconds) {
+    const int n = static_cast<int>(elapsedSeconds);
+    if (n > 59) return formatText(tr("appx_n_min_n_sec"), n / 60, n % 60);
+    return formatText(tr("appx_n_seconds"), n);
+}
+
+}  // namespace zentara

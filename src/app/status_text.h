@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zentara {
+
+// The status bar's estimate of the sync speed, smoothed over the observations of the run.
+class SyncRateEstimator {
+public:
+    // Feeds the chain height seen at `now` (seconds); returns the smoothed blocks per second.
+    double observe(int height, double now);
+    double rate() const { return rate_; }
+
+private:
+    int height_ = 0;
+    double time_ = 0;
+    double rate_ = 0;
+};
+
+// "%dh %dm" above 3599 s, "%dm %ds" above 59 s, else "%ds".
+std::string formatEta(int seconds);
+
+// The sync segment: with a rate above 0.1 the line with the remaining time, else the basic one.
+std::string syncingText(double verificationProgress, int blocksLeft, double rate);
+
+// The network hash rate in GH/s, MH/s, KH/s or H/s.
+std::string networkHashrateText(double rate);
+
+// ".", "..", "..." and "" in turn, one step every half second.
+const char* animatedEllipsis(double time);
+
+// The level of the unread-alert dot over the newest `unseen` entries (3 error, 2 warning,
+// otherwise 0 = the primary colour); -1 when no dot is drawn.
+int unreadAlertLevel(const std::vector<int>& levels, uint64_t counter, uint64_t seen);
+
+// Inputs of the send indicator's text.
+struct TransactionProgress {
+    int sendsSubmitting = 0;
+    std::size_t pendingOperations = 0;
+    bool balancesDirty = false;
+    bool addressJobInFlight = false;
+    bool historyDirty = false;
+    bool transactionJobInFlight = false;
+};
+std::string transactionProgressText(const TransactionProgress& progress);
+
+// The shutdown overlay's elapsed time: "%d seconds" below a minute, else "%d min %d sec".
+std::string shutdownElapsedText(float elapsedSeconds);
+
+}  // namespace zentara

@@ -1,0 +1,70 @@
+#include "app/page_gate.h"
+
+#include <gtest/gtest.h>
+
+#include "app/nav_page.h"
+
+namespace zentara {
+namespace {
+
+TEST(PageGate, LockedShowsTheLockScreenEverywhere) {
+    WalletState state;
+    state.encrypted = state.locked = true;
+    EncryptionWait wait;
+    for (int32_t page : {0, 9, 13}) EXPECT_EQ(decidePageGate(state, page, 0.1f, wait), PageGate::LockScreen);
+}
+
+TEST(PageGate, WalletPagesWaitForTheWallet) {
+    WalletState state;
+    EncryptionWait wait;
+    EXPECT_EQ(decidePageGate(state, ui::Send, 0.1f, wait), PageGate::Loading);
+    EXPECT_EQ(decidePageGate(state, ui::Contacts, 0.1f, wait), PageGate::Page);
+    EXPECT_EQ(decidePageGate(state, 14, 0.1f, wait), PageGate::Page);
+    state.connected = state.warmingUp = true;
+    EXPECT_EQ(decidePageGate(state, ui::Send, 0.1f, wait), PageGate::Loading);
+    state.warmingUp = false;
+    state.encryptionKnown = true;
+    EXPECT_EQ(decidePageGate(state, ui::Send, 0.1f, wait), PageGate::Page);
+}
+
+TEST(PageGate, UnknownEncryptionStaysGatedAfterTheTimeOut) {
+    WalletState state;
+    state.connected = true;
+    EncryptionWait wait;
+    bool timedOut = false;
+    int timeouts = 0;
+    for (int frame = 0; frame < 149; ++frame) {
+        EXPECT_EQ(decidePageGate(state, ui::Overview, 0.1f, wait, &timedOut), PageGate::Loading);
+        timeouts += timedOut;
+    }
+    EXPECT_EQ(timeouts, 0);
+    decidePageGate(state, ui::Overview, 0.2f, wait, &timedOut);
+    EXPECT_TRUE(timedOut);
+    for (int frame = 0; frame < 10; ++frame) {
+        EXPECT_EQ(decidePageGate(state, ui::Overview, 0.1f, wait, &timedOut), PageGate::EncryptionUnknown);
+        EXPECT_FALSE(timedOut);
+    }
+    EXPECT_FALSE(state.encryptionKnown);
+
+    // Another page does not reset the wait; a retry does.
+    EXPECT_EQ(decidePageGate(state, ui::Contacts, 0.1f, wait), PageGate::Page);
+    EXPECT_EQ(decidePageGate(state, ui::Overview, 0.1f, wait), PageGate::EncryptionUnknown);
+    retryEncryptionWait(wait);
+    EXPECT_EQ(decidePageGate(state, ui::Overview, 0.1f, wait), PageGate::Loading);
+
+    state.encryptionKnown = true;
+    EXPECT_EQ(decidePageGate(state, ui::Overview, 0.1f, wait), PageGate::Page);
+}
+
+TEST(PageGate, LosingTheConnectionRestartsTheWait) {
+    WalletState state;
+    state.connected = true;
+    EncryptionWait wait;
+    decidePageGate(state, ui::Overview, 10, wait);
+    state.connected = false;
+    decidePageGate(state, ui::Overview, 0.1f, wait);
+    EXPECT_EQ(wait.elapsed, 0);
+}
+
+}  // namespace
+}  // namespace zentara
