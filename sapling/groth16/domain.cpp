@@ -36,16 +36,26 @@ void EvaluationDomain::transform(std::vector<Fr>& a, const Fr& root) const {
         }
     });
     for (std::size_t len = 2; len <= n; len <<= 1) {
-        const std::size_t half = len / 2, stride = n / len;
-        parallelRanges(n / 2, 8192, [&](std::size_t begin, std::size_t end) {
-            for (std::size_t k = begin; k < end; ++k) {
-                std::size_t group = k / half, j = k % half;
-                std::size_t i0 = group * len + j, i1 = i0 + half;
-                Fr t = a[i1] * twiddles[j * stride];
-                a[i1] = a[i0] - t;
-                a[i0] += t;
+        const std::size_t half = len / 2, stride = n / len, groups = n / len;
+        auto butterflies = [&](std::size_t group, std::size_t jBegin, std::size_t jEnd) {
+            Fr* lo = a.data() + group * len;
+            Fr* hi = lo + half;
+            for (std::size_t j = jBegin; j < jEnd; ++j) {
+                Fr t = hi[j] * twiddles[j * stride];
+                hi[j] = lo[j] - t;
+                lo[j] += t;
             }
-        });
+        };
+        // Early stages have many small groups, late stages few large ones: split whichever is larger.
+        if (groups >= half) {
+            parallelRanges(groups, std::max<std::size_t>(1, 8192 / half), [&](std::size_t begin, std::size_t end) {
+                for (std::size_t g = begin; g < end; ++g) butterflies(g, 0, half);
+            });
+        } else {
+            for (std::size_t g = 0; g < groups; ++g) {
+                parallelRanges(half, 8192, [&](std::size_t begin, std::size_t end) { butterflies(g, begin, end); });
+            }
+        }
     }
 }
 
