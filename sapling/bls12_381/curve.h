@@ -104,7 +104,10 @@ struct Affine {
         return p;
     }
 
-    bool isTorsionFree() const;
+    // In the order-r subgroup; the curve supplies a fast endomorphism-based check.
+    bool isTorsionFree() const { return infinity || Curve::isTorsionFree(*this); }
+    // The same by definition, r * P = O (§blspairing), for cross-checking the fast check.
+    bool isTorsionFreeByOrder() const;
 };
 
 // A point in Jacobian coordinates (x = X/Z^2, y = Y/Z^3); Z = 0 is the point at infinity.
@@ -243,9 +246,11 @@ private:
 };
 
 template <typename F, typename Curve>
-bool Affine<F, Curve>::isTorsionFree() const {
-    // §blspairing: a point is in the order-r subgroup exactly when r * P is the identity.
+bool Affine<F, Curve>::isTorsionFreeByOrder() const {
     return Jacobian<F, Curve>(*this).mulLimbs(kGroupOrder).isIdentity();
 }
+
+// |u| = 0xd201000000010000, the absolute value of the curve parameter u (§blspairing).
+inline constexpr uint64_t kCurveParameterAbs = 0xd201000000010000;
 
 }  // namespace sapling::bls12_381

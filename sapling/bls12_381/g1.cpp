@@ -16,4 +16,19 @@ const G1Affine& G1Curve::generator() {
     return g;
 }
 
+bool G1Curve::isTorsionFree(const G1Affine& p) {
+    static const Fq beta = [] {
+        // Of the two non-trivial cube roots of unity, the one whose sigma acts as -u^2 on G1.
+        Fq candidate = *Fq::fromCanonical({0x2e01fffffffefffe, 0xde17d813620a0002, 0xddb3a93be6f89688,
+                                            0xba69c6076a0f77ea, 0x5f19672fdf76ce51, 0x0000000000000000});
+        const G1Affine& g = generator();
+        const uint64_t u[1] = {kCurveParameterAbs};
+        G1 expected = -G1(g).mulLimbs(u).mulLimbs(u);
+        return G1(G1Affine::fromCoordinates(g.x * candidate, g.y)) == expected ? candidate : candidate.square();
+    }();
+    const uint64_t u[1] = {kCurveParameterAbs};
+    G1 minusU2P = -G1(p).mulLimbs(u).mulLimbs(u);
+    return G1(G1Affine::fromCoordinates(p.x * beta, p.y)) == minusU2P;
+}
+
 }  // namespace sapling::bls12_381

@@ -20,4 +20,21 @@ const G2Affine& G2Curve::generator() {
     return g;
 }
 
+bool G2Curve::isTorsionFree(const G2Affine& p) {
+    // psi(x, y) = (conj(x) / xi^((q-1)/3), conj(y) / xi^((q-1)/2)) with xi = u + 1.
+    static const std::pair<Fq2, Fq2> psiCoefficients = [] {
+        static constexpr uint64_t kQMinus1Over3[6] = {0x9354ffffffffe38e, 0x0a395554e5c6aaaa, 0xcd104635a790520c,
+                                                      0xcc27c3d6fbd7063f, 0x190937e76bc3e447, 0x08ab05f8bdd54cde};
+        static constexpr uint64_t kQMinus1Over2[6] = {0xdcff7fffffffd555, 0x0f55ffff58a9ffff, 0xb39869507b587b12,
+                                                      0xb23ba5c279c2895f, 0x258dd3db21a5d66b, 0x0d0088f51cbff34d};
+        Fq2 xi = Fq2::one().mulByNonresidue();
+        return std::pair{*xi.pow(kQMinus1Over3).inverse(), *xi.pow(kQMinus1Over2).inverse()};
+    }();
+    const uint64_t u[1] = {kCurveParameterAbs};
+    G2 uP = -G2(p).mulLimbs(u);  // u is negative
+    G2Affine psi = G2Affine::fromCoordinates(p.x.frobenius() * psiCoefficients.first,
+                                             p.y.frobenius() * psiCoefficients.second);
+    return G2(psi) == uP;
+}
+
 }  // namespace sapling::bls12_381

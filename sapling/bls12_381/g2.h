@@ -9,6 +9,8 @@ namespace sapling::bls12_381 {
 struct G2Curve {
     static const Fq2& b();
     static const Affine<Fq2, G2Curve>& generator();
+    // psi(P) (untwist, Frobenius, twist) equals [u] P exactly on G2 (same reference as G1's).
+    static bool isTorsionFree(const Affine<Fq2, G2Curve>& p);
 };
 
 using G2Affine = Affine<Fq2, G2Curve>;

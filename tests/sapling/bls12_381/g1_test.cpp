@@ -100,3 +100,29 @@ TEST(G1Test, CheckedReaderRefusesBadPoints) {
 
 }  // namespace
 }  // namespace sapling::bls12_381
+
+namespace sapling::bls12_381 {
+namespace {
+
+TEST(G1Test, FastSubgroupCheckAgreesWithTheOrder) {
+    G1 p = G1::generator();
+    for (int i = 0; i < 8; ++i) {
+        G1Affine a = p.toAffine();
+        EXPECT_TRUE(a.isTorsionFree());
+        EXPECT_TRUE(a.isTorsionFreeByOrder());
+        p = p.doubled() + G1Curve::generator();
+    }
+    int outside = 0;
+    for (uint64_t i = 0; i < 40; ++i) {
+        Fq x = Fq::fromUint(i);
+        if (auto y = (x.square() * x + G1Curve::b()).sqrt()) {
+            G1Affine a = G1Affine::fromCoordinates(x, *y);
+            EXPECT_EQ(a.isTorsionFree(), a.isTorsionFreeByOrder()) << i;
+            outside += a.isTorsionFreeByOrder() ? 0 : 1;
+        }
+    }
+    EXPECT_GT(outside, 5);
+}
+
+}  // namespace
+}  // namespace sapling::bls12_381

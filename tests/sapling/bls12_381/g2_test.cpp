@@ -68,3 +68,29 @@ TEST(G2Test, CheckedReaderRefusesPointsOutsideTheSubgroup) {
 
 }  // namespace
 }  // namespace sapling::bls12_381
+
+namespace sapling::bls12_381 {
+namespace {
+
+TEST(G2Test, FastSubgroupCheckAgreesWithTheOrder) {
+    G2 p = G2::generator();
+    for (int i = 0; i < 8; ++i) {
+        G2Affine a = p.toAffine();
+        EXPECT_TRUE(a.isTorsionFree());
+        EXPECT_TRUE(a.isTorsionFreeByOrder());
+        p = p.doubled() + G2Curve::generator();
+    }
+    int outside = 0;
+    for (uint64_t i = 1; i < 30; ++i) {
+        Fq2 x{Fq::fromUint(i), Fq::fromUint(3 * i)};
+        if (auto y = (x.square() * x + G2Curve::b()).sqrt()) {
+            G2Affine a = G2Affine::fromCoordinates(x, *y);
+            EXPECT_EQ(a.isTorsionFree(), a.isTorsionFreeByOrder()) << i;
+            outside += a.isTorsionFreeByOrder() ? 0 : 1;
+        }
+    }
+    EXPECT_GT(outside, 5);
+}
+
+}  // namespace
+}  // namespace sapling::bls12_381
