@@ -25,19 +25,26 @@ unsigned windowBits(const Limbs& s, unsigned offset, unsigned width) {
 template <typename Point, typename Affine>
 Point pippenger(std::span<const Affine> bases, std::span<const Fr> scalars) {
     // Scalars 0 and 1 are common in the witness (bits): skip the zeros, add the ones directly.
-    std::vector<std::size_t> general;
-    std::vector<Limbs> limbs;
-    Point ones;
+    std::vector<std::size_t> general, unit;
     for (std::size_t i = 0; i < scalars.size(); ++i) {
         if (scalars[i].isZero()) continue;
-        if (scalars[i] == Fr::one()) {
-            ones += bases[i];
-            continue;
-        }
-        general.push_back(i);
-        limbs.push_back(scalars[i].toLimbs());
+        (scalars[i] == Fr::one() ? unit : general).push_back(i);
+    }
+    Point ones;
+    {
+        std::mutex mutex;
+        parallelRanges(unit.size(), 2048, [&](std::size_t begin, std::size_t end) {
+            Point part;
+            for (std::size_t k = begin; k < end; ++k) part += bases[unit[k]];
+            std::lock_guard lock(mutex);
+            ones += part;
+        });
     }
     if (general.empty()) return ones;
+    std::vector<Limbs> limbs(general.size());
+    parallelRanges(general.size(), 4096, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t k = begin; k < end; ++k) limbs[k] = scalars[general[k]].toLimbs();
+    });
 
     const std::size_t n = general.size();
     const unsigned c = n < 32 ? 3u : static_cast<unsigned>(std::ceil(std::log(static_cast<double>(n))));
