@@ -9,7 +9,7 @@
 namespace grpcconnector {
 namespace {
 
-TEST(Channel, DeliversInOrderAndClosesWhenSendersAreGone) {
+TEST(GrpcChannel, DeliversInOrderAndClosesWhenSendersAreGone) {
     auto [sender, receiver] = make_channel<int>();
     {
         Sender<int> second = sender;
@@ -22,13 +22,13 @@ TEST(Channel, DeliversInOrderAndClosesWhenSendersAreGone) {
     EXPECT_EQ(receiver.receive(), std::nullopt);
 }
 
-TEST(Channel, SendFailsOnceTheReceiverIsGone) {
+TEST(GrpcChannel, SendFailsOnceTheReceiverIsGone) {
     auto [sender, receiver] = make_channel<int>();
     receiver.reset();
     EXPECT_FALSE(sender.send(1));
 }
 
-TEST(Channel, BoundedSenderWaitsForRoom) {
+TEST(GrpcChannel, BoundedSenderWaitsForRoom) {
     auto [sender, receiver] = make_channel<int>(2);
     std::atomic<int> sent{0};
     std::thread producer([&, s = sender] {
@@ -45,7 +45,7 @@ TEST(Channel, BoundedSenderWaitsForRoom) {
     EXPECT_EQ(receiver.receive(), std::nullopt);
 }
 
-TEST(Channel, BoundedSenderIsReleasedWhenTheReceiverGoes) {
+TEST(GrpcChannel, BoundedSenderIsReleasedWhenTheReceiverGoes) {
     auto [sender, receiver] = make_channel<int>(1);
     ASSERT_TRUE(sender.send(0));
     std::thread dropper([r = std::move(receiver)]() mutable {

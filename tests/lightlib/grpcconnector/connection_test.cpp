@@ -13,7 +13,7 @@ using zentara::sim::lightd::LightServer;
 using zentara::sim::lightd::ServerOptions;
 using zentara::sim::lightd::TlsIdentity;
 
-TEST(ServerUri, Parsing) {
+TEST(GrpcServerUri, Parsing) {
     struct Case {
         std::string text;
         bool ok;
@@ -42,7 +42,7 @@ TEST(ServerUri, Parsing) {
     }
 }
 
-TEST(CarriedCertificates, HoldTwoAuthoritiesWithCrlfLineEnds) {
+TEST(GrpcCarriedCertificates, HoldTwoAuthoritiesWithCrlfLineEnds) {
     const std::string_view pem = carried_light_server_certificates();
     EXPECT_EQ(pem.rfind("-----BEGIN CERTIFICATE-----\r\n", 0), 0u);
     EXPECT_EQ(pem.substr(pem.size() - 2), "\r\n");
@@ -54,7 +54,7 @@ TEST(CarriedCertificates, HoldTwoAuthoritiesWithCrlfLineEnds) {
     EXPECT_EQ(count, 2u);
 }
 
-class Tls : public ::testing::Test {
+class GrpcTls : public ::testing::Test {
 protected:
     void TearDown() override { set_extra_trust_roots({}); }
 
@@ -65,7 +65,7 @@ protected:
     }
 };
 
-TEST_F(Tls, ServerOfTheTrustedAuthorityIsAccepted) {
+TEST_F(GrpcTls, ServerOfTheTrustedAuthorityIsAccepted) {
     const auto authority = test::make_test_authority("Test Light Server CA");
     set_extra_trust_roots(authority.ca_pem);
     LightServer server = tls_server(authority);
@@ -75,7 +75,7 @@ TEST_F(Tls, ServerOfTheTrustedAuthorityIsAccepted) {
     EXPECT_EQ(std::get<LightdInfo>(info).chain_name, "main");
 }
 
-TEST_F(Tls, ServerOfAnotherAuthorityIsRefusedWhateverTheFlag) {
+TEST_F(GrpcTls, ServerOfAnotherAuthorityIsRefusedWhateverTheFlag) {
     const auto trusted = test::make_test_authority("Trusted CA");
     const auto other = test::make_test_authority("Other CA");
     set_extra_trust_roots(trusted.ca_pem);
@@ -89,7 +89,7 @@ TEST_F(Tls, ServerOfAnotherAuthorityIsRefusedWhateverTheFlag) {
     EXPECT_EQ(server.requests().size(), 0u) << "no request reaches an untrusted server";
 }
 
-TEST_F(Tls, CertificateForAnotherNameIsRefused) {
+TEST_F(GrpcTls, CertificateForAnotherNameIsRefused) {
     const auto authority = test::make_test_authority("Test CA", "lightd.example");
     set_extra_trust_roots(authority.ca_pem);
     LightServer server = tls_server(authority);
@@ -98,7 +98,7 @@ TEST_F(Tls, CertificateForAnotherNameIsRefused) {
     EXPECT_EQ(error_text(info).rfind("transport error: ", 0), 0u) << error_text(info);
 }
 
-TEST_F(Tls, TwoCallsOpenTwoConnections) {
+TEST_F(GrpcTls, TwoCallsOpenTwoConnections) {
     const auto authority = test::make_test_authority("Test CA");
     set_extra_trust_roots(authority.ca_pem);
     LightServer server = tls_server(authority);
@@ -107,7 +107,7 @@ TEST_F(Tls, TwoCallsOpenTwoConnections) {
     EXPECT_EQ(server.connection_count(), 2u);
 }
 
-TEST(Plain, HttpSchemeSpeaksWithoutTls) {
+TEST(GrpcPlain, HttpSchemeSpeaksWithoutTls) {
     LightServer server;
     ASSERT_EQ(server.uri().rfind("http://", 0), 0u);
     ASSERT_FALSE(is_error(get_latest_block(server.uri(), false)));
@@ -115,7 +115,7 @@ TEST(Plain, HttpSchemeSpeaksWithoutTls) {
     EXPECT_EQ(server.connection_count(), 2u);
 }
 
-TEST(Plain, OtherSchemesTakeTheTlsRoad) {
+TEST(GrpcPlain, OtherSchemesTakeTheTlsRoad) {
     LightServer server;  // plain h2c: a TLS client hello gets no answer it can use
     const std::string port = std::to_string(server.port());
     for (const std::string& uri : {"https://127.0.0.1:" + port, "grpc://127.0.0.1:" + port, "127.0.0.1:" + port}) {

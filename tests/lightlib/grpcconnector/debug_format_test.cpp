@@ -5,7 +5,7 @@
 namespace grpcconnector {
 namespace {
 
-TEST(DebugFormat, QuotedEscapes) {
+TEST(GrpcDebugFormat, QuotedEscapes) {
     struct Case {
         std::string input;
         std::string expected;
@@ -24,7 +24,7 @@ TEST(DebugFormat, QuotedEscapes) {
     for (const auto& c : cases) EXPECT_EQ(debug_quoted(c.input), c.expected) << c.input;
 }
 
-TEST(DebugFormat, QuotedBytes) {
+TEST(GrpcDebugFormat, QuotedBytes) {
     const std::uint8_t bytes[] = {'o', 'k', 0x00, 0xFF, '"'};
     EXPECT_EQ(debug_quoted_bytes(bytes), "b\"ok\\0\\xff\\\"\"");
 }

@@ -5,7 +5,7 @@
 namespace grpcconnector {
 namespace {
 
-TEST(Errors, DisplayAndDebugForms) {
+TEST(GrpcErrors, DisplayAndDebugForms) {
     struct Case {
         CallError error;
         std::string display;
@@ -30,7 +30,7 @@ TEST(Errors, DisplayAndDebugForms) {
     }
 }
 
-TEST(Errors, EveryCodeHasItsName) {
+TEST(GrpcErrors, EveryCodeHasItsName) {
     const char* names[] = {"Ok",         "Cancelled",    "Unknown",       "InvalidArgument",   "DeadlineExceeded",
                            "NotFound",   "AlreadyExists", "PermissionDenied", "ResourceExhausted", "FailedPrecondition",
                            "Aborted",    "OutOfRange",   "Unimplemented", "Internal",          "Unavailable",

@@ -19,7 +19,7 @@ std::string decode_error(const Bytes& input) {
     return "(decoded)";
 }
 
-TEST(Messages, RequestWireBytes) {
+TEST(GrpcMessages, RequestWireBytes) {
     struct Case {
         Bytes encoded;
         Bytes expected;
@@ -41,7 +41,7 @@ TEST(Messages, RequestWireBytes) {
     for (const auto& c : cases) EXPECT_EQ(c.encoded, c.expected);
 }
 
-TEST(Messages, CompactBlockReencodesOnlyWhatIsSet) {
+TEST(GrpcMessages, CompactBlockReencodesOnlyWhatIsSet) {
     CompactBlock block;
     block.height = 7;
     block.hash = Bytes(32, 0x11);
@@ -61,7 +61,7 @@ TEST(Messages, CompactBlockReencodesOnlyWhatIsSet) {
     EXPECT_EQ(encode(tx)[0], 0x12) << "index 0 is left out";
 }
 
-TEST(Messages, AgreesWithGeneratedCodeBothWays) {
+TEST(GrpcMessages, AgreesWithGeneratedCodeBothWays) {
     rpc::CompactBlock theirs;
     theirs.set_protoversion(1);
     theirs.set_height(123456);
@@ -115,7 +115,7 @@ TEST(Messages, AgreesWithGeneratedCodeBothWays) {
     EXPECT_EQ(string_of(encode(std::get<SendResponse>(send))), their_send.SerializeAsString());
 }
 
-TEST(Messages, EmptyBodyDecodesToDefaults) {
+TEST(GrpcMessages, EmptyBodyDecodesToDefaults) {
     auto id = decode<BlockId>(Bytes{});
     ASSERT_TRUE(std::holds_alternative<BlockId>(id));
     EXPECT_EQ(std::get<BlockId>(id).height, 0u);
@@ -124,7 +124,7 @@ TEST(Messages, EmptyBodyDecodesToDefaults) {
     EXPECT_EQ(std::get<SendResponse>(send), SendResponse{});
 }
 
-TEST(Messages, DecodeErrorsCarryTheirFieldPaths) {
+TEST(GrpcMessages, DecodeErrorsCarryTheirFieldPaths) {
     struct Case {
         const char* name;
         std::string (*decode)(const Bytes&);
@@ -156,7 +156,7 @@ TEST(Messages, DecodeErrorsCarryTheirFieldPaths) {
     for (const auto& c : cases) EXPECT_EQ(c.decode(c.input), c.expected) << c.name;
 }
 
-TEST(Messages, UnknownFieldsAreSkipped) {
+TEST(GrpcMessages, UnknownFieldsAreSkipped) {
     // height 9, then unknown field 15 as a varint and as a length-delimited value
     const Bytes input = {0x08, 0x09, 0x78, 0x01, 0x7A, 0x02, 'z', 'z'};
     auto id = decode<BlockId>(input);
@@ -164,13 +164,13 @@ TEST(Messages, UnknownFieldsAreSkipped) {
     EXPECT_EQ(std::get<BlockId>(id).height, 9u);
 }
 
-TEST(Messages, RepeatedSingularFieldKeepsTheLastValue) {
+TEST(GrpcMessages, RepeatedSingularFieldKeepsTheLastValue) {
     auto id = decode<BlockId>(Bytes{0x08, 0x01, 0x08, 0x02});
     ASSERT_TRUE(std::holds_alternative<BlockId>(id));
     EXPECT_EQ(std::get<BlockId>(id).height, 2u);
 }
 
-TEST(Messages, SendResponseDebugForm) {
+TEST(GrpcMessages, SendResponseDebugForm) {
     struct Case {
         SendResponse response;
         std::string expected;

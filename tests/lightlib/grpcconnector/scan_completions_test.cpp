@@ -7,7 +7,7 @@ namespace {
 
 using grpcconnector::make_channel;
 
-TEST(ScanCompletions, FirstErrorEndsTheWaitAndLeavesTheRestUnread) {
+TEST(GrpcScanCompletions, FirstErrorEndsTheWaitAndLeavesTheRestUnread) {
     auto [sender, receiver] = make_channel<Completion>();
     sender.send(std::nullopt);
     sender.send(std::string("scan failed"));
@@ -20,7 +20,7 @@ TEST(ScanCompletions, FirstErrorEndsTheWaitAndLeavesTheRestUnread) {
     EXPECT_FALSE(rest->has_value()) << "the third item is still there";
 }
 
-TEST(ScanCompletions, CountsSuccessesUntilTheChannelCloses) {
+TEST(GrpcScanCompletions, CountsSuccessesUntilTheChannelCloses) {
     struct Case {
         int successes_sent;
         std::uint64_t wanted;

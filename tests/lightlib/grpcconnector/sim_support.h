@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <queue>
 #include <string>
@@ -34,9 +35,13 @@ public:
     bool wait_for(const std::string& part, std::chrono::milliseconds limit) const;
 
 private:
-    mutable std::mutex mutex_;
-    mutable std::condition_variable changed_;
-    std::vector<Record> records_;
+    // Shared with the sink, which a thread may still be running when the capture ends.
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::vector<Record> records;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
 // A fixed pool of worker threads running jobs first come, first served.
@@ -65,5 +70,12 @@ TestAuthority make_test_authority(const std::string& name, const std::string& ho
 
 // A loopback port that nothing listens on.
 std::uint16_t closed_port();
+
+}  // namespace grpcconnector::test
+
+namespace grpcconnector::test {
+
+// A Base58Check transparent address of the main chain for a 20-byte key hash.
+std::string main_taddr(std::uint8_t fill);
 
 }  // namespace grpcconnector::test

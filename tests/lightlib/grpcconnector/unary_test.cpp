@@ -16,13 +16,13 @@ using zentara::sim::lightd::LightServer;
 using zentara::sim::lightd::ServerOptions;
 using namespace std::chrono_literals;
 
-class UnaryCalls : public ::testing::Test {
+class GrpcUnaryCalls : public ::testing::Test {
 protected:
     void TearDown() override { set_call_limits(CallLimits{}); }
     LightServer server{ServerOptions{}};
 };
 
-TEST_F(UnaryCalls, LatestBlockIsTheTip) {
+TEST_F(GrpcUnaryCalls, LatestBlockIsTheTip) {
     server.set_tip_height(150);
     auto tip = get_latest_block(server.uri(), false);
     ASSERT_FALSE(is_error(tip)) << error_text(tip);
@@ -35,7 +35,7 @@ TEST_F(UnaryCalls, LatestBlockIsTheTip) {
     EXPECT_TRUE(requests[0].request.empty()) << "an empty message travels as zero bytes";
 }
 
-TEST_F(UnaryCalls, InfoAndCoinsupplyCarryEveryField) {
+TEST_F(GrpcUnaryCalls, InfoAndCoinsupplyCarryEveryField) {
     auto info = get_info(server.uri(), false);
     ASSERT_FALSE(is_error(info)) << error_text(info);
     const auto& i = std::get<LightdInfo>(info);
@@ -53,14 +53,14 @@ TEST_F(UnaryCalls, InfoAndCoinsupplyCarryEveryField) {
     EXPECT_EQ(std::get<Coinsupply>(supply).height, 120u);
 }
 
-TEST_F(UnaryCalls, UnknownFieldsInRepliesAreIgnored) {
+TEST_F(GrpcUnaryCalls, UnknownFieldsInRepliesAreIgnored) {
     server.set_unknown_fields(true);
     auto info = get_info(server.uri(), false);
     ASSERT_FALSE(is_error(info)) << error_text(info);
     EXPECT_EQ(std::get<LightdInfo>(info).chain_name, "main");
 }
 
-TEST_F(UnaryCalls, MalformedRepliesGiveTheDecodeErrorWithItsPath) {
+TEST_F(GrpcUnaryCalls, MalformedRepliesGiveTheDecodeErrorWithItsPath) {
     struct Case {
         Bytes reply;
         std::string inner;
@@ -78,7 +78,7 @@ TEST_F(UnaryCalls, MalformedRepliesGiveTheDecodeErrorWithItsPath) {
     }
 }
 
-TEST_F(UnaryCalls, SendTransactionAnswers) {
+TEST_F(GrpcUnaryCalls, SendTransactionAnswers) {
     struct Case {
         std::int32_t code;
         std::string message;
@@ -111,7 +111,7 @@ TEST_F(UnaryCalls, SendTransactionAnswers) {
     EXPECT_EQ(requests.back().request, (Bytes{0x0A, 0x03, 1, 2, 3})) << "the request carries data alone";
 }
 
-TEST_F(UnaryCalls, AcceptedTransactionIsMinedIntoTheNextBlock) {
+TEST_F(GrpcUnaryCalls, AcceptedTransactionIsMinedIntoTheNextBlock) {
     zentara::sim::lightd::TransactionV4 tx;
     tx.vout.push_back({5000, {0x51}});
     const auto bytes = zentara::sim::lightd::serialize(tx);
@@ -133,14 +133,14 @@ TEST_F(UnaryCalls, AcceptedTransactionIsMinedIntoTheNextBlock) {
     EXPECT_EQ(error_text(garbage), "Error: SendResponse { error_code: -22, error_message: \"TX decode failed\" }");
 }
 
-TEST_F(UnaryCalls, UnimplementedMethodGivesTheStatusText) {
+TEST_F(GrpcUnaryCalls, UnimplementedMethodGivesTheStatusText) {
     server.set_unimplemented("GetCoinsupply");
     auto supply = get_coinsupply(server.uri(), false);
     ASSERT_TRUE(is_error(supply));
     EXPECT_EQ(error_text(supply).rfind("grpc-status: Unimplemented", 0), 0u) << error_text(supply);
 }
 
-TEST_F(UnaryCalls, UnreachableServerFailsPromptlyWithTheTransportError) {
+TEST_F(GrpcUnaryCalls, UnreachableServerFailsPromptlyWithTheTransportError) {
     test::LogCapture log;
     const std::string uri = "http://127.0.0.1:" + std::to_string(test::closed_port());
     const auto started = std::chrono::steady_clock::now();
@@ -155,21 +155,21 @@ TEST_F(UnaryCalls, UnreachableServerFailsPromptlyWithTheTransportError) {
     EXPECT_EQ(error_text(info).rfind("transport error", 0), 0u);
 }
 
-TEST_F(UnaryCalls, MissingReplyMessageIsInternal) {
+TEST_F(GrpcUnaryCalls, MissingReplyMessageIsInternal) {
     server.set_stream_error("GetLatestBlock", 0, 0, "");
     auto tip = get_latest_block(server.uri(), false);
     ASSERT_TRUE(is_error(tip));
     EXPECT_EQ(error_text(tip), "Error getting latest block grpc-status: Internal, grpc-message: \"Missing response message.\"");
 }
 
-TEST_F(UnaryCalls, ServerStatusIsPassedOn) {
+TEST_F(GrpcUnaryCalls, ServerStatusIsPassedOn) {
     server.set_stream_error("GetLightdInfo", 0, 14, "node is warming up");
     auto info = get_info(server.uri(), false);
     ASSERT_TRUE(is_error(info));
     EXPECT_EQ(error_text(info), "grpc-status: Unavailable, grpc-message: \"node is warming up\"");
 }
 
-TEST_F(UnaryCalls, StalledServerMeetsTheDeadline) {
+TEST_F(GrpcUnaryCalls, StalledServerMeetsTheDeadline) {
     CallLimits limits;
     limits.call_deadline = 300ms;
     set_call_limits(limits);
@@ -181,7 +181,7 @@ TEST_F(UnaryCalls, StalledServerMeetsTheDeadline) {
     EXPECT_EQ(error_text(result).rfind("grpc-status: DeadlineExceeded", 0), 0u) << error_text(result);
 }
 
-TEST_F(UnaryCalls, TwoCallsAtOnceUseTwoConnections) {
+TEST_F(GrpcUnaryCalls, TwoCallsAtOnceUseTwoConnections) {
     Result<LightdInfo> first = ErrorText{"not run"};
     Result<BlockId> second = ErrorText{"not run"};
     std::thread a([&] { first = get_info(server.uri(), false); });
@@ -193,7 +193,7 @@ TEST_F(UnaryCalls, TwoCallsAtOnceUseTwoConnections) {
     EXPECT_EQ(server.connection_count(), 2u);
 }
 
-TEST(SendMessage, TxidUnquoting) {
+TEST(GrpcSendMessage, TxidUnquoting) {
     struct Case {
         std::string in;
         std::string out;

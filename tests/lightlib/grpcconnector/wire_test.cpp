@@ -5,7 +5,7 @@
 namespace grpcconnector::wire {
 namespace {
 
-TEST(Wire, VarintRoundTripsAtTheEdges) {
+TEST(GrpcWire, VarintRoundTripsAtTheEdges) {
     for (std::uint64_t value : {0ull, 1ull, 127ull, 128ull, 300ull, 0xFFFFFFFFull, 0xFFFFFFFFFFFFFFFFull}) {
         Bytes out;
         Writer(out).varint(value);
@@ -17,7 +17,7 @@ TEST(Wire, VarintRoundTripsAtTheEdges) {
     }
 }
 
-TEST(Wire, MalformedKeysAndVarints) {
+TEST(GrpcWire, MalformedKeysAndVarints) {
     struct Case {
         Bytes input;
         std::string description;
@@ -41,7 +41,7 @@ TEST(Wire, MalformedKeysAndVarints) {
     }
 }
 
-TEST(Wire, SkipsUnknownFieldsOfEveryType) {
+TEST(GrpcWire, SkipsUnknownFieldsOfEveryType) {
     struct Case {
         Bytes field;  // key already read: the bytes after it
         WireType type;
@@ -73,7 +73,7 @@ TEST(Wire, SkipsUnknownFieldsOfEveryType) {
     }
 }
 
-TEST(Wire, DeeplyNestedGroupsHitTheRecursionLimit) {
+TEST(GrpcWire, DeeplyNestedGroupsHitTheRecursionLimit) {
     Bytes input;
     for (int i = 0; i < 120; ++i) input.push_back(0x7B);  // start group 15
     Reader reader(input);
@@ -85,13 +85,13 @@ TEST(Wire, DeeplyNestedGroupsHitTheRecursionLimit) {
     EXPECT_EQ(failure->description, "recursion limit reached");
 }
 
-TEST(Wire, WrongWireTypeNamesBothTypes) {
+TEST(GrpcWire, WrongWireTypeNamesBothTypes) {
     const auto failure = check_wire_type(WireType::LengthDelimited, WireType::Varint);
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(failure->description, "invalid wire type: Varint (expected LengthDelimited)");
 }
 
-TEST(Wire, Utf8Validation) {
+TEST(GrpcWire, Utf8Validation) {
     struct Case {
         Bytes input;
         bool valid;
@@ -109,12 +109,12 @@ TEST(Wire, Utf8Validation) {
     for (const auto& c : cases) EXPECT_EQ(is_utf8(c.input), c.valid);
 }
 
-TEST(Wire, ErrorTextListsThePathInnermostFirst) {
+TEST(GrpcWire, ErrorTextListsThePathInnermostFirst) {
     DecodeError error{"invalid varint", {{"CompactTx", "outputs"}, {"CompactBlock", "vtx"}}};
     EXPECT_EQ(error.to_string(), "failed to decode Protobuf message: CompactTx.outputs: CompactBlock.vtx: invalid varint");
 }
 
-TEST(Wire, NegativeInt32TravelsAsTenBytes) {
+TEST(GrpcWire, NegativeInt32TravelsAsTenBytes) {
     Bytes out;
     Writer(out).int32_field(1, -26);
     EXPECT_EQ(out, (Bytes{0x08, 0xE6, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01}));

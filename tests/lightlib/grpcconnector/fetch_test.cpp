@@ -1,0 +1,226 @@
+#include "lightlib/grpcconnector/fetch.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include "lightlib/grpcconnector/connection.h"
+#include "service.pb.h"
+#include "sim_support.h"
+#include "tools/sim/lightd/server.h"
+
+namespace grpcconnector {
+namespace {
+
+using zentara::sim::lightd::LightServer;
+using zentara::sim::lightd::ServerOptions;
+using namespace std::chrono_literals;
+namespace rpc = ::cash::z::wallet::sdk::rpc;
+
+struct Collected {
+    std::mutex mutex;
+    std::vector<std::uint64_t> heights;
+    std::vector<Bytes> blocks;
+};
+
+BlockHandler collect_into(Collected& collected, std::chrono::milliseconds per_block = 0ms) {
+    return [&collected, per_block](Bytes bytes, std::uint64_t height) {
+        if (per_block.count()) std::this_thread::sleep_for(per_block);
+        std::lock_guard lock(collected.mutex);
+        collected.heights.push_back(height);
+        collected.blocks.push_back(std::move(bytes));
+    };
+}
+
+class GrpcBlockFetch : public ::testing::Test {
+protected:
+    void TearDown() override { set_call_limits(CallLimits{}); }
+    LightServer server{ServerOptions{}};
+    test::TestPool pool{2};
+};
+
+TEST_F(GrpcBlockFetch, RangeRequestsOnTheWire) {
+    struct Case {
+        std::uint64_t start;
+        std::uint64_t end;
+        Bytes wire;
+    };
+    const Case cases[] = {
+        {5, 10, {0x0A, 0x02, 0x08, 0x05, 0x12, 0x02, 0x08, 0x0A}},
+        {0, 10, {0x0A, 0x00, 0x12, 0x02, 0x08, 0x0A}},
+    };
+    for (const auto& c : cases) {
+        Collected collected;
+        auto result = get_block_range(server.uri(), c.start, c.end, false, pool.submitter(), collect_into(collected));
+        ASSERT_FALSE(is_error(result)) << error_text(result);
+        EXPECT_TRUE(collected.heights.empty()) << "the chain starts at 100: nothing streamed, handler never called";
+        const auto requests = server.requests();
+        ASSERT_FALSE(requests.empty());
+        EXPECT_EQ(requests.back().method, "GetBlockRange");
+        EXPECT_EQ(requests.back().request, c.wire);
+    }
+}
+
+TEST_F(GrpcBlockFetch, BlocksReachTheHandlerInOrderBeforeTheCallReturns) {
+    server.set_tip_height(140);
+    server.set_unknown_fields(true);
+    Collected collected;
+    auto result = get_block_range(server.uri(), 110, 140, false, pool.submitter(), collect_into(collected, 2ms));
+    ASSERT_FALSE(is_error(result)) << error_text(result);
+    ASSERT_EQ(collected.heights.size(), 31u);
+    for (std::size_t i = 0; i < collected.heights.size(); ++i) EXPECT_EQ(collected.heights[i], 110 + i);
+
+    // The handler gets the block encoded again, unknown fields gone.
+    rpc::CompactBlock block;
+    ASSERT_TRUE(block.ParseFromArray(collected.blocks[0].data(), static_cast<int>(collected.blocks[0].size())));
+    EXPECT_EQ(block.height(), 110u);
+    const auto hash = server.block_hash(110);
+    EXPECT_EQ(block.hash(), std::string(hash.begin(), hash.end()));
+    EXPECT_EQ(block.vtx_size(), 1);
+    EXPECT_EQ(block.vtx(0).outputs(0).ciphertext().size(), 52u);
+    EXPECT_EQ(block.SerializeAsString(), std::string(collected.blocks[0].begin(), collected.blocks[0].end()));
+}
+
+TEST_F(GrpcBlockFetch, ReorgedBlocksComeWithNewHashes) {
+    Collected before;
+    ASSERT_FALSE(is_error(get_block_range(server.uri(), 115, 120, false, pool.submitter(), collect_into(before))));
+    server.reorg_from(118);
+    Collected after;
+    ASSERT_FALSE(is_error(get_block_range(server.uri(), 115, 120, false, pool.submitter(), collect_into(after))));
+    ASSERT_EQ(after.blocks.size(), 6u);
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(before.blocks[i] == after.blocks[i], i < 3) << i;
+}
+
+TEST_F(GrpcBlockFetch, MidStreamErrorEndsTheFetchAndQueuedBlocksAreStillHandled) {
+    test::LogCapture log;
+    server.set_stream_error("GetBlockRange", 3, 13, "boom");
+    Collected collected;
+    auto result = get_block_range(server.uri(), 101, 110, false, pool.submitter(), collect_into(collected, 20ms));
+    ASSERT_TRUE(is_error(result));
+    EXPECT_EQ(error_text(result), "Error fetching blocks Status { code: Internal, message: \"boom\" }");
+    EXPECT_EQ(log.count(error_text(result)), 1u);
+    ASSERT_TRUE(log.wait_for("Error sending completion signal: SendError { .. }", 3s));
+    std::lock_guard lock(collected.mutex);
+    EXPECT_EQ(collected.heights, (std::vector<std::uint64_t>{101, 102, 103}));
+}
+
+TEST_F(GrpcBlockFetch, RefusedCallLogsTheLostCompletion) {
+    test::LogCapture log;
+    server.set_unimplemented("GetBlockRange");
+    Collected collected;
+    auto result = get_block_range(server.uri(), 101, 110, false, pool.submitter(), collect_into(collected));
+    ASSERT_TRUE(is_error(result));
+    EXPECT_EQ(error_text(result).rfind("Error fetching blocks Status { code: Unimplemented", 0), 0u)
+        << error_text(result);
+    EXPECT_TRUE(log.wait_for("Error sending completion signal: SendError { .. }", 3s));
+}
+
+TEST_F(GrpcBlockFetch, UndecodableBlockEndsTheStream) {
+    test::LogCapture log;
+    // a transaction whose fields overrun its declared length
+    server.set_raw_replies("GetBlockRange", {{0x10, 0x65}, {0x10, 0x66, 0x3A, 0x02, 0x12, 0x02, 0x00, 0x00}});
+    Collected collected;
+    auto result = get_block_range(server.uri(), 101, 102, false, pool.submitter(), collect_into(collected));
+    ASSERT_TRUE(is_error(result));
+    EXPECT_EQ(error_text(result),
+              "Error fetching blocks Status { code: Internal, message: \"failed to decode Protobuf message: "
+              "CompactBlock.vtx: delimited length exceeded\" }");
+    EXPECT_TRUE(log.wait_for("Error sending completion signal", 3s)) << "the consumer has let go of the handler";
+}
+
+TEST_F(GrpcBlockFetch, UnreachableServer) {
+    Collected collected;
+    auto result = get_block_range("http://127.0.0.1:" + std::to_string(test::closed_port()), 1, 2, false,
+                                  pool.submitter(), collect_into(collected));
+    ASSERT_TRUE(is_error(result));
+    EXPECT_EQ(error_text(result).rfind("Error fetching blocks TransportError", 0), 0u) << error_text(result);
+}
+
+TEST_F(GrpcBlockFetch, DownloadWaitsForTheScanWithoutTimingOut) {
+    CallLimits limits;
+    limits.block_queue_capacity = 1;
+    limits.stream_idle_timeout = 250ms;
+    set_call_limits(limits);
+    Collected collected;
+    // Scanning (8 x 80 ms) takes longer than the idle limit: waiting for room is not idleness.
+    auto result = get_block_range(server.uri(), 101, 108, false, pool.submitter(), collect_into(collected, 80ms));
+    ASSERT_FALSE(is_error(result)) << error_text(result);
+    EXPECT_EQ(collected.heights.size(), 8u);
+}
+
+TEST_F(GrpcBlockFetch, StalledStreamMeetsTheIdleTimeout) {
+    CallLimits limits;
+    limits.stream_idle_timeout = 300ms;
+    set_call_limits(limits);
+    server.set_stall("GetBlockRange", 2, 10s);
+    test::LogCapture log;
+    Collected collected;
+    const auto started = std::chrono::steady_clock::now();
+    auto result = get_block_range(server.uri(), 101, 110, false, pool.submitter(), collect_into(collected));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
+    ASSERT_TRUE(is_error(result));
+    EXPECT_EQ(error_text(result).rfind("Error fetching blocks Status { code: DeadlineExceeded", 0), 0u)
+        << error_text(result);
+    EXPECT_TRUE(log.wait_for("Error sending completion signal", 3s));
+}
+
+class GrpcTransactionFetch : public ::testing::Test {
+protected:
+    LightServer server{ServerOptions{}};
+};
+
+TEST_F(GrpcTransactionFetch, IdGoesOutUnchangedAndTheDataComesBack) {
+    const std::string address = test::main_taddr(0x42);
+    const auto txid = server.queue_transparent_payment(address, 150000);
+    server.mine_block();
+    auto result = get_transaction(server.uri(), std::span<const std::uint8_t, 32>(txid), false);
+    ASSERT_FALSE(is_error(result)) << error_text(result);
+    EXPECT_EQ(std::get<Bytes>(result), server.find_transaction(txid)->data);
+    Bytes wire = {0x1A, 0x20};
+    wire.insert(wire.end(), txid.begin(), txid.end());
+    EXPECT_EQ(server.requests().back().request, wire);
+}
+
+TEST_F(GrpcTransactionFetch, UnknownIdIsAnError) {
+    test::LogCapture log;
+    const std::array<std::uint8_t, 32> id{};
+    auto result = get_transaction(server.uri(), id, false);
+    ASSERT_TRUE(is_error(result));
+    EXPECT_EQ(error_text(result),
+              "Error in get_transaction runtime grpc-status: NotFound, grpc-message: \"transaction not found\"");
+    EXPECT_EQ(log.count(error_text(result)), 1u);
+}
+
+TEST_F(GrpcTransactionFetch, AddressHistoryInStreamOrder) {
+    const std::string address = test::main_taddr(0x07);
+    const auto first = server.queue_transparent_payment(address, 1000);
+    server.queue_transparent_payment(test::main_taddr(0x08), 1000);
+    const std::uint64_t h1 = server.mine_block();
+    const auto second = server.queue_transparent_payment(address, 2000);
+    const std::uint64_t h2 = server.mine_block();
+
+    std::vector<std::pair<Bytes, std::uint64_t>> seen;
+    auto result = get_address_txids(server.uri(), address, 100, h2, false,
+                                    [&](Bytes data, std::uint64_t height) { seen.emplace_back(std::move(data), height); });
+    ASSERT_FALSE(is_error(result)) << error_text(result);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].first, server.find_transaction(first)->data);
+    EXPECT_EQ(seen[0].second, h1);
+    EXPECT_EQ(seen[1].first, server.find_transaction(second)->data);
+    EXPECT_EQ(seen[1].second, h2);
+}
+
+TEST_F(GrpcTransactionFetch, RefusedAddressHistory) {
+    test::LogCapture log;
+    server.set_unimplemented("GetAddressTxids");
+    auto result = get_address_txids(server.uri(), test::main_taddr(1), 100, 120, false, [](Bytes, std::uint64_t) {});
+    ASSERT_TRUE(is_error(result));
+    EXPECT_EQ(error_text(result).rfind("Error with get_address_txids runtime Status { code: Unimplemented", 0), 0u)
+        << error_text(result);
+    EXPECT_EQ(log.count("Error getting address txids: Status { code: Unimplemented"), 1u);
+}
+
+}  // namespace
+}  // namespace grpcconnector
