@@ -45,6 +45,10 @@ std::vector<Fr> quotient(const EvaluationDomain& domain, const r1cs::ConstraintS
     domain.divideByVanishingOnCoset(a);
     domain.icosetFft(a);
     a.pop_back();
+    // b and c are evaluations of the witness: wiped with it.
+    for (auto* v : {&b, &c}) {
+        for (auto& x : *v) x.wipe();
+    }
     return a;
 }
 
@@ -92,6 +96,9 @@ std::optional<Proof> createProof(const Parameters& params, const r1cs::Constrain
                multiexp(part(params.bG1, bInputs.size(), bAux.size()), bAux);
     G2 b2Sum = multiexp(part(params.bG2, 0, bInputs.size()), bInputs) +
                multiexp(part(params.bG2, bInputs.size(), bAux.size()), bAux);
+    for (auto* v : {&h, &aAux, &bAux}) {
+        for (auto& x : *v) x.wipe();
+    }
 
     // A = alpha + sum a_i A_i + r delta; B = beta + sum a_i B_i + s delta;
     // C = sum_aux a_i L_i + H + s A + r B1 - r s delta.

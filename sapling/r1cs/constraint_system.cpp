@@ -6,6 +6,10 @@ ConstraintSystem::ConstraintSystem(bool withValues) : withValues_(withValues) {
     if (withValues_) inputs_.push_back(Fr::one());
 }
 
+ConstraintSystem::~ConstraintSystem() {
+    for (auto& v : aux_) v.wipe();
+}
+
 Variable ConstraintSystem::allocAux(const std::optional<Fr>& value) {
     if (withValues_) aux_.push_back(value.value_or(Fr::zero()));
     return {Variable::Kind::Aux, static_cast<std::uint32_t>(numAux_++)};

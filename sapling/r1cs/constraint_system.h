@@ -70,6 +70,10 @@ struct Constraint {
 class ConstraintSystem {
 public:
     explicit ConstraintSystem(bool withValues);
+    // The witness holds the prover's secrets (nsk, rcm, esk, alpha and their bits): wiped here.
+    ~ConstraintSystem();
+    ConstraintSystem(const ConstraintSystem&) = delete;
+    ConstraintSystem& operator=(const ConstraintSystem&) = delete;
 
     bool hasValues() const { return withValues_; }
 
