@@ -1,9 +1,9 @@
 #include "ui/render/imgui_acrylic.h"
 
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
-#include <algorithm>
-
+#include "acrylic_test_scene.h"
 #include "gl_test_window.h"
 #include "ui/render/acrylic_backend.h"
 #include "ui/schema/acrylic_capture.h"
@@ -14,41 +14,7 @@ namespace {
 using test::GLWindow;
 using test::ImGuiFrames;
 using test::LogCapture;
-
-constexpr int kWidth = 200;
-constexpr int kHeight = 100;
-
-// Black on the left half, white on the right, as the window background.
-void paintHalves() {
-    ImDrawList* list = ImGui::GetBackgroundDrawList();
-    list->AddRectFilled(ImVec2(0, 0), ImVec2(kWidth / 2, kHeight), IM_COL32(0, 0, 0, 255));
-    list->AddRectFilled(ImVec2(kWidth / 2, 0), ImVec2(kWidth, kHeight), IM_COL32(255, 255, 255, 255));
-}
-
-void paintHalvesAndCapture() {
-    paintHalves();
-    ImGui::GetBackgroundDrawList()->AddCallback(ImGuiAcrylic::GetCaptureCallback(), nullptr);
-    ImGui::GetBackgroundDrawList()->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
-}
-
-ImGuiAcrylic::AcrylicParams opaqueParams(float radius) {
-    ImGuiAcrylic::AcrylicParams params = ImGuiAcrylic::DefaultParams();
-    params.blurRadius = radius;
-    params.absoluteRadius = true;
-    params.noiseOpacity = 0.0f;
-    params.fallbackColor.w = 1.0f;
-    return params;
-}
-
-std::vector<int> redRow(int y) {
-    std::vector<int> row;
-    for (int x = 0; x < kWidth; ++x) row.push_back(test::ScreenPixel(x, y, kHeight)[0]);
-    return row;
-}
-
-int intermediateCount(const std::vector<int>& row) {
-    return static_cast<int>(std::count_if(row.begin(), row.end(), [](int v) { return v > 20 && v < 235; }));
-}
+using namespace test::acrylic;
 
 TEST(ImGuiAcrylic, BeforeInitGettersGiveDefaultsAndRectsUseTheFallbackColour) {
     EXPECT_FLOAT_EQ(ImGuiAcrylic::GetBlurAmount(), 1.0f);
@@ -176,7 +142,7 @@ TEST(ImGuiAcrylic, WarmUpCapturesTheFirstFourFramesAndInvalidationTwoMore) {
     ImGuiAcrylic::Shutdown();
 }
 
-TEST(ImGuiAcrylic, HalfBlackHalfWhiteBlursToAMonotonicRamp) {
+TEST(ImGuiAcrylic, AResizeAfterTheWarmUpAsksForTwoCaptures) {
     GLWindow w(kWidth, kHeight);
     ZENTARA_REQUIRE_GL_WINDOW(w);
     ASSERT_TRUE(w.initContext());
@@ -184,81 +150,47 @@ TEST(ImGuiAcrylic, HalfBlackHalfWhiteBlursToAMonotonicRamp) {
     frames.frame([] {});
     ASSERT_TRUE(ImGuiAcrylic::Init());
     ImGuiAcrylic::SetSettings(AcrylicSettings{});
-    frames.frame([] {
-        ImGuiAcrylic::NewFrame(kWidth, kHeight);
-        paintHalvesAndCapture();
-    });
-    ASSERT_TRUE(AcrylicBackend::instance().hasCapture());
-    frames.frame([] {
-        ImGuiAcrylic::NewFrame(kWidth, kHeight);
-        ImGuiAcrylic::DrawAcrylicRect(ImGui::GetForegroundDrawList(), ImVec2(0, 0), ImVec2(kWidth, kHeight),
-                                      opaqueParams(12.0f));
-    });
-    const std::vector<int> row = redRow(kHeight / 2);
-    for (int x = 1; x < kWidth; ++x) EXPECT_GE(row[x] + 2, row[x - 1]) << "at x=" << x;
-    EXPECT_LT(row[0], 10);
-    EXPECT_GT(row[kWidth - 1], 245);
-    EXPECT_GT(row[kWidth / 2], 60);
-    EXPECT_LT(row[kWidth / 2 - 1], 200);
-    EXPECT_GE(intermediateCount(row), 8);
-    ImGuiAcrylic::Shutdown();
-}
-
-TEST(ImGuiAcrylic, TwoRadiiInOneFrameEachKeepTheirOwnBlur) {
-    GLWindow w(kWidth, kHeight);
-    ZENTARA_REQUIRE_GL_WINDOW(w);
-    ASSERT_TRUE(w.initContext());
-    ImGuiFrames frames(kWidth, kHeight);
-    frames.frame([] {});
-    ASSERT_TRUE(ImGuiAcrylic::Init());
-    ImGuiAcrylic::SetSettings(AcrylicSettings{});
-    frames.frame([] {
-        ImGuiAcrylic::NewFrame(kWidth, kHeight);
-        paintHalvesAndCapture();
-    });
+    for (int i = 0; i < 5; ++i)
+        frames.frame([] {
+            ImGuiAcrylic::NewFrame(kWidth, kHeight);
+            paintHalvesAndCapture();
+        });
     AcrylicBackend& backend = AcrylicBackend::instance();
-    const auto drawPanels = [] {
-        ImGuiAcrylic::NewFrame(kWidth, kHeight);
-        ImDrawList* list = ImGui::GetForegroundDrawList();
-        ImGuiAcrylic::DrawAcrylicRect(list, ImVec2(0, 0), ImVec2(kWidth, kHeight / 2), opaqueParams(2.0f));
-        ImGuiAcrylic::DrawAcrylicRect(list, ImVec2(0, kHeight / 2), ImVec2(kWidth, kHeight), opaqueParams(40.0f));
-        // A radius within 0.1 of one already blurred reuses it.
-        ImGuiAcrylic::DrawAcrylicRect(list, ImVec2(0, 0), ImVec2(1, 1), opaqueParams(40.05f));
-    };
-    frames.frame(drawPanels);
-    const std::uint64_t runs = backend.blurRuns();
-    EXPECT_EQ(runs, 4u);  // two radii at quality 2: two passes each
-    const int sharp = intermediateCount(redRow(kHeight / 4));
-    const int soft = intermediateCount(redRow(3 * kHeight / 4));
-    EXPECT_GT(soft, sharp + 10) << "sharp " << sharp << " soft " << soft;
-    frames.frame(drawPanels);  // nothing captured since: both results are reused
-    EXPECT_EQ(backend.blurRuns(), runs);
-    EXPECT_EQ(intermediateCount(redRow(kHeight / 4)), sharp);
+    EXPECT_EQ(backend.recaptureFrames(), 0);
+    ImGuiAcrylic::NewFrame(kWidth - 10, kHeight);
+    EXPECT_EQ(backend.recaptureFrames(), 2);
+    EXPECT_EQ(backend.viewportWidth(), kWidth - 10);
     ImGuiAcrylic::Shutdown();
 }
 
-TEST(ImGuiAcrylic, ReduceTransparencyDrawsTheSolidColourAndCapturesNothing) {
+TEST(ImGuiAcrylic, WrappersPaintBehindAndKeepTheColourStack) {
     GLWindow w(kWidth, kHeight);
     ZENTARA_REQUIRE_GL_WINDOW(w);
     ASSERT_TRUE(w.initContext());
     ImGuiFrames frames(kWidth, kHeight);
-    frames.frame([] {});
-    ASSERT_TRUE(ImGuiAcrylic::Init());
-    ImGuiAcrylic::SetSettings(AcrylicSettings{});
-    ImGuiAcrylic::SetReduceTransparency(true);
-    ImGuiAcrylic::SetUiOpacity(0.5f);
     ImGuiAcrylic::AcrylicParams params = opaqueParams(30);
     params.fallbackColor = ImVec4(1.0f, 0.0f, 0.0f, 1.0f);
+    int stackBefore = -1;
+    int stackAfter = -1;
+    bool popupOpen = true;
     frames.frame([&] {
-        ImGuiAcrylic::NewFrame(kWidth, kHeight);
-        paintHalvesAndCapture();
-        ImGuiAcrylic::DrawAcrylicRect(ImGui::GetForegroundDrawList(), ImVec2(0, 0), ImVec2(kWidth, kHeight), params);
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(kWidth, kHeight));
+        const bool visible = ImGuiAcrylic::BeginAcrylicWindow("panel", nullptr, ImGuiWindowFlags_NoDecoration, params);
+        if (visible) {
+            ImGui::Button("item");
+            stackBefore = GImGui->ColorStack.Size;
+            popupOpen = ImGuiAcrylic::BeginAcrylicPopupContextItem("menu", ImGuiPopupFlags_MouseButtonRight, params);
+            if (popupOpen) ImGuiAcrylic::EndAcrylicPopup();
+            stackAfter = GImGui->ColorStack.Size;
+        }
+        ImGuiAcrylic::EndAcrylicWindow();
     });
-    EXPECT_EQ(AcrylicBackend::instance().captureCount(), 0u);
-    const auto left = test::ScreenPixel(10, 50, kHeight);  // red at half alpha over black
-    EXPECT_NEAR(left[0], 128, 2);
-    EXPECT_EQ(left[1], 0);
-    ImGuiAcrylic::Shutdown();
+    EXPECT_FALSE(popupOpen);
+    EXPECT_EQ(stackBefore, stackAfter);
+    EXPECT_EQ(GImGui->ColorStack.Size, 0);
+    // Not initialised: the window's rectangle is the solid fallback colour.
+    EXPECT_EQ(test::ScreenPixel(150, 80, kHeight), (std::vector<unsigned char>{255, 0, 0, 255}));
 }
 
 }  // namespace
