@@ -78,6 +78,14 @@ std::string transactionProgressText(const TransactionProgress& progress) {
     return tr("tx_progress_finalizing");
 }
 
+void popLastCharacter(std::string& text) {
+    while (!text.empty()) {
+        const auto byte = static_cast<unsigned char>(text.back());
+        text.pop_back();
+        if ((byte & 0xC0) != 0x80) return;
+    }
+}
+
 std::string shutdownElapsedText(float elapsedSeconds) {
     const int n = static_cast<int>(elapsedSeconds);
     if (n > 59) return formatText(tr("appx_n_min_n_sec"), n / 60, n % 60);

@@ -46,6 +46,9 @@ struct TransactionProgress {
 };
 std::string transactionProgressText(const TransactionProgress& progress);
 
+// Removes the last whole UTF-8 character of `text` (nothing for an empty text).
+void popLastCharacter(std::string& text);
+
 // The shutdown overlay's elapsed time: "%d seconds" below a minute, else "%d min %d sec".
 std::string shutdownElapsedText(float elapsedSeconds);
 

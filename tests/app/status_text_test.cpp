@@ -63,3 +63,20 @@ TEST(StatusText, ShutdownElapsed) {
 
 }  // namespace
 }  // namespace zentara
+
+namespace zentara {
+namespace {
+
+TEST(StatusText, PopsWholeUtf8Characters) {
+    std::string text = "ab\xC2\xB7\xE2\x80\xA6";
+    popLastCharacter(text);
+    EXPECT_EQ(text, "ab\xC2\xB7");
+    popLastCharacter(text);
+    EXPECT_EQ(text, "ab");
+    std::string empty;
+    popLastCharacter(empty);
+    EXPECT_EQ(empty, "");
+}
+
+}  // namespace
+}  // namespace zentara

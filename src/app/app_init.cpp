@@ -1,0 +1,101 @@
+#include <filesystem>
+#include <system_error>
+
+#include "app/app.h"
+#include "app/display_scale.h"
+#include "i18n/i18n.h"
+#include "ui/schema/base_schema_file.h"
+#include "ui/theme/skin_manager.h"
+#include "util/config_setup.h"
+#include "util/logger.h"
+#include "util/paths.h"
+
+namespace zentara {
+
+bool App::init() {
+    logInitStart();
+    loadSettings();
+    requestEmojiFontRebuild();
+    resaveUpgradedSettings();
+    applySavedFontScale();
+    createConfigFolders();
+    checkActiveWalletFile();
+    loadUiSchema();
+    activateSkin();
+    loadLanguage();
+    startNodeRpc();
+    loadAddressBookAndWalletIndex();
+    DEBUG_LOG("Initialization complete\n");
+    return true;
+}
+
+void App::logInitStart() { DEBUG_LOG("Initializing VantorMorvel...\n"); }
+
+void App::loadSettings() {
+    auto settings = std::make_unique<Settings>();
+    if (!settings->load()) DEBUG_LOG("Warning: Could not load settings, using defaults\n");
+    settings_ = std::move(settings);
+}
+
+void App::requestEmojiFontRebuild() {
+    if (settings_->chat_emoji_color) font_rebuild_requested_ = true;
+}
+
+void App::resaveUpgradedSettings() {
+    if (!settings_->needs_resave) return;
+    DEBUG_LOG("[INFO] Wallet upgraded \xE2\x80\x94 re-saving settings with new defaults\n");
+    settings_->save();
+    settings_->needs_resave = false;
+}
+
+void App::applySavedFontScale() {
+    const float saved = settings_->font_scale;
+    if (saved <= 1.0f) return;
+    DisplayScale& scale = displayScale();
+    scale.userZoom = std::min(saved, 1.5f);
+    if (scale.userZoom != scale.builtZoom) scale.zoomChanged = true;
+    DEBUG_LOG("App: Applied saved font scale %.1fx\n", saved);
+}
+
+void App::createConfigFolders() { util::initConfigDir(); }
+
+void App::checkActiveWalletFile() {
+    const std::string name = settings_->active_wallet_file;
+    if (name.empty() || name == "wallet.dat") return;
+    std::error_code error;
+    const auto status = std::filesystem::status(std::filesystem::path(util::getDataDir()) / name, error);
+    if (!error && std::filesystem::exists(status)) return;
+    DEBUG_LOG("[App] active wallet '%s' not found at startup \xE2\x80\x94 falling back to wallet.dat\n", name.c_str());
+    settings_->active_wallet_file = "wallet.dat";
+    settings_->save();
+}
+
+void App::loadUiSchema() { ui::loadBaseSchema(); }
+
+void App::activateSkin() {
+    ui::SkinManager& skins = ui::SkinManager::instance();
+    skins.refresh();
+    skins.onImagesChanged = [this](const std::string& background, const std::string&) {
+        loadSkinBackground(background);
+    };
+    const std::string id = settings_->skin_id.empty() ? "zentara" : settings_->skin_id;
+    if (settings_->gradient_background) skins.setGradientBackground(true);
+    skins.setActiveSkin(id);
+}
+
+void App::loadLanguage() {
+    if (!settings_->language.empty()) I18n::instance().loadLanguage(settings_->language);
+}
+
+void App::startNodeRpc() {
+    rpc_ = std::make_unique<rpc::RPCClient>();
+    worker_ = std::make_unique<rpc::RPCWorker>();
+    worker_->start();
+}
+
+void App::loadAddressBookAndWalletIndex() {
+    address_book_.load();
+    wallet_index_.load();
+}
+
+}  // namespace zentara

@@ -1,0 +1,261 @@
+#include <algorithm>
+
+#include "app/app.h"
+#include "app/display_scale.h"
+#include "app/perf_log.h"
+#include "app/schema_metric.h"
+#include "app/sidebar.h"
+#include "ui/schema/ui_schema.h"
+#include "ui/theme/color_palette.h"
+#include "ui/theme/theme_colors.h"
+#include "util/logger.h"
+
+namespace zentara {
+
+namespace {
+
+constexpr const char* kMainWindow = "components.main-window";
+
+float sidebarMetric(const char* key, float fallback, float scale) {
+    return ui::SchemaSize("components.sidebar", key, fallback) * scale;
+}
+
+ImU32 withAlpha(ui::PackedColor color, float factor) {
+    const auto alpha = static_cast<ImU32>(static_cast<float>((color >> IM_COL32_A_SHIFT) & 0xFF) * factor);
+    return (color & ~IM_COL32_A_MASK) | (std::min<ImU32>(alpha, 255) << IM_COL32_A_SHIFT);
+}
+
+}  // namespace
+
+void App::render() {
+    loadHeaderLogos();
+    if (!renderFirstRunGate()) return;
+    beginMainWindow();
+    renderHeader();
+    computeFrameMetrics();
+    updateSidebarWidth();
+    renderSidebarColumn();
+    beginContentArea();
+    renderActivePage();
+    fadePageVertices();
+    endContentArea();
+    renderStatusBarRow();
+    endMainWindow();
+}
+
+// While the first-run wizard runs it is the whole frame; its last stage marks it done once.
+bool App::renderFirstRunGate() {
+    if (wizard_stage_ != 0 && wizard_stage_ != 8) return false;
+    if (wizard_stage_ == 8) {
+        wizard_stage_ = 0;
+        if (settings_) {
+            settings_->wizard_completed = true;
+            settings_->save();
+        }
+    }
+    return true;
+}
+
+void App::beginMainWindow() {
+    frame_.uiScale = displayScale().ui();
+    const float s = frame_.uiScale;
+    const ui::WindowStyle style = ui::UISchema::instance().window(kMainWindow, "window");
+    frame_.padding = ImVec2((style.paddingX > 0 ? style.paddingX : 16) * s, (style.paddingY > 0 ? style.paddingY : 42) * s);
+    frame_.paddingBottom = ui::UISchema::instance().element(kMainWindow, "padding-bottom").size * s;
+
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(viewport->WorkPos);
+    ImGui::SetNextWindowSize(viewport->WorkSize);
+    ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                             ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse |
+                             ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
+                             ImGuiWindowFlags_NoBringToFrontOnFocus;
+    if (ui::IsBackdropActive()) flags |= ImGuiWindowFlags_NoBackground;
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, frame_.padding);
+    ImGui::Begin("MainContent", nullptr, flags);
+    ImGui::PopStyleVar();
+}
+
+void App::renderHeader() {
+    const float s = frame_.uiScale;
+    ui::UISchema& schema = ui::UISchema::instance();
+    const ui::SchemaElement& element = schema.element(kMainWindow, "header-title");
+    const ui::LabelStyle label = schema.label(kMainWindow, "header-title");
+    auto extra = [&](const char* key, float fallback) {
+        const auto it = element.numberProperties.find(key);
+        return (it != element.numberProperties.end() ? it->second : fallback) * s;
+    };
+    const float padX = extra("pad-x", frame_.padding.x / s);
+    const float padY = extra("pad-y", 8);
+    const float logoGap = extra("logo-gap", 8);
+    const float offsetY = extra("offset-y", 0);
+
+    ImFont* font = schema.fontByName(label.font);
+    if (!font) font = ImGui::GetFont();
+    const float size = element.size >= 0 ? element.size * s : ImGui::GetFontSize();
+    const float opacity = label.opacity >= 0 ? label.opacity : 0.7f;
+
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const ImVec2 window = ImGui::GetWindowPos();
+    float x = window.x + padX;
+    if (header_logo_texture_) {
+        const float h = std::max(16 * s, frame_.padding.y - 2 * padY);
+        const float w = header_logo_height_ > 0 ? h * header_logo_width_ / header_logo_height_ : h;
+        const ImVec2 top(x, window.y + padY + offsetY);
+        draw->AddImage(header_logo_texture_, top, ImVec2(top.x + w, top.y + h));
+        x += w + logoGap;
+    }
+    const float y = window.y + offsetY + (frame_.padding.y - size) * 0.5f;
+    const ImU32 color = withAlpha(ui::GetColorPalette().onSurface, opacity);
+    draw->AddText(font, size, ImVec2(x, y), color, "VantorMorvel");
+    const float width = font->CalcTextSizeA(size, FLT_MAX, 0, "VantorMorvel").x;
+    draw->AddText(font, size, ImVec2(x + width, y), color, "Lite");
+}
+
+void App::computeFrameMetrics() {
+    const float s = frame_.uiScale;
+    ui::UISchema& schema = ui::UISchema::instance();
+    const ui::WindowStyle status = schema.window("components.status-bar", "window");
+    frame_.statusBarHeight = status.height > 0 ? status.height * s : 24 * s;
+    const ui::WindowStyle content = schema.window("components.content-area", "window");
+    frame_.contentPadding = ImVec2(content.paddingX, content.paddingY);
+    frame_.marginTop = schema.element("components.content-area", "margin-top").size;
+    frame_.marginBottom = schema.element("components.content-area", "margin-bottom").size;
+    frame_.contentHeight = ImGui::GetContentRegionAvail().y - frame_.statusBarHeight - ImGui::GetStyle().ItemSpacing.y -
+                           frame_.marginTop - frame_.marginBottom;
+}
+
+void App::applySidebarCollapse(float viewportWidth, float uiScale) {
+    const float threshold = sidebarMetric("auto-collapse-threshold", 800, uiScale);
+    const float hysteresis = ui::SchemaSize(kMainWindow, "collapse-hysteresis", 60) * uiScale;
+    ui::applyAutoCollapse(sidebar_, viewportWidth, threshold, hysteresis);
+}
+
+void App::updateSidebarWidth() {
+    const float s = frame_.uiScale;
+    applySidebarCollapse(ImGui::GetMainViewport()->WorkSize.x, s);
+    const float target = sidebar_.collapsed ? sidebarMetric("collapsed-width", 64, s) : sidebarMetric("width", 160, s);
+    ui::animateSidebarWidth(sidebar_width_, target, s, sidebarMetric("collapse-anim-speed", 10, s),
+                            ImGui::GetIO().DeltaTime);
+}
+
+void App::renderSidebarColumn() {
+    ui::SidebarBadges badges;
+    badges.pendingTransactions = pending_badge_.count(state_);
+    badges.miningActive = state_.generate || state_.poolMining;
+
+    util::PerfScope timer("Render.Sidebar");
+    const float windowBottom = ImGui::GetWindowPos().y + ImGui::GetWindowHeight();
+    const float bottomPadding = frame_.paddingBottom;
+    const float height = std::max(sidebarMetric("min-height", 360, frame_.uiScale),
+                                  windowBottom - frame_.statusBarHeight - bottomPadding - ImGui::GetCursorScreenPos().y);
+    const float cursorY = ImGui::GetCursorPosY();
+    int32_t page = current_page_;
+    const bool wasCollapsed = sidebar_.collapsed;
+    ui::RenderSidebar(page, sidebar_width_.width, height, badges, sidebar_.collapsed,
+                      state_.encrypted && state_.locked);
+    if (page != current_page_) setCurrentPage(page);
+    if (badges.exitRequested) beginShutdown();
+    if (sidebar_.collapsed != wasCollapsed) sidebar_.userOverride = true;
+    ImGui::SameLine();
+    ImGui::SetCursorPosY(cursorY);
+}
+
+void App::beginContentArea() {
+    if (current_page_ != last_page_) {
+        const bool reduceMotion = settings_ && settings_->reduce_motion;
+        const bool lowSpec = settings_ && settings_->low_spec_mode;
+        page_fade_ = (lowSpec || reduceMotion) ? 1.0f : 0.0f;
+        last_page_ = current_page_;
+    }
+    if (page_fade_ < 1) {
+        const float speed = ui::SchemaSize(kMainWindow, "page-fade-speed", 8);
+        page_fade_ = std::min(1.0f, page_fade_ + ImGui::GetIO().DeltaTime * speed);
+    }
+    ImGui::SetCursorPosY(ImGui::GetCursorPosY() + frame_.marginTop);
+    ImGui::PushStyleVar(ImGuiStyleVar_Alpha, ImGui::GetStyle().Alpha * page_fade_);
+    const ImVec2 windowPadding = ImGui::GetStyle().WindowPadding;
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding,
+                        ImVec2(frame_.contentPadding.x > 0 ? frame_.contentPadding.x : windowPadding.x,
+                               frame_.contentPadding.y > 0 ? frame_.contentPadding.y : windowPadding.y));
+    ImGuiWindowFlags flags = ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse;
+    if (ui::IsBackdropActive()) flags |= ImGuiWindowFlags_NoBackground;
+    float width = ImGui::GetContentRegionAvail().x;
+    const float maxWidth = ui::SchemaSize("layout", "content-max-width", -1);
+    if (maxWidth > 0 && maxWidth * frame_.uiScale < width) {
+        ImGui::SetCursorPosX(ImGui::GetCursorPosX() + (width - maxWidth * frame_.uiScale) * 0.5f);
+        width = maxWidth * frame_.uiScale;
+    }
+    frame_.contentTop = ImGui::GetCursorScreenPos().y;
+    ImGui::BeginChild("##ContentArea", ImVec2(width, frame_.contentHeight), false, flags);
+    renderNodeStatusBanner();
+    frame_.foregroundVertexStart = ImGui::GetForegroundDrawList()->VtxBuffer.Size;
+}
+
+// Pages that are not built yet leave the content area empty.
+void App::renderActivePage() {
+    util::PerfScope timer("Render.ActiveTab");
+    bool timedOutNow = false;
+    const PageGate gate =
+        decidePageGate(state_, current_page_, ImGui::GetIO().DeltaTime, encryption_wait_, &timedOutNow);
+    if (timedOutNow) {
+        DEBUG_LOG("[App] Encryption state check timed out after 15s \xE2\x80\x94 keeping the wallet pages hidden\n");
+    }
+    switch (gate) {
+        case PageGate::LockScreen:
+        case PageGate::Page:
+            break;
+        case PageGate::Loading:
+            renderLoadingOverlay();
+            break;
+        case PageGate::EncryptionUnknown:
+            renderEncryptionCheckError();
+            break;
+    }
+}
+
+// Pages also draw on the foreground list; the fade-in reaches those vertices here.
+void App::fadePageVertices() {
+    util::PerfScope timer("Render.EdgeFade");
+    if (page_fade_ >= 1) return;
+    ImDrawList* foreground = ImGui::GetForegroundDrawList();
+    for (int i = frame_.foregroundVertexStart; i < foreground->VtxBuffer.Size; ++i) {
+        ImU32& color = foreground->VtxBuffer[i].col;
+        const auto alpha = static_cast<ImU32>(static_cast<float>((color >> IM_COL32_A_SHIFT) & 0xFF) * page_fade_);
+        color = (color & ~IM_COL32_A_MASK) | (alpha << IM_COL32_A_SHIFT);
+    }
+}
+
+void App::endContentArea() {
+    ImGui::EndChild();
+    ImGui::PopStyleVar(2);
+}
+
+void App::renderStatusBarRow() {
+    util::PerfScope timer("Render.StatusBar");
+    const ImVec2 window = ImGui::GetWindowPos();
+    const float bottom = window.y + ImGui::GetWindowHeight();
+    ImGui::SetCursorScreenPos(ImVec2(window.x + frame_.padding.x, bottom - frame_.statusBarHeight - frame_.paddingBottom));
+    renderStatusBar();
+}
+
+void App::endMainWindow() { ImGui::End(); }
+
+void App::renderEncryptionCheckError() {
+    const char* title = "The wallet's encryption state could not be read";
+    const char* detail = "The wallet pages stay hidden until it is known.";
+    const ImVec2 size = ImGui::GetWindowSize();
+    const float line = ImGui::GetTextLineHeightWithSpacing();
+    ImGui::SetCursorPosY(std::max(2 * line, size.y * 0.5f - 2 * line));
+    for (const char* text : {title, detail}) {
+        ImGui::SetCursorPosX(std::max(0.0f, (size.x - ImGui::CalcTextSize(text).x) * 0.5f));
+        ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(text == title ? ui::GetColorPalette().error
+                                                                         : ui::GetColorPalette().onSurfaceMedium),
+                           "%s", text);
+    }
+    const char* retry = "Retry";
+    ImGui::SetCursorPosX(std::max(0.0f, (size.x - ImGui::CalcTextSize(retry).x) * 0.5f - 8));
+    if (ImGui::Button(retry)) retryEncryptionCheck();
+}
+
+}  // namespace zentara

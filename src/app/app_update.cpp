@@ -1,0 +1,52 @@
+#include "app/app.h"
+#include "app/perf_log.h"
+
+namespace zentara {
+
+void App::update() {
+    util::PerfScope timer("Update.Total");
+    clampDeltaTime();
+    if (full_sweep_demo_) return;
+    recordUserActivity();
+    drainWorkerCallbacks();
+    rebuildAddressListWhenDirty();
+    clearClipboardWhenDue();
+}
+
+// A stall must not make every timer and animation jump at once.
+void App::clampDeltaTime() {
+    ImGuiIO& io = ImGui::GetIO();
+    if (io.DeltaTime > 0.25f) io.DeltaTime = 0.25f;
+}
+
+void App::recordUserActivity() {
+    const ImGuiIO& io = ImGui::GetIO();
+    const bool moved = io.MouseDelta.x != 0 || io.MouseDelta.y != 0;
+    const bool clicked = ImGui::IsMouseClicked(ImGuiMouseButton_Left) || ImGui::IsMouseClicked(ImGuiMouseButton_Right);
+    if (moved || clicked || !io.InputQueueCharacters.empty() || ImGui::IsAnyItemActive()) {
+        last_activity_ = std::chrono::steady_clock::now();
+    }
+}
+
+// Results of node calls reach App state here, before anything later in the frame reads it.
+void App::drainWorkerCallbacks() {
+    if (worker_) worker_->drainMainThreadCallbacks();
+    if (fast_worker_) fast_worker_->drainMainThreadCallbacks();
+}
+
+void App::rebuildAddressListWhenDirty() {
+    if (!address_list_dirty_) return;
+    address_list_dirty_ = false;
+    state_.rebuildAddressList();
+}
+
+// Only the text the App copied is erased; what the user copied meanwhile stays.
+void App::clearClipboardWhenDue() {
+    if (clipboard_clear_at_ <= 0 || ImGui::GetTime() < clipboard_clear_at_ || clipboard_hash_ == 0) return;
+    const char* text = ImGui::GetClipboardText();
+    if (text && clipboardHash(text) == clipboard_hash_) ImGui::SetClipboardText("");
+    clipboard_hash_ = 0;
+    clipboard_clear_at_ = 0;
+}
+
+}  // namespace zentara

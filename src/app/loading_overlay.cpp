@@ -1,0 +1,106 @@
+#include <algorithm>
+#include <cmath>
+
+#include "app/app.h"
+#include "app/display_scale.h"
+#include "app/schema_metric.h"
+#include "i18n/i18n.h"
+
+namespace zentara {
+
+namespace {
+
+const char* tr(const char* key) { return I18n::instance().translate(key); }
+
+float loadingMetric(const char* key, float fallback) { return ui::SchemaSize("screens.loading", key, fallback); }
+
+// One centred line of the column; returns its height.
+float centredLine(float& y, float centreX, const std::string& text, const ImVec4& color, float wrap) {
+    const ImVec2 size = ImGui::CalcTextSize(text.c_str(), nullptr, false, wrap);
+    ImGui::SetCursorScreenPos(ImVec2(centreX - std::min(size.x, wrap) * 0.5f, y));
+    ImGui::PushStyleColor(ImGuiCol_Text, color);
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + wrap);
+    ImGui::TextUnformatted(text.c_str());
+    ImGui::PopTextWrapPos();
+    ImGui::PopStyleColor();
+    y += size.y;
+    return size.y;
+}
+
+}  // namespace
+
+void App::renderLoadingOverlay() {
+    const float s = displayScale().ui();
+    const float radius = loadingMetric("spinner-radius", 18) * s;
+    const float thickness = loadingMetric("spinner-thickness", 2.5f) * s;
+    const float speed = loadingMetric("spinner-speed", 2.5f);
+    const float gap = loadingMetric("vertical-gap", 8) * s;
+    const float barHeight = loadingMetric("progress-bar", 6) * s;
+    const float barRounding = loadingMetric("progress-bar", 3) * s;
+    const float barWidth = loadingMetric("progress-width", 260) * s;
+
+    loading_anim_time_ += ImGui::GetIO().DeltaTime;
+    const ImVec2 origin = ImGui::GetWindowPos();
+    const ImVec2 size = ImGui::GetWindowSize();
+    const float centreX = origin.x + size.x / 2;
+    const float line = ImGui::GetTextLineHeightWithSpacing();
+    const float total = 2 * radius + 3 * gap + 3 * line + barHeight;
+    float y = origin.y + std::max(2 * line, (size.y - total) / 2);
+
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const ImVec2 centre(centreX, y + radius + 2 * s);
+    draw->AddCircle(centre, radius, ui::SchemaColor("var(--spinner-track)", IM_COL32(255, 255, 255, 25)), 48,
+                    thickness);
+    const float start = loading_anim_time_ * speed;
+    draw->PathArcTo(centre, radius, start, start + 3.14159265f * 1.5f, 36);
+    draw->PathStroke(ui::SchemaColor("var(--spinner-active)", IM_COL32(255, 218, 0, 200)), 0, thickness);
+    y += 2 * radius + gap + 4 * s;
+
+    const float wrap = std::min(640 * s, 0.8f * size.x);
+    centredLine(y, centreX, status_text_, ImVec4(220 / 255.f, 220 / 255.f, 220 / 255.f, 1), wrap);
+    y += gap;
+    if ((state_.warmingUp || state_.connecting) && !state_.statusText.empty()) {
+        centredLine(y, centreX, state_.statusText, ImVec4(160 / 255.f, 160 / 255.f, 160 / 255.f, 200 / 255.f), wrap);
+        y += gap;
+    }
+
+    auto bar = [&](float progress) {
+        const ImVec2 min(centreX - barWidth / 2, y);
+        draw->AddRectFilled(min, ImVec2(min.x + barWidth, y + barHeight),
+                            ui::SchemaColor("var(--progress-track)", IM_COL32(255, 255, 255, 30)), barRounding);
+        if (progress * barWidth > 1) {
+            draw->AddRectFilled(min, ImVec2(min.x + progress * barWidth, y + barHeight),
+                                ui::SchemaColor("var(--primary)", IM_COL32(255, 218, 0, 200)), barRounding);
+        }
+        y += barHeight + gap;
+    };
+    const ImVec4 grey(150 / 255.f, 150 / 255.f, 150 / 255.f, 1);
+    if (state_.rescanPhaseKnown) {
+        const float p = std::clamp(state_.rescanPhaseProgress, 0.0f, 1.0f);
+        bar(p);
+        std::string text;
+        if (state_.rescanPhase == 2 && p > 0.01f) {
+            text = state_.rescanBlock > 0
+                       ? formatText(tr("appx_rebuilding_witness_cache_blocks_left"), p * 100.0f, state_.rescanBlock)
+                       : formatText(tr("appx_rebuilding_witness_cache_pct"), p * 100.0f);
+        } else if (p > 0.01f) {
+            text = formatText(tr("appx_setting_initial_sapling_witnesses"), p * 100.0f);
+        } else {
+            text = tr("appx_rebuilding_sapling_note_witnesses");
+        }
+        centredLine(y, centreX, text, grey, wrap);
+        y += gap;
+    }
+    if (state_.connected && state_.syncing) {
+        bar(static_cast<float>(std::clamp(state_.verificationProgress, 0.0, 1.0)));
+        centredLine(y, centreX,
+                    formatText(tr("appx_syncing_pct_block_n_of_n"), state_.verificationProgress * 100.0, state_.blocks,
+                               state_.headers),
+                    grey, wrap);
+    } else if (!state_.connected && state_.blocks >= 1) {
+        centredLine(y, centreX, formatText(tr("appx_last_block_n"), state_.blocks),
+                    ImVec4(130 / 255.f, 130 / 255.f, 130 / 255.f, 1), wrap);
+    }
+}
+
+}  // namespace zentara

@@ -1,0 +1,60 @@
+#include <algorithm>
+
+#include "app/app.h"
+#include "app/display_scale.h"
+#include "app/schema_metric.h"
+#include "i18n/i18n.h"
+#include "ui/schema/ui_schema.h"
+#include "ui/theme/color_palette.h"
+
+namespace zentara {
+
+// Drawn only while the light wallet failed to open and no back-end answers.
+void App::renderNodeStatusBanner() {
+    if (ui_sweep_active_ || shutting_down_.load() || wizard_stage_ != 0 || switch_phase_.load() != 0 ||
+        adopt_restart_pending_.load()) {
+        return;
+    }
+    if (state_.connected || lite_open_error_.empty()) return;
+
+    const float s = displayScale().ui();
+    const float sm = 4 * s;
+    const float lg = 12 * s;
+    const float fontSize = ImGui::GetFontSize();
+    const ui::SchemaElement& element = ui::UISchema::instance().element("banners.node-status", "height");
+    const float height = std::max({2 * sm + fontSize, element.size > 0 ? element.size * s : 0.0f});
+
+    const ui::ColorPalette& palette = ui::GetColorPalette();
+    const ImU32 accent = palette.error;
+    const ImU32 background = (accent & ~IM_COL32_A_MASK) | (0x33u << IM_COL32_A_SHIFT);
+    ImGui::PushStyleColor(ImGuiCol_ChildBg, ImGui::ColorConvertU32ToFloat4(background));
+    ImGui::BeginChild("##NodeStatusBanner", ImVec2(ImGui::GetContentRegionAvail().x, height), false,
+                      ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+    const float y = std::max(0.0f, (height - fontSize) * 0.5f);
+    const ImVec2 at = ImGui::GetWindowPos();
+    ImGui::GetWindowDrawList()->AddCircleFilled(ImVec2(at.x + lg + fontSize * 0.5f, at.y + y + fontSize * 0.5f),
+                                                fontSize * 0.4f, accent);
+    ImGui::SetCursorPos(ImVec2(lg + fontSize, y));
+    ImGui::SameLine(0, sm);
+    ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(accent), "%s",
+                       I18n::instance().translate("node_banner_lite_open_failed"));
+    ImGui::SameLine(0, sm);
+    const float room = ImGui::GetWindowWidth() - ImGui::GetCursorPosX();
+    if (room > ImGui::CalcTextSize("W").x) {
+        std::string detail = "\xC2\xB7  " + lite_open_error_;
+        if (ImGui::CalcTextSize(detail.c_str()).x > room) {
+            std::string error = lite_open_error_;
+            auto shortened = [&] { return "\xC2\xB7  " + error + "\xE2\x80\xA6"; };
+            while (!error.empty() && ImGui::CalcTextSize(shortened().c_str()).x > room) {
+                popLastCharacter(error);
+            }
+            detail = shortened();
+        }
+        ImGui::SetCursorPosY(y);
+        ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(palette.onSurfaceMedium), "%s", detail.c_str());
+    }
+    ImGui::EndChild();
+    ImGui::PopStyleColor();
+}
+
+}  // namespace zentara

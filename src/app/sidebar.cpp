@@ -1,0 +1,259 @@
+#include "app/sidebar.h"
+
+#include <SDL_scancode.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <string>
+
+#include "app/display_scale.h"
+#include "app/nav_page.h"
+#include "app/schema_metric.h"
+#include "app/sidebar_rules.h"
+#include "i18n/i18n.h"
+#include "ui/theme/color_palette.h"
+
+namespace zentara::ui {
+
+namespace {
+
+struct NavRow {
+    const char* label;
+    int32_t page;
+    const char* sectionKey;  // set on the first row of a section
+    const char* labelKey;
+};
+
+constexpr NavRow kNavRows[] = {
+    {"Overview", Overview, nullptr, "overview"},   {"Send", Send, nullptr, "send"},
+    {"Receive", Receive, nullptr, "receive"},      {"History", History, nullptr, "history"},
+    {"Contacts", Contacts, nullptr, "contacts"},   {"Chat", Chat, nullptr, "chat"},
+    {"Mining", Mining, "tools", "mining"},         {"Market", Market, nullptr, "market"},
+    {"Console", FullNodeConsole, "advanced", "console"}, {"Console", Console, "advanced", "console"},
+    {"Network", Peers, nullptr, "network"},        {"Network", LiteNetwork, nullptr, "network"},
+    {"Explorer", Explorer, nullptr, "explorer"},   {"Settings", Settings, nullptr, "settings"},
+};
+
+constexpr int kVisibleButtons = 11;
+constexpr int kSections = 2;
+
+const char* translated(const char* key, const char* fallback) {
+    const char* text = I18n::instance().translate(key);
+    return (text && std::string(text) != key) ? text : fallback;
+}
+
+ImU32 alphaOf(PackedColor color, float factor) {
+    const auto alpha = static_cast<ImU32>(static_cast<float>((color >> IM_COL32_A_SHIFT) & 0xFF) * factor);
+    return (color & ~IM_COL32_A_MASK) | (std::min<ImU32>(alpha, 255) << IM_COL32_A_SHIFT);
+}
+
+void centredText(ImDrawList* draw, const ImVec2& min, const ImVec2& max, ImU32 color, const char* text) {
+    const ImVec2 size = ImGui::CalcTextSize(text);
+    draw->AddText(ImVec2((min.x + max.x - size.x) * 0.5f, (min.y + max.y - size.y) * 0.5f), color, text);
+}
+
+}  // namespace
+
+void RenderSidebar(int32_t& page, float width, float height, SidebarBadges& badges, bool& collapsed, bool locked) {
+    const float s = zentara::displayScale().ui();
+    auto metric = [s](const char* key, float fallback) { return SchemaSize("components.sidebar", key, fallback) * s; };
+    const ColorPalette& palette = GetColorPalette();
+    const ImGuiIO& io = ImGui::GetIO();
+
+    const SidebarExpansion expansion = sidebarExpansion(width, metric("width", 160), metric("collapsed-width", 64));
+    const bool labels = expansion.labels;
+    const float strip = metric("strip-height", 20);
+    const float bottomPadding = metric("bottom-padding", 6);
+    const float labelHeight = 2 * s + ImGui::GetFontSize() + metric("section-label-pad-bottom", 4);
+    const float fixed = 2 * strip + bottomPadding + (labels ? kSections * labelHeight : 0);
+    const float sectionGapBase = metric("section-gap", 8) * (labels ? 1.0f : 0.8f);
+    const float scalable = metric("nav-gap", 20) +
+                           kVisibleButtons * (metric("item-height", 46) + metric("button-spacing", 6)) +
+                           kSections * sectionGapBase;
+    const float f = sidebarShrinkFactor(height, fixed, scalable, metric("min-height", 360));
+    const float itemHeight = metric("item-height", 46) * f;
+    const float spacing = metric("button-spacing", 6) * f;
+    const float sectionGap = metric("section-gap", 8) * f;
+    const float navGap = metric("nav-gap", 20) * f;
+
+    struct Placed {
+        const NavRow* row;
+        float top;
+    };
+    Placed placed[std::size(kNavRows)];
+    int placedCount = 0;
+    float sectionLabelTop[4];
+    const char* sectionLabelKey[4];
+    float dividerTop[4];
+    int sectionCount = 0;
+    float y = strip + navGap;
+    const char* openSection = nullptr;
+    for (const NavRow& row : kNavRows) {
+        if (!isPageOffered(row.page)) continue;
+        if (row.sectionKey && row.sectionKey != openSection && sectionCount < 4) {
+            openSection = row.sectionKey;
+            if (labels) {
+                y += sectionGap;
+                sectionLabelTop[sectionCount] = y;
+                sectionLabelKey[sectionCount] = row.sectionKey;
+                y += labelHeight;
+            } else {
+                y += 0.4f * sectionGap;
+                dividerTop[sectionCount] = y;
+                y += 0.4f * sectionGap;
+            }
+            ++sectionCount;
+        }
+        placed[placedCount++] = {&row, y};
+        y += itemHeight + spacing;
+    }
+    const float contentEnd = y + bottomPadding;
+    const float total = contentEnd + strip;
+
+    ImGui::BeginChild("##Sidebar", ImVec2(width, height), false,
+                      ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse |
+                          ImGuiWindowFlags_NoBackground);
+    const ImVec2 origin = ImGui::GetCursorScreenPos();
+    const float marginY = metric("glass-margin-y", 6);
+    float topOffset = std::max((height - total) / 2, marginY);
+    if (topOffset + total > height) topOffset = std::max(height - total, 0.0f);
+    const float panelLeft = origin.x + metric("glass-margin-left", 6);
+    const float panelRight = origin.x + width - metric("glass-margin-right", 2);
+    const float panelTop = origin.y + topOffset;
+    const float panelBottom = std::min(origin.y + height - marginY, panelTop + total);
+    const float rounding = SchemaSize("responsive", "glass-rounding", 8) * s;
+    const ImU32 hoverFill = SchemaColor("var(--sidebar-hover)", IM_COL32(255, 255, 255, 25));
+    const ImU32 divider = SchemaColor("var(--sidebar-divider)", IM_COL32(255, 255, 255, 15));
+    const ImU32 idleIcon = SchemaColor("var(--sidebar-icon)", IM_COL32(255, 255, 255, 60));
+
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    draw->ChannelsSplit(2);
+    draw->ChannelsSetCurrent(1);
+
+    // Collapse strip.
+    ImGui::SetCursorScreenPos(ImVec2(panelLeft, panelTop));
+    if (ImGui::InvisibleButton("##SidebarCollapse", ImVec2(std::max(1.0f, panelRight - panelLeft), strip))) {
+        collapsed = !collapsed;
+    }
+    const bool stripHovered = ImGui::IsItemHovered();
+    if (stripHovered) {
+        ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+        draw->AddRectFilled(ImVec2(panelLeft, panelTop), ImVec2(panelRight, panelTop + strip), hoverFill, rounding,
+                            ImDrawFlags_RoundCornersTop);
+    }
+    draw->AddLine(ImVec2(panelLeft + rounding / 2, panelTop + strip), ImVec2(panelRight - rounding / 2, panelTop + strip),
+                  divider);
+    centredText(draw, ImVec2(panelLeft, panelTop), ImVec2(panelRight, panelTop + strip),
+                stripHovered ? palette.onSurface : idleIcon, collapsed ? ">" : "<");
+
+    // Section headings or dividers.
+    for (int i = 0; i < sectionCount; ++i) {
+        if (labels) {
+            const float padLeft = metric("section-label-pad-left", 16);
+            const char* text = translated(sectionLabelKey[i], i == 0 ? "TOOLS" : "ADVANCED");
+            draw->AddText(ImVec2(origin.x + padLeft, panelTop + sectionLabelTop[i]),
+                          alphaOf(palette.onSurfaceMedium, expansion.t), text);
+        } else {
+            const float pad = metric("button-pad-collapsed", 8);
+            draw->AddLine(ImVec2(origin.x + pad, panelTop + dividerTop[i]),
+                          ImVec2(origin.x + width - pad, panelTop + dividerTop[i]), palette.divider);
+        }
+    }
+
+    // Page buttons.
+    const float inset = collapsed ? metric("button-pad-collapsed", 8) : metric("button-pad-expanded", 14);
+    const bool overlayBlocks = ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
+    for (int i = 0; i < placedCount; ++i) {
+        const NavRow& row = *placed[i].row;
+        const ImVec2 min(panelLeft + inset, panelTop + placed[i].top);
+        const ImVec2 max(panelRight - inset, min.y + itemHeight);
+        const float radius = 0.22f * itemHeight;
+        const bool active = row.page == page;
+        const bool hovered = !overlayBlocks && ImGui::IsMouseHoveringRect(min, max) &&
+                             ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
+        const bool allowed = !locked || isPageAllowedWhileLocked(row.page);
+        if (active) {
+            draw->AddRectFilled(min, max, alphaOf(palette.primary, 0.18f), radius);
+        } else if (hovered) {
+            draw->AddRectFilled(min, max, hoverFill, radius);
+        }
+        if (hovered) {
+            ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+            if (ImGui::IsMouseClicked(ImGuiMouseButton_Left, false) && allowed) page = row.page;
+        }
+        const ImU32 color = active ? palette.primary : (!allowed ? palette.onSurfaceDisabled : palette.onSurfaceMedium);
+        const char* text = translated(row.labelKey, row.label);
+        if (labels) {
+            const ImVec2 size = ImGui::CalcTextSize(text);
+            draw->AddText(ImVec2((min.x + max.x - size.x) * 0.5f, min.y + (itemHeight - size.y) * 0.5f),
+                          alphaOf(color, expansion.t), text);
+        } else {
+            const char initial[2] = {text[0], '\0'};
+            centredText(draw, min, max, color, initial);
+            if (hovered) ImGui::SetTooltip("%s", text);
+        }
+
+        const bool numbered = row.page == History || row.page == Chat;
+        const int32_t count = row.page == History ? badges.pendingTransactions
+                              : row.page == Chat  ? badges.chatUnread
+                                                  : 0;
+        const bool dot = row.page == Mining && badges.miningActive;
+        if ((numbered && count > 0) || dot) {
+            const float badgeRadius = dot ? metric("badge-radius-dot", 4) : metric("badge-radius-number", 8);
+            const ImVec2 centre(max.x - badgeRadius - metric("badge-inset-x", 6),
+                                min.y + badgeRadius + metric("badge-inset-y", 5));
+            const ImU32 fill = dot ? palette.success : (row.page == History ? palette.warning : palette.primary);
+            draw->AddCircleFilled(centre, badgeRadius, fill);
+            if (numbered && labels) {
+                const std::string number = badgeText(count);
+                const ImVec2 size = ImGui::CalcTextSize(number.c_str());
+                draw->AddText(ImVec2(centre.x - size.x * 0.5f, centre.y - size.y * 0.5f),
+                              row.page == History ? palette.onWarning : palette.onPrimary, number.c_str());
+            }
+        }
+    }
+
+    // Glass panel behind the content.
+    draw->ChannelsSetCurrent(0);
+    draw->AddRectFilled(ImVec2(panelLeft, panelTop), ImVec2(panelRight, panelBottom), alphaOf(palette.surface, 0.55f),
+                        rounding);
+    draw->AddRect(ImVec2(panelLeft, panelTop), ImVec2(panelRight, panelBottom), divider, rounding);
+    draw->ChannelsSetCurrent(1);
+
+    // Exit strip.
+    const float exitTop = std::min(panelTop + contentEnd, panelBottom - strip);
+    ImGui::SetCursorScreenPos(ImVec2(panelLeft, exitTop));
+    if (ImGui::InvisibleButton("##ExitBtn", ImVec2(std::max(1.0f, panelRight - panelLeft), strip))) {
+        badges.exitRequested = true;
+    }
+    const bool exitHovered = ImGui::IsItemHovered();
+    if (exitHovered) {
+        ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+        draw->AddRectFilled(ImVec2(panelLeft, exitTop), ImVec2(panelRight, exitTop + strip), hoverFill, rounding,
+                            ImDrawFlags_RoundCornersBottom);
+    }
+    draw->AddLine(ImVec2(panelLeft + rounding / 2, exitTop), ImVec2(panelRight - rounding / 2, exitTop), divider);
+    const char* exitText = translated("exit", "Exit");
+    const ImU32 exitColor = exitHovered ? palette.error : idleIcon;
+    centredText(draw, ImVec2(panelLeft, exitTop), ImVec2(panelRight, exitTop + strip),
+                labels ? alphaOf(exitColor, expansion.t) : exitColor, labels ? exitText : "x");
+    if (!labels && exitHovered) ImGui::SetTooltip("%s", exitText);
+
+    // Keyboard navigation.
+    if (!io.WantTextInput && !io.KeyCtrl) {
+        int32_t next = page;
+        if (ImGui::IsKeyPressed(SDL_SCANCODE_UP, true) || ImGui::IsKeyPressed(SDL_SCANCODE_K, true)) {
+            next = previousOfferedPage(next);
+        }
+        if (ImGui::IsKeyPressed(SDL_SCANCODE_DOWN, true) || ImGui::IsKeyPressed(SDL_SCANCODE_J, true)) {
+            next = nextOfferedPage(next);
+        }
+        if (ImGui::IsKeyPressed(SDL_SCANCODE_LEFTBRACKET, true)) collapsed = !collapsed;
+        page = next;
+    }
+
+    draw->ChannelsMerge();
+    ImGui::EndChild();
+}
+
+}  // namespace zentara::ui

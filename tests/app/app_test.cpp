@@ -1,0 +1,152 @@
+#include "app/app.h"
+
+#include <imgui.h>
+
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "support/log_capture.h"
+
+namespace zentara {
+namespace {
+
+// init applies the skin's colours to the Dear ImGui style, so a context must exist; no
+// window or GL context is needed.
+class AppTest : public ::testing::Test {
+protected:
+    AppTest() { context_ = ImGui::CreateContext(); }
+    ~AppTest() override { ImGui::DestroyContext(context_); }
+
+    ImGuiContext* context_;
+};
+
+TEST_F(AppTest, FreshAppIsDisconnectedOnTheOverview) {
+    App app;
+    EXPECT_EQ(app.statusText(), "Disconnected");
+    EXPECT_EQ(app.currentPage(), 0);
+    EXPECT_EQ(app.rpcClient(), nullptr);
+    EXPECT_EQ(app.settings(), nullptr);
+    EXPECT_FALSE(app.workersBusy());
+}
+
+TEST_F(AppTest, InitStartsTheNodeClientAndWorker) {
+    test::LogCapture log;
+    App app;
+    ASSERT_TRUE(app.init());
+    EXPECT_TRUE(log.has("Initializing VantorMorvel..."));
+    EXPECT_TRUE(log.has("Initialization complete"));
+    ASSERT_NE(app.settings(), nullptr);
+    ASSERT_NE(app.rpcClient(), nullptr);
+    EXPECT_FALSE(app.rpcClient()->isConnected());
+    ASSERT_NE(app.rpcWorker(), nullptr);
+    EXPECT_TRUE(app.rpcWorker()->isRunning());
+    EXPECT_EQ(app.consoleRpcClient(), app.rpcClient());
+    app.beginShutdown();
+    app.shutdownSync();
+}
+
+TEST_F(AppTest, MissingActiveWalletFallsBackToTheDefault) {
+    {
+        Settings settings;
+        settings.active_wallet_file = "gone.dat";
+        ASSERT_TRUE(settings.save());
+    }
+    test::LogCapture log;
+    App app;
+    ASSERT_TRUE(app.init());
+    EXPECT_EQ(app.settings()->active_wallet_file, "wallet.dat");
+    EXPECT_TRUE(log.has("[App] active wallet 'gone.dat' not found at startup"));
+    Settings reloaded;
+    ASSERT_TRUE(reloaded.load());
+    EXPECT_EQ(reloaded.active_wallet_file, "wallet.dat");
+    app.shutdownSync();
+}
+
+TEST_F(AppTest, ShutdownIsIdempotentAndCompletesAfterOneSecond) {
+    test::LogCapture log;
+    App app;
+    ASSERT_TRUE(app.init());
+    app.beginShutdown();
+    app.beginShutdown();
+    EXPECT_TRUE(app.shuttingDown());
+    EXPECT_EQ(app.shutdownStatus(), "Disconnecting...");
+    int starts = 0;
+    for (const std::string& line : log.messages()) starts += line.rfind("beginShutdown: starting", 0) == 0;
+    EXPECT_EQ(starts, 1);
+    EXPECT_FALSE(app.isShutdownComplete());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1050));
+    EXPECT_TRUE(app.isShutdownComplete());
+    app.shutdownSync();
+    EXPECT_FALSE(app.rpcWorker()->isRunning());
+}
+
+TEST_F(AppTest, SyncShutdownWithoutBeginTakesTheFallback) {
+    test::LogCapture log;
+    App app;
+    ASSERT_TRUE(app.init());
+    app.shutdownSync();
+    EXPECT_TRUE(log.has("Synchronous shutdown fallback..."));
+    EXPECT_FALSE(app.rpcWorker()->isRunning());
+}
+
+TEST_F(AppTest, PagesNotOfferedBecomeTheOverview) {
+    App app;
+    struct Case {
+        int32_t request;
+        int32_t page;
+    };
+    const Case cases[] = {{ui::Send, ui::Send}, {ui::FullNodeConsole, ui::Overview}, {ui::Settings, ui::Settings},
+                          {ui::Explorer, ui::Overview}, {14, 14}};
+    for (const Case& c : cases) {
+        app.setCurrentPage(c.request);
+        EXPECT_EQ(app.currentPage(), c.page) << c.request;
+    }
+}
+
+TEST_F(AppTest, SidebarCollapseFollowsTheWindowWidth) {
+    App app;
+    app.applySidebarCollapse(799, 1);
+    EXPECT_TRUE(app.sidebarCollapsed());
+    app.applySidebarCollapse(859, 1);
+    EXPECT_TRUE(app.sidebarCollapsed());
+    app.applySidebarCollapse(860, 1);
+    EXPECT_FALSE(app.sidebarCollapsed());
+}
+
+TEST_F(AppTest, EmbeddedNodeIsUnavailable) {
+    test::LogCapture log;
+    App app;
+    EXPECT_FALSE(app.startEmbeddedDaemon());
+    EXPECT_FALSE(app.startEmbeddedDaemon());
+    int lines = 0;
+    for (const std::string& line : log.messages()) lines += line.rfind("Embedded daemon support unavailable", 0) == 0;
+    EXPECT_EQ(lines, 2);
+    EXPECT_FALSE(app.isEmbeddedDaemonRunning());
+    EXPECT_FALSE(app.hasPinVault());
+}
+
+TEST_F(AppTest, DaemonStatusTextRoundTrips) {
+    App app;
+    EXPECT_EQ(app.daemonStatusText(), "");
+    app.setDaemonStatusText("Error: gone");
+    EXPECT_EQ(app.daemonStatusText(), "Error: gone");
+}
+
+TEST_F(AppTest, TransactionLoadingTexts) {
+    App app;
+    EXPECT_EQ(app.transactionLoadingText(), "");
+    app.state().connected = true;
+    app.refreshNow();
+    EXPECT_EQ(app.transactionLoadingText(), "Queued transaction refresh");
+    app.state().warmingUp = true;
+    EXPECT_EQ(app.transactionLoadingText(), "");
+}
+
+TEST(ClipboardHash, UsesTheShellsOwnOffsetBasis) {
+    EXPECT_EQ(clipboardHash(""), 1469598103934665603ULL);
+    EXPECT_EQ(clipboardHash("a"), 0x44bd8ad473cd9906ULL);
+}
+
+}  // namespace
+}  // namespace zentara
