@@ -19,6 +19,10 @@ struct GLContext {
     int height = 0;
     bool alphaCompositing = false;
 
+    // The framebuffer the window must be created with (double-buffered RGBA8 with an alpha
+    // channel, so a compositing desktop can show through); call before SDL_CreateWindow.
+    static void prepareWindowAttributes();
+
     // Creates the context and makes it current; on failure the record is back to empty.
     bool init(SDL_Window* sdlWindow);
     // Deletes the context; safe to call twice.

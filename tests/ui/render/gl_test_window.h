@@ -23,6 +23,7 @@ class GLWindow {
 public:
     GLWindow(int width, int height) {
         if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
+        GLContext::prepareWindowAttributes();
         window_ = SDL_CreateWindow("render-test", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
                                    SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
     }
