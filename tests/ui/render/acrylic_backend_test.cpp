@@ -44,6 +44,42 @@ TEST(AcrylicBackend, HalfBlackHalfWhiteBlursToAMonotonicRamp) {
     ImGuiAcrylic::Shutdown();
 }
 
+TEST(AcrylicBackend, TheBlurLinesUpWithWhatIsBehindThePanel) {
+    GLWindow w(kWidth, kHeight);
+    ZENTARA_REQUIRE_GL_WINDOW(w);
+    ASSERT_TRUE(w.initContext());
+    ImGuiFrames frames(kWidth, kHeight);
+    frames.frame([] {});
+    ASSERT_TRUE(ImGuiAcrylic::Init());
+    ImGuiAcrylic::SetSettings(AcrylicSettings{});
+    // Black above, white below, and a red corner at the top left: GL keeps rows bottom-up, so a
+    // missed flip would put the dark half under the bottom panel.
+    const auto paint = [] {
+        ImDrawList* list = ImGui::GetBackgroundDrawList();
+        list->AddRectFilled(ImVec2(0, 0), ImVec2(kWidth, kHeight / 2), IM_COL32(0, 0, 0, 255));
+        list->AddRectFilled(ImVec2(0, kHeight / 2), ImVec2(kWidth, kHeight), IM_COL32(255, 255, 255, 255));
+        list->AddRectFilled(ImVec2(0, 0), ImVec2(40, 20), IM_COL32(255, 0, 0, 255));
+    };
+    frames.frame([&] {
+        ImGuiAcrylic::NewFrame(kWidth, kHeight);
+        paint();
+        ImGui::GetBackgroundDrawList()->AddCallback(ImGuiAcrylic::GetCaptureCallback(), nullptr);
+        ImGui::GetBackgroundDrawList()->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
+    });
+    frames.frame([&] {
+        ImGuiAcrylic::NewFrame(kWidth, kHeight);
+        ImDrawList* list = ImGui::GetForegroundDrawList();
+        ImGuiAcrylic::DrawAcrylicRect(list, ImVec2(0, 0), ImVec2(kWidth, 30), opaqueParams(1.0f));
+        ImGuiAcrylic::DrawAcrylicRect(list, ImVec2(0, 70), ImVec2(kWidth, kHeight), opaqueParams(1.0f));
+    });
+    const auto corner = test::ScreenPixel(10, 5, kHeight);
+    EXPECT_GT(corner[0], 200);
+    EXPECT_LT(corner[1], 40);
+    EXPECT_LT(test::ScreenPixel(150, 10, kHeight)[0], 30);
+    EXPECT_GT(test::ScreenPixel(150, 90, kHeight)[0], 225);
+    ImGuiAcrylic::Shutdown();
+}
+
 TEST(AcrylicBackend, TwoRadiiInOneFrameEachKeepTheirOwnBlur) {
     GLWindow w(kWidth, kHeight);
     ZENTARA_REQUIRE_GL_WINDOW(w);
