@@ -7,6 +7,8 @@
 #include <thread>
 
 #include "lightlib/grpcconnector/connection.h"
+#include "sapling/keys/zip32.h"
+#include "sapling/note/note_encryption.h"
 #include "service.pb.h"
 #include "sim_support.h"
 #include "tools/sim/lightd/server.h"
@@ -164,6 +166,59 @@ TEST_F(GrpcBlockFetch, StalledStreamMeetsTheIdleTimeout) {
     EXPECT_EQ(error_text(result).rfind("Error fetching blocks Status { code: DeadlineExceeded", 0), 0u)
         << error_text(result);
     EXPECT_TRUE(log.wait_for("Error sending completion signal", 3s));
+}
+
+// The outputs the server streams are real Sapling outputs: the test key finds its own
+// payment in the compact block and reads the memo from the full transaction.
+TEST_F(GrpcBlockFetch, CompactOutputsDecryptForTheirRecipientOnly) {
+    const std::string seed = "grpcconnector test wallet seed, thirty-two bytes or more";
+    const auto key = sapling::ExtendedSpendingKey::master(
+        std::span(reinterpret_cast<const std::uint8_t*>(seed.data()), seed.size()));
+    ASSERT_TRUE(key.has_value());
+    const auto fvk = key->toExtendedFullViewingKey();
+    const auto ivk = fvk.fullViewingKey().ivk();
+    const auto address = key->defaultAddress().second;
+    const auto txid = server.queue_sapling_payment(address, 123456789, *sapling::Memo::fromText("thanks"));
+    const std::uint64_t height = server.mine_block();
+
+    Collected collected;
+    ASSERT_FALSE(is_error(get_block_range(server.uri(), height, height, false, pool.submitter(), collect_into(collected))));
+    ASSERT_EQ(collected.blocks.size(), 1u);
+    auto decoded = decode<CompactBlock>(collected.blocks[0]);
+    ASSERT_TRUE(std::holds_alternative<CompactBlock>(decoded));
+    const auto& block = std::get<CompactBlock>(decoded);
+    int mine = 0;
+    int others = 0;
+    for (const auto& tx : block.vtx) {
+        for (const auto& output : tx.outputs) {
+            sapling::Hash256 epk{};
+            sapling::Hash256 cmu{};
+            std::array<std::uint8_t, 52> ciphertext{};
+            ASSERT_EQ(output.ciphertext.size(), 52u);
+            std::copy(output.epk.begin(), output.epk.end(), epk.begin());
+            std::copy(output.cmu.begin(), output.cmu.end(), cmu.begin());
+            std::copy(output.ciphertext.begin(), output.ciphertext.end(), ciphertext.begin());
+            const auto note = sapling::tryCompactNoteDecryption(ivk, epk, cmu, ciphertext);
+            if (note) {
+                ++mine;
+                EXPECT_EQ(note->note.value, 123456789u);
+                EXPECT_EQ(Bytes(tx.hash.begin(), tx.hash.end()), Bytes(txid.begin(), txid.end()));
+            } else {
+                ++others;
+            }
+        }
+    }
+    EXPECT_EQ(mine, 1);
+    EXPECT_EQ(others, 2) << "the filler outputs belong to the server's own key";
+
+    auto full = get_transaction(server.uri(), std::span<const std::uint8_t, 32>(txid), false);
+    ASSERT_FALSE(is_error(full)) << error_text(full);
+    const auto tx = zentara::sim::lightd::parse_transaction(std::get<Bytes>(full));
+    ASSERT_TRUE(tx.has_value());
+    ASSERT_EQ(tx->outputs.size(), 1u);
+    const auto note = sapling::tryNoteDecryption(ivk, tx->outputs[0].epk, tx->outputs[0].cmu, tx->outputs[0].enc_ciphertext);
+    ASSERT_TRUE(note.has_value());
+    EXPECT_EQ(note->memo.text(), "thanks");
 }
 
 class GrpcTransactionFetch : public ::testing::Test {

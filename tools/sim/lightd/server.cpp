@@ -16,6 +16,7 @@
 #include <grpcpp/server_builder.h>
 
 #include "service.pb.h"
+#include "tools/sim/lightd/sapling_output.h"
 
 namespace zentara::sim::lightd {
 namespace rpc = ::cash::z::wallet::sdk::rpc;
@@ -44,16 +45,18 @@ void fill(std::uint8_t* out, std::size_t size, const std::string& seed) {
     }
 }
 
-SaplingOutput filler_output(const std::string& seed) {
-    SaplingOutput o;
-    fill(o.cv.data(), o.cv.size(), seed + "cv");
-    fill(o.cmu.data(), o.cmu.size(), seed + "cmu");
-    o.cmu[31] &= 0x3F;  // a field element, as a real commitment is
-    fill(o.epk.data(), o.epk.size(), seed + "epk");
-    fill(o.enc_ciphertext.data(), o.enc_ciphertext.size(), seed + "enc");
-    fill(o.out_ciphertext.data(), o.out_ciphertext.size(), seed + "out");
-    fill(o.proof.data(), o.proof.size(), seed + "proof");
-    return o;
+TransactionV4 sapling_payment(const sapling::PaymentAddress& to, std::uint64_t value, const sapling::Memo& memo,
+                              const std::optional<sapling::OutgoingViewingKey>& ovk) {
+    auto output = make_sapling_output(to, value, memo, ovk);
+    if (!output) throw std::invalid_argument("the payment address has no diversified base");
+    TransactionV4 tx;
+    tx.value_balance = -static_cast<std::int64_t>(value);
+    tx.outputs.push_back(*output);
+    fill(tx.binding_sig.data(), tx.binding_sig.size(), "binding " + txid_hex(output->cmu));
+    TxIn funding;
+    fill(funding.prev_txid.data(), funding.prev_txid.size(), "funding " + txid_hex(output->cmu));
+    tx.vin.push_back(funding);
+    return tx;
 }
 
 struct SimTx {
@@ -114,7 +117,6 @@ struct LightServer::Impl {
     std::uint64_t mempool_epoch = 0;
     std::uint32_t next_generation = 1;
     std::uint64_t next_payment = 0;
-    OutputMaker output_maker;
 
     std::set<std::string> unimplemented;
     std::map<std::string, std::vector<Bytes>> raw_replies;
@@ -138,10 +140,10 @@ struct LightServer::Impl {
         block.generation = generation;
         TransactionV4 filler;
         filler.expiry_height = static_cast<std::uint32_t>(height + 20);
+        // Real outputs to the simulator's own address: they decrypt for nobody else.
         for (std::size_t i = 0; i < 2; ++i) {
-            const std::string seed = "block " + std::to_string(height) + "/" + std::to_string(generation) + "/" +
-                                     std::to_string(i);
-            filler.outputs.push_back(output_maker ? output_maker(height, 0, i) : filler_output(seed));
+            filler.outputs.push_back(*make_sapling_output(filler_address(), 10000 + height, sapling::Memo::empty(),
+                                                          std::nullopt));
         }
         fill(filler.binding_sig.data(), filler.binding_sig.size(), "sig " + std::to_string(height));
         block.filler.push_back(make_tx(filler));
@@ -674,10 +676,17 @@ Hash32 LightServer::queue_transparent_payment(const std::string& address, std::i
     return queue_transaction(tx);
 }
 
-void LightServer::set_output_maker(OutputMaker maker) {
-    std::lock_guard lock(impl_->mutex);
-    impl_->output_maker = std::move(maker);
-    impl_->rebuild_from(impl_->first_height());
+Hash32 LightServer::queue_sapling_payment(const sapling::PaymentAddress& to, std::uint64_t value,
+                                          const sapling::Memo& memo,
+                                          const std::optional<sapling::OutgoingViewingKey>& ovk) {
+    return queue_transaction(sapling_payment(to, value, memo, ovk));
+}
+
+Hash32 LightServer::add_mempool_sapling_payment(const sapling::PaymentAddress& to, std::uint64_t value,
+                                                const sapling::Memo& memo) {
+    const TransactionV4 tx = sapling_payment(to, value, memo, std::nullopt);
+    add_mempool_transaction(tx);
+    return txid_of(serialize(tx));
 }
 
 std::optional<MinedTransaction> LightServer::find_transaction(const Hash32& txid) const {

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "sapling/keys/sapling_keys.h"
+#include "sapling/note/memo.h"
 #include "tools/sim/lightd/transaction.h"
 
 namespace zentara::sim::lightd {
@@ -46,10 +48,6 @@ struct MinedTransaction {
     std::uint64_t height = 0;
 };
 
-// Makes the Sapling outputs of the simulator's own filler transactions; the default makes
-// outputs that decrypt for nobody.
-using OutputMaker = std::function<SaplingOutput(std::uint64_t height, std::size_t tx, std::size_t index)>;
-
 class LightServer {
 public:
     explicit LightServer(ServerOptions options = {});
@@ -74,7 +72,14 @@ public:
     Hash32 queue_transaction(const TransactionV4& tx);
     // A transaction paying `value` mottis to a transparent address, for the next block.
     Hash32 queue_transparent_payment(const std::string& address, std::int64_t value);
-    void set_output_maker(OutputMaker maker);
+    // A transaction with one real Sapling output of `value` mottis to `to`, for the next
+    // block; with `ovk` the sender can recover it.
+    Hash32 queue_sapling_payment(const sapling::PaymentAddress& to, std::uint64_t value,
+                                 const sapling::Memo& memo = sapling::Memo::empty(),
+                                 const std::optional<sapling::OutgoingViewingKey>& ovk = std::nullopt);
+    // The same transaction put into the mempool.
+    Hash32 add_mempool_sapling_payment(const sapling::PaymentAddress& to, std::uint64_t value,
+                                       const sapling::Memo& memo = sapling::Memo::empty());
     std::optional<MinedTransaction> find_transaction(const Hash32& txid) const;
     Hash32 block_hash(std::uint64_t height) const;
 

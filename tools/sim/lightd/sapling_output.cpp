@@ -1,0 +1,51 @@
+#include "tools/sim/lightd/sapling_output.h"
+
+#include <openssl/rand.h>
+
+#include <array>
+#include <cstring>
+#include <stdexcept>
+#include <string_view>
+
+#include "sapling/hash/pedersen.h"
+#include "sapling/keys/zip32.h"
+#include "sapling/note/note.h"
+#include "sapling/note/note_encryption.h"
+
+namespace zentara::sim::lightd {
+
+std::optional<SaplingOutput> make_sapling_output(const sapling::PaymentAddress& to, std::uint64_t value,
+                                                 const sapling::Memo& memo,
+                                                 const std::optional<sapling::OutgoingViewingKey>& ovk) {
+    sapling::Note note;
+    note.diversifier = to.diversifier;
+    note.pkD = to.pkD;
+    note.value = value;
+    note.rcm = sapling::Fs::random();
+    const auto cmu = note.cmu();
+    if (!cmu) return std::nullopt;
+    const auto encryption = sapling::NoteEncryption::create(note, memo, ovk);
+    if (!encryption) return std::nullopt;
+
+    SaplingOutput output;
+    output.cmu = cmu->toBytes();
+    output.epk = encryption->epkBytes();
+    output.cv = sapling::valueCommit(sapling::Fs::random(), sapling::Fs::fromU64(value)).toBytes();
+    output.enc_ciphertext = encryption->encryptNotePlaintext();
+    output.out_ciphertext = encryption->encryptOutgoingPlaintext(output.cv, output.cmu);
+    RAND_bytes(output.proof.data(), static_cast<int>(output.proof.size()));
+    return output;
+}
+
+const sapling::PaymentAddress& filler_address() {
+    static const sapling::PaymentAddress address = [] {
+        constexpr std::string_view seed = "zentara light-server simulator filler outputs";
+        const auto key = sapling::ExtendedSpendingKey::master(
+            std::span(reinterpret_cast<const std::uint8_t*>(seed.data()), seed.size()));
+        if (!key) throw std::logic_error("the simulator's filler key cannot be derived");
+        return key->defaultAddress().second;
+    }();
+    return address;
+}
+
+}  // namespace zentara::sim::lightd
