@@ -1,5 +1,7 @@
 #include "ui/theme/imgui_style.h"
 
+#include <algorithm>
+
 #include <imgui.h>
 
 #include "ui/schema/ui_schema.h"
@@ -171,7 +173,8 @@ void ApplyImGuiStyle(const ColorPalette& palette) {
     float tabFactor = 1.0f;
     if (IsBackdropActive()) {
         const float alpha = schema.element("backdrop", "background-alpha").size;
-        windowAlpha = alpha >= 0.0f ? static_cast<std::uint32_t>(255.0f * alpha) : 102;
+        // Above 1 the product would spill out of the alpha byte into the colour channels.
+        windowAlpha = alpha >= 0.0f ? static_cast<std::uint32_t>(255.0f * std::min(alpha, 1.0f)) : 102;
         panelAlpha = 0;
         tabFactor = 0.75f;
     }

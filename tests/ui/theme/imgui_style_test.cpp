@@ -60,6 +60,12 @@ TEST_F(ImGuiStyleTest, ZentaraPaletteOpaqueAndOverBackdrop) {
     load("[style]\nx = 1\n");
     ApplyImGuiStyle(MakeZentaraPalette());
     EXPECT_FLOAT_EQ(color(ImGuiCol_WindowBg).w, 102.0f / 255.0f);
+
+    // An alpha above 1 is held at opaque and leaves the colour channels alone.
+    load("[backdrop]\nbackground-alpha = 3.5\n");
+    ApplyImGuiStyle(MakeZentaraPalette());
+    EXPECT_FLOAT_EQ(color(ImGuiCol_WindowBg).w, 1.0f);
+    EXPECT_EQ(ImGui::ColorConvertFloat4ToU32(color(ImGuiCol_WindowBg)) & 0x00FFFFFFu, 0x00201412u);
 }
 
 TEST_F(ImGuiStyleTest, MetricsFromTheStyleSection) {
