@@ -22,6 +22,98 @@ unsigned windowBits(const Limbs& s, unsigned offset, unsigned width) {
     return static_cast<unsigned>(v & ((1ULL << width) - 1));
 }
 
+// Buckets kept in affine form and filled in batches: the additions of a batch share one field
+// inversion (Montgomery's trick), which makes an affine addition cheaper than a mixed one. A
+// point whose bucket already has an addition pending in the batch goes to the bucket's
+// Jacobian overflow instead, so repeated digits cost a mixed addition, never a wait.
+template <typename Point, typename Affine>
+class AffineBuckets {
+public:
+    explicit AffineBuckets(std::size_t count) : buckets_(count), overflow_(count), pending_(count, false) {}
+
+    void clear() {
+        std::fill(buckets_.begin(), buckets_.end(), Affine::identity());
+        std::fill(overflow_.begin(), overflow_.end(), Point());
+        queue_.clear();
+    }
+
+    void add(std::size_t bucket, const Affine& p) {
+        if (buckets_[bucket].infinity) {
+            buckets_[bucket] = p;
+            return;
+        }
+        if (pending_[bucket]) {
+            overflow_[bucket] += p;
+            return;
+        }
+        pending_[bucket] = true;
+        queue_.push_back({bucket, p});
+        if (queue_.size() >= kBatch) flush();
+    }
+
+    Point runningSum() {
+        flush();
+        Point running, sum;
+        for (std::size_t b = buckets_.size(); b-- > 0;) {
+            running += buckets_[b];
+            running += overflow_[b];
+            sum += running;
+        }
+        return sum;
+    }
+
+private:
+    using F = decltype(Affine().x);
+    static constexpr std::size_t kBatch = 256;
+
+    struct Entry {
+        std::size_t bucket;
+        Affine point;
+    };
+
+    void flush() {
+        if (queue_.empty()) return;
+        // Denominators: x2 - x1 for an addition, 2 y for a doubling; equal x with opposite y
+        // (or y = 0) leaves the identity and needs no inversion.
+        denominators_.resize(queue_.size());
+        prefix_.resize(queue_.size());
+        F acc = F::one();
+        for (std::size_t i = 0; i < queue_.size(); ++i) {
+            const Affine& a = buckets_[queue_[i].bucket];
+            const Affine& b = queue_[i].point;
+            F d = b.x - a.x;
+            if (d.isZero()) d = (a.y == b.y) ? a.y.doubled() : F::zero();
+            denominators_[i] = d;
+            prefix_[i] = acc;
+            if (!d.isZero()) acc = acc * d;
+        }
+        F inv = *acc.inverse();
+        for (std::size_t i = queue_.size(); i-- > 0;) {
+            Entry& e = queue_[i];
+            Affine& a = buckets_[e.bucket];
+            const Affine& b = e.point;
+            pending_[e.bucket] = false;
+            if (denominators_[i].isZero()) {
+                a = Affine::identity();
+                continue;
+            }
+            F dInv = inv * prefix_[i];
+            inv = inv * denominators_[i];
+            F lambda = (b.x == a.x) ? (a.x.square() + a.x.square() + a.x.square()) * dInv : (b.y - a.y) * dInv;
+            F x3 = lambda.square() - a.x - b.x;
+            F y3 = lambda * (a.x - x3) - a.y;
+            a = Affine::fromCoordinates(x3, y3);
+        }
+        queue_.clear();
+    }
+
+    std::vector<Affine> buckets_;
+    std::vector<Point> overflow_;
+    std::vector<bool> pending_;
+    std::vector<Entry> queue_;
+    std::vector<F> denominators_, prefix_;
+};
+
 template <typename Point, typename Affine>
 Point pippenger(std::span<const Affine> bases, std::span<const Fr> scalars) {
     // Scalars 0 and 1 are common in the witness (bits): skip the zeros, add the ones directly.
@@ -54,22 +146,17 @@ Point pippenger(std::span<const Affine> bases, std::span<const Fr> scalars) {
     std::vector<Point> partial(static_cast<std::size_t>(windows) * chunks);
 
     parallelRanges(partial.size(), 1, [&](std::size_t begin, std::size_t end) {
-        std::vector<Point> buckets((1u << c) - 1);
+        AffineBuckets<Point, Affine> buckets((1u << c) - 1);
         for (std::size_t task = begin; task < end; ++task) {
             unsigned w = static_cast<unsigned>(task / chunks);
             std::size_t chunk = task % chunks;
-            std::fill(buckets.begin(), buckets.end(), Point());
             std::size_t from = chunk * chunkSize, to = std::min(n, from + chunkSize);
+            buckets.clear();
             for (std::size_t k = from; k < to; ++k) {
                 unsigned digit = windowBits(limbs[k], w * c, c);
-                if (digit != 0) buckets[digit - 1] += bases[general[k]];
+                if (digit != 0) buckets.add(digit - 1, bases[general[k]]);
             }
-            Point running, sum;
-            for (std::size_t b = buckets.size(); b-- > 0;) {
-                running += buckets[b];
-                sum += running;
-            }
-            partial[task] = sum;
+            partial[task] = buckets.runningSum();
         }
     });
 

@@ -47,3 +47,29 @@ TEST(MultiexpTest, FixedBaseBatchMatchesSingleMultiplications) {
 
 }  // namespace
 }  // namespace sapling::groth16
+
+namespace sapling::groth16 {
+namespace {
+
+TEST(MultiexpTest, RepeatedPointsNegationsAndEqualDigits) {
+    // The same base many times, its negation, and scalars sharing digits exercise the doubling,
+    // cancelling and overflow paths of the buckets.
+    G1 g = G1::generator();
+    std::vector<bls12_381::G1Affine> bases;
+    std::vector<Fr> scalars;
+    G1 expected;
+    for (std::size_t i = 0; i < 2000; ++i) {
+        G1 p = (i % 3 == 0) ? g : (i % 3 == 1) ? -g : g.doubled();
+        Fr s = (i % 7 == 0) ? Fr::fromU64(5) : (i % 7 == 1) ? Fr::fromU64(2) : Fr::fromU64(i * 977 + 3).square();
+        bases.push_back(p.toAffine());
+        scalars.push_back(s);
+        expected += mul(p, s);
+    }
+    EXPECT_EQ(multiexp(bases, scalars), expected);
+    std::vector<bls12_381::G2Affine> bases2(300, G2::generator().toAffine());
+    std::vector<Fr> scalars2(300, Fr::fromU64(3));
+    EXPECT_EQ(multiexp(bases2, scalars2), mul(G2::generator(), Fr::fromU64(900)));
+}
+
+}  // namespace
+}  // namespace sapling::groth16
