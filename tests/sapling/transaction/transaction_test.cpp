@@ -113,6 +113,17 @@ TEST(Transaction, RefusesDamagedInput) {
     }
 }
 
+TEST(Transaction, EveryTruncationIsRefused) {
+    for (const std::size_t row : {0u, 1u, 9u}) {
+        const auto raw = saplingVectorTx(row);
+        for (std::size_t n = 0; n < raw.size(); ++n) {
+            auto tx = Transaction::fromBytes(std::span<const std::uint8_t>(raw.data(), n));
+            ASSERT_FALSE(tx.ok()) << "row " << row << ", " << n << " bytes";
+            EXPECT_EQ(tx.error().kind, ReadErrorKind::UnexpectedEnd) << "row " << row << ", " << n << " bytes";
+        }
+    }
+}
+
 TEST(Transaction, ReadLeavesTheRestOfTheStream) {
     auto raw = saplingVectorTx(1);
     const std::size_t size = raw.size();
