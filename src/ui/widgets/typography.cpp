@@ -220,6 +220,7 @@ bool Typography::loadTypeScale(ImGuiIO& io, float displayScale) {
 
     io.FontDefault = fonts[TypeStyle::Body1];
     loaded = true;
+    UISchema::instance().setFontProvider([](int style) { return Typography::instance().font(style); });
     atlasScale = userFontScale;
     pendingScale_ = 0.0f;
     DEBUG_LOG("Typography: Loaded %d font styles (default=Body1, atlasScale=%.2f)\n", allLoaded ? 15 : -1,
