@@ -67,7 +67,43 @@ Fq12 multiMillerLoop(std::span<const std::pair<G1Affine, const G2Prepared*>> ter
     return f.conjugate();
 }
 
+// f^u for an element of the cyclotomic subgroup, where conjugation inverts.
+Fq12 powByU(const Fq12& f) {
+    const uint64_t abs[1] = {kLoopParameter};
+    return f.pow(abs).conjugate();
+}
+
 Gt finalExponentiation(const Fq12& f) {
+    // Easy part: f^((q^6 - 1)(q^2 + 1)).
+    Fq12 t0 = f.conjugate() * *f.inverse();
+    Fq12 t2 = t0.frobenius().frobenius() * t0;
+    // Hard part by the addition chain in u of Hayashida, Hayasaka and Teruya ("Efficient final
+    // exponentiation via cyclotomic structure for pairings over families of elliptic curves"),
+    // as zkcrypto's bls12_381 evaluates it: it gives the hard exponent (q^4 - q^2 + 1) / r times 3.
+    Fq12 t1 = t2.square().conjugate();
+    Fq12 t3 = powByU(t2);
+    Fq12 t4 = t3.square();
+    Fq12 t5 = t1 * t3;
+    t1 = powByU(t5);
+    t0 = powByU(t1);
+    Fq12 t6 = powByU(t0);
+    t6 = t6 * t4;
+    t4 = powByU(t6);
+    t5 = t5.conjugate();
+    t4 = t4 * t5 * t2;
+    t5 = t2.conjugate();
+    t1 = t1 * t2;
+    t1 = t1.frobenius().frobenius().frobenius();
+    t6 = t6 * t5;
+    t6 = t6.frobenius();
+    t3 = t3 * t0;
+    t3 = t3.frobenius().frobenius();
+    t3 = t3 * t1;
+    t3 = t3 * t6;
+    return {t3 * t4};
+}
+
+Gt finalExponentiationByDefinition(const Fq12& f) {
     Fq12 easy = f.conjugate() * *f.inverse();
     easy = easy.frobenius().frobenius() * easy;
     return {easy.pow(kHardExponent)};

@@ -40,6 +40,8 @@ private:
 // The product of the Miller loops of the optimal ate pairing, before the final exponentiation.
 Fq12 multiMillerLoop(std::span<const std::pair<G1Affine, const G2Prepared*>> terms);
 Gt finalExponentiation(const Fq12& f);
+// f^((q^12 - 1) / r) by square-and-multiply, for cross-checking: finalExponentiation gives its cube.
+Gt finalExponentiationByDefinition(const Fq12& f);
 Gt pairing(const G1Affine& p, const G2Affine& q);
 
 }  // namespace sapling::bls12_381

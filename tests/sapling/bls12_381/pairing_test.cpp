@@ -32,3 +32,21 @@ TEST(PairingTest, MultiMillerLoopIsTheProduct) {
 
 }  // namespace
 }  // namespace sapling::bls12_381
+
+namespace sapling::bls12_381 {
+namespace {
+
+TEST(PairingTest, FastFinalExponentiationIsTheCubeOfTheDefinition) {
+    G2Prepared q(G2::generator().toAffine());
+    for (int i = 1; i <= 3; ++i) {
+        const uint64_t k[1] = {static_cast<uint64_t>(i * 1000003)};
+        std::pair<G1Affine, const G2Prepared*> term{G1::generator().mulLimbs(k).toAffine(), &q};
+        Fq12 f = multiMillerLoop(std::span(&term, 1));
+        Gt slow = finalExponentiationByDefinition(f);
+        Gt fast = finalExponentiation(f);
+        EXPECT_EQ(fast, slow * slow * slow);
+    }
+}
+
+}  // namespace
+}  // namespace sapling::bls12_381
