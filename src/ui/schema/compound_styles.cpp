@@ -1,21 +1,14 @@
 #include "ui/schema/compound_styles.h"
 
+#include "ui/schema/overlay_rules.h"
 #include "ui/schema/schema_element.h"
 
 namespace zentara::ui {
 
 using namespace element_value;
+using namespace overlay_rules;
 
 namespace {
-void setText(std::string& target, const std::string& upper) {
-    if (!upper.empty()) target = upper;
-}
-void setAtLeastZero(float& target, float upper) {
-    if (upper >= 0.0f) target = upper;
-}
-void setPositive(float& target, float upper) {
-    if (upper > 0.0f) target = upper;
-}
 // The padding pair moves as one, and only when its horizontal part is set.
 void setPadding(float& targetX, float& targetY, float upperX, float upperY) {
     if (upperX > 0.0f) {

@@ -1,25 +1,12 @@
 #include "ui/schema/element_styles.h"
 
+#include "ui/schema/overlay_rules.h"
 #include "ui/schema/schema_element.h"
 
 namespace zentara::ui {
 
 using namespace element_value;
-
-namespace {
-void setText(std::string& target, const std::string& upper) {
-    if (!upper.empty()) target = upper;
-}
-void setAtLeastZero(float& target, float upper) {
-    if (upper >= 0.0f) target = upper;
-}
-void setPositive(float& target, float upper) {
-    if (upper > 0.0f) target = upper;
-}
-void setPositive(std::int32_t& target, std::int32_t upper) {
-    if (upper > 0) target = upper;
-}
-}  // namespace
+using namespace overlay_rules;
 
 void readLabelStyle(const toml::table& table, LabelStyle& style) {
     readText(table, "font", style.font);
