@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "sapling/circuit_witnesses.h"
+#include "sapling/support/vectors.h"
 
 namespace sapling::circuit {
 namespace {
@@ -63,6 +64,21 @@ TEST(OutputCircuitTest, AnyChangedSecretOrInputBreaksAConstraint) {
         auto inputs = sample.publicInputs;
         inputs[i] += Fr::one();
         EXPECT_FALSE(satisfiesWith(sample.witness, inputs)) << "public input " << i;
+    }
+}
+
+TEST(OutputCircuitTest, CommitmentMatchesPublishedVectors) {
+    // sapling_key_components.json: the note of each key, to its default address.
+    for (const auto& row : test::loadVectorRows("sapling_key_components.json")) {
+        Diversifier d{test::fromHexN<11>(row.at("default_d").get<std::string>())};
+        auto pkd = JubjubPoint::fromBytes(test::fromHexN<32>(row.at("default_pk_d").get<std::string>()));
+        auto rcm = Fs::fromBytes(test::fromHexN<32>(row.at("note_r").get<std::string>()));
+        ASSERT_TRUE(pkd && rcm && d.base());
+        OutputWitness w{{row.at("note_v").get<std::uint64_t>(), Fs::fromU64(5)}, *d.base(), *pkd, *rcm, Fs::fromU64(9)};
+        ConstraintSystem cs(true);
+        synthesizeOutput(cs, w);
+        EXPECT_TRUE(cs.isSatisfied());
+        EXPECT_EQ(cs.inputValues()[5].toBytes(), test::fromHexN<32>(row.at("note_cmu").get<std::string>()));
     }
 }
 

@@ -5,6 +5,8 @@
 #include <functional>
 
 #include "sapling/circuit_witnesses.h"
+#include "sapling/r1cs/multipack.h"
+#include "sapling/support/vectors.h"
 
 namespace sapling::circuit {
 namespace {
@@ -75,6 +77,35 @@ TEST(SpendCircuitTest, AZeroValueNoteMayUseAnyAnchor) {
     auto inputs = sample.publicInputs;
     inputs[4] = w.anchor;
     EXPECT_TRUE(satisfiesWith(w, inputs));
+}
+
+TEST(SpendCircuitTest, NullifierMatchesPublishedVectors) {
+    // sapling_key_components.json: each key's note at its position; the circuit's packed
+    // nullifier inputs must be those of the published nullifier.
+    auto rows = test::loadVectorRows("sapling_key_components.json");
+    for (std::size_t i = 0; i < rows.size() && i < 3; ++i) {
+        const auto& row = rows[i];
+        SpendingKey sk(test::fromHexN<32>(row.at("sk").get<std::string>()));
+        ExpandedSpendingKey expsk = ExpandedSpendingKey::fromSpendingKey(sk);
+        Diversifier d{test::fromHexN<11>(row.at("default_d").get<std::string>())};
+        SpendWitness w;
+        w.valueCommitment = {row.at("note_v").get<std::uint64_t>(), Fs::fromU64(3)};
+        w.ak = expsk.fullViewingKey().ak;
+        w.nsk = expsk.nsk;
+        w.gd = *d.base();
+        w.rcm = *Fs::fromBytes(test::fromHexN<32>(row.at("note_r").get<std::string>()));
+        w.ar = Fs::fromU64(11);
+        std::uint64_t position = row.at("note_pos").get<std::uint64_t>();
+        for (std::size_t level = 0; level < kTreeDepth; ++level) {
+            w.authPath.push_back({Fr::fromU64(level + 1), ((position >> level) & 1) != 0});
+        }
+        ConstraintSystem cs(true);
+        synthesizeSpend(cs, w);
+        auto nf = test::fromHexN<32>(row.at("note_nf").get<std::string>());
+        auto packed = r1cs::computeMultipacking(r1cs::bytesToBitsLe(nf));
+        EXPECT_EQ(cs.inputValues()[6], packed[0]) << i;
+        EXPECT_EQ(cs.inputValues()[7], packed[1]) << i;
+    }
 }
 
 }  // namespace
