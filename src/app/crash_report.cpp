@@ -96,7 +96,8 @@ const char* accessTypeOf(int signal, void* context) {
 
 void onCrash(int signal, siginfo_t* info, void* context) {
     char block[1024];
-    const char* access = accessTypeOf(signal, context);
+    // A signal sent by another process (si_code <= 0) carries no faulting access.
+    const char* access = info && info->si_code > 0 ? accessTypeOf(signal, context) : nullptr;
     const std::size_t size = formatCrashBlock(block, sizeof block, static_cast<unsigned long>(::getpid()),
                                               static_cast<unsigned long>(signal), faultingInstruction(context),
                                               access, info ? info->si_addr : nullptr);

@@ -1,36 +1,73 @@
-// VantorMorvelLite start-up, as far as the program reaches today: the application folder, the
-// single-instance lock, the debug log with the redirected standard streams, and the
-// configuration folder. The window and the App take over from here once they exist.
+// VantorMorvelLite: the program entry. Start-up in a fixed order (application folder, the
+// single-instance lock, the debug log and the redirected streams, the crash report, SDL, the
+// window, Dear ImGui, the App), then the frame loop, which ends the process itself.
+#include <SDL.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
+#include "app/app.h"
+#include "app/crash_report.h"
+#include "app/frame_loop.h"
+#include "app/perf_log.h"
+#include "app/startup.h"
+#include "app/window_geometry.h"
+#include "app/window_shell.h"
+#include "data/settings.h"
 #include "platform/desktop.h"
-#include "util/config_setup.h"
+#include "rpc/rpc_client.h"
+#include "ui/schema/ui_schema.h"
+#include "ui/theme/theme_colors.h"
 #include "util/file_ops.h"
 #include "util/logger.h"
 #include "util/paths.h"
+#include "util/payment_uri.h"
 #include "util/single_instance.h"
 
 namespace {
 
 constexpr const char* kAppName = "VantorMorvelLite";
 constexpr const char* kVersion = "1.1.1";
+constexpr const char* kStartupTitle = "VantorMorvel - Startup Error";
+constexpr const char* kDebugLogHint =
+    "Please check the debug log at\n~/.local/share/VantorMorvelLite/zentara-debug.log";
 
 zentara::util::SingleInstance g_instanceLock("vantormorvellite");
 
+void startupError(const char* title, const std::string& text) {
+    zentara::platform::showMessageBox(zentara::platform::MessageKind::Error, title, text);
+}
+
+std::string firstPaymentUri(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (zentara::util::isPaymentUri(argv[i])) return argv[i];
+    }
+    return {};
+}
+
+zentara::Size savedWindowSize() {
+    zentara::Settings settings;
+    if (!settings.load()) return zentara::kDefaultWindowSize;
+    std::string line;
+    const zentara::Size size = zentara::startupWindowSize(settings.window_width, settings.window_height, &line);
+    if (!line.empty()) DEBUG_LOG("%s", line.c_str());
+    return size;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     namespace fs = std::filesystem;
-    using zentara::platform::MessageKind;
-    using zentara::platform::showMessageBox;
+    using namespace zentara;
 
-    const std::string dir = zentara::util::getConfigDir();
+    const std::string dir = util::getConfigDir();
     std::string error;
-    if (!zentara::util::ensureDirectory(dir, &error)) {
+    if (!util::ensureDirectory(dir, &error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
-        showMessageBox(MessageKind::Error, kAppName, error);
+        platform::showMessageBox(platform::MessageKind::Error, kAppName, error);
         return 1;
     }
 
@@ -39,24 +76,69 @@ int main() {
     if (!g_instanceLock.tryLock()) {
         std::fprintf(stderr, "Another instance of %s is already running.\n", kAppName);
         DEBUG_LOG("Please close the existing instance first.\n");
-        showMessageBox(MessageKind::Information, kAppName,
-                       std::string("Another instance of ") + kAppName + " is already running.\nPlease close it first.");
+        platform::showMessageBox(platform::MessageKind::Information, kAppName,
+                                 std::string("Another instance of ") + kAppName + " is already running.\nPlease close it first.");
         return 1;
     }
 
-    zentara::util::Logger::instance().init((fs::path(dir) / "zentara-debug.log").string());
+    util::Logger::instance().init((fs::path(dir) / "zentara-debug.log").string());
     const std::string streams = (fs::path(dir) / "zentara-stdout.log").string();
     if (!std::freopen(streams.c_str(), "w", stdout) || !std::freopen(streams.c_str(), "a", stderr)) {
         DEBUG_LOG("[WARN] Could not redirect standard output to %s\n", streams.c_str());
     }
+    installCrashHandler(dir);
+    rpc::initHttpGlobal();
 
+    const std::string uri = firstPaymentUri(argc, argv);
     DEBUG_LOG("%s v%s\n", kAppName, kVersion);
+    DEBUG_LOG("Built with Dear ImGui %s\n", IMGUI_VERSION);
     std::fflush(stdout);
 
-    zentara::util::initConfigDir();
+    if (!initVideo()) {
+        startupError(kStartupTitle, std::string("Failed to initialize SDL. ") + kDebugLogHint);
+        return 1;
+    }
+    const Size size = savedWindowSize();
 
-    g_instanceLock.unlock();
-    std::fflush(stdout);
-    std::fflush(stderr);
-    return 0;
+    Platform platform;
+    if (!createMainWindow(platform, size.width, size.height, error)) {
+        if (error == "graphics") {
+            startupError("VantorMorvel - Graphics Error",
+                         std::string("Failed to initialize OpenGL 3.3.\nPlease ensure your graphics drivers are up to "
+                                     "date.\n\nCheck the debug log at\n") +
+                             "~/.local/share/VantorMorvelLite/zentara-debug.log");
+        } else {
+            startupError(kStartupTitle, std::string("Failed to create window. ") + kDebugLogHint);
+        }
+        SDL_Quit();
+        return 1;
+    }
+    initImGui(platform, (fs::path(dir) / "imgui.ini").string());
+    fitWindowToDisplay(platform.window);
+    winLog("STARTUP  savedSize=%dx%d  currentDpiScale=%.3f", size.width, size.height, 1.0f);
+    LogWindowMetrics(platform.window, "  startup");
+
+    auto app = std::make_unique<App>();
+    if (!app->init()) {
+        std::fprintf(stderr, "Failed to initialize application!\n");
+        startupError(kStartupTitle, std::string("Failed to initialize application. ") + kDebugLogHint);
+        ShutdownPlatform(platform.window, platform.gl);
+        return 1;
+    }
+    if (app->skinBackgroundTexture()) {
+        if (!platform.backdropActive) {
+            ui::SetBackdropActive(true);
+            ui::UISchema::instance().applyColors();
+        }
+        platform.backdropActive = true;
+    }
+    util::PerfLog::instance().open((fs::path(dir) / "perf.log").string(), 300);
+    if (!uri.empty()) DEBUG_LOG("Processing payment URI: %s\n", uri.c_str());
+
+    LiveResizeContext resize{platform.window, app.get(), platform.backdropActive, &platform.gl};
+    SDL_AddEventWatch(OnLiveResizeEvent, &resize);
+
+    FrameLoop loop(platform.window, platform.gl, *app, platform.backdropActive);
+    loop.run();
+    RunExitSequence(platform.window, platform.gl, *app, resize, [] { g_instanceLock.unlock(); });
 }

@@ -1,0 +1,289 @@
+#include "app/frame_loop.h"
+
+#include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl.h>
+#include <imgui_internal.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <thread>
+
+#include "app/app.h"
+#include "app/crash_report.h"
+#include "app/display_scale.h"
+#include "app/perf_log.h"
+#include "app/window_geometry.h"
+#include "app/window_shell.h"
+#include "ui/render/gl_context.h"
+#include "ui/theme/theme_effects.h"
+#include "util/logger.h"
+
+namespace zentara {
+
+namespace {
+
+using util::PerfLog;
+
+bool lowSpecMode(const App& app) { return app.settings() && app.settings()->low_spec_mode; }
+
+// Dear ImGui's error-recovery callback; the frame goes on after the log line.
+void logRecovery(void*, const char*, ...) {}
+
+}  // namespace
+
+FrameLoop::FrameLoop(SDL_Window* window, GLContext& gl, App& app, bool backdropActive)
+    : window_(window), gl_(gl), app_(app), backdropActive_(backdropActive), scaler_(window, app),
+      lastRender_(Clock::now()) {
+    update = [&app] { app.update(); };
+    render = [&app] { app.render(); };
+}
+
+void FrameLoop::run() {
+    while (keepRunning_) iterate();
+}
+
+void FrameLoop::iterate() {
+    if (scaler_.retryStep()) needRender_ = true;
+    if (!needRender_ && !idleWait()) return;
+    pollEvents();
+    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) {
+        updateMinimized();
+        return;
+    }
+    drawFrame();
+}
+
+// Sleeps up to 200 ms for an event; true when a frame is to be drawn.
+bool FrameLoop::idleWait() {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, 200)) {
+        ImGui_ImplSDL2_ProcessEvent(&event);
+        handleEvent(event, false);
+        return true;
+    }
+    return idleFrameDue();
+}
+
+bool FrameLoop::idleFrameDue() const {
+    if (app_.workersBusy() || app_.hasBackgroundWork() || app_.sweepActive()) return true;
+    const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastRender_);
+    return idle.count() >= (lowSpecMode(app_) ? 5000 : 2000);
+}
+
+void FrameLoop::pollEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (scaler_.handleZoomWheel(event)) continue;
+        ImGui_ImplSDL2_ProcessEvent(&event);
+        handleEvent(event, true);
+    }
+}
+
+void FrameLoop::handleEvent(const SDL_Event& event, bool polling) {
+    if (event.type == SDL_QUIT) {
+        app_.beginShutdown();
+        return;
+    }
+    if (event.type != SDL_WINDOWEVENT || event.window.windowID != SDL_GetWindowID(window_)) return;
+    switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            app_.beginShutdown();
+            break;
+        case SDL_WINDOWEVENT_RESIZED:
+            gl_.resizeBuffers();
+            scaler_.recordResize(event.window.data1, event.window.data2, polling);
+            scaler_.checkDisplayScale(polling ? "poll" : "wait");
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+            app_.onWindowRestored();
+            app_.refreshNow();
+            break;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            scaler_.checkDisplayScale(polling ? "poll" : "wait");
+            break;
+        case SDL_WINDOWEVENT_MOVED:
+            if (polling) scaler_.onMoved(event.window.data1, event.window.data2);
+            break;
+        default:
+            break;
+    }
+}
+
+void FrameLoop::updateMinimized() {
+    const Uint32 ticks = SDL_GetTicks();
+    float dt = 0.001f;
+    if (minimizedTicks_ != 0 && ticks > minimizedTicks_) dt = static_cast<float>(ticks - minimizedTicks_) / 1000.0f;
+    ImGui::GetIO().DeltaTime = dt;
+    try {
+        update();
+    } catch (const std::exception& error) {
+        DEBUG_LOG("[Main] minimized app.update() threw: %s\n", error.what());
+    } catch (...) {
+    }
+    keepRunning_ = !app_.isShutdownComplete();
+    SDL_Delay(200);
+    needRender_ = true;
+    minimizedTicks_ = ticks;
+}
+
+void FrameLoop::drawFrame() {
+    PerfLog& perf = PerfLog::instance();
+    const Clock::time_point frameStart = Clock::now();
+    perf.beginFrame();
+    // How far apart drawn frames are: an idle window shows its redraw cadence here.
+    if (drawnFrames_ > 0) perf.record("Loop.FrameInterval", lastFrameStart_);
+    lastFrameStart_ = frameStart;
+
+    scaler_.saveZoomWhenDue();
+    app_.preFrame();
+    scaler_.followZoom();
+
+    auto phase = Clock::now();
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    perf.record("NewFrame", phase);
+
+    phase = Clock::now();
+    const bool lowSpec = lowSpecMode(app_);
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    ui::RenderWindowBackdrop(app_, ImGui::GetBackgroundDrawList(), viewport->Pos,
+                             ImVec2(viewport->Pos.x + viewport->Size.x, viewport->Pos.y + viewport->Size.y),
+                             backdropActive_, lowSpec);
+    perf.record("Backdrop", phase);
+    if (!lowSpec) ui::ThemeEffects::instance().beginFrame();
+
+    phase = Clock::now();
+    try {
+        update();
+        perf.record("AppUpdate", phase);
+    } catch (const std::exception& error) {
+        DEBUG_LOG("[Main] app.update() threw: %s\n", error.what());
+    } catch (...) {
+        DEBUG_LOG("[Main] app.update() threw unknown exception\n");
+    }
+
+    phase = Clock::now();
+    try {
+        render();
+        perf.record("AppRender", phase);
+    } catch (const std::exception& error) {
+        DEBUG_LOG("[Main] app.render() threw: %s\n", error.what());
+        ImGui::ErrorCheckEndFrameRecover(logRecovery);
+    } catch (...) {
+        DEBUG_LOG("[Main] app.render() threw unknown exception\n");
+        ImGui::ErrorCheckEndFrameRecover(logRecovery);
+    }
+
+    if (app_.shuttingDown()) app_.renderShutdownOverlay();
+    RenderCaptionButtons(app_, window_);
+    updateCursor();
+
+    phase = Clock::now();
+    ImGui::Render();
+    perf.record("ImGui::Render", phase);
+    const ImGuiMouseCursor cursor = ImGui::GetMouseCursor();
+    if (cursor >= 0 && cursor <= 10 && cursors_[cursor]) SDL_SetCursor(cursors_[cursor]);
+
+    phase = Clock::now();
+    gl_.resizeToClientRect();
+    gl_.clear(0, 0, 0, FrameClearAlpha(app_, backdropActive_));
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    if (onFrameDrawn) onFrameDrawn();
+    gl_.present(true);
+    perf.record("Present", phase);
+    perf.endFrame();
+    ++drawnFrames_;
+
+    if (drawnFrames_ == 1) fullSweepRequested_ = std::getenv("ZENTARA_FULL_SWEEP") != nullptr;
+    keepRunning_ = !(fullSweepStarted_ && !app_.sweepActive());
+    if (app_.isShutdownComplete()) keepRunning_ = false;
+
+    const Clock::time_point now = Clock::now();
+    if (drawnFrames_ == 1) lastFlush_ = now;
+    if (now - lastFlush_ > std::chrono::nanoseconds(4999999999LL)) {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        lastFlush_ = now;
+    }
+    lastRender_ = now;
+    needRender_ = wantsNextFrame();
+    minimizedTicks_ = 0;
+}
+
+void FrameLoop::updateCursor() {
+    const ImGuiMouseCursor wanted = ImGui::GetMouseCursor();
+    if (wanted != ImGuiMouseCursor_Arrow) {
+        lastCursor_ = wanted;
+        stickyFrames_ = 0;
+    } else if (ImGui::IsAnyItemHovered() && !ImGui::GetCurrentContext()->HoveredIdDisabled &&
+               !(ImGui::GetIO().WantTextInput && ImGui::IsAnyItemActive())) {
+        ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+        lastCursor_ = ImGuiMouseCursor_Hand;
+        stickyFrames_ = 2;
+    } else if (stickyFrames_ > 0) {
+        ImGui::SetMouseCursor(lastCursor_);
+        --stickyFrames_;
+    } else {
+        lastCursor_ = ImGuiMouseCursor_Arrow;
+    }
+    if (!cursorsCreated_) {
+        cursorsCreated_ = true;
+        const SDL_SystemCursor kinds[] = {SDL_SYSTEM_CURSOR_ARROW,    SDL_SYSTEM_CURSOR_IBEAM,    SDL_SYSTEM_CURSOR_SIZEALL,
+                                          SDL_SYSTEM_CURSOR_SIZENS,   SDL_SYSTEM_CURSOR_SIZEWE,   SDL_SYSTEM_CURSOR_SIZENESW,
+                                          SDL_SYSTEM_CURSOR_SIZENWSE, SDL_SYSTEM_CURSOR_HAND};
+        for (int i = 0; i < 8; ++i) cursors_[i] = SDL_CreateSystemCursor(kinds[i]);
+        cursors_[10] = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_NO);
+    }
+}
+
+bool FrameLoop::wantsNextFrame() {
+    const ImGuiIO& io = ImGui::GetIO();
+    bool input = io.MouseDelta.x != 0 || io.MouseDelta.y != 0 || io.MouseWheel != 0 || io.MouseWheelH != 0 ||
+                 !io.InputQueueCharacters.empty() || ImGui::IsAnyItemActive() ||
+                 ImGui::GetCurrentContext()->MovingWindow != nullptr;
+    for (bool down : io.MouseDown) input = input || down;
+    if (input || app_.shuttingDown() || app_.walletSwitchInProgress()) return true;
+    if (app_.sweepActive()) return true;
+    const Settings* settings = app_.settings();
+    if (settings && !settings->low_spec_mode && settings->window_opacity < 0.99f &&
+        (backdropActive_ || app_.skinBackgroundTexture())) {
+        return true;
+    }
+    return app_.hasBackgroundWork();
+}
+
+void RunExitSequence(SDL_Window* window, GLContext& gl, App& app, LiveResizeContext& resize,
+                     const std::function<void()>& releaseLock) {
+    SDL_DelEventWatch(OnLiveResizeEvent, &resize);
+    if (Settings* settings = app.settings()) {
+        // SDL2 reports window sizes in logical units already; the drawable carries the scale.
+        int pw = 0, ph = 0;
+        SDL_GetWindowSize(window, &pw, &ph);
+        const float d = displayScale().display;
+        const Size logical = logicalWindowSize(pw, ph, 1.0f);
+        winLog("SHUTDOWN save: size=%dx%d storedScale=%.3f -> logical=%dx%d", pw, ph, d, logical.width, logical.height);
+        if (isSavableWindowSize(logical)) {
+            settings->window_width = logical.width;
+            settings->window_height = logical.height;
+            settings->save();
+        } else {
+            DEBUG_LOG("Not saving window size %dx%d (logical, below 1024x720 minimum)\n", logical.width, logical.height);
+        }
+    }
+    SDL_HideWindow(window);
+    std::thread([] { ExitWatchdogThread(15); }).detach();
+    app.shutdownSync();
+    ShutdownPlatform(window, gl);
+    releaseLock();
+    app.wipeSecrets();
+    util::PerfLog::instance().writeReport();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::_exit(0);
+}
+
+}  // namespace zentara

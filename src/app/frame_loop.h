@@ -1,0 +1,79 @@
+#pragma once
+
+#include <SDL.h>
+#include <imgui.h>
+
+#include <chrono>
+#include <functional>
+
+#include "app/window_scale.h"
+
+namespace zentara {
+
+class App;
+struct GLContext;
+struct LiveResizeContext;
+
+// The frame loop of the UI thread: waits while nothing needs drawing, hands events to Dear
+// ImGui and the window logic, and draws frames in a fixed order (pre-frame work, new frame,
+// backdrop, update, render, shutdown overlay, caption buttons, present), each phase timed.
+// Exceptions of the App's update and render end only their phase.
+class FrameLoop {
+public:
+    FrameLoop(SDL_Window* window, GLContext& gl, App& app, bool backdropActive);
+
+    // The App's update and render; replaceable so the loop's own guards can be exercised.
+    std::function<void()> update;
+    std::function<void()> render;
+    // Called after a frame is drawn and before it is presented: the point where the
+    // screenshot sweep reads the frame back.
+    std::function<void()> onFrameDrawn;
+
+    // Runs until the shutdown is complete (or the full sweep has ended).
+    void run();
+    // One loop iteration: wait or poll, then draw when something needs it.
+    void iterate();
+    // One drawn frame.
+    void drawFrame();
+
+    bool keepRunning() const { return keepRunning_; }
+    int drawnFrames() const { return drawnFrames_; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    bool idleWait();
+    void pollEvents();
+    void handleEvent(const SDL_Event& event, bool polling);
+    bool idleFrameDue() const;
+    void updateMinimized();
+    void updateCursor();
+    bool wantsNextFrame();
+
+    SDL_Window* window_;
+    GLContext& gl_;
+    App& app_;
+    bool backdropActive_;
+    WindowScaler scaler_;
+    bool needRender_ = true;
+    bool keepRunning_ = true;
+    Clock::time_point lastRender_;
+    Clock::time_point lastFrameStart_{};
+    Clock::time_point lastFlush_{};
+    Uint32 minimizedTicks_ = 0;
+    int drawnFrames_ = 0;
+    bool fullSweepRequested_ = false;
+    bool fullSweepStarted_ = false;
+    SDL_Cursor* cursors_[11] = {};
+    bool cursorsCreated_ = false;
+    int lastCursor_ = ImGuiMouseCursor_Arrow;
+    int stickyFrames_ = 0;
+};
+
+// After the loop: saves the window size, hides the window, arms the exit watchdog, ends the
+// App's work, tears the platform down, releases the lock, wipes the App's secrets and ends
+// the process with exit code 0.
+[[noreturn]] void RunExitSequence(SDL_Window* window, GLContext& gl, App& app, LiveResizeContext& resize,
+                                  const std::function<void()>& releaseLock);
+
+}  // namespace zentara

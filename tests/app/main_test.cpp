@@ -1,0 +1,169 @@
+// The program as a whole, started as a process under the test's display.
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/test_env.h"
+
+extern char** environ;
+
+namespace zentara {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const std::string kProgram = std::string(ZENTARA_BINARY_DIR) + "/src/app/vantormorvellite";
+
+// One started program with its own data folder.
+class Program {
+public:
+    explicit Program(const fs::path& dataHome) {
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) {
+            if (std::string(*e).rfind("XDG_DATA_HOME=", 0) != 0) env.emplace_back(*e);
+        }
+        env.push_back("XDG_DATA_HOME=" + dataHome.string());
+        std::vector<char*> envp;
+        for (std::string& entry : env) envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        char* argv[] = {const_cast<char*>(kProgram.c_str()), nullptr};
+        if (posix_spawn(&pid_, kProgram.c_str(), nullptr, nullptr, argv, envp.data()) != 0) pid_ = -1;
+    }
+    ~Program() {
+        if (pid_ > 0 && !exited_) {
+            ::kill(pid_, SIGKILL);
+            wait(10s);
+        }
+    }
+
+    bool started() const { return pid_ > 0; }
+    void signal(int number) { ::kill(pid_, number); }
+
+    // The wait status, or -1 when the program still runs after `limit`.
+    int wait(std::chrono::milliseconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                exited_ = true;
+                return status;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        return -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool exited_ = false;
+};
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+        dataHome_ = test::makeTempDir("program");
+        appDir_ = dataHome_ / "VantorMorvelLite";
+        fs::create_directories(appDir_);
+    }
+
+    // Waits until the debug log holds `text`.
+    bool waitForLog(const std::string& text, std::chrono::milliseconds limit = 15s) const {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            if (fs::exists(appDir_ / "zentara-debug.log") &&
+                test::readFile(appDir_ / "zentara-debug.log").find(text) != std::string::npos) {
+                return true;
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    }
+
+    void writeSettings(const std::string& json) const { test::writeFile(appDir_ / "settings.json", json); }
+
+    fs::path dataHome_;
+    fs::path appDir_;
+};
+
+TEST_F(ProgramTest, CloseRequestExitsCleanlyAndSavesTheWindowSize) {
+    writeSettings(R"({"window_width": 1023, "window_height": 900, "window_opacity": 1.0})");
+    Program program(dataHome_);
+    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(waitForLog("Initialization complete"));
+    EXPECT_TRUE(waitForLog("Ignored saved window size 1023x900 (below 1024x720 minimum) \xE2\x80\x94 using default 1200x720"));
+
+    // Idle: the window redraws every 2 s; the close request then exits after at least a second.
+    std::this_thread::sleep_for(4500ms);
+    const auto requested = std::chrono::steady_clock::now();
+    program.signal(SIGTERM);
+    const int status = program.wait(10s);
+    ASSERT_NE(status, -1);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_GE(std::chrono::steady_clock::now() - requested, 1s);
+
+    const std::string settings = test::readFile(appDir_ / "settings.json");
+    EXPECT_NE(settings.find("\"window_width\": 1200"), std::string::npos);
+    EXPECT_NE(settings.find("\"window_height\": 720"), std::string::npos);
+
+    const std::string perf = test::readFile(appDir_ / "perf.log");
+    const auto line = perf.find("  Loop.FrameInterval");
+    ASSERT_NE(line, std::string::npos) << perf;
+    const auto maxAt = perf.find("max=", line);
+    const double longest = std::stod(perf.substr(maxAt + 4, perf.find("us", maxAt) - maxAt - 4));
+    EXPECT_GT(longest, 1.9e6);
+    EXPECT_LT(longest, 2.6e6);
+}
+
+TEST_F(ProgramTest, SecondInstanceLeavesWithCodeOne) {
+    Program first(dataHome_);
+    ASSERT_TRUE(first.started());
+    ASSERT_TRUE(waitForLog("Initialization complete"));
+    const std::string logBefore = test::readFile(appDir_ / "zentara-debug.log");
+
+    const fs::path streams = dataHome_ / "second.out";
+    const std::string command = "XDG_DATA_HOME='" + dataHome_.string() + "' '" + kProgram + "' > '" +
+                                streams.string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::string output = test::readFile(streams);
+    EXPECT_NE(output.find("Please close the existing instance first."), std::string::npos) << output;
+    EXPECT_NE(output.find("Another instance of VantorMorvelLite is already running."), std::string::npos);
+    // The running instance's debug log was neither rotated nor emptied.
+    EXPECT_EQ(test::readFile(appDir_ / "zentara-debug.log").rfind(logBefore, 0), 0u);
+
+    first.signal(SIGTERM);
+    EXPECT_NE(first.wait(10s), -1);
+}
+
+TEST_F(ProgramTest, SegfaultWritesTheCrashBlock) {
+    Program program(dataHome_);
+    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(waitForLog("Initialization complete"));
+    program.signal(SIGSEGV);
+    const int status = program.wait(10s);
+    ASSERT_NE(status, -1);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+    const std::string crash = test::readFile(appDir_ / "zentara-crash.log");
+    EXPECT_NE(crash.find("=== CRASH at PID "), std::string::npos);
+    EXPECT_NE(crash.find("Exception code: 0x0000000B"), std::string::npos);
+    EXPECT_NE(crash.find("=== END CRASH INFO ==="), std::string::npos);
+    EXPECT_TRUE(waitForLog("=== CRASH DETECTED ===", 1s));
+}
+
+}  // namespace
+}  // namespace zentara
