@@ -231,7 +231,12 @@ public:
         if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("pipe2 failed");
         stop_read_.reset(fds[0]);
         stop_write_.reset(fds[1]);
-        thread_ = std::thread([this] { run(); });
+        thread_ = std::thread([this] {
+            run();
+            // Either side is done: closing gRPC's peer end tells it the connection is over.
+            local_.reset();
+            tcp_.reset();
+        });
     }
 
     ~TlsPump() {

@@ -2,6 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+
+#include <mutex>
+#include <thread>
+
 #include "lightlib/grpcconnector/unary.h"
 #include "sim_support.h"
 #include "tools/sim/lightd/server.h"
@@ -105,6 +115,102 @@ TEST_F(GrpcTls, TwoCallsOpenTwoConnections) {
     ASSERT_FALSE(is_error(get_latest_block(server.uri(), false)));
     ASSERT_FALSE(is_error(get_latest_block(server.uri(), false)));
     EXPECT_EQ(server.connection_count(), 2u);
+}
+
+// A bare TLS listener that records what each client hello offers, then hangs up.
+class HelloRecorder {
+public:
+    explicit HelloRecorder(const test::TestAuthority& authority, int connections) {
+        context_ = SSL_CTX_new(TLS_server_method());
+        BIO* cert = BIO_new_mem_buf(authority.server_cert_pem.data(), static_cast<int>(authority.server_cert_pem.size()));
+        BIO* key = BIO_new_mem_buf(authority.server_key_pem.data(), static_cast<int>(authority.server_key_pem.size()));
+        X509* x509 = PEM_read_bio_X509(cert, nullptr, nullptr, nullptr);
+        EVP_PKEY* pkey = PEM_read_bio_PrivateKey(key, nullptr, nullptr, nullptr);
+        SSL_CTX_use_certificate(context_, x509);
+        SSL_CTX_use_PrivateKey(context_, pkey);
+        X509_free(x509);
+        EVP_PKEY_free(pkey);
+        BIO_free(cert);
+        BIO_free(key);
+        SSL_CTX_set_alpn_select_cb(context_, &HelloRecorder::on_alpn, this);
+
+        listener_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(listener_, 4);
+        socklen_t length = sizeof address;
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this, connections] {
+            for (int i = 0; i < connections; ++i) {
+                const int fd = accept(listener_, nullptr, nullptr);
+                if (fd < 0) return;
+                SSL* ssl = SSL_new(context_);
+                SSL_set_fd(ssl, fd);
+                if (SSL_accept(ssl) == 1) {
+                    std::lock_guard lock(mutex_);
+                    resumed_ += SSL_session_reused(ssl);
+                    ++handshakes_;
+                }
+                SSL_shutdown(ssl);
+                SSL_free(ssl);
+                close(fd);
+            }
+        });
+    }
+    ~HelloRecorder() {
+        thread_.join();
+        close(listener_);
+        SSL_CTX_free(context_);
+    }
+    std::uint16_t port() const { return port_; }
+    std::vector<std::string> offers() {
+        std::lock_guard lock(mutex_);
+        return offers_;
+    }
+    int handshakes() {
+        std::lock_guard lock(mutex_);
+        return handshakes_;
+    }
+    int resumed() {
+        std::lock_guard lock(mutex_);
+        return resumed_;
+    }
+
+private:
+    static int on_alpn(SSL*, const unsigned char** out, unsigned char* out_length, const unsigned char* in,
+                       unsigned int in_length, void* self) {
+        auto* recorder = static_cast<HelloRecorder*>(self);
+        std::lock_guard lock(recorder->mutex_);
+        recorder->offers_.emplace_back(reinterpret_cast<const char*>(in), in_length);
+        *out = in + 1;
+        *out_length = in[0];
+        return SSL_TLSEXT_ERR_OK;
+    }
+
+    SSL_CTX* context_ = nullptr;
+    int listener_ = -1;
+    std::uint16_t port_ = 0;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::vector<std::string> offers_;
+    int handshakes_ = 0;
+    int resumed_ = 0;
+};
+
+TEST_F(GrpcTls, ClientHelloOffersOnlyH2AndNoSessionIsResumed) {
+    const auto authority = test::make_test_authority("Test CA");
+    set_extra_trust_roots(authority.ca_pem);
+    HelloRecorder recorder(authority, 2);
+    const std::string uri = "https://localhost:" + std::to_string(recorder.port());
+    EXPECT_TRUE(is_error(get_info(uri, false))) << "the recorder speaks no HTTP/2";
+    EXPECT_TRUE(is_error(get_info(uri, false)));
+    ASSERT_EQ(recorder.offers().size(), 2u);
+    EXPECT_EQ(recorder.offers()[0], std::string("\x02h2", 3));
+    EXPECT_EQ(recorder.handshakes(), 2);
+    EXPECT_EQ(recorder.resumed(), 0);
 }
 
 TEST(GrpcPlain, HttpSchemeSpeaksWithoutTls) {
