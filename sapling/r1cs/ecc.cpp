@@ -1,5 +1,7 @@
 #include "sapling/r1cs/ecc.h"
 
+#include <tuple>
+
 namespace sapling::r1cs {
 namespace {
 
@@ -12,6 +14,13 @@ std::optional<Fr> mulOpt(const std::optional<Fr>& a, const std::optional<Fr>& b)
 std::optional<Fr> divOpt(const std::optional<Fr>& a, const std::optional<Fr>& b) {
     if (!a || !b) return std::nullopt;
     return *a * b->inverse().value_or(Fr::zero());
+}
+
+// (n1 / d1, n2 / d2) with one inversion; a zero denominator gives zero, as in divOpt.
+std::pair<Fr, Fr> divide2(const Fr& n1, const Fr& d1, const Fr& n2, const Fr& d2) {
+    auto inv = (d1 * d2).inverse();
+    if (!inv) return {*divOpt(n1, d1), *divOpt(n2, d2)};
+    return {n1 * d2 * *inv, n2 * d1 * *inv};
 }
 
 LinearCombination one(const Fr& c = Fr::one()) { return LinearCombination::constant(c); }
@@ -118,8 +127,8 @@ EdwardsPoint EdwardsPoint::add(ConstraintSystem& cs, const EdwardsPoint& other) 
     // u3 = (A + B) / (1 + C)
     std::optional<Fr> u3Value, v3Value;
     if (a.value() && b.value() && c.value() && bigU.value()) {
-        u3Value = divOpt(*a.value() + *b.value(), Fr::one() + *c.value());
-        v3Value = divOpt(*bigU.value() - *a.value() - *b.value(), Fr::one() - *c.value());
+        std::tie(u3Value, v3Value) = divide2(*a.value() + *b.value(), Fr::one() + *c.value(),
+                                             *bigU.value() - *a.value() - *b.value(), Fr::one() - *c.value());
     }
     AllocatedNum u3 = AllocatedNum::alloc(cs, u3Value);
     cs.enforce(one() + c.variable(), u3.variable(), LinearCombination(a.variable()) + b.variable());
@@ -143,8 +152,8 @@ EdwardsPoint EdwardsPoint::doubled(ConstraintSystem& cs) const {
     cs.enforce(LinearCombination::term(a.variable(), d), a.variable(), c.variable());
     std::optional<Fr> u3Value, v3Value;
     if (a.value() && c.value() && t.value()) {
-        u3Value = divOpt(a.value()->doubled(), Fr::one() + *c.value());
-        v3Value = divOpt(*t.value() - a.value()->doubled(), Fr::one() - *c.value());
+        std::tie(u3Value, v3Value) = divide2(a.value()->doubled(), Fr::one() + *c.value(),
+                                             *t.value() - a.value()->doubled(), Fr::one() - *c.value());
     }
     // u3 = 2A / (1 + C)
     AllocatedNum u3 = AllocatedNum::alloc(cs, u3Value);
@@ -207,8 +216,8 @@ MontgomeryPoint MontgomeryPoint::add(ConstraintSystem& cs, const MontgomeryPoint
 EdwardsPoint MontgomeryPoint::toEdwards(ConstraintSystem& cs) const {
     std::optional<Fr> uValue, vValue;
     if (x_.value() && y_.value()) {
-        uValue = divOpt(*x_.value() * montgomeryScale(), *y_.value());
-        vValue = divOpt(*x_.value() - Fr::one(), *x_.value() + Fr::one());
+        std::tie(uValue, vValue) = divide2(*x_.value() * montgomeryScale(), *y_.value(), *x_.value() - Fr::one(),
+                                           *x_.value() + Fr::one());
     }
     // y * u = scale * x
     AllocatedNum u = AllocatedNum::alloc(cs, uValue);
