@@ -402,6 +402,13 @@ ImFont* Typography::iconFontForSize(float px) const {
     return font(-1);
 }
 
+ImFont* Typography::iconFont(int column) const {
+    static constexpr int kTextFallback[4] = {TypeStyle::Body2, TypeStyle::Body1, TypeStyle::H5, TypeStyle::H3};
+    column = std::clamp(column, 0, 3);
+    if (ImFont* f = fonts[FontSlot::IconSmall + column]) return f;
+    return fonts[kTextFallback[column]];
+}
+
 void Typography::pushFont(int style) const { ImGui::PushFont(font(style)); }
 
 void Typography::popFont() const { ImGui::PopFont(); }

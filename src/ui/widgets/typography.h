@@ -72,6 +72,9 @@ public:
 
     // The style's font; outside 0..14 or empty: the atlas's first font, or null.
     ImFont* font(int style) const;
+    // Icon font 0..3 (IconSmall .. IconXL), else the text font of its size (Body2, Body1, H5,
+    // H3); null when neither is loaded.
+    ImFont* iconFont(int column) const;
     // The font to draw the pickaxe glyph with at `px`.
     ImFont* iconFontForSize(float px) const;
     void pushFont(int style) const;

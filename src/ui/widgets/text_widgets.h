@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <imgui.h>
+
+#include "ui/schema/color_value.h"
+
+namespace zentara::ui {
+
+// Text with a drop shadow while the backdrop is on (shadow colour 0: the theme's text shadow).
+void DrawTextWithShadow(ImDrawList* drawList, ImFont* font, float fontSize, const ImVec2& pos, PackedColor color,
+                        std::string_view text, float shadowOffsetX = 1.0f, float shadowOffsetY = 1.0f,
+                        PackedColor shadowColor = 0);
+// The current tooltip with the program's padding and a translucent popup background. The
+// format is a literal of the program; translated texts go in as "%s" arguments.
+void ThemedTooltip(const char* format, ...) IM_FMTARGS(1);
+// A warning glyph, then the text wrapped at the window's edge, both in `color`.
+void IconLabel(std::string_view text, const ImVec4& color);
+
+// The text shortened in the middle with "..." until it fits `maxWidth`; cuts fall between
+// characters, never inside a UTF-8 sequence.
+std::string TruncateToWidth(std::string_view text, ImFont* font, float fontSize, float maxWidth);
+// A space after every `groupLength` characters except at the end (addresses, keys).
+std::string InsertGroupSpaces(std::string_view text, int groupLength);
+
+// A clickable box showing `text` (wrapped, or with each line centred); true on the press.
+bool CopyableTextBox(const char* id, std::string_view text, float width, float minHeight, bool centreLines);
+
+// The centred icon, title and hint of an empty list.
+void RenderEmptyState(const char* iconGlyph, const char* title, const char* hint);
+
+}  // namespace zentara::ui

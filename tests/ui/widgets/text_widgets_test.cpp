@@ -1,0 +1,110 @@
+#include "ui/widgets/text_widgets.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "imgui_headless.h"
+#include "ui/theme/theme_colors.h"
+#include "ui/widgets/utf8_text.h"
+
+namespace zentara::ui {
+namespace {
+
+// A font whose every glyph is 7 px wide at size 13: widths are character counts times 7.
+ImFont* sevenPixelFont() {
+    static ImFont font;
+    font.FontSize = 13.0f;
+    font.FallbackAdvanceX = 7.0f;
+    return &font;
+}
+
+TEST(TextWidgetsTest, InsertsASpaceAfterEveryGroup) {
+    struct Case {
+        std::string text;
+        int group;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"ABCDEFGH", 3, "ABC DEF GH"},
+        {"ABCDEFGH", 4, "ABCD EFGH"},
+        {"ABCDEFGH", 8, "ABCDEFGH"},
+        {"ABCDEFGH", 0, "ABCDEFGH"},
+        {"ABCDEFGH", -2, "ABCDEFGH"},
+        {"", 3, ""},
+        // Groups count characters: the two-byte letters stay whole.
+        {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 2, "\xC3\xA9\xC3\xA9 \xC3\xA9\xC3\xA9"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(InsertGroupSpaces(c.text, c.group), c.expected) << c.text << " " << c.group;
+}
+
+TEST(TextWidgetsTest, TruncatesInTheMiddleUntilItFits) {
+    ImGui::CreateContext();
+    ImFont* font = sevenPixelFont();
+    const std::string letters = "ABCDEFGHIJKLMNOPQRST";
+    struct Case {
+        std::string text;
+        float width;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {letters, 140.0f, letters},
+        {letters, 139.0f, "ABCDEFGHI...NOPQRST"},
+        {letters, 147.0f, letters},
+        {letters, 10.0f, "ABC...RST"},       // nothing fits: three and three
+        {"ABCDEF", 10.0f, "ABCDEF"},         // six characters come back whole
+        {"ABCDE", 1.0f, "ABCDE"},
+        {letters, 0.0f, letters},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TruncateToWidth(c.text, font, 13.0f, c.width), c.expected) << c.width;
+    EXPECT_EQ(TruncateToWidth(letters, nullptr, 13.0f, 10.0f), letters);
+    ImGui::DestroyContext();
+}
+
+TEST(TextWidgetsTest, TruncationCutsBetweenCharacters) {
+    ImGui::CreateContext();
+    // Twenty two-byte letters: every cut must fall on a character start.
+    std::string text;
+    for (int i = 0; i < 20; ++i) text += "\xC3\xA9";
+    const std::string cut = TruncateToWidth(text, sevenPixelFont(), 13.0f, 139.0f);
+    EXPECT_EQ(Utf8Length(cut), 19u);
+    for (std::size_t pos = 0; pos < cut.size();) EXPECT_NE(DecodeUtf8(cut, pos), U'\uFFFD');
+    EXPECT_EQ(cut.substr(18, 3), "...");
+    ImGui::DestroyContext();
+}
+
+TEST(TextWidgetsTest, ShadowOnlyWithTheBackdrop) {
+    test::HeadlessImGui imgui;
+    for (bool backdrop : {false, true}) {
+        SetBackdropActive(backdrop);
+        int commands = 0;
+        imgui.frame([&] {
+            ImDrawList* dl = ImGui::GetForegroundDrawList();
+            const int before = dl->VtxBuffer.Size;
+            DrawTextWithShadow(dl, ImGui::GetFont(), 13.0f, ImVec2(10, 10), 0xFFFFFFFF, "A");
+            commands = (dl->VtxBuffer.Size - before) / 4;
+        });
+        EXPECT_EQ(commands, backdrop ? 2 : 1);
+    }
+    SetBackdropActive(false);
+}
+
+TEST(TextWidgetsTest, CopyableBoxReportsThePress) {
+    test::HeadlessImGui imgui;
+    ImGuiIO& io = ImGui::GetIO();
+    bool clicked = false;
+    const auto draw = [&] {
+        ImGui::SetCursorScreenPos(ImVec2(0, 0));
+        clicked = CopyableTextBox("##key", "secret-free text to copy", 200.0f, 40.0f, true);
+    };
+    io.MousePos = ImVec2(50, 20);
+    imgui.inWindow(ImVec2(300, 300), draw);
+    EXPECT_FALSE(clicked);
+    io.MouseDown[0] = true;
+    imgui.inWindow(ImVec2(300, 300), draw);
+    EXPECT_TRUE(clicked);
+}
+
+}  // namespace
+}  // namespace zentara::ui
