@@ -1,7 +1,6 @@
 #include "data/address_book.h"
 
 #include <exception>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
@@ -24,23 +23,16 @@ std::string AddressBook::getDefaultPath() { return data::appFolderFile("addressb
 bool AddressBook::load() {
     auto& log = util::Logger::instance();
     path = getDefaultPath();
-    std::ifstream in(path);
-    if (!in.is_open()) {
+    const auto file = data::readJsonStoreFile(path, {.parseFailed = {}, .quarantined = "unreadable address book"});
+    if (!file.found) {
         return true;
     }
+    if (!file.doc) {
+        log.log("Error loading address book: %s\n", file.error.c_str());
+        return false;
+    }
     try {
-        Json doc;
-        try {
-            in >> doc;
-        } catch (const Json::parse_error&) {
-            in.close();
-            // Contacts are not saved anywhere else: keep the unreadable file out of the
-            // way of the next save instead of letting it be replaced.
-            if (const auto moved = data::quarantineFile(path)) {
-                log.log("Quarantined unreadable address book to %s\n", moved->c_str());
-            }
-            throw;
-        }
+        const Json& doc = *file.doc;
         entries.clear();
         std::size_t skipped = 0;
         if (doc.is_object()) {

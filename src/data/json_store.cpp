@@ -1,9 +1,12 @@
 #include "data/json_store.h"
 
 #include <ctime>
+#include <exception>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
+#include "util/logger.h"
 #include "util/paths.h"
 
 namespace zentara::data {
@@ -26,6 +29,37 @@ std::optional<std::string> quarantineFile(const std::string& path) {
         return std::nullopt;
     }
     return target;
+}
+
+JsonStoreFile readJsonStoreFile(const std::string& path, const JsonStoreTexts& texts) {
+    auto& log = util::Logger::instance();
+    JsonStoreFile file;
+    std::ifstream in(path);
+    if (!in.is_open()) {
+        return file;
+    }
+    file.found = true;
+    const auto failed = [&](const std::exception& e) {
+        file.error = e.what();
+        if (!texts.parseFailed.empty()) {
+            log.log("%.*s: %s\n", static_cast<int>(texts.parseFailed.size()), texts.parseFailed.data(), e.what());
+        }
+    };
+    try {
+        nlohmann::json doc;
+        in >> doc;
+        file.doc = std::move(doc);
+    } catch (const nlohmann::json::parse_error& e) {
+        failed(e);
+        in.close();
+        if (const auto moved = quarantineFile(path)) {
+            log.log("Quarantined %.*s to %s\n", static_cast<int>(texts.quarantined.size()), texts.quarantined.data(),
+                    moved->c_str());
+        }
+    } catch (const std::exception& e) {
+        failed(e);
+    }
+    return file;
 }
 
 }  // namespace zentara::data

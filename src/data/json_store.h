@@ -2,6 +2,9 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
 
 // What the JSON stores (settings, address book, wallet index) share.
 namespace zentara::data {
@@ -14,5 +17,26 @@ std::string appFolderFile(const std::string& fileName);
 // next save cannot destroy what it held. Returns the new name, or nothing when the
 // rename failed (the file then stays where it was).
 std::optional<std::string> quarantineFile(const std::string& path);
+
+// The store's own log lines for readJsonStoreFile.
+struct JsonStoreTexts {
+    // Logged as "<parseFailed>: <parser's text>" when the file is there but cannot be read;
+    // empty: the caller reports the failure itself.
+    std::string_view parseFailed;
+    // Logged as "Quarantined <quarantined> to <new name>" once unparsable content is moved aside.
+    std::string_view quarantined;
+};
+
+// What readJsonStoreFile found.
+struct JsonStoreFile {
+    bool found = false;                 // the file could be opened
+    std::optional<nlohmann::json> doc;  // the parsed document
+    std::string error;                  // found but no document: the reader's text
+};
+
+// Opens and parses a store file. A file that is there but is not JSON is moved aside with
+// quarantineFile: the store is not saved anywhere else, and the next save must not
+// replace what it may still hold.
+JsonStoreFile readJsonStoreFile(const std::string& path, const JsonStoreTexts& texts);
 
 }  // namespace zentara::data

@@ -5,7 +5,6 @@
 #include <array>
 #include <cstdint>
 #include <exception>
-#include <fstream>
 #include <limits>
 
 #include "data/json_store.h"
@@ -300,26 +299,12 @@ bool Settings::load() { return loadFrom(getDefaultPath()); }
 bool Settings::loadFrom(const std::string& source) {
     auto& log = util::Logger::instance();
     path = source;
-    std::ifstream in(source);
-    if (!in.is_open()) {
+    const auto file =
+        data::readJsonStoreFile(source, {.parseFailed = "Failed to parse settings", .quarantined = "corrupt settings"});
+    if (!file.doc) {
         return false;
     }
-
-    Json doc;
-    try {
-        in >> doc;
-    } catch (const Json::parse_error& e) {
-        log.log("Failed to parse settings: %s\n", e.what());
-        in.close();
-        if (const auto moved = data::quarantineFile(source)) {
-            log.log("Quarantined corrupt settings to %s\n", moved->c_str());
-        }
-        return false;
-    } catch (const std::exception& e) {
-        log.log("Failed to parse settings: %s\n", e.what());
-        return false;
-    }
-    in.close();
+    const Json& doc = *file.doc;
 
     const Settings d;  // defaults for values that cannot be taken
     try {

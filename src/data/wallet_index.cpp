@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
@@ -44,22 +43,16 @@ bool WalletIndex::load() {
     path = getDefaultPath();
     entries.clear();
     extraFolders.clear();
-    std::ifstream in(path);
-    if (!in.is_open()) {
+    const auto file = data::readJsonStoreFile(path, {.parseFailed = {}, .quarantined = "unreadable wallet index"});
+    if (!file.found) {
         return true;
     }
+    if (!file.doc) {
+        log.log("Error loading wallet index: %s\n", file.error.c_str());
+        return false;
+    }
     try {
-        Json doc;
-        try {
-            in >> doc;
-        } catch (const Json::parse_error&) {
-            in.close();
-            // The next save would replace it with an empty index: keep it aside.
-            if (const auto moved = data::quarantineFile(path)) {
-                log.log("Quarantined unreadable wallet index to %s\n", moved->c_str());
-            }
-            throw;
-        }
+        const Json& doc = *file.doc;
         if (doc.is_object()) {
             std::size_t skipped = 0;
             const auto list = doc.find("entries");

@@ -2,9 +2,12 @@
 
 #include <filesystem>
 #include <regex>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "support/log_capture.h"
 #include "support/test_env.h"
 #include "util/paths.h"
 
@@ -34,6 +37,55 @@ TEST(JsonStoreTest, QuarantineMovesTheFileAside) {
 
 TEST(JsonStoreTest, QuarantineOfAMissingFileFails) {
     EXPECT_FALSE(quarantineFile((test::makeTempDir("missing") / "nothing.json").string()).has_value());
+}
+
+TEST(JsonStoreTest, ReadOfAMissingFileFindsNothingAndSaysNothing) {
+    test::LogCapture log;
+    const auto file = readJsonStoreFile((test::makeTempDir("absent") / "wallets.json").string(), {"Failed", "store"});
+    EXPECT_FALSE(file.found);
+    EXPECT_FALSE(file.doc.has_value());
+    EXPECT_TRUE(log.messages().empty());
+}
+
+TEST(JsonStoreTest, ReadParsesAnyJsonDocument) {
+    const fs::path file = test::makeTempDir("parsed") / "wallets.json";
+    test::writeFile(file, "[1, {\"a\": \"b\"}]");
+    test::LogCapture log;
+    const auto read = readJsonStoreFile(file.string(), {"Failed", "store"});
+    EXPECT_TRUE(read.found);
+    ASSERT_TRUE(read.doc.has_value());
+    EXPECT_EQ(*read.doc, nlohmann::json::parse("[1, {\"a\": \"b\"}]"));
+    EXPECT_TRUE(log.messages().empty());
+    EXPECT_TRUE(fs::exists(file));
+}
+
+TEST(JsonStoreTest, UnparsableFileIsMovedAsideWithTheStoresOwnLines) {
+    struct Case {
+        const char* name;
+        JsonStoreTexts texts;
+        std::vector<std::string> lines;  // the beginnings of the logged lines, in order
+    };
+    const Case cases[] = {
+        {"store reports the failure itself", {{}, "unreadable wallet index"}, {"Quarantined unreadable wallet index to "}},
+        {"failure logged first",
+         {"Failed to parse settings", "corrupt settings"},
+         {"Failed to parse settings: ", "Quarantined corrupt settings to "}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = test::makeTempDir("unparsable") / "store.json";
+        test::writeFile(file, "{\"entries\": [");
+        test::LogCapture log;
+        const auto read = readJsonStoreFile(file.string(), c.texts);
+        EXPECT_TRUE(read.found);
+        EXPECT_FALSE(read.doc.has_value());
+        EXPECT_FALSE(read.error.empty());
+        EXPECT_FALSE(fs::exists(file));
+        const auto messages = log.messages();
+        ASSERT_EQ(messages.size(), c.lines.size());
+        for (std::size_t i = 0; i < messages.size(); ++i) EXPECT_EQ(messages[i].rfind(c.lines[i], 0), 0u) << messages[i];
+        EXPECT_NE(messages.back().find(file.string() + ".corrupt-"), std::string::npos);
+    }
 }
 
 }  // namespace
