@@ -122,6 +122,7 @@ int main(int argc, char** argv) {
     if (!app->init()) {
         std::fprintf(stderr, "Failed to initialize application!\n");
         startupError(kStartupTitle, std::string("Failed to initialize application. ") + kDebugLogHint);
+        app.reset();  // its textures go while the GL context still exists
         ShutdownPlatform(platform.window, platform.gl);
         return 1;
     }

@@ -117,8 +117,10 @@ void initImGui(Platform& platform, const std::string& iniPath) {
     if (scale > 1.01f) {
         ImGui::GetStyle().ScaleAllSizes(scale);
         DEBUG_LOG("Scaled ImGui style sizes by %.2f for DPI awareness\n", scale);
-        SDL_SetWindowMinimumSize(platform.window, static_cast<int>(1024 * scale), static_cast<int>(720 * scale));
     }
+    // The window manager enforces the minimum size a Windows window procedure would.
+    SDL_SetWindowMinimumSize(platform.window, static_cast<int>(kMinimumLogicalSize.width * scale),
+                             static_cast<int>(kMinimumLogicalSize.height * scale));
 }
 
 void fitWindowToDisplay(SDL_Window* window) {

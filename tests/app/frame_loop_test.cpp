@@ -7,58 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include "app/app.h"
-#include "app/startup.h"
-#include "app/window_shell.h"
 #include "support/log_capture.h"
-#include "ui/render/gl.h"
+#include "window_fixture.h"
 
 namespace zentara {
 namespace {
 
-// One real window under the test's display (scripts/test runs the suite under Xvfb).
-class FrameLoopTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-        ASSERT_TRUE(initVideo());
-        std::string error;
-        ASSERT_TRUE(createMainWindow(platform_, 1200, 720, error)) << error;
-        initImGui(platform_, "");
-        app_ = std::make_unique<App>();
-        ASSERT_TRUE(app_->init());
-        loop_ = std::make_unique<FrameLoop>(platform_.window, platform_.gl, *app_, platform_.backdropActive);
-        loop_->onFrameDrawn = [this] { pixels_ = readFrame(); };
-    }
-
-    void TearDown() override {
-        if (!platform_.window) return;
-        loop_.reset();
-        app_->shutdownSync();
-        ShutdownPlatform(platform_.window, platform_.gl);
-    }
-
-    std::vector<uint32_t> readFrame() const {
-        std::vector<uint32_t> pixels(static_cast<std::size_t>(platform_.gl.width) * platform_.gl.height);
-        glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        glReadPixels(0, 0, platform_.gl.width, platform_.gl.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        return pixels;
-    }
-
-    static std::size_t distinctColours(const std::vector<uint32_t>& pixels) {
-        std::set<uint32_t> colours;
-        for (uint32_t pixel : pixels) {
-            colours.insert(pixel | 0xFF000000u);
-            if (colours.size() > 64) break;
-        }
-        return colours.size();
-    }
-
-    Platform platform_;
-    std::unique_ptr<App> app_;
-    std::unique_ptr<FrameLoop> loop_;
-    std::vector<uint32_t> pixels_;
-};
+using FrameLoopTest = test::WindowTest;
 
 TEST_F(FrameLoopTest, DrawsTheShellIntoTheWindow) {
     for (int frame = 0; frame < 3; ++frame) loop_->drawFrame();
