@@ -11,25 +11,18 @@
 namespace zentara::ui {
 namespace {
 
-using test::GLWindow;
-using test::ImGuiFrames;
-using test::LogCapture;
 using namespace test::acrylic;
 
-TEST(AcrylicBackend, HalfBlackHalfWhiteBlursToAMonotonicRamp) {
-    GLWindow w(kWidth, kHeight);
-    ZENTARA_REQUIRE_GL_WINDOW(w);
-    ASSERT_TRUE(w.initContext());
-    ImGuiFrames frames(kWidth, kHeight);
-    frames.frame([] {});
-    ASSERT_TRUE(ImGuiAcrylic::Init());
-    ImGuiAcrylic::SetSettings(AcrylicSettings{});
-    frames.frame([] {
+using AcrylicBackendTest = AcrylicLayerTest;
+using AcrylicBackendGLTest = GLFramesTest;
+
+TEST_F(AcrylicBackendTest, HalfBlackHalfWhiteBlursToAMonotonicRamp) {
+    frames->frame([] {
         ImGuiAcrylic::NewFrame(kWidth, kHeight);
         paintHalvesAndCapture();
     });
     ASSERT_TRUE(AcrylicBackend::instance().hasCapture());
-    frames.frame([] {
+    frames->frame([] {
         ImGuiAcrylic::NewFrame(kWidth, kHeight);
         ImGuiAcrylic::DrawAcrylicRect(ImGui::GetForegroundDrawList(), ImVec2(0, 0), ImVec2(kWidth, kHeight),
                                       opaqueParams(12.0f));
@@ -41,17 +34,9 @@ TEST(AcrylicBackend, HalfBlackHalfWhiteBlursToAMonotonicRamp) {
     EXPECT_GT(row[kWidth / 2], 60);
     EXPECT_LT(row[kWidth / 2 - 1], 200);
     EXPECT_GE(intermediateCount(row), 8);
-    ImGuiAcrylic::Shutdown();
 }
 
-TEST(AcrylicBackend, TheBlurLinesUpWithWhatIsBehindThePanel) {
-    GLWindow w(kWidth, kHeight);
-    ZENTARA_REQUIRE_GL_WINDOW(w);
-    ASSERT_TRUE(w.initContext());
-    ImGuiFrames frames(kWidth, kHeight);
-    frames.frame([] {});
-    ASSERT_TRUE(ImGuiAcrylic::Init());
-    ImGuiAcrylic::SetSettings(AcrylicSettings{});
+TEST_F(AcrylicBackendTest, TheBlurLinesUpWithWhatIsBehindThePanel) {
     // Black above, white below, and a red corner at the top left: GL keeps rows bottom-up, so a
     // missed flip would put the dark half under the bottom panel.
     const auto paint = [] {
@@ -60,13 +45,13 @@ TEST(AcrylicBackend, TheBlurLinesUpWithWhatIsBehindThePanel) {
         list->AddRectFilled(ImVec2(0, kHeight / 2), ImVec2(kWidth, kHeight), IM_COL32(255, 255, 255, 255));
         list->AddRectFilled(ImVec2(0, 0), ImVec2(40, 20), IM_COL32(255, 0, 0, 255));
     };
-    frames.frame([&] {
+    frames->frame([&] {
         ImGuiAcrylic::NewFrame(kWidth, kHeight);
         paint();
         ImGui::GetBackgroundDrawList()->AddCallback(ImGuiAcrylic::GetCaptureCallback(), nullptr);
         ImGui::GetBackgroundDrawList()->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
     });
-    frames.frame([&] {
+    frames->frame([&] {
         ImGuiAcrylic::NewFrame(kWidth, kHeight);
         ImDrawList* list = ImGui::GetForegroundDrawList();
         ImGuiAcrylic::DrawAcrylicRect(list, ImVec2(0, 0), ImVec2(kWidth, 30), opaqueParams(1.0f));
@@ -77,18 +62,10 @@ TEST(AcrylicBackend, TheBlurLinesUpWithWhatIsBehindThePanel) {
     EXPECT_LT(corner[1], 40);
     EXPECT_LT(test::ScreenPixel(150, 10, kHeight)[0], 30);
     EXPECT_GT(test::ScreenPixel(150, 90, kHeight)[0], 225);
-    ImGuiAcrylic::Shutdown();
 }
 
-TEST(AcrylicBackend, TwoRadiiInOneFrameEachKeepTheirOwnBlur) {
-    GLWindow w(kWidth, kHeight);
-    ZENTARA_REQUIRE_GL_WINDOW(w);
-    ASSERT_TRUE(w.initContext());
-    ImGuiFrames frames(kWidth, kHeight);
-    frames.frame([] {});
-    ASSERT_TRUE(ImGuiAcrylic::Init());
-    ImGuiAcrylic::SetSettings(AcrylicSettings{});
-    frames.frame([] {
+TEST_F(AcrylicBackendTest, TwoRadiiInOneFrameEachKeepTheirOwnBlur) {
+    frames->frame([] {
         ImGuiAcrylic::NewFrame(kWidth, kHeight);
         paintHalvesAndCapture();
     });
@@ -101,31 +78,23 @@ TEST(AcrylicBackend, TwoRadiiInOneFrameEachKeepTheirOwnBlur) {
         // A radius within 0.1 of one already blurred reuses it.
         ImGuiAcrylic::DrawAcrylicRect(list, ImVec2(0, 0), ImVec2(1, 1), opaqueParams(40.05f));
     };
-    frames.frame(drawPanels);
+    frames->frame(drawPanels);
     const std::uint64_t runs = backend.blurRuns();
     EXPECT_EQ(runs, 4u);  // two radii at quality 2: two passes each
     const int sharp = intermediateCount(redRow(kHeight / 4));
     const int soft = intermediateCount(redRow(3 * kHeight / 4));
     EXPECT_GT(soft, sharp + 10) << "sharp " << sharp << " soft " << soft;
-    frames.frame(drawPanels);  // nothing captured since: both results are reused
+    frames->frame(drawPanels);  // nothing captured since: both results are reused
     EXPECT_EQ(backend.blurRuns(), runs);
     EXPECT_EQ(intermediateCount(redRow(kHeight / 4)), sharp);
-    ImGuiAcrylic::Shutdown();
 }
 
-TEST(AcrylicBackend, ReduceTransparencyDrawsTheSolidColourAndCapturesNothing) {
-    GLWindow w(kWidth, kHeight);
-    ZENTARA_REQUIRE_GL_WINDOW(w);
-    ASSERT_TRUE(w.initContext());
-    ImGuiFrames frames(kWidth, kHeight);
-    frames.frame([] {});
-    ASSERT_TRUE(ImGuiAcrylic::Init());
-    ImGuiAcrylic::SetSettings(AcrylicSettings{});
+TEST_F(AcrylicBackendTest, ReduceTransparencyDrawsTheSolidColourAndCapturesNothing) {
     ImGuiAcrylic::SetReduceTransparency(true);
     ImGuiAcrylic::SetUiOpacity(0.5f);
     ImGuiAcrylic::AcrylicParams params = opaqueParams(30);
     params.fallbackColor = ImVec4(1.0f, 0.0f, 0.0f, 1.0f);
-    frames.frame([&] {
+    frames->frame([&] {
         ImGuiAcrylic::NewFrame(kWidth, kHeight);
         paintHalvesAndCapture();
         ImGuiAcrylic::DrawAcrylicRect(ImGui::GetForegroundDrawList(), ImVec2(0, 0), ImVec2(kWidth, kHeight), params);
@@ -134,21 +103,13 @@ TEST(AcrylicBackend, ReduceTransparencyDrawsTheSolidColourAndCapturesNothing) {
     const auto left = test::ScreenPixel(10, 50, kHeight);  // red at half alpha over black
     EXPECT_NEAR(left[0], 128, 2);
     EXPECT_EQ(left[1], 0);
-    ImGuiAcrylic::Shutdown();
 }
 
-TEST(AcrylicBackend, BeforeAnyCaptureTheTintedFallbackIsDrawn) {
-    GLWindow w(kWidth, kHeight);
-    ZENTARA_REQUIRE_GL_WINDOW(w);
-    ASSERT_TRUE(w.initContext());
-    ImGuiFrames frames(kWidth, kHeight);
-    frames.frame([] {});
-    ASSERT_TRUE(ImGuiAcrylic::Init());
-    ImGuiAcrylic::SetSettings(AcrylicSettings{});
+TEST_F(AcrylicBackendTest, BeforeAnyCaptureTheTintedFallbackIsDrawn) {
     ImGuiAcrylic::AcrylicParams params = opaqueParams(30);
     params.tintColor = ImVec4(0.0f, 0.0f, 1.0f, 1.0f);
     params.tintOpacity = 0.5f;
-    frames.frame(
+    frames->frame(
         [&] {
             ImGuiAcrylic::NewFrame(kWidth, kHeight);
             ImGuiAcrylic::DrawAcrylicRect(ImGui::GetForegroundDrawList(), ImVec2(0, 0), ImVec2(kWidth, kHeight), params);
@@ -159,13 +120,9 @@ TEST(AcrylicBackend, BeforeAnyCaptureTheTintedFallbackIsDrawn) {
     const auto px = test::ScreenPixel(20, 20, kHeight);
     EXPECT_NEAR(px[0], 140, 2);
     EXPECT_EQ(px[2], 255);
-    ImGuiAcrylic::Shutdown();
 }
 
-TEST(AcrylicBackend, ScreenNoiseIsCachedForOneSize) {
-    GLWindow w(kWidth, kHeight);
-    ZENTARA_REQUIRE_GL_WINDOW(w);
-    ASSERT_TRUE(w.initContext());
+TEST_F(AcrylicBackendGLTest, ScreenNoiseIsCachedForOneSize) {
     int width = 0;
     int height = 0;
     const ImTextureID first = GetScreenNoiseTexture(128, 64, &width, &height);
@@ -188,14 +145,10 @@ TEST(AcrylicBackend, ScreenNoiseIsCachedForOneSize) {
     ReleaseNoiseTextures();
 }
 
-TEST(AcrylicBackend, NoiseOverlayWithAlphaZeroDrawsNothing) {
-    GLWindow w(kWidth, kHeight);
-    ZENTARA_REQUIRE_GL_WINDOW(w);
-    ASSERT_TRUE(w.initContext());
-    ImGuiFrames frames(kWidth, kHeight);
+TEST_F(AcrylicBackendGLTest, NoiseOverlayWithAlphaZeroDrawsNothing) {
     int withoutAlpha = -1;
     int withAlpha = -1;
-    frames.frame([&] {
+    frames->frame([&] {
         ImDrawList* list = ImGui::GetForegroundDrawList();
         const int start = list->VtxBuffer.Size;
         DrawNoiseOverlay(list, ImVec2(0, 0), ImVec2(50, 50), IM_COL32(255, 255, 255, 0));

@@ -1,14 +1,17 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <imgui.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "gl_test_window.h"
 #include "ui/render/imgui_acrylic.h"
 
-// The scene the acrylic tests blur: black on the left half, white on the right.
+// The scene the acrylic tests blur (black on the left half, white on the right) and the
+// fixtures they draw it with.
 namespace zentara::test::acrylic {
 
 inline constexpr int kWidth = 200;
@@ -45,5 +48,36 @@ inline std::vector<int> redRow(int y) {
 inline int intermediateCount(const std::vector<int>& row) {
     return static_cast<int>(std::count_if(row.begin(), row.end(), [](int v) { return v > 20 && v < 235; }));
 }
+
+// A hidden window of the scene's size with the program's GL context, Dear ImGui drawing into
+// it. Skips without a display.
+class GLFramesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window.emplace(kWidth, kHeight);
+        ZENTARA_REQUIRE_GL_WINDOW(*window);
+        ASSERT_TRUE(window->initContext());
+        frames.emplace(kWidth, kHeight);
+    }
+
+    std::optional<GLWindow> window;
+    std::optional<ImGuiFrames> frames;  // after the window: goes before its context does
+};
+
+// The same with the acrylic layer initialised on default settings, shut down after the test
+// while the context is still there. `log` holds what was logged from the start.
+class AcrylicLayerTest : public GLFramesTest {
+protected:
+    void SetUp() override {
+        GLFramesTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        frames->frame([] {});
+        ASSERT_TRUE(ImGuiAcrylic::Init());
+        ImGuiAcrylic::SetSettings(ui::AcrylicSettings{});
+    }
+    void TearDown() override { ImGuiAcrylic::Shutdown(); }
+
+    LogCapture log;
+};
 
 }  // namespace zentara::test::acrylic

@@ -16,6 +16,9 @@ using test::ImGuiFrames;
 using test::LogCapture;
 using namespace test::acrylic;
 
+using ImGuiAcrylicTest = AcrylicLayerTest;
+using ImGuiAcrylicGLTest = GLFramesTest;
+
 TEST(ImGuiAcrylic, BeforeInitGettersGiveDefaultsAndRectsUseTheFallbackColour) {
     EXPECT_FLOAT_EQ(ImGuiAcrylic::GetBlurAmount(), 1.0f);
     EXPECT_FLOAT_EQ(ImGuiAcrylic::GetUiOpacity(), 1.0f);
@@ -47,15 +50,7 @@ TEST(ImGuiAcrylic, InitNeedsTheRenderer) {
     EXPECT_TRUE(log.contains("ImGuiAcrylic: Failed to initialize acrylic material"));
 }
 
-TEST(ImGuiAcrylic, SettingsAfterInit) {
-    LogCapture log;
-    GLWindow w(kWidth, kHeight);
-    ZENTARA_REQUIRE_GL_WINDOW(w);
-    ASSERT_TRUE(w.initContext());
-    ImGuiFrames frames(kWidth, kHeight);
-    frames.frame([] {});
-    ASSERT_TRUE(ImGuiAcrylic::Init());
-    ImGuiAcrylic::SetSettings(AcrylicSettings{});
+TEST_F(ImGuiAcrylicTest, SettingsAfterInit) {
     EXPECT_TRUE(log.contains("[Acrylic GL] Pipeline created successfully"));
     EXPECT_TRUE(log.contains("ImGuiAcrylic: Initialized successfully"));
     EXPECT_TRUE(ImGuiAcrylic::IsAvailable());
@@ -92,14 +87,7 @@ TEST(ImGuiAcrylic, SettingsAfterInit) {
     EXPECT_FALSE(ImGuiAcrylic::IsAvailable());
 }
 
-TEST(ImGuiAcrylic, BlurTargetsFollowTheViewportAndQuality) {
-    GLWindow w(kWidth, kHeight);
-    ZENTARA_REQUIRE_GL_WINDOW(w);
-    ASSERT_TRUE(w.initContext());
-    ImGuiFrames frames(kWidth, kHeight);
-    frames.frame([] {});
-    ASSERT_TRUE(ImGuiAcrylic::Init());
-    ImGuiAcrylic::SetSettings(AcrylicSettings{});
+TEST_F(ImGuiAcrylicTest, BlurTargetsFollowTheViewportAndQuality) {
     ImGuiAcrylic::SetQuality(1);
     ImGuiAcrylic::NewFrame(1000, 600);
     AcrylicBackend& backend = AcrylicBackend::instance();
@@ -111,21 +99,13 @@ TEST(ImGuiAcrylic, BlurTargetsFollowTheViewportAndQuality) {
     ImGuiAcrylic::SetQuality(3);
     EXPECT_EQ(backend.blurWidth(), 200);
     EXPECT_EQ(backend.blurHeight(), 100);
-    ImGuiAcrylic::Shutdown();
 }
 
-TEST(ImGuiAcrylic, WarmUpCapturesTheFirstFourFramesAndInvalidationTwoMore) {
-    GLWindow w(kWidth, kHeight);
-    ZENTARA_REQUIRE_GL_WINDOW(w);
-    ASSERT_TRUE(w.initContext());
-    ImGuiFrames frames(kWidth, kHeight);
-    frames.frame([] {});
-    ASSERT_TRUE(ImGuiAcrylic::Init());
-    ImGuiAcrylic::SetSettings(AcrylicSettings{});
+TEST_F(ImGuiAcrylicTest, WarmUpCapturesTheFirstFourFramesAndInvalidationTwoMore) {
     AcrylicBackend& backend = AcrylicBackend::instance();
     std::vector<std::uint64_t> counts;
     for (int i = 0; i < 6; ++i) {
-        frames.frame([] {
+        frames->frame([] {
             ImGuiAcrylic::NewFrame(kWidth, kHeight);
             paintHalvesAndCapture();
         });
@@ -134,24 +114,16 @@ TEST(ImGuiAcrylic, WarmUpCapturesTheFirstFourFramesAndInvalidationTwoMore) {
     EXPECT_EQ(counts, (std::vector<std::uint64_t>{1, 2, 3, 4, 4, 4}));
     InvalidateAcrylicCapture();  // what a skin change does, through the schema's seam
     for (int i = 0; i < 3; ++i)
-        frames.frame([] {
+        frames->frame([] {
             ImGuiAcrylic::NewFrame(kWidth, kHeight);
             paintHalvesAndCapture();
         });
     EXPECT_EQ(backend.captureCount(), 6u);
-    ImGuiAcrylic::Shutdown();
 }
 
-TEST(ImGuiAcrylic, AResizeAfterTheWarmUpAsksForTwoCaptures) {
-    GLWindow w(kWidth, kHeight);
-    ZENTARA_REQUIRE_GL_WINDOW(w);
-    ASSERT_TRUE(w.initContext());
-    ImGuiFrames frames(kWidth, kHeight);
-    frames.frame([] {});
-    ASSERT_TRUE(ImGuiAcrylic::Init());
-    ImGuiAcrylic::SetSettings(AcrylicSettings{});
+TEST_F(ImGuiAcrylicTest, AResizeAfterTheWarmUpAsksForTwoCaptures) {
     for (int i = 0; i < 5; ++i)
-        frames.frame([] {
+        frames->frame([] {
             ImGuiAcrylic::NewFrame(kWidth, kHeight);
             paintHalvesAndCapture();
         });
@@ -160,20 +132,15 @@ TEST(ImGuiAcrylic, AResizeAfterTheWarmUpAsksForTwoCaptures) {
     ImGuiAcrylic::NewFrame(kWidth - 10, kHeight);
     EXPECT_EQ(backend.recaptureFrames(), 2);
     EXPECT_EQ(backend.viewportWidth(), kWidth - 10);
-    ImGuiAcrylic::Shutdown();
 }
 
-TEST(ImGuiAcrylic, WrappersPaintBehindAndKeepTheColourStack) {
-    GLWindow w(kWidth, kHeight);
-    ZENTARA_REQUIRE_GL_WINDOW(w);
-    ASSERT_TRUE(w.initContext());
-    ImGuiFrames frames(kWidth, kHeight);
+TEST_F(ImGuiAcrylicGLTest, WrappersPaintBehindAndKeepTheColourStack) {
     ImGuiAcrylic::AcrylicParams params = opaqueParams(30);
     params.fallbackColor = ImVec4(1.0f, 0.0f, 0.0f, 1.0f);
     int stackBefore = -1;
     int stackAfter = -1;
     bool popupOpen = true;
-    frames.frame([&] {
+    frames->frame([&] {
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(ImVec2(kWidth, kHeight));
         const bool visible = ImGuiAcrylic::BeginAcrylicWindow("panel", nullptr, ImGuiWindowFlags_NoDecoration, params);
