@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include "app/app.h"
+#include "app/display_scale.h"
+#include "app_context.h"
+#include "support/log_capture.h"
+
+namespace zentara {
+namespace {
+
+class AppInitTest : public test::ImGuiContextTest {
+protected:
+    ~AppInitTest() override { displayScale() = DisplayScale{}; }
+};
+
+TEST_F(AppInitTest, SavedFontScaleIsCappedAndLoggedAsSaved) {
+    struct Case {
+        float saved;
+        float zoom;
+        bool logged;
+    };
+    const Case cases[] = {{1.0f, 1.0f, false}, {1.2f, 1.2f, true}, {2.0f, 1.5f, true}};
+    for (const Case& c : cases) {
+        displayScale() = DisplayScale{};
+        Settings settings;
+        settings.font_scale = c.saved;
+        ASSERT_TRUE(settings.save());
+        test::LogCapture log;
+        App app;
+        ASSERT_TRUE(app.init());
+        EXPECT_FLOAT_EQ(displayScale().userZoom, c.zoom) << c.saved;
+        EXPECT_EQ(log.has("App: Applied saved font scale"), c.logged) << c.saved;
+        if (c.saved == 2.0f) {
+            // The settings store already keeps the scale within 1.0 to 1.5 when it loads.
+            EXPECT_TRUE(log.has("App: Applied saved font scale 1.5x"));
+        }
+        app.shutdownSync();
+    }
+}
+
+TEST_F(AppInitTest, UnreadableSettingsFallBackToDefaults) {
+    test::LogCapture log;
+    App app;
+    ASSERT_TRUE(app.init());
+    EXPECT_TRUE(log.has("Warning: Could not load settings, using defaults"));
+    EXPECT_EQ(app.settings()->active_wallet_file, "wallet.dat");
+    app.shutdownSync();
+}
+
+}  // namespace
+}  // namespace zentara

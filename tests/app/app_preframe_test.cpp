@@ -1,0 +1,41 @@
+#include <gtest/gtest.h>
+
+#include "app/app.h"
+#include "app/display_scale.h"
+#include "app_context.h"
+#include "support/log_capture.h"
+
+namespace zentara {
+namespace {
+
+class AppPreFrameTest : public test::ImGuiContextTest {
+protected:
+    ~AppPreFrameTest() override { displayScale() = DisplayScale{}; }
+};
+
+int count(const test::LogCapture& log, const std::string& prefix) {
+    int n = 0;
+    for (const std::string& line : log.messages()) n += line.rfind(prefix, 0) == 0;
+    return n;
+}
+
+TEST_F(AppPreFrameTest, EachRebuildRequestIsCarriedOutOnce) {
+    App app;
+    ASSERT_TRUE(app.init());
+    test::LogCapture log;
+    app.preFrame();
+    app.preFrame();
+    EXPECT_EQ(count(log, "App: Font atlas rebuilt on request (chat emoji style)"), 1);
+
+    displayScale().userZoom = 1.25f;
+    displayScale().zoomChanged = true;
+    app.preFrame();
+    app.preFrame();
+    EXPECT_EQ(count(log, "App: Font atlas rebuilt after user font-scale change (1.2x)"), 1);
+    EXPECT_FLOAT_EQ(ImGui::GetIO().FontGlobalScale, 1.25f);
+    EXPECT_FLOAT_EQ(displayScale().builtZoom, 1.25f);
+    app.shutdownSync();
+}
+
+}  // namespace
+}  // namespace zentara
