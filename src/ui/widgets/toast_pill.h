@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+
+#include <imgui.h>
+
+#include "ui/schema/color_value.h"
+#include "ui/widgets/notifications.h"
+
+namespace zentara::ui {
+
+// Where and how the toast pill is drawn this frame: a glass pill centred over the status bar,
+// fading through the last 30 % of the toast's lifetime, with a progress bar that shrinks.
+struct ToastPillLayout {
+    ImVec2 min;
+    ImVec2 max;
+    float rounding = 0.0f;
+    float padX = 0.0f;
+    float gap = 0.0f;
+    float progressHeight = 0.0f;
+    float progressWidth = 0.0f;  // w x (1 - f)
+    float alpha = 1.0f;          // fade of colours and glass
+    int glassFillAlpha = 18;
+    int glassBorderAlpha = 35;
+    PackedColor accent = 0;      // already faded
+    PackedColor text = 0;        // already faded
+    const char* iconGlyph = "";
+};
+
+// The accent, text colour (unfaded) and icon of a level.
+PackedColor ToastAccentColor(NotificationLevel level);
+PackedColor ToastTextColor(NotificationLevel level);
+const char* ToastIconGlyph(NotificationLevel level);
+
+// Lays out the pill for `toast` over the work area, with the message and icon widths measured.
+// `elapsedSeconds` is the part of its lifetime gone.
+ToastPillLayout LayoutToastPill(const Toast& toast, double elapsedSeconds, ImVec2 workPos, ImVec2 workSize,
+                                float iconWidth, float textWidth);
+
+}  // namespace zentara::ui
