@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
     setenv("XDG_DATA_HOME", (home / ".local" / "share").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
     setenv("TZ", "UTC", 1);
+    setenv("LC_ALL", "C", 1);
     tzset();
 
     ::testing::InitGoogleMock(&argc, argv);
