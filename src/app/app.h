@@ -120,6 +120,7 @@ private:
     void loadSettings();
     void requestEmojiFontRebuild();
     void resaveUpgradedSettings();
+    void applyDisplaySwitches();
     void applySavedFontScale();
     void createConfigFolders();
     void checkActiveWalletFile();
@@ -145,6 +146,7 @@ private:
     void renderSidebarColumn();
     void beginContentArea();
     void renderActivePage();
+    void renderThemeEffects();
     void fadePageVertices();
     void endContentArea();
     void renderStatusBarRow();

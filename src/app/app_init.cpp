@@ -5,7 +5,9 @@
 #include "app/display_scale.h"
 #include "i18n/i18n.h"
 #include "ui/schema/base_schema_file.h"
+#include "ui/schema/color_value.h"
 #include "ui/theme/skin_manager.h"
+#include "ui/theme/theme_effects.h"
 #include "util/config_setup.h"
 #include "util/logger.h"
 #include "util/paths.h"
@@ -17,6 +19,7 @@ bool App::init() {
     loadSettings();
     requestEmojiFontRebuild();
     resaveUpgradedSettings();
+    applyDisplaySwitches();
     applySavedFontScale();
     createConfigFolders();
     checkActiveWalletFile();
@@ -46,6 +49,12 @@ void App::resaveUpgradedSettings() {
     DEBUG_LOG("[INFO] Wallet upgraded \xE2\x80\x94 re-saving settings with new defaults\n");
     settings_->save();
     settings_->needs_resave = false;
+}
+
+// The appearance switches other code reads process-wide.
+void App::applyDisplaySwitches() {
+    ui::SetLowSpecMode(settings_->low_spec_mode);
+    ui::ThemeEffects::instance().enabled = settings_->theme_effects_enabled && !settings_->low_spec_mode;
 }
 
 void App::applySavedFontScale() {

@@ -6,7 +6,9 @@
 #include "app/schema_metric.h"
 #include "app/sidebar.h"
 #include "ui/schema/ui_schema.h"
+#include "ui/render/theme_effect_renderers.h"
 #include "ui/theme/color_palette.h"
+#include "ui/theme/theme_effects.h"
 #include "ui/theme/theme_colors.h"
 #include "util/logger.h"
 
@@ -37,6 +39,7 @@ void App::render() {
     renderSidebarColumn();
     beginContentArea();
     renderActivePage();
+    renderThemeEffects();
     fadePageVertices();
     endContentArea();
     renderStatusBarRow();
@@ -212,6 +215,16 @@ void App::renderActivePage() {
             renderEncryptionCheckError();
             break;
     }
+}
+
+void App::renderThemeEffects() {
+    util::PerfScope timer("Render.ThemeEffects");
+    const ui::ThemeEffects& fx = ui::ThemeEffects::instance();
+    if (!fx.enabled) return;
+    ImDrawList* foreground = ImGui::GetForegroundDrawList();
+    if (fx.emberRise.enabled) ui::effects::drawViewportEmbers(fx, foreground);
+    if (fx.sandstorm.enabled) ui::effects::drawSandstorm(fx, foreground);
+    if (fx.viewportWash.enabled || fx.vignette.enabled) ui::effects::drawViewportWash(fx, foreground);
 }
 
 // Pages also draw on the foreground list; the fade-in reaches those vertices here.

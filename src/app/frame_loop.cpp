@@ -18,6 +18,7 @@
 #include "app/window_geometry.h"
 #include "app/window_shell.h"
 #include "ui/render/gl_context.h"
+#include "ui/render/imgui_acrylic.h"
 #include "ui/theme/theme_effects.h"
 #include "util/logger.h"
 
@@ -154,7 +155,11 @@ void FrameLoop::drawFrame() {
                              ImVec2(viewport->Pos.x + viewport->Size.x, viewport->Pos.y + viewport->Size.y),
                              backdropActive_, lowSpec);
     perf.record("Backdrop", phase);
-    if (!lowSpec) ui::ThemeEffects::instance().beginFrame();
+    if (!lowSpec) {
+        const ImGuiIO& io = ImGui::GetIO();
+        ImGuiAcrylic::NewFrame(static_cast<int>(io.DisplaySize.x), static_cast<int>(io.DisplaySize.y));
+        ui::ThemeEffects::instance().beginFrame();
+    }
 
     phase = Clock::now();
     try {
@@ -198,9 +203,7 @@ void FrameLoop::drawFrame() {
     perf.endFrame();
     ++drawnFrames_;
 
-    if (drawnFrames_ == 1) fullSweepRequested_ = std::getenv("ZENTARA_FULL_SWEEP") != nullptr;
-    keepRunning_ = !(fullSweepStarted_ && !app_.sweepActive());
-    if (app_.isShutdownComplete()) keepRunning_ = false;
+    keepRunning_ = !app_.isShutdownComplete();
 
     const Clock::time_point now = Clock::now();
     if (drawnFrames_ == 1) lastFlush_ = now;
@@ -253,7 +256,20 @@ bool FrameLoop::wantsNextFrame() {
         (backdropActive_ || app_.skinBackgroundTexture())) {
         return true;
     }
-    return app_.hasBackgroundWork();
+    if (app_.hasBackgroundWork()) return true;
+    return themeEffectsAnimate();
+}
+
+// Effects that change with time keep the loop drawing; the positional hue does not move.
+bool FrameLoop::themeEffectsAnimate() const {
+    const ui::ThemeEffects& fx = ui::ThemeEffects::instance();
+    if (!fx.enabled) return false;
+    if (fx.hueCycle.enabled || fx.rainbowBorder.enabled || fx.shimmer.enabled || fx.glowPulse.enabled ||
+        fx.edgeTrace.enabled || fx.emberRise.enabled || fx.gradientBorder.enabled || fx.specularGlare.enabled ||
+        fx.sandstorm.enabled) {
+        return true;
+    }
+    return fx.viewportWash.enabled && (fx.viewportWash.rotate > 0 || fx.viewportWash.pulse > 0);
 }
 
 void RunExitSequence(SDL_Window* window, GLContext& gl, App& app, LiveResizeContext& resize,

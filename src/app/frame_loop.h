@@ -29,7 +29,7 @@ public:
     // screenshot sweep reads the frame back.
     std::function<void()> onFrameDrawn;
 
-    // Runs until the shutdown is complete (or the full sweep has ended).
+    // Runs until the shutdown is complete.
     void run();
     // One loop iteration: wait or poll, then draw when something needs it.
     void iterate();
@@ -49,6 +49,7 @@ private:
     void updateMinimized();
     void updateCursor();
     bool wantsNextFrame();
+    bool themeEffectsAnimate() const;
 
     SDL_Window* window_;
     GLContext& gl_;
@@ -62,8 +63,6 @@ private:
     Clock::time_point lastFlush_{};
     Uint32 minimizedTicks_ = 0;
     int drawnFrames_ = 0;
-    bool fullSweepRequested_ = false;
-    bool fullSweepStarted_ = false;
     SDL_Cursor* cursors_[11] = {};
     bool cursorsCreated_ = false;
     int lastCursor_ = ImGuiMouseCursor_Arrow;

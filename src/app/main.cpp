@@ -11,6 +11,7 @@
 
 #include "app/app.h"
 #include "app/crash_report.h"
+#include "app/display_scale.h"
 #include "app/frame_loop.h"
 #include "app/perf_log.h"
 #include "app/startup.h"
@@ -19,6 +20,8 @@
 #include "data/settings.h"
 #include "platform/desktop.h"
 #include "rpc/rpc_client.h"
+#include "ui/render/imgui_acrylic.h"
+#include "ui/render/theme_effect_renderers.h"
 #include "ui/schema/ui_schema.h"
 #include "ui/theme/theme_colors.h"
 #include "util/file_ops.h"
@@ -114,6 +117,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     initImGui(platform, (fs::path(dir) / "imgui.ini").string());
+    if (ImGuiAcrylic::Init()) {
+        DEBUG_LOG("Acrylic effects initialized (OpenGL)\n");
+    } else {
+        DEBUG_LOG("Acrylic effects not available (will use fallback colors)\n");
+    }
+    ui::effects::SetUiScaleSource([] { return displayScale().ui(); });
     fitWindowToDisplay(platform.window);
     winLog("STARTUP  savedSize=%dx%d  currentDpiScale=%.3f", size.width, size.height, 1.0f);
     LogWindowMetrics(platform.window, "  startup");

@@ -11,7 +11,9 @@
 #include "app/schema_metric.h"
 #include "app/sidebar_rules.h"
 #include "i18n/i18n.h"
+#include "ui/render/theme_effect_renderers.h"
 #include "ui/theme/color_palette.h"
+#include "ui/theme/theme_effects.h"
 
 namespace zentara::ui {
 
@@ -173,6 +175,13 @@ void RenderSidebar(int32_t& page, float width, float height, SidebarBadges& badg
                              ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
         const bool allowed = !locked || isPageAllowedWhileLocked(row.page);
         if (active) {
+            const ThemeEffects& fx = ThemeEffects::instance();
+            if (fx.enabled) {
+                effects::drawGlowPulse(fx, draw, min, max, radius);
+                effects::drawEdgeTrace(fx, draw, min, max, radius);
+                effects::drawEmberRise(fx, draw, min, max);
+                effects::drawShimmer(fx, draw, min, max, radius);
+            }
             draw->AddRectFilled(min, max, alphaOf(palette.primary, 0.18f), radius);
         } else if (hovered) {
             draw->AddRectFilled(min, max, hoverFill, radius);

@@ -13,6 +13,7 @@
 #include "app/window_geometry.h"
 #include "ui/schema/ui_schema.h"
 #include "ui/render/gl_context.h"
+#include "ui/render/imgui_acrylic.h"
 
 namespace zentara {
 
@@ -124,6 +125,14 @@ ImU32 backdropColor(const char* key, ImU32 fallback) {
     return SchemaColor(UISchema::instance().element("backdrop", key).color, fallback);
 }
 
+// The acrylic layer copies the backdrop as drawn so far, before any window, to blur it.
+void addCaptureCallback(ImDrawList* drawList) {
+    if (ImDrawCallback capture = ImGuiAcrylic::GetCaptureCallback()) {
+        drawList->AddCallback(capture, nullptr);
+        drawList->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
+    }
+}
+
 void applyBackgroundAlpha() {
     ImGui::GetStyle().Colors[ImGuiCol_WindowBg].w = backdropNumber("background-alpha", 0.4f);
 }
@@ -142,17 +151,22 @@ void RenderWindowBackdrop(App& app, ImDrawList* drawList, const ImVec2& min, con
             if (tint <= 0) tint = 140;
             drawList->AddImage(texture, min, max, ImVec2(0, 0), ImVec2(1, 1),
                                IM_COL32(255, 255, 255, static_cast<int>(tint * o)));
+            addCaptureCallback(drawList);
         }
         applyBackgroundAlpha();
         return;
     }
-    if (!backdropActive) return;
+    if (!backdropActive) {
+        if (!lowSpec) addCaptureCallback(drawList);
+        return;
+    }
     auto channel = [](const char* key, float fallback) { return static_cast<ImU32>(byteValue(key, fallback)); };
     const ImU32 top = IM_COL32(channel("gradient-top-r", 8), channel("gradient-top-g", 12), channel("gradient-top-b", 28),
                                static_cast<ImU32>(channel("gradient-top-a", 80) * o));
     const ImU32 bottom = IM_COL32(channel("gradient-bottom-r", 6), channel("gradient-bottom-g", 8),
                                   channel("gradient-bottom-b", 18), static_cast<ImU32>(channel("gradient-bottom-a", 60) * o));
     drawList->AddRectFilledMultiColor(min, max, top, top, bottom, bottom);
+    if (!lowSpec) addCaptureCallback(drawList);
     applyBackgroundAlpha();
 }
 
@@ -177,6 +191,7 @@ int OnLiveResizeEvent(void* data, SDL_Event* event) {
     ui::RenderWindowBackdrop(app, ImGui::GetBackgroundDrawList(), viewport->Pos,
                              ImVec2(viewport->Pos.x + viewport->Size.x, viewport->Pos.y + viewport->Size.y),
                              context->backdropActive, false);
+    ImGuiAcrylic::NewFrame(static_cast<int>(ImGui::GetIO().DisplaySize.x), static_cast<int>(ImGui::GetIO().DisplaySize.y));
     app.update();
     app.render();
     ImGui::Render();
@@ -189,6 +204,7 @@ int OnLiveResizeEvent(void* data, SDL_Event* event) {
 }
 
 void ShutdownPlatform(SDL_Window* window, GLContext& gl) {
+    ImGuiAcrylic::Shutdown();
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();

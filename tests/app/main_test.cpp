@@ -98,7 +98,7 @@ protected:
 };
 
 TEST_F(ProgramTest, CloseRequestExitsCleanlyAndSavesTheWindowSize) {
-    writeSettings(R"({"window_width": 1023, "window_height": 900, "window_opacity": 1.0})");
+    writeSettings(R"({"window_width": 1023, "window_height": 900, "window_opacity": 1.0, "theme_effects_enabled": false})");
     Program program(dataHome_);
     ASSERT_TRUE(program.started());
     ASSERT_TRUE(waitForLog("Initialization complete"));
