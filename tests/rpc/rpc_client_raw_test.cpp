@@ -1,31 +1,20 @@
 #include <gtest/gtest.h>
 
-#include "node_sim.h"
+#include "node_sim_fixture.h"
 #include "rpc/rpc_client.h"
 #include "rpc/rpc_trace.h"
 
 namespace zentara::rpc {
 namespace {
 
-using test::NodeSim;
 
-class RpcClientRawTest : public ::testing::Test {
+class RpcClientRawTest : public test::NodeSimSuite {
 protected:
-    static void SetUpTestSuite() { sim_ = new NodeSim(); }
-    static void TearDownTestSuite() {
-        delete sim_;
-        sim_ = nullptr;
-    }
     void SetUp() override {
-        sim_->reset();
-        ASSERT_TRUE(client_.connect("127.0.0.1", sim_->port(), "u", "p", false));
+        NodeSimSuite::SetUp();
+        ASSERT_TRUE(connectClient());
     }
-
-    static NodeSim* sim_;
-    RPCClient client_;
 };
-
-NodeSim* RpcClientRawTest::sim_ = nullptr;
 
 struct DisplayCase {
     const char* name;

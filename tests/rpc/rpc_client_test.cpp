@@ -6,35 +6,19 @@
 #include <thread>
 
 #include "log_counts.h"
-#include "node_sim.h"
+#include "node_sim_fixture.h"
 #include "rpc/rpc_trace.h"
 
 namespace zentara::rpc {
 namespace {
 
 using test::LogCapture;
-using test::NodeSim;
 
 std::string envelopeWith(const std::string& inner) {
     return "{" + inner + ",\"id\":\"VantorMorvel\"}";
 }
 
-class RpcClientTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { sim_ = new NodeSim(); }
-    static void TearDownTestSuite() {
-        delete sim_;
-        sim_ = nullptr;
-    }
-    void SetUp() override { sim_->reset(); }
-
-    bool connectClient() { return client_.connect("127.0.0.1", sim_->port(), "u", "p", false); }
-
-    static NodeSim* sim_;
-    RPCClient client_;
-};
-
-NodeSim* RpcClientTest::sim_ = nullptr;
+using RpcClientTest = test::NodeSimSuite;
 
 TEST_F(RpcClientTest, ConnectSendsTheExactRequestAndLogsTheVersion) {
     LogCapture log;

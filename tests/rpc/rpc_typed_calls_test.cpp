@@ -3,33 +3,23 @@
 #include <functional>
 
 #include "log_counts.h"
-#include "node_sim.h"
+#include "node_sim_fixture.h"
 #include "rpc/rpc_client.h"
 
 namespace zentara::rpc {
 namespace {
 
 using test::LogCapture;
-using test::NodeSim;
 
-class RpcTypedCallsTest : public ::testing::Test {
+// Connected, with the connection's own calls cleared from the simulator's log.
+class RpcTypedCallsTest : public test::NodeSimSuite {
 protected:
-    static void SetUpTestSuite() { sim_ = new NodeSim(); }
-    static void TearDownTestSuite() {
-        delete sim_;
-        sim_ = nullptr;
-    }
     void SetUp() override {
-        sim_->reset();
-        ASSERT_TRUE(client_.connect("127.0.0.1", sim_->port(), "u", "p", false));
+        NodeSimSuite::SetUp();
+        ASSERT_TRUE(connectClient());
         sim_->reset();
     }
-
-    static NodeSim* sim_;
-    RPCClient client_;
 };
-
-NodeSim* RpcTypedCallsTest::sim_ = nullptr;
 
 struct WireCase {
     const char* method;
