@@ -15,18 +15,12 @@ namespace fs = std::filesystem;
 using test::readFile;
 using test::writeFile;
 
-mode_t modeOf(const fs::path& path) {
-    struct stat st {};
-    ::stat(path.c_str(), &st);
-    return st.st_mode & 07777;
-}
-
 TEST(PlatformFiles, MakeDirectoriesCreatesPrivateFolders) {
     const fs::path base = test::makeTempDir("mkdirs");
     const fs::path leaf = base / "a" / "b" / "c";
     std::error_code ec;
     ASSERT_TRUE(makeDirectories(leaf.string(), ec)) << ec.message();
-    for (const fs::path& p : {base / "a", base / "a" / "b", leaf}) EXPECT_EQ(modeOf(p), 0700u) << p;
+    for (const fs::path& p : {base / "a", base / "a" / "b", leaf}) EXPECT_EQ(test::fileMode(p), 0700u) << p;
 }
 
 TEST(PlatformFiles, MakeDirectoriesLeavesExistingFoldersAlone) {
@@ -34,7 +28,7 @@ TEST(PlatformFiles, MakeDirectoriesLeavesExistingFoldersAlone) {
     ::chmod(dir.c_str(), 0755);
     std::error_code ec;
     EXPECT_TRUE(makeDirectories(dir.string() + "/", ec));
-    EXPECT_EQ(modeOf(dir), 0755u);
+    EXPECT_EQ(test::fileMode(dir), 0755u);
 }
 
 TEST(PlatformFiles, MakeDirectoriesRefusesAFile) {
@@ -52,8 +46,8 @@ TEST(PlatformFiles, AtomicWriteCreatesParentsAndPrivateFile) {
     std::error_code ec;
     ASSERT_TRUE(writeFileAtomic(target.string(), std::string("a\0b\r\n", 5), ec)) << ec.message();
     EXPECT_EQ(readFile(target), std::string("a\0b\r\n", 5));
-    EXPECT_EQ(modeOf(target), 0600u);
-    EXPECT_EQ(modeOf(target.parent_path()), 0700u);
+    EXPECT_EQ(test::fileMode(target), 0600u);
+    EXPECT_EQ(test::fileMode(target.parent_path()), 0700u);
     EXPECT_FALSE(fs::exists(target.string() + ".tmp"));
 }
 
@@ -75,7 +69,7 @@ TEST(PlatformFiles, AtomicWriteMakesAReadableTargetPrivate) {
     std::error_code ec;
     ASSERT_TRUE(writeFileAtomic(target.string(), "new", ec));
     EXPECT_EQ(readFile(target), "new");
-    EXPECT_EQ(modeOf(target), 0600u);
+    EXPECT_EQ(test::fileMode(target), 0600u);
     EXPECT_FALSE(fs::exists(target.string() + ".tmp"));
 }
 
@@ -101,7 +95,7 @@ TEST(PlatformFiles, WriteNewFileNeverReplaces) {
     const fs::path target = test::makeTempDir("new") / "image.png";
     std::error_code ec;
     ASSERT_TRUE(writeNewFile(target.string(), "first", ec));
-    EXPECT_EQ(modeOf(target), 0600u);
+    EXPECT_EQ(test::fileMode(target), 0600u);
     EXPECT_FALSE(writeNewFile(target.string(), "second", ec));
     EXPECT_EQ(ec, std::errc::file_exists);
     EXPECT_EQ(readFile(target), "first");

@@ -20,4 +20,7 @@ std::string readFile(const std::filesystem::path& path);
 // Writes bytes to a file, creating parent folders.
 void writeFile(const std::filesystem::path& path, const std::string& bytes);
 
+// The permission bits of a file or folder (with set-id and sticky bits); 0 when it cannot be stat'ed.
+unsigned fileMode(const std::filesystem::path& path);
+
 }  // namespace zentara::test

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -41,12 +40,6 @@ std::string carried(const std::string& name) {
     return bytes ? std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size()) : std::string();
 }
 
-mode_t modeOf(const fs::path& path) {
-    struct stat st {};
-    ::stat(path.c_str(), &st);
-    return st.st_mode & 07777;
-}
-
 class ConfigSetupTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -76,10 +69,10 @@ TEST_F(ConfigSetupTest, FirstStartWritesTheExampleTheme) {
     initConfigDir(layout_);
 
     EXPECT_TRUE(fs::is_directory(fs::path(layout_.configDir) / "themes"));
-    EXPECT_EQ(modeOf(fs::path(layout_.configDir) / "themes"), 0700u);
-    EXPECT_EQ(modeOf(example()), 0700u);
+    EXPECT_EQ(test::fileMode(fs::path(layout_.configDir) / "themes"), 0700u);
+    EXPECT_EQ(test::fileMode(example()), 0700u);
     ASSERT_TRUE(fs::exists(themeFile()));
-    EXPECT_EQ(modeOf(themeFile()), 0600u);
+    EXPECT_EQ(test::fileMode(themeFile()), 0600u);
     EXPECT_EQ(readFile(image("dark_gradient.png")), carried("img/backgrounds/gradient/dark_gradient.png"));
     EXPECT_EQ(readFile(image("logo_VantorMorvel_dark.png")), carried("img/logos/logo_VantorMorvel_dark.png"));
     EXPECT_EQ(readFile(image("logo_VantorMorvel_light.png")), carried("img/logos/logo_VantorMorvel_light.png"));

@@ -5,7 +5,6 @@
 #include <thread>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -19,12 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 using test::readFile;
 using test::writeFile;
-
-mode_t modeOf(const fs::path& path) {
-    struct stat st {};
-    ::stat(path.c_str(), &st);
-    return st.st_mode & 07777;
-}
 
 // A stand-in for xdg-open on PATH that records its argument.
 fs::path installFakeOpener() {
@@ -45,8 +38,8 @@ TEST(FileOps, WriteFileAtomicCreatesMissingParents) {
     const fs::path target = test::makeTempDir("atomic") / "a" / "b" / "settings.json";
     ASSERT_TRUE(writeFileAtomic(target.string(), "{}"));
     EXPECT_EQ(readFile(target), "{}");
-    EXPECT_EQ(modeOf(target), 0600u);
-    EXPECT_EQ(modeOf(target.parent_path()), 0700u);
+    EXPECT_EQ(test::fileMode(target), 0600u);
+    EXPECT_EQ(test::fileMode(target.parent_path()), 0700u);
     EXPECT_FALSE(fs::exists(target.string() + ".tmp"));
 }
 
@@ -64,7 +57,7 @@ TEST(FileOps, WriteFileAtomicReusesALeftoverTemporary) {
     writeFile(target.string() + ".tmp", "interrupted save, much longer than the new content");
     ASSERT_TRUE(writeFileAtomic(target.string(), "new"));
     EXPECT_EQ(readFile(target), "new");
-    EXPECT_EQ(modeOf(target), 0600u);
+    EXPECT_EQ(test::fileMode(target), 0600u);
     EXPECT_FALSE(fs::exists(target.string() + ".tmp"));
 }
 
@@ -99,7 +92,7 @@ TEST(FileOps, EnsureDirectory) {
         EXPECT_EQ(error, c.ok ? "untouched" : c.error) << c.path;
         EXPECT_EQ(ensureDirectory(c.path), c.ok) << c.path;
     }
-    EXPECT_EQ(modeOf(base / "new" / "nested"), 0700u);
+    EXPECT_EQ(test::fileMode(base / "new" / "nested"), 0700u);
 }
 
 TEST(FileOps, EnsureDirectoryLogsTheSystemMessage) {
