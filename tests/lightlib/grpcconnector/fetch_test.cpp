@@ -9,6 +9,7 @@
 #include "lightlib/grpcconnector/connection.h"
 #include "sapling/keys/zip32.h"
 #include "sapling/note/note_encryption.h"
+#include "sapling/transaction/transaction.h"
 #include "service.pb.h"
 #include "sim_support.h"
 #include "tools/sim/lightd/server.h"
@@ -210,9 +211,19 @@ TEST_F(GrpcBlockFetch, CompactOutputsDecryptForTheirRecipientOnly) {
     }
     EXPECT_EQ(mine, 1);
     EXPECT_EQ(others, 2) << "the filler outputs belong to the server's own key";
+    zentara::sim::lightd::Hash32 filler_id{};
+    std::copy(block.vtx[0].hash.begin(), block.vtx[0].hash.end(), filler_id.begin());
+    const auto filler = server.find_transaction(filler_id);
+    ASSERT_TRUE(filler.has_value());
+    EXPECT_TRUE(sapling::Transaction::fromBytes(filler->data).ok());
 
     auto full = get_transaction(server.uri(), std::span<const std::uint8_t, 32>(txid), false);
     ASSERT_FALSE(is_error(full)) << error_text(full);
+    // The wallet's own transaction reader takes the server's bytes and finds the same id.
+    const auto parsed = sapling::Transaction::fromBytes(std::get<Bytes>(full));
+    ASSERT_TRUE(parsed.ok()) << parsed.error().message;
+    EXPECT_EQ(parsed->txid(), txid);
+    ASSERT_EQ(parsed->shieldedOutputs.size(), 1u);
     const auto tx = zentara::sim::lightd::parse_transaction(std::get<Bytes>(full));
     ASSERT_TRUE(tx.has_value());
     ASSERT_EQ(tx->outputs.size(), 1u);
@@ -265,6 +276,10 @@ TEST_F(GrpcTransactionFetch, AddressHistoryInStreamOrder) {
     EXPECT_EQ(seen[0].second, h1);
     EXPECT_EQ(seen[1].first, server.find_transaction(second)->data);
     EXPECT_EQ(seen[1].second, h2);
+    const auto parsed = sapling::Transaction::fromBytes(seen[1].first);
+    ASSERT_TRUE(parsed.ok()) << parsed.error().message;
+    EXPECT_EQ(parsed->txid(), second);
+    EXPECT_EQ(parsed->vout.size(), 1u);
 }
 
 TEST_F(GrpcTransactionFetch, RefusedAddressHistory) {
