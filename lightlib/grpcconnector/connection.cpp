@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -146,6 +147,38 @@ int add_pem_certificates(X509_STORE* store, std::string_view pem) {
     return count;
 }
 
+// OpenSSL writes to the socket with plain write(2): a server that hangs up would raise
+// SIGPIPE. While this guard lives, the calling thread holds the signal back and swallows
+// one it caused, so the write fails with EPIPE instead of ending the process.
+class SigpipeGuard {
+public:
+    SigpipeGuard() {
+        sigemptyset(&pipe_);
+        sigaddset(&pipe_, SIGPIPE);
+        sigset_t pending;
+        sigpending(&pending);
+        already_pending_ = sigismember(&pending, SIGPIPE) == 1;
+        pthread_sigmask(SIG_BLOCK, &pipe_, &previous_);
+    }
+    ~SigpipeGuard() {
+        sigset_t pending;
+        sigpending(&pending);
+        if (!already_pending_ && sigismember(&pending, SIGPIPE) == 1) {
+            const timespec none{0, 0};
+            while (sigtimedwait(&pipe_, nullptr, &none) < 0 && errno == EINTR) {
+            }
+        }
+        pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+    }
+    SigpipeGuard(const SigpipeGuard&) = delete;
+    SigpipeGuard& operator=(const SigpipeGuard&) = delete;
+
+private:
+    sigset_t pipe_;
+    sigset_t previous_;
+    bool already_pending_ = false;
+};
+
 bool is_ip_literal(const std::string& host) {
     in6_addr v6;
     in_addr v4;
@@ -234,6 +267,7 @@ public:
         stop_read_.reset(fds[0]);
         stop_write_.reset(fds[1]);
         thread_ = std::thread([this] {
+            const SigpipeGuard guard;
             run();
             // Either side is done: closing gRPC's peer end tells it the connection is over.
             local_.reset();
@@ -412,6 +446,7 @@ std::variant<std::unique_ptr<Client>, TransportError> get_client(const std::stri
     }
     ::SSL_set_fd(ssl, tcp.get());
 
+    const SigpipeGuard guard;
     for (;;) {
         const int r = ::SSL_connect(ssl);
         if (r == 1) break;
