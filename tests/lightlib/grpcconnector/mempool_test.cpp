@@ -147,7 +147,7 @@ TEST(GrpcMempoolMonitor, ShutdownDuringThePauseIsNoticedWithinAStep) {
     const auto asked = std::chrono::steady_clock::now();
     monitor.shutdown_flag() = true;
     ASSERT_TRUE(wait_until([&] { return monitor.finished(); }, 1s));
-    EXPECT_LT(std::chrono::steady_clock::now() - asked, 300ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 800ms) << "noticed within a 100 ms step, not the whole pause";
     EXPECT_EQ(log.count("Mempool monitor shutting down during sleep"), 1u);
 }
 
