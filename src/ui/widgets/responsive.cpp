@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include "ui/schema/ui_schema.h"
+#include "ui/render/theme_effect_renderers.h"
 #include "ui/theme/theme_effects.h"
 #include "ui/widgets/typography.h"
 
@@ -57,6 +58,7 @@ void UpdateResponsiveLayout() {
     static bool scaleSourceInstalled = false;
     if (!scaleSourceInstalled) {
         ThemeEffects::SetUiScaleSource(UiScale);
+        effects::SetUiScaleSource(UiScale);
         scaleSourceInstalled = true;
     }
     UISchema& schema = UISchema::instance();

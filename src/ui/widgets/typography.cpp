@@ -158,6 +158,9 @@ void Typography::prepareFaces() {
     CjkGlyphSet glyphs;
     const I18n& i18n = I18n::instance();
     for (const auto& entry : i18n.strings) glyphs.addText(entry.second);
+    // The language pickers show every language by its own name, whatever language is loaded.
+    for (const auto& language : i18n.languages) glyphs.addText(language.second);
+    builtLanguage = i18n.currentLanguage;
     cjkRanges_ = glyphs.ranges();
     prepared_.cjkFace = CjkFaceIndexForLanguage(i18n.currentLanguage);
     if (!glyphs.empty()) {
@@ -487,6 +490,8 @@ void Typography::textWrapped(int style, std::string_view utf8) const {
 void Typography::textColored(int style, PackedColor color, std::string_view utf8) const {
     drawStyledText(*this, style, utf8, TextKind::Colored, color);
 }
+
+bool Typography::languageChanged() const { return loaded && builtLanguage != I18n::instance().currentLanguage; }
 
 bool Typography::fontScaleSettled(double nowSeconds, double settleSeconds) {
     if (userFontScale == atlasScale) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -97,7 +98,12 @@ public:
     // `settleSeconds`: a zoom gesture rebuilds the atlas once, not per notch.
     bool fontScaleSettled(double nowSeconds, double settleSeconds = 0.25);
 
+    // The atlas holds the CJK glyphs of one language's texts: after a language switch the shell
+    // reloads the fonts when this is true.
+    bool languageChanged() const;
+
     bool loaded = false;
+    std::string builtLanguage;
     float dpiScale = 1.0f;
     bool useColorEmoji = false;
     std::array<ImFont*, FontSlot::Count> fonts{};

@@ -30,6 +30,7 @@ TEST(TypographyGlTest, ChineseAtTripleScaleFitsTheTextureLimit) {
     const bool ok = typography.reload(ImGui::GetIO(), 2.0f);
     userFontScale = 1.0f;
     I18n::instance().loadLanguage("en");
+    EXPECT_TRUE(typography.languageChanged());
     EXPECT_TRUE(ok);
     EXPECT_LE(typography.atlasWidth, limit);
     EXPECT_LE(typography.atlasHeight, limit);

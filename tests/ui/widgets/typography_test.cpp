@@ -8,6 +8,7 @@
 #include <imgui.h>
 
 #include "support/log_capture.h"
+#include "i18n/i18n.h"
 #include "ui/schema/ui_schema.h"
 
 namespace zentara::ui {
@@ -124,6 +125,14 @@ TEST_F(TypographyTest, AnUnreadableFaceFailsOnlyItsOwnStyles) {
     // The atlas itself still builds with every other face.
     EXPECT_TRUE(ImGui::GetIO().Fonts->IsBuilt());
     EXPECT_TRUE(log.has("Typography: Loaded -1 font styles"));
+}
+
+TEST_F(TypographyTest, LanguagePickerNamesGetTheirGlyphs) {
+    ASSERT_TRUE(typography().reload(ImGui::GetIO(), 1.0f));
+    EXPECT_FALSE(typography().languageChanged());
+    // English texts, but the picker lists 中文 by its own name.
+    EXPECT_NE(typography().font(TypeStyle::Body1)->FindGlyphNoFallback(0x4E2D), nullptr);
+    EXPECT_NE(typography().font(TypeStyle::H1)->FindGlyphNoFallback(0xD55C), nullptr);  // 한 of 한국어
 }
 
 TEST_F(TypographyTest, StyleTableFollowsTheSchema) {
