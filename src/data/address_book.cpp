@@ -5,7 +5,6 @@
 #include <nlohmann/json.hpp>
 
 #include "data/json_store.h"
-#include "util/file_ops.h"
 #include "util/logger.h"
 
 namespace zentara {
@@ -74,37 +73,27 @@ bool AddressBook::load() {
 }
 
 bool AddressBook::save() {
-    auto& log = util::Logger::instance();
     if (path.empty()) {
         path = getDefaultPath();
     }
-    try {
-        Json list = Json::array();
-        for (const auto& e : entries) {
-            Json item = {
-                {"label", e.label},
-                {"address", e.address},
-                {"notes", e.notes},
-                {"scope", e.scope.empty() ? std::string("global") : e.scope},
-            };
-            if (!e.avatar.empty()) {
-                item["avatar"] = e.avatar;
-            }
-            list.push_back(std::move(item));
+    Json list = Json::array();
+    for (const auto& e : entries) {
+        Json item = {
+            {"label", e.label},
+            {"address", e.address},
+            {"notes", e.notes},
+            {"scope", e.scope.empty() ? std::string("global") : e.scope},
+        };
+        if (!e.avatar.empty()) {
+            item["avatar"] = e.avatar;
         }
-        const Json doc = {{"entries", std::move(list)}};
-        const std::string text = doc.dump(2, ' ', false, Json::error_handler_t::strict);
-        const bool written = util::writeFileAtomic(path, text);
-        if (written) {
-            log.log("Address book saved: %zu entries\n", entries.size());
-        } else {
-            log.log("Could not write address book: %s\n", path.c_str());
-        }
-        return written;
-    } catch (const std::exception& e) {
-        log.log("Error saving address book: %s\n", e.what());
+        list.push_back(std::move(item));
+    }
+    if (!data::writeJsonStoreFile(path, {{"entries", std::move(list)}}, "address book")) {
         return false;
     }
+    util::Logger::instance().log("Address book saved: %zu entries\n", entries.size());
+    return true;
 }
 
 bool AddressBook::addEntry(const Entry& entry) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "util/file_ops.h"
 #include "util/logger.h"
 #include "util/paths.h"
 
@@ -60,6 +61,22 @@ JsonStoreFile readJsonStoreFile(const std::string& path, const JsonStoreTexts& t
         failed(e);
     }
     return file;
+}
+
+bool writeJsonStoreFile(const std::string& path, const nlohmann::json& doc, std::string_view store) {
+    auto& log = util::Logger::instance();
+    const int storeLength = static_cast<int>(store.size());
+    try {
+        const std::string text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::strict);
+        if (!util::writeFileAtomic(path, text)) {
+            log.log("Could not write %.*s: %s\n", storeLength, store.data(), path.c_str());
+            return false;
+        }
+        return true;
+    } catch (const std::exception& e) {
+        log.log("Error saving %.*s: %s\n", storeLength, store.data(), e.what());
+        return false;
+    }
 }
 
 }  // namespace zentara::data

@@ -39,4 +39,10 @@ struct JsonStoreFile {
 // replace what it may still hold.
 JsonStoreFile readJsonStoreFile(const std::string& path, const JsonStoreTexts& texts);
 
+// Writes `doc` over the store file through a temporary file, indented by two. Logs
+// "Could not write <store>: <path>" when the file cannot be written, and
+// "Error saving <store>: <reason>" when the document cannot be written as JSON (a text that is
+// not UTF-8); both return false.
+bool writeJsonStoreFile(const std::string& path, const nlohmann::json& doc, std::string_view store);
+
 }  // namespace zentara::data

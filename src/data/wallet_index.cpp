@@ -7,7 +7,6 @@
 
 #include "data/json_numbers.h"
 #include "data/json_store.h"
-#include "util/file_ops.h"
 #include "util/logger.h"
 
 namespace zentara {
@@ -96,40 +95,29 @@ bool WalletIndex::load() {
 }
 
 bool WalletIndex::save() {
-    auto& log = util::Logger::instance();
     if (path.empty()) {
         path = getDefaultPath();
     }
-    try {
-        Json list = Json::array();
-        for (const auto& e : entries) {
-            list.push_back(Json{
-                {"file", e.file},
-                {"name", e.name},
-                {"identity", e.identity},
-                {"scopeId", e.scopeId},
-                {"balance", e.balance},
-                {"addresses", e.addresses},
-                {"lastOpened", e.lastOpened},
-                {"size", e.size},
-                {"syncedHere", e.syncedHere},
-            });
-        }
-        Json folders = Json::array();
-        for (const auto& f : extraFolders) {
-            folders.push_back(f);
-        }
-        const Json doc = {{"entries", std::move(list)}, {"extraFolders", std::move(folders)}};
-        const std::string text = doc.dump(2, ' ', false, Json::error_handler_t::strict);
-        const bool written = util::writeFileAtomic(path, text);
-        if (!written) {
-            log.log("Could not write wallet index: %s\n", path.c_str());
-        }
-        return written;
-    } catch (const std::exception& e) {
-        log.log("Error saving wallet index: %s\n", e.what());
-        return false;
+    Json list = Json::array();
+    for (const auto& e : entries) {
+        list.push_back(Json{
+            {"file", e.file},
+            {"name", e.name},
+            {"identity", e.identity},
+            {"scopeId", e.scopeId},
+            {"balance", e.balance},
+            {"addresses", e.addresses},
+            {"lastOpened", e.lastOpened},
+            {"size", e.size},
+            {"syncedHere", e.syncedHere},
+        });
     }
+    Json folders = Json::array();
+    for (const auto& f : extraFolders) {
+        folders.push_back(f);
+    }
+    return data::writeJsonStoreFile(path, {{"entries", std::move(list)}, {"extraFolders", std::move(folders)}},
+                                    "wallet index");
 }
 
 WalletIndex::Entry* WalletIndex::find(const std::string& file) {

@@ -88,5 +88,35 @@ TEST(JsonStoreTest, UnparsableFileIsMovedAsideWithTheStoresOwnLines) {
     }
 }
 
+TEST(JsonStoreTest, WriteReplacesTheFileWithTheIndentedDocument) {
+    const fs::path file = test::makeTempDir("write") / "wallets.json";
+    test::writeFile(file, "old");
+    ASSERT_TRUE(writeJsonStoreFile(file.string(), {{"entries", nlohmann::json::array({1})}}, "wallet index"));
+    EXPECT_EQ(test::readFile(file), "{\n  \"entries\": [\n    1\n  ]\n}");
+}
+
+TEST(JsonStoreTest, WriteFailuresAreLoggedWithTheStoresName) {
+    const fs::path dir = test::makeTempDir("unwritable");
+    test::writeFile(dir / "file", "a file where the folder should be");
+    struct Case {
+        const char* name;
+        fs::path path;
+        nlohmann::json doc;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"not UTF-8", dir / "addressbook.json", {{"label", "\xff"}}, "Error saving address book: "},
+        {"folder is a file", dir / "file" / "addressbook.json", {{"label", "a"}},
+         "Could not write address book: " + (dir / "file" / "addressbook.json").string()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::LogCapture log;
+        EXPECT_FALSE(writeJsonStoreFile(c.path.string(), c.doc, "address book"));
+        EXPECT_TRUE(log.has(c.line));
+        EXPECT_FALSE(fs::exists(c.path));
+    }
+}
+
 }  // namespace
 }  // namespace zentara::data
