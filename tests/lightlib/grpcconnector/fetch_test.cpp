@@ -134,8 +134,9 @@ TEST_F(GrpcBlockFetch, UndecodableBlockEndsTheStream) {
 }
 
 TEST_F(GrpcBlockFetch, UnreachableServer) {
+    const test::ClosedPort closed;
     Collected collected;
-    auto result = get_block_range("http://127.0.0.1:" + std::to_string(test::closed_port()), 1, 2, false,
+    auto result = get_block_range(closed.uri(), 1, 2, false,
                                   pool.submitter(), collect_into(collected));
     ASSERT_TRUE(is_error(result));
     EXPECT_EQ(error_text(result).rfind("Error fetching blocks TransportError", 0), 0u) << error_text(result);

@@ -127,7 +127,8 @@ TEST(GrpcMempoolMonitor, StreamBreakingOffCountsAsSuccess) {
 
 TEST(GrpcMempoolMonitor, UnreachableServerIsRetried) {
     test::LogCapture log;
-    Monitor monitor(nullptr, "http://127.0.0.1:" + std::to_string(test::closed_port()));
+    const test::ClosedPort closed;
+    Monitor monitor(nullptr, closed.uri());
     ASSERT_TRUE(wait_until([&] { return log.count("will restart listening") >= 2; }, 3s));
     for (const auto& record : log.records()) {
         if (record.message.find("Mempool monitor returned") == std::string::npos) continue;

@@ -68,8 +68,20 @@ struct TestAuthority {
 // A fresh authority and a server certificate for `host`, made with OpenSSL.
 TestAuthority make_test_authority(const std::string& name, const std::string& host = "localhost");
 
-// A loopback port that nothing listens on.
-std::uint16_t closed_port();
+// A loopback port that nothing listens on: it stays bound (never listening) while the object
+// lives, so no server of a test running beside this one can take it.
+class ClosedPort {
+public:
+    ClosedPort();
+    ~ClosedPort();
+    ClosedPort(const ClosedPort&) = delete;
+    ClosedPort& operator=(const ClosedPort&) = delete;
+    std::string uri() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+private:
+    int fd_ = -1;
+    std::uint16_t port_ = 0;
+};
 
 }  // namespace grpcconnector::test
 

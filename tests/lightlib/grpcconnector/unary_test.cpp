@@ -142,7 +142,8 @@ TEST_F(GrpcUnaryCalls, UnimplementedMethodGivesTheStatusText) {
 
 TEST_F(GrpcUnaryCalls, UnreachableServerFailsPromptlyWithTheTransportError) {
     test::LogCapture log;
-    const std::string uri = "http://127.0.0.1:" + std::to_string(test::closed_port());
+    const test::ClosedPort closed;
+    const std::string uri = closed.uri();
     const auto started = std::chrono::steady_clock::now();
     auto tip = get_latest_block(uri, false);
     EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
