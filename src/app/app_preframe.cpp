@@ -2,6 +2,7 @@
 #include "app/display_scale.h"
 #include "app/perf_log.h"
 #include "ui/schema/ui_schema.h"
+#include "ui/widgets/typography.h"
 #include "util/format/time_format.h"
 #include "util/logger.h"
 
@@ -9,10 +10,19 @@ namespace zentara {
 
 namespace {
 
-// The fonts follow the UI scale; with Dear ImGui's own font the scale is applied at draw time.
+// The type scale is baked at the UI scale; Dear ImGui's own font (the fallback when the
+// typography could not load) is scaled at draw time instead.
 void rebuildFonts() {
     DisplayScale& scale = displayScale();
-    ImGui::GetIO().FontGlobalScale = scale.ui();
+    ui::Typography& typography = ui::Typography::instance();
+    ImGuiIO& io = ImGui::GetIO();
+    if (typography.loaded) {
+        ui::userFontScale = scale.userZoom;
+        typography.reload(io, scale.display);
+        io.FontGlobalScale = 1.0f;
+    } else {
+        io.FontGlobalScale = scale.ui();
+    }
     scale.builtZoom = scale.userZoom;
 }
 
@@ -35,7 +45,10 @@ void App::preFrame() {
         rebuildFonts();
         DEBUG_LOG("App: Font atlas rebuilt after user font-scale change (%.1fx)\n", scale.userZoom);
     }
-    if (settings_) util::setUse12HourClock(settings_->time_format == 1);
+    if (settings_) {
+        ui::Typography::instance().useColorEmoji = settings_->chat_emoji_color;
+        util::setUse12HourClock(settings_->time_format == 1);
+    }
     if (font_rebuild_requested_) {
         font_rebuild_requested_ = false;
         rebuildFonts();

@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/display_scale.h"
+#include "app/glyphs.h"
 #include "app/perf_log.h"
 #include "app/schema_metric.h"
 #include "app/sidebar.h"
@@ -9,6 +10,7 @@
 #include "ui/render/theme_effect_renderers.h"
 #include "ui/theme/color_palette.h"
 #include "ui/theme/theme_effects.h"
+#include "ui/widgets/typography.h"
 #include "ui/theme/theme_colors.h"
 #include "util/logger.h"
 
@@ -110,8 +112,10 @@ void App::renderHeader() {
     }
     const float y = window.y + offsetY + (frame_.padding.y - size) * 0.5f;
     const ImU32 color = withAlpha(ui::GetColorPalette().onSurface, opacity);
-    draw->AddText(font, size, ImVec2(x, y), color, "VantorMorvel");
-    const float width = font->CalcTextSizeA(size, FLT_MAX, 0, "VantorMorvel").x;
+    ImFont* titleFont = ui::ShellFont(ui::TypeStyle::Subtitle2);
+    if (!titleFont) titleFont = font;
+    draw->AddText(titleFont, size, ImVec2(x, y), color, "VantorMorvel");
+    const float width = titleFont->CalcTextSizeA(size, FLT_MAX, 0, "VantorMorvel").x;
     draw->AddText(font, size, ImVec2(x + width, y), color, "Lite");
 }
 

@@ -20,6 +20,7 @@
 #include "ui/render/gl_context.h"
 #include "ui/render/imgui_acrylic.h"
 #include "ui/theme/theme_effects.h"
+#include "ui/widgets/typography.h"
 #include "util/logger.h"
 
 namespace zentara {
@@ -132,14 +133,17 @@ void FrameLoop::updateMinimized() {
 
 void FrameLoop::drawFrame() {
     PerfLog& perf = PerfLog::instance();
-    const Clock::time_point frameStart = Clock::now();
     perf.beginFrame();
-    // How far apart drawn frames are: an idle window shows its redraw cadence here.
-    if (drawnFrames_ > 0) perf.record("Loop.FrameInterval", lastFrameStart_);
-    lastFrameStart_ = frameStart;
+    // The pause since the last drawn frame ended: an idle window shows its redraw cadence here.
+    if (drawnFrames_ > 0) perf.record("Loop.IdleGap", lastRender_);
 
     scaler_.saveZoomWhenDue();
     app_.preFrame();
+    // Text follows a zoom at once while the atlas for it is rebuilt after the gesture.
+    const DisplayScale& scale = displayScale();
+    if (ui::Typography::instance().loaded && scale.builtZoom > 0.001f) {
+        ImGui::GetIO().FontGlobalScale = scale.userZoom / scale.builtZoom;
+    }
     scaler_.followZoom();
 
     auto phase = Clock::now();

@@ -59,7 +59,6 @@ private:
     bool needRender_ = true;
     bool keepRunning_ = true;
     Clock::time_point lastRender_;
-    Clock::time_point lastFrameStart_{};
     Clock::time_point lastFlush_{};
     Uint32 minimizedTicks_ = 0;
     int drawnFrames_ = 0;

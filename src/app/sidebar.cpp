@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/display_scale.h"
+#include "app/glyphs.h"
 #include "app/nav_page.h"
 #include "app/schema_metric.h"
 #include "app/sidebar_rules.h"
@@ -14,6 +15,7 @@
 #include "ui/render/theme_effect_renderers.h"
 #include "ui/theme/color_palette.h"
 #include "ui/theme/theme_effects.h"
+#include "ui/widgets/typography.h"
 
 namespace zentara::ui {
 
@@ -24,16 +26,24 @@ struct NavRow {
     int32_t page;
     const char* sectionKey;  // set on the first row of a section
     const char* labelKey;
+    unsigned icon;
 };
 
 constexpr NavRow kNavRows[] = {
-    {"Overview", Overview, nullptr, "overview"},   {"Send", Send, nullptr, "send"},
-    {"Receive", Receive, nullptr, "receive"},      {"History", History, nullptr, "history"},
-    {"Contacts", Contacts, nullptr, "contacts"},   {"Chat", Chat, nullptr, "chat"},
-    {"Mining", Mining, "tools", "mining"},         {"Market", Market, nullptr, "market"},
-    {"Console", FullNodeConsole, "advanced", "console"}, {"Console", Console, "advanced", "console"},
-    {"Network", Peers, nullptr, "network"},        {"Network", LiteNetwork, nullptr, "network"},
-    {"Explorer", Explorer, nullptr, "explorer"},   {"Settings", Settings, nullptr, "settings"},
+    {"Overview", Overview, nullptr, "overview", 0xE88A},
+    {"Send", Send, nullptr, "send", 0xE0B2},
+    {"Receive", Receive, nullptr, "receive", 0xE0B5},
+    {"History", History, nullptr, "history", 0xE889},
+    {"Contacts", Contacts, nullptr, "contacts", 0xE0BA},
+    {"Chat", Chat, nullptr, "chat", 0xE0B7},
+    {"Mining", Mining, "tools", "mining", 0xEA3C},
+    {"Market", Market, nullptr, "market", 0xE8E5},
+    {"Console", FullNodeConsole, "advanced", "console", 0xEB8E},
+    {"Console", Console, "advanced", "console", 0xEB8E},
+    {"Network", Peers, nullptr, "network", 0xE9F4},
+    {"Network", LiteNetwork, nullptr, "network", 0xE9F4},
+    {"Explorer", Explorer, nullptr, "explorer", 0xE87A},
+    {"Settings", Settings, nullptr, "settings", 0xE8B8},
 };
 
 constexpr int kVisibleButtons = 11;
@@ -145,15 +155,25 @@ void RenderSidebar(int32_t& page, float width, float height, SidebarBadges& badg
     }
     draw->AddLine(ImVec2(panelLeft + rounding / 2, panelTop + strip), ImVec2(panelRight - rounding / 2, panelTop + strip),
                   divider);
-    centredText(draw, ImVec2(panelLeft, panelTop), ImVec2(panelRight, panelTop + strip),
-                stripHovered ? palette.onSurface : idleIcon, collapsed ? ">" : "<");
+    const ImU32 chevronColor = stripHovered ? palette.onSurface : idleIcon;
+    if (!DrawGlyph(draw, ShellFont(FontSlot::IconSmall), collapsed ? 0xE5CC : 0xE5CB,
+                   ImVec2((panelLeft + panelRight) * 0.5f, panelTop + strip * 0.5f), chevronColor)) {
+        centredText(draw, ImVec2(panelLeft, panelTop), ImVec2(panelRight, panelTop + strip), chevronColor,
+                    collapsed ? ">" : "<");
+    }
 
     // Section headings or dividers.
     for (int i = 0; i < sectionCount; ++i) {
         if (labels) {
             const float padLeft = metric("section-label-pad-left", 16);
             const char* text = translated(sectionLabelKey[i], i == 0 ? "TOOLS" : "ADVANCED");
-            draw->AddText(ImVec2(origin.x + padLeft, panelTop + sectionLabelTop[i]),
+            ImFont* overline = ShellFont(TypeStyle::Overline);
+            if (!overline) overline = ImGui::GetFont();
+            float size = overline->FontSize * ImGui::GetIO().FontGlobalScale;
+            const float room = panelRight - origin.x - padLeft;
+            const float width = overline->CalcTextSizeA(size, FLT_MAX, 0, text).x;
+            if (width > room && room > 0) size *= room / width;
+            draw->AddText(overline, size, ImVec2(origin.x + padLeft, panelTop + sectionLabelTop[i]),
                           alphaOf(palette.onSurfaceMedium, expansion.t), text);
         } else {
             const float pad = metric("button-pad-collapsed", 8);
@@ -192,13 +212,25 @@ void RenderSidebar(int32_t& page, float width, float height, SidebarBadges& badg
         }
         const ImU32 color = active ? palette.primary : (!allowed ? palette.onSurfaceDisabled : palette.onSurfaceMedium);
         const char* text = translated(row.labelKey, row.label);
+        ImFont* iconFont = ShellFont(FontSlot::IconMed);
+        const float iconHalf = iconFont ? metric("icon-half-size", 7) : 0;
+        const float iconGap = iconFont ? metric("icon-label-gap", 8) : 0;
+        const float centreY = (min.y + max.y) * 0.5f;
         if (labels) {
-            const ImVec2 size = ImGui::CalcTextSize(text);
-            draw->AddText(ImVec2((min.x + max.x - size.x) * 0.5f, min.y + (itemHeight - size.y) * 0.5f),
+            ImFont* labelFont = ShellFont(active ? TypeStyle::Subtitle2 : TypeStyle::Body2);
+            if (!labelFont) labelFont = ImGui::GetFont();
+            const float fontSize = labelFont->FontSize * ImGui::GetIO().FontGlobalScale;
+            const float labelWidth = labelFont->CalcTextSizeA(fontSize, FLT_MAX, 0, text).x;
+            const float groupStart = (min.x + max.x) * 0.5f - (labelWidth + iconGap + 2 * iconHalf) * 0.5f;
+            DrawGlyph(draw, iconFont, row.icon, ImVec2(groupStart + iconHalf, centreY), color);
+            draw->AddText(labelFont, fontSize,
+                          ImVec2(groupStart + 2 * iconHalf + iconGap, min.y + (itemHeight - fontSize) * 0.5f),
                           alphaOf(color, expansion.t), text);
         } else {
-            const char initial[2] = {text[0], '\0'};
-            centredText(draw, min, max, color, initial);
+            if (!DrawGlyph(draw, iconFont, row.icon, ImVec2((min.x + max.x) * 0.5f, centreY), color)) {
+                const char initial[2] = {text[0], '\0'};
+                centredText(draw, min, max, color, initial);
+            }
             if (hovered) ImGui::SetTooltip("%s", text);
         }
 
@@ -244,8 +276,19 @@ void RenderSidebar(int32_t& page, float width, float height, SidebarBadges& badg
     draw->AddLine(ImVec2(panelLeft + rounding / 2, exitTop), ImVec2(panelRight - rounding / 2, exitTop), divider);
     const char* exitText = translated("exit", "Exit");
     const ImU32 exitColor = exitHovered ? palette.error : idleIcon;
-    centredText(draw, ImVec2(panelLeft, exitTop), ImVec2(panelRight, exitTop + strip),
-                labels ? alphaOf(exitColor, expansion.t) : exitColor, labels ? exitText : "x");
+    ImFont* exitIcon = ShellFont(FontSlot::IconSmall);
+    const float stripCentreY = exitTop + strip * 0.5f;
+    if (labels) {
+        const float gap = metric("exit-icon-gap", 4);
+        const float iconWidth = exitIcon ? exitIcon->FontSize : 0;
+        const float textWidth = ImGui::CalcTextSize(exitText).x;
+        const float start = (panelLeft + panelRight) * 0.5f - (iconWidth + (exitIcon ? gap : 0) + textWidth) * 0.5f;
+        DrawGlyph(draw, exitIcon, 0xE879, ImVec2(start + iconWidth * 0.5f, stripCentreY), exitColor);
+        draw->AddText(ImVec2(start + iconWidth + (exitIcon ? gap : 0), stripCentreY - ImGui::GetFontSize() * 0.5f),
+                      alphaOf(exitColor, expansion.t), exitText);
+    } else if (!DrawGlyph(draw, exitIcon, 0xE879, ImVec2((panelLeft + panelRight) * 0.5f, stripCentreY), exitColor)) {
+        centredText(draw, ImVec2(panelLeft, exitTop), ImVec2(panelRight, exitTop + strip), exitColor, "x");
+    }
     if (!labels && exitHovered) ImGui::SetTooltip("%s", exitText);
 
     // Keyboard navigation.

@@ -14,6 +14,7 @@
 #include "embedded/res_base.h"
 #include "ui/render/image_decode.h"
 #include "ui/theme/imgui_style.h"
+#include "ui/widgets/typography.h"
 #include "ui/theme/theme_colors.h"
 #include "util/logger.h"
 #include "util/paths.h"
@@ -110,7 +111,13 @@ void initImGui(Platform& platform, const std::string& iniPath) {
     const float scale = displayScaleOf(w, pw);
     DEBUG_LOG("Display scale: %.2f\n", scale);
     displayScale().display = scale;
-    io.Fonts->AddFontDefault();
+    ui::userFontScale = displayScale().userZoom;
+    if (ui::Typography::instance().load(io, scale)) {
+        displayScale().builtZoom = displayScale().userZoom;
+    } else {
+        DEBUG_LOG("Warning: Could not load typography system, using defaults\n");
+        io.Fonts->AddFontDefault();
+    }
 
     ui::ApplyZentaraTheme();
     g_borderlessDpi = scale;

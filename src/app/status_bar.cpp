@@ -3,11 +3,13 @@
 
 #include "app/app.h"
 #include "app/display_scale.h"
+#include "app/glyphs.h"
 #include "app/schema_metric.h"
 #include "i18n/i18n.h"
 #include "ui/schema/ui_schema.h"
 #include "ui/theme/color_palette.h"
 #include "ui/theme/theme_colors.h"
+#include "ui/widgets/typography.h"
 
 namespace zentara {
 
@@ -23,14 +25,19 @@ const ImVec4 kWitnessText(0.6f, 0.8f, 1.0f, 1.0f);
 const ImVec4 kMiningText(0.3f, 0.8f, 0.3f, 1.0f);
 const ImVec4 kNodeMissingText(1.0f, 0.5f, 0.5f, 1.0f);
 
-// The connection dot stands where the icon font's dot glyph will go.
-void dot(const ImVec4& color) {
+// A glyph of the small icon font; a drawn circle while the icon fonts are not loaded.
+void glyph(unsigned codepoint, const ImVec4& color) {
     const float size = ImGui::GetFontSize();
     const ImVec2 at = ImGui::GetCursorScreenPos();
-    ImGui::GetWindowDrawList()->AddCircleFilled(ImVec2(at.x + size * 0.5f, at.y + size * 0.5f), size * 0.3f,
-                                                ImGui::ColorConvertFloat4ToU32(color));
+    const ImVec2 centre(at.x + size * 0.5f, at.y + size * 0.5f);
+    const ImU32 packed = ImGui::ColorConvertFloat4ToU32(color);
+    if (!ui::DrawGlyph(ImGui::GetWindowDrawList(), ui::ShellFont(ui::FontSlot::IconSmall), codepoint, centre, packed)) {
+        ImGui::GetWindowDrawList()->AddCircleFilled(centre, size * 0.3f, packed);
+    }
     ImGui::Dummy(ImVec2(size, size));
 }
+
+void dot(const ImVec4& color) { glyph(0xEF4A, color); }
 
 }  // namespace
 
@@ -121,7 +128,7 @@ void App::renderStatusBar() {
     }
     if (state_.generate || state_.poolMining) {
         separator();
-        dot(kMiningText);
+        glyph(0xEA3C, kMiningText);
         ImGui::SameLine(0, iconGap);
         const double rate = state_.poolMining ? state_.minerHashrate10s : state_.localHashrate;
         ImGui::TextColored(kMiningText, "%s", formatText(tr("sb_mining_hs"), rate).c_str());
@@ -129,7 +136,7 @@ void App::renderStatusBar() {
     if (hasBackgroundWork()) {
         separator();
         const float pulse = 0.6f + 0.4f * std::sin(3.0f * static_cast<float>(now));
-        dot(ImVec4(0.6f, 0.8f, 1.0f, pulse));
+        glyph(0xE163, ImVec4(0.6f, 0.8f, 1.0f, pulse));
         ImGui::SameLine(0, iconGap);
         ImGui::TextColored(kWitnessText, "%s%s", transactionProgressText().c_str(), animatedEllipsis(now));
     }

@@ -119,7 +119,7 @@ TEST_F(ProgramTest, CloseRequestExitsCleanlyAndSavesTheWindowSize) {
     EXPECT_NE(settings.find("\"window_height\": 720"), std::string::npos);
 
     const std::string perf = test::readFile(appDir_ / "perf.log");
-    const auto line = perf.find("  Loop.FrameInterval");
+    const auto line = perf.find("  Loop.IdleGap");
     ASSERT_NE(line, std::string::npos) << perf;
     const auto maxAt = perf.find("max=", line);
     const double longest = std::stod(perf.substr(maxAt + 4, perf.find("us", maxAt) - maxAt - 4));
