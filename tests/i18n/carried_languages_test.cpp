@@ -19,7 +19,7 @@ using zentara::I18n;
 
 // The translations the program carries. Each one is checked in full; a code listed here
 // whose file is missing from res/lang/ fails rather than passing unseen.
-const char* const kCarriedCodes[] = {"es", "de", "zh", "ja", "ru", "ko", "fr"};
+const char* const kCarriedCodes[] = {"es", "de", "zh", "ja", "ru", "ko", "fr", "pt"};
 
 // Keys whose English text is a name, a number format or a symbol, so a translation may
 // rightly be the same text.
