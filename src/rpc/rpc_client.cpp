@@ -261,7 +261,7 @@ std::pair<std::string, long> RPCClient::performRequest(const std::string& method
     return {std::move(reply), status};
 }
 
-json RPCClient::parseResponse(long status, const std::string& body, bool wipe) const {
+json parseReply(long status, const std::string& body, bool wipe) {
     if (status == 200) {
         json document = json::parse(body);
         struct Wipe {
@@ -311,7 +311,7 @@ json RPCClient::call(const std::string& method, const json& params) {
     std::lock_guard lock(mutex_);
     requireHandle();
     const auto [reply, status] = performRequest(method, params);
-    return parseResponse(status, reply, false);
+    return parseReply(status, reply, false);
 }
 
 json RPCClient::callWithTimeout(const std::string& method, const json& params, std::uint32_t seconds) {
@@ -320,7 +320,7 @@ json RPCClient::callWithTimeout(const std::string& method, const json& params, s
     curl_easy_setopt(impl_->curl, CURLOPT_TIMEOUT, static_cast<long>(seconds));
     try {
         const auto [reply, status] = performRequest(method, params);
-        json result = parseResponse(status, reply, false);
+        json result = parseReply(status, reply, false);
         curl_easy_setopt(impl_->curl, CURLOPT_TIMEOUT, kDefaultTimeoutSeconds);
         return result;
     } catch (...) {
@@ -334,7 +334,7 @@ json RPCClient::callSensitive(const std::string& method, const json& params) {
     requireHandle();
     auto [reply, status] = performRequest(method, params);
     try {
-        json result = parseResponse(status, reply, true);
+        json result = parseReply(status, reply, true);
         wipeString(reply);
         return result;
     } catch (...) {
@@ -349,7 +349,7 @@ std::string RPCClient::callSensitiveString(const std::string& method, const json
     auto [reply, status] = performRequest(method, params);
     json result;
     try {
-        result = parseResponse(status, reply, true);
+        result = parseReply(status, reply, true);
     } catch (...) {
         wipeString(reply);
         throw;

@@ -37,6 +37,18 @@ void wipeJsonStrings(nlohmann::ordered_json& document);
 // Wipes and empties a text that held a secret.
 void wipeString(std::string& text);
 
+// The result a node's reply carries, from its HTTP status and body: the "result" member of a
+// 200 answer (null when there is none). Throws RpcError for an answer with an error member or
+// a status other than 200, the JSON library's exceptions for a 200 body that is not an
+// envelope. With `wipe` the parsed document's strings are wiped once read.
+json parseReply(long status, const std::string& body, bool wipe);
+
+// The console's form of a reply: the result as the node ordered it (a text as it is, null as
+// "null", anything else indented by four), the reply wiped once read. Throws std::runtime_error
+// with the node's plain error text, or the JSON library's exceptions for a 200 body that is not
+// an envelope.
+std::string rawReplyText(long status, std::string& reply);
+
 // libcurl's process-wide set-up; main calls it before any thread exists. Later calls do nothing.
 void initHttpGlobal();
 
@@ -154,7 +166,6 @@ private:
     std::string buildRequestBody(const std::string& method, const json& params) const;
     // Sends one request; returns the reply text and the HTTP status. Caller holds mutex_.
     std::pair<std::string, long> performRequest(const std::string& method, const json& params);
-    json parseResponse(long status, const std::string& body, bool wipe) const;
     void requireHandle() const;
     // libcurl's progress hook: non-zero ends the transfer once the client's abort flag is set.
     static int abortProgressCallback(void* client, std::int64_t, std::int64_t, std::int64_t, std::int64_t);

@@ -3,11 +3,7 @@
 
 namespace zentara::rpc {
 
-std::string RPCClient::callRaw(const std::string& method, const json& params) {
-    std::lock_guard lock(mutex_);
-    requireHandle();
-    auto [reply, status] = performRequest(method, params);
-
+std::string rawReplyText(long status, std::string& reply) {
     if (status == 200) {
         nlohmann::ordered_json document = nlohmann::ordered_json::parse(reply);
         if (document.is_object()) {
@@ -51,6 +47,13 @@ std::string RPCClient::callRaw(const std::string& method, const json& params) {
     } catch (const json::exception&) {
     }
     throw std::runtime_error("RPC error: HTTP " + std::to_string(status));
+}
+
+std::string RPCClient::callRaw(const std::string& method, const json& params) {
+    std::lock_guard lock(mutex_);
+    requireHandle();
+    auto [reply, status] = performRequest(method, params);
+    return rawReplyText(status, reply);
 }
 
 }  // namespace zentara::rpc
