@@ -94,6 +94,7 @@ public:
     void renderLoadingOverlay();
     void renderEncryptionCheckError();
     void renderStatusBar();
+    void renderAlertHistory();
 
     // Read by the frame loop and the tests.
     const WalletState& state() const { return state_; }
@@ -139,6 +140,7 @@ private:
 
     // render steps, in order.
     bool renderFirstRunGate();
+    void pauseEffectsUnderOverlay();
     void beginMainWindow();
     void renderHeader();
     void computeFrameMetrics();
@@ -151,6 +153,8 @@ private:
     void endContentArea();
     void renderStatusBarRow();
     void endMainWindow();
+    void renderToasts();
+    void settleOverlayState();
 
     // shutdown steps.
     void stopMiningControlThread();
@@ -275,6 +279,8 @@ private:
         int foregroundVertexStart = 0;
     } frame_;
     SyncRateEstimator sync_rate_;
+    uint64_t alerts_seen_counter_ = 0;
+    bool effects_paused_ = false;
 };
 
 // The 64-bit FNV-1a hash of a copied text, as the clipboard auto-clear compares it.

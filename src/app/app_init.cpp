@@ -8,6 +8,7 @@
 #include "ui/schema/color_value.h"
 #include "ui/theme/skin_manager.h"
 #include "ui/theme/theme_effects.h"
+#include "ui/widgets/notifications.h"
 #include "util/config_setup.h"
 #include "util/logger.h"
 #include "util/paths.h"
@@ -77,6 +78,10 @@ void App::checkActiveWalletFile() {
     DEBUG_LOG("[App] active wallet '%s' not found at startup \xE2\x80\x94 falling back to wallet.dat\n", name.c_str());
     settings_->active_wallet_file = "wallet.dat";
     settings_->save();
+    const I18n& texts = I18n::instance();
+    ui::Notifications::instance().warning(std::string(texts.translate("appx_last_used_wallet_not_found_prefix")) + name +
+                                              texts.translate("appx_last_used_wallet_not_found_suffix"),
+                                          20.0f);
 }
 
 void App::loadUiSchema() { ui::loadBaseSchema(); }

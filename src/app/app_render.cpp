@@ -7,10 +7,13 @@
 #include "app/schema_metric.h"
 #include "app/sidebar.h"
 #include "ui/schema/ui_schema.h"
+#include "ui/render/imgui_acrylic.h"
 #include "ui/render/theme_effect_renderers.h"
 #include "ui/theme/color_palette.h"
 #include "ui/theme/theme_effects.h"
+#include "ui/widgets/notifications.h"
 #include "ui/widgets/typography.h"
+#include "ui/widgets/widget_state.h"
 #include "ui/theme/theme_colors.h"
 #include "util/logger.h"
 
@@ -34,6 +37,15 @@ ImU32 withAlpha(ui::PackedColor color, float factor) {
 void App::render() {
     loadHeaderLogos();
     if (!renderFirstRunGate()) return;
+    pauseEffectsUnderOverlay();
+    // An exception from a page leaves the rest of the frame undrawn; the effects come back on.
+    struct EffectsGuard {
+        App& app;
+        ~EffectsGuard() {
+            if (app.effects_paused_) ui::ThemeEffects::instance().enabled = true;
+            app.effects_paused_ = false;
+        }
+    } guard{*this};
     beginMainWindow();
     renderHeader();
     computeFrameMetrics();
@@ -46,6 +58,28 @@ void App::render() {
     endContentArea();
     renderStatusBarRow();
     endMainWindow();
+    renderToasts();
+    settleOverlayState();
+}
+
+// No animated effect runs behind an open overlay dialog.
+void App::pauseEffectsUnderOverlay() {
+    ui::ThemeEffects& fx = ui::ThemeEffects::instance();
+    effects_paused_ = ui::OverlayShownLastFrame && fx.enabled;
+    if (effects_paused_) fx.enabled = false;
+    ui::ForcePlainGlassPanels = ui::OverlayShownLastFrame;
+}
+
+// Toasts lie above every dialog.
+void App::renderToasts() { ui::Notifications::instance().render(); }
+
+// Closing the last overlay makes the acrylic layer capture the background again, once.
+void App::settleOverlayState() {
+    const bool openNow = ui::OverlayShownThisFrame && (!ui::OverlayOpenFlag || *ui::OverlayOpenFlag);
+    if (!openNow && ui::OverlayShownLastFrame) ImGuiAcrylic::InvalidateCapture();
+    ui::OverlayShownLastFrame = openNow;
+    ui::OverlayShownThisFrame = false;
+    ui::OverlayOpenFlag = nullptr;
 }
 
 // While the first-run wizard runs it is the whole frame; its last stage marks it done once.

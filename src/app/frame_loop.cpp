@@ -20,7 +20,9 @@
 #include "ui/render/gl_context.h"
 #include "ui/render/imgui_acrylic.h"
 #include "ui/theme/theme_effects.h"
+#include "ui/widgets/notifications.h"
 #include "ui/widgets/typography.h"
+#include "ui/widgets/widget_state.h"
 #include "util/logger.h"
 
 namespace zentara {
@@ -71,6 +73,7 @@ bool FrameLoop::idleWait() {
 
 bool FrameLoop::idleFrameDue() const {
     if (app_.workersBusy() || app_.hasBackgroundWork() || app_.sweepActive()) return true;
+    if (ui::Notifications::instance().hasActiveToasts()) return true;
     const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastRender_);
     return idle.count() >= (lowSpecMode(app_) ? 5000 : 2000);
 }
@@ -261,7 +264,11 @@ bool FrameLoop::wantsNextFrame() {
         return true;
     }
     if (app_.hasBackgroundWork()) return true;
-    return themeEffectsAnimate();
+    if (themeEffectsAnimate()) return true;
+    if (ui::Notifications::instance().hasActiveToasts()) return true;
+    const bool animating = ui::AnimationActive;
+    ui::AnimationActive = false;
+    return animating;
 }
 
 // Effects that change with time keep the loop drawing; the positional hue does not move.

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "app/app.h"
 #include "app/display_scale.h"
@@ -9,7 +10,9 @@
 #include "ui/schema/ui_schema.h"
 #include "ui/theme/color_palette.h"
 #include "ui/theme/theme_colors.h"
+#include "ui/widgets/notifications.h"
 #include "ui/widgets/typography.h"
+#include "util/format/time_format.h"
 
 namespace zentara {
 
@@ -141,12 +144,13 @@ void App::renderStatusBar() {
         ImGui::TextColored(kWitnessText, "%s%s", transactionProgressText().c_str(), animatedEllipsis(now));
     }
 
-    // Right side: the status text (or the node notice) and the version.
+    // Right side, from the version leftwards: the status text (or the node notice), the bell.
     const std::string version = formatText("v%s", kVersion);
     const float windowWidth = ImGui::GetWindowWidth();
     const float versionX = windowWidth - ImGui::CalcTextSize(version.c_str()).x - padX;
     ImGui::SameLine();
     const float cursorX = ImGui::GetCursorPosX();
+    float rightBoundary = versionX;
     if (!status_text_.empty() && status_text_ != "Connected") {
         std::string shown = status_text_;
         const float room = std::max(24 * s, versionX - cursorX - 2 * sectionGap);
@@ -155,22 +159,159 @@ void App::renderStatusBar() {
             shown += "...";
         }
         const float width = ImGui::CalcTextSize(shown.c_str()).x;
-        ImGui::SetCursorPosX(std::max(cursorX + sectionGap, versionX - width - sectionGap));
+        rightBoundary = std::max(cursorX + sectionGap, versionX - width - sectionGap);
+        ImGui::SetCursorPosX(rightBoundary);
         ImGui::TextColored(disabled, "%s", shown.c_str());
         ImGui::SameLine();
     } else if (daemonStatusText().find("Error") != std::string::npos) {
         const char* notice = tr("sb_daemon_not_found");
-        ImGui::SetCursorPosX(versionX - ImGui::CalcTextSize(notice).x - sectionGap);
+        rightBoundary = versionX - ImGui::CalcTextSize(notice).x - sectionGap;
+        ImGui::SetCursorPosX(rightBoundary);
         ImGui::TextColored(kNodeMissingText, "%s", notice);
         ImGui::SameLine();
     }
+
+    // The bell with the unread-alert dot and the recent-alerts popup.
+    ui::Notifications& notifications = ui::Notifications::instance();
+    ImFont* iconFont = ui::ShellFont(ui::FontSlot::IconSmall);
+    const float glyphSize = iconFont ? iconFont->FontSize : ImGui::GetFontSize();
+    const ImVec2 bellSize(glyphSize + 10 * s, glyphSize + 4 * s);
+    ImGui::SetCursorPosX(rightBoundary - bellSize.x - sectionGap);
+    ImGui::SetCursorPosY(std::max(0.0f, (height - bellSize.y) * 0.5f));
+    const ImVec2 bellMin = ImGui::GetCursorScreenPos();
+    const bool bellClicked = ImGui::InvisibleButton("##AlertBell", bellSize);
+    const bool bellHovered = ImGui::IsItemHovered();
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const ui::ColorPalette& palette = ui::GetColorPalette();
+    const ImVec2 bellMax(bellMin.x + bellSize.x, bellMin.y + bellSize.y);
+    if (bellHovered) {
+        draw->AddRectFilled(bellMin, bellMax, palette.divider, 4 * s);
+        ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+        ImGui::SetTooltip("%s", tr("alerts_history_tooltip"));
+    }
+    const ImVec2 bellCentre((bellMin.x + bellMax.x) * 0.5f, (bellMin.y + bellMax.y) * 0.5f);
+    const ImU32 bellColor = bellHovered ? palette.onSurface : palette.onSurfaceMedium;
+    if (!ui::DrawGlyph(draw, iconFont, notifications.history.empty() ? 0xE7F5 : 0xE7F4, bellCentre, bellColor)) {
+        draw->AddCircle(bellCentre, glyphSize * 0.35f, bellColor, 16, 1.5f * s);
+    }
+    std::vector<int> levels;
+    levels.reserve(notifications.history.size());
+    for (const ui::NotificationEntry& entry : notifications.history) levels.push_back(static_cast<int>(entry.level));
+    const int unread = unreadAlertLevel(levels, notifications.pushCount, alerts_seen_counter_);
+    if (unread >= 0) {
+        const ImU32 dotColor = unread == 3 ? palette.error : unread == 2 ? palette.warning : palette.primary;
+        draw->AddCircleFilled(ImVec2(bellMax.x - 3 * s, bellMin.y + 3 * s), 3 * s, dotColor);
+    }
+    if (bellClicked) {
+        alerts_seen_counter_ = notifications.pushCount;
+        ImGui::OpenPopup("##AlertHistoryPopup");
+    }
+    ImGui::SetNextWindowPos(ImVec2(bellMax.x, bellMin.y - 4 * s), ImGuiCond_Always, ImVec2(1, 1));
+    ImGui::SetNextWindowSizeConstraints(ImVec2(320 * s, 0), ImVec2(320 * s, 360 * s));
+    if (ImGui::BeginPopup("##AlertHistoryPopup")) {
+        renderAlertHistory();
+        ImGui::EndPopup();
+    }
+
+    ImGui::SameLine();
     ImGui::SetCursorPosX(versionX);
+    ImGui::SetCursorPosY(offset > 0 ? offset : ImGui::GetCursorPosY());
     ImGui::TextUnformatted(version.c_str());
 
     ImGui::PopStyleColor();
     ImGui::EndChild();
     ImGui::PopStyleColor(2);
     ImGui::PopStyleVar();
+}
+
+void App::renderAlertHistory() {
+    const float s = displayScale().ui();
+    const float pad = 8 * s;
+    ui::Notifications& notifications = ui::Notifications::instance();
+    const ui::ColorPalette& palette = ui::GetColorPalette();
+    ImFont* iconFont = ui::ShellFont(ui::FontSlot::IconSmall);
+    const float glyphSize = iconFont ? iconFont->FontSize : ImGui::GetFontSize();
+    const float width = ImGui::GetContentRegionAvail().x;
+    const ImVec4 disabled = ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled);
+
+    ImGui::Dummy(ImVec2(0, pad));
+    ImGui::SetCursorPosX(pad);
+    ImGui::TextColored(disabled, "%s", tr("alerts_recent"));
+    if (!notifications.history.empty()) {
+        ImGui::SameLine(width - (glyphSize + pad));
+        const ImVec2 min = ImGui::GetCursorScreenPos();
+        const ImVec2 size(glyphSize, glyphSize + 4 * s);
+        const bool clear = ImGui::InvisibleButton("##ClearAlerts", size);
+        const bool hovered = ImGui::IsItemHovered();
+        ImDrawList* draw = ImGui::GetWindowDrawList();
+        if (hovered) {
+            draw->AddRectFilled(min, ImVec2(min.x + size.x, min.y + size.y), palette.divider, 4 * s);
+            ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+            ImGui::SetTooltip("%s", tr("alerts_clear"));
+        }
+        const ImVec2 centre(min.x + size.x * 0.5f, min.y + size.y * 0.5f);
+        const ImU32 color = hovered ? palette.onSurface : palette.onSurfaceMedium;
+        if (!ui::DrawGlyph(draw, iconFont, 0xE0B8, centre, color)) {
+            draw->AddLine(ImVec2(centre.x - 4 * s, centre.y - 4 * s), ImVec2(centre.x + 4 * s, centre.y + 4 * s), color);
+            draw->AddLine(ImVec2(centre.x - 4 * s, centre.y + 4 * s), ImVec2(centre.x + 4 * s, centre.y - 4 * s), color);
+        }
+        if (clear) {
+            notifications.history.clear();
+            alerts_seen_counter_ = notifications.pushCount;
+        }
+    }
+    ImGui::Separator();
+    if (notifications.history.empty()) {
+        ImGui::SetCursorPosX(pad);
+        ImGui::TextColored(disabled, "%s", tr("alerts_none"));
+        ImGui::Dummy(ImVec2(0, pad));
+        return;
+    }
+    ImGui::BeginChild("##AlertRows", ImVec2(0, std::min(300 * s, 60 * s * notifications.history.size())));
+    static constexpr unsigned kLevelGlyphs[] = {0xE88E, 0xE86C, 0xE002, 0xE000};
+    const ImU32 levelColors[] = {palette.primary, palette.success, palette.warning, palette.error};
+    for (int i = static_cast<int>(notifications.history.size()) - 1; i >= 0; --i) {
+        const ui::NotificationEntry& entry = notifications.history[static_cast<std::size_t>(i)];
+        ImGui::PushID(i);
+        const int level = std::clamp(static_cast<int>(entry.level), 0, 3);
+        ImGui::SetCursorPosX(pad);
+        const ImVec2 at = ImGui::GetCursorScreenPos();
+        if (!ui::DrawGlyph(ImGui::GetWindowDrawList(), iconFont, kLevelGlyphs[level],
+                           ImVec2(at.x + glyphSize * 0.5f, at.y + glyphSize * 0.5f), levelColors[level])) {
+            ImGui::GetWindowDrawList()->AddCircleFilled(ImVec2(at.x + glyphSize * 0.5f, at.y + glyphSize * 0.5f),
+                                                        glyphSize * 0.3f, levelColors[level]);
+        }
+        ImGui::Dummy(ImVec2(glyphSize, glyphSize));
+        ImGui::SameLine(0, 6 * s);
+        ImGui::PushTextWrapPos(width - pad);
+        ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(palette.onSurface), "%s", entry.message.c_str());
+        ImGui::PopTextWrapPos();
+        const float indent = glyphSize + pad + 6 * s;
+        if (entry.action && !entry.actionLabel.empty()) {
+            ImGui::SetCursorPosX(indent);
+            ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(palette.primary), "%s", entry.actionLabel.c_str());
+            if (ImGui::IsItemHovered()) {
+                const ImVec2 min = ImGui::GetItemRectMin();
+                const ImVec2 max = ImGui::GetItemRectMax();
+                ImGui::GetWindowDrawList()->AddLine(ImVec2(min.x, max.y), max, palette.primary);
+                ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+            }
+            if (ImGui::IsItemClicked()) {
+                const auto action = entry.action;
+                ImGui::PopID();
+                ImGui::EndChild();
+                ImGui::CloseCurrentPopup();
+                action();
+                return;
+            }
+        }
+        ImGui::SetCursorPosX(indent);
+        ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(palette.onSurfaceDisabled), "%s",
+                           util::formatRelativeTimeShort(entry.timestamp).c_str());
+        ImGui::Dummy(ImVec2(0, 2 * s));
+        ImGui::PopID();
+    }
+    ImGui::EndChild();
 }
 
 }  // namespace zentara

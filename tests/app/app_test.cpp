@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "support/log_capture.h"
+#include "ui/widgets/notifications.h"
 
 namespace zentara {
 namespace {
@@ -57,6 +58,10 @@ TEST_F(AppTest, MissingActiveWalletFallsBackToTheDefault) {
     ASSERT_TRUE(app.init());
     EXPECT_EQ(app.settings()->active_wallet_file, "wallet.dat");
     EXPECT_TRUE(log.has("[App] active wallet 'gone.dat' not found at startup"));
+    const auto& history = ui::Notifications::instance().history;
+    ASSERT_FALSE(history.empty());
+    EXPECT_EQ(history.back().message.rfind("Your last-used wallet file (gone.dat) was not found", 0), 0u);
+    EXPECT_EQ(history.back().level, ui::NotificationLevel::Warning);
     Settings reloaded;
     ASSERT_TRUE(reloaded.load());
     EXPECT_EQ(reloaded.active_wallet_file, "wallet.dat");
