@@ -62,7 +62,7 @@ void App::applySavedFontScale() {
     const float saved = settings_->font_scale;
     if (saved <= 1.0f) return;
     DisplayScale& scale = displayScale();
-    scale.userZoom = std::min(saved, 1.5f);
+    setUserZoom(std::min(saved, 1.5f));
     if (scale.userZoom != scale.builtZoom) scale.zoomChanged = true;
     DEBUG_LOG("App: Applied saved font scale %.1fx\n", saved);
 }

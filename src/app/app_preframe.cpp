@@ -2,6 +2,7 @@
 #include "app/display_scale.h"
 #include "app/perf_log.h"
 #include "ui/schema/ui_schema.h"
+#include "ui/widgets/responsive.h"
 #include "ui/widgets/typography.h"
 #include "util/format/time_format.h"
 #include "util/logger.h"
@@ -35,6 +36,7 @@ void App::preFrame() {
         schema.pollHotReload();
         schema.checkHotReload();
     }
+    ui::UpdateResponsiveLayout();
     if (schema.takeFontsChanged()) {
         rebuildFonts();
         DEBUG_LOG("App: Font atlas rebuilt after hot-reload\n");

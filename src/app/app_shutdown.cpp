@@ -3,7 +3,9 @@
 #include "app/app.h"
 #include "app/display_scale.h"
 #include "app/schema_metric.h"
+#include "app/glyphs.h"
 #include "i18n/i18n.h"
+#include "ui/widgets/typography.h"
 #include "ui/theme/color_palette.h"
 #include "util/logger.h"
 
@@ -17,10 +19,13 @@ float shutdownMetric(const char* key, float fallback) { return ui::SchemaSize("c
 
 ImVec4 colorOf(ui::PackedColor color) { return ImGui::ColorConvertU32ToFloat4(color); }
 
-void centredText(const std::string& text, const ImVec4& color) {
+void centredText(const std::string& text, const ImVec4& color, int style = -1) {
+    ImFont* font = style >= 0 ? ui::ShellFont(style) : nullptr;
+    if (font) ImGui::PushFont(font);
     const float width = ImGui::CalcTextSize(text.c_str()).x;
     ImGui::SetCursorPosX(std::max(0.0f, (ImGui::GetWindowWidth() - width) * 0.5f));
     ImGui::TextColored(color, "%s", text.c_str());
+    if (font) ImGui::PopFont();
 }
 
 }  // namespace
@@ -153,10 +158,11 @@ void App::renderShutdownOverlay() {
     const float line = ImGui::GetTextLineHeightWithSpacing();
     const float radius = s * shutdownMetric("spinner-radius", 20);
     const float panelHeight = shutdownMetric("panel-max-height", 160);
-    const float content = 1.5f * line + 12 * s + 2 * radius + 7 * line + panelHeight;
+    const ImFont* heading = ui::ShellFont(ui::TypeStyle::H5);
+    const float content = (heading ? heading->FontSize : 1.5f * line) + 12 * s + 2 * radius + 7 * line + panelHeight;
     ImGui::SetCursorPosY(std::max(2 * line, (viewport->Size.y - content) / 2));
 
-    centredText("Shutting Down", colorOf(palette.warning));
+    centredText("Shutting Down", colorOf(palette.warning), ui::TypeStyle::H5);
     ImGui::Spacing();
     ImGui::Spacing();
     ImGui::Spacing();
@@ -174,7 +180,7 @@ void App::renderShutdownOverlay() {
 
     if (!status.empty()) centredText(status, ImVec4(0.75f, 0.75f, 0.75f, 1));
     ImGui::Spacing();
-    centredText(shutdownElapsedText(shutdown_elapsed_), ImVec4(0.45f, 0.45f, 0.45f, 1));
+    centredText(shutdownElapsedText(shutdown_elapsed_), ImVec4(0.45f, 0.45f, 0.45f, 1), ui::TypeStyle::Caption);
 
     if (showForceQuit) {
         ImGui::Spacing();

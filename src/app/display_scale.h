@@ -18,4 +18,7 @@ struct DisplayScale {
 
 DisplayScale& displayScale();
 
+// Sets the user's zoom here and for the type scale and layout code that read it process-wide.
+void setUserZoom(float zoom);
+
 }  // namespace zentara

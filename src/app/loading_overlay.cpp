@@ -4,7 +4,9 @@
 #include "app/app.h"
 #include "app/display_scale.h"
 #include "app/schema_metric.h"
+#include "app/glyphs.h"
 #include "i18n/i18n.h"
+#include "ui/widgets/typography.h"
 
 namespace zentara {
 
@@ -14,8 +16,11 @@ const char* tr(const char* key) { return I18n::instance().translate(key); }
 
 float loadingMetric(const char* key, float fallback) { return ui::SchemaSize("screens.loading", key, fallback); }
 
-// One centred line of the column; returns its height.
-float centredLine(float& y, float centreX, const std::string& text, const ImVec4& color, float wrap) {
+// One centred line of the column in a style of the type scale; returns its height.
+float centredLine(float& y, float centreX, const std::string& text, const ImVec4& color, float wrap,
+                  int style = ui::TypeStyle::Caption) {
+    ImFont* font = ui::ShellFont(style);
+    if (font) ImGui::PushFont(font);
     const ImVec2 size = ImGui::CalcTextSize(text.c_str(), nullptr, false, wrap);
     ImGui::SetCursorScreenPos(ImVec2(centreX - std::min(size.x, wrap) * 0.5f, y));
     ImGui::PushStyleColor(ImGuiCol_Text, color);
@@ -23,6 +28,7 @@ float centredLine(float& y, float centreX, const std::string& text, const ImVec4
     ImGui::TextUnformatted(text.c_str());
     ImGui::PopTextWrapPos();
     ImGui::PopStyleColor();
+    if (font) ImGui::PopFont();
     y += size.y;
     return size.y;
 }
@@ -57,7 +63,8 @@ void App::renderLoadingOverlay() {
     y += 2 * radius + gap + 4 * s;
 
     const float wrap = std::min(640 * s, 0.8f * size.x);
-    centredLine(y, centreX, status_text_, ImVec4(220 / 255.f, 220 / 255.f, 220 / 255.f, 1), wrap);
+    centredLine(y, centreX, status_text_, ImVec4(220 / 255.f, 220 / 255.f, 220 / 255.f, 1), wrap,
+                ui::TypeStyle::Subtitle1);
     y += gap;
     if ((state_.warmingUp || state_.connecting) && !state_.statusText.empty()) {
         centredLine(y, centreX, state_.statusText, ImVec4(160 / 255.f, 160 / 255.f, 160 / 255.f, 200 / 255.f), wrap);

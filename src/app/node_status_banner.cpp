@@ -3,7 +3,10 @@
 #include "app/app.h"
 #include "app/display_scale.h"
 #include "app/schema_metric.h"
+#include "app/glyphs.h"
 #include "i18n/i18n.h"
+#include "ui/widgets/responsive.h"
+#include "ui/widgets/typography.h"
 #include "ui/schema/ui_schema.h"
 #include "ui/theme/color_palette.h"
 
@@ -17,12 +20,21 @@ void App::renderNodeStatusBanner() {
     }
     if (state_.connected || lite_open_error_.empty()) return;
 
-    const float s = displayScale().ui();
-    const float sm = 4 * s;
-    const float lg = 12 * s;
-    const float fontSize = ImGui::GetFontSize();
-    const ui::SchemaElement& element = ui::UISchema::instance().element("banners.node-status", "height");
-    const float height = std::max({2 * sm + fontSize, element.size > 0 ? element.size * s : 0.0f});
+    const float layout = ui::LayoutScale();
+    const float sm = ui::ResponsiveLayout.spacingSm * layout;
+    const float lg = ui::ResponsiveLayout.spacingLg * layout;
+    ImFont* body = ui::ShellFont(ui::TypeStyle::Body2);
+    if (!body) body = ImGui::GetFont();
+    ImFont* icon = ui::ShellFont(ui::FontSlot::IconSmall);
+    if (!icon) icon = body;
+    const float fontSize = body->FontSize;
+    const float iconSize = icon->FontSize;
+    const float fontScale = ui::userFontScale * ui::ResponsiveLayout.dpiScale;
+    const ui::SchemaElement& element = ui::UISchema::instance().element("banners", "node-status");
+    const float vertical = ui::VerticalScale() * fontScale;
+    const auto minHeight = element.numberProperties.find("min-height");
+    const float height = std::max({2 * sm + std::max(iconSize, fontSize), element.height > 0 ? element.height * vertical : 0.0f,
+                                   minHeight != element.numberProperties.end() ? minHeight->second * fontScale : 0.0f});
 
     const ui::ColorPalette& palette = ui::GetColorPalette();
     const ImU32 accent = palette.error;
@@ -32,12 +44,15 @@ void App::renderNodeStatusBanner() {
                       ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
     const float y = std::max(0.0f, (height - fontSize) * 0.5f);
     const ImVec2 at = ImGui::GetWindowPos();
-    ImGui::GetWindowDrawList()->AddCircleFilled(ImVec2(at.x + lg + fontSize * 0.5f, at.y + y + fontSize * 0.5f),
-                                                fontSize * 0.4f, accent);
-    ImGui::SetCursorPos(ImVec2(lg + fontSize, y));
-    ImGui::SameLine(0, sm);
+    const ImVec2 iconCentre(at.x + lg + iconSize * 0.5f, at.y + height * 0.5f);
+    if (!ui::DrawGlyph(ImGui::GetWindowDrawList(), ui::ShellFont(ui::FontSlot::IconSmall), 0xE000, iconCentre, accent)) {
+        ImGui::GetWindowDrawList()->AddCircleFilled(iconCentre, fontSize * 0.4f, accent);
+    }
+    ImGui::SetCursorPos(ImVec2(lg + iconSize + sm, y));
+    ImGui::PushFont(body);
     ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(accent), "%s",
                        I18n::instance().translate("node_banner_lite_open_failed"));
+
     ImGui::SameLine(0, sm);
     const float room = ImGui::GetWindowWidth() - ImGui::GetCursorPosX();
     if (room > ImGui::CalcTextSize("W").x) {
@@ -53,6 +68,7 @@ void App::renderNodeStatusBanner() {
         ImGui::SetCursorPosY(y);
         ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(palette.onSurfaceMedium), "%s", detail.c_str());
     }
+    ImGui::PopFont();
     ImGui::EndChild();
     ImGui::PopStyleColor();
 }

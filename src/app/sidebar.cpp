@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "app/display_scale.h"
 #include "app/glyphs.h"
@@ -15,6 +16,8 @@
 #include "ui/render/theme_effect_renderers.h"
 #include "ui/theme/color_palette.h"
 #include "ui/theme/theme_effects.h"
+#include "ui/widgets/glass_panel.h"
+#include "ui/widgets/overlay_dialog.h"
 #include "ui/widgets/typography.h"
 
 namespace zentara::ui {
@@ -184,15 +187,15 @@ void RenderSidebar(int32_t& page, float width, float height, SidebarBadges& badg
 
     // Page buttons.
     const float inset = collapsed ? metric("button-pad-collapsed", 8) : metric("button-pad-expanded", 14);
-    const bool overlayBlocks = ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
+    std::vector<ImVec4> cutouts;
     for (int i = 0; i < placedCount; ++i) {
         const NavRow& row = *placed[i].row;
         const ImVec2 min(panelLeft + inset, panelTop + placed[i].top);
         const ImVec2 max(panelRight - inset, min.y + itemHeight);
         const float radius = 0.22f * itemHeight;
         const bool active = row.page == page;
-        const bool hovered = !overlayBlocks && ImGui::IsMouseHoveringRect(min, max) &&
-                             ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
+        const bool hovered = IsRectHoveredOutsideOverlay(min, max, true);
+        cutouts.emplace_back(min.x, min.y, max.x, max.y);
         const bool allowed = !locked || isPageAllowedWhileLocked(row.page);
         if (active) {
             const ThemeEffects& fx = ThemeEffects::instance();
@@ -256,9 +259,24 @@ void RenderSidebar(int32_t& page, float width, float height, SidebarBadges& badg
 
     // Glass panel behind the content.
     draw->ChannelsSetCurrent(0);
-    draw->AddRectFilled(ImVec2(panelLeft, panelTop), ImVec2(panelRight, panelBottom), alphaOf(palette.surface, 0.55f),
-                        rounding);
-    draw->AddRect(ImVec2(panelLeft, panelTop), ImVec2(panelRight, panelBottom), divider, rounding);
+    const int firstVertex = draw->VtxBuffer.Size;
+    GlassPanelSpec glass;
+    glass.rounding = rounding;
+    glass.fillAlpha = 14;
+    glass.borderAlpha = 25;
+    glass.borderWidth = 1.0f;
+    DrawGlassPanel(draw, ImVec2(panelLeft, panelTop), ImVec2(panelRight, panelBottom), glass);
+    // No panel fill behind the buttons: they show the backdrop through their cut-outs.
+    for (int i = firstVertex; i < draw->VtxBuffer.Size; ++i) {
+        ImDrawVert& vertex = draw->VtxBuffer[i];
+        for (const ImVec4& cut : cutouts) {
+            if (vertex.pos.x > cut.x + 0.5f && vertex.pos.x < cut.z - 0.5f && vertex.pos.y > cut.y + 0.5f &&
+                vertex.pos.y < cut.w - 0.5f) {
+                vertex.col &= ~IM_COL32_A_MASK;
+                break;
+            }
+        }
+    }
     draw->ChannelsSetCurrent(1);
 
     // Exit strip.

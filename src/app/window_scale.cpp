@@ -144,7 +144,7 @@ bool WindowScaler::handleZoomWheel(const SDL_Event& event) {
     DisplayScale& scale = displayScale();
     const float zoom = zoomAfterWheel(scale.userZoom, static_cast<float>(event.wheel.y));
     if (zoom != scale.userZoom) {
-        scale.userZoom = zoom;
+        setUserZoom(zoom);
         zoomSaveDeadline_ = SDL_GetTicks() + 200;
     }
     return true;
@@ -154,7 +154,7 @@ void WindowScaler::saveZoomWhenDue() {
     if (zoomSaveDeadline_ == 0 || SDL_TICKS_PASSED(SDL_GetTicks(), zoomSaveDeadline_) == 0) return;
     zoomSaveDeadline_ = 0;
     DisplayScale& scale = displayScale();
-    scale.userZoom = clampZoom(scale.userZoom);
+    setUserZoom(clampZoom(scale.userZoom));
     if (scale.userZoom != scale.builtZoom) scale.zoomChanged = true;
     if (Settings* settings = app_.settings()) {
         settings->font_scale = scale.userZoom;

@@ -10,7 +10,10 @@ namespace {
 
 class AppInitTest : public test::ImGuiContextTest {
 protected:
-    ~AppInitTest() override { displayScale() = DisplayScale{}; }
+    ~AppInitTest() override {
+        displayScale() = DisplayScale{};
+        setUserZoom(1.0f);
+    }
 };
 
 TEST_F(AppInitTest, SavedFontScaleIsCappedAndLoggedAsSaved) {
@@ -22,6 +25,7 @@ TEST_F(AppInitTest, SavedFontScaleIsCappedAndLoggedAsSaved) {
     const Case cases[] = {{1.0f, 1.0f, false}, {1.2f, 1.2f, true}, {2.0f, 1.5f, true}};
     for (const Case& c : cases) {
         displayScale() = DisplayScale{};
+        setUserZoom(1.0f);
         Settings settings;
         settings.font_scale = c.saved;
         ASSERT_TRUE(settings.save());

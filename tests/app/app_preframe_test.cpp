@@ -10,7 +10,10 @@ namespace {
 
 class AppPreFrameTest : public test::ImGuiContextTest {
 protected:
-    ~AppPreFrameTest() override { displayScale() = DisplayScale{}; }
+    ~AppPreFrameTest() override {
+        displayScale() = DisplayScale{};
+        setUserZoom(1.0f);
+    }
 };
 
 int count(const test::LogCapture& log, const std::string& prefix) {
@@ -27,7 +30,7 @@ TEST_F(AppPreFrameTest, EachRebuildRequestIsCarriedOutOnce) {
     app.preFrame();
     EXPECT_EQ(count(log, "App: Font atlas rebuilt on request (chat emoji style)"), 1);
 
-    displayScale().userZoom = 1.25f;
+    setUserZoom(1.25f);
     displayScale().zoomChanged = true;
     app.preFrame();
     app.preFrame();

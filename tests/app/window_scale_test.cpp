@@ -44,7 +44,7 @@ TEST_F(WindowScaleTest, AltWheelZoomsSavesOnceAndGrowsTheWindow) {
     EXPECT_EQ(width, 1380);
     EXPECT_EQ(height, 828);
 
-    displayScale().userZoom = 1.0f;
+    setUserZoom(1.0f);
 }
 
 TEST_F(WindowScaleTest, ZoomStopsAtOneAndAHalf) {
@@ -54,7 +54,7 @@ TEST_F(WindowScaleTest, ZoomStopsAtOneAndAHalf) {
     scaler.handleZoomWheel(wheel(5));
     SDL_SetModState(KMOD_NONE);
     EXPECT_FLOAT_EQ(displayScale().userZoom, 1.5f);
-    displayScale().userZoom = 1.0f;
+    setUserZoom(1.0f);
 }
 
 }  // namespace
