@@ -95,6 +95,7 @@ public:
     void renderEncryptionCheckError();
     void renderStatusBar();
     void renderAlertHistory();
+    void renderRecoveredSafetyLine();
 
     // Read by the frame loop and the tests.
     const WalletState& state() const { return state_; }
