@@ -167,6 +167,7 @@ void FrameLoop::drawFrame() {
         ImGuiAcrylic::NewFrame(static_cast<int>(io.DisplaySize.x), static_cast<int>(io.DisplaySize.y));
         ui::ThemeEffects::instance().beginFrame();
     }
+    ui::AnimationActive = false;
 
     phase = Clock::now();
     try {
@@ -266,9 +267,7 @@ bool FrameLoop::wantsNextFrame() {
     if (app_.hasBackgroundWork()) return true;
     if (themeEffectsAnimate()) return true;
     if (ui::Notifications::instance().hasActiveToasts()) return true;
-    const bool animating = ui::AnimationActive;
-    ui::AnimationActive = false;
-    return animating;
+    return ui::AnimationActive;
 }
 
 // Effects that change with time keep the loop drawing; the positional hue does not move.

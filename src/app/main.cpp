@@ -21,9 +21,11 @@
 #include "platform/desktop.h"
 #include "rpc/rpc_client.h"
 #include "ui/render/imgui_acrylic.h"
+#include "ui/render/scroll_fade.h"
 #include "ui/render/theme_effect_renderers.h"
 #include "ui/schema/ui_schema.h"
 #include "ui/theme/theme_colors.h"
+#include "ui/widgets/widget_state.h"
 #include "util/file_ops.h"
 #include "util/logger.h"
 #include "util/paths.h"
@@ -123,6 +125,7 @@ int main(int argc, char** argv) {
         DEBUG_LOG("Acrylic effects not available (will use fallback colors)\n");
     }
     ui::effects::SetUiScaleSource([] { return displayScale().ui(); });
+    ui::SetScrollFadeHooks([] { return ui::OverlayScrimCapturing; }, [] { ui::AnimationActive = true; });
     fitWindowToDisplay(platform.window);
     winLog("STARTUP  savedSize=%dx%d  currentDpiScale=%.3f", size.width, size.height, 1.0f);
     LogWindowMetrics(platform.window, "  startup");
