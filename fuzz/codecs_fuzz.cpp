@@ -2,10 +2,10 @@
 // promises callers rely on (untouched output on failure, round trips, normal form).
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "fuzz_check.h"
 #include "util/address.h"
 #include "util/base58.h"
 #include "util/base64.h"
@@ -14,9 +14,7 @@
 
 namespace {
 
-void require(bool condition) {
-    if (!condition) std::abort();
-}
+using zentara::fuzz::require;
 
 bool isAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 

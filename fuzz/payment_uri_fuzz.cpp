@@ -3,17 +3,15 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
+#include "fuzz_check.h"
 #include "util/address.h"
 #include "util/payment_uri.h"
 
 namespace {
 
-void require(bool condition) {
-    if (!condition) std::abort();
-}
+using zentara::fuzz::require;
 
 }  // namespace
 
