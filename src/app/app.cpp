@@ -95,7 +95,8 @@ double App::daemonMemoryUsage() {
 }
 
 std::string App::transactionLoadingText() const {
-    const bool transactionsJob = false;  // no refresh service runs transaction jobs yet
+    // Whether the transaction refresh job is in flight; no refresh service runs one in this build.
+    const bool transactionsJob = false;
     const bool ready = state_.connected && !state_.warmingUp && !(state_.encrypted && state_.locked);
     if (!transactionsJob && !(ready && history_dirty_)) return {};
     auto tr = [](const char* key) { return I18n::instance().translate(key); };

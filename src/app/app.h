@@ -160,7 +160,6 @@ private:
     // shutdown steps.
     void stopMiningControlThread();
     void clearClipboardSecret();
-    void releaseBootstrap();
     void finishShutdownWork();
     void disconnectClients();
     void setShutdownStatus(std::string text);

@@ -80,7 +80,6 @@ void App::saveSettingsIfPresent() {
 void App::shutdownSync() {
     stopMiningControlThread();
     clearClipboardSecret();
-    releaseBootstrap();
     finishShutdownWork();
     disconnectClients();
 }
@@ -102,9 +101,6 @@ void App::clearClipboardSecret() {
     clipboard_hash_ = 0;
     clipboard_clear_at_ = 0;
 }
-
-// No chain bootstrap object exists until the first-run wizard builds one.
-void App::releaseBootstrap() {}
 
 void App::finishShutdownWork() {
     if (shutting_down_.load()) {

@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
     ui::effects::SetUiScaleSource([] { return displayScale().ui(); });
     ui::SetScrollFadeHooks([] { return ui::OverlayScrimCapturing; }, [] { ui::AnimationActive = true; });
     fitWindowToDisplay(platform.window);
-    winLog("STARTUP  savedSize=%dx%d  currentDpiScale=%.3f", size.width, size.height, 1.0f);
+    winLog("STARTUP  savedSize=%dx%d  currentDpiScale=%.3f", size.width, size.height, displayScale().display);
     LogWindowMetrics(platform.window, "  startup");
 
     auto app = std::make_unique<App>();
