@@ -27,6 +27,22 @@ std::optional<toml::table> parseQuietly(const fs::path& path) {
     }
 }
 
+// A skin file standing alone in a skins folder: a TOML document with a [theme] table. Nothing
+// otherwise, with the reason logged (`noTheme` when the table is missing).
+std::optional<toml::table> readSkinFile(const fs::path& path, const char* noTheme) {
+    const std::string fileName = path.filename().string();
+    auto root = parseQuietly(path);
+    if (!root) {
+        DEBUG_LOG("[SkinManager] Skipping '%s': invalid TOML\n", fileName.c_str());
+        return std::nullopt;
+    }
+    if (!root->get_as<toml::table>("theme")) {
+        DEBUG_LOG("[SkinManager] Skipping '%s': %s\n", fileName.c_str(), noTheme);
+        return std::nullopt;
+    }
+    return root;
+}
+
 // The head of a skin file: display name, author, darkness and the images that exist.
 void readHead(const toml::table& root, SkinManager::SkinEntry& entry, const fs::path& imageDir) {
     const auto* theme = root.get_as<toml::table>("theme");
@@ -162,16 +178,8 @@ void SkinManager::scanDirectory(const std::string& folder, bool builtIn) {
     if (builtIn) {
         for (const auto& item : items) {
             if (!isTomlFile(item) || item.path().stem() == "ui") continue;
-            const std::string fileName = item.path().filename().string();
-            const auto root = parseQuietly(item.path());
-            if (!root) {
-                DEBUG_LOG("[SkinManager] Skipping '%s': invalid TOML\n", fileName.c_str());
-                continue;
-            }
-            if (!root->get_as<toml::table>("theme")) {
-                DEBUG_LOG("[SkinManager] Skipping '%s': no [theme] section\n", fileName.c_str());
-                continue;
-            }
+            const auto root = readSkinFile(item.path(), "no [theme] section");
+            if (!root) continue;
             SkinEntry entry;
             entry.id = item.path().stem().string();
             entry.name = entry.id;
@@ -212,16 +220,8 @@ void SkinManager::scanDirectory(const std::string& folder, bool builtIn) {
 
     for (const auto& item : items) {
         if (!isTomlFile(item)) continue;
-        const std::string fileName = item.path().filename().string();
-        const auto root = parseQuietly(item.path());
-        if (!root) {
-            DEBUG_LOG("[SkinManager] Skipping '%s': invalid TOML\n", fileName.c_str());
-            continue;
-        }
-        if (!root->get_as<toml::table>("theme")) {
-            DEBUG_LOG("[SkinManager] Skipping '%s': unrecognized TOML format\n", fileName.c_str());
-            continue;
-        }
+        const auto root = readSkinFile(item.path(), "unrecognized TOML format");
+        if (!root) continue;
         SkinEntry entry;
         entry.id = entry.name = item.path().stem().string();
         entry.themePath = item.path().string();
