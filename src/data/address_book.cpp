@@ -1,6 +1,7 @@
 #include "data/address_book.h"
 
 #include <exception>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -32,37 +33,18 @@ bool AddressBook::load() {
     }
     try {
         const Json& doc = *file.doc;
-        entries.clear();
-        std::size_t skipped = 0;
-        if (doc.is_object()) {
-            const auto list = doc.find("entries");
-            if (list != doc.end() && list->is_array()) {
-                for (const auto& element : *list) {
-                    if (!element.is_object()) {
-                        ++skipped;
-                        continue;
-                    }
-                    Entry entry;
-                    try {
-                        entry.label = element.value("label", std::string());
-                        entry.address = element.value("address", std::string());
-                        entry.notes = element.value("notes", std::string());
-                        entry.scope = element.value("scope", std::string("global"));
-                        entry.avatar = element.value("avatar", std::string());
-                    } catch (const Json::type_error&) {
-                        ++skipped;
-                        continue;
-                    }
-                    if (entry.address.empty()) {
-                        continue;
-                    }
-                    entries.push_back(std::move(entry));
-                }
+        entries = data::readStoreEntries(doc, "Address book", [](const Json& element) -> std::optional<Entry> {
+            Entry entry;
+            entry.label = element.value("label", std::string());
+            entry.address = element.value("address", std::string());
+            entry.notes = element.value("notes", std::string());
+            entry.scope = element.value("scope", std::string("global"));
+            entry.avatar = element.value("avatar", std::string());
+            if (entry.address.empty()) {
+                return std::nullopt;
             }
-        }
-        if (skipped > 0) {
-            log.log("Address book: skipped %zu malformed entr%s\n", skipped, skipped == 1 ? "y" : "ies");
-        }
+            return entry;
+        });
         log.log("Address book loaded: %zu entries\n", entries.size());
         ++revision;
         return true;

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "util/logger.h"
 
 // What the JSON stores (settings, address book, wallet index) share.
 namespace zentara::data {
@@ -38,6 +42,42 @@ struct JsonStoreFile {
 // quarantineFile: the store is not saved anywhere else, and the next save must not
 // replace what it may still hold.
 JsonStoreFile readJsonStoreFile(const std::string& path, const JsonStoreTexts& texts);
+
+// The "entries" array of a store document, each element read by `read`, which returns an
+// optional entry: nothing leaves the element out quietly, the JSON library's type_error marks
+// it malformed. Elements that are not objects are malformed too; one malformed element costs
+// only itself, and their number is logged as "<store>: skipped N malformed entr(y|ies)".
+template <typename Read>
+auto readStoreEntries(const nlohmann::json& doc, std::string_view store, Read read) {
+    using Entry = typename decltype(read(doc))::value_type;
+    std::vector<Entry> entries;
+    if (!doc.is_object()) {
+        return entries;
+    }
+    const auto list = doc.find("entries");
+    if (list == doc.end() || !list->is_array()) {
+        return entries;
+    }
+    std::size_t skipped = 0;
+    for (const auto& element : *list) {
+        if (!element.is_object()) {
+            ++skipped;
+            continue;
+        }
+        try {
+            if (auto entry = read(element)) {
+                entries.push_back(std::move(*entry));
+            }
+        } catch (const nlohmann::json::type_error&) {
+            ++skipped;
+        }
+    }
+    if (skipped > 0) {
+        util::Logger::instance().log("%.*s: skipped %zu malformed entr%s\n", static_cast<int>(store.size()),
+                                     store.data(), skipped, skipped == 1 ? "y" : "ies");
+    }
+    return entries;
+}
 
 // Writes `doc` over the store file through a temporary file, indented by two. Logs
 // "Could not write <store>: <path>" when the file cannot be written, and

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -53,30 +54,18 @@ bool WalletIndex::load() {
     try {
         const Json& doc = *file.doc;
         if (doc.is_object()) {
-            std::size_t skipped = 0;
-            const auto list = doc.find("entries");
-            if (list != doc.end() && list->is_array()) {
-                for (const auto& element : *list) {
-                    // One odd element must not cost the wallets after it, nor the folders.
-                    if (!element.is_object()) {
-                        ++skipped;
-                        continue;
+            entries = data::readStoreEntries(doc, "Wallet index", [&log](const Json& element) -> std::optional<Entry> {
+                try {
+                    Entry e = readEntry(element);
+                    if (e.file.empty()) {
+                        return std::nullopt;
                     }
-                    try {
-                        Entry e = readEntry(element);
-                        if (!e.file.empty()) {
-                            entries.push_back(std::move(e));
-                        }
-                    } catch (const Json::type_error& e) {
-                        log.log("Wallet index: skipped malformed entry: %s\n", e.what());
-                        ++skipped;
-                        continue;
-                    }
+                    return e;
+                } catch (const Json::type_error& e) {
+                    log.log("Wallet index: skipped malformed entry: %s\n", e.what());
+                    throw;
                 }
-            }
-            if (skipped > 0) {
-                log.log("Wallet index: skipped %zu malformed entr%s\n", skipped, skipped == 1 ? "y" : "ies");
-            }
+            });
             const auto folders = doc.find("extraFolders");
             if (folders != doc.end() && folders->is_array()) {
                 for (const auto& folder : *folders) {

@@ -1,6 +1,7 @@
 #include "data/json_store.h"
 
 #include <filesystem>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -85,6 +86,43 @@ TEST(JsonStoreTest, UnparsableFileIsMovedAsideWithTheStoresOwnLines) {
         ASSERT_EQ(messages.size(), c.lines.size());
         for (std::size_t i = 0; i < messages.size(); ++i) EXPECT_EQ(messages[i].rfind(c.lines[i], 0), 0u) << messages[i];
         EXPECT_NE(messages.back().find(file.string() + ".corrupt-"), std::string::npos);
+    }
+}
+
+TEST(JsonStoreTest, StoreEntriesSkipWhatIsMalformedAndCountIt) {
+    // An entry is a text "name"; an empty name is left out quietly.
+    const auto readName = [](const nlohmann::json& element) -> std::optional<std::string> {
+        std::string name = element.value("name", std::string());
+        if (name.empty()) return std::nullopt;
+        return name;
+    };
+    struct Case {
+        const char* name;
+        std::string doc;
+        std::vector<std::string> entries;
+        std::string line;  // the logged line, empty for none
+    };
+    const Case cases[] = {
+        {"not an object", "[{\"name\": \"a\"}]", {}, ""},
+        {"no entries", "{\"other\": []}", {}, ""},
+        {"entries not an array", "{\"entries\": {\"name\": \"a\"}}", {}, ""},
+        {"all good", "{\"entries\": [{\"name\": \"a\"}, {\"name\": \"b\"}]}", {"a", "b"}, ""},
+        {"quietly left out", "{\"entries\": [{\"name\": \"\"}, {}, {\"name\": \"b\"}]}", {"b"}, ""},
+        {"one malformed", "{\"entries\": [7, {\"name\": \"b\"}]}", {"b"}, "Store: skipped 1 malformed entry\n"},
+        {"two malformed", "{\"entries\": [{\"name\": 5}, \"x\", {\"name\": \"c\"}]}", {"c"},
+         "Store: skipped 2 malformed entries\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::LogCapture log;
+        EXPECT_EQ(readStoreEntries(nlohmann::json::parse(c.doc), "Store", readName), c.entries);
+        const auto messages = log.messages();
+        if (c.line.empty()) {
+            EXPECT_TRUE(messages.empty());
+        } else {
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0], c.line);
+        }
     }
 }
 
