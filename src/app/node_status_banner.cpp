@@ -55,16 +55,9 @@ void App::renderNodeStatusBanner() {
 
     ImGui::SameLine(0, sm);
     const float room = ImGui::GetWindowWidth() - ImGui::GetCursorPosX();
-    if (room > ImGui::CalcTextSize("W").x) {
-        std::string detail = "\xC2\xB7  " + lite_open_error_;
-        if (ImGui::CalcTextSize(detail.c_str()).x > room) {
-            std::string error = lite_open_error_;
-            auto shortened = [&] { return "\xC2\xB7  " + error + "\xE2\x80\xA6"; };
-            while (!error.empty() && ImGui::CalcTextSize(shortened().c_str()).x > room) {
-                popLastCharacter(error);
-            }
-            detail = shortened();
-        }
+    const std::string detail = bannerDetailText(lite_open_error_, room,
+                                                [](const std::string& text) { return ImGui::CalcTextSize(text.c_str()).x; });
+    if (!detail.empty()) {
         ImGui::SetCursorPosY(y);
         ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(palette.onSurfaceMedium), "%s", detail.c_str());
     }

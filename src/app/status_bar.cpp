@@ -11,6 +11,7 @@
 #include "ui/theme/color_palette.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/notifications.h"
+#include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
 #include "util/format/time_format.h"
 
@@ -152,12 +153,8 @@ void App::renderStatusBar() {
     const float cursorX = ImGui::GetCursorPosX();
     float rightBoundary = versionX;
     if (!status_text_.empty() && status_text_ != "Connected") {
-        std::string shown = status_text_;
         const float room = std::max(24 * s, versionX - cursorX - 2 * sectionGap);
-        if (ImGui::CalcTextSize(shown.c_str()).x > room) {
-            while (!shown.empty() && ImGui::CalcTextSize((shown + "...").c_str()).x > room) popLastCharacter(shown);
-            shown += "...";
-        }
+        const std::string shown = ui::TruncateToWidth(status_text_, ImGui::GetFont(), ImGui::GetFontSize(), room);
         const float width = ImGui::CalcTextSize(shown.c_str()).x;
         rightBoundary = std::max(cursorX + sectionGap, versionX - width - sectionGap);
         ImGui::SetCursorPosX(rightBoundary);

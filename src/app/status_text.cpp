@@ -86,6 +86,18 @@ void popLastCharacter(std::string& text) {
     }
 }
 
+std::string bannerDetailText(const std::string& error, float room,
+                             const std::function<float(const std::string&)>& width) {
+    if (room <= width("W")) return {};
+    static const std::string kLead = "\xC2\xB7  ";
+    static const std::string kEllipsis = "\xE2\x80\xA6";
+    std::string detail = kLead + error;
+    if (width(detail) <= room) return detail;
+    std::string shortened = error;
+    while (!shortened.empty() && width(kLead + shortened + kEllipsis) > room) popLastCharacter(shortened);
+    return kLead + shortened + kEllipsis;
+}
+
 std::string shutdownElapsedText(float elapsedSeconds) {
     const int n = static_cast<int>(elapsedSeconds);
     if (n > 59) return formatText(tr("appx_n_min_n_sec"), n / 60, n % 60);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,11 @@ std::string transactionProgressText(const TransactionProgress& progress);
 
 // Removes the last whole UTF-8 character of `text` (nothing for an empty text).
 void popLastCharacter(std::string& text);
+
+// The detail of the node status banner: "·  " and the error, shortened a whole character at a
+// time with "…" when wider than `room`; empty when the room is not wider than "W".
+std::string bannerDetailText(const std::string& error, float room,
+                             const std::function<float(const std::string&)>& width);
 
 // The shutdown overlay's elapsed time: "%d seconds" below a minute, else "%d min %d sec".
 std::string shutdownElapsedText(float elapsedSeconds);

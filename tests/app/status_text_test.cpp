@@ -80,3 +80,23 @@ TEST(StatusText, PopsWholeUtf8Characters) {
 
 }  // namespace
 }  // namespace zentara
+
+namespace zentara {
+namespace {
+
+// Every byte one unit wide, so the room is a byte count.
+float byteWidth(const std::string& text) { return static_cast<float>(text.size()); }
+
+TEST(StatusText, BannerDetailShortensWholeCharacters) {
+    const std::string lead = "\xC2\xB7  ";
+    const std::string ellipsis = "\xE2\x80\xA6";
+    EXPECT_EQ(bannerDetailText("disk full", 100, byteWidth), lead + "disk full");
+    // "é" is two bytes: the cut never leaves half of it.
+    EXPECT_EQ(bannerDetailText("ab\xC3\xA9" "cdef", 10, byteWidth), lead + "ab" + ellipsis);
+    EXPECT_EQ(bannerDetailText("abcdefghij", 8, byteWidth), lead + "a" + ellipsis);
+    EXPECT_EQ(bannerDetailText("abcdefghij", 7, byteWidth), lead + ellipsis);
+    EXPECT_EQ(bannerDetailText("abc", 1, byteWidth), "");
+}
+
+}  // namespace
+}  // namespace zentara
