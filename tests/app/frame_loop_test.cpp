@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include "app/frame_capture.h"
 #include "support/log_capture.h"
+#include "support/test_env.h"
+#include "ui/render/image_decode.h"
 #include "window_fixture.h"
 
 namespace zentara {
@@ -20,6 +23,29 @@ TEST_F(FrameLoopTest, DrawsTheShellIntoTheWindow) {
     EXPECT_EQ(loop_->drawnFrames(), 3);
     ASSERT_FALSE(pixels_.empty());
     EXPECT_GT(distinctColours(pixels_), 8u);
+}
+
+TEST_F(FrameLoopTest, FrameSavesAsAnOpaqueTopDownPng) {
+    const std::string path = (test::makeTempDir("capture") / "frame.png").string();
+    bool saved = false;
+    loop_->onFrameDrawn = [&] { saved = SaveFramePng(path, platform_.gl.width, platform_.gl.height); };
+    loop_->drawFrame();
+    ASSERT_TRUE(saved);
+    int width = 0, height = 0;
+    unsigned char* pixels = ui::DecodeImageFile(path, &width, &height);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(width, platform_.gl.width);
+    EXPECT_EQ(height, platform_.gl.height);
+    std::set<uint32_t> colours;
+    bool opaque = true;
+    for (int i = 0; i < width * height; ++i) {
+        const unsigned char* p = pixels + 4 * i;
+        opaque = opaque && p[3] == 255;
+        colours.insert(p[0] | p[1] << 8 | p[2] << 16);
+    }
+    ui::FreeImagePixels(pixels);
+    EXPECT_TRUE(opaque);
+    EXPECT_GT(colours.size(), 8u);
 }
 
 TEST_F(FrameLoopTest, RenderExceptionIsLoggedAndTheNextFramePresents) {
