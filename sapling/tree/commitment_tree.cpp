@@ -171,6 +171,11 @@ ReadResult<CommitmentTree> CommitmentTree::read(ByteReader& in) {
     if (!right) return right.error();
     const auto count = readCompactSize(in);
     if (!count) return count.error();
+    // A tree of depth 32 has 31 parent levels above its leaves; hashing more would go past the
+    // top of the tree (and past the empty roots, which end at the root's height).
+    if (count.value() >= kSaplingTreeDepth) {
+        return ReadError{ReadErrorKind::InvalidData, "parents vector exceeded tree depth"};
+    }
     // Storage grows with what is actually read, never from the count.
     for (std::uint64_t i = 0; i < count.value(); ++i) {
         auto p = readOptionalNode(in);
@@ -282,6 +287,11 @@ ReadResult<IncrementalWitness> IncrementalWitness::read(ByteReader& in) {
         w.cursor_ = std::move(cursor.value());
     }
     w.cursorDepth_ = w.tree_.nextDepth(w.filled_.size());
+    // Appending only ever leaves a cursor below the tree's depth, holding a subtree no taller
+    // than the cursor depth; any other cursor would be hashed at heights that do not exist.
+    if (w.cursor_ && (w.cursorDepth_ >= kSaplingTreeDepth || w.cursor_->parents_.size() >= w.cursorDepth_)) {
+        return ReadError{ReadErrorKind::InvalidData, "cursor exceeded its depth"};
+    }
     return w;
 }
 

@@ -58,6 +58,7 @@ public:
 
     void write(std::vector<std::uint8_t>& out) const;
     std::vector<std::uint8_t> toBytes() const;
+    // Refuses 32 or more parents ("parents vector exceeded tree depth").
     static ReadResult<CommitmentTree> read(ByteReader& in);
 
     const std::optional<SaplingNode>& left() const { return left_; }
@@ -95,7 +96,8 @@ public:
 
     void write(std::vector<std::uint8_t>& out) const;
     std::vector<std::uint8_t> toBytes() const;
-    // Recomputes the cursor depth from the tree and the number of filled roots.
+    // Recomputes the cursor depth from the tree and the number of filled roots; refuses a cursor
+    // at or beyond the tree's depth or taller than its own ("cursor exceeded its depth").
     static ReadResult<IncrementalWitness> read(ByteReader& in);
 
     const CommitmentTree& tree() const { return tree_; }

@@ -113,6 +113,68 @@ TEST(CommitmentTreeTest, CursorDepthIsRecomputedOnReading) {
     }
 }
 
+struct ShapeCase {
+    const char* name;
+    std::string hex;
+    bool witness;
+    const char* error;  // nullptr: reads, and its root can be computed
+};
+
+// Shapes no appending can make: reading them must fail, since hashing them would run past the
+// top of the tree.
+TEST(CommitmentTreeTest, ReadingRefusesShapesBeyondTheTreeDepth) {
+    const std::string node = "01" + std::string(64, 'a');
+    const std::string bare = std::string(64, 'b');
+    const auto count = [](int n) { return test::toHex(std::vector<std::uint8_t>{static_cast<std::uint8_t>(n)}); };
+    const auto absentParents = [&](int n) { return count(n) + std::string(2 * n, '0'); };
+    const auto filled = [&](int n) {
+        std::string hex = count(n);
+        for (int i = 0; i < n; ++i) hex += bare;
+        return hex;
+    };
+    const ShapeCase cases[] = {
+        {"31 parents", "0000" + absentParents(31), false, nullptr},
+        {"32 parents", "0000" + absentParents(32), false, "parents vector exceeded tree depth"},
+        {"33 parents, found by fuzzing", "000021" + std::string(66, '0') + "2b01", false,
+         "parents vector exceeded tree depth"},
+        {"witness tree with 32 parents", node + node + absentParents(32) + "0000", true,
+         "parents vector exceeded tree depth"},
+        {"cursor at depth 31", node + node + "00" + filled(30) + "01" + "000000", true, nullptr},
+        {"cursor at depth 32", node + node + "00" + filled(31) + "01" + "000000", true, "cursor exceeded its depth"},
+        {"cursor taller than its depth", node + node + "00" + "00" + "01" + "00" + "00" + absentParents(1), true,
+         "cursor exceeded its depth"},
+        {"cursor with 32 parents", node + node + "00" + "00" + "01" + "0000" + absentParents(32), true,
+         "parents vector exceeded tree depth"},
+    };
+    for (const ShapeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto bytes = test::fromHex(c.hex);
+        SpanReader in(bytes);
+        if (c.witness) {
+            const auto w = IncrementalWitness::read(in);
+            if (c.error) {
+                ASSERT_FALSE(w.ok());
+                EXPECT_EQ(w.error().kind, ReadErrorKind::InvalidData);
+                EXPECT_EQ(w.error().message, c.error);
+                continue;
+            }
+            ASSERT_TRUE(w.ok()) << w.error().message;
+            (void)w->root();
+            EXPECT_TRUE(w->path().has_value());
+        } else {
+            const auto t = CommitmentTree::read(in);
+            if (c.error) {
+                ASSERT_FALSE(t.ok());
+                EXPECT_EQ(t.error().kind, ReadErrorKind::InvalidData);
+                EXPECT_EQ(t.error().message, c.error);
+                continue;
+            }
+            ASSERT_TRUE(t.ok()) << t.error().message;
+            EXPECT_EQ(t->root(), SaplingNode::emptyRoot(kSaplingTreeDepth));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace sapling
 
