@@ -28,12 +28,13 @@ const std::string kProgram = std::string(ZENTARA_BINARY_DIR) + "/src/app/vantorm
 // One started program with its own data folder.
 class Program {
 public:
-    explicit Program(const fs::path& dataHome) {
+    explicit Program(const fs::path& dataHome, const std::vector<std::string>& extraEnv = {}) {
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
             if (std::string(*e).rfind("XDG_DATA_HOME=", 0) != 0) env.emplace_back(*e);
         }
         env.push_back("XDG_DATA_HOME=" + dataHome.string());
+        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
         std::vector<char*> envp;
         for (std::string& entry : env) envp.push_back(entry.data());
         envp.push_back(nullptr);
@@ -125,6 +126,20 @@ TEST_F(ProgramTest, CloseRequestExitsCleanlyAndSavesTheWindowSize) {
     const double longest = std::stod(perf.substr(maxAt + 4, perf.find("us", maxAt) - maxAt - 4));
     EXPECT_GT(longest, 1.9e6);
     EXPECT_LT(longest, 2.6e6);
+}
+
+TEST_F(ProgramTest, GeometryOverrideWinsOverTheRestoredSize) {
+    writeSettings(R"({"window_width": 1300, "window_height": 800})");
+    Program program(dataHome_, {"ZENTARA_WIN_GEOM=1100x760"});
+    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(waitForLog("Initialization complete"));
+    EXPECT_TRUE(waitForLog("Restored window size from settings: 1300x800", 1s));
+    program.signal(SIGTERM);
+    const int status = program.wait(10s);
+    ASSERT_TRUE(status != -1 && WIFEXITED(status));
+    const std::string settings = test::readFile(appDir_ / "settings.json");
+    EXPECT_NE(settings.find("\"window_width\": 1100"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("\"window_height\": 760"), std::string::npos);
 }
 
 TEST_F(ProgramTest, SecondInstanceLeavesWithCodeOne) {
