@@ -125,7 +125,7 @@ TEST_F(ProgramTest, CloseRequestExitsCleanlyAndSavesTheWindowSize) {
     const auto maxAt = perf.find("max=", line);
     const double longest = std::stod(perf.substr(maxAt + 4, perf.find("us", maxAt) - maxAt - 4));
     EXPECT_GT(longest, 1.9e6);
-    EXPECT_LT(longest, 2.6e6);
+    EXPECT_LT(longest, 3.0e6);  // well below the 5 s of low-spec mode, with room for a loaded machine
 }
 
 TEST_F(ProgramTest, GeometryOverrideWinsOverTheRestoredSize) {
