@@ -32,6 +32,8 @@ public:
     bool color = true;
     std::map<std::pair<char32_t, int>, EmojiImage> images;
 
+    bool has(char32_t cp) { return open() && FT_Get_Char_Index(face_, cp) != 0; }
+
     // RGBA pixels of the emoji scaled to `height`, or empty when the face lacks it.
     std::vector<unsigned char> rasterise(char32_t cp, int height, int* width) {
         if (!open()) return {};
@@ -114,7 +116,7 @@ struct Token {
     char32_t cp = 0;
 };
 
-std::vector<Token> tokenize(std::string_view utf8) {
+std::vector<Token> tokenize(const ImFont* font, std::string_view utf8) {
     std::vector<Token> tokens;
     std::size_t pos = 0;
     std::size_t wordStart = std::string_view::npos;
@@ -134,7 +136,7 @@ std::vector<Token> tokenize(std::string_view utf8) {
             tokens.push_back({Token::Space, utf8.substr(start, 1)});
         } else if (isInvisible(cp)) {
             closeWord(start);
-        } else if (cp >= 0x10000) {
+        } else if (DrawsAsInlineEmoji(font, cp)) {
             closeWord(start);
             tokens.push_back({Token::Emoji, utf8.substr(start, pos - start), cp});
         } else if (wordStart == std::string_view::npos) {
@@ -154,7 +156,7 @@ float emojiWidth(char32_t cp, float size) {
 // Walks the laid-out tokens; `place` receives each visible token with its offset.
 template <typename Place>
 ImVec2 layout(ImFont* font, float size, std::string_view utf8, float wrapWidth, Place&& place) {
-    const std::vector<Token> tokens = tokenize(utf8);
+    const std::vector<Token> tokens = tokenize(font, utf8);
     float x = 0, y = 0, widest = 0;
     const float lineHeight = size;
     bool lineStart = true;
@@ -183,9 +185,16 @@ ImVec2 layout(ImFont* font, float size, std::string_view utf8, float wrapWidth, 
 
 }  // namespace
 
-bool HasInlineEmoji(std::string_view utf8) {
+bool DrawsAsInlineEmoji(const ImFont* font, char32_t cp) {
+    if (cp < 0x20 || isInvisible(cp)) return false;
+    // The colour face also maps digits, '#' and '*' (keycap bases): the font's own glyph wins.
+    if (cp < 0x10000 && (!font || font->FindGlyphNoFallback(static_cast<ImWchar>(cp)))) return false;
+    return rasteriser().has(cp);
+}
+
+bool HasInlineEmoji(const ImFont* font, std::string_view utf8) {
     for (std::size_t pos = 0; pos < utf8.size();)
-        if (DecodeUtf8(utf8, pos) >= 0x10000) return true;
+        if (DrawsAsInlineEmoji(font, DecodeUtf8(utf8, pos))) return true;
     return false;
 }
 

@@ -6,14 +6,18 @@
 
 namespace zentara::ui {
 
-// Emoji above U+FFFF cannot live in Dear ImGui 1.86's 16-bit atlas. They are rasterised with
-// FreeType from the carried colour emoji face into small textures, one per emoji and pixel
-// size, and drawn as images between the runs of ordinary text. Variation selectors and
-// zero-width joiners take no room. UI thread only; textures need the program's GL context
-// (without one an emoji is drawn as the font's fallback glyph).
+// Emoji above U+FFFF cannot live in Dear ImGui 1.86's 16-bit atlas, and some of the Basic
+// Multilingual Plane (U+2705 and its like) exist in no monochrome face the atlas could take.
+// Both are rasterised with FreeType from the carried colour emoji face into small textures, one
+// per emoji and pixel size, and drawn as images between the runs of ordinary text. Variation
+// selectors and zero-width joiners take no room. UI thread only; textures need the program's
+// GL context (without one an emoji is drawn as the font's fallback glyph).
 
-// Whether the text holds a character above U+FFFF.
-bool HasInlineEmoji(std::string_view utf8);
+// Whether `cp`, in a text set in `font`, is drawn as an image: the colour emoji face has it
+// and it lies above U+FFFF or `font` has no glyph for it. What the font has stays text.
+bool DrawsAsInlineEmoji(const ImFont* font, char32_t cp);
+// Whether the text holds a character DrawsAsInlineEmoji draws as an image.
+bool HasInlineEmoji(const ImFont* font, std::string_view utf8);
 
 // Size of the laid-out text; lines break at spaces when wrapWidth > 0, and at line feeds.
 ImVec2 CalcInlineEmojiTextSize(ImFont* font, float size, std::string_view utf8, float wrapWidth);

@@ -16,6 +16,9 @@ std::string_view CarriedFontFile(FontFace face) {
         case FontFace::Mono: return "NotoMono-Regular.ttf";
         case FontFace::Cjk: return "NotoSansCJK-Regular.ttc";
         case FontFace::Symbols: return "NotoSansSymbols2-Regular.ttf";
+        // Noto Sans has no arrows at all and Noto Sans Symbols only the first ten; the math
+        // face carries all but a few of U+2190 to U+21FF, drawn to Noto Sans's proportions.
+        case FontFace::Arrows: return "NotoSansMath-Regular.ttf";
         case FontFace::ColorEmoji: return "NotoColorEmoji.ttf";
         case FontFace::Icons: return "MaterialIcons-Regular.ttf";
     }

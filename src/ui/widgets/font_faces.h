@@ -11,8 +11,9 @@ namespace zentara::ui {
 
 // The faces the program carries. Light and Medium stand for the weights of the type scale;
 // Symbols is the monochrome face of the symbol and emoji ranges the atlas can hold (the Basic
-// Multilingual Plane); ColorEmoji is drawn inline from its own textures, never from the atlas.
-enum class FontFace { Regular, Light, Medium, Mono, Cjk, Symbols, ColorEmoji, Icons };
+// Multilingual Plane); Arrows gives every text font the arrows Noto Sans lacks; ColorEmoji is
+// drawn inline from its own textures, never from the atlas.
+enum class FontFace { Regular, Light, Medium, Mono, Cjk, Symbols, Arrows, ColorEmoji, Icons };
 
 // The bytes of a face; empty when the program carries none for it.
 std::span<const unsigned char> CarriedFontData(FontFace face);

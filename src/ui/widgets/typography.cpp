@@ -58,8 +58,12 @@ const ImWchar kTextRanges[] = {
     0x0020, 0x00FF, 0x0100, 0x024F, 0x0370, 0x03FF, 0x0400, 0x04FF, 0x0500, 0x052F,
     0x2000, 0x206F, 0x2190, 0x21FF, 0x2200, 0x22FF, 0x2600, 0x26FF, 0,
 };
-// The emoji ranges the 16-bit atlas can hold; U+1F000 and above are drawn inline.
-const ImWchar kSymbolRanges[] = {0x2600, 0x27BF, 0x2B00, 0x2BFF, 0};
+// Every text font takes its arrows from the arrows face, which lacks only a few of the block.
+const ImWchar kArrowRanges[] = {0x2190, 0x21FF, 0};
+// The emoji ranges the 16-bit atlas can hold; what they lack, and U+1F000 and above, is drawn
+// inline. The arrows here only fill the arrows face's gaps: a merged face never replaces a
+// glyph an earlier one gave.
+const ImWchar kSymbolRanges[] = {0x2190, 0x21FF, 0x2600, 0x27BF, 0x2B00, 0x2BFF, 0};
 const ImWchar kIconRanges[] = {0xE000, 0xF8FF, 0};
 const ImWchar kPickaxeRanges[] = {kPickaxeSourceGlyph, kPickaxeSourceGlyph, 0};
 
@@ -168,6 +172,7 @@ void Typography::prepareFaces() {
         DEBUG_LOG("Typography: %zu CJK glyphs for language %s\n", glyphs.count(), i18n.currentLanguage.c_str());
     }
     prepared_.symbols = CanOpenFontBlob(faceData(FontFace::Symbols), 0, true);
+    prepared_.arrows = CanOpenFontBlob(faceData(FontFace::Arrows), 0, true);
     prepared_.icons = CanOpenFontBlob(faceData(FontFace::Icons), 0, true);
 }
 
@@ -269,6 +274,20 @@ ImFont* Typography::loadTextFont(ImGuiIO& io, int weight, float pixelSize, const
         } else {
             DEBUG_LOG("Typography: WARNING \xE2\x80\x94 CJK merge FAILED for %s (size=%u)\n", name, bytes);
         }
+    }
+
+    const std::span<const unsigned char> arrows = faceData(FontFace::Arrows);
+    if (prepared_.arrows) {
+        ImFontConfig merge = configFor(arrows, pixelSize);
+        merge.MergeMode = true;
+        merge.OversampleH = 1;
+        merge.GlyphRanges = kArrowRanges;
+        std::snprintf(merge.Name, sizeof(merge.Name), "NotoSansMath %.0fpx (merge)", pixelSize);
+        io.Fonts->AddFont(&merge);
+        DEBUG_LOG("Typography: Merged arrows (%u bytes) into %s OK\n", static_cast<unsigned>(arrows.size()), name);
+    } else if (!arrows.empty()) {
+        DEBUG_LOG("Typography: WARNING \xE2\x80\x94 arrows merge FAILED for %s (size=%u)\n", name,
+                  static_cast<unsigned>(arrows.size()));
     }
 
     const bool takesEmoji = std::any_of(std::begin(kEmojiStyles), std::end(kEmojiStyles),
@@ -463,7 +482,7 @@ void drawStyledText(const Typography& typography, int style, std::string_view ut
     ImGui::PushFont(font);
     const std::string shown = typography.style(style).uppercase ? AsciiUpper(utf8) : std::string(utf8);
     const ImU32 textColor = kind == TextKind::Colored ? color : ImGui::GetColorU32(ImGuiCol_Text);
-    if (HasInlineEmoji(shown)) {
+    if (HasInlineEmoji(font, shown)) {
         InlineEmojiText(shown, textColor, kind == TextKind::Wrapped ? ImGui::GetContentRegionAvail().x : 0.0f);
     } else if (kind == TextKind::Wrapped) {
         ImGui::PushTextWrapPos(0.0f);

@@ -89,7 +89,7 @@ public:
                                       bool uppercase);
 
     // One text item in the style's font, in capitals (ASCII letters) when the style says so.
-    // Texts with emoji above U+FFFF are laid out with the inline emoji images.
+    // Texts with emoji the atlas cannot hold are laid out with the inline emoji images.
     void text(int style, std::string_view utf8) const;
     void textWrapped(int style, std::string_view utf8) const;
     void textColored(int style, PackedColor color, std::string_view utf8) const;
@@ -125,6 +125,7 @@ private:
         bool cjk = false;
         int cjkFace = 2;
         bool symbols = false;
+        bool arrows = false;
         bool icons = false;
     };
     void prepareFaces();

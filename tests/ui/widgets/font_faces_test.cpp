@@ -17,6 +17,7 @@ TEST(FontFacesTest, EveryCarriedFaceOpens) {
                                            {FontFace::Medium, 0, true},
                                            {FontFace::Mono, 0, true},
                                            {FontFace::Symbols, 0, true},
+                                           {FontFace::Arrows, 0, true},
                                            {FontFace::Icons, 0, true},
                                            {FontFace::Cjk, CjkFaceIndexForLanguage("zh"), true},
                                            {FontFace::ColorEmoji, 0, false}}) {

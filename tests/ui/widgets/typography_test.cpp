@@ -100,7 +100,7 @@ TEST_F(TypographyTest, NamesTheLoaderAndGivesEmojiOnlyToBodyStyles) {
     ASSERT_TRUE(typography().reload(ImGui::GetIO(), 1.0f));
     EXPECT_TRUE(log.has("Typography: font loader = FreeType (color emoji)"));
     EXPECT_TRUE(log.has("Typography: Merged mono emoji"));
-    // U+2615 (hot beverage) comes from the symbols face: in Body2, not in H1.
+    // U+2764 (heavy heart) comes from the symbols face: in Body2, not in H1.
     EXPECT_NE(typography().font(TypeStyle::Body2)->FindGlyphNoFallback(0x2764), nullptr);
     EXPECT_EQ(typography().font(TypeStyle::H1)->FindGlyphNoFallback(0x2764), nullptr);
     log.clear();
@@ -125,6 +125,36 @@ TEST_F(TypographyTest, AnUnreadableFaceFailsOnlyItsOwnStyles) {
     // The atlas itself still builds with every other face.
     EXPECT_TRUE(ImGui::GetIO().Fonts->IsBuilt());
     EXPECT_TRUE(log.has("Typography: Loaded -1 font styles"));
+}
+
+TEST_F(TypographyTest, EveryTextFontHasTheArrows) {
+    test::LogCapture log;
+    ASSERT_TRUE(typography().reload(ImGui::GetIO(), 1.0f));
+    EXPECT_TRUE(log.has("Typography: Merged arrows"));
+    for (ImFont* font : {typography().font(TypeStyle::H1), typography().font(TypeStyle::Body1),
+                         typography().font(TypeStyle::ButtonLg), typography().fonts[FontSlot::Mono]}) {
+        EXPECT_NE(font->FindGlyphNoFallback(0x2192), nullptr) << font->GetDebugName();  // →
+        EXPECT_NE(font->FindGlyphNoFallback(0x21D2), nullptr) << font->GetDebugName();  // ⇒
+    }
+    // U+21E8 (rightwards white arrow) is one the arrows face lacks: the symbols face fills it in
+    // the body styles.
+    EXPECT_NE(typography().font(TypeStyle::Body1)->FindGlyphNoFallback(0x21E8), nullptr);
+    EXPECT_EQ(typography().font(TypeStyle::H1)->FindGlyphNoFallback(0x21E8), nullptr);
+}
+
+TEST_F(TypographyTest, AnUnreadableArrowsFaceFailsOnlyItsMerge) {
+    static const unsigned char kGarbage[64] = {1, 2, 3};
+    typography().faceData = [](FontFace face) {
+        if (face == FontFace::Arrows) return std::span<const unsigned char>(kGarbage);
+        return CarriedFontData(face);
+    };
+    test::LogCapture log;
+    EXPECT_TRUE(typography().reload(ImGui::GetIO(), 1.0f));
+    EXPECT_TRUE(log.has("Typography: WARNING \xE2\x80\x94 arrows merge FAILED for Body1"));
+    const ImFont* body = typography().font(TypeStyle::Body1);
+    EXPECT_EQ(body->FindGlyphNoFallback(0x2192), nullptr);
+    EXPECT_NE(body->FindGlyphNoFallback('A'), nullptr);
+    EXPECT_NE(body->FindGlyphNoFallback(0x2764), nullptr);
 }
 
 TEST_F(TypographyTest, LanguagePickerNamesGetTheirGlyphs) {
