@@ -3,7 +3,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 #include <cstdint>
 #include <string>
 
@@ -61,6 +63,22 @@ TEST(CrashReport, SegfaultWritesTheBlockTwice) {
     const std::string log = test::readFile(dir / "zentara-debug.log");
     EXPECT_NE(log.find("=== CRASH DETECTED ==="), std::string::npos);
     EXPECT_NE(log.find("=== END CRASH INFO ==="), std::string::npos);
+}
+
+TEST(ExitWatchdog, EndsABlockedProcessWithCodeZero) {
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::thread([] { ExitWatchdogThread(1); }).detach();
+        ::pause();  // an exit sequence that never finishes
+        ::_exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(950));
 }
 
 }  // namespace
