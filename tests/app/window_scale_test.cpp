@@ -57,5 +57,25 @@ TEST_F(WindowScaleTest, ZoomStopsAtOneAndAHalf) {
     setUserZoom(1.0f);
 }
 
+TEST_F(WindowScaleTest, ScaleChangeRemembersTheSizeOfEachScale) {
+    WindowScaler scaler(platform_.window, *app_);
+    scaler.onDisplayScaleChanged(1.5f);
+    int width = 0, height = 0;
+    SDL_GetWindowSize(platform_.window, &width, &height);
+    EXPECT_EQ(width, 1800);
+    EXPECT_EQ(height, 1080);
+    EXPECT_FLOAT_EQ(displayScale().display, 1.5f);
+    EXPECT_TRUE(displayScale().zoomChanged);
+
+    scaler.onDisplayScaleChanged(1.0f);
+    SDL_GetWindowSize(platform_.window, &width, &height);
+    EXPECT_EQ(width, 1200);
+    EXPECT_EQ(height, 720);
+
+    scaler.onDisplayScaleChanged(1.005f);  // too small a change to act on
+    EXPECT_FLOAT_EQ(displayScale().display, 1.0f);
+    displayScale().zoomChanged = false;
+}
+
 }  // namespace
 }  // namespace zentara
