@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "util/ascii.h"
+
 namespace zentara::util {
 namespace {
 
@@ -31,8 +33,6 @@ int charsetValue(char c) {
     const void* hit = std::memchr(kCharset, c, sizeof(kCharset) - 1);
     return hit ? static_cast<int>(static_cast<const char*>(hit) - kCharset) : -1;
 }
-
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // The position of the separator in a valid text, or npos.
 size_t separatorOf(const std::string& text) {

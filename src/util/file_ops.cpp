@@ -1,6 +1,5 @@
 #include "util/file_ops.h"
 
-#include <cctype>
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
@@ -10,19 +9,12 @@
 
 #include "platform/desktop.h"
 #include "platform/files.h"
+#include "util/ascii.h"
 #include "util/logger.h"
 
 namespace zentara::util {
 
 namespace {
-
-bool startsWithIgnoringCase(const std::string& text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-    }
-    return true;
-}
 
 bool isDirectory(const std::string& path) {
     struct stat st {};

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "util/address.h"
+#include "util/ascii.h"
 #include "util/format_fixed.h"
 
 namespace zentara::util {
@@ -18,7 +19,6 @@ namespace {
 constexpr std::string_view kScheme = "znta:";
 constexpr std::string_view kLegacyScheme = "pellin:";
 
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 bool isAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -26,21 +26,6 @@ std::string toLowerAscii(std::string_view text) {
     std::string lower(text);
     for (char& c : lower) c = asciiLower(c);
     return lower;
-}
-
-bool startsWithIgnoreCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        if (asciiLower(text[i]) != prefix[i]) return false;
-    }
-    return true;
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 locale_t classicLocale() {
@@ -61,8 +46,8 @@ std::optional<double> readAmount(const std::string& text) {
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
 
     const std::string_view rest = std::string_view(text).substr(i);
-    if (startsWithIgnoreCase(rest, "inf")) return negative ? -HUGE_VAL : HUGE_VAL;
-    if (startsWithIgnoreCase(rest, "nan")) return std::nan("");
+    if (startsWithIgnoringCase(rest, "inf")) return negative ? -HUGE_VAL : HUGE_VAL;
+    if (startsWithIgnoringCase(rest, "nan")) return std::nan("");
 
     size_t digits = 0;
     while (i < text.size() && isDigit(text[i])) ++i, ++digits;
@@ -133,7 +118,7 @@ void appendParameter(std::string& uri, bool& first, std::string_view key, const 
 }  // namespace
 
 bool isPaymentUri(const std::string& text) {
-    return startsWithIgnoreCase(text, kScheme) || startsWithIgnoreCase(text, kLegacyScheme);
+    return startsWithIgnoringCase(text, kScheme) || startsWithIgnoringCase(text, kLegacyScheme);
 }
 
 PaymentRequest parsePaymentUri(const std::string& text) {
@@ -231,8 +216,8 @@ std::string urlDecode(const std::string& text) {
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        if (c == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+        if (c == '%' && i + 2 < text.size() && hexDigitValue(text[i + 1]) >= 0 && hexDigitValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(hexDigitValue(text[i + 1]) * 16 + hexDigitValue(text[i + 2]));
             i += 2;
         } else if (c == '+') {
             out += ' ';

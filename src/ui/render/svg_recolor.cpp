@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "util/ascii.h"
+
 namespace zentara::ui {
 
 namespace {
@@ -24,13 +26,6 @@ std::string_view trim(std::string_view s) {
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
     return s;
-}
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 std::optional<unsigned> rgbComponent(std::string_view text) {
@@ -76,17 +71,17 @@ std::optional<std::uint32_t> ParseSvgColor(std::string_view value) {
     if (value.size() >= 4 && value.front() == '#') {
         const std::string_view digits = value.substr(1);
         for (char c : digits)
-            if (hexDigit(c) < 0) return std::nullopt;
+            if (util::hexDigitValue(c) < 0) return std::nullopt;
         if (digits.size() == 3) {
-            const unsigned r = hexDigit(digits[0]) * 17u;
-            const unsigned g = hexDigit(digits[1]) * 17u;
-            const unsigned b = hexDigit(digits[2]) * 17u;
+            const unsigned r = util::hexDigitValue(digits[0]) * 17u;
+            const unsigned g = util::hexDigitValue(digits[1]) * 17u;
+            const unsigned b = util::hexDigitValue(digits[2]) * 17u;
             return packRgb(r, g, b);
         }
         if (digits.size() == 6) {
-            const unsigned r = hexDigit(digits[0]) * 16u + hexDigit(digits[1]);
-            const unsigned g = hexDigit(digits[2]) * 16u + hexDigit(digits[3]);
-            const unsigned b = hexDigit(digits[4]) * 16u + hexDigit(digits[5]);
+            const unsigned r = util::hexDigitValue(digits[0]) * 16u + util::hexDigitValue(digits[1]);
+            const unsigned g = util::hexDigitValue(digits[2]) * 16u + util::hexDigitValue(digits[3]);
+            const unsigned b = util::hexDigitValue(digits[4]) * 16u + util::hexDigitValue(digits[5]);
             return packRgb(r, g, b);
         }
         return std::nullopt;

@@ -3,18 +3,13 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "util/ascii.h"
+
 namespace zentara::ui {
 
 namespace {
 
 bool lowSpecMode = false;
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 bool startsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
@@ -48,7 +43,7 @@ bool parseHexColor(std::string_view text, PackedColor& out) {
     if (text.size() != 6 && text.size() != 8) return false;
     std::uint32_t value = 0;
     for (char c : text) {
-        const int d = hexDigit(c);
+        const int d = util::hexDigitValue(c);
         if (d < 0) return false;
         value = (value << 4) | static_cast<std::uint32_t>(d);
     }

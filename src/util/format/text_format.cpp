@@ -4,13 +4,13 @@
 #include <array>
 #include <cstdio>
 
+#include "util/ascii.h"
+
 namespace zentara::util {
 namespace {
 
 constexpr char kEllipsis[] = "...";
 constexpr int kEllipsisLength = 3;
-
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
 
