@@ -1,6 +1,6 @@
 #pragma once
 
-// Amounts of the chain's currency in its base unit, bounded by the money supply (§amounts): every
+// Amounts of the chain's currency in its base unit, bounded by the money supply (§txnencodingandconsensus): every
 // value the builder handles, and every sum it forms, stays within +-21,000,000 coins.
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-// The block header (§blockheader) as compact blocks carry it: version, previous block hash,
+// The block header (§blockchain) as compact blocks carry it: version, previous block hash,
 // Merkle root, final Sapling tree root, time, difficulty bits, the 32-byte nonce and the
 // Equihash solution. The block hash is SHA-256d of the whole encoding, in internal byte order.
 

@@ -20,7 +20,7 @@ void shuffle(std::vector<T>& items) {
 }
 
 // A dummy output pays 0 to a random address; its ciphertexts are random bytes, which nobody can
-// tell from a real encryption (§saplingsend).
+// tell from a real encryption (§dummynotes).
 OutputDescription dummyOutput(const TxProver& prover, groth16::SaplingProvingContext& context,
                               std::optional<BuilderError>& failure) {
     Diversifier d;

@@ -1,6 +1,6 @@
 #pragma once
 
-// The version 4 transaction builder (§txnencoding, §saplingsend). Inputs and outputs are added
+// The version 4 transaction builder (§txnencoding, §send). Inputs and outputs are added
 // one by one and checked as they come; build() then works out the change (inputs less outputs
 // less the fee), sends a positive change to the change address (or, when none was set, to the
 // first spend's address under that key's ovk), pads the Sapling outputs to two when anything is

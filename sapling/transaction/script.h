@@ -1,6 +1,6 @@
 #pragma once
 
-// Transparent locking scripts (§transparentaddrencoding): the two standard forms a wallet pays to
+// Transparent locking scripts (§addressandkeyencoding): the two standard forms a wallet pays to
 // and recognises, pay-to-public-key-hash (25 bytes) and pay-to-script-hash (23 bytes).
 
 #include <cstdint>

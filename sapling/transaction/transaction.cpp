@@ -8,7 +8,7 @@
 namespace sapling {
 namespace {
 
-// A transaction is at most 2,000,000 bytes (§txnconsensus), so no script or count can be longer.
+// A transaction is at most 2,000,000 bytes (§txnencodingandconsensus), so no script or count can be longer.
 constexpr std::uint64_t kMaxTxSize = 2000000;
 constexpr std::size_t kPhgrProofSize = 296;
 
