@@ -67,6 +67,52 @@ void centredText(ImDrawList* draw, const ImVec2& min, const ImVec2& max, ImU32 c
     draw->AddText(ImVec2((min.x + max.x - size.x) * 0.5f, (min.y + max.y - size.y) * 0.5f), color, text);
 }
 
+// The raised (or pressed) edge of a button: two outline layers whose vertices fade along the
+// diagonal from the top-left to the bottom-right corner.
+void drawBevel(ImDrawList* draw, const ImVec2& min, const ImVec2& max, float radius, float activeness, float weight,
+               float extra1, float extra2, float scale) {
+    const float bw = max.x - min.x;
+    const float bh = max.y - min.y;
+    if (bw < 1 || bh < 1) return;
+    struct Layer {
+        float outset, lineWidth, rampStart, rampEnd;
+    };
+    const Layer layers[] = {{0.5f * scale, 0.75f, 0.30f, 0.55f}, {0.0f, 0.75f, 0.38f, 0.58f}};
+    const ImVec2 centre((min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f);
+    const bool pressed = activeness >= 0.5f;
+    for (const Layer& layer : layers) {
+        int a1 = 0;
+        int a2 = 0;
+        if (layer.outset <= 0) {
+            a1 = static_cast<int>(40 * weight + extra2);
+            a2 = static_cast<int>(extra1 + 45 * weight);
+        } else if (layer.outset <= 1) {
+            a1 = static_cast<int>(18 * weight);
+            a2 = static_cast<int>(30 * weight);
+        } else {
+            a1 = static_cast<int>(12 * weight);
+            a2 = static_cast<int>(20 * weight);
+        }
+        const ImVec2 lo(min.x - layer.outset, min.y - layer.outset);
+        const ImVec2 hi(max.x + layer.outset, max.y + layer.outset);
+        for (int outline = 0; outline < 2; ++outline) {
+            const int first = draw->VtxBuffer.Size;
+            draw->AddRect(lo, hi, IM_COL32_WHITE, radius + layer.outset, 0, layer.lineWidth);
+            const bool white = (outline == 0) != pressed;
+            const int amplitude = (outline == 0) == pressed ? a2 : a1;
+            for (int i = first; i < draw->VtxBuffer.Size; ++i) {
+                ImDrawVert& vertex = draw->VtxBuffer[i];
+                float g = 0.5f - 0.3536f * ((vertex.pos.x - centre.x) * 2 / bw + (vertex.pos.y - centre.y) * 2 / bh);
+                g = std::clamp(g, 0.0f, 1.0f);
+                if (outline == 1) g = 1 - g;
+                const float ramp = std::clamp((g - layer.rampStart) / (layer.rampEnd - layer.rampStart), 0.0f, 1.0f);
+                const int alpha = std::clamp(static_cast<int>(ramp * static_cast<float>(amplitude)), 0, 255);
+                vertex.col = white ? IM_COL32(255, 255, 255, alpha) : IM_COL32(0, 0, 0, alpha);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 void RenderSidebar(int32_t& page, float width, float height, SidebarBadges& badges, bool& collapsed, bool locked) {
@@ -197,6 +243,10 @@ void RenderSidebar(int32_t& page, float width, float height, SidebarBadges& badg
         const bool hovered = IsRectHoveredOutsideOverlay(min, max, true);
         cutouts.emplace_back(min.x, min.y, max.x, max.y);
         const bool allowed = !locked || isPageAllowedWhileLocked(row.page);
+        const float activeness = active ? 1.0f : hovered ? 0.5f : 0.0f;
+        const float weight = active ? 0.0f : hovered ? 0.5f : 1.0f;
+        const float extra1 = active ? 60.0f : hovered ? 30.0f : 0.0f;
+        const float extra2 = active ? 15.0f : hovered ? 7.5f : 0.0f;
         if (active) {
             const ThemeEffects& fx = ThemeEffects::instance();
             if (fx.enabled) {
@@ -209,6 +259,7 @@ void RenderSidebar(int32_t& page, float width, float height, SidebarBadges& badg
         } else if (hovered) {
             draw->AddRectFilled(min, max, hoverFill, radius);
         }
+        drawBevel(draw, min, max, radius, activeness, weight, extra1, extra2, s);
         if (hovered) {
             ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
             if (ImGui::IsMouseClicked(ImGuiMouseButton_Left, false) && allowed) page = row.page;
