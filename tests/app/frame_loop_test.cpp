@@ -67,6 +67,23 @@ TEST_F(FrameLoopTest, RenderExceptionIsLoggedAndTheNextFramePresents) {
     EXPECT_GT(distinctColours(pixels_), 8u);
 }
 
+TEST_F(FrameLoopTest, UnknownEncryptionKeepsTheWalletPagesHidden) {
+    test::LogCapture log;
+    app_->state().connected = true;
+    loop_->update = [this] {
+        app_->update();
+        ImGui::GetIO().DeltaTime = 0.25f;
+    };
+    for (int frame = 0; frame < 70; ++frame) loop_->drawFrame();
+    int lines = 0;
+    for (const std::string& line : log.messages()) {
+        lines += line.rfind("[App] Encryption state check timed out after 15s", 0) == 0;
+    }
+    EXPECT_EQ(lines, 1);
+    EXPECT_FALSE(app_->state().encryptionKnown);
+    EXPECT_FALSE(app_->state().encrypted);
+}
+
 TEST_F(FrameLoopTest, CloseRequestEndsTheLoopAfterOneSecond) {
     SDL_Event close{};
     close.type = SDL_WINDOWEVENT;
