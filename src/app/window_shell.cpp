@@ -115,11 +115,8 @@ float backdropNumber(const char* key, float fallback) {
     return value < 0 ? fallback : value;
 }
 
-// The shipped schema gives channels and the tint as fractions (0..1); older files as bytes.
-float byteValue(const char* key, float fallback) {
-    const float value = backdropNumber(key, fallback);
-    return value <= 1.0f ? value * 255.0f : value;
-}
+// Colour channels and the tint are bytes (0..255).
+float byteValue(const char* key, float fallback) { return std::clamp(backdropNumber(key, fallback), 0.0f, 255.0f); }
 
 ImU32 backdropColor(const char* key, ImU32 fallback) {
     return SchemaColor(UISchema::instance().element("backdrop", key).color, fallback);
