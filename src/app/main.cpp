@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
     } else {
         DEBUG_LOG("Acrylic effects not available (will use fallback colors)\n");
     }
-    ui::effects::SetUiScaleSource([] { return displayScale().ui(); });
+    ui::ThemeEffects::SetUiScaleSource([] { return displayScale().ui(); });
     ui::SetScrollFadeHooks([] { return ui::OverlayScrimCapturing; }, [] { ui::AnimationActive = true; });
     fitWindowToDisplay(platform.window);
     winLog("STARTUP  savedSize=%dx%d  currentDpiScale=%.3f", size.width, size.height, displayScale().display);

@@ -11,12 +11,7 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-std::function<float()>& uiScaleSource() {
-    static std::function<float()> source;
-    return source;
-}
-
-float uiScale() { return uiScaleSource() ? uiScaleSource()() : 1.0f; }
+float uiScale() { return ThemeEffects::UiScale(); }
 
 // trunc(value x 255), held to a byte so an oversized setting cannot spill into other channels.
 int alphaOf(float value) { return std::clamp(static_cast<int>(value * 255.0f), 0, 255); }
@@ -71,8 +66,6 @@ float fadeInOut(float g, float in, float outStart, float outLength) {
 }
 
 }  // namespace
-
-void SetUiScaleSource(std::function<float()> source) { uiScaleSource() = std::move(source); }
 
 float frac(float x) {
     const float f = x - std::trunc(x);

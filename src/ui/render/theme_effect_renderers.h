@@ -2,8 +2,6 @@
 
 #include <imgui.h>
 
-#include <functional>
-
 #include "ui/theme/theme_effects.h"
 
 // The animated theme effects, drawn with Dear ImGui draw-list primitives every frame. Each
@@ -12,10 +10,6 @@
 // renderer draws nothing while the master switch or its own effect is off, and every alpha
 // scales with `intensity`. UI thread only, inside frame building.
 namespace zentara::ui::effects {
-
-// The UI scale (display scale times user font scale) of the layout code above this library;
-// 1 until it installs its source.
-void SetUiScaleSource(std::function<float()> source);
 
 // The point at `fraction` of the way round the rounded outline, clockwise from the top edge
 // just right of the top-left corner.

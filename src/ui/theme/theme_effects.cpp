@@ -91,6 +91,8 @@ ThemeEffects& ThemeEffects::instance() {
 
 void ThemeEffects::SetUiScaleSource(std::function<float()> source) { uiScaleSource() = std::move(source); }
 
+float ThemeEffects::UiScale() { return uiScale(); }
+
 void ThemeEffects::loadFromSchema() {
     Reader in(UISchema::instance());
 

@@ -103,6 +103,8 @@ struct ThemeEffects {
     // The UI scale (display scale times user font scale) comes from the layout code above
     // this library; 1 until it installs its source.
     static void SetUiScaleSource(std::function<float()> source);
+    // The current UI scale from that source (1 without one); the effect renderers use it too.
+    static float UiScale();
 };
 
 }  // namespace zentara::ui

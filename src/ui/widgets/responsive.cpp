@@ -58,7 +58,6 @@ void UpdateResponsiveLayout() {
     static bool scaleSourceInstalled = false;
     if (!scaleSourceInstalled) {
         ThemeEffects::SetUiScaleSource(UiScale);
-        effects::SetUiScaleSource(UiScale);
         scaleSourceInstalled = true;
     }
     UISchema& schema = UISchema::instance();
