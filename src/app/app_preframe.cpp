@@ -1,6 +1,7 @@
 #include "app/app.h"
 #include "app/display_scale.h"
 #include "app/perf_log.h"
+#include "i18n/i18n.h"
 #include "ui/schema/ui_schema.h"
 #include "ui/widgets/responsive.h"
 #include "ui/widgets/typography.h"
@@ -57,6 +58,12 @@ void App::preFrame() {
         DEBUG_LOG("App: Font atlas rebuilt on request (chat emoji style)\n");
     }
     if (scale.builtZoom <= 0) rebuildFonts();
+    // The atlas carries only the CJK glyphs of the language it was built for; any rebuild
+    // above already took the new language, so this one runs only when none did.
+    if (ui::Typography::instance().languageChanged()) {
+        rebuildFonts();
+        DEBUG_LOG("App: Font atlas rebuilt after language change (%s)\n", I18n::instance().currentLanguage.c_str());
+    }
 }
 
 }  // namespace zentara

@@ -6,6 +6,7 @@
 #include "app/perf_log.h"
 #include "app/schema_metric.h"
 #include "app/sidebar.h"
+#include "i18n/i18n.h"
 #include "ui/schema/ui_schema.h"
 #include "ui/render/imgui_acrylic.h"
 #include "ui/render/theme_effect_renderers.h"
@@ -304,7 +305,7 @@ void App::renderEncryptionCheckError() {
                                                                          : ui::GetColorPalette().onSurfaceMedium),
                            "%s", text);
     }
-    const char* retry = "Retry";
+    const char* retry = I18n::instance().translate("retry");
     ImGui::SetCursorPosX(std::max(0.0f, (size.x - ImGui::CalcTextSize(retry).x) * 0.5f - 8));
     if (ImGui::Button(retry)) retryEncryptionCheck();
 }
