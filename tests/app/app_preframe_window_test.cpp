@@ -153,13 +153,15 @@ protected:
 
     static int differingPixels(const Shot& a, const Shot& b, const Box& area) {
         if (a.width != b.width || a.height != b.height || a.rgba.empty() || b.rgba.empty()) return 0;
-        const auto clampX = [&](float x) { return std::clamp(static_cast<int>(x * a.framebufferScale.x), 0, a.width); };
-        const auto clampY = [&](float y) { return std::clamp(static_cast<int>(y * a.framebufferScale.y), 0, a.height); };
+        const ImVec2 scale = a.framebufferScale;
+        const auto clampX = [&](float x) { return std::clamp(static_cast<int>(x * scale.x), 0, a.width); };
+        const auto clampY = [&](float y) { return std::clamp(static_cast<int>(y * scale.y), 0, a.height); };
         int count = 0;
         for (int y = clampY(area.min.y); y < clampY(area.max.y); ++y) {
             for (int x = clampX(area.min.x); x < clampX(area.max.x); ++x) {
                 const std::size_t at = (static_cast<std::size_t>(y) * a.width + x) * 4;
-                count += a.rgba[at] != b.rgba[at] || a.rgba[at + 1] != b.rgba[at + 1] || a.rgba[at + 2] != b.rgba[at + 2];
+                count += a.rgba[at] != b.rgba[at] || a.rgba[at + 1] != b.rgba[at + 1] ||
+                         a.rgba[at + 2] != b.rgba[at + 2];
             }
         }
         return count;
@@ -201,7 +203,9 @@ TEST_F(AppPreFrameWindowTest, LanguageSwitchShowsOnTheNextFrame) {
     EXPECT_NE(ui::Typography::instance().font(ui::TypeStyle::Subtitle2)->FindGlyphNoFallback(gai), nullptr);
     loop_->drawFrame();
     int rebuilds = 0;
-    for (const std::string& line : log.messages()) rebuilds += line.rfind("App: Font atlas rebuilt after language change (ja)", 0) == 0;
+    for (const std::string& line : log.messages()) {
+        rebuilds += line.rfind("App: Font atlas rebuilt after language change (ja)", 0) == 0;
+    }
     EXPECT_EQ(rebuilds, 1);
 }
 
