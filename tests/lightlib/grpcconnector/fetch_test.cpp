@@ -225,10 +225,8 @@ TEST_F(GrpcBlockFetch, CompactOutputsDecryptForTheirRecipientOnly) {
     ASSERT_TRUE(parsed.ok()) << parsed.error().message;
     EXPECT_EQ(parsed->txid(), txid);
     ASSERT_EQ(parsed->shieldedOutputs.size(), 1u);
-    const auto tx = zentara::sim::lightd::parse_transaction(std::get<Bytes>(full));
-    ASSERT_TRUE(tx.has_value());
-    ASSERT_EQ(tx->outputs.size(), 1u);
-    const auto note = sapling::tryNoteDecryption(ivk, tx->outputs[0].epk, tx->outputs[0].cmu, tx->outputs[0].enc_ciphertext);
+    const auto& output = parsed->shieldedOutputs[0];
+    const auto note = sapling::tryNoteDecryption(ivk, output.ephemeralKey, output.cmu, output.encCiphertext);
     ASSERT_TRUE(note.has_value());
     EXPECT_EQ(note->memo.text(), "thanks");
 }

@@ -6,7 +6,9 @@
 #include <thread>
 
 #include "lightlib/grpcconnector/connection.h"
+#include "sapling/transaction/transaction.h"
 #include "sim_support.h"
+#include "tools/sim/lightd/sapling_output.h"
 #include "tools/sim/lightd/server.h"
 
 namespace grpcconnector {
@@ -112,13 +114,13 @@ TEST_F(GrpcUnaryCalls, SendTransactionAnswers) {
 }
 
 TEST_F(GrpcUnaryCalls, AcceptedTransactionIsMinedIntoTheNextBlock) {
-    zentara::sim::lightd::TransactionV4 tx;
-    tx.vout.push_back({5000, {0x51}});
-    const auto bytes = zentara::sim::lightd::serialize(tx);
-    const auto txid = zentara::sim::lightd::txid_of(bytes);
+    sapling::Transaction tx;
+    tx.vout.push_back({5000, {{0x51}}});
+    const auto bytes = tx.toBytes();
+    const auto txid = tx.txid();
     auto result = send_transaction(server.uri(), false, bytes);
     ASSERT_FALSE(is_error(result)) << error_text(result);
-    EXPECT_EQ(std::get<std::string>(result), zentara::sim::lightd::txid_hex(txid));
+    EXPECT_EQ(std::get<std::string>(result), sapling::txidToText(txid));
     EXPECT_EQ(server.tip_height(), 121u);
     const auto mined = server.find_transaction(txid);
     ASSERT_TRUE(mined.has_value());
@@ -131,6 +133,22 @@ TEST_F(GrpcUnaryCalls, AcceptedTransactionIsMinedIntoTheNextBlock) {
     auto garbage = send_transaction(server.uri(), false, Bytes{9, 9});
     ASSERT_TRUE(is_error(garbage));
     EXPECT_EQ(error_text(garbage), "Error: SendResponse { error_code: -22, error_message: \"TX decode failed\" }");
+}
+
+TEST_F(GrpcUnaryCalls, TransactionWithoutARealProofIsRefusedAsANodeDoes) {
+    // A real note, commitment and ciphertexts, but the proof is random bytes.
+    const auto output = zentara::sim::lightd::make_sapling_output(zentara::sim::lightd::filler_address(), 5000,
+                                                                  sapling::Memo::empty(), std::nullopt);
+    ASSERT_TRUE(output.has_value());
+    sapling::Transaction tx;
+    tx.valueBalance = -5000;
+    tx.shieldedOutputs.push_back(*output);
+    auto result = send_transaction(server.uri(), false, tx.toBytes());
+    ASSERT_TRUE(is_error(result));
+    EXPECT_EQ(error_text(result), "Error: SendResponse { error_code: -26, error_message: \"16: "
+                                  "bad-txns-sapling-output-description-invalid\" }");
+    EXPECT_EQ(server.tip_height(), 120u) << "nothing is mined";
+    EXPECT_FALSE(server.find_transaction(tx.txid()).has_value());
 }
 
 TEST_F(GrpcUnaryCalls, UnimplementedMethodGivesTheStatusText) {

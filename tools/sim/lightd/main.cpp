@@ -1,5 +1,5 @@
 // The light-server simulator as a program: serves until interrupted.
-//   lightd-sim [--port N] [--tip H] [--activation H] [--tls-cert FILE --tls-key FILE]
+//   lightd-sim [--port N] [--tip H] [--activation H] [--params DIR] [--tls-cert FILE --tls-key FILE]
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +38,8 @@ int main(int argc, char** argv) {
             options.tip_height = std::strtoull(argv[i + 1], nullptr, 10);
         } else if (!std::strcmp(argv[i], "--activation")) {
             options.sapling_activation_height = std::strtoull(argv[i + 1], nullptr, 10);
+        } else if (!std::strcmp(argv[i], "--params")) {
+            options.params_dir = argv[i + 1];
         } else if (!std::strcmp(argv[i], "--tls-cert")) {
             cert = argv[i + 1];
         } else if (!std::strcmp(argv[i], "--tls-key")) {

@@ -14,9 +14,9 @@
 
 namespace zentara::sim::lightd {
 
-std::optional<SaplingOutput> make_sapling_output(const sapling::PaymentAddress& to, std::uint64_t value,
-                                                 const sapling::Memo& memo,
-                                                 const std::optional<sapling::OutgoingViewingKey>& ovk) {
+std::optional<sapling::OutputDescription> make_sapling_output(const sapling::PaymentAddress& to, std::uint64_t value,
+                                                              const sapling::Memo& memo,
+                                                              const std::optional<sapling::OutgoingViewingKey>& ovk) {
     sapling::Note note;
     note.diversifier = to.diversifier;
     note.pkD = to.pkD;
@@ -27,13 +27,13 @@ std::optional<SaplingOutput> make_sapling_output(const sapling::PaymentAddress& 
     const auto encryption = sapling::NoteEncryption::create(note, memo, ovk);
     if (!encryption) return std::nullopt;
 
-    SaplingOutput output;
+    sapling::OutputDescription output;
     output.cmu = cmu->toBytes();
-    output.epk = encryption->epkBytes();
+    output.ephemeralKey = encryption->epkBytes();
     output.cv = sapling::valueCommit(sapling::Fs::random(), sapling::Fs::fromU64(value)).toBytes();
-    output.enc_ciphertext = encryption->encryptNotePlaintext();
-    output.out_ciphertext = encryption->encryptOutgoingPlaintext(output.cv, output.cmu);
-    RAND_bytes(output.proof.data(), static_cast<int>(output.proof.size()));
+    output.encCiphertext = encryption->encryptNotePlaintext();
+    output.outCiphertext = encryption->encryptOutgoingPlaintext(output.cv, output.cmu);
+    RAND_bytes(output.zkproof.data(), static_cast<int>(output.zkproof.size()));
     return output;
 }
 

@@ -14,9 +14,9 @@
 namespace zentara::sim::lightd {
 
 // Nothing when the address's diversifier has no base.
-std::optional<SaplingOutput> make_sapling_output(const sapling::PaymentAddress& to, std::uint64_t value,
-                                                 const sapling::Memo& memo,
-                                                 const std::optional<sapling::OutgoingViewingKey>& ovk);
+std::optional<sapling::OutputDescription> make_sapling_output(const sapling::PaymentAddress& to, std::uint64_t value,
+                                                              const sapling::Memo& memo,
+                                                              const std::optional<sapling::OutgoingViewingKey>& ovk);
 
 // The simulator's own address, which receives the outputs of its filler transactions.
 const sapling::PaymentAddress& filler_address();

@@ -2,12 +2,15 @@
 
 #include <openssl/sha.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <set>
+#include <span>
+#include <stdexcept>
 #include <thread>
 
 #include <grpcpp/generic/async_generic_service.h>
@@ -16,7 +19,10 @@
 #include <grpcpp/server_builder.h>
 
 #include "service.pb.h"
+#include "sapling/transparent/encoding.h"
+#include "sapling/tree/commitment_tree.h"
 #include "tools/sim/lightd/sapling_output.h"
+#include "tools/sim/lightd/verification.h"
 
 namespace zentara::sim::lightd {
 namespace rpc = ::cash::z::wallet::sdk::rpc;
@@ -45,16 +51,16 @@ void fill(std::uint8_t* out, std::size_t size, const std::string& seed) {
     }
 }
 
-TransactionV4 sapling_payment(const sapling::PaymentAddress& to, std::uint64_t value, const sapling::Memo& memo,
-                              const std::optional<sapling::OutgoingViewingKey>& ovk) {
+sapling::Transaction sapling_payment(const sapling::PaymentAddress& to, std::uint64_t value, const sapling::Memo& memo,
+                                     const std::optional<sapling::OutgoingViewingKey>& ovk) {
     auto output = make_sapling_output(to, value, memo, ovk);
     if (!output) throw std::invalid_argument("the payment address has no diversified base");
-    TransactionV4 tx;
-    tx.value_balance = -static_cast<std::int64_t>(value);
-    tx.outputs.push_back(*output);
-    fill(tx.binding_sig.data(), tx.binding_sig.size(), "binding " + txid_hex(output->cmu));
-    TxIn funding;
-    fill(funding.prev_txid.data(), funding.prev_txid.size(), "funding " + txid_hex(output->cmu));
+    sapling::Transaction tx;
+    tx.valueBalance = -static_cast<std::int64_t>(value);
+    tx.shieldedOutputs.push_back(*output);
+    fill(tx.bindingSig.bytes.data(), tx.bindingSig.bytes.size(), "binding " + sapling::txidToText(output->cmu));
+    sapling::TxIn funding;
+    fill(funding.prevout.hash.data(), funding.prevout.hash.size(), "funding " + sapling::txidToText(output->cmu));
     tx.vin.push_back(funding);
     return tx;
 }
@@ -62,7 +68,7 @@ TransactionV4 sapling_payment(const sapling::PaymentAddress& to, std::uint64_t v
 struct SimTx {
     Bytes raw;
     Hash32 txid{};
-    TransactionV4 tx;
+    sapling::Transaction tx;
 };
 
 struct SimBlock {
@@ -73,13 +79,16 @@ struct SimBlock {
     std::uint32_t generation = 0;
     std::vector<SimTx> filler;
     std::vector<SimTx> user;  // kept across reorgs
+    // The note commitment tree after this block's outputs, and its root once asked for.
+    sapling::CommitmentTree tree;
+    mutable std::optional<Hash32> root;
 };
 
-SimTx make_tx(const TransactionV4& tx) {
+SimTx make_tx(const sapling::Transaction& tx) {
     SimTx sim;
     sim.tx = tx;
-    sim.raw = serialize(tx);
-    sim.txid = txid_of(sim.raw);
+    sim.raw = tx.toBytes();
+    sim.txid = sapling::transparent::doubleSha256(sim.raw);
     return sim;
 }
 
@@ -95,6 +104,14 @@ struct StreamError {
 struct Stall {
     std::size_t before = 0;
     std::chrono::milliseconds delay{0};
+};
+
+// What SendTransaction learns of the sent bytes before it takes the server's lock: proofs take
+// long enough to check that other calls should not wait for them.
+struct SendCheck {
+    std::optional<sapling::Transaction> tx;  // nothing: the bytes are no transaction
+    std::optional<std::string> reject_reason;
+    std::optional<grpc::Status> failure;  // the verifying keys cannot be had
 };
 
 }  // namespace
@@ -132,20 +149,21 @@ struct LightServer::Impl {
     std::uint64_t first_height() const { return options.sapling_activation_height; }
     std::uint64_t tip() const { return blocks.empty() ? first_height() - 1 : blocks.back().height; }
 
-    SimBlock make_block(std::uint64_t height, const Hash32& prev, std::uint32_t generation, std::vector<SimTx> user) {
+    SimBlock make_block(std::uint64_t height, const Hash32& prev, std::uint32_t generation, std::vector<SimTx> user,
+                        const sapling::CommitmentTree& tree_before) {
         SimBlock block;
         block.height = height;
         block.prev_hash = prev;
         block.time = kGenesisTime + static_cast<std::uint32_t>(height) * 75;
         block.generation = generation;
-        TransactionV4 filler;
-        filler.expiry_height = static_cast<std::uint32_t>(height + 20);
+        sapling::Transaction filler;
+        filler.expiryHeight = static_cast<std::uint32_t>(height + 20);
         // Real outputs to the simulator's own address: they decrypt for nobody else.
         for (std::size_t i = 0; i < 2; ++i) {
-            filler.outputs.push_back(*make_sapling_output(filler_address(), 10000 + height, sapling::Memo::empty(),
-                                                          std::nullopt));
+            filler.shieldedOutputs.push_back(
+                *make_sapling_output(filler_address(), 10000 + height, sapling::Memo::empty(), std::nullopt));
         }
-        fill(filler.binding_sig.data(), filler.binding_sig.size(), "sig " + std::to_string(height));
+        fill(filler.bindingSig.bytes.data(), filler.bindingSig.bytes.size(), "sig " + std::to_string(height));
         block.filler.push_back(make_tx(filler));
         block.user = std::move(user);
         Bytes header;
@@ -155,14 +173,25 @@ struct LightServer::Impl {
         for (const auto* list : {&block.filler, &block.user}) {
             for (const auto& tx : *list) header.insert(header.end(), tx.txid.begin(), tx.txid.end());
         }
-        block.hash = sha256d(header);
+        block.hash = sapling::transparent::doubleSha256(header);
+        // In the order the compact block lists them, which is the order a wallet appends them.
+        block.tree = tree_before;
+        for (const auto* list : {&block.filler, &block.user}) {
+            for (const auto& sim : *list) {
+                for (const auto& output : sim.tx.shieldedOutputs) block.tree.append(sapling::SaplingNode{output.cmu});
+            }
+        }
         return block;
+    }
+
+    sapling::CommitmentTree tree_before(std::size_t index) const {
+        return index == 0 ? sapling::CommitmentTree{} : blocks[index - 1].tree;
     }
 
     void append_block(std::vector<SimTx> user) {
         const std::uint64_t height = tip() + 1;
         const Hash32 prev = blocks.empty() ? Hash32{} : blocks.back().hash;
-        blocks.push_back(make_block(height, prev, 0, std::move(user)));
+        blocks.push_back(make_block(height, prev, 0, std::move(user), tree_before(blocks.size())));
     }
 
     void rebuild_from(std::uint64_t height) {
@@ -170,8 +199,32 @@ struct LightServer::Impl {
         for (std::size_t i = 0; i < blocks.size(); ++i) {
             if (blocks[i].height < height) continue;
             const Hash32 prev = i == 0 ? Hash32{} : blocks[i - 1].hash;
-            blocks[i] = make_block(blocks[i].height, prev, generation, std::move(blocks[i].user));
+            blocks[i] = make_block(blocks[i].height, prev, generation, std::move(blocks[i].user), tree_before(i));
         }
+    }
+
+    static const Hash32& root_of(const SimBlock& block) {
+        if (!block.root) block.root = block.tree.root().bytes;
+        return *block.root;
+    }
+
+    // Every root the chain has had: the empty tree's, then the root after each block.
+    std::vector<Hash32> known_roots() const {
+        static const Hash32 empty_root = sapling::CommitmentTree{}.root().bytes;
+        std::vector<Hash32> roots{empty_root};
+        for (const auto& block : blocks) roots.push_back(root_of(block));
+        return roots;
+    }
+
+    bool nullifier_spent(const Hash32& nullifier) const {
+        auto spends = [&](const SimTx& sim) {
+            return std::any_of(sim.tx.shieldedSpends.begin(), sim.tx.shieldedSpends.end(),
+                               [&](const sapling::SpendDescription& s) { return s.nullifier == nullifier; });
+        };
+        for (const auto& block : blocks) {
+            if (std::any_of(block.user.begin(), block.user.end(), spends)) return true;
+        }
+        return std::any_of(mempool.begin(), mempool.end(), spends) || std::any_of(queued.begin(), queued.end(), spends);
     }
 
     const SimBlock* block_at(std::uint64_t height) const {
@@ -192,12 +245,13 @@ struct LightServer::Impl {
                 auto* tx = out.add_vtx();
                 tx->set_index(index++);
                 tx->set_hash(to_string(sim.txid));
-                for (const auto& spend : sim.tx.spends) tx->add_spends()->set_nf(to_string(spend.nullifier));
-                for (const auto& output : sim.tx.outputs) {
+                for (const auto& spend : sim.tx.shieldedSpends) tx->add_spends()->set_nf(to_string(spend.nullifier));
+                for (const auto& output : sim.tx.shieldedOutputs) {
                     auto* o = tx->add_outputs();
                     o->set_cmu(to_string(output.cmu));
-                    o->set_epk(to_string(output.epk));
-                    o->set_ciphertext(std::string(output.enc_ciphertext.begin(), output.enc_ciphertext.begin() + 52));
+                    o->set_epk(to_string(output.ephemeralKey));
+                    o->set_ciphertext(std::string(output.encCiphertext.begin(),
+                                                  output.encCiphertext.begin() + sapling::kCompactPlaintextSize));
                 }
             }
         }
@@ -236,7 +290,41 @@ struct LightServer::Impl {
         bool mempool_stream = false;
     };
 
-    Reply answer(const std::string& method, const std::string& request) {
+    // Runs without the lock.
+    SendCheck check_send(const std::string& request) {
+        SendCheck check;
+        rpc::RawTransaction raw;
+        if (!raw.ParseFromString(request)) return check;
+        const auto data = std::span(reinterpret_cast<const std::uint8_t*>(raw.data().data()), raw.data().size());
+        auto tx = sapling::Transaction::fromBytes(data);
+        if (!tx) return check;
+        check.tx = std::move(tx.value());
+        std::vector<Hash32> roots;
+        std::string branch_text;
+        std::string params_dir;
+        {
+            std::lock_guard lock(mutex);
+            roots = known_roots();
+            branch_text = options.consensus_branch_id;
+            params_dir = options.params_dir.empty() ? carried_params_dir() : options.params_dir;
+        }
+        const auto branch = parse_branch_id(branch_text);
+        if (!branch) {
+            check.failure = grpc::Status(grpc::StatusCode::INTERNAL, "bad consensus branch id " + branch_text);
+            return check;
+        }
+        try {
+            const auto& keys = verifying_keys(params_dir);
+            if (const auto error = sapling::verifyTransaction(*check.tx, *branch, roots, keys.spend, keys.output)) {
+                check.reject_reason = reject_reason(*error, *check.tx);
+            }
+        } catch (const std::exception& e) {
+            check.failure = grpc::Status(grpc::StatusCode::INTERNAL, e.what());
+        }
+        return check;
+    }
+
+    Reply answer(const std::string& method, const std::string& request, const SendCheck& send_check) {
         Reply reply;
         auto bad_request = [&] {
             reply.status = grpc::Status(grpc::StatusCode::INVALID_ARGUMENT, "request does not parse");
@@ -291,7 +379,11 @@ struct LightServer::Impl {
         } else if (method == "SendTransaction") {
             rpc::RawTransaction raw;
             if (!raw.ParseFromString(request)) return bad_request();
-            reply.messages.push_back(send(raw).SerializeAsString());
+            if (send_check.failure && !send_reply) {
+                reply.status = *send_check.failure;
+                return reply;
+            }
+            reply.messages.push_back(send(raw, send_check).SerializeAsString());
         } else if (method == "GetAddressTxids") {
             rpc::TransparentAddressBlockFilter filter;
             if (!filter.ParseFromString(request)) return bad_request();
@@ -308,8 +400,8 @@ struct LightServer::Impl {
                 for (const auto* list : {&block.filler, &block.user}) {
                     for (const auto& sim : *list) {
                         bool touches = false;
-                        for (const auto& out : sim.tx.vout) touches = touches || out.script == *script;
-                        for (const auto& in : sim.tx.vin) touches = touches || paying.count(in.prev_txid) > 0;
+                        for (const auto& out : sim.tx.vout) touches = touches || out.scriptPubKey == *script;
+                        for (const auto& in : sim.tx.vin) touches = touches || paying.count(in.prevout.hash) > 0;
                         if (!touches) continue;
                         paying.insert(sim.txid);
                         rpc::RawTransaction raw;
@@ -347,32 +439,35 @@ struct LightServer::Impl {
         return reply;
     }
 
-    rpc::SendResponse send(const rpc::RawTransaction& raw) {
+    rpc::SendResponse send(const rpc::RawTransaction& raw, const SendCheck& check) {
         rpc::SendResponse response;
+        auto refuse = [&](std::int32_t code, std::string message) {
+            response.set_errorcode(code);
+            response.set_errormessage(std::move(message));
+            return response;
+        };
         if (send_reply) {
-            response.set_errorcode(send_reply->first);
-            response.set_errormessage(send_reply->second);
+            auto [code, message] = std::move(*send_reply);
             send_reply.reset();
-            return response;
+            return refuse(code, std::move(message));
         }
+        if (!check.tx) return refuse(-22, "TX decode failed");
         const Bytes data(raw.data().begin(), raw.data().end());
-        const auto tx = parse_transaction(data);
-        if (!tx) {
-            response.set_errorcode(-22);
-            response.set_errormessage("TX decode failed");
-            return response;
+        const Hash32 txid = sapling::transparent::doubleSha256(data);
+        if (find(txid)) return refuse(-27, "transaction already in block chain");
+        if (check.reject_reason) return refuse(kRejectedCode, *check.reject_reason);
+        // The chain may have moved (a reorg, another send) since the check.
+        const auto roots = known_roots();
+        for (const auto& spend : check.tx->shieldedSpends) {
+            if (nullifier_spent(spend.nullifier) || std::find(roots.begin(), roots.end(), spend.anchor) == roots.end()) {
+                return refuse(kRejectedCode, kShieldedRequirementsNotMet);
+            }
         }
-        const Hash32 txid = txid_of(data);
-        if (find(txid)) {
-            response.set_errorcode(-27);
-            response.set_errormessage("transaction already in block chain");
-            return response;
-        }
-        mempool.push_back(SimTx{data, txid, *tx});
+        mempool.push_back(SimTx{data, txid, *check.tx});
         changed.notify_all();
         if (options.auto_mine) mine();
         response.set_errorcode(0);
-        response.set_errormessage("\"" + txid_hex(txid) + "\"");
+        response.set_errormessage("\"" + sapling::txidToText(txid) + "\"");
         return response;
     }
 };
@@ -464,6 +559,8 @@ private:
         const std::string method =
             full.rfind(kServicePrefix, 0) == 0 ? full.substr(std::strlen(kServicePrefix)) : full;
         const std::string request = request_bytes();
+        SendCheck send_check;
+        if (method == "SendTransaction") send_check = impl_->check_send(request);
 
         LightServer::Impl::Reply reply;
         std::optional<StreamError> stream_error;
@@ -478,7 +575,7 @@ private:
                 impl_->unimplemented.count(method)) {
                 refused = true;
             } else {
-                reply = impl_->answer(method, request);
+                reply = impl_->answer(method, request, send_check);
             }
             if (auto it = impl_->raw_replies.find(method); it != impl_->raw_replies.end()) {
                 reply.messages.clear();
@@ -655,7 +752,7 @@ std::uint64_t LightServer::mine_block() {
     return impl_->mine();
 }
 
-Hash32 LightServer::queue_transaction(const TransactionV4& tx) {
+Hash32 LightServer::queue_transaction(const sapling::Transaction& tx) {
     std::lock_guard lock(impl_->mutex);
     impl_->queued.push_back(make_tx(tx));
     return impl_->queued.back().txid;
@@ -664,15 +761,15 @@ Hash32 LightServer::queue_transaction(const TransactionV4& tx) {
 Hash32 LightServer::queue_transparent_payment(const std::string& address, std::int64_t value) {
     const auto script = p2pkh_script(address);
     if (!script) throw std::invalid_argument("not a transparent address: " + address);
-    TransactionV4 tx;
-    TxIn funding;
+    sapling::Transaction tx;
+    sapling::TxIn funding;
     {
         std::lock_guard lock(impl_->mutex);
         const std::string seed = "payment " + std::to_string(impl_->next_payment++);
-        fill(funding.prev_txid.data(), funding.prev_txid.size(), seed);
+        fill(funding.prevout.hash.data(), funding.prevout.hash.size(), seed);
     }
     tx.vin.push_back(funding);
-    tx.vout.push_back(TxOut{value, *script});
+    tx.vout.push_back(sapling::TxOut{value, *script});
     return queue_transaction(tx);
 }
 
@@ -684,9 +781,9 @@ Hash32 LightServer::queue_sapling_payment(const sapling::PaymentAddress& to, std
 
 Hash32 LightServer::add_mempool_sapling_payment(const sapling::PaymentAddress& to, std::uint64_t value,
                                                 const sapling::Memo& memo) {
-    const TransactionV4 tx = sapling_payment(to, value, memo, std::nullopt);
+    const sapling::Transaction tx = sapling_payment(to, value, memo, std::nullopt);
     add_mempool_transaction(tx);
-    return txid_of(serialize(tx));
+    return tx.txid();
 }
 
 std::optional<MinedTransaction> LightServer::find_transaction(const Hash32& txid) const {
@@ -700,7 +797,13 @@ Hash32 LightServer::block_hash(std::uint64_t height) const {
     return block ? block->hash : Hash32{};
 }
 
-void LightServer::add_mempool_transaction(const TransactionV4& tx) {
+Hash32 LightServer::tree_root(std::uint64_t height) const {
+    std::lock_guard lock(impl_->mutex);
+    const auto* block = impl_->block_at(height);
+    return block ? Impl::root_of(*block) : Hash32{};
+}
+
+void LightServer::add_mempool_transaction(const sapling::Transaction& tx) {
     std::lock_guard lock(impl_->mutex);
     impl_->mempool.push_back(make_tx(tx));
     impl_->changed.notify_all();
@@ -709,7 +812,7 @@ void LightServer::add_mempool_transaction(const TransactionV4& tx) {
 void LightServer::add_mempool_raw(Bytes data) {
     std::lock_guard lock(impl_->mutex);
     SimTx sim;
-    sim.txid = txid_of(data);
+    sim.txid = sapling::transparent::doubleSha256(data);
     sim.raw = std::move(data);
     impl_->mempool.push_back(std::move(sim));
     impl_->changed.notify_all();

@@ -34,6 +34,9 @@ struct ServerOptions {
     // Mine each accepted transaction into a new block at once; otherwise it waits in the
     // mempool for mine_block().
     bool auto_mine = true;
+    // Where SendTransaction finds sapling-spend.params and sapling-output.params for their
+    // verifying keys; empty: the parameter files this build carries.
+    std::string params_dir;
 };
 
 struct RequestRecord {
@@ -69,7 +72,7 @@ public:
     // A block with the mempool's transactions and any queued ones; returns its height.
     std::uint64_t mine_block();
     // Queues a transaction for the next block (not shown in the mempool).
-    Hash32 queue_transaction(const TransactionV4& tx);
+    Hash32 queue_transaction(const sapling::Transaction& tx);
     // A transaction paying `value` mottis to a transparent address, for the next block.
     Hash32 queue_transparent_payment(const std::string& address, std::int64_t value);
     // A transaction with one real Sapling output of `value` mottis to `to`, for the next
@@ -82,9 +85,12 @@ public:
                                        const sapling::Memo& memo = sapling::Memo::empty());
     std::optional<MinedTransaction> find_transaction(const Hash32& txid) const;
     Hash32 block_hash(std::uint64_t height) const;
+    // The root of the note commitment tree after the block at `height` (every Sapling output
+    // from the activation height up, in block order): an anchor SendTransaction takes.
+    Hash32 tree_root(std::uint64_t height) const;
 
     // --- mempool ---
-    void add_mempool_transaction(const TransactionV4& tx);
+    void add_mempool_transaction(const sapling::Transaction& tx);
     void add_mempool_raw(Bytes data);
     // Ends every open mempool stream (as a new block does).
     void end_mempool_streams();
@@ -100,7 +106,10 @@ public:
     void set_stream_error(const std::string& method, std::size_t after, int code, std::string message);
     // Waits `delay` before message number `before` (0: before the first reply).
     void set_stall(const std::string& method, std::size_t before, std::chrono::milliseconds delay);
-    // The next SendTransaction replies with this code and message, accepting nothing.
+    // The next SendTransaction replies with this code and message, accepting nothing. Without
+    // it a sent transaction is verified as a node would (proofs, signatures, value balance,
+    // anchors among the chain's tree roots, nullifiers not yet spent) and refused with -26 and
+    // the node's reject reason when it fails.
     void set_send_reply(std::int32_t code, std::string message);
     void clear_faults();
 
