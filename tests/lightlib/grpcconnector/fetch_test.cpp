@@ -10,8 +10,10 @@
 #include "sapling/keys/zip32.h"
 #include "sapling/note/note_encryption.h"
 #include "sapling/transaction/transaction.h"
+#include "sapling/tree/commitment_tree.h"
 #include "service.pb.h"
 #include "sim_support.h"
+#include "tools/sim/lightd/sapling_output.h"
 #include "tools/sim/lightd/server.h"
 
 namespace grpcconnector {
@@ -229,6 +231,34 @@ TEST_F(GrpcBlockFetch, CompactOutputsDecryptForTheirRecipientOnly) {
     const auto note = sapling::tryNoteDecryption(ivk, output.ephemeralKey, output.cmu, output.encCiphertext);
     ASSERT_TRUE(note.has_value());
     EXPECT_EQ(note->memo.text(), "thanks");
+}
+
+// A wallet that appends every compact output's commitment in stream order has the server's
+// note commitment tree after each block, before and after a reorganisation: the roots it
+// anchors its spends at are the ones the server takes.
+TEST_F(GrpcBlockFetch, CommitmentsInStreamOrderGiveTheServersTreeRoots) {
+    server.queue_sapling_payment(zentara::sim::lightd::filler_address(), 5000);
+    server.mine_block();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "as mined" : "after a reorganisation");
+        Collected collected;
+        ASSERT_FALSE(is_error(get_block_range(server.uri(), 100, server.tip_height(), false, pool.submitter(),
+                                              collect_into(collected))));
+        ASSERT_EQ(collected.blocks.size(), server.tip_height() - 99);
+        sapling::CommitmentTree tree;
+        for (std::size_t i = 0; i < collected.blocks.size(); ++i) {
+            const auto block = std::get<CompactBlock>(decode<CompactBlock>(collected.blocks[i]));
+            for (const auto& tx : block.vtx) {
+                for (const auto& output : tx.outputs) {
+                    sapling::SaplingNode node;
+                    std::copy(output.cmu.begin(), output.cmu.end(), node.bytes.begin());
+                    tree.append(node);
+                }
+            }
+            EXPECT_EQ(tree.root().bytes, server.tree_root(block.height)) << "at height " << block.height;
+        }
+        server.reorg_from(110);
+    }
 }
 
 class GrpcTransactionFetch : public ::testing::Test {

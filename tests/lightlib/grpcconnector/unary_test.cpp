@@ -7,6 +7,7 @@
 
 #include "lightlib/grpcconnector/connection.h"
 #include "sapling/transaction/transaction.h"
+#include "sapling/tree/commitment_tree.h"
 #include "sim_support.h"
 #include "tools/sim/lightd/sapling_output.h"
 #include "tools/sim/lightd/server.h"
@@ -149,6 +150,46 @@ TEST_F(GrpcUnaryCalls, TransactionWithoutARealProofIsRefusedAsANodeDoes) {
                                   "bad-txns-sapling-output-description-invalid\" }");
     EXPECT_EQ(server.tip_height(), 120u) << "nothing is mined";
     EXPECT_FALSE(server.find_transaction(tx.txid()).has_value());
+}
+
+// A spend's anchor is checked before its proof: an anchor the chain has had (the empty tree's
+// root or a block's) gets as far as the proof, which is filler here; any other is refused as
+// unknown, also a root that a reorganisation took away.
+TEST_F(GrpcUnaryCalls, AnchorsAreTheRootsTheChainHasHad) {
+    const auto output = zentara::sim::lightd::make_sapling_output(zentara::sim::lightd::filler_address(), 5000,
+                                                                  sapling::Memo::empty(), std::nullopt);
+    ASSERT_TRUE(output.has_value());
+    const auto spend_at = [&](const sapling::Hash256& anchor) {
+        sapling::Transaction tx;
+        sapling::SpendDescription spend;
+        spend.cv = output->cv;  // points that decode, so that only the anchor and the proof decide
+        spend.rk = output->ephemeralKey;
+        spend.anchor = anchor;
+        spend.nullifier = anchor;
+        tx.shieldedSpends.push_back(spend);
+        return send_transaction(server.uri(), false, tx.toBytes());
+    };
+    const auto reorged_away = server.tree_root(115);
+    server.reorg_from(112);
+    ASSERT_NE(server.tree_root(115), reorged_away) << "new blocks, new outputs, new roots";
+    struct Case {
+        std::string what;
+        sapling::Hash256 anchor;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"the empty tree", sapling::CommitmentTree{}.root().bytes, "16: bad-txns-sapling-spend-description-invalid"},
+        {"an old block", server.tree_root(100), "16: bad-txns-sapling-spend-description-invalid"},
+        {"the tip", server.tree_root(120), "16: bad-txns-sapling-spend-description-invalid"},
+        {"a reorganised block", reorged_away, "18: bad-txns-shielded-requirements-not-met"},
+        {"no root at all", sapling::Hash256{7}, "18: bad-txns-shielded-requirements-not-met"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto result = spend_at(c.anchor);
+        ASSERT_TRUE(is_error(result));
+        EXPECT_EQ(error_text(result), "Error: SendResponse { error_code: -26, error_message: \"" + c.reason + "\" }");
+    }
 }
 
 TEST_F(GrpcUnaryCalls, UnimplementedMethodGivesTheStatusText) {
