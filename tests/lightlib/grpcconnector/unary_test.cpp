@@ -9,6 +9,7 @@
 #include "sapling/transaction/transaction.h"
 #include "sapling/tree/commitment_tree.h"
 #include "sim_support.h"
+#include "support/test_env.h"
 #include "tools/sim/lightd/sapling_output.h"
 #include "tools/sim/lightd/server.h"
 
@@ -150,6 +151,19 @@ TEST_F(GrpcUnaryCalls, TransactionWithoutARealProofIsRefusedAsANodeDoes) {
                                   "bad-txns-sapling-output-description-invalid\" }");
     EXPECT_EQ(server.tip_height(), 120u) << "nothing is mined";
     EXPECT_FALSE(server.find_transaction(tx.txid()).has_value());
+}
+
+TEST(GrpcSendWithoutKeys, ServerWithoutParameterFilesAnswersInternal) {
+    ServerOptions options;
+    options.params_dir = zentara::test::makeTempDir("no-params").string();
+    LightServer server(options);
+    sapling::Transaction tx;
+    tx.vout.push_back({5000, {{0x51}}});
+    auto result = send_transaction(server.uri(), false, tx.toBytes());
+    ASSERT_TRUE(is_error(result));
+    EXPECT_EQ(error_text(result), "grpc-status: Internal, grpc-message: \"no verifying key can be read from " +
+                                      options.params_dir + "/sapling-spend.params\"");
+    EXPECT_EQ(server.tip_height(), 120u);
 }
 
 // A spend's anchor is checked before its proof: an anchor the chain has had (the empty tree's
