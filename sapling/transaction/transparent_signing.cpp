@@ -6,22 +6,10 @@
 #include <cstdlib>
 
 #include "sapling/transaction/sighash.h"
+#include "sapling/transparent/secp256k1_context.h"
 
 namespace sapling {
 namespace {
-
-// Made on first use and kept for the process's life; randomised against side channels.
-const secp256k1_context* signingContext() {
-    static secp256k1_context* const ctx = [] {
-        secp256k1_context* c = secp256k1_context_create(SECP256K1_CONTEXT_NONE);
-        std::array<std::uint8_t, 32> seed{};
-        randombytes_buf(seed.data(), seed.size());
-        if (c == nullptr || secp256k1_context_randomize(c, seed.data()) != 1) std::abort();
-        sodium_memzero(seed.data(), seed.size());
-        return c;
-    }();
-    return ctx;
-}
 
 void push(Script& s, std::span<const std::uint8_t> data) {
     // Every push here (a signature of at most 73 bytes, a 33-byte key) fits a one-byte opcode.
@@ -33,7 +21,7 @@ void push(Script& s, std::span<const std::uint8_t> data) {
 
 std::vector<std::uint8_t> ecdsaSignDer(const transparent::SecretKey& key, const Hash256& digest) {
     secp256k1_ecdsa_signature sig;
-    if (secp256k1_ecdsa_sign(signingContext(), &sig, digest.data(), key.bytes().data(), nullptr, nullptr) != 1) {
+    if (secp256k1_ecdsa_sign(transparent::signingContext(), &sig, digest.data(), key.bytes().data(), nullptr, nullptr) != 1) {
         std::abort();  // a SecretKey is always a valid key
     }
     std::vector<std::uint8_t> der(72);

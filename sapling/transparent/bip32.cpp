@@ -10,23 +10,11 @@
 #include <vector>
 
 #include "sapling/transparent/encoding.h"
+#include "sapling/transparent/secp256k1_context.h"
 
 namespace sapling::transparent {
 
 namespace {
-
-// The process-wide signing context, made on first use and kept for the process's life.
-const secp256k1_context* signingContext() {
-    static secp256k1_context* const ctx = [] {
-        secp256k1_context* c = secp256k1_context_create(SECP256K1_CONTEXT_NONE);
-        std::array<std::uint8_t, 32> seed{};
-        randombytes_buf(seed.data(), seed.size());
-        if (secp256k1_context_randomize(c, seed.data()) != 1) std::abort();
-        sodium_memzero(seed.data(), seed.size());
-        return c;
-    }();
-    return ctx;
-}
 
 std::array<std::uint8_t, 64> hmacSha512(std::span<const std::uint8_t> key, std::span<const std::uint8_t> data) {
     std::array<std::uint8_t, 64> out{};
