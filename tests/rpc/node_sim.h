@@ -35,7 +35,7 @@ public:
     nlohmann::json control(const std::string& path, const nlohmann::json& body = nlohmann::json::object());
     nlohmann::json state();
     nlohmann::json calls();
-    void fault(const nlohmann::json& spec) { control("/control/fault", spec); }
+    void fault(const nlohmann::json& faultRequest) { control("/control/fault", faultRequest); }
     void reset() { control("/control/reset"); }
 
     // Sends SIGTERM and waits; returns the exit status (as waitpid gives it), -1 on failure.

@@ -73,39 +73,39 @@ int scaledAlpha(int alpha, int wanted, int reference) {
 
 }  // namespace
 
-void DrawGlassPanel(ImDrawList* dl, const ImVec2& min, const ImVec2& max, const GlassPanelSpec& spec) {
+void DrawGlassPanel(ImDrawList* dl, const ImVec2& min, const ImVec2& max, const GlassPanelSpec& panelLook) {
     if (!dl) return;
     const GlassTokens& t = tokens();
-    if (t.lightSkin) drawSoftShadow(dl, min, max, spec.rounding);
+    if (t.lightSkin) drawSoftShadow(dl, min, max, panelLook.rounding);
 
     const ColorPalette& palette = GetColorPalette();
     if (!IsBackdropActive() || IsLowSpecMode() || ForcePlainGlassPanels) {
-        dl->AddRectFilled(min, max, palette.surfaceAtElevation(1), spec.rounding);
+        dl->AddRectFilled(min, max, palette.surfaceAtElevation(1), panelLook.rounding);
         return;
     }
 
     const float opacity = ImGuiAcrylic::GetUiOpacity();
     const bool opaque = opacity >= 0.99f;
     if (ImGuiAcrylic::IsEnabled() && ImGuiAcrylic::IsAvailable()) {
-        if (!opaque) ImGuiAcrylic::DrawAcrylicRect(dl, min, max, GetThemeColors().panel(), spec.rounding);
+        if (!opaque) ImGuiAcrylic::DrawAcrylicRect(dl, min, max, GetThemeColors().panel(), panelLook.rounding);
     } else if (!opaque) {
-        dl->AddRectFilled(min, max, WithAlpha(t.fill, scaledAlpha(AlphaOf(t.fill), spec.fillAlpha, 18)),
-                          spec.rounding);
+        dl->AddRectFilled(min, max, WithAlpha(t.fill, scaledAlpha(AlphaOf(t.fill), panelLook.fillAlpha, 18)),
+                          panelLook.rounding);
     }
     dl->AddRectFilled(min, max, WithAlpha(palette.surfaceAtElevation(1), static_cast<int>(opacity * 255.0f)),
-                      spec.rounding);
+                      panelLook.rounding);
 
     const float noise = ImGuiAcrylic::GetNoiseOpacity();
     if (noise > 0.0f) {
-        const float inset = 0.3f * spec.rounding;
+        const float inset = 0.3f * panelLook.rounding;
         const int alpha = std::min(255, static_cast<int>(noise * static_cast<float>(AlphaOf(t.noiseTint))));
         DrawNoiseOverlay(dl, ImVec2(min.x + inset, min.y + inset), ImVec2(max.x - inset, max.y - inset),
                          WithAlpha(t.noiseTint, alpha));
     }
 
-    int borderAlpha = scaledAlpha(AlphaOf(t.border), spec.borderAlpha, 30);
+    int borderAlpha = scaledAlpha(AlphaOf(t.border), panelLook.borderAlpha, 30);
     if (!opaque) borderAlpha = static_cast<int>(static_cast<float>(borderAlpha) * opacity);
-    dl->AddRect(min, max, WithAlpha(t.border, borderAlpha), spec.rounding, 0, spec.borderWidth);
+    dl->AddRect(min, max, WithAlpha(t.border, borderAlpha), panelLook.rounding, 0, panelLook.borderWidth);
 
     const ThemeEffects& fx = ThemeEffects::instance();
     const bool decorations = !fx.userDisabled && (fx.rainbowBorder.enabled || fx.shimmer.enabled ||
@@ -113,21 +113,21 @@ void DrawGlassPanel(ImDrawList* dl, const ImVec2& min, const ImVec2& max, const 
     if (fx.enabled && (decorations || fx.edgeTrace.enabled || fx.emberRise.enabled || fx.gradientBorder.enabled)) {
         ImDrawList* fg = ImGui::GetForegroundDrawList();
         if (!fx.userDisabled) {
-            if (fx.rainbowBorder.enabled) effects::drawRainbowBorder(fx, fg, min, max, spec.rounding, spec.borderWidth);
-            if (fx.shimmer.enabled) effects::drawShimmer(fx, fg, min, max, spec.rounding);
-            if (fx.specularGlare.enabled) effects::drawSpecularGlare(fx, fg, min, max, spec.rounding);
+            if (fx.rainbowBorder.enabled) effects::drawRainbowBorder(fx, fg, min, max, panelLook.rounding, panelLook.borderWidth);
+            if (fx.shimmer.enabled) effects::drawShimmer(fx, fg, min, max, panelLook.rounding);
+            if (fx.specularGlare.enabled) effects::drawSpecularGlare(fx, fg, min, max, panelLook.rounding);
         }
-        effects::drawPanelEdgeTrace(fx, fg, min, max, spec.rounding);
+        effects::drawPanelEdgeTrace(fx, fg, min, max, panelLook.rounding);
     }
 }
 
-void BeginGlassCard(GlassCard& card, const GlassPanelSpec& spec, float topPadding, float indent, float bottomPadding) {
+void BeginGlassCard(GlassCard& card, const GlassPanelSpec& panelLook, float topPadding, float indent, float bottomPadding) {
     card.drawList = ImGui::GetWindowDrawList();
     card.start = ImGui::GetCursorScreenPos();
     card.width = ImGui::GetContentRegionAvail().x;
     card.indent = indent;
     card.bottomPadding = bottomPadding;
-    card.spec = spec;
+    card.panelLook = panelLook;
     card.splitter.Split(card.drawList, 2);
     card.splitter.SetCurrentChannel(card.drawList, 1);
     ImGui::Dummy(ImVec2(0, topPadding));
@@ -139,19 +139,19 @@ void EndGlassCard(GlassCard& card) {
     ImGui::Dummy(ImVec2(0, card.bottomPadding));
     const ImVec2 p = ImGui::GetCursorScreenPos();
     card.splitter.SetCurrentChannel(card.drawList, 0);
-    DrawGlassPanel(card.drawList, card.start, ImVec2(card.start.x + card.width, p.y), card.spec);
+    DrawGlassPanel(card.drawList, card.start, ImVec2(card.start.x + card.width, p.y), card.panelLook);
     card.splitter.Merge(card.drawList);
     card.splitter.ClearFreeMemory();
 }
 
-void BeginGlassSection(GlassSection& section, const GlassPanelSpec& spec, float topPadding, float indent,
+void BeginGlassSection(GlassSection& section, const GlassPanelSpec& panelLook, float topPadding, float indent,
                        float bottomPadding) {
     section.drawList = ImGui::GetWindowDrawList();
     section.start = ImGui::GetCursorScreenPos();
     section.width = ImGui::GetContentRegionAvail().x;
     section.indent = indent;
     section.bottomPadding = bottomPadding;
-    section.spec = spec;
+    section.panelLook = panelLook;
     section.drawList->ChannelsSplit(2);
     section.drawList->ChannelsSetCurrent(1);
     ImGui::Dummy(ImVec2(0, topPadding));
@@ -163,7 +163,7 @@ void EndGlassSection(GlassSection& section) {
     ImGui::Unindent(section.indent);
     const ImVec2 p = ImGui::GetCursorScreenPos();
     section.drawList->ChannelsSetCurrent(0);
-    DrawGlassPanel(section.drawList, section.start, ImVec2(section.start.x + section.width, p.y), section.spec);
+    DrawGlassPanel(section.drawList, section.start, ImVec2(section.start.x + section.width, p.y), section.panelLook);
     section.drawList->ChannelsMerge();
     ImGui::SetCursorScreenPos(ImVec2(section.start.x, p.y));
     ImGui::Dummy(ImVec2(section.width, 0));

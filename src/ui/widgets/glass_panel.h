@@ -14,7 +14,7 @@ struct GlassPanelSpec {
 // The frosted panel under cards, the sidebar, dialogs and the toast pill: a drop shadow on the
 // light skins, then acrylic or the glass fill, the surface tint at the UI opacity, grain, the
 // border and the panel theme effects. Drawn into `drawList`.
-void DrawGlassPanel(ImDrawList* drawList, const ImVec2& min, const ImVec2& max, const GlassPanelSpec& spec = {});
+void DrawGlassPanel(ImDrawList* drawList, const ImVec2& min, const ImVec2& max, const GlassPanelSpec& panelLook = {});
 
 // A card whose panel is drawn behind its content once the content's height is known: the
 // content goes to channel 1 of the card's own splitter, the panel to channel 0.
@@ -25,7 +25,7 @@ struct GlassCard {
     float width = 0.0f;
     float indent = 0.0f;
     float bottomPadding = 0.0f;
-    GlassPanelSpec spec;
+    GlassPanelSpec panelLook;
 };
 
 // The same over the draw list's own splitter (no nesting of sections inside sections).
@@ -35,15 +35,15 @@ struct GlassSection {
     float width = 0.0f;
     float indent = 0.0f;
     float bottomPadding = 0.0f;
-    GlassPanelSpec spec;
+    GlassPanelSpec panelLook;
 };
 
 // What a caller does to open a card or a section: record the draw list, the cursor and the
 // available width, split into two channels with channel 1 selected, then add the top padding
 // and the indent.
-void BeginGlassCard(GlassCard& card, const GlassPanelSpec& spec, float topPadding, float indent, float bottomPadding);
+void BeginGlassCard(GlassCard& card, const GlassPanelSpec& panelLook, float topPadding, float indent, float bottomPadding);
 void EndGlassCard(GlassCard& card);
-void BeginGlassSection(GlassSection& section, const GlassPanelSpec& spec, float topPadding, float indent,
+void BeginGlassSection(GlassSection& section, const GlassPanelSpec& panelLook, float topPadding, float indent,
                        float bottomPadding);
 void EndGlassSection(GlassSection& section);
 

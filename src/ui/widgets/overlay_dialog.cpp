@@ -231,12 +231,12 @@ bool BeginOverlayDialog(const OverlayDialogOptions& o) {
     }
 
     if (!bare) {
-        GlassPanelSpec spec;
-        spec.rounding = 16.0f * s;
-        spec.fillAlpha = 60;
-        spec.borderAlpha = 90;
-        spec.borderWidth = 1.0f;
-        DrawGlassPanel(dl, ImVec2(x0, y0), ImVec2(x0 + w, y1), spec);
+        GlassPanelSpec panelLook;
+        panelLook.rounding = 16.0f * s;
+        panelLook.fillAlpha = 60;
+        panelLook.borderAlpha = 90;
+        panelLook.borderWidth = 1.0f;
+        DrawGlassPanel(dl, ImVec2(x0, y0), ImVec2(x0 + w, y1), panelLook);
     }
 
     if (o.open && !popupOpen && !appearing && ImGui::IsMouseClicked(ImGuiMouseButton_Left) &&

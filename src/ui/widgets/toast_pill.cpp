@@ -108,12 +108,12 @@ void Notifications::render() {
     const ToastPillLayout p = LayoutToastPill(*toast, elapsed, vp->WorkPos, vp->WorkSize, iconWidth, textWidth);
 
     ImDrawList* dl = ImGui::GetForegroundDrawList();
-    GlassPanelSpec spec;
-    spec.rounding = p.rounding;
-    spec.fillAlpha = p.glassFillAlpha;
-    spec.borderAlpha = p.glassBorderAlpha;
-    spec.borderWidth = 1.0f;
-    DrawGlassPanel(dl, p.min, p.max, spec);
+    GlassPanelSpec panelLook;
+    panelLook.rounding = p.rounding;
+    panelLook.fillAlpha = p.glassFillAlpha;
+    panelLook.borderAlpha = p.glassBorderAlpha;
+    panelLook.borderWidth = 1.0f;
+    DrawGlassPanel(dl, p.min, p.max, panelLook);
     dl->AddRect(p.min, p.max, p.accent, p.rounding, 0, 1.0f);
     if (p.progressWidth > 0.0f) {
         dl->PushClipRect(ImVec2(p.min.x, p.max.y - p.progressHeight), ImVec2(p.min.x + p.progressWidth, p.max.y), true);

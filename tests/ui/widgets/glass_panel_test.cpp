@@ -15,12 +15,12 @@ namespace zentara::ui {
 namespace {
 
 // The alphas of every vertex the panel adds to a fresh draw list.
-std::set<int> panelAlphas(test::HeadlessImGui& imgui, const GlassPanelSpec& spec = {}) {
+std::set<int> panelAlphas(test::HeadlessImGui& imgui, const GlassPanelSpec& panelLook = {}) {
     std::set<int> alphas;
     imgui.frame([&] {
         ImDrawList* dl = ImGui::GetBackgroundDrawList();
         const int before = dl->VtxBuffer.Size;
-        DrawGlassPanel(dl, ImVec2(100, 100), ImVec2(300, 200), spec);
+        DrawGlassPanel(dl, ImVec2(100, 100), ImVec2(300, 200), panelLook);
         for (int i = before; i < dl->VtxBuffer.Size; ++i) alphas.insert(static_cast<int>(dl->VtxBuffer[i].col >> 24));
     });
     alphas.erase(0);
