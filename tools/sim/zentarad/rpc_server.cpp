@@ -19,16 +19,16 @@ int statusForCode(int errorCode) {
     return 500;
 }
 
-Fault faultFromJson(const json& spec) {
+Fault faultFromJson(const json& controlBody) {
     Fault fault;
-    fault.method = spec.value("method", std::string("*"));
-    fault.remaining = spec.value("times", -1);
-    fault.delayMs = spec.value("delay_ms", 0);
-    fault.status = spec.value("status", 0);
-    if (spec.contains("body")) fault.body = spec["body"].get<std::string>();
-    if (spec.contains("error")) fault.error = spec["error"];
-    if (spec.contains("result")) fault.result = spec["result"];
-    fault.bodyBytes = spec.value("body_bytes", 0LL);
+    fault.method = controlBody.value("method", std::string("*"));
+    fault.remaining = controlBody.value("times", -1);
+    fault.delayMs = controlBody.value("delay_ms", 0);
+    fault.status = controlBody.value("status", 0);
+    if (controlBody.contains("body")) fault.body = controlBody["body"].get<std::string>();
+    if (controlBody.contains("error")) fault.error = controlBody["error"];
+    if (controlBody.contains("result")) fault.result = controlBody["result"];
+    fault.bodyBytes = controlBody.value("body_bytes", 0LL);
     return fault;
 }
 
@@ -48,6 +48,9 @@ std::string base64(const std::string& bytes) {
 }
 
 RpcServer::RpcServer(NodeState& node) : node_(node), server_(std::make_unique<httplib::Server>()) {
+    // Stopping waits for every idle keep-alive connection to time out; the library's 5 s default
+    // would make `stop` take as long as a client's watchdog.
+    server_->set_keep_alive_timeout(1);
     registerChainMethods(methods_);
     registerNetworkMethods(methods_);
     registerWalletMethods(methods_);
@@ -238,30 +241,30 @@ void RpcServer::installControl() {
         warmupRemaining_ = 0;
         return {{"ok", true}};
     }));
-    server_->Post("/control/fault", guarded([this](const json& spec) -> json {
+    server_->Post("/control/fault", guarded([this](const json& controlBody) -> json {
         std::lock_guard lock(controlMutex_);
-        if (spec.is_array()) {
-            for (const auto& one : spec) faults_.push_back(faultFromJson(one));
+        if (controlBody.is_array()) {
+            for (const auto& one : controlBody) faults_.push_back(faultFromJson(one));
         } else {
-            faults_.push_back(faultFromJson(spec));
+            faults_.push_back(faultFromJson(controlBody));
         }
         return {{"faults", faults_.size()}};
     }));
-    server_->Post("/control/warmup", guarded([this](const json& spec) -> json {
+    server_->Post("/control/warmup", guarded([this](const json& controlBody) -> json {
         std::lock_guard lock(controlMutex_);
-        warmupRemaining_ = spec.value("count", 0);
-        warmupMessage_ = spec.value("message", node_.config.warmupMessage);
+        warmupRemaining_ = controlBody.value("count", 0);
+        warmupMessage_ = controlBody.value("message", node_.config.warmupMessage);
         return {{"remaining", warmupRemaining_}};
     }));
-    server_->Post("/control/mine", guarded([this](const json& spec) -> json {
+    server_->Post("/control/mine", guarded([this](const json& controlBody) -> json {
         std::lock_guard lock(node_.mutex);
-        node_.mineBlocks(spec.value("blocks", 1), spec.value("to_wallet", false));
+        node_.mineBlocks(controlBody.value("blocks", 1), controlBody.value("to_wallet", false));
         return {{"tip", node_.tip()}, {"bestblockhash", node_.blocks.back().hash}};
     }));
-    server_->Post("/control/fund", guarded([this](const json& spec) -> json {
+    server_->Post("/control/fund", guarded([this](const json& controlBody) -> json {
         std::lock_guard lock(node_.mutex);
-        const bool shielded = spec.value("shielded", false);
-        std::string address = spec.value("address", std::string());
+        const bool shielded = controlBody.value("shielded", false);
+        std::string address = controlBody.value("address", std::string());
         if (address.empty()) {
             if (shielded) {
                 address = node_.zaddrs.empty() ? node_.newShieldedAddress().address : node_.zaddrs.front().address;
@@ -269,30 +272,30 @@ void RpcServer::installControl() {
                 address = node_.taddrs.empty() ? node_.newTransparentAddress().address : node_.taddrs.front().address;
             }
         }
-        std::string memo = spec.value("memo", std::string());
-        if (spec.contains("memo_text")) {
+        std::string memo = controlBody.value("memo", std::string());
+        if (controlBody.contains("memo_text")) {
             static constexpr char kHex[] = "0123456789abcdef";
             memo.clear();
-            for (unsigned char c : spec["memo_text"].get<std::string>()) {
+            for (unsigned char c : controlBody["memo_text"].get<std::string>()) {
                 memo += kHex[c >> 4];
                 memo += kHex[c & 0xf];
             }
         }
-        const std::string txid = node_.receive(address, toMottis(spec.value("amount", 1.0)), memo,
-                                               spec.value("confirmations", 1));
+        const std::string txid = node_.receive(address, toMottis(controlBody.value("amount", 1.0)), memo,
+                                               controlBody.value("confirmations", 1));
         return {{"txid", txid}, {"address", address}};
     }));
-    server_->Post("/control/log", guarded([this](const json& spec) -> json {
-        if (spec.contains("raw")) node_.log.raw(spec["raw"].get<std::string>());
-        if (spec.contains("line")) node_.log.line(spec["line"].get<std::string>());
+    server_->Post("/control/log", guarded([this](const json& controlBody) -> json {
+        if (controlBody.contains("raw")) node_.log.raw(controlBody["raw"].get<std::string>());
+        if (controlBody.contains("line")) node_.log.line(controlBody["line"].get<std::string>());
         return {{"ok", true}};
     }));
-    server_->Post("/control/set", guarded([this](const json& spec) -> json {
+    server_->Post("/control/set", guarded([this](const json& controlBody) -> json {
         std::lock_guard lock(node_.mutex);
-        node_.config.opStepMs = spec.value("op_step_ms", node_.config.opStepMs);
-        node_.config.blockIntervalMs = spec.value("block_interval_ms", node_.config.blockIntervalMs);
-        node_.config.coinbaseMaturity = spec.value("coinbase_maturity", node_.config.coinbaseMaturity);
-        if (spec.contains("op_errors")) node_.opErrors = spec["op_errors"];
+        node_.config.opStepMs = controlBody.value("op_step_ms", node_.config.opStepMs);
+        node_.config.blockIntervalMs = controlBody.value("block_interval_ms", node_.config.blockIntervalMs);
+        node_.config.coinbaseMaturity = controlBody.value("coinbase_maturity", node_.config.coinbaseMaturity);
+        if (controlBody.contains("op_errors")) node_.opErrors = controlBody["op_errors"];
         return {{"ok", true}};
     }));
     server_->Get("/control/state", [this](const httplib::Request&, httplib::Response& res) {
