@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/test_env.h"
 
 extern char** environ;
@@ -105,8 +107,9 @@ TEST_F(ProgramTest, CloseRequestExitsCleanlyAndSavesTheWindowSize) {
     ASSERT_TRUE(waitForLog("Initialization complete"));
     EXPECT_TRUE(waitForLog("Ignored saved window size 1023x900 (below 1024x720 minimum) \xE2\x80\x94 using default 1200x720"));
 
-    // Idle: the window redraws every 2 s; the close request then exits after at least a second.
-    std::this_thread::sleep_for(4500ms);
+    // Idle: once the start-up toast (6 s from its first frame) has gone, the window redraws every
+    // 2 s; the close request then exits after at least a second.
+    std::this_thread::sleep_for(11s);
     const auto requested = std::chrono::steady_clock::now();
     program.signal(SIGTERM);
     const int status = program.wait(10s);
@@ -120,10 +123,14 @@ TEST_F(ProgramTest, CloseRequestExitsCleanlyAndSavesTheWindowSize) {
     EXPECT_NE(settings.find("\"window_height\": 720"), std::string::npos);
 
     const std::string perf = test::readFile(appDir_ / "perf.log");
-    const auto line = perf.find("  Loop.IdleGap");
-    ASSERT_NE(line, std::string::npos) << perf;
-    const auto maxAt = perf.find("max=", line);
-    const double longest = std::stod(perf.substr(maxAt + 4, perf.find("us", maxAt) - maxAt - 4));
+    // Every report covers its own frames: the longest idle gap of the run is the largest of them.
+    double longest = 0;
+    for (auto line = perf.find("  Loop.IdleGap"); line != std::string::npos;
+         line = perf.find("  Loop.IdleGap", line + 1)) {
+        const auto maxAt = perf.find("max=", line);
+        longest = std::max(longest, std::stod(perf.substr(maxAt + 4, perf.find("us", maxAt) - maxAt - 4)));
+    }
+    ASSERT_GT(longest, 0) << perf;
     EXPECT_GT(longest, 1.9e6);
     EXPECT_LT(longest, 3.0e6);  // well below the 5 s of low-spec mode, with room for a loaded machine
 }
