@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
+#include "sapling/circuit/circuit_check.h"
 #include "sapling/circuit_witnesses.h"
 #include "sapling/support/vectors.h"
 
@@ -12,40 +11,12 @@ namespace {
 
 using r1cs::ConstraintSystem;
 
-// Synthesises with the witness, then puts the expected public inputs in place of the ones the
-// witness produced, as a verifier would.
-bool satisfiesWith(const OutputWitness& w, const std::vector<Fr>& publicInputs) {
-    ConstraintSystem cs(true);
-    synthesizeOutput(cs, w);
-    for (std::size_t i = 0; i < publicInputs.size(); ++i) {
-        cs.setValue(r1cs::Variable{r1cs::Variable::Kind::Input, static_cast<std::uint32_t>(i + 1)}, publicInputs[i]);
-    }
-    return cs.isSatisfied();
-}
-
 TEST(OutputCircuitTest, ShapeAndRealWitness) {
-    ConstraintSystem shape(false);
-    synthesizeOutput(shape, std::nullopt);
-    EXPECT_EQ(shape.numConstraints(), 7827u);
-    EXPECT_EQ(shape.numInputs(), 6u);
-
-    auto sample = testing::sampleOutput();
-    ConstraintSystem cs(true);
-    synthesizeOutput(cs, sample.witness);
-    EXPECT_EQ(cs.numConstraints(), shape.numConstraints());
-    EXPECT_EQ(cs.numAux(), shape.numAux());
-    EXPECT_TRUE(cs.isSatisfied());
-    std::vector<Fr> produced(cs.inputValues().begin() + 1, cs.inputValues().end());
-    EXPECT_EQ(produced, sample.publicInputs);
+    check::expectShapeAndRealWitness(&synthesizeOutput, testing::sampleOutput(), 7827u, 6u);
 }
 
 TEST(OutputCircuitTest, AnyChangedSecretOrInputBreaksAConstraint) {
-    auto sample = testing::sampleOutput();
-    struct Case {
-        const char* name;
-        std::function<void(OutputWitness&)> change;
-    };
-    const Case cases[] = {
+    check::expectEveryChangeBreaksAConstraint<OutputWitness>(&synthesizeOutput, testing::sampleOutput(), {
         {"value", [](OutputWitness& w) { w.valueCommitment.value ^= 1; }},
         {"value top bit", [](OutputWitness& w) { w.valueCommitment.value ^= 1ULL << 63; }},
         {"rcv", [](OutputWitness& w) { w.valueCommitment.randomness += Fs::one(); }},
@@ -53,18 +24,7 @@ TEST(OutputCircuitTest, AnyChangedSecretOrInputBreaksAConstraint) {
         {"esk", [](OutputWitness& w) { w.esk += Fs::one(); }},
         {"pk_d", [](OutputWitness& w) { w.pkd = w.pkd.doubled(); }},
         {"g_d", [](OutputWitness& w) { w.gd = w.gd.doubled(); }},
-    };
-    ASSERT_TRUE(satisfiesWith(sample.witness, sample.publicInputs));
-    for (const auto& c : cases) {
-        OutputWitness w = sample.witness;
-        c.change(w);
-        EXPECT_FALSE(satisfiesWith(w, sample.publicInputs)) << c.name;
-    }
-    for (std::size_t i = 0; i < sample.publicInputs.size(); ++i) {
-        auto inputs = sample.publicInputs;
-        inputs[i] += Fr::one();
-        EXPECT_FALSE(satisfiesWith(sample.witness, inputs)) << "public input " << i;
-    }
+    });
 }
 
 TEST(OutputCircuitTest, CommitmentMatchesPublishedVectors) {

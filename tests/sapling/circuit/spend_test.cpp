@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
+#include "sapling/circuit/circuit_check.h"
 #include "sapling/circuit_witnesses.h"
 #include "sapling/r1cs/multipack.h"
 #include "sapling/support/vectors.h"
@@ -13,38 +12,12 @@ namespace {
 
 using r1cs::ConstraintSystem;
 
-bool satisfiesWith(const SpendWitness& w, const std::vector<Fr>& publicInputs) {
-    ConstraintSystem cs(true);
-    synthesizeSpend(cs, w);
-    for (std::size_t i = 0; i < publicInputs.size(); ++i) {
-        cs.setValue(r1cs::Variable{r1cs::Variable::Kind::Input, static_cast<std::uint32_t>(i + 1)}, publicInputs[i]);
-    }
-    return cs.isSatisfied();
-}
-
 TEST(SpendCircuitTest, ShapeAndRealWitness) {
-    ConstraintSystem shape(false);
-    synthesizeSpend(shape, std::nullopt);
-    EXPECT_EQ(shape.numConstraints(), 98777u);
-    EXPECT_EQ(shape.numInputs(), 8u);
-
-    auto sample = testing::sampleSpend();
-    ConstraintSystem cs(true);
-    synthesizeSpend(cs, sample.witness);
-    EXPECT_EQ(cs.numConstraints(), shape.numConstraints());
-    EXPECT_EQ(cs.numAux(), shape.numAux());
-    EXPECT_TRUE(cs.isSatisfied());
-    std::vector<Fr> produced(cs.inputValues().begin() + 1, cs.inputValues().end());
-    EXPECT_EQ(produced, sample.publicInputs);
+    check::expectShapeAndRealWitness(&synthesizeSpend, testing::sampleSpend(), 98777u, 8u);
 }
 
 TEST(SpendCircuitTest, AnyChangedSecretOrInputBreaksAConstraint) {
-    auto sample = testing::sampleSpend();
-    struct Case {
-        const char* name;
-        std::function<void(SpendWitness&)> change;
-    };
-    const Case cases[] = {
+    check::expectEveryChangeBreaksAConstraint<SpendWitness>(&synthesizeSpend, testing::sampleSpend(), {
         {"value", [](SpendWitness& w) { w.valueCommitment.value ^= 1; }},
         {"rcv", [](SpendWitness& w) { w.valueCommitment.randomness += Fs::one(); }},
         {"rcm", [](SpendWitness& w) { w.rcm += Fs::one(); }},
@@ -55,28 +28,17 @@ TEST(SpendCircuitTest, AnyChangedSecretOrInputBreaksAConstraint) {
         {"path sibling", [](SpendWitness& w) { w.authPath[17].sibling += Fr::one(); }},
         {"position bit", [](SpendWitness& w) { w.authPath[3].currentIsRight = !w.authPath[3].currentIsRight; }},
         {"anchor", [](SpendWitness& w) { w.anchor += Fr::one(); }},
-    };
-    ASSERT_TRUE(satisfiesWith(sample.witness, sample.publicInputs));
-    for (const auto& c : cases) {
-        SpendWitness w = sample.witness;
-        c.change(w);
-        EXPECT_FALSE(satisfiesWith(w, sample.publicInputs)) << c.name;
-    }
-    for (std::size_t i = 0; i < sample.publicInputs.size(); ++i) {
-        auto inputs = sample.publicInputs;
-        inputs[i] += Fr::one();
-        EXPECT_FALSE(satisfiesWith(sample.witness, inputs)) << "public input " << i;
-    }
+    });
 }
 
 TEST(SpendCircuitTest, AZeroValueNoteMayUseAnyAnchor) {
     auto sample = testing::sampleSpend(0);
-    ASSERT_TRUE(satisfiesWith(sample.witness, sample.publicInputs));
+    ASSERT_TRUE(check::satisfiesWith(&synthesizeSpend, sample.witness, sample.publicInputs));
     SpendWitness w = sample.witness;
     w.anchor += Fr::one();
     auto inputs = sample.publicInputs;
     inputs[4] = w.anchor;
-    EXPECT_TRUE(satisfiesWith(w, inputs));
+    EXPECT_TRUE(check::satisfiesWith(&synthesizeSpend, w, inputs));
 }
 
 TEST(SpendCircuitTest, NullifierMatchesPublishedVectors) {
