@@ -15,6 +15,11 @@ crypto_generichash_blake2b_state* stateOf(std::array<std::uint8_t, 384>& raw) {
     return reinterpret_cast<crypto_generichash_blake2b_state*>(raw.data());
 }
 
+blake2s_state* stateOf(std::array<std::uint8_t, 256>& raw) {
+    static_assert(sizeof(blake2s_state) <= 256);
+    return reinterpret_cast<blake2s_state*>(raw.data());
+}
+
 }  // namespace
 
 Blake2b::Blake2b(std::string_view personal16, std::size_t outputLength) : outputLength_(outputLength) {
@@ -59,19 +64,32 @@ Hash512 blake2b512(std::string_view personal16, std::initializer_list<ByteSpan> 
     return out;
 }
 
-Hash256 blake2s256(std::string_view personal8, std::initializer_list<ByteSpan> parts) {
+Blake2s::Blake2s(std::string_view personal8) {
     blake2s_param param{};
     param.digest_length = 32;
     param.fanout = 1;
     param.depth = 1;
     std::memcpy(param.personal, personal8.data(), std::min<std::size_t>(personal8.size(), sizeof(param.personal)));
-    blake2s_state state;
-    blake2s_init_param(&state, &param);
-    for (ByteSpan p : parts) blake2s_update(&state, p.data(), p.size());
+    blake2s_init_param(stateOf(state_), &param);
+}
+
+Blake2s::~Blake2s() { sodium_memzero(state_.data(), state_.size()); }
+
+Blake2s& Blake2s::update(ByteSpan data) {
+    blake2s_update(stateOf(state_), data.data(), data.size());
+    return *this;
+}
+
+Hash256 Blake2s::finish() {
     Hash256 out{};
-    blake2s_final(&state, out.data(), out.size());
-    sodium_memzero(&state, sizeof(state));
+    blake2s_final(stateOf(state_), out.data(), out.size());
     return out;
+}
+
+Hash256 blake2s256(std::string_view personal8, std::initializer_list<ByteSpan> parts) {
+    Blake2s h(personal8);
+    for (ByteSpan p : parts) h.update(p);
+    return h.finish();
 }
 
 }  // namespace sapling

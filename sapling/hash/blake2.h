@@ -37,6 +37,21 @@ private:
 Hash256 blake2b256(std::string_view personal16, std::initializer_list<ByteSpan> parts);
 Hash512 blake2b512(std::string_view personal16, std::initializer_list<ByteSpan> parts);
 
+// A BLAKE2s-256 state with an 8-byte personalisation (all zero: plain BLAKE2s-256), fed in parts.
+class Blake2s {
+public:
+    explicit Blake2s(std::string_view personal8);
+    ~Blake2s();
+    Blake2s(const Blake2s&) = delete;
+    Blake2s& operator=(const Blake2s&) = delete;
+
+    Blake2s& update(ByteSpan data);
+    Hash256 finish();
+
+private:
+    alignas(64) std::array<std::uint8_t, 256> state_{};
+};
+
 // BLAKE2s-256 with an 8-byte personalisation, of the concatenated parts.
 Hash256 blake2s256(std::string_view personal8, std::initializer_list<ByteSpan> parts);
 

@@ -29,23 +29,30 @@ void mix(MultiEq& eq, std::vector<UInt32>& v, int a, int b, int c, int d, const 
     v[b] = v[b].exclusiveOr(cs, v[c]).rotateRight(7);
 }
 
-void compress(MultiEq& eq, std::vector<UInt32>& h, const std::vector<UInt32>& m, std::uint64_t t,
+// One compression (§cctblake2s). The batched equalities of the additions belong to this
+// compression alone: they are written when its ten rounds end, before the chaining value's
+// final XORs, as in the published circuit. The order of constraints fixes the proving keys, so
+// flushing anywhere else would give a circuit the published parameters refuse.
+void compress(ConstraintSystem& cs, std::vector<UInt32>& h, const std::vector<UInt32>& m, std::uint64_t t,
               bool last) {
-    ConstraintSystem& cs = eq.cs();
     std::vector<UInt32> v(h);
     for (std::uint32_t iv : kIv) v.push_back(UInt32::constant(iv));
     v[12] = v[12].exclusiveOr(cs, UInt32::constant(static_cast<std::uint32_t>(t)));
     v[13] = v[13].exclusiveOr(cs, UInt32::constant(static_cast<std::uint32_t>(t >> 32)));
     if (last) v[14] = v[14].exclusiveOr(cs, UInt32::constant(0xffffffff));
-    for (const auto& s : kSigma) {
-        mix(eq, v, 0, 4, 8, 12, m[s[0]], m[s[1]]);
-        mix(eq, v, 1, 5, 9, 13, m[s[2]], m[s[3]]);
-        mix(eq, v, 2, 6, 10, 14, m[s[4]], m[s[5]]);
-        mix(eq, v, 3, 7, 11, 15, m[s[6]], m[s[7]]);
-        mix(eq, v, 0, 5, 10, 15, m[s[8]], m[s[9]]);
-        mix(eq, v, 1, 6, 11, 12, m[s[10]], m[s[11]]);
-        mix(eq, v, 2, 7, 8, 13, m[s[12]], m[s[13]]);
-        mix(eq, v, 3, 4, 9, 14, m[s[14]], m[s[15]]);
+    {
+        MultiEq eq(cs);
+        for (const auto& s : kSigma) {
+            mix(eq, v, 0, 4, 8, 12, m[s[0]], m[s[1]]);
+            mix(eq, v, 1, 5, 9, 13, m[s[2]], m[s[3]]);
+            mix(eq, v, 2, 6, 10, 14, m[s[4]], m[s[5]]);
+            mix(eq, v, 3, 7, 11, 15, m[s[6]], m[s[7]]);
+            mix(eq, v, 0, 5, 10, 15, m[s[8]], m[s[9]]);
+            mix(eq, v, 1, 6, 11, 12, m[s[10]], m[s[11]]);
+            mix(eq, v, 2, 7, 8, 13, m[s[12]], m[s[13]]);
+            mix(eq, v, 3, 4, 9, 14, m[s[14]], m[s[15]]);
+        }
+        eq.flush();
     }
     for (int i = 0; i < 8; ++i) {
         h[i] = h[i].exclusiveOr(cs, v[i]);
@@ -83,10 +90,8 @@ std::vector<Boolean> blake2s(ConstraintSystem& cs, const std::vector<Boolean>& i
         blocks.push_back(std::move(block));
     }
     if (blocks.empty()) blocks.emplace_back(16, UInt32::constant(0));
-    MultiEq eq(cs);
-    for (std::size_t i = 0; i + 1 < blocks.size(); ++i) compress(eq, h, blocks[i], (i + 1) * 64, false);
-    compress(eq, h, blocks.back(), input.size() / 8, true);
-    eq.flush();
+    for (std::size_t i = 0; i + 1 < blocks.size(); ++i) compress(cs, h, blocks[i], (i + 1) * 64, false);
+    compress(cs, h, blocks.back(), input.size() / 8, true);
 
     std::vector<Boolean> out;
     for (const auto& word : h) out.insert(out.end(), word.bitsLe().begin(), word.bitsLe().end());

@@ -4,7 +4,10 @@
 // local setup runs as a ceremony of the same length, so the files keep the published layout (and,
 // the circuits having the published shape, the published sizes).
 //
-//   sapling_params <output folder>
+//   sapling_params <output folder> [output|spend]
+//
+// Naming one circuit writes only its file: a new setup of one circuit leaves the other file (and
+// every digest of it) as it is.
 
 #include <cstdio>
 #include <filesystem>
@@ -66,16 +69,22 @@ bool generate(const char* label, Synthesize synthesize, const std::filesystem::p
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+    const std::string only = argc == 3 ? argv[2] : "";
+    if (argc < 2 || argc > 3 || (argc == 3 && only != "output" && only != "spend")) {
+        std::fprintf(stderr, "usage: %s <output folder> [output|spend]\n", argv[0]);
         return 2;
     }
     std::filesystem::path folder(argv[1]);
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    bool ok = generate("output", [](ConstraintSystem& cs) { sapling::circuit::synthesizeOutput(cs, std::nullopt); },
-                       folder / "sapling-output.params") &&
-              generate("spend", [](ConstraintSystem& cs) { sapling::circuit::synthesizeSpend(cs, std::nullopt); },
-                       folder / "sapling-spend.params");
+    bool ok = true;
+    if (only != "spend") {
+        ok = generate("output", [](ConstraintSystem& cs) { sapling::circuit::synthesizeOutput(cs, std::nullopt); },
+                      folder / "sapling-output.params");
+    }
+    if (ok && only != "output") {
+        ok = generate("spend", [](ConstraintSystem& cs) { sapling::circuit::synthesizeSpend(cs, std::nullopt); },
+                      folder / "sapling-spend.params");
+    }
     return ok ? 0 : 1;
 }

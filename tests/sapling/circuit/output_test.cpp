@@ -4,6 +4,8 @@
 
 #include "sapling/circuit/circuit_check.h"
 #include "sapling/circuit_witnesses.h"
+#include "sapling/r1cs/structural_hash.h"
+#include "sapling/test_hex.h"
 #include "sapling/support/vectors.h"
 
 namespace sapling::circuit {
@@ -13,6 +15,15 @@ using r1cs::ConstraintSystem;
 
 TEST(OutputCircuitTest, ShapeAndRealWitness) {
     check::expectShapeAndRealWitness(&synthesizeOutput, testing::sampleOutput(), 7827u, 6u);
+}
+
+TEST(OutputCircuitTest, StructureIsThePublishedCircuit) {
+    // Same counts are not enough: the order of the constraints fixes the Groth16 keys. The digest
+    // is the one the published reference pins in its own circuit test.
+    ConstraintSystem shape(false);
+    synthesizeOutput(shape, std::nullopt);
+    EXPECT_EQ(shape.numAux(), 7821u);
+    EXPECT_EQ(testing::toHex(r1cs::structuralHash(shape)), "c26d5cdfe6ccd65c03390902c02e11393ea6bb96aae32a7f2ecb12eb9103faee");
 }
 
 TEST(OutputCircuitTest, AnyChangedSecretOrInputBreaksAConstraint) {

@@ -4,6 +4,8 @@
 
 #include "sapling/circuit/circuit_check.h"
 #include "sapling/circuit_witnesses.h"
+#include "sapling/r1cs/structural_hash.h"
+#include "sapling/test_hex.h"
 #include "sapling/r1cs/multipack.h"
 #include "sapling/support/vectors.h"
 
@@ -14,6 +16,15 @@ using r1cs::ConstraintSystem;
 
 TEST(SpendCircuitTest, ShapeAndRealWitness) {
     check::expectShapeAndRealWitness(&synthesizeSpend, testing::sampleSpend(), 98777u, 8u);
+}
+
+TEST(SpendCircuitTest, StructureIsThePublishedCircuit) {
+    // Same counts are not enough: the order of the constraints fixes the Groth16 keys. The digest
+    // is the one the published reference pins in its own circuit test.
+    ConstraintSystem shape(false);
+    synthesizeSpend(shape, std::nullopt);
+    EXPECT_EQ(shape.numAux(), 98638u);
+    EXPECT_EQ(testing::toHex(r1cs::structuralHash(shape)), "d37c738e83df5d9b0bb6495ac96abf21bcb2697477e2c15c2c7916ff7a3b6a89");
 }
 
 TEST(SpendCircuitTest, AnyChangedSecretOrInputBreaksAConstraint) {
