@@ -9,7 +9,8 @@ namespace zentara::rpc {
 // (file name, expected SHA-256 as 64 lower-case hexadecimal digits)
 using SaplingParamList = std::vector<std::pair<std::string, std::string>>;
 
-// The two parameter files this build carries, with their digests taken when it was built.
+// The two parameter files of the set in use: the published ones when a Zcash parameter folder
+// holds them whole, else the ones this build carries (digests taken when it was built).
 const SaplingParamList& saplingParamTable();
 
 // True when every listed file in `folder` is present and matches its digest. A passing check
@@ -17,7 +18,7 @@ const SaplingParamList& saplingParamTable();
 // hashing while they still match.
 bool verifySaplingParams(const std::string& folder, const SaplingParamList& params);
 
-// verifySaplingParams of the carried files where the program writes them out for the node:
+// verifySaplingParams of the set in use where the program writes it out for the node:
 // the "zentara" folder inside the application folder.
 bool verifyDaemonSaplingParams();
 

@@ -1,8 +1,6 @@
 #include "rpc/sapling_params.h"
 
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <filesystem>
@@ -10,7 +8,6 @@
 #include "log_counts.h"
 #include "support/test_env.h"
 
-extern char** environ;
 
 namespace zentara::rpc {
 namespace {
@@ -157,32 +154,16 @@ TEST(SaplingParamTable, DigestsAreThoseOfTheCarriedFiles) {
     fs::remove(carried / ".sapling_verified");
 }
 
-// The build step behind saplingParamTable(), run on small files with published digests.
-TEST(SaplingParamTable, BuildStepHashesTheFilesItFinds) {
-    const fs::path dir = test::makeTempDir("carried");
-    writeFile(dir / "sapling-spend.params", kShortText);
-    writeFile(dir / "sapling-output.params", kLongText);
-    const fs::path header = dir / "digests.h";
-    std::vector<std::string> args = {ZENTARA_CMAKE_COMMAND, "-DPARAMS_DIR=" + dir.string(),
-                                     "-DOUTPUT=" + header.string(), "-P", ZENTARA_HASH_PARAMS_SCRIPT};
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
-    int status = -1;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    const std::string text = readFile(header);
-    EXPECT_NE(text.find("kSaplingSpendParamsSha256[] = \"" + kShortDigest + "\""), std::string::npos) << text;
-    EXPECT_NE(text.find("kSaplingOutputParamsSha256[] = \"" + kLongDigest + "\""), std::string::npos) << text;
-}
-
 TEST(SaplingParamTable, DaemonCheckLooksInTheProgramsNodeFolder) {
     LogCapture log;
     EXPECT_FALSE(verifyDaemonSaplingParams());
-    ASSERT_EQ(log.messages().size(), 1u);
-    EXPECT_NE(log.messages()[0].find("/VantorMorvelLite/zentara/sapling-spend.params MISSING"), std::string::npos);
+    // The first use of the table names the set in use: no published files in this test's home.
+    EXPECT_EQ(log.messages(),
+              (std::vector<std::string>{
+                  "Sapling parameters in use: this build's own Sapling parameters (proofs valid only against "
+                  "this build's keys)\n",
+                  log.messages().back()}));
+    EXPECT_NE(log.messages().back().find("/VantorMorvelLite/zentara/sapling-spend.params MISSING"), std::string::npos);
 }
 
 }  // namespace

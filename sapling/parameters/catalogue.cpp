@@ -1,0 +1,167 @@
+#include "sapling/parameters/catalogue.h"
+
+#include <sodium.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <system_error>
+
+#include "sapling/parameters/carried_digests.h"
+#include "sapling/parameters/mapped_file.h"
+
+namespace sapling::parameters {
+namespace {
+
+// The published Sapling parameter files (Zcash's sapling-spend.params and sapling-output.params).
+constexpr ParameterSet kPublished{
+    {"sapling-spend.params", 47958396, "8e48ffd23abb3a5fd9c5589204f32d9c31285a04b78096ba40a79b75677efc13"},
+    {"sapling-output.params", 3592860, "2f0ebbcbb9bb0bcffe95a397e7eba89c29eb4dde6191c339db88570e3f3fb0e4"},
+};
+
+constexpr ParameterSet kCarried{
+    {"sapling-spend.params", carried_files::kSpendSize, carried_files::kSpendSha256},
+    {"sapling-output.params", carried_files::kOutputSize, carried_files::kOutputSha256},
+};
+
+const ParameterSet* pinnedPublished = nullptr;
+
+std::string sha256Hex(const std::uint8_t* data, std::size_t length) {
+    if (sodium_init() < 0) return "";
+    std::uint8_t digest[crypto_hash_sha256_BYTES];
+    crypto_hash_sha256(digest, data, length);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(2 * sizeof digest);
+    for (std::uint8_t byte : digest) {
+        out += kHex[byte >> 4];
+        out += kHex[byte & 0xf];
+    }
+    return out;
+}
+
+// "<size>:<write time in whole seconds>"; empty when the size cannot be read.
+std::string stampOf(const std::filesystem::path& path) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec) return "";
+    long long seconds = 0;
+    const auto written = std::filesystem::last_write_time(path, ec);
+    if (!ec) {
+        const auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(written.time_since_epoch()).count();
+        seconds = static_cast<long long>(nanos / 1000000000);
+    }
+    return std::to_string(size) + ":" + std::to_string(seconds);
+}
+
+bool fileMatches(const std::filesystem::path& path, const ExpectedFile& expected) {
+    auto mapped = MappedFile::open(path);
+    if (!mapped || mapped->bytes().empty()) return false;
+    if (expected.size != 0 && mapped->bytes().size() != expected.size) return false;
+    const std::string digest = sha256Hex(mapped->bytes().data(), mapped->bytes().size());
+    return !digest.empty() && digest == expected.sha256;
+}
+
+}  // namespace
+
+const ParameterSet& published() { return pinnedPublished ? *pinnedPublished : kPublished; }
+const ParameterSet& carried() { return kCarried; }
+
+ScopedPublishedSet::ScopedPublishedSet(const ParameterSet& set) : previous_(pinnedPublished) { pinnedPublished = &set; }
+ScopedPublishedSet::~ScopedPublishedSet() { pinnedPublished = previous_; }
+
+std::vector<ExpectedFile> expectedFiles(const ParameterSet& set) {
+    std::vector<ExpectedFile> out;
+    for (const ParameterFile& f : set.files()) out.push_back({std::string(f.name), std::string(f.sha256), f.size});
+    return out;
+}
+
+FolderCheck checkFolder(const std::filesystem::path& folder, const std::vector<ExpectedFile>& files) {
+    FolderCheck result;
+    if (folder.empty()) {
+        result.outcome = FolderCheck::Outcome::EmptyFolder;
+        return result;
+    }
+    if (files.empty()) return result;
+
+    std::vector<std::filesystem::path> paths;
+    for (const ExpectedFile& f : files) {
+        std::error_code ec;
+        paths.push_back(folder / f.name);
+        if (!std::filesystem::exists(paths.back(), ec)) {
+            result.outcome = FolderCheck::Outcome::Missing;
+            result.path = paths.back();
+            return result;
+        }
+    }
+
+    std::vector<std::string> stamps;
+    bool allStamped = true;
+    for (const auto& path : paths) {
+        stamps.push_back(stampOf(path));
+        if (stamps.back().empty()) allStamped = false;
+    }
+    const std::filesystem::path markerPath = folder / kMarkerName;
+    if (allStamped) {
+        std::ifstream marker(markerPath);
+        if (marker) {
+            std::vector<std::string> lines;
+            std::string line;
+            while (std::getline(marker, line)) lines.push_back(line);
+            if (lines == stamps) {
+                result.outcome = FolderCheck::Outcome::Verified;
+                return result;
+            }
+        }
+    }
+
+    result.hashed = true;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (!fileMatches(paths[i], files[i])) {
+            result.outcome = FolderCheck::Outcome::Failed;
+            result.path = paths[i];
+            return result;
+        }
+    }
+    std::ofstream marker(markerPath, std::ios::trunc);
+    if (marker) {
+        for (const auto& stamp : stamps) marker << stamp << "\n";
+    }
+    result.outcome = FolderCheck::Outcome::Verified;
+    return result;
+}
+
+std::vector<std::filesystem::path> publishedFolders() {
+    std::vector<std::filesystem::path> out;
+    const char* home = std::getenv("HOME");
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg) {
+        out.push_back(std::filesystem::path(xdg) / "ZcashParams");
+    } else if (home && *home) {
+        out.push_back(std::filesystem::path(home) / ".local/share/ZcashParams");
+    }
+    if (home && *home) out.push_back(std::filesystem::path(home) / ".zcash-params");
+    return out;
+}
+
+Selection select(const std::vector<std::filesystem::path>& folders) {
+    const std::vector<ExpectedFile> files = expectedFiles(published());
+    for (const auto& folder : folders) {
+        // A folder without both files of the published sizes is passed over without hashing.
+        bool sized = true;
+        for (const ExpectedFile& f : files) {
+            std::error_code ec;
+            if (std::filesystem::file_size(folder / f.name, ec) != f.size || ec) sized = false;
+        }
+        if (sized && checkFolder(folder, files).ok()) return {true, folder};
+    }
+    return {};
+}
+
+std::string_view describe(const Selection& selection) {
+    return selection.isPublished
+               ? "published Sapling parameters"
+               : "this build's own Sapling parameters (proofs valid only against this build's keys)";
+}
+
+}  // namespace sapling::parameters
