@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <tuple>
 
+#include <sodium.h>
+
 #include "chat/utf8_repair.h"
 
 namespace zentara::chat {
@@ -11,14 +13,29 @@ std::string dedupKey(const std::string& txid, std::uint64_t position) {
     return txid + ":" + std::to_string(position);
 }
 
+void wipeMessageBody(ChatMessage& message) {
+    sodium_memzero(message.body.data(), message.body.size());
+    message.body.clear();
+}
+
+void wipeMessageBodies(std::vector<ChatMessage>& messages) {
+    for (auto& message : messages) {
+        wipeMessageBody(message);
+    }
+}
+
 void repairMessageText(ChatMessage& message) {
     for (std::string* field : {&message.txid, &message.conversationId, &message.peerAddress,
                                &message.peerPublicKeyHex, &message.body}) {
         if (!isValidUtf8(*field)) {
-            *field = replaceInvalidUtf8(*field);
+            std::string repaired = replaceInvalidUtf8(*field);
+            sodium_memzero(field->data(), field->size());
+            *field = std::move(repaired);
         }
     }
 }
+
+ChatMessageList::~ChatMessageList() { wipeMessageBodies(messages_); }
 
 bool ChatMessageList::insert(const ChatMessage& message) {
     if (!keys_.insert(dedupKey(message)).second) {
@@ -60,6 +77,7 @@ int ChatMessageList::unreadCount(const ConversationFilter& excluded, const LastR
 }
 
 void ChatMessageList::clear() {
+    wipeMessageBodies(messages_);
     messages_.clear();
     keys_.clear();
     peer_keys_.clear();

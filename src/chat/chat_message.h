@@ -40,19 +40,30 @@ struct ChatMessage {
 std::string dedupKey(const std::string& txid, std::uint64_t position);
 inline std::string dedupKey(const ChatMessage& message) { return dedupKey(message.txid, message.position); }
 
+// Zeroes the message text (sodium_memzero): bodies are decrypted texts.
+void wipeMessageBody(ChatMessage& message);
+void wipeMessageBodies(std::vector<ChatMessage>& messages);
+
 // Replaces ill-formed UTF-8 in every text field with U+FFFD: payloads and decrypted bodies
 // may hold any bytes, and the stored form is JSON, which only carries UTF-8.
 void repairMessageText(ChatMessage& message);
 
 // The messages of the open wallet, each once, in the order they were taken in. `revision`
-// grows with every change a reader would see. UI thread only.
+// grows with every change a reader would see. Bodies are wiped when the list lets them go
+// (clear, destruction); removeConversation hands them to the caller. UI thread only.
 class ChatMessageList {
 public:
     using ConversationFilter = std::function<bool(const std::string& conversationId)>;
     using LastReadTime = std::function<std::int64_t(const std::string& conversationId)>;
 
+    ChatMessageList() = default;
+    ~ChatMessageList();
+    ChatMessageList(const ChatMessageList&) = delete;
+    ChatMessageList& operator=(const ChatMessageList&) = delete;
+
     // False, changing nothing, when a message with the same dedup key is held.
     bool insert(const ChatMessage& message);
+    bool contains(const std::string& dedupKey) const { return keys_.count(dedupKey) > 0; }
     // The first message with that txid takes the state; null when there is none.
     ChatMessage* setDeliveryState(const std::string& txid, ChatDeliveryState state);
     // Incoming messages newer than their conversation's last-read time, outside the

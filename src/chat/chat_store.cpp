@@ -75,24 +75,22 @@ ChatComposeStatus ChatStore::composeContactRequest(const std::string& ownReplyAd
 
 bool ChatStore::addMessage(ChatMessage message) {
     repairMessageText(message);
-    if (!messages_.insert(message)) {
-        return false;
-    }
-    if (database_) {
+    const bool added = messages_.insert(message);
+    if (added && database_) {
         database_->insertMessage(message);
     }
-    return true;
+    wipeMessageBody(message);
+    return added;
 }
 
 bool ChatStore::upsertMessage(ChatMessage message) {
     repairMessageText(message);
-    if (!messages_.insert(message)) {
-        return false;
-    }
-    if (database_) {
+    const bool added = messages_.insert(message);
+    if (added && database_) {
         database_->upsertMessage(message);
     }
-    return true;
+    wipeMessageBody(message);
+    return added;
 }
 
 void ChatStore::setDeliveryState(const std::string& txid, ChatDeliveryState state) {
@@ -106,18 +104,21 @@ void ChatStore::loadFromDatabase() {
     if (!database_) {
         return;
     }
-    for (const auto& message : database_->loadMessages()) {
+    auto stored = database_->loadMessages();
+    for (const auto& message : stored) {
         if (!blocked_ || !blocked_(message.conversationId)) {
             messages_.insert(message);
         }
     }
+    wipeMessageBodies(stored);
 }
 
 bool ChatStore::deleteConversation(const std::string& conversationId, bool skipTombstones) {
     if (database_ && !database_->deleteMessages(messages_.conversationMessages(conversationId), !skipTombstones)) {
         return false;
     }
-    messages_.removeConversation(conversationId);
+    auto removed = messages_.removeConversation(conversationId);
+    wipeMessageBodies(removed);
     return true;
 }
 
@@ -143,6 +144,11 @@ int ChatStore::ingestParsedMemos(const std::vector<ParsedChatMemo>& memos,
         message.delivery = ChatDeliveryState::Sent;
         const auto txTime = txTimes.find(memo.txid);
         message.timestamp = chooseMessageTime(memo.timestamp, txTime != txTimes.end() ? txTime->second : fallbackTime);
+        // Every snapshot hands the whole history over again; a held message needs no
+        // second decryption.
+        if (messages_.contains(dedupKey(message))) {
+            continue;
+        }
 
         if (blocked_ && blocked_(message.conversationId)) {
             continue;
@@ -170,11 +176,13 @@ int ChatStore::ingestParsedMemos(const std::vector<ParsedChatMemo>& memos,
             }
         }
         repairMessageText(message);
-        if (!messages_.insert(message)) {
-            continue;
-        }
-        if (database_) {
+        const bool inserted = messages_.insert(message);
+        if (inserted && database_) {
             database_->insertMessage(message);
+        }
+        wipeMessageBody(message);
+        if (!inserted) {
+            continue;
         }
         ++added;
         if (newConversationIds) {
