@@ -215,6 +215,24 @@ TEST_F(ChatDatabaseTest, UnusableLocationsFailWithALogLine) {
     EXPECT_EQ(test::readFile(notADatabase), std::string(4096, 'x')) << "a damaged file is left as it was";
 }
 
+TEST_F(ChatDatabaseTest, RowsTooShortToOpenAreSkipped) {
+    ChatDatabase db(path_);
+    ASSERT_TRUE(db.open("wallet"));
+    ASSERT_TRUE(db.insertMessage(message("tx1", 0)));
+    const std::string tag = rawRows(path_)[0].tag;
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &raw), SQLITE_OK);
+    const std::string sql = "INSERT INTO chat_messages VALUES ('" + tag + "', 'short-payload', zeroblob(24), zeroblob(15));"
+                            "INSERT INTO chat_messages VALUES ('" + tag + "', 'empty-nonce', zeroblob(0), zeroblob(40));"
+                            "INSERT INTO chat_messages VALUES ('" + tag + "', 'zero-payload', zeroblob(24), zeroblob(40));";
+    ASSERT_EQ(sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(raw);
+    const auto loaded = db.loadMessages();
+    ASSERT_EQ(loaded.size(), 1u);
+    EXPECT_EQ(loaded[0].txid, "tx1");
+    EXPECT_EQ(rawRows(path_).size(), 4u) << "rows that don't open stay in the file";
+}
+
 // Made by make_chat_fixtures.py without our code: the file format, labels and JSON form
 // are what that script writes.
 TEST_F(ChatDatabaseTest, OpensTheCommittedFixtureWithItsSecret) {
