@@ -149,7 +149,6 @@ int ChatStore::ingestParsedMemos(const std::vector<ParsedChatMemo>& memos,
         if (messages_.contains(dedupKey(message))) {
             continue;
         }
-
         if (blocked_ && blocked_(message.conversationId)) {
             continue;
         }
