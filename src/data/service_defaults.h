@@ -18,6 +18,14 @@ inline constexpr std::string_view kPoolUrl = "pool.zentara.org:3433";
 // Must equal the name of the first exchange of the built-in exchange registry.
 inline constexpr std::string_view kExchangeName = "NonKYC.io";
 
+// The coin price service (its v3 REST interface) and the two exchanges' market-data
+// interfaces: scheme and host, without a trailing slash.
+inline constexpr std::string_view kPriceApiUrl = "https://api.coingecko.com";
+inline constexpr std::string_view kNonkycApiUrl = "https://api.nonkyc.io";
+inline constexpr std::string_view kOurbitApiUrl = "https://api.ourbit.com";
+inline constexpr std::string_view kNonkycSiteUrl = "https://nonkyc.io";
+inline constexpr std::string_view kOurbitSiteUrl = "https://www.ourbit.com";
+
 struct LiteServerDefault {
     std::string_view url;
     std::string_view label;

@@ -1,0 +1,71 @@
+// websvc, the web-services simulator: the price service, the exchanges and the other web
+// services the program reads, on 127.0.0.1, for the program's integration tests.
+//
+//   websvc --http-port=N [--https-port=N --cert=PEM --key=PEM]
+//
+// SIGTERM, SIGINT and POST /control/stop end it with exit code 0.
+#include <pthread.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "web_server.h"
+
+namespace {
+
+bool option(const std::string& arg, const char* name, std::string& value) {
+    const std::string prefix = std::string("--") + name + "=";
+    if (arg.rfind(prefix, 0) != 0) return false;
+    value = arg.substr(prefix.size());
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string httpPort;
+    std::string httpsPort;
+    std::string cert;
+    std::string key;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (!option(arg, "http-port", httpPort) && !option(arg, "https-port", httpsPort) &&
+            !option(arg, "cert", cert) && !option(arg, "key", key)) {
+            std::fprintf(stderr, "websvc: unknown argument %s\n", arg.c_str());
+            return 1;
+        }
+    }
+    if (httpPort.empty()) {
+        std::fprintf(stderr, "usage: websvc --http-port=N [--https-port=N --cert=PEM --key=PEM]\n");
+        return 1;
+    }
+
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    websvc::WebServer server;
+    websvc::addMarketRoutes(server);
+
+    std::thread([&server, signals] {
+        int signal = 0;
+        sigwait(&signals, &signal);
+        server.stop();
+    }).detach();
+
+    try {
+        const bool ok = server.run(std::stoi(httpPort), httpsPort.empty() ? 0 : std::stoi(httpsPort), cert, key);
+        if (!ok) {
+            std::fprintf(stderr, "websvc: cannot listen on 127.0.0.1\n");
+            return 2;
+        }
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "websvc: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}

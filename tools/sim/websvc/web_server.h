@@ -1,0 +1,92 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace httplib {
+class Server;
+struct Request;
+}  // namespace httplib
+
+namespace websvc {
+
+using json = nlohmann::ordered_json;
+
+// What a route answers: a status, a body and its type.
+struct Reply {
+    int status = 200;
+    std::string body;
+    std::string contentType = "application/json";
+};
+
+// A GET route of one service. It sees the path and the query parameters, never the control
+// state; it runs without any lock held.
+using Route = std::function<Reply(const httplib::Request&)>;
+
+// A scripted answer for requests of one path ("*" for any), consumed `remaining` times
+// (-1: until reset). Checked before the route runs.
+struct Fault {
+    std::string path = "*";
+    int remaining = -1;
+    int delayMs = 0;
+    int status = 0;                   // 0 keeps the route's status
+    std::optional<std::string> body;  // the reply body exactly as given
+    bool drop = false;                // the connection ends before a body arrives
+};
+
+// One simulator for every web service the program reads (prices, exchanges, and what later
+// services add), over HTTP and, with a certificate, HTTPS on 127.0.0.1. Every request is logged
+// with its headers; tests script faults and replies through the control channel.
+//
+// Control channel (JSON bodies, no authentication, on both listeners):
+//   GET  /control/requests  every logged request: seq, method, path, query, target, headers, tls
+//   GET  /control/state     numbers of logged requests and active faults
+//   POST /control/reset     forgets requests, faults and replaced replies
+//   POST /control/fault     {path ("*" = any), times (-1 = until reset), delay_ms, status,
+//                           body (raw reply), drop (close the connection)}, or an array of them
+//   POST /control/reply     {path, status, body, content_type}: answer the path so until reset
+//   POST /control/stop      ends the process
+class WebServer {
+public:
+    WebServer();
+    ~WebServer();
+
+    void addRoute(const std::string& path, Route route);
+
+    // Blocks until stop(); the HTTPS listener runs only when a certificate and key are given.
+    bool run(int httpPort, int httpsPort, const std::string& certPath, const std::string& keyPath);
+    void stop();
+
+private:
+    void install(httplib::Server& server, bool tls);
+    std::optional<Fault> takeFault(const std::string& path);
+    void sleepInterruptibly(int ms);
+
+    std::map<std::string, Route> routes_;
+    std::unique_ptr<httplib::Server> http_;
+    std::unique_ptr<httplib::Server> https_;
+
+    std::mutex mutex_;  // guards requests_, faults_, replies_, sequence_
+    json requests_ = json::array();
+    std::vector<Fault> faults_;
+    std::map<std::string, Reply> replies_;
+    long long sequence_ = 0;
+
+    std::atomic<bool> stopping_{false};
+    std::mutex sleepMutex_;
+    std::condition_variable sleepCv_;
+};
+
+// The price service (its v3 REST interface) and the two exchanges' candle interfaces.
+void addMarketRoutes(WebServer& server);
+
+}  // namespace websvc
