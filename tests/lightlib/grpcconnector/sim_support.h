@@ -14,6 +14,7 @@
 
 #include "lightlib/grpcconnector/fetch.h"
 #include "lightlib/grpcconnector/log.h"
+#include "support/test_authority.h"
 
 namespace grpcconnector::test {
 
@@ -59,14 +60,8 @@ private:
     std::vector<std::thread> threads_;
 };
 
-struct TestAuthority {
-    std::string ca_pem;         // the authority's certificate
-    std::string server_cert_pem;  // leaf for "localhost" signed by it
-    std::string server_key_pem;
-};
-
-// A fresh authority and a server certificate for `host`, made with OpenSSL.
-TestAuthority make_test_authority(const std::string& name, const std::string& host = "localhost");
+using zentara::test::make_test_authority;
+using zentara::test::TestAuthority;
 
 // A loopback port that nothing listens on: it stays bound (never listening) while the object
 // lives, so no server of a test running beside this one can take it.

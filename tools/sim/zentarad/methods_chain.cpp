@@ -1,4 +1,5 @@
 // Chain, mining and node-control methods.
+#include <algorithm>
 #include <cstdio>
 
 #include "node_state.h"
@@ -45,6 +46,8 @@ json getinfo(NodeState& node, const json&) {
         {"walletversion", 60000},
         {"balance", amountValue(node.transparentBalance(1))},
         {"blocks", node.tip()},
+        {"longestchain", node.longestChain()},
+        {"notarized", node.notarized()},
         {"timeoffset", 0},
         {"connections", connections},
         {"proxy", node.config.conf.count("proxy") ? node.config.conf.at("proxy") : ""},
@@ -72,10 +75,12 @@ json getblockchaininfo(NodeState& node, const json&) {
     return {
         {"chain", "main"},
         {"blocks", node.tip()},
-        {"headers", node.tip()},
+        {"headers", std::max(node.tip(), node.longestChain())},
         {"bestblockhash", node.blocks.back().hash},
         {"difficulty", node.difficulty()},
-        {"verificationprogress", 1.0},
+        {"verificationprogress", static_cast<double>(node.tip()) / std::max(1, node.longestChain())},
+        {"longestchain", node.longestChain()},
+        {"notarized", node.notarized()},
         {"chainwork", std::to_string(node.tip() * 4096 + 1)},
         {"pruned", false},
         {"size_on_disk", 1000000 + 2000 * node.tip()},

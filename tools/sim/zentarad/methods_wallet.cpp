@@ -45,6 +45,14 @@ std::string memoText(const std::string& memoHex) {
     return text;
 }
 
+// When the wallet first saw the transaction, else the time of its block.
+std::int64_t txTime(const NodeState& node, const std::string& txid, int height) {
+    if (const auto it = node.transactions.find(txid); it != node.transactions.end() && it->second.time != 0) {
+        return it->second.time;
+    }
+    return height >= 0 ? node.blocks[static_cast<std::size_t>(height)].time : node.now();
+}
+
 json getbalance(NodeState& node, const json& params) {
     const int minconf = static_cast<int>(paramInt(params, 1, "minconf", 1));
     return amountValue(node.transparentBalance(minconf));
@@ -101,7 +109,8 @@ json z_listunspent(NodeState& node, const json& params) {
         json entry = {{"txid", note.txid},         {"pool", "sapling"},  {"outindex", note.outindex},
                       {"confirmations", conf},     {"spendable", true},  {"address", note.address},
                       {"amount", amountValue(note.amount)},              {"amountZat", note.amount},
-                      {"memo", note.memoHex},      {"change", note.change}};
+                      {"memo", note.memoHex},      {"change", note.change},
+                      {"rawconfirmations", conf}, {"locked", false}};
         if (note.height >= 0) entry["blockheight"] = note.height;
         out.push_back(entry);
     }
@@ -251,15 +260,58 @@ json z_listreceivedbyaddress(NodeState& node, const json& params) {
         json entry = {{"txid", note.txid},       {"pool", "sapling"}, {"amount", amountValue(note.amount)},
                       {"amountZat", note.amount}, {"memo", note.memoHex}, {"outindex", note.outindex},
                       {"confirmations", node.confirmations(note.height)},  {"change", note.change}};
+        if (note.memoHex.rfind("f6", 0) != 0) entry["memoStr"] = memoText(note.memoHex);
+        entry["time"] = txTime(node, note.txid, note.height);
         entry.update(blockFields(node, note.height));
         out.push_back(entry);
     }
     for (const auto& utxo : node.utxos) {
         if (utxo.address != address || node.confirmations(utxo.height) < minconf) continue;
         json entry = {{"txid", utxo.txid}, {"amount", amountValue(utxo.amount)}, {"amountZat", utxo.amount},
-                      {"outindex", utxo.vout}, {"confirmations", node.confirmations(utxo.height)}, {"change", false}};
+                      {"outindex", utxo.vout}, {"confirmations", node.confirmations(utxo.height)}, {"change", false},
+                      {"time", txTime(node, utxo.txid, utxo.height)}};
         entry.update(blockFields(node, utxo.height));
         out.push_back(entry);
+    }
+    return out;
+}
+
+// The sends made from one shielded address: its shielded and its transparent recipients.
+json z_listsentbyaddress(NodeState& node, const json& params) {
+    const std::string address = paramString(params, 0, "address");
+    const int minconf = static_cast<int>(paramInt(params, 1, "minconf", 1));
+    if (!looksShielded(address)) throw RpcFailure(code::kInvalidAddress, "Invalid zaddr.");
+    if (!node.findShielded(address)) {
+        throw RpcFailure(code::kInvalidAddress,
+                         "From address does not belong to this node, zaddr spending key or viewing key not found.");
+    }
+    json out = json::array();
+    for (const auto& txid : node.txOrder) {
+        const WalletTx& tx = node.transactions.at(txid);
+        const bool fromAddress = std::any_of(tx.spends.begin(), tx.spends.end(),
+                                             [&](const auto& spend) { return spend.first == address; });
+        if (!fromAddress || node.confirmations(tx.height) < minconf) continue;
+        json sapling = json::array();
+        json transparent = json::array();
+        for (const auto& output : tx.outputs) {
+            if (output.address == address) continue;  // change
+            json send = {{"address", output.address}, {"amount", amountValue(output.amount)},
+                         {"amountZat", output.amount}, {"memo", output.memoHex}};
+            if (output.memoHex.rfind("f6", 0) != 0) send["memoStr"] = memoText(output.memoHex);
+            sapling.push_back(send);
+        }
+        for (const auto& detail : tx.details) {
+            if (detail.category != "send" || !looksTransparent(detail.address)) continue;
+            transparent.push_back({{"address", detail.address}, {"amount", amountValue(-detail.amount)},
+                                   {"amountZat", -detail.amount}, {"vout", detail.vout}});
+        }
+        out.push_back({{"txid", tx.txid},
+                       {"fee", amountValue(tx.fee)},
+                       {"confirmations", node.confirmations(tx.height)},
+                       {"blockheight", tx.height},
+                       {"blocktime", tx.height >= 0 ? node.blocks[static_cast<std::size_t>(tx.height)].time : 0},
+                       {"time", tx.time},
+                       {"sends", {{"saplingSends", sapling}, {"transparentSends", transparent}}}});
     }
     return out;
 }
@@ -526,6 +578,7 @@ void registerWalletMethods(MethodTable& table) {
     table["gettransaction"] = gettransaction;
     table["z_viewtransaction"] = z_viewtransaction;
     table["z_listreceivedbyaddress"] = z_listreceivedbyaddress;
+    table["z_listsentbyaddress"] = z_listsentbyaddress;
     table["sendtoaddress"] = sendtoaddress;
     table["dumpprivkey"] = dumpprivkey;
     table["z_exportkey"] = z_exportkey;

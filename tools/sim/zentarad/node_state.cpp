@@ -304,6 +304,14 @@ WalletTx& NodeState::addTransaction(WalletTx tx, int confirmationCount) {
     return transactions[txid];
 }
 
+std::vector<std::string> NodeState::receiveMany(const std::string& address, std::int64_t amount,
+                                                const std::string& memoHex, int confirmationCount, int count) {
+    std::vector<std::string> txids;
+    for (int i = 0; i < count; ++i) txids.push_back(receive(address, amount, memoHex, 0));
+    if (confirmationCount > 0) mineBlocks(confirmationCount, false);
+    return txids;
+}
+
 std::string NodeState::receive(const std::string& address, std::int64_t amount, const std::string& memoHex,
                                int confirmationCount) {
     WalletTx tx;

@@ -149,6 +149,11 @@ public:
     json opErrors = json::object();  // method -> error object that its next operations fail with
 
     bool stopRequested = false;
+    int longestChainOverride = 0;  // the network's longest chain as peers report it; 0 = our tip
+
+    int longestChain() const { return longestChainOverride > 0 ? longestChainOverride : tip(); }
+    // Notarisations land every ten blocks.
+    int notarized() const { return tip() < 0 ? 0 : tip() - tip() % 10; }
 
     int tip() const { return static_cast<int>(blocks.size()) - 1; }
     int confirmations(int height) const { return height < 0 ? 0 : tip() - height + 1; }
@@ -186,6 +191,9 @@ public:
     // Adds a wallet transaction (in the mempool, or already mined with `confirmations` > 0).
     WalletTx& addTransaction(WalletTx tx, int confirmations);
     std::string receive(const std::string& address, std::int64_t amount, const std::string& memoHex, int confirmations);
+    // `count` receipts of `amount` each, buried together under `confirmations` blocks.
+    std::vector<std::string> receiveMany(const std::string& address, std::int64_t amount, const std::string& memoHex,
+                                         int confirmations, int count);
 
     std::string queueOperation(const std::string& method, const json& params, std::function<json(NodeState&)> work);
     void tick();  // moves operations on and mines while generating

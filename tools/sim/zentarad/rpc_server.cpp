@@ -281,6 +281,12 @@ void RpcServer::installControl() {
                 memo += kHex[c & 0xf];
             }
         }
+        const int count = controlBody.value("count", 1);
+        if (count > 1) {
+            const auto txids = node_.receiveMany(address, toMottis(controlBody.value("amount", 1.0)), memo,
+                                                 controlBody.value("confirmations", 1), count);
+            return {{"txid", txids.front()}, {"txids", txids}, {"address", address}};
+        }
         const std::string txid = node_.receive(address, toMottis(controlBody.value("amount", 1.0)), memo,
                                                controlBody.value("confirmations", 1));
         return {{"txid", txid}, {"address", address}};
@@ -296,6 +302,7 @@ void RpcServer::installControl() {
         node_.config.blockIntervalMs = controlBody.value("block_interval_ms", node_.config.blockIntervalMs);
         node_.config.coinbaseMaturity = controlBody.value("coinbase_maturity", node_.config.coinbaseMaturity);
         if (controlBody.contains("op_errors")) node_.opErrors = controlBody["op_errors"];
+        node_.longestChainOverride = controlBody.value("longestchain", node_.longestChainOverride);
         return {{"ok", true}};
     }));
     server_->Get("/control/state", [this](const httplib::Request&, httplib::Response& res) {

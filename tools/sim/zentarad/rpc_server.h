@@ -43,9 +43,11 @@ struct Fault {
 //                          body_bytes (filler reply of that size)}, or an array of them
 //   POST /control/warmup   {count, message}: the next calls answer -28 with the message
 //   POST /control/mine     {blocks, to_wallet}
-//   POST /control/fund     {address | shielded, amount, memo (hex) | memo_text, confirmations}
+//   POST /control/fund     {address | shielded, amount, memo (hex) | memo_text, confirmations,
+//                          count (that many receipts, mined together)}
 //   POST /control/log      {line} (time-stamped) or {raw} appended to debug.log
-//   POST /control/set      {op_step_ms, block_interval_ms, coinbase_maturity,
+//   POST /control/set      {op_step_ms, block_interval_ms, coinbase_maturity, longestchain (the
+//                          height peers report, in getinfo and getblockchaininfo; 0 = the tip),
 //                          op_errors: {method: error object its next operations fail with}}
 //   POST /control/stop     ends the process as `stop` does
 class RpcServer {

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace zentara::test {
+
+// One websvc simulator process on free loopback ports: HTTP always, HTTPS with a certificate
+// for "localhost" from an authority made for this process. Stopped by SIGTERM when it goes.
+class WebSvcSim {
+public:
+    WebSvcSim();
+    ~WebSvcSim();
+    WebSvcSim(const WebSvcSim&) = delete;
+    WebSvcSim& operator=(const WebSvcSim&) = delete;
+
+    std::string httpUrl() const { return "http://127.0.0.1:" + std::to_string(httpPort_); }
+    std::string httpsUrl() const { return "https://localhost:" + std::to_string(httpsPort_); }
+    // The PEM file of the authority that signed the HTTPS certificate.
+    std::string caBundle() const { return (folder_ / "ca.pem").string(); }
+
+    nlohmann::json control(const std::string& path, const nlohmann::json& body = nlohmann::json::object());
+    nlohmann::json requests();
+    // The logged requests of one path.
+    nlohmann::json requestsTo(const std::string& path);
+    void fault(const nlohmann::json& request) { control("/control/fault", request); }
+    void reply(const nlohmann::json& request) { control("/control/reply", request); }
+    void reset() { control("/control/reset"); }
+
+private:
+    std::filesystem::path folder_;
+    int httpPort_ = 0;
+    int httpsPort_ = 0;
+    pid_t pid_ = -1;
+};
+
+}  // namespace zentara::test
