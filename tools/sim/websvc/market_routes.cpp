@@ -32,7 +32,7 @@ std::string decimal(double value) {
     return text;
 }
 
-Reply jsonReply(const json& value, int status = 200) { return {status, value.dump(), "application/json"}; }
+Reply jsonReply(const json& value, int status = 200) { return {status, value.dump(), "application/json", ""}; }
 
 long long intParam(const httplib::Request& req, const char* key, long long fallback) {
     if (!req.has_param(key)) return fallback;

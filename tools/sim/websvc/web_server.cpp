@@ -27,6 +27,7 @@ void replyJson(httplib::Response& res, const json& value, int status = 200) {
 
 void send(httplib::Response& res, const Reply& reply) {
     res.status = reply.status;
+    if (!reply.location.empty()) res.set_header("Location", reply.location);
     res.set_content(reply.body, reply.contentType.c_str());
 }
 
@@ -98,6 +99,7 @@ void WebServer::install(httplib::Server& server, bool tls) {
         reply.status = body.value("status", 200);
         reply.body = body.value("body", std::string());
         reply.contentType = body.value("content_type", std::string("application/json"));
+        reply.location = body.value("location", std::string());
         std::lock_guard lock(mutex_);
         replies_[body.at("path").get<std::string>()] = reply;
         return {{"ok", true}};
@@ -150,7 +152,7 @@ void WebServer::install(httplib::Server& server, bool tls) {
         }
         const auto route = routes_.find(req.path);
         if (route == routes_.end()) {
-            return send(res, {404, R"({"error":"Not Found"})", "application/json"});
+            return send(res, {404, R"({"error":"Not Found"})", "application/json", ""});
         }
         send(res, route->second(req));
     });

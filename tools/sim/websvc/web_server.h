@@ -26,6 +26,7 @@ struct Reply {
     int status = 200;
     std::string body;
     std::string contentType = "application/json";
+    std::string location;  // sent as the Location header when not empty
 };
 
 // A GET route of one service. It sees the path and the query parameters, never the control
@@ -53,7 +54,8 @@ struct Fault {
 //   POST /control/reset     forgets requests, faults and replaced replies
 //   POST /control/fault     {path ("*" = any), times (-1 = until reset), delay_ms, status,
 //                           body (raw reply), drop (close the connection)}, or an array of them
-//   POST /control/reply     {path, status, body, content_type}: answer the path so until reset
+//   POST /control/reply     {path, status, body, content_type, location}: answer the path so
+//                           until reset
 //   POST /control/stop      ends the process
 class WebServer {
 public:
