@@ -76,6 +76,15 @@ struct TransactionResult {
                           const std::unordered_set<std::string>& keepTxids);
 
     bool hasRow(const std::string& txid, const std::string& type) const;
+
+private:
+    // Positions in `rows` of each txid, brought up to date on every lookup, so duplicate tests
+    // stay cheap on a wallet with tens of thousands of rows.
+    const std::vector<size_t>& rowsOf(const std::string& txid) const;
+    void reindex() const;
+
+    mutable std::unordered_map<std::string, std::vector<size_t>> byTxid_;
+    mutable size_t indexed_ = 0;
 };
 
 ViewedTransaction parseViewedTransaction(const json& reply);

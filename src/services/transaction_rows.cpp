@@ -27,9 +27,32 @@ int64_t notePosition(const json& entry, size_t index) {
 
 }  // namespace
 
+void TransactionResult::reindex() const {
+    byTxid_.clear();
+    for (size_t i = 0; i < rows.size(); ++i) byTxid_[rows[i].txid].push_back(i);
+    indexed_ = rows.size();
+}
+
+const std::vector<size_t>& TransactionResult::rowsOf(const std::string& txid) const {
+    static const std::vector<size_t> none;
+    if (indexed_ > rows.size()) reindex();
+    for (; indexed_ < rows.size(); ++indexed_) byTxid_[rows[indexed_].txid].push_back(indexed_);
+    auto found = byTxid_.find(txid);
+    if (found == byTxid_.end()) return none;
+    // Rows changed other than by appending (sorted, replaced): start over.
+    for (size_t i : found->second) {
+        if (i >= rows.size() || rows[i].txid != txid) {
+            reindex();
+            found = byTxid_.find(txid);
+            return found == byTxid_.end() ? none : found->second;
+        }
+    }
+    return found->second;
+}
+
 bool TransactionResult::hasRow(const std::string& txid, const std::string& type) const {
-    return std::any_of(rows.begin(), rows.end(),
-                       [&](const TransactionInfo& row) { return row.txid == txid && row.type == type; });
+    const auto& positions = rowsOf(txid);
+    return std::any_of(positions.begin(), positions.end(), [&](size_t i) { return rows[i].type == type; });
 }
 
 void TransactionResult::addListedTransactions(const json& reply, WalkSet& walk,
@@ -97,8 +120,9 @@ void TransactionResult::addTransparentSends(const std::string& txid, const json&
         if (!amount) continue;
         const std::string address = Service::readOptionalString(item, "address").value_or("");
         const double value = std::fabs(*amount);
-        const bool known = std::any_of(rows.begin(), rows.end(), [&](const TransactionInfo& row) {
-            return row.txid == txid && row.type == "send" && row.address == address && sendMatches(row, value);
+        const auto& positions = rowsOf(txid);
+        const bool known = std::any_of(positions.begin(), positions.end(), [&](size_t i) {
+            return rows[i].type == "send" && rows[i].address == address && sendMatches(rows[i], value);
         });
         if (known) continue;
         TransactionInfo row;
@@ -114,9 +138,9 @@ void TransactionResult::addTransparentSends(const std::string& txid, const json&
 
 void TransactionResult::addViewedSends(const std::string& txid, const ViewedTransaction& view) {
     for (const auto& output : view.outputs) {
-        const bool known = std::any_of(rows.begin(), rows.end(), [&](const TransactionInfo& row) {
-            return row.txid == txid && row.type == "send" && sendMatches(row, output.value) &&
-                   row.address == output.address;
+        const auto& positions = rowsOf(txid);
+        const bool known = std::any_of(positions.begin(), positions.end(), [&](size_t i) {
+            return rows[i].type == "send" && sendMatches(rows[i], output.value) && rows[i].address == output.address;
         });
         if (known) continue;
         TransactionInfo row;
@@ -126,10 +150,11 @@ void TransactionResult::addViewedSends(const std::string& txid, const ViewedTran
         row.amount = -output.value;
         row.memo = output.memo;
         row.fromAddress = view.from_address;
-        const auto first = std::find_if(rows.begin(), rows.end(),
-                                        [&](const TransactionInfo& other) { return other.txid == txid; });
-        row.time = first != rows.end() ? first->time : view.timestamp;
-        row.confirmations = first != rows.end() ? first->confirmations : view.confirmations;
+        // Positions only grow, so the smallest is the first row of the transaction.
+        const auto& same = rowsOf(txid);
+        const TransactionInfo* first = same.empty() ? nullptr : &rows[*std::min_element(same.begin(), same.end())];
+        row.time = first ? first->time : view.timestamp;
+        row.confirmations = first ? first->confirmations : view.confirmations;
         rows.push_back(std::move(row));
     }
 }

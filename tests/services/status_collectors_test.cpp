@@ -72,5 +72,25 @@ TEST_F(CoreDataCollection, ConnectInfoUsesTheKnownInfoAndEncryptionState) {
     EXPECT_NE(failed.error.find("Loading wallet..."), std::string::npos);
 }
 
+TEST_F(CoreDataCollection, MiningFiguresAndPeersFromTheNode) {
+    test::LogCapture log;
+    auto mining = Service::collectMiningInfo(*gateway_, 12.0, true, true);
+    EXPECT_TRUE(mining.ok);
+    EXPECT_TRUE(mining.localHashrate.has_value());
+    EXPECT_EQ(mining.blocks, 1000);
+    EXPECT_EQ(mining.chain, "main");
+    const auto asked = calls();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].first, "getlocalsolps");  // the local rate is asked first
+    EXPECT_TRUE(asked[0].second.is_null());
+
+    sim_->fault({{"method", "listbanned"}, {"error", {{"code", -1}, {"message", "no bans today"}}}});
+    const auto peers = Service::collectPeers(*gateway_);
+    EXPECT_FALSE(peers.peers.empty());
+    EXPECT_FALSE(peers.peers[0].addr.empty());
+    EXPECT_TRUE(peers.banned.empty());
+    EXPECT_TRUE(log.has("listBanned error: no bans today"));
+}
+
 }  // namespace
 }  // namespace zentara::services
