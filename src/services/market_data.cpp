@@ -34,15 +34,20 @@ std::vector<ChartPoint> closesOf(const std::vector<ChartBar>& bars) {
     return line;
 }
 
+// The price service's own transfers: its user agent and time-outs.
+util::HttpResult serviceGet(const std::string& url, long timeoutSeconds) {
+    util::HttpGetOptions options;
+    options.userAgent = kUserAgent;
+    options.timeoutSeconds = timeoutSeconds;
+    options.connectTimeoutSeconds = 5;
+    return util::httpGet(url, options);
+}
+
 NetworkRefreshService::PriceResult fetchPrice(const std::string& url) {
     auto& log = util::Logger::instance();
     NetworkRefreshService::PriceResult result;
     try {
-        util::HttpGetOptions options;
-        options.userAgent = kUserAgent;
-        options.timeoutSeconds = 10;
-        options.connectTimeoutSeconds = 5;
-        const util::HttpResult transfer = util::httpGet(url, options);
+        const util::HttpResult transfer = serviceGet(url, 10);
         if (transfer.noHandle) {
             log.log("Failed to initialize curl for price fetch");
             result.error = "Price fetch failed: failed to initialize curl";
@@ -68,11 +73,7 @@ NetworkRefreshService::PriceResult fetchPrice(const std::string& url) {
 
 std::vector<util::ExchangeInfo> fetchTickers(const std::string& url) {
     try {
-        util::HttpGetOptions options;
-        options.userAgent = kUserAgent;
-        options.timeoutSeconds = 12;
-        options.connectTimeoutSeconds = 5;
-        const util::HttpResult transfer = util::httpGet(url, options);
+        const util::HttpResult transfer = serviceGet(url, 12);
         if (!transfer.ok || transfer.status < 200 || transfer.status > 299) return {};
         return util::parseExchangeTickers(transfer.body);
     } catch (...) {

@@ -33,6 +33,27 @@ int freeLoopbackPort() {
     return ntohs(address.sin_port);
 }
 
+pid_t spawnLoopbackServer(std::vector<std::string> args, int port) {
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+        throw std::runtime_error("cannot start " + args.front());
+    }
+    httplib::Client client("127.0.0.1", port);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (auto reply = client.Get("/control/state"); reply && reply->status == 200) return pid;
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid) return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    return -1;
+}
+
 NodeSim::NodeSim() : NodeSim(Options{}) {}
 
 NodeSim::NodeSim(Options options) {
@@ -55,25 +76,9 @@ void NodeSim::start(const Options& options) {
 
         std::vector<std::string> args = {ZENTARA_ZENTARAD_PATH, "-datadir=" + datadir_.string()};
         args.insert(args.end(), options.extraArgs.begin(), options.extraArgs.end());
-        std::vector<char*> argv;
-        for (auto& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-            throw std::runtime_error("cannot start zentarad");
-        }
-
-        httplib::Client client("127.0.0.1", port_);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (auto reply = client.Get("/control/state"); reply && reply->status == 200) return;
-            int status = 0;
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                break;  // lost the port to someone else: try another
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        terminate();
+        pid_ = spawnLoopbackServer(args, port_);
+        if (pid_ > 0) return;
+        pid_ = -1;  // lost the port to someone else: try another
     }
     throw std::runtime_error("zentarad did not come up");
 }

@@ -54,4 +54,9 @@ private:
 // A TCP port on 127.0.0.1 that nothing listens on at the moment.
 int freeLoopbackPort();
 
+// Starts a simulator (argv in `args`) and waits up to ten seconds for its control channel on
+// `port`; its pid, or -1 when it ended first (say, another process took the port) or never
+// answered (then it is killed).
+pid_t spawnLoopbackServer(std::vector<std::string> args, int port);
+
 }  // namespace zentara::test

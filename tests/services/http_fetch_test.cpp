@@ -10,21 +10,7 @@
 namespace zentara::util {
 namespace {
 
-class HttpFetch : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { sim_ = new test::WebSvcSim(); }
-    static void TearDownTestSuite() {
-        delete sim_;
-        sim_ = nullptr;
-    }
-    void SetUp() override {
-        sim_->reset();
-        setHttpsCaBundle(sim_->caBundle());
-    }
-    void TearDown() override { setHttpsCaBundle(""); }
-
-    static inline test::WebSvcSim* sim_ = nullptr;
-};
+using HttpFetch = test::WebSvcSuite;
 
 TEST_F(HttpFetch, TextGetOverHttpsWithTheTrustedAuthority) {
     const std::string url = sim_->httpsUrl() + "/api/v3/coins/zentara-2/tickers";

@@ -23,24 +23,17 @@ constexpr const char* kKlinesPath = "/api/v3/klines";
 constexpr const char* kCandlesPath = "/api/v2/market/candles";
 
 // The market page's calls, frame by frame, against the web-services simulator over HTTPS.
-class MarketData : public ::testing::Test {
+class MarketData : public test::WebSvcSuite {
 protected:
-    static void SetUpTestSuite() { sim_ = new test::WebSvcSim(); }
-    static void TearDownTestSuite() {
-        delete sim_;
-        sim_ = nullptr;
-    }
-
     void SetUp() override {
-        sim_->reset();
-        util::setHttpsCaBundle(sim_->caBundle());
+        WebSvcSuite::SetUp();
         jobs_.setEndpoints({sim_->httpsUrl(), sim_->httpsUrl(), sim_->httpsUrl()});
         jobs_.setClock([this] { return now_; });
         worker_.start();
     }
     void TearDown() override {
         worker_.stop();
-        util::setHttpsCaBundle("");
+        WebSvcSuite::TearDown();
     }
 
     // Drains the worker's callbacks until `done` holds (or ten seconds pass).
@@ -68,7 +61,6 @@ protected:
     }
     size_t requestsTo(const char* path) { return sim_->requestsTo(path).size(); }
 
-    static inline test::WebSvcSim* sim_ = nullptr;
     Settings settings_;
     WalletState state_;
     NetworkRefreshService refresh_;

@@ -1,21 +1,17 @@
 #include "websvc_sim.h"
 
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
-#include <chrono>
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
 #include <httplib.h>
 
 #include "rpc/node_sim.h"
+#include "services/http_fetch.h"
 #include "support/test_authority.h"
 #include "support/test_env.h"
-
-extern char** environ;
 
 namespace zentara::test {
 
@@ -33,28 +29,8 @@ WebSvcSim::WebSvcSim() {
                                          "--https-port=" + std::to_string(httpsPort_),
                                          "--cert=" + (folder_ / "server.pem").string(),
                                          "--key=" + (folder_ / "server.key").string()};
-        std::vector<char*> argv;
-        for (auto& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-            throw std::runtime_error("cannot start websvc");
-        }
-        httplib::Client client("127.0.0.1", httpPort_);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (auto reply = client.Get("/control/state"); reply && reply->status == 200) return;
-            int status = 0;
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                break;  // a port was taken meanwhile: try others
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-            pid_ = -1;
-        }
+        pid_ = spawnLoopbackServer(args, httpPort_);
+        if (pid_ > 0) return;  // else a port was taken meanwhile: try others
     }
     throw std::runtime_error("websvc did not come up");
 }
@@ -83,5 +59,12 @@ nlohmann::json WebSvcSim::requestsTo(const std::string& path) {
     }
     return matching;
 }
+
+void WebSvcSuite::SetUp() {
+    sim_->reset();
+    util::setHttpsCaBundle(sim_->caBundle());
+}
+
+void WebSvcSuite::TearDown() { util::setHttpsCaBundle(""); }
 
 }  // namespace zentara::test

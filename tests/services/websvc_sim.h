@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 namespace zentara::test {
@@ -36,6 +37,21 @@ private:
     int httpPort_ = 0;
     int httpsPort_ = 0;
     pid_t pid_ = -1;
+};
+
+// One simulator for a whole suite, reset before each test, with its authority trusted by the
+// program's HTTPS transfers for the test's duration.
+class WebSvcSuite : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { sim_ = new WebSvcSim(); }
+    static void TearDownTestSuite() {
+        delete sim_;
+        sim_ = nullptr;
+    }
+    void SetUp() override;
+    void TearDown() override;
+
+    static inline WebSvcSim* sim_ = nullptr;
 };
 
 }  // namespace zentara::test
