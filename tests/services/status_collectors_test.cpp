@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "node_gateway.h"
+#include "rpc/rpc_worker.h"
 #include "support/log_capture.h"
 
 namespace zentara::services {
@@ -70,6 +71,37 @@ TEST_F(CoreDataCollection, ConnectInfoUsesTheKnownInfoAndEncryptionState) {
     const auto failed = Service::collectInfo(*gateway_);
     EXPECT_FALSE(failed.callOk);
     EXPECT_NE(failed.error.find("Loading wallet..."), std::string::npos);
+}
+
+// The road of a refresh: begin on the UI thread, collect on the worker, apply only a current result.
+TEST_F(CoreDataCollection, AResultFromBeforeAReconnectNeverReachesTheWalletState) {
+    Service service;
+    WalletState state;
+    rpc::RPCWorker worker;
+    worker.start();
+    const auto post = [&](rpc::RPCWorker& on) {
+        return service.enqueue(Service::CoreData, on, [&]() -> std::function<void()> {
+            ClientRefreshGateway gateway(client_, "Overview / Core data");
+            auto result = std::make_shared<Service::CoreDataResult>(Service::collectCoreData(gateway, true));
+            return [&state, result] { Service::applyCoreData(state, *result, 7); };
+        }, 3);
+    };
+    ASSERT_TRUE(post(worker).accepted);
+    EXPECT_FALSE(post(worker).accepted);
+    worker.stop();
+    service.invalidateAll();  // the connection was torn down meanwhile
+    worker.drainMainThreadCallbacks();
+    EXPECT_EQ(state.blocks, 0);
+    EXPECT_EQ(service.jobStats(Service::CoreData).staleDropped, 1u);
+
+    rpc::RPCWorker next;
+    next.start();
+    ASSERT_TRUE(post(next).accepted);
+    next.stop();
+    next.drainMainThreadCallbacks();
+    EXPECT_EQ(state.blocks, 1000);
+    EXPECT_EQ(state.coreUpdatedAt, 7);
+    EXPECT_FALSE(service.isInFlight(Service::CoreData));
 }
 
 TEST_F(CoreDataCollection, MiningFiguresAndPeersFromTheNode) {

@@ -9,6 +9,7 @@
 #include <httplib.h>
 
 #include "rpc/node_sim.h"
+#include "rpc/rpc_client.h"
 #include "services/http_fetch.h"
 #include "support/test_authority.h"
 #include "support/test_env.h"
@@ -58,6 +59,11 @@ nlohmann::json WebSvcSim::requestsTo(const std::string& path) {
         if (request["path"] == path) matching.push_back(request);
     }
     return matching;
+}
+
+void WebSvcSuite::SetUpTestSuite() {
+    rpc::initHttpGlobal();  // before any worker thread makes a transfer, as main does
+    sim_ = new WebSvcSim();
 }
 
 void WebSvcSuite::SetUp() {

@@ -43,7 +43,7 @@ private:
 // program's HTTPS transfers for the test's duration.
 class WebSvcSuite : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { sim_ = new WebSvcSim(); }
+    static void SetUpTestSuite();
     static void TearDownTestSuite() {
         delete sim_;
         sim_ = nullptr;
