@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include <httplib.h>
+
+#include "websvc_sim.h"
+
+namespace zentara::test {
+namespace {
+
+using WebSvcSimulator = WebSvcSuite;
+
+httplib::Result get(const std::string& base, const std::string& target) {
+    httplib::Client client(base);
+    return client.Get(target.c_str());
+}
+
+TEST_F(WebSvcSimulator, FaultsAreCountedPerPathAndResetForgetsEverything) {
+    sim_->fault({{"path", "/api/v3/klines"}, {"status", 429}, {"body", "slow down"}, {"times", 2}});
+    const std::string target = "/api/v3/klines?symbol=ZNTAUSDT&interval=1d&limit=3";
+    EXPECT_EQ(get(sim_->httpUrl(), target)->status, 429);
+    EXPECT_EQ(get(sim_->httpUrl(), "/api/v2/market/candles?symbol=ZNTA_USDT&resolution=5&from=0&to=600")->status, 200);
+    EXPECT_EQ(get(sim_->httpUrl(), target)->body, "slow down");
+    const auto third = get(sim_->httpUrl(), target);
+    EXPECT_EQ(third->status, 200);
+    EXPECT_EQ(nlohmann::json::parse(third->body).size(), 3u);
+
+    const auto log = sim_->requests();
+    ASSERT_EQ(log.size(), 4u);
+    EXPECT_EQ(log[0]["query"], "symbol=ZNTAUSDT&interval=1d&limit=3");
+    EXPECT_FALSE(log[0]["tls"].get<bool>());
+    sim_->fault({{"path", "*"}, {"status", 500}});
+    sim_->reply({{"path", "/api/v3/klines"}, {"body", "[]"}});
+    sim_->reset();
+    EXPECT_EQ(sim_->requests().size(), 0u);
+    EXPECT_NE(get(sim_->httpUrl(), target)->body, "[]");
+}
+
+TEST_F(WebSvcSimulator, DelaysRepliesAndAnswersBadRequestsAsTheServicesDo) {
+    sim_->fault({{"path", "/api/v3/simple/price"}, {"delay_ms", 300}, {"times", 1}});
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(get(sim_->httpUrl(), "/api/v3/simple/price?ids=zentara-2&vs_currencies=usd")->status, 200);
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(300));
+
+    EXPECT_EQ(get(sim_->httpUrl(), "/api/v3/simple/price?ids=bitcoin&vs_currencies=usd")->body, "{}");
+    EXPECT_EQ(get(sim_->httpUrl(), "/api/v3/klines?symbol=ZNTABTC&interval=1d")->status, 400);
+    EXPECT_EQ(get(sim_->httpUrl(), "/api/v2/market/candles?symbol=ZNTA_USDT&resolution=5&from=9&to=1")->status, 400);
+    EXPECT_EQ(get(sim_->httpUrl(), "/nowhere")->status, 404);
+
+    const auto chart = nlohmann::json::parse(
+        get(sim_->httpUrl(), "/api/v3/coins/zentara-2/market_chart?vs_currency=usd&days=365")->body);
+    EXPECT_EQ(chart["prices"].size(), 365u);
+    EXPECT_NE(chart["prices"][0][0].get<int64_t>() % 1000, 0);
+}
+
+}  // namespace
+}  // namespace zentara::test
