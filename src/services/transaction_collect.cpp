@@ -24,6 +24,20 @@ bool upToDate(const std::unordered_map<std::string, int32_t>& heights, const std
     return it != heights.end() && static_cast<int64_t>(chainHeight) - slack <= it->second;
 }
 
+// Every txid's received memos through the chat extraction; its per-memo errors are dropped.
+void extractChat(const ReceivedMemos& memos, TransactionResult& result) {
+    for (const auto& [txid, list] : memos) {
+        chat::TransactionMemos transaction{txid, {}};
+        transaction.memos.reserve(list.size());
+        for (const auto& [position, memo] : list) {
+            transaction.memos.push_back({static_cast<uint64_t>(position), memo});
+        }
+        auto extracted = chat::extractChatMessages(transaction, true);
+        result.chat_memos.insert(result.chat_memos.end(), std::make_move_iterator(extracted.memos.begin()),
+                                 std::make_move_iterator(extracted.memos.end()));
+    }
+}
+
 bool anyRowWithoutTime(const std::vector<TransactionInfo>& rows, const std::string& txid) {
     for (const auto& row : rows) {
         if (row.txid == txid && row.time == 0) return true;
@@ -52,6 +66,7 @@ TransactionResult collectTransactions(Gateway& gateway, const TransactionInput& 
     result.shielded_scan_heights = input.shielded_scan_heights;
     result.cycle_complete = true;
     WalkSet walk;
+    ReceivedMemos memos;
     bool failed = false;
 
     for (int skip = 0;; skip += kListPage) {
@@ -80,7 +95,7 @@ TransactionResult collectTransactions(Gateway& gateway, const TransactionInput& 
         ++result.addresses_queried;
         try {
             const json notes = gateway.call("z_listreceivedbyaddress", json::array({address, 0}));
-            result.addReceivedNotes(walk, address, notes, input.mining_addresses, &result.received_memos);
+            result.addReceivedNotes(walk, address, notes, input.mining_addresses, &memos);
             if (chainHeight >= 0) result.shielded_scan_heights[address] = chainHeight;
         } catch (const std::exception& error) {
             logError("z_listreceivedbyaddress error: %s\n", error);
@@ -182,7 +197,7 @@ TransactionResult collectTransactions(Gateway& gateway, const TransactionInput& 
         }
     }
 
-    // Chat extraction of `received_memos` happens on the UI thread's chat intake.
+    extractChat(memos, result);
 
     if (!input.previous_rows.empty()) {
         if (failed) {
@@ -246,6 +261,7 @@ TransactionResult collectRecentTransactions(Gateway& gateway, const TransactionI
     result.shielded_scan_heights = input.shielded_scan_heights;
     result.cycle_complete = true;
     RowIndex index(result.rows);
+    ReceivedMemos memos;
 
     try {
         const json entries = gateway.call("listtransactions", json::array({"", count, 0}));
@@ -268,7 +284,7 @@ TransactionResult collectRecentTransactions(Gateway& gateway, const TransactionI
             const json notes = gateway.call("z_listreceivedbyaddress", json::array({address, 0}));
             TransactionResult scratch;
             WalkSet walk;
-            scratch.addReceivedNotes(walk, address, notes, input.mining_addresses, &result.received_memos);
+            scratch.addReceivedNotes(walk, address, notes, input.mining_addresses, &memos);
             index.merge(std::move(scratch.rows));
             if (chainHeight >= 0) result.shielded_scan_heights[address] = chainHeight;
             ++result.addresses_queried;
@@ -277,6 +293,7 @@ TransactionResult collectRecentTransactions(Gateway& gateway, const TransactionI
         }
     }
     result.next_cursor = end < n ? end : 0;
+    extractChat(memos, result);
 
     sortTransactionRows(result.rows);
     return result;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "chat/memo_format.h"
 #include "services/network_refresh_service.h"
 
 namespace zentara::services {
@@ -53,8 +54,7 @@ struct TransactionInput {
 // The list a transaction refresh assembles, with what carries over to the next run.
 struct TransactionResult {
     std::vector<TransactionInfo> rows;
-    // Memos of received notes by txid, for the chat intake on the UI thread.
-    ReceivedMemos received_memos;
+    std::vector<chat::ParsedChatMemo> chat_memos;  // chat messages found in received notes
     int32_t chain_height = 0;
     ViewCache new_views;
     uint64_t next_cursor = 0;

@@ -80,7 +80,7 @@ TEST_F(TransactionCollectionTest, ViewsStayWithinTheBudget) {
     EXPECT_EQ(countCalls("z_viewtransaction"), 25u);
     EXPECT_EQ(result.new_views.size(), 25u);
     EXPECT_EQ(result.rows.size(), 30u);
-    EXPECT_EQ(result.received_memos.size(), 30u);
+    EXPECT_TRUE(result.chat_memos.empty());  // plain memos are no chat messages
     EXPECT_EQ(result.rows.front().memo, "hi");
     EXPECT_GT(result.rows.front().time, 0);
 
