@@ -41,15 +41,18 @@ public:
         Connection = 7,
     };
 
-    enum RefreshTimer : int {
-        Core = 0,
-        TransactionsTimer = 1,
-        AddressesTimer = 2,
-        PeersTimer = 3,
-        PriceTimer = 4,
-        MiningTimer = 5,
-        RecentTransactions = 6,
-        OperationStatus = 7,
+    // The timers, numbered as the timer operations take them.
+    struct RefreshTimer {
+        enum Value : int {
+            Core = 0,
+            Transactions = 1,
+            Addresses = 2,
+            Peers = 3,
+            Price = 4,
+            Mining = 5,
+            RecentTransactions = 6,
+            OperationStatus = 7,
+        };
     };
 
     static constexpr int kJobCount = 8;

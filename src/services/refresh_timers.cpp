@@ -66,7 +66,7 @@ void NetworkRefreshService::makeCoreTimersDue() {
 }
 
 void NetworkRefreshService::resetRecentTxTimer() {
-    elapsed_[RecentTransactions] = 0.0f;
+    elapsed_[RefreshTimer::RecentTransactions] = 0.0f;
 }
 
 float NetworkRefreshService::timerElapsed(int timer) const {

@@ -76,7 +76,7 @@ TEST(RefreshTimers, EdgesOfTheAccumulators) {
     EXPECT_EQ(service.timerInterval(9), 0.0f);
     EXPECT_EQ(service.timerInterval(7), 2.0f);
 
-    service.makeTimerDue(7);
+    service.makeTimerDue(Service::RefreshTimer::OperationStatus);
     EXPECT_TRUE(service.isTimerDue(7));
     EXPECT_TRUE(service.isTimerDue(7));  // a check alone consumes nothing
     service.setIntervals({-3, 10, 15, 20});
