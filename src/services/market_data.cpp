@@ -91,6 +91,13 @@ MarketEndpoints MarketEndpoints::defaults() {
 MarketDataJobs::MarketDataJobs(NetworkRefreshService& refresh, WalletState& state)
     : refresh_(refresh), state_(state), endpoints_(MarketEndpoints::defaults()), clock_(steadyNowNs) {}
 
+void MarketDataJobs::setEndpoints(MarketEndpoints endpoints) {
+    for (std::string* base : {&endpoints.priceApi, &endpoints.nonkycApi, &endpoints.ourbitApi}) {
+        while (!base->empty() && base->back() == '/') base->pop_back();
+    }
+    endpoints_ = std::move(endpoints);
+}
+
 bool MarketDataJobs::enabled(const Settings* settings, rpc::RPCWorker* worker) const {
     return settings && settings->fetch_prices && worker;
 }

@@ -51,7 +51,8 @@ public:
 
     MarketDataJobs(NetworkRefreshService& refresh, WalletState& state);
 
-    void setEndpoints(MarketEndpoints endpoints) { endpoints_ = std::move(endpoints); }
+    // A trailing "/" of a configured base is dropped.
+    void setEndpoints(MarketEndpoints endpoints);
     const MarketEndpoints& endpoints() const { return endpoints_; }
     void setClock(Clock clock) { clock_ = std::move(clock); }
 

@@ -27,7 +27,7 @@ class MarketData : public test::WebSvcSuite {
 protected:
     void SetUp() override {
         WebSvcSuite::SetUp();
-        jobs_.setEndpoints({sim_->httpsUrl(), sim_->httpsUrl(), sim_->httpsUrl()});
+        jobs_.setEndpoints({sim_->httpsUrl() + "/", sim_->httpsUrl(), sim_->httpsUrl()});
         jobs_.setClock([this] { return now_; });
         worker_.start();
     }
