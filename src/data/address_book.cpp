@@ -23,12 +23,12 @@ std::string AddressBook::getDefaultPath() { return data::appFolderFile("addressb
 bool AddressBook::load() {
     auto& log = util::Logger::instance();
     path = getDefaultPath();
-    const auto file = data::readJsonStoreFile(path, {.parseFailed = {}, .quarantined = "unreadable address book"});
+    const auto file = data::readJsonStoreFile(
+        path, {.parseFailed = "Error loading address book", .quarantined = "unreadable address book"});
     if (!file.found) {
         return true;
     }
     if (!file.doc) {
-        log.log("Error loading address book: %s\n", file.error.c_str());
         return false;
     }
     try {

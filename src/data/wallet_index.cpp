@@ -43,12 +43,12 @@ bool WalletIndex::load() {
     path = getDefaultPath();
     entries.clear();
     extraFolders.clear();
-    const auto file = data::readJsonStoreFile(path, {.parseFailed = {}, .quarantined = "unreadable wallet index"});
+    const auto file = data::readJsonStoreFile(
+        path, {.parseFailed = "Error loading wallet index", .quarantined = "unreadable wallet index"});
     if (!file.found) {
         return true;
     }
     if (!file.doc) {
-        log.log("Error loading wallet index: %s\n", file.error.c_str());
         return false;
     }
     try {

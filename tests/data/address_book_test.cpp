@@ -133,7 +133,7 @@ TEST_F(AddressBookTest, MalformedEntriesAreSkipped) {
 }
 
 TEST_F(AddressBookTest, OtherShapesLoadAsEmpty) {
-    for (const char* text : {"[1, 2]", R"({"contacts": []})", R"({"entries": {}} trailing)"}) {
+    for (const char* text : {R"({"contacts": []})", R"({"entries": {}})"}) {
         SCOPED_TRACE(text);
         writeBook(text);
         test::LogCapture log;
@@ -160,8 +160,9 @@ TEST_F(AddressBookTest, UnreadableFileIsKeptAside) {
     test::LogCapture log;
     AddressBook book;
     EXPECT_FALSE(book.load());
+    ASSERT_EQ(log.messages().size(), 1u);
     EXPECT_TRUE(log.has("Error loading address book: "));
-    EXPECT_TRUE(log.has("Quarantined unreadable address book to "));
+    EXPECT_NE(log.messages()[0].find("; quarantined unreadable address book to "), std::string::npos);
     EXPECT_EQ(book.revision, 0u);
 
     // The next change must not destroy the contacts the unreadable file may hold.

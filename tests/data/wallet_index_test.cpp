@@ -182,8 +182,9 @@ TEST_F(WalletIndexTest, UnreadableFileIsKeptAside) {
     test::LogCapture log;
     WalletIndex index;
     EXPECT_FALSE(index.load());
+    ASSERT_EQ(log.messages().size(), 1u);
     EXPECT_TRUE(log.has("Error loading wallet index: "));
-    EXPECT_TRUE(log.has("Quarantined unreadable wallet index to "));
+    EXPECT_NE(log.messages()[0].find("; quarantined unreadable wallet index to "), std::string::npos);
     EXPECT_FALSE(fs::exists(WalletIndex::getDefaultPath()));
     bool kept = false;
     for (const auto& entry : fs::directory_iterator(util::getAppDataDir())) {
