@@ -1,5 +1,9 @@
 #include <filesystem>
 
+#include <sys/stat.h>
+
+#include "platform/files.h"
+
 #include "ui/schema/acrylic_capture.h"
 #include "ui/schema/ui_schema.h"
 #include "ui/theme/imgui_style.h"
@@ -35,6 +39,18 @@ bool loadSkinDocument(UISchema& schema, const SkinManager::SkinEntry& entry) {
     }
     if (haveBase && schema.reloadBase() && schema.mergeOverlay(entry.themePath)) return true;
     return schema.load(entry.themePath);
+}
+
+// Copies keep their source's modes; what lands below the application folder is the user's alone.
+void makeTreePrivate(const fs::path& root) {
+    std::error_code ec;
+    ::chmod(root.c_str(), platform::kPrivateFolderMode);
+    for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        if (it->is_symlink(typeError)) continue;
+        ::chmod(it->path().c_str(),
+                it->is_directory(typeError) ? platform::kPrivateFolderMode : platform::kPrivateFileMode);
+    }
 }
 
 }  // namespace
@@ -133,7 +149,7 @@ void SkinManager::reloadImages(const std::string& id) {
 bool SkinManager::importSkin(const std::string& path) {
     std::error_code ec;
     const fs::path userDir(userThemesDir());
-    fs::create_directories(userDir, ec);
+    platform::makeDirectories(userDir.string(), ec);
     if (ec) {
         DEBUG_LOG("[SkinManager] Failed to create themes directory: %s\n", ec.message().c_str());
         return false;
@@ -191,6 +207,7 @@ bool SkinManager::importSkin(const std::string& path) {
         }
         DEBUG_LOG("[SkinManager] Imported skin file as folder: %s → %s\n", path.c_str(), destination.c_str());
     }
+    makeTreePrivate(destination);
     refresh();
     return true;
 }
