@@ -43,6 +43,20 @@ TEST(CarriedSkins, EveryCarriedSkinValidatesAndIsDistinct) {
     EXPECT_EQ(texts.size(), 9u);
 }
 
+TEST(CarriedSkins, EveryCarriedSkinKeepsTheBaseTypes) {
+    const fs::path dir = test::makeTempDir("kinds");
+    ASSERT_EQ(extractBundledThemes(dir.string()), 9);
+    for (const CarriedSkin& skin : carriedSkins()) {
+        UISchema schema;
+        ASSERT_TRUE(schema.loadFromString(util::builtInUiSchema(), "embedded"));
+        std::vector<std::string> lines;
+        util::Logger::instance().setCallback([&](const std::string& line) { lines.push_back(line); });
+        EXPECT_TRUE(schema.mergeOverlay((dir / skin.fileName).string()));
+        util::Logger::instance().setCallback(nullptr);
+        for (const std::string& line : lines) EXPECT_EQ(line.find("the base value stays"), std::string::npos) << line;
+    }
+}
+
 TEST(CarriedSkins, HeadsOfTheCarriedSkins) {
     struct Case {
         const char* file;
