@@ -90,6 +90,14 @@ bool SkinManager::setActiveSkin(const std::string& id) {
     return true;
 }
 
+bool SkinManager::activateSavedSkin(const std::string& id) {
+    if (setActiveSkin(id)) return true;
+    if (id == "zentara") return false;
+    DEBUG_LOG("[SkinManager] Saved skin '%s' could not be activated; the base skin is used for this run\n", id.c_str());
+    setActiveSkin("zentara");
+    return false;
+}
+
 std::string SkinManager::gradientBackgroundPath(const std::string& background, const std::string& imageDir,
                                                 bool dark) const {
     const fs::path name(background);
