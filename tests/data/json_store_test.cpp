@@ -7,13 +7,16 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "data/address_book.h"
+#include "data/explorer_block_cache.h"
 #include "data/settings.h"
+#include "data/transaction_history_cache.h"
 #include "data/wallet_index.h"
 #include "platform/files.h"
 #include "support/log_capture.h"
@@ -332,6 +335,38 @@ TEST(JsonStoreTest, ADamagedFileThatCannotBeSetAsideIsNeverSavedOver) {
     const auto copies = corruptCopies(path);
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(test::readFile(copies[0]), precious);
+}
+
+TEST(JsonStoreTest, EveryStoreAndCacheLeavesOnlyPrivateFilesEvenUnderAnOpenUmask) {
+    fs::remove_all(util::getAppDataDir());
+    const mode_t previous = ::umask(0);
+    {
+        Settings settings;
+        ASSERT_TRUE(settings.save());
+        AddressBook book;
+        AddressBook::Entry contact;
+        contact.address = "t1contact";
+        ASSERT_TRUE(book.addEntry(contact));
+        WalletIndex index;
+        WalletIndex::Entry wallet;
+        wallet.file = "wallet.dat";
+        index.upsert(wallet);
+        ASSERT_TRUE(index.save());
+        ExplorerBlockCache blocks;
+        ASSERT_TRUE(blocks.upsertBlock({.height = 1, .hash = std::string(64, 'a')}));
+        TransactionHistoryCache history;
+        EXPECT_EQ(history.snapshotCount(), 0);
+
+        // While the caches are open their journals exist too.
+        std::vector<std::string> open;
+        for (const auto& entry : fs::recursive_directory_iterator(util::getConfigDir())) {
+            if ((test::fileMode(entry.path()) & 077) != 0) open.push_back(entry.path().string());
+        }
+        EXPECT_TRUE(open.empty()) << ::testing::PrintToString(open);
+        EXPECT_TRUE(fs::exists(ExplorerBlockCache::getDefaultPath() + "-wal"));
+    }
+    ::umask(previous);
+    EXPECT_EQ(test::fileMode(util::getConfigDir()), 0700u);
 }
 
 // Two processes save the same store over and over while this one reads it.

@@ -58,8 +58,10 @@ int extractBundledThemes(const std::string& folder) {
         DEBUG_LOG("[ERROR] EmbeddedResources: Failed to create theme dir: %s\n", folder.c_str());
         return 0;
     }
-    // The folder is the program's own, below the application folder.
+    // The folder is the program's own, below the application folder: private, and a write cut
+    // short by a kill leaves nothing behind for long.
     ::chmod(folder.c_str(), platform::kPrivateFolderMode);
+    platform::removeAtomicWriteTemporaries(folder);
     int written = 0;
     for (const CarriedSkin& skin : carriedSkins()) {
         const fs::path path = fs::path(folder) / skin.fileName;
