@@ -63,7 +63,7 @@ TEST_F(SingleInstanceTest, FirstStartLocksAndASecondProcessIsRefused) {
 
     const Helper second = runHelper();
     EXPECT_EQ(second.code, 1);
-    EXPECT_NE(second.output.find(" | Another instance of vantormorvellite is already running (mutex exists)\n\n"),
+    EXPECT_NE(second.output.find(" | Another instance of vantormorvellite is already running (mutex exists)\nrefused\n"),
               std::string::npos)
         << second.output;
     EXPECT_NE(second.output.find("refused\n"), std::string::npos);
