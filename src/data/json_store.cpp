@@ -67,7 +67,8 @@ std::optional<std::string> quarantineFile(const std::string& path, std::error_co
         if (renamed == 0) {
             struct stat st {};
             if (::lstat(target.c_str(), &st) == 0 && !S_ISLNK(st.st_mode)) {
-                ::chmod(target.c_str(), S_ISDIR(st.st_mode) ? platform::kPrivateFolderMode : platform::kPrivateFileMode);
+                const mode_t mode = S_ISDIR(st.st_mode) ? platform::kPrivateFolderMode : platform::kPrivateFileMode;
+                ::chmod(target.c_str(), mode);
             }
             return target;
         }

@@ -82,8 +82,8 @@ void Logger::log(const char* format, ...) {
 void Logger::write(const std::string& message) {
     std::unique_lock lock(mutex_);
     // Messages carry their own line end; the entry gets exactly one.
-    const std::string_view body =
-        message.empty() || message.back() != '\n' ? std::string_view(message) : std::string_view(message).substr(0, message.size() - 1);
+    std::string_view body(message);
+    if (!body.empty() && body.back() == '\n') body.remove_suffix(1);
     const std::string line = timestamp() + " | " + std::string(body);
     if (file_.is_open()) {
         file_ << line << '\n';

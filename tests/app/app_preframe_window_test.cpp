@@ -240,13 +240,19 @@ Box activeItem(const Box& label) {
 // Pixels of `area` in the colour (r, g, b) at 35 % brightness or more (text fades in, and
 // anti-aliasing blends it with the dark row behind).
 int pixelsTinted(const Shot& shot, const Box& area, int r, int g, int b) {
+    const ImVec2 scale = shot.framebufferScale;
+    const int top = std::max(0, static_cast<int>(area.min.y * scale.y));
+    const int bottom = std::min(shot.height, static_cast<int>(area.max.y * scale.y));
+    const int left = std::max(0, static_cast<int>(area.min.x * scale.x));
+    const int right = std::min(shot.width, static_cast<int>(area.max.x * scale.x));
     int count = 0;
-    for (int y = static_cast<int>(area.min.y * shot.framebufferScale.y); y < static_cast<int>(area.max.y * shot.framebufferScale.y); ++y) {
-        for (int x = static_cast<int>(area.min.x * shot.framebufferScale.x); x < static_cast<int>(area.max.x * shot.framebufferScale.x); ++x) {
-            if (x < 0 || y < 0 || x >= shot.width || y >= shot.height) continue;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
             const unsigned char* p = &shot.rgba[(static_cast<std::size_t>(y) * shot.width + x) * 4];
             const double k = static_cast<double>(p[0] + p[1] + p[2]) / (r + g + b);
-            count += k >= 0.35 && std::abs(p[0] - k * r) < 14 && std::abs(p[1] - k * g) < 14 && std::abs(p[2] - k * b) < 14;
+            const bool tinted =
+                std::abs(p[0] - k * r) < 14 && std::abs(p[1] - k * g) < 14 && std::abs(p[2] - k * b) < 14;
+            count += k >= 0.35 && tinted;
         }
     }
     return count;
@@ -296,7 +302,8 @@ TEST_F(JunkSkinAtStartTest, ShowsTheBaseSkinWithOneWarning) {
 }
 
 TEST_F(AppPreFrameWindowTest, ASkinWithIntegerColoursStillDrawsTheActiveItemsIconAndLabel) {
-    std::string skin(reinterpret_cast<const char*>(ui::carriedSkins()[2].bytes.data()), ui::carriedSkins()[2].bytes.size());
+    const auto& dark = ui::carriedSkins()[2].bytes;
+    std::string skin(reinterpret_cast<const char*>(dark.data()), dark.size());
     const std::string primary = "--primary = \"#BB86FC\"";
     const std::size_t at = skin.find(primary);
     ASSERT_NE(at, std::string::npos);

@@ -99,9 +99,9 @@ TEST(JsonStoreTest, UnparsableFileIsMovedAsideWithOneLineInTheStoresWords) {
     EXPECT_FALSE(fs::exists(file));
     const auto messages = log.messages();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_TRUE(std::regex_match(messages[0], std::regex("Failed to parse settings: .*parse error.*; quarantined corrupt "
-                                                         "settings to .*/store\\.json\\.corrupt-\\d+\n")))
-        << messages[0];
+    const std::regex line("Failed to parse settings: .*parse error.*; quarantined corrupt settings to "
+                          ".*/store\\.json\\.corrupt-\\d+\n");
+    EXPECT_TRUE(std::regex_match(messages[0], line)) << messages[0];
 }
 
 TEST(JsonStoreTest, StoreEntriesSkipWhatIsMalformedAndCountIt) {
@@ -313,7 +313,8 @@ TEST(JsonStoreTest, ADamagedFileThatCannotBeSetAsideIsNeverSavedOver) {
     const long long now = static_cast<long long>(std::time(nullptr));
     for (long long second = now; second <= now + 3; ++second) {
         for (int n = 1; n <= 100; ++n) {
-            const std::string name = path + ".corrupt-" + std::to_string(second) + (n == 1 ? "" : "-" + std::to_string(n));
+            const std::string suffix = n == 1 ? "" : "-" + std::to_string(n);
+            const std::string name = path + ".corrupt-" + std::to_string(second) + suffix;
             test::writeFile(name, "older copy");
             blockers.emplace_back(name);
         }

@@ -101,8 +101,8 @@ TEST_F(SettingsLoadTest, MissingVersionAsksForAResave) {
 }
 
 TEST_F(SettingsLoadTest, TrailingBytesOrAnotherDocumentTypeIsADamagedFile) {
-    for (const char* text : {R"({"theme": "dark"} trailing words)", R"({"theme": "dark"}{"theme": "light"})", "[1, 2, 3]",
-                             "42 {\"theme\": \"dark\"}", "true"}) {
+    for (const char* text : {R"({"theme": "dark"} trailing words)", R"({"theme": "dark"}{"theme": "light"})",
+                             "[1, 2, 3]", "42 {\"theme\": \"dark\"}", "true"}) {
         SCOPED_TRACE(text);
         const std::string path = settingsFile(text);
         Settings s;

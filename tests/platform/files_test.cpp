@@ -49,7 +49,8 @@ TEST(PlatformFiles, AtomicWriteCreatesParentsAndPrivateFile) {
     EXPECT_EQ(readFile(target), std::string("a\0b\r\n", 5));
     EXPECT_EQ(test::fileMode(target), 0600u);
     EXPECT_EQ(test::fileMode(target.parent_path()), 0700u);
-    EXPECT_EQ(std::distance(fs::directory_iterator(target.parent_path()), fs::directory_iterator()), 1);  // no temporary
+    // No temporary is left beside the target.
+    EXPECT_EQ(std::distance(fs::directory_iterator(target.parent_path()), fs::directory_iterator()), 1);
 }
 
 TEST(PlatformFiles, AtomicWriteOfNothingLeavesAnEmptyFile) {
@@ -116,7 +117,8 @@ TEST(PlatformFiles, AtomicWriteOverAFolderFailsWithoutLeftovers) {
     EXPECT_FALSE(writeFileAtomic(target.string(), "data", ec));
     EXPECT_TRUE(ec);
     EXPECT_TRUE(fs::is_directory(target / "child"));
-    EXPECT_EQ(std::distance(fs::directory_iterator(target.parent_path()), fs::directory_iterator()), 1);  // no temporary
+    // No temporary is left beside the target.
+    EXPECT_EQ(std::distance(fs::directory_iterator(target.parent_path()), fs::directory_iterator()), 1);
 }
 
 TEST(PlatformFiles, AtomicWriteFailsWhenTheTemporaryCannotBeOpened) {

@@ -41,7 +41,8 @@ TEST(FileOps, WriteFileAtomicCreatesMissingParents) {
     EXPECT_EQ(readFile(target), "{}");
     EXPECT_EQ(test::fileMode(target), 0600u);
     EXPECT_EQ(test::fileMode(target.parent_path()), 0700u);
-    EXPECT_EQ(std::distance(fs::directory_iterator(target.parent_path()), fs::directory_iterator()), 1);  // no temporary
+    // No temporary is left beside the target.
+    EXPECT_EQ(std::distance(fs::directory_iterator(target.parent_path()), fs::directory_iterator()), 1);
 }
 
 TEST(FileOps, WriteFileAtomicWithEmptyContentLeavesAnEmptyFile) {
@@ -75,7 +76,8 @@ TEST(FileOps, WriteFileAtomicOverAFolderFailsAndLeavesNoTemporary) {
     fs::create_directories(target / "inside");
     EXPECT_FALSE(writeFileAtomic(target.string(), "{}"));
     EXPECT_TRUE(fs::is_directory(target / "inside"));
-    EXPECT_EQ(std::distance(fs::directory_iterator(target.parent_path()), fs::directory_iterator()), 1);  // no temporary
+    // No temporary is left beside the target.
+    EXPECT_EQ(std::distance(fs::directory_iterator(target.parent_path()), fs::directory_iterator()), 1);
 }
 
 TEST(FileOps, EnsureDirectory) {
