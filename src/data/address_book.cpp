@@ -33,6 +33,7 @@ bool AddressBook::load() {
     }
     try {
         const Json& doc = *file.doc;
+        std::size_t skipped = 0;
         entries = data::readStoreEntries(doc, "Address book", [](const Json& element) -> std::optional<Entry> {
             Entry entry;
             entry.label = element.value("label", std::string());
@@ -44,7 +45,10 @@ bool AddressBook::load() {
                 return std::nullopt;
             }
             return entry;
-        });
+        }, &skipped);
+        if (skipped > 0) {
+            data::keepFileAsideBeforeNextSave(path);
+        }
         log.log("Address book loaded: %zu entries\n", entries.size());
         ++revision;
         return true;

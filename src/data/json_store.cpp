@@ -21,7 +21,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Damaged store files that could not be moved aside: no save may replace them.
+// Store files that must be moved aside before a save replaces them: damaged ones that could not
+// be moved yet, and ones whose load left entries out.
 std::mutex g_unkeptMutex;
 std::set<std::string> g_unkept;  // guarded by g_unkeptMutex
 
@@ -93,6 +94,8 @@ void setDamagedStoreFileAside(const std::string& path, const JsonStoreTexts& tex
             texts.quarantined.data(), ec.message().c_str());
 }
 
+void keepFileAsideBeforeNextSave(const std::string& path) { setUnkept(path, true); }
+
 JsonStoreFile readJsonStoreFile(const std::string& path, const JsonStoreTexts& texts) {
     JsonStoreFile file;
     std::error_code ec;
@@ -131,11 +134,11 @@ bool writeJsonStoreText(const std::string& path, const std::string& text, std::s
         std::error_code ec;
         const auto moved = quarantineFile(path, &ec);
         if (!moved && ec != std::errc::no_such_file_or_directory) {
-            log.log("Not saving %.*s: the unreadable %s could not be quarantined (%s)\n", length(store), store.data(),
+            log.log("Not saving %.*s: %s could not be quarantined first (%s)\n", length(store), store.data(),
                     path.c_str(), ec.message().c_str());
             return false;
         }
-        if (moved) log.log("Quarantined unreadable %.*s to %s\n", length(store), store.data(), moved->c_str());
+        if (moved) log.log("Quarantined the previous %.*s to %s\n", length(store), store.data(), moved->c_str());
         setUnkept(path, false);
     }
     std::error_code ec;

@@ -52,12 +52,17 @@ JsonStoreFile readJsonStoreFile(const std::string& path, const JsonStoreTexts& t
 // (a value of a type it cannot take).
 void setDamagedStoreFileAside(const std::string& path, const JsonStoreTexts& texts, std::string_view reason);
 
+// For a file that loaded with entries left out (malformed ones): the next save would drop them,
+// so it first moves the file aside as quarantineFile does, or refuses to save when it cannot.
+void keepFileAsideBeforeNextSave(const std::string& path);
+
 // The "entries" array of a store document, each element read by `read`, which returns an
 // optional entry: nothing leaves the element out quietly, the JSON library's type_error marks
 // it malformed. Elements that are not objects are malformed too; one malformed element costs
-// only itself, and their number is logged as "<store>: skipped N malformed entr(y|ies)".
+// only itself, and their number is logged as "<store>: skipped N malformed entr(y|ies)" and
+// given in `skipped`.
 template <typename Read>
-auto readStoreEntries(const nlohmann::json& doc, std::string_view store, Read read) {
+auto readStoreEntries(const nlohmann::json& doc, std::string_view store, Read read, std::size_t* skippedOut = nullptr) {
     using Entry = typename decltype(read(doc))::value_type;
     std::vector<Entry> entries;
     if (!doc.is_object()) {
@@ -80,6 +85,9 @@ auto readStoreEntries(const nlohmann::json& doc, std::string_view store, Read re
         } catch (const nlohmann::json::type_error&) {
             ++skipped;
         }
+    }
+    if (skippedOut) {
+        *skippedOut = skipped;
     }
     if (skipped > 0) {
         util::Logger::instance().log("%.*s: skipped %zu malformed entr%s\n", static_cast<int>(store.size()),

@@ -54,6 +54,7 @@ bool WalletIndex::load() {
     try {
         const Json& doc = *file.doc;
         if (doc.is_object()) {
+            std::size_t skipped = 0;
             entries = data::readStoreEntries(doc, "Wallet index", [&log](const Json& element) -> std::optional<Entry> {
                 try {
                     Entry e = readEntry(element);
@@ -65,7 +66,10 @@ bool WalletIndex::load() {
                     log.log("Wallet index: skipped malformed entry: %s\n", e.what());
                     throw;
                 }
-            });
+            }, &skipped);
+            if (skipped > 0) {
+                data::keepFileAsideBeforeNextSave(path);
+            }
             const auto folders = doc.find("extraFolders");
             if (folders != doc.end() && folders->is_array()) {
                 for (const auto& folder : *folders) {

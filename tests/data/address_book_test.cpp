@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,19 @@ TEST_F(AddressBookTest, MalformedEntriesAreSkipped) {
     EXPECT_EQ(book.entries[1].scope, "global");
     EXPECT_EQ(book.entries[2].scope, "");
     EXPECT_EQ(book.revision, 1u);
+
+    // The next change would drop the malformed contact: the file as it was goes aside first, once.
+    const std::string original = bookText();
+    ASSERT_TRUE(book.addEntry(contact("t1new", "global")));
+    ASSERT_TRUE(book.addEntry(contact("t1newer", "global")));
+    std::vector<fs::path> copies;
+    for (const auto& entry : fs::directory_iterator(util::getAppDataDir())) {
+        if (entry.path().filename().string().rfind("addressbook.json.corrupt-", 0) == 0) copies.push_back(entry.path());
+    }
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(test::readFile(copies[0]), original);
+    EXPECT_EQ(test::fileMode(copies[0]), 0600u);
+    fs::remove(copies[0]);
 
     writeBook(R"({"entries": [1, {"address": "t1", "notes": null}, {"address": "t2"}]})");
     log.clear();

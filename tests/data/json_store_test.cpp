@@ -328,7 +328,7 @@ TEST(JsonStoreTest, ADamagedFileThatCannotBeSetAsideIsNeverSavedOver) {
     AddressBook::Entry entry;
     entry.address = "t1new";
     EXPECT_FALSE(book.addEntry(entry));
-    EXPECT_TRUE(log.has("Not saving address book: the unreadable " + path + " could not be quarantined"));
+    EXPECT_TRUE(log.has("Not saving address book: " + path + " could not be quarantined first"));
     EXPECT_EQ(test::readFile(path), precious);
 
     for (const fs::path& blocker : blockers) fs::remove(blocker);
