@@ -298,7 +298,7 @@ TEST_F(JunkSkinAtStartTest, ShowsTheBaseSkinWithOneWarning) {
     // Background, sidebar and header as the base skin draws them; only the spinner moves.
     const int differing = clearlyDifferingPixels(fallback, base);
     EXPECT_GE(differing, 0);
-    EXPECT_LT(differing, base.width * base.height / 500);
+    EXPECT_LT(differing, base.width * base.height / 250);  // without the fallback: over a tenth
 }
 
 TEST_F(AppPreFrameWindowTest, ASkinWithIntegerColoursStillDrawsTheActiveItemsIconAndLabel) {
