@@ -1,6 +1,7 @@
-// Any text as settings.json: loading never fails loudly, and whatever a load kept (all of a good
-// file, the part read before a bad value) is saved as a file that loads back to the same
-// settings, so a save and a start always agree.
+// Any text as settings.json: loading never fails loudly, a file it refuses is kept byte for byte
+// in a .corrupt copy, and whatever a load kept (all of a good file, the part read before a bad
+// value) is saved as a file that loads back to the same settings, so a save and a start always
+// agree.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -49,7 +50,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                                                  static_cast<std::streamsize>(size));
 
     zentara::Settings loaded;
-    (void)loaded.loadFrom(input.string());
+    if (loaded.loadFrom(input.string())) {
+        require(fs::exists(input));
+    } else {
+        require(!fs::exists(input));
+        std::size_t copies = 0;
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(folder, ec)) {
+            if (!entry.path().filename().string().starts_with("settings.json.corrupt-")) continue;
+            ++copies;
+            require(readAll(entry.path()) == std::string(reinterpret_cast<const char*>(data), size));
+        }
+        require(copies == 1);
+    }
 
     require(loaded.saveTo(first.string()));
     zentara::Settings reloaded;

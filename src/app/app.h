@@ -129,6 +129,7 @@ private:
     void loadUiSchema();
     void activateSkin();
     void loadLanguage();
+    void warnAboutSkinFallback();
     void startNodeRpc();
     void loadAddressBookAndWalletIndex();
 
@@ -232,6 +233,7 @@ private:
     std::string ui_sweep_capture_path_;
     bool full_sweep_demo_ = false;
 
+    std::string skin_fallback_id_;  // the saved skin that could not be activated at start
     ImTextureID skin_background_texture_ = nullptr;
     ImTextureID header_logo_texture_ = nullptr;
     int header_logo_width_ = 0;

@@ -27,6 +27,7 @@ bool App::init() {
     loadUiSchema();
     activateSkin();
     loadLanguage();
+    warnAboutSkinFallback();
     startNodeRpc();
     loadAddressBookAndWalletIndex();
     DEBUG_LOG("Initialization complete\n");
@@ -94,11 +95,20 @@ void App::activateSkin() {
     };
     const std::string id = settings_->skin_id.empty() ? "zentara" : settings_->skin_id;
     if (settings_->gradient_background) skins.setGradientBackground(true);
-    skins.setActiveSkin(id);
+    if (!skins.activateSavedSkin(id)) skin_fallback_id_ = id;
 }
 
 void App::loadLanguage() {
     if (!settings_->language.empty()) I18n::instance().loadLanguage(settings_->language);
+}
+
+// After the language, so the warning reads in the user's language.
+void App::warnAboutSkinFallback() {
+    if (skin_fallback_id_.empty()) return;
+    const I18n& texts = I18n::instance();
+    ui::Notifications::instance().warning(std::string(texts.translate("appx_theme_prefix")) + skin_fallback_id_ +
+                                          texts.translate("wiz_theme_invalid"));
+    skin_fallback_id_.clear();
 }
 
 void App::startNodeRpc() {

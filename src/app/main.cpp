@@ -2,12 +2,14 @@
 // single-instance lock, the debug log and the redirected streams, the crash report, SDL, the
 // window, Dear ImGui, the App), then the frame loop, which ends the process itself.
 #include <SDL.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include "app/app.h"
 #include "app/crash_report.h"
@@ -19,6 +21,7 @@
 #include "app/window_shell.h"
 #include "data/settings.h"
 #include "platform/desktop.h"
+#include "platform/files.h"
 #include "rpc/rpc_client.h"
 #include "ui/render/imgui_acrylic.h"
 #include "ui/render/scroll_fade.h"
@@ -75,6 +78,8 @@ int main(int argc, char** argv) {
         platform::showMessageBox(platform::MessageKind::Error, kAppName, error);
         return 1;
     }
+    // The folder holds the wallet's settings, contacts and logs, whoever created it.
+    ::chmod(dir.c_str(), platform::kPrivateFolderMode);
 
     // The lock comes before the log is rotated and the standard streams are redirected, so a
     // second start leaves the running instance's files alone.
@@ -87,7 +92,15 @@ int main(int argc, char** argv) {
     }
 
     util::Logger::instance().init((fs::path(dir) / "zentara-debug.log").string());
+    const int swept = platform::removeAtomicWriteTemporaries(dir);
+    if (swept > 0) DEBUG_LOG("Removed %d temporary file(s) left by an interrupted save\n", swept);
     const std::string streams = (fs::path(dir) / "zentara-stdout.log").string();
+    const std::string layout = (fs::path(dir) / "imgui.ini").string();
+    // Both are written with the default mode by code that cannot be told otherwise.
+    for (const std::string& own : {streams, layout}) {
+        std::error_code ec;
+        platform::makePrivateFile(own, ec);
+    }
     if (!std::freopen(streams.c_str(), "w", stdout) || !std::freopen(streams.c_str(), "a", stderr)) {
         DEBUG_LOG("[WARN] Could not redirect standard output to %s\n", streams.c_str());
     }
@@ -118,7 +131,7 @@ int main(int argc, char** argv) {
         SDL_Quit();
         return 1;
     }
-    initImGui(platform, (fs::path(dir) / "imgui.ini").string());
+    initImGui(platform, layout);
     if (ImGuiAcrylic::Init()) {
         DEBUG_LOG("Acrylic effects initialized (OpenGL)\n");
     } else {

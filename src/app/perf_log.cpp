@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <ctime>
 #include <numeric>
+#include <system_error>
 
+#include "platform/files.h"
 #include "util/logger.h"
 
 namespace zentara::util {
@@ -51,6 +53,8 @@ PerfLog::~PerfLog() {
 void PerfLog::open(const std::string& path, int flushInterval) {
     std::lock_guard lock(mutex_);
     flushInterval_ = flushInterval;
+    std::error_code ec;
+    platform::makePrivateFile(path, ec);  // a failure shows as a failed open just below
     file_.open(path, std::ios::app);
     if (file_.is_open()) {
         DEBUG_LOG("[PerfLog] Logging to %s (flush every %d frames)\n", path.c_str(), flushInterval);

@@ -23,16 +23,17 @@ std::string AddressBook::getDefaultPath() { return data::appFolderFile("addressb
 bool AddressBook::load() {
     auto& log = util::Logger::instance();
     path = getDefaultPath();
-    const auto file = data::readJsonStoreFile(path, {.parseFailed = {}, .quarantined = "unreadable address book"});
+    const auto file = data::readJsonStoreFile(
+        path, {.parseFailed = "Error loading address book", .quarantined = "unreadable address book"});
     if (!file.found) {
         return true;
     }
     if (!file.doc) {
-        log.log("Error loading address book: %s\n", file.error.c_str());
         return false;
     }
     try {
         const Json& doc = *file.doc;
+        std::size_t skipped = 0;
         entries = data::readStoreEntries(doc, "Address book", [](const Json& element) -> std::optional<Entry> {
             Entry entry;
             entry.label = element.value("label", std::string());
@@ -44,7 +45,10 @@ bool AddressBook::load() {
                 return std::nullopt;
             }
             return entry;
-        });
+        }, &skipped);
+        if (skipped > 0) {
+            data::keepFileAsideBeforeNextSave(path);
+        }
         log.log("Address book loaded: %zu entries\n", entries.size());
         ++revision;
         return true;

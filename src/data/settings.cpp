@@ -7,7 +7,6 @@
 
 #include "data/json_store.h"
 #include "data/service_defaults.h"
-#include "util/file_ops.h"
 #include "util/logger.h"
 
 namespace zentara {
@@ -245,13 +244,14 @@ bool Settings::save() {
 }
 
 bool Settings::saveTo(const std::string& target) const {
+    std::string text;
     try {
-        const std::string text = buildDocument(*this).dump(4, ' ', false, Json::error_handler_t::strict);
-        return util::writeFileAtomic(target, text);
+        text = buildDocument(*this).dump(4, ' ', false, Json::error_handler_t::strict);
     } catch (const std::exception& e) {
         util::Logger::instance().log("Failed to save settings: %s\n", e.what());
         return false;
     }
+    return data::writeJsonStoreText(target, text, "settings");
 }
 
 void Settings::setChatCidListed(const std::string& cid, bool listed) {

@@ -299,8 +299,8 @@ bool Settings::load() { return loadFrom(getDefaultPath()); }
 bool Settings::loadFrom(const std::string& source) {
     auto& log = util::Logger::instance();
     path = source;
-    const auto file =
-        data::readJsonStoreFile(source, {.parseFailed = "Failed to parse settings", .quarantined = "corrupt settings"});
+    const data::JsonStoreTexts texts{.parseFailed = "Failed to parse settings", .quarantined = "corrupt settings"};
+    const auto file = data::readJsonStoreFile(source, texts);
     if (!file.doc) {
         return false;
     }
@@ -416,8 +416,8 @@ bool Settings::loadFrom(const std::string& source) {
         readJsonInt(doc, "window_height", window_height, d.window_height);
         readJsonString(doc, "settings_version", loaded_settings_version);
     } catch (const std::exception& e) {
-        // The file is JSON, so it stays where it is; what was read so far is kept.
-        log.log("Failed to parse settings: %s\n", e.what());
+        // What was read so far is kept; the file goes aside, or the next save would drop the rest of it.
+        data::setDamagedStoreFileAside(source, texts, e.what());
         return false;
     }
 

@@ -1,8 +1,11 @@
 #include "data/sqlite_database.h"
 
-#include <exception>
 #include <filesystem>
+#include <system_error>
 
+#include <sys/stat.h>
+
+#include "platform/files.h"
 #include "util/logger.h"
 
 namespace zentara::data {
@@ -11,14 +14,20 @@ namespace fs = std::filesystem;
 
 sqlite3* openCacheDatabase(const std::string& path, const char* folderWhat, const char* cacheWhat) {
     auto& log = util::Logger::instance();
-    try {
-        const fs::path parent = fs::path(path).parent_path();
-        if (!parent.empty()) {
-            fs::create_directories(parent);
-        }
-    } catch (const std::exception& e) {
-        log.log("Failed to create %s directory: %s\n", folderWhat, e.what());
+    const std::string parent = fs::path(path).parent_path().string();
+    std::error_code ec;
+    if (!parent.empty() && !platform::makeDirectories(parent, ec)) {
+        log.log("Failed to create %s directory: %s\n", folderWhat, ec.message().c_str());
         return nullptr;
+    }
+    // SQLite creates its -wal and -shm files with the database file's mode, so a private
+    // database keeps its journals private too.
+    if (!platform::makePrivateFile(path, ec)) {
+        log.log("Failed to open %s: %s\n", cacheWhat, ec.message().c_str());
+        return nullptr;
+    }
+    for (const char* journal : {"-wal", "-shm"}) {
+        ::chmod((path + journal).c_str(), platform::kPrivateFileMode);
     }
     sqlite3* handle = nullptr;
     if (sqlite3_open(path.c_str(), &handle) != SQLITE_OK) {

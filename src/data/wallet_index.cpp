@@ -43,17 +43,18 @@ bool WalletIndex::load() {
     path = getDefaultPath();
     entries.clear();
     extraFolders.clear();
-    const auto file = data::readJsonStoreFile(path, {.parseFailed = {}, .quarantined = "unreadable wallet index"});
+    const auto file = data::readJsonStoreFile(
+        path, {.parseFailed = "Error loading wallet index", .quarantined = "unreadable wallet index"});
     if (!file.found) {
         return true;
     }
     if (!file.doc) {
-        log.log("Error loading wallet index: %s\n", file.error.c_str());
         return false;
     }
     try {
         const Json& doc = *file.doc;
         if (doc.is_object()) {
+            std::size_t skipped = 0;
             entries = data::readStoreEntries(doc, "Wallet index", [&log](const Json& element) -> std::optional<Entry> {
                 try {
                     Entry e = readEntry(element);
@@ -65,7 +66,10 @@ bool WalletIndex::load() {
                     log.log("Wallet index: skipped malformed entry: %s\n", e.what());
                     throw;
                 }
-            });
+            }, &skipped);
+            if (skipped > 0) {
+                data::keepFileAsideBeforeNextSave(path);
+            }
             const auto folders = doc.find("extraFolders");
             if (folders != doc.end() && folders->is_array()) {
                 for (const auto& folder : *folders) {

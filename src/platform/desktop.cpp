@@ -1,6 +1,8 @@
 #include "platform/desktop.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 
 #include <SDL.h>
 
@@ -26,7 +28,9 @@ void showMessageBox(MessageKind kind, const std::string& title, const std::strin
     Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
     if (kind == MessageKind::Warning) flags = SDL_MESSAGEBOX_WARNING;
     if (kind == MessageKind::Error) flags = SDL_MESSAGEBOX_ERROR;
-    if (SDL_ShowSimpleMessageBox(flags, title.c_str(), message.c_str(), nullptr) == 0) return;
+    const char* noDialogs = std::getenv("ZENTARA_NO_DIALOGS");
+    const bool boxesAllowed = !noDialogs || !*noDialogs || std::string_view(noDialogs) == "0";
+    if (boxesAllowed && SDL_ShowSimpleMessageBox(flags, title.c_str(), message.c_str(), nullptr) == 0) return;
     std::fprintf(stderr, "%s: %s\n", title.c_str(), message.c_str());
     std::fflush(stderr);
 }

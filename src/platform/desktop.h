@@ -11,8 +11,10 @@ bool openWithDesktop(const std::string& target);
 
 enum class MessageKind { Information, Warning, Error };
 
-// Shows a modal message box (SDL's simple box); when no box can be shown (no display) the
-// message goes to standard error instead.
+// Shows a modal message box (SDL's simple box); when no box can be shown (no display), or
+// when the environment sets ZENTARA_NO_DIALOGS to a non-empty value other than "0" (for
+// scripted runs and tests, which nobody is there to click through), the message goes to
+// standard error instead.
 void showMessageBox(MessageKind kind, const std::string& title, const std::string& message);
 
 }  // namespace zentara::platform

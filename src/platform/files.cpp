@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 
 #include <fcntl.h>
@@ -33,6 +34,9 @@ bool writeAll(int fd, std::string_view bytes) {
     }
     return true;
 }
+
+constexpr std::string_view kTemporaryInfix = ".tmp-";
+constexpr std::size_t kTemporarySuffix = 6;  // the characters mkostemp puts in place of XXXXXX
 
 int openRetrying(const std::string& path, int flags, mode_t mode) {
     int fd;
@@ -90,13 +94,17 @@ bool writeFileAtomic(const std::string& path, std::string_view content, std::err
         makeDirectories(parent, ignored);
     }
 
-    const std::string temporary = path + ".tmp";
-    UniqueFd fd(openRetrying(temporary, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kPrivateFileMode));
+    std::string temporary = path;
+    temporary.append(kTemporaryInfix).append("XXXXXX");
+    UniqueFd fd;
+    do {
+        fd.reset(::mkostemp(temporary.data(), O_CLOEXEC));
+    } while (!fd && errno == EINTR);
     if (!fd) {
         ec = lastError();
         return false;
     }
-    // A temporary left behind by an interrupted save keeps its old mode when reopened.
+    // mkostemp creates 0600 already; the fchmod guards against an unusual umask-less system.
     const bool written = ::fchmod(fd.get(), kPrivateFileMode) == 0 && writeAll(fd.get(), content) &&
                          ::fsync(fd.get()) == 0 && ::close(fd.release()) == 0;
     if (!written) {
@@ -111,6 +119,39 @@ bool writeFileAtomic(const std::string& path, std::string_view content, std::err
         return false;
     }
     syncDirectory(parent);
+    return true;
+}
+
+bool isAtomicWriteTemporary(std::string_view fileName) {
+    const std::size_t tail = kTemporaryInfix.size() + kTemporarySuffix;
+    if (fileName.size() <= tail) return false;
+    const std::string_view end = fileName.substr(fileName.size() - tail);
+    if (end.substr(0, kTemporaryInfix.size()) != kTemporaryInfix) return false;
+    for (const char c : end.substr(kTemporaryInfix.size())) {
+        const bool alnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!alnum) return false;
+    }
+    return true;
+}
+
+int removeAtomicWriteTemporaries(const std::string& folder) {
+    int removed = 0;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError) || !isAtomicWriteTemporary(it->path().filename().string())) continue;
+        if (::unlink(it->path().c_str()) == 0) ++removed;
+    }
+    return removed;
+}
+
+bool makePrivateFile(const std::string& path, std::error_code& ec) {
+    ec.clear();
+    UniqueFd fd(openRetrying(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, kPrivateFileMode));
+    if (!fd || ::fchmod(fd.get(), kPrivateFileMode) != 0) {
+        ec = lastError();
+        return false;
+    }
     return true;
 }
 
@@ -140,16 +181,34 @@ bool writeNewFile(const std::string& path, std::string_view content, std::error_
 }
 
 std::optional<std::string> readFile(const std::string& path) {
-    UniqueFd fd(openRetrying(path, O_RDONLY | O_CLOEXEC, 0));
-    if (!fd) return std::nullopt;
+    std::error_code ec;
+    return readFile(path, ec);
+}
+
+std::optional<std::string> readFile(const std::string& path, std::error_code& ec) {
+    ec.clear();
+    // O_NONBLOCK: a FIFO at the path must not hang the reader; regular files ignore it.
+    UniqueFd fd(openRetrying(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0));
+    if (!fd) {
+        ec = errno == ENOTDIR ? std::make_error_code(std::errc::no_such_file_or_directory) : lastError();
+        return std::nullopt;
+    }
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    if (::fstat(fd.get(), &st) != 0) {
+        ec = lastError();
+        return std::nullopt;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ec = std::make_error_code(std::errc::is_a_directory);
+        return std::nullopt;
+    }
     std::string content;
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR) continue;
+            ec = lastError();
             return std::nullopt;
         }
         if (n == 0) break;

@@ -20,11 +20,24 @@ inline constexpr mode_t kPrivateFolderMode = 0700;
 bool makeDirectories(const std::string& path, std::error_code& ec, mode_t mode = kPrivateFolderMode);
 
 // Replaces the content of `path` so that a reader sees the old or the new bytes, never a
-// torn file: the bytes go to `path` + ".tmp" (mode 0600), are forced to disk, the temporary
-// is renamed over the target and the folder entry is forced to disk too. Missing parent
-// folders are created (0700). On failure the target is untouched and no temporary remains,
-// except when the temporary itself could not be opened.
+// torn file: the bytes go to a temporary file of its own beside the target (`path` +
+// ".tmp-" + six random characters, mode 0600), are forced to disk, the temporary is renamed
+// over the target and the folder entry is forced to disk too. Two writers never share a
+// temporary, so the last rename wins with one whole document. Missing parent folders are
+// created (0700). On failure the target is untouched and no temporary remains.
 bool writeFileAtomic(const std::string& path, std::string_view content, std::error_code& ec);
+
+// True for the name of a temporary file writeFileAtomic makes ("settings.json.tmp-a1B2c3").
+bool isAtomicWriteTemporary(std::string_view fileName);
+
+// Removes the temporary files a killed writer left in `folder` (not below it); returns how
+// many went. Only for a folder no other writer uses at the time.
+int removeAtomicWriteTemporaries(const std::string& folder);
+
+// Makes sure `path` is a file private to the user: created empty (0600) when missing, its
+// mode set to 0600 when it exists. For files that other code opens with the default mode
+// (logs, caches, the window layout file).
+bool makePrivateFile(const std::string& path, std::error_code& ec);
 
 // Opens `path` for writing (created 0600 when missing, emptied when present) and writes all
 // bytes. `opened` tells whether the file could be opened at all, `written` whether every byte
@@ -41,6 +54,9 @@ bool writeNewFile(const std::string& path, std::string_view content, std::error_
 
 // The whole content of a regular file; nothing when it cannot be read.
 std::optional<std::string> readFile(const std::string& path);
+// The same, with the reason on failure: no_such_file_or_directory when nothing is at `path`
+// (or a folder on the way is missing), is_a_directory for anything but a regular file.
+std::optional<std::string> readFile(const std::string& path, std::error_code& ec);
 
 // Forces a folder's entries (a rename into it) to disk.
 bool syncDirectory(const std::string& path);

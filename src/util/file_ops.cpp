@@ -23,9 +23,11 @@ bool isDirectory(const std::string& path) {
 
 }  // namespace
 
-bool writeFileAtomic(const std::string& path, const std::string& content) {
+bool writeFileAtomic(const std::string& path, const std::string& content, std::string* error) {
     std::error_code ec;
-    return platform::writeFileAtomic(path, content, ec);
+    if (platform::writeFileAtomic(path, content, ec)) return true;
+    if (error) *error = ec.message();
+    return false;
 }
 
 bool ensureDirectory(const std::string& path, std::string* error) {

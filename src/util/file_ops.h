@@ -6,9 +6,10 @@
 namespace zentara::util {
 
 // Replaces the whole content of `path` so that a reader sees the old or the new content, never a
-// torn file: `path` + ".tmp" is written, forced to disk and renamed over the target. Missing
-// parent folders are created. The file is private to the user (0600). Logs nothing.
-bool writeFileAtomic(const std::string& path, const std::string& content);
+// torn file: a temporary file of its own beside the target is written, forced to disk and
+// renamed over the target. Missing parent folders are created. The file is private to the
+// user (0600). Logs nothing; `error` (when given) receives the reason of a failure.
+bool writeFileAtomic(const std::string& path, const std::string& content, std::string* error = nullptr);
 
 // Makes sure a folder exists (new folders private to the user, 0700). On false, `error` (when
 // given) holds a text for the user.

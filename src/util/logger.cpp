@@ -5,7 +5,12 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
+
+#include <sys/stat.h>
+
+#include "platform/files.h"
 
 namespace zentara::util {
 
@@ -50,7 +55,10 @@ bool Logger::init(const std::string& path) {
         // When the old generation cannot be replaced the current log is kept and appended
         // to: losing a log is worse than a log that grows past the limit.
         std::filesystem::rename(path, path + ".1", ec);
+        if (!ec) ::chmod((path + ".1").c_str(), platform::kPrivateFileMode);
     }
+    // Created private: the log names addresses and transaction ids.
+    platform::makePrivateFile(path, ec);
 
     file_.clear();
     file_.open(path, std::ios::out | std::ios::app);
@@ -73,7 +81,10 @@ void Logger::log(const char* format, ...) {
 
 void Logger::write(const std::string& message) {
     std::unique_lock lock(mutex_);
-    const std::string line = timestamp() + " | " + message;
+    // Messages carry their own line end; the entry gets exactly one.
+    std::string_view body(message);
+    if (!body.empty() && body.back() == '\n') body.remove_suffix(1);
+    const std::string line = timestamp() + " | " + std::string(body);
     if (file_.is_open()) {
         file_ << line << '\n';
         file_.flush();

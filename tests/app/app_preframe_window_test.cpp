@@ -2,6 +2,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -16,7 +17,10 @@
 #include "support/log_capture.h"
 #include "support/test_env.h"
 #include "ui/render/image_decode.h"
+#include "ui/theme/carried_skins.h"
+#include "ui/widgets/notifications.h"
 #include "ui/widgets/typography.h"
+#include "util/paths.h"
 #include "window_fixture.h"
 
 namespace zentara {
@@ -115,14 +119,18 @@ protected:
     // user's earlier choice in the settings page comes back. Monochrome emoji, so that no emoji
     // request rebuilds the atlas on the first frame and only the language can.
     void restartWith(const std::string& language) {
+        restartWithSettings("\"language\": \"" + language + "\"");
+        ASSERT_EQ(I18n::instance().currentLanguage, language);
+    }
+
+    // The same with `members` (JSON object members) as the saved settings.
+    void restartWithSettings(const std::string& members) {
         loop_.reset();
         app_->shutdownSync();
         app_.reset();
-        test::writeFile(Settings::getDefaultPath(),
-                        "{\n    \"chat_emoji_color\": false,\n    \"language\": \"" + language + "\"\n}\n");
+        test::writeFile(Settings::getDefaultPath(), "{\n    \"chat_emoji_color\": false,\n    " + members + "\n}\n");
         app_ = std::make_unique<App>();
         ASSERT_TRUE(app_->init());
-        ASSERT_EQ(I18n::instance().currentLanguage, language);
         loop_ = std::make_unique<FrameLoop>(platform_.window, platform_.gl, *app_, platform_.backdropActive);
     }
 
@@ -207,6 +215,115 @@ TEST_F(AppPreFrameWindowTest, LanguageSwitchShowsOnTheNextFrame) {
         rebuilds += line.rfind("App: Font atlas rebuilt after language change (ja)", 0) == 0;
     }
     EXPECT_EQ(rebuilds, 1);
+}
+
+// A user skin in the application folder's themes folder.
+void writeUserSkin(const std::string& id, const std::string& text) {
+    test::writeFile(std::filesystem::path(util::getConfigDir()) / "themes" / id / "theme.toml", text);
+}
+
+std::size_t warningsNaming(const std::string& text) {
+    std::size_t count = 0;
+    for (const auto& entry : ui::Notifications::instance().history) {
+        count += entry.level == ui::NotificationLevel::Warning && entry.message.find(text) != std::string::npos;
+    }
+    return count;
+}
+
+// The sidebar's active row around its label: the icon sits left of the label.
+Box activeItem(const Box& label) {
+    Box item = label;
+    item.add(ImVec2(label.min.x - 3 * (label.max.y - label.min.y), label.min.y));
+    return item;
+}
+
+// Pixels of `area` in the colour (r, g, b) at 35 % brightness or more (text fades in, and
+// anti-aliasing blends it with the dark row behind).
+int pixelsTinted(const Shot& shot, const Box& area, int r, int g, int b) {
+    const ImVec2 scale = shot.framebufferScale;
+    const int top = std::max(0, static_cast<int>(area.min.y * scale.y));
+    const int bottom = std::min(shot.height, static_cast<int>(area.max.y * scale.y));
+    const int left = std::max(0, static_cast<int>(area.min.x * scale.x));
+    const int right = std::min(shot.width, static_cast<int>(area.max.x * scale.x));
+    int count = 0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            const unsigned char* p = &shot.rgba[(static_cast<std::size_t>(y) * shot.width + x) * 4];
+            const double k = static_cast<double>(p[0] + p[1] + p[2]) / (r + g + b);
+            const bool tinted =
+                std::abs(p[0] - k * r) < 14 && std::abs(p[1] - k * g) < 14 && std::abs(p[2] - k * b) < 14;
+            count += k >= 0.35 && tinted;
+        }
+    }
+    return count;
+}
+
+// Pixels that differ by more than a faint shade (a missing background texture differs by more).
+int clearlyDifferingPixels(const Shot& a, const Shot& b) {
+    if (a.rgba.size() != b.rgba.size() || a.rgba.empty()) return -1;
+    int count = 0;
+    for (std::size_t at = 0; at < a.rgba.size(); at += 4) {
+        const int distance = std::abs(a.rgba[at] - b.rgba[at]) + std::abs(a.rgba[at + 1] - b.rgba[at + 1]) +
+                             std::abs(a.rgba[at + 2] - b.rgba[at + 2]);
+        count += distance > 12;
+    }
+    return count;
+}
+
+// A start whose saved skin is a junk file: the first App of the process meets it.
+class JunkSkinAtStartTest : public AppPreFrameWindowTest {
+protected:
+    void SetUp() override {
+        writeUserSkin("junk", "this is = not [ a theme\n\x01\x02");
+        test::writeFile(Settings::getDefaultPath(),
+                        R"({"chat_emoji_color": false, "theme_effects_enabled": false, "skin_id": "junk"})");
+        AppPreFrameWindowTest::SetUp();
+    }
+    test::LogCapture log_;  // from before the start
+};
+
+TEST_F(JunkSkinAtStartTest, ShowsTheBaseSkinWithOneWarning) {
+    EXPECT_EQ(warningsNaming("junk"), 1u);
+    EXPECT_TRUE(log_.has("[SkinManager] Saved skin 'junk' could not be activated; the base skin is used for this run"));
+    ui::Notifications::instance().activeToasts.clear();  // the base run below has no toast to compare
+    const Shot fallback = shoot("junk");
+    for (std::size_t i = 0; i < fallback.labels.size(); ++i) {
+        EXPECT_TRUE(fallback.drawn[i]) << "\"" << fallback.labels[i] << "\" not drawn";
+    }
+    app_->shutdownSync();
+    EXPECT_NE(test::readFile(Settings::getDefaultPath()).find("\"skin_id\": \"junk\""), std::string::npos);
+
+    restartWithSettings("\"theme_effects_enabled\": false, \"skin_id\": \"zentara\"");
+    const Shot base = shoot("base");
+    // Background, sidebar and header as the base skin draws them; only the spinner moves.
+    const int differing = clearlyDifferingPixels(fallback, base);
+    EXPECT_GE(differing, 0);
+    EXPECT_LT(differing, base.width * base.height / 250);  // without the fallback: over a tenth
+}
+
+TEST_F(AppPreFrameWindowTest, ASkinWithIntegerColoursStillDrawsTheActiveItemsIconAndLabel) {
+    const auto& dark = ui::carriedSkins()[2].bytes;
+    std::string skin(reinterpret_cast<const char*>(dark.data()), dark.size());
+    const std::string primary = "--primary = \"#BB86FC\"";
+    const std::size_t at = skin.find(primary);
+    ASSERT_NE(at, std::string::npos);
+    writeUserSkin("strings", skin);
+    writeUserSkin("integers", skin.replace(at, primary.size(), "--primary = 12289788"));
+
+    test::LogCapture log;
+    restartWithSettings("\"skin_id\": \"integers\"");
+    EXPECT_TRUE(log.has("[UISchema] " + util::getConfigDir() +
+                        "/themes/integers/theme.toml: theme.palette.--primary is a number where the base has a text; "
+                        "the base value stays\n"));
+    const Shot integers = shoot("integers");
+    restartWithSettings("\"skin_id\": \"strings\"");
+    const Shot strings = shoot("strings");
+
+    // The active page's label (Subtitle2) and, left of it, its icon, in the primary colour: the
+    // base's where the skin's value was refused.
+    ASSERT_TRUE(integers.drawn[0] && strings.drawn[0]);
+    EXPECT_GT(pixelsTinted(integers, activeItem(*integers.drawn[0]), 0xF6, 0x47, 0x40), 40);
+    EXPECT_GT(pixelsTinted(strings, activeItem(*strings.drawn[0]), 0xBB, 0x86, 0xFC), 40);
 }
 
 }  // namespace

@@ -155,13 +155,20 @@ TEST_F(ProgramTest, SecondInstanceLeavesWithCodeOne) {
     ASSERT_TRUE(waitForLog("Initialization complete"));
     const std::string logBefore = test::readFile(appDir_ / "zentara-debug.log");
 
+    // With a display, the notice would be a modal box nobody clicks: the switch sends it to stderr.
     const fs::path streams = dataHome_ / "second.out";
-    const std::string command = "XDG_DATA_HOME='" + dataHome_.string() + "' '" + kProgram + "' > '" +
-                                streams.string() + "' 2>&1";
+    const std::string command = "ZENTARA_NO_DIALOGS=1 XDG_DATA_HOME='" + dataHome_.string() + "' '" + kProgram +
+                                "' > '" + streams.string() + "' 2>&1";
+    const auto started = std::chrono::steady_clock::now();
     const int status = std::system(command.c_str());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
     const std::string output = test::readFile(streams);
+    EXPECT_NE(output.find("VantorMorvelLite: Another instance of VantorMorvelLite is already running.\nPlease close it "
+                          "first."),
+              std::string::npos)
+        << output;
     EXPECT_NE(output.find("Please close the existing instance first."), std::string::npos) << output;
     EXPECT_NE(output.find("Another instance of VantorMorvelLite is already running."), std::string::npos);
     // The running instance's debug log was neither rotated nor emptied.
@@ -169,6 +176,27 @@ TEST_F(ProgramTest, SecondInstanceLeavesWithCodeOne) {
 
     first.signal(SIGTERM);
     EXPECT_NE(first.wait(10s), -1);
+}
+
+TEST_F(ProgramTest, EverythingWrittenUnderTheDataFolderIsPrivate) {
+    // What an older version, or another tool, left readable: the folder and a temporary from a kill.
+    fs::permissions(appDir_, fs::perms(0755));
+    test::writeFile(appDir_ / "settings.json.tmp-Ab12cD", "{\"theme\": \"half a save");
+    Program program(dataHome_);
+    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(waitForLog("Initialization complete"));
+    program.signal(SIGTERM);
+    const int status = program.wait(10s);
+    ASSERT_TRUE(status != -1 && WIFEXITED(status));
+
+    EXPECT_FALSE(fs::exists(appDir_ / "settings.json.tmp-Ab12cD"));
+    EXPECT_TRUE(fs::exists(appDir_ / "settings.json"));
+    EXPECT_TRUE(fs::exists(appDir_ / "imgui.ini"));
+    std::vector<std::string> open;
+    for (auto it = fs::recursive_directory_iterator(dataHome_); it != fs::recursive_directory_iterator(); ++it) {
+        if (!it->is_symlink() && (test::fileMode(it->path()) & 077) != 0) open.push_back(it->path().string());
+    }
+    EXPECT_TRUE(open.empty()) << ::testing::PrintToString(open);
 }
 
 TEST_F(ProgramTest, SegfaultWritesTheCrashBlock) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -125,6 +126,19 @@ TEST_F(AddressBookTest, MalformedEntriesAreSkipped) {
     EXPECT_EQ(book.entries[2].scope, "");
     EXPECT_EQ(book.revision, 1u);
 
+    // The next change would drop the malformed contact: the file as it was goes aside first, once.
+    const std::string original = bookText();
+    ASSERT_TRUE(book.addEntry(contact("t1new", "global")));
+    ASSERT_TRUE(book.addEntry(contact("t1newer", "global")));
+    std::vector<fs::path> copies;
+    for (const auto& entry : fs::directory_iterator(util::getAppDataDir())) {
+        if (entry.path().filename().string().rfind("addressbook.json.corrupt-", 0) == 0) copies.push_back(entry.path());
+    }
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(test::readFile(copies[0]), original);
+    EXPECT_EQ(test::fileMode(copies[0]), 0600u);
+    fs::remove(copies[0]);
+
     writeBook(R"({"entries": [1, {"address": "t1", "notes": null}, {"address": "t2"}]})");
     log.clear();
     ASSERT_TRUE(book.load());
@@ -133,7 +147,7 @@ TEST_F(AddressBookTest, MalformedEntriesAreSkipped) {
 }
 
 TEST_F(AddressBookTest, OtherShapesLoadAsEmpty) {
-    for (const char* text : {"[1, 2]", R"({"contacts": []})", R"({"entries": {}} trailing)"}) {
+    for (const char* text : {R"({"contacts": []})", R"({"entries": {}})"}) {
         SCOPED_TRACE(text);
         writeBook(text);
         test::LogCapture log;
@@ -160,8 +174,9 @@ TEST_F(AddressBookTest, UnreadableFileIsKeptAside) {
     test::LogCapture log;
     AddressBook book;
     EXPECT_FALSE(book.load());
+    ASSERT_EQ(log.messages().size(), 1u);
     EXPECT_TRUE(log.has("Error loading address book: "));
-    EXPECT_TRUE(log.has("Quarantined unreadable address book to "));
+    EXPECT_NE(log.messages()[0].find("; quarantined unreadable address book to "), std::string::npos);
     EXPECT_EQ(book.revision, 0u);
 
     // The next change must not destroy the contacts the unreadable file may hold.

@@ -1,13 +1,24 @@
 #include "data/json_store.h"
 
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include "data/address_book.h"
+#include "data/explorer_block_cache.h"
+#include "data/settings.h"
+#include "data/transaction_history_cache.h"
+#include "data/wallet_index.h"
+#include "platform/files.h"
 #include "support/log_capture.h"
 #include "support/test_env.h"
 #include "util/paths.h"
@@ -21,6 +32,7 @@ TEST(JsonStoreTest, AppFolderFileCreatesTheFolder) {
     fs::remove_all(util::getAppDataDir());
     const std::string path = appFolderFile("wallets.json");
     EXPECT_TRUE(fs::is_directory(util::getAppDataDir()));
+    EXPECT_EQ(test::fileMode(util::getConfigDir()), 0700u);
     EXPECT_EQ(fs::path(path).filename(), "wallets.json");
     EXPECT_TRUE(fs::equivalent(fs::path(path).parent_path(), fs::path(util::getAppDataDir())));
 }
@@ -34,6 +46,22 @@ TEST(JsonStoreTest, QuarantineMovesTheFileAside) {
     EXPECT_TRUE(std::regex_match(*moved, std::regex(".*/addressbook\\.json\\.corrupt-\\d+")));
     EXPECT_FALSE(fs::exists(file));
     EXPECT_EQ(test::readFile(*moved), "{broken");
+    EXPECT_EQ(test::fileMode(*moved), 0600u);
+}
+
+TEST(JsonStoreTest, QuarantineNeverReplacesAnEarlierCopy) {
+    const fs::path dir = test::makeTempDir("twice");
+    const fs::path file = dir / "settings.json";
+    std::vector<std::string> copies;
+    for (const char* text : {"first", "second", "third"}) {
+        test::writeFile(file, text);
+        const auto moved = quarantineFile(file.string());
+        ASSERT_TRUE(moved.has_value());
+        copies.push_back(*moved);
+    }
+    EXPECT_EQ(test::readFile(copies[0]), "first");
+    EXPECT_EQ(test::readFile(copies[1]), "second");
+    EXPECT_EQ(test::readFile(copies[2]), "third");
 }
 
 TEST(JsonStoreTest, QuarantineOfAMissingFileFails) {
@@ -48,45 +76,32 @@ TEST(JsonStoreTest, ReadOfAMissingFileFindsNothingAndSaysNothing) {
     EXPECT_TRUE(log.messages().empty());
 }
 
-TEST(JsonStoreTest, ReadParsesAnyJsonDocument) {
+TEST(JsonStoreTest, ReadTakesOneObjectWithWhiteSpaceAround) {
     const fs::path file = test::makeTempDir("parsed") / "wallets.json";
-    test::writeFile(file, "[1, {\"a\": \"b\"}]");
+    test::writeFile(file, "\xEF\xBB\xBF \r\n{\"a\": [1, \"b\"]}\n\t ");
     test::LogCapture log;
     const auto read = readJsonStoreFile(file.string(), {"Failed", "store"});
     EXPECT_TRUE(read.found);
     ASSERT_TRUE(read.doc.has_value());
-    EXPECT_EQ(*read.doc, nlohmann::json::parse("[1, {\"a\": \"b\"}]"));
+    EXPECT_EQ(*read.doc, nlohmann::json::parse("{\"a\": [1, \"b\"]}"));
     EXPECT_TRUE(log.messages().empty());
     EXPECT_TRUE(fs::exists(file));
 }
 
-TEST(JsonStoreTest, UnparsableFileIsMovedAsideWithTheStoresOwnLines) {
-    struct Case {
-        const char* name;
-        JsonStoreTexts texts;
-        std::vector<std::string> lines;  // the beginnings of the logged lines, in order
-    };
-    const Case cases[] = {
-        {"store reports the failure itself", {{}, "unreadable wallet index"}, {"Quarantined unreadable wallet index to "}},
-        {"failure logged first",
-         {"Failed to parse settings", "corrupt settings"},
-         {"Failed to parse settings: ", "Quarantined corrupt settings to "}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const fs::path file = test::makeTempDir("unparsable") / "store.json";
-        test::writeFile(file, "{\"entries\": [");
-        test::LogCapture log;
-        const auto read = readJsonStoreFile(file.string(), c.texts);
-        EXPECT_TRUE(read.found);
-        EXPECT_FALSE(read.doc.has_value());
-        EXPECT_FALSE(read.error.empty());
-        EXPECT_FALSE(fs::exists(file));
-        const auto messages = log.messages();
-        ASSERT_EQ(messages.size(), c.lines.size());
-        for (std::size_t i = 0; i < messages.size(); ++i) EXPECT_EQ(messages[i].rfind(c.lines[i], 0), 0u) << messages[i];
-        EXPECT_NE(messages.back().find(file.string() + ".corrupt-"), std::string::npos);
-    }
+TEST(JsonStoreTest, UnparsableFileIsMovedAsideWithOneLineInTheStoresWords) {
+    const fs::path file = test::makeTempDir("unparsable") / "store.json";
+    test::writeFile(file, "{\"entries\": [");
+    test::LogCapture log;
+    const auto read = readJsonStoreFile(file.string(), {"Failed to parse settings", "corrupt settings"});
+    EXPECT_TRUE(read.found);
+    EXPECT_FALSE(read.doc.has_value());
+    EXPECT_FALSE(read.error.empty());
+    EXPECT_FALSE(fs::exists(file));
+    const auto messages = log.messages();
+    ASSERT_EQ(messages.size(), 1u);
+    const std::regex line("Failed to parse settings: .*parse error.*; quarantined corrupt settings to "
+                          ".*/store\\.json\\.corrupt-\\d+\n");
+    EXPECT_TRUE(std::regex_match(messages[0], line)) << messages[0];
 }
 
 TEST(JsonStoreTest, StoreEntriesSkipWhatIsMalformedAndCountIt) {
@@ -154,6 +169,250 @@ TEST(JsonStoreTest, WriteFailuresAreLoggedWithTheStoresName) {
         EXPECT_TRUE(log.has(c.line));
         EXPECT_FALSE(fs::exists(c.path));
     }
+}
+
+// The three JSON stores as the program uses them: loaded at start, saved after a change.
+struct StoreUse {
+    const char* name;
+    std::string (*path)();
+    bool (*load)();
+    bool (*changeAndSave)();
+    const char* failedLine;  // the start of the one line a damaged file logs
+    std::string document;    // a good file
+    std::string overflow;    // the same with 1e400 in a key the store reads
+};
+
+Settings& settingsUnderTest() {
+    static Settings settings;
+    return settings;
+}
+
+AddressBook& bookUnderTest() {
+    static AddressBook book;
+    return book;
+}
+
+WalletIndex& indexUnderTest() {
+    static WalletIndex index;
+    return index;
+}
+
+std::vector<StoreUse> storeUses() {
+    return {
+        {"settings", &Settings::getDefaultPath,
+         [] {
+             settingsUnderTest() = Settings();
+             return settingsUnderTest().load();
+         },
+         [] {
+             settingsUnderTest().theme = "light";
+             return settingsUnderTest().save();
+         },
+         "Failed to parse settings: ", R"({"theme": "dark", "default_fee": 0.0001, "language": "de"})",
+         R"({"theme": "dark", "default_fee": 1e400, "language": "de"})"},
+        {"address book", &AddressBook::getDefaultPath,
+         [] {
+             bookUnderTest() = AddressBook();
+             return bookUnderTest().load();
+         },
+         [] {
+             AddressBook::Entry entry;
+             entry.address = "t1third";
+             entry.label = "Third";
+             return bookUnderTest().addEntry(entry);
+         },
+         "Error loading address book: ",
+         R"({"entries": [{"address": "t1first", "label": "First"}, {"address": "t1second", "label": "Second"}]})",
+         R"({"entries": [{"address": "t1first", "label": "First", "notes": 1e400}, {"address": "t1second"}]})"},
+        {"wallet index", &WalletIndex::getDefaultPath,
+         [] {
+             indexUnderTest() = WalletIndex();
+             return indexUnderTest().load();
+         },
+         [] {
+             WalletIndex::Entry entry;
+             entry.file = "new.dat";
+             indexUnderTest().upsert(entry);
+             return indexUnderTest().save();
+         },
+         "Error loading wallet index: ", R"({"entries": [{"file": "a.dat", "balance": 1.5}], "extraFolders": ["/x"]})",
+         R"({"entries": [{"file": "a.dat", "balance": 1e400}], "extraFolders": ["/x"]})"},
+    };
+}
+
+std::vector<fs::path> corruptCopies(const std::string& storePath) {
+    const fs::path file(storePath);
+    const std::regex copyName(std::regex_replace(file.filename().string(), std::regex("\\."), "\\.") +
+                              "\\.corrupt-\\d+(-\\d+)?");
+    std::vector<fs::path> copies;
+    for (const auto& entry : fs::directory_iterator(file.parent_path())) {
+        if (std::regex_match(entry.path().filename().string(), copyName)) copies.push_back(entry.path());
+    }
+    return copies;
+}
+
+TEST(JsonStoreTest, DamagedStoreFilesAreKeptAsideAndSurviveTheNextSave) {
+    struct Case {
+        const char* name;
+        std::string (*bytes)(const StoreUse&);  // empty with a folder in place of the file
+    };
+    const Case cases[] = {
+        {"trailing bytes after a valid document", [](const StoreUse& s) { return s.document + "\n}junk"; }},
+        {"a second document", [](const StoreUse& s) { return s.document + s.document; }},
+        {"starts with a number", [](const StoreUse& s) { return "2026 " + s.document; }},
+        {"1e400 in a known key", [](const StoreUse& s) { return s.overflow; }},
+        {"1e400 in an unknown key",
+         [](const StoreUse& s) { return "{\"zz_unknown\": 1e400, " + s.document.substr(1); }},
+        {"top-level array", [](const StoreUse& s) { return "[" + s.document + "]"; }},
+        {"invalid UTF-8", [](const StoreUse& s) { return "{\"zz_text\": \"\xC3\x28\xFF\", " + s.document.substr(1); }},
+        {"empty file", [](const StoreUse&) { return std::string(); }},
+        {"folder in place of the file", nullptr},
+    };
+    for (const StoreUse& store : storeUses()) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(store.name) + ": " + c.name);
+            fs::remove_all(util::getAppDataDir());
+            const std::string path = store.path();
+            const std::string bytes = c.bytes ? c.bytes(store) : store.document;
+            if (c.bytes) {
+                test::writeFile(path, bytes);
+            } else {
+                test::writeFile(fs::path(path) / "inside.json", bytes);
+            }
+
+            test::LogCapture log;
+            EXPECT_FALSE(store.load());
+            const auto messages = log.messages();
+            const auto copies = corruptCopies(path);
+            ASSERT_EQ(copies.size(), 1u);
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0].rfind(store.failedLine, 0), 0u) << messages[0];
+            EXPECT_NE(messages[0].find(copies[0].string()), std::string::npos) << messages[0];
+
+            ASSERT_TRUE(store.changeAndSave());
+            EXPECT_EQ(corruptCopies(path), copies);
+            if (c.bytes) {
+                EXPECT_EQ(test::readFile(copies[0]), bytes);
+                EXPECT_EQ(test::fileMode(copies[0]), 0600u);
+            } else {
+                EXPECT_EQ(test::readFile(copies[0] / "inside.json"), bytes);
+                EXPECT_EQ(test::fileMode(copies[0]), 0700u);
+            }
+            EXPECT_TRUE(nlohmann::json::parse(test::readFile(path)).is_object());
+        }
+    }
+}
+
+TEST(JsonStoreTest, ADamagedFileThatCannotBeSetAsideIsNeverSavedOver) {
+    fs::remove_all(util::getAppDataDir());
+    const std::string path = AddressBook::getDefaultPath();
+    const std::string precious = R"({"entries": [{"address": "t1precious"}]} trailing)";
+    test::writeFile(path, precious);
+    // Every name a copy could take in the next seconds is taken.
+    std::vector<fs::path> blockers;
+    const long long now = static_cast<long long>(std::time(nullptr));
+    for (long long second = now; second <= now + 3; ++second) {
+        for (int n = 1; n <= 100; ++n) {
+            const std::string suffix = n == 1 ? "" : "-" + std::to_string(n);
+            const std::string name = path + ".corrupt-" + std::to_string(second) + suffix;
+            test::writeFile(name, "older copy");
+            blockers.emplace_back(name);
+        }
+    }
+
+    test::LogCapture log;
+    AddressBook book;
+    EXPECT_FALSE(book.load());
+    EXPECT_TRUE(log.has("Error loading address book: "));
+    EXPECT_NE(log.messages().back().find("so it will not be saved over"), std::string::npos);
+    AddressBook::Entry entry;
+    entry.address = "t1new";
+    EXPECT_FALSE(book.addEntry(entry));
+    EXPECT_TRUE(log.has("Not saving address book: " + path + " could not be quarantined first"));
+    EXPECT_EQ(test::readFile(path), precious);
+
+    for (const fs::path& blocker : blockers) fs::remove(blocker);
+    ASSERT_TRUE(book.save());  // the refused contact is still in memory
+    const auto copies = corruptCopies(path);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(test::readFile(copies[0]), precious);
+}
+
+TEST(JsonStoreTest, EveryStoreAndCacheLeavesOnlyPrivateFilesEvenUnderAnOpenUmask) {
+    fs::remove_all(util::getAppDataDir());
+    const mode_t previous = ::umask(0);
+    {
+        Settings settings;
+        ASSERT_TRUE(settings.save());
+        AddressBook book;
+        AddressBook::Entry contact;
+        contact.address = "t1contact";
+        ASSERT_TRUE(book.addEntry(contact));
+        WalletIndex index;
+        WalletIndex::Entry wallet;
+        wallet.file = "wallet.dat";
+        index.upsert(wallet);
+        ASSERT_TRUE(index.save());
+        ExplorerBlockCache blocks;
+        ASSERT_TRUE(blocks.upsertBlock({.height = 1, .hash = std::string(64, 'a')}));
+        TransactionHistoryCache history;
+        EXPECT_EQ(history.snapshotCount(), 0);
+
+        // While the caches are open their journals exist too.
+        std::vector<std::string> open;
+        for (const auto& entry : fs::recursive_directory_iterator(util::getConfigDir())) {
+            if ((test::fileMode(entry.path()) & 077) != 0) open.push_back(entry.path().string());
+        }
+        EXPECT_TRUE(open.empty()) << ::testing::PrintToString(open);
+        EXPECT_TRUE(fs::exists(ExplorerBlockCache::getDefaultPath() + "-wal"));
+    }
+    ::umask(previous);
+    EXPECT_EQ(test::fileMode(util::getConfigDir()), 0700u);
+}
+
+// Two processes save the same store over and over while this one reads it.
+TEST(JsonStoreTest, ConcurrentSavesNeverShowATornDocument) {
+    const fs::path dir = test::makeTempDir("concurrent");
+    const std::string path = (dir / "settings.json").string();
+    const auto writer = [&](const std::string& theme, std::size_t padding) {
+        const pid_t pid = ::fork();
+        if (pid != 0) return pid;
+        Settings s;
+        s.theme = theme;
+        s.saved_pool_urls.assign(padding, std::string(40, 'p'));
+        for (int i = 0; i < 1000; ++i) {
+            if (!s.saveTo(path)) ::_exit(1);
+        }
+        ::_exit(0);
+    };
+    ASSERT_TRUE(Settings().saveTo(path));
+    const pid_t first = writer("first", 1);
+    const pid_t second = writer("second", 200);
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, 0);
+
+    int running = 2;
+    int reads = 0;
+    int firstStatus = -1;
+    int secondStatus = -1;
+    while (running > 0) {
+        const auto text = platform::readFile(path);
+        ASSERT_TRUE(text.has_value());
+        const auto doc = nlohmann::json::parse(*text, nullptr, false);
+        ASSERT_FALSE(doc.is_discarded()) << "torn read of " << text->size() << " bytes";
+        const std::string theme = doc.value("theme", std::string());
+        ASSERT_TRUE(theme == "zentara" || theme == "first" || theme == "second") << theme;
+        ++reads;
+        for (auto [pid, status] : {std::pair{first, &firstStatus}, std::pair{second, &secondStatus}}) {
+            if (*status == -1 && ::waitpid(pid, status, WNOHANG) == pid) --running;
+        }
+    }
+    EXPECT_TRUE(WIFEXITED(firstStatus) && WEXITSTATUS(firstStatus) == 0);
+    EXPECT_TRUE(WIFEXITED(secondStatus) && WEXITSTATUS(secondStatus) == 0);
+    EXPECT_GT(reads, 10);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"settings.json"});
 }
 
 }  // namespace

@@ -73,8 +73,9 @@ TEST_F(SettingsLoadTest, NonJsonFileIsQuarantinedAndDefaultsStay) {
         test::LogCapture log;
         Settings s;
         EXPECT_FALSE(s.loadFrom(path));
+        ASSERT_EQ(log.messages().size(), 1u);
         EXPECT_TRUE(log.has("Failed to parse settings: "));
-        EXPECT_TRUE(log.has("Quarantined corrupt settings to " + path + ".corrupt-"));
+        EXPECT_NE(log.messages()[0].find("; quarantined corrupt settings to " + path + ".corrupt-"), std::string::npos);
         EXPECT_FALSE(fs::exists(path));
         const auto moved = quarantined(fs::path(path).parent_path());
         ASSERT_EQ(moved.size(), 1u);
@@ -90,20 +91,28 @@ TEST_F(SettingsLoadTest, NonJsonFileIsQuarantinedAndDefaultsStay) {
     }
 }
 
-TEST_F(SettingsLoadTest, TrailingTextAndMissingVersion) {
+TEST_F(SettingsLoadTest, MissingVersionAsksForAResave) {
     test::LogCapture log;
     Settings s;
-    EXPECT_TRUE(s.loadFrom(settingsFile(R"({"theme": "dark"} trailing words)")));
+    EXPECT_TRUE(s.loadFrom(settingsFile("\n {\"theme\": \"dark\"} \r\n\t")));
     EXPECT_EQ(s.theme, "dark");
     EXPECT_TRUE(s.needs_resave);
     EXPECT_TRUE(log.has("Settings version (none) differs from wallet 1.1.1 \xE2\x80\x94 will re-save\n"));
 }
 
-TEST_F(SettingsLoadTest, ArrayDocumentReadsNothing) {
-    Settings s;
-    EXPECT_TRUE(s.loadFrom(settingsFile(R"([1, 2, 3])")));
-    EXPECT_TRUE(s.needs_resave);
-    EXPECT_EQ(s.theme, "zentara");
+TEST_F(SettingsLoadTest, TrailingBytesOrAnotherDocumentTypeIsADamagedFile) {
+    for (const char* text : {R"({"theme": "dark"} trailing words)", R"({"theme": "dark"}{"theme": "light"})",
+                             "[1, 2, 3]", "42 {\"theme\": \"dark\"}", "true"}) {
+        SCOPED_TRACE(text);
+        const std::string path = settingsFile(text);
+        Settings s;
+        EXPECT_FALSE(s.loadFrom(path));
+        EXPECT_EQ(s.theme, "zentara");
+        EXPECT_FALSE(s.needs_resave);
+        const auto moved = quarantined(fs::path(path).parent_path());
+        ASSERT_EQ(moved.size(), 1u);
+        EXPECT_EQ(test::readFile(moved[0]), text);
+    }
 }
 
 TEST_F(SettingsLoadTest, LenientExampleIsClampedAndMigrated) {

@@ -127,10 +127,24 @@ TEST_F(SettingsSaveTest, InvalidUtf8FailsAndKeepsTheOldFile) {
     EXPECT_EQ(readFile(file), "old");
 }
 
-TEST_F(SettingsSaveTest, FailedWriteReturnsFalse) {
+TEST_F(SettingsSaveTest, FailedWriteIsLoggedWithTheReasonAndReturnsFalse) {
     const fs::path dir = test::makeTempDir("blocked");
     test::writeFile(dir / "not-a-folder", "x");
-    EXPECT_FALSE(Settings().saveTo((dir / "not-a-folder" / "settings.json").string()));
+    fs::create_directories(dir / "folder.json" / "inside");
+    struct Case {
+        fs::path target;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {dir / "not-a-folder" / "settings.json", "Not a directory"},
+        {dir / "folder.json", "Is a directory"},
+    };
+    for (const Case& c : cases) {
+        test::LogCapture log;
+        EXPECT_FALSE(Settings().saveTo(c.target.string()));
+        EXPECT_TRUE(log.has("Could not write settings: " + c.target.string() + " (" + c.reason + ")")) << c.target;
+    }
+    EXPECT_TRUE(fs::is_directory(dir / "folder.json" / "inside"));
 }
 
 TEST_F(SettingsSaveTest, SaveWithoutPathUsesTheDefaultFile) {

@@ -5,6 +5,7 @@
 #include <limits>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -123,11 +124,19 @@ TEST_F(WalletIndexTest, OneBadEntryCostsOnlyItself) {
     EXPECT_EQ(last.lastOpened, 1700000000);
     EXPECT_EQ(index.extraFolders, (std::vector<std::string>{"/data/wallets", "/data/wallets"}));
 
-    // Saving now keeps every readable wallet.
+    // Saving now keeps every readable wallet, and the file as it was, unreadable entries included.
+    const std::string original = test::readFile(WalletIndex::getDefaultPath());
     ASSERT_TRUE(index.save());
     WalletIndex reloaded;
     ASSERT_TRUE(reloaded.load());
     EXPECT_EQ(reloaded.entries.size(), 2u);
+    std::vector<std::string> copies;
+    for (const auto& entry : fs::directory_iterator(util::getAppDataDir())) {
+        if (entry.path().filename().string().rfind("wallets.json.corrupt-", 0) == 0) {
+            copies.push_back(test::readFile(entry.path()));
+        }
+    }
+    EXPECT_EQ(copies, std::vector<std::string>{original});
 }
 
 TEST_F(WalletIndexTest, MemberTypes) {
@@ -182,8 +191,9 @@ TEST_F(WalletIndexTest, UnreadableFileIsKeptAside) {
     test::LogCapture log;
     WalletIndex index;
     EXPECT_FALSE(index.load());
+    ASSERT_EQ(log.messages().size(), 1u);
     EXPECT_TRUE(log.has("Error loading wallet index: "));
-    EXPECT_TRUE(log.has("Quarantined unreadable wallet index to "));
+    EXPECT_NE(log.messages()[0].find("; quarantined unreadable wallet index to "), std::string::npos);
     EXPECT_FALSE(fs::exists(WalletIndex::getDefaultPath()));
     bool kept = false;
     for (const auto& entry : fs::directory_iterator(util::getAppDataDir())) {

@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <filesystem>
+#include <iterator>
 
 #include <sys/stat.h>
 
@@ -48,7 +49,8 @@ TEST(PlatformFiles, AtomicWriteCreatesParentsAndPrivateFile) {
     EXPECT_EQ(readFile(target), std::string("a\0b\r\n", 5));
     EXPECT_EQ(test::fileMode(target), 0600u);
     EXPECT_EQ(test::fileMode(target.parent_path()), 0700u);
-    EXPECT_FALSE(fs::exists(target.string() + ".tmp"));
+    // No temporary is left beside the target.
+    EXPECT_EQ(std::distance(fs::directory_iterator(target.parent_path()), fs::directory_iterator()), 1);
 }
 
 TEST(PlatformFiles, AtomicWriteOfNothingLeavesAnEmptyFile) {
@@ -64,13 +66,48 @@ TEST(PlatformFiles, AtomicWriteMakesAReadableTargetPrivate) {
     const fs::path target = test::makeTempDir("mode") / "x.json";
     writeFile(target, "old");
     ::chmod(target.c_str(), 0644);
-    writeFile(target.string() + ".tmp", "left over from an interrupted save, longer than the new content");
-    ::chmod((target.string() + ".tmp").c_str(), 0666);
     std::error_code ec;
     ASSERT_TRUE(writeFileAtomic(target.string(), "new", ec));
     EXPECT_EQ(readFile(target), "new");
     EXPECT_EQ(test::fileMode(target), 0600u);
-    EXPECT_FALSE(fs::exists(target.string() + ".tmp"));
+}
+
+TEST(PlatformFiles, AtomicWriteTemporariesAreKnownAndSwept) {
+    struct Case {
+        const char* name;
+        bool temporary;
+    };
+    const Case cases[] = {
+        {"settings.json.tmp-a1B2c3", true}, {"x.tmp-000000", true},         {"settings.json.tmp", false},
+        {".tmp-a1B2c3", false},             {"settings.json.tmp-a1B2c", false}, {"settings.json.tmp-a1B2c!", false},
+        {"settings.json", false},           {"settings.json.tmp-a1B2c3d", false},
+    };
+    const fs::path dir = test::makeTempDir("sweep");
+    for (const Case& c : cases) {
+        EXPECT_EQ(isAtomicWriteTemporary(c.name), c.temporary) << c.name;
+        writeFile(dir / c.name, "x");
+    }
+    fs::create_directories(dir / "folder.tmp-abcdef");
+    writeFile(dir / "below" / "deeper.tmp-abcdef", "x");
+    EXPECT_EQ(removeAtomicWriteTemporaries(dir.string()), 2);
+    for (const Case& c : cases) EXPECT_EQ(fs::exists(dir / c.name), !c.temporary) << c.name;
+    EXPECT_TRUE(fs::is_directory(dir / "folder.tmp-abcdef"));
+    EXPECT_TRUE(fs::exists(dir / "below" / "deeper.tmp-abcdef"));
+}
+
+TEST(PlatformFiles, MakePrivateFileCreatesOrNarrowsWithoutTouchingContent) {
+    const fs::path dir = test::makeTempDir("private");
+    std::error_code ec;
+    ASSERT_TRUE(makePrivateFile((dir / "new.log").string(), ec)) << ec.message();
+    EXPECT_EQ(test::fileMode(dir / "new.log"), 0600u);
+    EXPECT_EQ(fs::file_size(dir / "new.log"), 0u);
+    writeFile(dir / "old.log", "kept");
+    ::chmod((dir / "old.log").c_str(), 0664);
+    ASSERT_TRUE(makePrivateFile((dir / "old.log").string(), ec));
+    EXPECT_EQ(test::fileMode(dir / "old.log"), 0600u);
+    EXPECT_EQ(readFile(dir / "old.log"), "kept");
+    EXPECT_FALSE(makePrivateFile((dir / "missing" / "x.log").string(), ec));
+    EXPECT_TRUE(ec);
 }
 
 TEST(PlatformFiles, AtomicWriteOverAFolderFailsWithoutLeftovers) {
@@ -80,7 +117,8 @@ TEST(PlatformFiles, AtomicWriteOverAFolderFailsWithoutLeftovers) {
     EXPECT_FALSE(writeFileAtomic(target.string(), "data", ec));
     EXPECT_TRUE(ec);
     EXPECT_TRUE(fs::is_directory(target / "child"));
-    EXPECT_FALSE(fs::exists(target.string() + ".tmp"));
+    // No temporary is left beside the target.
+    EXPECT_EQ(std::distance(fs::directory_iterator(target.parent_path()), fs::directory_iterator()), 1);
 }
 
 TEST(PlatformFiles, AtomicWriteFailsWhenTheTemporaryCannotBeOpened) {

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "rpc/rpc_client.h"
@@ -126,6 +127,27 @@ TEST(NodeSimProcess, WarmUpCountFromTheCommandLine) {
     EXPECT_EQ(client.warmupStatus(), "Verifying blocks...");
     EXPECT_THROW(client.call("getinfo"), rpc::RpcError);
     EXPECT_EQ(client.call("getinfo")["version"], 1030000);
+}
+
+TEST(NodeSimProcess, CookieAndWalletDumpArePrivate) {
+    const std::filesystem::path exports = makeTempDir("exports");
+    NodeSim::Options options;
+    options.user.clear();
+    options.password.clear();
+    options.extraConf = "exportdir=" + exports.string() + "\n";
+    NodeSim sim(options);
+    const std::filesystem::path cookie = sim.datadir() / ".cookie";
+    EXPECT_EQ(fileMode(cookie), 0600u);
+    const std::string text = readFile(cookie);
+    ASSERT_EQ(text.rfind("__cookie__:", 0), 0u);
+
+    RPCClient client;
+    ASSERT_TRUE(client.connect("127.0.0.1", sim.port(), "__cookie__", text.substr(11), false));
+    const std::string dump = client.call("z_exportwallet", json::array({"backup1"})).get<std::string>();
+    EXPECT_EQ(dump, (exports / "backup1").string());
+    EXPECT_EQ(fileMode(dump), 0600u);
+    EXPECT_NE(readFile(dump).find("# End of dump"), std::string::npos);
+    EXPECT_THROW(client.call("z_exportwallet", json::array({"backup1"})), rpc::RpcError);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Every test process runs with its own HOME and XDG_DATA_HOME below a private scratch
-// folder, so no test ever touches the real home; time is UTC and the locale "C".
+// folder, so no test ever touches the real home; time is UTC and the locale "C", and no
+// message box is ever shown.
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -20,6 +21,8 @@ int main(int argc, char** argv) {
     setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
     setenv("TZ", "UTC", 1);
     setenv("LC_ALL", "C", 1);
+    // No test may wait for a click: message boxes of the program and its helpers go to stderr.
+    setenv("ZENTARA_NO_DIALOGS", "1", 1);
     tzset();
 
     ::testing::InitGoogleMock(&argc, argv);

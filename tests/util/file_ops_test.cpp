@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <thread>
 
 #include <fcntl.h>
@@ -40,7 +41,8 @@ TEST(FileOps, WriteFileAtomicCreatesMissingParents) {
     EXPECT_EQ(readFile(target), "{}");
     EXPECT_EQ(test::fileMode(target), 0600u);
     EXPECT_EQ(test::fileMode(target.parent_path()), 0700u);
-    EXPECT_FALSE(fs::exists(target.string() + ".tmp"));
+    // No temporary is left beside the target.
+    EXPECT_EQ(std::distance(fs::directory_iterator(target.parent_path()), fs::directory_iterator()), 1);
 }
 
 TEST(FileOps, WriteFileAtomicWithEmptyContentLeavesAnEmptyFile) {
@@ -51,14 +53,22 @@ TEST(FileOps, WriteFileAtomicWithEmptyContentLeavesAnEmptyFile) {
     EXPECT_EQ(fs::file_size(target), 0u);
 }
 
-TEST(FileOps, WriteFileAtomicReusesALeftoverTemporary) {
-    const fs::path target = test::makeTempDir("leftover") / "addressbook.json";
+TEST(FileOps, WriteFileAtomicLeavesOnlyTheTarget) {
+    const fs::path dir = test::makeTempDir("leftover");
+    const fs::path target = dir / "addressbook.json";
     writeFile(target, "old");
-    writeFile(target.string() + ".tmp", "interrupted save, much longer than the new content");
     ASSERT_TRUE(writeFileAtomic(target.string(), "new"));
     EXPECT_EQ(readFile(target), "new");
     EXPECT_EQ(test::fileMode(target), 0600u);
-    EXPECT_FALSE(fs::exists(target.string() + ".tmp"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+TEST(FileOps, WriteFileAtomicGivesTheReason) {
+    const fs::path dir = test::makeTempDir("reason");
+    writeFile(dir / "file", "x");
+    std::string error;
+    EXPECT_FALSE(writeFileAtomic((dir / "file" / "settings.json").string(), "{}", &error));
+    EXPECT_EQ(error, "Not a directory");
 }
 
 TEST(FileOps, WriteFileAtomicOverAFolderFailsAndLeavesNoTemporary) {
@@ -66,7 +76,8 @@ TEST(FileOps, WriteFileAtomicOverAFolderFailsAndLeavesNoTemporary) {
     fs::create_directories(target / "inside");
     EXPECT_FALSE(writeFileAtomic(target.string(), "{}"));
     EXPECT_TRUE(fs::is_directory(target / "inside"));
-    EXPECT_FALSE(fs::exists(target.string() + ".tmp"));
+    // No temporary is left beside the target.
+    EXPECT_EQ(std::distance(fs::directory_iterator(target.parent_path()), fs::directory_iterator()), 1);
 }
 
 TEST(FileOps, EnsureDirectory) {

@@ -24,13 +24,27 @@ protected:
     std::string path_ = (dir_ / "zentara-debug.log").string();
 };
 
-TEST_F(LoggerTest, LinesCarryTimestampAndSeparator) {
+TEST_F(LoggerTest, OneLinePerEntryWithTimestampAndSeparator) {
     ASSERT_TRUE(Logger::instance().init(path_));
     Logger::instance().log("hello %d\n", 42);
+    Logger::instance().log("no line end");
+    Logger::instance().log("two lines\n\n");
     const std::string text = readFile(path_);
-    EXPECT_TRUE(std::regex_search(
-        text, std::regex(R"(^=== Logger initialized ===\n\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} \| hello 42\n\n$)")))
+    const std::string stamp = R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} \| )";
+    EXPECT_TRUE(std::regex_search(text, std::regex("^=== Logger initialized ===\n" + stamp + "hello 42\n" + stamp +
+                                                   "no line end\n" + stamp + "two lines\n\n$")))
         << text;
+}
+
+TEST_F(LoggerTest, TheLogIsPrivate) {
+    writeFile(path_, "older entries\n");
+    fs::permissions(path_, fs::perms(0644));
+    ASSERT_TRUE(Logger::instance().init(path_));
+    EXPECT_EQ(test::fileMode(path_), 0600u);
+    const std::string fresh = (dir_ / "fresh.log").string();
+    ASSERT_TRUE(Logger::instance().init(fresh));
+    EXPECT_EQ(test::fileMode(fresh), 0600u);
+    EXPECT_EQ(readFile(path_).rfind("older entries\n", 0), 0u);
 }
 
 TEST_F(LoggerTest, RotatesOnlyAboveTenMebibytes) {

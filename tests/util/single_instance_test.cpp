@@ -63,8 +63,8 @@ TEST_F(SingleInstanceTest, FirstStartLocksAndASecondProcessIsRefused) {
 
     const Helper second = runHelper();
     EXPECT_EQ(second.code, 1);
-    EXPECT_NE(second.output.find(" | Another instance of vantormorvellite is already running (mutex exists)\n\n"),
-              std::string::npos)
+    const std::string refusal = " | Another instance of vantormorvellite is already running (mutex exists)\nrefused\n";
+    EXPECT_NE(second.output.find(refusal), std::string::npos)
         << second.output;
     EXPECT_NE(second.output.find("refused\n"), std::string::npos);
 }

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 #include <imgui.h>
 
@@ -28,6 +30,51 @@ Style styleOf(const Style& global, const toml::table* node, Reader read, Overlay
     read(*node, blank);
     overlay(result, blank);
     return result;
+}
+
+const char* kindName(const toml::node& node) {
+    switch (node.type()) {
+        case toml::node_type::table: return "a table";
+        case toml::node_type::array: return "an array";
+        case toml::node_type::string: return "a text";
+        case toml::node_type::integer:
+        case toml::node_type::floating_point: return "a number";
+        case toml::node_type::boolean: return "a boolean";
+        default: return "a date or time";
+    }
+}
+
+// Integers and floats are one kind; so are booleans and integers, which the dark flag takes both.
+bool sameKind(const toml::node& a, const toml::node& b) {
+    const auto kind = [](const toml::node& n) {
+        if (n.is_floating_point()) return toml::node_type::integer;
+        if (n.is_boolean()) return toml::node_type::integer;
+        return n.type();
+    };
+    return kind(a) == kind(b);
+}
+
+// Puts the reference's value in place of every overlay value of another kind, so a skin's slip
+// costs only that value and not the element or palette it stands in.
+void refuseWrongKinds(toml::table& overlay, const toml::table& reference, const std::string& file,
+                      const std::string& prefix) {
+    std::vector<std::pair<std::string, const toml::node*>> refused;
+    for (auto&& [key, value] : overlay) {
+        const toml::node* base = reference.get(key.str());
+        if (!base) continue;
+        const std::string path = prefix.empty() ? std::string(key.str()) : prefix + "." + std::string(key.str());
+        if (value.is_table() && base->is_table()) {
+            refuseWrongKinds(*value.as_table(), *base->as_table(), file, path);
+            continue;
+        }
+        if (sameKind(value, *base)) continue;
+        DEBUG_LOG("[UISchema] %s: %s is %s where the base has %s; the base value stays\n", file.c_str(), path.c_str(),
+                  kindName(value), kindName(*base));
+        refused.emplace_back(key.str(), base);
+    }
+    for (const auto& [key, base] : refused) {
+        base->visit([&overlay, &key = key](const auto& original) { overlay.insert_or_assign(key, original); });
+    }
 }
 
 }  // namespace
@@ -73,6 +120,7 @@ bool UISchema::load(const std::string& path) {
     state_.backgroundImage.clear();
     state_.logo.clear();
     applyDocument(root);
+    state_.reference = std::move(root);
     state_.currentPath = path;
     if (state_.basePath.empty()) state_.basePath = path;
     state_.overlayPath.clear();
@@ -104,6 +152,7 @@ bool UISchema::loadFromString(std::string_view text, const std::string& sourceNa
     state_.backgroundImage.clear();
     state_.logo.clear();
     applyDocument(root);
+    state_.reference = std::move(root);
     state_.overlayPath.clear();
     state_.currentPath = sourceName;
     ++state_.generation;
@@ -130,6 +179,7 @@ bool UISchema::mergeOverlay(const std::string& path) {
         DEBUG_LOG("[UISchema] TOML parse error in overlay %s: %s\n", path.c_str(), std::string(e.description()).c_str());
         return false;
     }
+    refuseWrongKinds(root, state_.reference, path, "");
     applyDocument(root);
     state_.overlayPath = path;
     state_.currentPath = path;

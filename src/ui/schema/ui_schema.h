@@ -36,7 +36,9 @@ public:
     // path). A document that does not parse changes nothing.
     bool load(const std::string& path);
     bool loadFromString(std::string_view text, const std::string& sourceName);
-    // Applies a file over what is loaded (a skin); before any load it is a full load.
+    // Applies a file over what is loaded (a skin); before any load it is a full load. A value
+    // whose type differs from the loaded document's value at the same key (a colour given as
+    // a number, a size as a text) is refused with one log line, and the loaded value stays.
     bool mergeOverlay(const std::string& path);
     // The base again: its file, else the text last loaded from memory.
     bool reloadBase();
@@ -133,6 +135,8 @@ public:
         WindowStyle globalWindow;
         SeparatorStyle globalSeparator;
         std::unordered_map<std::string, toml::table> elementIndex;
+        // The document of the last load or string load: the types an overlay must keep.
+        toml::table reference;
     };
     State snapshot() const { return state_; }
     // Puts a snapshot back; the generation still moves on, so kept values are recomputed.

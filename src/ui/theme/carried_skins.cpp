@@ -1,9 +1,12 @@
 #include "ui/theme/carried_skins.h"
 
 #include <filesystem>
-#include <fstream>
+#include <system_error>
+
+#include <sys/stat.h>
 
 #include "embedded/ui_skins.h"
+#include "platform/files.h"
 #include "util/logger.h"
 
 namespace zentara::ui {
@@ -16,13 +19,15 @@ constexpr std::string_view kSkinFiles[] = {"color-pop-dark.toml", "color-pop-lig
                                            "dune.toml",           "iridescent.toml",      "jade.toml",
                                            "light.toml",          "marble.toml",          "vantor.toml"};
 
-// The outcome of the write itself is not examined: a short file is stale by size and is
-// replaced the next time.
-bool writeSkin(const fs::path& path, const CarriedSkin& skin) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out.is_open()) return false;
-    out.write(reinterpret_cast<const char*>(skin.bytes.data()), static_cast<std::streamsize>(skin.bytes.size()));
-    return true;
+// Writes the carried bytes only when the file holds something else, and then atomically, so a
+// reader (or a crash) never meets half a skin. True when the file was written.
+bool syncSkin(const fs::path& path, const CarriedSkin& skin, bool& failed) {
+    const std::string_view carried(reinterpret_cast<const char*>(skin.bytes.data()), skin.bytes.size());
+    const auto current = platform::readFile(path.string());
+    if (current && *current == carried) return false;
+    std::error_code ec;
+    failed = !platform::writeFileAtomic(path.string(), carried, ec);
+    return !failed;
 }
 
 }  // namespace
@@ -49,19 +54,23 @@ std::optional<std::span<const unsigned char>> carriedSkinImage(std::string_view 
 int extractBundledThemes(const std::string& folder) {
     if (carriedSkins().empty()) return 0;
     std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec || !fs::is_directory(folder)) {
+    if (!platform::makeDirectories(folder, ec)) {
         DEBUG_LOG("[ERROR] EmbeddedResources: Failed to create theme dir: %s\n", folder.c_str());
         return 0;
     }
+    // The folder is the program's own, below the application folder: private, and a write cut
+    // short by a kill leaves nothing behind for long.
+    ::chmod(folder.c_str(), platform::kPrivateFolderMode);
+    platform::removeAtomicWriteTemporaries(folder);
     int written = 0;
     for (const CarriedSkin& skin : carriedSkins()) {
         const fs::path path = fs::path(folder) / skin.fileName;
-        if (writeSkin(path, skin)) {
+        bool failed = false;
+        if (syncSkin(path, skin, failed)) {
             DEBUG_LOG("[INFO] EmbeddedResources: Extracted theme: %s (%zu bytes)\n", std::string(skin.fileName).c_str(),
                       skin.bytes.size());
             ++written;
-        } else {
+        } else if (failed) {
             DEBUG_LOG("[ERROR] EmbeddedResources: Failed to write theme: %s\n", path.string().c_str());
         }
     }
@@ -74,11 +83,8 @@ int updateStaleThemes(const std::string& folder) {
     if (!fs::exists(folder, ec)) return 0;
     int written = 0;
     for (const CarriedSkin& skin : carriedSkins()) {
-        const fs::path path = fs::path(folder) / skin.fileName;
-        std::error_code sizeError;
-        const auto size = fs::file_size(path, sizeError);
-        if (!sizeError && size == skin.bytes.size()) continue;
-        if (!writeSkin(path, skin)) continue;
+        bool failed = false;
+        if (!syncSkin(fs::path(folder) / skin.fileName, skin, failed)) continue;
         DEBUG_LOG("[INFO] EmbeddedResources: Updated stale theme: %s (%zu bytes)\n", std::string(skin.fileName).c_str(),
                   skin.bytes.size());
         ++written;

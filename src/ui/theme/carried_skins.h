@@ -24,12 +24,12 @@ const std::vector<CarriedSkin>& carriedSkins();
 // takes it when the skin's image folder lacks the file.
 std::optional<std::span<const unsigned char>> carriedSkinImage(std::string_view fileName);
 
-// Creates the folder and writes every skin file into it, replacing what is there. Returns the
-// number of files written.
+// Creates the folder (private to the user) and writes every skin file that is missing or
+// differs from the carried bytes, each atomically. Returns the number of files written.
 int extractBundledThemes(const std::string& folder);
 
-// In an existing folder, rewrites the skin files that are missing or differ in size from the
-// carried ones. Returns the number rewritten; 0 when the folder does not exist.
+// In an existing folder, rewrites the skin files that are missing or differ from the carried
+// ones, each atomically. Returns the number rewritten; 0 when the folder does not exist.
 int updateStaleThemes(const std::string& folder);
 
 }  // namespace zentara::ui

@@ -1,5 +1,9 @@
 #include <filesystem>
 
+#include <sys/stat.h>
+
+#include "platform/files.h"
+
 #include "ui/schema/acrylic_capture.h"
 #include "ui/schema/ui_schema.h"
 #include "ui/theme/imgui_style.h"
@@ -37,6 +41,18 @@ bool loadSkinDocument(UISchema& schema, const SkinManager::SkinEntry& entry) {
     return schema.load(entry.themePath);
 }
 
+// Copies keep their source's modes; what lands below the application folder is the user's alone.
+void makeTreePrivate(const fs::path& root) {
+    std::error_code ec;
+    ::chmod(root.c_str(), platform::kPrivateFolderMode);
+    for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        if (it->is_symlink(typeError)) continue;
+        ::chmod(it->path().c_str(),
+                it->is_directory(typeError) ? platform::kPrivateFolderMode : platform::kPrivateFileMode);
+    }
+}
+
 }  // namespace
 
 bool SkinManager::setActiveSkin(const std::string& id) {
@@ -72,6 +88,14 @@ bool SkinManager::setActiveSkin(const std::string& id) {
     resolveImages(entry, skinImageDir(entry));
     InvalidateAcrylicCapture();
     return true;
+}
+
+bool SkinManager::activateSavedSkin(const std::string& id) {
+    if (setActiveSkin(id)) return true;
+    if (id == "zentara") return false;
+    DEBUG_LOG("[SkinManager] Saved skin '%s' could not be activated; the base skin is used for this run\n", id.c_str());
+    setActiveSkin("zentara");
+    return false;
 }
 
 std::string SkinManager::gradientBackgroundPath(const std::string& background, const std::string& imageDir,
@@ -133,7 +157,7 @@ void SkinManager::reloadImages(const std::string& id) {
 bool SkinManager::importSkin(const std::string& path) {
     std::error_code ec;
     const fs::path userDir(userThemesDir());
-    fs::create_directories(userDir, ec);
+    platform::makeDirectories(userDir.string(), ec);
     if (ec) {
         DEBUG_LOG("[SkinManager] Failed to create themes directory: %s\n", ec.message().c_str());
         return false;
@@ -191,6 +215,7 @@ bool SkinManager::importSkin(const std::string& path) {
         }
         DEBUG_LOG("[SkinManager] Imported skin file as folder: %s → %s\n", path.c_str(), destination.c_str());
     }
+    makeTreePrivate(destination);
     refresh();
     return true;
 }

@@ -54,6 +54,10 @@ public:
 
     // Activation and images.
     bool setActiveSkin(const std::string& id);
+    // The skin the settings name, at start-up. When it cannot be activated (not found, invalid,
+    // unreadable) the base skin serves for this run, logged once, and the result is false; the
+    // caller tells the user and leaves the saved id alone until another skin is picked.
+    bool activateSavedSkin(const std::string& id);
     void setGradientBackground(bool on);
     void reloadImages(const std::string& id);
     void resolveImages(SkinEntry* entry, const std::string& imageDir);

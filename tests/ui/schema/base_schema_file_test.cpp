@@ -47,12 +47,12 @@ TEST(BaseSchemaFile, MissingFileIsNotCreated) {
 
 TEST(BaseSchemaFile, UnwritableFileIsNoErrorAndTheCarriedTextIsLoaded) {
     const fs::path dir = test::makeTempDir("base");
-    test::writeFile(dir / "ui.toml", "[theme]\nname = \"Stale\"\n# longer than the carried text\n");
-    // A folder where the replacement would be written makes the write fail even for root.
-    fs::create_directories(dir / "ui.toml.tmp");
+    // A name so long that no temporary file can be made beside it fails the write even for root.
+    const fs::path file = dir / (std::string(248, 'u') + ".toml");
+    test::writeFile(file, "[theme]\nname = \"Stale\"\n# longer than the carried text\n");
     UISchema schema;
-    EXPECT_FALSE(refreshBaseSchemaFile((dir / "ui.toml").string(), kCarried));
-    EXPECT_TRUE(loadBaseSchema(schema, (dir / "ui.toml").string(), kCarried));
+    EXPECT_FALSE(refreshBaseSchemaFile(file.string(), kCarried));
+    EXPECT_TRUE(loadBaseSchema(schema, file.string(), kCarried));
     EXPECT_EQ(schema.themeName(), "Carried");
     EXPECT_EQ(schema.currentPath(), "embedded");
 }

@@ -1,9 +1,14 @@
 #include "ui/schema/ui_schema.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include <imgui.h>
 
 #include <gtest/gtest.h>
 
+#include "support/log_capture.h"
 #include "support/test_env.h"
 
 namespace zentara::ui {
@@ -105,6 +110,52 @@ TEST_F(UISchemaTest, OverlayElementReplacesWholeAndImagesStayWhenAbsent) {
     EXPECT_TRUE(schema.element("components.sidebar", "width").color.empty());
     EXPECT_EQ(schema.backgroundImage(), "bg.png");
     EXPECT_EQ(schema.logo(), "other.png");
+}
+
+TEST_F(UISchemaTest, OverlayValuesOfTheWrongTypeAreRefusedOneByOne) {
+    UISchema schema;
+    ASSERT_TRUE(schema.load(write("ui.toml", kBase)));
+    const std::string skin = write("wrong.toml", R"T(
+[theme]
+dark = 0
+[theme.palette]
+--primary = 16188224
+--background = "#000000"
+[globals.button]
+font = 3
+border-radius = 4.5
+[components.sidebar]
+width = { size = "wide", color = 16777215, opacity = 0.5 }
+min-width = "narrow"
+)T");
+    test::LogCapture log;
+    ASSERT_TRUE(schema.mergeOverlay(skin));
+    const std::vector<std::string> expected = {
+        skin + ": theme.palette.--primary is a number where the base has a text; the base value stays\n",
+        skin + ": globals.button.font is a number where the base has a text; the base value stays\n",
+        skin + ": components.sidebar.width.size is a text where the base has a number; the base value stays\n",
+        skin + ": components.sidebar.width.color is a number where the base has a text; the base value stays\n",
+        skin + ": components.sidebar.min-width is a text where the base has a number; the base value stays\n",
+    };
+    std::vector<std::string> refused;
+    for (const std::string& line : log.messages()) {
+        if (line.rfind("[UISchema] ", 0) == 0 && line.find("the base value stays") != std::string::npos) {
+            refused.push_back(line.substr(11));
+        }
+    }
+    std::sort(refused.begin(), refused.end());
+    std::vector<std::string> sortedExpected = expected;
+    std::sort(sortedExpected.begin(), sortedExpected.end());
+    EXPECT_EQ(refused, sortedExpected);
+
+    // Values of the right type still apply; the refused ones keep the base's.
+    EXPECT_FALSE(schema.dark());
+    EXPECT_EQ(schema.resolveColor("var(--primary)", 1), schema.resolveColor("#F64740", 2));
+    EXPECT_EQ(schema.resolveColor("var(--background)", 1), 0xFF000000u);
+    EXPECT_EQ(schema.button("globals", "none").font, "button");
+    EXPECT_EQ(schema.element("components.sidebar", "width").size, 220.0f);
+    EXPECT_EQ(schema.element("components.sidebar", "width").color, "#fff");
+    EXPECT_EQ(schema.element("components.sidebar", "width").opacity, 0.5f);
 }
 
 TEST_F(UISchemaTest, ReloadBaseDropsTheOverlay) {

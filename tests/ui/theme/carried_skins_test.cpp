@@ -1,6 +1,7 @@
 #include "ui/theme/carried_skins.h"
 
 #include <filesystem>
+#include <iterator>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -40,6 +41,20 @@ TEST(CarriedSkins, EveryCarriedSkinValidatesAndIsDistinct) {
         texts.insert(text(skin));
     }
     EXPECT_EQ(texts.size(), 9u);
+}
+
+TEST(CarriedSkins, EveryCarriedSkinKeepsTheBaseTypes) {
+    const fs::path dir = test::makeTempDir("kinds");
+    ASSERT_EQ(extractBundledThemes(dir.string()), 9);
+    for (const CarriedSkin& skin : carriedSkins()) {
+        UISchema schema;
+        ASSERT_TRUE(schema.loadFromString(util::builtInUiSchema(), "embedded"));
+        std::vector<std::string> lines;
+        util::Logger::instance().setCallback([&](const std::string& line) { lines.push_back(line); });
+        EXPECT_TRUE(schema.mergeOverlay((dir / skin.fileName).string()));
+        util::Logger::instance().setCallback(nullptr);
+        for (const std::string& line : lines) EXPECT_EQ(line.find("the base value stays"), std::string::npos) << line;
+    }
 }
 
 TEST(CarriedSkins, HeadsOfTheCarriedSkins) {
@@ -124,14 +139,22 @@ TEST(CarriedSkins, EffectsEachSkinEnables) {
     }
 }
 
-TEST(CarriedSkins, ExtractWritesAllNineEveryTime) {
+TEST(CarriedSkins, ExtractWritesOnlyWhatDiffersAndKeepsItPrivate) {
     const fs::path dir = test::makeTempDir("extract") / "bundled";
     std::vector<std::string> lines;
     util::Logger::instance().setCallback([&](const std::string& line) { lines.push_back(line); });
     EXPECT_EQ(extractBundledThemes(dir.string()), 9);
-    EXPECT_EQ(extractBundledThemes(dir.string()), 9);
+    const auto written = fs::last_write_time(dir / "jade.toml");
+    EXPECT_EQ(extractBundledThemes(dir.string()), 0);
+    test::writeFile(dir / "vantor.toml", "edited");
+    EXPECT_EQ(extractBundledThemes(dir.string()), 1);
     util::Logger::instance().setCallback(nullptr);
-    ASSERT_EQ(lines.size(), 18u);
+    EXPECT_EQ(fs::last_write_time(dir / "jade.toml"), written);
+    EXPECT_EQ(test::fileMode(dir), 0700u);
+    EXPECT_EQ(test::fileMode(dir / "jade.toml"), 0600u);
+    EXPECT_EQ(test::readFile(dir / "vantor.toml"), text(carriedSkins()[8]));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 9);  // no temporaries
+    ASSERT_EQ(lines.size(), 10u);
     EXPECT_NE(lines[0].find("[INFO] EmbeddedResources: Extracted theme: color-pop-dark.toml (" +
                             std::to_string(carriedSkins()[0].bytes.size()) + " bytes)"),
               std::string::npos);
@@ -144,7 +167,7 @@ TEST(CarriedSkins, ExtractReportsAFolderThatCannotBeMade) {
     EXPECT_EQ(extractBundledThemes((dir / "file" / "bundled").string()), 0);
 }
 
-TEST(CarriedSkins, UpdateRewritesOnlyMissingOrResizedFiles) {
+TEST(CarriedSkins, UpdateRewritesOnlyMissingOrDifferentFiles) {
     const fs::path dir = test::makeTempDir("stale");
     EXPECT_EQ(updateStaleThemes((dir / "absent").string()), 0);
     EXPECT_FALSE(fs::exists(dir / "absent"));
@@ -153,8 +176,9 @@ TEST(CarriedSkins, UpdateRewritesOnlyMissingOrResizedFiles) {
     std::string sameSize = text(carriedSkins()[2]);
     sameSize[sameSize.size() - 2] = '#';
     test::writeFile(dir / "dark.toml", sameSize);
+    EXPECT_EQ(updateStaleThemes(dir.string()), 1);
+    EXPECT_EQ(test::readFile(dir / "dark.toml"), text(carriedSkins()[2]));
     EXPECT_EQ(updateStaleThemes(dir.string()), 0);
-    EXPECT_EQ(test::readFile(dir / "dark.toml"), sameSize);
 
     test::writeFile(dir / "dark.toml", "edited");
     fs::remove(dir / "jade.toml");

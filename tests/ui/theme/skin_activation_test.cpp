@@ -106,6 +106,38 @@ TEST_F(SkinActivationTest, AFailedActivationLeavesThePreviousSkinActive) {
     EXPECT_EQ(GetColorPalette().primary, jadePrimary);
 }
 
+TEST_F(SkinActivationTest, ASavedSkinThatCannotBeActivatedLeavesTheBaseSkinActive) {
+    struct Case {
+        const char* id;
+        const char* text;  // nullptr: no skin folder at all
+    };
+    const Case cases[] = {
+        {"missing", nullptr},
+        {"junk", "not = [ toml"},
+        {"empty", ""},
+        {"nameless", "[theme]\nname = \"\"\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        if (c.text) userSkin(c.id, c.text);
+        m.refresh();
+        ASSERT_TRUE(m.setActiveSkin("jade"));
+        images.clear();
+        lines.clear();
+        EXPECT_FALSE(m.activateSavedSkin(c.id));
+        EXPECT_EQ(m.activeSkinId, "zentara");
+        EXPECT_EQ(UISchema::instance().themeName(), "Zentara");
+        EXPECT_EQ(GetColorPalette().primary, packColor(0xF6, 0x47, 0x40));
+        ASSERT_EQ(images.size(), 1u);
+        EXPECT_EQ(images[0].first, "backgrounds/gradient/dark_gradient.png");  // the base schema's own
+        int fallbacks = 0;
+        for (const auto& line : lines) fallbacks += line.find("[SkinManager] Saved skin '") == 0;
+        EXPECT_EQ(fallbacks, 1);
+    }
+    EXPECT_TRUE(m.activateSavedSkin("dark"));
+    EXPECT_EQ(m.activeSkinId, "dark");
+}
+
 TEST_F(SkinActivationTest, ImageNamesStayInsideTheSkinFolder) {
     userSkin("mine", kUserSkin);
     test::writeFile(config / "themes" / "mine" / "img" / "bg.png", "png");

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "node_state.h"
+#include "sim_conf.h"
 
 namespace zentarad {
 
@@ -524,14 +525,15 @@ json z_exportwallet(NodeState& node, const json& params) {
     }
     const std::string path = node.config.exportDir + "/" + name;
     if (std::filesystem::exists(path)) throw RpcFailure(code::kWalletError, "Cannot overwrite existing file " + path);
-    std::ofstream out(path);
-    if (!out) throw RpcFailure(code::kWalletError, "Cannot open wallet dump file");
+    std::ostringstream out;
     out << "# Wallet dump created by Zentara\n# * Best block at time of backup was " << node.tip() << " ("
         << node.blocks.back().hash << ")\n\n";
     for (const auto& entry : node.taddrs) out << entry.key << " 0 label= # addr=" << entry.address << "\n";
     out << "\n# Sapling keys\n";
     for (const auto& entry : node.zaddrs) out << entry.key << " 0 # zaddr=" << entry.address << "\n";
     out << "\n# End of dump\n";
+    // The dump holds every spending key: private from its first byte.
+    if (!writePrivateFile(path, out.str(), true)) throw RpcFailure(code::kWalletError, "Cannot open wallet dump file");
     return path;
 }
 

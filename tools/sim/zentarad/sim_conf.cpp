@@ -1,8 +1,11 @@
 #include "sim_conf.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace zentarad {
 
@@ -95,12 +98,23 @@ std::string loadSimConfig(const std::vector<std::string>& args, SimConfig& out) 
     return "";
 }
 
+bool writePrivateFile(const std::string& path, const std::string& content, bool exclusive) {
+    const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (exclusive ? O_EXCL : O_TRUNC);
+    const int fd = ::open(path.c_str(), flags, 0600);
+    if (fd < 0) return false;
+    bool ok = ::fchmod(fd, 0600) == 0;
+    for (std::size_t done = 0; ok && done < content.size();) {
+        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += static_cast<std::size_t>(n);
+    }
+    return ::close(fd) == 0 && ok;
+}
+
 std::string writeCookie(const SimConfig& config, const std::string& password) {
     const std::string path = config.datadir + "/.cookie";
-    std::ofstream out(path, std::ios::trunc);
-    out << "__cookie__:" << password;
-    out.close();
-    ::chmod(path.c_str(), 0600);
+    writePrivateFile(path, "__cookie__:" + password, false);
     return path;
 }
 

@@ -33,4 +33,8 @@ std::string loadSimConfig(const std::vector<std::string>& args, SimConfig& out);
 // The cookie the node writes when the configuration holds no password ("__cookie__:<hex>").
 std::string writeCookie(const SimConfig& config, const std::string& password);
 
+// Writes `content` to a file readable by its owner only from the moment it exists (0600; an
+// existing file is emptied and narrowed to 0600). With `exclusive` an existing file is refused.
+bool writePrivateFile(const std::string& path, const std::string& content, bool exclusive);
+
 }  // namespace zentarad
