@@ -1,0 +1,253 @@
+#pragma once
+
+// The light wallet: seed, shielded and transparent keys, the scanned blocks with their
+// commitment trees, the wallet's transactions and the two maps of unconfirmed ones, the birthday
+// and a copy of the client configuration. Each collection sits behind its own reader-writer
+// lock; where two are held together, `txs` comes before `zkeys` and `incoming_mempool_txs`
+// before `txs`. Operations that change the seed, the encryption state or the birthday expect
+// the caller (the light client) to hold the whole wallet exclusively; the others may run from
+// several threads at once.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "lightlib/grpcconnector/fetch.h"
+#include "lightlib/grpcconnector/result.h"
+#include "lightlib/lightwallet/config.h"
+#include "lightlib/lightwallet/data/records.h"
+#include "lightlib/lightwallet/error.h"
+#include "lightlib/lightwallet/rwlock.h"
+#include "lightlib/lightwallet/walletzkey/walletzkey.h"
+#include "sapling/transaction/transaction.h"
+#include "sapling/transparent/bip32.h"
+#include "sapling/transparent/bip39.h"
+
+namespace lightwallet {
+
+using sapling::transparent::ExtendedPrivKey;
+
+inline constexpr const char* kLogTarget = "hollinzentaralitelib::lightwallet";
+
+// Whole seconds since 1970-01-01 UTC, as a floating-point number.
+double unix_seconds_now();
+// SHA-256(SHA-256(bytes)): the wallet key of a passphrase.
+std::vector<std::uint8_t> double_sha256(std::span<const std::uint8_t> bytes);
+// Base58Check of version || data || suffix.
+std::string base58check_encode(std::span<const std::uint8_t> data, std::span<const std::uint8_t> version,
+                               std::span<const std::uint8_t> suffix = {});
+
+// A note chosen for a spend, with what the builder needs to prove it.
+struct SpendableNote {
+    TxId txid{};
+    Hash32 nullifier{};
+    sapling::Diversifier diversifier;
+    sapling::Note note;
+    sapling::IncrementalWitness witness;
+    sapling::ExtendedSpendingKey extsk;
+
+    // Nothing when the note is spent or pending, has no key, or no witness at the anchor.
+    static std::optional<SpendableNote> from(const TxId& txid, const SaplingNoteData& note, std::uint64_t anchor_offset,
+                                             const std::optional<sapling::ExtendedSpendingKey>& extsk);
+};
+
+class LightWallet;
+std::optional<SpendableNote> to_spendable_note(const TxId& txid, const SaplingNoteData& note,
+                                               std::uint64_t anchor_offset, const LightWallet& wallet);
+
+// One payment of a send: an address text, mottis, and an optional memo text.
+struct Payment {
+    std::string address;
+    std::uint64_t amount = 0;
+    std::optional<std::string> memo;
+};
+
+// Sends raw transaction bytes; the transaction id text or an error text.
+using Broadcaster = std::function<grpcconnector::Result<std::string>(std::span<const std::uint8_t>)>;
+
+struct ZKeyExport {
+    std::string address;
+    std::string spending_key;  // empty when the entry holds none
+    std::string viewing_key;
+};
+
+struct TKeyExport {
+    std::string address;
+    std::string private_key;  // WIF; empty when the entry holds none
+};
+
+struct TreeState {
+    std::int32_t height = 0;
+    std::string hash;  // 64 hexadecimal digits, reversed
+    std::string tree;  // hexadecimal of the serialised tree
+};
+
+// A block scan's answer: the block's transaction ids (empty when none touched the wallet), or
+// the height to invalidate from (-1: the bytes did not decode; for a gap, the last height).
+using ScanResult = std::variant<std::vector<TxId>, std::int32_t>;
+
+struct DerivedZKey {
+    sapling::ExtendedSpendingKey extsk;
+    sapling::ExtendedFullViewingKey extfvk;
+    sapling::PaymentAddress address;
+};
+
+class LightWallet {
+public:
+    using ZKeys = std::vector<WalletZKey>;
+    using TKeys = std::vector<WalletTKey>;
+    using Blocks = std::vector<BlockData>;
+    using Txs = std::map<TxId, WalletTx>;
+    using IncomingMempool = std::map<TxId, std::vector<WalletTx>>;
+
+    // --- the wallet object ---
+    // A fresh seed without a phrase; a restore (and `number` more shielded keys, 5 more
+    // transparent ones) with one. "Error parsing phrase: {}" for a phrase that is not 24 valid
+    // English words.
+    static Expected<std::unique_ptr<LightWallet>> create(const std::optional<std::string>& seed_phrase,
+                                                         const LightClientConfig& config, std::uint64_t birthday,
+                                                         std::uint64_t number);
+    ~LightWallet();
+    LightWallet(const LightWallet&) = delete;
+    LightWallet& operator=(const LightWallet&) = delete;
+
+    static constexpr std::uint64_t file_version() { return 9; }
+    const LightClientConfig& config() const { return config_; }
+    bool is_encrypted() const { return encrypted_; }
+    bool is_unlocked() const { return unlocked_; }
+    // The 24 words while unlocked; empty while locked. The caller wipes the text.
+    std::string seed_phrase() const;
+    std::uint64_t lowest_tx_height() const;
+    std::uint64_t birthday() const;
+    static std::optional<std::string> memo_text(const std::optional<sapling::Memo>& memo);
+
+    // --- HD keys and addresses ---
+    static DerivedZKey derive_zkey(const LightClientConfig& config, std::span<const std::uint8_t, 64> bip39_seed,
+                                   std::uint32_t n);
+    static sapling::transparent::SecretKey derive_tkey(const LightClientConfig& config,
+                                                       std::span<const std::uint8_t, 64> bip39_seed, std::uint32_t n);
+    std::string add_zaddr();
+    std::string add_taddr();
+    static std::string random_zaddr();
+    std::vector<std::string> all_zaddresses() const;
+    std::vector<std::string> all_taddresses() const;
+    static std::string taddr_with_prefix(std::span<const std::uint8_t> prefix, const sapling::transparent::SecretKey& key);
+    std::string taddr_of_secret_key(const sapling::transparent::SecretKey& key) const;
+    std::optional<std::string> taddr_of_hash(const std::optional<sapling::TransparentAddress>& address) const;
+    static std::optional<std::string> received_note_address(std::string_view hrp, const SaplingNoteData& note);
+
+    // --- key import and export (the address, or a text beginning "Error") ---
+    std::string import_taddr_key(const std::string& wif, std::uint64_t birthday);
+    std::string import_spending_key(const std::string& text, std::uint64_t birthday);
+    std::string import_viewing_key(const std::string& text, std::uint64_t birthday);
+    std::vector<ZKeyExport> export_zkeys() const;
+    std::vector<TKeyExport> export_tkeys() const;
+
+    // --- blocks and anchors ---
+    bool set_initial_block(std::int32_t height, std::string_view hash_hex, std::string_view tree_hex);
+    void clear_blocks();
+    std::int32_t last_block_height() const;
+    // The last block's height, hash and tree, or "Couldn't get a block height!".
+    std::variant<TreeState, std::string> sapling_tree_at() const;
+    std::optional<std::pair<std::uint32_t, std::uint64_t>> target_height_and_anchor_offset() const;
+    std::uint32_t spend_anchor_height() const;
+
+    // --- wallet file ---
+    Status write(Bytes& out) const;
+    static Expected<std::unique_ptr<LightWallet>> read(ByteReader& in, const LightClientConfig& config);
+
+    // --- encryption (the caller holds the wallet exclusively) ---
+    Status encrypt(std::string passphrase);
+    Status lock();
+    Status unlock(std::string passphrase);
+    Status remove_encryption(std::string passphrase);
+
+    // --- balances, in mottis; an address filter compares texts exactly ---
+    std::uint64_t zbalance(const std::optional<std::string>& address = std::nullopt) const;
+    std::uint64_t unconfirmed_zbalance(const std::optional<std::string>& address = std::nullopt) const;
+    std::uint64_t verified_zbalance(const std::optional<std::string>& address = std::nullopt) const;
+    std::uint64_t spendable_zbalance(const std::optional<std::string>& address = std::nullopt) const;
+    std::uint64_t tbalance(const std::optional<std::string>& address = std::nullopt) const;
+    std::vector<Utxo> unspent_utxos() const;
+    bool have_spending_key_for_fvk(const sapling::ExtendedFullViewingKey& extfvk) const;
+    bool have_spending_key_for(const std::string& address) const;
+    void replenish_taddrs(const std::string& address);
+    void replenish_zaddrs(const std::string& address);
+
+    // --- scanning ---
+    ScanResult scan_block(std::span<const std::uint8_t> block_bytes, const grpcconnector::SubmitJob& pool);
+    ScanResult scan_block(std::span<const std::uint8_t> block_bytes);
+    // Trial-decrypts a decoded block with the keys, appending its commitments to `tree` and to
+    // the live witnesses in chain order; matches the block's spends against the tracked
+    // nullifiers. Reads no wallet state.
+    static std::vector<ScannedTx> trial_decrypt_block(const grpcconnector::CompactBlock& block,
+                                                      const std::vector<sapling::ExtendedFullViewingKey>& extfvks,
+                                                      const std::vector<std::pair<Hash32, std::size_t>>& nullifiers,
+                                                      sapling::CommitmentTree& tree,
+                                                      const std::vector<sapling::IncrementalWitness*>& witnesses,
+                                                      const grpcconnector::SubmitJob& pool);
+    void cleanup_mempool();
+    void cleanup_incoming_mempool();
+    std::uint64_t invalidate_block(std::int32_t height);
+    void scan_full_tx(const sapling::Transaction& tx, std::int32_t height, std::uint64_t datetime);
+    void scan_mempool_tx(const sapling::Transaction& tx, std::int32_t height, bool from_mempool);
+
+    // --- note selection and sending ---
+    std::vector<SpendableNote> select_notes(std::uint64_t anchor_offset, std::uint64_t target_value) const;
+    std::vector<Utxo> select_utxos() const;
+    std::map<std::string, sapling::transparent::SecretKey> transparent_key_map() const;
+    // The broadcaster's transaction id text and the raw transaction, or an error text.
+    std::variant<std::pair<std::string, Bytes>, std::string> build_and_broadcast_tx(
+        std::uint32_t consensus_branch_id, std::span<const std::uint8_t> spend_params,
+        std::span<const std::uint8_t> output_params, std::vector<Payment> payments, std::uint64_t fee,
+        const Broadcaster& broadcaster);
+
+    // --- the collections, for the report queries and tests ---
+    const Guarded<ZKeys>& zkeys() const { return zkeys_; }
+    const Guarded<TKeys>& tkeys() const { return tkeys_; }
+    const Guarded<Blocks>& blocks() const { return blocks_; }
+    const Guarded<Txs>& txs() const { return txs_; }
+    const Guarded<Txs>& mempool_txs() const { return mempool_txs_; }
+    const Guarded<IncomingMempool>& incoming_mempool_txs() const { return incoming_mempool_txs_; }
+    Guarded<Txs>& txs_for_test() { return txs_; }
+    Guarded<Txs>& mempool_txs_for_test() { return mempool_txs_; }
+    Guarded<IncomingMempool>& incoming_mempool_txs_for_test() { return incoming_mempool_txs_; }
+    Guarded<Blocks>& blocks_for_test() { return blocks_; }
+    std::uint64_t stored_birthday() const { return birthday_; }
+
+private:
+    explicit LightWallet(const LightClientConfig& config);
+
+    // The 64-byte BIP-39 seed of the current seed.
+    sapling::transparent::Bip39Seed bip39_seed() const;
+    void apply_import_birthday(std::uint64_t birthday);
+    std::string zaddress_text(const sapling::PaymentAddress& address) const;
+
+    LightClientConfig config_;
+    bool encrypted_ = false;
+    bool unlocked_ = true;
+    std::array<std::uint8_t, 48> enc_seed_{};
+    Bytes nonce_;
+    std::array<std::uint8_t, 32> seed_{};
+    // The wallet key while an encrypted wallet is unlocked, so that keys imported then can be
+    // sealed at once; wiped at lock.
+    std::optional<WalletKey> unlocked_key_;
+    std::uint64_t birthday_ = 0;
+
+    Guarded<ZKeys> zkeys_;
+    Guarded<TKeys> tkeys_;
+    Guarded<Blocks> blocks_;
+    Guarded<Txs> txs_;
+    Guarded<Txs> mempool_txs_;
+    Guarded<IncomingMempool> incoming_mempool_txs_;
+};
+
+}  // namespace lightwallet
