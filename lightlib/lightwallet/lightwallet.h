@@ -217,6 +217,8 @@ public:
     const Guarded<Txs>& txs() const { return txs_; }
     const Guarded<Txs>& mempool_txs() const { return mempool_txs_; }
     const Guarded<IncomingMempool>& incoming_mempool_txs() const { return incoming_mempool_txs_; }
+    Guarded<ZKeys>& zkeys_for_test() { return zkeys_; }
+    Guarded<TKeys>& tkeys_for_test() { return tkeys_; }
     Guarded<Txs>& txs_for_test() { return txs_; }
     Guarded<Txs>& mempool_txs_for_test() { return mempool_txs_; }
     Guarded<IncomingMempool>& incoming_mempool_txs_for_test() { return incoming_mempool_txs_; }

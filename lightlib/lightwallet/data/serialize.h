@@ -22,6 +22,7 @@ using Bytes = std::vector<std::uint8_t>;
 using sapling::ByteReader;
 using sapling::ReadError;
 using sapling::ReadResult;
+using sapling::SpanReader;
 
 ReadError invalid_input(std::string message);
 ReadError invalid_data(std::string message);

@@ -1,0 +1,256 @@
+#include <sodium.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <iostream>
+
+#include "lightlib/lightwallet/lightwallet.h"
+#include "lightlib/lightwallet/log.h"
+
+namespace lightwallet {
+namespace {
+
+// Version 5 files are one GZIP stream after the version field.
+class GzipReader : public ByteReader {
+public:
+    explicit GzipReader(ByteReader& inner) : inner_(inner), span_(dynamic_cast<sapling::SpanReader*>(&inner)) {
+        stream_.zalloc = Z_NULL;
+        stream_.zfree = Z_NULL;
+        stream_.opaque = Z_NULL;
+        ok_ = inflateInit2(&stream_, 16 + MAX_WBITS) == Z_OK;
+    }
+    ~GzipReader() override { inflateEnd(&stream_); }
+
+    bool read(std::span<std::uint8_t> out) override {
+        std::size_t filled = 0;
+        while (filled < out.size()) {
+            if (!ok_ || ended_) return false;
+            if (stream_.avail_in == 0 && !refill()) return false;
+            stream_.next_out = out.data() + filled;
+            stream_.avail_out = static_cast<uInt>(out.size() - filled);
+            const int rc = inflate(&stream_, Z_NO_FLUSH);
+            filled = out.size() - stream_.avail_out;
+            if (rc == Z_STREAM_END) {
+                ended_ = true;
+            } else if (rc != Z_OK && rc != Z_BUF_ERROR) {
+                error_ = stream_.msg ? stream_.msg : "corrupt gzip stream";
+                ok_ = false;
+            }
+        }
+        return true;
+    }
+
+    const std::string& error() const { return error_; }
+
+private:
+    bool refill() {
+        std::size_t take = 1;
+        // From a byte slice the rest can be taken at once; another reader gives what it has byte by byte.
+        if (span_) take = std::min<std::size_t>(span_->remaining(), buffer_.size());
+        if (take == 0 || !inner_.read(std::span(buffer_).first(take))) {
+            ended_ = true;
+            return false;
+        }
+        stream_.next_in = buffer_.data();
+        stream_.avail_in = static_cast<uInt>(take);
+        return true;
+    }
+
+    ByteReader& inner_;
+    sapling::SpanReader* span_;
+    z_stream stream_{};
+    std::array<std::uint8_t, 16384> buffer_{};
+    bool ok_ = false;
+    bool ended_ = false;
+    std::string error_;
+};
+
+struct OldZKeys {
+    std::vector<sapling::ExtendedSpendingKey> spending;
+    std::vector<sapling::ExtendedFullViewingKey> viewing;
+};
+
+Expected<std::vector<WalletZKey>> convert_old_zkeys(const OldZKeys& old) {
+    std::vector<WalletZKey> out;
+    std::vector<sapling::PaymentAddress> addresses;
+    for (const auto& fvk : old.viewing) addresses.push_back(fvk.defaultAddress().second);
+    if (!old.spending.empty()) {
+        const std::size_t n = std::min(old.spending.size(), old.viewing.size());
+        for (std::size_t i = 0; i < n; ++i) {
+            auto record = WalletZKey::from_hd_spending_key(static_cast<std::uint32_t>(i), old.spending[i]);
+            if (!(record.zaddress == addresses[i])) return Error::invalid_data("Payment address didn't match");
+            if (!(record.extfvk == old.viewing[i])) return Error::invalid_data("Full View key didn't match");
+            out.push_back(std::move(record));
+        }
+    } else {
+        for (std::size_t i = 0; i < old.viewing.size(); ++i) {
+            auto record = WalletZKey::from_hd_viewing_key(static_cast<std::uint32_t>(i), old.viewing[i]);
+            if (!(record.zaddress == addresses[i])) return Error::invalid_data("Payment address didn't match");
+            out.push_back(std::move(record));
+        }
+    }
+    return out;
+}
+
+ReadResult<sapling::transparent::SecretKey> read_old_secret_key(ByteReader& in) {
+    auto bytes = read_array<32>(in);
+    if (!bytes) return bytes.error();
+    auto key = sapling::transparent::SecretKey::fromBytes(bytes.value());
+    sodium_memzero(bytes.value().data(), 32);
+    if (!key) return invalid_data("secp: malformed or out-of-range secret key");
+    return *key;
+}
+
+}  // namespace
+
+Status LightWallet::write(Bytes& out) const {
+    if (encrypted_ && unlocked_) return Error::invalid_input("Cannot write while wallet is unlocked while encrypted.");
+    write_u64(out, file_version());
+    write_bool(out, encrypted_);
+    write_raw(out, enc_seed_);
+    write_byte_vector(out, nonce_);
+    write_raw(out, seed_);
+    {
+        auto zkeys = zkeys_.read();
+        write_list(out, *zkeys, [](Bytes& o, const WalletZKey& k) { k.write(o); });
+    }
+    {
+        auto tkeys = tkeys_.read();
+        write_list(out, *tkeys, [](Bytes& o, const WalletTKey& k) { k.write(o); });
+    }
+    {
+        auto blocks = blocks_.read();
+        write_list(out, *blocks, [](Bytes& o, const BlockData& b) { b.write(o); });
+    }
+    {
+        auto txs = txs_.read();
+        std::vector<const std::pair<const TxId, WalletTx>*> sorted;
+        for (const auto& entry : *txs) sorted.push_back(&entry);
+        std::stable_sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return a->first < b->first; });
+        sapling::writeCompactSize(out, sorted.size());
+        for (const auto* entry : sorted) {
+            write_raw(out, entry->first);
+            entry->second.write(out);
+        }
+    }
+    write_text(out, config_.chain_name);
+    write_u64(out, birthday());
+    return std::nullopt;
+}
+
+Expected<std::unique_ptr<LightWallet>> LightWallet::read(ByteReader& input, const LightClientConfig& config) {
+    auto version = read_u64(input);
+    if (!version) return Error::from(version.error());
+    const std::uint64_t v = version.value();
+    if (v > file_version()) {
+        const auto message =
+            "Don't know how to read wallet version " + std::to_string(v) + ". Do you have the latest version?";
+        log_error(message);
+        return Error::invalid_data(message);
+    }
+    std::cout << "Reading wallet version " << v << std::endl;
+    log_info("Reading wallet version " + std::to_string(v));
+
+    std::optional<GzipReader> gzip;
+    if (v == 5) {
+        log_info("Reading compressed wallet");
+        gzip.emplace(input);
+    } else {
+        log_info("Reading direct");
+    }
+    ByteReader& in = gzip ? static_cast<ByteReader&>(*gzip) : input;
+    // A failed read inside the GZIP stream reports the decoder's complaint rather than an end of input.
+    auto fail = [&](const ReadError& e) -> Error {
+        if (gzip && !gzip->error().empty()) return Error::invalid_data(gzip->error());
+        return Error::from(e);
+    };
+
+    std::unique_ptr<LightWallet> wallet(new LightWallet(config));
+    if (v >= 4) {
+        auto encrypted = read_bool(in);
+        if (!encrypted) return fail(encrypted.error());
+        wallet->encrypted_ = encrypted.value();
+    }
+    log_info(std::string("Wallet Encryption ") + (wallet->encrypted_ ? "true" : "false"));
+    if (v >= 4) {
+        if (auto e = read_exact(in, wallet->enc_seed_)) return fail(*e);
+        auto nonce = read_byte_vector(in);
+        if (!nonce) return fail(nonce.error());
+        wallet->nonce_ = std::move(nonce.value());
+    }
+    if (auto e = read_exact(in, wallet->seed_)) return fail(*e);
+
+    if (v >= 7) {
+        auto zkeys = read_list<WalletZKey>(in, WalletZKey::read);
+        if (!zkeys) return fail(zkeys.error());
+        *wallet->zkeys_.write() = std::move(zkeys.value());
+    } else {
+        OldZKeys old;
+        auto spending = read_list<sapling::ExtendedSpendingKey>(in, read_extsk);
+        if (!spending) return fail(spending.error());
+        old.spending = std::move(spending.value());
+        if (v <= 3) {
+            for (const auto& sk : old.spending) old.viewing.push_back(sk.toExtendedFullViewingKey());
+        } else {
+            auto viewing = read_list<sapling::ExtendedFullViewingKey>(in, read_extfvk);
+            if (!viewing) return fail(viewing.error());
+            old.viewing = std::move(viewing.value());
+        }
+        auto converted = convert_old_zkeys(old);
+        if (!converted) return converted.error();
+        *wallet->zkeys_.write() = std::move(converted.value());
+    }
+
+    if (v >= 9) {
+        auto tkeys = read_list<WalletTKey>(in, WalletTKey::read);
+        if (!tkeys) return fail(tkeys.error());
+        *wallet->tkeys_.write() = std::move(tkeys.value());
+    } else {
+        auto keys = read_list<sapling::transparent::SecretKey>(in, read_old_secret_key);
+        if (!keys) return fail(keys.error());
+        std::vector<std::string> addresses;
+        if (v >= 4) {
+            auto read_addresses = read_list<std::string>(in, read_text);
+            if (!read_addresses) return fail(read_addresses.error());
+            addresses = std::move(read_addresses.value());
+        } else {
+            if (config.chain_name != "main") return Error::invalid_data("Unknown chain " + config.chain_name);
+            for (const auto& key : keys.value()) addresses.push_back(taddr_with_prefix(config.taddr_prefix(), key));
+        }
+        auto tkeys = wallet->tkeys_.write();
+        const std::size_t n = std::min(keys.value().size(), addresses.size());
+        for (std::size_t i = 0; i < n; ++i) {
+            tkeys->push_back(WalletTKey::from_key(TKeyType::HdKey, keys.value()[i], addresses[i]));
+        }
+    }
+
+    auto blocks = read_list<BlockData>(in, BlockData::read);
+    if (!blocks) return fail(blocks.error());
+    *wallet->blocks_.write() = std::move(blocks.value());
+
+    auto count = sapling::readCompactSize(in);
+    if (!count) return fail(count.error());
+    {
+        auto txs = wallet->txs_.write();
+        for (std::uint64_t i = 0; i < count.value(); ++i) {
+            auto txid = read_array<32>(in);
+            if (!txid) return fail(txid.error());
+            auto tx = WalletTx::read(in);
+            if (!tx) return fail(tx.error());
+            (*txs)[txid.value()] = std::move(tx.value());
+        }
+    }
+
+    auto chain = read_text(in);
+    if (!chain) return fail(chain.error());
+    if (chain.value() != config.chain_name) {
+        return Error::invalid_data("Wallet chain name " + chain.value() + " doesn't match expected " + config.chain_name);
+    }
+    auto birthday = read_u64(in);
+    if (!birthday) return fail(birthday.error());
+    wallet->birthday_ = birthday.value();
+    wallet->unlocked_ = !wallet->encrypted_;
+    return wallet;
+}
+
+}  // namespace lightwallet

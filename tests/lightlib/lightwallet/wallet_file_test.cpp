@@ -1,0 +1,151 @@
+// The wallet file: the version 9 layout byte for byte, old versions, and refusals.
+
+#include <gtest/gtest.h>
+
+#include "support/test_env.h"
+#include "wallet_support.h"
+
+namespace lightwallet {
+namespace {
+
+using test::main_config;
+
+Bytes fixture(const std::string& name) {
+    const auto text = zentara::test::readFile(zentara::test::fixturePath("lightwallet/" + name));
+    return Bytes(text.begin(), text.end());
+}
+
+TEST(WalletFile, EmptyPlainWalletIsTheDocumentedLayout) {
+    auto wallet = test::fresh();
+    wallet->zkeys_for_test().write()->clear();
+    wallet->tkeys_for_test().write()->clear();
+    const auto bytes = test::written(*wallet);
+    ASSERT_EQ(bytes.size(), 114u);
+    Bytes expected;
+    write_u64(expected, 9);
+    expected.push_back(0);
+    expected.insert(expected.end(), 48, 0);
+    expected.push_back(0);
+    expected.insert(expected.end(), bytes.begin() + 58, bytes.begin() + 90);
+    expected.insert(expected.end(), {0, 0, 0, 0});
+    write_text(expected, "main");
+    write_u64(expected, 100);
+    EXPECT_EQ(to_hex(bytes), to_hex(expected));
+}
+
+TEST(WalletFile, RoundTripKeepsKeysBlocksAndTransactions) {
+    auto wallet = test::restored(7, 2);
+    ASSERT_TRUE(wallet->set_initial_block(1000, std::string(62, '0') + "ab", "000000"));
+    auto tx_a = WalletTx::make(1200, 5, TxId{1});
+    auto tx_b = WalletTx::make(1100, 6, TxId{0, 1});
+    wallet->txs_for_test().write()->emplace(tx_a.txid, tx_a);
+    wallet->txs_for_test().write()->emplace(tx_b.txid, tx_b);
+    const auto bytes = test::written(*wallet);
+    auto back = test::read_back(bytes);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->all_zaddresses(), wallet->all_zaddresses());
+    EXPECT_EQ(back->all_taddresses(), wallet->all_taddresses());
+    EXPECT_EQ(back->seed_phrase(), test::phrase_of(7));
+    EXPECT_EQ(back->last_block_height(), 1000);
+    EXPECT_EQ(back->txs().read()->size(), 2u);
+    EXPECT_EQ(back->birthday(), 1100u);
+    EXPECT_EQ(test::written(*back), bytes) << "a read wallet writes the same bytes";
+
+    // Transactions are written in id order whatever the map holds: 00 01 ... before 01 00 ....
+    const auto pos_a = std::search(bytes.begin(), bytes.end(), tx_a.txid.begin(), tx_a.txid.end());
+    const auto pos_b = std::search(bytes.begin(), bytes.end(), tx_b.txid.begin(), tx_b.txid.end());
+    EXPECT_LT(pos_b, pos_a);
+}
+
+TEST(WalletFile, BirthdayWritten) {
+    struct Case {
+        std::uint64_t stored;
+        std::vector<std::int32_t> heights;
+        std::uint64_t activation;
+        std::uint64_t written;
+    };
+    for (const auto& c : std::vector<Case>{{0, {500000, 420000}, 100, 420000},
+                                           {0, {}, 1000, 1000},
+                                           {300000, {420000}, 100, 300000},
+                                           {500000, {400000}, 100, 400000}}) {
+        auto wallet = LightWallet::create(std::nullopt, main_config(c.activation), c.stored, 0);
+        ASSERT_TRUE(wallet.ok());
+        std::uint8_t id = 0;
+        for (auto h : c.heights) wallet.value()->txs_for_test().write()->emplace(TxId{++id}, WalletTx::make(h, 0, TxId{id}));
+        const auto bytes = test::written(*wallet.value());
+        SpanReader tail{std::span<const std::uint8_t>(bytes).last(8)};
+        EXPECT_EQ(read_u64(tail).value(), c.written) << c.stored;
+    }
+}
+
+TEST(WalletFile, RefusedFiles) {
+    auto wallet = test::fresh();
+    auto bytes = test::written(*wallet);
+
+    auto v10 = bytes;
+    v10[0] = 10;
+    auto read10 = test::try_read(v10);
+    ASSERT_FALSE(read10.ok());
+    EXPECT_EQ(read10.error().message, "Don't know how to read wallet version 10. Do you have the latest version?");
+
+    LightClientConfig test_chain = main_config();
+    test_chain.chain_name = "test";
+    // The same wallet under the name "test", opened as "main".
+    auto renamed = bytes;
+    const std::string main_name = "main";
+    auto at = std::search(renamed.rbegin(), renamed.rend(), main_name.rbegin(), main_name.rend());
+    ASSERT_NE(at, renamed.rend());
+    const std::string test_name = "test";
+    std::copy(test_name.rbegin(), test_name.rend(), at);
+    auto wrong_chain = test::try_read(renamed);
+    ASSERT_FALSE(wrong_chain.ok());
+    EXPECT_EQ(wrong_chain.error().message, "Wallet chain name test doesn't match expected main");
+
+    auto v5 = bytes;
+    v5[0] = 5;
+    EXPECT_FALSE(test::try_read(v5).ok()) << "version 5 must be GZIP after its version";
+
+    for (std::size_t cut : {std::size_t{1}, std::size_t{20}, bytes.size() - 1}) {
+        auto truncated = Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut));
+        auto read = test::try_read(truncated);
+        ASSERT_FALSE(read.ok()) << cut;
+        EXPECT_EQ(read.error().kind, ErrorKind::UnexpectedEnd) << cut;
+    }
+}
+
+// Files of the old layouts: spending and viewing key lists, secret key and address lists.
+TEST(WalletFile, OldVersionsReadAndConvert) {
+    auto expected = test::restored(7, 1);
+    const auto z = expected->all_zaddresses();
+    const auto t = expected->all_taddresses();
+    for (const std::string name : {"wallet_v6_two_hd_keys.dat", "wallet_v5_gzip.dat"}) {
+        SCOPED_TRACE(name);
+        const auto bytes = fixture(name);
+        ASSERT_FALSE(bytes.empty());
+        testing::internal::CaptureStdout();
+        auto wallet = test::read_back(bytes);
+        const auto printed = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(wallet);
+        EXPECT_NE(printed.find("Reading wallet version"), std::string::npos);
+        EXPECT_EQ(wallet->all_zaddresses(), z);
+        ASSERT_EQ(wallet->all_taddresses().size(), 1u);
+        EXPECT_EQ(wallet->all_taddresses()[0], t[0]);
+        const auto zkeys = wallet->zkeys().read();
+        EXPECT_EQ((*zkeys)[1].hdkey_num, 1u);
+        EXPECT_TRUE((*zkeys)[1].extsk);
+        // Written again as version 9.
+        EXPECT_EQ(test::written(*wallet)[0], 9);
+    }
+    auto viewing_only = test::read_back(fixture("wallet_v6_viewing_keys_only.dat"));
+    ASSERT_TRUE(viewing_only);
+    const auto zkeys = viewing_only->zkeys().read();
+    ASSERT_EQ(zkeys->size(), 2u);
+    for (std::uint32_t i = 0; i < 2; ++i) {
+        EXPECT_EQ((*zkeys)[i].hdkey_num, i);
+        EXPECT_TRUE((*zkeys)[i].locked);
+        EXPECT_FALSE((*zkeys)[i].extsk);
+    }
+}
+
+}  // namespace
+}  // namespace lightwallet
