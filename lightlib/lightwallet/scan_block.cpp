@@ -1,0 +1,483 @@
+#include <sodium.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+
+#include "lightlib/grpcconnector/messages.h"
+#include "lightlib/lightwallet/lightwallet.h"
+#include "lightlib/lightwallet/log.h"
+#include "sapling/note/note_encryption.h"
+#include "sapling/transaction/block_header.h"
+
+namespace lightwallet {
+namespace {
+
+constexpr std::size_t kMaxWitnesses = 100;
+constexpr std::size_t kMaxBlocks = 101;
+constexpr std::size_t kOutputsPerJob = 8;
+
+template <std::size_t N>
+std::optional<std::array<std::uint8_t, N>> fixed(const grpcconnector::Bytes& bytes) {
+    if (bytes.size() != N) return std::nullopt;
+    std::array<std::uint8_t, N> out{};
+    std::copy(bytes.begin(), bytes.end(), out.begin());
+    return out;
+}
+
+bool equal_constant_time(const Hash32& a, const Hash32& b) { return sodium_memcmp(a.data(), b.data(), a.size()) == 0; }
+
+// Runs `work(i)` for i in [0, count) on the pool and on the calling thread together. The caller
+// takes work itself, so it never waits on jobs that have not started: a pool busy with other
+// jobs (or with this very caller) cannot stall the scan.
+void run_parallel(std::size_t count, const grpcconnector::SubmitJob& pool, const std::function<void(std::size_t)>& work) {
+    if (count == 0) return;
+    struct Shared {
+        std::atomic<std::size_t> next{0};
+        std::mutex mutex;
+        std::condition_variable all_done;
+        std::size_t done = 0;
+    };
+    auto shared = std::make_shared<Shared>();
+    const std::size_t total = count;
+    auto runner = [shared, total, &work] {
+        for (;;) {
+            const std::size_t i = shared->next.fetch_add(1);
+            if (i >= total) return;
+            work(i);
+            std::lock_guard lock(shared->mutex);
+            if (++shared->done == total) shared->all_done.notify_all();
+        }
+    };
+    const std::size_t helpers = std::min<std::size_t>(count - 1, 15);
+    for (std::size_t i = 0; pool && i < helpers; ++i) {
+        // A job that starts after all work is taken returns without touching the caller's data.
+        pool([shared, total, runner_copy = runner]() mutable {
+            if (shared->next.load() >= total) return;
+            runner_copy();
+        });
+    }
+    runner();
+    std::unique_lock lock(shared->mutex);
+    shared->all_done.wait(lock, [&] { return shared->done == total; });
+}
+
+struct DecodedBlock {
+    grpcconnector::CompactBlock block;
+    Hash32 hash{};
+    Hash32 prev_hash{};
+};
+
+std::optional<DecodedBlock> decode_block(std::span<const std::uint8_t> bytes) {
+    auto decoded = grpcconnector::decode<grpcconnector::CompactBlock>(bytes);
+    if (auto* error = std::get_if<grpcconnector::wire::DecodeError>(&decoded)) {
+        log_error("Could not parse CompactBlock from bytes: " + error->to_string());
+        return std::nullopt;
+    }
+    DecodedBlock out{std::move(std::get<grpcconnector::CompactBlock>(decoded)), {}, {}};
+    bool have_header = false;
+    if (!out.block.header.empty()) {
+        if (auto header = sapling::BlockHeader::fromBytes(out.block.header)) {
+            out.hash = header->hash();
+            out.prev_hash = header->prevHash;
+            have_header = true;
+        }
+    }
+    if (!have_header) {
+        auto hash = fixed<32>(out.block.hash);
+        auto prev = fixed<32>(out.block.prev_hash);
+        if (!hash || !prev) {
+            log_error("Could not parse CompactBlock from bytes: block hashes must be 32 bytes");
+            return std::nullopt;
+        }
+        out.hash = *hash;
+        out.prev_hash = *prev;
+    }
+    for (const auto& tx : out.block.vtx) {
+        bool ok = tx.hash.size() == 32;
+        for (const auto& s : tx.spends) ok = ok && s.nf.size() == 32;
+        for (const auto& o : tx.outputs) {
+            ok = ok && o.cmu.size() == 32 && o.epk.size() == 32 && o.ciphertext.size() == sapling::kCompactPlaintextSize;
+        }
+        if (!ok) {
+            log_error("Could not parse CompactBlock from bytes: a transaction's fields have the wrong lengths");
+            return std::nullopt;
+        }
+    }
+    return out;
+}
+
+std::string hash_text(const Hash32& hash) { return txid_text(hash); }
+
+}  // namespace
+
+ScanResult LightWallet::scan_block(std::span<const std::uint8_t> block_bytes) {
+    return scan_block(block_bytes, grpcconnector::SubmitJob{});
+}
+
+ScanResult LightWallet::scan_block(std::span<const std::uint8_t> block_bytes, const grpcconnector::SubmitJob& pool) {
+    auto decoded = decode_block(block_bytes);
+    if (!decoded) return std::int32_t{-1};
+    const auto& block = decoded->block;
+    const auto height = static_cast<std::int32_t>(static_cast<std::uint32_t>(block.height));
+
+    std::optional<BlockData> last;
+    std::int32_t last_height = 0;
+    {
+        auto blocks = blocks_.read();
+        if (!blocks->empty()) last = blocks->back();
+        last_height = last ? last->height : static_cast<std::int32_t>(config_.sapling_activation_height) - 1;
+    }
+    if (height == last_height) {
+        if (last && decoded->hash != last->hash) {
+            log_warn("Likely reorg. Block hash does not match for block " + std::to_string(height) + ". " +
+                     hash_text(decoded->hash) + " vs " + hash_text(last->hash));
+            return height;
+        }
+        return std::vector<TxId>{};
+    }
+    if (height != last_height + 1) {
+        log_error("Block is not height-sequential (expected " + std::to_string(last_height + 1) + ", found " +
+                  std::to_string(height) + ")");
+        return last_height;
+    }
+    if (last && decoded->prev_hash != last->hash) {
+        log_warn("Likely reorg. Prev block hash does not match for block " + std::to_string(height) + ". " +
+                 hash_text(decoded->prev_hash) + " vs " + hash_text(last->hash));
+        return height - 1;
+    }
+    // A commitment that is not a field element would leave the tree apart from the chain's for
+    // good: refuse the block before anything changes.
+    for (const auto& tx : block.vtx) {
+        for (std::size_t i = 0; i < tx.outputs.size(); ++i) {
+            if (!sapling::Fr::fromBytes(*fixed<32>(tx.outputs[i].cmu))) {
+                log_error("Failed to parse cmu for output index " + std::to_string(i) + " of block " +
+                          std::to_string(height) + "; the block is not scanned");
+                return std::int32_t{-1};
+            }
+        }
+    }
+
+    BlockData new_block{height, decoded->hash, last ? last->tree : sapling::CommitmentTree()};
+    std::vector<ScannedTx> scanned;
+    std::vector<std::string> receiving;
+    {
+        auto txs = txs_.write();
+        std::vector<std::pair<Hash32, std::size_t>> nullifiers;
+        std::vector<TxId> nullifier_txids;
+        std::vector<sapling::IncrementalWitness*> live;
+        for (auto& [id, tx] : *txs) {
+            for (auto& note : tx.notes) {
+                if (!note.witnesses.empty()) {
+                    note.witnesses.push_back(note.witnesses.back());
+                    if (note.witnesses.size() > kMaxWitnesses) {
+                        note.witnesses.erase(note.witnesses.begin(),
+                                             note.witnesses.end() - static_cast<std::ptrdiff_t>(kMaxWitnesses));
+                    }
+                }
+                if (note.spent) continue;
+                nullifiers.emplace_back(note.nullifier, static_cast<std::size_t>(note.account));
+                nullifier_txids.push_back(id);
+                // A note spent only by an own pending send keeps its witness current: if the
+                // send expires, the note must spend beside others at the same anchor.
+                if (!note.witnesses.empty()) live.push_back(&note.witnesses.back());
+            }
+        }
+        std::vector<sapling::ExtendedFullViewingKey> extfvks;
+        {
+            auto zkeys = zkeys_.read();
+            for (const auto& k : *zkeys) extfvks.push_back(k.extfvk);
+        }
+        scanned = trial_decrypt_block(block, extfvks, nullifiers, new_block.tree, live, pool);
+
+        const auto hrp = config_.hrp_sapling_address();
+        for (const auto& stx : scanned) {
+            std::uint64_t spent_total = 0;
+            for (const auto& spend : stx.spends) {
+                std::optional<std::size_t> tracked;
+                for (std::size_t i = 0; i < nullifiers.size(); ++i) {
+                    if (!tracked && nullifiers[i].first == spend.nf) tracked = i;
+                }
+                if (!tracked) throw Fault("a scanned spend's nullifier is no longer tracked");
+                auto owner = txs->find(nullifier_txids[*tracked]);
+                if (owner == txs->end()) throw Fault("a scanned spend's transaction is gone");
+                auto note = std::find_if(owner->second.notes.begin(), owner->second.notes.end(),
+                                         [&](const SaplingNoteData& n) { return n.nullifier == spend.nf; });
+                if (note == owner->second.notes.end()) throw Fault("a scanned spend's note is gone");
+                log_info("Marked a note as spent");
+                note->spent = stx.txid;
+                note->unconfirmed_spent.reset();
+                spent_total += note->note.value;
+            }
+            auto [entry, inserted] = txs->try_emplace(stx.txid, WalletTx::make(height, block.time, stx.txid));
+            // A transaction first seen in the mempool takes the height and time of its block.
+            entry->second.block = height;
+            entry->second.datetime = block.time;
+            entry->second.total_shielded_value_spent = spent_total;
+            for (const auto& output : stx.outputs) {
+                std::optional<sapling::ExtendedFullViewingKey> extfvk;
+                {
+                    auto zkeys = zkeys_.read();
+                    if (output.account < zkeys->size()) extfvk = (*zkeys)[output.account].extfvk;
+                }
+                if (!extfvk) throw Fault("a scanned output's key is gone");
+                auto note = SaplingNoteData::from_scanned(*extfvk, output);
+                if (auto address = received_note_address(hrp, note)) receiving.push_back(*address);
+                auto& notes = entry->second.notes;
+                if (std::any_of(notes.begin(), notes.end(),
+                                [&](const SaplingNoteData& n) { return n.nullifier == note.nullifier; })) {
+                    log_warn("Tried to insert duplicate note for Tx " + txid_text(stx.txid));
+                } else {
+                    notes.push_back(std::move(note));
+                }
+            }
+        }
+    }
+    for (const auto& address : receiving) replenish_zaddrs(address);
+
+    {
+        auto blocks = blocks_.write();
+        blocks->push_back(std::move(new_block));
+        if (blocks->size() > kMaxBlocks) {
+            blocks->erase(blocks->begin(), blocks->end() - static_cast<std::ptrdiff_t>(kMaxBlocks));
+        }
+    }
+    cleanup_mempool();
+    cleanup_incoming_mempool();
+
+    if (height % 10000 == 0) {
+        auto state = sapling_tree_at();
+        if (auto* tree = std::get_if<TreeState>(&state)) {
+            log_info("Sapling tree at height\n(" + std::to_string(tree->height) + ", \"" + tree->hash + "\",\"" +
+                     tree->tree + "\"),");
+        } else {
+            log_error("Couldn't determine sapling tree: " + std::get<std::string>(state));
+        }
+    }
+
+    if (scanned.empty()) return std::vector<TxId>{};
+    std::vector<TxId> ids;
+    for (const auto& tx : block.vtx) ids.push_back(*fixed<32>(tx.hash));
+    return ids;
+}
+
+std::vector<ScannedTx> LightWallet::trial_decrypt_block(const grpcconnector::CompactBlock& block,
+                                                        const std::vector<sapling::ExtendedFullViewingKey>& extfvks,
+                                                        const std::vector<std::pair<Hash32, std::size_t>>& nullifiers,
+                                                        sapling::CommitmentTree& tree,
+                                                        const std::vector<sapling::IncrementalWitness*>& witnesses,
+                                                        const grpcconnector::SubmitJob& pool) {
+    std::vector<sapling::IncomingViewingKey> ivks;
+    for (const auto& k : extfvks) ivks.push_back(k.fullViewingKey().ivk());
+
+    // Every output of the block in chain order, decrypted in parallel; the tree and witnesses are
+    // then updated in order.
+    struct Output {
+        const grpcconnector::CompactSaplingOutput* source;
+        std::size_t index;
+        std::optional<sapling::Fr> cmu;
+        bool epk_ok = false;
+        std::optional<std::pair<std::size_t, sapling::CompactDecryptedNote>> match;
+    };
+    std::vector<Output> outputs;
+    for (const auto& tx : block.vtx) {
+        for (std::size_t i = 0; i < tx.outputs.size(); ++i) outputs.push_back(Output{&tx.outputs[i], i, {}, false, {}});
+    }
+    const std::size_t jobs = (outputs.size() + kOutputsPerJob - 1) / kOutputsPerJob;
+    run_parallel(jobs, pool, [&](std::size_t job) {
+        const std::size_t end = std::min(outputs.size(), (job + 1) * kOutputsPerJob);
+        for (std::size_t o = job * kOutputsPerJob; o < end; ++o) {
+            auto& out = outputs[o];
+            const auto cmu_bytes = fixed<32>(out.source->cmu);
+            const auto epk_bytes = fixed<32>(out.source->epk);
+            if (cmu_bytes) out.cmu = sapling::Fr::fromBytes(*cmu_bytes);
+            if (!out.cmu || !epk_bytes) continue;
+            auto epk = sapling::JubjubPoint::fromBytes(*epk_bytes);
+            out.epk_ok = epk && epk->isPrimeOrder();
+            const auto ciphertext = fixed<sapling::kCompactPlaintextSize>(out.source->ciphertext);
+            if (!out.epk_ok || !ciphertext) continue;
+            for (std::size_t k = 0; k < ivks.size(); ++k) {
+                if (auto note = sapling::tryCompactNoteDecryption(ivks[k], *epk, *epk_bytes, *cmu_bytes, *ciphertext)) {
+                    out.match.emplace(k, std::move(*note));
+                    break;
+                }
+            }
+        }
+    });
+
+    std::vector<ScannedTx> result;
+    result.reserve(block.vtx.size());
+    std::vector<sapling::IncrementalWitness*> block_witnesses;
+    std::size_t next_output = 0;
+    for (const auto& tx : block.vtx) {
+        ScannedTx scanned;
+        scanned.index = tx.index;
+        scanned.num_spends = tx.spends.size();
+        scanned.num_outputs = tx.outputs.size();
+        scanned.txid = *fixed<32>(tx.hash);
+        scanned.outputs.reserve(tx.outputs.size());
+
+        std::set<std::size_t> spend_accounts;
+        for (std::size_t s = 0; s < tx.spends.size(); ++s) {
+            const auto nf = fixed<32>(tx.spends[s].nf);
+            if (!nf) continue;
+            // Every tracked nullifier is compared in constant time, without an early exit.
+            std::optional<std::size_t> account;
+            for (const auto& [tracked, key_index] : nullifiers) {
+                const bool same = equal_constant_time(tracked, *nf);
+                if (same && !account) account = key_index;
+            }
+            if (account) {
+                scanned.spends.push_back(ScannedSpend{s, *nf, *account});
+                spend_accounts.insert(*account);
+            }
+        }
+
+        std::vector<sapling::IncrementalWitness*> tx_witnesses;
+        for (std::size_t i = 0; i < tx.outputs.size(); ++i) {
+            auto& out = outputs[next_output++];
+            if (!out.cmu) {
+                log_error("Failed to parse cmu for output index " + std::to_string(i) +
+                          " — commitment tree will DIVERGE from consensus from this block onward; reseed from a "
+                          "newer checkpoint");
+                continue;
+            }
+            if (!out.epk_ok) {
+                log_error("Failed to parse epk for output index " + std::to_string(i) +
+                          " — committing cmu to tree, skipping decryption");
+            }
+            const auto node = sapling::SaplingNode::fromCmu(*out.cmu);
+            for (auto* w : witnesses) w->append(node);
+            for (auto* w : block_witnesses) w->append(node);
+            for (auto* w : tx_witnesses) w->append(node);
+            tree.append(node);
+            if (!out.match) continue;
+            ScannedOutput found;
+            found.index = i;
+            found.cmu = *fixed<32>(out.source->cmu);
+            found.epk = *fixed<32>(out.source->epk);
+            found.account = out.match->first;
+            found.note = out.match->second.note;
+            found.to = out.match->second.address;
+            found.witness = sapling::IncrementalWitness::fromTree(tree);
+            scanned.outputs.push_back(std::move(found));
+            tx_witnesses.push_back(&scanned.outputs.back().witness);
+        }
+        for (auto& output : scanned.outputs) {
+            if (spend_accounts.count(output.account)) output.is_change = true;
+        }
+        block_witnesses.insert(block_witnesses.end(), tx_witnesses.begin(), tx_witnesses.end());
+        if (!scanned.spends.empty() || !scanned.outputs.empty()) result.push_back(std::move(scanned));
+    }
+    return result;
+}
+
+void LightWallet::cleanup_mempool() {
+    std::int32_t last = 0;
+    {
+        auto blocks = blocks_.read();
+        if (!blocks->empty()) last = blocks->back().height;
+    }
+    std::vector<TxId> expired;
+    {
+        auto mempool = mempool_txs_.write();
+        for (auto it = mempool->begin(); it != mempool->end();) {
+            if (static_cast<std::int64_t>(it->second.block) + 20 <= last) {
+                expired.push_back(it->first);
+                it = mempool->erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto it = mempool->begin(); it != mempool->end();) {
+            const bool mined = txs_.read()->count(it->first) > 0;
+            it = mined ? mempool->erase(it) : std::next(it);
+        }
+    }
+    if (expired.empty()) return;
+    // An expired send never reaches a block: what it would have spent is spendable again.
+    auto txs = txs_.write();
+    for (auto& [id, tx] : *txs) {
+        for (auto& note : tx.notes) {
+            if (note.unconfirmed_spent &&
+                std::find(expired.begin(), expired.end(), *note.unconfirmed_spent) != expired.end()) {
+                note.unconfirmed_spent.reset();
+            }
+        }
+        for (auto& utxo : tx.utxos) {
+            if (utxo.unconfirmed_spent &&
+                std::find(expired.begin(), expired.end(), *utxo.unconfirmed_spent) != expired.end()) {
+                utxo.unconfirmed_spent.reset();
+            }
+        }
+    }
+}
+
+void LightWallet::cleanup_incoming_mempool() {
+    std::int32_t last = 0;
+    {
+        auto blocks = blocks_.read();
+        if (!blocks->empty()) last = blocks->back().height;
+    }
+    {
+        auto incoming = incoming_mempool_txs_.write();
+        for (auto it = incoming->begin(); it != incoming->end();) {
+            auto& list = it->second;
+            list.erase(std::remove_if(list.begin(), list.end(),
+                                      [&](const WalletTx& tx) { return static_cast<std::int64_t>(tx.block) + 20 <= last; }),
+                       list.end());
+            it = list.empty() ? incoming->erase(it) : std::next(it);
+        }
+        for (auto it = incoming->begin(); it != incoming->end();) {
+            const bool mined = txs_.read()->count(it->first) > 0;
+            it = mined ? incoming->erase(it) : std::next(it);
+        }
+    }
+    // A payment seen only in the mempool and never mined leaves with its expiry, or its height
+    // (0 from some servers) would hold the birthday down for good.
+    auto txs = txs_.write();
+    for (auto it = txs->begin(); it != txs->end();) {
+        const auto& tx = it->second;
+        const bool only_incoming = tx.notes.empty() && tx.utxos.empty() && tx.outgoing_metadata.empty() &&
+                                   !tx.incoming_metadata.empty() && tx.total_shielded_value_spent == 0 &&
+                                   tx.total_transparent_value_spent == 0;
+        it = only_incoming && static_cast<std::int64_t>(tx.block) + 20 <= last ? txs->erase(it) : std::next(it);
+    }
+}
+
+std::uint64_t LightWallet::invalidate_block(std::int32_t height) {
+    std::uint64_t removed = 0;
+    {
+        auto blocks = blocks_.write();
+        while (!blocks->empty() && blocks->back().height >= height) {
+            blocks->pop_back();
+            ++removed;
+        }
+    }
+    auto txs = txs_.write();
+    std::vector<TxId> gone;
+    for (auto it = txs->begin(); it != txs->end();) {
+        if (it->second.block >= height) {
+            gone.push_back(it->first);
+            it = txs->erase(it);
+        } else {
+            ++it;
+        }
+    }
+    auto named = [&](const std::optional<TxId>& mark) {
+        return mark && std::find(gone.begin(), gone.end(), *mark) != gone.end();
+    };
+    for (auto& [id, tx] : *txs) {
+        for (auto& note : tx.notes) {
+            if (named(note.spent)) note.spent.reset();
+            if (named(note.unconfirmed_spent)) note.unconfirmed_spent.reset();
+            const auto drop = std::min<std::size_t>(note.witnesses.size(), removed);
+            note.witnesses.erase(note.witnesses.end() - static_cast<std::ptrdiff_t>(drop), note.witnesses.end());
+        }
+    }
+    return removed;
+}
+
+}  // namespace lightwallet

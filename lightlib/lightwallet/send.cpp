@@ -1,0 +1,278 @@
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+
+#include "lightlib/lightwallet/lightwallet.h"
+#include "lightlib/lightwallet/log.h"
+#include "lightlib/lightwallet/prover/memory_prover.h"
+#include "sapling/keys/key_encoding.h"
+#include "sapling/transaction/builder.h"
+#include "sapling/transparent/encoding.h"
+
+namespace lightwallet {
+namespace {
+
+struct Recipient {
+    std::variant<sapling::PaymentAddress, sapling::TransparentAddress> address;
+    std::uint64_t amount = 0;
+    std::optional<std::string> memo;
+};
+
+// A text as a debug form shows it: in double quotes, with quotes, backslashes and control
+// characters escaped.
+std::string quoted(const std::string& text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            case '\0': out += "\\0"; break;
+            default:
+                if (c < 0x20 || c == 0x7f) {
+                    char buf[12];
+                    std::snprintf(buf, sizeof buf, "\\u{%x}", c);
+                    out += buf;
+                } else {
+                    out.push_back(static_cast<char>(c));
+                }
+        }
+    }
+    return out + "\"";
+}
+
+std::optional<sapling::Memo> memo_bytes(const std::string& text) {
+    if (text.empty()) return sapling::Memo::empty();
+    return sapling::Memo::fromText(text);
+}
+
+}  // namespace
+
+std::optional<SpendableNote> SpendableNote::from(const TxId& txid, const SaplingNoteData& note,
+                                                 std::uint64_t anchor_offset,
+                                                 const std::optional<sapling::ExtendedSpendingKey>& extsk) {
+    if (note.spent || note.unconfirmed_spent || !extsk) return std::nullopt;
+    const std::uint64_t n = note.witnesses.size();
+    if (n < anchor_offset + 1) return std::nullopt;
+    return SpendableNote{txid, note.nullifier, note.diversifier, note.note,
+                         note.witnesses[static_cast<std::size_t>(n - 1 - anchor_offset)], *extsk};
+}
+
+std::optional<SpendableNote> to_spendable_note(const TxId& txid, const SaplingNoteData& note, std::uint64_t anchor_offset,
+                                               const LightWallet& wallet) {
+    if (note.spent || note.unconfirmed_spent) return std::nullopt;
+    std::optional<sapling::ExtendedSpendingKey> extsk;
+    {
+        auto zkeys = wallet.zkeys().read();
+        auto found = std::find_if(zkeys->begin(), zkeys->end(), [&](const WalletZKey& k) { return k.extfvk == note.extfvk; });
+        if (found != zkeys->end()) extsk = found->extsk;
+    }
+    return SpendableNote::from(txid, note, anchor_offset, extsk);
+}
+
+std::vector<SpendableNote> LightWallet::select_notes(std::uint64_t anchor_offset, std::uint64_t target_value) const {
+    std::vector<SpendableNote> chosen;
+    std::uint64_t total = 0;
+    auto txs = txs_.read();
+    for (const auto& [id, tx] : *txs) {
+        for (const auto& note : tx.notes) {
+            auto spendable = to_spendable_note(id, note, anchor_offset, *this);
+            if (!spendable) continue;
+            if (total >= target_value) return chosen;
+            chosen.push_back(std::move(*spendable));
+            total += note.note.value;
+        }
+    }
+    return chosen;
+}
+
+std::vector<Utxo> LightWallet::select_utxos() const {
+    auto utxos = unspent_utxos();
+    utxos.erase(std::remove_if(utxos.begin(), utxos.end(), [](const Utxo& u) { return u.unconfirmed_spent.has_value(); }),
+                utxos.end());
+    return utxos;
+}
+
+std::map<std::string, sapling::transparent::SecretKey> LightWallet::transparent_key_map() const {
+    std::map<std::string, sapling::transparent::SecretKey> keys;
+    auto tkeys = tkeys_.read();
+    for (const auto& k : *tkeys) {
+        if (k.tkey) keys.insert_or_assign(k.address, *k.tkey);
+    }
+    return keys;
+}
+
+std::variant<std::pair<std::string, Bytes>, std::string> LightWallet::build_and_broadcast_tx(
+    std::uint32_t consensus_branch_id, std::span<const std::uint8_t> spend_params,
+    std::span<const std::uint8_t> output_params, std::vector<Payment> payments, std::uint64_t fee,
+    const Broadcaster& broadcaster) {
+    auto fail = [](std::string text, bool logged = true) {
+        if (logged) log_error(text);
+        return text;
+    };
+    if (!unlocked_) return fail("Cannot spend while wallet is locked", false);
+    const double start = unix_seconds_now();
+    auto progress = [&](const std::string& text) {
+        std::cout << static_cast<long long>(unix_seconds_now() - start) << ": " << text << std::endl;
+    };
+    if (payments.empty()) return fail("Need at least one destination address", false);
+
+    std::uint64_t total = 0;
+    bool total_overflow = false;
+    for (const auto& p : payments) {
+        total_overflow = total_overflow || total + p.amount < total;
+        total += p.amount;
+    }
+    std::cout << "0: Creating transaction sending " << total << " mottis to " << payments.size() << " addresses"
+              << std::endl;
+
+    std::vector<Recipient> recipients;
+    for (const auto& p : payments) {
+        const auto taddr_prefix = config_.taddr_prefix();
+        const auto script_prefix = config_.script_prefix();
+        Recipient r{sapling::TransparentAddress{}, p.amount, p.memo};
+        if (auto z = sapling::decodePaymentAddress(config_.hrp_sapling_address(), p.address)) {
+            r.address = *z;
+        } else if (auto decoded = sapling::transparent::base58CheckDecode(p.address);
+                   decoded && decoded->size() == 21 && ((*decoded)[0] == taddr_prefix[0] || (*decoded)[0] == script_prefix[0])) {
+            sapling::TransparentAddress t;
+            t.kind = (*decoded)[0] == taddr_prefix[0] ? sapling::TransparentAddress::Kind::PublicKeyHash
+                                                       : sapling::TransparentAddress::Kind::ScriptHash;
+            std::copy(decoded->begin() + 1, decoded->end(), t.hash.begin());
+            r.address = t;
+        } else {
+            return fail("Invalid recipient address: '" + p.address + "'");
+        }
+        if (!sapling::Amount::fromU64(p.amount)) return fail("Invalid amount value");
+        recipients.push_back(std::move(r));
+    }
+
+    const auto target = target_height_and_anchor_offset();
+    if (!target) return fail("Cannot send funds before scanning any blocks");
+    const auto [target_height, anchor_offset] = *target;
+    progress("Selecting notes");
+
+    const auto fee_amount = sapling::Amount::fromU64(fee);
+    if (!fee_amount) return fail("Invalid fee amount");
+    const auto total_amount = total_overflow ? std::nullopt : sapling::Amount::fromU64(total);
+    if (!total_amount) return fail("Invalid amount value: the payments add up to more than the money supply");
+    const auto target_value = *total_amount + *fee_amount;
+    if (!target_value) return fail("Invalid amount value: the payments and the fee add up to more than the money supply");
+    const auto target_mottis = static_cast<std::uint64_t>(target_value->value());
+
+    const auto notes = select_notes(anchor_offset, target_mottis);
+    sapling::Builder builder(target_height);
+
+    const auto candidates = select_utxos();
+    const auto keys = transparent_key_map();
+    // Only outputs that go in as inputs count towards the funds and get marked after the broadcast.
+    std::vector<Utxo> inputs;
+    for (const auto& utxo : candidates) {
+        auto key = keys.find(utxo.address);
+        if (key == keys.end()) {
+            log_info("Not adding a UTXO because secret key is absent.");
+            continue;
+        }
+        const sapling::OutPoint outpoint{utxo.txid, static_cast<std::uint32_t>(utxo.output_index)};
+        const sapling::TxOut coin{static_cast<std::int64_t>(utxo.value), sapling::Script{utxo.script}};
+        if (auto error = builder.addTransparentInput(key->second, outpoint, coin)) return error->longForm();
+        inputs.push_back(utxo);
+    }
+
+    std::uint64_t funds = 0;
+    for (const auto& n : notes) funds += n.note.value;
+    for (const auto& u : inputs) funds += u.value;
+    if (funds < target_mottis) {
+        return fail("Insufficient verified funds (have " + std::to_string(funds) + ", need " +
+                    target_value->debugString() + "). NOTE: funds need " + std::to_string(config_.anchor_offset) +
+                    " confirmations before they can be spent.");
+    }
+
+    builder.setFee(*fee_amount);
+    progress("Adding " + std::to_string(notes.size()) + " notes and " + std::to_string(inputs.size()) +
+             " utxos and fee " + fee_amount->debugString());
+    for (const auto& n : notes) {
+        if (auto error = builder.addSaplingSpend(n.extsk, n.diversifier, n.note, n.witness)) {
+            return fail("Error adding note: " + error->shortForm());
+        }
+    }
+
+    std::optional<sapling::OutgoingViewingKey> ovk;
+    {
+        auto zkeys = zkeys_.read();
+        if (zkeys->empty()) throw Fault("the wallet holds no shielded key");
+        const auto& first = zkeys->front();
+        ovk = first.extfvk.fullViewingKey().ovk;
+        if (notes.empty()) builder.setChangeAddress(*ovk, first.zaddress);
+    }
+
+    for (const auto& r : recipients) {
+        std::optional<sapling::Memo> memo;
+        if (r.memo) {
+            memo = memo_bytes(*r.memo);
+            if (!memo) return fail("Error creating output. Memo " + quoted(*r.memo) + " is too long");
+        }
+        progress("Adding output");
+        const auto amount = *sapling::Amount::fromU64(r.amount);
+        std::optional<sapling::BuilderError> error;
+        if (const auto* t = std::get_if<sapling::TransparentAddress>(&r.address)) {
+            error = builder.addTransparentOutput(*t, amount);
+        } else {
+            error = builder.addSaplingOutput(ovk, std::get<sapling::PaymentAddress>(r.address), amount, memo);
+        }
+        if (error) return fail("Error adding output: " + error->shortForm());
+    }
+
+    progress("Building transaction");
+    const auto prover = MemoryProver::create(spend_params, output_params);
+    auto built = builder.build(consensus_branch_id, prover);
+    if (!built) return fail("Error creating transaction: " + built.error().shortForm());
+    const auto& tx = built.value();
+    const TxId txid = tx.txid();
+    progress("Transaction created");
+    std::cout << "Transaction ID: " << txid_text(txid) << std::endl;
+
+    const Bytes raw = tx.toBytes();
+    auto broadcast = broadcaster(raw);
+    if (grpcconnector::is_error(broadcast)) return grpcconnector::error_text(broadcast);
+    const auto id_text = std::get<std::string>(broadcast);
+
+    {
+        auto txs = txs_.write();
+        for (const auto& n : notes) {
+            auto entry = txs->find(n.txid);
+            if (entry == txs->end()) continue;
+            for (auto& note : entry->second.notes) {
+                if (note.nullifier == n.nullifier) note.unconfirmed_spent = txid;
+            }
+        }
+        for (const auto& u : inputs) {
+            auto entry = txs->find(u.txid);
+            if (entry == txs->end()) continue;
+            for (auto& utxo : entry->second.utxos) {
+                if (utxo.txid == u.txid && utxo.output_index == u.output_index) utxo.unconfirmed_spent = txid;
+            }
+        }
+    }
+    {
+        auto mempool = mempool_txs_.write();
+        if (mempool->count(txid)) {
+            log_warn("A newly created Tx was already in the mempool! How's that possible? Txid: " + txid_text(txid));
+        } else {
+            auto pending = WalletTx::make(static_cast<std::int32_t>(target_height),
+                                          static_cast<std::uint64_t>(unix_seconds_now()), txid);
+            for (const auto& p : payments) {
+                sapling::Memo memo = sapling::Memo::empty();
+                if (p.memo && LightClientConfig::is_shielded_address(p.address, config_)) memo = *memo_bytes(*p.memo);
+                pending.outgoing_metadata.push_back(OutgoingTxMetadata{p.address, p.amount, memo});
+            }
+            pending.fee = fee;
+            mempool->emplace(txid, std::move(pending));
+        }
+    }
+    return std::make_pair(id_text, raw);
+}
+
+}  // namespace lightwallet
