@@ -132,6 +132,7 @@ struct LightServer::Impl {
     std::vector<SimTx> queued;
     std::vector<SimTx> mempool;
     std::uint64_t mempool_epoch = 0;
+    std::optional<std::uint64_t> mempool_height;  // the height streamed with mempool transactions
     std::uint32_t next_generation = 1;
     std::uint64_t next_payment = 0;
 
@@ -651,7 +652,7 @@ private:
                 for (; next < impl_->mempool.size(); ++next) {
                     rpc::RawTransaction raw;
                     raw.set_data(to_string(impl_->mempool[next].raw));
-                    raw.set_height(impl_->tip() + 1);
+                    raw.set_height(impl_->mempool_height.value_or(impl_->tip() + 1));
                     batch.push_back(raw.SerializeAsString());
                 }
             }
@@ -822,6 +823,11 @@ void LightServer::end_mempool_streams() {
     std::lock_guard lock(impl_->mutex);
     ++impl_->mempool_epoch;
     impl_->changed.notify_all();
+}
+
+void LightServer::set_mempool_height(std::optional<std::uint64_t> height) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->mempool_height = height;
 }
 
 void LightServer::set_unimplemented(const std::string& method, bool unimplemented) {

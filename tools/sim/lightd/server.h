@@ -92,6 +92,8 @@ public:
     // --- mempool ---
     void add_mempool_transaction(const sapling::Transaction& tx);
     void add_mempool_raw(Bytes data);
+    // The height sent with mempool transactions (some servers send 0); nothing: the tip + 1.
+    void set_mempool_height(std::optional<std::uint64_t> height);
     // Ends every open mempool stream (as a new block does).
     void end_mempool_streams();
 

@@ -1,0 +1,226 @@
+// Compact block scanning against the light-server simulator: notes and memos found, the
+// commitment tree and witnesses in step with the chain's, reorgs, refused blocks, the mempool.
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "lightlib/grpcconnector/mempool.h"
+#include "lightlib/grpcconnector/messages.h"
+#include "sapling/transaction/builder.h"
+#include "sim_wallet.h"
+#include "tools/sim/lightd/sapling_output.h"
+#include "wallet_support.h"
+
+namespace lightwallet {
+namespace {
+
+using zentara::sim::lightd::LightServer;
+using zentara::sim::lightd::ServerOptions;
+
+const SaplingNoteData& only_note(const LightWallet& wallet, const TxId& txid) {
+    auto txs = wallet.txs().read();
+    return txs->at(txid).notes.at(0);
+}
+
+TEST(WalletScan, FindsPaymentsMemosAndKeepsTheChainsTree) {
+    LightServer server;
+    auto wallet = test::restored(7);
+    const auto address = wallet->all_zaddresses()[0];
+    const auto txid = server.queue_sapling_payment(test::payment_address(address), 200000, *sapling::Memo::fromText("hello"));
+    const auto paid_at = server.mine_block();
+    ASSERT_FALSE(test::sync(*wallet, server, 100, paid_at));
+
+    EXPECT_EQ(wallet->zbalance(), 200000u);
+    EXPECT_EQ(wallet->zbalance(address), 200000u);
+    EXPECT_EQ(wallet->zbalance(wallet->all_taddresses()[0]), 0u);
+    {
+        auto txs = wallet->txs().read();
+        ASSERT_EQ(txs->size(), 1u);
+        const auto& tx = txs->at(txid);
+        EXPECT_EQ(tx.block, static_cast<std::int32_t>(paid_at));
+        EXPECT_TRUE(tx.full_tx_scanned);
+        ASSERT_EQ(tx.notes.size(), 1u);
+        EXPECT_EQ(LightWallet::memo_text(tx.notes[0].memo), "hello");
+        EXPECT_FALSE(tx.notes[0].is_change);
+        EXPECT_EQ(tx.notes[0].witnesses.back().root().bytes, server.tree_root(paid_at));
+    }
+    EXPECT_EQ(wallet->blocks().read()->back().tree.root().bytes, server.tree_root(paid_at));
+    EXPECT_EQ(wallet->all_zaddresses().size(), 6u) << "a payment to the newest address adds five";
+
+    // Four blocks make it verified; one more makes it spendable.
+    for (int i = 0; i < 4; ++i) server.mine_block();
+    ASSERT_FALSE(test::sync_to_tip(*wallet, server));
+    EXPECT_EQ(wallet->verified_zbalance(), 200000u);
+    EXPECT_EQ(wallet->spendable_zbalance(), 0u);
+    server.mine_block();
+    ASSERT_FALSE(test::sync_to_tip(*wallet, server));
+    EXPECT_EQ(wallet->spendable_zbalance(), 200000u);
+    EXPECT_EQ(only_note(*wallet, txid).witnesses.back().root().bytes, server.tree_root(server.tip_height()));
+}
+
+TEST(WalletScan, BlockResultsAndRefusedBlocks) {
+    LightServer server;
+    auto wallet = test::restored(7);
+    auto blocks = test::fetch_blocks(server, 100, 103);
+    ASSERT_EQ(blocks.size(), 4u);
+    for (std::uint64_t h : {100u, 101u}) ASSERT_TRUE(std::holds_alternative<std::vector<TxId>>(wallet->scan_block(blocks[h])));
+
+    auto edited = [&](std::uint64_t h, auto change) {
+        auto block = std::get<grpcconnector::CompactBlock>(grpcconnector::decode<grpcconnector::CompactBlock>(blocks[h]));
+        change(block);
+        return grpcconnector::encode(block);
+    };
+    const auto before = test::written(*wallet);
+    auto same = wallet->scan_block(blocks[101]);
+    EXPECT_TRUE(std::get<std::vector<TxId>>(same).empty());
+    EXPECT_EQ(std::get<std::int32_t>(wallet->scan_block(edited(101, [](auto& b) { b.hash[0] ^= 1; }))), 101);
+    EXPECT_EQ(std::get<std::int32_t>(wallet->scan_block(blocks[103])), 101) << "a gap answers the last height";
+    EXPECT_EQ(std::get<std::int32_t>(wallet->scan_block(edited(102, [](auto& b) { b.prev_hash[0] ^= 1; }))), 101);
+    const Bytes garbage{0xff, 0xff, 0xff};
+    EXPECT_EQ(std::get<std::int32_t>(wallet->scan_block(garbage)), -1);
+    // A commitment that is no field element: the block is refused and nothing changes.
+    auto bad_cmu = edited(102, [](auto& b) { std::fill(b.vtx[0].outputs[0].cmu.begin(), b.vtx[0].outputs[0].cmu.end(), 0xff); });
+    EXPECT_EQ(std::get<std::int32_t>(wallet->scan_block(bad_cmu)), -1);
+    EXPECT_EQ(test::written(*wallet), before);
+    EXPECT_EQ(wallet->last_block_height(), 101);
+    ASSERT_TRUE(std::holds_alternative<std::vector<TxId>>(wallet->scan_block(blocks[102])));
+    EXPECT_EQ(wallet->blocks().read()->back().tree.root().bytes, server.tree_root(102));
+}
+
+TEST(WalletScan, KeepsTheNewestBlocksAndWitnesses) {
+    ServerOptions options;
+    options.tip_height = 100;
+    LightServer server(options);
+    auto wallet = test::restored(7);
+    const auto txid = server.queue_sapling_payment(test::payment_address(wallet->all_zaddresses()[0]), 5000);
+    ASSERT_EQ(server.mine_block(), 101u);
+    server.set_tip_height(203);
+    ASSERT_FALSE(test::sync(*wallet, server, 100, 203));
+    EXPECT_EQ(wallet->blocks().read()->size(), 101u);
+    EXPECT_EQ(wallet->blocks().read()->front().height, 103);
+    const auto& note = only_note(*wallet, txid);
+    EXPECT_EQ(note.witnesses.size(), 100u);
+    EXPECT_EQ(note.witnesses.back().root().bytes, server.tree_root(203));
+}
+
+TEST(WalletScan, ReorgIsDetectedAndRolledBack) {
+    LightServer server;
+    auto wallet = test::restored(7);
+    const auto txid = server.queue_sapling_payment(test::payment_address(wallet->all_zaddresses()[0]), 5000);
+    server.mine_block();  // 121
+    server.set_tip_height(125);
+    ASSERT_FALSE(test::sync(*wallet, server, 100, 125));
+    server.reorg_from(123);
+    server.mine_block();
+    // As the client's sync does: each answer is invalidated and the scan resumes below it.
+    std::uint64_t total = 0;
+    std::vector<std::int32_t> answers;
+    while (auto answer = test::sync_to_tip(*wallet, server)) {
+        answers.push_back(*answer);
+        total += wallet->invalidate_block(*answer);
+        ASSERT_LT(answers.size(), 10u);
+    }
+    EXPECT_EQ(answers, (std::vector<std::int32_t>{125, 124, 123}));
+    EXPECT_EQ(total, 3u);
+    EXPECT_EQ(only_note(*wallet, txid).witnesses.back().root().bytes, server.tree_root(126));
+    EXPECT_EQ(only_note(*wallet, txid).witnesses.size(), 6u);
+    EXPECT_EQ(wallet->invalidate_block(500), 0u);
+    EXPECT_EQ(wallet->invalidate_block(50), 27u);
+    EXPECT_TRUE(wallet->blocks().read()->empty());
+    EXPECT_TRUE(wallet->txs().read()->empty());
+}
+
+sapling::Transaction mempool_payment(const sapling::PaymentAddress& to, std::uint64_t value, const std::string& memo) {
+    sapling::Transaction tx;
+    tx.expiryHeight = 1000;
+    tx.shieldedOutputs.push_back(*zentara::sim::lightd::make_sapling_output(to, value, *sapling::Memo::fromText(memo), std::nullopt));
+    tx.valueBalance = -static_cast<std::int64_t>(value);
+    return tx;
+}
+
+// A payment seen in the mempool counts as unconfirmed; mined, its entry takes the block's height.
+TEST(WalletScan, MempoolPaymentsBecomeMinedOrLeave) {
+    LightServer server;
+    server.set_mempool_height(0);
+    auto wallet = test::restored(7);
+    ASSERT_FALSE(test::sync_to_tip(*wallet, server));
+    const auto address = wallet->all_zaddresses()[0];
+    const auto other = wallet->add_zaddr();
+    const auto tx = mempool_payment(test::payment_address(address), 30000, "soon");
+    server.add_mempool_transaction(tx);
+
+    auto [sender, receiver] = grpcconnector::make_channel<grpcconnector::RawTransaction>();
+    std::thread subscription([&, s = std::move(sender)]() mutable { (void)grpcconnector::monitor_mempool(server.uri(), s); });
+    auto raw = receiver.receive();
+    server.end_mempool_streams();
+    subscription.join();
+    ASSERT_TRUE(raw);
+    EXPECT_EQ(raw->height, 0u) << "the simulator sends the height it was told to";
+    auto parsed = sapling::Transaction::fromBytes(raw->data);
+    ASSERT_TRUE(parsed.ok());
+    wallet->scan_mempool_tx(parsed.value(), static_cast<std::int32_t>(raw->height), true);
+    wallet->scan_mempool_tx(parsed.value(), 0, true);
+    EXPECT_EQ(wallet->unconfirmed_zbalance(), 30000u);
+    EXPECT_EQ(wallet->unconfirmed_zbalance(address), 30000u);
+    EXPECT_EQ(wallet->unconfirmed_zbalance(other), 0u);
+    EXPECT_EQ(wallet->zbalance(), 30000u);
+    EXPECT_EQ(wallet->incoming_mempool_txs().read()->at(tx.txid()).size(), 1u) << "the same memo is recorded once";
+
+    // Another payment that is never mined.
+    const auto lost = mempool_payment(test::payment_address(address), 7000, "never");
+    wallet->scan_mempool_tx(lost, 0, true);
+
+    const auto mined_at = server.mine_block();
+    ASSERT_FALSE(test::sync_to_tip(*wallet, server));
+    EXPECT_TRUE(wallet->incoming_mempool_txs().read()->empty());
+    {
+        auto txs = wallet->txs().read();
+        ASSERT_TRUE(txs->count(tx.txid()));
+        EXPECT_EQ(txs->at(tx.txid()).block, static_cast<std::int32_t>(mined_at)) << "the block's height, not the mempool's";
+        EXPECT_EQ(txs->at(tx.txid()).notes.size(), 1u);
+        EXPECT_FALSE(txs->count(lost.txid())) << "a mempool-only entry leaves 20 blocks past its height";
+    }
+    EXPECT_EQ(wallet->zbalance(), 30000u);
+    EXPECT_GE(wallet->birthday(), 100u);
+}
+
+// A pending send's note stays current while pending; when the send expires the note is free
+// again and spends beside another note at one anchor.
+TEST(WalletScan, ExpiredPendingSendFreesItsNote) {
+    LightServer server;
+    auto wallet = test::restored(7);
+    const auto address = test::payment_address(wallet->all_zaddresses()[0]);
+    const auto first = server.queue_sapling_payment(address, 40000);
+    server.mine_block();
+    const auto second = server.queue_sapling_payment(address, 50000);
+    server.mine_block();
+    server.set_tip_height(130);
+    ASSERT_FALSE(test::sync_to_tip(*wallet, server));
+
+    const TxId pending{0xEE};
+    auto record = WalletTx::make(130, 0, pending);
+    wallet->mempool_txs_for_test().write()->emplace(pending, record);
+    wallet->txs_for_test().write()->at(first).notes[0].unconfirmed_spent = pending;
+    EXPECT_EQ(wallet->select_notes(4, 60000).size(), 1u);
+
+    server.set_tip_height(149);
+    ASSERT_FALSE(test::sync_to_tip(*wallet, server));
+    EXPECT_EQ(wallet->mempool_txs().read()->size(), 1u) << "target 130 survives block 149";
+    server.set_tip_height(150);
+    ASSERT_FALSE(test::sync_to_tip(*wallet, server));
+    EXPECT_TRUE(wallet->mempool_txs().read()->empty()) << "and goes after block 150";
+    EXPECT_FALSE(only_note(*wallet, first).unconfirmed_spent);
+
+    const auto chosen = wallet->select_notes(4, 60000);
+    ASSERT_EQ(chosen.size(), 2u);
+    sapling::Builder builder(150);
+    for (const auto& n : chosen) {
+        EXPECT_FALSE(builder.addSaplingSpend(n.extsk, n.diversifier, n.note, n.witness).has_value());
+    }
+    EXPECT_EQ(chosen[0].witness.root().bytes, server.tree_root(146));
+    (void)second;
+}
+
+}  // namespace
+}  // namespace lightwallet
