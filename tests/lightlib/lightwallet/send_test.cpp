@@ -1,0 +1,183 @@
+// Balances, note selection and the refusals of a send, on wallets with made-up blocks and notes.
+
+#include <gtest/gtest.h>
+
+#include "wallet_support.h"
+
+namespace lightwallet {
+namespace {
+
+constexpr std::uint64_t kCoin = 100000000;
+
+// A note to the wallet's key `key` with `witnesses` copies of one witness.
+SaplingNoteData note_for(const LightWallet& wallet, std::size_t key, std::uint64_t value, std::size_t witnesses) {
+    const auto extfvk = wallet.zkeys().read()->at(key).extfvk;
+    const auto address = extfvk.defaultAddress().second;
+    std::array<std::uint8_t, 64> wide{};
+    wide[0] = static_cast<std::uint8_t>(value % 251);
+    wide[1] = static_cast<std::uint8_t>(value / kCoin);
+    sapling::Note note{address.diversifier, address.pkD, value, sapling::Fs::fromBytesWide(wide)};
+    sapling::CommitmentTree tree;
+    tree.append(sapling::SaplingNode::fromCmu(*note.cmu()));
+    ScannedOutput output;
+    output.account = key;
+    output.note = note;
+    output.to = address;
+    output.witness = sapling::IncrementalWitness::fromTree(tree);
+    auto data = SaplingNoteData::from_scanned(extfvk, output);
+    data.witnesses.assign(witnesses, data.witnesses.front());
+    return data;
+}
+
+void add_tx(LightWallet& wallet, std::uint8_t id, std::int32_t height, std::vector<SaplingNoteData> notes) {
+    auto tx = WalletTx::make(height, 0, TxId{id});
+    tx.notes = std::move(notes);
+    wallet.txs_for_test().write()->emplace(tx.txid, std::move(tx));
+}
+
+void set_blocks(LightWallet& wallet, std::int32_t first, std::int32_t last) {
+    auto blocks = wallet.blocks_for_test().write();
+    blocks->clear();
+    for (auto h = first; h <= last; ++h) blocks->push_back(BlockData{h, {}, {}});
+}
+
+TEST(WalletBalances, VerifiedSpendableAndFilters) {
+    auto wallet = test::restored(7);
+    EXPECT_EQ(wallet->verified_zbalance(), 0u);
+    add_tx(*wallet, 1, 1006, {note_for(*wallet, 0, 1000, 5)});
+    add_tx(*wallet, 2, 1005, {note_for(*wallet, 0, 200, 6)});
+    add_tx(*wallet, 3, 1011, {note_for(*wallet, 0, 30, 1)});
+    EXPECT_EQ(wallet->zbalance(), 1230u) << "no blocks: every unspent note still counts";
+    EXPECT_EQ(wallet->spendable_zbalance(), 0u);
+    set_blocks(*wallet, 1000, 1010);
+    EXPECT_EQ(wallet->verified_zbalance(), 1200u);
+    EXPECT_EQ(wallet->spendable_zbalance(), 200u);
+    set_blocks(*wallet, 1008, 1010);
+    EXPECT_EQ(wallet->verified_zbalance(), 1200u) << "the first block bounds the anchor";
+    EXPECT_EQ(wallet->spendable_zbalance(), 1200u);
+
+    const auto address = wallet->all_zaddresses()[0];
+    EXPECT_EQ(wallet->zbalance(address), 1230u);
+    std::string upper = address;
+    for (auto& c : upper) c = static_cast<char>(std::toupper(c));
+    EXPECT_EQ(wallet->zbalance(upper), 0u);
+    EXPECT_EQ(wallet->zbalance(address + " "), 0u);
+
+    wallet->txs_for_test().write()->at(TxId{1}).notes[0].unconfirmed_spent = TxId{9};
+    EXPECT_EQ(wallet->zbalance(), 230u) << "a pending spend counts nowhere";
+    EXPECT_EQ(wallet->verified_zbalance(), 200u);
+
+    auto utxo = Utxo{wallet->all_taddresses()[0], TxId{2}, 0, {}, 777, 1005, std::nullopt, TxId{9}};
+    wallet->txs_for_test().write()->at(TxId{2}).utxos.push_back(utxo);
+    EXPECT_EQ(wallet->tbalance(), 777u) << "a transparent output with only a pending spend still counts";
+    EXPECT_EQ(wallet->unspent_utxos().size(), 1u);
+    EXPECT_TRUE(wallet->select_utxos().empty());
+}
+
+TEST(WalletBalances, ViewingKeyNotesAreNotSpendable) {
+    auto donor = test::restored(9);
+    auto wallet = test::restored(7);
+    wallet->import_viewing_key(donor->export_zkeys()[0].viewing_key, 0);
+    set_blocks(*wallet, 1000, 1010);
+    add_tx(*wallet, 1, 1001, {note_for(*wallet, 1, 500, 10)});
+    EXPECT_EQ(wallet->zbalance(), 500u);
+    EXPECT_EQ(wallet->verified_zbalance(), 500u);
+    EXPECT_EQ(wallet->spendable_zbalance(), 0u);
+    EXPECT_TRUE(wallet->select_notes(4, 1).empty());
+}
+
+TEST(WalletSelection, ShortestPrefixReachingTheTarget) {
+    auto wallet = test::restored(7);
+    set_blocks(*wallet, 1000, 1100);
+    EXPECT_EQ(wallet->target_height_and_anchor_offset(), std::make_pair(1100u, std::uint64_t{4}));
+    EXPECT_EQ(wallet->spend_anchor_height(), 1095u);
+    add_tx(*wallet, 1, 1001, {note_for(*wallet, 0, 5 * kCoin, 5)});
+    add_tx(*wallet, 2, 1001, {note_for(*wallet, 0, 3 * kCoin, 5)});
+    add_tx(*wallet, 3, 1001, {note_for(*wallet, 0, 4 * kCoin, 5)});
+    add_tx(*wallet, 4, 1099, {note_for(*wallet, 0, 9 * kCoin, 4)});
+
+    auto values = [&](std::uint64_t target) {
+        std::vector<std::uint64_t> out;
+        for (const auto& n : wallet->select_notes(4, target)) out.push_back(n.note.value / kCoin);
+        return out;
+    };
+    EXPECT_EQ(values(7 * kCoin), (std::vector<std::uint64_t>{5, 3}));
+    EXPECT_EQ(values(8 * kCoin), (std::vector<std::uint64_t>{5, 3}));
+    EXPECT_EQ(values(100 * kCoin), (std::vector<std::uint64_t>{5, 3, 4})) << "the note above the anchor never";
+    EXPECT_TRUE(values(0).empty());
+    EXPECT_EQ(wallet->select_notes(0, 100 * kCoin).size(), 4u) << "offset 0 uses the newest witness";
+
+    const auto chosen = wallet->select_notes(4, kCoin);
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(chosen[0].txid, TxId{1});
+
+    wallet->txs_for_test().write()->at(TxId{1}).notes[0].spent = TxId{8};
+    wallet->txs_for_test().write()->at(TxId{2}).notes[0].unconfirmed_spent = TxId{8};
+    EXPECT_EQ(values(7 * kCoin), (std::vector<std::uint64_t>{4}));
+    ASSERT_FALSE(wallet->encrypt("x"));
+    EXPECT_TRUE(wallet->select_notes(4, kCoin).empty()) << "a locked wallet holds no spending key";
+    EXPECT_TRUE(wallet->transparent_key_map().empty());
+}
+
+TEST(WalletSend, RefusalsChangeNothing) {
+    auto wallet = test::restored(7);
+    const auto own = wallet->all_zaddresses()[0];
+    const Bytes none;
+    int broadcasts = 0;
+    const Broadcaster broadcaster = [&](std::span<const std::uint8_t>) -> grpcconnector::Result<std::string> {
+        ++broadcasts;
+        return grpcconnector::ErrorText{"transport error"};
+    };
+    auto send = [&](std::vector<Payment> payments, std::uint64_t fee = 10000) {
+        testing::internal::CaptureStdout();
+        auto result = wallet->build_and_broadcast_tx(0x76b809bb, none, none, std::move(payments), fee, broadcaster);
+        const auto printed = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(std::holds_alternative<std::string>(result));
+        return std::make_pair(std::get<std::string>(result), printed);
+    };
+
+    EXPECT_EQ(send({}).first, "Need at least one destination address");
+    EXPECT_EQ(send({{"abc", 1, std::nullopt}}).first, "Invalid recipient address: 'abc'");
+    auto [no_blocks, printed] = send({{own, 1, std::nullopt}});
+    EXPECT_EQ(no_blocks, "Cannot send funds before scanning any blocks");
+    EXPECT_EQ(printed, "0: Creating transaction sending 1 mottis to 1 addresses\n");
+
+    set_blocks(*wallet, 1000, 1100);
+    add_tx(*wallet, 1, 1001, {note_for(*wallet, 0, 50000, 5)});
+    EXPECT_EQ(send({{own, 60000, std::nullopt}}).first,
+              "Insufficient verified funds (have 50000, need Amount(70000)). NOTE: funds need 4 confirmations before "
+              "they can be spent.");
+    EXPECT_EQ(send({{own, 2100000000000001, std::nullopt}}).first, "Invalid amount value");
+    EXPECT_EQ(send({{own, 1, std::nullopt}}, 2100000000000001).first, "Invalid fee amount");
+    EXPECT_EQ(send({{own, 1, std::string(513, 'm')}}).first,
+              "Error creating output. Memo \"" + std::string(513, 'm') + "\" is too long");
+    EXPECT_EQ(send({{wallet->all_taddresses()[0], 1, std::string("a\"b\n") + std::string(600, 'x')}}).first,
+              "Error creating output. Memo \"a\\\"b\\n" + std::string(600, 'x') + "\" is too long");
+    EXPECT_EQ(broadcasts, 0);
+    EXPECT_FALSE(wallet->txs().read()->at(TxId{1}).notes[0].unconfirmed_spent);
+
+    ASSERT_FALSE(wallet->encrypt("x"));
+    auto [locked, locked_printed] = send({{own, 1, std::nullopt}});
+    EXPECT_EQ(locked, "Cannot spend while wallet is locked");
+    EXPECT_EQ(locked_printed, "") << "refused before any progress line";
+    EXPECT_TRUE(wallet->mempool_txs().read()->empty());
+}
+
+TEST(WalletSend, ReplenishTopsUpOnlyTheNewestAddresses) {
+    auto wallet = test::restored(7, 4);
+    const auto addresses = wallet->all_zaddresses();
+    wallet->replenish_zaddrs(addresses[0]);
+    EXPECT_EQ(wallet->all_zaddresses().size(), 6u) << "the fifth newest: one more";
+    wallet->replenish_zaddrs(addresses[0]);
+    EXPECT_EQ(wallet->all_zaddresses().size(), 6u) << "now older than the newest five: none";
+    wallet->replenish_zaddrs(wallet->all_zaddresses().back());
+    EXPECT_EQ(wallet->all_zaddresses().size(), 11u);
+    wallet->replenish_taddrs(wallet->all_taddresses().back());
+    EXPECT_EQ(wallet->all_taddresses().size(), 11u);
+    ASSERT_FALSE(wallet->encrypt("x"));
+    wallet->replenish_zaddrs(wallet->all_zaddresses().back());
+    EXPECT_EQ(wallet->all_zaddresses().size(), 11u) << "an encrypted wallet adds nothing";
+}
+
+}  // namespace
+}  // namespace lightwallet
