@@ -101,5 +101,41 @@ TEST(WalletSendProofs, PaymentWithMemoIsMinedAndScanned) {
     }
 }
 
+// Shielding: transparent funds only, no note; the change address is the first shielded key's.
+TEST(WalletSendProofs, TransparentFundsAreShielded) {
+    LightServer server;
+    auto wallet = test::restored(7);
+    const auto taddr = wallet->all_taddresses()[0];
+    const auto funding = server.queue_transparent_payment(taddr, 100000);
+    server.mine_block();
+    ASSERT_FALSE(test::sync_to_tip(*wallet, server));
+    const auto raw_funding = grpcconnector::get_transaction(server.uri(), std::span<const std::uint8_t, 32>(funding), false);
+    ASSERT_FALSE(grpcconnector::is_error(raw_funding));
+    const auto funding_tx = sapling::Transaction::fromBytes(std::get<grpcconnector::Bytes>(raw_funding));
+    ASSERT_TRUE(funding_tx.ok());
+    wallet->scan_full_tx(funding_tx.value(), static_cast<std::int32_t>(server.tip_height()), 0);
+    ASSERT_EQ(wallet->tbalance(), 100000u);
+
+    const auto zaddr = wallet->all_zaddresses()[0];
+    testing::internal::CaptureStdout();
+    auto sent = wallet->build_and_broadcast_tx(
+        kBranchId, *embedded_files::get("sapling-spend.params"), *embedded_files::get("sapling-output.params"),
+        {{zaddr, 90000, std::nullopt}}, 10000,
+        [&](std::span<const std::uint8_t> raw) { return grpcconnector::send_transaction(server.uri(), false, raw); });
+    const auto printed = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE((std::holds_alternative<std::pair<std::string, Bytes>>(sent))) << std::get<std::string>(sent);
+    EXPECT_NE(printed.find(": Adding 0 notes and 1 utxos and fee Amount(10000)\n"), std::string::npos) << printed;
+    const auto tx = sapling::Transaction::fromBytes(std::get<std::pair<std::string, Bytes>>(sent).second);
+    ASSERT_TRUE(tx.ok());
+    EXPECT_EQ(wallet->txs().read()->at(funding).utxos[0].unconfirmed_spent, tx->txid());
+    EXPECT_TRUE(wallet->select_utxos().empty());
+
+    ASSERT_TRUE(server.find_transaction(tx->txid()));
+    ASSERT_FALSE(test::sync_to_tip(*wallet, server));
+    EXPECT_EQ(wallet->tbalance(), 0u) << "the full scan of the shielding marks the output spent";
+    EXPECT_EQ(wallet->zbalance(zaddr), 90000u);
+    EXPECT_EQ(wallet->txs().read()->at(tx->txid()).total_transparent_value_spent, 100000u);
+}
+
 }  // namespace
 }  // namespace lightwallet
