@@ -7,6 +7,8 @@
 #include <iterator>
 
 #include "lightlib/lightwallet/data/serialize.h"
+#include "lightlib/lightwallet/prover/sapling_params.h"
+#include "support/test_env.h"
 
 namespace lightwallet {
 namespace {
@@ -35,6 +37,17 @@ TEST(CarriedFiles, ParameterFilesByExactName) {
         EXPECT_FALSE(embedded_files::get(name)) << name;
     }
     EXPECT_EQ(embedded_files::names().size(), 2u);
+}
+
+// A file under the published name whose digest is not the published one is not taken.
+TEST(CarriedFiles, PublishedNamesWithOtherBytesAreIgnored) {
+    const auto data_home = std::getenv("XDG_DATA_HOME");
+    ASSERT_NE(data_home, nullptr);
+    zentara::test::writeFile(std::filesystem::path(data_home) / "ZcashParams" / "sapling-output.params", "not them");
+    const auto params = sapling_params("sapling-output.params");
+    EXPECT_EQ(params.size(), 3592860u);
+    EXPECT_EQ(params.data(), embedded_files::get("sapling-output.params")->data()) << "the carried bytes, not a copy";
+    EXPECT_TRUE(sapling_params("sapling-spend").empty());
 }
 
 }  // namespace
