@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <iostream>
 #include <random>
-#include <sstream>
+#include <cctype>
 
 #include "lightlib/lightwallet/log.h"
 #include "sapling/keys/key_encoding.h"
@@ -29,18 +29,23 @@ struct SecretText {
 
 // Why a phrase is not a mnemonic, as the codec would say it.
 std::string describe_phrase_fault(const std::string& phrase) {
-    std::istringstream words(phrase);
-    std::vector<std::string> list;
-    for (std::string w; words >> w;) list.push_back(w);
     const auto& english = tp::bip39EnglishWords();
-    for (const auto& w : list) {
-        if (std::find(english.begin(), english.end(), w) == english.end()) {
-            return "invalid word in phrase";
-        }
+    std::size_t count = 0;
+    bool unknown = false;
+    std::size_t at = 0;
+    while (at < phrase.size()) {
+        while (at < phrase.size() && std::isspace(static_cast<unsigned char>(phrase[at]))) ++at;
+        std::size_t end = at;
+        while (end < phrase.size() && !std::isspace(static_cast<unsigned char>(phrase[end]))) ++end;
+        if (end == at) break;
+        // Compared in place: no copy of a word of the phrase is left behind.
+        const std::string_view word(phrase.data() + at, end - at);
+        unknown = unknown || std::find(english.begin(), english.end(), word) == english.end();
+        ++count;
+        at = end;
     }
-    if (list.size() % 3 != 0 || list.size() < 12 || list.size() > 24) {
-        return "invalid number of words in phrase: " + std::to_string(list.size());
-    }
+    if (unknown) return "invalid word in phrase";
+    if (count % 3 != 0 || count < 12 || count > 24) return "invalid number of words in phrase: " + std::to_string(count);
     return "invalid checksum";
 }
 
