@@ -27,6 +27,7 @@
 #include "lightlib/lightwallet/error.h"
 #include "lightlib/lightwallet/rwlock.h"
 #include "lightlib/lightwallet/walletzkey/walletzkey.h"
+#include "sapling/note/note_encryption.h"
 #include "sapling/transaction/transaction.h"
 #include "sapling/transparent/bip32.h"
 #include "sapling/transparent/bip39.h"
@@ -93,6 +94,25 @@ struct TreeState {
 // A block scan's answer: the block's transaction ids (empty when none touched the wallet), or
 // the height to invalidate from (-1: the bytes did not decode; for a gap, the last height).
 using ScanResult = std::variant<std::vector<TxId>, std::int32_t>;
+
+// One output of a compact block after trial decryption.
+struct OutputTrial {
+    std::optional<sapling::Fr> cmu;  // nothing: not a field element
+    bool epk_ok = false;
+    std::optional<std::pair<std::size_t, sapling::CompactDecryptedNote>> match;  // key index, note
+};
+
+// A decoded compact block whose outputs are trial-decrypted under the wallet's keys as they
+// were when it was prepared. Preparing reads nothing of the wallet but its keys, so a sync can
+// prepare later blocks on every core while earlier ones are scanned; the scan then tries only
+// the keys added since.
+struct PreparedBlock {
+    std::optional<grpcconnector::CompactBlock> block;  // nothing: the bytes did not decode
+    Hash32 hash{};
+    Hash32 prev_hash{};
+    std::vector<OutputTrial> trials;  // every output of the block, in chain order
+    std::size_t keys = 0;
+};
 
 struct DerivedZKey {
     sapling::ExtendedSpendingKey extsk;
@@ -185,6 +205,14 @@ public:
     // --- scanning ---
     ScanResult scan_block(std::span<const std::uint8_t> block_bytes, const grpcconnector::SubmitJob& pool);
     ScanResult scan_block(std::span<const std::uint8_t> block_bytes);
+    std::shared_ptr<const PreparedBlock> prepare_block(std::span<const std::uint8_t> block_bytes,
+                                                       const grpcconnector::SubmitJob& pool) const;
+    ScanResult scan_prepared_block(const PreparedBlock& prepared, const grpcconnector::SubmitJob& pool);
+    // Tries the keys from `from_key` on every output not yet matched (parsing the outputs first
+    // when `trials` is empty), in parallel on the pool and the calling thread.
+    static void trial_decrypt_outputs(const grpcconnector::CompactBlock& block,
+                                      const std::vector<sapling::IncomingViewingKey>& ivks, std::size_t from_key,
+                                      std::vector<OutputTrial>& trials, const grpcconnector::SubmitJob& pool);
     // Trial-decrypts a decoded block with the keys, appending its commitments to `tree` and to
     // the live witnesses in chain order; matches the block's spends against the tracked
     // nullifiers. Reads no wallet state.

@@ -17,7 +17,7 @@ namespace {
 
 constexpr std::size_t kMaxWitnesses = 100;
 constexpr std::size_t kMaxBlocks = 101;
-constexpr std::size_t kOutputsPerJob = 8;
+constexpr std::size_t kOutputsPerJob = 1;
 
 template <std::size_t N>
 std::optional<std::array<std::uint8_t, N>> fixed(const grpcconnector::Bytes& bytes) {
@@ -64,38 +64,34 @@ void run_parallel(std::size_t count, const grpcconnector::SubmitJob& pool, const
     shared->all_done.wait(lock, [&] { return shared->done == total; });
 }
 
-struct DecodedBlock {
-    grpcconnector::CompactBlock block;
-    Hash32 hash{};
-    Hash32 prev_hash{};
-};
-
-std::optional<DecodedBlock> decode_block(std::span<const std::uint8_t> bytes) {
+// Decodes the bytes and checks the fixed lengths of the compact format; nothing (logged) when
+// the block cannot be scanned.
+bool decode_block(std::span<const std::uint8_t> bytes, PreparedBlock& out) {
     auto decoded = grpcconnector::decode<grpcconnector::CompactBlock>(bytes);
     if (auto* error = std::get_if<grpcconnector::wire::DecodeError>(&decoded)) {
         log_error("Could not parse CompactBlock from bytes: " + error->to_string());
-        return std::nullopt;
+        return false;
     }
-    DecodedBlock out{std::move(std::get<grpcconnector::CompactBlock>(decoded)), {}, {}};
+    auto block = std::move(std::get<grpcconnector::CompactBlock>(decoded));
     bool have_header = false;
-    if (!out.block.header.empty()) {
-        if (auto header = sapling::BlockHeader::fromBytes(out.block.header)) {
+    if (!block.header.empty()) {
+        if (auto header = sapling::BlockHeader::fromBytes(block.header)) {
             out.hash = header->hash();
             out.prev_hash = header->prevHash;
             have_header = true;
         }
     }
     if (!have_header) {
-        auto hash = fixed<32>(out.block.hash);
-        auto prev = fixed<32>(out.block.prev_hash);
+        auto hash = fixed<32>(block.hash);
+        auto prev = fixed<32>(block.prev_hash);
         if (!hash || !prev) {
             log_error("Could not parse CompactBlock from bytes: block hashes must be 32 bytes");
-            return std::nullopt;
+            return false;
         }
         out.hash = *hash;
         out.prev_hash = *prev;
     }
-    for (const auto& tx : out.block.vtx) {
+    for (const auto& tx : block.vtx) {
         bool ok = tx.hash.size() == 32;
         for (const auto& s : tx.spends) ok = ok && s.nf.size() == 32;
         for (const auto& o : tx.outputs) {
@@ -103,24 +99,174 @@ std::optional<DecodedBlock> decode_block(std::span<const std::uint8_t> bytes) {
         }
         if (!ok) {
             log_error("Could not parse CompactBlock from bytes: a transaction's fields have the wrong lengths");
-            return std::nullopt;
+            return false;
         }
     }
-    return out;
+    out.block = std::move(block);
+    return true;
 }
 
 std::string hash_text(const Hash32& hash) { return txid_text(hash); }
 
+std::vector<sapling::IncomingViewingKey> ivks_of(const std::vector<sapling::ExtendedFullViewingKey>& extfvks) {
+    std::vector<sapling::IncomingViewingKey> ivks;
+    for (const auto& k : extfvks) ivks.push_back(k.fullViewingKey().ivk());
+    return ivks;
+}
+
+// The second half of a block's trial decryption, in chain order: spends matched against the
+// tracked nullifiers, every commitment appended to the live witnesses, to the witnesses of the
+// block's notes found so far and to the tree, and each found note witnessed right after its own.
+std::vector<ScannedTx> assemble(const grpcconnector::CompactBlock& block, const std::vector<OutputTrial>& trials,
+                                const std::vector<std::pair<Hash32, std::size_t>>& nullifiers,
+                                sapling::CommitmentTree& tree, const std::vector<sapling::IncrementalWitness*>& witnesses) {
+    std::vector<ScannedTx> result;
+    result.reserve(block.vtx.size());
+    std::vector<sapling::IncrementalWitness*> block_witnesses;
+    std::size_t next_output = 0;
+    for (const auto& tx : block.vtx) {
+        ScannedTx scanned;
+        scanned.index = tx.index;
+        scanned.num_spends = tx.spends.size();
+        scanned.num_outputs = tx.outputs.size();
+        scanned.txid = *fixed<32>(tx.hash);
+        // Reserved up front: the witnesses of found notes are advanced through pointers.
+        scanned.outputs.reserve(tx.outputs.size());
+
+        std::set<std::size_t> spend_accounts;
+        for (std::size_t s = 0; s < tx.spends.size(); ++s) {
+            const auto nf = fixed<32>(tx.spends[s].nf);
+            if (!nf) continue;
+            // Every tracked nullifier is compared in constant time, without an early exit.
+            std::optional<std::size_t> account;
+            for (const auto& [tracked, key_index] : nullifiers) {
+                const bool same = equal_constant_time(tracked, *nf);
+                if (same && !account) account = key_index;
+            }
+            if (account) {
+                scanned.spends.push_back(ScannedSpend{s, *nf, *account});
+                spend_accounts.insert(*account);
+            }
+        }
+
+        std::vector<sapling::IncrementalWitness*> tx_witnesses;
+        for (std::size_t i = 0; i < tx.outputs.size(); ++i) {
+            const auto& trial = trials[next_output++];
+            if (!trial.cmu) {
+                log_error("Failed to parse cmu for output index " + std::to_string(i) +
+                          " — commitment tree will DIVERGE from consensus from this block onward; reseed from a "
+                          "newer checkpoint");
+                continue;
+            }
+            if (!trial.epk_ok) {
+                log_error("Failed to parse epk for output index " + std::to_string(i) +
+                          " — committing cmu to tree, skipping decryption");
+            }
+            const auto node = sapling::SaplingNode::fromCmu(*trial.cmu);
+            for (auto* w : witnesses) w->append(node);
+            for (auto* w : block_witnesses) w->append(node);
+            for (auto* w : tx_witnesses) w->append(node);
+            tree.append(node);
+            if (!trial.match) continue;
+            ScannedOutput found;
+            found.index = i;
+            found.cmu = *fixed<32>(tx.outputs[i].cmu);
+            found.epk = *fixed<32>(tx.outputs[i].epk);
+            found.account = trial.match->first;
+            found.note = trial.match->second.note;
+            found.to = trial.match->second.address;
+            found.witness = sapling::IncrementalWitness::fromTree(tree);
+            scanned.outputs.push_back(std::move(found));
+            tx_witnesses.push_back(&scanned.outputs.back().witness);
+        }
+        for (auto& output : scanned.outputs) {
+            if (spend_accounts.count(output.account)) output.is_change = true;
+        }
+        block_witnesses.insert(block_witnesses.end(), tx_witnesses.begin(), tx_witnesses.end());
+        if (!scanned.spends.empty() || !scanned.outputs.empty()) result.push_back(std::move(scanned));
+    }
+    return result;
+}
+
 }  // namespace
+
+void LightWallet::trial_decrypt_outputs(const grpcconnector::CompactBlock& block,
+                                        const std::vector<sapling::IncomingViewingKey>& ivks, std::size_t from_key,
+                                        std::vector<OutputTrial>& trials, const grpcconnector::SubmitJob& pool) {
+    std::vector<const grpcconnector::CompactSaplingOutput*> sources;
+    for (const auto& tx : block.vtx) {
+        for (const auto& output : tx.outputs) sources.push_back(&output);
+    }
+    const bool parse = trials.empty();
+    if (parse) trials.resize(sources.size());
+    if (!parse && from_key >= ivks.size()) return;
+    const std::size_t jobs = (sources.size() + kOutputsPerJob - 1) / kOutputsPerJob;
+    run_parallel(jobs, pool, [&](std::size_t job) {
+        const std::size_t end = std::min(sources.size(), (job + 1) * kOutputsPerJob);
+        for (std::size_t o = job * kOutputsPerJob; o < end; ++o) {
+            auto& trial = trials[o];
+            const auto cmu_bytes = fixed<32>(sources[o]->cmu);
+            const auto epk_bytes = fixed<32>(sources[o]->epk);
+            const auto ciphertext = fixed<sapling::kCompactPlaintextSize>(sources[o]->ciphertext);
+            std::optional<sapling::JubjubPoint> epk;
+            if (epk_bytes) epk = sapling::JubjubPoint::fromBytes(*epk_bytes);
+            if (parse) {
+                if (cmu_bytes) trial.cmu = sapling::Fr::fromBytes(*cmu_bytes);
+                // The full prime-order test costs a scalar multiplication; it is only needed for
+                // an output that decrypts, since decryption clears a small-order part anyway.
+                trial.epk_ok = epk && !epk->isSmallOrder();
+            }
+            if (!trial.cmu || !trial.epk_ok || trial.match || !ciphertext) continue;
+            for (std::size_t k = from_key; k < ivks.size(); ++k) {
+                if (auto note = sapling::tryCompactNoteDecryption(ivks[k], *epk, *epk_bytes, *cmu_bytes, *ciphertext)) {
+                    trial.match.emplace(k, std::move(*note));
+                    break;
+                }
+            }
+            if (trial.match && !epk->isInPrimeSubgroup()) {
+                trial.match.reset();
+                trial.epk_ok = false;
+            }
+        }
+    });
+}
+
+std::vector<ScannedTx> LightWallet::trial_decrypt_block(const grpcconnector::CompactBlock& block,
+                                                        const std::vector<sapling::ExtendedFullViewingKey>& extfvks,
+                                                        const std::vector<std::pair<Hash32, std::size_t>>& nullifiers,
+                                                        sapling::CommitmentTree& tree,
+                                                        const std::vector<sapling::IncrementalWitness*>& witnesses,
+                                                        const grpcconnector::SubmitJob& pool) {
+    std::vector<OutputTrial> trials;
+    trial_decrypt_outputs(block, ivks_of(extfvks), 0, trials, pool);
+    return assemble(block, trials, nullifiers, tree, witnesses);
+}
+
+std::shared_ptr<const PreparedBlock> LightWallet::prepare_block(std::span<const std::uint8_t> block_bytes,
+                                                                const grpcconnector::SubmitJob& pool) const {
+    auto prepared = std::make_shared<PreparedBlock>();
+    if (!decode_block(block_bytes, *prepared)) return prepared;
+    std::vector<sapling::ExtendedFullViewingKey> extfvks;
+    {
+        auto zkeys = zkeys_.read();
+        for (const auto& k : *zkeys) extfvks.push_back(k.extfvk);
+    }
+    trial_decrypt_outputs(*prepared->block, ivks_of(extfvks), 0, prepared->trials, pool);
+    prepared->keys = extfvks.size();
+    return prepared;
+}
 
 ScanResult LightWallet::scan_block(std::span<const std::uint8_t> block_bytes) {
     return scan_block(block_bytes, grpcconnector::SubmitJob{});
 }
 
 ScanResult LightWallet::scan_block(std::span<const std::uint8_t> block_bytes, const grpcconnector::SubmitJob& pool) {
-    auto decoded = decode_block(block_bytes);
-    if (!decoded) return std::int32_t{-1};
-    const auto& block = decoded->block;
+    return scan_prepared_block(*prepare_block(block_bytes, pool), pool);
+}
+
+ScanResult LightWallet::scan_prepared_block(const PreparedBlock& prepared, const grpcconnector::SubmitJob& pool) {
+    if (!prepared.block) return std::int32_t{-1};
+    const auto& block = *prepared.block;
     const auto height = static_cast<std::int32_t>(static_cast<std::uint32_t>(block.height));
 
     std::optional<BlockData> last;
@@ -131,9 +277,9 @@ ScanResult LightWallet::scan_block(std::span<const std::uint8_t> block_bytes, co
         last_height = last ? last->height : static_cast<std::int32_t>(config_.sapling_activation_height) - 1;
     }
     if (height == last_height) {
-        if (last && decoded->hash != last->hash) {
+        if (last && prepared.hash != last->hash) {
             log_warn("Likely reorg. Block hash does not match for block " + std::to_string(height) + ". " +
-                     hash_text(decoded->hash) + " vs " + hash_text(last->hash));
+                     hash_text(prepared.hash) + " vs " + hash_text(last->hash));
             return height;
         }
         return std::vector<TxId>{};
@@ -143,16 +289,17 @@ ScanResult LightWallet::scan_block(std::span<const std::uint8_t> block_bytes, co
                   std::to_string(height) + ")");
         return last_height;
     }
-    if (last && decoded->prev_hash != last->hash) {
+    if (last && prepared.prev_hash != last->hash) {
         log_warn("Likely reorg. Prev block hash does not match for block " + std::to_string(height) + ". " +
-                 hash_text(decoded->prev_hash) + " vs " + hash_text(last->hash));
+                 hash_text(prepared.prev_hash) + " vs " + hash_text(last->hash));
         return height - 1;
     }
     // A commitment that is not a field element would leave the tree apart from the chain's for
     // good: refuse the block before anything changes.
+    std::size_t at = 0;
     for (const auto& tx : block.vtx) {
-        for (std::size_t i = 0; i < tx.outputs.size(); ++i) {
-            if (!sapling::Fr::fromBytes(*fixed<32>(tx.outputs[i].cmu))) {
+        for (std::size_t i = 0; i < tx.outputs.size(); ++i, ++at) {
+            if (!prepared.trials[at].cmu) {
                 log_error("Failed to parse cmu for output index " + std::to_string(i) + " of block " +
                           std::to_string(height) + "; the block is not scanned");
                 return std::int32_t{-1};
@@ -160,7 +307,7 @@ ScanResult LightWallet::scan_block(std::span<const std::uint8_t> block_bytes, co
         }
     }
 
-    BlockData new_block{height, decoded->hash, last ? last->tree : sapling::CommitmentTree()};
+    BlockData new_block{height, prepared.hash, last ? last->tree : sapling::CommitmentTree()};
     std::vector<ScannedTx> scanned;
     std::vector<std::string> receiving;
     {
@@ -190,7 +337,14 @@ ScanResult LightWallet::scan_block(std::span<const std::uint8_t> block_bytes, co
             auto zkeys = zkeys_.read();
             for (const auto& k : *zkeys) extfvks.push_back(k.extfvk);
         }
-        scanned = trial_decrypt_block(block, extfvks, nullifiers, new_block.tree, live, pool);
+        const std::vector<OutputTrial>* trials = &prepared.trials;
+        std::vector<OutputTrial> retried;
+        if (extfvks.size() > prepared.keys) {
+            retried = prepared.trials;
+            trial_decrypt_outputs(block, ivks_of(extfvks), prepared.keys, retried, pool);
+            trials = &retried;
+        }
+        scanned = assemble(block, *trials, nullifiers, new_block.tree, live);
 
         const auto hrp = config_.hrp_sapling_address();
         for (const auto& stx : scanned) {
@@ -217,13 +371,8 @@ ScanResult LightWallet::scan_block(std::span<const std::uint8_t> block_bytes, co
             entry->second.datetime = block.time;
             entry->second.total_shielded_value_spent = spent_total;
             for (const auto& output : stx.outputs) {
-                std::optional<sapling::ExtendedFullViewingKey> extfvk;
-                {
-                    auto zkeys = zkeys_.read();
-                    if (output.account < zkeys->size()) extfvk = (*zkeys)[output.account].extfvk;
-                }
-                if (!extfvk) throw Fault("a scanned output's key is gone");
-                auto note = SaplingNoteData::from_scanned(*extfvk, output);
+                if (output.account >= extfvks.size()) throw Fault("a scanned output's key is gone");
+                auto note = SaplingNoteData::from_scanned(extfvks[output.account], output);
                 if (auto address = received_note_address(hrp, note)) receiving.push_back(*address);
                 auto& notes = entry->second.notes;
                 if (std::any_of(notes.begin(), notes.end(),
@@ -261,117 +410,6 @@ ScanResult LightWallet::scan_block(std::span<const std::uint8_t> block_bytes, co
     std::vector<TxId> ids;
     for (const auto& tx : block.vtx) ids.push_back(*fixed<32>(tx.hash));
     return ids;
-}
-
-std::vector<ScannedTx> LightWallet::trial_decrypt_block(const grpcconnector::CompactBlock& block,
-                                                        const std::vector<sapling::ExtendedFullViewingKey>& extfvks,
-                                                        const std::vector<std::pair<Hash32, std::size_t>>& nullifiers,
-                                                        sapling::CommitmentTree& tree,
-                                                        const std::vector<sapling::IncrementalWitness*>& witnesses,
-                                                        const grpcconnector::SubmitJob& pool) {
-    std::vector<sapling::IncomingViewingKey> ivks;
-    for (const auto& k : extfvks) ivks.push_back(k.fullViewingKey().ivk());
-
-    // Every output of the block in chain order, decrypted in parallel; the tree and witnesses are
-    // then updated in order.
-    struct Output {
-        const grpcconnector::CompactSaplingOutput* source;
-        std::size_t index;
-        std::optional<sapling::Fr> cmu;
-        bool epk_ok = false;
-        std::optional<std::pair<std::size_t, sapling::CompactDecryptedNote>> match;
-    };
-    std::vector<Output> outputs;
-    for (const auto& tx : block.vtx) {
-        for (std::size_t i = 0; i < tx.outputs.size(); ++i) outputs.push_back(Output{&tx.outputs[i], i, {}, false, {}});
-    }
-    const std::size_t jobs = (outputs.size() + kOutputsPerJob - 1) / kOutputsPerJob;
-    run_parallel(jobs, pool, [&](std::size_t job) {
-        const std::size_t end = std::min(outputs.size(), (job + 1) * kOutputsPerJob);
-        for (std::size_t o = job * kOutputsPerJob; o < end; ++o) {
-            auto& out = outputs[o];
-            const auto cmu_bytes = fixed<32>(out.source->cmu);
-            const auto epk_bytes = fixed<32>(out.source->epk);
-            if (cmu_bytes) out.cmu = sapling::Fr::fromBytes(*cmu_bytes);
-            if (!out.cmu || !epk_bytes) continue;
-            auto epk = sapling::JubjubPoint::fromBytes(*epk_bytes);
-            out.epk_ok = epk && epk->isPrimeOrder();
-            const auto ciphertext = fixed<sapling::kCompactPlaintextSize>(out.source->ciphertext);
-            if (!out.epk_ok || !ciphertext) continue;
-            for (std::size_t k = 0; k < ivks.size(); ++k) {
-                if (auto note = sapling::tryCompactNoteDecryption(ivks[k], *epk, *epk_bytes, *cmu_bytes, *ciphertext)) {
-                    out.match.emplace(k, std::move(*note));
-                    break;
-                }
-            }
-        }
-    });
-
-    std::vector<ScannedTx> result;
-    result.reserve(block.vtx.size());
-    std::vector<sapling::IncrementalWitness*> block_witnesses;
-    std::size_t next_output = 0;
-    for (const auto& tx : block.vtx) {
-        ScannedTx scanned;
-        scanned.index = tx.index;
-        scanned.num_spends = tx.spends.size();
-        scanned.num_outputs = tx.outputs.size();
-        scanned.txid = *fixed<32>(tx.hash);
-        scanned.outputs.reserve(tx.outputs.size());
-
-        std::set<std::size_t> spend_accounts;
-        for (std::size_t s = 0; s < tx.spends.size(); ++s) {
-            const auto nf = fixed<32>(tx.spends[s].nf);
-            if (!nf) continue;
-            // Every tracked nullifier is compared in constant time, without an early exit.
-            std::optional<std::size_t> account;
-            for (const auto& [tracked, key_index] : nullifiers) {
-                const bool same = equal_constant_time(tracked, *nf);
-                if (same && !account) account = key_index;
-            }
-            if (account) {
-                scanned.spends.push_back(ScannedSpend{s, *nf, *account});
-                spend_accounts.insert(*account);
-            }
-        }
-
-        std::vector<sapling::IncrementalWitness*> tx_witnesses;
-        for (std::size_t i = 0; i < tx.outputs.size(); ++i) {
-            auto& out = outputs[next_output++];
-            if (!out.cmu) {
-                log_error("Failed to parse cmu for output index " + std::to_string(i) +
-                          " — commitment tree will DIVERGE from consensus from this block onward; reseed from a "
-                          "newer checkpoint");
-                continue;
-            }
-            if (!out.epk_ok) {
-                log_error("Failed to parse epk for output index " + std::to_string(i) +
-                          " — committing cmu to tree, skipping decryption");
-            }
-            const auto node = sapling::SaplingNode::fromCmu(*out.cmu);
-            for (auto* w : witnesses) w->append(node);
-            for (auto* w : block_witnesses) w->append(node);
-            for (auto* w : tx_witnesses) w->append(node);
-            tree.append(node);
-            if (!out.match) continue;
-            ScannedOutput found;
-            found.index = i;
-            found.cmu = *fixed<32>(out.source->cmu);
-            found.epk = *fixed<32>(out.source->epk);
-            found.account = out.match->first;
-            found.note = out.match->second.note;
-            found.to = out.match->second.address;
-            found.witness = sapling::IncrementalWitness::fromTree(tree);
-            scanned.outputs.push_back(std::move(found));
-            tx_witnesses.push_back(&scanned.outputs.back().witness);
-        }
-        for (auto& output : scanned.outputs) {
-            if (spend_accounts.count(output.account)) output.is_change = true;
-        }
-        block_witnesses.insert(block_witnesses.end(), tx_witnesses.begin(), tx_witnesses.end());
-        if (!scanned.spends.empty() || !scanned.outputs.empty()) result.push_back(std::move(scanned));
-    }
-    return result;
 }
 
 void LightWallet::cleanup_mempool() {

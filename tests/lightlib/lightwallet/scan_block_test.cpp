@@ -131,6 +131,24 @@ TEST(WalletScan, ReorgIsDetectedAndRolledBack) {
     EXPECT_TRUE(wallet->txs().read()->empty());
 }
 
+// Blocks prepared ahead of their scan are decrypted again for keys added in between.
+TEST(WalletScan, PreparedBlocksTryKeysAddedSince) {
+    LightServer server;
+    auto wallet = test::restored(7);
+    auto reference = test::restored(7, 1);
+    const auto second = reference->all_zaddresses()[1];
+    const auto txid = server.queue_sapling_payment(test::payment_address(second), 8000);
+    const auto paid_at = server.mine_block();
+    auto blocks = test::fetch_blocks(server, 100, paid_at);
+    std::vector<std::shared_ptr<const PreparedBlock>> prepared;
+    for (const auto& [height, bytes] : blocks) prepared.push_back(wallet->prepare_block(bytes, {}));
+    ASSERT_EQ(wallet->add_zaddr(), second);
+    for (const auto& p : prepared) ASSERT_TRUE(std::holds_alternative<std::vector<TxId>>(wallet->scan_prepared_block(*p, {})));
+    EXPECT_EQ(wallet->zbalance(second), 8000u);
+    EXPECT_EQ(only_note(*wallet, txid).account, 1u);
+    EXPECT_EQ(std::get<std::int32_t>(wallet->scan_prepared_block(*wallet->prepare_block(Bytes{1, 2, 3}, {}), {})), -1);
+}
+
 sapling::Transaction mempool_payment(const sapling::PaymentAddress& to, std::uint64_t value, const std::string& memo) {
     sapling::Transaction tx;
     tx.expiryHeight = 1000;
