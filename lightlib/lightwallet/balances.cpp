@@ -43,6 +43,15 @@ std::uint64_t LightWallet::verified_zbalance(const std::optional<std::string>& a
     const auto target = target_height_and_anchor_offset();
     if (!target) return 0;
     const std::uint32_t anchor = target->first - static_cast<std::uint32_t>(target->second);
+    return sum_unspent_notes(anchor, address, false);
+}
+
+std::uint64_t LightWallet::spendable_zbalance(const std::optional<std::string>& address) const {
+    return sum_unspent_notes(spend_anchor_height(), address, true);
+}
+
+std::uint64_t LightWallet::sum_unspent_notes(std::uint32_t anchor, const std::optional<std::string>& address,
+                                             bool with_spending_key) const {
     const auto hrp = config_.hrp_sapling_address();
     std::uint64_t sum = 0;
     auto txs = txs_.read();
@@ -50,22 +59,7 @@ std::uint64_t LightWallet::verified_zbalance(const std::optional<std::string>& a
         if (static_cast<std::uint32_t>(tx.block) > anchor) continue;
         for (const auto& note : tx.notes) {
             if (!unspent(note)) continue;
-            if (address && received_note_address(hrp, note) != *address) continue;
-            sum += note.note.value;
-        }
-    }
-    return sum;
-}
-
-std::uint64_t LightWallet::spendable_zbalance(const std::optional<std::string>& address) const {
-    const std::uint32_t anchor = spend_anchor_height();
-    const auto hrp = config_.hrp_sapling_address();
-    std::uint64_t sum = 0;
-    auto txs = txs_.read();
-    for (const auto& [id, tx] : *txs) {
-        if (static_cast<std::uint32_t>(tx.block) > anchor) continue;
-        for (const auto& note : tx.notes) {
-            if (!unspent(note) || !have_spending_key_for_fvk(note.extfvk)) continue;
+            if (with_spending_key && !have_spending_key_for_fvk(note.extfvk)) continue;
             if (address && received_note_address(hrp, note) != *address) continue;
             sum += note.note.value;
         }

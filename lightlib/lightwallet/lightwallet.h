@@ -259,6 +259,9 @@ private:
     // The 64-byte BIP-39 seed of the current seed.
     sapling::transparent::Bip39Seed bip39_seed() const;
     void apply_import_birthday(std::uint64_t birthday);
+    // Unspent notes of transactions at or below `anchor`, of the address when one is given.
+    std::uint64_t sum_unspent_notes(std::uint32_t anchor, const std::optional<std::string>& address,
+                                    bool with_spending_key) const;
     std::string zaddress_text(const sapling::PaymentAddress& address) const;
 
     LightClientConfig config_;

@@ -12,6 +12,32 @@ void write_memo(Bytes& out, const sapling::Memo& memo) { write_raw(out, memo.byt
 
 std::function<ReadResult<TxId>(ByteReader&)> txid_reader() { return [](ByteReader& in) { return read_array<32>(in); }; }
 
+// The address, value and memo both payment records carry.
+struct PaymentFields {
+    std::string address;
+    std::uint64_t value = 0;
+    sapling::Memo memo;
+};
+
+ReadResult<sapling::Memo> read_memo_field(ByteReader& in) {
+    sapling::Memo memo;
+    if (auto e = read_exact(in, memo.bytes)) return *e;
+    return memo;
+}
+
+ReadResult<PaymentFields> read_payment(ByteReader& in) {
+    LIGHTWALLET_READ(address, read_text(in));
+    LIGHTWALLET_READ(value, read_u64(in));
+    LIGHTWALLET_READ(memo, read_memo_field(in));
+    return PaymentFields{std::move(address), value, memo};
+}
+
+void write_payment(Bytes& out, const std::string& address, std::uint64_t value, const sapling::Memo& memo) {
+    write_text(out, address);
+    write_u64(out, value);
+    write_memo(out, memo);
+}
+
 // The leaves of the witness's tree less one: the note's position in the commitment tree.
 std::uint64_t witness_position(const sapling::IncrementalWitness& witness) { return witness.position(); }
 
@@ -27,41 +53,31 @@ ReadResult<sapling::CommitmentTree> read_tree(ByteReader& in) { return sapling::
 ReadResult<sapling::IncrementalWitness> read_witness(ByteReader& in) { return sapling::IncrementalWitness::read(in); }
 
 ReadResult<sapling::ExtendedFullViewingKey> read_extfvk(ByteReader& in) {
-    auto bytes = read_array<sapling::ExtendedFullViewingKey::kEncodedSize>(in);
-    if (!bytes) return bytes.error();
+    LIGHTWALLET_READ(bytes, read_array<sapling::ExtendedFullViewingKey::kEncodedSize>(in));
     std::string error;
-    auto key = sapling::ExtendedFullViewingKey::fromBytes(bytes.value(), &error);
+    auto key = sapling::ExtendedFullViewingKey::fromBytes(bytes, &error);
     if (!key) return invalid_data(error.empty() ? "invalid extended full viewing key" : error);
     return *key;
 }
 
 ReadResult<sapling::ExtendedSpendingKey> read_extsk(ByteReader& in) {
-    auto bytes = read_array<sapling::ExtendedSpendingKey::kEncodedSize>(in);
-    if (!bytes) return bytes.error();
+    LIGHTWALLET_READ(bytes, read_array<sapling::ExtendedSpendingKey::kEncodedSize>(in));
     std::string error;
-    auto key = sapling::ExtendedSpendingKey::fromBytes(bytes.value(), &error);
-    std::fill(bytes.value().begin(), bytes.value().end(), 0);
+    auto key = sapling::ExtendedSpendingKey::fromBytes(bytes, &error);
+    std::fill(bytes.begin(), bytes.end(), 0);
     if (!key) return invalid_data(error.empty() ? "invalid extended spending key" : error);
     return *key;
 }
 
-ReadResult<sapling::Memo> read_memo(ByteReader& in) {
-    sapling::Memo memo;
-    if (auto e = read_exact(in, memo.bytes)) return *e;
-    return memo;
-}
+ReadResult<sapling::Memo> read_memo(ByteReader& in) { return read_memo_field(in); }
 
 ReadResult<BlockData> BlockData::read(ByteReader& in) {
-    auto height = read_i32(in);
-    if (!height) return height.error();
-    auto hash = read_array<32>(in);
-    if (!hash) return hash.error();
-    auto tree = read_tree(in);
-    if (!tree) return tree.error();
-    auto end_tag = read_u64(in);
-    if (!end_tag) return end_tag.error();
-    if (end_tag.value() != 11) std::cout << "End tag for blockdata " << end_tag.value() << std::endl;
-    return BlockData{height.value(), hash.value(), std::move(tree.value())};
+    LIGHTWALLET_READ(height, read_i32(in));
+    LIGHTWALLET_READ(hash, read_array<32>(in));
+    LIGHTWALLET_READ(tree, read_tree(in));
+    LIGHTWALLET_READ(end_tag, read_u64(in));
+    if (end_tag != 11) std::cout << "End tag for blockdata " << end_tag << std::endl;
+    return BlockData{height, hash, std::move(tree)};
 }
 
 void BlockData::write(Bytes& out) const {
@@ -89,46 +105,35 @@ SaplingNoteData SaplingNoteData::from_scanned(const sapling::ExtendedFullViewing
 }
 
 ReadResult<SaplingNoteData> SaplingNoteData::read(ByteReader& in) {
-    auto version = read_u64(in);
-    if (!version) return version.error();
-    auto account = read_u64(in);
-    if (!account) return account.error();
-    auto extfvk = read_extfvk(in);
-    if (!extfvk) return extfvk.error();
-    auto diversifier = read_array<11>(in);
-    if (!diversifier) return diversifier.error();
-    auto value = read_u64(in);
-    if (!value) return value.error();
-    auto rcm_bytes = read_array<32>(in);
-    if (!rcm_bytes) return rcm_bytes.error();
-    auto rcm = sapling::Fs::fromBytes(rcm_bytes.value());
+    LIGHTWALLET_READ(version, read_u64(in));
+    LIGHTWALLET_READ(account, read_u64(in));
+    LIGHTWALLET_READ(extfvk, read_extfvk(in));
+    LIGHTWALLET_READ(diversifier, read_array<11>(in));
+    LIGHTWALLET_READ(value, read_u64(in));
+    LIGHTWALLET_READ(rcm_bytes, read_array<32>(in));
+    auto rcm = sapling::Fs::fromBytes(rcm_bytes);
     if (!rcm) return invalid_data("Couldn't parse randomness");
-    const sapling::Diversifier d{diversifier.value()};
-    auto address = extfvk.value().fullViewingKey().ivk().address(d);
+    const sapling::Diversifier d{diversifier};
+    auto address = extfvk.fullViewingKey().ivk().address(d);
     if (!address) return invalid_data("Couldn't create the note for the address");
-    sapling::Note note{d, address->pkD, value.value(), *rcm};
+    sapling::Note note{d, address->pkD, value, *rcm};
 
-    auto witnesses = read_list<sapling::IncrementalWitness>(in, read_witness);
-    if (!witnesses) return witnesses.error();
-    auto nullifier = read_array<32>(in);
-    if (!nullifier) return nullifier.error();
-    auto spent = read_optional<TxId>(in, txid_reader());
-    if (!spent) return spent.error();
-    auto memo = read_optional<sapling::Memo>(in, read_memo);
-    if (!memo) return memo.error();
-    auto is_change = read_bool(in);
-    if (!is_change) return is_change.error();
+    LIGHTWALLET_READ(witnesses, read_list<sapling::IncrementalWitness>(in, read_witness));
+    LIGHTWALLET_READ(nullifier, read_array<32>(in));
+    LIGHTWALLET_READ(spent, read_optional<TxId>(in, txid_reader()));
+    LIGHTWALLET_READ(memo, read_optional<sapling::Memo>(in, read_memo));
+    LIGHTWALLET_READ(is_change, read_bool(in));
     return SaplingNoteData{
-        .account = account.value(),
-        .extfvk = std::move(extfvk.value()),
+        .account = account,
+        .extfvk = std::move(extfvk),
         .diversifier = d,
         .note = note,
-        .witnesses = std::move(witnesses.value()),
-        .nullifier = nullifier.value(),
-        .spent = spent.value(),
+        .witnesses = std::move(witnesses),
+        .nullifier = nullifier,
+        .spent = spent,
         .unconfirmed_spent = std::nullopt,
-        .memo = memo.value(),
-        .is_change = is_change.value(),
+        .memo = memo,
+        .is_change = is_change,
     };
 }
 
@@ -147,28 +152,20 @@ void SaplingNoteData::write(Bytes& out) const {
 }
 
 ReadResult<Utxo> Utxo::read(ByteReader& in) {
-    auto version = read_u64(in);
-    if (!version) return version.error();
-    if (version.value() != 1) return invalid_data("Unknown transparent output version " + std::to_string(version.value()));
-    auto address = read_text_u32(in);
-    if (!address) return address.error();
-    if (address.value().empty() || address.value()[0] != 'R') {
-        return invalid_data("Transparent output address '" + address.value() + "' is not an address of this chain");
+    LIGHTWALLET_READ(version, read_u64(in));
+    if (version != 1) return invalid_data("Unknown transparent output version " + std::to_string(version));
+    LIGHTWALLET_READ(address, read_text_u32(in));
+    if (address.empty() || address[0] != 'R') {
+        return invalid_data("Transparent output address '" + address + "' is not an address of this chain");
     }
-    auto txid = read_array<32>(in);
-    if (!txid) return txid.error();
-    auto output_index = read_u64(in);
-    if (!output_index) return output_index.error();
-    auto value = read_u64(in);
-    if (!value) return value.error();
-    auto height = read_i32(in);
-    if (!height) return height.error();
-    auto script = read_byte_vector(in);
-    if (!script) return script.error();
-    auto spent = read_optional<TxId>(in, txid_reader());
-    if (!spent) return spent.error();
-    return Utxo{address.value(), txid.value(), output_index.value(), std::move(script.value()),
-                value.value(),   height.value(), spent.value(),       std::nullopt};
+    LIGHTWALLET_READ(txid, read_array<32>(in));
+    LIGHTWALLET_READ(output_index, read_u64(in));
+    LIGHTWALLET_READ(value, read_u64(in));
+    LIGHTWALLET_READ(height, read_i32(in));
+    LIGHTWALLET_READ(script, read_byte_vector(in));
+    LIGHTWALLET_READ(spent, read_optional<TxId>(in, txid_reader()));
+    return Utxo{address, txid, output_index, std::move(script),
+                value,   height, spent,       std::nullopt};
 }
 
 void Utxo::write(Bytes& out) const {
@@ -183,36 +180,18 @@ void Utxo::write(Bytes& out) const {
 }
 
 ReadResult<OutgoingTxMetadata> OutgoingTxMetadata::read(ByteReader& in) {
-    auto address = read_text(in);
-    if (!address) return address.error();
-    auto value = read_u64(in);
-    if (!value) return value.error();
-    auto memo = read_memo(in);
-    if (!memo) return memo.error();
-    return OutgoingTxMetadata{address.value(), value.value(), memo.value()};
+    LIGHTWALLET_READ(payment, read_payment(in));
+    return OutgoingTxMetadata{std::move(payment.address), payment.value, payment.memo};
 }
 
-void OutgoingTxMetadata::write(Bytes& out) const {
-    write_text(out, address);
-    write_u64(out, value);
-    write_memo(out, memo);
-}
+void OutgoingTxMetadata::write(Bytes& out) const { write_payment(out, address, value, memo); }
 
 ReadResult<IncomingTxMetadata> IncomingTxMetadata::read(ByteReader& in) {
-    auto address = read_text(in);
-    if (!address) return address.error();
-    auto value = read_u64(in);
-    if (!value) return value.error();
-    auto memo = read_memo(in);
-    if (!memo) return memo.error();
-    return IncomingTxMetadata{address.value(), value.value(), memo.value(), true};
+    LIGHTWALLET_READ(payment, read_payment(in));
+    return IncomingTxMetadata{std::move(payment.address), payment.value, payment.memo, true};
 }
 
-void IncomingTxMetadata::write(Bytes& out) const {
-    write_text(out, address);
-    write_u64(out, value);
-    write_memo(out, memo);
-}
+void IncomingTxMetadata::write(Bytes& out) const { write_payment(out, address, value, memo); }
 
 WalletTx WalletTx::make(std::int32_t block, std::uint64_t datetime, const TxId& txid) {
     WalletTx tx;
@@ -223,44 +202,33 @@ WalletTx WalletTx::make(std::int32_t block, std::uint64_t datetime, const TxId& 
 }
 
 ReadResult<WalletTx> WalletTx::read(ByteReader& in) {
-    auto version = read_u64(in);
-    if (!version) return version.error();
-    if (version.value() > file_version()) return invalid_data("Version mismatch. Please restore with your Seed");
+    LIGHTWALLET_READ(version, read_u64(in));
+    if (version > file_version()) return invalid_data("Version mismatch. Please restore with your Seed");
     WalletTx tx;
-    auto block = read_i32(in);
-    if (!block) return block.error();
-    tx.block = block.value();
-    if (version.value() >= 4) {
-        auto datetime = read_u64(in);
-        if (!datetime) return datetime.error();
-        tx.datetime = datetime.value();
+    LIGHTWALLET_READ(block, read_i32(in));
+    tx.block = block;
+    if (version >= 4) {
+        LIGHTWALLET_READ(datetime, read_u64(in));
+        tx.datetime = datetime;
     }
-    auto txid = read_array<32>(in);
-    if (!txid) return txid.error();
-    tx.txid = txid.value();
-    auto notes = read_list<SaplingNoteData>(in, SaplingNoteData::read);
-    if (!notes) return notes.error();
-    tx.notes = std::move(notes.value());
-    auto utxos = read_list<Utxo>(in, Utxo::read);
-    if (!utxos) return utxos.error();
-    tx.utxos = std::move(utxos.value());
-    auto shielded = read_u64(in);
-    if (!shielded) return shielded.error();
-    tx.total_shielded_value_spent = shielded.value();
-    auto transparent = read_u64(in);
-    if (!transparent) return transparent.error();
-    tx.total_transparent_value_spent = transparent.value();
-    auto outgoing = read_list<OutgoingTxMetadata>(in, OutgoingTxMetadata::read);
-    if (!outgoing) return outgoing.error();
-    tx.outgoing_metadata = std::move(outgoing.value());
-    if (version.value() >= 5) {
-        auto incoming = read_list<IncomingTxMetadata>(in, IncomingTxMetadata::read);
-        if (!incoming) return incoming.error();
-        tx.incoming_metadata = std::move(incoming.value());
+    LIGHTWALLET_READ(txid, read_array<32>(in));
+    tx.txid = txid;
+    LIGHTWALLET_READ(notes, read_list<SaplingNoteData>(in, SaplingNoteData::read));
+    tx.notes = std::move(notes);
+    LIGHTWALLET_READ(utxos, read_list<Utxo>(in, Utxo::read));
+    tx.utxos = std::move(utxos);
+    LIGHTWALLET_READ(shielded, read_u64(in));
+    tx.total_shielded_value_spent = shielded;
+    LIGHTWALLET_READ(transparent, read_u64(in));
+    tx.total_transparent_value_spent = transparent;
+    LIGHTWALLET_READ(outgoing, read_list<OutgoingTxMetadata>(in, OutgoingTxMetadata::read));
+    tx.outgoing_metadata = std::move(outgoing);
+    if (version >= 5) {
+        LIGHTWALLET_READ(incoming, read_list<IncomingTxMetadata>(in, IncomingTxMetadata::read));
+        tx.incoming_metadata = std::move(incoming);
     }
-    auto scanned = read_bool(in);
-    if (!scanned) return scanned.error();
-    tx.full_tx_scanned = scanned.value();
+    LIGHTWALLET_READ(scanned, read_bool(in));
+    tx.full_tx_scanned = scanned;
     return tx;
 }
 

@@ -14,10 +14,9 @@ const char* kDecryptionFailed = "Decryption failed. Is your password correct?";
 const char* kBadSecretKey = "secp: malformed or out-of-range secret key";
 
 ReadResult<std::uint8_t> read_record_version(ByteReader& in) {
-    auto version = read_u8(in);
-    if (!version) return version.error();
-    if (version.value() > 1) return invalid_data("Unknown key record version " + std::to_string(version.value()));
-    return version.value();
+    LIGHTWALLET_READ(version, read_u8(in));
+    if (version > 1) return invalid_data("Unknown key record version " + std::to_string(version));
+    return version;
 }
 
 void write_bytes(Bytes& out, const Bytes& b) { write_byte_vector(out, b); }
@@ -88,25 +87,18 @@ WalletZKey WalletZKey::from_imported_viewing_key(const sapling::ExtendedFullView
 
 ReadResult<WalletZKey> WalletZKey::read(ByteReader& in) {
     if (auto v = read_record_version(in); !v) return v.error();
-    auto type = read_u32(in);
-    if (!type) return type.error();
-    if (type.value() > 2) return invalid_input("Unknown zkey type " + std::to_string(type.value()));
-    auto locked = read_bool(in);
-    if (!locked) return locked.error();
-    auto extsk = read_optional<sapling::ExtendedSpendingKey>(in, read_extsk);
-    if (!extsk) return extsk.error();
-    auto extfvk = read_extfvk(in);
-    if (!extfvk) return extfvk.error();
-    auto hdkey_num = read_optional<std::uint32_t>(in, read_u32);
-    if (!hdkey_num) return hdkey_num.error();
-    auto enc_key = read_optional<Bytes>(in, read_byte_vector);
-    if (!enc_key) return enc_key.error();
-    auto nonce = read_optional<Bytes>(in, read_byte_vector);
-    if (!nonce) return nonce.error();
-    auto address = extfvk.value().defaultAddress().second;
-    return WalletZKey{static_cast<ZKeyType>(type.value()), locked.value(), std::move(extsk.value()),
-                      std::move(extfvk.value()), address, hdkey_num.value(), std::move(enc_key.value()),
-                      std::move(nonce.value())};
+    LIGHTWALLET_READ(type, read_u32(in));
+    if (type > 2) return invalid_input("Unknown zkey type " + std::to_string(type));
+    LIGHTWALLET_READ(locked, read_bool(in));
+    LIGHTWALLET_READ(extsk, read_optional<sapling::ExtendedSpendingKey>(in, read_extsk));
+    LIGHTWALLET_READ(extfvk, read_extfvk(in));
+    LIGHTWALLET_READ(hdkey_num, read_optional<std::uint32_t>(in, read_u32));
+    LIGHTWALLET_READ(enc_key, read_optional<Bytes>(in, read_byte_vector));
+    LIGHTWALLET_READ(nonce, read_optional<Bytes>(in, read_byte_vector));
+    auto address = extfvk.defaultAddress().second;
+    return WalletZKey{static_cast<ZKeyType>(type), locked, std::move(extsk),
+                      std::move(extfvk), address, hdkey_num, std::move(enc_key),
+                      std::move(nonce)};
 }
 
 void WalletZKey::write(Bytes& out) const {
@@ -210,27 +202,21 @@ WalletTKey WalletTKey::from_key(TKeyType keytype, const sapling::transparent::Se
 
 ReadResult<WalletTKey> WalletTKey::read(ByteReader& in) {
     if (auto v = read_record_version(in); !v) return v.error();
-    auto type = read_u32(in);
-    if (!type) return type.error();
-    if (type.value() > 1) return invalid_input("Unknown tkey type " + std::to_string(type.value()));
-    auto locked = read_bool(in);
-    if (!locked) return locked.error();
-    auto address = read_text(in);
-    if (!address) return address.error();
-    auto raw = read_optional<std::array<std::uint8_t, 32>>(in, read_array<32>);
-    if (!raw) return raw.error();
+    LIGHTWALLET_READ(type, read_u32(in));
+    if (type > 1) return invalid_input("Unknown tkey type " + std::to_string(type));
+    LIGHTWALLET_READ(locked, read_bool(in));
+    LIGHTWALLET_READ(address, read_text(in));
+    LIGHTWALLET_READ(raw, read_optional<std::array<std::uint8_t, 32>>(in, read_array<32>));
     std::optional<sapling::transparent::SecretKey> tkey;
-    if (raw.value()) {
-        tkey = sapling::transparent::SecretKey::fromBytes(*raw.value());
-        sodium_memzero(raw.value()->data(), 32);
+    if (raw) {
+        tkey = sapling::transparent::SecretKey::fromBytes(*raw);
+        sodium_memzero(raw->data(), 32);
         if (!tkey) return invalid_data(kBadSecretKey);
     }
-    auto enc_key = read_optional<Bytes>(in, read_byte_vector);
-    if (!enc_key) return enc_key.error();
-    auto nonce = read_optional<Bytes>(in, read_byte_vector);
-    if (!nonce) return nonce.error();
-    return WalletTKey{static_cast<TKeyType>(type.value()), locked.value(), std::move(address.value()), std::move(tkey),
-                      std::move(enc_key.value()), std::move(nonce.value())};
+    LIGHTWALLET_READ(enc_key, read_optional<Bytes>(in, read_byte_vector));
+    LIGHTWALLET_READ(nonce, read_optional<Bytes>(in, read_byte_vector));
+    return WalletTKey{static_cast<TKeyType>(type), locked, std::move(address), std::move(tkey),
+                      std::move(enc_key), std::move(nonce)};
 }
 
 void WalletTKey::write(Bytes& out) const {

@@ -7,36 +7,11 @@
 namespace lightwallet {
 namespace {
 
+using test::bytes_of;
 using test::hex;
+using test::parse;
 
-SaplingNoteData sample_note(std::uint64_t value) {
-    auto wallet = test::restored(3);
-    const auto extfvk = wallet->zkeys().read()->front().extfvk;
-    const auto address = extfvk.defaultAddress().second;
-    std::array<std::uint8_t, 64> wide{};
-    wide[0] = static_cast<std::uint8_t>(value);
-    sapling::Note note{address.diversifier, address.pkD, value, sapling::Fs::fromBytesWide(wide)};
-    sapling::CommitmentTree tree;
-    tree.append(sapling::SaplingNode::fromCmu(*note.cmu()));
-    ScannedOutput output;
-    output.note = note;
-    output.to = address;
-    output.witness = sapling::IncrementalWitness::fromTree(tree);
-    return SaplingNoteData::from_scanned(extfvk, output);
-}
-
-template <class T>
-Bytes bytes_of(const T& record) {
-    Bytes out;
-    record.write(out);
-    return out;
-}
-
-template <class T>
-ReadResult<T> parse(const Bytes& bytes) {
-    SpanReader in(bytes);
-    return T::read(in);
-}
+SaplingNoteData sample_note(std::uint64_t value) { return test::note_for(*test::restored(3), 0, value, 1); }
 
 TEST(WalletRecords, BlockDataKeepsAnyEndTagAndSaysSo) {
     BlockData block{1234, {}, {}};

@@ -9,25 +9,7 @@ namespace {
 
 constexpr std::uint64_t kCoin = 100000000;
 
-// A note to the wallet's key `key` with `witnesses` copies of one witness.
-SaplingNoteData note_for(const LightWallet& wallet, std::size_t key, std::uint64_t value, std::size_t witnesses) {
-    const auto extfvk = wallet.zkeys().read()->at(key).extfvk;
-    const auto address = extfvk.defaultAddress().second;
-    std::array<std::uint8_t, 64> wide{};
-    wide[0] = static_cast<std::uint8_t>(value % 251);
-    wide[1] = static_cast<std::uint8_t>(value / kCoin);
-    sapling::Note note{address.diversifier, address.pkD, value, sapling::Fs::fromBytesWide(wide)};
-    sapling::CommitmentTree tree;
-    tree.append(sapling::SaplingNode::fromCmu(*note.cmu()));
-    ScannedOutput output;
-    output.account = key;
-    output.note = note;
-    output.to = address;
-    output.witness = sapling::IncrementalWitness::fromTree(tree);
-    auto data = SaplingNoteData::from_scanned(extfvk, output);
-    data.witnesses.assign(witnesses, data.witnesses.front());
-    return data;
-}
+using test::note_for;
 
 void add_tx(LightWallet& wallet, std::uint8_t id, std::int32_t height, std::vector<SaplingNoteData> notes) {
     auto tx = WalletTx::make(height, 0, TxId{id});

@@ -54,4 +54,23 @@ std::unique_ptr<LightWallet> read_back(const Bytes& bytes, const LightClientConf
     return std::move(wallet.value());
 }
 
+SaplingNoteData note_for(const LightWallet& wallet, std::size_t key, std::uint64_t value, std::size_t witnesses) {
+    const auto extfvk = wallet.zkeys().read()->at(key).extfvk;
+    const auto address = extfvk.defaultAddress().second;
+    std::array<std::uint8_t, 64> wide{};
+    for (std::size_t i = 0; i < 8; ++i) wide[i] = static_cast<std::uint8_t>(value >> (8 * i));
+    wide[8] = 1;
+    sapling::Note note{address.diversifier, address.pkD, value, sapling::Fs::fromBytesWide(wide)};
+    sapling::CommitmentTree tree;
+    tree.append(sapling::SaplingNode::fromCmu(*note.cmu()));
+    ScannedOutput output;
+    output.account = key;
+    output.note = note;
+    output.to = address;
+    output.witness = sapling::IncrementalWitness::fromTree(tree);
+    auto data = SaplingNoteData::from_scanned(extfvk, output);
+    data.witnesses.assign(witnesses, data.witnesses.front());
+    return data;
+}
+
 }  // namespace lightwallet::test

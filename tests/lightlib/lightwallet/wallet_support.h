@@ -21,4 +21,20 @@ Bytes written(const LightWallet& wallet);
 std::unique_ptr<LightWallet> read_back(const Bytes& bytes, const LightClientConfig& config = main_config());
 Expected<std::unique_ptr<LightWallet>> try_read(const Bytes& bytes, const LightClientConfig& config = main_config());
 
+// A note to the wallet's key `key`, with `witnesses` copies of its witness in a one-leaf tree.
+SaplingNoteData note_for(const LightWallet& wallet, std::size_t key, std::uint64_t value, std::size_t witnesses);
+
+template <class T>
+Bytes bytes_of(const T& record) {
+    Bytes out;
+    record.write(out);
+    return out;
+}
+
+template <class T>
+ReadResult<T> parse(const Bytes& bytes) {
+    SpanReader in(bytes);
+    return T::read(in);
+}
+
 }  // namespace lightwallet::test

@@ -19,18 +19,8 @@ struct Keys {
         sapling::transparent::mnemonicToSeed(test::phrase_of(5), "");
 };
 
-template <class T>
-Bytes bytes_of(const T& record) {
-    Bytes out;
-    record.write(out);
-    return out;
-}
-
-template <class T>
-ReadResult<T> parse(const Bytes& bytes) {
-    SpanReader in(bytes);
-    return T::read(in);
-}
+using test::bytes_of;
+using test::parse;
 
 TEST(WalletKeyRecords, RecordSizesPlainAndSealed) {
     Keys k;
