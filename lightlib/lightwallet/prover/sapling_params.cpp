@@ -1,69 +1,50 @@
 #include "lightlib/lightwallet/prover/sapling_params.h"
 
-#include <openssl/sha.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <map>
 #include <mutex>
 #include <optional>
-#include <string>
-#include <vector>
 
-#include "lightlib/lightwallet/data/serialize.h"
 #include "lightlib/lightwallet/log.h"
 #include "lightlib/lightwallet/prover/embedded_files.h"
+#include "sapling/parameters/catalogue.h"
+#include "sapling/parameters/mapped_file.h"
 
 namespace lightwallet {
 namespace {
 
-std::vector<std::filesystem::path> published_folders() {
-    std::vector<std::filesystem::path> folders;
-    const char* home = std::getenv("HOME");
-    const char* data = std::getenv("XDG_DATA_HOME");
-    if (data && *data) {
-        folders.emplace_back(std::filesystem::path(data) / "ZcashParams");
-    } else if (home && *home) {
-        folders.emplace_back(std::filesystem::path(home) / ".local/share/ZcashParams");
-    }
-    if (home && *home) folders.emplace_back(std::filesystem::path(home) / ".zcash-params");
-    return folders;
-}
+namespace params = sapling::parameters;
 
-std::optional<std::vector<std::uint8_t>> published_file(std::string_view name, std::string_view digest) {
-    for (const auto& folder : published_folders()) {
-        std::ifstream in(folder / std::string(name), std::ios::binary);
-        if (!in) continue;
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::array<std::uint8_t, 32> sha{};
-        SHA256(bytes.data(), bytes.size(), sha.data());
-        if (to_hex(sha) == digest) {
-            log_info("Using the published " + std::string(name) + " from " + folder.string());
-            return bytes;
+struct Published {
+    std::optional<params::MappedFile> spend;
+    std::optional<params::MappedFile> output;
+};
+
+// Looked for once per process; the published files stay mapped from then on.
+const Published& published() {
+    static const Published files = [] {
+        Published out;
+        const auto selection = params::select();
+        if (!selection.isPublished) return out;
+        const auto& set = params::published();
+        out.spend = params::MappedFile::open(selection.pathOf(set.spend));
+        out.output = params::MappedFile::open(selection.pathOf(set.output));
+        if (out.spend && out.output) {
+            log_info("Using the published Sapling parameters in " + selection.folder.string());
+        } else {
+            out = Published{};
         }
-    }
-    return std::nullopt;
+        return out;
+    }();
+    return files;
 }
 
 }  // namespace
 
 std::span<const std::uint8_t> sapling_params(std::string_view name) {
-    std::string_view digest;
-    if (name == "sapling-spend.params") {
-        digest = kPublishedSpendParamsSha256;
-    } else if (name == "sapling-output.params") {
-        digest = kPublishedOutputParamsSha256;
-    } else {
-        return {};
-    }
-    static std::mutex mutex;
-    static std::map<std::string, std::optional<std::vector<std::uint8_t>>, std::less<>> published;
-    std::lock_guard lock(mutex);
-    auto found = published.find(name);
-    if (found == published.end()) found = published.emplace(std::string(name), published_file(name, digest)).first;
-    if (found->second) return *found->second;
+    const auto& set = params::published();
+    const auto& files = published();
+    if (name == set.spend.name && files.spend) return files.spend->bytes();
+    if (name == set.output.name && files.output) return files.output->bytes();
+    if (name != set.spend.name && name != set.output.name) return {};
     return embedded_files::get(name).value_or(std::span<const std::uint8_t>());
 }
 
