@@ -147,5 +147,49 @@ TEST(WalletFile, OldVersionsReadAndConvert) {
     }
 }
 
+// The version 6 fixture's layout: the 8-byte version, the encryption fields (50 bytes), the seed,
+// two spending keys, two viewing keys, one secret key, one address.
+constexpr std::size_t kSpendingKeys = 90;
+constexpr std::size_t kViewingKeys = kSpendingKeys + 1 + 2 * 169;
+constexpr std::size_t kSecretKeys = kViewingKeys + 1 + 2 * 169;
+constexpr std::size_t kAddresses = kSecretKeys + 1 + 32;
+
+TEST(WalletFile, OldKeyListsAreCheckedAgainstEachOther) {
+    const auto v6 = fixture("wallet_v6_two_hd_keys.dat");
+    ASSERT_EQ(v6[kViewingKeys], 2);
+    ASSERT_EQ(v6[kSecretKeys], 1);
+    ASSERT_EQ(v6[kAddresses], 1);
+
+    auto swapped = v6;
+    std::swap_ranges(swapped.begin() + kSpendingKeys + 1, swapped.begin() + kSpendingKeys + 1 + 169,
+                     swapped.begin() + kSpendingKeys + 1 + 169);
+    EXPECT_EQ(test::try_read(swapped).error().message, "Payment address didn't match");
+
+    auto deeper = v6;
+    deeper[kViewingKeys + 1] ^= 1;  // the first viewing key's depth: the same address, another key
+    EXPECT_EQ(test::try_read(deeper).error().message, "Full View key didn't match");
+
+    auto zero_key = v6;
+    std::fill(zero_key.begin() + kSecretKeys + 1, zero_key.begin() + kAddresses, 0);
+    auto refused = test::try_read(zero_key);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().kind, ErrorKind::InvalidData);
+
+    // Versions 0 to 3: no encryption fields, viewing keys and addresses derived.
+    const auto expected = test::read_back(v6);
+    for (std::uint8_t version : {3, 0}) {
+        Bytes old(v6.begin(), v6.begin() + 8);
+        old[0] = version;
+        old.insert(old.end(), v6.begin() + 58, v6.begin() + kViewingKeys);
+        old.insert(old.end(), v6.begin() + kSecretKeys, v6.begin() + kAddresses);
+        old.insert(old.end(), v6.begin() + kAddresses + 1 + 8 + 34, v6.end());
+        auto wallet = test::read_back(old);
+        ASSERT_TRUE(wallet) << int(version);
+        EXPECT_EQ(wallet->all_zaddresses(), expected->all_zaddresses());
+        EXPECT_EQ(wallet->all_taddresses(), expected->all_taddresses());
+        EXPECT_FALSE(wallet->is_encrypted());
+    }
+}
+
 }  // namespace
 }  // namespace lightwallet
