@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "lightlib/grpcconnector/mempool.h"
+#include "lightlib/grpcconnector/sim_support.h"
 #include "lightlib/grpcconnector/messages.h"
 #include "sapling/transaction/builder.h"
 #include "sim_wallet.h"
@@ -129,6 +130,19 @@ TEST(WalletScan, ReorgIsDetectedAndRolledBack) {
     EXPECT_EQ(wallet->invalidate_block(50), 27u);
     EXPECT_TRUE(wallet->blocks().read()->empty());
     EXPECT_TRUE(wallet->txs().read()->empty());
+}
+
+TEST(WalletScan, TreeCheckpointLineEveryTenThousandBlocks) {
+    ServerOptions options;
+    options.sapling_activation_height = 9998;
+    options.tip_height = 10001;
+    LightServer server(options);
+    auto wallet = test::restored(7, 0, test::main_config(9998));
+    grpcconnector::test::LogCapture log;
+    const auto stopped = test::sync_to_tip(*wallet, server);
+    ASSERT_FALSE(stopped) << *stopped << " last " << wallet->last_block_height();
+    ASSERT_EQ(log.count("Sapling tree at height\n(10000, \""), 1u);
+    EXPECT_EQ(log.count("Sapling tree at height"), 1u);
 }
 
 // Blocks prepared ahead of their scan are decrypted again for keys added in between.

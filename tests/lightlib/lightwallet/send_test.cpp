@@ -145,6 +145,26 @@ TEST(WalletSend, RefusalsChangeNothing) {
     EXPECT_TRUE(wallet->mempool_txs().read()->empty());
 }
 
+TEST(WalletBlocks, InvalidationClearsMarksNamingRemovedTransactions) {
+    auto wallet = test::restored(7);
+    set_blocks(*wallet, 100, 105);
+    add_tx(*wallet, 1, 100, {note_for(*wallet, 0, 10, 6), note_for(*wallet, 0, 20, 6)});
+    add_tx(*wallet, 2, 104, {note_for(*wallet, 0, 30, 2)});
+    {
+        auto txs = wallet->txs_for_test().write();
+        txs->at(TxId{1}).notes[0].unconfirmed_spent = TxId{2};
+        txs->at(TxId{1}).notes[1].spent = TxId{2};
+    }
+    EXPECT_EQ(wallet->invalidate_block(103), 3u);
+    EXPECT_EQ(wallet->last_block_height(), 102);
+    auto txs = wallet->txs().read();
+    EXPECT_FALSE(txs->count(TxId{2}));
+    const auto& notes = txs->at(TxId{1}).notes;
+    EXPECT_FALSE(notes[0].unconfirmed_spent);
+    EXPECT_FALSE(notes[1].spent);
+    EXPECT_EQ(notes[0].witnesses.size(), 3u);
+}
+
 TEST(WalletSend, ReplenishTopsUpOnlyTheNewestAddresses) {
     auto wallet = test::restored(7, 4);
     const auto addresses = wallet->all_zaddresses();
