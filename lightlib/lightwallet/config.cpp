@@ -25,9 +25,7 @@ std::uint32_t LightClientConfig::coin_type() const {
     unknown_chain(chain_name);
 }
 
-std::string LightClientConfig::hrp_sapling_address() const {
-    return std::string(prefixes(chain_name).paymentAddress);
-}
+std::string LightClientConfig::hrp_sapling_address() const { return std::string(prefixes(chain_name).paymentAddress); }
 
 std::string LightClientConfig::hrp_sapling_spending_key() const {
     return std::string(prefixes(chain_name).extendedSpendingKey);

@@ -32,7 +32,7 @@ using Status = std::optional<Error>;
 template <typename T>
 class Expected {
 public:
-    Expected(T value) : v_(std::move(value)) {}  // NOLINT: implicit by design
+    Expected(T value) : v_(std::move(value)) {}      // NOLINT: implicit by design
     Expected(Error error) : v_(std::move(error)) {}  // NOLINT
     bool ok() const { return v_.index() == 0; }
     explicit operator bool() const { return ok(); }

@@ -45,7 +45,8 @@ std::string describe_phrase_fault(const std::string& phrase) {
         at = end;
     }
     if (unknown) return "invalid word in phrase";
-    if (count % 3 != 0 || count < 12 || count > 24) return "invalid number of words in phrase: " + std::to_string(count);
+    if (count % 3 != 0 || count < 12 || count > 24)
+        return "invalid number of words in phrase: " + std::to_string(count);
     return "invalid checksum";
 }
 
@@ -78,9 +79,7 @@ std::string base58check_encode(std::span<const std::uint8_t> data, std::span<con
 
 LightWallet::LightWallet(const LightClientConfig& config) : config_(config) {}
 
-LightWallet::~LightWallet() {
-    sodium_memzero(seed_.data(), seed_.size());
-}
+LightWallet::~LightWallet() { sodium_memzero(seed_.data(), seed_.size()); }
 
 Expected<std::unique_ptr<LightWallet>> LightWallet::create(const std::optional<std::string>& seed_phrase,
                                                            const LightClientConfig& config, std::uint64_t birthday,
@@ -92,8 +91,8 @@ Expected<std::unique_ptr<LightWallet>> LightWallet::create(const std::optional<s
         if (!entropy) {
             fault = describe_phrase_fault(*seed_phrase);
         } else if (entropy->size() != 32) {
-            fault = "only a 24-word phrase can restore a wallet, this one has " + std::to_string(entropy->size() * 3 / 4) +
-                    " words";
+            fault = "only a 24-word phrase can restore a wallet, this one has " +
+                    std::to_string(entropy->size() * 3 / 4) + " words";
         }
         if (!fault.empty()) {
             if (entropy) sodium_memzero(entropy->data(), entropy->size());
@@ -322,7 +321,8 @@ std::string LightWallet::import_spending_key(const std::string& text, std::uint6
     sapling::PaymentAddress address;
     {
         auto zkeys = zkeys_.write();
-        auto found = std::find_if(zkeys->begin(), zkeys->end(), [&](const WalletZKey& k) { return k.extfvk == extfvk; });
+        auto found =
+            std::find_if(zkeys->begin(), zkeys->end(), [&](const WalletZKey& k) { return k.extfvk == extfvk; });
         WalletZKey* entry = nullptr;
         if (found != zkeys->end()) {
             found->extsk = *extsk;

@@ -159,7 +159,8 @@ public:
     static std::string random_zaddr();
     std::vector<std::string> all_zaddresses() const;
     std::vector<std::string> all_taddresses() const;
-    static std::string taddr_with_prefix(std::span<const std::uint8_t> prefix, const sapling::transparent::SecretKey& key);
+    static std::string taddr_with_prefix(std::span<const std::uint8_t> prefix,
+                                         const sapling::transparent::SecretKey& key);
     std::string taddr_of_secret_key(const sapling::transparent::SecretKey& key) const;
     std::optional<std::string> taddr_of_hash(const std::optional<sapling::TransparentAddress>& address) const;
     static std::optional<std::string> received_note_address(std::string_view hrp, const SaplingNoteData& note);

@@ -13,9 +13,7 @@ Json memo_json(const std::optional<sapling::Memo>& memo) {
     return text ? Json(*text) : Json(nullptr);
 }
 
-Json optional_txid(const std::optional<TxId>& id) {
-    return id ? Json(lightwallet::txid_text(*id)) : Json(nullptr);
-}
+Json optional_txid(const std::optional<TxId>& id) { return id ? Json(lightwallet::txid_text(*id)) : Json(nullptr); }
 
 std::int64_t signed_value(std::uint64_t v) { return static_cast<std::int64_t>(v); }
 
@@ -68,8 +66,8 @@ std::vector<Json> tx_entries_json(const LightClientConfig& config, const TxId& t
         sent["block_height"] = tx.block;
         sent["datetime"] = tx.datetime;
         sent["txid"] = id;
-        sent["amount"] = change - signed_value(tx.total_shielded_value_spent) -
-                         signed_value(tx.total_transparent_value_spent);
+        sent["amount"] =
+            change - signed_value(tx.total_shielded_value_spent) - signed_value(tx.total_transparent_value_spent);
         sent["outgoing_metadata"] = outgoing_metadata_json(tx.outgoing_metadata);
         out.push_back(std::move(sent));
     }
@@ -343,7 +341,8 @@ std::variant<SendTarget, std::string> parse_send_entry(const lightclient::Json& 
     SendTarget target;
     target.address = address.get<std::string>();
     target.amount = amount.get<std::uint64_t>();
-    if (auto memo = element.find("memo"); memo != element.end() && memo->is_string()) target.memo = memo->get<std::string>();
+    if (auto memo = element.find("memo"); memo != element.end() && memo->is_string())
+        target.memo = memo->get<std::string>();
     if (auto fee = element.find("fee"); fee != element.end() && fee->is_number_unsigned()) {
         target.fee = fee->get<std::uint64_t>();
     }

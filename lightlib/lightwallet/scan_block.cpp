@@ -32,7 +32,8 @@ bool equal_constant_time(const Hash32& a, const Hash32& b) { return sodium_memcm
 // Runs `work(i)` for i in [0, count) on the pool and on the calling thread together. The caller
 // takes work itself, so it never waits on jobs that have not started: a pool busy with other
 // jobs (or with this very caller) cannot stall the scan.
-void run_parallel(std::size_t count, const grpcconnector::SubmitJob& pool, const std::function<void(std::size_t)>& work) {
+void run_parallel(std::size_t count, const grpcconnector::SubmitJob& pool,
+                  const std::function<void(std::size_t)>& work) {
     if (count == 0) return;
     struct Shared {
         std::atomic<std::size_t> next{0};
@@ -95,7 +96,8 @@ bool decode_block(std::span<const std::uint8_t> bytes, PreparedBlock& out) {
         bool ok = tx.hash.size() == 32;
         for (const auto& s : tx.spends) ok = ok && s.nf.size() == 32;
         for (const auto& o : tx.outputs) {
-            ok = ok && o.cmu.size() == 32 && o.epk.size() == 32 && o.ciphertext.size() == sapling::kCompactPlaintextSize;
+            ok =
+                ok && o.cmu.size() == 32 && o.epk.size() == 32 && o.ciphertext.size() == sapling::kCompactPlaintextSize;
         }
         if (!ok) {
             log_error("Could not parse CompactBlock from bytes: a transaction's fields have the wrong lengths");
@@ -119,7 +121,8 @@ std::vector<sapling::IncomingViewingKey> ivks_of(const std::vector<sapling::Exte
 // block's notes found so far and to the tree, and each found note witnessed right after its own.
 std::vector<ScannedTx> assemble(const grpcconnector::CompactBlock& block, const std::vector<OutputTrial>& trials,
                                 const std::vector<std::pair<Hash32, std::size_t>>& nullifiers,
-                                sapling::CommitmentTree& tree, const std::vector<sapling::IncrementalWitness*>& witnesses) {
+                                sapling::CommitmentTree& tree,
+                                const std::vector<sapling::IncrementalWitness*>& witnesses) {
     std::vector<ScannedTx> result;
     result.reserve(block.vtx.size());
     std::vector<sapling::IncrementalWitness*> block_witnesses;
@@ -463,9 +466,10 @@ void LightWallet::cleanup_incoming_mempool() {
         auto incoming = incoming_mempool_txs_.write();
         for (auto it = incoming->begin(); it != incoming->end();) {
             auto& list = it->second;
-            list.erase(std::remove_if(list.begin(), list.end(),
-                                      [&](const WalletTx& tx) { return static_cast<std::int64_t>(tx.block) + 20 <= last; }),
-                       list.end());
+            list.erase(
+                std::remove_if(list.begin(), list.end(),
+                               [&](const WalletTx& tx) { return static_cast<std::int64_t>(tx.block) + 20 <= last; }),
+                list.end());
             it = list.empty() ? incoming->erase(it) : std::next(it);
         }
         for (auto it = incoming->begin(); it != incoming->end();) {

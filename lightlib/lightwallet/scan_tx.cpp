@@ -10,7 +10,9 @@
 namespace lightwallet {
 namespace {
 
-std::string outpoint_text(const TxId& txid, std::uint64_t index) { return txid_text(txid) + ":" + std::to_string(index); }
+std::string outpoint_text(const TxId& txid, std::uint64_t index) {
+    return txid_text(txid) + ":" + std::to_string(index);
+}
 
 bool has_text(const sapling::Memo& memo) {
     auto text = memo.text();
@@ -57,12 +59,12 @@ void LightWallet::scan_full_tx(const sapling::Transaction& tx, std::int32_t heig
             auto [entry, inserted] = txs->try_emplace(txid, WalletTx::make(height, datetime, txid));
             auto& utxos = entry->second.utxos;
             const auto value = static_cast<std::uint64_t>(out.value);
-            if (std::any_of(utxos.begin(), utxos.end(), [&](const Utxo& u) {
-                    return u.txid == txid && u.output_index == i && u.value == value;
-                })) {
+            if (std::any_of(utxos.begin(), utxos.end(),
+                            [&](const Utxo& u) { return u.txid == txid && u.output_index == i && u.value == value; })) {
                 log_info("Already have " + outpoint_text(txid, i));
             } else {
-                utxos.push_back(Utxo{address, txid, i, out.scriptPubKey.bytes, value, height, std::nullopt, std::nullopt});
+                utxos.push_back(
+                    Utxo{address, txid, i, out.scriptPubKey.bytes, value, height, std::nullopt, std::nullopt});
                 log_info("Added to wallet " + outpoint_text(txid, i));
             }
         }

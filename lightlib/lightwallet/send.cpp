@@ -24,12 +24,24 @@ std::string quoted(const std::string& text) {
     std::string out = "\"";
     for (unsigned char c : text) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\0': out += "\\0"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\0':
+                out += "\\0";
+                break;
             default:
                 if (c < 0x20 || c == 0x7f) {
                     char buf[12];
@@ -56,17 +68,22 @@ std::optional<SpendableNote> SpendableNote::from(const TxId& txid, const Sapling
     if (note.spent || note.unconfirmed_spent || !extsk) return std::nullopt;
     const std::uint64_t n = note.witnesses.size();
     if (n < anchor_offset + 1) return std::nullopt;
-    return SpendableNote{txid, note.nullifier, note.diversifier, note.note,
-                         note.witnesses[static_cast<std::size_t>(n - 1 - anchor_offset)], *extsk};
+    return SpendableNote{txid,
+                         note.nullifier,
+                         note.diversifier,
+                         note.note,
+                         note.witnesses[static_cast<std::size_t>(n - 1 - anchor_offset)],
+                         *extsk};
 }
 
-std::optional<SpendableNote> to_spendable_note(const TxId& txid, const SaplingNoteData& note, std::uint64_t anchor_offset,
-                                               const LightWallet& wallet) {
+std::optional<SpendableNote> to_spendable_note(const TxId& txid, const SaplingNoteData& note,
+                                               std::uint64_t anchor_offset, const LightWallet& wallet) {
     if (note.spent || note.unconfirmed_spent) return std::nullopt;
     std::optional<sapling::ExtendedSpendingKey> extsk;
     {
         auto zkeys = wallet.zkeys().read();
-        auto found = std::find_if(zkeys->begin(), zkeys->end(), [&](const WalletZKey& k) { return k.extfvk == note.extfvk; });
+        auto found =
+            std::find_if(zkeys->begin(), zkeys->end(), [&](const WalletZKey& k) { return k.extfvk == note.extfvk; });
         if (found != zkeys->end()) extsk = found->extsk;
     }
     return SpendableNote::from(txid, note, anchor_offset, extsk);
@@ -90,8 +107,9 @@ std::vector<SpendableNote> LightWallet::select_notes(std::uint64_t anchor_offset
 
 std::vector<Utxo> LightWallet::select_utxos() const {
     auto utxos = unspent_utxos();
-    utxos.erase(std::remove_if(utxos.begin(), utxos.end(), [](const Utxo& u) { return u.unconfirmed_spent.has_value(); }),
-                utxos.end());
+    utxos.erase(
+        std::remove_if(utxos.begin(), utxos.end(), [](const Utxo& u) { return u.unconfirmed_spent.has_value(); }),
+        utxos.end());
     return utxos;
 }
 
@@ -136,10 +154,11 @@ std::variant<std::pair<std::string, Bytes>, std::string> LightWallet::build_and_
         if (auto z = sapling::decodePaymentAddress(config_.hrp_sapling_address(), p.address)) {
             r.address = *z;
         } else if (auto decoded = sapling::transparent::base58CheckDecode(p.address);
-                   decoded && decoded->size() == 21 && ((*decoded)[0] == taddr_prefix[0] || (*decoded)[0] == script_prefix[0])) {
+                   decoded && decoded->size() == 21 &&
+                   ((*decoded)[0] == taddr_prefix[0] || (*decoded)[0] == script_prefix[0])) {
             sapling::TransparentAddress t;
             t.kind = (*decoded)[0] == taddr_prefix[0] ? sapling::TransparentAddress::Kind::PublicKeyHash
-                                                       : sapling::TransparentAddress::Kind::ScriptHash;
+                                                      : sapling::TransparentAddress::Kind::ScriptHash;
             std::copy(decoded->begin() + 1, decoded->end(), t.hash.begin());
             r.address = t;
         } else {
@@ -159,7 +178,8 @@ std::variant<std::pair<std::string, Bytes>, std::string> LightWallet::build_and_
     const auto total_amount = total_overflow ? std::nullopt : sapling::Amount::fromU64(total);
     if (!total_amount) return fail("Invalid amount value: the payments add up to more than the money supply");
     const auto target_value = *total_amount + *fee_amount;
-    if (!target_value) return fail("Invalid amount value: the payments and the fee add up to more than the money supply");
+    if (!target_value)
+        return fail("Invalid amount value: the payments and the fee add up to more than the money supply");
     const auto target_mottis = static_cast<std::uint64_t>(target_value->value());
 
     const auto notes = select_notes(anchor_offset, target_mottis);

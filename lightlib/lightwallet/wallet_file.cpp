@@ -244,7 +244,8 @@ Expected<std::unique_ptr<LightWallet>> LightWallet::read(ByteReader& input, cons
     auto chain = read_text(in);
     if (!chain) return fail(chain.error());
     if (chain.value() != config.chain_name) {
-        return Error::invalid_data("Wallet chain name " + chain.value() + " doesn't match expected " + config.chain_name);
+        return Error::invalid_data("Wallet chain name " + chain.value() + " doesn't match expected " +
+                                   config.chain_name);
     }
     auto birthday = read_u64(in);
     if (!birthday) return fail(birthday.error());

@@ -10,7 +10,9 @@ void write_tree(Bytes& out, const sapling::CommitmentTree& tree) { tree.write(ou
 void write_txid(Bytes& out, const TxId& txid) { write_raw(out, txid); }
 void write_memo(Bytes& out, const sapling::Memo& memo) { write_raw(out, memo.bytes); }
 
-std::function<ReadResult<TxId>(ByteReader&)> txid_reader() { return [](ByteReader& in) { return read_array<32>(in); }; }
+std::function<ReadResult<TxId>(ByteReader&)> txid_reader() {
+    return [](ByteReader& in) { return read_array<32>(in); };
+}
 
 // The address, value and memo both payment records carry.
 struct PaymentFields {
@@ -87,7 +89,8 @@ void BlockData::write(Bytes& out) const {
     write_u64(out, 11);
 }
 
-SaplingNoteData SaplingNoteData::from_scanned(const sapling::ExtendedFullViewingKey& extfvk, const ScannedOutput& output) {
+SaplingNoteData SaplingNoteData::from_scanned(const sapling::ExtendedFullViewingKey& extfvk,
+                                              const ScannedOutput& output) {
     const auto position = witness_position(output.witness);
     const auto nf = output.note.nullifier(extfvk.fullViewingKey().nk, position);
     return SaplingNoteData{
@@ -164,8 +167,7 @@ ReadResult<Utxo> Utxo::read(ByteReader& in) {
     LIGHTWALLET_READ(height, read_i32(in));
     LIGHTWALLET_READ(script, read_byte_vector(in));
     LIGHTWALLET_READ(spent, read_optional<TxId>(in, txid_reader()));
-    return Utxo{address, txid, output_index, std::move(script),
-                value,   height, spent,       std::nullopt};
+    return Utxo{address, txid, output_index, std::move(script), value, height, spent, std::nullopt};
 }
 
 void Utxo::write(Bytes& out) const {

@@ -34,8 +34,12 @@ ReadResult<std::string> utf8_text(ReadResult<Bytes> bytes) {
 
 }  // namespace
 
-ReadError invalid_input(std::string message) { return ReadError{sapling::ReadErrorKind::InvalidInput, std::move(message)}; }
-ReadError invalid_data(std::string message) { return ReadError{sapling::ReadErrorKind::InvalidData, std::move(message)}; }
+ReadError invalid_input(std::string message) {
+    return ReadError{sapling::ReadErrorKind::InvalidInput, std::move(message)};
+}
+ReadError invalid_data(std::string message) {
+    return ReadError{sapling::ReadErrorKind::InvalidData, std::move(message)};
+}
 
 ReadResult<std::uint8_t> read_u8(ByteReader& in) { return read_le<std::uint8_t>(in); }
 

@@ -17,9 +17,9 @@
 #include "sapling/tree/serialize.h"
 
 // Binds `name` to what the expression read, or returns its error from the enclosing reader.
-#define LIGHTWALLET_READ(name, ...)                \
-    auto name##_read = (__VA_ARGS__);              \
-    if (!name##_read) return name##_read.error();  \
+#define LIGHTWALLET_READ(name, ...)               \
+    auto name##_read = (__VA_ARGS__);             \
+    if (!name##_read) return name##_read.error(); \
     [[maybe_unused]] auto& name = name##_read.value()
 
 namespace lightwallet {

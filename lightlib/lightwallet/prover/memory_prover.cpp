@@ -5,7 +5,8 @@
 
 namespace lightwallet {
 
-MemoryProver MemoryProver::create(std::span<const std::uint8_t> spend_params, std::span<const std::uint8_t> output_params) {
+MemoryProver MemoryProver::create(std::span<const std::uint8_t> spend_params,
+                                  std::span<const std::uint8_t> output_params) {
     auto prover = sapling::LocalTxProver::fromBytes(spend_params, output_params);
     if (!prover) throw Fault("couldn't deserialize Sapling spend parameters file");
     return MemoryProver(std::move(*prover));
@@ -25,7 +26,8 @@ std::optional<sapling::groth16::SpendProof> MemoryProver::spendProof(
 std::optional<sapling::groth16::OutputProof> MemoryProver::outputProof(sapling::groth16::SaplingProvingContext& context,
                                                                        const sapling::Fs& esk,
                                                                        const sapling::PaymentAddress& to,
-                                                                       const sapling::Fs& rcm, std::uint64_t value) const {
+                                                                       const sapling::Fs& rcm,
+                                                                       std::uint64_t value) const {
     return inner_.outputProof(context, esk, to, rcm, value);
 }
 

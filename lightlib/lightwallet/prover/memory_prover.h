@@ -26,7 +26,8 @@ public:
                                                            const sapling::MerklePath& path) const override;
     std::optional<sapling::groth16::OutputProof> outputProof(sapling::groth16::SaplingProvingContext& context,
                                                              const sapling::Fs& esk, const sapling::PaymentAddress& to,
-                                                             const sapling::Fs& rcm, std::uint64_t value) const override;
+                                                             const sapling::Fs& rcm,
+                                                             std::uint64_t value) const override;
     std::optional<sapling::redjubjub::Signature> bindingSig(const sapling::groth16::SaplingProvingContext& context,
                                                             std::int64_t valueBalance,
                                                             const sapling::Hash256& sighash) const override;

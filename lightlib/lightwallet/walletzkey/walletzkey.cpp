@@ -47,14 +47,17 @@ Sealed seal(const WalletKey& key, std::span<const std::uint8_t> plaintext) {
     out.nonce.resize(kNonceSize);
     randombytes_buf(out.nonce.data(), out.nonce.size());
     out.ciphertext.resize(plaintext.size() + crypto_secretbox_MACBYTES);
-    crypto_secretbox_easy(out.ciphertext.data(), plaintext.data(), plaintext.size(), out.nonce.data(), key.bytes.data());
+    crypto_secretbox_easy(out.ciphertext.data(), plaintext.data(), plaintext.size(), out.nonce.data(),
+                          key.bytes.data());
     return out;
 }
 
-std::optional<Bytes> open(const WalletKey& key, std::span<const std::uint8_t> ciphertext, std::span<const std::uint8_t> nonce) {
+std::optional<Bytes> open(const WalletKey& key, std::span<const std::uint8_t> ciphertext,
+                          std::span<const std::uint8_t> nonce) {
     if (nonce.size() != kNonceSize || ciphertext.size() < crypto_secretbox_MACBYTES) return std::nullopt;
     Bytes plain(ciphertext.size() - crypto_secretbox_MACBYTES);
-    if (crypto_secretbox_open_easy(plain.data(), ciphertext.data(), ciphertext.size(), nonce.data(), key.bytes.data()) != 0) {
+    if (crypto_secretbox_open_easy(plain.data(), ciphertext.data(), ciphertext.size(), nonce.data(),
+                                   key.bytes.data()) != 0) {
         return std::nullopt;
     }
     return plain;
@@ -69,20 +72,26 @@ WalletZKey WalletZKey::from_hd_spending_key(std::uint32_t hdkey_num, const sapli
 }
 
 WalletZKey WalletZKey::from_hd_viewing_key(std::uint32_t hdkey_num, const sapling::ExtendedFullViewingKey& extfvk) {
-    return WalletZKey{ZKeyType::HdKey, true, std::nullopt, extfvk, extfvk.defaultAddress().second, hdkey_num,
-                      std::nullopt, std::nullopt};
+    return WalletZKey{ZKeyType::HdKey, true,         std::nullopt, extfvk, extfvk.defaultAddress().second,
+                      hdkey_num,       std::nullopt, std::nullopt};
 }
 
 WalletZKey WalletZKey::from_imported_spending_key(const sapling::ExtendedSpendingKey& extsk) {
     auto extfvk = extsk.toExtendedFullViewingKey();
     auto address = extfvk.defaultAddress().second;
-    return WalletZKey{ZKeyType::ImportedSpendingKey, false, extsk, std::move(extfvk), address, std::nullopt,
-                      std::nullopt, std::nullopt};
+    return WalletZKey{ZKeyType::ImportedSpendingKey,
+                      false,
+                      extsk,
+                      std::move(extfvk),
+                      address,
+                      std::nullopt,
+                      std::nullopt,
+                      std::nullopt};
 }
 
 WalletZKey WalletZKey::from_imported_viewing_key(const sapling::ExtendedFullViewingKey& extfvk) {
-    return WalletZKey{ZKeyType::ImportedViewKey, false, std::nullopt, extfvk, extfvk.defaultAddress().second,
-                      std::nullopt, std::nullopt, std::nullopt};
+    return WalletZKey{ZKeyType::ImportedViewKey,      false,        std::nullopt, extfvk,
+                      extfvk.defaultAddress().second, std::nullopt, std::nullopt, std::nullopt};
 }
 
 ReadResult<WalletZKey> WalletZKey::read(ByteReader& in) {
@@ -96,9 +105,9 @@ ReadResult<WalletZKey> WalletZKey::read(ByteReader& in) {
     LIGHTWALLET_READ(enc_key, read_optional<Bytes>(in, read_byte_vector));
     LIGHTWALLET_READ(nonce, read_optional<Bytes>(in, read_byte_vector));
     auto address = extfvk.defaultAddress().second;
-    return WalletZKey{static_cast<ZKeyType>(type), locked, std::move(extsk),
-                      std::move(extfvk), address, hdkey_num, std::move(enc_key),
-                      std::move(nonce)};
+    return WalletZKey{static_cast<ZKeyType>(type), locked,          std::move(extsk),
+                      std::move(extfvk),           address,         hdkey_num,
+                      std::move(enc_key),          std::move(nonce)};
 }
 
 void WalletZKey::write(Bytes& out) const {
@@ -215,8 +224,8 @@ ReadResult<WalletTKey> WalletTKey::read(ByteReader& in) {
     }
     LIGHTWALLET_READ(enc_key, read_optional<Bytes>(in, read_byte_vector));
     LIGHTWALLET_READ(nonce, read_optional<Bytes>(in, read_byte_vector));
-    return WalletTKey{static_cast<TKeyType>(type), locked, std::move(address), std::move(tkey),
-                      std::move(enc_key), std::move(nonce)};
+    return WalletTKey{static_cast<TKeyType>(type), locked,          std::move(address), std::move(tkey),
+                      std::move(enc_key),          std::move(nonce)};
 }
 
 void WalletTKey::write(Bytes& out) const {

@@ -57,8 +57,9 @@ TEST(LightWalletObject, PhrasesThatCannotRestore) {
     bad_checksum.replace(bad_checksum.rfind(' ') + 1, std::string::npos, "zoo");
     for (const auto& c : std::vector<Case>{{"not a phrase at all", "Error parsing phrase: invalid word in phrase"},
                                            {bad_checksum, "Error parsing phrase: invalid checksum"},
-                                           {twelve, "Error parsing phrase: only a 24-word phrase can restore a wallet, "
-                                                    "this one has 12 words"}}) {
+                                           {twelve,
+                                            "Error parsing phrase: only a 24-word phrase can restore a wallet, "
+                                            "this one has 12 words"}}) {
         auto wallet = LightWallet::create(c.phrase, main_config(), 0, 0);
         ASSERT_FALSE(wallet.ok()) << c.phrase;
         EXPECT_EQ(wallet.error().message, c.message);
@@ -79,8 +80,10 @@ TEST(LightWalletObject, HdNumbering) {
     auto wallet = test::restored(7, 1);
     {
         auto zkeys = wallet->zkeys_for_test().write();
-        (*zkeys)[1] = WalletZKey::from_hd_spending_key(4, LightWallet::derive_zkey(
-            wallet->config(), sapling::transparent::mnemonicToSeed(test::phrase_of(7), "").bytes, 4).extsk);
+        (*zkeys)[1] = WalletZKey::from_hd_spending_key(
+            4, LightWallet::derive_zkey(wallet->config(),
+                                        sapling::transparent::mnemonicToSeed(test::phrase_of(7), "").bytes, 4)
+                   .extsk);
     }
     wallet->add_zaddr();
     EXPECT_EQ(wallet->zkeys().read()->back().hdkey_num, 5u) << "numbers 0 and 4 present: the next is 5";
@@ -121,7 +124,7 @@ TEST(LightWalletImport, TransparentKeys) {
 
     // Testnet version, and the uncompressed form: the same key, the same address.
     for (const auto& text : {sapling::transparent::base58CheckEncode(key.bytes(), std::vector<std::uint8_t>{0xEF},
-                                                                      std::vector<std::uint8_t>{0x01}),
+                                                                     std::vector<std::uint8_t>{0x01}),
                              sapling::transparent::base58CheckEncode(key.bytes(), std::vector<std::uint8_t>{0xBC})}) {
         auto other = test::restored(8);
         EXPECT_EQ(other->import_taddr_key(text, 0), donor->all_taddresses()[0]);
@@ -142,7 +145,8 @@ TEST(LightWalletImport, ShieldedKeysAndBirthdays) {
 
     EXPECT_EQ(wallet->import_viewing_key(exported.spending_key, 500000), "Error: Couldn't decode viewing key");
     EXPECT_TRUE(wallet->import_viewing_key("zxviews1qqq", 0).starts_with("Error importing viewing key: "));
-    EXPECT_TRUE(wallet->import_spending_key("secret-extended-key-main1zz", 0).starts_with("Error importing spending key: "));
+    EXPECT_TRUE(
+        wallet->import_spending_key("secret-extended-key-main1zz", 0).starts_with("Error importing spending key: "));
     EXPECT_EQ(wallet->import_viewing_key(wallet->export_zkeys()[0].viewing_key, 0), "Error: Key already exists");
     EXPECT_EQ(wallet->stored_birthday(), 1000000u) << "a refused import leaves the birthday";
 

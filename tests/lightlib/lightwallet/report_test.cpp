@@ -14,9 +14,10 @@ using lightwallet::OutgoingTxMetadata;
 TEST(WalletReport, PendingSendShowsItsRealFee) {
     auto tx = WalletTx::make(1000, 1700000000, TxId{1});
     tx.outgoing_metadata.push_back(OutgoingTxMetadata{"zs1dest", 100000, *sapling::Memo::fromText("rent")});
+    const std::string payments = R"([{"address":"zs1dest","value":100000,"memo":"rent"}])";
     EXPECT_EQ(sent_tx_json(TxId{1}, tx).dump(),
               R"({"block_height":1000,"datetime":1700000000,"txid":")" + std::string(62, '0') +
-                  R"(01","amount":-110000,"unconfirmed":true,"outgoing_metadata":[{"address":"zs1dest","value":100000,"memo":"rent"}]})");
+                  R"(01","amount":-110000,"unconfirmed":true,)" + R"("outgoing_metadata":)" + payments + "}");
     tx.fee = 25000;
     EXPECT_EQ(sent_tx_json(TxId{1}, tx)["amount"], -125000);
 }
@@ -28,7 +29,9 @@ TEST(WalletReport, MinedTransactionEntriesAndOrder) {
     const auto address = extfvk.defaultAddress().second;
     auto note = [&](std::uint64_t value, bool change) {
         lightwallet::ScannedOutput out;
-        out.note = sapling::Note{address.diversifier, address.pkD, value, sapling::Fs::fromBytesWide(std::array<std::uint8_t, 64>{static_cast<std::uint8_t>(value % 200 + 1)})};
+        out.note = sapling::Note{
+            address.diversifier, address.pkD, value,
+            sapling::Fs::fromBytesWide(std::array<std::uint8_t, 64>{static_cast<std::uint8_t>(value % 200 + 1)})};
         out.to = address;
         out.is_change = change;
         return lightwallet::SaplingNoteData::from_scanned(extfvk, out);
@@ -41,8 +44,9 @@ TEST(WalletReport, MinedTransactionEntriesAndOrder) {
     const auto entries = tx_entries_json(wallet->config(), TxId{2}, tx);
     ASSERT_EQ(entries.size(), 2u);
     const std::string id = std::string(62, '0') + "02";
-    EXPECT_EQ(entries[0].dump(), R"({"block_height":500,"datetime":7,"txid":")" + id +
-                                     R"(","amount":-60000,"outgoing_metadata":[{"address":"zs1other","value":50000,"memo":null}]})");
+    EXPECT_EQ(entries[0].dump(),
+              R"({"block_height":500,"datetime":7,"txid":")" + id +
+                  R"(","amount":-60000,"outgoing_metadata":[{"address":"zs1other","value":50000,"memo":null}]})");
     EXPECT_EQ(entries[1].dump(), R"({"block_height":500,"datetime":7,"position":0,"txid":")" + id +
                                      R"(","amount":3000,"address":")" + wallet->all_zaddresses()[0] +
                                      R"(","memo":""})");
@@ -61,7 +65,9 @@ TEST(WalletReport, NotesAreFiledAndMarkedSpendable) {
     const auto address = extfvk.defaultAddress().second;
     auto note = [&](std::uint64_t value) {
         lightwallet::ScannedOutput out;
-        out.note = sapling::Note{address.diversifier, address.pkD, value, sapling::Fs::fromBytesWide(std::array<std::uint8_t, 64>{static_cast<std::uint8_t>(value % 200 + 1)})};
+        out.note = sapling::Note{
+            address.diversifier, address.pkD, value,
+            sapling::Fs::fromBytesWide(std::array<std::uint8_t, 64>{static_cast<std::uint8_t>(value % 200 + 1)})};
         out.to = address;
         return lightwallet::SaplingNoteData::from_scanned(extfvk, out);
     };
@@ -89,7 +95,8 @@ TEST(WalletReport, NotesAreFiledAndMarkedSpendable) {
     EXPECT_EQ(notes_report(*wallet, true).notes.spent.size(), 1u);
     std::string keys;
     for (const auto& [k, v] : report.notes.unspent[0].items()) keys += k + " ";
-    EXPECT_EQ(keys, "created_in_block datetime created_in_txid value is_change address spendable spent unconfirmed_spent ");
+    EXPECT_EQ(keys,
+              "created_in_block datetime created_in_txid value is_change address spendable spent unconfirmed_spent ");
     EXPECT_EQ(collect_txids_needing_full_fetch(*wallet->txs().read()).size(), 4u);
 }
 
@@ -99,7 +106,8 @@ TEST(WalletReport, SendEntries) {
     const auto target = std::get<commands::SendTarget>(parsed);
     EXPECT_EQ(target.fee, 20000u);
     EXPECT_EQ(target.memo, "m");
-    const auto defaults = std::get<commands::SendTarget>(commands::parse_send_entry(Json::parse(R"({"address":"t","amount":1,"memo":3})")));
+    const auto defaults = std::get<commands::SendTarget>(
+        commands::parse_send_entry(Json::parse(R"({"address":"t","amount":1,"memo":3})")));
     EXPECT_EQ(defaults.fee, 10000u);
     EXPECT_FALSE(defaults.memo);
     EXPECT_EQ(std::get<std::string>(commands::parse_send_entry(Json::parse(R"({"address":"zs1a"})"))),

@@ -28,7 +28,8 @@ TEST(WalletScan, FindsPaymentsMemosAndKeepsTheChainsTree) {
     LightServer server;
     auto wallet = test::restored(7);
     const auto address = wallet->all_zaddresses()[0];
-    const auto txid = server.queue_sapling_payment(test::payment_address(address), 200000, *sapling::Memo::fromText("hello"));
+    const auto txid =
+        server.queue_sapling_payment(test::payment_address(address), 200000, *sapling::Memo::fromText("hello"));
     const auto paid_at = server.mine_block();
     ASSERT_FALSE(test::sync(*wallet, server, 100, paid_at));
 
@@ -65,10 +66,12 @@ TEST(WalletScan, BlockResultsAndRefusedBlocks) {
     auto wallet = test::restored(7);
     auto blocks = test::fetch_blocks(server, 100, 103);
     ASSERT_EQ(blocks.size(), 4u);
-    for (std::uint64_t h : {100u, 101u}) ASSERT_TRUE(std::holds_alternative<std::vector<TxId>>(wallet->scan_block(blocks[h])));
+    for (std::uint64_t h : {100u, 101u})
+        ASSERT_TRUE(std::holds_alternative<std::vector<TxId>>(wallet->scan_block(blocks[h])));
 
     auto edited = [&](std::uint64_t h, auto change) {
-        auto block = std::get<grpcconnector::CompactBlock>(grpcconnector::decode<grpcconnector::CompactBlock>(blocks[h]));
+        auto block =
+            std::get<grpcconnector::CompactBlock>(grpcconnector::decode<grpcconnector::CompactBlock>(blocks[h]));
         change(block);
         return grpcconnector::encode(block);
     };
@@ -81,7 +84,8 @@ TEST(WalletScan, BlockResultsAndRefusedBlocks) {
     const Bytes garbage{0xff, 0xff, 0xff};
     EXPECT_EQ(std::get<std::int32_t>(wallet->scan_block(garbage)), -1);
     // A commitment that is no field element: the block is refused and nothing changes.
-    auto bad_cmu = edited(102, [](auto& b) { std::fill(b.vtx[0].outputs[0].cmu.begin(), b.vtx[0].outputs[0].cmu.end(), 0xff); });
+    auto bad_cmu =
+        edited(102, [](auto& b) { std::fill(b.vtx[0].outputs[0].cmu.begin(), b.vtx[0].outputs[0].cmu.end(), 0xff); });
     EXPECT_EQ(std::get<std::int32_t>(wallet->scan_block(bad_cmu)), -1);
     EXPECT_EQ(test::written(*wallet), before);
     EXPECT_EQ(wallet->last_block_height(), 101);
@@ -157,7 +161,8 @@ TEST(WalletScan, PreparedBlocksTryKeysAddedSince) {
     std::vector<std::shared_ptr<const PreparedBlock>> prepared;
     for (const auto& [height, bytes] : blocks) prepared.push_back(wallet->prepare_block(bytes, {}));
     ASSERT_EQ(wallet->add_zaddr(), second);
-    for (const auto& p : prepared) ASSERT_TRUE(std::holds_alternative<std::vector<TxId>>(wallet->scan_prepared_block(*p, {})));
+    for (const auto& p : prepared)
+        ASSERT_TRUE(std::holds_alternative<std::vector<TxId>>(wallet->scan_prepared_block(*p, {})));
     EXPECT_EQ(wallet->zbalance(second), 8000u);
     EXPECT_EQ(only_note(*wallet, txid).account, 1u);
     EXPECT_EQ(std::get<std::int32_t>(wallet->scan_prepared_block(*wallet->prepare_block(Bytes{1, 2, 3}, {}), {})), -1);
@@ -166,7 +171,8 @@ TEST(WalletScan, PreparedBlocksTryKeysAddedSince) {
 sapling::Transaction mempool_payment(const sapling::PaymentAddress& to, std::uint64_t value, const std::string& memo) {
     sapling::Transaction tx;
     tx.expiryHeight = 1000;
-    tx.shieldedOutputs.push_back(*zentara::sim::lightd::make_sapling_output(to, value, *sapling::Memo::fromText(memo), std::nullopt));
+    tx.shieldedOutputs.push_back(
+        *zentara::sim::lightd::make_sapling_output(to, value, *sapling::Memo::fromText(memo), std::nullopt));
     tx.valueBalance = -static_cast<std::int64_t>(value);
     return tx;
 }
@@ -183,7 +189,8 @@ TEST(WalletScan, MempoolPaymentsBecomeMinedOrLeave) {
     server.add_mempool_transaction(tx);
 
     auto [sender, receiver] = grpcconnector::make_channel<grpcconnector::RawTransaction>();
-    std::thread subscription([&, s = std::move(sender)]() mutable { (void)grpcconnector::monitor_mempool(server.uri(), s); });
+    std::thread subscription(
+        [&, s = std::move(sender)]() mutable { (void)grpcconnector::monitor_mempool(server.uri(), s); });
     auto raw = receiver.receive();
     server.end_mempool_streams();
     subscription.join();
@@ -209,7 +216,8 @@ TEST(WalletScan, MempoolPaymentsBecomeMinedOrLeave) {
     {
         auto txs = wallet->txs().read();
         ASSERT_TRUE(txs->count(tx.txid()));
-        EXPECT_EQ(txs->at(tx.txid()).block, static_cast<std::int32_t>(mined_at)) << "the block's height, not the mempool's";
+        EXPECT_EQ(txs->at(tx.txid()).block, static_cast<std::int32_t>(mined_at))
+            << "the block's height, not the mempool's";
         EXPECT_EQ(txs->at(tx.txid()).notes.size(), 1u);
         EXPECT_FALSE(txs->count(lost.txid())) << "a mempool-only entry leaves 20 blocks past its height";
     }

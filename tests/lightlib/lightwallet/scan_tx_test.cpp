@@ -25,9 +25,8 @@ struct Logs {
     ~Logs() { grpcconnector::set_log_sink({}); }
     std::size_t count(const std::string& part) {
         std::lock_guard lock(mutex);
-        return static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
-            return l.find(part) != std::string::npos;
-        }));
+        return static_cast<std::size_t>(std::count_if(
+            lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; }));
     }
 };
 

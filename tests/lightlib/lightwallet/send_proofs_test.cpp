@@ -33,20 +33,20 @@ TEST(WalletSendProofs, PaymentWithMemoIsMinedAndScanned) {
     const std::vector<Payment> payments{{to, 60000, std::string("for the bicycle")}};
 
     // A broadcast that fails marks nothing.
-    auto failed = sender->build_and_broadcast_tx(kBranchId, spend, output, payments, 10000,
-                                                 [](std::span<const std::uint8_t>) -> grpcconnector::Result<std::string> {
-                                                     return grpcconnector::ErrorText{"transport error"};
-                                                 });
+    auto failed =
+        sender->build_and_broadcast_tx(kBranchId, spend, output, payments, 10000,
+                                       [](std::span<const std::uint8_t>) -> grpcconnector::Result<std::string> {
+                                           return grpcconnector::ErrorText{"transport error"};
+                                       });
     ASSERT_TRUE(std::holds_alternative<std::string>(failed));
     EXPECT_EQ(std::get<std::string>(failed), "transport error");
     EXPECT_TRUE(sender->mempool_txs().read()->empty());
     EXPECT_EQ(sender->spendable_zbalance(), 200000u);
 
     testing::internal::CaptureStdout();
-    auto sent = sender->build_and_broadcast_tx(kBranchId, spend, output, payments, 10000,
-                                               [&](std::span<const std::uint8_t> raw) {
-                                                   return grpcconnector::send_transaction(server.uri(), false, raw);
-                                               });
+    auto sent = sender->build_and_broadcast_tx(
+        kBranchId, spend, output, payments, 10000,
+        [&](std::span<const std::uint8_t> raw) { return grpcconnector::send_transaction(server.uri(), false, raw); });
     const auto printed = testing::internal::GetCapturedStdout();
     ASSERT_TRUE((std::holds_alternative<std::pair<std::string, Bytes>>(sent))) << std::get<std::string>(sent);
     EXPECT_EQ(printed.rfind("0: Creating transaction sending 60000 mottis to 1 addresses\n", 0), 0u) << printed;
@@ -109,7 +109,8 @@ TEST(WalletSendProofs, TransparentFundsAreShielded) {
     const auto funding = server.queue_transparent_payment(taddr, 100000);
     server.mine_block();
     ASSERT_FALSE(test::sync_to_tip(*wallet, server));
-    const auto raw_funding = grpcconnector::get_transaction(server.uri(), std::span<const std::uint8_t, 32>(funding), false);
+    const auto raw_funding =
+        grpcconnector::get_transaction(server.uri(), std::span<const std::uint8_t, 32>(funding), false);
     ASSERT_FALSE(grpcconnector::is_error(raw_funding));
     const auto funding_tx = sapling::Transaction::fromBytes(std::get<grpcconnector::Bytes>(raw_funding));
     ASSERT_TRUE(funding_tx.ok());

@@ -15,8 +15,8 @@ TEST(WalletSerialize, CompactSizeTakesTheShortestFormAndTheReaderItsLimit) {
         std::uint64_t n;
         std::string bytes;
     };
-    for (const auto& c : std::vector<Case>{{252, "fc"}, {253, "fdfd00"}, {65535, "fdffff"}, {65536, "fe00000100"},
-                                           {34603008, "fe00001002"}}) {
+    for (const auto& c : std::vector<Case>{
+             {252, "fc"}, {253, "fdfd00"}, {65535, "fdffff"}, {65536, "fe00000100"}, {34603008, "fe00001002"}}) {
         Bytes out;
         sapling::writeCompactSize(out, c.n);
         EXPECT_EQ(to_hex(out), c.bytes);
@@ -97,7 +97,10 @@ TEST(WalletSerialize, TreesAndWitnessesInTheLegacyEncoding) {
         std::size_t depth;
     };
     const std::string node = to_hex(leaf.bytes);
-    const std::string cursor = "01" "01" + node + "0000";
+    const std::string cursor =
+        "01"
+        "01" +
+        node + "0000";
     for (const auto& c : std::vector<Case>{
              {"both leaves", "01" + node + "01" + node + "00" + "00" + cursor, 1},
              {"both leaves and an absent parent", "01" + node + "01" + node + "0100" + "00" + cursor, 1},

@@ -31,7 +31,8 @@ std::optional<std::int32_t> sync(LightWallet& wallet, const zentara::sim::lightd
         auto result = wallet.scan_block(bytes, pool.submitter());
         if (auto* stop = std::get_if<std::int32_t>(&result)) return *stop;
         for (const auto& txid : std::get<std::vector<TxId>>(result)) {
-            const auto raw = grpcconnector::get_transaction(server.uri(), std::span<const std::uint8_t, 32>(txid), false);
+            const auto raw =
+                grpcconnector::get_transaction(server.uri(), std::span<const std::uint8_t, 32>(txid), false);
             EXPECT_FALSE(grpcconnector::is_error(raw));
             if (grpcconnector::is_error(raw)) continue;
             auto tx = sapling::Transaction::fromBytes(std::get<grpcconnector::Bytes>(raw));

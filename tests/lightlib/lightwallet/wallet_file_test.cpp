@@ -71,7 +71,8 @@ TEST(WalletFile, BirthdayWritten) {
         auto wallet = LightWallet::create(std::nullopt, main_config(c.activation), c.stored, 0);
         ASSERT_TRUE(wallet.ok());
         std::uint8_t id = 0;
-        for (auto h : c.heights) wallet.value()->txs_for_test().write()->emplace(TxId{++id}, WalletTx::make(h, 0, TxId{id}));
+        for (auto h : c.heights)
+            wallet.value()->txs_for_test().write()->emplace(TxId{++id}, WalletTx::make(h, 0, TxId{id}));
         const auto bytes = test::written(*wallet.value());
         SpanReader tail{std::span<const std::uint8_t>(bytes).last(8)};
         EXPECT_EQ(read_u64(tail).value(), c.written) << c.stored;

@@ -15,8 +15,7 @@ struct Keys {
     WalletZKey imported = WalletZKey::from_imported_spending_key(other_sk);
     WalletZKey viewing = WalletZKey::from_imported_viewing_key(other_sk.toExtendedFullViewingKey());
     WalletKey key{"correct horse"};
-    sapling::transparent::Bip39Seed seed =
-        sapling::transparent::mnemonicToSeed(test::phrase_of(5), "");
+    sapling::transparent::Bip39Seed seed = sapling::transparent::mnemonicToSeed(test::phrase_of(5), "");
 };
 
 using test::bytes_of;
