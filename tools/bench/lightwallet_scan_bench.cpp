@@ -9,13 +9,10 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <condition_variable>
-#include <functional>
-#include <mutex>
-#include <queue>
 #include <thread>
 
 #include "lightlib/grpcconnector/messages.h"
+#include "lightlib/grpcconnector/sim_support.h"
 #include "lightlib/lightwallet/lightwallet.h"
 #include "tools/sim/lightd/sapling_output.h"
 
@@ -26,53 +23,8 @@ using lightwallet::LightWallet;
 constexpr std::size_t kOutputsPerBlock = 10;
 constexpr std::int32_t kBlocks = 2000;
 
-class Pool {
-public:
-    explicit Pool(std::size_t threads) {
-        for (std::size_t i = 0; i < threads; ++i) {
-            threads_.emplace_back([this] {
-                for (;;) {
-                    std::function<void()> job;
-                    {
-                        std::unique_lock lock(mutex_);
-                        ready_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
-                        if (jobs_.empty()) return;
-                        job = std::move(jobs_.front());
-                        jobs_.pop();
-                    }
-                    job();
-                }
-            });
-        }
-    }
-    ~Pool() {
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        ready_.notify_all();
-        for (auto& t : threads_) t.join();
-    }
-    grpcconnector::SubmitJob submitter() {
-        return [this](std::function<void()> job) {
-            {
-                std::lock_guard lock(mutex_);
-                jobs_.push(std::move(job));
-            }
-            ready_.notify_one();
-        };
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable ready_;
-    std::queue<std::function<void()>> jobs_;
-    bool stopping_ = false;
-    std::vector<std::thread> threads_;
-};
-
-Pool& pool() {
-    static Pool p(std::max(2u, std::thread::hardware_concurrency()));
+grpcconnector::test::TestPool& pool() {
+    static grpcconnector::test::TestPool p(std::max(2u, std::thread::hardware_concurrency()));
     return p;
 }
 
