@@ -148,7 +148,75 @@ struct LightServer::Impl {
 
     // --- chain (mutex held) ---
     std::uint64_t first_height() const { return options.sapling_activation_height; }
-    std::uint64_t tip() const { return blocks.empty() ? first_height() - 1 : blocks.back().height; }
+    std::uint64_t tip() const {
+        if (options.bench) return options.tip_height;
+        return blocks.empty() ? first_height() - 1 : blocks.back().height;
+    }
+
+    // --- the bench chain (its pool is made before the server starts and never changes) ---
+    struct PooledOutput {
+        std::string cmu;
+        std::string epk;
+        std::string ciphertext;  // the compact part
+    };
+    std::vector<PooledOutput> bench_pool;
+
+    void make_bench_pool() {
+        const std::size_t pool = options.bench->empty_blocks ? 0 : options.bench->output_pool;
+        for (std::size_t i = 0; i < pool; ++i) {
+            const auto output = *make_sapling_output(filler_address(), 10000 + i, sapling::Memo::empty(), std::nullopt);
+            bench_pool.push_back(PooledOutput{
+                to_string(output.cmu), to_string(output.ephemeralKey),
+                std::string(output.encCiphertext.begin(), output.encCiphertext.begin() + sapling::kCompactPlaintextSize)});
+        }
+    }
+
+    static std::uint64_t mix(std::uint64_t x) {
+        x += 0x9E3779B97F4A7C15ull;
+        x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+        x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+        return x ^ (x >> 31);
+    }
+
+    Hash32 bench_hash(std::uint64_t height) const {
+        Hash32 hash{};
+        if (height < first_height()) return hash;
+        const std::string seed = "zentara-bench-block " + std::to_string(height) + " " + std::to_string(options.bench->seed);
+        return sapling::transparent::doubleSha256(Bytes(seed.begin(), seed.end()));
+    }
+
+    // Outputs per block: 2 to 18 mostly, now and then up to 30; 10 on average.
+    std::string bench_block(std::uint64_t height) const {
+        std::uint64_t r = mix(height ^ (options.bench->seed << 40));
+        std::size_t outputs = 2 + (r % 17);
+        if (((r >> 20) & 15) == 0) outputs = 2 + ((r >> 24) % 29);
+        if (((r >> 20) & 15) == 1) outputs = 2 + ((r >> 24) % 3);
+        const std::size_t txs = 1 + ((r >> 32) % std::min<std::size_t>(8, outputs));
+        rpc::CompactBlock out;
+        out.set_protoversion(1);
+        out.set_height(height);
+        out.set_hash(to_string(bench_hash(height)));
+        out.set_prevhash(to_string(bench_hash(height - 1)));
+        out.set_time(kGenesisTime + static_cast<std::uint32_t>(height) * 75);
+        if (options.bench->empty_blocks) return out.SerializeAsString();
+        std::vector<rpc::CompactTx*> vtx;
+        for (std::size_t t = 0; t < txs; ++t) {
+            auto* tx = out.add_vtx();
+            tx->set_index(t);
+            Hash32 txid = bench_hash(height);
+            txid[0] ^= static_cast<std::uint8_t>(t + 1);
+            tx->set_hash(to_string(txid));
+            vtx.push_back(tx);
+        }
+        for (std::size_t i = 0; i < outputs; ++i) {
+            const auto& pooled = bench_pool[(mix(r + i) % bench_pool.size())];
+            auto* o = vtx[i % txs]->add_outputs();
+            o->set_cmu(pooled.cmu);
+            o->set_epk(pooled.epk);
+            o->set_ciphertext(pooled.ciphertext);
+        }
+        return out.SerializeAsString();
+    }
 
     SimBlock make_block(std::uint64_t height, const Hash32& prev, std::uint32_t generation, std::vector<SimTx> user,
                         const sapling::CommitmentTree& tree_before) {
@@ -229,7 +297,7 @@ struct LightServer::Impl {
     }
 
     const SimBlock* block_at(std::uint64_t height) const {
-        if (height < first_height() || height > tip()) return nullptr;
+        if (options.bench || height < first_height() || height > tip()) return nullptr;
         return &blocks[height - first_height()];
     }
 
@@ -289,6 +357,7 @@ struct LightServer::Impl {
         std::vector<std::string> messages;
         grpc::Status status = grpc::Status::OK;
         bool mempool_stream = false;
+        std::optional<std::pair<std::uint64_t, std::uint64_t>> bench_range;
     };
 
     // Runs without the lock.
@@ -334,6 +403,7 @@ struct LightServer::Impl {
         if (method == "GetLatestBlock") {
             rpc::BlockID id;
             id.set_height(tip());
+            if (options.bench) id.set_hash(to_string(bench_hash(tip())));
             if (const auto* block = block_at(tip())) id.set_hash(to_string(block->hash));
             reply.messages.push_back(id.SerializeAsString());
         } else if (method == "GetBlock") {
@@ -350,7 +420,10 @@ struct LightServer::Impl {
             if (!range.ParseFromString(request)) return bad_request();
             const std::uint64_t start = range.start().height();
             const std::uint64_t end = range.end().height();
-            if (start <= end) {
+            if (options.bench) {
+                // Made and sent one by one, without the server's lock.
+                if (start <= end && start <= tip()) reply.bench_range = {std::max(start, first_height()), std::min(end, tip())};
+            } else if (start <= end) {
                 for (std::uint64_t h = start; h <= end; ++h) {
                     if (const auto* block = block_at(h)) reply.messages.push_back(compact(*block).SerializeAsString());
                 }
@@ -500,6 +573,10 @@ public:
     }
 
     void OnWriteDone(bool ok) override {
+        if (bench_streaming_) {
+            bench_write_next(ok);
+            return;
+        }
         std::lock_guard lock(write_mutex_);
         write_ok_ = ok;
         writing_ = false;
@@ -549,6 +626,17 @@ private:
         return write_ok_;
     }
 
+    void bench_write_next(bool ok) {
+        if (!ok || bench_next_ > bench_end_) {
+            Finish(ok ? grpc::Status::OK : grpc::Status::CANCELLED);
+            return;
+        }
+        bench_message_ = impl_->bench_block(bench_next_++);
+        grpc::Slice slice(bench_message_.data(), bench_message_.size());
+        outgoing_ = grpc::ByteBuffer(&slice, 1);
+        StartWrite(&outgoing_);
+    }
+
     // Waits for `delay`; false when the call or the server ends meanwhile.
     bool stall(std::chrono::milliseconds delay) {
         std::unique_lock lock(impl_->mutex);
@@ -582,6 +670,7 @@ private:
                 reply.messages.clear();
                 for (const auto& raw : it->second) reply.messages.push_back(to_string(raw));
                 reply.mempool_stream = false;
+                reply.bench_range.reset();
                 reply.status = grpc::Status::OK;
             }
             if (auto it = impl_->stream_errors.find(method); it != impl_->stream_errors.end()) stream_error = it->second;
@@ -622,6 +711,18 @@ private:
             }
         };
 
+        if (reply.bench_range) {
+            // Each block is made and written from the previous write's completion: no thread
+            // hand-over per block.
+            {
+                std::lock_guard lock(write_mutex_);
+                bench_next_ = reply.bench_range->first;
+                bench_end_ = reply.bench_range->second;
+                bench_streaming_ = true;
+            }
+            bench_write_next(true);
+            return;
+        }
         if (!reply.mempool_stream) {
             for (auto& message : reply.messages) {
                 if (!send_one(std::move(message))) break;
@@ -674,6 +775,10 @@ private:
     bool writing_ = false;
     bool write_ok_ = false;
     bool cancelled_ = false;  // guarded by impl_->mutex
+    std::atomic<bool> bench_streaming_{false};
+    std::uint64_t bench_next_ = 0;
+    std::uint64_t bench_end_ = 0;
+    std::string bench_message_;
     std::atomic<int> refs_{2};  // the worker and gRPC's OnDone
 };
 
@@ -692,7 +797,11 @@ private:
 
 LightServer::LightServer(ServerOptions options) : impl_(std::make_unique<Impl>()) {
     impl_->options = std::move(options);
-    for (std::uint64_t h = impl_->first_height(); h <= impl_->options.tip_height; ++h) impl_->append_block({});
+    if (impl_->options.bench) {
+        impl_->make_bench_pool();
+    } else {
+        for (std::uint64_t h = impl_->first_height(); h <= impl_->options.tip_height; ++h) impl_->append_block({});
+    }
 
     std::shared_ptr<grpc::ServerCredentials> credentials = grpc::InsecureServerCredentials();
     if (impl_->options.tls) {
@@ -737,6 +846,11 @@ std::uint64_t LightServer::tip_height() const {
 
 void LightServer::set_tip_height(std::uint64_t height) {
     std::lock_guard lock(impl_->mutex);
+    if (impl_->options.bench) {
+        impl_->options.tip_height = height;
+        impl_->changed.notify_all();
+        return;
+    }
     while (impl_->tip() < height) impl_->append_block({});
     while (!impl_->blocks.empty() && impl_->tip() > height) impl_->blocks.pop_back();
     impl_->changed.notify_all();
@@ -794,6 +908,7 @@ std::optional<MinedTransaction> LightServer::find_transaction(const Hash32& txid
 
 Hash32 LightServer::block_hash(std::uint64_t height) const {
     std::lock_guard lock(impl_->mutex);
+    if (impl_->options.bench) return height <= impl_->tip() ? impl_->bench_hash(height) : Hash32{};
     const auto* block = impl_->block_at(height);
     return block ? block->hash : Hash32{};
 }

@@ -25,6 +25,16 @@ struct TlsIdentity {
     std::string private_key_pem;
 };
 
+// A long chain for benchmarks: blocks are made when asked for, each with 2 to 30 real Sapling
+// outputs (10 on average) in 1 to 8 transactions, drawn from a pool of outputs made once to
+// the simulator's own address. It keeps no note commitment tree and takes no transactions.
+struct BenchChain {
+    std::size_t output_pool = 1024;
+    std::uint64_t seed = 1;
+    // Blocks without transactions, for long chains whose contents do not matter.
+    bool empty_blocks = false;
+};
+
 struct ServerOptions {
     std::uint16_t port = 0;  // 0: a free port
     std::optional<TlsIdentity> tls;
@@ -37,6 +47,7 @@ struct ServerOptions {
     // Where SendTransaction finds sapling-spend.params and sapling-output.params for their
     // verifying keys; empty: the parameter files this build carries.
     std::string params_dir;
+    std::optional<BenchChain> bench;
 };
 
 struct RequestRecord {

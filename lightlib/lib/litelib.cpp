@@ -1,0 +1,248 @@
+#include "lightlib/lib/litelib.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "lightlib/commands/command.h"
+#include "lightlib/lib/blake3.h"
+#include "lightlib/lib/client_slot.h"
+#include "lightlib/lightclient/config.h"
+#include "lightlib/lightclient/file_io.h"
+
+namespace litelib {
+namespace {
+
+using lightclient::LightClient;
+
+constexpr const char* kFaultReply = "Error: litelib_execute failed: the command ended with an internal fault";
+
+char* allocate(const std::string& text) {
+    char* out = static_cast<char*>(std::malloc(text.size() + 1));
+    if (!out) return nullptr;
+    std::memcpy(out, text.data(), text.size());
+    out[text.size()] = '\0';
+    return out;
+}
+
+// Valid UTF-8 unchanged; every invalid sequence becomes U+FFFD.
+std::string read_utf8(const char* text) {
+    std::string out;
+    const auto* s = reinterpret_cast<const unsigned char*>(text);
+    const std::size_t n = std::strlen(text);
+    std::size_t i = 0;
+    while (i < n) {
+        const unsigned char c = s[i];
+        std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        bool ok = len > 0 && i + len <= n;
+        for (std::size_t k = 1; ok && k < len; ++k) ok = (s[i + k] & 0xC0) == 0x80;
+        if (ok && len > 1) {
+            std::uint32_t cp = c & (0xFF >> (len + 1));
+            for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (s[i + k] & 0x3F);
+            const std::uint32_t min[] = {0, 0, 0x80, 0x800, 0x10000};
+            ok = cp >= min[len] && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
+        }
+        if (ok) {
+            out.append(text + i, len);
+            i += len;
+        } else {
+            out += "\xEF\xBF\xBD";
+            // One replacement for the lead byte and the continuation bytes that follow it.
+            ++i;
+            for (int k = 0; k < 3 && i < n && (s[i] & 0xC0) == 0x80; ++k) ++i;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+ClientSlot& client_slot() {
+    static ClientSlot slot;
+    return slot;
+}
+
+// Every NUL removed, so the returned text is never cut short.
+char* to_c_string(std::string text) {
+    std::erase(text, '\0');
+    return allocate(text);
+}
+
+char* error_c_string(const std::string& message) { return allocate("Error: " + message); }
+
+using Configured = std::variant<lightclient::ConnectedConfig, std::string>;
+
+Configured configure(bool no_cert_verification, const char* server) {
+    const auto uri = lightclient::server_uri(read_utf8(server));
+    if (!uri) return "Invalid server address '" + read_utf8(server) + "'";
+    auto created = lightclient::create(*uri, no_cert_verification);
+    if (auto* error = std::get_if<std::string>(&created)) return *error;
+    auto& connected = std::get<lightclient::ConnectedConfig>(created);
+    // An unknown chain or an unusable data folder ends here, not in a later command.
+    lightclient::data_dir(connected.config);
+    return std::move(connected);
+}
+
+void install(std::shared_ptr<LightClient> client, const char* start_failure_prefix) {
+    client->init_logging();
+    try {
+        client->start_mempool_monitor();
+        std::cout << "Starting Mempool" << std::endl;
+    } catch (const std::exception& e) {
+        std::cout << start_failure_prefix << e.what() << std::endl;
+    }
+    // A replaced client's monitor would otherwise poll its server for good.
+    if (auto previous = client_slot().replace(std::move(client))) previous->shutdown();
+}
+
+}  // namespace litelib
+
+using namespace litelib;
+
+extern "C" {
+
+bool litelib_wallet_exists(const char* chain_name) {
+    if (!chain_name) {
+        std::cerr << "assertion failed: !chain_name.is_null()" << std::endl;
+        return false;
+    }
+    try {
+        const bool exists = lightclient::wallet_exists(lightclient::create_unconnected(read_utf8(chain_name)));
+        std::cout << "Wallet exists: " << (exists ? "true" : "false") << std::endl;
+        return exists;
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << std::endl;
+        return false;
+    }
+}
+
+char* litelib_initialize_new(bool no_cert_verification, const char* server) {
+    if (!server) return error_c_string("assertion failed: !server.is_null()");
+    try {
+        auto configured = configure(no_cert_verification, server);
+        if (auto* error = std::get_if<std::string>(&configured)) return error_c_string(*error);
+        const auto& connected = std::get<lightclient::ConnectedConfig>(configured);
+        auto created = LightClient::create_new(connected.config, connected.latest_block_height);
+        if (auto* error = std::get_if<std::string>(&created)) return error_c_string(*error);
+        auto client = std::get<std::shared_ptr<LightClient>>(std::move(created));
+        auto seed = client->seed_json();
+        if (auto* error = std::get_if<std::string>(&seed)) return error_c_string(*error);
+        auto& reply = std::get<lightclient::Json>(seed);
+        std::string text = reply.dump();
+        lightclient::wipe(reply["seed"].get_ref<std::string&>());
+        install(std::move(client), "Couldnt start mempool ");
+        char* out = to_c_string(text);
+        lightclient::wipe(text);
+        return out;
+    } catch (const std::exception& e) {
+        return error_c_string(e.what());
+    }
+}
+
+char* litelib_initialize_from_seed(bool no_cert_verification, const char* server, const char* seed,
+                                   uint64_t birthday, uint64_t number, bool overwrite) {
+    if (!server || !seed) {
+        std::cout << "Server or seed is null" << std::endl;
+        return nullptr;
+    }
+    try {
+        if (overwrite) {
+            if (auto previous = client_slot().get()) previous->shutdown();
+        }
+        auto configured = configure(no_cert_verification, server);
+        if (auto* error = std::get_if<std::string>(&configured)) {
+            std::cout << "Error creating config: " << *error << std::endl;
+            return error_c_string(*error);
+        }
+        std::cout << "Config created successfully" << std::endl;
+        const auto& connected = std::get<lightclient::ConnectedConfig>(configured);
+        std::string phrase = read_utf8(seed);
+        auto created = LightClient::new_from_phrase(phrase, connected.config, birthday, number, overwrite);
+        lightclient::wipe(phrase);
+        if (auto* error = std::get_if<std::string>(&created)) {
+            std::cout << "Error creating LightClient: " << *error << std::endl;
+            const std::string text = "Error: " + *error;
+            if (text.find('\0') != std::string::npos) return allocate("Error creating CString");
+            return allocate(text);
+        }
+        std::cout << "LightClient created successfully" << std::endl;
+        install(std::get<std::shared_ptr<LightClient>>(std::move(created)), "Could not start mempool: ");
+        return to_c_string("OK");
+    } catch (const std::exception& e) {
+        return error_c_string(e.what());
+    }
+}
+
+char* litelib_initialize_existing(bool no_cert_verification, const char* server) {
+    if (!server) return error_c_string("assertion failed: !server.is_null()");
+    try {
+        auto configured = configure(no_cert_verification, server);
+        if (auto* error = std::get_if<std::string>(&configured)) return error_c_string(*error);
+        auto created = LightClient::read_from_disk(std::get<lightclient::ConnectedConfig>(configured).config);
+        if (auto* error = std::get_if<std::string>(&created)) return error_c_string(*error);
+        install(std::get<std::shared_ptr<LightClient>>(std::move(created)), "Couldnt start mempool ");
+        return to_c_string("OK");
+    } catch (const std::exception& e) {
+        return error_c_string(e.what());
+    }
+}
+
+char* litelib_execute(const char* cmd, const char* args) {
+    try {
+        if (!cmd || !args) throw std::invalid_argument(!cmd ? "assertion failed: !cmd.is_null()" : "assertion failed: !args.is_null()");
+        auto client = client_slot().get();
+        if (!client) return to_c_string("Error: Light Client is not initialized");
+        std::vector<std::string> arguments;
+        std::string text = read_utf8(args);
+        if (!text.empty()) arguments.push_back(std::move(text));
+        auto reply = commands::dispatch_command(read_utf8(cmd), arguments, *client);
+        for (auto& argument : arguments) lightclient::wipe(argument);
+        char* out = to_c_string(reply);
+        lightclient::wipe(reply);
+        return out;
+    } catch (...) {
+        return to_c_string(kFaultReply);
+    }
+}
+
+void litelib_free_string(char* text) {
+    if (!text) return;
+    // Replies carry seeds and keys.
+    const std::size_t n = std::strlen(text);
+    volatile char* p = text;
+    for (std::size_t i = 0; i < n; ++i) p[i] = 0;
+    std::free(text);
+}
+
+bool litelib_check_server(const char* server) {
+    if (!server) return false;
+    try {
+        const auto uri = lightclient::server_uri(read_utf8(server));
+        if (!uri) return false;
+        return std::holds_alternative<lightclient::ConnectedConfig>(lightclient::create(*uri, false));
+    } catch (...) {
+        return false;
+    }
+}
+
+void litelib_shutdown(void) {
+    if (auto client = client_slot().get()) client->shutdown();
+}
+
+char* litelib_password_hash(const char* pw) {
+    if (!pw) return error_c_string("assertion failed: !pw.is_null()");
+    const std::string text = read_utf8(pw);
+    const auto digest = blake3(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    std::cout << "\nBlake3 Hash calculated" << std::endl;
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    for (auto b : digest) {
+        out += hex[b >> 4];
+        out += hex[b & 0xF];
+    }
+    return allocate(out);
+}
+
+}  // extern "C"

@@ -1,0 +1,172 @@
+#pragma once
+
+// The light client: one wallet tied to one configuration, with the Sapling parameters, the
+// lock that keeps syncs, saves, sends and shields apart, the sync status and the shutdown
+// flag of the client's mempool threads.
+//
+// Lock order: `sync_lock` before the wallet's lock.
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <shared_mutex>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "lightlib/grpcconnector/mempool.h"
+#include "lightlib/lightclient/config.h"
+#include "lightlib/lightwallet/lightwallet.h"
+#include "lightlib/lightwallet/rwlock.h"
+
+namespace lightclient {
+
+using Json = nlohmann::ordered_json;
+
+struct WalletStatus {
+    bool is_syncing = false;
+    std::uint64_t total_blocks = 0;
+    std::uint64_t synced_blocks = 0;
+};
+
+// The pauses between sync attempts are 2, 4, 8, 16 and 32 times `unit`.
+struct RetryPause {
+    std::chrono::milliseconds unit{1000};
+};
+
+// The wallet behind the client's reader-writer lock.
+class WalletCell {
+public:
+    explicit WalletCell(std::unique_ptr<lightwallet::LightWallet> wallet) : wallet_(std::move(wallet)) {}
+
+    class Read {
+    public:
+        explicit Read(const WalletCell& cell) : lock_(cell.lock_), wallet_(cell.wallet_.get()) {}
+        const lightwallet::LightWallet& operator*() const { return *wallet_; }
+        const lightwallet::LightWallet* operator->() const { return wallet_; }
+        // The wallet's own collections carry their locks; scans run under the shared lock.
+        lightwallet::LightWallet& mut() const { return *wallet_; }
+
+    private:
+        std::shared_lock<lightwallet::RwLock> lock_;
+        lightwallet::LightWallet* wallet_;
+    };
+    class Write {
+    public:
+        explicit Write(WalletCell& cell) : lock_(cell.lock_), wallet_(cell.wallet_.get()) {}
+        lightwallet::LightWallet& operator*() const { return *wallet_; }
+        lightwallet::LightWallet* operator->() const { return wallet_; }
+
+    private:
+        std::unique_lock<lightwallet::RwLock> lock_;
+        lightwallet::LightWallet* wallet_;
+    };
+
+    Read read() const { return Read(*this); }
+    Write write() { return Write(*this); }
+
+private:
+    mutable lightwallet::RwLock lock_;
+    std::unique_ptr<lightwallet::LightWallet> wallet_;
+};
+
+class LightClient : public std::enable_shared_from_this<LightClient> {
+public:
+    using Created = std::variant<std::shared_ptr<LightClient>, std::string>;
+
+    // A new wallet with a fresh seed, born at `latest_block`; refuses an existing file.
+    static Created create_new(const LightClientConfig& config, std::uint64_t latest_block);
+    // A wallet restored from a phrase; refuses an existing file unless `overwrite`, in which
+    // case the old file is moved aside first.
+    static Created new_from_phrase(const std::string& phrase, const LightClientConfig& config,
+                                   std::uint64_t birthday, std::uint64_t number, bool overwrite);
+    // The wallet file, or its backup when the file is missing or unreadable.
+    static Created read_from_disk(const LightClientConfig& config);
+
+    LightClient(const LightClientConfig& config, std::unique_ptr<lightwallet::LightWallet> wallet);
+    ~LightClient();
+
+    const LightClientConfig& config() const { return config_; }
+    WalletCell& wallet() { return *wallet_; }
+    const WalletCell& wallet() const { return *wallet_; }
+
+    // --- saving and logging ---
+    std::optional<std::string> save();
+    void set_wallet_initial_state(std::uint64_t height);
+    void read_sapling_params();
+    std::optional<std::string> init_logging() const;
+
+    // --- syncing (sync_loop.cpp) ---
+    std::variant<Json, std::string> sync(bool show_progress);
+    std::variant<Json, std::string> rescan();
+    void clear_state();
+    void clear_state_to(std::uint64_t height);
+    WalletStatus status() const;
+    void set_retry_pause(RetryPause pause) { retry_pause_ = pause; }
+
+    // --- background threads (scan_jobs.cpp) ---
+    void start_mempool_monitor();
+    void shutdown();
+    bool is_shut_down() const { return shutdown_flag_->load(); }
+    void set_monitor_pause(MonitorPause pause) { monitor_pause_ = pause; }
+
+    // --- replies (replies.cpp) ---
+    Json balance_json() const;
+    Json addresses_json() const;
+    Json notes_json(bool all) const;
+    Json transactions_json() const;
+    std::string info_json() const;
+    std::string coinsupply_json() const;
+    Json sapling_tree_json() const;
+    std::variant<Json, std::string> seed_json() const;
+    Json encryption_status_json() const;
+    std::variant<Json, std::string> export_keys(const std::optional<std::string>& address) const;
+    std::int32_t last_scanned_height() const;
+
+    // --- operations (operations.cpp) ---
+    std::variant<Json, std::string> new_address(const std::string& type);
+    std::variant<Json, std::string> new_vossel_address(const std::string& type);
+    std::variant<Json, std::string> import_key(const std::string& key, std::uint64_t birthday);
+    std::variant<Json, std::string> import_spending_key(const std::string& key, std::uint64_t birthday);
+    std::variant<Json, std::string> import_viewing_key(const std::string& key, std::uint64_t birthday);
+    std::variant<Json, std::string> import_tkey(const std::string& key, std::uint64_t birthday);
+    std::variant<std::string, std::string> send(std::vector<lightwallet::Payment> payments, std::uint64_t fee);
+    std::variant<std::string, std::string> shield(const std::optional<std::string>& address);
+
+    std::mutex& sync_lock() { return sync_lock_; }
+
+private:
+    std::variant<Json, std::string> sync_attempt(bool show_progress, int attempt);
+    bool is_locked() const;
+    std::variant<Json, std::string> import_with(const std::string& key, std::uint64_t birthday,
+                                                std::string (lightwallet::LightWallet::*import)(const std::string&,
+                                                                                                std::uint64_t));
+    lightwallet::Broadcaster broadcaster() const;
+
+    LightClientConfig config_;
+    std::shared_ptr<WalletCell> wallet_;
+    // The carried parameter files live for the whole process; the client only points at them.
+    std::span<const std::uint8_t> sapling_output_;
+    std::span<const std::uint8_t> sapling_spend_;
+    // Whether the file on disk holds the wallet encrypted: a save of a newly encrypted wallet
+    // must not leave the plain file behind as the backup.
+    bool disk_encrypted_ = false;
+    std::mutex sync_lock_;
+    mutable std::shared_mutex status_mutex_;
+    WalletStatus status_;
+    std::shared_ptr<std::atomic<bool>> shutdown_flag_ = std::make_shared<std::atomic<bool>>(false);
+    RetryPause retry_pause_;
+    MonitorPause monitor_pause_;
+};
+
+// "Error: " replies use these sizes (mottis).
+inline constexpr std::uint64_t kDefaultFee = 10000;
+
+}  // namespace lightclient

@@ -1,0 +1,31 @@
+#pragma once
+
+// The wallet's files: written whole and synced, readable by the user alone (they hold keys).
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace lightclient {
+
+std::variant<std::vector<std::uint8_t>, std::string> read_file(const std::filesystem::path& path);
+// Creates or empties the file (0600), writes every byte and syncs it; the error text otherwise.
+std::optional<std::string> write_file_synced(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+std::optional<std::string> copy_file_private(const std::filesystem::path& from, const std::filesystem::path& to);
+// Renames `from` over `to` and syncs the folder.
+std::optional<std::string> rename_synced(const std::filesystem::path& from, const std::filesystem::path& to);
+// Renames a file to a name nothing else uses, readable by the user alone.
+std::optional<std::string> move_aside(const std::filesystem::path& from, const std::filesystem::path& to);
+
+}  // namespace lightclient
+
+namespace lightclient {
+
+// Overwrites a text that held a secret before it is freed.
+void wipe(std::string& text);
+
+}  // namespace lightclient

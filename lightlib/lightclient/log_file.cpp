@@ -1,0 +1,139 @@
+#include "lightlib/lightclient/log_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+
+namespace lightclient {
+namespace {
+
+const char* level_word(grpcconnector::LogLevel level) {
+    switch (level) {
+        case grpcconnector::LogLevel::Error: return "ERROR";
+        case grpcconnector::LogLevel::Warn: return "WARN";
+        case grpcconnector::LogLevel::Info: return "INFO";
+    }
+    return "INFO";
+}
+
+std::atomic<bool> g_installed{false};
+
+}  // namespace
+
+LogConfig log_config(const std::filesystem::path& log_file) {
+    LogConfig config;
+    config.file = log_file;
+    return config;
+}
+
+std::string log_timestamp() {
+    const auto now = std::chrono::system_clock::now();
+    const auto seconds = std::chrono::system_clock::to_time_t(now);
+    const auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count() %
+                       1'000'000'000;
+    std::tm local{};
+    ::localtime_r(&seconds, &local);
+    char date[32];
+    std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local);
+    char zone[8];
+    std::strftime(zone, sizeof zone, "%z", &local);  // +hhmm
+    char out[64];
+    std::snprintf(out, sizeof out, "%s.%09lld%.3s:%s", date, static_cast<long long>(nanos), zone, zone + 3);
+    return out;
+}
+
+std::unique_ptr<RollingLog> RollingLog::open(const LogConfig& config, std::string* error) {
+    std::unique_ptr<RollingLog> log(new RollingLog(config));
+    if (!log->reopen(error)) return nullptr;
+    return log;
+}
+
+RollingLog::~RollingLog() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::filesystem::path RollingLog::archive_path(int index) const {
+    std::string name = config_.archive_pattern;
+    const auto braces = name.find("{}");
+    if (braces != std::string::npos) name.replace(braces, 2, std::to_string(index));
+    // Beside the log: the archives hold the same addresses and txids as the log itself.
+    return config_.file.parent_path() / name;
+}
+
+bool RollingLog::reopen(std::string* error) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = ::open(config_.file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd_ < 0) {
+        if (error) *error = std::string("Couldn't open log file ") + config_.file.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat st{};
+    size_ = ::fstat(fd_, &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+    return true;
+}
+
+void RollingLog::roll() {
+    std::error_code ec;
+    std::filesystem::remove(archive_path(config_.archives - 1), ec);
+    for (int i = config_.archives - 2; i >= 0; --i) {
+        if (std::filesystem::exists(archive_path(i), ec)) std::filesystem::rename(archive_path(i), archive_path(i + 1), ec);
+    }
+    ::close(fd_);
+    fd_ = -1;
+    std::filesystem::rename(config_.file, archive_path(0), ec);
+    reopen(nullptr);
+}
+
+void RollingLog::write(grpcconnector::LogLevel level, std::string_view message) {
+    std::string line = log_timestamp();
+    line += ' ';
+    line += level_word(level);
+    line += "::";
+    line.append(message);
+    line += '\n';
+    std::lock_guard lock(mutex_);
+    if (fd_ < 0) return;
+    const char* data = line.data();
+    std::size_t left = line.size();
+    while (left > 0) {
+        const auto n = ::write(fd_, data, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        data += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    size_ += line.size();
+    if (size_ > config_.roll_size) roll();
+}
+
+std::optional<std::string> install_log(const LogConfig& config) {
+    if (g_installed.load()) return std::string("a logger is already installed");
+    std::string error;
+    std::shared_ptr<RollingLog> log = RollingLog::open(config, &error);
+    if (!log) return error;
+    if (g_installed.exchange(true)) return std::string("a logger is already installed");
+    grpcconnector::set_log_sink([log](grpcconnector::LogLevel level, std::string_view, std::string_view message) {
+        log->write(level, message);
+    });
+    return std::nullopt;
+}
+
+void log_info(const std::string& message) {
+    grpcconnector::log(grpcconnector::LogLevel::Info, grpcconnector::kLightclientLogTarget, message);
+}
+void log_warn(const std::string& message) {
+    grpcconnector::log(grpcconnector::LogLevel::Warn, grpcconnector::kLightclientLogTarget, message);
+}
+void log_error(const std::string& message) {
+    grpcconnector::log(grpcconnector::LogLevel::Error, grpcconnector::kLightclientLogTarget, message);
+}
+
+}  // namespace lightclient

@@ -1,0 +1,173 @@
+#include <charconv>
+#include <set>
+
+#include "lightlib/grpcconnector/unary.h"
+#include "lightlib/lightclient/client.h"
+#include "lightlib/lightclient/log_file.h"
+
+namespace lightclient {
+namespace {
+
+bool starts_with_error(const std::string& text) { return text.rfind("Error", 0) == 0; }
+
+std::optional<std::uint32_t> parse_branch_id(const std::string& text) {
+    std::uint32_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+std::variant<Json, std::string> LightClient::new_address(const std::string& type) {
+    if (is_locked()) {
+        log_error("Wallet is locked");
+        return std::string("Wallet is locked");
+    }
+    std::string address;
+    {
+        auto wallet = wallet_->write();
+        if (type == "zs") {
+            address = wallet->add_zaddr();
+        } else if (type == "R") {
+            address = wallet->add_taddr();
+        } else {
+            const auto text = "Unrecognized address type: " + type;
+            log_error(text);
+            return text;
+        }
+    }
+    if (starts_with_error(address)) {
+        const auto text = "Error creating new address: " + address;
+        log_error(text);
+        return text;
+    }
+    if (auto error = save()) return *error;
+    return Json::array({address});
+}
+
+std::variant<Json, std::string> LightClient::new_vossel_address(const std::string& type) {
+    auto wallet = wallet_->write();
+    if (type != "zs") {
+        const auto text = "Unrecognized address type: " + type;
+        log_error(text);
+        return text;
+    }
+    return Json::array({lightwallet::LightWallet::random_zaddr()});
+}
+
+std::variant<Json, std::string> LightClient::import_key(const std::string& key, std::uint64_t birthday) {
+    const auto spending = config_.hrp_sapling_spending_key();
+    const auto viewing = config_.hrp_sapling_viewing_key();
+    if (key.rfind(spending, 0) == 0) return import_spending_key(key, birthday);
+    if (key.rfind(viewing, 0) == 0) return import_viewing_key(key, birthday);
+    return "'" + key + "' was not recognized as either a spending key or a viewing key because it didn't start with either '" +
+           spending + "' or '" + viewing + "'";
+}
+
+std::variant<Json, std::string> LightClient::import_with(
+    const std::string& key, std::uint64_t birthday,
+    std::string (lightwallet::LightWallet::*import)(const std::string&, std::uint64_t)) {
+    if (is_locked()) {
+        log_error("Wallet is locked");
+        return std::string("Wallet is locked");
+    }
+    std::string address;
+    {
+        auto wallet = wallet_->write();
+        address = ((*wallet).*import)(key, birthday);
+    }
+    if (starts_with_error(address)) {
+        const auto text = "Error creating new address" + address;
+        log_error(text);
+        return text;
+    }
+    if (auto error = save()) return *error;
+    return Json::array({address});
+}
+
+std::variant<Json, std::string> LightClient::import_spending_key(const std::string& key, std::uint64_t birthday) {
+    return import_with(key, birthday, &lightwallet::LightWallet::import_spending_key);
+}
+
+std::variant<Json, std::string> LightClient::import_viewing_key(const std::string& key, std::uint64_t birthday) {
+    return import_with(key, birthday, &lightwallet::LightWallet::import_viewing_key);
+}
+
+std::variant<Json, std::string> LightClient::import_tkey(const std::string& key, std::uint64_t birthday) {
+    return import_with(key, birthday, &lightwallet::LightWallet::import_taddr_key);
+}
+
+lightwallet::Broadcaster LightClient::broadcaster() const {
+    return [server = config_.server, no_cert = config_.no_cert_verification](std::span<const std::uint8_t> raw) {
+        return grpcconnector::send_transaction(server, no_cert, raw);
+    };
+}
+
+std::variant<std::string, std::string> LightClient::send(std::vector<lightwallet::Payment> payments, std::uint64_t fee) {
+    if (is_locked()) {
+        log_error("Wallet is locked");
+        return std::variant<std::string, std::string>(std::in_place_index<1>, "Wallet is locked");
+    }
+    log_info("Creating transaction");
+    std::lock_guard sync(sync_lock_);
+    auto wallet = wallet_->write();
+    const auto branch_id = parse_branch_id(config_.consensus_branch_id);
+    if (!branch_id) {
+        return std::variant<std::string, std::string>(std::in_place_index<1>,
+                                                      "Invalid consensus branch id " + config_.consensus_branch_id);
+    }
+    auto result = wallet->build_and_broadcast_tx(*branch_id, sapling_spend_, sapling_output_, std::move(payments), fee,
+                                                 broadcaster());
+    if (auto* error = std::get_if<std::string>(&result)) {
+        return std::variant<std::string, std::string>(std::in_place_index<1>, *error);
+    }
+    return std::variant<std::string, std::string>(std::in_place_index<0>, std::get<0>(result).first);
+}
+
+std::variant<std::string, std::string> LightClient::shield(const std::optional<std::string>& address) {
+    const std::uint64_t fee = kDefaultFee;
+    std::optional<std::string> target = address;
+    std::uint64_t balance = 0;
+    {
+        auto wallet = wallet_->read();
+        // Only what the build will spend: outputs a pending shield already spends do not count.
+        const auto taddresses = wallet->all_taddresses();
+        const std::set<std::string> own(taddresses.begin(), taddresses.end());
+        auto txs = wallet->txs().read();
+        for (const auto& [txid, tx] : *txs) {
+            for (const auto& utxo : tx.utxos) {
+                if (!utxo.spent && !utxo.unconfirmed_spent && own.count(utxo.address)) balance += utxo.value;
+            }
+        }
+        if (!target) {
+            const auto zaddresses = wallet->all_zaddresses();
+            if (!zaddresses.empty()) target = zaddresses.front();
+        }
+    }
+    if (balance <= fee) {
+        return std::variant<std::string, std::string>(
+            std::in_place_index<1>, "Not enough transparent balance to shield. Have " + std::to_string(balance) +
+                                        " mottis, need more than " + std::to_string(fee) + " mottis to cover tx fee");
+    }
+    if (!target) {
+        return std::variant<std::string, std::string>(std::in_place_index<1>,
+                                                      "No shielded address in the wallet to shield to");
+    }
+    std::lock_guard sync(sync_lock_);
+    auto wallet = wallet_->read();
+    const auto branch_id = parse_branch_id(config_.consensus_branch_id);
+    if (!branch_id) {
+        return std::variant<std::string, std::string>(std::in_place_index<1>,
+                                                      "Invalid consensus branch id " + config_.consensus_branch_id);
+    }
+    std::vector<lightwallet::Payment> payments{{*target, balance - fee, std::nullopt}};
+    auto result = wallet.mut().build_and_broadcast_tx(*branch_id, sapling_spend_, sapling_output_, std::move(payments),
+                                                      fee, broadcaster());
+    if (auto* error = std::get_if<std::string>(&result)) {
+        return std::variant<std::string, std::string>(std::in_place_index<1>, *error);
+    }
+    return std::variant<std::string, std::string>(std::in_place_index<0>, std::get<0>(result).first);
+}
+
+}  // namespace lightclient

@@ -1,0 +1,199 @@
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+#include <thread>
+
+#include "lightlib/grpcconnector/unary.h"
+#include "lightlib/lightclient/client.h"
+#include "lightlib/lightclient/log_file.h"
+#include "lightlib/lightclient/scan_jobs.h"
+#include "lightlib/lightclient/scan_pool.h"
+
+namespace lightclient {
+namespace {
+
+constexpr std::uint64_t kSyncBatchBlocks = 25000;
+constexpr std::uint64_t kReorgLimit = 100;
+constexpr int kAttempts = 6;
+
+// Waits for one result per job; the first error ends the wait.
+std::optional<std::string> wait_for_jobs(grpcconnector::Receiver<Completion>& receiver, std::uint64_t count) {
+    auto result = wait_for_scan_completions(receiver, count);
+    if (grpcconnector::is_error(result)) return grpcconnector::error_text(result);
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::variant<Json, std::string> LightClient::sync(bool show_progress) {
+    for (int attempt = 0;; ++attempt) {
+        auto result = sync_attempt(show_progress, attempt);
+        if (std::holds_alternative<Json>(result) || attempt == kAttempts - 1) return result;
+        std::this_thread::sleep_for(retry_pause_.unit * (2 << attempt));
+    }
+}
+
+std::variant<Json, std::string> LightClient::sync_attempt(bool show_progress, int attempt) {
+    std::lock_guard sync(sync_lock_);
+    std::uint64_t ours = static_cast<std::uint64_t>(static_cast<std::int64_t>(last_scanned_height()));
+    const auto tip = grpcconnector::get_latest_block(config_.server, config_.no_cert_verification);
+    if (grpcconnector::is_error(tip)) return grpcconnector::error_text(tip);
+    const std::uint64_t latest = std::get<grpcconnector::BlockId>(tip).height;
+    if (latest < ours) {
+        const auto text = "Server's latest block(" + std::to_string(latest) + ") is behind ours(" + std::to_string(ours) + ")";
+        log_warn(text);
+        return text;
+    }
+    log_info("Latest block is " + std::to_string(latest));
+    std::uint64_t end = std::min(ours + kSyncBatchBlocks, latest);
+    if (ours == latest) {
+        log_info("Nothing to sync, returning");
+        return Json{{"result", "success"}};
+    }
+    auto set_status = [this](bool syncing, std::uint64_t synced, std::uint64_t total) {
+        std::unique_lock lock(status_mutex_);
+        status_ = WalletStatus{syncing, total, synced};
+    };
+    set_status(true, ours, latest);
+
+    auto state = std::make_shared<AttemptState>();
+    std::uint64_t reorg_total = 0;
+    ScanPool pool(ScanPool::default_size());
+    const auto submit = pool.submitter();
+
+    for (int pass_number = 0;; ++pass_number) {
+        auto pass = std::make_shared<PassState>();
+        const std::uint64_t start = ours + 1;
+        log_info("Start height is " + std::to_string(start));
+        if (show_progress && latest - start > 100) {
+            std::cout << "Syncing " << start << "/" << latest << "\r";
+            std::cout.flush();
+            if (!std::cout) throw std::runtime_error("Could not flush stdout");
+        }
+        set_status(true, start, latest);
+        log_info("Fetching blocks " + std::to_string(start) + "-" + std::to_string(end));
+        auto fetched = grpcconnector::get_block_range(config_.server, start, end, config_.no_cert_verification, submit,
+                                                      scan_block_callback(wallet_, submit, state, pass));
+        if (grpcconnector::is_error(fetched)) return grpcconnector::error_text(fetched);
+
+        if (const auto bad = pass->unscannable_height.load(); bad != 0) {
+            // Rolling back would not help: the same block comes again on every pass.
+            const auto text = "Error scanning block " + std::to_string(bad);
+            log_error(text);
+            return text;
+        }
+        const std::int32_t h = pass->invalid_height.load();
+        if (h > 0) {
+            {
+                auto wallet = wallet_->read();
+                reorg_total += wallet.mut().invalidate_block(h);
+            }
+            log_warn("Invalidated block at height " + std::to_string(h) + ". Total reorg is now " +
+                     std::to_string(reorg_total));
+        }
+        if (reorg_total > kReorgLimit - 1) {
+            log_error("Reorg has now exceeded " + std::to_string(kReorgLimit) + " blocks!");
+            return "Reorg has exceeded " + std::to_string(kReorgLimit) + " blocks. Aborting.";
+        }
+        if (h > 0) {
+            ours = static_cast<std::uint64_t>(h) - 1;
+            end = std::min(ours + kSyncBatchBlocks, latest);
+            log_warn("Reorg: reset scanning from " + std::to_string(ours) + " to " + std::to_string(end));
+            continue;
+        }
+        reorg_total = 0;
+
+        std::uint64_t t_start = start;
+        if (pass_number == 0 && attempt > 0) t_start = start > kSyncBatchBlocks ? start - kSyncBatchBlocks : 0;
+        std::vector<std::string> taddrs;
+        {
+            auto wallet = wallet_->read();
+            taddrs = wallet->all_taddresses();
+        }
+        if (!taddrs.empty()) {
+            auto [sender, receiver] = grpcconnector::make_channel<Completion>();
+            for (const auto& address : taddrs) {
+                pool.submit(fetch_address_txids_worker(config_, address, t_start, end, pass, wallet_, sender));
+            }
+            if (auto error = wait_for_jobs(receiver, taddrs.size())) return *error;
+        }
+        ours = end;
+        if (ours >= latest) break;
+        end = std::min(end + kSyncBatchBlocks, latest);
+    }
+
+    if (show_progress) {
+        std::cout << "\n";
+        std::cout.flush();
+    }
+    log_info("Synced to " + std::to_string(latest) + ", Downloaded " + std::to_string(state->downloaded_bytes.load() / 1024) +
+             " kB");
+    set_status(false, latest, latest);
+
+    std::vector<std::pair<lightwallet::TxId, std::int32_t>> wanted;
+    std::size_t own_count = 0;
+    {
+        auto wallet = wallet_->read();
+        auto txs = wallet->txs().read();
+        for (const auto& [txid, tx] : *txs) {
+            if (!tx.full_tx_scanned) wanted.emplace_back(txid, tx.block);
+        }
+    }
+    own_count = wanted.size();
+    std::size_t decoy_count = 0;
+    {
+        std::shared_lock lock(state->decoys_mutex);
+        decoy_count = state->decoy_txids.size();
+        wanted.insert(wanted.end(), state->decoy_txids.begin(), state->decoy_txids.end());
+    }
+    log_info("Fetching " + std::to_string(own_count) + " new txids, total " + std::to_string(decoy_count) +
+             " with decoy");
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    if (!wanted.empty()) {
+        auto [sender, receiver] = grpcconnector::make_channel<Completion>();
+        for (const auto& [txid, height] : wanted) pool.submit(fetch_full_txs_worker(config_, txid, height, wallet_, sender));
+        if (auto error = wait_for_jobs(receiver, wanted.size())) return "Error fetching all txns for memos: " + *error;
+    }
+    return Json{{"result", "success"}, {"latest_block", latest}, {"downloaded_bytes", state->downloaded_bytes.load()}};
+}
+
+std::variant<Json, std::string> LightClient::rescan() {
+    if (is_locked()) log_warn("Wallet is locked, new HD addresses won't be added!");
+    log_info("Rescan starting");
+    clear_state();
+    auto result = sync(true);
+    if (auto error = save()) return *error;
+    log_info("Rescan finished");
+    return result;
+}
+
+void LightClient::clear_state() {
+    std::uint64_t height = 0;
+    {
+        auto wallet = wallet_->read();
+        const auto stored = wallet->stored_birthday();
+        const auto computed = wallet->birthday();
+        height = stored != 0 ? std::min(stored, computed) : computed;
+    }
+    clear_state_to(height);
+}
+
+void LightClient::clear_state_to(std::uint64_t height) {
+    {
+        auto wallet = wallet_->read();
+        wallet.mut().clear_blocks();
+    }
+    set_wallet_initial_state(height);
+    log_info("Cleared wallet state to height " + std::to_string(height));
+}
+
+std::int32_t LightClient::last_scanned_height() const {
+    auto wallet = wallet_->read();
+    if (wallet->blocks().read()->empty()) {
+        return static_cast<std::int32_t>(static_cast<std::int64_t>(config_.sapling_activation_height) - 1);
+    }
+    return wallet->last_block_height();
+}
+
+}  // namespace lightclient

@@ -1,0 +1,198 @@
+#include "lightlib/commands/command.h"
+
+#include <gtest/gtest.h>
+
+#include "lightlib/commands/help_texts.h"
+#include "lightlib/lightwallet/fault.h"
+#include "lightlib/lightclient/client_support.h"
+
+namespace commands {
+namespace {
+
+using lightclient::Json;
+using zentara::sim::lightd::LightServer;
+
+class Commands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        client = lightclient::test::restore(config);
+        ASSERT_TRUE(client);
+        client->set_retry_pause(lightclient::RetryPause{std::chrono::milliseconds(1)});
+    }
+    std::string run(const std::string& cmd, std::vector<std::string> args = {}) {
+        return dispatch_command(cmd, args, *client);
+    }
+    std::string long_help(const char* name) { return std::string(help_text(name).long_help); }
+
+    lightclient::test::TestDataHome home;
+    LightServer server;
+    lightclient::LightClientConfig config = lightclient::test::connect(server);
+    std::shared_ptr<lightclient::LightClient> client;
+};
+
+TEST_F(Commands, NamesAreFoundWithoutRegardToAsciiCase) {
+    EXPECT_EQ(run("foo"), "Unknown command : foo. Type 'help' for a list of commands");
+    EXPECT_EQ(run("FOO"), "Unknown command : FOO. Type 'help' for a list of commands");
+    EXPECT_EQ(run(""), "Unknown command : . Type 'help' for a list of commands");
+    EXPECT_EQ(run(" sync"), "Unknown command :  sync. Type 'help' for a list of commands");
+    for (const char* name : {"height", "HEIGHT", "Height"}) {
+        EXPECT_EQ(run(name), "{\n  \"height\": 99\n}") << name;
+    }
+    EXPECT_EQ(run("height", {"true"}), run("height"));
+    EXPECT_EQ(run("NOTES", {"ALL"}), "Invalid argument \"ALL\". Specify 'all' to include unspent notes");
+}
+
+TEST_F(Commands, HelpListsEveryCommandOrShowsOne) {
+    const auto listing = run("help");
+    EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n') + 1, 29);
+    EXPECT_EQ(listing.rfind("Available commands:\n", 0), 0u);
+    EXPECT_NE(listing.find("\nsend - Send PELLIN to the given address"), std::string::npos);
+    EXPECT_NE(listing.back(), '\n');
+    EXPECT_EQ(run("help", {"sync"}), "Sync the light client with the server\nUsage:\nsync\n");
+    EXPECT_EQ(run("help", {"SEND"}), "Command SEND not found");
+    EXPECT_EQ(run("help", {"a", "b"}), long_help("help"));
+}
+
+TEST_F(Commands, UsageTexts) {
+    struct Case {
+        std::string cmd;
+        std::vector<std::string> args;
+        std::string reply;
+    };
+    const Case cases[] = {
+        {"send", {"{}"}, "Couldn't parse argument as array\n" + long_help("send")},
+        {"send", {R"([{"address": "zs1x"}])"}, "Error: Need 'address' and 'amount'\n\n" + long_help("send")},
+        {"send", {}, long_help("send")},
+        {"send", {"a", "1", "m", "x"}, long_help("send")},
+        {"send", {"a", "-500"}, "Couldn't parse amount: invalid digit found in string"},
+        {"send", {"a", ""}, "Couldn't parse amount: cannot parse integer from empty string"},
+        {"send", {"a", "99999999999999999999"}, "Couldn't parse amount: number too large to fit in target type"},
+        {"send", {"t1whatever", "500", "hello"}, "Can't send a memo to the non-shielded address t1whatever"},
+        {"clear", {"abc"}, "Error: invalid height 'abc'"},
+        {"clear", {"100 200"}, "Error: invalid height '100 200'"},
+        {"lock", {"x"}, "Extra arguments to lock. Did you mean 'encrypt'?\n\n" + long_help("lock")},
+        {"import", {}, "Insufficient arguments\n\n" + long_help("import")},
+        {"import", {"a", "b", "c"}, "Insufficient arguments\n\n" + long_help("import")},
+        {"timport", {}, "Insufficient arguments\n\n" + long_help("timport")},
+        {"new", {}, "No address type specified\n" + long_help("new")},
+        {"vossel", {"zs", "x"}, "No address type specified\n" + long_help("vossel")},
+        {"notes", {"a", "b"}, "List all sapling notes and utxos in the wallet"},
+        {"export", {"a", "b"}, long_help("export")},
+        {"encrypt", {}, long_help("encrypt")},
+        {"decrypt", {"a", "b"}, long_help("decrypt")},
+        {"unlock", {}, long_help("unlock")},
+        {"new", {"z"}, "{\n  \"error\": \"Unrecognized address type: z\"\n}"},
+        {"new", {"ZS"}, "{\n  \"error\": \"Unrecognized address type: ZS\"\n}"},
+        {"vossel", {"R"}, "{\n  \"error\": \"Unrecognized address type: R\"\n}"},
+        {"import", {"xyz"},
+         "Error: 'xyz' was not recognized as either a spending key or a viewing key because it didn't start with "
+         "either 'secret-extended-key-main' or 'zxviews'"},
+        {"send", {"[]"}, "{\n  \"error\": \"Need at least one destination address\"\n}"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(run(c.cmd, c.args), c.reply) << c.cmd;
+    EXPECT_THROW(run("send", {R"([{"address": 5, "amount": 1}])"}), std::exception);
+    EXPECT_THROW(run("send", {R"([{"address": "zs1", "amount": -1}])"}), std::exception);
+    EXPECT_EQ(run("send", {"zs1 500"}).rfind("Couldn't understand JSON: ", 0), 0u);
+}
+
+TEST_F(Commands, WalletChangesAnswerResultObjects) {
+    EXPECT_EQ(run("encryptionstatus"), "{\n  \"encrypted\": false,\n  \"locked\": false\n}");
+    EXPECT_EQ(run("lock"), "{\n  \"result\": \"error\",\n  \"error\": \"Wallet is not encrypted\"\n}");
+    EXPECT_EQ(run("encrypt", {"two words"}), "{\n  \"result\": \"success\"\n}");
+    EXPECT_EQ(run("encryptionstatus"), "{\n  \"encrypted\": true,\n  \"locked\": true\n}");
+    EXPECT_EQ(run("seed"), "{\n  \"error\": \"Wallet is locked\"\n}");
+    EXPECT_EQ(run("export"), "{\n  \"error\": \"Wallet is locked\"\n}");
+    EXPECT_EQ(run("new", {"zs"}), "{\n  \"error\": \"Wallet is locked\"\n}");
+    EXPECT_EQ(run("unlock", {"two"}),
+              "{\n  \"result\": \"error\",\n  \"error\": \"Decryption failed. Is your password correct?\"\n}");
+    EXPECT_EQ(run("unlock", {"two words"}), "{\n  \"result\": \"success\"\n}");
+    EXPECT_EQ(run("new", {"zs"}),
+              "{\n  \"error\": \"Error creating new address: Error: Can't add key while wallet is encrypted\"\n}");
+    EXPECT_EQ(run("decrypt", {"two words"}), "{\n  \"result\": \"success\"\n}");
+    const auto added = Json::parse(run("new", {"R"}));
+    ASSERT_TRUE(added.is_array());
+    EXPECT_EQ(Json::parse(run("addresses"))["t_addresses"].back(), added[0]);
+    EXPECT_EQ(run("quit"), "");
+    EXPECT_EQ(run("save"), "{\n  \"result\": \"success\"\n}");
+    const auto vossel = Json::parse(run("vossel", {"zs"}));
+    EXPECT_EQ(vossel[0].get<std::string>().rfind("zs1", 0), 0u);
+    EXPECT_EQ(Json::parse(run("addresses"))["z_addresses"].size(), 1u);
+}
+
+std::vector<std::string> keys_of(const Json& object) {
+    std::vector<std::string> keys;
+    for (const auto& item : object.items()) keys.push_back(item.key());
+    return keys;
+}
+
+using Keys = std::vector<std::string>;
+
+TEST_F(Commands, RepliesKeepTheirMemberOrder) {
+    server.queue_sapling_payment(lightclient::test::first_zaddr(*client), 300000,
+                                 *sapling::Memo::fromText("first"));
+    server.queue_transparent_payment(lightclient::test::first_taddr(*client), 40000);
+    server.mine_block();
+    server.set_tip_height(server.tip_height() + 5);
+
+    const auto balance = Json::parse(run("balance"));
+    EXPECT_EQ(keys_of(balance), (Keys{"zbalance", "unconfirmed", "verified_zbalance", "spendable_zbalance", "tbalance",
+                                      "z_addresses", "t_addresses"}));
+    EXPECT_EQ(balance["zbalance"], 300000);
+    EXPECT_EQ(balance["tbalance"], 40000);
+    EXPECT_EQ(keys_of(balance["z_addresses"][0]),
+              (Keys{"address", "zbalance", "unconfirmed", "verified_zbalance", "spendable_zbalance"}));
+    EXPECT_EQ(keys_of(balance["t_addresses"][0]), (Keys{"address", "balance"}));
+
+    const auto notes = Json::parse(run("notes"));
+    EXPECT_EQ(keys_of(notes), (Keys{"unspent_notes", "pending_notes", "utxos", "pending_utxos"}));
+    ASSERT_EQ(notes["unspent_notes"].size(), 1u);
+    EXPECT_EQ(keys_of(notes["unspent_notes"][0]),
+              (Keys{"created_in_block", "datetime", "created_in_txid", "value", "is_change", "address", "spendable",
+                    "spent", "unconfirmed_spent"}));
+    ASSERT_EQ(notes["utxos"].size(), 1u);
+    EXPECT_EQ(keys_of(notes["utxos"][0]), (Keys{"created_in_block", "datetime", "created_in_txid", "value", "scriptkey",
+                                                "is_change", "address", "spent", "unconfirmed_spent"}));
+    EXPECT_EQ(keys_of(Json::parse(run("notes", {"all"}))),
+              (Keys{"unspent_notes", "pending_notes", "utxos", "pending_utxos", "spent_notes", "spent_utxos"}));
+
+    // A pending send of 100000 mottis lists its amount with the fee.
+    {
+        auto wallet = client->wallet().write();
+        auto pending = lightwallet::WalletTx::make(0, 1700000000, lightwallet::TxId{0x42});
+        pending.outgoing_metadata.push_back({"zs1recipient", 100000, sapling::Memo::empty()});
+        wallet->mempool_txs_for_test().write()->emplace(pending.txid, pending);
+    }
+    const auto list = Json::parse(run("list"));
+    ASSERT_EQ(list.size(), 3u);
+    std::vector<Json> received, transparent, sent;
+    for (const auto& entry : list) {
+        if (entry.contains("unconfirmed")) sent.push_back(entry);
+        else if (entry.contains("position")) received.push_back(entry);
+        else transparent.push_back(entry);
+    }
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(keys_of(received[0]), (Keys{"block_height", "datetime", "position", "txid", "amount", "address", "memo"}));
+    EXPECT_EQ(received[0]["memo"], "first");
+    ASSERT_EQ(transparent.size(), 1u);
+    EXPECT_EQ(keys_of(transparent[0]), (Keys{"block_height", "datetime", "txid", "amount", "address", "memo"}));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(keys_of(sent[0]), (Keys{"block_height", "datetime", "txid", "amount", "unconfirmed", "outgoing_metadata"}));
+    EXPECT_EQ(sent[0]["amount"], -110000);
+}
+
+TEST_F(Commands, SyncStatusAndSync) {
+    EXPECT_EQ(run("syncstatus"), "{\n  \"syncing\": \"false\"\n}");
+    const auto synced = Json::parse(run("sync"));
+    EXPECT_EQ(synced["result"], "success");
+    EXPECT_EQ(synced["latest_block"], 120);
+    EXPECT_EQ(run("SYNC"), "{\n  \"result\": \"success\"\n}");
+    EXPECT_EQ(run("clear", {"+100"}), "{\n  \"result\": \"success\"\n}");
+    EXPECT_EQ(run("height"), "{\n  \"height\": 99\n}");
+    EXPECT_EQ(Json::parse(run("saplingtree")), Json({{"error", "Couldn't get a block height!"}}));
+    const auto info = Json::parse(run("info"));
+    EXPECT_EQ(info["chain_name"], "main");
+    EXPECT_EQ(info["latest_block_height"], 120);
+}
+
+}  // namespace
+}  // namespace commands

@@ -1,0 +1,121 @@
+#include "lightlib/lib/litelib.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "lightlib/lightclient/client_support.h"
+
+namespace litelib {
+namespace {
+
+using zentara::sim::lightd::LightServer;
+using namespace std::chrono_literals;
+
+// Takes a returned text and hands the library's copy back.
+std::string take(char* text) {
+    if (!text) return "<null>";
+    std::string copy = text;
+    litelib_free_string(text);
+    return copy;
+}
+
+std::string execute(const std::string& cmd, const std::string& args = "") {
+    return take(litelib_execute(cmd.c_str(), args.c_str()));
+}
+
+TEST(Litelib, NothingRunsBeforeAClientIsMade) {
+    EXPECT_EQ(execute("height"), "Error: Light Client is not initialized");
+    EXPECT_EQ(execute("help"), "Error: Light Client is not initialized");
+    litelib_shutdown();
+    litelib_free_string(nullptr);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(litelib_initialize_from_seed(false, "http://127.0.0.1:1", nullptr, 0, 0, false), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Server or seed is null\n");
+    EXPECT_EQ(take(litelib_password_hash("abc")), "6437b3ac38465133ffb63b75273a8db548c558465d79db03fd359c6cd5bd9d85");
+    EXPECT_EQ(execute("height"), "Error: Light Client is not initialized");
+}
+
+TEST(Litelib, BadServerTextsAreErrorsNotAborts) {
+    lightclient::test::TestDataHome home;
+    for (const char* server : {"https://", "", "http://:9067"}) {
+        const auto reply = take(litelib_initialize_new(false, server));
+        EXPECT_EQ(reply.rfind("Error: ", 0), 0u) << server << ": " << reply;
+        EXPECT_EQ(take(litelib_initialize_existing(false, server)).rfind("Error: ", 0), 0u) << server;
+        EXPECT_FALSE(litelib_check_server(server));
+    }
+    EXPECT_EQ(take(litelib_initialize_new(false, "no-such-host.invalid:9067")), "Error: Couldn't resolve server!");
+    EXPECT_FALSE(litelib_wallet_exists("main"));
+}
+
+TEST(Litelib, ANewWalletAnswersItsSeedAndServesCommands) {
+    lightclient::test::TestDataHome home;
+    LightServer server;
+    EXPECT_TRUE(litelib_check_server(server.uri().c_str()));
+    const auto seed = nlohmann::json::parse(take(litelib_initialize_new(false, server.uri().c_str())));
+    EXPECT_EQ(seed["birthday"], 120);
+    const auto words = seed["seed"].get<std::string>();
+    EXPECT_EQ(std::count(words.begin(), words.end(), ' '), 23);
+    EXPECT_TRUE(litelib_wallet_exists("main"));
+
+    // A second new wallet is refused, and the first client stays in place.
+    // No checkpoint below the birthday on this chain: the wallet starts below activation.
+    EXPECT_EQ(take(litelib_initialize_new(false, server.uri().c_str())),
+              "Error: Cannot create a new wallet from seed, because a wallet already exists");
+    EXPECT_EQ(execute("height"), "{\n  \"height\": 99\n}");
+    // The argument text reaches the command whole.
+    EXPECT_EQ(execute("clear", "100 200"), "Error: invalid height '100 200'");
+    EXPECT_EQ(execute("foo"), "Unknown command : foo. Type 'help' for a list of commands");
+    EXPECT_EQ(execute("send", "zs1abc 500").rfind("Couldn't understand JSON: ", 0), 0u);
+    // An internal fault of a command is the fault reply, and the client goes on.
+    EXPECT_EQ(execute("send", R"([{"address": 5, "amount": 1}])").rfind("Error: litelib_execute", 0), 0u);
+    EXPECT_EQ(take(litelib_execute("height", nullptr)).rfind("Error: litelib_execute", 0), 0u);
+    litelib_shutdown();
+    EXPECT_EQ(execute("height"), "{\n  \"height\": 99\n}");
+    EXPECT_EQ(take(litelib_initialize_existing(false, server.uri().c_str())), "OK");
+    EXPECT_EQ(execute("encrypt", "two words"), "{\n  \"result\": \"success\"\n}");
+    EXPECT_EQ(execute("unlock", "two words"), "{\n  \"result\": \"success\"\n}");
+    litelib_shutdown();
+    server.end_mempool_streams();
+}
+
+// The log file is the one the process's first client installed: run alone, as ctest does.
+TEST(Litelib, AReplacedClientStopsItsMempoolMonitor) {
+    lightclient::test::TestDataHome home;
+    LightServer server;
+    const auto phrase = lightclient::test::phrase();
+    EXPECT_EQ(take(litelib_initialize_from_seed(false, server.uri().c_str(), phrase.c_str(), 0, 0, false)), "OK");
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (server.request_count("GetMempoolStream") < 1 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_EQ(server.request_count("GetMempoolStream"), 1u);
+    EXPECT_EQ(take(litelib_initialize_existing(false, server.uri().c_str())), "OK");
+    // The old monitor sees its flag once its subscription ends.
+    server.end_mempool_streams();
+    const auto log_file = home.wallet_folder() / "hollinzentaralite-wallet.debug.log";
+    auto log_text = [&] {
+        std::ifstream in(log_file);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    };
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (log_text().find("Mempool monitor shutting down") == std::string::npos &&
+           std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_NE(log_text().find("Mempool monitor shutting down"), std::string::npos);
+    // Only the new client's monitor subscribed again (after the second initialise).
+    std::this_thread::sleep_for(200ms);
+    EXPECT_LE(server.request_count("GetMempoolStream"), 2u);
+    litelib_shutdown();
+    server.end_mempool_streams();
+}
+
+}  // namespace
+}  // namespace litelib

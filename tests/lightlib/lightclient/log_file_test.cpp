@@ -1,0 +1,63 @@
+#include "lightlib/lightclient/log_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "support/test_env.h"
+
+namespace lightclient {
+namespace {
+
+std::string read_all(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(RollingLog, LinesCarryTimeLevelAndMessage) {
+    const auto folder = zentara::test::makeTempDir("log");
+    std::string error;
+    auto log = RollingLog::open(log_config(folder / "hollinzentaralite-wallet.debug.log"), &error);
+    ASSERT_TRUE(log) << error;
+    log->write(grpcconnector::LogLevel::Info, "Latest block is 120");
+    log->write(grpcconnector::LogLevel::Warn, "Reorg: reset scanning from 117 to 120");
+    const auto text = read_all(folder / "hollinzentaralite-wallet.debug.log");
+    const std::regex line(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{9}[+-]\d\d:\d\d (INFO|WARN)::[^\n]*\n)");
+    EXPECT_TRUE(std::regex_search(text, line)) << text;
+    EXPECT_NE(text.find(" INFO::Latest block is 120\n"), std::string::npos);
+    EXPECT_NE(text.find(" WARN::Reorg: reset scanning from 117 to 120\n"), std::string::npos);
+    struct stat st{};
+    ASSERT_EQ(::stat((folder / "hollinzentaralite-wallet.debug.log").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST(RollingLog, RollsIntoThreeArchivesBesideTheLog) {
+    const auto folder = zentara::test::makeTempDir("roll");
+    auto config = log_config(folder / "debug.log");
+    config.roll_size = 100;
+    std::string error;
+    auto log = RollingLog::open(config, &error);
+    ASSERT_TRUE(log) << error;
+    // Each write passes the size: the file rolls after every line.
+    for (int i = 0; i < 5; ++i) log->write(grpcconnector::LogLevel::Info, "message " + std::to_string(i) + std::string(100, 'x'));
+    EXPECT_NE(read_all(folder / "quillor-light-wallet-log0").find("message 4"), std::string::npos);
+    EXPECT_NE(read_all(folder / "quillor-light-wallet-log1").find("message 3"), std::string::npos);
+    EXPECT_NE(read_all(folder / "quillor-light-wallet-log2").find("message 2"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(folder / "quillor-light-wallet-log3"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path() / "quillor-light-wallet-log0"));
+    EXPECT_EQ(read_all(folder / "debug.log"), "");
+}
+
+TEST(RollingLog, AFolderThatCannotHoldTheFileIsAnError) {
+    std::string error;
+    EXPECT_FALSE(RollingLog::open(log_config("/nonexistent-folder/x.log"), &error));
+    EXPECT_NE(error.find("/nonexistent-folder/x.log"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace lightclient

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include "client_support.h"
+#include "lightlib/grpcconnector/messages.h"
+#include "service.pb.h"
+
+namespace lightclient {
+namespace {
+
+using zentara::sim::lightd::LightServer;
+using zentara::sim::lightd::ServerOptions;
+namespace rpc = ::cash::z::wallet::sdk::rpc;
+
+class LightClientSync : public ::testing::Test {
+protected:
+    void SetUp() override {
+        client = test::restore(config);
+        ASSERT_TRUE(client);
+        client->set_retry_pause(RetryPause{std::chrono::milliseconds(1)});
+    }
+    Json sync_ok() {
+        auto result = client->sync(false);
+        if (auto* error = std::get_if<std::string>(&result)) {
+            ADD_FAILURE() << *error;
+            return {};
+        }
+        return std::get<Json>(result);
+    }
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> block_ranges() {
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges;
+        for (const auto& record : server.requests()) {
+            if (record.method != "GetBlockRange") continue;
+            rpc::BlockRange range;
+            range.ParseFromArray(record.request.data(), static_cast<int>(record.request.size()));
+            ranges.emplace_back(range.start().height(), range.end().height());
+        }
+        return ranges;
+    }
+    std::string wallet_hash_at(std::int32_t height) {
+        auto wallet = client->wallet().read();
+        for (const auto& block : *wallet->blocks().read()) {
+            if (block.height == height) return lightwallet::txid_text(block.hash);
+        }
+        return "";
+    }
+
+    test::TestDataHome home;
+    LightServer server;
+    LightClientConfig config = test::connect(server);
+    std::shared_ptr<LightClient> client;
+};
+
+TEST_F(LightClientSync, FollowsTheChainAndAtItsTipAnswersSuccessAlone) {
+    const auto first = sync_ok();
+    EXPECT_EQ(first.dump(), R"({"result":"success","latest_block":120,"downloaded_bytes":)" +
+                                std::to_string(first["downloaded_bytes"].get<std::uint64_t>()) + "}");
+    EXPECT_GT(first["downloaded_bytes"].get<std::uint64_t>(), 0u);
+    EXPECT_EQ(client->last_scanned_height(), 120);
+    const auto status = client->status();
+    EXPECT_FALSE(status.is_syncing);
+    EXPECT_EQ(status.synced_blocks, 120u);
+
+    const auto ranges_before = block_ranges().size();
+    EXPECT_EQ(sync_ok().dump(), R"({"result":"success"})");
+    EXPECT_EQ(block_ranges().size(), ranges_before);
+}
+
+TEST_F(LightClientSync, ReceivesAPaymentWithItsMemo) {
+    const auto to = test::first_zaddr(*client);
+    server.queue_sapling_payment(to, 250000, *sapling::Memo::fromText("for the wallet"));
+    server.mine_block();
+    sync_ok();
+    auto wallet = client->wallet().read();
+    EXPECT_EQ(wallet->zbalance(), 250000u);
+    auto txs = wallet->txs().read();
+    ASSERT_EQ(txs->size(), 1u);
+    const auto& tx = txs->begin()->second;
+    EXPECT_TRUE(tx.full_tx_scanned);
+    ASSERT_EQ(tx.notes.size(), 1u);
+    EXPECT_EQ(lightwallet::LightWallet::memo_text(tx.notes[0].memo), "for the wallet");
+}
+
+TEST_F(LightClientSync, ARollbackOfThreeBlocksRecovers) {
+    sync_ok();
+    // A rollback is seen when the next block does not follow on.
+    server.reorg_from(118);
+    server.set_tip_height(121);
+    EXPECT_NE(wallet_hash_at(120), lightwallet::txid_text(server.block_hash(120)));
+    sync_ok();
+    EXPECT_EQ(client->last_scanned_height(), 121);
+    for (std::int32_t h : {117, 118, 119, 120, 121}) {
+        EXPECT_EQ(wallet_hash_at(h), lightwallet::txid_text(server.block_hash(h))) << h;
+    }
+}
+
+TEST_F(LightClientSync, AServerBehindTheWalletIsTriedSixTimes) {
+    sync_ok();
+    server.set_tip_height(110);
+    const auto before = server.request_count("GetLatestBlock");
+    auto result = client->sync(false);
+    ASSERT_TRUE(std::holds_alternative<std::string>(result));
+    EXPECT_EQ(std::get<std::string>(result), "Server's latest block(110) is behind ours(120)");
+    EXPECT_EQ(server.request_count("GetLatestBlock") - before, 6u);
+    EXPECT_EQ(client->last_scanned_height(), 120);
+}
+
+TEST_F(LightClientSync, AnUnscannableBlockFailsAtOnceWithoutRollingBack) {
+    sync_ok();
+    const auto hash_120 = wallet_hash_at(120);
+    server.set_tip_height(121);
+    // Decodes as a compact block, but its commitment is no field element's 32 bytes.
+    grpcconnector::CompactBlock bad;
+    bad.height = 121;
+    bad.hash.assign(32, 0x21);
+    const auto prev = server.block_hash(120);
+    bad.prev_hash.assign(prev.begin(), prev.end());
+    grpcconnector::CompactTx tx;
+    tx.hash.assign(32, 0x33);
+    grpcconnector::CompactSaplingOutput output;
+    output.cmu.assign(31, 0xff);
+    output.epk.assign(32, 0x01);
+    output.ciphertext.assign(52, 0x02);
+    tx.outputs.push_back(output);
+    bad.vtx.push_back(tx);
+    server.set_raw_replies("GetBlockRange", {grpcconnector::encode(bad)});
+    const auto before = block_ranges().size();
+    auto result = client->sync(false);
+    ASSERT_TRUE(std::holds_alternative<std::string>(result));
+    EXPECT_EQ(std::get<std::string>(result), "Error scanning block 121");
+    // One download per attempt, never a rollback pass.
+    EXPECT_EQ(block_ranges().size() - before, 6u);
+    EXPECT_EQ(client->last_scanned_height(), 120);
+    EXPECT_EQ(wallet_hash_at(120), hash_120);
+}
+
+TEST_F(LightClientSync, ClearingDropsTheBlocksAndARescanFindsThemAgain) {
+    server.queue_sapling_payment(test::first_zaddr(*client), 70000);
+    server.mine_block();
+    sync_ok();
+    client->clear_state_to(0);
+    EXPECT_EQ(client->last_scanned_height(), 99);
+    auto rescanned = client->rescan();
+    ASSERT_TRUE(std::holds_alternative<Json>(rescanned)) << std::get<std::string>(rescanned);
+    EXPECT_EQ(client->wallet().read()->zbalance(), 70000u);
+    EXPECT_EQ(client->last_scanned_height(), 121);
+}
+
+// 60,000 blocks: the batches of 25,000 show in the requested ranges.
+TEST(LightClientLongSync, SixtyThousandBlocksTakeThreeBatches) {
+    test::TestDataHome home;
+    ServerOptions options;
+    options.tip_height = 60099;
+    options.bench = zentara::sim::lightd::BenchChain{};
+    options.bench->empty_blocks = true;
+    LightServer server(options);
+    auto client = test::restore(test::connect(server));
+    ASSERT_TRUE(client);
+    auto result = client->sync(false);
+    ASSERT_TRUE(std::holds_alternative<Json>(result)) << std::get<std::string>(result);
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges;
+    for (const auto& record : server.requests()) {
+        if (record.method != "GetBlockRange") continue;
+        rpc::BlockRange range;
+        range.ParseFromArray(record.request.data(), static_cast<int>(record.request.size()));
+        ranges.emplace_back(range.start().height(), range.end().height());
+    }
+    const std::vector<std::pair<std::uint64_t, std::uint64_t>> expected = {{100, 25099}, {25100, 50099}, {50100, 60099}};
+    EXPECT_EQ(ranges, expected);
+    EXPECT_EQ(client->last_scanned_height(), 60099);
+}
+
+}  // namespace
+}  // namespace lightclient
