@@ -17,6 +17,8 @@
 namespace lightclient {
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr const char* kWalletExists = "Cannot create a new wallet from seed, because a wallet already exists";
 
 std::string unix_seconds_text() {
@@ -78,8 +80,9 @@ LightClient::Created LightClient::new_from_phrase(const std::string& phrase, con
                                        std::pair{b, wallet_companion(config, "dat.bak.replaced-" + stamp)}}) {
             std::error_code ec;
             if (!std::filesystem::exists(from, ec)) continue;
-            if (auto error = move_aside(from, to)) return "Couldn't move the previous wallet aside: " + *error;
-            log_warn("Moved the previous wallet file aside to " + to.string());
+            auto moved = move_aside(from, to);
+            if (auto* error = std::get_if<std::string>(&moved)) return "Couldn't move the previous wallet aside: " + *error;
+            log_warn("Moved the previous wallet file aside to " + std::get<fs::path>(moved).string());
         }
         return std::nullopt;
     };
@@ -102,9 +105,9 @@ LightClient::Created LightClient::read_from_disk(const LightClientConfig& config
         log_warn("Failed to read wallet file: " + *error + ", trying backup");
         if (!std::filesystem::exists(b, ec)) return *error;
         // The backup may be damaged too: the original stays aside, never overwritten.
-        const auto aside = wallet_companion(config, "dat.corrupt-" + unix_seconds_text());
-        if (auto moved = move_aside(w, aside)) return *moved;
-        log_warn("Kept the unreadable wallet file as " + aside.string());
+        auto moved = move_aside(w, wallet_companion(config, "dat.corrupt-" + unix_seconds_text()));
+        if (auto* failure = std::get_if<std::string>(&moved)) return *failure;
+        log_warn("Kept the unreadable wallet file as " + std::get<fs::path>(moved).string());
         if (auto copied = copy_file_private(b, w)) return *copied;
         read = read_wallet_file(w, config);
         if (auto* second = std::get_if<std::string>(&read)) return *second;

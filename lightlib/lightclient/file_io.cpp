@@ -81,12 +81,18 @@ std::optional<std::string> rename_synced(const std::filesystem::path& from, cons
     return std::nullopt;
 }
 
-std::optional<std::string> move_aside(const std::filesystem::path& from, const std::filesystem::path& to) {
-    if (::link(from.c_str(), to.c_str()) != 0) return os_error();
-    ::chmod(to.c_str(), 0600);
+std::variant<std::filesystem::path, std::string> move_aside(const std::filesystem::path& from,
+                                                           const std::filesystem::path& to) {
+    // A name taken already (twice in one second) gets a counter: nothing set aside is replaced.
+    auto target = to;
+    for (int n = 1; ::link(from.c_str(), target.c_str()) != 0; ++n) {
+        if (errno != EEXIST || n > 100) return os_error();
+        target = to.string() + "." + std::to_string(n);
+    }
+    ::chmod(target.c_str(), 0600);
     if (::unlink(from.c_str()) != 0) return os_error();
-    sync_folder(to);
-    return std::nullopt;
+    sync_folder(target);
+    return target;
 }
 
 }  // namespace lightclient

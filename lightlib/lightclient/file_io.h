@@ -18,8 +18,10 @@ std::optional<std::string> write_file_synced(const std::filesystem::path& path, 
 std::optional<std::string> copy_file_private(const std::filesystem::path& from, const std::filesystem::path& to);
 // Renames `from` over `to` and syncs the folder.
 std::optional<std::string> rename_synced(const std::filesystem::path& from, const std::filesystem::path& to);
-// Renames a file to a name nothing else uses, readable by the user alone.
-std::optional<std::string> move_aside(const std::filesystem::path& from, const std::filesystem::path& to);
+// Renames a file to `to` (or `to` with a counter when that is taken), readable by the user
+// alone; the name it got, or the error text.
+std::variant<std::filesystem::path, std::string> move_aside(const std::filesystem::path& from,
+                                                           const std::filesystem::path& to);
 
 }  // namespace lightclient
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <set>
 
 #include "client_support.h"
 #include "lightlib/lightclient/file_io.h"
@@ -99,6 +100,17 @@ TEST_F(LightClientFiles, OpeningRecoversFromTheBackupAndKeepsADamagedFileAside) 
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(bytes_of(aside[0]), std::vector<std::uint8_t>({'o', 'r', 'i', 'g', 'i', 'n', 'a', 'l'}));
     EXPECT_EQ(mode_of(aside[0]), 0600u);
+    // Again within the same second: both originals are kept.
+    write_bytes(w, "second");
+    opened = LightClient::read_from_disk(config);
+    ASSERT_TRUE(std::holds_alternative<std::string>(opened));
+    std::set<std::string> kept;
+    for (const auto& path : files_starting(w.parent_path(), "hollinzentaralite-wallet.dat.corrupt-")) {
+        const auto bytes = bytes_of(path);
+        kept.insert(std::string(bytes.begin(), bytes.end()));
+    }
+    EXPECT_TRUE(kept.count("original"));
+    EXPECT_TRUE(kept.count("second"));
 
     // Neither.
     fs::remove(w);
