@@ -70,6 +70,9 @@ TEST(Litelib, ANewWalletAnswersItsSeedAndServesCommands) {
     // The argument text reaches the command whole.
     EXPECT_EQ(execute("clear", "100 200"), "Error: invalid height '100 200'");
     EXPECT_EQ(execute("foo"), "Unknown command : foo. Type 'help' for a list of commands");
+    // Bytes that are not UTF-8 arrive as replacement characters.
+    EXPECT_EQ(execute("help", "a\xff\xc3("), "Command a\xEF\xBF\xBD\xEF\xBF\xBD( not found");
+    EXPECT_EQ(execute("help", "\xe2\x82\xac"), "Command \xe2\x82\xac not found");
     EXPECT_EQ(execute("send", "zs1abc 500").rfind("Couldn't understand JSON: ", 0), 0u);
     // An internal fault of a command is the fault reply, and the client goes on.
     EXPECT_EQ(execute("send", R"([{"address": 5, "amount": 1}])").rfind("Error: litelib_execute", 0), 0u);
