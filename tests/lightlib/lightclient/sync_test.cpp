@@ -11,6 +11,17 @@ using zentara::sim::lightd::LightServer;
 using zentara::sim::lightd::ServerOptions;
 namespace rpc = ::cash::z::wallet::sdk::rpc;
 
+std::vector<std::pair<std::uint64_t, std::uint64_t>> block_ranges(const LightServer& server) {
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges;
+    for (const auto& record : server.requests()) {
+        if (record.method != "GetBlockRange") continue;
+        rpc::BlockRange range;
+        range.ParseFromArray(record.request.data(), static_cast<int>(record.request.size()));
+        ranges.emplace_back(range.start().height(), range.end().height());
+    }
+    return ranges;
+}
+
 class LightClientSync : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -26,16 +37,7 @@ protected:
         }
         return std::get<Json>(result);
     }
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> block_ranges() {
-        std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges;
-        for (const auto& record : server.requests()) {
-            if (record.method != "GetBlockRange") continue;
-            rpc::BlockRange range;
-            range.ParseFromArray(record.request.data(), static_cast<int>(record.request.size()));
-            ranges.emplace_back(range.start().height(), range.end().height());
-        }
-        return ranges;
-    }
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> block_ranges() { return lightclient::block_ranges(server); }
     std::string wallet_hash_at(std::int32_t height) {
         auto wallet = client->wallet().read();
         for (const auto& block : *wallet->blocks().read()) {
@@ -157,13 +159,7 @@ TEST(LightClientLongSync, SixtyThousandBlocksTakeThreeBatches) {
     ASSERT_TRUE(client);
     auto result = client->sync(false);
     ASSERT_TRUE(std::holds_alternative<Json>(result)) << std::get<std::string>(result);
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges;
-    for (const auto& record : server.requests()) {
-        if (record.method != "GetBlockRange") continue;
-        rpc::BlockRange range;
-        range.ParseFromArray(record.request.data(), static_cast<int>(record.request.size()));
-        ranges.emplace_back(range.start().height(), range.end().height());
-    }
+    const auto ranges = block_ranges(server);
     const std::vector<std::pair<std::uint64_t, std::uint64_t>> expected = {{100, 25099}, {25100, 50099}, {50100, 60099}};
     EXPECT_EQ(ranges, expected);
     EXPECT_EQ(client->last_scanned_height(), 60099);
