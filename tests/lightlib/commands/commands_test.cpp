@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "lightlib/commands/help_texts.h"
 #include "lightlib/lightwallet/fault.h"
 #include "lightlib/lightclient/client_support.h"
@@ -192,6 +195,38 @@ TEST_F(Commands, SyncStatusAndSync) {
     const auto info = Json::parse(run("info"));
     EXPECT_EQ(info["chain_name"], "main");
     EXPECT_EQ(info["latest_block_height"], 120);
+}
+
+}  // namespace
+}  // namespace commands
+
+namespace commands {
+namespace {
+
+// Commands from several threads at once share one client: syncs, saves, wallet changes and
+// reads all come to an end.
+TEST_F(Commands, CommandsOnSeveralThreadsAllFinish) {
+    server.queue_sapling_payment(lightclient::test::first_zaddr(*client), 50000);
+    server.mine_block();
+    const std::vector<std::pair<std::string, std::vector<std::string>>> work = {
+        {"sync", {}}, {"balance", {}}, {"save", {}}, {"list", {}}, {"encryptionstatus", {}},
+        {"new", {"R"}}, {"notes", {"all"}}, {"height", {}}, {"quit", {}}, {"addresses", {}},
+    };
+    std::vector<std::thread> threads;
+    std::atomic<int> finished{0};
+    for (int round = 0; round < 3; ++round) {
+        for (const auto& [cmd, args] : work) {
+            threads.emplace_back([&, cmd = cmd, args = args] {
+                dispatch_command(cmd, args, *client);
+                ++finished;
+            });
+        }
+        server.set_tip_height(server.tip_height() + 2);
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(finished.load(), 30);
+    EXPECT_EQ(Json::parse(run("balance"))["zbalance"], 50000);
+    EXPECT_EQ(Json::parse(run("addresses"))["t_addresses"].size(), 9u);
 }
 
 }  // namespace
