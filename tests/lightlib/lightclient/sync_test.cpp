@@ -167,3 +167,29 @@ TEST(LightClientLongSync, SixtyThousandBlocksTakeThreeBatches) {
 
 }  // namespace
 }  // namespace lightclient
+
+namespace lightclient {
+namespace {
+
+TEST(LightClientSyncProgress, ALineOnlyWhenMoreThanAHundredBlocksRemain) {
+    struct Case {
+        std::uint64_t tip;
+        std::string printed;
+    };
+    const Case cases[] = {{200, "\n"}, {201, "Syncing 100/201\r\n"}};
+    for (const auto& c : cases) {
+        test::TestDataHome home;
+        zentara::sim::lightd::ServerOptions options;
+        options.tip_height = c.tip;
+        zentara::sim::lightd::LightServer server(options);
+        auto client = test::restore(test::connect(server));
+        ASSERT_TRUE(client);
+        testing::internal::CaptureStdout();
+        auto result = client->sync(true);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed) << c.tip;
+        EXPECT_TRUE(std::holds_alternative<Json>(result));
+    }
+}
+
+}  // namespace
+}  // namespace lightclient
