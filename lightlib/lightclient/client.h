@@ -114,7 +114,6 @@ public:
     // --- background threads (scan_jobs.cpp) ---
     void start_mempool_monitor();
     void shutdown();
-    bool is_shut_down() const { return shutdown_flag_->load(); }
     void set_monitor_pause(MonitorPause pause) { monitor_pause_ = pause; }
 
     // --- replies (replies.cpp) ---
@@ -140,8 +139,6 @@ public:
     std::variant<std::string, std::string> send(std::vector<lightwallet::Payment> payments, std::uint64_t fee);
     std::variant<std::string, std::string> shield(const std::optional<std::string>& address);
 
-    std::mutex& sync_lock() { return sync_lock_; }
-
 private:
     std::variant<Json, std::string> sync_attempt(bool show_progress, int attempt);
     bool is_locked() const;
@@ -166,7 +163,7 @@ private:
     MonitorPause monitor_pause_;
 };
 
-// "Error: " replies use these sizes (mottis).
+// The fee of a send whose recipients name no other, and of every shield (mottis).
 inline constexpr std::uint64_t kDefaultFee = 10000;
 
 }  // namespace lightclient
