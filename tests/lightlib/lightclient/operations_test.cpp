@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <thread>
+
 #include "client_support.h"
 
 namespace lightclient {
@@ -63,6 +66,40 @@ TEST(LightClientSend, RefusesALockedWalletAndAnEmptyList) {
     EXPECT_EQ(error_of(client->send({}, 10000)), "Wallet is locked");
     EXPECT_EQ(test::text_of(client->import_key("zxviews1nothing", 0)), "Wallet is locked");
     EXPECT_EQ(server.request_count("SendTransaction"), 0u);
+}
+
+}  // namespace
+}  // namespace lightclient
+
+namespace lightclient {
+namespace {
+
+bool wait_until(const std::function<bool()>& condition) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < until) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+TEST(LightClientMempool, PaymentsHeardInTheMempoolAreUnconfirmedUntilShutdown) {
+    test::TestDataHome home;
+    LightServer server;
+    auto client = test::restore(test::connect(server));
+    ASSERT_TRUE(client);
+    client->set_monitor_pause(MonitorPause{5, std::chrono::milliseconds(10)});
+    ASSERT_TRUE(std::holds_alternative<Json>(client->sync(false)));
+    client->start_mempool_monitor();
+    ASSERT_TRUE(wait_until([&] { return server.request_count("GetMempoolStream") >= 1; }));
+    server.add_mempool_sapling_payment(test::first_zaddr(*client), 33000);
+    EXPECT_TRUE(wait_until([&] { return client->wallet().read()->unconfirmed_zbalance() == 33000; }));
+
+    client->shutdown();
+    server.end_mempool_streams();
+    const auto after = server.request_count("GetMempoolStream");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(server.request_count("GetMempoolStream"), after);
 }
 
 }  // namespace
