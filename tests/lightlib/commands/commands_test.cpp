@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <thread>
 
 #include "lightlib/commands/help_texts.h"
 #include "lightlib/lightwallet/fault.h"
 #include "lightlib/lightclient/client_support.h"
+#include "support/test_env.h"
 
 namespace commands {
 namespace {
@@ -122,67 +127,6 @@ TEST_F(Commands, WalletChangesAnswerResultObjects) {
     EXPECT_EQ(Json::parse(run("addresses"))["z_addresses"].size(), 1u);
 }
 
-std::vector<std::string> keys_of(const Json& object) {
-    std::vector<std::string> keys;
-    for (const auto& item : object.items()) keys.push_back(item.key());
-    return keys;
-}
-
-using Keys = std::vector<std::string>;
-
-TEST_F(Commands, RepliesKeepTheirMemberOrder) {
-    server.queue_sapling_payment(lightclient::test::first_zaddr(*client), 300000,
-                                 *sapling::Memo::fromText("first"));
-    server.queue_transparent_payment(lightclient::test::first_taddr(*client), 40000);
-    server.mine_block();
-    server.set_tip_height(server.tip_height() + 5);
-
-    const auto balance = Json::parse(run("balance"));
-    EXPECT_EQ(keys_of(balance), (Keys{"zbalance", "unconfirmed", "verified_zbalance", "spendable_zbalance", "tbalance",
-                                      "z_addresses", "t_addresses"}));
-    EXPECT_EQ(balance["zbalance"], 300000);
-    EXPECT_EQ(balance["tbalance"], 40000);
-    EXPECT_EQ(keys_of(balance["z_addresses"][0]),
-              (Keys{"address", "zbalance", "unconfirmed", "verified_zbalance", "spendable_zbalance"}));
-    EXPECT_EQ(keys_of(balance["t_addresses"][0]), (Keys{"address", "balance"}));
-
-    const auto notes = Json::parse(run("notes"));
-    EXPECT_EQ(keys_of(notes), (Keys{"unspent_notes", "pending_notes", "utxos", "pending_utxos"}));
-    ASSERT_EQ(notes["unspent_notes"].size(), 1u);
-    EXPECT_EQ(keys_of(notes["unspent_notes"][0]),
-              (Keys{"created_in_block", "datetime", "created_in_txid", "value", "is_change", "address", "spendable",
-                    "spent", "unconfirmed_spent"}));
-    ASSERT_EQ(notes["utxos"].size(), 1u);
-    EXPECT_EQ(keys_of(notes["utxos"][0]), (Keys{"created_in_block", "datetime", "created_in_txid", "value", "scriptkey",
-                                                "is_change", "address", "spent", "unconfirmed_spent"}));
-    EXPECT_EQ(keys_of(Json::parse(run("notes", {"all"}))),
-              (Keys{"unspent_notes", "pending_notes", "utxos", "pending_utxos", "spent_notes", "spent_utxos"}));
-
-    // A pending send of 100000 mottis lists its amount with the fee.
-    {
-        auto wallet = client->wallet().write();
-        auto pending = lightwallet::WalletTx::make(0, 1700000000, lightwallet::TxId{0x42});
-        pending.outgoing_metadata.push_back({"zs1recipient", 100000, sapling::Memo::empty()});
-        wallet->mempool_txs_for_test().write()->emplace(pending.txid, pending);
-    }
-    const auto list = Json::parse(run("list"));
-    ASSERT_EQ(list.size(), 3u);
-    std::vector<Json> received, transparent, sent;
-    for (const auto& entry : list) {
-        if (entry.contains("unconfirmed")) sent.push_back(entry);
-        else if (entry.contains("position")) received.push_back(entry);
-        else transparent.push_back(entry);
-    }
-    ASSERT_EQ(received.size(), 1u);
-    EXPECT_EQ(keys_of(received[0]), (Keys{"block_height", "datetime", "position", "txid", "amount", "address", "memo"}));
-    EXPECT_EQ(received[0]["memo"], "first");
-    ASSERT_EQ(transparent.size(), 1u);
-    EXPECT_EQ(keys_of(transparent[0]), (Keys{"block_height", "datetime", "txid", "amount", "address", "memo"}));
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(keys_of(sent[0]), (Keys{"block_height", "datetime", "txid", "amount", "unconfirmed", "outgoing_metadata"}));
-    EXPECT_EQ(sent[0]["amount"], -110000);
-}
-
 TEST_F(Commands, SyncStatusAndSync) {
     EXPECT_EQ(run("syncstatus"), "{\n  \"syncing\": \"false\"\n}");
     const auto synced = Json::parse(run("sync"));
@@ -227,6 +171,43 @@ TEST_F(Commands, CommandsOnSeveralThreadsAllFinish) {
     EXPECT_EQ(finished.load(), 30);
     EXPECT_EQ(Json::parse(run("balance"))["zbalance"], 50000);
     EXPECT_EQ(Json::parse(run("addresses"))["t_addresses"].size(), 9u);
+}
+
+}  // namespace
+}  // namespace commands
+
+namespace commands {
+namespace {
+
+// Transaction ids carry the simulator's random note values; everything else of a restored
+// wallet on the scripted chain is fixed.
+std::string mask_txids(const std::string& reply) {
+    static const std::regex txid(R"("[0-9a-f]{64}")");
+    return std::regex_replace(reply, txid, "\"<txid>\"");
+}
+
+TEST_F(Commands, GoldenRepliesOfAScriptedWallet) {
+    server.queue_sapling_payment(lightclient::test::first_zaddr(*client), 300000, *sapling::Memo::fromText("first"));
+    server.mine_block();
+    server.queue_transparent_payment(lightclient::test::first_taddr(*client), 40000);
+    server.mine_block();
+    server.set_tip_height(server.tip_height() + 5);
+    std::string replies = "balance:\n" + run("balance") + "\nnotes:\n" + run("notes") + "\nnotes all:\n" +
+                          run("notes", {"all"});
+    // An own send not yet mined, made at the wallet's height.
+    {
+        auto wallet = client->wallet().write();
+        auto pending = lightwallet::WalletTx::make(127, 1700000000, lightwallet::TxId{0x42});
+        pending.outgoing_metadata.push_back({"zs1recipient", 100000, *sapling::Memo::fromText("thanks")});
+        wallet->mempool_txs_for_test().write()->emplace(pending.txid, pending);
+    }
+    replies += "\nlist:\n" + run("list") + "\n";
+    const auto golden = zentara::test::fixturePath("lightclient/scripted_wallet_replies.txt");
+    if (std::getenv("ZENTARA_UPDATE_GOLDEN")) std::ofstream(golden) << mask_txids(replies);
+    std::ifstream in(golden);
+    std::stringstream expected;
+    expected << in.rdbuf();
+    EXPECT_EQ(mask_txids(replies), expected.str());
 }
 
 }  // namespace
