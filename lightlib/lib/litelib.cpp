@@ -60,8 +60,10 @@ std::string read_utf8(const char* text) {
 }  // namespace
 
 ClientSlot& client_slot() {
-    static ClientSlot slot;
-    return slot;
+    // Never destroyed: detached mempool threads may still reach their clients while the
+    // process ends.
+    static ClientSlot* slot = new ClientSlot;
+    return *slot;
 }
 
 // Every NUL removed, so the returned text is never cut short.

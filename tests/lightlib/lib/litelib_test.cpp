@@ -28,6 +28,33 @@ std::string execute(const std::string& cmd, const std::string& args = "") {
     return take(litelib_execute(cmd.c_str(), args.c_str()));
 }
 
+std::string read_log(const lightclient::test::TestDataHome& home) {
+    std::ifstream in(home.wallet_folder() / "hollinzentaralite-wallet.debug.log");
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::size_t count_of(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+// Ends every subscription and waits until `monitors` shut-down clients' monitors have
+// stopped, so that no detached thread is left working while the test process ends.
+void stop_monitors(LightServer& server, const lightclient::test::TestDataHome& home, std::size_t monitors) {
+    litelib_shutdown();
+    const auto until = std::chrono::steady_clock::now() + 15s;
+    while (count_of(read_log(home), "Mempool monitor shutting down") < monitors &&
+           std::chrono::steady_clock::now() < until) {
+        server.end_mempool_streams();
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_EQ(count_of(read_log(home), "Mempool monitor shutting down"), monitors);
+    std::this_thread::sleep_for(50ms);
+}
+
 TEST(Litelib, NothingRunsBeforeAClientIsMade) {
     EXPECT_EQ(execute("height"), "Error: Light Client is not initialized");
     EXPECT_EQ(execute("help"), "Error: Light Client is not initialized");
@@ -82,8 +109,7 @@ TEST(Litelib, ANewWalletAnswersItsSeedAndServesCommands) {
     EXPECT_EQ(take(litelib_initialize_existing(false, server.uri().c_str())), "OK");
     EXPECT_EQ(execute("encrypt", "two words"), "{\n  \"result\": \"success\"\n}");
     EXPECT_EQ(execute("unlock", "two words"), "{\n  \"result\": \"success\"\n}");
-    litelib_shutdown();
-    server.end_mempool_streams();
+    stop_monitors(server, home, 2);
 }
 
 // The log file is the one the process's first client installed: run alone, as ctest does.
@@ -100,24 +126,16 @@ TEST(Litelib, AReplacedClientStopsItsMempoolMonitor) {
     EXPECT_EQ(take(litelib_initialize_existing(false, server.uri().c_str())), "OK");
     // The old monitor sees its flag once its subscription ends.
     server.end_mempool_streams();
-    const auto log_file = home.wallet_folder() / "hollinzentaralite-wallet.debug.log";
-    auto log_text = [&] {
-        std::ifstream in(log_file);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    };
     const auto until = std::chrono::steady_clock::now() + 10s;
-    while (log_text().find("Mempool monitor shutting down") == std::string::npos &&
+    while (read_log(home).find("Mempool monitor shutting down") == std::string::npos &&
            std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(20ms);
     }
-    EXPECT_NE(log_text().find("Mempool monitor shutting down"), std::string::npos);
+    EXPECT_EQ(count_of(read_log(home), "Mempool monitor shutting down"), 1u);
     // Only the new client's monitor subscribed again (after the second initialise).
     std::this_thread::sleep_for(200ms);
     EXPECT_LE(server.request_count("GetMempoolStream"), 2u);
-    litelib_shutdown();
-    server.end_mempool_streams();
+    stop_monitors(server, home, 2);
 }
 
 }  // namespace
