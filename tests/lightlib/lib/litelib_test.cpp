@@ -1,6 +1,7 @@
 #include "lightlib/lib/litelib.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <fstream>
 #include <sstream>
@@ -77,6 +78,21 @@ TEST(Litelib, BadServerTextsAreErrorsNotAborts) {
     }
     EXPECT_EQ(take(litelib_initialize_new(false, "no-such-host.invalid:9067")), "Error: Couldn't resolve server!");
     EXPECT_FALSE(litelib_wallet_exists("main"));
+    EXPECT_FALSE(litelib_wallet_exists("beta"));
+
+    // A reachable server, but nowhere to keep the wallet.
+    LightServer server;
+    const std::string saved_home = ::getenv("HOME");
+    ::unsetenv("XDG_DATA_HOME");
+    ::unsetenv("HOME");
+    EXPECT_EQ(take(litelib_initialize_new(false, server.uri().c_str())),
+              "Error: Couldn't determine app data directory!");
+    const auto phrase = lightclient::test::phrase();
+    EXPECT_EQ(take(litelib_initialize_from_seed(false, server.uri().c_str(), phrase.c_str(), 0, 0, false)),
+              "Error: Couldn't determine app data directory!");
+    ::setenv("HOME", saved_home.c_str(), 1);
+    ::setenv("XDG_DATA_HOME", home.path().c_str(), 1);
+    EXPECT_EQ(execute("height"), "Error: Light Client is not initialized");
 }
 
 TEST(Litelib, ANewWalletAnswersItsSeedAndServesCommands) {
