@@ -16,8 +16,12 @@ void LightClient::start_mempool_monitor() {
             if (flag->load()) break;
             auto tx = sapling::Transaction::fromBytes(raw->data);
             if (!tx) continue;
-            auto wallet = client->wallet().read();
-            wallet.mut().scan_mempool_tx(tx.value(), static_cast<std::int32_t>(raw->height), true);
+            try {
+                auto wallet = client->wallet().read();
+                wallet.mut().scan_mempool_tx(tx.value(), static_cast<std::int32_t>(raw->height), true);
+            } catch (const std::exception& e) {
+                log_error("Error scanning mempool transaction: " + std::string(e.what()));
+            }
         }
     }).detach();
     std::thread([sender = std::move(sender), flag = shutdown_flag_, server = config_.server,

@@ -72,9 +72,15 @@ std::variant<Json, std::string> LightClient::sync_attempt(bool show_progress, in
         }
         set_status(true, start, latest);
         log_info("Fetching blocks " + std::to_string(start) + "-" + std::to_string(end));
+        auto scanner = std::make_shared<BlockScanner>(wallet_, submit, state, pass, 4 * pool.size());
         auto fetched = grpcconnector::get_block_range(config_.server, start, end, config_.no_cert_verification, submit,
-                                                      scan_block_callback(wallet_, submit, state, pass));
+                                                      scanner->handler(scanner));
         if (grpcconnector::is_error(fetched)) return grpcconnector::error_text(fetched);
+        scanner->finish();
+        {
+            std::lock_guard lock(pass->fault_mutex);
+            if (pass->fault) std::rethrow_exception(pass->fault);
+        }
 
         if (const auto bad = pass->unscannable_height.load(); bad != 0) {
             // Rolling back would not help: the same block comes again on every pass.

@@ -17,6 +17,7 @@
 #include "lightlib/grpcconnector/log.h"
 #include "lightlib/grpcconnector/messages.h"
 #include "lightlib/lightclient/client.h"
+#include "lightlib/lightclient/scan_jobs.h"
 #include "lightlib/lightclient/scan_pool.h"
 #include "sapling/transparent/bip39.h"
 #include "tools/sim/lightd/server.h"
@@ -104,18 +105,21 @@ void BM_ScanOnly(benchmark::State& state) {
     }
     for (auto _ : state) {
         state.PauseTiming();
-        auto wallet = std::move(lightwallet::LightWallet::create(phrase(), f.config, 0,
-                                                                 static_cast<std::uint64_t>(state.range(0) - 1))
-                                    .value());
+        auto wallet = std::make_shared<lightclient::WalletCell>(std::move(
+            lightwallet::LightWallet::create(phrase(), f.config, 0, static_cast<std::uint64_t>(state.range(0) - 1))
+                .value()));
         lightclient::ScanPool pool(lightclient::ScanPool::default_size());
         const auto submit = pool.submitter();
+        auto attempt = std::make_shared<lightclient::AttemptState>();
+        auto pass = std::make_shared<lightclient::PassState>();
+        // The sync's own block scanner, fed from memory instead of the download.
+        lightclient::BlockScanner scanner(wallet, submit, attempt, pass, 4 * pool.size());
         state.ResumeTiming();
-        for (const auto& bytes : f.blocks) {
-            auto result = wallet->scan_block(bytes, submit);
-            if (std::holds_alternative<std::int32_t>(result)) {
-                state.SkipWithError("a block did not scan");
-                break;
-            }
+        std::uint64_t height = kActivation;
+        for (const auto& bytes : f.blocks) scanner.add(bytes, height++);
+        scanner.finish();
+        if (pass->invalid_height.load() != 0 || pass->unscannable_height.load() != 0) {
+            state.SkipWithError("a block did not scan");
         }
     }
     set_counters(state, f.blocks.size(), f.outputs);
