@@ -146,6 +146,10 @@ private:
                                                 std::string (lightwallet::LightWallet::*import)(const std::string&,
                                                                                                 std::uint64_t));
     lightwallet::Broadcaster broadcaster() const;
+    std::variant<std::string, std::string> build_and_broadcast(lightwallet::LightWallet& wallet,
+                                                               std::vector<lightwallet::Payment> payments,
+                                                               std::uint64_t fee);
+    std::variant<Json, std::string> keep_new_address(const std::string& address, const std::string& prefix);
 
     LightClientConfig config_;
     std::shared_ptr<WalletCell> wallet_;

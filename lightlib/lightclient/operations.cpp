@@ -10,6 +10,16 @@ namespace {
 
 bool starts_with_error(const std::string& text) { return text.rfind("Error", 0) == 0; }
 
+std::string logged(std::string text) {
+    log_error(text);
+    return text;
+}
+
+// The two sides of a send's or shield's result: a transaction id or a failure text.
+using TxResult = std::variant<std::string, std::string>;
+TxResult sent(std::string txid) { return TxResult(std::in_place_index<0>, std::move(txid)); }
+TxResult failed(std::string text) { return TxResult(std::in_place_index<1>, std::move(text)); }
+
 std::optional<std::uint32_t> parse_branch_id(const std::string& text) {
     std::uint32_t value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
@@ -20,10 +30,7 @@ std::optional<std::uint32_t> parse_branch_id(const std::string& text) {
 }  // namespace
 
 std::variant<Json, std::string> LightClient::new_address(const std::string& type) {
-    if (is_locked()) {
-        log_error("Wallet is locked");
-        return std::string("Wallet is locked");
-    }
+    if (is_locked()) return logged("Wallet is locked");
     std::string address;
     {
         auto wallet = wallet_->write();
@@ -32,27 +39,22 @@ std::variant<Json, std::string> LightClient::new_address(const std::string& type
         } else if (type == "R") {
             address = wallet->add_taddr();
         } else {
-            const auto text = "Unrecognized address type: " + type;
-            log_error(text);
-            return text;
+            return logged("Unrecognized address type: " + type);
         }
     }
-    if (starts_with_error(address)) {
-        const auto text = "Error creating new address: " + address;
-        log_error(text);
-        return text;
-    }
+    return keep_new_address(address, "Error creating new address: ");
+}
+
+// A new key's address, or the wallet's refusal after `prefix`; the wallet is saved at once.
+std::variant<Json, std::string> LightClient::keep_new_address(const std::string& address, const std::string& prefix) {
+    if (starts_with_error(address)) return logged(prefix + address);
     if (auto error = save()) return *error;
     return Json::array({address});
 }
 
 std::variant<Json, std::string> LightClient::new_vossel_address(const std::string& type) {
     auto wallet = wallet_->write();
-    if (type != "zs") {
-        const auto text = "Unrecognized address type: " + type;
-        log_error(text);
-        return text;
-    }
+    if (type != "zs") return logged("Unrecognized address type: " + type);
     return Json::array({lightwallet::LightWallet::random_zaddr()});
 }
 
@@ -68,22 +70,13 @@ std::variant<Json, std::string> LightClient::import_key(const std::string& key, 
 std::variant<Json, std::string> LightClient::import_with(
     const std::string& key, std::uint64_t birthday,
     std::string (lightwallet::LightWallet::*import)(const std::string&, std::uint64_t)) {
-    if (is_locked()) {
-        log_error("Wallet is locked");
-        return std::string("Wallet is locked");
-    }
+    if (is_locked()) return logged("Wallet is locked");
     std::string address;
     {
         auto wallet = wallet_->write();
         address = ((*wallet).*import)(key, birthday);
     }
-    if (starts_with_error(address)) {
-        const auto text = "Error creating new address" + address;
-        log_error(text);
-        return text;
-    }
-    if (auto error = save()) return *error;
-    return Json::array({address});
+    return keep_new_address(address, "Error creating new address");
 }
 
 std::variant<Json, std::string> LightClient::import_spending_key(const std::string& key, std::uint64_t birthday) {
@@ -104,25 +97,24 @@ lightwallet::Broadcaster LightClient::broadcaster() const {
     };
 }
 
+// The caller holds `sync_lock` and the wallet (for writing in a send, for reading in a shield).
+std::variant<std::string, std::string> LightClient::build_and_broadcast(lightwallet::LightWallet& wallet,
+                                                                        std::vector<lightwallet::Payment> payments,
+                                                                        std::uint64_t fee) {
+    const auto branch_id = parse_branch_id(config_.consensus_branch_id);
+    if (!branch_id) return failed("Invalid consensus branch id " + config_.consensus_branch_id);
+    auto result = wallet.build_and_broadcast_tx(*branch_id, sapling_spend_, sapling_output_, std::move(payments), fee,
+                                                broadcaster());
+    if (auto* error = std::get_if<std::string>(&result)) return failed(*error);
+    return sent(std::get<0>(result).first);
+}
+
 std::variant<std::string, std::string> LightClient::send(std::vector<lightwallet::Payment> payments, std::uint64_t fee) {
-    if (is_locked()) {
-        log_error("Wallet is locked");
-        return std::variant<std::string, std::string>(std::in_place_index<1>, "Wallet is locked");
-    }
+    if (is_locked()) return failed(logged("Wallet is locked"));
     log_info("Creating transaction");
     std::lock_guard sync(sync_lock_);
     auto wallet = wallet_->write();
-    const auto branch_id = parse_branch_id(config_.consensus_branch_id);
-    if (!branch_id) {
-        return std::variant<std::string, std::string>(std::in_place_index<1>,
-                                                      "Invalid consensus branch id " + config_.consensus_branch_id);
-    }
-    auto result = wallet->build_and_broadcast_tx(*branch_id, sapling_spend_, sapling_output_, std::move(payments), fee,
-                                                 broadcaster());
-    if (auto* error = std::get_if<std::string>(&result)) {
-        return std::variant<std::string, std::string>(std::in_place_index<1>, *error);
-    }
-    return std::variant<std::string, std::string>(std::in_place_index<0>, std::get<0>(result).first);
+    return build_and_broadcast(*wallet, std::move(payments), fee);
 }
 
 std::variant<std::string, std::string> LightClient::shield(const std::optional<std::string>& address) {
@@ -146,28 +138,13 @@ std::variant<std::string, std::string> LightClient::shield(const std::optional<s
         }
     }
     if (balance <= fee) {
-        return std::variant<std::string, std::string>(
-            std::in_place_index<1>, "Not enough transparent balance to shield. Have " + std::to_string(balance) +
-                                        " mottis, need more than " + std::to_string(fee) + " mottis to cover tx fee");
+        return failed("Not enough transparent balance to shield. Have " + std::to_string(balance) +
+                      " mottis, need more than " + std::to_string(fee) + " mottis to cover tx fee");
     }
-    if (!target) {
-        return std::variant<std::string, std::string>(std::in_place_index<1>,
-                                                      "No shielded address in the wallet to shield to");
-    }
+    if (!target) return failed("No shielded address in the wallet to shield to");
     std::lock_guard sync(sync_lock_);
     auto wallet = wallet_->read();
-    const auto branch_id = parse_branch_id(config_.consensus_branch_id);
-    if (!branch_id) {
-        return std::variant<std::string, std::string>(std::in_place_index<1>,
-                                                      "Invalid consensus branch id " + config_.consensus_branch_id);
-    }
-    std::vector<lightwallet::Payment> payments{{*target, balance - fee, std::nullopt}};
-    auto result = wallet.mut().build_and_broadcast_tx(*branch_id, sapling_spend_, sapling_output_, std::move(payments),
-                                                      fee, broadcaster());
-    if (auto* error = std::get_if<std::string>(&result)) {
-        return std::variant<std::string, std::string>(std::in_place_index<1>, *error);
-    }
-    return std::variant<std::string, std::string>(std::in_place_index<0>, std::get<0>(result).first);
+    return build_and_broadcast(wallet.mut(), {{*target, balance - fee, std::nullopt}}, fee);
 }
 
 }  // namespace lightclient
