@@ -1,14 +1,6 @@
 #include "lightlib/lightclient/client.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "lightlib/lightclient/file_io.h"
 #include "lightlib/lightclient/log_file.h"
@@ -30,8 +22,10 @@ std::variant<std::unique_ptr<lightwallet::LightWallet>, std::string> read_wallet
     const std::filesystem::path& path, const LightClientConfig& config) {
     auto bytes = read_file(path);
     if (auto* error = std::get_if<std::string>(&bytes)) return *error;
-    sapling::SpanReader reader(std::get<lightwallet::Bytes>(bytes));
+    auto& data = std::get<lightwallet::Bytes>(bytes);
+    sapling::SpanReader reader(data);
     auto wallet = lightwallet::LightWallet::read(reader, config);
+    wipe(data);
     if (!wallet) return wallet.error().message;
     return std::move(wallet.value());
 }
@@ -155,6 +149,11 @@ std::optional<std::string> LightClient::save() {
         log_error("ERR: " + error->message);
         return error->message;
     }
+    // The bytes may hold the seed in clear.
+    struct Wiped {
+        lightwallet::Bytes& bytes;
+        ~Wiped() { wipe(bytes); }
+    } wiped{bytes};
     const bool encrypted = wallet->is_encrypted();
     const auto w = wallet_path(config_);
     const auto t = wallet_companion(config_, "dat.tmp");

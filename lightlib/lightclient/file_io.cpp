@@ -1,6 +1,7 @@
 #include "lightlib/lightclient/file_io.h"
 
 #include <fcntl.h>
+#include <sodium.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,7 +73,9 @@ std::optional<std::string> write_file_synced(const std::filesystem::path& path, 
 std::optional<std::string> copy_file_private(const std::filesystem::path& from, const std::filesystem::path& to) {
     auto bytes = read_file(from);
     if (auto* error = std::get_if<std::string>(&bytes)) return *error;
-    return write_file_synced(to, std::get<0>(bytes));
+    auto written = write_file_synced(to, std::get<0>(bytes));
+    wipe(std::get<0>(bytes));
+    return written;
 }
 
 std::optional<std::string> rename_synced(const std::filesystem::path& from, const std::filesystem::path& to) {
@@ -95,15 +98,14 @@ std::variant<std::filesystem::path, std::string> move_aside(const std::filesyste
     return target;
 }
 
-}  // namespace lightclient
-
-#include <sodium.h>
-
-namespace lightclient {
-
 void wipe(std::string& text) {
     if (!text.empty()) sodium_memzero(text.data(), text.size());
     text.clear();
+}
+
+void wipe(std::vector<std::uint8_t>& bytes) {
+    if (!bytes.empty()) sodium_memzero(bytes.data(), bytes.size());
+    bytes.clear();
 }
 
 }  // namespace lightclient

@@ -27,7 +27,8 @@ std::variant<std::filesystem::path, std::string> move_aside(const std::filesyste
 
 namespace lightclient {
 
-// Overwrites a text that held a secret before it is freed.
+// Overwrites a text or bytes that held a secret before they are freed.
 void wipe(std::string& text);
+void wipe(std::vector<std::uint8_t>& bytes);
 
 }  // namespace lightclient
