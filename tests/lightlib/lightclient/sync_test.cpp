@@ -2,6 +2,7 @@
 
 #include "client_support.h"
 #include "lightlib/grpcconnector/messages.h"
+#include "lightlib/lightwallet/fault.h"
 #include "service.pb.h"
 
 namespace lightclient {
@@ -189,6 +190,24 @@ TEST(LightClientSyncProgress, ALineOnlyWhenMoreThanAHundredBlocksRemain) {
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed) << c.tip;
         EXPECT_TRUE(std::holds_alternative<Json>(result));
     }
+}
+
+}  // namespace
+}  // namespace lightclient
+
+namespace lightclient {
+namespace {
+
+// A wallet fault met while a block is scanned on the pool ends the sync on its own thread,
+// where the command entry turns it into its fault reply.
+TEST(LightClientSyncFault, AFaultOnThePoolReachesTheSyncsCaller) {
+    test::TestDataHome home;
+    zentara::sim::lightd::LightServer server;
+    auto client = test::restore(test::connect(server));
+    ASSERT_TRUE(client);
+    client->wallet().read().mut().txs_for_test().mark_damaged();
+    EXPECT_THROW(client->sync(false), lightwallet::Fault);
+    EXPECT_EQ(client->last_scanned_height(), 99);
 }
 
 }  // namespace
