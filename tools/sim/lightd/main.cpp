@@ -1,5 +1,6 @@
 // The light-server simulator as a program: serves until interrupted.
 //   lightd-sim [--port N] [--tip H] [--activation H] [--params DIR] [--tls-cert FILE --tls-key FILE]
+//              [--bench SEED]  (a bench chain of blocks made on demand)
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +41,9 @@ int main(int argc, char** argv) {
             options.sapling_activation_height = std::strtoull(argv[i + 1], nullptr, 10);
         } else if (!std::strcmp(argv[i], "--params")) {
             options.params_dir = argv[i + 1];
+        } else if (!std::strcmp(argv[i], "--bench")) {
+            options.bench = zentara::sim::lightd::BenchChain{};
+            options.bench->seed = std::strtoull(argv[i + 1], nullptr, 10);
         } else if (!std::strcmp(argv[i], "--tls-cert")) {
             cert = argv[i + 1];
         } else if (!std::strcmp(argv[i], "--tls-key")) {
