@@ -95,8 +95,7 @@ double App::daemonMemoryUsage() {
 }
 
 std::string App::transactionLoadingText() const {
-    // Whether the transaction refresh job is in flight; no refresh service runs one in this build.
-    const bool transactionsJob = false;
+    const bool transactionsJob = refresh_.isInFlight(services::NetworkRefreshService::Transactions);
     const bool ready = state_.connected && !state_.warmingUp && !(state_.encrypted && state_.locked);
     if (!transactionsJob && !(ready && history_dirty_)) return {};
     auto tr = [](const char* key) { return I18n::instance().translate(key); };
@@ -125,10 +124,11 @@ std::string App::transactionProgressText() const {
 }
 
 void App::refreshNow() {
+    refresh_.makeIntervalTimersDue();
     history_dirty_ = true;
     balances_dirty_ = true;
     last_tx_refresh_height_ = -1;
-    shielded_scan_heights_.clear();
+    clearShieldedScanState(true);
 }
 
 // Nothing to read ahead while no node process object exists.
@@ -137,6 +137,7 @@ void App::onWindowRestored() {}
 void App::clearHistoryLoadingFlag() {
     if (!history_loading_) return;
     if (sends_submitting_ > 0 || !pending_operation_ids_.empty() || balances_dirty_) return;
+    if (refresh_.isInFlight(services::NetworkRefreshService::Addresses)) return;
     history_loading_ = false;
 }
 
@@ -145,12 +146,6 @@ void App::wipeSecrets() {
     wipeText(seed_phrase_);
     sodium_memzero(export_key_buf_.data(), export_key_buf_.size());
     sodium_memzero(import_key_buf_.data(), import_key_buf_.size());
-}
-
-void App::setCurrentPage(int32_t page) {
-    if (!ui::isPageOffered(page) && page >= 0 && page <= ui::kLastNavPage) page = ui::Overview;
-    if (page == current_page_) return;
-    current_page_ = page;
 }
 
 void App::retryEncryptionCheck() { retryEncryptionWait(encryption_wait_); }

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -30,6 +31,9 @@
 #include "rpc/connection_config.h"
 #include "rpc/rpc_client.h"
 #include "rpc/rpc_worker.h"
+#include "services/market_data.h"
+#include "services/network_refresh_service.h"
+#include "services/transaction_refresh.h"
 #include "util/async_task_manager.h"
 
 namespace zentara {
@@ -85,6 +89,161 @@ public:
     void setCurrentPage(int32_t page);
     void retryEncryptionCheck();
 
+    // ---- the node connection and its refreshes (UI thread) ---------------------------------
+    // The caller of a node operation learns its outcome here, exactly once: at once for a
+    // refusal, later from the job's completion.
+    using SendCallback = std::function<void(bool ok, const std::string& detail)>;
+    using AddressCallback = std::function<void(const std::string& address)>;
+
+    struct PendingSend {
+        std::string fromAddress;
+        std::string toAddress;
+        std::string memo;
+        double amount = 0;  // coins, positive
+        double fee = 0;
+        int64_t time = 0;
+    };
+
+    // The light broadcast in flight: 0 none, 1 and 2 chat memos, 3 chat note split, 4 a send.
+    struct LiteBroadcast {
+        int32_t kind = 0;
+        std::string text;
+        int32_t count = 0;
+        double startedAt = 0;
+    };
+
+    // Connects the main client on the main worker and, once it answered, runs onConnected.
+    void connectToNode(const rpc::ConnectionConfig& config);
+    void onConnected();
+    void handleConnectionLost(const std::string& message);
+    void tearDownConnection(const std::string& message);
+    bool refreshEncryptionState();
+    void clearRescanState();
+    std::string updateNodeStartingStatus(bool nodeReachable);
+
+    void applyRefreshIntervals(int32_t page);
+    bool isRefreshBackoffActive() const;
+    static bool isAdaptiveRefreshAllowed(int64_t lastTime, double lastDurationMs);
+    bool isCoreBalanceRefreshAllowed() const;
+    bool isAddressRefreshAllowed() const;
+    bool isTransactionRefreshAllowed() const;
+    bool isWalletPage() const;
+    bool wantsTransactionRefresh() const;
+    bool transactionsOutOfDate() const;
+    bool isRecentTxPollDue() const;
+    void refreshAll();
+    void refreshAfterWalletChange();
+    void refreshCoreData();
+    void requestCoreRefresh() { refreshCoreData(); }
+    void refreshTransactionData();
+    void refreshRecentTransactionData();
+    void refreshAddressData();
+    void requestAddressRefresh();
+    void refreshMiningInfo();
+    void refreshPeerInfo();
+
+    void refreshPrice();
+    void refreshMarketChart();
+    void refreshExchanges();
+    void refreshExchangeChart();
+    void refreshMarket();
+    const services::MarketDataJobs& marketData() const { return market_; }
+
+    void applyPendingSendAmount(const std::string& fromAddress, double delta, bool adjustTotals);
+    void reapplyPendingSends(bool adjustTotals);
+    void addPendingSend(const std::string& operationId, const std::string& fromAddress, const std::string& toAddress,
+                        double amount, const std::string& memo, double fee);
+    void markChatRead(const std::string& conversationId, int64_t stamp);
+    void eraseChatConversationId(const std::string& conversationId);
+
+    void sendTransaction(const std::string& from, const std::string& to, double amount, double fee,
+                         const std::string& memo, SendCallback callback);
+    void submitZSendMany(const std::string& from, const std::string& to, double amount, double fee,
+                         const std::string& memo, const nlohmann::json& recipients, const char* label,
+                         bool noFeeGapRetry, SendCallback callback, bool background);
+    void submitFeeGapRetry(const std::string& from, const std::string& to, double amount, double fee,
+                           const std::string& memo, SendCallback callback);
+    bool retrySendWithSelfOutput(const std::string& operationId, const std::string& error);
+    void replacePendingTxid(const std::string& operationId, const std::string& txid);
+    void finishPendingOperations(const std::vector<std::string>& operationIds, bool failed);
+    bool resolveOperationCallback(const std::string& operationId, bool ok, const std::string& message);
+    void trackOperation(const std::string& operationId);
+    // The completion of one operation-status poll.
+    void applyOperationStatus(const services::NetworkRefreshService::OperationStatusResult& result);
+
+    std::string walletIdentity() const;
+    std::string walletHash() const;
+    bool ensureTransactionHistoryKey(const std::string& identity);
+    void loadTransactionHistory();
+    void saveTransactionHistory();
+    void pruneShieldedScanHeights();
+    void clearShieldedScanState(bool save);
+    void invalidateTransactionHistory();
+    void unlockTransactionHistory(const std::string& secret);
+    void wipeUnlockedState();
+    void wipePendingHistorySecret();
+
+    void createNewAddress(bool shielded, AddressCallback callback);
+    void createNewZAddress(AddressCallback callback);
+    void createNewTAddress(AddressCallback callback);
+
+    bool isAddressHidden(const std::string& address) const;
+    void hideAddress(const std::string& address);
+    void unhideAddress(const std::string& address);
+    int hiddenAddressCount() const;
+    bool isAddressFavorite(const std::string& address) const;
+    void favoriteAddress(const std::string& address);
+    void unfavoriteAddress(const std::string& address);
+    std::string addressLabel(const std::string& address) const;
+    std::string addressIcon(const std::string& address) const;
+    int addressSortOrder(const std::string& address) const;
+    bool isMiningAddress(const std::string& address) const;
+    void setAddressLabel(const std::string& address, const std::string& label);
+    void setAddressIcon(const std::string& address, const std::string& icon);
+    void setAddressOrder(const std::vector<std::string>& addresses);
+    void setAddressSortOrder(const std::string& address, int order);
+    void swapAddressSortOrder(const std::string& a, const std::string& b);
+    int nextAddressSortOrder() const;
+    void setAddressMining(const std::string& address, bool mining);
+
+    bool updateWalletIndexEntry(bool touchLastOpened);
+    std::string walletScopeId();
+    static std::string makeRandomId(const char* prefix, int byteCount);
+    std::string chatReplyAddress();
+    std::string chatSourceAddress(double minimumAmount) const;
+    bool lockLiteWallet();
+    void applyNodeChatNoteBudget(const std::vector<services::NetworkRefreshService::UnspentNote>& notes);
+    int chatNoteMinConfirmations() const { return hasLiteWallet() ? 5 : 1; }
+
+    // The seam of the light-wallet controller; no controller exists in this build yet.
+    bool hasLiteWallet() const;
+
+    // Read by pages and tests.
+    const services::NetworkRefreshService& refreshService() const { return refresh_; }
+    services::NetworkRefreshService& refreshService() { return refresh_; }
+    const std::vector<std::string>& pendingOperationIds() const { return pending_operation_ids_; }
+    const std::unordered_map<std::string, PendingSend>& pendingSends() const { return pending_sends_; }
+    const std::unordered_set<std::string>& sendTxidsAwaitingView() const { return pending_send_details_; }
+    int32_t sendsSubmitting() const { return sends_submitting_; }
+    bool historyLoading() const { return history_loading_; }
+    bool addressRefreshPending() const { return balances_dirty_; }
+    bool fullTxRefreshPending() const { return history_dirty_; }
+    int32_t lastTxHeight() const { return last_tx_refresh_height_; }
+    uint64_t shieldedScanCursor() const { return shielded_scan_cursor_; }
+    bool shieldedScanIncomplete() const { return shielded_scan_incomplete_; }
+    const std::unordered_map<std::string, int>& shieldedScanHeights() const { return shielded_scan_heights_; }
+    bool reducedRefresh() const { return refresh_backoff_applied_; }
+    int64_t syncBackoffUntil() const { return sync_backoff_until_; }
+    int coreRefreshFailures() const { return core_refresh_failures_; }
+    bool historyLoadedFromCache() const { return history_loaded_from_cache_; }
+    const rpc::RPCClient* fastRpcClient() const { return fast_rpc_.get(); }
+    const rpc::RPCWorker* fastRpcWorker() const { return fast_worker_.get(); }
+    const rpc::ConnectionConfig& savedConfig() const { return saved_config_; }
+    const std::map<std::string, int64_t>& chatReadStamps() const { return chat_read_stamps_; }
+    int chatReadyNoteCount() const { return chat_ready_note_count_; }
+    int chatUsableNoteCount() const { return chat_usable_note_count_; }
+    int64_t chatSpendableMottis() const { return chat_spendable_mottis_; }
+
     // Skin and header images.
     void loadSkinBackground(const std::string& path);
     void loadHeaderLogos();
@@ -131,6 +290,7 @@ private:
     void loadLanguage();
     void warnAboutSkinFallback();
     void startNodeRpc();
+    void pointMarketDataAtServices();
     void loadAddressBookAndWalletIndex();
 
     // update steps, in order.
@@ -138,7 +298,35 @@ private:
     void recordUserActivity();
     void drainWorkerCallbacks();
     void rebuildAddressListWhenDirty();
+    void tickRefreshTimers();
     void clearClipboardWhenDue();
+    void applyBackoffIntervals();
+    void runOneSecondTick(bool connected, bool locked);
+    void pollOperationStatus(bool connected);
+    void refreshWhileConnected();
+    void connectionStep();
+    void refreshPriceWhenDue();
+
+    // Pieces of the node operations.
+    rpc::RPCWorker* fastOrMainWorker() const;
+    rpc::RPCClient* fastOrMainClient() const;
+    void applyCoreResult(const services::NetworkRefreshService::CoreDataResult& result);
+    void runWarmupPoll();
+    void applyWarmupResult(const services::NetworkRefreshService::InfoResult& result);
+    void applyLockRule();
+    void startFastLane();
+    void closeFastLane();
+    services::TransactionInput makeTransactionInput(uint64_t maxAddressesPerRun) const;
+    bool submitTransactionJob(services::TransactionInput input, bool recent);
+    void applyTransactionJobResult(services::TransactionResult& result, bool recent);
+    void applyAddressResult(services::NetworkRefreshService::AddressResult& result, size_t previousCount,
+                            const std::string& identity);
+    void completeZSendMany(const SendCallback& callback, bool ok, const std::string& text, const std::string& from,
+                           const std::string& to, double amount, double fee, const std::string& memo,
+                           bool noFeeGapRetry, bool background);
+    void addAddressRow(const std::string& address, bool shielded);
+    Settings::AddressMeta& addressMetaEntry(const std::string& address);
+    void saveSettingsNow();
 
     // render steps, in order.
     bool renderFirstRunGate();
@@ -249,7 +437,7 @@ private:
     int coin_icon_height_ = 0;
     bool coin_icon_attempted_ = false;
 
-    int64_t last_tx_refresh_height_ = -1;
+    int32_t last_tx_refresh_height_ = -1;
     bool balances_dirty_ = false;
     bool history_dirty_ = false;
     bool history_loading_ = false;
@@ -258,6 +446,45 @@ private:
     std::unordered_set<std::string> pending_send_details_;
     int32_t sends_submitting_ = 0;
     std::vector<std::string> pending_operation_ids_;
+
+    // The node's refreshes and the bookkeeping of its connection, transactions and sends.
+    services::NetworkRefreshService refresh_;
+    services::MarketDataJobs market_{refresh_, state_};
+    bool refresh_backoff_applied_ = false;
+    int64_t sync_backoff_until_ = 0;
+    double last_balance_query_ms_ = 0;
+    double last_address_refresh_ms_ = 0;
+    double last_tx_refresh_ms_ = 0;
+    bool force_balance_refresh_ = false;
+    int core_refresh_failures_ = 0;
+    bool was_syncing_ = false;
+    int mining_refresh_ticks_ = 0;
+    bool op_poll_in_flight_ = false;
+    uint64_t connection_generation_ = 0;  // one more at every teardown
+    double node_initializing_since_ = 0;
+    int64_t last_address_refresh_time_ = 0;
+    bool revalidate_shielded_addresses_ = false;
+    bool addresses_loaded_ = false;
+    uint64_t shielded_scan_cursor_ = 0;
+    bool shielded_scan_incomplete_ = false;
+    int64_t tx_list_stamp_ = 0;
+    services::ViewCache transaction_view_cache_;
+    std::unordered_map<std::string, PendingSend> pending_sends_;
+    std::unordered_map<std::string, SendCallback> operation_callbacks_;
+    std::unordered_set<std::string> no_fee_gap_retry_ids_;
+    std::string pending_history_secret_;
+    bool history_loaded_from_cache_ = false;
+    SendCallback lite_send_callback_;
+    LiteBroadcast lite_broadcast_;
+    std::map<std::string, int64_t> chat_read_stamps_;
+    bool chat_identity_ready_ = false;  // set by the chat identity once chat joins the App
+    int chat_ready_note_count_ = 0;
+    int chat_usable_note_count_ = 0;
+    int64_t chat_spendable_mottis_ = 0;
+    bool chat_note_budget_known_ = false;
+    bool chat_note_split_pending_ = false;
+    double chat_note_split_started_ = 0;
+    double chat_note_budget_time_ = 0;
 
     int32_t wizard_stage_ = 0;
     float loading_anim_time_ = 0;
@@ -287,5 +514,19 @@ private:
 
 // The 64-bit FNV-1a hash of a copied text, as the clipboard auto-clear compares it.
 uint64_t clipboardHash(const char* text);
+
+// The source label of a node call made for a page: the page's label, then " / " and the
+// action when there is one.
+std::string pageSourceLabel(int32_t page, const char* action);
+
+// What the user reads while the node loads: `title` may point into `message`.
+struct DaemonLoadingText {
+    const char* title = "";
+    const char* detail = "";
+};
+DaemonLoadingText daemonLoadingStatus(const std::string& message);
+
+// The node refused a send for lack of funds; the chat sender keeps such a message queued.
+bool isInsufficientFundsError(const std::string& text);
 
 }  // namespace zentara

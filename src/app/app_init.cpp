@@ -4,6 +4,7 @@
 #include "app/app.h"
 #include "app/display_scale.h"
 #include "i18n/i18n.h"
+#include "services/http_fetch.h"
 #include "ui/schema/base_schema_file.h"
 #include "ui/schema/color_value.h"
 #include "ui/theme/skin_manager.h"
@@ -29,6 +30,7 @@ bool App::init() {
     loadLanguage();
     warnAboutSkinFallback();
     startNodeRpc();
+    pointMarketDataAtServices();
     loadAddressBookAndWalletIndex();
     DEBUG_LOG("Initialization complete\n");
     return true;
@@ -115,6 +117,16 @@ void App::startNodeRpc() {
     rpc_ = std::make_unique<rpc::RPCClient>();
     worker_ = std::make_unique<rpc::RPCWorker>();
     worker_->start();
+}
+
+void App::pointMarketDataAtServices() {
+    // An emptied setting means the service's own host.
+    services::MarketEndpoints endpoints = services::MarketEndpoints::defaults();
+    if (!settings_->price_api_url.empty()) endpoints.priceApi = settings_->price_api_url;
+    if (!settings_->nonkyc_api_url.empty()) endpoints.nonkycApi = settings_->nonkyc_api_url;
+    if (!settings_->ourbit_api_url.empty()) endpoints.ourbitApi = settings_->ourbit_api_url;
+    market_.setEndpoints(std::move(endpoints));
+    util::setHttpsCaBundle(settings_->https_ca_bundle);
 }
 
 void App::loadAddressBookAndWalletIndex() {

@@ -10,7 +10,19 @@ void App::update() {
     recordUserActivity();
     drainWorkerCallbacks();
     rebuildAddressListWhenDirty();
+    tickRefreshTimers();
     clearClipboardWhenDue();
+    applyBackoffIntervals();
+    const bool connected = rpc_ && rpc_->isConnected();
+    const bool locked = state_.encrypted && state_.locked;
+    runOneSecondTick(connected, locked);
+    pollOperationStatus(connected);
+    if (connected && !locked) {
+        refreshWhileConnected();
+    } else if (refresh_.consumeTimer(services::NetworkRefreshService::RefreshTimer::Core) && wizard_stage_ == 0) {
+        connectionStep();
+    }
+    refreshPriceWhenDue();
 }
 
 // A stall must not make every timer and animation jump at once.

@@ -75,7 +75,10 @@ void WalletState::adjustPending(const std::string& address, double amount, bool 
         return false;
     };
     if (!adjustRow(shieldedAddresses)) adjustRow(transparentAddresses);
-    if (!totals) return;
+    if (totals) adjustPendingTotals(address, amount);
+}
+
+void WalletState::adjustPendingTotals(const std::string& address, double amount) {
     if (!address.empty() && address[0] == 'z') {
         shieldedConfirmed = std::max(0.0, shieldedConfirmed + amount);
     } else {

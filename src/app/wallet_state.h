@@ -7,6 +7,27 @@
 #include <utility>
 #include <vector>
 
+namespace zentara::util {
+
+// One trading pair on one exchange.
+struct ExchangePair {
+    std::string base;
+    std::string quote;
+    std::string label;     // base "/" quote; the pair's identity inside one exchange
+    std::string tradeUrl;
+    std::string marketId;  // "nonkyc_io" or "ourbit" in the registry; the service's id in live data
+    double lastPriceUsd = 0;
+    double volumeUsd = 0;
+};
+
+struct ExchangeInfo {
+    std::string name;
+    std::string siteUrl;
+    std::vector<ExchangePair> pairs;
+};
+
+}  // namespace zentara::util
+
 namespace zentara {
 
 // One transaction row of the wallet state, as the node or the light wallet reports it.
@@ -72,13 +93,6 @@ struct ChartBar {
     double volume = 0;
 };
 
-// An exchange with its trading pairs, each pair a row of five texts.
-struct ExchangeRecord {
-    std::string name;
-    std::string url;
-    std::vector<std::vector<std::string>> pairs;
-};
-
 // Price, charts and exchanges. A lost connection keeps all of it.
 struct MarketInfo {
     double priceUsd = 0;
@@ -100,7 +114,7 @@ struct MarketInfo {
     bool exchangeChartLoaded = false;
     std::vector<ChartBar> exchangeBars;
     std::vector<ChartBar> exchangeBars2;
-    std::vector<ExchangeRecord> exchanges;
+    std::vector<util::ExchangeInfo> exchanges;  // the price service's live list; empty until it came
 };
 
 // The program's picture of the wallet and of the chain. UI thread only: worker results are
@@ -223,6 +237,8 @@ struct WalletState {
     // A send (negative amount) or its failure (the amount given back) moves the spendable
     // figure of `address`; with `totals` the confirmed balances follow. Nothing goes below 0.
     void adjustPending(const std::string& address, double amount, bool totals);
+    // The confirmed balances alone, for totals the node has just sent afresh.
+    void adjustPendingTotals(const std::string& address, double amount);
 
     // A light-wallet refresh: balances in mottis go into the zero-confirmation and the
     // confirmed fields alike; `pending` becomes the unconfirmed amount.

@@ -186,6 +186,10 @@ Json buildDocument(const Settings& s) {
     j["selected_pair"] = s.selected_pair;
     j["chart_interval"] = s.chart_interval;
     j["chart_style"] = s.chart_style;
+    j["price_api_url"] = s.price_api_url;
+    j["nonkyc_api_url"] = s.nonkyc_api_url;
+    j["ourbit_api_url"] = s.ourbit_api_url;
+    j["https_ca_bundle"] = s.https_ca_bundle;
     j["pool_url"] = s.pool_url;
     j["pool_algo"] = s.pool_algo;
     j["pool_worker"] = s.pool_worker;
@@ -218,6 +222,9 @@ Settings::Settings()
     : tx_explorer_url(defaults::kExplorerTxUrl),
       address_explorer_url(defaults::kExplorerAddressUrl),
       selected_exchange(defaults::kExchangeName),
+      price_api_url(defaults::kPriceApiUrl),
+      nonkyc_api_url(defaults::kNonkycApiUrl),
+      ourbit_api_url(defaults::kOurbitApiUrl),
       pool_url(defaults::kPoolUrl) {
     lite_wallet.servers = defaultLiteServers();
     lite_wallet.sticky_server_url = lite_wallet.servers.front().url;

@@ -162,6 +162,12 @@ public:
     std::string selected_pair = "ZNTA/USDT";
     int chart_interval = 4;
     int chart_style = 1;
+    // Scheme and host of the price service and of the two exchanges' market data; a PEM bundle
+    // that replaces the system's certificate authorities for them (empty: the system's).
+    std::string price_api_url;
+    std::string nonkyc_api_url;
+    std::string ourbit_api_url;
+    std::string https_ca_bundle;
     std::string pool_url;
     std::string pool_algo = "rx/pellin";
     std::string pool_worker;

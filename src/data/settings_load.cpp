@@ -389,6 +389,10 @@ bool Settings::loadFrom(const std::string& source) {
         readJsonString(doc, "selected_pair", selected_pair);
         readJsonInt(doc, "chart_interval", chart_interval, d.chart_interval);
         readJsonInt(doc, "chart_style", chart_style, d.chart_style);
+        readJsonString(doc, "price_api_url", price_api_url);
+        readJsonString(doc, "nonkyc_api_url", nonkyc_api_url);
+        readJsonString(doc, "ourbit_api_url", ourbit_api_url);
+        readJsonString(doc, "https_ca_bundle", https_ca_bundle);
         readJsonString(doc, "pool_url", pool_url);
         if (pool_url == defaults::kPoolHost) {
             pool_url = defaults::kPoolUrl;

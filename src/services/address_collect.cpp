@@ -62,6 +62,7 @@ NetworkRefreshService::AddressResult NetworkRefreshService::collectAddresses(
     } catch (const std::exception& error) {
         log.log("z_listaddresses error: %s\n", error.what());
         result.ok = false;
+        result.shieldedListOk = false;
     }
 
     try {
@@ -93,6 +94,7 @@ NetworkRefreshService::AddressResult NetworkRefreshService::collectAddresses(
     } catch (const std::exception& error) {
         log.log("getaddressesbyaccount error: %s\n", error.what());
         result.ok = false;
+        result.transparentListOk = false;
         result.transparent.clear();
     }
     try {

@@ -10,22 +10,7 @@
 
 namespace zentara::util {
 
-// One trading pair on one exchange.
-struct ExchangePair {
-    std::string base;
-    std::string quote;
-    std::string label;     // base "/" quote; the pair's identity inside one exchange
-    std::string tradeUrl;
-    std::string marketId;  // "nonkyc_io" or "ourbit" in the registry; the service's id in live data
-    double lastPriceUsd = 0;
-    double volumeUsd = 0;
-};
-
-struct ExchangeInfo {
-    std::string name;
-    std::string siteUrl;
-    std::vector<ExchangePair> pairs;
-};
+// ExchangePair and ExchangeInfo live beside the wallet state, which carries the live list.
 
 // The two exchanges the program draws candle charts for; used until live data arrives.
 const std::vector<ExchangeInfo>& knownExchanges();

@@ -174,6 +174,7 @@ void MarketDataJobs::refreshExchanges(const Settings* settings, rpc::RPCWorker* 
                 return;
             }
             exchanges_ = std::move(list);
+            state_.market.exchanges = exchanges_;
         };
     });
 }

@@ -238,6 +238,8 @@ public:
         std::vector<AddressInfo> shielded;
         std::vector<AddressInfo> transparent;
         bool ok = true;
+        bool shieldedListOk = true;     // z_listaddresses answered
+        bool transparentListOk = true;  // getaddressesbyaccount answered
         double durationMs = 0;
         std::vector<UnspentNote> unspentNotes;
     };

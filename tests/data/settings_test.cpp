@@ -35,7 +35,7 @@ TEST_F(SettingsSaveTest, DefaultFileHasEveryKeyInByteOrder) {
     const OrderedJson doc = OrderedJson::parse(text);
 
     ASSERT_TRUE(doc.is_object());
-    EXPECT_EQ(doc.size(), 96u);
+    EXPECT_EQ(doc.size(), 100u);
     EXPECT_EQ(doc.begin().key(), "acrylic_enabled");
     EXPECT_EQ((--doc.end()).key(), "xmrig_version");
     std::string previous;
@@ -60,6 +60,10 @@ TEST_F(SettingsSaveTest, DefaultFileHasEveryKeyInByteOrder) {
     EXPECT_EQ(doc["pool_select_mode"], "manual");
     EXPECT_EQ(doc["pool_url"], std::string(defaults::kPoolUrl));
     EXPECT_EQ(doc["selected_exchange"], std::string(defaults::kExchangeName));
+    EXPECT_EQ(doc["price_api_url"], std::string(defaults::kPriceApiUrl));
+    EXPECT_EQ(doc["nonkyc_api_url"], std::string(defaults::kNonkycApiUrl));
+    EXPECT_EQ(doc["ourbit_api_url"], std::string(defaults::kOurbitApiUrl));
+    EXPECT_EQ(doc["https_ca_bundle"], "");
 
     EXPECT_NE(text.find("\n    \"acrylic_enabled\": true,\n"), std::string::npos);
     EXPECT_NE(text.find("\"window_opacity\": 0.8999999761581421"), std::string::npos);

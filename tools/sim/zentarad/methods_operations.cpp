@@ -13,6 +13,16 @@ bool isHex(const std::string& text) {
     return text.size() % 2 == 0 && text.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
 }
 
+std::string textToHex(const std::string& text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char c : text) {
+        hex += kHex[c >> 4];
+        hex += kHex[c & 0xf];
+    }
+    return hex;
+}
+
 std::string insufficient(const char* pool, std::int64_t have, std::int64_t need) {
     return std::string("Insufficient ") + pool + " funds, have " + amountText(have) + ", need " + amountText(need);
 }
@@ -32,7 +42,7 @@ json z_sendmany(NodeState& node, const json& params) {
     if (!anyTaddr && !looksTransparent(from) && !looksShielded(from)) {
         throw RpcFailure(code::kInvalidAddress, "Invalid from address, should be a taddr or zaddr.");
     }
-    if (!anyTaddr && !node.isMine(from)) {
+    if (!anyTaddr && !node.canSpendFrom(from)) {
         throw RpcFailure(code::kInvalidAddress, "From address does not belong to this node, spending key not found.");
     }
     if (!amounts || !amounts->is_array()) throw RpcFailure(code::kTypeError, "Expected type array for amounts");
@@ -57,6 +67,8 @@ json z_sendmany(NodeState& node, const json& params) {
                 throw RpcFailure(code::kInvalidParameter, "Memo cannot be used with a taddr.  It can only be used with a zaddr.");
             }
             recipient.memo = entry["memo"].get<std::string>();
+            // The node takes a memo as hex, or as text behind "utf8:".
+            if (recipient.memo.rfind("utf8:", 0) == 0) recipient.memo = textToHex(recipient.memo.substr(5));
             if (!isHex(recipient.memo)) {
                 throw RpcFailure(code::kInvalidParameter, "Invalid parameter, expected memo data in hexadecimal format.");
             }

@@ -437,7 +437,7 @@ json z_validateaddress(NodeState& node, const json& params) {
     return {{"isvalid", true},
             {"address", address},
             {"type", "sapling"},
-            {"ismine", node.findShielded(address) != nullptr},
+            {"ismine", node.canSpendFrom(address)},
             {"diversifier", address.substr(3, 22)},
             {"diversifiedtransmissionkey", address.substr(14, 64)}};
 }

@@ -142,6 +142,18 @@ KeyedAddress& NodeState::newShieldedAddress() {
     return zaddrs.back();
 }
 
+KeyedAddress& NodeState::newViewOnlyShieldedAddress() {
+    KeyedAddress& entry = newShieldedAddress();
+    entry.key.clear();
+    return entry;
+}
+
+bool NodeState::canSpendFrom(const std::string& address) const {
+    if (findTransparent(address)) return true;
+    const KeyedAddress* shielded = findShielded(address);
+    return shielded && !shielded->key.empty();
+}
+
 const KeyedAddress* NodeState::findTransparent(const std::string& address) const {
     for (const auto& entry : taddrs) {
         if (entry.address == address) return &entry;

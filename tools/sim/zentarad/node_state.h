@@ -164,6 +164,9 @@ public:
     std::string newTxid() { return randomHex(32); }
     KeyedAddress& newTransparentAddress();
     KeyedAddress& newShieldedAddress();
+    // A shielded address known by its viewing key alone: listed, received to, never spent from.
+    KeyedAddress& newViewOnlyShieldedAddress();
+    bool canSpendFrom(const std::string& address) const;
     // Keys determine addresses: importing an exported key gives back the same address.
     static std::string transparentAddressOfKey(const std::string& wif);
     static std::string shieldedAddressOfKey(const std::string& spendingKey);

@@ -2,6 +2,8 @@
 
 #include <openssl/evp.h>
 
+#include <set>
+
 #include <httplib.h>
 
 namespace zentarad {
@@ -331,6 +333,22 @@ void RpcServer::installControl() {
         state["warmup_remaining"] = warmupRemaining_;
         replyJson(res, state);
     });
+    // A node restart forgets its operations: {"ids": [...]} drops those, no ids drops all.
+    server_->Post("/control/drop_operations", guarded([this](const json& controlBody) -> json {
+        std::lock_guard lock(node_.mutex);
+        const size_t before = node_.operations.size();
+        if (controlBody.contains("ids")) {
+            const std::set<std::string> ids = controlBody["ids"].get<std::set<std::string>>();
+            std::erase_if(node_.operations, [&](const Operation& op) { return ids.count(op.id) > 0; });
+        } else {
+            node_.operations.clear();
+        }
+        return {{"dropped", before - node_.operations.size()}};
+    }));
+    server_->Post("/control/watch_shielded", guarded([this](const json&) -> json {
+        std::lock_guard lock(node_.mutex);
+        return {{"address", node_.newViewOnlyShieldedAddress().address}};
+    }));
     server_->Post("/control/stop", guarded([this](const json&) -> json {
         std::lock_guard lock(node_.mutex);
         node_.stopRequested = true;

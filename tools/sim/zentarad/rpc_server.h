@@ -49,6 +49,8 @@ struct Fault {
 //   POST /control/set      {op_step_ms, block_interval_ms, coinbase_maturity, longestchain (the
 //                          height peers report, in getinfo and getblockchaininfo; 0 = the tip),
 //                          op_errors: {method: error object its next operations fail with}}
+//   POST /control/drop_operations  {ids} (none = all): the node forgets them, as a restart does
+//   POST /control/watch_shielded   a new view-only shielded address (listed, ismine false)
 //   POST /control/stop     ends the process as `stop` does
 class RpcServer {
 public:

@@ -1,0 +1,290 @@
+// Sending: the refusals, z_sendmany on the RPC worker, following the node's operation until it
+// names a transaction or a failure, and the one retry that pays a missing fee from the source.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <unordered_set>
+
+#include "app/app.h"
+#include "i18n/i18n.h"
+#include "rpc/rpc_trace.h"
+#include "ui/widgets/notifications.h"
+#include "util/format_fixed.h"
+#include "util/logger.h"
+
+namespace zentara {
+
+namespace {
+
+using Service = services::NetworkRefreshService;
+
+int64_t unixNow() { return static_cast<int64_t>(std::time(nullptr)); }
+
+nlohmann::json recipient(const std::string& address, double amount, const std::string& memo) {
+    nlohmann::json output = nlohmann::json::object();
+    output["address"] = address;
+    output["amount"] = util::formatFixed(amount, 8);
+    if (!memo.empty()) output["memo"] = "utf8:" + memo;
+    return output;
+}
+
+// The number right after `marker` in the node's text; nothing when it does not parse.
+std::optional<double> numberAfter(const std::string& text, const char* marker) {
+    const size_t at = text.find(marker);
+    if (at == std::string::npos) return std::nullopt;
+    const char* start = text.c_str() + at + std::char_traits<char>::length(marker);
+    char* end = nullptr;
+    const double value = std::strtod(start, &end);
+    if (end == start) return std::nullopt;
+    return value;
+}
+
+// Failures that come from shielded note data out of date with the chain: a rescan mends them.
+bool needsRescan(const std::string& text) {
+    static constexpr const char* kMarkers[] = {"shielded-requirements-not-met", "shielded requirements not met",
+                                               "missing sapling anchor",        "Invalid sapling spend proof",
+                                               "Invalid output proof",          "bad-txns-sapling-",
+                                               "anchor"};
+    return std::any_of(std::begin(kMarkers), std::end(kMarkers),
+                       [&](const char* marker) { return text.find(marker) != std::string::npos; });
+}
+
+}  // namespace
+
+bool isInsufficientFundsError(const std::string& text) {
+    return text.find("Insufficient verified funds") != std::string::npos ||
+           text.find("Insufficient shielded funds") != std::string::npos;
+}
+
+// The light-wallet controller takes sends and new addresses over once it joins the App.
+bool App::hasLiteWallet() const { return false; }
+
+void App::sendTransaction(const std::string& from, const std::string& to, double amount, double fee,
+                          const std::string& memo, SendCallback callback) {
+    auto refuse = [&callback](const char* text) {
+        if (callback) callback(false, text);
+    };
+    if (hasLiteWallet()) {
+        // The light road: without a controller no send can be handed over.
+        refuse("A send is already in progress, or no wallet is open");
+        return;
+    }
+    if (!state_.connected || !rpc_) return refuse("Not connected");
+    if (sends_submitting_ > 0) return refuse("A transaction is already being submitted \xE2\x80\x94 please wait.");
+    if (!from.empty() && from[0] == 'z') {
+        const auto row = std::find_if(state_.shieldedAddresses.begin(), state_.shieldedAddresses.end(),
+                                      [&](const AddressInfo& r) { return r.address == from; });
+        if (row == state_.shieldedAddresses.end() || !row->isMine) {
+            return refuse(
+                "This is a view-only address (no spending key). Import the spending key to send from this address.");
+        }
+    }
+    const nlohmann::json recipients = nlohmann::json::array({recipient(to, amount, memo)});
+    if (!worker_) {
+        history_loading_ = false;
+        return refuse("RPC worker unavailable");
+    }
+    submitZSendMany(from, to, amount, fee, memo, recipients, "Send tab / Submit transaction", false,
+                    std::move(callback), false);
+}
+
+void App::submitZSendMany(const std::string& from, const std::string& to, double amount, double fee,
+                          const std::string& memo, const nlohmann::json& recipients, const char* label,
+                          bool noFeeGapRetry, SendCallback callback, bool background) {
+    if (!background) history_loading_ = true;
+    ++sends_submitting_;
+    rpc::RPCClient* client = rpc_.get();
+    const uint64_t generation = connection_generation_;
+    worker_->post([this, client, from, to, amount, fee, memo, recipients, callback, label, noFeeGapRetry, background,
+                   generation]() -> rpc::RPCWorker::MainCallback {
+        bool ok = false;
+        std::string text;
+        {
+            rpc::RpcSourceScope source(label);
+            try {
+                const nlohmann::json params = nlohmann::json::array({from, recipients, 1, fee});
+                text = client->call("z_sendmany", params).get<std::string>();
+                ok = true;
+            } catch (const nlohmann::json::exception& error) {
+                // The library's own text without its "[json.exception...] " prefix.
+                text = error.what();
+                if (const size_t end = text.find("] "); text.rfind("[json.exception", 0) == 0 && end != std::string::npos) {
+                    text.erase(0, end + 2);
+                }
+            } catch (const std::exception& error) {
+                text = error.what();
+            } catch (...) {
+                text = "Send failed (unknown error)";
+            }
+        }
+        return [this, callback, ok, text, from, to, amount, fee, memo, noFeeGapRetry, background, generation] {
+            if (generation != connection_generation_) {
+                // The connection was torn down meanwhile; the node may still have taken it.
+                if (callback) callback(false, I18n::instance().translate("send_status_unconfirmed"));
+                return;
+            }
+            completeZSendMany(callback, ok, text, from, to, amount, fee, memo, noFeeGapRetry, background);
+        };
+    });
+}
+
+void App::completeZSendMany(const SendCallback& callback, bool ok, const std::string& text, const std::string& from,
+                            const std::string& to, double amount, double fee, const std::string& memo,
+                            bool noFeeGapRetry, bool background) {
+    if (sends_submitting_ > 0) --sends_submitting_;
+    if (!ok) {
+        if (!background) history_loading_ = false;
+        if (callback) callback(false, text);
+        return;
+    }
+    balances_dirty_ = true;
+    history_dirty_ = true;
+    last_tx_refresh_height_ = -1;
+    force_balance_refresh_ = true;
+    refresh_.makeCoreTimersDue();
+    if (text.empty()) {
+        if (callback) callback(true, "");
+        return;
+    }
+    pending_operation_ids_.push_back(text);
+    if (noFeeGapRetry) no_fee_gap_retry_ids_.insert(text);
+    addPendingSend(text, from, to, amount, memo, fee);
+    if (callback) operation_callbacks_[text] = callback;
+}
+
+void App::submitFeeGapRetry(const std::string& from, const std::string& to, double amount, double fee,
+                            const std::string& memo, SendCallback callback) {
+    if (!state_.connected || !rpc_ || !worker_) {
+        if (callback) callback(false, "Not connected");
+        return;
+    }
+    const nlohmann::json recipients = nlohmann::json::array({recipient(to, amount, memo), recipient(from, fee, "")});
+    submitZSendMany(from, to, amount, fee, memo, recipients, "Send tab / Fee-gap retry", true, std::move(callback),
+                    false);
+}
+
+bool App::retrySendWithSelfOutput(const std::string& operationId, const std::string& error) {
+    if (error.find("Insufficient shielded funds") == std::string::npos) return false;
+    const std::optional<double> have = numberAfter(error, "have ");
+    const std::optional<double> need = numberAfter(error, "need ");
+    if (!have || !need) return false;
+    const auto entry = pending_sends_.find(operationId);
+    if (entry == pending_sends_.end()) return false;
+    const PendingSend send = entry->second;
+    if (send.fromAddress.empty() || send.fromAddress[0] != 'z') return false;
+    if (send.amount > *have + 0.000000001) return false;
+    if (no_fee_gap_retry_ids_.count(operationId)) return false;
+    const double fee = send.fee > 0 ? send.fee : 0.0001;
+    SendCallback callback;
+    if (const auto stored = operation_callbacks_.find(operationId); stored != operation_callbacks_.end()) {
+        callback = std::move(stored->second);
+        operation_callbacks_.erase(stored);
+    }
+    DEBUG_LOG("[send] fee-gap workaround: retrying %s with self-output (have=%.8f need=%.8f amount=%.8f fee=%.8f)\n",
+              operationId.c_str(), *have, *need, send.amount, fee);
+    submitFeeGapRetry(send.fromAddress, send.toAddress, send.amount, fee, send.memo, std::move(callback));
+    return true;
+}
+
+void App::replacePendingTxid(const std::string& operationId, const std::string& txid) {
+    if (operationId.empty() || txid.empty()) return;
+    auto& rows = state_.transactions;
+    const auto placeholder =
+        std::find_if(rows.begin(), rows.end(), [&](const TransactionInfo& row) { return row.txid == operationId; });
+    if (placeholder == rows.end()) return;
+    const bool known =
+        std::any_of(rows.begin(), rows.end(), [&](const TransactionInfo& row) { return row.txid == txid; });
+    if (known) {
+        rows.erase(placeholder);
+    } else {
+        placeholder->txid = txid;
+        placeholder->confirmations = 0;
+        if (placeholder->time == 0) placeholder->time = unixNow();
+    }
+    tx_list_stamp_ = unixNow();
+}
+
+void App::finishPendingOperations(const std::vector<std::string>& operationIds, bool failed) {
+    if (operationIds.empty()) return;
+    const std::unordered_set<std::string> ids(operationIds.begin(), operationIds.end());
+    if (failed) {
+        for (const std::string& id : ids) {
+            if (const auto entry = pending_sends_.find(id); entry != pending_sends_.end()) {
+                applyPendingSendAmount(entry->second.fromAddress, entry->second.amount, true);
+            }
+        }
+    }
+    std::erase_if(state_.transactions, [&](const TransactionInfo& row) { return ids.count(row.txid) > 0; });
+    for (const std::string& id : ids) pending_sends_.erase(id);
+    tx_list_stamp_ = unixNow();
+}
+
+bool App::resolveOperationCallback(const std::string& operationId, bool ok, const std::string& message) {
+    const auto stored = operation_callbacks_.find(operationId);
+    if (stored == operation_callbacks_.end()) return false;
+    SendCallback callback = std::move(stored->second);
+    operation_callbacks_.erase(stored);
+    if (callback) callback(ok, message);
+    return true;
+}
+
+void App::trackOperation(const std::string& operationId) {
+    if (operationId.empty()) return;
+    if (std::find(pending_operation_ids_.begin(), pending_operation_ids_.end(), operationId) !=
+        pending_operation_ids_.end()) {
+        return;
+    }
+    pending_operation_ids_.push_back(operationId);
+}
+
+void App::applyOperationStatus(const Service::OperationStatusResult& result) {
+    op_poll_in_flight_ = false;
+    std::unordered_set<std::string> succeeded;
+    for (const std::string& id : result.finished) {
+        const auto txid = result.txidByOperation.find(id);
+        if (txid == result.txidByOperation.end()) continue;
+        succeeded.insert(id);
+        replacePendingTxid(id, txid->second);
+        pending_send_details_.insert(txid->second);
+        resolveOperationCallback(id, true, txid->second);
+    }
+    for (const std::string& id : result.finished) {
+        const auto failure = result.errorByOperation.find(id);
+        if (failure == result.errorByOperation.end()) continue;
+        if (retrySendWithSelfOutput(id, failure->second)) continue;
+        std::string text = failure->second;
+        if (needsRescan(text)) {
+            text += "\n\n";
+            text += I18n::instance().translate("send_err_needs_rescan");
+        }
+        if (!resolveOperationCallback(id, false, text)) ui::Notifications::instance().error(text);
+    }
+    std::vector<std::string> ended = result.finished;
+    ended.insert(ended.end(), result.missing.begin(), result.missing.end());
+    const std::string unconfirmed = I18n::instance().translate("send_status_unconfirmed");
+    for (const std::string& id : result.missing) resolveOperationCallback(id, false, unconfirmed);
+    const std::unordered_set<std::string> endedSet(ended.begin(), ended.end());
+    std::erase_if(pending_operation_ids_, [&](const std::string& id) { return endedSet.count(id) > 0; });
+    for (const std::string& id : ended) no_fee_gap_retry_ids_.erase(id);
+
+    if (result.anySucceeded) {
+        std::vector<std::string> done;
+        std::vector<std::string> others;
+        for (const std::string& id : ended) (succeeded.count(id) ? done : others).push_back(id);
+        finishPendingOperations(done, false);
+        finishPendingOperations(others, true);
+        history_dirty_ = true;
+        balances_dirty_ = true;
+        last_tx_refresh_height_ = -1;
+        refresh_.makeCoreTimersDue();
+    } else {
+        finishPendingOperations(ended, true);
+        if (history_loading_ && sends_submitting_ < 1 && pending_operation_ids_.empty() && !history_dirty_ &&
+            !refresh_.isInFlight(Service::Addresses)) {
+            history_loading_ = false;
+        }
+    }
+}
+
+}  // namespace zentara
