@@ -217,6 +217,8 @@ public:
 
     // The seam of the light-wallet controller; no controller exists in this build yet.
     bool hasLiteWallet() const;
+    // Hands one send to the controller; false when it is busy or no wallet is open.
+    bool liteSend(const std::string& to, int64_t mottis, const std::string& memo);
 
     // Read by pages and tests.
     const services::NetworkRefreshService& refreshService() const { return refresh_; }

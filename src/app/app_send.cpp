@@ -57,8 +57,11 @@ bool isInsufficientFundsError(const std::string& text) {
            text.find("Insufficient shielded funds") != std::string::npos;
 }
 
-// The light-wallet controller takes sends and new addresses over once it joins the App.
+// The light-wallet controller takes sends and new addresses over once it joins the App; until
+// then there is none, and nothing can be handed to it.
 bool App::hasLiteWallet() const { return false; }
+
+bool App::liteSend(const std::string&, int64_t, const std::string&) { return false; }
 
 void App::sendTransaction(const std::string& from, const std::string& to, double amount, double fee,
                           const std::string& memo, SendCallback callback) {
@@ -66,8 +69,16 @@ void App::sendTransaction(const std::string& from, const std::string& to, double
         if (callback) callback(false, text);
     };
     if (hasLiteWallet()) {
-        // The light road: without a controller no send can be handed over.
-        refuse("A send is already in progress, or no wallet is open");
+        const int64_t mottis = std::llround(amount * 100000000.0);
+        if (!liteSend(to, mottis, memo)) return refuse("A send is already in progress, or no wallet is open");
+        // A caller still waiting on an earlier broadcast must hear something, and "failed"
+        // would be wrong: that broadcast may well have gone out.
+        if (lite_send_callback_) {
+            SendCallback previous = std::move(lite_send_callback_);
+            previous(false, I18n::instance().translate("send_status_unconfirmed"));
+        }
+        lite_send_callback_ = std::move(callback);
+        lite_broadcast_ = {4, "", 0, ImGui::GetCurrentContext() ? ImGui::GetTime() : 0.0};
         return;
     }
     if (!state_.connected || !rpc_) return refuse("Not connected");

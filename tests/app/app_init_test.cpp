@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/display_scale.h"
 #include "app_context.h"
+#include "services/http_fetch.h"
 #include "support/log_capture.h"
 
 namespace zentara {
@@ -48,6 +49,22 @@ TEST_F(AppInitTest, UnreadableSettingsFallBackToDefaults) {
     ASSERT_TRUE(app.init());
     EXPECT_TRUE(log.has("Warning: Could not load settings, using defaults"));
     EXPECT_EQ(app.settings()->active_wallet_file, "wallet.dat");
+    app.shutdownSync();
+}
+
+TEST_F(AppInitTest, MarketDataGoesToTheConfiguredServices) {
+    Settings settings;
+    settings.price_api_url = "https://127.0.0.1:4431/";
+    settings.nonkyc_api_url = "";
+    settings.https_ca_bundle = "/tmp/test-ca.pem";
+    ASSERT_TRUE(settings.save());
+    App app;
+    ASSERT_TRUE(app.init());
+    EXPECT_EQ(app.marketData().endpoints().priceApi, "https://127.0.0.1:4431");
+    // An emptied host falls back to the service's own.
+    EXPECT_EQ(app.marketData().endpoints().nonkycApi, services::MarketEndpoints::defaults().nonkycApi);
+    EXPECT_EQ(util::httpsCaBundle(), "/tmp/test-ca.pem");
+    util::setHttpsCaBundle("");
     app.shutdownSync();
 }
 
