@@ -135,6 +135,7 @@ TEST_F(AppNodeTest, ThreeEmptyCoreResultsLoseTheConnectionAndSettleEveryWaitingS
         detail = text;
     });
     ASSERT_TRUE(pumpUntil([this] { return !app_.pendingOperationIds().empty(); }));
+    ASSERT_TRUE(settle());  // the refreshes an accepted send asks for
 
     sim_->fault({{"method", "*"}, {"error", {{"code", -1}, {"message", "down"}}}});
     for (int round = 1; round <= 3; ++round) {

@@ -35,6 +35,10 @@ protected:
         sim_ = std::make_unique<NodeSim>(simOptions());
         ASSERT_TRUE(node_.connect("127.0.0.1", sim_->port(), "u", "p", false));
         ImGui::GetIO().DeltaTime = 0.0f;
+        // The price service is out of reach here; its transfers would only hold the worker.
+        Settings settings;
+        settings.fetch_prices = false;
+        ASSERT_TRUE(settings.save());
         ASSERT_TRUE(app_.init());
         rpc::setRpcTraceCallback([this](const std::string& source, const std::string& method) {
             std::lock_guard lock(traceMutex_);

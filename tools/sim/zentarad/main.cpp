@@ -26,13 +26,7 @@ namespace {
 std::string randomCookiePassword() {
     unsigned char bytes[32];
     RAND_bytes(bytes, sizeof bytes);
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char byte : bytes) {
-        out += kHex[byte >> 4];
-        out += kHex[byte & 0xf];
-    }
-    return out;
+    return zentarad::textToHex(std::string(reinterpret_cast<const char*>(bytes), sizeof bytes));
 }
 
 }  // namespace

@@ -13,16 +13,6 @@ bool isHex(const std::string& text) {
     return text.size() % 2 == 0 && text.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
 }
 
-std::string textToHex(const std::string& text) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned char c : text) {
-        hex += kHex[c >> 4];
-        hex += kHex[c & 0xf];
-    }
-    return hex;
-}
-
 std::string insufficient(const char* pool, std::int64_t have, std::int64_t need) {
     return std::string("Insufficient ") + pool + " funds, have " + amountText(have) + ", need " + amountText(need);
 }

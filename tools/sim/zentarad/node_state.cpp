@@ -101,16 +101,21 @@ std::int64_t NodeState::now() const {
     return static_cast<std::int64_t>(std::time(nullptr));
 }
 
-std::string NodeState::randomHex(std::size_t bytes) {
+std::string textToHex(const std::string& bytes) {
     static constexpr char kHex[] = "0123456789abcdef";
     std::string out;
-    out.reserve(bytes * 2);
-    for (std::size_t i = 0; i < bytes; ++i) {
-        const auto byte = static_cast<unsigned>(rng_() & 0xff);
+    out.reserve(bytes.size() * 2);
+    for (unsigned char byte : bytes) {
         out += kHex[byte >> 4];
         out += kHex[byte & 0xf];
     }
     return out;
+}
+
+std::string NodeState::randomHex(std::size_t bytes) {
+    std::string raw(bytes, '\0');
+    for (char& byte : raw) byte = static_cast<char>(rng_() & 0xff);
+    return textToHex(raw);
 }
 
 std::string NodeState::transparentAddressOfKey(const std::string& wif) {

@@ -208,6 +208,7 @@ private:
 };
 
 std::string memoToHex(const std::string& memoHex);  // pads to 512 bytes, "f6" for no memo
+std::string textToHex(const std::string& bytes);    // lower-case, two digits a byte
 json amountValue(std::int64_t mottis);
 std::string amountText(std::int64_t mottis);  // "%.8f"
 std::int64_t toMottis(double amount);

@@ -276,12 +276,7 @@ void RpcServer::installControl() {
         }
         std::string memo = controlBody.value("memo", std::string());
         if (controlBody.contains("memo_text")) {
-            static constexpr char kHex[] = "0123456789abcdef";
-            memo.clear();
-            for (unsigned char c : controlBody["memo_text"].get<std::string>()) {
-                memo += kHex[c >> 4];
-                memo += kHex[c & 0xf];
-            }
+            memo = textToHex(controlBody["memo_text"].get<std::string>());
         }
         const int count = controlBody.value("count", 1);
         if (count > 1) {
