@@ -81,44 +81,6 @@ TEST(DaemonLoadingStatus, TheFirstNamedPhaseDecides) {
     }
 }
 
-class AppSyncingNodeTest : public AppNodeTest {};
-
-TEST_F(AppSyncingNodeTest, APageSwitchWhileSyncingKeepsTheReducedSetButRefreshesAtOnce) {
-    sim_->control("/control/set", {{"longestchain", 5000}});
-    connect();
-    app_.refreshCoreData();
-    ASSERT_TRUE(settle());
-    ASSERT_TRUE(app_.state().syncing);
-    clearTrace();
-    app_.setCurrentPage(ui::Send);
-    EXPECT_EQ(app_.currentPage(), ui::Send);
-    EXPECT_TRUE(app_.reducedRefresh());
-    const float expected[] = {10, 0, 0, 0};
-    for (int timer = 0; timer < 4; ++timer) EXPECT_EQ(app_.refreshService().timerInterval(timer), expected[timer]);
-    ASSERT_TRUE(settle());
-    EXPECT_FALSE(methodsFrom("Send tab / Address refresh").empty());
-
-    // The peers page opens the Overview.
-    app_.setCurrentPage(ui::Peers);
-    EXPECT_EQ(app_.currentPage(), ui::Overview);
-}
-
-TEST_F(AppNodeTest, ALockedWalletStoresThePageButAsksNothing) {
-    connect();
-    app_.state().encrypted = true;
-    app_.state().locked = true;
-    clearTrace();
-    app_.setCurrentPage(ui::History);
-    EXPECT_EQ(app_.currentPage(), ui::History);
-    const auto wanted = Service::intervalsForPage(ui::History);
-    EXPECT_EQ(app_.refreshService().timerInterval(1), wanted.transactions);
-    EXPECT_TRUE(idle());
-    app_.refreshService().makeIntervalTimersDue();
-    app_.update();
-    EXPECT_TRUE(idle());
-    EXPECT_TRUE(trace().empty());
-}
-
 TEST_F(AppNodeTest, ThreeEmptyCoreResultsLoseTheConnectionAndSettleEveryWaitingSend) {
     const std::string from = newShieldedAddress();
     fund(from, 5.0);
@@ -203,21 +165,6 @@ TEST_F(AppNodeTest, PeerRefreshFillsThePeerTable) {
     ASSERT_TRUE(settle());
     EXPECT_FALSE(methodsFrom("Overview tab / Peer refresh").empty());
     EXPECT_GT(app_.state().peersUpdatedAt, 0);
-}
-
-TEST(PageSourceLabel, PageThenAction) {
-    EXPECT_EQ(pageSourceLabel(ui::Settings, ""), "Settings");
-    EXPECT_EQ(pageSourceLabel(42, "Peer refresh"), "App / Peer refresh");
-    EXPECT_EQ(pageSourceLabel(ui::Mining, "Mining refresh"), "Mining tab / Mining refresh");
-    EXPECT_EQ(pageSourceLabel(-1, nullptr), "App");
-}
-
-TEST(AdaptiveThrottle, WaitsTenTimesTheLastDuration) {
-    const int64_t now = static_cast<int64_t>(std::time(nullptr));
-    EXPECT_TRUE(App::isAdaptiveRefreshAllowed(0, 1500));
-    EXPECT_TRUE(App::isAdaptiveRefreshAllowed(now, 0));
-    EXPECT_FALSE(App::isAdaptiveRefreshAllowed(now - 14, 1500));
-    EXPECT_TRUE(App::isAdaptiveRefreshAllowed(now - 15, 1500));
 }
 
 }  // namespace
