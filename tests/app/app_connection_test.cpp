@@ -132,6 +132,18 @@ TEST_F(AppNodeTest, ACoreResultWithChainDataResetsTheFailureCount) {
     EXPECT_TRUE(app_.state().connected);
 }
 
+TEST_F(AppNodeTest, AResultFromBeforeAReconnectChangesNothing) {
+    newShieldedAddress();
+    connect();
+    app_.state().shieldedAddresses.clear();
+    sim_->fault({{"method", "z_listaddresses"}, {"delay_ms", 300}, {"times", 1}});
+    app_.requestAddressRefresh();
+    app_.handleConnectionLost("Lost connection to daemon");
+    ASSERT_TRUE(pumpUntil([this] { return app_.refreshService().jobStats(Service::Addresses).staleDropped == 1; }));
+    EXPECT_TRUE(app_.state().shieldedAddresses.empty());
+    EXPECT_TRUE(app_.addressRefreshPending());
+}
+
 TEST_F(AppNodeTest, MiningRefreshAsksGetmininginfoEveryFifthCallOutsideTheMiningPage) {
     connect();
     auto callOnce = [this] {

@@ -76,11 +76,12 @@ protected:
         return false;
     }
 
-    // No job in flight and nothing queued on either worker.
+    // No job in flight, no send being submitted and nothing queued on either worker.
     bool idle() const {
         for (int job = 0; job < Service::kJobCount; ++job) {
             if (app_.refreshService().isInFlight(static_cast<Service::Job>(job))) return false;
         }
+        if (app_.sendsSubmitting() > 0) return false;
         if (app_.workersBusy() || app_.rpcWorker()->pendingTasks() > 0) return false;
         return !app_.fastRpcWorker() || app_.fastRpcWorker()->pendingTasks() == 0;
     }
