@@ -463,6 +463,7 @@ private:
     int mining_refresh_ticks_ = 0;
     bool op_poll_in_flight_ = false;
     uint64_t connection_generation_ = 0;  // one more at every teardown
+    std::unique_ptr<rpc::RPCWorker> retired_fast_worker_;  // stopped; freed at the next drain
     double node_initializing_since_ = 0;
     int64_t last_address_refresh_time_ = 0;
     bool revalidate_shielded_addresses_ = false;

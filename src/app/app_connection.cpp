@@ -132,7 +132,8 @@ void App::closeFastLane() {
     if (fast_rpc_) fast_rpc_->requestAbort();
     if (fast_worker_) {
         fast_worker_->stop();
-        fast_worker_.reset();
+        // A loss noticed in one of its own callbacks is torn down from inside its drain.
+        retired_fast_worker_ = std::move(fast_worker_);
     }
     if (fast_rpc_) {
         fast_rpc_->disconnect();

@@ -42,6 +42,7 @@ void App::recordUserActivity() {
 
 // Results of node calls reach App state here, before anything later in the frame reads it.
 void App::drainWorkerCallbacks() {
+    retired_fast_worker_.reset();
     if (worker_) worker_->drainMainThreadCallbacks();
     if (fast_worker_) fast_worker_->drainMainThreadCallbacks();
 }
