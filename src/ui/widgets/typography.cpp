@@ -11,6 +11,7 @@
 #include <string>
 
 #include "i18n/i18n.h"
+#include "ui/render/font_texture.h"
 #include "ui/render/gl.h"
 #include "ui/schema/ui_schema.h"
 #include "ui/widgets/emoji_text.h"
@@ -102,7 +103,7 @@ int textFaceSlot(FontFace face) {
 }
 
 // The atlas reads the carried bytes in place: they live as long as the program, so no font
-// needs a copy of its own.
+// needs a copy of its own (see addFont).
 ImFontConfig configFor(std::span<const unsigned char> blob, float pixelSize) {
     ImFontConfig cfg;
     cfg.FontData = const_cast<unsigned char*>(blob.data());
@@ -115,6 +116,17 @@ ImFontConfig configFor(std::span<const unsigned char> blob, float pixelSize) {
     cfg.OversampleH = pixelSize < 24.0f ? 2 : 1;
     cfg.OversampleV = 1;
     return cfg;
+}
+
+// Dear ImGui 1.86 copies every font blob it does not own, and the CJK collection alone is
+// some 20 MB for each style it is merged into. So the atlas is handed the carried bytes as its
+// own, then told they are not, so that clearing it leaves them alone.
+ImFont* addFont(ImFontAtlas* atlas, ImFontConfig cfg) {
+    cfg.FontDataOwnedByAtlas = true;
+    ImFont* font = atlas->AddFont(&cfg);
+    if (!atlas->ConfigData.empty() && atlas->ConfigData.back().FontData == cfg.FontData)
+        atlas->ConfigData.back().FontDataOwnedByAtlas = false;
+    return font;
 }
 
 bool isOpenGl3BackendRunning(const ImGuiIO& io) {
@@ -235,10 +247,7 @@ bool Typography::loadTypeScale(ImGuiIO& io, float displayScale) {
               atlasScale);
     ReleaseInlineEmoji();
     SetInlineEmojiColor(useColorEmoji);
-    if (isOpenGl3BackendRunning(io)) {
-        ImGui_ImplOpenGL3_DestroyFontsTexture();
-        ImGui_ImplOpenGL3_CreateFontsTexture();
-    }
+    if (isOpenGl3BackendRunning(io)) UploadFontAtlas();
     return allLoaded;
 }
 
@@ -252,7 +261,7 @@ ImFont* Typography::loadTextFont(ImGuiIO& io, int weight, float pixelSize, const
     ImFontConfig cfg = configFor(blob, pixelSize);
     cfg.GlyphRanges = kTextRanges;
     std::snprintf(cfg.Name, sizeof(cfg.Name), "Noto %s %.0fpx", weightWord(weight), pixelSize);
-    ImFont* font = io.Fonts->AddFont(&cfg);
+    ImFont* font = addFont(io.Fonts, cfg);
     if (!font) {
         DEBUG_LOG("Typography: Failed to load %s\n", name);
         return nullptr;
@@ -269,7 +278,7 @@ ImFont* Typography::loadTextFont(ImGuiIO& io, int weight, float pixelSize, const
             merge.FontNo = prepared_.cjkFace;
             merge.GlyphRanges = cjkRanges_.data();
             std::snprintf(merge.Name, sizeof(merge.Name), "NotoSansCJK %.0fpx (merge)", pixelSize);
-            io.Fonts->AddFont(&merge);
+            addFont(io.Fonts, merge);
             DEBUG_LOG("Typography: Merged CJK (%u bytes) into %s OK\n", bytes, name);
         } else {
             DEBUG_LOG("Typography: WARNING \xE2\x80\x94 CJK merge FAILED for %s (size=%u)\n", name, bytes);
@@ -283,7 +292,7 @@ ImFont* Typography::loadTextFont(ImGuiIO& io, int weight, float pixelSize, const
         merge.OversampleH = 1;
         merge.GlyphRanges = kArrowRanges;
         std::snprintf(merge.Name, sizeof(merge.Name), "NotoSansMath %.0fpx (merge)", pixelSize);
-        io.Fonts->AddFont(&merge);
+        addFont(io.Fonts, merge);
         DEBUG_LOG("Typography: Merged arrows (%u bytes) into %s OK\n", static_cast<unsigned>(arrows.size()), name);
     } else if (!arrows.empty()) {
         DEBUG_LOG("Typography: WARNING \xE2\x80\x94 arrows merge FAILED for %s (size=%u)\n", name,
@@ -301,7 +310,7 @@ ImFont* Typography::loadTextFont(ImGuiIO& io, int weight, float pixelSize, const
             merge.OversampleH = 1;
             merge.GlyphRanges = kSymbolRanges;
             std::snprintf(merge.Name, sizeof(merge.Name), "NotoSymbols %.0fpx (merge)", pixelSize);
-            io.Fonts->AddFont(&merge);
+            addFont(io.Fonts, merge);
             DEBUG_LOG("Typography: Merged %s emoji (%u bytes) into %s OK\n", "mono", bytes, name);
         } else if (!symbols.empty()) {
             DEBUG_LOG("Typography: WARNING \xE2\x80\x94 emoji merge FAILED for %s (size=%u)\n", name, bytes);
@@ -321,7 +330,7 @@ ImFont* Typography::loadIconFont(ImGuiIO& io, float pixelSize, const char* name)
     cfg.GlyphMinAdvanceX = pixelSize;
     cfg.GlyphRanges = kIconRanges;
     std::snprintf(cfg.Name, sizeof(cfg.Name), "MDIcons %.0fpx", pixelSize);
-    ImFont* font = io.Fonts->AddFont(&cfg);
+    ImFont* font = addFont(io.Fonts, cfg);
     if (!font) {
         DEBUG_LOG("Typography: Failed to load icon font %s\n", name);
         return nullptr;
@@ -344,7 +353,7 @@ ImFont* Typography::loadPickaxeFont(ImGuiIO& io, float pixelSize, const char* na
     cfg.GlyphMinAdvanceX = pixelSize;
     cfg.GlyphRanges = kPickaxeRanges;
     std::snprintf(cfg.Name, sizeof(cfg.Name), "MDIPickaxe %.0fpx", pixelSize);
-    ImFont* font = io.Fonts->AddFont(&cfg);
+    ImFont* font = addFont(io.Fonts, cfg);
     if (!font) {
         DEBUG_LOG("Typography: Failed to load pickaxe font %s\n", name);
         return nullptr;
