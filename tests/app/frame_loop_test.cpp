@@ -13,6 +13,7 @@
 
 #include "app/frame_capture.h"
 #include "app/nav_page.h"
+#include "ui/render/backdrop_layer.h"
 #include "ui/theme/theme_effects.h"
 #include "ui/widgets/notifications.h"
 #include "ui/widgets/widget_state.h"
@@ -155,6 +156,44 @@ TEST_F(FrameLoopTest, InputWakesAnIdleLoopAtOnce) {
     // The frame follows the event at once; without it the input would wait for the idle frame,
     // up to 2 s (a loaded machine gets room for one slow frame).
     EXPECT_LT(*seen - pushed, std::chrono::milliseconds(300));
+}
+
+TEST_F(FrameLoopTest, TheCachedBackdropLooksAsDrawnDirectly) {
+    ASSERT_NE(app_->skinBackgroundTexture(), nullptr);
+    app_->setCurrentPage(ui::Contacts);
+    ui::ThemeEffects::instance().enabled = false;
+    ui::Notifications::instance().activeToasts.clear();
+    ui::BackdropLayer& layer = ui::BackdropLayer::instance();
+    // Past the page's fade-in, so that only the backdrop's way of drawing differs.
+    auto settledFrame = [this] {
+        for (int frame = 0; frame < 40; ++frame) loop_->drawFrame();
+        return pixels_;
+    };
+    layer.enabled = false;
+    const std::vector<uint32_t> direct = settledFrame();
+    layer.enabled = true;
+    const int renders = layer.renders();
+    const std::vector<uint32_t> cached = settledFrame();
+    EXPECT_EQ(layer.renders(), renders + 1);  // rendered once, then copied
+    ASSERT_EQ(cached.size(), direct.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < cached.size(); ++i) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            const int a = static_cast<int>((cached[i] >> shift) & 0xFF);
+            const int b = static_cast<int>((direct[i] >> shift) & 0xFF);
+            if (std::abs(a - b) > 2) {
+                ++differing;
+                break;
+            }
+        }
+    }
+    EXPECT_LT(differing, cached.size() / 1000) << differing << " of " << cached.size() << " pixels differ";
+
+    // A new size renders it again.
+    SDL_SetWindowSize(platform_.window, 1100, 700);
+    platform_.gl.resizeBuffers();
+    settledFrame();
+    EXPECT_EQ(layer.renders(), renders + 2);
 }
 
 TEST_F(FrameLoopTest, CloseRequestEndsTheLoopAfterOneSecond) {
