@@ -32,6 +32,19 @@ TEST_F(FrameLoopTest, DrawsTheShellIntoTheWindow) {
     EXPECT_EQ(loop_->drawnFrames(), 3);
     ASSERT_FALSE(pixels_.empty());
     EXPECT_GT(distinctColours(pixels_), 8u);
+
+    // The atlas keeps what it draws from and no more: the carried fonts are read in place (a
+    // copy per style would be hundreds of MB), its pixels live only in a one-channel texture.
+    const ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+    ASSERT_FALSE(atlas->ConfigData.empty());
+    for (const ImFontConfig& font : atlas->ConfigData) EXPECT_FALSE(font.FontDataOwnedByAtlas) << font.Name;
+    EXPECT_EQ(atlas->TexPixelsAlpha8, nullptr);
+    EXPECT_EQ(atlas->TexPixelsRGBA32, nullptr);
+    GLint format = 0;
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<std::uintptr_t>(atlas->TexID)));
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    EXPECT_EQ(format, GL_R8);
 }
 
 TEST_F(FrameLoopTest, FrameSavesAsAnOpaqueTopDownPng) {
