@@ -9,11 +9,13 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "i18n/i18n.h"
 #include "ui/render/font_texture.h"
 #include "ui/render/gl.h"
 #include "ui/schema/ui_schema.h"
+#include "ui/widgets/atlas_bake.h"
 #include "ui/widgets/emoji_text.h"
 #include "ui/widgets/utf8_text.h"
 #include "util/logger.h"
@@ -378,7 +380,9 @@ bool Typography::buildAtlas(ImGuiIO& io) {
     const int limit = textureLimit(io);
     atlas->TexDesiredWidth = 0;
     atlas->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
-    bool built = atlas->Build();
+    // The first frame waits for this: the fonts are rasterised on a few threads at once.
+    const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    bool built = BuildAtlasInParts(atlas, threads) || atlas->Build();
     if (built && !fits(atlas, limit)) {
         atlas->TexDesiredWidth = limit;
         built = atlas->Build();
