@@ -3,6 +3,7 @@
 #include <imgui_freetype.h>
 #include <imgui_internal.h>
 #include <imgui_impl_opengl3.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -250,6 +251,9 @@ bool Typography::loadTypeScale(ImGuiIO& io, float displayScale) {
     ReleaseInlineEmoji();
     SetInlineEmojiColor(useColorEmoji);
     if (isOpenGl3BackendRunning(io)) UploadFontAtlas();
+    // The rasterisers' scratch memory and the atlas's CPU pixels went back to malloc, partly to
+    // the arenas of the threads that baked: hand it to the system rather than keep it resident.
+    malloc_trim(0);
     return allLoaded;
 }
 
