@@ -7,7 +7,11 @@
 // reports, not a test: the program exits non-zero only when the wallet fails to start.
 //
 //   window_cost [--program PATH] [--state a|b|c|all] [--seconds N] [--settle N]
-//               [--size WxH] [--shots DIR] [--repeat N] [--settings JSON] [--env NAME=VALUE]
+//               [--size WxH] [--shots DIR] [--repeat N] [--settings MEMBERS] [--env NAME=VALUE]
+//
+// --settings adds members to each state's settings file ('"low_spec_mode": true'), --env
+// variables to the program's environment ("LP_NUM_THREADS=4"), --shots saves each state's
+// window as a PNG. Frames count at the window's size, so --size sets the size looked for.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -54,7 +58,7 @@ struct Options {
     int height = 1000;
     std::string shots;
     int repeat = 1;
-    std::string settings;  // replaces the state's settings file when set
+    std::string settings;  // more members of the settings file, as JSON text
     std::vector<std::string> env;  // more NAME=VALUE entries for the program
 };
 
@@ -62,15 +66,15 @@ struct Options {
 struct State {
     char id;
     const char* title;
-    const char* settings;
+    const char* settings;  // members of the settings file
     bool leaveWalletPages;  // the wallet pages show the loading overlay until a wallet is open
 };
 
 const State kStates[] = {
     {'a', "nothing animating (effects off, no overlay, no toast)",
-     R"({"theme_effects_enabled": false})", true},
-    {'b', "default skin with its animated effects", "{}", true},
-    {'c', "loading overlay showing (effects off)", R"({"theme_effects_enabled": false})", false},
+     R"("theme_effects_enabled": false)", true},
+    {'b', "default skin with its animated effects", "", true},
+    {'c', "loading overlay showing (effects off)", R"("theme_effects_enabled": false)", false},
 };
 
 // The children of the run in progress, ended with the bench when it is interrupted.
@@ -389,12 +393,27 @@ Result measure(const Options& options, const State& state, int run) {
     const fs::path home = pattern;
     const fs::path appDir = home / "data" / "VantorMorvelLite";
     fs::create_directories(appDir);
-    std::ofstream(appDir / "settings.json") << (options.settings.empty() ? state.settings : options.settings);
+    // The window opens at its saved size, as it does for a returning user; the program keeps
+    // no saved size below 1024 x 720, so smaller sizes are asked for by the geometry override.
+    const bool savable = options.width >= 1024 && options.height >= 720;
+    std::string settings = "{";
+    for (const std::string& members : {std::string(state.settings), options.settings}) {
+        if (members.empty()) continue;
+        if (settings.size() > 1) settings += ", ";
+        settings += members;
+    }
+    if (savable) {
+        if (settings.size() > 1) settings += ", ";
+        settings += "\"window_width\": " + std::to_string(options.width) +
+                    ", \"window_height\": " + std::to_string(options.height);
+    }
+    std::ofstream(appDir / "settings.json") << settings << "}";
 
     std::vector<std::string> env = {"PATH=/usr/bin:/bin", "DISPLAY=" + xvfb.display(), "HOME=" + home.string(),
-                                    "XDG_DATA_HOME=" + (home / "data").string(), "TZ=UTC",
-                                    "ZENTARA_WIN_GEOM=" + std::to_string(options.width) + "x" +
-                                        std::to_string(options.height)};
+                                    "XDG_DATA_HOME=" + (home / "data").string(), "TZ=UTC"};
+    if (!savable) {
+        env.push_back("ZENTARA_WIN_GEOM=" + std::to_string(options.width) + "x" + std::to_string(options.height));
+    }
     env.insert(env.end(), options.env.begin(), options.env.end());
     // The program writes a line or two before it redirects its own streams.
     posix_spawn_file_actions_t quiet;
@@ -523,7 +542,7 @@ int main(int argc, char** argv) {
     if (!parse(argc, argv, options)) {
         std::fprintf(stderr,
                      "usage: window_cost [--program PATH] [--state a|b|c|all] [--seconds N] [--settle N] [--size WxH] "
-                     "[--shots DIR] [--repeat N] [--settings JSON] [--env NAME=VALUE]\n");
+                     "[--shots DIR] [--repeat N] [--settings MEMBERS] [--env NAME=VALUE]\n");
         return 2;
     }
     std::printf("window_cost: %s at %dx%d under Xvfb, %.0f s per state after %.0f s settling\n",
