@@ -2,6 +2,7 @@
 #include "app/display_scale.h"
 #include "app/perf_log.h"
 #include "i18n/i18n.h"
+#include "ui/render/font_texture.h"
 #include "ui/schema/ui_schema.h"
 #include "ui/widgets/responsive.h"
 #include "ui/widgets/typography.h"
@@ -13,15 +14,26 @@ namespace zentara {
 namespace {
 
 // The type scale is baked at the UI scale; Dear ImGui's own font (the fallback when the
-// typography could not load) is scaled at draw time instead.
+// typography could not load) is scaled at draw time instead. The first call bakes the atlas
+// for the first frame, once everything that shapes it (language, emoji style, zoom, schema) is
+// known.
 void rebuildFonts() {
     DisplayScale& scale = displayScale();
     ui::Typography& typography = ui::Typography::instance();
     ImGuiIO& io = ImGui::GetIO();
-    if (typography.loaded) {
+    const bool first = scale.builtZoom <= 0 && !typography.loaded;
+    if (typography.loaded || first) {
         ui::userFontScale = scale.userZoom;
-        typography.reload(io, scale.display);
+        const bool loaded = typography.reload(io, scale.display);
         io.FontGlobalScale = 1.0f;
+        if (first && !loaded) {
+            DEBUG_LOG("Warning: Could not load typography system, using defaults\n");
+            if (io.Fonts->Fonts.empty()) {
+                io.Fonts->AddFontDefault();
+                ui::UploadFontAtlas();
+                io.FontGlobalScale = scale.ui();
+            }
+        }
     } else {
         io.FontGlobalScale = scale.ui();
     }
@@ -38,32 +50,33 @@ void App::preFrame() {
         schema.checkHotReload();
     }
     ui::UpdateResponsiveLayout();
+    if (settings_) {
+        ui::Typography::instance().useColorEmoji = settings_->chat_emoji_color;
+        util::setUse12HourClock(settings_->time_format == 1);
+    }
+    // Every reason for a new atlas is gathered first: one bake serves them all.
+    bool rebuild = false;
     if (schema.takeFontsChanged()) {
-        rebuildFonts();
+        rebuild = true;
         DEBUG_LOG("App: Font atlas rebuilt after hot-reload\n");
     }
     DisplayScale& scale = displayScale();
     if (scale.zoomChanged) {
         scale.zoomChanged = false;
-        rebuildFonts();
+        rebuild = true;
         DEBUG_LOG("App: Font atlas rebuilt after user font-scale change (%.1fx)\n", scale.userZoom);
-    }
-    if (settings_) {
-        ui::Typography::instance().useColorEmoji = settings_->chat_emoji_color;
-        util::setUse12HourClock(settings_->time_format == 1);
     }
     if (font_rebuild_requested_) {
         font_rebuild_requested_ = false;
-        rebuildFonts();
+        rebuild = true;
         DEBUG_LOG("App: Font atlas rebuilt on request (chat emoji style)\n");
     }
-    if (scale.builtZoom <= 0) rebuildFonts();
-    // The atlas carries only the CJK glyphs of the language it was built for; any rebuild
-    // above already took the new language, so this one runs only when none did.
+    // The atlas carries only the CJK glyphs of the language it was built for.
     if (ui::Typography::instance().languageChanged()) {
-        rebuildFonts();
+        rebuild = true;
         DEBUG_LOG("App: Font atlas rebuilt after language change (%s)\n", I18n::instance().currentLanguage.c_str());
     }
+    if (rebuild || scale.builtZoom <= 0) rebuildFonts();
 }
 
 }  // namespace zentara

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <exception>
 #include <thread>
 
@@ -36,6 +38,34 @@ bool lowSpecMode(const App& app) { return app.settings() && app.settings()->low_
 // Dear ImGui's error-recovery callback; the frame goes on after the log line.
 void logRecovery(void*, const char*, ...) {}
 
+// Milliseconds since the kernel started this process (its start time is kept in clock ticks
+// since boot); -1 when /proc cannot tell.
+std::chrono::nanoseconds processCpuTime() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+long millisecondsSinceProcessStart() {
+    std::FILE* file = std::fopen("/proc/self/stat", "r");
+    if (!file) return -1;
+    char line[1024] = {};
+    const bool read = std::fgets(line, sizeof line, file) != nullptr;
+    std::fclose(file);
+    const char* rest = read ? std::strrchr(line, ')') : nullptr;
+    unsigned long long startTicks = 0;
+    // Field 22 (starttime) is the 20th after the command name.
+    if (!rest || std::sscanf(rest + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d %*d %*d %llu",
+                             &startTicks) != 1) {
+        return -1;
+    }
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    const double ticks = static_cast<double>(sysconf(_SC_CLK_TCK));
+    const double sinceBoot = static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+    return std::lround((sinceBoot - static_cast<double>(startTicks) / ticks) * 1000.0);
+}
+
 }  // namespace
 
 FrameLoop::FrameLoop(SDL_Window* window, GLContext& gl, App& app, bool backdropActive)
@@ -43,6 +73,18 @@ FrameLoop::FrameLoop(SDL_Window* window, GLContext& gl, App& app, bool backdropA
       lastRender_(Clock::now()) {
     update = [&app] { app.update(); };
     render = [&app] { app.render(); };
+    present = [&gl] { gl.present(true); };
+    readRefreshRate();
+}
+
+void FrameLoop::readRefreshRate() {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    const int hz = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+    pacer_.setRefreshRate(hz);
+    if (pacer_.refreshRate() == loggedRefreshHz_) return;
+    loggedRefreshHz_ = pacer_.refreshRate();
+    DEBUG_LOG("Frame pacing: display refresh %d Hz%s\n", pacer_.refreshRate(), hz > 0 ? "" : " (not reported, assumed)");
 }
 
 void FrameLoop::run() {
@@ -52,6 +94,7 @@ void FrameLoop::run() {
 void FrameLoop::iterate() {
     if (scaler_.retryStep()) needRender_ = true;
     if (!needRender_ && !idleWait()) return;
+    paceWait();
     pollEvents();
     if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) {
         updateMinimized();
@@ -76,6 +119,24 @@ bool FrameLoop::idleFrameDue() const {
     if (ui::Notifications::instance().hasActiveToasts()) return true;
     const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastRender_);
     return idle.count() >= (lowSpecMode(app_) ? 5000 : 2000);
+}
+
+// A frame waits for its slot (one refresh period after the last), handling events as they
+// come, so a present that returns at once cannot make the loop outrun the display.
+void FrameLoop::paceWait() {
+    for (;;) {
+        const auto wait = pacer_.waitAt(Clock::now());
+        if (wait <= Clock::duration::zero()) return;
+        if (!loggedPacing_ && wait > pacer_.period() / 2) {
+            loggedPacing_ = true;
+            const double perSecond = 1e9 / static_cast<double>(std::chrono::nanoseconds(pacer_.interval()).count());
+            DEBUG_LOG("Frame pacing: presents return before the display's refresh period; continuous drawing is "
+                      "held to %.0f frames per second (display %d Hz)\n",
+                      perSecond, pacer_.refreshRate());
+        }
+        const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(wait).count();
+        if (SDL_WaitEventTimeout(nullptr, static_cast<int>(milliseconds)) == 1) pollEvents();
+    }
 }
 
 void FrameLoop::pollEvents() {
@@ -108,6 +169,7 @@ void FrameLoop::handleEvent(const SDL_Event& event, bool polling) {
             break;
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
             scaler_.checkDisplayScale(polling ? "poll" : "wait");
+            readRefreshRate();
             break;
         case SDL_WINDOWEVENT_MOVED:
             if (polling) scaler_.onMoved(event.window.data1, event.window.data2);
@@ -137,6 +199,7 @@ void FrameLoop::updateMinimized() {
 void FrameLoop::drawFrame() {
     PerfLog& perf = PerfLog::instance();
     perf.beginFrame();
+    pacer_.frameStarted(Clock::now());
     // The pause since the last drawn frame ended: an idle window shows its redraw cadence here.
     if (drawnFrames_ > 0) perf.record("Loop.IdleGap", lastRender_);
 
@@ -149,6 +212,8 @@ void FrameLoop::drawFrame() {
     }
     scaler_.followZoom();
 
+    // The frame's drawing, without the pre-frame work (a font atlas rebuild is a one-off).
+    const std::chrono::nanoseconds cpuAtStart = processCpuTime();
     auto phase = Clock::now();
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
@@ -206,10 +271,11 @@ void FrameLoop::drawFrame() {
     gl_.clear(0, 0, 0, FrameClearAlpha(app_, backdropActive_));
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     if (onFrameDrawn) onFrameDrawn();
-    gl_.present(true);
+    present();
     perf.record("Present", phase);
+    pacer_.frameCost(processCpuTime() - cpuAtStart);
     perf.endFrame();
-    ++drawnFrames_;
+    if (++drawnFrames_ == 1) DEBUG_LOG("First frame presented %ld ms after process start\n", millisecondsSinceProcessStart());
 
     keepRunning_ = !app_.isShutdownComplete();
 
@@ -259,8 +325,9 @@ bool FrameLoop::wantsNextFrame() {
     for (bool down : io.MouseDown) input = input || down;
     if (input || app_.shuttingDown() || app_.walletSwitchInProgress()) return true;
     if (app_.sweepActive()) return true;
+    // A translucent window shows the desktop through it; only a compositor makes it so.
     const Settings* settings = app_.settings();
-    if (settings && !settings->low_spec_mode && settings->window_opacity < 0.99f &&
+    if (settings && !settings->low_spec_mode && settings->window_opacity < 0.99f && gl_.alphaCompositing &&
         (backdropActive_ || app_.skinBackgroundTexture())) {
         return true;
     }

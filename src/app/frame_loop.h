@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 
+#include "app/frame_pacer.h"
 #include "app/window_scale.h"
 
 namespace zentara {
@@ -28,6 +29,9 @@ public:
     // Called after a frame is drawn and before it is presented: the point where the
     // screenshot sweep reads the frame back.
     std::function<void()> onFrameDrawn;
+    // Shows the drawn frame (a present with vertical sync); replaceable to stand for drivers
+    // whose presents return at once.
+    std::function<void()> present;
 
     // Runs until the shutdown is complete.
     void run();
@@ -38,11 +42,14 @@ public:
 
     bool keepRunning() const { return keepRunning_; }
     int drawnFrames() const { return drawnFrames_; }
+    FramePacer& pacer() { return pacer_; }
 
 private:
     using Clock = std::chrono::steady_clock;
 
     bool idleWait();
+    void paceWait();
+    void readRefreshRate();
     void pollEvents();
     void handleEvent(const SDL_Event& event, bool polling);
     bool idleFrameDue() const;
@@ -56,6 +63,9 @@ private:
     App& app_;
     bool backdropActive_;
     WindowScaler scaler_;
+    FramePacer pacer_;
+    bool loggedPacing_ = false;
+    int loggedRefreshHz_ = 0;
     bool needRender_ = true;
     bool keepRunning_ = true;
     Clock::time_point lastRender_;

@@ -7,6 +7,7 @@
 #include "app/glyphs.h"
 #include "i18n/i18n.h"
 #include "ui/widgets/typography.h"
+#include "ui/widgets/widget_state.h"
 
 namespace zentara {
 
@@ -46,6 +47,8 @@ void App::renderLoadingOverlay() {
     const float barWidth = loadingMetric("progress-width", 260) * s;
 
     loading_anim_time_ += ImGui::GetIO().DeltaTime;
+    // The spinner turns: the loop keeps drawing (at the display's rate) while it shows.
+    ui::AnimationActive = true;
     const ImVec2 origin = ImGui::GetWindowPos();
     const ImVec2 size = ImGui::GetWindowSize();
     const float centreX = origin.x + size.x / 2;

@@ -14,8 +14,8 @@
 #include "embedded/res_base.h"
 #include "ui/render/image_decode.h"
 #include "ui/theme/imgui_style.h"
-#include "ui/widgets/typography.h"
 #include "ui/theme/theme_colors.h"
+#include "ui/widgets/typography.h"
 #include "util/logger.h"
 #include "util/paths.h"
 
@@ -112,12 +112,8 @@ void initImGui(Platform& platform, const std::string& iniPath) {
     DEBUG_LOG("Display scale: %.2f\n", scale);
     displayScale().display = scale;
     ui::userFontScale = displayScale().userZoom;
-    if (ui::Typography::instance().load(io, scale)) {
-        displayScale().builtZoom = displayScale().userZoom;
-    } else {
-        DEBUG_LOG("Warning: Could not load typography system, using defaults\n");
-        io.Fonts->AddFontDefault();
-    }
+    // The atlas is baked once, before the first frame, when the App has loaded what shapes it.
+    displayScale().builtZoom = 0.0f;
 
     ui::ApplyZentaraTheme();
     g_borderlessDpi = scale;

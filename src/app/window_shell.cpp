@@ -12,6 +12,7 @@
 #include "app/schema_metric.h"
 #include "app/window_geometry.h"
 #include "ui/schema/ui_schema.h"
+#include "ui/render/backdrop_layer.h"
 #include "ui/render/gl_context.h"
 #include "ui/render/imgui_acrylic.h"
 
@@ -140,14 +141,21 @@ void RenderWindowBackdrop(App& app, ImDrawList* drawList, const ImVec2& min, con
                           bool lowSpec) {
     const float o = app.settings() ? std::clamp(app.settings()->window_opacity, 0.0f, 1.0f) : 1.0f;
     if (ImTextureID texture = app.skinBackgroundTexture()) {
-        const ImU32 top = scaledAlpha(backdropColor("base-color-top", 0xC8411C12), o);
-        const ImU32 bottom = scaledAlpha(backdropColor("base-color-bottom", 0xC8230C08), o);
-        drawList->AddRectFilledMultiColor(min, max, top, top, bottom, bottom);
-        if (!lowSpec) {
+        BackdropLook look;
+        look.min = min;
+        look.max = max;
+        look.framebufferScale = ImGui::GetIO().DisplayFramebufferScale;
+        look.top = scaledAlpha(backdropColor("base-color-top", 0xC8411C12), o);
+        look.bottom = scaledAlpha(backdropColor("base-color-bottom", 0xC8230C08), o);
+        look.clearAlpha = FrameClearAlpha(app, backdropActive);
+        if (lowSpec) {
+            DrawBackdropDirect(drawList, look);
+        } else {
             float tint = byteValue("texture-tint-alpha", 140);
             if (tint <= 0) tint = 140;
-            drawList->AddImage(texture, min, max, ImVec2(0, 0), ImVec2(1, 1),
-                               IM_COL32(255, 255, 255, static_cast<int>(tint * o)));
+            look.image = texture;
+            look.imageTint = IM_COL32(255, 255, 255, static_cast<int>(tint * o));
+            BackdropLayer::instance().draw(drawList, look);
             addCaptureCallback(drawList);
         }
         applyBackgroundAlpha();
@@ -201,6 +209,7 @@ int OnLiveResizeEvent(void* data, SDL_Event* event) {
 }
 
 void ShutdownPlatform(SDL_Window* window, GLContext& gl) {
+    ui::BackdropLayer::instance().release();
     ImGuiAcrylic::Shutdown();
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();

@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/display_scale.h"
 #include "app_context.h"
+#include "ui/widgets/typography.h"
 #include "support/log_capture.h"
 
 namespace zentara {
@@ -29,13 +30,17 @@ TEST_F(AppPreFrameTest, EachRebuildRequestIsCarriedOutOnce) {
     app.preFrame();
     app.preFrame();
     EXPECT_EQ(count(log, "App: Font atlas rebuilt on request (chat emoji style)"), 1);
+    // The first frame's atlas is baked once, with every request of start-up in it.
+    EXPECT_EQ(count(log, "Typography: Loading Material Design type scale"), 1);
 
     setUserZoom(1.25f);
     displayScale().zoomChanged = true;
     app.preFrame();
     app.preFrame();
     EXPECT_EQ(count(log, "App: Font atlas rebuilt after user font-scale change (1.2x)"), 1);
-    EXPECT_FLOAT_EQ(ImGui::GetIO().FontGlobalScale, 1.25f);
+    // The type scale is baked at the new zoom and drawn unscaled.
+    EXPECT_FLOAT_EQ(ui::atlasScale, 1.25f);
+    EXPECT_FLOAT_EQ(ImGui::GetIO().FontGlobalScale, 1.0f);
     EXPECT_FLOAT_EQ(displayScale().builtZoom, 1.25f);
     app.shutdownSync();
 }

@@ -1,13 +1,22 @@
 #include "app/frame_loop.h"
 
+#include <atomic>
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <set>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "app/frame_capture.h"
+#include "app/nav_page.h"
+#include "ui/render/backdrop_layer.h"
+#include "ui/theme/theme_effects.h"
+#include "ui/widgets/notifications.h"
+#include "ui/widgets/widget_state.h"
 #include "support/log_capture.h"
 #include "support/test_env.h"
 #include "ui/render/image_decode.h"
@@ -23,6 +32,19 @@ TEST_F(FrameLoopTest, DrawsTheShellIntoTheWindow) {
     EXPECT_EQ(loop_->drawnFrames(), 3);
     ASSERT_FALSE(pixels_.empty());
     EXPECT_GT(distinctColours(pixels_), 8u);
+
+    // The atlas keeps what it draws from and no more: the carried fonts are read in place (a
+    // copy per style would be hundreds of MB), its pixels live only in a one-channel texture.
+    const ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+    ASSERT_FALSE(atlas->ConfigData.empty());
+    for (const ImFontConfig& font : atlas->ConfigData) EXPECT_FALSE(font.FontDataOwnedByAtlas) << font.Name;
+    EXPECT_EQ(atlas->TexPixelsAlpha8, nullptr);
+    EXPECT_EQ(atlas->TexPixelsRGBA32, nullptr);
+    GLint format = 0;
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<std::uintptr_t>(atlas->TexID)));
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    EXPECT_EQ(format, GL_R8);
 }
 
 TEST_F(FrameLoopTest, FrameSavesAsAnOpaqueTopDownPng) {
@@ -82,6 +104,109 @@ TEST_F(FrameLoopTest, UnknownEncryptionKeepsTheWalletPagesHidden) {
     EXPECT_EQ(lines, 1);
     EXPECT_FALSE(app_->state().encryptionKnown);
     EXPECT_FALSE(app_->state().encrypted);
+}
+
+// Iterations of the real loop for `span`; returns the frames drawn.
+int drawnWithin(FrameLoop& loop, std::chrono::milliseconds span) {
+    const int before = loop.drawnFrames();
+    const auto end = std::chrono::steady_clock::now() + span;
+    while (std::chrono::steady_clock::now() < end) loop.iterate();
+    return loop.drawnFrames() - before;
+}
+
+TEST_F(FrameLoopTest, PresentsThatReturnAtOnceDoNotOutrunTheDisplay) {
+    // Xvfb's presents never wait for a vertical blank; this one does not even swap.
+    loop_->present = [] { glFlush(); };
+    loop_->onFrameDrawn = nullptr;
+    loop_->render = [this] {
+        app_->render();
+        ui::AnimationActive = true;  // something animates: the loop keeps drawing
+    };
+    loop_->pacer().setRefreshRate(30);
+    loop_->drawFrame();
+    const int frames = drawnWithin(*loop_, std::chrono::milliseconds(1500));
+    EXPECT_LE(frames, 47);  // 30 Hz + 5 %, and one frame of slack for the first slot
+    EXPECT_GE(frames, 5);   // but it does draw continuously, also on a loaded machine
+}
+
+TEST_F(FrameLoopTest, InputWakesAnIdleLoopAtOnce) {
+    // Nothing animates: no loading overlay, no theme effects, no toast.
+    app_->setCurrentPage(ui::Contacts);
+    ui::ThemeEffects::instance().enabled = false;
+    ui::Notifications::instance().activeToasts.clear();
+    loop_->onFrameDrawn = nullptr;
+    // Until the page's fade-in is over and an iteration draws nothing.
+    for (int frames = -1; frames != loop_->drawnFrames();) {
+        frames = loop_->drawnFrames();
+        loop_->iterate();
+    }
+    // Idle: a frame every 2 s. (Other tests' windows on a shared display may wake it once or
+    // twice; continuous drawing would show tens of frames.)
+    ASSERT_LE(drawnWithin(*loop_, std::chrono::milliseconds(1000)), 2);
+
+    std::optional<std::chrono::steady_clock::time_point> seen;
+    // A key nothing is bound to, so the frame that saw it can be told apart.
+    loop_->onFrameDrawn = [&seen] {
+        if (!seen && ImGui::GetIO().KeysDown[SDL_SCANCODE_F13]) seen = std::chrono::steady_clock::now();
+    };
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.windowID = SDL_GetWindowID(platform_.window);
+    key.key.state = SDL_PRESSED;
+    key.key.keysym.scancode = SDL_SCANCODE_F13;
+    key.key.keysym.sym = SDLK_F13;
+    std::atomic<std::int64_t> pushedNs{0};
+    std::thread input([&key, &pushedNs] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        pushedNs = std::chrono::steady_clock::now().time_since_epoch().count();
+        SDL_PushEvent(&key);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    while (!seen && std::chrono::steady_clock::now() - start < std::chrono::seconds(3)) loop_->iterate();
+    input.join();
+    ASSERT_TRUE(seen.has_value());
+    const std::chrono::steady_clock::time_point pushed{std::chrono::steady_clock::duration(pushedNs.load())};
+    // The frame follows the event at once; without it the input would wait for the idle frame,
+    // up to 2 s (a loaded machine gets room for one slow frame).
+    EXPECT_LT(*seen - pushed, std::chrono::milliseconds(300));
+}
+
+TEST_F(FrameLoopTest, TheCachedBackdropLooksAsDrawnDirectly) {
+    ASSERT_NE(app_->skinBackgroundTexture(), nullptr);
+    app_->setCurrentPage(ui::Contacts);
+    ui::ThemeEffects::instance().enabled = false;
+    ui::Notifications::instance().activeToasts.clear();
+    ui::BackdropLayer& layer = ui::BackdropLayer::instance();
+    // Past the page's fade-in, so that only the backdrop's way of drawing differs.
+    auto settledFrame = [this] {
+        for (int frame = 0; frame < 40; ++frame) loop_->drawFrame();
+        return pixels_;
+    };
+    layer.enabled = false;
+    const std::vector<uint32_t> direct = settledFrame();
+    layer.enabled = true;
+    const int renders = layer.renders();
+    const std::vector<uint32_t> cached = settledFrame();
+    EXPECT_EQ(layer.renders(), renders + 1);  // rendered once, then copied
+    ASSERT_EQ(cached.size(), direct.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < cached.size(); ++i) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            const int a = static_cast<int>((cached[i] >> shift) & 0xFF);
+            const int b = static_cast<int>((direct[i] >> shift) & 0xFF);
+            if (std::abs(a - b) > 2) {
+                ++differing;
+                break;
+            }
+        }
+    }
+    EXPECT_LT(differing, cached.size() / 1000) << differing << " of " << cached.size() << " pixels differ";
+
+    // A new size renders it again.
+    SDL_SetWindowSize(platform_.window, 1100, 700);
+    platform_.gl.resizeBuffers();
+    settledFrame();
+    EXPECT_EQ(layer.renders(), renders + 2);
 }
 
 TEST_F(FrameLoopTest, CloseRequestEndsTheLoopAfterOneSecond) {

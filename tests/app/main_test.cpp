@@ -107,9 +107,10 @@ TEST_F(ProgramTest, CloseRequestExitsCleanlyAndSavesTheWindowSize) {
     ASSERT_TRUE(waitForLog("Initialization complete"));
     EXPECT_TRUE(waitForLog("Ignored saved window size 1023x900 (below 1024x720 minimum) \xE2\x80\x94 using default 1200x720"));
 
-    // Idle: once the start-up toast (6 s from its first frame) has gone, the window redraws every
-    // 2 s; the close request then exits after at least a second.
-    std::this_thread::sleep_for(11s);
+    // Disconnected, the overview shows the loading overlay, whose spinner keeps the loop
+    // drawing; Xvfb's presents return at once, and the loop holds itself to the 60 Hz it
+    // assumes. The close request then exits after at least a second.
+    std::this_thread::sleep_for(8s);
     const auto requested = std::chrono::steady_clock::now();
     program.signal(SIGTERM);
     const int status = program.wait(10s);
@@ -122,17 +123,22 @@ TEST_F(ProgramTest, CloseRequestExitsCleanlyAndSavesTheWindowSize) {
     EXPECT_NE(settings.find("\"window_width\": 1200"), std::string::npos);
     EXPECT_NE(settings.find("\"window_height\": 720"), std::string::npos);
 
+    // Each report's frames and the pauses between them give the rate the window was drawn at.
     const std::string perf = test::readFile(appDir_ / "perf.log");
-    // Every report covers its own frames: the longest idle gap of the run is the largest of them.
-    double longest = 0;
-    for (auto line = perf.find("  Loop.IdleGap"); line != std::string::npos;
-         line = perf.find("  Loop.IdleGap", line + 1)) {
-        const auto maxAt = perf.find("max=", line);
-        longest = std::max(longest, std::stod(perf.substr(maxAt + 4, perf.find("us", maxAt) - maxAt - 4)));
+    auto average = [&perf](std::size_t from, const std::string& phase) {
+        const auto line = perf.find("  " + phase + " ", from);
+        if (line == std::string::npos) return -1.0;
+        return std::stod(perf.substr(perf.find("avg=", line) + 4));
+    };
+    int reports = 0;
+    for (auto report = perf.find("\n--- "); report != std::string::npos; report = perf.find("\n--- ", report + 1)) {
+        const double frame = average(report, "FRAME_TOTAL");
+        const double gap = average(report, "Loop.IdleGap");
+        if (frame < 0 || gap < 0) continue;
+        ++reports;
+        EXPECT_LE(1e6 / (frame + gap), 63.0) << perf;
     }
-    ASSERT_GT(longest, 0) << perf;
-    EXPECT_GT(longest, 1.9e6);
-    EXPECT_LT(longest, 3.0e6);  // well below the 5 s of low-spec mode, with room for a loaded machine
+    EXPECT_GE(reports, 1) << perf;
 }
 
 TEST_F(ProgramTest, GeometryOverrideWinsOverTheRestoredSize) {

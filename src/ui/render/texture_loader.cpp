@@ -18,8 +18,20 @@ namespace {
 
 bool haveContext() { return SDL_GL_GetCurrentContext() != nullptr; }
 
-// Uploads RGBA pixels; 0 when GL refuses them.
-GLuint uploadTexture(const unsigned char* rgba, int width, int height) {
+ImTextureID toTextureId(GLuint texture) { return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture)); }
+
+struct PixelsDeleter {
+    void operator()(unsigned char* pixels) const { FreeImagePixels(pixels); }
+};
+using Pixels = std::unique_ptr<unsigned char, PixelsDeleter>;
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+
+}  // namespace
+
+unsigned int UploadTexturePixels(const unsigned char* pixels, int width, int height, TexturePixels format) {
     while (glGetError() != GL_NO_ERROR) {
     }
     GLint previous = 0;
@@ -36,9 +48,16 @@ GLuint uploadTexture(const unsigned char* rgba, int width, int height) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    if (format == TexturePixels::Alpha) {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+        const GLint white[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, white);
+    } else {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    }
     const bool failed = glGetError() != GL_NO_ERROR;
     glPixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignment);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, unpackRowLength);
@@ -50,22 +69,9 @@ GLuint uploadTexture(const unsigned char* rgba, int width, int height) {
     return texture;
 }
 
-ImTextureID toTextureId(GLuint texture) { return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture)); }
-
-struct PixelsDeleter {
-    void operator()(unsigned char* pixels) const { FreeImagePixels(pixels); }
-};
-using Pixels = std::unique_ptr<unsigned char, PixelsDeleter>;
-
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-
-}  // namespace
-
 bool CreateRawTexture(const unsigned char* rgba, int width, int height, ImTextureID* out) {
     if (width <= 0 || height <= 0 || !rgba || !out || !haveContext()) return false;
-    const GLuint texture = uploadTexture(rgba, width, height);
+    const GLuint texture = UploadTexturePixels(rgba, width, height, TexturePixels::Rgba);
     if (texture == 0) return false;
     *out = toTextureId(texture);
     return true;
@@ -88,7 +94,7 @@ bool LoadTextureFromMemory(const unsigned char* bytes, std::size_t count, ImText
         log.log("LoadTextureFromMemory: no GL context available\n");
         return false;
     }
-    const GLuint texture = uploadTexture(pixels.get(), w, h);
+    const GLuint texture = UploadTexturePixels(pixels.get(), w, h, TexturePixels::Rgba);
     if (texture == 0) {
         log.log("LoadTextureFromMemory: glTexImage2D failed\n");
         return false;
@@ -118,7 +124,7 @@ bool LoadTextureFromFile(const std::string& path, ImTextureID* out, int* width, 
         log.log("LoadTextureFromFile: no GL context available\n");
         return false;
     }
-    const GLuint texture = uploadTexture(pixels.get(), w, h);
+    const GLuint texture = UploadTexturePixels(pixels.get(), w, h, TexturePixels::Rgba);
     if (texture == 0) {
         log.log("LoadTextureFromFile: glTexImage2D failed for '%s'\n", path.c_str());
         return false;

@@ -14,6 +14,12 @@ namespace zentara::ui {
 // written only on success. UI thread only; release with ReleaseTexture.
 
 bool CreateRawTexture(const unsigned char* rgba, int width, int height, ImTextureID* out);
+
+// RGBA pixels, or one 8-bit channel that samples as white with that alpha (a quarter of the
+// memory, for glyphs).
+enum class TexturePixels { Rgba, Alpha };
+// The GL texture of the pixels (bound nowhere afterwards); 0 when GL refuses them.
+unsigned int UploadTexturePixels(const unsigned char* pixels, int width, int height, TexturePixels format);
 bool LoadTextureFromMemory(const unsigned char* bytes, std::size_t count, ImTextureID* out, int* width, int* height);
 bool LoadTextureFromFile(const std::string& path, ImTextureID* out, int* width, int* height);
 // Rasterises SVG text at targetWidth (height by the aspect ratio), recoloured for the theme

@@ -3,16 +3,20 @@
 #include <imgui_freetype.h>
 #include <imgui_internal.h>
 #include <imgui_impl_opengl3.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "i18n/i18n.h"
+#include "ui/render/font_texture.h"
 #include "ui/render/gl.h"
 #include "ui/schema/ui_schema.h"
+#include "ui/widgets/atlas_bake.h"
 #include "ui/widgets/emoji_text.h"
 #include "ui/widgets/utf8_text.h"
 #include "util/logger.h"
@@ -102,7 +106,7 @@ int textFaceSlot(FontFace face) {
 }
 
 // The atlas reads the carried bytes in place: they live as long as the program, so no font
-// needs a copy of its own.
+// needs a copy of its own (see addFont).
 ImFontConfig configFor(std::span<const unsigned char> blob, float pixelSize) {
     ImFontConfig cfg;
     cfg.FontData = const_cast<unsigned char*>(blob.data());
@@ -115,6 +119,17 @@ ImFontConfig configFor(std::span<const unsigned char> blob, float pixelSize) {
     cfg.OversampleH = pixelSize < 24.0f ? 2 : 1;
     cfg.OversampleV = 1;
     return cfg;
+}
+
+// Dear ImGui 1.86 copies every font blob it does not own, and the CJK collection alone is
+// some 20 MB for each style it is merged into. So the atlas is handed the carried bytes as its
+// own, then told they are not, so that clearing it leaves them alone.
+ImFont* addFont(ImFontAtlas* atlas, ImFontConfig cfg) {
+    cfg.FontDataOwnedByAtlas = true;
+    ImFont* font = atlas->AddFont(&cfg);
+    if (!atlas->ConfigData.empty() && atlas->ConfigData.back().FontData == cfg.FontData)
+        atlas->ConfigData.back().FontDataOwnedByAtlas = false;
+    return font;
 }
 
 bool isOpenGl3BackendRunning(const ImGuiIO& io) {
@@ -235,10 +250,10 @@ bool Typography::loadTypeScale(ImGuiIO& io, float displayScale) {
               atlasScale);
     ReleaseInlineEmoji();
     SetInlineEmojiColor(useColorEmoji);
-    if (isOpenGl3BackendRunning(io)) {
-        ImGui_ImplOpenGL3_DestroyFontsTexture();
-        ImGui_ImplOpenGL3_CreateFontsTexture();
-    }
+    if (isOpenGl3BackendRunning(io)) UploadFontAtlas();
+    // The rasterisers' scratch memory and the atlas's CPU pixels went back to malloc, partly to
+    // the arenas of the threads that baked: hand it to the system rather than keep it resident.
+    malloc_trim(0);
     return allLoaded;
 }
 
@@ -252,7 +267,7 @@ ImFont* Typography::loadTextFont(ImGuiIO& io, int weight, float pixelSize, const
     ImFontConfig cfg = configFor(blob, pixelSize);
     cfg.GlyphRanges = kTextRanges;
     std::snprintf(cfg.Name, sizeof(cfg.Name), "Noto %s %.0fpx", weightWord(weight), pixelSize);
-    ImFont* font = io.Fonts->AddFont(&cfg);
+    ImFont* font = addFont(io.Fonts, cfg);
     if (!font) {
         DEBUG_LOG("Typography: Failed to load %s\n", name);
         return nullptr;
@@ -269,7 +284,7 @@ ImFont* Typography::loadTextFont(ImGuiIO& io, int weight, float pixelSize, const
             merge.FontNo = prepared_.cjkFace;
             merge.GlyphRanges = cjkRanges_.data();
             std::snprintf(merge.Name, sizeof(merge.Name), "NotoSansCJK %.0fpx (merge)", pixelSize);
-            io.Fonts->AddFont(&merge);
+            addFont(io.Fonts, merge);
             DEBUG_LOG("Typography: Merged CJK (%u bytes) into %s OK\n", bytes, name);
         } else {
             DEBUG_LOG("Typography: WARNING \xE2\x80\x94 CJK merge FAILED for %s (size=%u)\n", name, bytes);
@@ -283,7 +298,7 @@ ImFont* Typography::loadTextFont(ImGuiIO& io, int weight, float pixelSize, const
         merge.OversampleH = 1;
         merge.GlyphRanges = kArrowRanges;
         std::snprintf(merge.Name, sizeof(merge.Name), "NotoSansMath %.0fpx (merge)", pixelSize);
-        io.Fonts->AddFont(&merge);
+        addFont(io.Fonts, merge);
         DEBUG_LOG("Typography: Merged arrows (%u bytes) into %s OK\n", static_cast<unsigned>(arrows.size()), name);
     } else if (!arrows.empty()) {
         DEBUG_LOG("Typography: WARNING \xE2\x80\x94 arrows merge FAILED for %s (size=%u)\n", name,
@@ -301,7 +316,7 @@ ImFont* Typography::loadTextFont(ImGuiIO& io, int weight, float pixelSize, const
             merge.OversampleH = 1;
             merge.GlyphRanges = kSymbolRanges;
             std::snprintf(merge.Name, sizeof(merge.Name), "NotoSymbols %.0fpx (merge)", pixelSize);
-            io.Fonts->AddFont(&merge);
+            addFont(io.Fonts, merge);
             DEBUG_LOG("Typography: Merged %s emoji (%u bytes) into %s OK\n", "mono", bytes, name);
         } else if (!symbols.empty()) {
             DEBUG_LOG("Typography: WARNING \xE2\x80\x94 emoji merge FAILED for %s (size=%u)\n", name, bytes);
@@ -321,7 +336,7 @@ ImFont* Typography::loadIconFont(ImGuiIO& io, float pixelSize, const char* name)
     cfg.GlyphMinAdvanceX = pixelSize;
     cfg.GlyphRanges = kIconRanges;
     std::snprintf(cfg.Name, sizeof(cfg.Name), "MDIcons %.0fpx", pixelSize);
-    ImFont* font = io.Fonts->AddFont(&cfg);
+    ImFont* font = addFont(io.Fonts, cfg);
     if (!font) {
         DEBUG_LOG("Typography: Failed to load icon font %s\n", name);
         return nullptr;
@@ -344,7 +359,7 @@ ImFont* Typography::loadPickaxeFont(ImGuiIO& io, float pixelSize, const char* na
     cfg.GlyphMinAdvanceX = pixelSize;
     cfg.GlyphRanges = kPickaxeRanges;
     std::snprintf(cfg.Name, sizeof(cfg.Name), "MDIPickaxe %.0fpx", pixelSize);
-    ImFont* font = io.Fonts->AddFont(&cfg);
+    ImFont* font = addFont(io.Fonts, cfg);
     if (!font) {
         DEBUG_LOG("Typography: Failed to load pickaxe font %s\n", name);
         return nullptr;
@@ -369,7 +384,9 @@ bool Typography::buildAtlas(ImGuiIO& io) {
     const int limit = textureLimit(io);
     atlas->TexDesiredWidth = 0;
     atlas->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
-    bool built = atlas->Build();
+    // The first frame waits for this: the fonts are rasterised on a few threads at once.
+    const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    bool built = BuildAtlasInParts(atlas, threads) || atlas->Build();
     if (built && !fits(atlas, limit)) {
         atlas->TexDesiredWidth = limit;
         built = atlas->Build();

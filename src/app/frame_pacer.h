@@ -1,0 +1,54 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+
+namespace zentara {
+
+// Holds continuous drawing to the display's refresh rate and to a CPU budget. Vertical sync
+// paces frames where it works, but the swap interval may not be settable, and software
+// rasterisers, Xvfb and some drivers return from a present at once: the loop would then draw
+// as fast as it can. So the rate is measured rather than trusted: frames get slots one
+// interval apart and none starts before its slot (a frame a little late may be followed
+// sooner, in its own slot). Under working vertical sync the presents themselves keep frames a
+// period apart and the pacer never waits.
+//
+// The interval is the refresh period, or longer when frames are dear: a frame that costs the
+// process more CPU than the period (a software rasteriser filling a large window) stretches
+// it so that continuous drawing uses about one core at most. The cost is the median of the
+// last few frames, so a one-off (a shader compiled on first use, a capture) moves nothing.
+// UI thread only.
+class FramePacer {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // The rate assumed when the display does not report one.
+    static constexpr int kFallbackRefreshHz = 60;
+    // Cores that continuous drawing may keep busy on average.
+    static constexpr double kCoreBudget = 1.0;
+
+    // The display mode's refresh rate in Hz; 0 or less when unknown.
+    void setRefreshRate(int hz);
+    int refreshRate() const { return refreshHz_; }
+    Clock::duration period() const { return period_; }
+
+    // A frame starts at `start`: fixes the earliest start of the next one.
+    void frameStarted(Clock::time_point start);
+    // The CPU time the whole process spent drawing the frame (all threads, so a rasteriser's
+    // own threads count too).
+    void frameCost(Clock::duration cpu);
+    // The spacing of frames now: the period, or the budget's longer one.
+    Clock::duration interval() const;
+    // How long to wait at `now` before the next frame may start; zero when it may start now.
+    Clock::duration waitAt(Clock::time_point now) const;
+
+private:
+    int refreshHz_ = kFallbackRefreshHz;
+    Clock::duration period_ = std::chrono::nanoseconds(1000000000 / kFallbackRefreshHz);
+    Clock::time_point next_{};
+    static constexpr std::size_t kCostSamples = 9;
+    std::array<Clock::duration, kCostSamples> costs_{};
+    std::size_t costCount_ = 0;  // samples taken, the newest at (costCount_ - 1) % kCostSamples
+};
+
+}  // namespace zentara

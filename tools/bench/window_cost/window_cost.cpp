@@ -1,0 +1,560 @@
+// What the wallet's window costs while the user does nothing: starts the real program under
+// its own Xvfb with a fresh data folder, once per state, and prints CPU cores used, frames
+// per second, resident memory and the time from process start to the first presented frame.
+//
+// Frames are counted from the outside: every present reaches the X server as damage to the
+// window. CPU and memory come from /proc, the frame work from perf.log. The figures are
+// reports, not a test: the program exits non-zero only when the wallet fails to start.
+//
+//   window_cost [--program PATH] [--state a|b|c|all] [--seconds N] [--settle N]
+//               [--size WxH] [--shots DIR] [--repeat N] [--settings MEMBERS] [--env NAME=VALUE]
+//
+// --settings adds members to each state's settings file ('"low_spec_mode": true'), --env
+// variables to the program's environment ("LP_NUM_THREADS=4"), --shots saves each state's
+// window as a PNG. Frames count at the window's size, so --size sets the size looked for.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
+#include <X11/keysym.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+struct Options {
+    std::string program = WINDOW_COST_DEFAULT_PROGRAM;
+    std::string states = "abc";
+    double seconds = 20;
+    double settle = 8;  // the start-up toast shows for 6 s after the first frame
+    int width = 1600;
+    int height = 1000;
+    std::string shots;
+    int repeat = 1;
+    std::string settings;  // more members of the settings file, as JSON text
+    std::vector<std::string> env;  // more NAME=VALUE entries for the program
+};
+
+// The three states the window is measured in, each from a fresh data folder.
+struct State {
+    char id;
+    const char* title;
+    const char* settings;  // members of the settings file
+    bool leaveWalletPages;  // the wallet pages show the loading overlay until a wallet is open
+};
+
+const State kStates[] = {
+    {'a', "nothing animating (effects off, no overlay, no toast)",
+     R"("theme_effects_enabled": false)", true},
+    {'b', "default skin with its animated effects", "", true},
+    {'c', "loading overlay showing (effects off)", R"("theme_effects_enabled": false)", false},
+};
+
+// The children of the run in progress, ended with the bench when it is interrupted.
+volatile sig_atomic_t g_program = 0;
+volatile sig_atomic_t g_server = 0;
+
+void onInterrupt(int signal) {
+    if (g_program > 0) ::kill(static_cast<pid_t>(g_program), SIGKILL);
+    if (g_server > 0) ::kill(static_cast<pid_t>(g_server), SIGKILL);
+    ::_exit(128 + signal);
+}
+
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
+            posix_spawn_file_actions_t* actions) {
+    std::vector<char*> argv;
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const std::string& entry : env) envp.push_back(const_cast<char*>(entry.c_str()));
+    envp.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], actions, nullptr, argv.data(), envp.data()) != 0) return -1;
+    return pid;
+}
+
+// Ends a child: SIGTERM, then SIGKILL after `grace`.
+void stop(pid_t pid, std::chrono::milliseconds grace) {
+    if (pid <= 0) return;
+    ::kill(pid, SIGTERM);
+    const auto end = Clock::now() + grace;
+    while (Clock::now() < end) {
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid) return;
+        std::this_thread::sleep_for(20ms);
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+}
+
+bool running(pid_t pid) {
+    int status = 0;
+    return ::waitpid(pid, &status, WNOHANG) == 0;
+}
+
+// A private X server; -displayfd lets it pick a free display number.
+class Xvfb {
+public:
+    bool start(int width, int height) {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const std::string screen = std::to_string(width + 320) + "x" + std::to_string(height + 80) + "x24";
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) env.emplace_back(*e);
+        pid_ = spawn({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"}, env, &actions);
+        posix_spawn_file_actions_destroy(&actions);
+        g_server = pid_;
+        ::close(fds[1]);
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        char c = 0;
+        while (::poll(&p, 1, 10000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        ::close(fds[0]);
+        if (pid_ <= 0 || number.empty()) return false;
+        display_ = ":" + number;
+        return true;
+    }
+    ~Xvfb() {
+        stop(pid_, 5000ms);
+        g_server = 0;
+    }
+    const std::string& display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+struct ProcSample {
+    double cpuSeconds = 0;
+    long rssKb = 0;
+    long peakKb = 0;
+};
+
+std::optional<ProcSample> sampleProcess(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return std::nullopt;
+    // Fields after the command name, which may hold spaces, start at the last ')'.
+    std::istringstream rest(line.substr(line.rfind(')') + 2));
+    std::vector<std::string> fields;
+    for (std::string field; rest >> field;) fields.push_back(field);
+    if (fields.size() < 13) return std::nullopt;
+    ProcSample sample;
+    const double ticks = static_cast<double>(::sysconf(_SC_CLK_TCK));
+    sample.cpuSeconds = (std::stod(fields[11]) + std::stod(fields[12])) / ticks;  // utime, stime
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) sample.rssKb = std::stol(line.substr(6));
+        if (line.rfind("VmHWM:", 0) == 0) sample.peakKb = std::stol(line.substr(6));
+    }
+    return sample;
+}
+
+// Watches the screen of the private X server: presents show as damage, keys go in by XTEST.
+class Screen {
+public:
+    ~Screen() {
+        if (display_) XCloseDisplay(display_);
+    }
+
+    // Presents are counted at the window size the program is asked for.
+    bool open(const std::string& name, int frameWidth, int frameHeight) {
+        frameWidth_ = frameWidth;
+        frameHeight_ = frameHeight;
+        display_ = XOpenDisplay(name.c_str());
+        if (!display_) return false;
+        int error = 0;
+        if (!XDamageQueryExtension(display_, &damageEvent_, &error)) return false;
+        int major = 0, minor = 0;
+        if (!XTestQueryExtension(display_, &error, &error, &major, &minor)) return false;
+        root_ = DefaultRootWindow(display_);
+        // Damage on the root window covers everything drawn on the screen (no compositor).
+        XDamageCreate(display_, root_, XDamageReportRawRectangles);
+        XSync(display_, False);
+        return true;
+    }
+
+    // Presents seen so far: one present is one run of damage events ending with more == false.
+    long frames() {
+        pump();
+        return frames_;
+    }
+    void reset() {
+        XSync(display_, False);
+        pump();
+        frames_ = 0;
+        firstFrame_.reset();
+    }
+    std::optional<Clock::time_point> firstFrame() {
+        pump();
+        return firstFrame_;
+    }
+
+    // The largest mapped top-level window: the wallet's.
+    Window walletWindow() {
+        Window rootReturn = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        Window best = 0;
+        long bestArea = 0;
+        if (XQueryTree(display_, root_, &rootReturn, &parent, &children, &count)) {
+            for (unsigned int i = 0; i < count; ++i) {
+                XWindowAttributes attributes;
+                if (!XGetWindowAttributes(display_, children[i], &attributes) || attributes.map_state != IsViewable)
+                    continue;
+                const long area = static_cast<long>(attributes.width) * attributes.height;
+                if (area > bestArea) {
+                    bestArea = area;
+                    best = children[i];
+                }
+            }
+            XFree(children);
+        }
+        return best;
+    }
+
+    void pressKey(KeySym symbol, int times) {
+        const Window window = walletWindow();
+        if (window) XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+        XFlush(display_);
+        std::this_thread::sleep_for(300ms);
+        const KeyCode code = XKeysymToKeycode(display_, symbol);
+        for (int i = 0; i < times; ++i) {
+            // Dear ImGui 1.86 loses a press released within the same frame: hold it a while.
+            XTestFakeKeyEvent(display_, code, True, 0);
+            XFlush(display_);
+            std::this_thread::sleep_for(150ms);
+            XTestFakeKeyEvent(display_, code, False, 0);
+            XFlush(display_);
+            std::this_thread::sleep_for(150ms);
+        }
+    }
+
+    bool savePng(const std::string& path) {
+        const Window window = walletWindow();
+        XWindowAttributes attributes;
+        if (!window || !XGetWindowAttributes(display_, window, &attributes)) return false;
+        XImage* image = XGetImage(display_, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+        if (!image) return false;
+        std::vector<unsigned char> rgb(static_cast<std::size_t>(attributes.width) * attributes.height * 3);
+        for (int y = 0; y < attributes.height; ++y) {
+            for (int x = 0; x < attributes.width; ++x) {
+                const unsigned long pixel = XGetPixel(image, x, y);
+                unsigned char* out = &rgb[(static_cast<std::size_t>(y) * attributes.width + x) * 3];
+                out[0] = static_cast<unsigned char>((pixel & image->red_mask) >> 16);
+                out[1] = static_cast<unsigned char>((pixel & image->green_mask) >> 8);
+                out[2] = static_cast<unsigned char>(pixel & image->blue_mask);
+            }
+        }
+        XDestroyImage(image);
+        return stbi_write_png(path.c_str(), attributes.width, attributes.height, 3, rgb.data(), attributes.width * 3) != 0;
+    }
+
+private:
+    void pump() {
+        while (XPending(display_)) {
+            XEvent event;
+            XNextEvent(display_, &event);
+            if (event.type != damageEvent_ + XDamageNotify) continue;
+            const auto* damage = reinterpret_cast<const XDamageNotifyEvent*>(&event);
+            // A present covers the whole window; mapping, resizing and the root's own repaints
+            // damage less, or another size.
+            if (damage->more || damage->area.width != frameWidth_ || damage->area.height != frameHeight_) continue;
+            ++frames_;
+            if (!firstFrame_) firstFrame_ = Clock::now();
+        }
+    }
+
+    Display* display_ = nullptr;
+    Window root_ = 0;
+    int damageEvent_ = 0;
+    int frameWidth_ = 0;
+    int frameHeight_ = 0;
+    long frames_ = 0;
+    std::optional<Clock::time_point> firstFrame_;
+};
+
+// The average of "FRAME_TOTAL" and "Present" over the perf.log reports written after
+// `skipBytes`, in milliseconds; negative when there was none.
+struct FrameWork {
+    double total = -1;
+    double present = -1;
+    double gap = -1;  // "Loop.IdleGap": from the end of one frame to the start of the next
+    int reports = 0;
+};
+
+FrameWork readFrameWork(const fs::path& perfLog, std::size_t skipBytes) {
+    std::ifstream file(perfLog);
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    FrameWork work;
+    if (text.size() <= skipBytes) return work;
+    std::istringstream lines(text.substr(skipBytes));
+    double total = 0, present = 0, gap = 0;
+    int totals = 0, presents = 0, gaps = 0;
+    for (std::string line; std::getline(lines, line);) {
+        const auto avg = line.find("avg=");
+        if (avg == std::string::npos) continue;
+        const double value = std::atof(line.c_str() + avg + 4) / 1000.0;
+        if (line.find("  FRAME_TOTAL ") == 0) {
+            total += value;
+            ++totals;
+        } else if (line.find("  Present ") == 0) {
+            present += value;
+            ++presents;
+        } else if (line.find("  Loop.IdleGap ") == 0) {
+            gap += value;
+            ++gaps;
+        }
+    }
+    work.reports = totals;
+    if (totals) work.total = total / totals;
+    if (presents) work.present = present / presents;
+    if (gaps) work.gap = gap / gaps;
+    return work;
+}
+
+std::size_t fileSize(const fs::path& path) {
+    std::error_code error;
+    const auto size = fs::file_size(path, error);
+    return error ? 0 : static_cast<std::size_t>(size);
+}
+
+// The program's own figure: "First frame presented N ms after process start" in its log.
+long loggedFirstFrameMs(const fs::path& debugLog) {
+    std::ifstream file(debugLog);
+    const std::string marker = "First frame presented ";
+    for (std::string line; std::getline(file, line);) {
+        const auto at = line.find(marker);
+        if (at != std::string::npos) return std::atol(line.c_str() + at + marker.size());
+    }
+    return -1;
+}
+
+struct Result {
+    bool started = false;
+    double firstFrameSeconds = -1;
+    long loggedFirstFrameMs = -1;
+    double cores = 0;
+    double fps = 0;
+    long steadyKb = 0;
+    long peakKb = 0;
+    FrameWork work;
+};
+
+Result measure(const Options& options, const State& state, int run) {
+    Result result;
+    Xvfb xvfb;
+    if (!xvfb.start(options.width, options.height)) {
+        std::fprintf(stderr, "window_cost: Xvfb did not start\n");
+        return result;
+    }
+    Screen screen;
+    if (!screen.open(xvfb.display(), options.width, options.height)) {
+        std::fprintf(stderr, "window_cost: no DAMAGE or XTEST on %s\n", xvfb.display().c_str());
+        return result;
+    }
+
+    char pattern[] = "/tmp/window_cost.XXXXXX";
+    if (!::mkdtemp(pattern)) return result;
+    const fs::path home = pattern;
+    const fs::path appDir = home / "data" / "VantorMorvelLite";
+    fs::create_directories(appDir);
+    // The window opens at its saved size, as it does for a returning user; the program keeps
+    // no saved size below 1024 x 720, so smaller sizes are asked for by the geometry override.
+    const bool savable = options.width >= 1024 && options.height >= 720;
+    std::string settings = "{";
+    for (const std::string& members : {std::string(state.settings), options.settings}) {
+        if (members.empty()) continue;
+        if (settings.size() > 1) settings += ", ";
+        settings += members;
+    }
+    if (savable) {
+        if (settings.size() > 1) settings += ", ";
+        settings += "\"window_width\": " + std::to_string(options.width) +
+                    ", \"window_height\": " + std::to_string(options.height);
+    }
+    std::ofstream(appDir / "settings.json") << settings << "}";
+
+    std::vector<std::string> env = {"PATH=/usr/bin:/bin", "DISPLAY=" + xvfb.display(), "HOME=" + home.string(),
+                                    "XDG_DATA_HOME=" + (home / "data").string(), "TZ=UTC"};
+    if (!savable) {
+        env.push_back("ZENTARA_WIN_GEOM=" + std::to_string(options.width) + "x" + std::to_string(options.height));
+    }
+    env.insert(env.end(), options.env.begin(), options.env.end());
+    // The program writes a line or two before it redirects its own streams.
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    screen.reset();  // the server's own first painting is not the wallet's
+    const auto started = Clock::now();
+    const pid_t pid = spawn({options.program}, env, &quiet);
+    posix_spawn_file_actions_destroy(&quiet);
+    g_program = pid;
+    if (pid <= 0) {
+        std::fprintf(stderr, "window_cost: cannot start %s\n", options.program.c_str());
+        return result;
+    }
+
+    while (!screen.firstFrame() && running(pid) && secondsSince(started) < 30) std::this_thread::sleep_for(2ms);
+    if (!screen.firstFrame()) {
+        std::fprintf(stderr, "window_cost: %s presented no frame within 30 s\n", options.program.c_str());
+        stop(pid, 5000ms);
+        g_program = 0;
+        fs::remove_all(home);
+        return result;
+    }
+    result.started = true;
+    result.firstFrameSeconds = std::chrono::duration<double>(*screen.firstFrame() - started).count();
+
+    std::this_thread::sleep_for(1s);
+    if (state.leaveWalletPages) screen.pressKey(XK_Down, 4);  // to the contacts page
+    std::this_thread::sleep_for(std::chrono::duration<double>(options.settle));
+
+    const fs::path perfLog = appDir / "perf.log";
+    const std::size_t perfStart = fileSize(perfLog);
+    const auto before = sampleProcess(pid);
+    const long framesBefore = screen.frames();
+    const auto windowStart = Clock::now();
+    long rssSum = 0;
+    int rssSamples = 0;
+    while (secondsSince(windowStart) < options.seconds && running(pid)) {
+        std::this_thread::sleep_for(250ms);
+        screen.frames();
+        if (const auto sample = sampleProcess(pid)) {
+            rssSum += sample->rssKb;
+            ++rssSamples;
+        }
+    }
+    const auto after = sampleProcess(pid);
+    const double elapsed = secondsSince(windowStart);
+    const long frames = screen.frames() - framesBefore;
+    if (before && after) {
+        result.cores = (after->cpuSeconds - before->cpuSeconds) / elapsed;
+        result.peakKb = after->peakKb;
+    }
+    result.fps = static_cast<double>(frames) / elapsed;
+    result.steadyKb = rssSamples ? rssSum / rssSamples : 0;
+    result.work = readFrameWork(perfLog, perfStart);
+    result.loggedFirstFrameMs = loggedFirstFrameMs(appDir / "zentara-debug.log");
+
+    if (!options.shots.empty()) {
+        fs::create_directories(options.shots);
+        const std::string path =
+            options.shots + "/state_" + state.id + (options.repeat > 1 ? "_" + std::to_string(run) : "") + ".png";
+        if (!screen.savePng(path)) std::fprintf(stderr, "window_cost: could not capture %s\n", path.c_str());
+    }
+    stop(pid, 15000ms);
+    g_program = 0;
+    fs::remove_all(home);
+    return result;
+}
+
+void printResult(const State& state, const Result& r) {
+    std::printf("(%c) %s\n", state.id, state.title);
+    if (!r.started) {
+        std::printf("    did not start\n");
+        return;
+    }
+    std::printf("    cores %.3f   fps %.1f   rss steady %.0f MB, peak %.0f MB   first frame %.0f ms (program: %ld ms)\n",
+                r.cores, r.fps, static_cast<double>(r.steadyKb) / 1024.0, static_cast<double>(r.peakKb) / 1024.0,
+                r.firstFrameSeconds * 1000.0, r.loggedFirstFrameMs);
+    if (r.work.reports > 0) {
+        std::printf("    perf.log (%d report%s): frame work %.2f ms, of it present %.2f ms; %.1f frames/s\n",
+                    r.work.reports, r.work.reports == 1 ? "" : "s", r.work.total, r.work.present,
+                    r.work.gap >= 0 ? 1000.0 / (r.work.total + r.work.gap) : 0.0);
+    }
+    std::fflush(stdout);
+}
+
+bool parse(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--program" && hasValue) {
+            options.program = argv[++i];
+        } else if (arg == "--state" && hasValue) {
+            options.states = argv[++i];
+            if (options.states == "all") options.states = "abc";
+        } else if (arg == "--seconds" && hasValue) {
+            options.seconds = std::atof(argv[++i]);
+        } else if (arg == "--settle" && hasValue) {
+            options.settle = std::atof(argv[++i]);
+        } else if (arg == "--size" && hasValue) {
+            if (std::sscanf(argv[++i], "%dx%d", &options.width, &options.height) != 2) return false;
+        } else if (arg == "--shots" && hasValue) {
+            options.shots = argv[++i];
+        } else if (arg == "--env" && hasValue) {
+            options.env.emplace_back(argv[++i]);
+        } else if (arg == "--settings" && hasValue) {
+            options.settings = argv[++i];
+        } else if (arg == "--repeat" && hasValue) {
+            options.repeat = std::max(1, std::atoi(argv[++i]));
+        } else {
+            return false;
+        }
+    }
+    return options.seconds > 0 && options.width > 0 && options.height > 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGINT, onInterrupt);
+    std::signal(SIGTERM, onInterrupt);
+    std::signal(SIGHUP, onInterrupt);
+    Options options;
+    if (!parse(argc, argv, options)) {
+        std::fprintf(stderr,
+                     "usage: window_cost [--program PATH] [--state a|b|c|all] [--seconds N] [--settle N] [--size WxH] "
+                     "[--shots DIR] [--repeat N] [--settings MEMBERS] [--env NAME=VALUE]\n");
+        return 2;
+    }
+    std::printf("window_cost: %s at %dx%d under Xvfb, %.0f s per state after %.0f s settling\n",
+                options.program.c_str(), options.width, options.height, options.seconds, options.settle);
+    bool allStarted = true;
+    for (const State& state : kStates) {
+        if (options.states.find(state.id) == std::string::npos) continue;
+        for (int run = 1; run <= options.repeat; ++run) {
+            const Result result = measure(options, state, run);
+            printResult(state, result);
+            allStarted = allStarted && result.started;
+        }
+    }
+    return allStarted ? 0 : 1;
+}
