@@ -34,6 +34,7 @@
 #include "services/market_data.h"
 #include "services/network_refresh_service.h"
 #include "services/transaction_refresh.h"
+#include "ui/pages/wallet_pages_host.h"
 #include "util/async_task_manager.h"
 
 namespace zentara {
@@ -45,10 +46,10 @@ namespace zentara {
 //
 // init, update and render are fixed sequences of short steps; a subsystem that joins the
 // program adds its step at its place in the sequence.
-class App {
+class App : public ui::WalletPagesHost {
 public:
     App();
-    ~App();
+    ~App() override;
     App(const App&) = delete;
     App& operator=(const App&) = delete;
 
@@ -80,13 +81,13 @@ public:
     std::string daemonStatusText() const;
     void setDaemonStatusText(std::string text);
     double daemonMemoryUsage();
-    std::string transactionLoadingText() const;
+    std::string transactionLoadingText() const override;
     std::string transactionProgressText() const;
-    void refreshNow();
+    void refreshNow() override;
     void onWindowRestored();
     void clearHistoryLoadingFlag();
     void wipeSecrets();
-    void setCurrentPage(int32_t page);
+    void setCurrentPage(int32_t page) override;
     void retryEncryptionCheck();
 
     // ---- the node connection and its refreshes (UI thread) ---------------------------------
@@ -157,7 +158,7 @@ public:
     void eraseChatConversationId(const std::string& conversationId);
 
     void sendTransaction(const std::string& from, const std::string& to, double amount, double fee,
-                         const std::string& memo, SendCallback callback);
+                         const std::string& memo, SendCallback callback) override;
     void submitZSendMany(const std::string& from, const std::string& to, double amount, double fee,
                          const std::string& memo, const nlohmann::json& recipients, const char* label,
                          bool noFeeGapRetry, SendCallback callback, bool background);
@@ -172,7 +173,7 @@ public:
     void applyOperationStatus(const services::NetworkRefreshService::OperationStatusResult& result);
 
     std::string walletIdentity() const;
-    std::string walletHash() const;
+    std::string walletHash() const override;
     bool ensureTransactionHistoryKey(const std::string& identity);
     void loadTransactionHistory();
     void saveTransactionHistory();
@@ -184,27 +185,27 @@ public:
     void wipePendingHistorySecret();
 
     void createNewAddress(bool shielded, AddressCallback callback);
-    void createNewZAddress(AddressCallback callback);
-    void createNewTAddress(AddressCallback callback);
+    void createNewZAddress(AddressCallback callback) override;
+    void createNewTAddress(AddressCallback callback) override;
 
-    bool isAddressHidden(const std::string& address) const;
-    void hideAddress(const std::string& address);
-    void unhideAddress(const std::string& address);
-    int hiddenAddressCount() const;
-    bool isAddressFavorite(const std::string& address) const;
-    void favoriteAddress(const std::string& address);
-    void unfavoriteAddress(const std::string& address);
-    std::string addressLabel(const std::string& address) const;
-    std::string addressIcon(const std::string& address) const;
-    int addressSortOrder(const std::string& address) const;
-    bool isMiningAddress(const std::string& address) const;
+    bool isAddressHidden(const std::string& address) const override;
+    void hideAddress(const std::string& address) override;
+    void unhideAddress(const std::string& address) override;
+    int hiddenAddressCount() const override;
+    bool isAddressFavorite(const std::string& address) const override;
+    void favoriteAddress(const std::string& address) override;
+    void unfavoriteAddress(const std::string& address) override;
+    std::string addressLabel(const std::string& address) const override;
+    std::string addressIcon(const std::string& address) const override;
+    int addressSortOrder(const std::string& address) const override;
+    bool isMiningAddress(const std::string& address) const override;
     void setAddressLabel(const std::string& address, const std::string& label);
     void setAddressIcon(const std::string& address, const std::string& icon);
-    void setAddressOrder(const std::vector<std::string>& addresses);
+    void setAddressOrder(const std::vector<std::string>& addresses) override;
     void setAddressSortOrder(const std::string& address, int order);
     void swapAddressSortOrder(const std::string& a, const std::string& b);
     int nextAddressSortOrder() const;
-    void setAddressMining(const std::string& address, bool mining);
+    void setAddressMining(const std::string& address, bool mining) override;
 
     bool updateWalletIndexEntry(bool touchLastOpened);
     std::string walletScopeId();
@@ -219,6 +220,12 @@ public:
     bool hasLiteWallet() const;
     // Hands one send to the controller; false when it is busy or no wallet is open.
     bool liteSend(const std::string& to, int64_t mottis, const std::string& memo);
+
+    // What the wallet pages ask of the App beyond the operations above (app_wallet_pages.cpp).
+    ImTextureID coinLogoTexture() const override { return coin_icon_texture_; }
+    bool lightMode() const override;
+    bool canCreateAddresses() const override;
+    const AddressBook* addressBook() const override { return &address_book_; }
 
     // Read by pages and tests.
     const services::NetworkRefreshService& refreshService() const { return refresh_; }
@@ -259,11 +266,11 @@ public:
     void renderRecoveredSafetyLine();
 
     // Read by the frame loop and the tests.
-    const WalletState& state() const { return state_; }
+    const WalletState& state() const override { return state_; }
     WalletState& state() { return state_; }
     const std::string& statusText() const { return status_text_; }
     int32_t currentPage() const { return current_page_; }
-    Settings* settings() const { return settings_.get(); }
+    Settings* settings() const override { return settings_.get(); }
     bool shuttingDown() const { return shutting_down_.load(); }
     bool walletSwitchInProgress() const { return wallet_switch_in_progress_.load(); }
     bool hasBackgroundWork() const;
@@ -513,6 +520,7 @@ private:
     SyncRateEstimator sync_rate_;
     uint64_t alerts_seen_counter_ = 0;
     bool effects_paused_ = false;
+    uint32_t schema_generation_seen_ = 0;
 };
 
 // The 64-bit FNV-1a hash of a copied text, as the clipboard auto-clear compares it.

@@ -2,6 +2,7 @@
 #include "app/display_scale.h"
 #include "app/perf_log.h"
 #include "i18n/i18n.h"
+#include "ui/pages/balance_page.h"
 #include "ui/render/font_texture.h"
 #include "ui/schema/ui_schema.h"
 #include "ui/widgets/responsive.h"
@@ -48,6 +49,10 @@ void App::preFrame() {
         util::PerfScope timer("PreFrame.SchemaHotReload");
         schema.pollHotReload();
         schema.checkHotReload();
+    }
+    if (schema.generation() != schema_generation_seen_) {
+        schema_generation_seen_ = schema.generation();
+        ui::InvalidateBalanceLayouts();
     }
     ui::UpdateResponsiveLayout();
     if (settings_) {

@@ -8,6 +8,10 @@
 #include "app/sidebar.h"
 #include "i18n/i18n.h"
 #include "ui/schema/ui_schema.h"
+#include "ui/pages/balance_page.h"
+#include "ui/pages/receive_page.h"
+#include "ui/pages/send_page.h"
+#include "ui/pages/transactions_page.h"
 #include "ui/render/imgui_acrylic.h"
 #include "ui/render/theme_effect_renderers.h"
 #include "ui/theme/color_palette.h"
@@ -245,7 +249,12 @@ void App::renderActivePage() {
     }
     switch (gate) {
         case PageGate::LockScreen:
+            break;
         case PageGate::Page:
+            if (current_page_ == ui::Overview) ui::RenderBalanceTab(this);
+            if (current_page_ == ui::Send) ui::RenderSendTab(this);
+            if (current_page_ == ui::Receive) ui::RenderReceiveTab(this);
+            if (current_page_ == ui::History) ui::RenderTransactionsTab(this);
             break;
         case PageGate::Loading:
             renderLoadingOverlay();
@@ -254,6 +263,7 @@ void App::renderActivePage() {
             renderEncryptionCheckError();
             break;
     }
+    ui::RenderSendConfirmPopup(this);
 }
 
 void App::renderThemeEffects() {

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+
+// Send amounts compared and derived in whole mottis (1 ZNTA = 100000000 mottis), so an amount
+// that spends a balance exactly is never refused by a rounding error of doubles.
+namespace zentara::ui {
+
+inline constexpr int64_t kMottisPerCoin = 100000000;
+
+int64_t ToMottis(double coins);
+double FromMottis(int64_t mottis);
+
+// amount + fee <= the source's confirmed balance, in mottis.
+bool AmountAndFeeFit(double amount, double fee, double confirmed);
+// Everything that can be sent from `available` after the fee, never below 0.
+double SendableMaximum(double available, double fee);
+// (amount + fee) / available within [0, 1]; 0 without an available balance.
+double AmountBarShare(double amount, double fee, double available);
+// The amount a drag at share `t` of the bar asks for: whole mottis rounded down, so it never
+// exceeds `sendable`; 0 left of the bar, `sendable` right of it.
+double AmountFromBarShare(double t, double sendable);
+
+}  // namespace zentara::ui

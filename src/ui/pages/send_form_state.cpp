@@ -1,0 +1,99 @@
+#include "ui/pages/send_form_state.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "util/address.h"
+
+namespace zentara::ui {
+
+namespace {
+
+void copyField(SendField& to, const SendField& from) { std::memcpy(to, from, sizeof(SendField)); }
+
+}  // namespace
+
+void CopySendField(SendField& field, std::string_view text) {
+    std::size_t length = std::min(text.size(), sizeof(SendField) - 1);
+    // Never end inside a UTF-8 sequence: step back over continuation bytes.
+    if (length < text.size()) {
+        while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
+    }
+    std::memcpy(field, text.data(), length);
+    field[length] = '\0';
+}
+
+SendFormState& SharedSendForm() {
+    static SendFormState form;
+    return form;
+}
+
+void SetSendFromAddress(const std::string& address) {
+    SendFormState& form = SharedSendForm();
+    CopySendField(form.fromAddress, address);
+    form.sourceIndex = -1;
+    form.sourceAutoPicked = true;
+}
+
+void SetSendDemoData(bool on) {
+    SendFormState& form = SharedSendForm();
+    if (on) {
+        CopySendField(form.fromAddress, "zs1demoprimaryshieldedaddressforuisweep000000000000000000000000000");
+        CopySendField(form.toAddress, "zs1demopeerreceivingaddressabcdef0000000000000000000000000000000");
+        form.amount = 2.5;
+        form.fee = 0.0001;
+        CopySendField(form.memo, "thanks!");
+        form.confirmRequested = true;
+        return;
+    }
+    form.confirmRequested = false;
+    form.memo[0] = '\0';
+    form.toAddress[0] = '\0';
+    form.fromAddress[0] = '\0';
+    form.amount = 0;
+}
+
+void ClearSendForm(double now) {
+    SendFormState& form = SharedSendForm();
+    copyField(form.undoFromAddress, form.fromAddress);
+    copyField(form.undoToAddress, form.toAddress);
+    form.undoAmount = form.amount;
+    copyField(form.undoMemo, form.memo);
+    form.undoFee = form.fee;
+    form.undoFeeTier = form.feeTier;
+    form.undoMaxSelected = form.maxSelected;
+    form.undoSourceIndex = form.sourceIndex;
+    form.undoTime = now;
+
+    form.fromAddress[0] = '\0';
+    form.toAddress[0] = '\0';
+    form.memo[0] = '\0';
+    form.amount = 0;
+    form.fee = 0.0001;
+    form.maxSelected = false;
+    form.sourceIndex = -1;
+    form.sourceAutoPicked = false;
+    form.resultText.clear();
+    form.feeTier = 1;
+}
+
+void RestoreSendFormSnapshot() {
+    SendFormState& form = SharedSendForm();
+    if (form.undoTime <= 0) return;
+    copyField(form.fromAddress, form.undoFromAddress);
+    copyField(form.toAddress, form.undoToAddress);
+    form.amount = form.undoAmount;
+    copyField(form.memo, form.undoMemo);
+    form.fee = form.undoFee;
+    form.feeTier = form.undoFeeTier;
+    form.maxSelected = form.undoMaxSelected;
+    form.sourceIndex = form.undoSourceIndex;
+    form.sourceAutoPicked = form.fromAddress[0] != '\0';
+    form.undoTime = 0;
+}
+
+bool IsShieldedAddressText(const char* text) { return text && util::isSaplingAddress(text); }
+
+bool IsTransparentAddressText(const char* text) { return text && util::isValidTransparentAddress(text); }
+
+}  // namespace zentara::ui

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zentara::ui {
+
+// A text field of the send form: NUL-terminated UTF-8, at most 511 bytes.
+using SendField = char[512];
+
+// Puts `text` into a field, cut to 511 bytes at a character boundary.
+void CopySendField(SendField& field, std::string_view text);
+
+// The send page's form for the whole run; it survives page switches.
+struct SendFormState {
+    SendField fromAddress = {};
+    SendField toAddress = {};
+    double amount = 0;
+    double fee = 0.0001;
+    SendField memo = {};
+    int sourceIndex = -1;
+    int feeTier = 1;  // 0 low, 1 normal, 2 high
+    bool maxSelected = false;
+    bool usdMode = false;
+    double usdAmount = 0;
+    bool sourceAutoPicked = false;  // a source was chosen once; the page's default pick leaves it alone
+    bool confirmRequested = false;
+    std::string sourcePreview;
+
+    bool sendInFlight = false;
+    double sendStartTime = 0;
+    double resultTime = 0;
+    std::string resultText;
+    std::string lastTxid;
+    bool lastSendOk = false;
+
+    // The form as it was before a clear or a replacement; undoTime 0 = none.
+    SendField undoFromAddress = {};
+    SendField undoToAddress = {};
+    double undoAmount = 0;
+    SendField undoMemo = {};
+    double undoFee = 0.0001;
+    int undoFeeTier = 1;
+    bool undoMaxSelected = false;
+    int undoSourceIndex = -1;
+    double undoTime = 0;
+};
+SendFormState& SharedSendForm();
+
+// The address list's "send from this address": the source field (cut to 511 bytes), no source
+// row, and the pick counts as made so the page's default pick does not replace it.
+void SetSendFromAddress(const std::string& address);
+// The screenshot sweep's demo form; off empties it but keeps the fee and the source row.
+void SetSendDemoData(bool on);
+// Takes the undo snapshot at `now` (Dear ImGui time), then empties the form.
+void ClearSendForm(double now);
+// Puts the snapshot back, fee tier included, and drops it.
+void RestoreSendFormSnapshot();
+
+bool IsShieldedAddressText(const char* text);
+bool IsTransparentAddressText(const char* text);
+
+}  // namespace zentara::ui

@@ -1,0 +1,78 @@
+#include "ui/pages/send_source.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <numeric>
+
+#include "i18n/i18n.h"
+
+namespace zentara::ui {
+
+std::string FormatSourceBalance(double balance, double confirmedBalance) {
+    char text[128];
+    if (balance - confirmedBalance > 1e-9) {
+        std::snprintf(text, sizeof text, "%.8f %s  (%.8f %s)", balance, "ZNTA", confirmedBalance,
+                      I18n::instance().translate("send_available_note"));
+    } else {
+        std::snprintf(text, sizeof text, "%.8f %s", balance, "ZNTA");
+    }
+    return text;
+}
+
+int DefaultSendSource(const std::vector<AddressInfo>& addresses) {
+    int best = -1;
+    for (std::size_t i = 0; i < addresses.size(); ++i) {
+        const AddressInfo& row = addresses[i];
+        if (!row.isMine || row.spendable <= 0) continue;
+        if (best < 0 || row.spendable > addresses[static_cast<std::size_t>(best)].spendable) best = static_cast<int>(i);
+    }
+    return best;
+}
+
+void PickDefaultSendSource(SendFormState& form, const WalletState& wallet) {
+    if (form.sourceAutoPicked || !wallet.connected || wallet.addresses.empty()) return;
+    const int pick = DefaultSendSource(wallet.addresses);
+    if (pick >= 0) {
+        form.sourceIndex = pick;
+        CopySendField(form.fromAddress, wallet.addresses[static_cast<std::size_t>(pick)].address);
+    }
+    form.sourceAutoPicked = true;
+}
+
+std::vector<std::size_t> SendSourceRows(const std::vector<AddressInfo>& addresses) {
+    std::vector<std::size_t> rows;
+    for (std::size_t i = 0; i < addresses.size(); ++i) {
+        if (addresses[i].isMine && addresses[i].balance > 0) rows.push_back(i);
+    }
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&](std::size_t a, std::size_t b) { return addresses[a].balance > addresses[b].balance; });
+    return rows;
+}
+
+int SendSourceRow(const std::vector<AddressInfo>& addresses, const char* fromAddress) {
+    if (!fromAddress || !*fromAddress) return -1;
+    for (std::size_t i = 0; i < addresses.size(); ++i) {
+        if (addresses[i].address == fromAddress) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+double SendAvailableBalance(const std::vector<AddressInfo>& addresses, const char* fromAddress) {
+    const int row = SendSourceRow(addresses, fromAddress);
+    return row < 0 ? 0.0 : addresses[static_cast<std::size_t>(row)].spendable;
+}
+
+std::vector<std::string> SendAddressSuggestions(const std::vector<TransactionInfo>& transactions, const std::string& typed,
+                                                std::size_t limit) {
+    std::vector<std::string> found;
+    if (typed.size() < 2) return found;
+    for (const TransactionInfo& tx : transactions) {
+        if (found.size() >= limit) break;
+        if (tx.type != "send" || tx.address.empty() || tx.address.find(typed) == std::string::npos) continue;
+        if (std::find(found.begin(), found.end(), tx.address) == found.end()) found.push_back(tx.address);
+    }
+    return found;
+}
+
+}  // namespace zentara::ui

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "app/wallet_state.h"
+#include "ui/pages/send_form_state.h"
+
+// Where a send leaves from and whom it goes to, apart from the send page's drawing.
+namespace zentara::ui {
+
+// "1.50000000 ZNTA  (1.00000000 available)" while part of the balance is unconfirmed, else
+// "1.50000000 ZNTA".
+std::string FormatSourceBalance(double balance, double confirmedBalance);
+// The own row with the largest confirmed balance above 0, the first of equal ones; -1 for none.
+int DefaultSendSource(const std::vector<AddressInfo>& addresses);
+// The page's default pick, once, unless a source was already chosen (the address list's
+// "send from this address" included).
+void PickDefaultSendSource(SendFormState& form, const WalletState& wallet);
+// Rows the picker offers: own rows with a balance, largest first (view-only rows never).
+std::vector<std::size_t> SendSourceRows(const std::vector<AddressInfo>& addresses);
+// The row the picker shows: the one holding the address that will be sent from; -1 for none.
+int SendSourceRow(const std::vector<AddressInfo>& addresses, const char* fromAddress);
+// The confirmed balance of the source row, 0 without one.
+double SendAvailableBalance(const std::vector<AddressInfo>& addresses, const char* fromAddress);
+// Past recipients of the wallet's sends that contain the typed text, at most `limit`, in the
+// order of the history; none for under two bytes or a complete address.
+std::vector<std::string> SendAddressSuggestions(const std::vector<TransactionInfo>& transactions, const std::string& typed,
+                                                std::size_t limit);
+
+}  // namespace zentara::ui

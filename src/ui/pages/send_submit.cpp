@@ -1,0 +1,90 @@
+#include "ui/pages/send_submit.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "i18n/i18n.h"
+#include "i18n/text_format.h"
+#include "ui/pages/send_amounts.h"
+#include "util/address.h"
+
+namespace zentara::ui {
+
+namespace {
+
+constexpr FeeTier kTiers[] = {{0, "send_fee_low", 0.00005}, {1, "send_fee_normal", 0.0001}, {2, "send_fee_high", 0.0002}};
+
+const char* tr(const char* key) { return I18n::instance().translate(key); }
+
+}  // namespace
+
+std::vector<FeeTier> OfferedFeeTiers(bool lightMode) {
+    if (lightMode) return {kTiers[1]};
+    return {std::begin(kTiers), std::end(kTiers)};
+}
+
+void ChooseFeeTier(SendFormState& form, const FeeTier& tier, double sourceBalance) {
+    const double before = form.fee;
+    form.feeTier = tier.tier;
+    form.fee = tier.fee;
+    if (form.maxSelected && form.fee != before) form.amount = SendableMaximum(sourceBalance, form.fee);
+}
+
+double ConfirmSourceBalance(const std::vector<AddressInfo>& addresses, const SendFormState& form) {
+    for (const AddressInfo& row : addresses) {
+        if (row.address == form.fromAddress) return row.spendable;
+    }
+    if (form.sourceIndex >= 0 && form.sourceIndex < static_cast<int>(addresses.size())) {
+        return addresses[static_cast<std::size_t>(form.sourceIndex)].spendable;
+    }
+    return 0;
+}
+
+ConfirmOutcome CheckSendConfirm(const WalletState& wallet, const SendFormState& form, double sourceBalance,
+                                bool lightMode) {
+    if (!wallet.connected || wallet.syncing || ToMottis(form.amount) <= 0 ||
+        !AmountAndFeeFit(form.amount, form.fee, sourceBalance)) {
+        return ConfirmOutcome::Refused;
+    }
+    if (lightMode && wallet.encrypted && wallet.locked) return ConfirmOutcome::NeedsUnlock;
+    return ConfirmOutcome::Submit;
+}
+
+void RefuseSend(SendFormState& form, double now) {
+    form.resultText = tr("send_cannot_send_now");
+    form.lastSendOk = false;
+    form.resultTime = now;
+}
+
+std::string BeginSend(SendFormState& form, double now) {
+    form.sendInFlight = true;
+    form.sendStartTime = now;
+    form.resultText = std::string(tr("sending")) + "...";
+    form.confirmRequested = false;
+    return util::isSaplingAddress(form.toAddress) ? std::string(form.memo) : std::string();
+}
+
+void ApplySendResult(SendFormState& form, bool ok, const std::string& text, double now) {
+    form.sendInFlight = false;
+    form.resultTime = now;
+    form.lastSendOk = ok;
+    if (!ok) {
+        form.resultText = formatText(tr("send_error_prefix"), text);
+        form.lastTxid.clear();
+        return;
+    }
+    form.resultText = tr("send_tx_sent");
+    form.lastTxid = text;
+    form.toAddress[0] = '\0';
+    form.memo[0] = '\0';
+    form.amount = 0;
+    form.maxSelected = false;
+}
+
+std::string ShortTxid(const std::string& txid, int threshold, int keep) {
+    if (static_cast<int>(txid.size()) <= threshold) return txid;
+    const auto n = static_cast<std::size_t>(std::clamp(keep, 0, static_cast<int>(txid.size())));
+    return txid.substr(0, n) + "..." + txid.substr(txid.size() - n);
+}
+
+}  // namespace zentara::ui

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/wallet_state.h"
+#include "ui/pages/send_form_state.h"
+
+// The confirmation's rules apart from its drawing: the fee tiers offered, the confirm check,
+// and what a send's result does to the form.
+namespace zentara::ui {
+
+struct FeeTier {
+    int tier;            // the feeTier value
+    const char* label;   // text key
+    double fee;          // ZNTA
+};
+// Low, Normal and High for a node wallet. The light wallet pays 0.0001 whatever it is asked,
+// so only that tier is offered there.
+std::vector<FeeTier> OfferedFeeTiers(bool lightMode);
+// Chooses a tier; with the whole balance selected the amount follows the new fee.
+void ChooseFeeTier(SendFormState& form, const FeeTier& tier, double sourceBalance);
+// The source's confirmed balance: the row holding `fromAddress`, else the row at `sourceIndex`.
+double ConfirmSourceBalance(const std::vector<AddressInfo>& addresses, const SendFormState& form);
+
+enum class ConfirmOutcome { Refused, NeedsUnlock, Submit };
+// Refused while not connected, syncing, without an amount, or when amount and fee exceed the
+// source's confirmed balance (compared in whole mottis); a locked light wallet asks to unlock.
+ConfirmOutcome CheckSendConfirm(const WalletState& wallet, const SendFormState& form, double sourceBalance,
+                                bool lightMode);
+// The local refusal: the form keeps its values and shows why.
+void RefuseSend(SendFormState& form, double now);
+// The submission: in flight from `now`; returns the memo to send (none for a transparent
+// recipient).
+std::string BeginSend(SendFormState& form, double now);
+// A send's result. A success keeps the source and the fee tier and empties the rest of the form.
+void ApplySendResult(SendFormState& form, bool ok, const std::string& text, double now);
+// A transaction id as the success card shows it: whole up to `threshold` characters, else its
+// first and last `keep` characters around "...".
+std::string ShortTxid(const std::string& txid, int threshold, int keep);
+
+}  // namespace zentara::ui

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ui/pages/transaction_rows.h"
+#include "ui/pages/wallet_pages_host.h"
+
+namespace zentara::ui {
+
+// The history page's own state for the run.
+struct TransactionsPageState {
+    char searchText[128] = {};
+    int typeFilter = FilterAll;
+    int sortMode = DateNewest;
+    int currentPage = 0;
+    int pageKey = 0;
+    // The expanded row, by what identifies it, so new history or another order keeps it on
+    // the same transaction (empty: none).
+    std::string expandedKey;
+    std::vector<TransactionRow> rows;
+    uint64_t rowsKey = 0;
+    bool rowsValid = false;
+    TransactionSummary summary;
+    bool summaryValid = false;
+};
+TransactionsPageState& SharedTransactionsPage();
+
+void RenderTransactionsTab(WalletPagesHost* app);
+
+// The key a row keeps while the list is rebuilt: txid, type and counterpart.
+std::string TransactionRowKey(const TransactionRow& row);
+
+// Rows per page from the schema value: 50 when negative, at least 10.
+int TransactionRowsPerPage(float schemaValue);
+// The page shown of `matching` rows: back to the first page when the filters, the search
+// length or the count changed, else kept within range.
+struct TransactionPaging {
+    int pages = 0;
+    int lastPage = 0;
+    int first = 0;
+    int end = 0;
+};
+TransactionPaging PageTransactions(TransactionsPageState& page, int matching, int rowsPerPage, int searchLength);
+
+// The status pill of a row: its text and whether it is settled (success) or young (warning).
+struct TransactionStatus {
+    std::string text;
+    bool settled = false;
+};
+TransactionStatus TransactionStatusOf(const TransactionRow& row);
+// "+%.8f" or "%.8f", and the dollar value of |amount| ("" without a price).
+std::string FormatTransactionAmount(double amount);
+std::string FormatTransactionFiat(double amount, double priceUsd);
+
+}  // namespace zentara::ui

@@ -1,0 +1,108 @@
+#include "ui/pages/send_form_state.h"
+
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "ui/pages/send_amounts.h"
+
+namespace zentara::ui {
+namespace {
+
+class SendFormStateTest : public ::testing::Test {
+protected:
+    void SetUp() override { SharedSendForm() = SendFormState{}; }
+    SendFormState& form = SharedSendForm();
+};
+
+TEST_F(SendFormStateTest, SendFromAddressKeeps511BytesAndMarksThePickMade) {
+    form.sourceIndex = 3;
+    SetSendFromAddress(std::string(600, 'z'));
+    EXPECT_EQ(std::strlen(form.fromAddress), 511u);
+    EXPECT_EQ(form.sourceIndex, -1);
+    EXPECT_TRUE(form.sourceAutoPicked);
+}
+
+TEST_F(SendFormStateTest, CutsNeverSplitACharacter) {
+    std::string text(510, 'a');
+    text += "\xC3\xA9";  // "é" across bytes 511 and 512
+    CopySendField(form.memo, text);
+    EXPECT_EQ(std::strlen(form.memo), 510u);
+    CopySendField(form.memo, std::string(509, 'a') + "\xC3\xA9");  // ends at byte 511: kept whole
+    EXPECT_EQ(std::strlen(form.memo), 511u);
+    CopySendField(form.memo, "");
+    EXPECT_EQ(form.memo[0], '\0');
+}
+
+TEST_F(SendFormStateTest, ClearingAfterAHighFeeGoesBackToNormalAndUndoBringsTheTierBack) {
+    CopySendField(form.toAddress, "zs1peer");
+    form.amount = 1.25;
+    form.fee = 0.0002;
+    form.feeTier = 2;
+    form.sourceIndex = 1;
+    ClearSendForm(4.0);
+    EXPECT_DOUBLE_EQ(form.fee, 0.0001);
+    EXPECT_EQ(form.feeTier, 1);
+    EXPECT_EQ(form.toAddress[0], '\0');
+    EXPECT_EQ(form.sourceIndex, -1);
+    EXPECT_FALSE(form.sourceAutoPicked);
+    EXPECT_DOUBLE_EQ(form.undoTime, 4.0);
+
+    RestoreSendFormSnapshot();
+    EXPECT_EQ(form.feeTier, 2);
+    EXPECT_DOUBLE_EQ(form.fee, 0.0002);
+    EXPECT_DOUBLE_EQ(form.amount, 1.25);
+    EXPECT_STREQ(form.toAddress, "zs1peer");
+    EXPECT_EQ(form.sourceIndex, 1);
+    EXPECT_DOUBLE_EQ(form.undoTime, 0);
+
+    ClearSendForm(9.0);  // an empty form still takes a snapshot
+    EXPECT_DOUBLE_EQ(form.undoTime, 9.0);
+}
+
+TEST_F(SendFormStateTest, DemoDataOffKeepsTheFeeAndTheSourceRow) {
+    form.fee = 0.00005;
+    form.sourceIndex = 2;
+    SetSendDemoData(true);
+    EXPECT_TRUE(form.confirmRequested);
+    EXPECT_DOUBLE_EQ(form.amount, 2.5);
+    EXPECT_STREQ(form.memo, "thanks!");
+    SetSendDemoData(false);
+    EXPECT_FALSE(form.confirmRequested);
+    EXPECT_DOUBLE_EQ(form.fee, 0.0001);  // the demo set the fee; off keeps what is there
+    EXPECT_EQ(form.sourceIndex, 2);
+    EXPECT_EQ(form.fromAddress[0], '\0');
+    EXPECT_DOUBLE_EQ(form.amount, 0);
+}
+
+TEST(SendAddressTextTest, NullIsNeitherKind) {
+    EXPECT_FALSE(IsShieldedAddressText(nullptr));
+    EXPECT_FALSE(IsTransparentAddressText(nullptr));
+    EXPECT_FALSE(IsShieldedAddressText("zs1notbech32"));
+}
+
+TEST(SendAmountsTest, AnExactBalanceSendFitsInMottis) {
+    EXPECT_GT(0.1 + 0.0001, 0.1001);  // the doubles alone would refuse it
+    EXPECT_TRUE(AmountAndFeeFit(0.1, 0.0001, 0.1001));
+    EXPECT_FALSE(AmountAndFeeFit(0.1001, 0.0001, 0.1001));
+    EXPECT_TRUE(AmountAndFeeFit(0, 0.0001, 0.0001));
+}
+
+TEST(SendAmountsTest, TheBarNeverAsksForMoreThanCanBeSent) {
+    EXPECT_DOUBLE_EQ(SendableMaximum(0, 0.0001), 0);
+    EXPECT_DOUBLE_EQ(SendableMaximum(0.00005, 0.0001), 0);
+    EXPECT_DOUBLE_EQ(SendableMaximum(1.0001, 0.0001), 1.0);
+    EXPECT_DOUBLE_EQ(AmountBarShare(0, 0.0001, 0.00005), 1.0);  // below the fee: 100 %
+    EXPECT_DOUBLE_EQ(AmountBarShare(1, 0.0001, 0), 0);
+    EXPECT_DOUBLE_EQ(AmountBarShare(0.4999, 0.0001, 1.0), 0.5);
+
+    EXPECT_DOUBLE_EQ(AmountFromBarShare(0.123456789, 1.0), 0.12345678);
+    EXPECT_DOUBLE_EQ(AmountFromBarShare(-0.2, 1.0), 0);
+    EXPECT_DOUBLE_EQ(AmountFromBarShare(1.3, 0.7), 0.7);
+    EXPECT_DOUBLE_EQ(AmountFromBarShare(0.5, 0), 0);
+    for (double t = 0; t <= 1.0; t += 0.001) EXPECT_LE(ToMottis(AmountFromBarShare(t, 0.3)), ToMottis(0.3)) << t;
+}
+
+}  // namespace
+}  // namespace zentara::ui

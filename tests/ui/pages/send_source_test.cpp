@@ -1,0 +1,68 @@
+#include "ui/pages/send_source.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ui/pages/fake_pages_host.h"
+
+namespace zentara::ui {
+namespace {
+
+using test::addressRow;
+
+TEST(SendSourceTest, BalanceTextsShowTheAvailablePartOnlyWhenItDiffers) {
+    EXPECT_EQ(FormatSourceBalance(1.5, 1.0), "1.50000000 ZNTA  (1.00000000 available)");
+    EXPECT_EQ(FormatSourceBalance(1.5, 1.5), "1.50000000 ZNTA");
+}
+
+TEST(SendSourceTest, TheDefaultIsTheFirstLargestConfirmedBalanceTheWalletCanSpend) {
+    std::vector<AddressInfo> rows = {addressRow("zs1watch", 9, true, false), addressRow("zs1a", 2, true),
+                                     addressRow("t1b", 2, false), addressRow("t1c", 3, false)};
+    rows[3].spendable = 0;  // unconfirmed funds only: listed, never the default
+    EXPECT_EQ(DefaultSendSource(rows), 1);
+    EXPECT_EQ(SendSourceRows(rows), (std::vector<std::size_t>{3, 1, 2}));  // the view-only row is not offered
+    for (AddressInfo& row : rows) row.spendable = 0;
+    EXPECT_EQ(DefaultSendSource(rows), -1);
+}
+
+TEST(SendSourceTest, ASourceChosenBeforeTheFirstSendFrameIsKept) {
+    SharedSendForm() = SendFormState{};
+    WalletState wallet;
+    wallet.connected = true;
+    wallet.addresses = {addressRow("zs1rich", 5, true), addressRow("t1small", 1, false)};
+    SetSendFromAddress("t1small");
+    PickDefaultSendSource(SharedSendForm(), wallet);
+    EXPECT_STREQ(SharedSendForm().fromAddress, "t1small");
+    EXPECT_EQ(SendSourceRow(wallet.addresses, SharedSendForm().fromAddress), 1);
+    EXPECT_DOUBLE_EQ(SendAvailableBalance(wallet.addresses, SharedSendForm().fromAddress), 1);
+
+    ClearSendForm(1.0);
+    PickDefaultSendSource(SharedSendForm(), wallet);
+    EXPECT_STREQ(SharedSendForm().fromAddress, "zs1rich");
+    EXPECT_EQ(SharedSendForm().sourceIndex, 0);
+
+    wallet.addresses.insert(wallet.addresses.begin(), addressRow("zs1new", 0, true));  // a refresh reorders
+    EXPECT_EQ(SendSourceRow(wallet.addresses, SharedSendForm().fromAddress), 1);    // still the row sent from
+}
+
+TEST(SendSourceTest, SuggestionsArePastSendRecipientsContainingTheText) {
+    std::vector<TransactionInfo> txs(4);
+    txs[0].type = "send";
+    txs[0].address = "zs1alpha";
+    txs[1].type = "receive";
+    txs[1].address = "zs1beta";
+    txs[2].type = "send";
+    txs[2].address = "zs1alpha";
+    txs[3].type = "send";
+    txs[3].address = "t1gamma";
+    EXPECT_EQ(SendAddressSuggestions(txs, "zs", 5), (std::vector<std::string>{"zs1alpha"}));
+    EXPECT_EQ(SendAddressSuggestions(txs, "a", 5).size(), 0u);  // under two bytes
+    EXPECT_EQ(SendAddressSuggestions(txs, "ZS", 5).size(), 0u);  // case-sensitive
+    EXPECT_EQ(SendAddressSuggestions(txs, "1", 1), (std::vector<std::string>{}));
+    EXPECT_EQ(SendAddressSuggestions(txs, "1g", 5), (std::vector<std::string>{"t1gamma"}));
+}
+
+}  // namespace
+}  // namespace zentara::ui

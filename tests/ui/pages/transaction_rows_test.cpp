@@ -1,0 +1,143 @@
+#include "ui/pages/transaction_rows.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "chat/chat_store.h"
+
+namespace zentara::ui {
+namespace {
+
+TransactionInfo record(const std::string& txid, const char* type, double amount, const std::string& address,
+                       int64_t time = 100, int32_t confirmations = 3) {
+    TransactionInfo tx;
+    tx.txid = txid;
+    tx.type = type;
+    tx.amount = amount;
+    tx.address = address;
+    tx.time = time;
+    tx.confirmations = confirmations;
+    return tx;
+}
+
+TEST(TransactionRowsTest, AShieldingTransferBecomesOneRow) {
+    std::vector<TransactionInfo> txs = {record("t1", "send", -1.0001, "a1", 100, 2), record("t1", "receive", 1.0, "z1", 120, 5)};
+    txs[1].memo = "to myself";
+    const std::vector<TransactionRow> rows = BuildTransactionRows(txs, DateNewest);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].type, "shield");
+    EXPECT_TRUE(rows[0].merged);
+    EXPECT_DOUBLE_EQ(rows[0].amount, 1.0);
+    EXPECT_EQ(rows[0].address, "z1");
+    EXPECT_EQ(rows[0].fromAddress, "a1");
+    EXPECT_EQ(rows[0].detailIndex, 0);
+    EXPECT_EQ(rows[0].sendIndex, 0);
+    EXPECT_EQ(rows[0].receiveIndex, 1);
+    EXPECT_EQ(rows[0].time, 120);
+    EXPECT_EQ(rows[0].confirmations, 5);
+    EXPECT_EQ(rows[0].memo, "to myself");
+
+    const TransactionSummary summary = ComputeTransactionSummary(txs);
+    EXPECT_EQ(summary.sentCount, 1);
+    EXPECT_DOUBLE_EQ(summary.sentTotal, 1.0);
+    EXPECT_EQ(summary.receivedCount, 0);
+}
+
+TEST(TransactionRowsTest, ASendToOnesOwnTransparentAddressStaysTwoRows) {
+    const std::vector<TransactionInfo> txs = {record("t1", "send", -2, "t1addr"), record("t1", "receive", 2, "t1addr")};
+    EXPECT_EQ(BuildTransactionRows(txs, DateNewest).size(), 2u);
+    const TransactionSummary summary = ComputeTransactionSummary(txs);
+    EXPECT_EQ(summary.sentCount, 1);
+    EXPECT_EQ(summary.receivedCount, 1);
+}
+
+TEST(TransactionRowsTest, AGroupWhoseFirstReceiveIsTransparentIsNotMergedButCountsThePair) {
+    const std::vector<TransactionInfo> txs = {record("t1", "send", -3, "x"), record("t1", "receive", 1, "tADDR"),
+                                              record("t1", "receive", 2, "zADDR"), record("m", "mined", 5, "", 50)};
+    EXPECT_EQ(BuildTransactionRows(txs, DateNewest).size(), 4u);
+    const TransactionSummary summary = ComputeTransactionSummary(txs);
+    EXPECT_EQ(summary.sentCount, 1);
+    EXPECT_DOUBLE_EQ(summary.sentTotal, 2);
+    EXPECT_EQ(summary.receivedCount, 1);
+    EXPECT_DOUBLE_EQ(summary.receivedTotal, 1);
+    EXPECT_EQ(summary.minedCount, 1);
+    EXPECT_DOUBLE_EQ(summary.minedTotal, 5);
+}
+
+std::vector<std::string> txidsOf(const std::vector<TransactionRow>& rows) {
+    std::vector<std::string> out;
+    for (const TransactionRow& row : rows) out.push_back(row.txid);
+    return out;
+}
+
+TEST(TransactionRowsTest, FourOrders) {
+    const std::vector<TransactionInfo> txs = {record("aa", "receive", 3, "z", 100), record("ab", "receive", -5, "z", 100),
+                                              record("p", "send", -1, "z", 50, 0), record("old", "receive", 0.5, "z", 10)};
+    EXPECT_EQ(txidsOf(BuildTransactionRows(txs, DateNewest)), (std::vector<std::string>{"p", "ab", "aa", "old"}));
+    EXPECT_EQ(txidsOf(BuildTransactionRows(txs, DateOldest)), (std::vector<std::string>{"old", "p", "aa", "ab"}));
+    EXPECT_EQ(txidsOf(BuildTransactionRows(txs, AmountHigh)), (std::vector<std::string>{"ab", "aa", "p", "old"}));
+    EXPECT_EQ(txidsOf(BuildTransactionRows(txs, AmountLow)), (std::vector<std::string>{"old", "p", "aa", "ab"}));
+
+    TransactionRow a;
+    a.txid = "abc";
+    TransactionRow b;
+    b.txid = "ab";
+    EXPECT_TRUE(CompareTransactionRows(DateNewest, a, b));  // equal times: a prefix goes after
+    EXPECT_TRUE(CompareTransactionRows(DateOldest, b, a));
+}
+
+TEST(TransactionRowsTest, FiltersAndSearch) {
+    const std::vector<TransactionInfo> txs = {record("s1", "send", -1.0001, "a1"), record("s1", "receive", 1, "zs1abc"),
+                                              record("r1", "receive", 2, "zs1DEF"), record("g1", "generate", 3, ""),
+                                              record("u1", "weird", 1, "x"), record("c1", "receive", 1, "zs1chat")};
+    std::vector<TransactionRow> rows = BuildTransactionRows(txs, DateNewest);
+    rows[0].memo = "";
+    const std::unordered_set<std::string> chat = {"c1", "out:0123456789abcdef"};
+    const auto listed = [&](int filter, std::string_view search) {
+        std::vector<std::string> out;
+        for (const TransactionRow& row : rows) {
+            if (TransactionRowMatches(row, filter, search, chat)) out.push_back(row.txid);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    EXPECT_EQ(listed(FilterAll, ""), (std::vector<std::string>{"c1", "g1", "r1", "s1", "u1"}));
+    EXPECT_EQ(listed(FilterSent, ""), (std::vector<std::string>{"s1"}));
+    EXPECT_EQ(listed(FilterReceived, ""), (std::vector<std::string>{"c1", "r1"}));
+    EXPECT_EQ(listed(FilterMined, ""), (std::vector<std::string>{"g1"}));
+    EXPECT_EQ(listed(FilterChat, ""), (std::vector<std::string>{"c1"}));
+    EXPECT_EQ(listed(FilterAll, "ZS1def"), (std::vector<std::string>{"r1"}));
+    EXPECT_EQ(listed(FilterAll, "shi"), (std::vector<std::string>{"s1"}));
+    EXPECT_EQ(listed(FilterAll, std::string_view("r1\0junk", 7)), (std::vector<std::string>{"r1"}));
+}
+
+TEST(TransactionRowsTest, FingerprintAndRowsKeyOfAnEmptyHistory) {
+    const uint64_t fingerprint = HistoryFingerprint({}, 0);
+    EXPECT_EQ(fingerprint, 0x9a691300c548b8fbull);
+    EXPECT_EQ(TransactionRowsKey(fingerprint, DateNewest), 0x6f34479712b4a06aull);
+
+    std::vector<TransactionInfo> txs = {record("t1", "receive", 1, "z")};
+    const uint64_t one = HistoryFingerprint(txs, 5);
+    EXPECT_NE(one, HistoryFingerprint(txs, 6));
+    txs[0].confirmations = 4;
+    EXPECT_NE(one, HistoryFingerprint(txs, 5));
+    EXPECT_NE(TransactionRowsKey(one, DateNewest), TransactionRowsKey(one, DateOldest));
+}
+
+TEST(TransactionRowsTest, ChatTxidsComeFromEveryStoredMessage) {
+    chat::ChatStore store;
+    EXPECT_TRUE(CollectChatTxids(store).empty());
+    chat::ChatMessage incoming;
+    incoming.txid = "c1";
+    chat::ChatMessage pending;
+    pending.txid = "out:0123456789abcdef";
+    chat::ChatMessage unknown;
+    unknown.position = 7;
+    for (const chat::ChatMessage* message : {&incoming, &pending, &unknown}) ASSERT_TRUE(store.messages().insert(*message));
+    EXPECT_EQ(CollectChatTxids(store), (std::unordered_set<std::string>{"c1", "out:0123456789abcdef"}));
+}
+
+}  // namespace
+}  // namespace zentara::ui
