@@ -72,7 +72,7 @@ public:
         orders.push_back(addresses);
         for (std::size_t i = 0; i < addresses.size(); ++i) config->address_meta[addresses[i]].order = static_cast<int>(i);
     }
-    void setAddressMining(const std::string& a, int mark) override { config->address_meta[a].mining = mark != 0; }
+    void setAddressMining(const std::string& a, bool mining) override { config->address_meta[a].mining = mining; }
     std::string walletHash() const override { return "hash-of-this-wallet"; }
     void createNewZAddress(std::function<void(const std::string&)> callback) override {
         ++zRequests;
