@@ -343,7 +343,9 @@ void RenderTransactionsTab(WalletPagesHost* app) {
     ImGui::BeginChild("##TxScroll", frame.avail, false,
                       ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoBackground);
     ImDrawList* draw = ImGui::GetWindowDrawList();
-    const std::string loading = app->transactionLoadingText();
+    // The light wallet keeps its own history current: no refresh button, no loading text.
+    const bool light = app->lightMode();
+    const std::string loading = light ? std::string() : app->transactionLoadingText();
     const uint64_t fingerprint = HistoryFingerprint(state.transactions, state.transactionsUpdatedAt);
     if (!page.summaryValid || page.summary.fingerprint != fingerprint) {
         page.summary = ComputeTransactionSummary(state.transactions);
@@ -404,8 +406,10 @@ void RenderTransactionsTab(WalletPagesHost* app) {
     ImGui::SetNextItemWidth(std::max(ImGui::GetFrameHeight() + widest + 2 * ImGui::GetStyle().FramePadding.x, comboWidth));
     ImGui::Combo("##TxSort", &page.sortMode, sorts, 4);
     ImFont* buttonFont = schema.fontByName("button");
-    ImGui::SameLine(0, gap);
-    if (TactileButton(LabelWithId("refresh", "tx").c_str(), ImVec2(0, 0), buttonFont)) app->refreshNow();
+    if (!light) {
+        ImGui::SameLine(0, gap);
+        if (TactileButton(LabelWithId("refresh", "tx").c_str(), ImVec2(0, 0), buttonFont)) app->refreshNow();
+    }
     if (app->hasExportTransactionsDialog()) {
         ImGui::SameLine(0, gap);
         if (TactileButton(LabelWithId("export_csv", "tx").c_str(), ImVec2(0, 0), buttonFont)) app->showExportTransactionsDialog();
