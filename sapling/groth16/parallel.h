@@ -3,13 +3,25 @@
 // Splitting work over every core: std threads, each taking one contiguous range.
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <thread>
 #include <vector>
 
 namespace sapling::groth16 {
 
-inline unsigned workerCount() { return std::max(1u, std::thread::hardware_concurrency()); }
+// At most this many threads for parallel work; 0 (the default) means one per core. Benchmarks
+// set it to measure single-thread figures.
+inline std::atomic<unsigned>& workerLimit() {
+    static std::atomic<unsigned> limit{0};
+    return limit;
+}
+
+inline unsigned workerCount() {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned limit = workerLimit().load(std::memory_order_relaxed);
+    return limit == 0 ? cores : std::min(limit, cores);
+}
 
 // Calls fn(begin, end) on disjoint ranges covering [0, n), in parallel; small ranges run inline.
 template <typename Fn>
