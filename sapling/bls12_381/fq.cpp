@@ -1,5 +1,8 @@
 #include "sapling/bls12_381/fq.h"
 
+#include "sapling/field/montgomery_x86.h"
+#include "sapling/field/prime_field.h"
+
 namespace sapling::bls12_381 {
 namespace {
 
@@ -13,23 +16,8 @@ constexpr Fq::Limbs kR2 = {0xf4df1f341c341746, 0x0a76e6a609d104f1, 0x8de5476c4c9
                            0x67eb88a9939d83c0, 0x9a793e85b519952d, 0x11988fe592cae3aa};
 constexpr uint64_t kInv = 0x89f3fffcfffcfffd;  // -q^-1 mod 2^64
 
-inline uint64_t mac(uint64_t acc, uint64_t a, uint64_t b, uint64_t& carry) {
-    u128 t = static_cast<u128>(a) * b + acc + carry;
-    carry = static_cast<uint64_t>(t >> 64);
-    return static_cast<uint64_t>(t);
-}
-
-inline uint64_t adc(uint64_t a, uint64_t b, uint64_t& carry) {
-    u128 t = static_cast<u128>(a) + b + carry;
-    carry = static_cast<uint64_t>(t >> 64);
-    return static_cast<uint64_t>(t);
-}
-
-inline uint64_t sbb(uint64_t a, uint64_t b, uint64_t& borrow) {
-    u128 t = static_cast<u128>(a) - b - borrow;
-    borrow = static_cast<uint64_t>(t >> 127);
-    return static_cast<uint64_t>(t);
-}
+using sapling::detail::adc;
+using sapling::detail::sbb;
 
 bool geqModulus(const Fq::Limbs& a) {
     for (int i = 5; i >= 0; --i) {
@@ -44,40 +32,43 @@ inline Fq::Limbs reduceOnce(const Fq::Limbs& a) {
     uint64_t borrow = 0;
 #pragma GCC unroll 6
     for (int i = 0; i < 6; ++i) d[i] = sbb(a[i], kModulus[i], borrow);
-    return borrow ? a : d;
+    const uint64_t keep = 0 - borrow;  // all ones when a < q
+    Fq::Limbs out;
+#pragma GCC unroll 6
+    for (int i = 0; i < 6; ++i) out[i] = (a[i] & keep) | (d[i] & ~keep);
+    return out;
 }
 
-// Schoolbook product into 12 limbs, then six Montgomery reduction rounds; q < 2^381 leaves
-// room for the carries, so one conditional subtraction ends it.
-Fq::Limbs montMul(const Fq::Limbs& a, const Fq::Limbs& b) {
-    uint64_t t[12];
-    {
-        uint64_t carry = 0;
-#pragma GCC unroll 6
-        for (int j = 0; j < 6; ++j) t[j] = mac(0, a[j], b[0], carry);
-        t[6] = carry;
-    }
-#pragma GCC unroll 5
-    for (int i = 1; i < 6; ++i) {
-        uint64_t carry = 0;
-#pragma GCC unroll 6
-        for (int j = 0; j < 6; ++j) t[i + j] = mac(t[i + j], a[j], b[i], carry);
-        t[i + 6] = carry;
-    }
-    uint64_t carry2 = 0;
+// Coarsely integrated operand scanning; q < 2^381 leaves the top word spare bits, so each round's
+// two carries fit one word and the running value stays below 2q.
+Fq::Limbs montMulPortable(const Fq::Limbs& a, const Fq::Limbs& b) {
+    uint64_t t[6] = {0, 0, 0, 0, 0, 0};
 #pragma GCC unroll 6
     for (int i = 0; i < 6; ++i) {
-        uint64_t k = t[i] * kInv;
-        uint64_t carry = 0;
-        mac(t[i], k, kModulus[0], carry);
-#pragma GCC unroll 5
-        for (int j = 1; j < 6; ++j) t[i + j] = mac(t[i + j], k, kModulus[j], carry);
-        uint64_t c = 0;
-        t[i + 6] = adc(t[i + 6], carry2, c);
-        t[i + 6] = adc(t[i + 6], carry, c);
-        carry2 = c;
+        u128 p = static_cast<u128>(a[0]) * b[i] + t[0];
+        uint64_t carryA = static_cast<uint64_t>(p >> 64);
+        t[0] = static_cast<uint64_t>(p);
+        const uint64_t m = t[0] * kInv;
+        u128 r = static_cast<u128>(m) * kModulus[0] + t[0];
+        uint64_t carryM = static_cast<uint64_t>(r >> 64);
+#pragma GCC unroll 6
+        for (int j = 1; j < 6; ++j) {
+            p = static_cast<u128>(a[j]) * b[i] + t[j] + carryA;
+            carryA = static_cast<uint64_t>(p >> 64);
+            r = static_cast<u128>(m) * kModulus[j] + static_cast<uint64_t>(p) + carryM;
+            carryM = static_cast<uint64_t>(r >> 64);
+            t[j - 1] = static_cast<uint64_t>(r);
+        }
+        t[5] = carryA + carryM;
     }
-    return reduceOnce({t[6], t[7], t[8], t[9], t[10], t[11]});
+    return reduceOnce({t[0], t[1], t[2], t[3], t[4], t[5]});
+}
+
+inline Fq::Limbs montMul(const Fq::Limbs& a, const Fq::Limbs& b) {
+#if defined(__x86_64__)
+    if (detail::hasMulxAdx()) return reduceOnce(detail::montMulMulx6(a, b, kModulus, kInv));
+#endif
+    return montMulPortable(a, b);
 }
 
 }  // namespace

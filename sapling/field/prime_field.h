@@ -13,6 +13,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "sapling/field/montgomery_x86.h"
+
 #if defined(__x86_64__)
 #include <x86intrin.h>
 #endif
@@ -139,7 +141,8 @@ public:
     static constexpr PrimeField fromBytesWide(std::span<const std::uint8_t, 64> bytes) {
         const Limbs lo = loadLimbs(bytes.template subspan<0, 32>());
         const Limbs hi = loadLimbs(bytes.template subspan<32, 32>());
-        return PrimeField(montMul(lo, Traits::kR2)) + PrimeField(montMul(hi, Traits::kR3));
+        // lo and hi may exceed p, which only the portable multiplication allows.
+        return PrimeField(montMulPortable(lo, Traits::kR2)) + PrimeField(montMulPortable(hi, Traits::kR3));
     }
 
     // A uniformly random element from the operating system's generator.
@@ -321,12 +324,22 @@ private:
         return out;
     }
 
+    // a * b / R mod p for a, b < p.
+    static constexpr Limbs montMul(const Limbs& a, const Limbs& b) {
+#if defined(__x86_64__)
+        if (!std::is_constant_evaluated() && detail::hasMulxAdx()) {
+            return subtractModulusIfNeeded(detail::montMulMulx4(a, b, kModulus, Traits::kInv), 0);
+        }
+#endif
+        return montMulPortable(a, b);
+    }
+
     // a * b / R mod p in product-scanning form (Montgomery multiplication "FIPS" order): each
     // output column sums its independent 128-bit products into a three-word accumulator, which
     // lets the multiplications overlap instead of waiting on one long carry chain. Needs
     // a * b < p * R (true for a < R and b < p) and p < 2^255, so the result before the final
     // subtraction is below 2p < 2^256.
-    static constexpr Limbs montMul(const Limbs& a, const Limbs& b) {
+    static constexpr Limbs montMulPortable(const Limbs& a, const Limbs& b) {
         using detail::u128;
         using detail::u64;
         constexpr Limbs p = kModulus;

@@ -49,3 +49,33 @@ TEST(FqTest, LexicographicOrderSplitsAtHalfTheModulus) {
 
 }  // namespace
 }  // namespace sapling::bls12_381
+
+#include "sapling/field/montgomery_x86.h"
+
+namespace sapling::bls12_381 {
+namespace {
+
+TEST(FqTest, AssemblyAndPortableMultiplicationsAgree) {
+    std::vector<Fq> values = {Fq::zero(), Fq::one(), -Fq::one(), -Fq::fromUint(2), *Fq::fromUint(2).inverse(),
+                              *parse("0d0088f51cbff34d258dd3db21a5d66bb23ba5c279c2895fb39869507b587b120f55ffff58a9ffffdcff7fffffffd555")};
+    Fq x = Fq::fromUint(0x9e3779b97f4a7c15ULL);
+    for (int i = 0; i < 300; ++i) {
+        x = x * x + Fq::fromUint(static_cast<uint64_t>(i));
+        values.push_back(x);
+    }
+    const bool saved = detail::mulxAdxEnabled;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const Fq& a = values[i];
+        const Fq& b = values[(i * 11 + 5) % values.size()];
+        detail::mulxAdxEnabled = false;
+        const Fq portable = a * b;
+        const Fq portableSquare = a.square();
+        detail::mulxAdxEnabled = detail::detectMulxAdx();
+        EXPECT_EQ(portable, a * b) << i;
+        EXPECT_EQ(portableSquare, a.square()) << i;
+    }
+    detail::mulxAdxEnabled = saved;
+}
+
+}  // namespace
+}  // namespace sapling::bls12_381

@@ -170,3 +170,49 @@ TYPED_TEST(PrimeFieldTest, SelectAndBatchInvert) {
 
 }  // namespace
 }  // namespace sapling
+
+namespace sapling {
+namespace {
+
+// Sets which multiplication runs for the scope: the MULX/ADX assembly or the portable code.
+class MultiplicationPath {
+public:
+    explicit MultiplicationPath(bool assembly) : saved_(detail::mulxAdxEnabled) {
+        detail::mulxAdxEnabled = assembly && detail::detectMulxAdx();
+    }
+    ~MultiplicationPath() { detail::mulxAdxEnabled = saved_; }
+
+private:
+    bool saved_;
+};
+
+TYPED_TEST(PrimeFieldTest, AssemblyAndPortableMultiplicationsAgree) {
+    using F = TypeParam;
+    std::vector<F> values = {F::zero(), F::one(), -F::one(), -F::fromU64(2), F::fromU64(2).inverse().value(),
+                             F::rootOfUnity()};
+    for (const ArithmeticCase& c : FieldData<F>::kCases) values.push_back(parse<F>(c.a));
+    for (std::size_t i = 0; i < 200; ++i) values.push_back(F::random());
+    for (bool assembly : {false, true}) {
+        MultiplicationPath path(assembly);
+        for (const ArithmeticCase& c : FieldData<F>::kCases) {
+            EXPECT_EQ(hexOf((parse<F>(c.a) * parse<F>(c.b)).toBytes()), c.product) << assembly;
+        }
+    }
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const F& a = values[i];
+        const F& b = values[(i * 7 + 3) % values.size()];
+        F portable, assembly;
+        {
+            MultiplicationPath path(false);
+            portable = a * b;
+        }
+        {
+            MultiplicationPath path(true);
+            assembly = a * b;
+        }
+        EXPECT_EQ(hexOf(portable.toBytes()), hexOf(assembly.toBytes())) << i;
+    }
+}
+
+}  // namespace
+}  // namespace sapling
