@@ -13,48 +13,59 @@ constexpr uint64_t kHardExponent[20] = {
     0x7988f8761bdc51dc, 0x2076995003fc77a1, 0x827eca0ba621315b, 0xe5a72bce8d63cb9f, 0xf68f7764c28b6f8a,
     0x2f230063cf081517, 0x94506632528d6a9a, 0xd3cde88eeb996ca3, 0xc0bd38c3195c899e, 0x000f686b3d807d01};
 
-Fq12 lineAt(const std::pair<Fq2, Fq2>& coefficient, const G1Affine& p) {
-    // The line through T with twist slope lambda, evaluated at P and scaled by w^3:
-    // (lambda * x_T - y_T) - lambda * x_P * w^2 + y_P * w^3, where w^2 = v.
-    Fq12 line;
-    line.c0.c0 = coefficient.second;
-    line.c0.c1 = -(coefficient.first * p.x);
-    line.c1.c1 = Fq2{p.y, Fq::zero()};
-    return line;
-}
-
 }  // namespace
 
 G2Prepared::G2Prepared(const G2Affine& q) : infinity_(q.infinity) {
     if (infinity_) return;
-    Fq2 tx = q.x;
-    Fq2 ty = q.y;
-    auto push = [&](const Fq2& lambda) {
-        coefficients_.emplace_back(lambda, lambda * tx - ty);
-    };
+    // The loop's points T in Jacobian form first, then all made affine and all slope
+    // denominators inverted in two batches: two field inversions instead of one per step.
+    std::vector<G2> points;
+    std::vector<bool> isAddition;
+    G2 t(q);
     for (int bit = 62; bit >= 0; --bit) {
-        Fq2 lambda = tx.square() * Fq::fromUint(3) * *ty.doubled().inverse();
-        push(lambda);
-        Fq2 nx = lambda.square() - tx.doubled();
-        ty = lambda * (tx - nx) - ty;
-        tx = nx;
+        points.push_back(t);
+        isAddition.push_back(false);
+        t = t.doubled();
         if ((kLoopParameter >> bit) & 1) {
-            Fq2 slope = (q.y - ty) * *(q.x - tx).inverse();
-            push(slope);
-            Fq2 ax = slope.square() - tx - q.x;
-            ty = slope * (tx - ax) - ty;
-            tx = ax;
+            points.push_back(t);
+            isAddition.push_back(true);
+            t = t + q;
         }
+    }
+    const std::vector<G2Affine> affine = G2::batchToAffine(points);
+    std::vector<Fq2> inverses(affine.size());
+    std::vector<Fq2> prefix(affine.size());
+    Fq2 acc = Fq2::one();
+    for (std::size_t i = 0; i < affine.size(); ++i) {
+        inverses[i] = isAddition[i] ? q.x - affine[i].x : affine[i].y.doubled();
+        prefix[i] = acc;
+        acc *= inverses[i];
+    }
+    Fq2 inv = *acc.inverse();  // nonzero: T is never +-Q nor of order 2 along the loop
+    for (std::size_t i = affine.size(); i-- > 0;) {
+        const Fq2 next = inv * inverses[i];
+        inverses[i] = inv * prefix[i];
+        inv = next;
+    }
+    coefficients_.reserve(affine.size());
+    for (std::size_t i = 0; i < affine.size(); ++i) {
+        const G2Affine& p = affine[i];
+        const Fq2 lambda =
+            isAddition[i] ? (q.y - p.y) * inverses[i] : (p.x.square() * Fq::fromUint(3)) * inverses[i];
+        coefficients_.emplace_back(lambda, lambda * p.x - p.y);
     }
 }
 
 Fq12 multiMillerLoop(std::span<const std::pair<G1Affine, const G2Prepared*>> terms) {
     Fq12 f = Fq12::one();
     std::size_t step = 0;
+    // The line through T with twist slope lambda, evaluated at P and scaled by w^3:
+    // (lambda * x_T - y_T) - lambda * x_P * w^2 + y_P * w^3, where w^2 = v.
     auto multiplyLines = [&]() {
         for (const auto& [p, q] : terms) {
             if (p.infinity || q->isIdentity()) continue;
-            f *= lineAt(q->coefficients()[step], p);
+            const auto& [lambda, constant] = q->coefficients()[step];
+            f = f.mulByLine(constant, -(lambda * p.x), Fq2{p.y, Fq::zero()});
         }
         ++step;
     };
@@ -69,8 +80,12 @@ Fq12 multiMillerLoop(std::span<const std::pair<G1Affine, const G2Prepared*>> ter
 
 // f^u for an element of the cyclotomic subgroup, where conjugation inverts.
 Fq12 powByU(const Fq12& f) {
-    const uint64_t abs[1] = {kLoopParameter};
-    return f.pow(abs).conjugate();
+    Fq12 acc = f;
+    for (int bit = 62; bit >= 0; --bit) {
+        acc = acc.cyclotomicSquare();
+        if ((kLoopParameter >> bit) & 1) acc *= f;
+    }
+    return acc.conjugate();
 }
 
 Gt finalExponentiation(const Fq12& f) {
@@ -80,9 +95,9 @@ Gt finalExponentiation(const Fq12& f) {
     // Hard part by the addition chain in u of Hayashida, Hayasaka and Teruya ("Efficient final
     // exponentiation via cyclotomic structure for pairings over families of elliptic curves"),
     // as zkcrypto's bls12_381 evaluates it: it gives the hard exponent (q^4 - q^2 + 1) / r times 3.
-    Fq12 t1 = t2.square().conjugate();
+    Fq12 t1 = t2.cyclotomicSquare().conjugate();
     Fq12 t3 = powByU(t2);
-    Fq12 t4 = t3.square();
+    Fq12 t4 = t3.cyclotomicSquare();
     Fq12 t5 = t1 * t3;
     t1 = powByU(t5);
     t0 = powByU(t1);

@@ -111,6 +111,17 @@ Fq6 Fq6::operator*(const Fq6& o) const {
     return {t1.mulByNonresidue() + aa, t2 + cc.mulByNonresidue(), t3 + bb};
 }
 
+Fq6 Fq6::mulBy01(const Fq2& b0, const Fq2& b1) const {
+    Fq2 aa = c0 * b0;
+    Fq2 bb = c1 * b1;
+    Fq2 t1 = (c2 * b1).mulByNonresidue() + aa;
+    Fq2 t2 = (c0 + c1) * (b0 + b1) - aa - bb;
+    Fq2 t3 = c2 * b0 + bb;
+    return {t1, t2, t3};
+}
+
+Fq6 Fq6::mulBy1(const Fq2& b1) const { return {(c2 * b1).mulByNonresidue(), c0 * b1, c1 * b1}; }
+
 Fq6 Fq6::frobenius() const {
     return {c0.frobenius(), c1.frobenius() * frobeniusV(), c2.frobenius() * frobeniusV2()};
 }
@@ -135,6 +146,48 @@ Fq12 Fq12::square() const {
     Fq6 ab = c0 * c1;
     Fq6 sum = (c0 + c1) * (c0 + c1.mulByNonresidue());
     return {sum - ab - ab.mulByNonresidue(), ab + ab};
+}
+
+Fq12 Fq12::mulByLine(const Fq2& a, const Fq2& b, const Fq2& c) const {
+    // (c0 + c1 w)(l0 + l1 w) with l0 = a + b v and l1 = c v, Karatsuba over Fq6.
+    Fq6 aa = c0.mulBy01(a, b);
+    Fq6 bb = c1.mulBy1(c);
+    Fq6 cross = (c0 + c1).mulBy01(a, b + c);
+    return {aa + bb.mulByNonresidue(), cross - aa - bb};
+}
+
+namespace {
+
+// (a + b s)^2 in Fq4 = Fq2[s] / (s^2 - xi).
+std::pair<Fq2, Fq2> fq4Square(const Fq2& a, const Fq2& b) {
+    Fq2 t0 = a.square();
+    Fq2 t1 = b.square();
+    return {t1.mulByNonresidue() + t0, (a + b).square() - t0 - t1};
+}
+
+}  // namespace
+
+Fq12 Fq12::cyclotomicSquare() const {
+    // "Faster squaring in the cyclotomic subgroup of sixth degree extensions" (Granger, Scott),
+    // over the three Fq4 pairs (z0, z1), (z2, z3), (z4, z5).
+    Fq2 z0 = c0.c0, z4 = c0.c1, z3 = c0.c2, z2 = c1.c0, z1 = c1.c1, z5 = c1.c2;
+    auto [t0, t1] = fq4Square(z0, z1);
+    z0 = t0 - z0;
+    z0 = z0.doubled() + t0;
+    z1 = t1 + z1;
+    z1 = z1.doubled() + t1;
+    auto [u0, u1] = fq4Square(z2, z3);
+    auto [u2, u3] = fq4Square(z4, z5);
+    z4 = u0 - z4;
+    z4 = z4.doubled() + u0;
+    z5 = u1 + z5;
+    z5 = z5.doubled() + u1;
+    Fq2 w = u3.mulByNonresidue();
+    z2 = w + z2;
+    z2 = z2.doubled() + w;
+    z3 = u2 - z3;
+    z3 = z3.doubled() + u2;
+    return {{z0, z4, z3}, {z2, z1, z5}};
 }
 
 Fq12 Fq12::frobenius() const { return {c0.frobenius(), c1.frobenius() * frobeniusW()}; }

@@ -61,6 +61,9 @@ struct Fq6 {
     Fq6 operator*(const Fq6& o) const;
     Fq6 operator*(const Fq2& s) const { return {c0 * s, c1 * s, c2 * s}; }
     Fq6 square() const { return *this * *this; }
+    // Multiplication by b0 + b1 v, and by b1 v (five and three Fq2 products).
+    Fq6 mulBy01(const Fq2& b0, const Fq2& b1) const;
+    Fq6 mulBy1(const Fq2& b1) const;
     // Multiplication by v.
     Fq6 mulByNonresidue() const { return {c2.mulByNonresidue(), c0, c1}; }
     Fq6 frobenius() const;
@@ -84,6 +87,11 @@ struct Fq12 {
     Fq12 operator*(const Fq12& o) const;
     Fq12& operator*=(const Fq12& o) { return *this = *this * o; }
     Fq12 square() const;
+    // Multiplication by the sparse element a + b v + c v w, the shape of a Miller loop line.
+    Fq12 mulByLine(const Fq2& a, const Fq2& b, const Fq2& c) const;
+    // Squaring for elements of the cyclotomic subgroup (norm 1 over Fq6, as after the final
+    // exponentiation's easy part), by Granger and Scott's formulas; wrong for other elements.
+    Fq12 cyclotomicSquare() const;
     Fq12 conjugate() const { return {c0, -c1}; }
     Fq12 frobenius() const;
     Fq12 pow(std::span<const uint64_t> exponent) const;
