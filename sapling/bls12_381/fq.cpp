@@ -1,23 +1,15 @@
 #include "sapling/bls12_381/fq.h"
 
-#include "sapling/field/montgomery_x86.h"
-#include "sapling/field/prime_field.h"
 
 namespace sapling::bls12_381 {
 namespace {
 
-using u128 = unsigned __int128;
-
-constexpr Fq::Limbs kModulus = {0xb9feffffffffaaab, 0x1eabfffeb153ffff, 0x6730d2a0f6b0f624,
-                                0x64774b84f38512bf, 0x4b1ba7b6434bacd7, 0x1a0111ea397fe69a};
-constexpr Fq::Limbs kR = {0x760900000002fffd, 0xebf4000bc40c0002, 0x5f48985753c758ba,
-                          0x77ce585370525745, 0x5c071a97a256ec6d, 0x15f65ec3fa80e493};
 constexpr Fq::Limbs kR2 = {0xf4df1f341c341746, 0x0a76e6a609d104f1, 0x8de5476c4c95b6d5,
                            0x67eb88a9939d83c0, 0x9a793e85b519952d, 0x11988fe592cae3aa};
-constexpr uint64_t kInv = 0x89f3fffcfffcfffd;  // -q^-1 mod 2^64
 
-using sapling::detail::adc;
-using sapling::detail::sbb;
+using fq_detail::kModulus;
+using fq_detail::kR;
+using fq_detail::montMul;
 
 bool geqModulus(const Fq::Limbs& a) {
     for (int i = 5; i >= 0; --i) {
@@ -26,54 +18,7 @@ bool geqModulus(const Fq::Limbs& a) {
     return true;
 }
 
-// a - q when a >= q, else a, for a < 2q.
-inline Fq::Limbs reduceOnce(const Fq::Limbs& a) {
-    Fq::Limbs d;
-    uint64_t borrow = 0;
-#pragma GCC unroll 6
-    for (int i = 0; i < 6; ++i) d[i] = sbb(a[i], kModulus[i], borrow);
-    const uint64_t keep = 0 - borrow;  // all ones when a < q
-    Fq::Limbs out;
-#pragma GCC unroll 6
-    for (int i = 0; i < 6; ++i) out[i] = (a[i] & keep) | (d[i] & ~keep);
-    return out;
-}
-
-// Coarsely integrated operand scanning; q < 2^381 leaves the top word spare bits, so each round's
-// two carries fit one word and the running value stays below 2q.
-Fq::Limbs montMulPortable(const Fq::Limbs& a, const Fq::Limbs& b) {
-    uint64_t t[6] = {0, 0, 0, 0, 0, 0};
-#pragma GCC unroll 6
-    for (int i = 0; i < 6; ++i) {
-        u128 p = static_cast<u128>(a[0]) * b[i] + t[0];
-        uint64_t carryA = static_cast<uint64_t>(p >> 64);
-        t[0] = static_cast<uint64_t>(p);
-        const uint64_t m = t[0] * kInv;
-        u128 r = static_cast<u128>(m) * kModulus[0] + t[0];
-        uint64_t carryM = static_cast<uint64_t>(r >> 64);
-#pragma GCC unroll 6
-        for (int j = 1; j < 6; ++j) {
-            p = static_cast<u128>(a[j]) * b[i] + t[j] + carryA;
-            carryA = static_cast<uint64_t>(p >> 64);
-            r = static_cast<u128>(m) * kModulus[j] + static_cast<uint64_t>(p) + carryM;
-            carryM = static_cast<uint64_t>(r >> 64);
-            t[j - 1] = static_cast<uint64_t>(r);
-        }
-        t[5] = carryA + carryM;
-    }
-    return reduceOnce({t[0], t[1], t[2], t[3], t[4], t[5]});
-}
-
-inline Fq::Limbs montMul(const Fq::Limbs& a, const Fq::Limbs& b) {
-#if defined(__x86_64__)
-    if (detail::hasMulxAdx()) return reduceOnce(detail::montMulMulx6(a, b, kModulus, kInv));
-#endif
-    return montMulPortable(a, b);
-}
-
 }  // namespace
-
-Fq Fq::one() { return Fq(kR); }
 
 std::optional<Fq> Fq::fromCanonical(const Limbs& value) {
     if (geqModulus(value)) return std::nullopt;
@@ -106,8 +51,6 @@ std::array<uint8_t, Fq::kBytes> Fq::toBytes() const {
     return out;
 }
 
-bool Fq::isZero() const { return limbs_ == Limbs{}; }
-
 bool Fq::lexicographicallyLargest() const {
     // (q - 1) / 2
     static constexpr Limbs kHalf = {0xdcff7fffffffd555, 0x0f55ffff58a9ffff, 0xb39869507b587b12,
@@ -118,30 +61,6 @@ bool Fq::lexicographicallyLargest() const {
     }
     return false;
 }
-
-Fq Fq::operator+(const Fq& o) const {
-    Limbs r{};
-    uint64_t carry = 0;
-#pragma GCC unroll 6
-    for (int i = 0; i < 6; ++i) r[i] = adc(limbs_[i], o.limbs_[i], carry);
-    return Fq(reduceOnce(r));
-}
-
-Fq Fq::operator-(const Fq& o) const {
-    Limbs r{};
-    uint64_t borrow = 0;
-#pragma GCC unroll 6
-    for (int i = 0; i < 6; ++i) r[i] = sbb(limbs_[i], o.limbs_[i], borrow);
-    const uint64_t mask = 0 - borrow;
-    uint64_t carry = 0;
-#pragma GCC unroll 6
-    for (int i = 0; i < 6; ++i) r[i] = adc(r[i], kModulus[i] & mask, carry);
-    return Fq(r);
-}
-
-Fq Fq::operator*(const Fq& o) const { return Fq(montMul(limbs_, o.limbs_)); }
-
-Fq Fq::operator-() const { return Fq() - *this; }
 
 Fq Fq::pow(std::span<const uint64_t> exponent) const {
     Fq result = one();
