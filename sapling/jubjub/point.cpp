@@ -34,31 +34,62 @@ std::optional<JubjubPoint> JubjubPoint::fromAffine(const Fr& u, const Fr& v) {
     return JubjubPoint(u, v, Fr::one(), u * v);
 }
 
-std::optional<JubjubPoint> JubjubPoint::fromBytes(std::span<const std::uint8_t, 32> bytes) {
+namespace {
+
+// v and the sign of u from an encoding; nothing when v is not below q.
+std::optional<std::pair<Fr, bool>> splitEncoding(std::span<const std::uint8_t, 32> bytes) {
     std::array<std::uint8_t, 32> vBytes{};
     for (std::size_t i = 0; i < 32; ++i) vBytes[i] = bytes[i];
     const bool uSign = (vBytes[31] >> 7) != 0;
     vBytes[31] &= 0x7f;
     const auto v = Fr::fromBytes(vBytes);
     if (!v) return std::nullopt;
-    // u^2 = (1 - v^2) / (a - d v^2) with a = -1; the denominator is never zero.
-    const Fr vv = v->square();
-    const Fr denominator = -(Fr::one() + kCurveD * vv);
-    const auto u2 = (Fr::one() - vv) * *denominator.inverse();
-    auto u = u2.sqrt();
+    return std::pair{*v, uSign};
+}
+
+// -1 - d v^2, never zero since d is not a square.
+Fr uDenominator(const Fr& v) { return -(Fr::one() + kCurveD * v.square()); }
+
+}  // namespace
+
+std::optional<JubjubPoint> JubjubPoint::fromVAndDenominatorInverse(const Fr& v, const Fr& denominatorInverse,
+                                                                   bool uSign, bool canonical) {
+    // u^2 = (1 - v^2) / (a - d v^2) with a = -1.
+    auto u = ((Fr::one() - v.square()) * denominatorInverse).sqrt();
     if (!u) return std::nullopt;
+    // u = 0 has one encoding only, with the sign bit clear (ZIP 216).
+    if (canonical && uSign && u->isZero()) return std::nullopt;
     if (u->isOdd() != uSign) u = -*u;
-    return JubjubPoint(*u, *v, Fr::one(), *u * *v);
+    return JubjubPoint(*u, v, Fr::one(), *u * v);
+}
+
+std::optional<JubjubPoint> JubjubPoint::fromBytes(std::span<const std::uint8_t, 32> bytes) {
+    const auto split = splitEncoding(bytes);
+    if (!split) return std::nullopt;
+    return fromVAndDenominatorInverse(split->first, *uDenominator(split->first).inverse(), split->second, false);
 }
 
 std::optional<JubjubPoint> JubjubPoint::fromBytesCanonical(std::span<const std::uint8_t, 32> bytes) {
-    auto p = fromBytes(bytes);
-    if (!p) return std::nullopt;
-    const auto again = p->toBytes();
-    for (std::size_t i = 0; i < 32; ++i) {
-        if (again[i] != bytes[i]) return std::nullopt;
+    const auto split = splitEncoding(bytes);
+    if (!split) return std::nullopt;
+    return fromVAndDenominatorInverse(split->first, *uDenominator(split->first).inverse(), split->second, true);
+}
+
+std::vector<std::optional<JubjubPoint>> JubjubPoint::fromBytesCanonicalBatch(
+    std::span<const std::array<std::uint8_t, 32>> encodings) {
+    std::vector<std::optional<std::pair<Fr, bool>>> splits;
+    splits.reserve(encodings.size());
+    std::vector<Fr> inverses(encodings.size());
+    for (std::size_t i = 0; i < encodings.size(); ++i) {
+        splits.push_back(splitEncoding(encodings[i]));
+        if (splits[i]) inverses[i] = uDenominator(splits[i]->first);
     }
-    return p;
+    batchInvert(std::span<Fr>(inverses));
+    std::vector<std::optional<JubjubPoint>> out(encodings.size());
+    for (std::size_t i = 0; i < encodings.size(); ++i) {
+        if (splits[i]) out[i] = fromVAndDenominatorInverse(splits[i]->first, inverses[i], splits[i]->second, true);
+    }
+    return out;
 }
 
 AffinePoint JubjubPoint::toAffine() const {
@@ -84,6 +115,18 @@ JubjubPoint JubjubPoint::doubled() const {
     const Fr f = g - c;
     const Fr h = d - b;
     return JubjubPoint(e * f, g * h, f * g, e * h);
+}
+
+JubjubPoint JubjubPoint::doubledProjective() const {
+    const Fr a = x_.square();
+    const Fr b = y_.square();
+    const Fr c = z_.square().doubled();
+    const Fr d = -a;
+    const Fr e = (x_ + y_).square() - a - b;
+    const Fr g = d + b;
+    const Fr f = g - c;
+    const Fr h = d - b;
+    return JubjubPoint(e * f, g * h, f * g, Fr::zero());
 }
 
 JubjubPoint JubjubPoint::negated() const { return JubjubPoint(-x_, y_, z_, -t_); }
@@ -121,7 +164,7 @@ JubjubPoint JubjubPoint::operator*(const Fs& s) const {
     auto digits = nibbles(s.toLimbs());
     JubjubPoint acc;
     for (std::size_t i = 64; i-- > 0;) {
-        acc = acc.doubled().doubled().doubled().doubled();
+        acc = acc.doubledProjective().doubledProjective().doubledProjective().doubled();
         JubjubPoint pick;
         for (std::size_t j = 0; j < 16; ++j) pick = select(pick, table[j], digits[i] == j);
         acc += pick;

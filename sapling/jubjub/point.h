@@ -56,6 +56,11 @@ public:
     // abst_J, refusing the non-canonical encodings too (ZIP 216): the bytes must be repr_J of the point.
     static std::optional<JubjubPoint> fromBytesCanonical(std::span<const std::uint8_t, 32> bytes);
 
+    // fromBytesCanonical for many encodings at once, sharing one field inversion; entry i is
+    // nothing when encodings[i] is refused.
+    static std::vector<std::optional<JubjubPoint>> fromBytesCanonicalBatch(
+        std::span<const std::array<std::uint8_t, 32>> encodings);
+
     // repr_J (§jubjub).
     std::array<std::uint8_t, 32> toBytes() const;
     AffinePoint toAffine() const;
@@ -98,6 +103,11 @@ public:
 
 private:
     JubjubPoint(const Fr& x, const Fr& y, const Fr& z, const Fr& t) : x_(x), y_(y), z_(z), t_(t) {}
+    // The doubling with T left unset, for a point that is doubled again before anything else.
+    JubjubPoint doubledProjective() const;
+    // The point with affine v and 1/(-1 - d v^2) given; nothing when no u exists.
+    static std::optional<JubjubPoint> fromVAndDenominatorInverse(const Fr& v, const Fr& denominatorInverse,
+                                                                 bool uSign, bool canonical);
 
     Fr x_;
     Fr y_;

@@ -144,6 +144,20 @@ std::optional<CompactDecryptedNote> tryCompactNoteDecryption(const IncomingViewi
     return tryCompactNoteDecryption(ivk, *epk, epkBytes, cmu, ciphertext);
 }
 
+std::vector<std::optional<CompactDecryptedNote>> tryCompactNoteDecryptions(const IncomingViewingKey& ivk,
+                                                                           std::span<const CompactOutput> outputs) {
+    std::vector<Hash256> encodings;
+    encodings.reserve(outputs.size());
+    for (const CompactOutput& o : outputs) encodings.push_back(o.epkBytes);
+    const auto epks = JubjubPoint::fromBytesCanonicalBatch(encodings);
+    std::vector<std::optional<CompactDecryptedNote>> out(outputs.size());
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        if (!epks[i] || epks[i]->isSmallOrder()) continue;
+        out[i] = tryCompactNoteDecryption(ivk, *epks[i], outputs[i].epkBytes, outputs[i].cmu, outputs[i].ciphertext);
+    }
+    return out;
+}
+
 std::optional<DecryptedNote> tryNoteDecryption(const IncomingViewingKey& ivk, const Hash256& epkBytes,
                                                const Hash256& cmu,
                                                std::span<const std::uint8_t, kEncCiphertextSize> ciphertext) {

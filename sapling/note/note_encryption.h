@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "sapling/keys/sapling_keys.h"
 #include "sapling/note/memo.h"
@@ -83,6 +84,19 @@ std::optional<CompactDecryptedNote> tryCompactNoteDecryption(const IncomingViewi
 std::optional<CompactDecryptedNote> tryCompactNoteDecryption(const IncomingViewingKey& ivk, const Hash256& epkBytes,
                                                              const Hash256& cmu,
                                                              std::span<const std::uint8_t, kCompactPlaintextSize> ciphertext);
+
+// One output of a compact block as the light server sends it.
+struct CompactOutput {
+    Hash256 cmu;
+    Hash256 epkBytes;
+    CompactCiphertext ciphertext;
+};
+
+// Trial decryption of many compact outputs with one key, the ephemeral keys decompressed
+// together with one shared field inversion: entry i is what tryCompactNoteDecryption (from the
+// encoded key) gives for outputs[i].
+std::vector<std::optional<CompactDecryptedNote>> tryCompactNoteDecryptions(const IncomingViewingKey& ivk,
+                                                                           std::span<const CompactOutput> outputs);
 
 // Decryption of a full 580-byte C_enc with an incoming viewing key (§decryptivk).
 std::optional<DecryptedNote> tryNoteDecryption(const IncomingViewingKey& ivk, const Hash256& epkBytes,

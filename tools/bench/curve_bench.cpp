@@ -236,12 +236,6 @@ void BM_G1Decompress(benchmark::State& state) {
 BENCHMARK(BM_G1Decompress)->Unit(benchmark::kMicrosecond);
 
 // A block of compact outputs none of which is ours: the common case of a sync.
-struct CompactOutput {
-    Hash256 epkBytes;
-    Hash256 cmu;
-    CompactCiphertext ciphertext;
-};
-
 struct Block {
     IncomingViewingKey ivk;
     std::vector<CompactOutput> outputs;
@@ -261,7 +255,7 @@ const Block& block() {
             const Note note{to.diversifier, to.pkD, 1000 + i, Fs::random()};
             const auto ne = NoteEncryption::create(note, Memo::empty(), std::nullopt);
             const EncCiphertext full = ne->encryptNotePlaintext();
-            CompactOutput o{ne->epkBytes(), note.cmu()->toBytes(), {}};
+            CompactOutput o{note.cmu()->toBytes(), ne->epkBytes(), {}};
             std::copy(full.begin(), full.begin() + kCompactPlaintextSize, o.ciphertext.begin());
             out.outputs.push_back(o);
         }
@@ -272,9 +266,8 @@ const Block& block() {
 
 std::size_t scan(const Block& b, std::size_t from, std::size_t to) {
     std::size_t found = 0;
-    for (std::size_t i = from; i < to; ++i) {
-        const CompactOutput& o = b.outputs[i];
-        if (tryCompactNoteDecryption(b.ivk, o.epkBytes, o.cmu, o.ciphertext)) ++found;
+    for (const auto& note : tryCompactNoteDecryptions(b.ivk, std::span(b.outputs).subspan(from, to - from))) {
+        if (note) ++found;
     }
     return found;
 }

@@ -101,3 +101,37 @@ TEST(JubjubPointTest, ArbitraryEncodings) {
 
 }  // namespace
 }  // namespace sapling
+
+namespace sapling {
+namespace {
+
+TEST(JubjubPointTest, BatchDecompressionAgreesWithOneByOne) {
+    std::vector<std::array<std::uint8_t, 32>> encodings;
+    const JubjubPoint g = baseG();
+    JubjubPoint p = g;
+    for (int i = 0; i < 20; ++i) {
+        encodings.push_back(p.toBytes());
+        p = p.doubled() + g;
+    }
+    encodings.push_back(JubjubPoint::fromAffine(Fr::zero(), -Fr::one())->toBytes());  // order 2, still a point
+    for (const char* hex : {"0100000000000000000000000000000000000000000000000000000000000080",
+                            "01000000fffffffffe5bfeff02a4bd5305d8a10908d83933487d9d2953a7ed73",
+                            "0200000000000000000000000000000000000000000000000000000000000000"}) {
+        encodings.insert(encodings.begin() + 3, fromHexN<32>(hex));
+    }
+    const auto batch = JubjubPoint::fromBytesCanonicalBatch(encodings);
+    ASSERT_EQ(batch.size(), encodings.size());
+    for (std::size_t i = 0; i < encodings.size(); ++i) {
+        const auto one = JubjubPoint::fromBytesCanonical(encodings[i]);
+        ASSERT_EQ(batch[i].has_value(), one.has_value()) << i;
+        if (one) {
+            EXPECT_EQ(*batch[i], *one) << i;
+            EXPECT_EQ(batch[i]->toBytes(), encodings[i]) << i;
+        }
+    }
+    EXPECT_FALSE(batch[3].has_value());
+    EXPECT_TRUE(JubjubPoint::fromBytesCanonicalBatch({}).empty());
+}
+
+}  // namespace
+}  // namespace sapling

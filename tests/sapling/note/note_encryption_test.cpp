@@ -149,3 +149,40 @@ TEST(NoteEncryptionTest, RoundTripToAZip32Address) {
 
 }  // namespace
 }  // namespace sapling
+
+namespace sapling {
+namespace {
+
+TEST(NoteEncryptionTest, BatchTrialDecryptionAgreesWithOneByOne) {
+    // The published outputs, each under its own key, interleaved with refused ephemeral keys:
+    // small order, non-canonical, v not below q, off the curve.
+    const auto rows = test::loadVectorRows("sapling_note_encryption.json");
+    const Vector first = parse(rows.at(0));
+    std::vector<CompactOutput> outputs;
+    for (const auto& row : rows) {
+        const Vector v = parse(row);
+        outputs.push_back({v.cmu, v.epk, compactPart(v.cEnc)});
+    }
+    const char* badKeys[] = {"0100000000000000000000000000000000000000000000000000000000000000",
+                             "0100000000000000000000000000000000000000000000000000000000000080",
+                             "01000000fffffffffe5bfeff02a4bd5305d8a10908d83933487d9d2953a7ed73",
+                             "0200000000000000000000000000000000000000000000000000000000000000"};
+    for (const char* hex : badKeys) outputs.insert(outputs.begin() + 2, {first.cmu, fromHexN<32>(hex), compactPart(first.cEnc)});
+    const auto found = tryCompactNoteDecryptions(first.ivk, outputs);
+    ASSERT_EQ(found.size(), outputs.size());
+    std::size_t hits = 0;
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        const auto one = tryCompactNoteDecryption(first.ivk, outputs[i].epkBytes, outputs[i].cmu, outputs[i].ciphertext);
+        ASSERT_EQ(found[i].has_value(), one.has_value()) << i;
+        if (one) {
+            ++hits;
+            EXPECT_EQ(found[i]->note, one->note);
+        }
+    }
+    EXPECT_EQ(hits, 1u);
+    EXPECT_TRUE(found[0].has_value());
+    EXPECT_TRUE(tryCompactNoteDecryptions(first.ivk, {}).empty());
+}
+
+}  // namespace
+}  // namespace sapling
