@@ -80,6 +80,75 @@ std::optional<Fq> Fq::inverse() const {
     return pow(kQMinus2);
 }
 
+namespace {
+
+bool isOneLimbs(const Fq::Limbs& x) { return x[0] == 1 && (x[1] | x[2] | x[3] | x[4] | x[5]) == 0; }
+
+bool lessThan(const Fq::Limbs& a, const Fq::Limbs& b) {
+    for (int i = 5; i >= 0; --i) {
+        if (a[i] != b[i]) return a[i] < b[i];
+    }
+    return false;
+}
+
+void subtractInPlace(Fq::Limbs& a, const Fq::Limbs& b) {
+    uint64_t borrow = 0;
+    for (int i = 0; i < 6; ++i) a[i] = fq_detail::sbb(a[i], b[i], borrow);
+}
+
+// a - b mod q for a, b < q.
+void subtractModInPlace(Fq::Limbs& a, const Fq::Limbs& b) {
+    uint64_t borrow = 0;
+    for (int i = 0; i < 6; ++i) a[i] = fq_detail::sbb(a[i], b[i], borrow);
+    if (borrow) {
+        uint64_t carry = 0;
+        for (int i = 0; i < 6; ++i) a[i] = fq_detail::adc(a[i], kModulus[i], carry);
+    }
+}
+
+void shiftRightOne(Fq::Limbs& a, uint64_t top = 0) {
+    for (int i = 0; i < 5; ++i) a[i] = (a[i] >> 1) | (a[i + 1] << 63);
+    a[5] = (a[5] >> 1) | (top << 63);
+}
+
+// x / 2 mod q for x < q: (x + q) / 2 when x is odd; q < 2^381 keeps the sum in six words.
+void halveModInPlace(Fq::Limbs& x) {
+    if (x[0] & 1) {
+        uint64_t carry = 0;
+        for (int i = 0; i < 6; ++i) x[i] = fq_detail::adc(x[i], kModulus[i], carry);
+    }
+    shiftRightOne(x);
+}
+
+}  // namespace
+
+std::optional<Fq> Fq::inverseVartime() const {
+    if (isZero()) return std::nullopt;
+    // Binary extended Euclid on the Montgomery form: it gives (aR)^-1, which one Montgomery
+    // product with R^3 turns into a^-1 R.
+    static const Limbs kR3 = montMul(kR2, kR2);
+    Limbs u = limbs_, v = kModulus;
+    Limbs x1{1, 0, 0, 0, 0, 0}, x2{};
+    while (!isOneLimbs(u) && !isOneLimbs(v)) {
+        while ((u[0] & 1) == 0) {
+            shiftRightOne(u);
+            halveModInPlace(x1);
+        }
+        while ((v[0] & 1) == 0) {
+            shiftRightOne(v);
+            halveModInPlace(x2);
+        }
+        if (!lessThan(u, v)) {
+            subtractInPlace(u, v);
+            subtractModInPlace(x1, x2);
+        } else {
+            subtractInPlace(v, u);
+            subtractModInPlace(x2, x1);
+        }
+    }
+    return Fq(montMul(isOneLimbs(u) ? x1 : x2, kR3));
+}
+
 std::optional<Fq> Fq::sqrt() const {
     // q = 3 mod 4, so a candidate root is a^((q + 1) / 4).
     static constexpr uint64_t kQPlus1Over4[6] = {0xee7fbfffffffeaab, 0x07aaffffac54ffff, 0xd9cc34a83dac3d89,

@@ -126,6 +126,9 @@ public:
     // Exponent given as little-endian 64-bit limbs.
     Fq pow(std::span<const uint64_t> exponent) const;
     std::optional<Fq> inverse() const;
+    // The same in variable time, several times faster: for public values only (points being
+    // normalised, batch inversions in multi-scalar multiplication and pairing preparation).
+    std::optional<Fq> inverseVartime() const;
     std::optional<Fq> sqrt() const;
 
     bool operator==(const Fq& o) const { return limbs_ == o.limbs_; }

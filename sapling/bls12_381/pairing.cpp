@@ -41,7 +41,7 @@ G2Prepared::G2Prepared(const G2Affine& q) : infinity_(q.infinity) {
         prefix[i] = acc;
         acc *= inverses[i];
     }
-    Fq2 inv = *acc.inverse();  // nonzero: T is never +-Q nor of order 2 along the loop
+    Fq2 inv = *acc.inverseVartime();  // nonzero: T is never +-Q nor of order 2 along the loop
     for (std::size_t i = affine.size(); i-- > 0;) {
         const Fq2 next = inv * inverses[i];
         inverses[i] = inv * prefix[i];

@@ -80,6 +80,12 @@ std::optional<Fq2> Fq2::inverse() const {
     return Fq2{c0 * *normInverse, -(c1 * *normInverse)};
 }
 
+std::optional<Fq2> Fq2::inverseVartime() const {
+    auto normInverse = (c0.square() + c1.square()).inverseVartime();
+    if (!normInverse) return std::nullopt;
+    return Fq2{c0 * *normInverse, -(c1 * *normInverse)};
+}
+
 std::optional<Fq2> Fq2::sqrt() const {
     // Algorithm 9 of Adj and Rodriguez-Henriquez, "Square root computation over even extension
     // fields", for q = 3 mod 4; the result is checked, so a non-square gives nothing.

@@ -41,6 +41,8 @@ struct Fq2 {
     Fq2 frobenius() const { return conjugate(); }
     Fq2 pow(std::span<const uint64_t> exponent) const;
     std::optional<Fq2> inverse() const;
+    // For public values only (see Fq::inverseVartime).
+    std::optional<Fq2> inverseVartime() const;
     std::optional<Fq2> sqrt() const;
 
     bool operator==(const Fq2& o) const { return c0 == o.c0 && c1 == o.c1; }

@@ -87,7 +87,7 @@ private:
             prefix_[i] = acc;
             if (!d.isZero()) acc = acc * d;
         }
-        F inv = *acc.inverse();
+        F inv = *acc.inverseVartime();
         for (std::size_t i = queue_.size(); i-- > 0;) {
             Entry& e = queue_[i];
             Affine& a = buckets_[e.bucket];

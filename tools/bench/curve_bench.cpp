@@ -82,6 +82,15 @@ void BM_FqInverse(benchmark::State& state) {
 }
 BENCHMARK(BM_FqInverse);
 
+void BM_FqInverseVartime(benchmark::State& state) {
+    Fq a = randomFq();
+    for (auto _ : state) {
+        a = *a.inverseVartime();
+        benchmark::DoNotOptimize(a);
+    }
+}
+BENCHMARK(BM_FqInverseVartime);
+
 void BM_FrMultiply(benchmark::State& state) {
     Fr a = Fr::random(), b = Fr::random();
     for (auto _ : state) {

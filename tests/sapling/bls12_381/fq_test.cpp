@@ -79,3 +79,24 @@ TEST(FqTest, AssemblyAndPortableMultiplicationsAgree) {
 
 }  // namespace
 }  // namespace sapling::bls12_381
+
+namespace sapling::bls12_381 {
+namespace {
+
+TEST(FqTest, VariableTimeInverseAgrees) {
+    EXPECT_FALSE(Fq::zero().inverseVartime().has_value());
+    std::vector<Fq> values = {Fq::one(), -Fq::one(), Fq::fromUint(2), -Fq::fromUint(2), Fq::fromUint(1ULL << 63)};
+    Fq x = Fq::fromUint(0x243f6a8885a308d3ULL);
+    for (int i = 0; i < 100; ++i) {
+        x = x * x + Fq::one();
+        values.push_back(x);
+    }
+    for (const Fq& v : values) {
+        ASSERT_TRUE(v.inverseVartime().has_value());
+        EXPECT_EQ(*v.inverseVartime(), *v.inverse());
+        EXPECT_EQ(v * *v.inverseVartime(), Fq::one());
+    }
+}
+
+}  // namespace
+}  // namespace sapling::bls12_381
