@@ -1,6 +1,7 @@
 #include "sapling/groth16/multiexp.h"
 
 #include <cmath>
+#include <cstdint>
 #include <mutex>
 
 #include "sapling/groth16/parallel.h"
@@ -20,6 +21,26 @@ unsigned windowBits(const Limbs& s, unsigned offset, unsigned width) {
     std::uint64_t v = s[limb] >> shift;
     if (shift + width > 64 && limb + 1 < 4) v |= s[limb + 1] << (64 - shift);
     return static_cast<unsigned>(v & ((1ULL << width) - 1));
+}
+
+// Window width for n points with signed digits: about ln n + 1 bits (2^(c-1) buckets), at most
+// 15 so that a digit fits 16 bits.
+unsigned windowWidth(std::size_t n) {
+    if (n < 32) return 4;
+    return std::min(15u, static_cast<unsigned>(std::ceil(std::log(static_cast<double>(n)))) + 1);
+}
+
+// The scalar as sum d_w 2^(cw) with every d_w in [-2^(c-1), 2^(c-1)], the top one keeping its
+// carry (out.size() * c >= 256 bounds it by 2^(c-1)).
+void signedDigits(const Limbs& s, unsigned c, std::span<std::int16_t> out) {
+    const int half = 1 << (c - 1);
+    int carry = 0;
+    for (std::size_t w = 0; w < out.size(); ++w) {
+        int d = static_cast<int>(windowBits(s, static_cast<unsigned>(w) * c, c)) + carry;
+        carry = (d >= half && w + 1 < out.size()) ? 1 : 0;
+        d -= carry << c;
+        out[w] = static_cast<std::int16_t>(d);
+    }
 }
 
 // Buckets kept in affine form and filled in batches: the additions of a batch share one field
@@ -138,23 +159,33 @@ Point pippenger(std::span<const Affine> bases, std::span<const Fr> scalars) {
         for (std::size_t k = begin; k < end; ++k) limbs[k] = scalars[general[k]].toLimbs();
     });
 
+    // Signed digits in [-2^(c-1), 2^(c-1)]: a negative digit adds the negated point, which halves
+    // the buckets for a given window width; the top window takes the last carry.
     const std::size_t n = general.size();
-    const unsigned c = n < 32 ? 3u : static_cast<unsigned>(std::ceil(std::log(static_cast<double>(n))));
-    const unsigned windows = (Fr::kNumBits + c - 1) / c;
+    const unsigned c = windowWidth(n);
+    const unsigned windows = (Fr::kNumBits + c) / c;
+    std::vector<std::int16_t> digits(n * windows);
+    parallelRanges(n, 4096, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t k = begin; k < end; ++k) signedDigits(limbs[k], c, std::span(digits).subspan(k * windows, windows));
+    });
     const std::size_t chunks = std::max<std::size_t>(1, (2 * workerCount() + windows - 1) / windows);
     const std::size_t chunkSize = (n + chunks - 1) / chunks;
     std::vector<Point> partial(static_cast<std::size_t>(windows) * chunks);
 
     parallelRanges(partial.size(), 1, [&](std::size_t begin, std::size_t end) {
-        AffineBuckets<Point, Affine> buckets((1u << c) - 1);
+        AffineBuckets<Point, Affine> buckets(std::size_t{1} << (c - 1));
         for (std::size_t task = begin; task < end; ++task) {
             unsigned w = static_cast<unsigned>(task / chunks);
             std::size_t chunk = task % chunks;
             std::size_t from = chunk * chunkSize, to = std::min(n, from + chunkSize);
             buckets.clear();
             for (std::size_t k = from; k < to; ++k) {
-                unsigned digit = windowBits(limbs[k], w * c, c);
-                if (digit != 0) buckets.add(digit - 1, bases[general[k]]);
+                const int digit = digits[k * windows + w];
+                if (digit > 0) {
+                    buckets.add(static_cast<std::size_t>(digit - 1), bases[general[k]]);
+                } else if (digit < 0) {
+                    buckets.add(static_cast<std::size_t>(-digit - 1), -bases[general[k]]);
+                }
             }
             partial[task] = buckets.runningSum();
         }

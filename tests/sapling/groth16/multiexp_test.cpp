@@ -73,3 +73,35 @@ TEST(MultiexpTest, RepeatedPointsNegationsAndEqualDigits) {
 
 }  // namespace
 }  // namespace sapling::groth16
+
+namespace sapling::groth16 {
+namespace {
+
+TEST(MultiexpTest, ScalarsWhoseSignedDigitsCarryIntoTheTopWindow) {
+    // r - 1, r - 2 and scalars with long runs of ones carry through every window; sizes pick
+    // different window widths.
+    const Fr two64 = Fr::fromU64(1ULL << 63).doubled();
+    for (std::size_t n : {5u, 40u, 700u}) {
+        std::vector<bls12_381::G1Affine> bases;
+        std::vector<Fr> scalars;
+        G1 expected;
+        G1 p = G1::generator();
+        for (std::size_t i = 0; i < n; ++i) {
+            Fr s;
+            switch (i % 4) {
+                case 0: s = -Fr::one(); break;
+                case 1: s = -Fr::fromU64(2 + i); break;
+                case 2: s = two64 * two64 * two64 - Fr::one(); break;  // 2^192 - 1
+                default: s = Fr::fromU64(~0ULL) * Fr::fromU64(i + 1); break;
+            }
+            bases.push_back(p.toAffine());
+            scalars.push_back(s);
+            expected += mul(p, s);
+            p = p.doubled();
+        }
+        EXPECT_EQ(multiexp(bases, scalars), expected) << n;
+    }
+}
+
+}  // namespace
+}  // namespace sapling::groth16
