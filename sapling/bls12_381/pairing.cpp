@@ -13,6 +13,61 @@ constexpr uint64_t kHardExponent[20] = {
     0x7988f8761bdc51dc, 0x2076995003fc77a1, 0x827eca0ba621315b, 0xe5a72bce8d63cb9f, 0xf68f7764c28b6f8a,
     0x2f230063cf081517, 0x94506632528d6a9a, 0xd3cde88eeb996ca3, 0xc0bd38c3195c899e, 0x000f686b3d807d01};
 
+// A G2 point whose lines are worked out during the loop, T kept in Jacobian coordinates. Each
+// line is the affine one times an Fq2 factor, which the final exponentiation removes, so no
+// inversion is needed.
+class LineWalker {
+public:
+    LineWalker(const G1Affine& p, const G2Affine& q) : p_(p), q_(q), x_(q.x), y_(q.y), z_(Fq2::one()) {}
+
+    // f times the tangent line at T evaluated at P, and T doubled (dbl-2009-l): with
+    // D = 2 Y Z^3, the line (lambda x_T - y_T, -lambda x_P, y_P) becomes (3 X^3 - 2 Y^2,
+    // -3 X^2 Z^2 x_P, 2 Y Z Z^2 y_P).
+    Fq12 doubling(const Fq12& f) {
+        const Fq2 a = x_.square();
+        const Fq2 b = y_.square();
+        const Fq2 c = b.square();
+        const Fq2 d = ((x_ + b).square() - a - c).doubled();
+        const Fq2 e = a.doubled() + a;
+        const Fq2 zz = z_.square();
+        const Fq2 lineA = e * x_ - b.doubled();
+        const Fq2 lineB = -((e * zz) * p_.x);
+        const Fq2 z3 = (y_ * z_).doubled();
+        const Fq2 lineC = (z3 * zz) * p_.y;
+        x_ = e.square() - d.doubled();
+        y_ = e * (d - x_) - c.doubled().doubled().doubled();
+        z_ = z3;
+        return f.mulByLine(lineA, lineB, lineC);
+    }
+
+    // f times the line through T and Q evaluated at P, and T + Q (madd-2007-bl): scaled by
+    // Z3 = 2 H Z, the line is (r x_Q - Z3 y_Q, -r x_P, Z3 y_P) with r = 2 (y_Q Z^3 - Y).
+    Fq12 addition(const Fq12& f) {
+        const Fq2 zz = z_.square();
+        const Fq2 u2 = q_.x * zz;
+        const Fq2 s2 = q_.y * z_ * zz;
+        const Fq2 h = u2 - x_;
+        const Fq2 hh = h.square();
+        const Fq2 i = hh.doubled().doubled();
+        const Fq2 j = h * i;
+        const Fq2 r = (s2 - y_).doubled();
+        const Fq2 v = x_ * i;
+        const Fq2 z3 = (z_ + h).square() - zz - hh;
+        const Fq2 lineA = r * q_.x - z3 * q_.y;
+        const Fq2 lineB = -(r * p_.x);
+        const Fq2 lineC = z3 * p_.y;
+        x_ = r.square() - j - v.doubled();
+        y_ = r * (v - x_) - (y_ * j).doubled();
+        z_ = z3;
+        return f.mulByLine(lineA, lineB, lineC);
+    }
+
+private:
+    G1Affine p_;
+    G2Affine q_;
+    Fq2 x_, y_, z_;
+};
+
 }  // namespace
 
 G2Prepared::G2Prepared(const G2Affine& q) : infinity_(q.infinity) {
@@ -57,6 +112,16 @@ G2Prepared::G2Prepared(const G2Affine& q) : infinity_(q.infinity) {
 }
 
 Fq12 multiMillerLoop(std::span<const std::pair<G1Affine, const G2Prepared*>> terms) {
+    return multiMillerLoop(terms, {});
+}
+
+Fq12 multiMillerLoop(std::span<const std::pair<G1Affine, const G2Prepared*>> terms,
+                     std::span<const std::pair<G1Affine, G2Affine>> unprepared) {
+    std::vector<LineWalker> walkers;
+    walkers.reserve(unprepared.size());
+    for (const auto& [p, q] : unprepared) {
+        if (!p.infinity && !q.infinity) walkers.emplace_back(p, q);
+    }
     Fq12 f = Fq12::one();
     std::size_t step = 0;
     // The line through T with twist slope lambda, evaluated at P and scaled by w^3:
@@ -70,9 +135,13 @@ Fq12 multiMillerLoop(std::span<const std::pair<G1Affine, const G2Prepared*>> ter
         ++step;
     };
     for (int bit = 62; bit >= 0; --bit) {
-        f = f.square();
+        if (bit != 62) f = f.square();  // 1 squared is 1
         multiplyLines();
-        if ((kLoopParameter >> bit) & 1) multiplyLines();
+        for (LineWalker& w : walkers) f = w.doubling(f);
+        if ((kLoopParameter >> bit) & 1) {
+            multiplyLines();
+            for (LineWalker& w : walkers) f = w.addition(f);
+        }
     }
     // u is negative: f_{u} equals the conjugate of f_{|u|} up to factors the final exponentiation removes.
     return f.conjugate();
@@ -125,9 +194,8 @@ Gt finalExponentiationByDefinition(const Fq12& f) {
 }
 
 Gt pairing(const G1Affine& p, const G2Affine& q) {
-    G2Prepared prepared(q);
-    std::pair<G1Affine, const G2Prepared*> term{p, &prepared};
-    return finalExponentiation(multiMillerLoop(std::span(&term, 1)));
+    const std::pair<G1Affine, G2Affine> term{p, q};
+    return finalExponentiation(multiMillerLoop({}, std::span(&term, 1)));
 }
 
 }  // namespace sapling::bls12_381

@@ -39,6 +39,11 @@ private:
 
 // The product of the Miller loops of the optimal ate pairing, before the final exponentiation.
 Fq12 multiMillerLoop(std::span<const std::pair<G1Affine, const G2Prepared*>> terms);
+// The same with further terms whose G2 points are used once (a proof's B): their lines are worked
+// out during the loop in projective form, cheaper than preparing them. The result differs from
+// the prepared form's by a factor that the final exponentiation removes.
+Fq12 multiMillerLoop(std::span<const std::pair<G1Affine, const G2Prepared*>> terms,
+                     std::span<const std::pair<G1Affine, G2Affine>> unprepared);
 Gt finalExponentiation(const Fq12& f);
 // f^((q^12 - 1) / r) by square-and-multiply, for cross-checking: finalExponentiation gives its cube.
 Gt finalExponentiationByDefinition(const Fq12& f);

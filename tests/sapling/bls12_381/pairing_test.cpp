@@ -50,3 +50,29 @@ TEST(PairingTest, FastFinalExponentiationIsTheCubeOfTheDefinition) {
 
 }  // namespace
 }  // namespace sapling::bls12_381
+
+namespace sapling::bls12_381 {
+namespace {
+
+TEST(PairingTest, LinesWorkedOutDuringTheLoopAgreeWithPreparedOnes) {
+    const uint64_t k[1] = {0xfedcba9876543};
+    const G1Affine p = G1::generator().mulLimbs(k).toAffine();
+    const G2Affine q = G2::generator().doubled().toAffine();
+    const G2Prepared prepared(q);
+    const std::pair<G1Affine, const G2Prepared*> preparedTerm{p, &prepared};
+    const std::pair<G1Affine, G2Affine> walkedTerm{p, q};
+    EXPECT_EQ(finalExponentiation(multiMillerLoop(std::span(&preparedTerm, 1))),
+              finalExponentiation(multiMillerLoop({}, std::span(&walkedTerm, 1))));
+    EXPECT_EQ(pairing(p, q), finalExponentiation(multiMillerLoop(std::span(&preparedTerm, 1))));
+    // e(kP, Q) e(-P, kQ) = 1 with one term of each kind, and identities among them.
+    const G2Prepared kq(G2(q).mulLimbs(k).toAffine());
+    const std::pair<G1Affine, const G2Prepared*> prepared2[] = {{-G1::generator().toAffine(), &kq},
+                                                               {G1Affine::identity(), &kq}};
+    const std::pair<G1Affine, G2Affine> walked2[] = {{G1::generator().mulLimbs(k).toAffine(), q},
+                                                     {p, G2Affine::identity()}};
+    EXPECT_TRUE(finalExponentiation(multiMillerLoop(prepared2, walked2)).isIdentity());
+    EXPECT_FALSE(finalExponentiation(multiMillerLoop({}, walked2)).isIdentity());
+}
+
+}  // namespace
+}  // namespace sapling::bls12_381
