@@ -116,7 +116,11 @@ public:
     constexpr PrimeField() = default;  // zero
 
     static constexpr PrimeField zero() { return PrimeField(); }
-    static constexpr PrimeField one() { return fromU64(1); }
+    static constexpr PrimeField one() {
+        // R mod p, worked out by the compiler: one() is common in loops and constructors.
+        constexpr Limbs kOne = montMulPortable(Limbs{1, 0, 0, 0}, Traits::kR2);
+        return PrimeField(kOne);
+    }
 
     static constexpr PrimeField fromU64(std::uint64_t v) { return fromReducedLimbs(Limbs{v, 0, 0, 0}); }
 
@@ -257,6 +261,26 @@ public:
             PrimeField w = pow(detail::shiftRight(detail::subSmall(t, 1), 1));  // a^((t-1)/2)
             PrimeField x = *this * w;                                             // a^((t+1)/2)
             PrimeField b = x * w;                                                 // a^t
+            if (!std::is_constant_evaluated()) {
+                // z is always root^(2^j), so its powers come from a table instead of squarings.
+                const auto& powers = rootPowers();
+                unsigned j = 0;
+                unsigned v = kTwoAdicity;
+                while (!(b == one())) {
+                    unsigned k = 0;
+                    PrimeField b2k = b;
+                    while (!(b2k == one())) {
+                        b2k = b2k.square();
+                        ++k;
+                        if (k >= v) return std::nullopt;
+                    }
+                    x *= powers[j + v - k - 1];
+                    b *= powers[j + v - k];
+                    j += v - k;
+                    v = k;
+                }
+                return x;
+            }
             PrimeField z = rootOfUnity();
             unsigned v = kTwoAdicity;
             while (!(b == one())) {
@@ -278,6 +302,19 @@ public:
         }
     }
 
+private:
+    // root^(2^j) for j < kTwoAdicity, for square roots.
+    static const std::array<PrimeField, kTwoAdicity>& rootPowers() {
+        static const std::array<PrimeField, kTwoAdicity> powers = [] {
+            std::array<PrimeField, kTwoAdicity> out{};
+            out[0] = rootOfUnity();
+            for (std::size_t j = 1; j < kTwoAdicity; ++j) out[j] = out[j - 1].square();
+            return out;
+        }();
+        return powers;
+    }
+
+public:
     // Picks b when choice is true, a otherwise, without branching on choice.
     static constexpr PrimeField select(const PrimeField& a, const PrimeField& b, bool choice) {
         const detail::u64 mask = 0 - static_cast<detail::u64>(choice);

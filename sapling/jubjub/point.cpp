@@ -93,8 +93,24 @@ std::vector<std::optional<JubjubPoint>> JubjubPoint::fromBytesCanonicalBatch(
 }
 
 AffinePoint JubjubPoint::toAffine() const {
+    // Z = 1 says how the point is represented (decoded or normalised), nothing about its value.
+    if (z_ == Fr::one()) return AffinePoint{x_, y_};
     const Fr zInv = z_.inverse().value_or(Fr::zero());  // Z is never zero on a complete curve
     return AffinePoint{x_ * zInv, y_ * zInv};
+}
+
+void JubjubPoint::normalize(std::span<JubjubPoint> points) {
+    std::vector<Fr> zs;
+    zs.reserve(points.size());
+    for (const JubjubPoint& p : points) zs.push_back(p.z_);
+    batchInvert(std::span<Fr>(zs));
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        JubjubPoint& p = points[i];
+        const Fr u = p.x_ * zs[i];
+        const Fr v = p.y_ * zs[i];
+        p = JubjubPoint(u, v, Fr::one(), u * v);
+        zs[i].wipe();
+    }
 }
 
 std::array<std::uint8_t, 32> JubjubPoint::toBytes() const {

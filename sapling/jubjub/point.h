@@ -75,6 +75,10 @@ public:
     friend JubjubPoint operator+(const JubjubPoint& a, const NielsPoint& b);
     friend bool operator==(const JubjubPoint& a, const JubjubPoint& b);
 
+    // Brings every point to Z = 1 with one shared inversion, after which toBytes, toAffine and
+    // extractU need none: for many points about to be encoded. Constant-time in the values.
+    static void normalize(std::span<JubjubPoint> points);
+
     // Affine Niels forms of many points with one inversion.
     static std::vector<NielsPoint> toNiels(std::span<const JubjubPoint> points);
 

@@ -55,6 +55,27 @@ std::optional<JubjubPoint> parseEpk(const Hash256& epkBytes) {
 
 }  // namespace
 
+JubjubPoint kaAgree(const Fs& sk, const JubjubPoint& p) { return (p * sk).mulByCofactor(); }
+
+namespace {
+
+// The compact trial decryption once the shared secret is known.
+std::optional<CompactDecryptedNote> decryptCompact(const IncomingViewingKey& ivk, const JubjubPoint& sharedSecret,
+                                                   const Hash256& epkBytes, const Hash256& cmu,
+                                                   std::span<const std::uint8_t, kCompactPlaintextSize> ciphertext) {
+    Hash256 key = kdfSapling(sharedSecret, epkBytes);
+    Wiper<Hash256> keyWiper{key};
+    // The AEAD's keystream for the plaintext starts at block 1 (block 0 keys Poly1305).
+    std::array<std::uint8_t, kCompactPlaintextSize> pt{};
+    Wiper<decltype(pt)> ptWiper{pt};
+    crypto_stream_chacha20_ietf_xor_ic(pt.data(), ciphertext.data(), pt.size(), kZeroNonce, 1, key.data());
+    const auto note = parseAndCheck(pt, cmu, &ivk, nullptr);
+    if (!note) return std::nullopt;
+    return CompactDecryptedNote{*note, note->address()};
+}
+
+}  // namespace
+
 std::array<std::uint8_t, kNotePlaintextSize> encodeNotePlaintext(const Note& note, const Memo& memo) {
     std::array<std::uint8_t, kNotePlaintextSize> out{};
     out[0] = 0x01;
@@ -65,8 +86,6 @@ std::array<std::uint8_t, kNotePlaintextSize> encodeNotePlaintext(const Note& not
     std::memcpy(out.data() + 52, memo.bytes.data(), 512);
     return out;
 }
-
-JubjubPoint kaAgree(const Fs& sk, const JubjubPoint& p) { return (p * sk).mulByCofactor(); }
 
 std::optional<NoteEncryption> NoteEncryption::withEsk(const Note& note, const Memo& memo,
                                                       const std::optional<OutgoingViewingKey>& ovk, const Fs& esk) {
@@ -125,15 +144,7 @@ OutCiphertext NoteEncryption::encryptOutgoingPlaintext(const Hash256& cv, const 
 std::optional<CompactDecryptedNote> tryCompactNoteDecryption(const IncomingViewingKey& ivk, const JubjubPoint& epk,
                                                              const Hash256& epkBytes, const Hash256& cmu,
                                                              std::span<const std::uint8_t, kCompactPlaintextSize> ciphertext) {
-    Hash256 key = kdfSapling(kaAgree(ivk.ivk, epk), epkBytes);
-    Wiper<Hash256> keyWiper{key};
-    // The AEAD's keystream for the plaintext starts at block 1 (block 0 keys Poly1305).
-    std::array<std::uint8_t, kCompactPlaintextSize> pt{};
-    Wiper<decltype(pt)> ptWiper{pt};
-    crypto_stream_chacha20_ietf_xor_ic(pt.data(), ciphertext.data(), pt.size(), kZeroNonce, 1, key.data());
-    const auto note = parseAndCheck(pt, cmu, &ivk, nullptr);
-    if (!note) return std::nullopt;
-    return CompactDecryptedNote{*note, note->address()};
+    return decryptCompact(ivk, kaAgree(ivk.ivk, epk), epkBytes, cmu, ciphertext);
 }
 
 std::optional<CompactDecryptedNote> tryCompactNoteDecryption(const IncomingViewingKey& ivk, const Hash256& epkBytes,
@@ -150,11 +161,22 @@ std::vector<std::optional<CompactDecryptedNote>> tryCompactNoteDecryptions(const
     encodings.reserve(outputs.size());
     for (const CompactOutput& o : outputs) encodings.push_back(o.epkBytes);
     const auto epks = JubjubPoint::fromBytesCanonicalBatch(encodings);
-    std::vector<std::optional<CompactDecryptedNote>> out(outputs.size());
+    // The shared secrets are normalised together, so that encoding each for the KDF needs no
+    // inversion of its own.
+    std::vector<std::size_t> valid;
+    std::vector<JubjubPoint> secrets;
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         if (!epks[i] || epks[i]->isSmallOrder()) continue;
-        out[i] = tryCompactNoteDecryption(ivk, *epks[i], outputs[i].epkBytes, outputs[i].cmu, outputs[i].ciphertext);
+        valid.push_back(i);
+        secrets.push_back(kaAgree(ivk.ivk, *epks[i]));
     }
+    JubjubPoint::normalize(secrets);
+    std::vector<std::optional<CompactDecryptedNote>> out(outputs.size());
+    for (std::size_t k = 0; k < valid.size(); ++k) {
+        const CompactOutput& o = outputs[valid[k]];
+        out[valid[k]] = decryptCompact(ivk, secrets[k], o.epkBytes, o.cmu, o.ciphertext);
+    }
+    detail::secureZero(secrets.data(), secrets.size() * sizeof(JubjubPoint));
     return out;
 }
 

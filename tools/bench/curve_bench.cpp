@@ -100,6 +100,21 @@ void BM_FrMultiply(benchmark::State& state) {
 }
 BENCHMARK(BM_FrMultiply);
 
+void BM_FrInverse(benchmark::State& state) {
+    Fr a = Fr::random();
+    for (auto _ : state) {
+        a = *a.inverse();
+        benchmark::DoNotOptimize(a);
+    }
+}
+BENCHMARK(BM_FrInverse);
+
+void BM_FrSqrt(benchmark::State& state) {
+    const Fr a = Fr::random().square();
+    for (auto _ : state) benchmark::DoNotOptimize(a.sqrt());
+}
+BENCHMARK(BM_FrSqrt);
+
 void BM_Fq12Multiply(benchmark::State& state) {
     Fq12 a = randomFq12(), b = randomFq12();
     for (auto _ : state) {
