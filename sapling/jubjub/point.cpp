@@ -173,19 +173,82 @@ JubjubPoint JubjubPoint::select(const JubjubPoint& a, const JubjubPoint& b, bool
                        Fr::select(a.t_, b.t_, choice));
 }
 
+namespace {
+
+// A point as (Y + X, Y - X, 2Z, 2d T): adding it to an extended point costs eight products.
+struct ProjectiveNiels {
+    Fr yPlusX = Fr::one();
+    Fr yMinusX = Fr::one();
+    Fr z2 = Fr::one().doubled();
+    Fr t2d = Fr::zero();
+
+    static ProjectiveNiels select(const ProjectiveNiels& a, const ProjectiveNiels& b, bool choice) {
+        return {Fr::select(a.yPlusX, b.yPlusX, choice), Fr::select(a.yMinusX, b.yMinusX, choice),
+                Fr::select(a.z2, b.z2, choice), Fr::select(a.t2d, b.t2d, choice)};
+    }
+    // -P when choice is true, without branching on it.
+    ProjectiveNiels negatedIf(bool choice) const {
+        return {Fr::select(yPlusX, yMinusX, choice), Fr::select(yMinusX, yPlusX, choice), z2,
+                Fr::select(t2d, -t2d, choice)};
+    }
+};
+
+// The scalar as 51 signed 5-bit digits in [-16, 15] (the top one in [0, 4]), least significant
+// first, without branches on its bits.
+std::array<std::int8_t, 51> signedDigits5(const detail::Limbs& s) {
+    std::array<std::int8_t, 51> out{};
+    unsigned carry = 0;
+    for (std::size_t i = 0; i < 51; ++i) {
+        const std::size_t bit = 5 * i;
+        std::uint64_t window = s[bit / 64] >> (bit % 64);
+        if (bit % 64 > 59 && bit / 64 + 1 < 4) window |= s[bit / 64 + 1] << (64 - bit % 64);
+        const unsigned d = static_cast<unsigned>(window & 31) + carry;
+        carry = (d + 16) >> 5;
+        out[i] = static_cast<std::int8_t>(static_cast<int>(d) - static_cast<int>(carry << 5));
+    }
+    return out;
+}
+
+}  // namespace
+
 JubjubPoint JubjubPoint::operator*(const Fs& s) const {
-    std::array<JubjubPoint, 16> table;
-    table[0] = identity();
-    for (std::size_t j = 1; j < 16; ++j) table[j] = table[j - 1] + *this;
-    auto digits = nibbles(s.toLimbs());
+    auto toNiels = [](const JubjubPoint& p) {
+        return ProjectiveNiels{p.y_ + p.x_, p.y_ - p.x_, p.z_.doubled(), p.t_ * kCurveD2};
+    };
+    auto add = [](const JubjubPoint& p, const ProjectiveNiels& n) {
+        const Fr a = (p.y_ - p.x_) * n.yMinusX;
+        const Fr b = (p.y_ + p.x_) * n.yPlusX;
+        const Fr c = p.t_ * n.t2d;
+        const Fr d = p.z_ * n.z2;
+        const Fr e = b - a;
+        const Fr f = d - c;
+        const Fr g = d + c;
+        const Fr h = b + a;
+        return JubjubPoint(e * f, g * h, f * g, e * h);
+    };
+    // table[j] = (j + 1) P
+    std::array<ProjectiveNiels, 16> table;
+    JubjubPoint multiple = *this;
+    table[0] = toNiels(multiple);
+    for (std::size_t j = 1; j < 16; ++j) {
+        multiple = add(multiple, table[0]);
+        table[j] = toNiels(multiple);
+    }
+    auto limbs = s.toLimbs();
+    auto digits = signedDigits5(limbs);
     JubjubPoint acc;
-    for (std::size_t i = 64; i-- > 0;) {
-        acc = acc.doubledProjective().doubledProjective().doubledProjective().doubled();
-        JubjubPoint pick;
-        for (std::size_t j = 0; j < 16; ++j) pick = select(pick, table[j], digits[i] == j);
-        acc += pick;
+    for (std::size_t i = 51; i-- > 0;) {
+        acc = acc.doubledProjective().doubledProjective().doubledProjective().doubledProjective().doubled();
+        const int d = digits[i];
+        const int negative = static_cast<int>(static_cast<unsigned>(d) >> 31);
+        const unsigned magnitude = static_cast<unsigned>((d ^ -negative) + negative);
+        ProjectiveNiels pick;
+        for (unsigned j = 0; j < 16; ++j) pick = ProjectiveNiels::select(pick, table[j], magnitude == j + 1);
+        acc = add(acc, pick.negatedIf(negative != 0));
     }
     detail::secureZero(digits.data(), digits.size());
+    detail::secureZero(limbs.data(), sizeof(limbs));
+    detail::secureZero(table.data(), sizeof(table));
     return acc;
 }
 

@@ -82,7 +82,7 @@ public:
     // Affine Niels forms of many points with one inversion.
     static std::vector<NielsPoint> toNiels(std::span<const JubjubPoint> points);
 
-    // [s] P, constant-time in s (fixed 4-bit windows, table lookups that touch every entry).
+    // [s] P, constant-time in s (signed 5-bit windows, table lookups that touch every entry).
     JubjubPoint operator*(const Fs& s) const;
     // [e] P for a public 256-bit integer e; variable-time.
     JubjubPoint mulVartime(const detail::Limbs& e) const;

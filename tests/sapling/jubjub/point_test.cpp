@@ -135,3 +135,21 @@ TEST(JubjubPointTest, BatchDecompressionAgreesWithOneByOne) {
 
 }  // namespace
 }  // namespace sapling
+
+namespace sapling {
+namespace {
+
+TEST(JubjubPointTest, ScalarMultiplicationOnDigitBoundaries) {
+    // Digits of exactly +-16, runs of carries, and windows straddling 64-bit limbs.
+    const JubjubPoint g = baseG();
+    std::vector<Fs> scalars = {Fs::fromU64(15), Fs::fromU64(16), Fs::fromU64(17), Fs::fromU64(31),
+                               Fs::fromU64(32), Fs::fromU64(0x7fffffffffffffff), Fs::fromU64(~0ULL),
+                               -Fs::fromU64(16), -Fs::fromU64(2)};
+    const Fs two32 = Fs::fromU64(1ULL << 32);
+    scalars.push_back(two32 * two32 * two32 * two32 - Fs::one());  // 2^128 - 1
+    scalars.push_back(Fs::fromU64(0x8421084210842108ULL) * two32 * two32);
+    for (const Fs& s : scalars) EXPECT_EQ(g * s, g.mulVartime(s.toLimbs())) << toHex(s.toBytes());
+}
+
+}  // namespace
+}  // namespace sapling
