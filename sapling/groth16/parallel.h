@@ -1,12 +1,13 @@
 #pragma once
 
-// Splitting work over every core: std threads, each taking one contiguous range.
+// Splitting work over every core: one process-wide pool of threads that stay up between calls,
+// the calling thread taking part, so nested and concurrent calls never wait on an idle pool.
 
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <thread>
-#include <vector>
 
 namespace sapling::groth16 {
 
@@ -23,6 +24,10 @@ inline unsigned workerCount() {
     return limit == 0 ? cores : std::min(limit, cores);
 }
 
+// Calls task(i) for every i in [0, count) on the pool's threads and the caller's; returns when
+// all have returned. Tasks may themselves call runOnPool.
+void runOnPool(std::size_t count, const std::function<void(std::size_t)>& task);
+
 // Calls fn(begin, end) on disjoint ranges covering [0, n), in parallel; small ranges run inline.
 template <typename Fn>
 void parallelRanges(std::size_t n, std::size_t minChunk, Fn&& fn) {
@@ -31,14 +36,9 @@ void parallelRanges(std::size_t n, std::size_t minChunk, Fn&& fn) {
         fn(std::size_t{0}, n);
         return;
     }
-    std::vector<std::thread> threads;
-    threads.reserve(workers);
-    std::size_t chunk = (n + workers - 1) / workers;
-    for (std::size_t begin = 0; begin < n; begin += chunk) {
-        std::size_t end = std::min(n, begin + chunk);
-        threads.emplace_back([&fn, begin, end] { fn(begin, end); });
-    }
-    for (auto& t : threads) t.join();
+    const std::size_t chunk = (n + workers - 1) / workers;
+    const std::size_t pieces = (n + chunk - 1) / chunk;
+    runOnPool(pieces, [&](std::size_t piece) { fn(piece * chunk, std::min(n, (piece + 1) * chunk)); });
 }
 
 }  // namespace sapling::groth16

@@ -87,8 +87,9 @@ std::optional<Proof> createProof(const Parameters& params, const r1cs::Constrain
         return std::nullopt;
     }
 
-    std::vector<Fr> h = quotient(*domain, cs);
-    G1 hSum = multiexp(params.h, h);
+    // The quotient's transforms run beside the multi-scalar multiplications that don't need them;
+    // both share the thread pool.
+    auto hFuture = std::async(std::launch::async, [&] { return quotient(*domain, cs); });
     G1 lSum = multiexp(params.l, aux);
     G1 aSum = multiexp(part(params.a, 0, inputs.size()), inputs) +
               multiexp(part(params.a, inputs.size(), aAux.size()), aAux);
@@ -96,6 +97,8 @@ std::optional<Proof> createProof(const Parameters& params, const r1cs::Constrain
                multiexp(part(params.bG1, bInputs.size(), bAux.size()), bAux);
     G2 b2Sum = multiexp(part(params.bG2, 0, bInputs.size()), bInputs) +
                multiexp(part(params.bG2, bInputs.size(), bAux.size()), bAux);
+    std::vector<Fr> h = hFuture.get();
+    G1 hSum = multiexp(params.h, h);
     for (auto* v : {&h, &aAux, &bAux}) {
         for (auto& x : *v) x.wipe();
     }
