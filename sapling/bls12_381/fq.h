@@ -98,6 +98,9 @@ public:
     bool lexicographicallyLargest() const;
 
     Fq operator+(const Fq& o) const {
+#if defined(__x86_64__)
+        if (sapling::detail::hasMulxAdx()) return Fq(sapling::detail::addMod6(limbs_, o.limbs_, fq_detail::kModulus));
+#endif
         Limbs r{};
         uint64_t carry = 0;
 #pragma GCC unroll 6
@@ -105,6 +108,9 @@ public:
         return Fq(fq_detail::reduceOnce(r));
     }
     Fq operator-(const Fq& o) const {
+#if defined(__x86_64__)
+        if (sapling::detail::hasMulxAdx()) return Fq(sapling::detail::subMod6(limbs_, o.limbs_, fq_detail::kModulus));
+#endif
         Limbs r{};
         uint64_t borrow = 0;
 #pragma GCC unroll 6

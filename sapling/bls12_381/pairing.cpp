@@ -158,8 +158,8 @@ Fq12 powByU(const Fq12& f) {
 }
 
 Gt finalExponentiation(const Fq12& f) {
-    // Easy part: f^((q^6 - 1)(q^2 + 1)).
-    Fq12 t0 = f.conjugate() * *f.inverse();
+    // Easy part: f^((q^6 - 1)(q^2 + 1)). Pairings here are of public points.
+    Fq12 t0 = f.conjugate() * *f.inverseVartime();
     Fq12 t2 = t0.frobenius().frobenius() * t0;
     // Hard part by the addition chain in u of Hayashida, Hayasaka and Teruya ("Efficient final
     // exponentiation via cyclotomic structure for pairings over families of elliptic curves"),

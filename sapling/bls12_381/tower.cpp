@@ -132,15 +132,31 @@ Fq6 Fq6::frobenius() const {
     return {c0.frobenius(), c1.frobenius() * frobeniusV(), c2.frobenius() * frobeniusV2()};
 }
 
-std::optional<Fq6> Fq6::inverse() const {
-    Fq2 t0 = c0.square() - (c1 * c2).mulByNonresidue();
-    Fq2 t1 = c2.square().mulByNonresidue() - c0 * c1;
-    Fq2 t2 = c1.square() - c0 * c2;
-    Fq2 norm = c0 * t0 + (c2 * t1 + c1 * t2).mulByNonresidue();
-    auto normInverse = norm.inverse();
+namespace {
+
+template <bool kVartime>
+std::optional<Fq6> invertFq6(const Fq6& a) {
+    Fq2 t0 = a.c0.square() - (a.c1 * a.c2).mulByNonresidue();
+    Fq2 t1 = a.c2.square().mulByNonresidue() - a.c0 * a.c1;
+    Fq2 t2 = a.c1.square() - a.c0 * a.c2;
+    Fq2 norm = a.c0 * t0 + (a.c2 * t1 + a.c1 * t2).mulByNonresidue();
+    auto normInverse = kVartime ? norm.inverseVartime() : norm.inverse();
     if (!normInverse) return std::nullopt;
     return Fq6{t0 * *normInverse, t1 * *normInverse, t2 * *normInverse};
 }
+
+template <bool kVartime>
+std::optional<Fq12> invertFq12(const Fq12& a) {
+    const Fq6 norm = a.c0.square() - a.c1.square().mulByNonresidue();
+    auto normInverse = kVartime ? norm.inverseVartime() : norm.inverse();
+    if (!normInverse) return std::nullopt;
+    return Fq12{a.c0 * *normInverse, -(a.c1 * *normInverse)};
+}
+
+}  // namespace
+
+std::optional<Fq6> Fq6::inverse() const { return invertFq6<false>(*this); }
+std::optional<Fq6> Fq6::inverseVartime() const { return invertFq6<true>(*this); }
 
 Fq12 Fq12::operator*(const Fq12& o) const {
     Fq6 aa = c0 * o.c0;
@@ -200,10 +216,7 @@ Fq12 Fq12::frobenius() const { return {c0.frobenius(), c1.frobenius() * frobeniu
 
 Fq12 Fq12::pow(std::span<const uint64_t> exponent) const { return powGeneric(*this, exponent); }
 
-std::optional<Fq12> Fq12::inverse() const {
-    auto normInverse = (c0.square() - c1.square().mulByNonresidue()).inverse();
-    if (!normInverse) return std::nullopt;
-    return Fq12{c0 * *normInverse, -(c1 * *normInverse)};
-}
+std::optional<Fq12> Fq12::inverse() const { return invertFq12<false>(*this); }
+std::optional<Fq12> Fq12::inverseVartime() const { return invertFq12<true>(*this); }
 
 }  // namespace sapling::bls12_381

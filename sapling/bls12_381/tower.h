@@ -70,6 +70,8 @@ struct Fq6 {
     Fq6 mulByNonresidue() const { return {c2.mulByNonresidue(), c0, c1}; }
     Fq6 frobenius() const;
     std::optional<Fq6> inverse() const;
+    // For public values only (see Fq::inverseVartime).
+    std::optional<Fq6> inverseVartime() const;
 
     bool operator==(const Fq6& o) const { return c0 == o.c0 && c1 == o.c1 && c2 == o.c2; }
     bool operator!=(const Fq6& o) const { return !(*this == o); }
@@ -98,6 +100,8 @@ struct Fq12 {
     Fq12 frobenius() const;
     Fq12 pow(std::span<const uint64_t> exponent) const;
     std::optional<Fq12> inverse() const;
+    // For public values only (see Fq::inverseVartime).
+    std::optional<Fq12> inverseVartime() const;
 
     bool operator==(const Fq12& o) const { return c0 == o.c0 && c1 == o.c1; }
     bool operator!=(const Fq12& o) const { return !(*this == o); }

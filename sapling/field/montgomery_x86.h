@@ -1,9 +1,10 @@
 #pragma once
 
-// Montgomery multiplication with MULX, ADCX and ADOX (BMI2 and ADX): each row runs its low
-// halves through the overflow-flag carry chain and its high halves through the carry-flag chain,
-// so the two additions of a column never wait on each other. Compilers don't emit ADCX/ADOX
-// pairs, hence the assembly. Callers check hasMulxAdx() once and keep a portable path.
+// Montgomery multiplication with MULX, ADCX and ADOX (BMI2 and ADX), and modular addition and
+// subtraction using ADCX. In the multiplication each row runs its low halves through the
+// overflow-flag carry chain and its high halves through the carry-flag chain, so the two additions
+// of a column never wait on each other. Compilers don't emit ADCX/ADOX pairs, hence the assembly.
+// Callers check hasMulxAdx() once and keep a portable path.
 //
 // The rows need the modulus' top limb to leave a spare bit (p < 2^(64n - 1)): then the running
 // value stays below 2p and one extra word holds every intermediate sum, with no carry beyond it.
@@ -95,6 +96,88 @@ inline std::array<std::uint64_t, 6> montMulMulx6(
         : "rdx", "cc");
     return {t6, t0, t1, t2, t3, t4};
 }
+
+// Modular addition and subtraction for a, b < p. The correction adds p (or nothing) picked by cmov
+// under ZF, with ADCX carrying through CF alone, so no flag is saved in a byte register between
+// the chains (what compilers emit for the masked form).
+#define ZENTARA_FIX(i) "movl $0, %k[tmp]\n\t" "cmovnzq %[p" #i "], %[tmp]\n\t" "adcxq %[tmp], %[r" #i "]\n\t"
+#define ZENTARA_CORRECT4 \
+    "sbbq %[mask], %[mask]\n\t" "testq %[mask], %[mask]\n\t" ZENTARA_FIX(0) ZENTARA_FIX(1) ZENTARA_FIX(2) ZENTARA_FIX(3)
+#define ZENTARA_CORRECT6 ZENTARA_CORRECT4 ZENTARA_FIX(4) ZENTARA_FIX(5)
+#define ZENTARA_LOAD4 \
+    "movq 0(%[a]), %[r0]\n\t" "movq 8(%[a]), %[r1]\n\t" "movq 16(%[a]), %[r2]\n\t" "movq 24(%[a]), %[r3]\n\t"
+#define ZENTARA_LOAD6 ZENTARA_LOAD4 "movq 32(%[a]), %[r4]\n\t" "movq 40(%[a]), %[r5]\n\t"
+#define ZENTARA_OPERANDS4 [r0] "=&r"(r[0]), [r1] "=&r"(r[1]), [r2] "=&r"(r[2]), [r3] "=&r"(r[3]), [mask] "=&r"(mask), \
+    [tmp] "=&r"(tmp)
+#define ZENTARA_OPERANDS6 ZENTARA_OPERANDS4, [r4] "=&r"(r[4]), [r5] "=&r"(r[5])
+#define ZENTARA_INPUTS4 [a] "r"(a.data()), [b] "r"(b.data()), [p0] "m"(p[0]), [p1] "m"(p[1]), [p2] "m"(p[2]), \
+    [p3] "m"(p[3]), "m"(a), "m"(b)
+#define ZENTARA_INPUTS6 ZENTARA_INPUTS4, [p4] "m"(p[4]), [p5] "m"(p[5])
+
+inline std::array<std::uint64_t, 4> addMod4(const std::array<std::uint64_t, 4>& a,
+                                            const std::array<std::uint64_t, 4>& b,
+                                            const std::array<std::uint64_t, 4>& p) {
+    std::array<std::uint64_t, 4> r;
+    std::uint64_t mask, tmp;
+    asm(ZENTARA_LOAD4 "addq 0(%[b]), %[r0]\n\t" "adcq 8(%[b]), %[r1]\n\t" "adcq 16(%[b]), %[r2]\n\t"
+        "adcq 24(%[b]), %[r3]\n\t" "subq %[p0], %[r0]\n\t" "sbbq %[p1], %[r1]\n\t" "sbbq %[p2], %[r2]\n\t"
+        "sbbq %[p3], %[r3]\n\t" ZENTARA_CORRECT4
+        : ZENTARA_OPERANDS4
+        : ZENTARA_INPUTS4
+        : "cc");
+    return r;
+}
+
+inline std::array<std::uint64_t, 4> subMod4(const std::array<std::uint64_t, 4>& a,
+                                            const std::array<std::uint64_t, 4>& b,
+                                            const std::array<std::uint64_t, 4>& p) {
+    std::array<std::uint64_t, 4> r;
+    std::uint64_t mask, tmp;
+    asm(ZENTARA_LOAD4 "subq 0(%[b]), %[r0]\n\t" "sbbq 8(%[b]), %[r1]\n\t" "sbbq 16(%[b]), %[r2]\n\t"
+        "sbbq 24(%[b]), %[r3]\n\t" ZENTARA_CORRECT4
+        : ZENTARA_OPERANDS4
+        : ZENTARA_INPUTS4
+        : "cc");
+    return r;
+}
+
+inline std::array<std::uint64_t, 6> addMod6(const std::array<std::uint64_t, 6>& a,
+                                            const std::array<std::uint64_t, 6>& b,
+                                            const std::array<std::uint64_t, 6>& p) {
+    std::array<std::uint64_t, 6> r;
+    std::uint64_t mask, tmp;
+    asm(ZENTARA_LOAD6 "addq 0(%[b]), %[r0]\n\t" "adcq 8(%[b]), %[r1]\n\t" "adcq 16(%[b]), %[r2]\n\t"
+        "adcq 24(%[b]), %[r3]\n\t" "adcq 32(%[b]), %[r4]\n\t" "adcq 40(%[b]), %[r5]\n\t"
+        "subq %[p0], %[r0]\n\t" "sbbq %[p1], %[r1]\n\t" "sbbq %[p2], %[r2]\n\t" "sbbq %[p3], %[r3]\n\t"
+        "sbbq %[p4], %[r4]\n\t" "sbbq %[p5], %[r5]\n\t" ZENTARA_CORRECT6
+        : ZENTARA_OPERANDS6
+        : ZENTARA_INPUTS6
+        : "cc");
+    return r;
+}
+
+inline std::array<std::uint64_t, 6> subMod6(const std::array<std::uint64_t, 6>& a,
+                                            const std::array<std::uint64_t, 6>& b,
+                                            const std::array<std::uint64_t, 6>& p) {
+    std::array<std::uint64_t, 6> r;
+    std::uint64_t mask, tmp;
+    asm(ZENTARA_LOAD6 "subq 0(%[b]), %[r0]\n\t" "sbbq 8(%[b]), %[r1]\n\t" "sbbq 16(%[b]), %[r2]\n\t"
+        "sbbq 24(%[b]), %[r3]\n\t" "sbbq 32(%[b]), %[r4]\n\t" "sbbq 40(%[b]), %[r5]\n\t" ZENTARA_CORRECT6
+        : ZENTARA_OPERANDS6
+        : ZENTARA_INPUTS6
+        : "cc");
+    return r;
+}
+
+#undef ZENTARA_INPUTS6
+#undef ZENTARA_INPUTS4
+#undef ZENTARA_OPERANDS6
+#undef ZENTARA_OPERANDS4
+#undef ZENTARA_LOAD6
+#undef ZENTARA_LOAD4
+#undef ZENTARA_CORRECT6
+#undef ZENTARA_CORRECT4
+#undef ZENTARA_FIX
 
 #undef ZENTARA_MONT_ROUND6
 #undef ZENTARA_MONT_ROUND4

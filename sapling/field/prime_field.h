@@ -199,6 +199,11 @@ public:
     }
 
     friend constexpr PrimeField operator+(const PrimeField& a, const PrimeField& b) {
+#if defined(__x86_64__)
+        if (!std::is_constant_evaluated() && detail::hasMulxAdx()) {
+            return PrimeField(detail::addMod4(a.limbs_, b.limbs_, kModulus));
+        }
+#endif
         Limbs sum{};
         detail::u64 carry = 0;
         _Pragma("GCC unroll 4") for (std::size_t i = 0; i < 4; ++i) sum[i] = detail::adc(a.limbs_[i], b.limbs_[i], carry);
@@ -206,6 +211,11 @@ public:
     }
 
     friend constexpr PrimeField operator-(const PrimeField& a, const PrimeField& b) {
+#if defined(__x86_64__)
+        if (!std::is_constant_evaluated() && detail::hasMulxAdx()) {
+            return PrimeField(detail::subMod4(a.limbs_, b.limbs_, kModulus));
+        }
+#endif
         Limbs diff{};
         detail::u64 borrow = 0;
         _Pragma("GCC unroll 4") for (std::size_t i = 0; i < 4; ++i) diff[i] = detail::sbb(a.limbs_[i], b.limbs_[i], borrow);

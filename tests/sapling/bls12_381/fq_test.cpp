@@ -55,7 +55,7 @@ TEST(FqTest, LexicographicOrderSplitsAtHalfTheModulus) {
 namespace sapling::bls12_381 {
 namespace {
 
-TEST(FqTest, AssemblyAndPortableMultiplicationsAgree) {
+TEST(FqTest, AssemblyAndPortableArithmeticAgree) {
     std::vector<Fq> values = {Fq::zero(), Fq::one(), -Fq::one(), -Fq::fromUint(2), *Fq::fromUint(2).inverse(),
                               *parse("0d0088f51cbff34d258dd3db21a5d66bb23ba5c279c2895fb39869507b587b120f55ffff58a9ffffdcff7fffffffd555")};
     Fq x = Fq::fromUint(0x9e3779b97f4a7c15ULL);
@@ -70,9 +70,15 @@ TEST(FqTest, AssemblyAndPortableMultiplicationsAgree) {
         detail::mulxAdxEnabled = false;
         const Fq portable = a * b;
         const Fq portableSquare = a.square();
+        const Fq portableSum = a + b;
+        const Fq portableDifference = a - b;
         detail::mulxAdxEnabled = detail::detectMulxAdx();
         EXPECT_EQ(portable, a * b) << i;
         EXPECT_EQ(portableSquare, a.square()) << i;
+        EXPECT_EQ(portableSum, a + b) << i;
+        EXPECT_EQ(portableDifference, a - b) << i;
+        EXPECT_EQ(a - a, Fq::zero()) << i;
+        EXPECT_EQ(a + (-a), Fq::zero()) << i;
     }
     detail::mulxAdxEnabled = saved;
 }

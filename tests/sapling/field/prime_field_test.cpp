@@ -186,7 +186,7 @@ private:
     bool saved_;
 };
 
-TYPED_TEST(PrimeFieldTest, AssemblyAndPortableMultiplicationsAgree) {
+TYPED_TEST(PrimeFieldTest, AssemblyAndPortableArithmeticAgree) {
     using F = TypeParam;
     std::vector<F> values = {F::zero(), F::one(), -F::one(), -F::fromU64(2), F::fromU64(2).inverse().value(),
                              F::rootOfUnity()};
@@ -196,21 +196,23 @@ TYPED_TEST(PrimeFieldTest, AssemblyAndPortableMultiplicationsAgree) {
         MultiplicationPath path(assembly);
         for (const ArithmeticCase& c : FieldData<F>::kCases) {
             EXPECT_EQ(hexOf((parse<F>(c.a) * parse<F>(c.b)).toBytes()), c.product) << assembly;
+            EXPECT_EQ(hexOf((parse<F>(c.a) + parse<F>(c.b)).toBytes()), c.sum) << assembly;
+            EXPECT_EQ(hexOf((parse<F>(c.a) - parse<F>(c.b)).toBytes()), c.difference) << assembly;
         }
     }
     for (std::size_t i = 0; i < values.size(); ++i) {
         const F& a = values[i];
         const F& b = values[(i * 7 + 3) % values.size()];
-        F portable, assembly;
+        std::array<F, 3> portable, assembly;
         {
             MultiplicationPath path(false);
-            portable = a * b;
+            portable = {a * b, a + b, a - b};
         }
         {
             MultiplicationPath path(true);
-            assembly = a * b;
+            assembly = {a * b, a + b, a - b};
         }
-        EXPECT_EQ(hexOf(portable.toBytes()), hexOf(assembly.toBytes())) << i;
+        for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(hexOf(portable[k].toBytes()), hexOf(assembly[k].toBytes())) << i;
     }
 }
 
