@@ -240,10 +240,20 @@ public:
 
     // this^exponent; the running time depends on the exponent (public in every use) only.
     constexpr PrimeField pow(const Limbs& exponent) const {
-        PrimeField acc = one();
-        for (int i = 255; i >= 0; --i) {
-            acc = acc.square();
-            if ((exponent[static_cast<std::size_t>(i) / 64] >> (i % 64)) & 1) acc *= *this;
+        // Fixed 4-bit windows from the exponent's top non-zero one; the base's powers come from a
+        // table indexed by exponent digits only.
+        auto digit = [&](int w) { return static_cast<unsigned>((exponent[static_cast<std::size_t>(w) / 16] >> (4 * (w % 16))) & 15); };
+        int top = 63;
+        while (top >= 0 && digit(top) == 0) --top;
+        if (top < 0) return one();
+        std::array<PrimeField, 16> table{};
+        table[0] = one();
+        table[1] = *this;
+        for (std::size_t j = 2; j < 16; ++j) table[j] = table[j - 1] * *this;
+        PrimeField acc = table[digit(top)];
+        for (int w = top - 1; w >= 0; --w) {
+            acc = acc.square().square().square().square();
+            if (const unsigned d = digit(w); d != 0) acc *= table[d];
         }
         return acc;
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sapling/circuit/output.h"
+#include "sapling/circuit/spend.h"
 #include "sapling/groth16/sapling_prover.h"
 #include "sapling/groth16/verifier.h"
 #include "sapling/hash/group_hash.h"
@@ -54,6 +55,26 @@ void BM_SpendProof(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SpendProof)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Building the Spend circuit with its witness, the part of a proof that runs on one thread.
+void BM_SpendSynthesis(benchmark::State& state) {
+    const Setup& s = setup();
+    circuit::SpendWitness w;
+    w.valueCommitment = {100000, Fs::random()};
+    w.ak = s.expsk.proofGenerationKey().ak;
+    w.nsk = s.expsk.proofGenerationKey().nsk;
+    w.gd = *s.d.base();
+    w.rcm = Fs::random();
+    w.ar = Fs::random();
+    w.anchor = Fr::random();
+    for (std::size_t i = 0; i < circuit::kTreeDepth; ++i) w.authPath.push_back({Fr::random(), (i & 1) != 0});
+    for (auto _ : state) {
+        r1cs::ConstraintSystem cs(true);
+        circuit::synthesizeSpend(cs, w);
+        benchmark::DoNotOptimize(cs);
+    }
+}
+BENCHMARK(BM_SpendSynthesis)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_OutputProof(benchmark::State& state) {
     const Setup& s = setup();
