@@ -281,27 +281,11 @@ public:
             PrimeField w = pow(detail::shiftRight(detail::subSmall(t, 1), 1));  // a^((t-1)/2)
             PrimeField x = *this * w;                                             // a^((t+1)/2)
             PrimeField b = x * w;                                                 // a^t
-            if (!std::is_constant_evaluated()) {
-                // z is always root^(2^j), so its powers come from a table instead of squarings.
-                const auto& powers = rootPowers();
-                unsigned j = 0;
-                unsigned v = kTwoAdicity;
-                while (!(b == one())) {
-                    unsigned k = 0;
-                    PrimeField b2k = b;
-                    while (!(b2k == one())) {
-                        b2k = b2k.square();
-                        ++k;
-                        if (k >= v) return std::nullopt;
-                    }
-                    x *= powers[j + v - k - 1];
-                    b *= powers[j + v - k];
-                    j += v - k;
-                    v = k;
-                }
-                return x;
-            }
-            PrimeField z = rootOfUnity();
+            // z is always root^(2^j), so its powers come from a table instead of squarings.
+            std::array<PrimeField, kTwoAdicity> computed{};
+            if (std::is_constant_evaluated()) computed = computeRootPowers();
+            const auto& powers = std::is_constant_evaluated() ? computed : rootPowers();
+            unsigned j = 0;
             unsigned v = kTwoAdicity;
             while (!(b == one())) {
                 unsigned k = 0;
@@ -311,11 +295,9 @@ public:
                     ++k;
                     if (k >= v) return std::nullopt;
                 }
-                PrimeField w2 = z;
-                for (unsigned j = 0; j + k + 1 < v; ++j) w2 = w2.square();
-                z = w2.square();
-                b *= z;
-                x *= w2;
+                x *= powers[j + v - k - 1];
+                b *= powers[j + v - k];
+                j += v - k;
                 v = k;
             }
             return x;
@@ -324,13 +306,15 @@ public:
 
 private:
     // root^(2^j) for j < kTwoAdicity, for square roots.
+    static constexpr std::array<PrimeField, kTwoAdicity> computeRootPowers() {
+        std::array<PrimeField, kTwoAdicity> out{};
+        out[0] = rootOfUnity();
+        for (std::size_t j = 1; j < kTwoAdicity; ++j) out[j] = out[j - 1].square();
+        return out;
+    }
+
     static const std::array<PrimeField, kTwoAdicity>& rootPowers() {
-        static const std::array<PrimeField, kTwoAdicity> powers = [] {
-            std::array<PrimeField, kTwoAdicity> out{};
-            out[0] = rootOfUnity();
-            for (std::size_t j = 1; j < kTwoAdicity; ++j) out[j] = out[j - 1].square();
-            return out;
-        }();
+        static const std::array<PrimeField, kTwoAdicity> powers = computeRootPowers();
         return powers;
     }
 

@@ -120,28 +120,32 @@ std::array<std::uint8_t, 32> JubjubPoint::toBytes() const {
     return out;
 }
 
-JubjubPoint JubjubPoint::doubled() const {
-    // dbl-2008-hwcd with a = -1.
-    const Fr a = x_.square();
-    const Fr b = y_.square();
-    const Fr c = z_.square().doubled();
+namespace {
+
+// dbl-2008-hwcd with a = -1: the result is (E F, G H, F G, E H).
+struct Doubling {
+    Fr e, f, g, h;
+};
+
+Doubling doubling(const Fr& x, const Fr& y, const Fr& z) {
+    const Fr a = x.square();
+    const Fr b = y.square();
+    const Fr c = z.square().doubled();
     const Fr d = -a;
-    const Fr e = (x_ + y_).square() - a - b;
+    const Fr e = (x + y).square() - a - b;
     const Fr g = d + b;
-    const Fr f = g - c;
-    const Fr h = d - b;
+    return {e, g - c, g, d - b};
+}
+
+}  // namespace
+
+JubjubPoint JubjubPoint::doubled() const {
+    const auto [e, f, g, h] = doubling(x_, y_, z_);
     return JubjubPoint(e * f, g * h, f * g, e * h);
 }
 
 JubjubPoint JubjubPoint::doubledProjective() const {
-    const Fr a = x_.square();
-    const Fr b = y_.square();
-    const Fr c = z_.square().doubled();
-    const Fr d = -a;
-    const Fr e = (x_ + y_).square() - a - b;
-    const Fr g = d + b;
-    const Fr f = g - c;
-    const Fr h = d - b;
+    const auto [e, f, g, h] = doubling(x_, y_, z_);
     return JubjubPoint(e * f, g * h, f * g, Fr::zero());
 }
 
