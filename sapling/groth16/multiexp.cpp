@@ -135,6 +135,39 @@ private:
     std::vector<F> denominators_, prefix_;
 };
 
+// Up to this many points, buckets cost more than they save.
+constexpr std::size_t kStrausMax = 16;
+
+// Interleaved windows (Straus): one chain of doublings for all points, each adding its own
+// multiple 1..8 of its base (or the negation) per signed 4-bit digit.
+template <typename Point, typename Affine>
+Point straus(std::span<const Affine> bases, const std::vector<std::size_t>& which, const std::vector<Limbs>& limbs) {
+    constexpr unsigned kWidth = 4;
+    constexpr unsigned kWindows = (Fr::kNumBits + kWidth) / kWidth;
+    const std::size_t n = which.size();
+    std::vector<Point> multiples(n * 8);
+    std::vector<std::int16_t> digits(n * kWindows);
+    for (std::size_t k = 0; k < n; ++k) {
+        Point multiple(bases[which[k]]);
+        for (std::size_t j = 0; j < 8; ++j) {
+            multiples[k * 8 + j] = multiple;
+            multiple += bases[which[k]];
+        }
+        signedDigits(limbs[k], kWidth, std::span(digits).subspan(k * kWindows, kWindows));
+    }
+    const std::vector<Affine> table = Point::batchToAffine(multiples);
+    Point acc;
+    for (unsigned w = kWindows; w-- > 0;) {
+        for (unsigned i = 0; i < kWidth; ++i) acc = acc.doubled();
+        for (std::size_t k = 0; k < n; ++k) {
+            const int d = digits[k * kWindows + w];
+            if (d > 0) acc += table[k * 8 + static_cast<std::size_t>(d - 1)];
+            if (d < 0) acc += -table[k * 8 + static_cast<std::size_t>(-d - 1)];
+        }
+    }
+    return acc;
+}
+
 template <typename Point, typename Affine>
 Point pippenger(std::span<const Affine> bases, std::span<const Fr> scalars) {
     // Scalars 0 and 1 are common in the witness (bits): skip the zeros, add the ones directly.
@@ -158,6 +191,7 @@ Point pippenger(std::span<const Affine> bases, std::span<const Fr> scalars) {
     parallelRanges(general.size(), 4096, [&](std::size_t begin, std::size_t end) {
         for (std::size_t k = begin; k < end; ++k) limbs[k] = scalars[general[k]].toLimbs();
     });
+    if (general.size() <= kStrausMax) return straus<Point, Affine>(bases, general, limbs) + ones;
 
     // Signed digits in [-2^(c-1), 2^(c-1)]: a negative digit adds the negated point, which halves
     // the buckets for a given window width; the top window takes the last carry.
