@@ -135,6 +135,58 @@ private:
     std::vector<F> denominators_, prefix_;
 };
 
+// Halves v by adding its points in pairs in affine form, the pairs' slopes sharing one inversion.
+template <typename Affine>
+void addPairs(std::vector<Affine>& v) {
+    using F = decltype(Affine().x);
+    const std::size_t pairs = v.size() / 2;
+    std::vector<F> denominators(pairs), prefix(pairs);
+    F acc = F::one();
+    for (std::size_t i = 0; i < pairs; ++i) {
+        const Affine& a = v[2 * i];
+        const Affine& b = v[2 * i + 1];
+        F d = F::zero();  // zero: no slope needed (an identity involved, or P + (-P))
+        if (!a.infinity && !b.infinity) {
+            d = b.x - a.x;
+            if (d.isZero() && a.y == b.y) d = a.y.doubled();
+        }
+        denominators[i] = d;
+        prefix[i] = acc;
+        if (!d.isZero()) acc = acc * d;
+    }
+    F inv = *acc.inverseVartime();
+    std::vector<Affine> sums(pairs + v.size() % 2);
+    for (std::size_t i = pairs; i-- > 0;) {
+        const Affine& a = v[2 * i];
+        const Affine& b = v[2 * i + 1];
+        Affine& out = sums[i];
+        if (denominators[i].isZero()) {
+            out = a.infinity ? b : b.infinity ? a : Affine::identity();
+            continue;
+        }
+        const F dInv = inv * prefix[i];
+        inv = inv * denominators[i];
+        const F lambda = (b.x == a.x) ? (a.x.square() + a.x.square() + a.x.square()) * dInv : (b.y - a.y) * dInv;
+        const F x3 = lambda.square() - a.x - b.x;
+        out = Affine::fromCoordinates(x3, lambda * (a.x - x3) - a.y);
+    }
+    if (v.size() % 2 == 1) sums.back() = v.back();
+    v = std::move(sums);
+}
+
+// The sum of the chosen bases: pairwise affine additions while there are many points (about half
+// the products of adding each to a Jacobian sum), the last few added directly.
+template <typename Point, typename Affine>
+Point sumOfPoints(std::span<const Affine> bases, std::span<const std::size_t> which) {
+    std::vector<Affine> v;
+    v.reserve(which.size());
+    for (std::size_t k : which) v.push_back(bases[k]);
+    while (v.size() > 16) addPairs(v);
+    Point sum;
+    for (const Affine& p : v) sum += p;
+    return sum;
+}
+
 // Up to this many points, buckets cost more than they save.
 constexpr std::size_t kStrausMax = 16;
 
@@ -180,8 +232,7 @@ Point pippenger(std::span<const Affine> bases, std::span<const Fr> scalars) {
     {
         std::mutex mutex;
         parallelRanges(unit.size(), 2048, [&](std::size_t begin, std::size_t end) {
-            Point part;
-            for (std::size_t k = begin; k < end; ++k) part += bases[unit[k]];
+            const Point part = sumOfPoints<Point, Affine>(bases, std::span(unit).subspan(begin, end - begin));
             std::lock_guard lock(mutex);
             ones += part;
         });

@@ -105,3 +105,42 @@ TEST(MultiexpTest, ScalarsWhoseSignedDigitsCarryIntoTheTopWindow) {
 
 }  // namespace
 }  // namespace sapling::groth16
+
+namespace sapling::groth16 {
+namespace {
+
+TEST(MultiexpTest, UnitScalarsOverIdentitiesOppositesAndEqualPoints) {
+    // Scalars of one take the pairwise affine sums: identities, P + (-P) and P + P land in the
+    // same level as ordinary sums, at odd and even counts.
+    const G1 g = G1::generator();
+    for (std::size_t n : {17u, 64u, 333u}) {
+        std::vector<bls12_381::G1Affine> bases;
+        std::vector<bls12_381::G2Affine> bases2;
+        G1 expected;
+        G2 expected2;
+        G1 p = g;
+        for (std::size_t i = 0; i < n; ++i) {
+            G1 q;
+            switch (i % 6) {
+                case 0: q = G1(); break;
+                case 1: q = p; break;
+                case 2: q = -p; break;  // cancels the one before it when paired
+                case 3: q = p; break;
+                case 4: q = p; break;   // equal to the one before it
+                default: q = p.doubled() + g; break;
+            }
+            p = p + g;
+            bases.push_back(q.toAffine());
+            expected += q;
+            const G2 q2 = G2::generator().mulLimbs(std::array<std::uint64_t, 1>{i % 4 == 3 ? 7u : i + 1});
+            bases2.push_back((i % 5 == 0 ? -q2 : q2).toAffine());
+            expected2 += i % 5 == 0 ? -q2 : q2;
+        }
+        const std::vector<Fr> ones(n, Fr::one());
+        EXPECT_EQ(multiexp(bases, ones), expected) << n;
+        EXPECT_EQ(multiexp(bases2, ones), expected2) << n;
+    }
+}
+
+}  // namespace
+}  // namespace sapling::groth16
