@@ -62,16 +62,7 @@ bool Fq::lexicographicallyLargest() const {
     return false;
 }
 
-Fq Fq::pow(std::span<const uint64_t> exponent) const {
-    Fq result = one();
-    for (std::size_t i = exponent.size(); i-- > 0;) {
-        for (int bit = 63; bit >= 0; --bit) {
-            result = result.square();
-            if ((exponent[i] >> bit) & 1) result *= *this;
-        }
-    }
-    return result;
-}
+Fq Fq::pow(std::span<const uint64_t> exponent) const { return fq_detail::powByWindows(*this, exponent); }
 
 std::optional<Fq> Fq::inverse() const {
     if (isZero()) return std::nullopt;

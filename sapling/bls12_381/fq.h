@@ -67,6 +67,26 @@ inline Limbs montMul(const Limbs& a, const Limbs& b) {
     return montMulPortable(a, b);
 }
 
+// base^exponent (little-endian 64-bit limbs) by fixed 4-bit windows of the exponent, for any
+// type with one(), * and square(); the table is indexed by exponent digits only.
+template <typename F>
+F powByWindows(const F& base, std::span<const uint64_t> exponent) {
+    auto digit = [&](std::size_t w) { return static_cast<unsigned>((exponent[w / 16] >> (4 * (w % 16))) & 15); };
+    std::size_t windows = exponent.size() * 16;
+    while (windows > 0 && digit(windows - 1) == 0) --windows;
+    if (windows == 0) return F::one();
+    std::array<F, 16> table;
+    table[0] = F::one();
+    table[1] = base;
+    for (std::size_t j = 2; j < 16; ++j) table[j] = table[j - 1] * base;
+    F acc = table[digit(windows - 1)];
+    for (std::size_t w = windows - 1; w-- > 0;) {
+        acc = acc.square().square().square().square();
+        if (const unsigned d = digit(w); d != 0) acc = acc * table[d];
+    }
+    return acc;
+}
+
 }  // namespace fq_detail
 
 // The base field of BLS12-381, q = 0x1a0111ea...aaab (381 bits), kept in Montgomery form

@@ -29,14 +29,7 @@ const Fq2& frobeniusW() {
 
 template <typename F>
 F powGeneric(const F& base, std::span<const uint64_t> exponent) {
-    F result = F::one();
-    for (std::size_t i = exponent.size(); i-- > 0;) {
-        for (int bit = 63; bit >= 0; --bit) {
-            result = result.square();
-            if ((exponent[i] >> bit) & 1) result = result * base;
-        }
-    }
-    return result;
+    return fq_detail::powByWindows(base, exponent);
 }
 
 }  // namespace
