@@ -100,6 +100,15 @@ void BM_FrMultiply(benchmark::State& state) {
 }
 BENCHMARK(BM_FrMultiply);
 
+void BM_FrSquare(benchmark::State& state) {
+    Fr a = Fr::random();
+    for (auto _ : state) {
+        a = a.square();
+        benchmark::DoNotOptimize(a);
+    }
+}
+BENCHMARK(BM_FrSquare);
+
 void BM_FrInverse(benchmark::State& state) {
     Fr a = Fr::random();
     for (auto _ : state) {
