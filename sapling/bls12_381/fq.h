@@ -163,7 +163,23 @@ public:
     const Limbs& montgomeryLimbs() const { return limbs_; }
 
 private:
+    friend struct Fq2;
+
     explicit constexpr Fq(const Limbs& mont) : limbs_(mont) {}
+
+    // a * b where the factors are sums a0 + a1 and b0 + b1 left below 2q instead of reduced:
+    // q < 2^381 keeps (2q)^2 below q 2^384, within what the Montgomery product reduces.
+    static Fq productOfSums(const Fq& a0, const Fq& a1, const Fq& b0, const Fq& b1) {
+        Limbs a{}, b{};
+        uint64_t carryA = 0, carryB = 0;
+#pragma GCC unroll 6
+        for (int i = 0; i < 6; ++i) {
+            a[i] = fq_detail::adc(a0.limbs_[i], a1.limbs_[i], carryA);
+            b[i] = fq_detail::adc(b0.limbs_[i], b1.limbs_[i], carryB);
+        }
+        return Fq(fq_detail::montMul(a, b));
+    }
+
     Limbs limbs_{};
 };
 

@@ -57,7 +57,7 @@ bool Fq2::lexicographicallyLargest() const {
 Fq2 Fq2::operator*(const Fq2& o) const {
     Fq aa = c0 * o.c0;
     Fq bb = c1 * o.c1;
-    return {aa - bb, (c0 + c1) * (o.c0 + o.c1) - aa - bb};
+    return {aa - bb, Fq::productOfSums(c0, c1, o.c0, o.c1) - aa - bb};
 }
 
 Fq2 Fq2::square() const {

@@ -54,3 +54,34 @@ TEST(TowerTest, FrobeniusIsRaisingToQ) {
 
 }  // namespace
 }  // namespace sapling::bls12_381
+
+#include "sapling/field/montgomery_x86.h"
+
+namespace sapling::bls12_381 {
+namespace {
+
+TEST(TowerTest, Fq2ProductMatchesTheSchoolbookFormulaOnBothPaths) {
+    // Karatsuba's middle product takes unreduced sums; values near q make those sums exceed q.
+    std::vector<Fq> values = {Fq::zero(), Fq::one(), -Fq::one(), -Fq::fromUint(2), -Fq::fromUint(3)};
+    Fq x = Fq::fromUint(0x0123456789abcdefULL);
+    for (int i = 0; i < 60; ++i) {
+        x = x * x + Fq::fromUint(3);
+        values.push_back(x);
+        values.push_back(-x);
+    }
+    const bool saved = detail::mulxAdxEnabled;
+    for (bool assembly : {false, true}) {
+        detail::mulxAdxEnabled = assembly && detail::detectMulxAdx();
+        for (std::size_t i = 0; i + 3 < values.size(); ++i) {
+            const Fq2 a{values[i], values[i + 1]};
+            const Fq2 b{values[i + 2], values[i + 3]};
+            const Fq2 expected{a.c0 * b.c0 - a.c1 * b.c1, a.c0 * b.c1 + a.c1 * b.c0};
+            EXPECT_EQ(a * b, expected) << i << " " << assembly;
+            EXPECT_EQ(a.square(), a * a) << i << " " << assembly;
+        }
+    }
+    detail::mulxAdxEnabled = saved;
+}
+
+}  // namespace
+}  // namespace sapling::bls12_381
