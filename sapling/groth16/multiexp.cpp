@@ -43,6 +43,13 @@ void signedDigits(const Limbs& s, unsigned c, std::span<std::int16_t> out) {
     }
 }
 
+// 3 x^2, the numerator of the tangent's slope on y^2 = x^3 + b.
+template <typename F>
+F tangentNumerator(const F& x) {
+    const F xx = x.square();
+    return xx.doubled() + xx;
+}
+
 // Buckets kept in affine form and filled in batches: the additions of a batch share one field
 // inversion (Montgomery's trick), which makes an affine addition cheaper than a mixed one. A
 // point whose bucket already has an addition pending in the batch goes to the bucket's
@@ -120,7 +127,7 @@ private:
             }
             F dInv = inv * prefix_[i];
             inv = inv * denominators_[i];
-            F lambda = (b.x == a.x) ? (a.x.square() + a.x.square() + a.x.square()) * dInv : (b.y - a.y) * dInv;
+            F lambda = (b.x == a.x) ? tangentNumerator(a.x) * dInv : (b.y - a.y) * dInv;
             F x3 = lambda.square() - a.x - b.x;
             F y3 = lambda * (a.x - x3) - a.y;
             a = Affine::fromCoordinates(x3, y3);
@@ -166,7 +173,7 @@ void addPairs(std::vector<Affine>& v) {
         }
         const F dInv = inv * prefix[i];
         inv = inv * denominators[i];
-        const F lambda = (b.x == a.x) ? (a.x.square() + a.x.square() + a.x.square()) * dInv : (b.y - a.y) * dInv;
+        const F lambda = (b.x == a.x) ? tangentNumerator(a.x) * dInv : (b.y - a.y) * dInv;
         const F x3 = lambda.square() - a.x - b.x;
         out = Affine::fromCoordinates(x3, lambda * (a.x - x3) - a.y);
     }
