@@ -206,6 +206,31 @@ public:
         return acc;
     }
 
+    // The same in constant time for secret scalars (a prover's blinding factors): a fixed double
+    // and always-add with the complete projective formulas of Renes, Costello and Batina
+    // ("Complete addition formulas for prime order elliptic curves", algorithm 7 for a = 0), which
+    // take no branch for the identity or equal points, and the sum kept or not by a select.
+    Jacobian mulConstantTime(std::span<const uint64_t> scalar) const {
+        const F b3 = Curve::b().doubled() + Curve::b();
+        // Jacobian (X, Y, Z) is homogeneous (X Z, Y, Z^3); the identity (0, Y, 0) stays one.
+        const Homogeneous base{x_ * z_, y_, z_.square() * z_};
+        Homogeneous acc{F::zero(), F::one(), F::zero()};
+        for (std::size_t i = scalar.size(); i-- > 0;) {
+            for (int bit = 63; bit >= 0; --bit) {
+                acc = add(acc, acc, b3);
+                const Homogeneous sum = add(acc, base, b3);
+                const bool choice = ((scalar[i] >> bit) & 1) != 0;
+                acc = {F::select(acc.x, sum.x, choice), F::select(acc.y, sum.y, choice), F::select(acc.z, sum.z, choice)};
+            }
+        }
+        // Homogeneous (X, Y, Z) is Jacobian (X Z, Y Z^2, Z).
+        Jacobian r;
+        r.x_ = acc.x * acc.z;
+        r.y_ = acc.y * acc.z.square();
+        r.z_ = acc.z;
+        return r;
+    }
+
     AffinePoint toAffine() const {
         if (isIdentity()) return AffinePoint::identity();
         F zi = *z_.inverse();
@@ -242,6 +267,42 @@ public:
     bool operator!=(const Jacobian& o) const { return !(*this == o); }
 
 private:
+    struct Homogeneous {
+        F x, y, z;
+    };
+
+    // Algorithm 7 of Renes, Costello and Batina: complete on y^2 = x^3 + b (b3 = 3b), doubling included.
+    static Homogeneous add(const Homogeneous& p, const Homogeneous& q, const F& b3) {
+        F t0 = p.x * q.x;
+        F t1 = p.y * q.y;
+        F t2 = p.z * q.z;
+        F t3 = (p.x + p.y) * (q.x + q.y);
+        F t4 = t0 + t1;
+        t3 = t3 - t4;
+        t4 = (p.y + p.z) * (q.y + q.z);
+        F x3 = t1 + t2;
+        t4 = t4 - x3;
+        x3 = (p.x + p.z) * (q.x + q.z);
+        F y3 = t0 + t2;
+        y3 = x3 - y3;
+        x3 = t0 + t0;
+        t0 = x3 + t0;
+        t2 = b3 * t2;
+        F z3 = t1 + t2;
+        t1 = t1 - t2;
+        y3 = b3 * y3;
+        x3 = t4 * y3;
+        t2 = t3 * t1;
+        x3 = t2 - x3;
+        y3 = y3 * t0;
+        t1 = t1 * z3;
+        y3 = t1 + y3;
+        t0 = t0 * t3;
+        z3 = z3 * t4;
+        z3 = z3 + t0;
+        return {x3, y3, z3};
+    }
+
     F x_, y_, z_;
 };
 

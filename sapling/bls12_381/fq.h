@@ -157,6 +157,14 @@ public:
     std::optional<Fq> inverseVartime() const;
     std::optional<Fq> sqrt() const;
 
+    // b when choice is true, a otherwise, without branching on choice.
+    static Fq select(const Fq& a, const Fq& b, bool choice) {
+        const uint64_t mask = 0 - static_cast<uint64_t>(choice);
+        Limbs out{};
+        for (int i = 0; i < 6; ++i) out[i] = (a.limbs_[i] & ~mask) | (b.limbs_[i] & mask);
+        return Fq(out);
+    }
+
     bool operator==(const Fq& o) const { return limbs_ == o.limbs_; }
     bool operator!=(const Fq& o) const { return limbs_ != o.limbs_; }
 

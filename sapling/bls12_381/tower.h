@@ -17,6 +17,10 @@ struct Fq2 {
 
     static Fq2 zero() { return {}; }
     static Fq2 one() { return {Fq::one(), Fq::zero()}; }
+    // b when choice is true, a otherwise, without branching on choice.
+    static Fq2 select(const Fq2& a, const Fq2& b, bool choice) {
+        return {Fq::select(a.c0, b.c0, choice), Fq::select(a.c1, b.c1, choice)};
+    }
     // c1 first, then c0, each big-endian: the order of FE2IPP.
     static std::optional<Fq2> fromBytes(std::span<const uint8_t, kBytes> bytes);
     std::array<uint8_t, kBytes> toBytes() const;

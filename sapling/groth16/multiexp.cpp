@@ -345,7 +345,19 @@ std::vector<G2Affine> fixedBaseBatch(const G2& base, std::span<const Fr> scalars
     return fixedBase<G2, G2Affine>(base, scalars);
 }
 
-G1 mul(const G1& p, const Fr& s) { return p.mulLimbs(s.toLimbs()); }
-G2 mul(const G2& p, const Fr& s) { return p.mulLimbs(s.toLimbs()); }
+namespace {
+
+template <typename Point>
+Point mulSecret(const Point& p, const Fr& s) {
+    auto limbs = s.toLimbs();
+    const Point out = p.mulConstantTime(limbs);
+    detail::secureZero(limbs.data(), sizeof(limbs));
+    return out;
+}
+
+}  // namespace
+
+G1 mul(const G1& p, const Fr& s) { return mulSecret(p, s); }
+G2 mul(const G2& p, const Fr& s) { return mulSecret(p, s); }
 
 }  // namespace sapling::groth16

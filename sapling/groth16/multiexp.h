@@ -19,7 +19,7 @@ bls12_381::G2 multiexp(std::span<const bls12_381::G2Affine> bases, std::span<con
 std::vector<bls12_381::G1Affine> fixedBaseBatch(const bls12_381::G1& base, std::span<const Fr> scalars);
 std::vector<bls12_381::G2Affine> fixedBaseBatch(const bls12_381::G2& base, std::span<const Fr> scalars);
 
-// [s] P for one point, variable base.
+// [s] P for one point, variable base, in constant time (s may be a prover's blinding factor).
 bls12_381::G1 mul(const bls12_381::G1& p, const Fr& s);
 bls12_381::G2 mul(const bls12_381::G2& p, const Fr& s);
 

@@ -1,4 +1,5 @@
 #include "sapling/bls12_381/g1.h"
+#include "sapling/bls12_381/g2.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +123,30 @@ TEST(G1Test, FastSubgroupCheckAgreesWithTheOrder) {
         }
     }
     EXPECT_GT(outside, 5);
+}
+
+}  // namespace
+}  // namespace sapling::bls12_381
+
+namespace sapling::bls12_381 {
+namespace {
+
+TEST(G1Test, ConstantTimeMultiplicationAgrees) {
+    // Zero, one, r - 1, r itself, a full 256-bit value and the identity as the base: the complete
+    // formulas take all of them through the same steps.
+    const uint64_t rMinusOne[4] = {0xffffffff00000000, 0x53bda402fffe5bfe, 0x3339d80809a1d805, 0x73eda753299d7d48};
+    const uint64_t allOnes[4] = {~0ULL, ~0ULL, ~0ULL, ~0ULL};
+    const uint64_t small[4] = {1, 0, 0, 0};
+    const uint64_t zero[4] = {0, 0, 0, 0};
+    const uint64_t mixed[4] = {0x0123456789abcdef, 0xfedcba9876543210, 0x8000000000000001, 0x1};
+    const G1 g = G1::generator().doubled();
+    for (const uint64_t* s : {rMinusOne, allOnes, small, zero, mixed, &kGroupOrder[0]}) {
+        const std::span<const uint64_t> scalar(s, 4);
+        EXPECT_EQ(g.mulConstantTime(scalar), g.mulLimbs(scalar));
+        EXPECT_TRUE(G1().mulConstantTime(scalar).isIdentity());
+        EXPECT_EQ(G2::generator().mulConstantTime(scalar), G2::generator().mulLimbs(scalar));
+    }
+    EXPECT_EQ(g.mulConstantTime(rMinusOne), -g);
 }
 
 }  // namespace
