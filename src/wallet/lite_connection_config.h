@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zentara {
+class Settings;
+}
+
+namespace zentara::wallet {
+
+struct LiteServerEntry {
+    std::string url;
+    std::string label;
+    bool enabled = true;
+};
+
+enum class LiteServerSelectionMode : std::int32_t { Sticky = 0, Random = 1 };
+
+struct LiteConnectionConfig {
+    std::vector<LiteServerEntry> servers;
+    LiteServerSelectionMode selectionMode = LiteServerSelectionMode::Sticky;
+    std::string preferredUrl;
+    std::string chainName = "main";
+    std::uint64_t randomSelectionSeed = 0;
+};
+
+struct LiteServerSelection {
+    bool ok = false;
+    LiteServerEntry server;
+    std::uint64_t index = 0;
+    bool custom = false;
+    std::string error;
+};
+
+std::string trimCopy(const std::string& text);
+
+// Plain http is only for a server on this computer; everything else must be https.
+bool isAllowedLiteServerUrl(const std::string& url);
+bool isDefaultLiteServer(const std::string& url);
+std::vector<LiteServerEntry> defaultLiteServers();
+
+LiteConnectionConfig liteConnectionConfigFromSettings(const Settings& settings);
+
+// A pure function of the configuration: the same configuration always picks the same server.
+LiteServerSelection selectLiteServer(const LiteConnectionConfig& config);
+
+}  // namespace zentara::wallet

@@ -1,0 +1,183 @@
+#include "wallet/lite_lifecycle_service.h"
+
+#include <utility>
+
+#include "wallet/lite_secret_text.h"
+
+namespace zentara::wallet {
+
+namespace {
+
+LiteRedactedField redaction(LiteRedactionKind kind, const std::string& value) {
+    return LiteRedactedField{kind, !value.empty(), liteTextMarker(!value.empty())};
+}
+
+}  // namespace
+
+const char* liteWalletLifecycleModeName(LiteWalletLifecycleMode mode) {
+    switch (mode) {
+        case LiteWalletLifecycleMode::CreateNew: return "CreateNew";
+        case LiteWalletLifecycleMode::OpenExisting: return "OpenExisting";
+        case LiteWalletLifecycleMode::RestoreFromSeed: return "RestoreFromSeed";
+    }
+    return "Unknown";
+}
+
+bool isServerWarmingUp(const std::string& error) {
+    for (const char* mark : {"-28", "Activating best chain", "warming up", "Loading block", "Verifying blocks",
+                             "Rescanning"}) {
+        if (error.find(mark) != std::string::npos) return true;
+    }
+    return false;
+}
+
+LiteWalletLifecycleService::LiteWalletLifecycleService(LiteBuildCapabilities capabilities,
+                                                       LiteConnectionConfig config,
+                                                       const LiteClientBridge* bridge, Options options)
+    : capabilities_(capabilities), config_(std::move(config)), bridge_(bridge), options_(std::move(options)) {}
+
+LiteLifecycleAvailability LiteWalletLifecycleService::availability() const {
+    if (capabilities_.buildKind != 1) return LiteLifecycleAvailability::UnsupportedBuild;
+    if (!capabilities_.liteBackendLinked) return LiteLifecycleAvailability::BackendUnavailable;
+    if (!bridge_ || !bridge_->isAvailable()) return LiteLifecycleAvailability::BridgeUnavailable;
+    if (options_.rolloutDisabled) return LiteLifecycleAvailability::RolloutDisabled;
+    if (!selectLiteServer(config_).ok) return LiteLifecycleAvailability::NoUsableServer;
+    return options_.bridgeCallsEnabled ? LiteLifecycleAvailability::Ready : LiteLifecycleAvailability::BridgeCallsDisabled;
+}
+
+LiteSyncStatus LiteWalletLifecycleService::availabilityStatus() const {
+    using A = LiteLifecycleAvailability;
+    switch (availability()) {
+        case A::Ready:
+            return liteStatus(LiteSyncStatus::Ready, "lite wallet lifecycle scaffold ready; sync is not implemented");
+        case A::UnsupportedBuild:
+            return liteStatus(LiteSyncStatus::NotAvailable, "lite wallet lifecycle is unsupported in full-node builds");
+        case A::BackendUnavailable:
+            return liteStatus(LiteSyncStatus::NotAvailable, "lite backend is not linked");
+        case A::BridgeUnavailable:
+            return liteStatus(LiteSyncStatus::NotAvailable, bridge_ ? bridge_->errorText() : "lite bridge is unavailable");
+        case A::BridgeCallsDisabled:
+            return liteStatus(LiteSyncStatus::NotAvailable, "lite wallet lifecycle bridge calls are disabled");
+        case A::NoUsableServer: {
+            const std::string error = selectLiteServer(config_).error;
+            return liteStatus(LiteSyncStatus::Failed, error.empty() ? "no usable lite servers are configured" : error);
+        }
+        case A::RolloutDisabled:
+            return liteStatus(LiteSyncStatus::NotAvailable, options_.rolloutMessage.empty()
+                                                                ? "the lite wallet is disabled by the rollout policy"
+                                                                : options_.rolloutMessage);
+    }
+    return liteStatus(LiteSyncStatus::NotAvailable, "unknown lite wallet lifecycle state");
+}
+
+LiteLifecycleAttempt LiteWalletLifecycleService::prepareAttempt(LiteWalletLifecycleMode mode,
+                                                                const std::string& serverUrl,
+                                                                std::vector<LiteRedactedField> redactions, bool valid,
+                                                                const std::string& validationError) const {
+    LiteLifecycleAttempt attempt;
+    attempt.mode = mode;
+    attempt.bridgeCallsEnabled = options_.bridgeCallsEnabled;
+    attempt.redactions = std::move(redactions);
+    if (!valid) {
+        attempt.error = validationError;
+        return attempt;
+    }
+    const std::string url = trimCopy(serverUrl);
+    if (!url.empty()) {
+        if (!isAllowedLiteServerUrl(url)) {
+            attempt.error = "lite lifecycle server URL is not usable";
+            return attempt;
+        }
+        attempt.ok = true;
+        attempt.server = LiteServerEntry{url, "Request", true};
+        attempt.index = 0;
+        attempt.custom = true;
+        return attempt;
+    }
+    const LiteServerSelection selection = selectLiteServer(config_);
+    if (!selection.ok) {
+        attempt.error = selection.error;
+        return attempt;
+    }
+    attempt.ok = true;
+    attempt.server = selection.server;
+    attempt.index = selection.index;
+    attempt.custom = selection.custom;
+    return attempt;
+}
+
+template <typename Call>
+LiteWalletLifecycleResult LiteWalletLifecycleService::run(LiteLifecycleAttempt attempt, Call call) const {
+    LiteWalletLifecycleResult result;
+    result.mode = attempt.mode;
+    if (!attempt.ok) {
+        result.status = liteStatus(LiteSyncStatus::Failed, attempt.error);
+        result.error = attempt.error;
+        result.attempt = std::move(attempt);
+        return result;
+    }
+    if (availability() != LiteLifecycleAvailability::Ready) {
+        result.status = availabilityStatus();
+        result.error = result.status.message;
+        result.attempt = std::move(attempt);
+        return result;
+    }
+    const LiteBridgeResult reply = call(attempt.server.url);
+    result.bridgeCalled = true;
+    result.response = liteTextMarker(reply.ok ? !reply.output.empty() : !reply.error.empty());
+    if (reply.ok) {
+        result.ok = true;
+        result.clientReady = true;
+        result.walletReady = !reply.output.empty();
+        result.status = liteStatus(LiteSyncStatus::Ready,
+                                   "lite wallet lifecycle bridge call completed; sync is not implemented");
+    } else {
+        result.status = liteStatus(LiteSyncStatus::Failed, "lite wallet lifecycle bridge call failed");
+        result.serverWarmingUp = isServerWarmingUp(reply.error);
+        // A restore's failure can quote the seed phrase; create and open failures name the
+        // server's trouble, which the user needs to read.
+        const bool carryError = attempt.mode != LiteWalletLifecycleMode::RestoreFromSeed && !reply.error.empty();
+        result.error = carryError ? reply.error : result.status.message;
+    }
+    result.attempt = std::move(attempt);
+    return result;
+}
+
+LiteWalletLifecycleResult LiteWalletLifecycleService::createNew(const LiteWalletCreateRequest& request) const {
+    auto attempt = prepareAttempt(LiteWalletLifecycleMode::CreateNew, request.serverUrl,
+                                  {redaction(LiteRedactionKind::Passphrase, request.passphrase)}, true, {});
+    return run(std::move(attempt), [&](const std::string& url) {
+        LiteBridgeResult reply = bridge_->initializeNew(request.noCertVerification, url);
+        // The reply carries the new wallet's seed; only whether there was one matters here.
+        if (!reply.output.empty()) {
+            secureWipeString(reply.output);
+            reply.output = "<seed>";
+        }
+        return reply;
+    });
+}
+
+LiteWalletLifecycleResult LiteWalletLifecycleService::openExisting(const LiteWalletOpenRequest& request) const {
+    auto attempt = prepareAttempt(LiteWalletLifecycleMode::OpenExisting, request.serverUrl,
+                                  {redaction(LiteRedactionKind::WalletPath, request.walletPath),
+                                   redaction(LiteRedactionKind::Passphrase, request.passphrase)},
+                                  true, {});
+    return run(std::move(attempt), [&](const std::string& url) {
+        return bridge_->initializeExisting(request.noCertVerification, url);
+    });
+}
+
+LiteWalletLifecycleResult LiteWalletLifecycleService::restoreFromSeed(const LiteWalletRestoreRequest& request) const {
+    const bool hasSeed = !trimCopy(request.seedPhrase).empty();
+    auto attempt = prepareAttempt(LiteWalletLifecycleMode::RestoreFromSeed, request.serverUrl,
+                                  {redaction(LiteRedactionKind::SeedPhrase, request.seedPhrase),
+                                   redaction(LiteRedactionKind::WalletPath, request.walletPath),
+                                   redaction(LiteRedactionKind::Passphrase, request.passphrase)},
+                                  hasSeed, "restore seed phrase is required");
+    return run(std::move(attempt), [&](const std::string& url) {
+        return bridge_->initializeFromSeed(request.noCertVerification, url, request.seedPhrase, request.birthdayHeight,
+                                           request.addressCount, request.overwrite);
+    });
+}
+
+}  // namespace zentara::wallet

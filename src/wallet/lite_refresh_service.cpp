@@ -1,0 +1,292 @@
+#include "wallet/lite_refresh_service.h"
+
+#include <utility>
+
+#include "wallet/lite_sync_service.h"
+
+namespace zentara::wallet {
+
+namespace {
+
+LiteRefreshStepResult resultOfStep(const LiteRefreshStep& step) {
+    LiteRefreshStepResult result;
+    result.stepOk = step.ok;
+    result.command = step.command;
+    result.server = step.server;
+    result.index = step.index;
+    result.custom = step.custom;
+    result.bridgeCallsEnabled = step.bridgeCallsEnabled;
+    result.commandText = step.commandText;
+    result.arguments = step.arguments;
+    result.stepError = step.error;
+    return result;
+}
+
+bool syncsFirst(LiteRefreshCommand command) {
+    return command == LiteRefreshCommand::Balance || command == LiteRefreshCommand::Notes ||
+           command == LiteRefreshCommand::List;
+}
+
+}  // namespace
+
+const char* liteRefreshCommandName(LiteRefreshCommand command) {
+    switch (command) {
+        case LiteRefreshCommand::Info: return "info";
+        case LiteRefreshCommand::Height: return "height";
+        case LiteRefreshCommand::Balance: return "balance";
+        case LiteRefreshCommand::Addresses: return "addresses";
+        case LiteRefreshCommand::Notes: return "notes";
+        case LiteRefreshCommand::List: return "list";
+    }
+    return "unknown";
+}
+
+const char* liteRefreshAvailabilityName(LiteRefreshAvailability availability) {
+    switch (availability) {
+        case LiteRefreshAvailability::Ready: return "Ready";
+        case LiteRefreshAvailability::UnsupportedBuild: return "UnsupportedBuild";
+        case LiteRefreshAvailability::BackendUnavailable: return "BackendUnavailable";
+        case LiteRefreshAvailability::BridgeUnavailable: return "BridgeUnavailable";
+        case LiteRefreshAvailability::BridgeCallsDisabled: return "BridgeCallsDisabled";
+        case LiteRefreshAvailability::NoUsableServer: return "NoUsableServer";
+    }
+    return "Unknown";
+}
+
+std::vector<LiteRefreshCommand> liteRefreshCommands(const LiteRefreshRequest& request) {
+    std::vector<LiteRefreshCommand> commands;
+    if (request.wantInfo) commands.push_back(LiteRefreshCommand::Info);
+    if (request.wantHeight) commands.push_back(LiteRefreshCommand::Height);
+    if (request.wantBalance) commands.push_back(LiteRefreshCommand::Balance);
+    if (request.wantAddresses) commands.push_back(LiteRefreshCommand::Addresses);
+    if (request.wantNotes) commands.push_back(LiteRefreshCommand::Notes);
+    if (request.wantList) commands.push_back(LiteRefreshCommand::List);
+    return commands;
+}
+
+LiteRefreshBundle mergeLiteRefreshSteps(const std::vector<LiteRefreshStepResult>& results,
+                                        const LiteRefreshRequest& request) {
+    LiteRefreshBundle bundle;
+    if (request.hasSyncStatus) {
+        bundle.hasSyncStatus = true;
+        bundle.syncStatus = request.syncStatus;
+    }
+    for (const auto& r : results) {
+        if (!r.ok) continue;
+        ++bundle.succeededSteps;
+        switch (r.command) {
+            case LiteRefreshCommand::Info:
+                bundle.hasInfo = true;
+                bundle.info = r.info;
+                break;
+            case LiteRefreshCommand::Height:
+                bundle.hasHeight = true;
+                bundle.height = r.height;
+                break;
+            case LiteRefreshCommand::Balance:
+                bundle.hasBalance = true;
+                bundle.balance = r.balance;
+                break;
+            case LiteRefreshCommand::Addresses:
+                bundle.hasAddresses = true;
+                bundle.addresses = r.addresses;
+                break;
+            case LiteRefreshCommand::Notes:
+                bundle.hasNotes = true;
+                bundle.notes = r.notes;
+                break;
+            case LiteRefreshCommand::List:
+                bundle.hasList = true;
+                bundle.transactions = r.transactions;
+                break;
+        }
+    }
+    bundle.complete = liteRefreshCommands(request).size() == bundle.succeededSteps;
+    return bundle;
+}
+
+LiteRefreshService::LiteRefreshService(LiteBuildCapabilities capabilities, LiteConnectionConfig config,
+                                       const LiteClientBridge* bridge, bool bridgeCallsEnabled)
+    : capabilities_(capabilities), config_(std::move(config)), bridge_(bridge), bridgeCallsEnabled_(bridgeCallsEnabled) {}
+
+LiteRefreshAvailability LiteRefreshService::serverReadiness() const {
+    if (!selectLiteServer(config_).ok) return LiteRefreshAvailability::NoUsableServer;
+    return bridgeCallsEnabled_ ? LiteRefreshAvailability::Ready : LiteRefreshAvailability::BridgeCallsDisabled;
+}
+
+LiteRefreshAvailability LiteRefreshService::readiness() const {
+    if (capabilities_.buildKind != 1) return LiteRefreshAvailability::UnsupportedBuild;
+    if (!capabilities_.liteBackendLinked) return LiteRefreshAvailability::BackendUnavailable;
+    if (!bridge_ || !bridge_->isAvailable()) return LiteRefreshAvailability::BridgeUnavailable;
+    return serverReadiness();
+}
+
+LiteSyncStatus LiteRefreshService::availabilityStatus() const {
+    const LiteRefreshAvailability ready = readiness();
+    return statusFor(ready, ready == LiteRefreshAvailability::NoUsableServer ? selectLiteServer(config_).error
+                                                                              : std::string());
+}
+
+LiteSyncStatus LiteRefreshService::statusFor(LiteRefreshAvailability availability, const std::string& text) const {
+    switch (availability) {
+        case LiteRefreshAvailability::UnsupportedBuild:
+            return liteStatus(LiteSyncStatus::NotAvailable, "lite wallet gateway is unsupported in full-node builds");
+        case LiteRefreshAvailability::BackendUnavailable:
+            return liteStatus(LiteSyncStatus::NotAvailable, "lite backend is not linked");
+        case LiteRefreshAvailability::BridgeUnavailable:
+            if (!text.empty()) return liteStatus(LiteSyncStatus::NotAvailable, text);
+            return liteStatus(LiteSyncStatus::NotAvailable, bridge_ ? bridge_->errorText() : "lite bridge is unavailable");
+        case LiteRefreshAvailability::BridgeCallsDisabled:
+            return liteStatus(LiteSyncStatus::NotAvailable, "lite wallet gateway bridge calls are disabled");
+        case LiteRefreshAvailability::NoUsableServer:
+            return liteStatus(LiteSyncStatus::Failed, text.empty() ? "no usable lite servers are configured" : text);
+        case LiteRefreshAvailability::Ready:
+            break;
+    }
+    return liteStatus(LiteSyncStatus::Ready, {});
+}
+
+LiteServerSelection LiteRefreshService::selectServerFor(const std::string& serverUrl) const {
+    const std::string url = trimCopy(serverUrl);
+    if (url.empty()) return selectLiteServer(config_);
+    LiteServerSelection selection;
+    if (isAllowedLiteServerUrl(url)) {
+        selection.ok = true;
+        selection.server = LiteServerEntry{url, "Request", true};
+        selection.custom = true;
+    } else {
+        selection.error = "lite gateway server URL is not usable";
+    }
+    return selection;
+}
+
+LiteRefreshStep LiteRefreshService::prepareStep(LiteRefreshCommand command, const std::string& serverUrl) const {
+    LiteRefreshStep step;
+    step.command = command;
+    step.bridgeCallsEnabled = bridgeCallsEnabled_;
+    step.commandText = liteRefreshCommandName(command);
+    const LiteServerSelection selection = selectServerFor(serverUrl);
+    if (selection.ok) {
+        step.ok = true;
+        step.server = selection.server;
+        step.index = selection.index;
+        step.custom = selection.custom;
+    } else {
+        step.error = selection.error;
+    }
+    return step;
+}
+
+LiteRefreshPlan LiteRefreshService::prepare(const LiteRefreshRequest& request) const {
+    LiteRefreshPlan plan;
+    const auto commands = liteRefreshCommands(request);
+    if (commands.empty()) {
+        plan.error = "lite refresh request has no commands";
+        return plan;
+    }
+    for (const auto command : commands) {
+        LiteRefreshStep step = prepareStep(command, request.serverUrl);
+        if (!step.ok) {
+            plan.error = step.error;
+            return plan;
+        }
+        plan.steps.push_back(std::move(step));
+    }
+    plan.ok = true;
+    return plan;
+}
+
+LiteRefreshStepResult LiteRefreshService::executeStep(const LiteRefreshStep& step) const {
+    const LiteBridgeResult reply = bridge_->execute(step.commandText, step.arguments);
+    if (reply.ok) return parseStep(step, reply.output);
+    LiteRefreshStepResult result = resultOfStep(step);
+    result.bridgeCalled = true;
+    result.responseMarker = liteTextMarker(!reply.error.empty());
+    result.status = liteStatus(LiteSyncStatus::Failed, "lite wallet gateway bridge call failed");
+    result.failureText = result.status.message;
+    return result;
+}
+
+LiteRefreshStepResult LiteRefreshService::parseStep(const LiteRefreshStep& step, const std::string& reply) const {
+    LiteRefreshStepResult result = resultOfStep(step);
+    result.ok = true;
+    result.bridgeCalled = true;
+    result.responseReceived = true;
+    result.status = liteStatus(LiteSyncStatus::Ready, "lite gateway response parsed into intermediate refresh model");
+    result.responseMarker = "<redacted>";
+    const auto take = [&](auto parsed, auto& target) {
+        if (parsed.ok) {
+            target = std::move(parsed.value);
+        } else {
+            result.ok = false;
+            result.parseError = parsed.error;
+        }
+    };
+    switch (step.command) {
+        case LiteRefreshCommand::Info: take(parseLiteInfoReply(reply), result.info); break;
+        case LiteRefreshCommand::Height: take(parseLiteHeightReply(reply), result.height); break;
+        case LiteRefreshCommand::Balance: take(parseLiteBalanceReply(reply), result.balance); break;
+        case LiteRefreshCommand::Addresses: take(parseLiteAddressesReply(reply), result.addresses); break;
+        case LiteRefreshCommand::Notes: take(parseLiteNotesReply(reply), result.notes); break;
+        case LiteRefreshCommand::List: take(parseLiteListReply(reply), result.transactions); break;
+    }
+    return result;
+}
+
+LiteRefreshResult LiteRefreshService::run(const LiteRefreshRequest& request) const {
+    LiteRefreshResult result;
+    LiteRefreshPlan plan = prepare(request);
+    result.planOk = plan.ok;
+    result.steps = plan.steps;
+    result.planError = plan.error;
+    if (!plan.ok) {
+        result.status = liteStatus(LiteSyncStatus::Failed, plan.error);
+        result.statusText = plan.error;
+        return result;
+    }
+    if (readiness() != LiteRefreshAvailability::Ready) {
+        result.status = availabilityStatus();
+        result.statusText = result.status.message;
+        return result;
+    }
+    result.executed = true;
+    bool infoFailed = false;
+    for (const auto& step : plan.steps) {
+        if (infoFailed && request.skipSyncingCommandsWhenInfoFails && syncsFirst(step.command)) {
+            LiteRefreshStepResult skipped = resultOfStep(step);
+            skipped.status = liteStatus(LiteSyncStatus::Failed, "skipped: the light server did not answer info");
+            skipped.failureText = skipped.status.message;
+            result.stepResults.push_back(std::move(skipped));
+            continue;
+        }
+        result.stepResults.push_back(executeStep(step));
+        if (step.command == LiteRefreshCommand::Info && !result.stepResults.back().ok) infoFailed = true;
+    }
+    result.bundle = mergeLiteRefreshSteps(result.stepResults, request);
+    if (result.bundle.succeededSteps > 0 || request.hasSyncStatus) {
+        result.ok = true;
+        result.status = request.hasSyncStatus
+                            ? liteSyncStatusFromReply(request.syncStatus)
+                            : liteStatus(LiteSyncStatus::Ready,
+                                         "lite wallet refresh bundle assembled; runtime wallet state is unchanged");
+        return result;
+    }
+    const LiteRefreshStepResult* firstFailed = nullptr;
+    for (const auto& r : result.stepResults) {
+        if (!r.ok) {
+            firstFailed = &r;
+            break;
+        }
+    }
+    if (firstFailed) {
+        result.status = firstFailed->status;
+        result.statusText = firstFailed->failureText;
+    }
+    if (result.statusText.empty()) {
+        result.status = liteStatus(LiteSyncStatus::Failed, "lite refresh produced no usable data");
+        result.statusText = result.status.message;
+    }
+    return result;
+}
+
+}  // namespace zentara::wallet

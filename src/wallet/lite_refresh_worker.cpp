@@ -1,0 +1,87 @@
+// The refresh cycle of the light wallet: what the worker thread runs every 2 seconds.
+#include "wallet/lite_reply_parser.h"
+#include "wallet/lite_wallet_controller.h"
+
+namespace zentara::wallet {
+
+namespace {
+
+void takeEncryption(LiteWalletSnapshot& snapshot, const LiteEncryptionStatus& encryption) {
+    if (!encryption.ok) return;
+    snapshot.hasEncryption = true;
+    snapshot.encrypted = encryption.encrypted;
+    snapshot.locked = encryption.locked;
+}
+
+// The wallet counts as synced only when its own height has reached the tip that the light
+// server reported in this same cycle; a server that did not answer proves nothing.
+void correctSyncPosition(LiteWalletSnapshot& snapshot, const LiteClientBridge& bridge) {
+    if (!snapshot.hasInfo || !snapshot.latestBlockHeight) return;
+    const LiteBridgeResult reply = bridge.execute("height", "");
+    if (!reply.ok) return;
+    const auto parsed = parseLiteHeightReply(reply.output);
+    if (!parsed.ok || parsed.value <= 0) return;
+    const std::int64_t height = parsed.value;
+    const std::int64_t tip = *snapshot.latestBlockHeight;
+    snapshot.hasSync = true;
+    if (height >= tip) {
+        snapshot.syncComplete = true;
+        snapshot.syncProgress = 1.0;
+        snapshot.syncedBlocks = static_cast<std::uint64_t>(height);
+        snapshot.totalBlocks = static_cast<std::uint64_t>(height);
+        return;
+    }
+    snapshot.syncComplete = false;
+    snapshot.syncedBlocks = static_cast<std::uint64_t>(height);
+    snapshot.totalBlocks = static_cast<std::uint64_t>(tip);
+    snapshot.syncProgress = tip > 0 ? static_cast<double>(height) / static_cast<double>(tip) : 0.0;
+}
+
+}  // namespace
+
+std::optional<LiteWalletSnapshot> runLiteRefreshCycle(LiteRefreshContext& context) {
+    if (!context.walletOpen.load() || !context.bridge) return std::nullopt;
+    const LiteSyncResult sync = context.syncService.runStep({});
+    const LiteEncryptionStatus encryption = runLiteEncryptionStatus(*context.bridge);
+
+    if (context.syncFinished->load()) {
+        LiteRefreshRequest request;
+        request.wantInfo = request.wantHeight = request.wantBalance = true;
+        request.wantAddresses = request.wantNotes = request.wantList = true;
+        request.skipSyncingCommandsWhenInfoFails = true;
+        if (sync.ok) {
+            request.hasSyncStatus = true;
+            request.syncStatus = sync.syncStatus;
+        }
+        const LiteRefreshResult refresh = context.refreshService.run(request);
+        if (refresh.bundle.succeededSteps == 0 && !request.hasSyncStatus) return std::nullopt;
+        LiteStateMapping mapping = mapLiteRefreshBundle(refresh);
+        if (!mapping.ok) return std::nullopt;
+        LiteWalletSnapshot snapshot = std::move(mapping.snapshot);
+        takeEncryption(snapshot, encryption);
+        snapshot.hasServerCheck = refresh.executed;
+        snapshot.serverReachable = refresh.bundle.hasInfo;
+        if (!snapshot.serverReachable && snapshot.hasSync && snapshot.syncComplete) {
+            // "No sync running" says nothing about the chain's tip when the server is silent.
+            snapshot.hasSync = false;
+        }
+        correctSyncPosition(snapshot, *context.bridge);
+        return snapshot;
+    }
+    if (!sync.ok) return std::nullopt;
+    LiteWalletSnapshot snapshot;
+    snapshot.hasSync = true;
+    snapshot.syncedBlocks = sync.syncStatus.syncedBlocks;
+    snapshot.totalBlocks = sync.syncStatus.totalBlocks;
+    snapshot.syncProgress = sync.syncStatus.complete ? 0.0 : sync.syncStatus.progress;
+    snapshot.syncComplete = false;
+    takeEncryption(snapshot, encryption);
+    return snapshot;
+}
+
+std::optional<LiteWalletSnapshot> LiteWalletController::refreshOnce() {
+    if (!wallet_open_.load()) return std::nullopt;
+    return runLiteRefreshCycle(*refresh_);
+}
+
+}  // namespace zentara::wallet

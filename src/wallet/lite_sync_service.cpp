@@ -1,0 +1,129 @@
+#include "wallet/lite_sync_service.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+namespace zentara::wallet {
+
+namespace {
+
+std::int32_t clampBlocks(std::uint64_t blocks) {
+    return static_cast<std::int32_t>(std::min<std::uint64_t>(blocks, std::numeric_limits<std::int32_t>::max()));
+}
+
+}  // namespace
+
+LiteSyncStatus liteSyncStatusFromReply(const LiteSyncStatusReply& reply) {
+    LiteSyncStatus status = reply.complete ? liteStatus(LiteSyncStatus::Synced, "lite syncstatus reports sync complete")
+                                           : liteStatus(LiteSyncStatus::Syncing, "lite syncstatus reports sync in progress");
+    status.syncedBlocks = clampBlocks(reply.syncedBlocks);
+    status.totalBlocks = clampBlocks(reply.totalBlocks);
+    status.progress = reply.progress;
+    return status;
+}
+
+LiteSyncService::LiteSyncService(LiteBuildCapabilities capabilities, LiteConnectionConfig config,
+                                 const LiteClientBridge* bridge, bool bridgeCallsEnabled)
+    : capabilities_(capabilities), config_(std::move(config)), bridge_(bridge), bridgeCallsEnabled_(bridgeCallsEnabled) {}
+
+LiteSyncAvailability LiteSyncService::readiness() const {
+    if (capabilities_.buildKind != 1) return LiteSyncAvailability::UnsupportedBuild;
+    if (!capabilities_.liteBackendLinked) return LiteSyncAvailability::BackendUnavailable;
+    if (!bridge_ || !bridge_->isAvailable()) return LiteSyncAvailability::BridgeUnavailable;
+    if (!selectLiteServer(config_).ok) return LiteSyncAvailability::NoUsableServer;
+    if (!bridgeCallsEnabled_) return LiteSyncAvailability::BridgeCallsDisabled;
+    return LiteSyncAvailability::Ready;
+}
+
+LiteSyncStatus LiteSyncService::readinessStatus(LiteSyncAvailability readiness) const {
+    switch (readiness) {
+        case LiteSyncAvailability::UnsupportedBuild:
+            return liteStatus(LiteSyncStatus::NotAvailable, "lite sync service is unsupported in full-node builds");
+        case LiteSyncAvailability::BackendUnavailable:
+            return liteStatus(LiteSyncStatus::NotAvailable, "lite backend is not linked");
+        case LiteSyncAvailability::BridgeUnavailable:
+            return liteStatus(LiteSyncStatus::NotAvailable, bridge_ ? bridge_->errorText() : "lite bridge is unavailable");
+        case LiteSyncAvailability::BridgeCallsDisabled:
+            return liteStatus(LiteSyncStatus::NotAvailable, "lite syncstatus bridge calls are disabled");
+        case LiteSyncAvailability::NoUsableServer: {
+            const std::string error = selectLiteServer(config_).error;
+            return liteStatus(LiteSyncStatus::Failed, error.empty() ? "no usable lite servers are configured" : error);
+        }
+        case LiteSyncAvailability::Ready:
+            break;
+    }
+    return liteStatus(LiteSyncStatus::Ready, {});
+}
+
+LiteSyncResult LiteSyncService::runStep(const std::string& serverOverride) const {
+    LiteSyncStep step;
+    step.kind = LiteSyncStepKind::PollSyncStatus;
+    step.reason = LiteSyncReason::Startup;
+    step.bridgeCallsEnabled = bridgeCallsEnabled_;
+    step.commandText = "syncstatus";
+    const std::string url = trimCopy(serverOverride);
+    if (!url.empty()) {
+        if (isAllowedLiteServerUrl(url)) {
+            step.ok = true;
+            step.server = LiteServerEntry{url, "Request", true};
+            step.custom = true;
+        } else {
+            step.error = "lite sync server URL is not usable";
+        }
+    } else {
+        const LiteServerSelection selection = selectLiteServer(config_);
+        step.ok = selection.ok;
+        step.server = selection.server;
+        step.index = selection.index;
+        step.custom = selection.custom;
+        step.error = selection.error;
+    }
+
+    LiteSyncResult result;
+    result.stepOk = step.ok;
+    result.kind = step.kind;
+    result.reason = step.reason;
+    result.server = step.server;
+    result.index = step.index;
+    result.custom = step.custom;
+    result.bridgeCallsEnabled = step.bridgeCallsEnabled;
+    result.commandText = step.commandText;
+    result.arguments = step.arguments;
+    result.verbose = step.verbose;
+    result.forceRescan = step.forceRescan;
+    result.stepError = step.error;
+
+    if (!step.ok) {
+        result.status = liteStatus(LiteSyncStatus::Failed, step.error);
+        result.failureText = step.error;
+        return result;
+    }
+    if (const LiteSyncAvailability ready = readiness(); ready != LiteSyncAvailability::Ready) {
+        result.status = readinessStatus(ready);
+        result.failureText = result.status.message;
+        return result;
+    }
+    result.bridgeCalled = true;
+    const LiteBridgeResult reply = bridge_->execute(step.commandText, step.arguments);
+    result.responseMarker = liteTextMarker(reply.ok || !reply.error.empty());
+    if (!reply.ok) {
+        result.status = liteStatus(LiteSyncStatus::Failed, "lite syncstatus bridge call failed");
+        result.failureText = result.status.message;
+        return result;
+    }
+    result.responseReceived = true;
+    const auto parsed = parseLiteSyncStatusReply(reply.output);
+    if (!parsed.ok) {
+        result.parseError = parsed.error;
+        result.status = liteStatus(LiteSyncStatus::Failed, "lite syncstatus response could not be parsed");
+        result.failureText = result.status.message;
+        return result;
+    }
+    result.ok = true;
+    result.syncStatus = parsed.value;
+    result.status = liteSyncStatusFromReply(parsed.value);
+    return result;
+}
+
+}  // namespace zentara::wallet

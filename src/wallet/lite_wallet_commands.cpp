@@ -1,0 +1,285 @@
+#include "wallet/lite_wallet_commands.h"
+
+#include <nlohmann/json.hpp>
+
+#include "wallet/lite_log_buffer.h"
+#include "wallet/lite_secret_text.h"
+
+namespace zentara::wallet {
+
+namespace {
+
+using Json = nlohmann::json;
+
+Json parseReply(const std::string& text) { return Json::parse(text, nullptr, false, false); }
+
+std::string errorMemberText(const Json& value) {
+    return value.is_string() ? value.get<std::string>() : value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// The "error" member of a reply object, when there is one.
+bool findError(const Json& doc, std::string& error) {
+    if (!doc.is_object()) return false;
+    const auto it = doc.find("error");
+    if (it == doc.end()) return false;
+    error = errorMemberText(*it);
+    return true;
+}
+
+std::string bridgeError(const LiteBridgeResult& reply, const char* fallback) {
+    return reply.error.empty() ? fallback : reply.error;
+}
+
+}  // namespace
+
+std::string liteSendArgument(const std::vector<LiteSendRecipient>& recipients, std::string& error) {
+    if (recipients.empty()) {
+        error = "no recipients";
+        return {};
+    }
+    Json array = Json::array();
+    for (const auto& r : recipients) {
+        if (r.address.empty()) {
+            error = "recipient address is empty";
+            return {};
+        }
+        Json entry = Json::object();
+        entry["address"] = r.address;
+        entry["amount"] = r.amount;
+        if (!r.memo.empty()) entry["memo"] = r.memo;
+        array.push_back(std::move(entry));
+    }
+    try {
+        return array.dump();
+    } catch (const Json::exception&) {
+        error = "a recipient's address or memo is not valid UTF-8 text";
+        return {};
+    }
+}
+
+LiteBroadcastResult evaluateLiteBroadcastReply(const LiteBridgeResult& reply) {
+    LiteBroadcastResult result;
+    if (!reply.ok) {
+        result.error = bridgeError(reply, "backend call failed");
+        return result;
+    }
+    const Json doc = parseReply(reply.output);
+    if (findError(doc, result.error)) return result;
+    if (doc.is_object()) {
+        const auto it = doc.find("txid");
+        if (it != doc.end() && it->is_string()) {
+            result.txid = it->get<std::string>();
+            result.ok = !result.txid.empty();
+            if (!result.ok) result.error = "backend returned an empty txid";
+            return result;
+        }
+    }
+    result.error = "Transaction status could not be confirmed — check Transactions before retrying";
+    return result;
+}
+
+LiteOperationResult evaluateLiteSimpleReply(const LiteBridgeResult& reply) {
+    LiteOperationResult result;
+    if (!reply.ok) {
+        result.error = bridgeError(reply, "operation failed");
+        return result;
+    }
+    const Json doc = parseReply(reply.output);
+    if (findError(doc, result.error)) return result;
+    // A usage text (not JSON) or {"result": "error"} is not a success, whatever it says.
+    if (!doc.is_object()) {
+        result.error = "operation failed";
+        return result;
+    }
+    const auto it = doc.find("result");
+    if (it != doc.end() && !(it->is_string() && it->get<std::string>() == "success")) {
+        result.error = "operation failed";
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+LiteOperationResult runLiteSave(const LiteClientBridge& bridge) {
+    const LiteBridgeResult reply = bridge.execute("save", "");
+    LiteOperationResult result;
+    if (!reply.ok) {
+        result.error = reply.error;
+        return result;
+    }
+    const Json doc = parseReply(reply.output);
+    if (findError(doc, result.error)) return result;
+    if (doc.is_object()) {
+        const auto it = doc.find("result");
+        if (it != doc.end() && it->is_string() && it->get<std::string>() == "success") {
+            result.ok = true;
+            return result;
+        }
+    }
+    result.error = reply.output;
+    return result;
+}
+
+void saveLiteWalletAfterBroadcast(const LiteClientBridge& bridge) {
+    if (runLiteSave(bridge).ok || runLiteSave(bridge).ok) return;
+    LiteLogBuffer::instance().append("save failed after send/shield — the wallet will re-derive it on the next sync");
+}
+
+LiteBroadcastResult runLiteSend(const LiteClientBridge& bridge, const std::vector<LiteSendRecipient>& recipients) {
+    LiteBroadcastResult result;
+    const std::string argument = liteSendArgument(recipients, result.error);
+    if (argument.empty()) return result;
+    result = evaluateLiteBroadcastReply(bridge.execute("send", argument));
+    if (result.ok) saveLiteWalletAfterBroadcast(bridge);
+    return result;
+}
+
+LiteCommandResult runLiteNewAddress(const LiteClientBridge& bridge, bool shielded) {
+    LiteCommandResult result;
+    const LiteBridgeResult reply = bridge.execute("new", shielded ? "zs" : "R");
+    if (!reply.ok) {
+        result.error = bridgeError(reply, "new address generation failed");
+        return result;
+    }
+    const Json doc = parseReply(reply.output);
+    if (doc.is_array() && !doc.empty() && doc[0].is_string()) {
+        result.output = doc[0].get<std::string>();
+    } else if (doc.is_string()) {
+        result.output = doc.get<std::string>();
+    }
+    result.ok = !result.output.empty();
+    if (!result.ok) result.error = "could not parse new address response";
+    return result;
+}
+
+LiteImportResult runLiteImportKey(const LiteClientBridge& bridge, std::string& key) {
+    LiteImportResult result;
+    if (key.empty()) {
+        result.error = "no key provided";
+        return result;
+    }
+    const char first = key.front();
+    const bool transparent = first == '5' || first == 'K' || first == 'L' || first == 'U';
+    const auto attempt = [&](const char* command) {
+        LiteImportResult r;
+        const LiteBridgeResult reply = bridge.execute(command, key);
+        if (!reply.ok) {
+            r.error = bridgeError(reply, "key import failed");
+        } else if (!findError(parseReply(reply.output), r.error)) {
+            r.ok = true;
+            r.message = reply.output;
+        }
+        // The library may quote the key it could not read; it must not reach a log or a toast.
+        r.error = redactSecret(r.error, key);
+        return r;
+    };
+    result = attempt(transparent ? "timport" : "import");
+    if (!result.ok) {
+        LiteImportResult second = attempt(transparent ? "import" : "timport");
+        if (second.ok) {
+            result = std::move(second);
+        } else {
+            LiteLogBuffer::instance().append("Key import failed: " + result.error);
+        }
+    }
+    secureWipeString(key);
+    return result;
+}
+
+LiteCommandResult runLiteExportKeys(const LiteClientBridge& bridge, const std::string& argument) {
+    LiteCommandResult result;
+    const LiteBridgeResult reply = bridge.execute("export", argument);
+    if (!reply.ok) {
+        result.error = bridgeError(reply, "export failed");
+        return result;
+    }
+    const Json doc = parseReply(reply.output);
+    if (doc.is_discarded()) {
+        result.error = "could not parse export response";
+    } else if (!findError(doc, result.error)) {
+        result.ok = true;
+        result.output = reply.output;
+    }
+    return result;
+}
+
+LiteSeedExport runLiteExportSeed(const LiteClientBridge& bridge) {
+    LiteSeedExport result;
+    LiteBridgeResult reply = bridge.execute("seed", "");
+    if (!reply.ok) {
+        result.error = bridgeError(reply, "seed export failed");
+        return result;
+    }
+    Json doc = parseReply(reply.output);
+    secureWipeString(reply.output);
+    if (findError(doc, result.error)) return result;
+    const auto seed = doc.is_object() ? doc.find("seed") : doc.end();
+    if (doc.is_object() && seed != doc.end() && seed->is_string()) {
+        result.seed = seed->get<std::string>();
+        secureWipeString(seed->get_ref<std::string&>());
+        const auto birthday = doc.find("birthday");
+        if (birthday != doc.end() && birthday->is_number_unsigned()) result.birthday = birthday->get<std::uint64_t>();
+        result.ok = !result.seed.empty();
+        if (!result.ok) result.error = "backend returned an empty seed";
+        return result;
+    }
+    result.error = "could not parse seed response";
+    return result;
+}
+
+LiteEncryptionStatus runLiteEncryptionStatus(const LiteClientBridge& bridge) {
+    LiteEncryptionStatus result;
+    const LiteBridgeResult reply = bridge.execute("encryptionstatus", "");
+    if (!reply.ok) {
+        result.error = bridgeError(reply, "encryptionstatus failed");
+        return result;
+    }
+    const Json doc = parseReply(reply.output);
+    if (findError(doc, result.error)) return result;
+    if (doc.is_object()) {
+        const auto readFlag = [&](const char* key, bool& target) {
+            const auto it = doc.find(key);
+            if (it == doc.end()) return true;
+            if (!it->is_boolean()) return false;
+            target = it->get<bool>();
+            return true;
+        };
+        if (readFlag("encrypted", result.encrypted) && readFlag("locked", result.locked)) {
+            result.ok = true;
+            return result;
+        }
+    }
+    result.encrypted = result.locked = false;
+    result.error = "could not parse encryptionstatus response";
+    return result;
+}
+
+LiteOperationResult runLiteEncrypt(const LiteClientBridge& bridge, std::string& passphrase, bool decrypt) {
+    LiteOperationResult result;
+    if (passphrase.empty()) {
+        result.error = "passphrase required";
+        return result;
+    }
+    result = evaluateLiteSimpleReply(bridge.execute(decrypt ? "decrypt" : "encrypt", passphrase));
+    secureWipeString(passphrase);
+    if (!result.ok) return result;
+    const LiteOperationResult saved = runLiteSave(bridge);
+    if (!saved.ok) {
+        result.ok = false;
+        result.error = decrypt ? "wallet decrypted in memory but saving to disk failed"
+                               : "wallet encrypted in memory but saving to disk failed";
+        if (!saved.error.empty()) result.error += ": " + saved.error;
+    }
+    return result;
+}
+
+bool runLiteUnlock(const LiteClientBridge& bridge, std::string& passphrase) {
+    if (passphrase.empty()) return false;
+    const bool ok = evaluateLiteSimpleReply(bridge.execute("unlock", passphrase)).ok;
+    secureWipeString(passphrase);
+    return ok;
+}
+
+bool runLiteLock(const LiteClientBridge& bridge) { return evaluateLiteSimpleReply(bridge.execute("lock", "")).ok; }
+
+}  // namespace zentara::wallet

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "wallet/lite_client_bridge.h"
+
+namespace zentara::wallet {
+
+struct LiteSendRecipient {
+    std::string address;
+    std::uint64_t amount = 0;  // mottis
+    std::string memo;          // empty: no memo
+};
+
+struct LiteSendRequest {
+    std::vector<LiteSendRecipient> recipients;
+};
+
+struct LiteBroadcastResult {
+    bool ok = false;
+    std::string txid;
+    std::string error;
+};
+
+struct LiteCommandResult {
+    bool ok = false;
+    std::string output;
+    std::string error;
+};
+
+struct LiteImportResult {
+    bool ok = false;
+    std::string message;
+    std::string error;
+};
+
+struct LiteSeedExport {
+    bool ok = false;
+    std::string seed;
+    std::uint64_t birthday = 0;
+    std::string error;
+};
+
+struct LiteEncryptionStatus {
+    bool ok = false;
+    bool encrypted = false;
+    bool locked = false;
+    std::string error;
+};
+
+struct LiteOperationResult {
+    bool ok = false;
+    std::string error;
+};
+
+// The wallet commands over one bridge, on the calling thread. The controller checks that a
+// wallet is open before it calls them.
+
+// The `send` argument: a compact JSON array of {"address","amount"[,"memo"]}; empty with
+// `error` set when a recipient cannot be sent.
+std::string liteSendArgument(const std::vector<LiteSendRecipient>& recipients, std::string& error);
+LiteBroadcastResult evaluateLiteBroadcastReply(const LiteBridgeResult& reply);
+// encrypt, decrypt, unlock and lock answer {"result": "success"} or an "error" member.
+LiteOperationResult evaluateLiteSimpleReply(const LiteBridgeResult& reply);
+// `save`: only {"result": "success"} means the file was written.
+LiteOperationResult runLiteSave(const LiteClientBridge& bridge);
+// Saves once, and once more on failure; a second failure goes to the lite log.
+void saveLiteWalletAfterBroadcast(const LiteClientBridge& bridge);
+
+LiteBroadcastResult runLiteSend(const LiteClientBridge& bridge, const std::vector<LiteSendRecipient>& recipients);
+LiteCommandResult runLiteNewAddress(const LiteClientBridge& bridge, bool shielded);
+LiteImportResult runLiteImportKey(const LiteClientBridge& bridge, std::string& key);
+LiteCommandResult runLiteExportKeys(const LiteClientBridge& bridge, const std::string& argument);
+LiteSeedExport runLiteExportSeed(const LiteClientBridge& bridge);
+LiteEncryptionStatus runLiteEncryptionStatus(const LiteClientBridge& bridge);
+LiteOperationResult runLiteEncrypt(const LiteClientBridge& bridge, std::string& passphrase, bool decrypt);
+bool runLiteUnlock(const LiteClientBridge& bridge, std::string& passphrase);
+bool runLiteLock(const LiteClientBridge& bridge);
+
+}  // namespace zentara::wallet

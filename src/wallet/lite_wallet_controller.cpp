@@ -1,0 +1,343 @@
+#include "wallet/lite_wallet_controller.h"
+
+#include <cctype>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "wallet/lite_log_buffer.h"
+#include "wallet/lite_secret_text.h"
+
+namespace zentara::wallet {
+
+namespace {
+
+void liteLog(const std::string& message) { LiteLogBuffer::instance().append(message); }
+
+// Commands whose argument is a passphrase or a key: the console keeps only their word.
+bool takesSecretArgument(const std::string& command) {
+    std::string word;
+    for (char c : command) word.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    return word == "encrypt" || word == "decrypt" || word == "unlock" || word == "import" || word == "timport";
+}
+
+bool savesAfterCommand(const std::string& command) {
+    return command == "send" || command == "shield" || command == "import" || command == "timport";
+}
+
+// A background `sync` or `rescan` worked only when it answered {"result": "success", ...}.
+bool syncSucceeded(const LiteBridgeResult& reply, std::string& error) {
+    if (!reply.ok) {
+        error = reply.error;
+        return false;
+    }
+    const auto doc = nlohmann::json::parse(reply.output, nullptr, false, false);
+    if (doc.is_object()) {
+        const auto result = doc.find("result");
+        if (result != doc.end() && result->is_string() && result->get<std::string>() == "success") return true;
+        if (const auto e = doc.find("error"); e != doc.end()) {
+            error = e->is_string() ? e->get<std::string>() : e->dump();
+            return false;
+        }
+    }
+    error = reply.output;
+    return false;
+}
+
+void runSyncThread(std::shared_ptr<LiteClientBridge> bridge, std::shared_ptr<std::atomic<bool>> finished,
+                   const char* command, const char* failedLine, const char* saveFailedLine) {
+    if (bridge) {
+        std::string error;
+        if (!syncSucceeded(bridge->execute(command, ""), error)) {
+            liteLog(std::string(failedLine) + (error.empty() ? "no answer from the library" : error));
+        }
+        if (!runLiteSave(*bridge).ok) liteLog(saveFailedLine);
+    }
+    finished->store(true);
+}
+
+template <typename T>
+void publish(const std::shared_ptr<std::mutex>& mutex, const std::shared_ptr<std::optional<T>>& slot, T value,
+             const std::shared_ptr<std::atomic<bool>>& busy) {
+    {
+        std::lock_guard lock(*mutex);
+        *slot = std::move(value);
+    }
+    busy->store(false);
+}
+
+template <typename T>
+bool take(const std::shared_ptr<std::mutex>& mutex, const std::shared_ptr<std::optional<T>>& slot, T& out) {
+    std::lock_guard lock(*mutex);
+    if (!slot->has_value()) return false;
+    out = std::move(**slot);
+    slot->reset();
+    return true;
+}
+
+template <typename T>
+void emptySlot(const std::shared_ptr<std::mutex>& mutex, const std::shared_ptr<std::optional<T>>& slot) {
+    std::lock_guard lock(*mutex);
+    slot->reset();
+}
+
+void joinIfJoinable(std::thread& thread) {
+    if (thread.joinable()) thread.join();
+}
+
+void detachIfJoinable(std::thread& thread) {
+    if (thread.joinable()) thread.detach();
+}
+
+}  // namespace
+
+std::optional<LiteConsoleLine> splitLiteConsoleLine(const std::string& line) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    std::size_t begin = 0;
+    while (begin < line.size() && blank(line[begin])) ++begin;
+    if (begin == line.size()) return std::nullopt;
+    std::size_t end = begin;
+    while (end < line.size() && !blank(line[end])) ++end;
+    LiteConsoleLine split;
+    split.command = line.substr(begin, end - begin);
+    std::size_t args = end;
+    while (args < line.size() && blank(line[args])) ++args;
+    if (args < line.size()) split.arguments = line.substr(args);
+    return split;
+}
+
+LiteRefreshContext::LiteRefreshContext(std::shared_ptr<LiteClientBridge> bridgeIn,
+                                       const LiteBuildCapabilities& capabilities, const LiteConnectionConfig& config,
+                                       bool bridgeCallsEnabled, std::shared_ptr<std::atomic<bool>> syncFinishedIn)
+    : bridge(std::move(bridgeIn)),
+      syncService(capabilities, config, bridge.get(), bridgeCallsEnabled),
+      refreshService(capabilities, config, bridge.get(), bridgeCallsEnabled),
+      syncFinished(std::move(syncFinishedIn)) {}
+
+std::unique_ptr<LiteWalletController> LiteWalletController::create(const LiteBuildCapabilities& capabilities,
+                                                                   LiteConnectionConfig config,
+                                                                   const LiteAvailability& availability) {
+    LiteClientBridge bridge;
+    bridge.bindBuiltinEntries();
+    return std::make_unique<LiteWalletController>(std::make_shared<LiteClientBridge>(std::move(bridge)), config,
+                                                  capabilities, true, !availability.allowed, availability.message);
+}
+
+LiteWalletController::LiteWalletController(std::shared_ptr<LiteClientBridge> bridge, const LiteConnectionConfig& config,
+                                           const LiteBuildCapabilities& capabilities, bool bridgeCallsEnabled,
+                                           bool rolloutDisabled, std::string availabilityMessage)
+    : bridge_(std::move(bridge)),
+      chain_name_(config.chainName),
+      config_(config),
+      capabilities_(capabilities),
+      bridge_calls_enabled_(bridgeCallsEnabled),
+      rollout_disabled_(rolloutDisabled),
+      availability_message_(std::move(availabilityMessage)),
+      lifecycle_(capabilities_, config_, bridge_.get(),
+                 {bridge_calls_enabled_, rollout_disabled_, availability_message_}),
+      sync_finished_(std::make_shared<std::atomic<bool>>(false)),
+      broadcast_busy_(std::make_shared<std::atomic<bool>>(false)),
+      broadcast_mutex_(std::make_shared<std::mutex>()),
+      broadcast_result_(std::make_shared<std::optional<LiteBroadcastResult>>()),
+      console_busy_(std::make_shared<std::atomic<bool>>(false)),
+      console_mutex_(std::make_shared<std::mutex>()),
+      console_result_(std::make_shared<std::optional<LiteConsoleResult>>()),
+      open_busy_(std::make_shared<std::atomic<bool>>(false)),
+      open_mutex_(std::make_shared<std::mutex>()),
+      open_outcome_(std::make_shared<std::optional<OpenOutcome>>()),
+      request_busy_(std::make_shared<std::atomic<bool>>(false)),
+      request_mutex_(std::make_shared<std::mutex>()),
+      request_result_(std::make_shared<std::optional<LiteWalletLifecycleResult>>()),
+      refresh_(std::make_shared<LiteRefreshContext>(bridge_, capabilities_, config_, bridge_calls_enabled_,
+                                                    sync_finished_)) {
+    status_ = lifecycle_.availabilityStatus();
+}
+
+LiteWalletController::~LiteWalletController() {
+    // Nothing here waits for library work: a refresh cycle or a save against a server that
+    // does not answer can take minutes, and this runs on the UI thread. The threads keep
+    // what they use alive and the library shuts down after the last of them.
+    if (refresh_->running.exchange(false)) {
+        {
+            std::lock_guard lock(refresh_->waitMutex);
+        }
+        refresh_->waitCv.notify_all();
+    }
+    detachIfJoinable(worker_thread_);
+    if (wallet_open_.load() && sync_finished_->load() && !broadcast_busy_->load() && bridge_) {
+        std::thread([bridge = bridge_] { runLiteSave(*bridge); }).detach();
+    }
+    detachIfJoinable(sync_thread_);
+    detachIfJoinable(broadcast_thread_);
+    detachIfJoinable(console_thread_);
+    detachIfJoinable(open_thread_);
+    detachIfJoinable(request_thread_);
+    clearPendingSecret();
+}
+
+void LiteWalletController::setStatus(std::int32_t state, const std::string& message) {
+    status_ = liteStatus(state, message);
+}
+
+bool LiteWalletController::walletExists() const { return bridge_ ? bridge_->walletExists(chain_name_) : false; }
+
+void LiteWalletController::startSync() {
+    if (sync_requested_.exchange(true)) return;
+    sync_started_.store(true);
+    liteLog("Background sync started");
+    sync_thread_ = std::thread(runSyncThread, bridge_, sync_finished_, "sync", "Background sync failed: ",
+                               "save failed after sync — the next launch will re-scan from the checkpoint");
+}
+
+bool LiteWalletController::startRescan() {
+    if (!wallet_open_.load() || !sync_finished_->load()) return false;
+    sync_finished_->store(false);
+    sync_started_.store(true);
+    liteLog("Block re-download (rescan) started");
+    detachIfJoinable(sync_thread_);
+    sync_thread_ = std::thread(runSyncThread, bridge_, sync_finished_, "rescan", "Rescan failed: ",
+                               "save failed after rescan — the next launch will re-scan from the checkpoint");
+    return true;
+}
+
+void LiteWalletController::startWorker() {
+    if (refresh_->running.exchange(true)) return;
+    worker_thread_ = std::thread([context = refresh_] {
+        while (context->running.load()) {
+            if (context->walletOpen.load()) {
+                if (auto snapshot = runLiteRefreshCycle(*context)) {
+                    std::lock_guard lock(context->snapshotMutex);
+                    context->latestSnapshot = std::move(snapshot);
+                }
+            }
+            std::unique_lock lock(context->waitMutex);
+            context->waitCv.wait_for(lock, std::chrono::seconds(2), [&] { return !context->running.load(); });
+        }
+    });
+}
+
+bool LiteWalletController::startBroadcast(std::function<LiteBroadcastResult()> job) {
+    bool idle = false;
+    if (!broadcast_busy_->compare_exchange_strong(idle, true)) return false;
+    emptySlot(broadcast_mutex_, broadcast_result_);
+    detachIfJoinable(broadcast_thread_);
+    broadcast_thread_ = std::thread([job = std::move(job), busy = broadcast_busy_, mutex = broadcast_mutex_,
+                                     slot = broadcast_result_] {
+        LiteBroadcastResult result;
+        try {
+            result = job();
+        } catch (const std::exception& e) {
+            result = LiteBroadcastResult{false, {}, e.what()};
+        }
+        publish(mutex, slot, std::move(result), busy);
+    });
+    return true;
+}
+
+bool LiteWalletController::runConsoleCommand(std::string line) {
+    if (!bridge_ || console_busy_->load()) return false;
+    auto split = splitLiteConsoleLine(line);
+    if (!split) return false;
+    // A passphrase or key on the line must not stay in the console's history.
+    std::string shown = takesSecretArgument(split->command) ? split->command : line;
+    secureWipeString(line);
+    joinIfJoinable(console_thread_);
+    emptySlot(console_mutex_, console_result_);
+    console_busy_->store(true);
+    console_thread_ = std::thread([bridge = bridge_, split = std::move(*split), shown = std::move(shown),
+                                   busy = console_busy_, mutex = console_mutex_, slot = console_result_]() mutable {
+        LiteConsoleResult result;
+        result.command = std::move(shown);
+        const LiteBridgeResult reply = bridge->execute(split.command, split.arguments);
+        secureWipeString(split.arguments);
+        result.ok = reply.ok;
+        result.output = reply.ok ? reply.output : (reply.error.empty() ? "command failed" : reply.error);
+        if (reply.ok && savesAfterCommand(split.command)) saveLiteWalletAfterBroadcast(*bridge);
+        publish(mutex, slot, std::move(result), busy);
+    });
+    return true;
+}
+
+bool LiteWalletController::pollBroadcastResult(LiteBroadcastResult& out) {
+    return take(broadcast_mutex_, broadcast_result_, out);
+}
+
+bool LiteWalletController::pollConsoleResult(LiteConsoleResult& out) {
+    if (!take(console_mutex_, console_result_, out)) return false;
+    joinIfJoinable(console_thread_);
+    return true;
+}
+
+bool LiteWalletController::takeWalletSnapshot(LiteWalletSnapshot& out) {
+    std::lock_guard lock(refresh_->snapshotMutex);
+    if (!refresh_->latestSnapshot) return false;
+    out = std::move(*refresh_->latestSnapshot);
+    refresh_->latestSnapshot.reset();
+    return true;
+}
+
+void LiteWalletController::markOpen() {
+    wallet_open_.store(true);
+    refresh_->walletOpen.store(true);
+}
+
+bool LiteWalletController::sendTransaction(const LiteSendRequest& request) {
+    if (!walletReady()) return false;
+    return startBroadcast([bridge = bridge_, recipients = request.recipients] { return runLiteSend(*bridge, recipients); });
+}
+
+LiteCommandResult LiteWalletController::newAddress(bool shielded) {
+    if (!walletReady()) return {false, {}, "no wallet is open"};
+    return runLiteNewAddress(*bridge_, shielded);
+}
+
+LiteImportResult LiteWalletController::importKey(std::string& key) {
+    if (!walletReady()) {
+        secureWipeString(key);
+        return {false, {}, "no wallet is open"};
+    }
+    return runLiteImportKey(*bridge_, key);
+}
+
+LiteCommandResult LiteWalletController::exportKeys(const std::string& argument) {
+    if (!walletReady()) return {false, {}, "no wallet is open"};
+    return runLiteExportKeys(*bridge_, argument);
+}
+
+LiteSeedExport LiteWalletController::exportSeed() {
+    if (!walletReady()) return {false, {}, 0, "no wallet is open"};
+    return runLiteExportSeed(*bridge_);
+}
+
+LiteEncryptionStatus LiteWalletController::queryEncryptionStatus() {
+    if (!walletReady()) return {false, false, false, "no wallet is open"};
+    return runLiteEncryptionStatus(*bridge_);
+}
+
+LiteOperationResult LiteWalletController::encryptWallet(std::string& passphrase) {
+    if (!walletReady()) {
+        secureWipeString(passphrase);
+        return {false, "no wallet is open"};
+    }
+    return runLiteEncrypt(*bridge_, passphrase, false);
+}
+
+LiteOperationResult LiteWalletController::decryptWallet(std::string& passphrase) {
+    if (!walletReady()) {
+        secureWipeString(passphrase);
+        return {false, "no wallet is open"};
+    }
+    return runLiteEncrypt(*bridge_, passphrase, true);
+}
+
+bool LiteWalletController::unlockWallet(std::string& passphrase) {
+    if (!walletReady()) {
+        secureWipeString(passphrase);
+        return false;
+    }
+    return runLiteUnlock(*bridge_, passphrase);
+}
+
+bool LiteWalletController::lockWallet() { return walletReady() && runLiteLock(*bridge_); }
+
+}  // namespace zentara::wallet

@@ -1,0 +1,198 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "wallet/lite_availability.h"
+#include "wallet/lite_client_bridge.h"
+#include "wallet/lite_connection_config.h"
+#include "wallet/lite_lifecycle_service.h"
+#include "wallet/lite_refresh_service.h"
+#include "wallet/lite_status.h"
+#include "wallet/lite_sync_service.h"
+#include "wallet/lite_wallet_commands.h"
+#include "wallet/lite_wallet_snapshot.h"
+
+namespace zentara::wallet {
+
+struct LiteConsoleResult {
+    std::string command;  // the submitted line; a secret-bearing command keeps only its word
+    std::string output;
+    bool ok = false;
+};
+
+// Everything one refresh cycle needs, shared with the refresh worker thread so that the
+// worker never has to be waited for: the controller lets go of it and the worker finishes
+// its cycle on its own.
+struct LiteRefreshContext {
+    LiteRefreshContext(std::shared_ptr<LiteClientBridge> bridge, const LiteBuildCapabilities& capabilities,
+                       const LiteConnectionConfig& config, bool bridgeCallsEnabled,
+                       std::shared_ptr<std::atomic<bool>> syncFinished);
+
+    std::shared_ptr<LiteClientBridge> bridge;
+    LiteSyncService syncService;
+    LiteRefreshService refreshService;
+    std::shared_ptr<std::atomic<bool>> syncFinished;
+    std::atomic<bool> walletOpen{false};
+
+    std::atomic<bool> running{false};
+    std::mutex waitMutex;  // serves only the pause between cycles
+    std::condition_variable waitCv;
+
+    std::mutex snapshotMutex;  // guards latestSnapshot
+    std::optional<LiteWalletSnapshot> latestSnapshot;
+};
+
+// One refresh cycle (sync position, encryption status, the read-only commands); nothing when
+// there is nothing to show.
+std::optional<LiteWalletSnapshot> runLiteRefreshCycle(LiteRefreshContext& context);
+
+// A console line split into its command word and its argument text (kept whole).
+struct LiteConsoleLine {
+    std::string command;
+    std::string arguments;
+};
+std::optional<LiteConsoleLine> splitLiteConsoleLine(const std::string& line);
+
+// The one object through which the program drives the light library. Called on the UI thread
+// only; library calls that can wait run on its worker threads and come back in result slots.
+class LiteWalletController {
+public:
+    struct OpenOutcome {
+        bool ok = false;
+        bool serverWarmingUp = false;
+        std::string server;
+        std::string error;
+    };
+
+    enum FollowUp : std::int32_t { None = 0, Encrypt = 1, Unlock = 2 };
+
+    static std::unique_ptr<LiteWalletController> create(const LiteBuildCapabilities& capabilities,
+                                                        LiteConnectionConfig config,
+                                                        const LiteAvailability& availability);
+
+    LiteWalletController(std::shared_ptr<LiteClientBridge> bridge, const LiteConnectionConfig& config,
+                         const LiteBuildCapabilities& capabilities, bool bridgeCallsEnabled, bool rolloutDisabled,
+                         std::string availabilityMessage);
+    ~LiteWalletController();
+    LiteWalletController(const LiteWalletController&) = delete;
+    LiteWalletController& operator=(const LiteWalletController&) = delete;
+
+    void setOnOpen(std::function<void()> onOpen) { on_open_ = std::move(onOpen); }
+
+    bool walletExists() const;
+    void startSync();
+    bool startRescan();
+    void startWorker();
+    bool startBroadcast(std::function<LiteBroadcastResult()> job);
+    bool runConsoleCommand(std::string line);
+    bool pollBroadcastResult(LiteBroadcastResult& out);
+    bool pollConsoleResult(LiteConsoleResult& out);
+    bool takeWalletSnapshot(LiteWalletSnapshot& out);
+
+    // Opening, creating and restoring.
+    bool beginAsyncLifecycle(bool create);
+    bool openWalletAsync() { return beginAsyncLifecycle(false); }
+    bool createWalletAsync() { return beginAsyncLifecycle(true); }
+    void pollOpenOutcome();
+    bool beginLifecycleRequestAsync(
+        const char* name, std::function<LiteWalletLifecycleResult(LiteWalletLifecycleService&, const std::string&)> flow,
+        std::function<void()> completion);
+    bool beginCreateWalletAsync(LiteWalletCreateRequest request);
+    bool beginOpenWalletAsync(LiteWalletOpenRequest request);
+    bool beginRestoreWalletAsync(LiteWalletRestoreRequest request);
+    void pollLifecycleResult();
+
+    // Wallet commands.
+    bool sendTransaction(const LiteSendRequest& request);
+    LiteCommandResult newAddress(bool shielded);
+    LiteImportResult importKey(std::string& key);
+    LiteCommandResult exportKeys(const std::string& argument);
+    LiteSeedExport exportSeed();
+    LiteEncryptionStatus queryEncryptionStatus();
+    LiteOperationResult encryptWallet(std::string& passphrase);
+    LiteOperationResult decryptWallet(std::string& passphrase);
+    bool unlockWallet(std::string& passphrase);
+    bool lockWallet();
+
+    // One refresh cycle on the calling thread.
+    std::optional<LiteWalletSnapshot> refreshOnce();
+
+    // Read by the UI for display and decisions.
+    bool walletOpen() const { return wallet_open_.load(); }
+    bool syncStarted() const { return sync_started_.load(); }
+    bool syncFinished() const { return sync_finished_->load(); }
+    bool consoleBusy() const { return console_busy_->load(); }
+    bool broadcastBusy() const { return broadcast_busy_->load(); }
+    bool openBusy() const { return open_busy_->load(); }
+    bool requestBusy() const { return request_busy_->load(); }
+    const LiteSyncStatus& status() const { return status_; }
+    const std::string& lastOpenError() const { return last_open_error_; }
+    bool lastOpenWarmingUp() const { return last_open_warming_up_; }
+    const LiteWalletLifecycleResult& lastLifecycleResult() const { return last_lifecycle_result_; }
+    const std::string& chainName() const { return chain_name_; }
+
+private:
+    std::vector<std::string> candidateServers() const;
+    void applyLifecycleResult(const LiteWalletLifecycleResult& result);
+    void runFollowUp();
+    void clearPendingSecret();
+    void markOpen();
+    bool walletReady() const { return wallet_open_.load() && bridge_ != nullptr; }
+    void setStatus(std::int32_t state, const std::string& message);
+
+    std::shared_ptr<LiteClientBridge> bridge_;
+    std::string chain_name_;
+    LiteConnectionConfig config_;
+    LiteBuildCapabilities capabilities_;
+    bool bridge_calls_enabled_;
+    bool rollout_disabled_;
+    std::string availability_message_;
+    LiteWalletLifecycleService lifecycle_;
+    std::function<void()> on_open_;
+    std::atomic<bool> wallet_open_{false};
+    std::atomic<bool> sync_started_{false};
+    LiteSyncStatus status_;
+
+    std::thread sync_thread_;
+    std::atomic<bool> sync_requested_{false};
+    std::shared_ptr<std::atomic<bool>> sync_finished_;
+
+    std::thread broadcast_thread_;
+    std::shared_ptr<std::atomic<bool>> broadcast_busy_;
+    std::shared_ptr<std::mutex> broadcast_mutex_;
+    std::shared_ptr<std::optional<LiteBroadcastResult>> broadcast_result_;
+
+    std::thread console_thread_;
+    std::shared_ptr<std::atomic<bool>> console_busy_;
+    std::shared_ptr<std::mutex> console_mutex_;
+    std::shared_ptr<std::optional<LiteConsoleResult>> console_result_;
+
+    std::thread open_thread_;
+    std::shared_ptr<std::atomic<bool>> open_busy_;
+    std::shared_ptr<std::mutex> open_mutex_;
+    std::shared_ptr<std::optional<OpenOutcome>> open_outcome_;
+    std::string last_open_error_;
+    bool last_open_warming_up_ = false;
+
+    std::thread request_thread_;
+    std::shared_ptr<std::atomic<bool>> request_busy_;
+    std::shared_ptr<std::mutex> request_mutex_;
+    std::shared_ptr<std::optional<LiteWalletLifecycleResult>> request_result_;
+    LiteWalletLifecycleResult last_lifecycle_result_;
+    std::string pending_secret_;
+    FollowUp pending_follow_up_ = None;
+
+    std::thread worker_thread_;
+    std::shared_ptr<LiteRefreshContext> refresh_;
+};
+
+}  // namespace zentara::wallet

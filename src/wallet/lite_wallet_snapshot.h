@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "wallet/lite_refresh_service.h"
+#include "wallet/lite_reply_parser.h"
+
+namespace zentara {
+struct WalletState;
+}
+
+namespace zentara::wallet {
+
+struct LiteMappedAddress {
+    std::string address;
+    std::int32_t type = 0;  // 0 shielded, 1 transparent
+    bool isMineKnown = false;
+    bool isMine = false;
+};
+
+struct LiteMappedTransaction {
+    std::string txid;
+    std::int32_t kind = 0;  // LiteTransactionKind
+    std::int64_t datetime = 0;
+    std::optional<std::int64_t> blockHeight;
+    bool unconfirmed = false;
+    std::string address;
+    std::int64_t amount = 0;
+    std::int64_t signedAmount = 0;
+    std::string memo;
+    std::optional<std::int64_t> position;
+    std::vector<LiteOutgoingMetadata> outgoing;
+};
+
+// One refresh cycle's picture of the light wallet, handed to the UI thread whole.
+struct LiteWalletSnapshot {
+    bool bundleComplete = false;
+    bool hasInfo = false;
+    bool hasHeight = false;
+    bool hasBalances = false;
+    bool hasAddresses = false;
+    bool hasNotes = false;
+    bool hasTransactions = false;
+    bool hasSync = false;
+    bool hasEncryption = false;
+    bool encrypted = false;
+    bool locked = false;
+    std::uint64_t succeededSteps = 0;
+    std::optional<std::string> chainName;
+    std::optional<std::string> version;
+    std::optional<std::string> vendor;
+    std::optional<std::int64_t> latestBlockHeight;
+    std::optional<std::int64_t> difficulty;
+    std::optional<std::int64_t> longestChain;
+    std::optional<std::int64_t> notarized;
+    std::int64_t height = 0;
+    std::uint64_t transparentBalance = 0;
+    std::uint64_t shieldedBalance = 0;
+    std::uint64_t unconfirmedBalance = 0;
+    std::uint64_t verifiedShieldedBalance = 0;
+    std::uint64_t spendableShieldedBalance = 0;
+    std::uint64_t totalBalance = 0;
+    std::uint64_t syncedBlocks = 0;
+    std::uint64_t totalBlocks = 0;
+    double syncProgress = 0.0;
+    bool syncComplete = false;
+    std::vector<LiteMappedAddress> addresses;
+    std::vector<LiteNote> notes;
+    std::vector<LiteMappedTransaction> transactions;
+    // Whether this cycle asked the light server (`info`) and whether it answered: a wallet
+    // whose server is down must not be shown as synced.
+    bool hasServerCheck = false;
+    bool serverReachable = false;
+
+    // Writes the groups this snapshot carries into the wallet state; UI thread only.
+    void applyTo(WalletState& state) const;
+};
+
+// What the status bar shows while the light server does not answer.
+inline constexpr const char* kLiteServerUnreachableText = "Light server unreachable";
+
+enum class LiteMappingIssueKind : std::uint64_t { EmptyBundle = 0, IncompleteBundle = 1 };
+
+struct LiteMappingIssue {
+    LiteMappingIssueKind kind = LiteMappingIssueKind::EmptyBundle;
+    std::string message;
+};
+
+struct LiteStateMapping {
+    bool ok = false;
+    LiteWalletSnapshot snapshot;
+    std::vector<LiteMappingIssue> issues;
+    std::string error;
+};
+
+LiteStateMapping mapLiteRefreshBundle(const LiteRefreshResult& result);
+
+}  // namespace zentara::wallet
