@@ -1,0 +1,185 @@
+#include "wallet/lite_wallet_snapshot.h"
+
+#include <gtest/gtest.h>
+
+#include "app/wallet_state.h"
+
+namespace zentara::wallet {
+namespace {
+
+LiteRefreshResult resultWith(const LiteRefreshBundle& bundle) {
+    LiteRefreshResult result;
+    result.bundle = bundle;
+    return result;
+}
+
+LiteTransaction transaction(LiteTransactionKind kind, std::int64_t amount, std::optional<std::int64_t> height) {
+    LiteTransaction tx;
+    tx.txid = "tx" + std::to_string(amount);
+    tx.kind = kind;
+    tx.amount = amount;
+    tx.blockHeight = height;
+    return tx;
+}
+
+TEST(LiteStateMapping, GroupsAreCopiedOnlyWhenPresent) {
+    LiteRefreshBundle bundle;
+    bundle.hasSyncStatus = true;
+    bundle.syncStatus = {5, 10, 0.5, false};
+    auto m = mapLiteRefreshBundle(resultWith(bundle));
+    EXPECT_TRUE(m.ok);
+    EXPECT_TRUE(m.snapshot.hasSync);
+    EXPECT_FALSE(m.snapshot.hasBalances);
+    ASSERT_EQ(m.issues.size(), 1u) << "the refresh asked for nothing else, so the bundle is partial";
+
+    bundle = {};
+    bundle.hasBalance = bundle.hasAddresses = true;
+    bundle.balance.transparentBalance = 5;
+    bundle.balance.shieldedBalance = 7;
+    bundle.addresses = {{"zs1", "zs2"}, {"t1"}};
+    m = mapLiteRefreshBundle(resultWith(bundle));
+    ASSERT_TRUE(m.ok);
+    EXPECT_EQ(m.snapshot.totalBalance, 12u);
+    ASSERT_EQ(m.issues.size(), 1u);
+    EXPECT_EQ(m.issues[0].kind, LiteMappingIssueKind::IncompleteBundle);
+    EXPECT_EQ(m.issues[0].message, "lite refresh bundle is partial");
+    ASSERT_EQ(m.snapshot.addresses.size(), 3u);
+    EXPECT_EQ(m.snapshot.addresses[1].type, 0);
+    EXPECT_EQ(m.snapshot.addresses[2].type, 1);
+
+    m = mapLiteRefreshBundle(resultWith({}));
+    EXPECT_FALSE(m.ok);
+    EXPECT_EQ(m.error, "lite refresh bundle has no mappable fields");
+    EXPECT_EQ(m.issues.size(), 1u);
+}
+
+TEST(LiteStateMapping, SendsAreNegatedAndOddKindsBecomeUnknown) {
+    LiteRefreshBundle bundle;
+    bundle.hasList = true;
+    bundle.complete = true;
+    bundle.transactions = {transaction(LiteTransactionKind::Send, 300, 1), transaction(LiteTransactionKind::Receive, 300, 1),
+                           transaction(static_cast<LiteTransactionKind>(9), -4, 1)};
+    const auto m = mapLiteRefreshBundle(resultWith(bundle));
+    ASSERT_EQ(m.snapshot.transactions.size(), 3u);
+    EXPECT_EQ(m.snapshot.transactions[0].amount, 300);
+    EXPECT_EQ(m.snapshot.transactions[0].signedAmount, -300);
+    EXPECT_EQ(m.snapshot.transactions[1].signedAmount, 300);
+    EXPECT_EQ(m.snapshot.transactions[2].kind, 0);
+    EXPECT_TRUE(m.issues.empty());
+}
+
+TEST(LiteSnapshotApply, BalancesInCoinsAllSevenFieldsOrNone) {
+    WalletState state;
+    state.shieldedBalance = 9;
+    LiteWalletSnapshot snapshot;
+    snapshot.applyTo(state);
+    EXPECT_EQ(state.shieldedBalance, 9);
+    snapshot.hasBalances = true;
+    snapshot.shieldedBalance = 150000000;
+    snapshot.transparentBalance = 50000000;
+    snapshot.totalBalance = 200000000;
+    snapshot.unconfirmedBalance = 1;
+    snapshot.applyTo(state);
+    EXPECT_DOUBLE_EQ(state.shieldedBalance, 1.5);
+    EXPECT_DOUBLE_EQ(state.shieldedConfirmed, 1.5);
+    EXPECT_DOUBLE_EQ(state.transparentConfirmed, 0.5);
+    EXPECT_DOUBLE_EQ(state.totalConfirmed, 2.0);
+    EXPECT_DOUBLE_EQ(state.totalBalance, 2.0);
+    EXPECT_DOUBLE_EQ(state.unconfirmedBalance, 0.00000001);
+}
+
+TEST(LiteSnapshotApply, AddressBalancesFromNotesOrKeptFromBefore) {
+    WalletState state;
+    LiteWalletSnapshot snapshot;
+    snapshot.hasAddresses = snapshot.hasNotes = true;
+    snapshot.addresses = {{"zs1", 0, false, false}, {"t1", 1, true, false}};
+    LiteNote unspent;
+    unspent.address = "zs1";
+    unspent.value = 100000000;
+    LiteNote spent = unspent;
+    spent.value = 50000000;
+    spent.spent = true;
+    snapshot.notes = {unspent, spent};
+    snapshot.applyTo(state);
+    ASSERT_EQ(state.addresses.size(), 2u);
+    EXPECT_DOUBLE_EQ(state.addresses[0].balance, 1.0);
+    EXPECT_DOUBLE_EQ(state.addresses[0].spendable, 1.0);
+    EXPECT_TRUE(state.addresses[0].isMine);
+    EXPECT_FALSE(state.addresses[1].isMine);
+    EXPECT_EQ(state.shieldedAddresses.size(), 1u);
+    EXPECT_EQ(state.transparentAddresses.at(0).type, "transparent");
+
+    snapshot.hasNotes = false;
+    snapshot.addresses.push_back({"zs2", 0, false, false});
+    snapshot.applyTo(state);
+    EXPECT_DOUBLE_EQ(state.addresses[0].balance, 1.0) << "without notes a known address keeps its balance";
+    EXPECT_DOUBLE_EQ(state.addresses[1].balance, 0.0);
+    EXPECT_EQ(state.shieldedAddresses.size(), 2u);
+}
+
+TEST(LiteSnapshotApply, TransactionRowsAndConfirmations) {
+    LiteWalletSnapshot snapshot;
+    snapshot.hasTransactions = snapshot.hasSync = true;
+    snapshot.totalBlocks = 1000;
+    auto mapped = [](std::int32_t kind, std::int64_t amount, std::optional<std::int64_t> height, bool unconfirmed = false) {
+        LiteMappedTransaction tx;
+        tx.kind = kind;
+        tx.amount = amount;
+        tx.signedAmount = kind == 1 ? -amount : amount;
+        tx.blockHeight = height;
+        tx.unconfirmed = unconfirmed;
+        return tx;
+    };
+    snapshot.transactions = {mapped(2, 1, 1000), mapped(2, 1, 990), mapped(2, 1, 1005), mapped(2, 1, 1, true),
+                             mapped(2, 1, std::nullopt), mapped(0, -5, 1), mapped(0, 5, 1)};
+    LiteMappedTransaction send = mapped(1, 150000000, 999);
+    send.outgoing = {{"zs1first", 150000000, "thanks"}, {"zs1second", 1, "other"}};
+    snapshot.transactions.push_back(send);
+
+    WalletState state;
+    snapshot.applyTo(state);
+    ASSERT_EQ(state.transactions.size(), 8u);
+    const int expected[] = {1, 11, 0, 0, 1};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(state.transactions[i].confirmations, expected[i]) << i;
+    EXPECT_EQ(state.transactions[5].type, "send");
+    EXPECT_EQ(state.transactions[6].type, "receive");
+    EXPECT_EQ(state.transactions[7].address, "zs1first");
+    EXPECT_EQ(state.transactions[7].memo, "thanks");
+    EXPECT_DOUBLE_EQ(state.transactions[7].amount, 1.5);
+
+    snapshot.hasSync = false;
+    snapshot.applyTo(state);
+    EXPECT_EQ(state.transactions[1].confirmations, 1) << "without sync data a mined transaction has 1";
+}
+
+TEST(LiteSnapshotApply, SyncEncryptionAndAnUnreachableServer) {
+    LiteWalletSnapshot snapshot;
+    snapshot.hasSync = true;
+    snapshot.syncedBlocks = 0x1'0000'0005ULL;
+    snapshot.totalBlocks = 120;
+    snapshot.syncProgress = 0.0;
+    snapshot.syncComplete = false;
+    snapshot.hasEncryption = true;
+    snapshot.encrypted = snapshot.locked = true;
+    snapshot.hasServerCheck = true;
+    snapshot.serverReachable = false;
+    WalletState state;
+    state.unlockedUntil = 77;
+    snapshot.applyTo(state);
+    EXPECT_EQ(state.blocks, 5);
+    EXPECT_EQ(state.longestChain, 120);
+    EXPECT_TRUE(state.syncing);
+    EXPECT_TRUE(state.encrypted);
+    EXPECT_TRUE(state.locked);
+    EXPECT_EQ(state.unlockedUntil, 77);
+    EXPECT_TRUE(state.connecting);
+    EXPECT_EQ(state.warmupText, kLiteServerUnreachableText);
+
+    snapshot.serverReachable = true;
+    snapshot.applyTo(state);
+    EXPECT_FALSE(state.connecting);
+    EXPECT_EQ(state.warmupText, "");
+}
+
+}  // namespace
+}  // namespace zentara::wallet

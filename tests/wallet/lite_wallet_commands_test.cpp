@@ -1,0 +1,187 @@
+#include "wallet/lite_wallet_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+#include "wallet/fake_lite_library.h"
+#include "wallet/lite_log_buffer.h"
+
+namespace zentara::wallet {
+namespace {
+
+using test::FakeLiteLibrary;
+
+class LiteWalletCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        lib().reset();
+        lib().onExecute([this](const std::string& command, const std::string&) -> FakeLiteLibrary::Reply {
+            const auto it = replies_.find(command);
+            if (it == replies_.end()) return std::string(R"({"result": "success"})");
+            return it->second;
+        });
+    }
+    static FakeLiteLibrary& lib() { return FakeLiteLibrary::instance(); }
+    static std::vector<std::string> logSince(std::uint64_t count) {
+        return liteLogLinesSince(LiteLogBuffer::instance().snapshot(), count, LiteLogBuffer::instance().appendedCount());
+    }
+    std::map<std::string, FakeLiteLibrary::Reply> replies_;
+    std::shared_ptr<LiteClientBridge> bridge_ = test::makeFakeBridge();
+};
+
+TEST_F(LiteWalletCommands, SendArgumentIsACompactArrayWithMemoOnlyWhereGiven) {
+    replies_["send"] = R"({"txid": "abc"})";
+    const auto r = runLiteSend(*bridge_, {{"A", 1, ""}, {"B", 2, "m"}});
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.txid, "abc");
+    const auto calls = lib().calls();
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[0].command, "send");
+    EXPECT_EQ(calls[0].arguments, R"([{"address":"A","amount":1},{"address":"B","amount":2,"memo":"m"}])");
+    EXPECT_EQ(calls[1].command, "save") << "a successful send is saved at once";
+}
+
+TEST_F(LiteWalletCommands, SendRefusesBeforeTheLibrary) {
+    EXPECT_EQ(runLiteSend(*bridge_, {}).error, "no recipients");
+    EXPECT_EQ(runLiteSend(*bridge_, {{"A", 1, ""}, {"", 2, ""}}).error, "recipient address is empty");
+    EXPECT_FALSE(runLiteSend(*bridge_, {{"A", 1, std::string("\xff\xfe", 2)}}).error.empty());
+    EXPECT_TRUE(lib().calls().empty());
+}
+
+TEST_F(LiteWalletCommands, BroadcastReplies) {
+    struct Case {
+        FakeLiteLibrary::Reply reply;
+        bool ok;
+        std::string text;  // txid or error
+    };
+    const Case cases[] = {
+        {R"({"txid": ""})", false, "backend returned an empty txid"},
+        {R"({"error": "Insufficient verified funds", "txid": "abc"})", false, "Insufficient verified funds"},
+        {R"({"error": {"code": 7}})", false, R"({"code":7})"},
+        {"sent!", false, "Transaction status could not be confirmed — check Transactions before retrying"},
+        {R"({"txid": 5})", false, "Transaction status could not be confirmed — check Transactions before retrying"},
+        {"Error: no connection", false, "Error: no connection"},
+        {"Error:", false, "Error:"},
+    };
+    for (const auto& c : cases) {
+        replies_["send"] = c.reply;
+        const auto r = runLiteSend(*bridge_, {{"A", 1, ""}});
+        EXPECT_EQ(r.ok, c.ok) << *c.reply;
+        EXPECT_EQ(r.error, c.text) << *c.reply;
+    }
+}
+
+TEST_F(LiteWalletCommands, SaveCountsOnlyWhenTheLibrarySaysSuccess) {
+    replies_["save"] = R"({"result": "error", "error": "disk full"})";
+    std::string passphrase = "correct horse";
+    const auto r = runLiteEncrypt(*bridge_, passphrase, false);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "wallet encrypted in memory but saving to disk failed: disk full");
+    EXPECT_TRUE(passphrase.empty());
+
+    replies_["save"] = R"({"result": "error"})";
+    passphrase = "pw";
+    EXPECT_EQ(runLiteEncrypt(*bridge_, passphrase, true).error.rfind("wallet decrypted in memory but saving to disk failed", 0), 0u);
+
+    const std::uint64_t before = LiteLogBuffer::instance().appendedCount();
+    replies_["send"] = R"({"txid": "abc"})";
+    EXPECT_TRUE(runLiteSend(*bridge_, {{"A", 1, ""}}).ok) << "the send stays successful";
+    auto commands = lib().executedCommands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "save"), 4) << "a failed save after a send is retried once";
+    const auto lines = logSince(before);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().substr(10), "save failed after send/shield — the wallet will re-derive it on the next sync");
+}
+
+TEST_F(LiteWalletCommands, SimpleOperationsNeedAJsonSuccess) {
+    struct Case {
+        FakeLiteLibrary::Reply reply;
+        bool ok;
+    };
+    for (const Case& c : {Case{R"({"result": "success"})", true}, Case{"{}", true},
+                         Case{R"({"result": "error", "error": "bad password"})", false},
+                         Case{R"({"result": "error"})", false}, Case{"Usage: unlock <password>", false},
+                         Case{std::nullopt, false}}) {
+        replies_["unlock"] = c.reply;
+        replies_["lock"] = c.reply;
+        std::string passphrase = "pw";
+        EXPECT_EQ(runLiteUnlock(*bridge_, passphrase), c.ok) << (c.reply ? *c.reply : "null");
+        EXPECT_TRUE(passphrase.empty());
+        EXPECT_EQ(runLiteLock(*bridge_), c.ok);
+    }
+    std::string empty;
+    EXPECT_EQ(runLiteEncrypt(*bridge_, empty, false).error, "passphrase required");
+    EXPECT_FALSE(runLiteUnlock(*bridge_, empty));
+}
+
+TEST_F(LiteWalletCommands, ImportTriesTheOtherCommandAndNeverQuotesTheKey) {
+    const std::string wif = "7JSxUnComPressedWifKeyText";
+    replies_["timport"] = "Error: '7JSx…' was not recognized as a key";
+    replies_["import"] = "Error: '" + wif + "' is not a spending key";
+    const std::uint64_t before = LiteLogBuffer::instance().appendedCount();
+    std::string key = wif;
+    const auto r = runLiteImportKey(*bridge_, key);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(key.empty());
+    EXPECT_EQ(r.error, "Error: '<redacted>' is not a spending key");
+    EXPECT_EQ(lib().executedCommands(), (std::vector<std::string>{"import", "timport"}));
+    const auto lines = logSince(before);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].substr(10), "Key import failed: Error: '<redacted>' is not a spending key");
+    EXPECT_EQ(lines[0].find("7JSx"), std::string::npos);
+
+    lib().reset();
+    SetUp();
+    replies_["timport"] = R"({"error": "Key already exists"})";
+    replies_["import"] = R"(["zs1new"])";
+    key = "KwDiBf89QgGbjEhKnhXJuH7LrciVrZi3qYjgd9M7rFU73sVHnoWn";
+    const std::uint64_t quiet = LiteLogBuffer::instance().appendedCount();
+    const auto ok = runLiteImportKey(*bridge_, key);
+    EXPECT_TRUE(ok.ok);
+    EXPECT_EQ(ok.message, R"(["zs1new"])");
+    EXPECT_EQ(lib().executedCommands(), (std::vector<std::string>{"timport", "import"}));
+    EXPECT_EQ(LiteLogBuffer::instance().appendedCount(), quiet);
+    std::string none;
+    EXPECT_EQ(runLiteImportKey(*bridge_, none).error, "no key provided");
+}
+
+TEST_F(LiteWalletCommands, QueriesReadTheirReplies) {
+    replies_["new"] = R"(["zs1fresh"])";
+    EXPECT_EQ(runLiteNewAddress(*bridge_, true).output, "zs1fresh");
+    EXPECT_EQ(lib().calls().back().arguments, "zs");
+    replies_["new"] = R"({"error": "Wallet is locked"})";
+    EXPECT_EQ(runLiteNewAddress(*bridge_, false).error, "could not parse new address response");
+    EXPECT_EQ(lib().calls().back().arguments, "R");
+
+    replies_["seed"] = R"({"seed": "abandon ability", "birthday": -5})";
+    auto seed = runLiteExportSeed(*bridge_);
+    EXPECT_TRUE(seed.ok);
+    EXPECT_EQ(seed.seed, "abandon ability");
+    EXPECT_EQ(seed.birthday, 0u);
+    replies_["seed"] = R"({"seed": "a b", "birthday": 419200})";
+    EXPECT_EQ(runLiteExportSeed(*bridge_).birthday, 419200u);
+    replies_["seed"] = R"({"seed": ""})";
+    EXPECT_EQ(runLiteExportSeed(*bridge_).error, "backend returned an empty seed");
+    replies_["seed"] = R"({"error": "Wallet is locked"})";
+    EXPECT_EQ(runLiteExportSeed(*bridge_).error, "Wallet is locked");
+    replies_["seed"] = "[]";
+    EXPECT_EQ(runLiteExportSeed(*bridge_).error, "could not parse seed response");
+
+    replies_["encryptionstatus"] = "{}";
+    auto status = runLiteEncryptionStatus(*bridge_);
+    EXPECT_TRUE(status.ok);
+    EXPECT_FALSE(status.encrypted);
+    replies_["encryptionstatus"] = R"({"encrypted": true, "locked": "yes"})";
+    EXPECT_EQ(runLiteEncryptionStatus(*bridge_).error, "could not parse encryptionstatus response");
+
+    replies_["export"] = "not json";
+    EXPECT_EQ(runLiteExportKeys(*bridge_, "").error, "could not parse export response");
+    replies_["export"] = "[]";
+    EXPECT_TRUE(runLiteExportKeys(*bridge_, "zs1x").ok);
+    EXPECT_EQ(lib().calls().back().arguments, "zs1x");
+}
+
+}  // namespace
+}  // namespace zentara::wallet
