@@ -1,0 +1,76 @@
+#pragma once
+
+// A controller over the fake library, and waits for its worker threads.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "wallet/fake_lite_library.h"
+#include "wallet/lite_log_buffer.h"
+#include "wallet/lite_wallet_controller.h"
+
+namespace zentara::wallet::test {
+
+inline bool eventually(const std::function<bool()>& condition, int milliseconds = 5000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+inline LiteConnectionConfig servers(std::vector<std::string> urls) {
+    LiteConnectionConfig config;
+    for (std::size_t i = 0; i < urls.size(); ++i) config.servers.push_back({urls[i], "S" + std::to_string(i), true});
+    config.preferredUrl = urls.empty() ? "" : urls.front();
+    return config;
+}
+
+class ControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override { lib().reset(); }
+    void TearDown() override {
+        controller_.reset();
+        // Detached jobs may still hold the bridge; let them finish before the next test's reset.
+        if (bridgeMade_) {
+            EXPECT_TRUE(lib().waitForShutdowns(1));
+        }
+    }
+    static FakeLiteLibrary& lib() { return FakeLiteLibrary::instance(); }
+
+    LiteWalletController& make(LiteConnectionConfig config = servers({"https://a.example"}), bool rolloutDisabled = false,
+                               std::string message = {}) {
+        bridgeMade_ = true;
+        controller_ = std::make_unique<LiteWalletController>(makeFakeBridge(), config, LiteBuildCapabilities{}, true,
+                                                             rolloutDisabled, std::move(message));
+        return *controller_;
+    }
+    // Opens the wallet through the open-or-create job and waits for its first sync pass.
+    LiteWalletController& makeOpen(LiteConnectionConfig config = servers({"https://a.example"})) {
+        auto& c = make(std::move(config));
+        EXPECT_TRUE(c.openWalletAsync());
+        EXPECT_TRUE(eventually([&] { return !c.openBusy(); }));
+        c.pollOpenOutcome();
+        EXPECT_TRUE(c.walletOpen());
+        EXPECT_TRUE(eventually([&] { return c.syncFinished(); }));
+        return c;
+    }
+    static std::vector<std::string> logSince(std::uint64_t count) {
+        std::vector<std::string> lines;
+        for (auto& line : liteLogLinesSince(LiteLogBuffer::instance().snapshot(), count,
+                                            LiteLogBuffer::instance().appendedCount())) {
+            lines.push_back(line.substr(10));
+        }
+        return lines;
+    }
+    static std::uint64_t logCount() { return LiteLogBuffer::instance().appendedCount(); }
+
+    std::unique_ptr<LiteWalletController> controller_;
+    bool bridgeMade_ = false;
+};
+
+}  // namespace zentara::wallet::test

@@ -1,0 +1,281 @@
+#include "wallet/lite_wallet_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+
+#include "wallet/controller_fixture.h"
+#include "wallet/lite_secret_text.h"
+
+namespace zentara::wallet {
+namespace {
+
+using test::ControllerTest;
+using test::eventually;
+
+TEST(LiteSecretText, WipeAndRedact) {
+    std::string empty;
+    secureWipeString(empty);
+    EXPECT_TRUE(empty.empty());
+    std::string abc = "abc";
+    const char* bytes = abc.data();
+    secureWipeString(abc);
+    EXPECT_TRUE(abc.empty());
+    EXPECT_EQ(bytes[0], '\0');
+    EXPECT_EQ(bytes[1], '\0');
+
+    const std::string key = "5HueCGU8rMjxEXxiPuD5BDku4MkFqeZyd4dZ1jvhTVqvbTLvyTJ";
+    struct Case {
+        std::string text;
+        std::string redacted;
+    };
+    const Case cases[] = {
+        {"'" + key + "' was not recognized", "'<redacted>' was not recognized"},
+        {"'5HueCGU…' was not recognized", "'<redacted>' was not recognized"},
+        {"\"5HueCGU8...\" bad", "\"<redacted>\" bad"},
+        {"key " + key + " and again " + key, "key <redacted> and again <redacted>"},
+        {"'abc' and 'Wallet is locked'", "'abc' and 'Wallet is locked'"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(redactSecret(c.text, key), c.redacted) << c.text;
+}
+
+TEST(LiteConsoleLine, SplitsTheCommandWordAndKeepsTheRestWhole) {
+    EXPECT_FALSE(splitLiteConsoleLine("").has_value());
+    EXPECT_FALSE(splitLiteConsoleLine(" \t ").has_value());
+    auto split = splitLiteConsoleLine("  balance");
+    ASSERT_TRUE(split);
+    EXPECT_EQ(split->command, "balance");
+    EXPECT_EQ(split->arguments, "");
+    split = splitLiteConsoleLine("send  [{\"a\": 1}]  ");
+    EXPECT_EQ(split->command, "send");
+    EXPECT_EQ(split->arguments, "[{\"a\": 1}]  ");
+}
+
+TEST_F(ControllerTest, ConsoleRunsOneLineAtATime) {
+    std::atomic<bool> release{false};
+    lib().onExecute([&](const std::string& command, const std::string&) -> test::FakeLiteLibrary::Reply {
+        if (command == "balance") {
+            while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return std::string("{}");
+    });
+    auto& c = make();
+    EXPECT_FALSE(c.runConsoleCommand(" \t"));
+    ASSERT_TRUE(c.runConsoleCommand("  balance"));
+    EXPECT_FALSE(c.runConsoleCommand("info")) << "the previous line still runs";
+    release = true;
+    ASSERT_TRUE(eventually([&] { return !c.consoleBusy(); }));
+    ASSERT_TRUE(c.runConsoleCommand("info")) << "accepted once the result is published, taken or not";
+    ASSERT_TRUE(eventually([&] { return !c.consoleBusy(); }));
+    LiteConsoleResult result;
+    ASSERT_TRUE(c.pollConsoleResult(result));
+    EXPECT_EQ(result.command, "info");
+    EXPECT_FALSE(c.pollConsoleResult(result)) << "the untaken balance result was dropped";
+}
+
+TEST_F(ControllerTest, ConsoleKeepsOnlyTheWordOfASecretCommand) {
+    lib().onExecute([](const std::string& command, const std::string&) -> test::FakeLiteLibrary::Reply {
+        if (command == "ENCRYPT") return std::string(R"({"result": "success"})");
+        return std::string("Error: bad key");
+    });
+    auto& c = make();
+    for (const auto& [line, shown] : std::vector<std::pair<std::string, std::string>>{
+             {"ENCRYPT my secret passphrase", "ENCRYPT"}, {"import secret-extended-key-main1qq", "import"},
+             {"timport KxSecretWif", "timport"}, {"unlock pw", "unlock"}, {"decrypt pw", "decrypt"},
+             {"  help encrypt", "  help encrypt"}}) {
+        ASSERT_TRUE(c.runConsoleCommand(line));
+        ASSERT_TRUE(eventually([&] { return !c.consoleBusy(); }));
+        LiteConsoleResult result;
+        ASSERT_TRUE(c.pollConsoleResult(result));
+        EXPECT_EQ(result.command, shown);
+    }
+    const auto calls = lib().calls();
+    EXPECT_EQ(calls.front().arguments, "my secret passphrase") << "the library still gets the whole argument";
+}
+
+TEST_F(ControllerTest, ConsoleSavesAfterWalletChangingCommandsSpelledExactly) {
+    lib().onExecute([](const std::string& command, const std::string&) -> test::FakeLiteLibrary::Reply {
+        if (command == "fail") return std::string("");
+        return std::string(R"({"txid": "t", "result": "success"})");
+    });
+    auto& c = make();
+    const auto run = [&](const std::string& line) {
+        EXPECT_TRUE(c.runConsoleCommand(line));
+        EXPECT_TRUE(eventually([&] { return !c.consoleBusy(); }));
+        LiteConsoleResult result;
+        EXPECT_TRUE(c.pollConsoleResult(result));
+        return result;
+    };
+    run("send [{\"address\":\"zs1\",\"amount\":1}]");
+    run("SEND [{\"address\":\"zs1\",\"amount\":1}]");
+    run("shield");
+    EXPECT_EQ(lib().executedCommands(), (std::vector<std::string>{"send", "save", "SEND", "shield", "save"}));
+}
+
+TEST_F(ControllerTest, ConsoleReportsFailuresAndAMissingBridge) {
+    lib().onExecute([](const std::string&, const std::string&) { return std::string("Error: Light Client is not initialized"); });
+    auto& c = make();
+    ASSERT_TRUE(c.runConsoleCommand("balance"));
+    ASSERT_TRUE(eventually([&] { return !c.consoleBusy(); }));
+    LiteConsoleResult result;
+    ASSERT_TRUE(c.pollConsoleResult(result));
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.output, "Error: Light Client is not initialized");
+
+    LiteWalletController none(nullptr, test::servers({"https://a.example"}), {}, true, false, "");
+    EXPECT_FALSE(none.walletExists());
+    EXPECT_FALSE(none.runConsoleCommand("balance"));
+}
+
+TEST_F(ControllerTest, OneBroadcastAtATime) {
+    auto& c = make();
+    std::atomic<bool> release{false};
+    std::atomic<int> ran{0};
+    ASSERT_TRUE(c.startBroadcast([&] {
+        while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ++ran;
+        return LiteBroadcastResult{true, "first", ""};
+    }));
+    EXPECT_FALSE(c.startBroadcast([&] {
+        ++ran;
+        return LiteBroadcastResult{};
+    }));
+    release = true;
+    ASSERT_TRUE(eventually([&] { return !c.broadcastBusy(); }));
+    ASSERT_TRUE(c.startBroadcast([] { return LiteBroadcastResult{false, "", "second"}; }));
+    ASSERT_TRUE(eventually([&] { return !c.broadcastBusy(); }));
+    LiteBroadcastResult result;
+    ASSERT_TRUE(c.pollBroadcastResult(result));
+    EXPECT_EQ(result.error, "second") << "the first, never polled, is gone";
+    EXPECT_FALSE(c.pollBroadcastResult(result));
+    EXPECT_EQ(ran.load(), 1);
+
+    ASSERT_TRUE(c.startBroadcast([]() -> LiteBroadcastResult { throw std::runtime_error("job failed"); }));
+    ASSERT_TRUE(eventually([&] { return !c.broadcastBusy(); }));
+    ASSERT_TRUE(c.pollBroadcastResult(result));
+    EXPECT_EQ(result.error, "job failed");
+}
+
+TEST_F(ControllerTest, SyncStartsOnceAndRescanWaitsForItsEnd) {
+    std::atomic<bool> release{false};
+    lib().onExecute([&](const std::string& command, const std::string&) -> test::FakeLiteLibrary::Reply {
+        if (command == "sync" || command == "rescan") {
+            while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return std::string(R"({"result": "success"})");
+    });
+    auto& c = make();
+    EXPECT_FALSE(c.startRescan()) << "no wallet open";
+    ASSERT_TRUE(c.openWalletAsync());
+    ASSERT_TRUE(eventually([&] { return !c.openBusy(); }));
+    const auto before = logCount();
+    c.pollOpenOutcome();
+    c.startSync();
+    EXPECT_TRUE(c.syncStarted());
+    EXPECT_FALSE(c.startRescan()) << "the first sync still runs";
+    release = true;
+    ASSERT_TRUE(eventually([&] { return c.syncFinished(); }));
+    const auto lines = logSince(before);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Background sync started"), 1);
+    release = false;
+    ASSERT_TRUE(c.startRescan());
+    EXPECT_FALSE(c.syncFinished());
+    EXPECT_FALSE(c.startRescan());
+    release = true;
+    ASSERT_TRUE(eventually([&] { return c.syncFinished(); }));
+}
+
+TEST_F(ControllerTest, AFailedBackgroundSyncIsLogged) {
+    lib().onExecute([](const std::string& command, const std::string&) -> test::FakeLiteLibrary::Reply {
+        if (command == "sync") return std::string("Server's latest block(110) is behind ours(120)");
+        if (command == "save") return std::string(R"({"result": "error", "error": "disk full"})");
+        return std::string("{}");
+    });
+    const auto before = logCount();
+    makeOpen();
+    const auto lines = logSince(before);
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "Background sync failed: Server's latest block(110) is behind ours(120)"),
+              lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "save failed after sync — the next launch will re-scan from the checkpoint"),
+              lines.end());
+}
+
+TEST_F(ControllerTest, DestructionNeverWaitsAndSavesOnlyWhenSafe) {
+    std::atomic<bool> release{false};
+    lib().onExecute([&](const std::string& command, const std::string&) -> test::FakeLiteLibrary::Reply {
+        if (command == "balance") {
+            while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return std::string(R"({"result": "success"})");
+    });
+    auto& c = makeOpen();
+    ASSERT_TRUE(c.runConsoleCommand("balance"));
+    const auto saves = [] {
+        const auto commands = lib().executedCommands();
+        return std::count(commands.begin(), commands.end(), "save");
+    };
+    const auto savesBefore = saves();
+    const auto start = std::chrono::steady_clock::now();
+    controller_.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_TRUE(eventually([&] { return saves() == savesBefore + 1; })) << "the final save runs off the UI thread";
+    EXPECT_EQ(lib().shutdowns(), 0) << "the console job still holds the library";
+    release = true;
+    EXPECT_TRUE(lib().waitForShutdowns(1));
+}
+
+TEST_F(ControllerTest, NoSaveAtDestructionWhileABroadcastIsInFlight) {
+    auto& c = makeOpen();
+    std::atomic<bool> release{false};
+    ASSERT_TRUE(c.startBroadcast([&] {
+        while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return LiteBroadcastResult{};
+    }));
+    const auto commandsBefore = lib().executedCommands();
+    controller_.reset();
+    release = true;
+    EXPECT_TRUE(lib().waitForShutdowns(1));
+    const auto commands = lib().executedCommands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "save"),
+              std::count(commandsBefore.begin(), commandsBefore.end(), "save"));
+}
+
+TEST_F(ControllerTest, WalletCommandsNeedAnOpenWallet) {
+    auto& c = make();
+    std::string key = "secret-key";
+    EXPECT_EQ(c.importKey(key).error, "no wallet is open");
+    EXPECT_TRUE(key.empty());
+    std::string passphrase = "pw";
+    EXPECT_EQ(c.encryptWallet(passphrase).error, "no wallet is open");
+    EXPECT_TRUE(passphrase.empty());
+    passphrase = "pw";
+    EXPECT_FALSE(c.unlockWallet(passphrase));
+    EXPECT_TRUE(passphrase.empty());
+    EXPECT_FALSE(c.lockWallet());
+    EXPECT_EQ(c.newAddress(true).error, "no wallet is open");
+    EXPECT_EQ(c.exportSeed().error, "no wallet is open");
+    EXPECT_EQ(c.exportKeys("").error, "no wallet is open");
+    EXPECT_EQ(c.queryEncryptionStatus().error, "no wallet is open");
+    EXPECT_FALSE(c.sendTransaction({{{"zs1", 1, ""}}}));
+    EXPECT_TRUE(lib().executedCommands().empty());
+}
+
+TEST_F(ControllerTest, SendGoesThroughTheBroadcastSlot) {
+    lib().onExecute([](const std::string& command, const std::string&) -> test::FakeLiteLibrary::Reply {
+        if (command == "send") return std::string(R"({"txid": "f00d"})");
+        return std::string(R"({"result": "success"})");
+    });
+    auto& c = makeOpen();
+    ASSERT_TRUE(c.sendTransaction({{{"A", 1, ""}, {"B", 2, "m"}}}));
+    ASSERT_TRUE(eventually([&] { return !c.broadcastBusy(); }));
+    LiteBroadcastResult result;
+    ASSERT_TRUE(c.pollBroadcastResult(result));
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(result.txid, "f00d");
+}
+
+}  // namespace
+}  // namespace zentara::wallet
