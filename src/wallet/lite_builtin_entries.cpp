@@ -2,20 +2,7 @@
 
 #ifdef ZENTARA_LITE_BACKEND_LINKED
 
-#include <cstdint>
-
-// The light library's exported entry points.
-extern "C" {
-bool litelib_wallet_exists(const char* chain_name);
-char* litelib_initialize_new(bool no_cert_verification, const char* server);
-char* litelib_initialize_from_seed(bool no_cert_verification, const char* server, const char* seed,
-                                   std::uint64_t birthday, std::uint64_t number, bool overwrite);
-char* litelib_initialize_existing(bool no_cert_verification, const char* server);
-char* litelib_execute(const char* cmd, const char* args);
-void litelib_free_string(char* text);
-bool litelib_check_server(const char* server);
-void litelib_shutdown();
-}
+#include "lightlib/lib/litelib.h"
 
 namespace zentara::wallet {
 
