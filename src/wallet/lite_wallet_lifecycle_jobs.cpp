@@ -275,16 +275,20 @@ void LiteWalletController::applyLifecycleResult(const LiteWalletLifecycleResult&
 
 void LiteWalletController::runFollowUp() {
     if (pending_follow_up_ != None && !pending_secret_.empty() && wallet_open_.load() && bridge_) {
-        std::string passphrase = pending_secret_;
-        if (pending_follow_up_ == Encrypt) {
-            const LiteOperationResult encrypted = encryptWallet(passphrase);
-            if (!encrypted.ok) {
-                liteLog("wallet created/restored but ENCRYPTION FAILED — wallet is NOT encrypted: " + encrypted.error);
+        // Off the UI thread: the save that follows an encryption waits for the initial sync,
+        // which has just started.
+        std::thread([bridge = bridge_, followUp = pending_follow_up_, passphrase = pending_secret_]() mutable {
+            if (followUp == Encrypt) {
+                const LiteOperationResult encrypted = runLiteEncrypt(*bridge, passphrase, false);
+                if (!encrypted.ok) {
+                    liteLog("wallet created/restored but ENCRYPTION FAILED — wallet is NOT encrypted: " +
+                            encrypted.error);
+                }
+            } else if (!runLiteUnlock(*bridge, passphrase)) {
+                liteLog("wallet opened but unlock failed (wrong passphrase?)");
             }
-        } else if (pending_follow_up_ == Unlock) {
-            if (!unlockWallet(passphrase)) liteLog("wallet opened but unlock failed (wrong passphrase?)");
-        }
-        secureWipeString(passphrase);
+            secureWipeString(passphrase);
+        }).detach();
     }
     clearPendingSecret();
 }

@@ -143,6 +143,7 @@ TEST_F(ControllerTest, SecondServerOpensAndThePassphraseEncrypts) {
     c.pollLifecycleResult();
     EXPECT_TRUE(c.walletOpen());
     EXPECT_EQ(c.lastOpenError(), "");
+    ASSERT_TRUE(lib().waitForCommand("encrypt")) << "the passphrase is applied off the UI thread";
     const auto lines = logSince(before);
     EXPECT_TRUE(contains(lines, "RestoreFromSeed: wallet ready"));
     EXPECT_TRUE(contains(lines, "  https://a.example: lite wallet lifecycle bridge call failed"))
@@ -156,6 +157,17 @@ TEST_F(ControllerTest, SecondServerOpensAndThePassphraseEncrypts) {
         EXPECT_EQ(call.arguments.find("hunter2") != std::string::npos, call.command == "encrypt");
     }
     EXPECT_TRUE(encrypted);
+}
+
+TEST_F(ControllerTest, EmptyPassphraseAppliesNothing) {
+    auto& c = make();
+    ASSERT_TRUE(c.beginCreateWalletAsync({}));
+    ASSERT_TRUE(eventually([&] { return !c.requestBusy(); }));
+    c.pollLifecycleResult();
+    EXPECT_TRUE(c.walletOpen());
+    EXPECT_EQ(c.lastLifecycleResult().mode, LiteWalletLifecycleMode::CreateNew);
+    ASSERT_TRUE(eventually([&] { return c.syncFinished(); }));
+    for (const auto& command : lib().executedCommands()) EXPECT_NE(command, "encrypt");
 }
 
 TEST_F(ControllerTest, OpenRequestCarriesTheLibraryErrorAndUnlockFailureIsLogged) {
@@ -181,7 +193,7 @@ TEST_F(ControllerTest, OpenRequestCarriesTheLibraryErrorAndUnlockFailureIsLogged
     ASSERT_TRUE(eventually([&] { return !c.requestBusy(); }));
     c.pollLifecycleResult();
     EXPECT_TRUE(c.walletOpen());
-    EXPECT_TRUE(contains(logSince(before), "wallet opened but unlock failed (wrong passphrase?)"));
+    EXPECT_TRUE(eventually([&] { return contains(logSince(before), "wallet opened but unlock failed (wrong passphrase?)"); }));
 }
 
 TEST_F(ControllerTest, EncryptionFailureAfterCreateIsLoggedAndTheWalletStaysOpen) {
@@ -197,9 +209,11 @@ TEST_F(ControllerTest, EncryptionFailureAfterCreateIsLoggedAndTheWalletStaysOpen
     ASSERT_TRUE(eventually([&] { return !c.requestBusy(); }));
     c.pollLifecycleResult();
     EXPECT_TRUE(c.walletOpen());
-    EXPECT_TRUE(contains(logSince(before),
-                         "wallet created/restored but ENCRYPTION FAILED — wallet is NOT encrypted: wallet encrypted "
-                         "in memory but saving to disk failed: disk full"));
+    EXPECT_TRUE(eventually([&] {
+        return contains(logSince(before),
+                        "wallet created/restored but ENCRYPTION FAILED — wallet is NOT encrypted: wallet encrypted "
+                        "in memory but saving to disk failed: disk full");
+    }));
 }
 
 }  // namespace
