@@ -163,7 +163,9 @@ const char* liteAvailabilityDecisionName(LiteAvailabilityDecision decision) {
 LiteAvailability evaluateLiteAvailability(const LiteAvailabilityInputs& inputs) {
     using D = LiteAvailabilityDecision;
     if (inputs.killSwitch) return disabledLiteAvailability(D::DisabledByKillSwitchEnv, {});
-    if (inputs.localOverride == LiteLocalOverride::ForceOff) return disabledLiteAvailability(D::DisabledByLocalOverride, {});
+    if (inputs.localOverride == LiteLocalOverride::ForceOff) {
+        return disabledLiteAvailability(D::DisabledByLocalOverride, {});
+    }
     if (inputs.localOverride == LiteLocalOverride::ForceOn) return {};
     const auto& m = inputs.manifest;
     if (!m.found || !m.parsed) return {};

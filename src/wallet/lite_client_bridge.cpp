@@ -138,8 +138,8 @@ LiteBridgeResult LiteClientBridge::initializeFromSeed(bool noCertVerification, c
                                                       const std::string& seedPhrase, std::uint64_t birthday,
                                                       std::uint64_t addressCount, bool overwrite) const {
     if (!isAvailable()) return unavailableResult();
-    return resultFromLibraryString(entries_.initializeFromSeed(noCertVerification, serverUrl.c_str(), seedPhrase.c_str(),
-                                                               birthday, addressCount, overwrite),
+    return resultFromLibraryString(entries_.initializeFromSeed(noCertVerification, serverUrl.c_str(),
+                                                               seedPhrase.c_str(), birthday, addressCount, overwrite),
                                    entries_.freeString);
 }
 

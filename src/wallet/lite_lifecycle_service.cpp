@@ -42,7 +42,8 @@ LiteLifecycleAvailability LiteWalletLifecycleService::availability() const {
     if (!bridge_ || !bridge_->isAvailable()) return LiteLifecycleAvailability::BridgeUnavailable;
     if (options_.rolloutDisabled) return LiteLifecycleAvailability::RolloutDisabled;
     if (!selectLiteServer(config_).ok) return LiteLifecycleAvailability::NoUsableServer;
-    return options_.bridgeCallsEnabled ? LiteLifecycleAvailability::Ready : LiteLifecycleAvailability::BridgeCallsDisabled;
+    return options_.bridgeCallsEnabled ? LiteLifecycleAvailability::Ready
+                                       : LiteLifecycleAvailability::BridgeCallsDisabled;
 }
 
 LiteSyncStatus LiteWalletLifecycleService::availabilityStatus() const {
@@ -55,7 +56,8 @@ LiteSyncStatus LiteWalletLifecycleService::availabilityStatus() const {
         case A::BackendUnavailable:
             return liteStatus(LiteSyncStatus::NotAvailable, "lite backend is not linked");
         case A::BridgeUnavailable:
-            return liteStatus(LiteSyncStatus::NotAvailable, bridge_ ? bridge_->errorText() : "lite bridge is unavailable");
+            return liteStatus(LiteSyncStatus::NotAvailable,
+                              bridge_ ? bridge_->errorText() : "lite bridge is unavailable");
         case A::BridgeCallsDisabled:
             return liteStatus(LiteSyncStatus::NotAvailable, "lite wallet lifecycle bridge calls are disabled");
         case A::NoUsableServer: {

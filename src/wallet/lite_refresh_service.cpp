@@ -107,7 +107,10 @@ LiteRefreshBundle mergeLiteRefreshSteps(const std::vector<LiteRefreshStepResult>
 
 LiteRefreshService::LiteRefreshService(LiteBuildCapabilities capabilities, LiteConnectionConfig config,
                                        const LiteClientBridge* bridge, bool bridgeCallsEnabled)
-    : capabilities_(capabilities), config_(std::move(config)), bridge_(bridge), bridgeCallsEnabled_(bridgeCallsEnabled) {}
+    : capabilities_(capabilities),
+      config_(std::move(config)),
+      bridge_(bridge),
+      bridgeCallsEnabled_(bridgeCallsEnabled) {}
 
 LiteRefreshAvailability LiteRefreshService::serverReadiness() const {
     if (!selectLiteServer(config_).ok) return LiteRefreshAvailability::NoUsableServer;
@@ -135,7 +138,8 @@ LiteSyncStatus LiteRefreshService::statusFor(LiteRefreshAvailability availabilit
             return liteStatus(LiteSyncStatus::NotAvailable, "lite backend is not linked");
         case LiteRefreshAvailability::BridgeUnavailable:
             if (!text.empty()) return liteStatus(LiteSyncStatus::NotAvailable, text);
-            return liteStatus(LiteSyncStatus::NotAvailable, bridge_ ? bridge_->errorText() : "lite bridge is unavailable");
+            return liteStatus(LiteSyncStatus::NotAvailable,
+                              bridge_ ? bridge_->errorText() : "lite bridge is unavailable");
         case LiteRefreshAvailability::BridgeCallsDisabled:
             return liteStatus(LiteSyncStatus::NotAvailable, "lite wallet gateway bridge calls are disabled");
         case LiteRefreshAvailability::NoUsableServer:

@@ -59,7 +59,8 @@ bool toSignedInteger(const Json& value, std::int64_t& out) {
     if (!value.is_string()) return false;
     const auto text = readIntegerText(value.get_ref<const std::string&>());
     if (!text) return false;
-    const std::uint64_t limit = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + (text->negative ? 1 : 0);
+    const std::uint64_t limit =
+        static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + (text->negative ? 1 : 0);
     if (text->magnitude > limit) return false;
     out = text->negative ? static_cast<std::int64_t>(0 - text->magnitude) : static_cast<std::int64_t>(text->magnitude);
     return true;
@@ -132,7 +133,9 @@ bool readRequiredString(Verdict& v, const Json& object, const std::string& key, 
 // A string the library writes as null when it cannot be derived (a note's address).
 bool readNullableString(Verdict& v, const Json& object, const std::string& key, std::string& target) {
     const auto it = object.find(key);
-    if (it == object.end()) return v.fail(LiteReplyError::MissingField, liteFieldPath(key), "missing required string field");
+    if (it == object.end()) {
+        return v.fail(LiteReplyError::MissingField, liteFieldPath(key), "missing required string field");
+    }
     if (it->is_null()) {
         target.clear();
         return true;
@@ -162,7 +165,8 @@ bool readRequiredSignedInteger(Verdict& v, const Json& object, const std::string
     const Json* value = present(object, key);
     if (!value) return v.fail(LiteReplyError::MissingField, liteFieldPath(key), "missing required integer field");
     if (!toSignedInteger(*value, target)) {
-        return v.fail(LiteReplyError::InvalidFieldValue, liteFieldPath(key), "expected a signed integer-compatible value");
+        return v.fail(LiteReplyError::InvalidFieldValue, liteFieldPath(key),
+                      "expected a signed integer-compatible value");
     }
     return true;
 }
@@ -173,7 +177,8 @@ bool readOptionalSignedInteger(Verdict& v, const Json& object, const std::string
     if (!value) return true;
     std::int64_t number = 0;
     if (!toSignedInteger(*value, number)) {
-        return v.fail(LiteReplyError::InvalidFieldValue, liteFieldPath(key), "expected a signed integer-compatible value");
+        return v.fail(LiteReplyError::InvalidFieldValue, liteFieldPath(key),
+                      "expected a signed integer-compatible value");
     }
     target = number;
     return true;
@@ -255,15 +260,19 @@ LiteReplyParse<T> parseText(const std::string& text, LiteReplyCommand command, D
     return stage(doc);
 }
 
-bool readNoteArray(Verdict& v, const Json& doc, const std::string& key, LiteNoteKind kind, std::vector<LiteNote>& target) {
+bool readNoteArray(Verdict& v, const Json& doc, const std::string& key, LiteNoteKind kind,
+                   std::vector<LiteNote>& target) {
     const Json* array = present(doc, key);
-    if (!array) return v.fail(LiteReplyError::MissingField, liteFieldPath(key), "missing required spendable output array");
+    if (!array) {
+        return v.fail(LiteReplyError::MissingField, liteFieldPath(key), "missing required spendable output array");
+    }
     if (!array->is_array()) return v.fail(LiteReplyError::ExpectedArray, liteFieldPath(key), "expected a JSON array");
     target.clear();
     for (std::size_t i = 0; i < array->size(); ++i) {
         const Json& element = (*array)[i];
         if (!element.is_object()) {
-            return v.fail(LiteReplyError::ExpectedObject, liteElementPath(liteFieldPath(key), i), "expected a JSON object");
+            return v.fail(LiteReplyError::ExpectedObject, liteElementPath(liteFieldPath(key), i),
+                          "expected a JSON object");
         }
         LiteNote note;
         if (!readNullableString(v, element, "address", note.address) ||
@@ -297,7 +306,8 @@ bool readTransaction(Verdict& v, const Json& element, const std::string& path, L
         for (std::size_t j = 0; j < outgoing->size(); ++j) {
             const Json& entry = (*outgoing)[j];
             if (!entry.is_object()) {
-                return v.fail(LiteReplyError::ExpectedObject, liteElementPath(outgoingPath, j), "expected a JSON object");
+                return v.fail(LiteReplyError::ExpectedObject, liteElementPath(outgoingPath, j),
+                              "expected a JSON object");
             }
             LiteOutgoingMetadata meta;
             if (!readRequiredString(v, entry, "address", meta.address) ||
@@ -402,7 +412,8 @@ LiteReplyParse<std::int64_t> parseLiteHeightReply(const Json& doc) {
         if (toSignedInteger(*value, record.value)) {
             v.succeed();
         } else {
-            v.fail(LiteReplyError::InvalidFieldValue, liteFieldPath(key), "height field is not an integer-compatible value");
+            v.fail(LiteReplyError::InvalidFieldValue, liteFieldPath(key),
+                   "height field is not an integer-compatible value");
         }
         return record;
     }
@@ -411,7 +422,8 @@ LiteReplyParse<std::int64_t> parseLiteHeightReply(const Json& doc) {
 }
 
 LiteReplyParse<std::int64_t> parseLiteHeightReply(const std::string& text) {
-    return parseText<std::int64_t>(text, LiteReplyCommand::Height, [](const Json& d) { return parseLiteHeightReply(d); });
+    return parseText<std::int64_t>(text, LiteReplyCommand::Height,
+                                   [](const Json& d) { return parseLiteHeightReply(d); });
 }
 
 LiteReplyParse<LiteBalanceReply> parseLiteBalanceReply(const Json& doc) {
@@ -462,7 +474,8 @@ LiteReplyParse<LiteNotesReply> parseLiteNotesReply(const Json& doc) {
 }
 
 LiteReplyParse<LiteNotesReply> parseLiteNotesReply(const std::string& text) {
-    return parseText<LiteNotesReply>(text, LiteReplyCommand::Notes, [](const Json& d) { return parseLiteNotesReply(d); });
+    return parseText<LiteNotesReply>(text, LiteReplyCommand::Notes,
+                                     [](const Json& d) { return parseLiteNotesReply(d); });
 }
 
 LiteReplyParse<std::vector<LiteTransaction>> parseLiteListReply(const Json& doc) {

@@ -24,7 +24,8 @@ std::string redactSecret(const std::string& text, const std::string& secret) {
             if (close == std::string::npos) break;
             std::string inner = out.substr(open + 1, close - open - 1);
             for (const auto& ellipsis : kEllipses) {
-                if (inner.size() >= ellipsis.size() && inner.compare(inner.size() - ellipsis.size(), ellipsis.size(), ellipsis) == 0) {
+                if (inner.size() >= ellipsis.size() &&
+                    inner.compare(inner.size() - ellipsis.size(), ellipsis.size(), ellipsis) == 0) {
                     inner.resize(inner.size() - ellipsis.size());
                 }
             }

@@ -58,7 +58,8 @@ LiteStateMapping mapLiteRefreshBundle(const LiteRefreshResult& result) {
             row.position = tx.position;
             const auto kind = static_cast<std::int32_t>(tx.kind);
             row.kind = kind >= 0 && kind <= 2 ? kind : 0;
-            row.signedAmount = row.kind == static_cast<std::int32_t>(LiteTransactionKind::Send) ? -tx.amount : tx.amount;
+            row.signedAmount =
+                row.kind == static_cast<std::int32_t>(LiteTransactionKind::Send) ? -tx.amount : tx.amount;
             row.outgoing = tx.outgoing;
             s.transactions.push_back(std::move(row));
         }

@@ -15,8 +15,9 @@ std::int32_t clampBlocks(std::uint64_t blocks) {
 }  // namespace
 
 LiteSyncStatus liteSyncStatusFromReply(const LiteSyncStatusReply& reply) {
-    LiteSyncStatus status = reply.complete ? liteStatus(LiteSyncStatus::Synced, "lite syncstatus reports sync complete")
-                                           : liteStatus(LiteSyncStatus::Syncing, "lite syncstatus reports sync in progress");
+    LiteSyncStatus status = reply.complete
+                                ? liteStatus(LiteSyncStatus::Synced, "lite syncstatus reports sync complete")
+                                : liteStatus(LiteSyncStatus::Syncing, "lite syncstatus reports sync in progress");
     status.syncedBlocks = clampBlocks(reply.syncedBlocks);
     status.totalBlocks = clampBlocks(reply.totalBlocks);
     status.progress = reply.progress;
@@ -25,7 +26,10 @@ LiteSyncStatus liteSyncStatusFromReply(const LiteSyncStatusReply& reply) {
 
 LiteSyncService::LiteSyncService(LiteBuildCapabilities capabilities, LiteConnectionConfig config,
                                  const LiteClientBridge* bridge, bool bridgeCallsEnabled)
-    : capabilities_(capabilities), config_(std::move(config)), bridge_(bridge), bridgeCallsEnabled_(bridgeCallsEnabled) {}
+    : capabilities_(capabilities),
+      config_(std::move(config)),
+      bridge_(bridge),
+      bridgeCallsEnabled_(bridgeCallsEnabled) {}
 
 LiteSyncAvailability LiteSyncService::readiness() const {
     if (capabilities_.buildKind != 1) return LiteSyncAvailability::UnsupportedBuild;
@@ -43,7 +47,8 @@ LiteSyncStatus LiteSyncService::readinessStatus(LiteSyncAvailability readiness) 
         case LiteSyncAvailability::BackendUnavailable:
             return liteStatus(LiteSyncStatus::NotAvailable, "lite backend is not linked");
         case LiteSyncAvailability::BridgeUnavailable:
-            return liteStatus(LiteSyncStatus::NotAvailable, bridge_ ? bridge_->errorText() : "lite bridge is unavailable");
+            return liteStatus(LiteSyncStatus::NotAvailable,
+                              bridge_ ? bridge_->errorText() : "lite bridge is unavailable");
         case LiteSyncAvailability::BridgeCallsDisabled:
             return liteStatus(LiteSyncStatus::NotAvailable, "lite syncstatus bridge calls are disabled");
         case LiteSyncAvailability::NoUsableServer: {

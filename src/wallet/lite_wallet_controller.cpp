@@ -283,7 +283,8 @@ void LiteWalletController::markOpen() {
 
 bool LiteWalletController::sendTransaction(const LiteSendRequest& request) {
     if (!walletReady()) return false;
-    return startBroadcast([bridge = bridge_, recipients = request.recipients] { return runLiteSend(*bridge, recipients); });
+    return startBroadcast(
+        [bridge = bridge_, recipients = request.recipients] { return runLiteSend(*bridge, recipients); });
 }
 
 LiteCommandResult LiteWalletController::newAddress(bool shielded) {

@@ -104,7 +104,8 @@ public:
     bool createWalletAsync() { return beginAsyncLifecycle(true); }
     void pollOpenOutcome();
     bool beginLifecycleRequestAsync(
-        const char* name, std::function<LiteWalletLifecycleResult(LiteWalletLifecycleService&, const std::string&)> flow,
+        const char* name,
+        std::function<LiteWalletLifecycleResult(LiteWalletLifecycleService&, const std::string&)> flow,
         std::function<void()> completion);
     bool beginCreateWalletAsync(LiteWalletCreateRequest request);
     bool beginOpenWalletAsync(LiteWalletOpenRequest request);

@@ -60,7 +60,8 @@ bool LiteWalletController::beginAsyncLifecycle(bool create) {
         if (bridge) {
             for (const auto& url : servers) {
                 liteLog("  connecting to " + url + " ...");
-                LiteBridgeResult reply = create ? bridge->initializeNew(false, url) : bridge->initializeExisting(false, url);
+                LiteBridgeResult reply =
+                    create ? bridge->initializeNew(false, url) : bridge->initializeExisting(false, url);
                 const bool replied = reply.ok && !reply.output.empty();
                 // A create's reply is the new wallet's seed, which this job neither keeps nor shows.
                 if (create) secureWipeString(reply.output);
@@ -137,52 +138,51 @@ bool LiteWalletController::beginLifecycleRequestAsync(
     request_busy_->store(true);
     setStatus(LiteSyncStatus::Busy, std::string(name) + " wallet…");
     liteLog(std::string(name) + " wallet — trying " + std::to_string(servers.size()) + " server(s)");
-    request_thread_ = std::thread([bridge = bridge_, capabilities = capabilities_, config = config_,
-                                   options = LiteWalletLifecycleService::Options{bridge_calls_enabled_, rollout_disabled_,
-                                                                                 availability_message_},
-                                   servers = std::move(servers), flow = std::move(flow),
-                                   completion = std::move(completion), busy = request_busy_, mutex = request_mutex_,
-                                   slot = request_result_]() mutable {
-        LiteWalletLifecycleService service(capabilities, std::move(config), bridge.get(), std::move(options));
-        LiteWalletLifecycleResult result;
-        bool called = false;
-        bool failureKept = false;
-        if (bridge) {
-            for (const auto& url : servers) {
-                called = true;
-                liteLog("  connecting to " + url + " ...");
-                LiteWalletLifecycleResult attempt = flow(service, url);
-                if (attempt.walletReady) {
-                    liteLog("  " + url + ": ready");
-                    result = std::move(attempt);
-                    break;
-                }
-                if (!attempt.bridgeCalled) {
-                    result = std::move(attempt);
-                    failureKept = true;
-                    break;
-                }
-                liteLog("  " + url + ": " + (attempt.error.empty() ? attempt.status.message : attempt.error));
-                // A later server's warm-up still shortens the retry of the kept failure.
-                if (failureKept) {
-                    result.serverWarmingUp = result.serverWarmingUp || attempt.serverWarmingUp;
-                } else {
-                    result = std::move(attempt);
-                    failureKept = true;
+    request_thread_ = std::thread(
+        [bridge = bridge_, capabilities = capabilities_, config = config_,
+         options = LiteWalletLifecycleService::Options{bridge_calls_enabled_, rollout_disabled_, availability_message_},
+         servers = std::move(servers), flow = std::move(flow), completion = std::move(completion), busy = request_busy_,
+         mutex = request_mutex_, slot = request_result_]() mutable {
+            LiteWalletLifecycleService service(capabilities, std::move(config), bridge.get(), std::move(options));
+            LiteWalletLifecycleResult result;
+            bool called = false;
+            bool failureKept = false;
+            if (bridge) {
+                for (const auto& url : servers) {
+                    called = true;
+                    liteLog("  connecting to " + url + " ...");
+                    LiteWalletLifecycleResult attempt = flow(service, url);
+                    if (attempt.walletReady) {
+                        liteLog("  " + url + ": ready");
+                        result = std::move(attempt);
+                        break;
+                    }
+                    if (!attempt.bridgeCalled) {
+                        result = std::move(attempt);
+                        failureKept = true;
+                        break;
+                    }
+                    liteLog("  " + url + ": " + (attempt.error.empty() ? attempt.status.message : attempt.error));
+                    // A later server's warm-up still shortens the retry of the kept failure.
+                    if (failureKept) {
+                        result.serverWarmingUp = result.serverWarmingUp || attempt.serverWarmingUp;
+                    } else {
+                        result = std::move(attempt);
+                        failureKept = true;
+                    }
                 }
             }
-        }
-        if (!called) {
-            result.error = "could not reach any lite server";
-            result.status = liteStatus(LiteSyncStatus::Failed, result.error);
-        }
-        if (completion) completion();
-        {
-            std::lock_guard lock(*mutex);
-            *slot = std::move(result);
-        }
-        busy->store(false);
-    });
+            if (!called) {
+                result.error = "could not reach any lite server";
+                result.status = liteStatus(LiteSyncStatus::Failed, result.error);
+            }
+            if (completion) completion();
+            {
+                std::lock_guard lock(*mutex);
+                *slot = std::move(result);
+            }
+            busy->store(false);
+        });
     return true;
 }
 

@@ -19,7 +19,8 @@ using zentara::sim::lightd::TlsIdentity;
 std::map<std::string, LiteServerProbeResult> probe(LiteServerProbe& p, std::vector<std::string> urls) {
     p.start(std::move(urls));
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (p.running() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (p.running() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_FALSE(p.running());
     return p.results();
 }

@@ -42,8 +42,8 @@ protected:
     }
     static FakeLiteLibrary& lib() { return FakeLiteLibrary::instance(); }
 
-    LiteWalletController& make(LiteConnectionConfig config = servers({"https://a.example"}), bool rolloutDisabled = false,
-                               std::string message = {}) {
+    LiteWalletController& make(LiteConnectionConfig config = servers({"https://a.example"}),
+                               bool rolloutDisabled = false, std::string message = {}) {
         bridgeMade_ = true;
         controller_ = std::make_unique<LiteWalletController>(makeFakeBridge(), config, LiteBuildCapabilities{}, true,
                                                              rolloutDisabled, std::move(message));

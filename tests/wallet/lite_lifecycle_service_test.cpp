@@ -2,25 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include "wallet/fake_lite_library.h"
+#include "wallet/controller_fixture.h"
 
 namespace zentara::wallet {
 namespace {
 
 using test::FakeLiteLibrary;
 
-LiteConnectionConfig oneServer() {
-    LiteConnectionConfig config;
-    config.servers = {{"https://lite.example:443", "Lite", true}};
-    config.preferredUrl = "https://lite.example:443";
-    return config;
-}
+const LiteConnectionConfig oneServer = test::servers({"https://lite.example:443"});
 
 class LiteLifecycleServiceTest : public ::testing::Test {
 protected:
     void SetUp() override { lib().reset(); }
     static FakeLiteLibrary& lib() { return FakeLiteLibrary::instance(); }
-    LiteWalletLifecycleService service(LiteConnectionConfig config = oneServer(),
+    LiteWalletLifecycleService service(LiteConnectionConfig config = oneServer,
                                        LiteWalletLifecycleService::Options options = {}) {
         return LiteWalletLifecycleService({}, std::move(config), bridge_.get(), std::move(options));
     }
@@ -51,7 +46,7 @@ TEST_F(LiteLifecycleServiceTest, RequestedServerMustBeHttpsOrLocal) {
     EXPECT_FALSE(r.bridgeCalled);
     EXPECT_EQ(r.error, "lite lifecycle server URL is not usable");
 
-    LiteConnectionConfig none = oneServer();
+    LiteConnectionConfig none = oneServer;
     none.selectionMode = LiteServerSelectionMode::Random;
     none.servers[0].enabled = false;
     request.serverUrl = "https://other.example";
@@ -62,11 +57,11 @@ TEST_F(LiteLifecycleServiceTest, RequestedServerMustBeHttpsOrLocal) {
 }
 
 TEST_F(LiteLifecycleServiceTest, RolloutRefusalCarriesTheGateMessage) {
-    auto r = service(oneServer(), {true, true, ""}).createNew({});
+    auto r = service(oneServer, {true, true, ""}).createNew({});
     EXPECT_FALSE(r.bridgeCalled);
     EXPECT_EQ(r.status.state, LiteSyncStatus::NotAvailable);
     EXPECT_EQ(r.error, "the lite wallet is disabled by the rollout policy");
-    r = service(oneServer(), {true, true, "Not for you yet."}).createNew({});
+    r = service(oneServer, {true, true, "Not for you yet."}).createNew({});
     EXPECT_EQ(r.error, "Not for you yet.");
     EXPECT_TRUE(lib().calls().empty());
 }
@@ -126,12 +121,12 @@ TEST_F(LiteLifecycleServiceTest, CreateKeepsNothingOfTheSeedReply) {
 
 TEST_F(LiteLifecycleServiceTest, AvailabilityTexts) {
     EXPECT_EQ(service().availabilityStatus().message, "lite wallet lifecycle scaffold ready; sync is not implemented");
-    LiteWalletLifecycleService noBridge({}, oneServer(), nullptr, {});
+    LiteWalletLifecycleService noBridge({}, oneServer, nullptr, {});
     EXPECT_EQ(noBridge.availability(), LiteLifecycleAvailability::BridgeUnavailable);
     EXPECT_EQ(noBridge.availabilityStatus().message, "lite bridge is unavailable");
-    LiteWalletLifecycleService fullNode({0, true}, oneServer(), bridge_.get(), {});
+    LiteWalletLifecycleService fullNode({0, true}, oneServer, bridge_.get(), {});
     EXPECT_EQ(fullNode.availabilityStatus().message, "lite wallet lifecycle is unsupported in full-node builds");
-    EXPECT_EQ(service(oneServer(), {false, false, ""}).availabilityStatus().message,
+    EXPECT_EQ(service(oneServer, {false, false, ""}).availabilityStatus().message,
               "lite wallet lifecycle bridge calls are disabled");
     EXPECT_STREQ(liteWalletLifecycleModeName(static_cast<LiteWalletLifecycleMode>(5)), "Unknown");
 }

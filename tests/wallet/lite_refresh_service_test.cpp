@@ -4,19 +4,14 @@
 
 #include <map>
 
-#include "wallet/fake_lite_library.h"
+#include "wallet/controller_fixture.h"
 
 namespace zentara::wallet {
 namespace {
 
 using test::FakeLiteLibrary;
 
-LiteConnectionConfig oneServer() {
-    LiteConnectionConfig config;
-    config.servers = {{"https://lite.example:443", "Lite", true}};
-    config.preferredUrl = "https://lite.example:443";
-    return config;
-}
+const LiteConnectionConfig oneServer = test::servers({"https://lite.example:443"});
 
 const std::map<std::string, std::string> kReplies = {
     {"info", R"({"chain_name": "main", "latest_block_height": 120})"},
@@ -48,7 +43,7 @@ protected:
     static FakeLiteLibrary& lib() { return FakeLiteLibrary::instance(); }
     std::map<std::string, std::string> replies_;
     std::shared_ptr<LiteClientBridge> bridge_ = test::makeFakeBridge();
-    LiteRefreshService service_{{}, oneServer(), bridge_.get(), true};
+    LiteRefreshService service_{{}, oneServer, bridge_.get(), true};
 };
 
 TEST_F(LiteRefreshServiceTest, AllSixCommandsInTheirFixedOrder) {
@@ -81,10 +76,10 @@ TEST_F(LiteRefreshServiceTest, PlanningAndReadinessFailuresSendNothing) {
     auto request = everything();
     request.serverUrl = "http://lite.example";
     EXPECT_EQ(service_.run(request).statusText, "lite gateway server URL is not usable");
-    r = LiteRefreshService({}, oneServer(), bridge_.get(), false).run(everything());
+    r = LiteRefreshService({}, oneServer, bridge_.get(), false).run(everything());
     EXPECT_FALSE(r.executed);
     EXPECT_EQ(r.status.message, "lite wallet gateway bridge calls are disabled");
-    r = LiteRefreshService({}, oneServer(), nullptr, true).run(everything());
+    r = LiteRefreshService({}, oneServer, nullptr, true).run(everything());
     EXPECT_EQ(r.status.message, "lite bridge is unavailable");
     EXPECT_TRUE(lib().calls().empty());
 }

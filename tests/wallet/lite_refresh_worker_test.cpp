@@ -25,11 +25,12 @@ protected:
     void SetUp() override {
         FakeLiteLibrary::instance().reset();
         replies_ = kHealthy;
-        FakeLiteLibrary::instance().onExecute([this](const std::string& command, const std::string&) -> FakeLiteLibrary::Reply {
-            const auto it = replies_.find(command);
-            if (it == replies_.end()) return std::nullopt;
-            return it->second;
-        });
+        FakeLiteLibrary::instance().onExecute(
+            [this](const std::string& command, const std::string&) -> FakeLiteLibrary::Reply {
+                const auto it = replies_.find(command);
+                if (it == replies_.end()) return std::nullopt;
+                return it->second;
+            });
         context_.walletOpen = true;
         context_.syncFinished->store(true);
     }
@@ -90,7 +91,8 @@ TEST_F(RefreshCycle, BeforeTheFirstSyncEndsOnlyThePositionIsShown) {
     context_.syncFinished->store(false);
     auto snapshot = runLiteRefreshCycle(context_);
     ASSERT_TRUE(snapshot);
-    EXPECT_EQ(FakeLiteLibrary::instance().executedCommands(), (std::vector<std::string>{"syncstatus", "encryptionstatus"}));
+    EXPECT_EQ(FakeLiteLibrary::instance().executedCommands(),
+              (std::vector<std::string>{"syncstatus", "encryptionstatus"}));
     EXPECT_TRUE(snapshot->hasSync);
     EXPECT_FALSE(snapshot->syncComplete);
     EXPECT_EQ(snapshot->syncProgress, 0.0) << "'no sync running' before the first pass ended";

@@ -6,7 +6,8 @@ namespace zentara::wallet {
 namespace {
 
 template <typename T>
-void expectFailure(const LiteReplyParse<T>& r, LiteReplyError error, const std::string& field, const std::string& text) {
+void expectFailure(const LiteReplyParse<T>& r, LiteReplyError error, const std::string& field,
+                   const std::string& text) {
     EXPECT_FALSE(r.ok) << text;
     EXPECT_STREQ(liteReplyErrorName(r.error), liteReplyErrorName(error)) << text;
     EXPECT_EQ(r.errorField, field) << text;
@@ -115,29 +116,35 @@ TEST(LiteReplyParser, NotesReadNullAddressesAndTxidSpendMarks) {
     EXPECT_TRUE(r.value.utxos[0].spendable);
 }
 
+// A notes document whose "unspent_notes" holds `element` and whose "utxos" holds `utxos`.
+std::string notesWith(const std::string& element, const std::string& utxos = "") {
+    return R"({"unspent_notes":[)" + element + R"(],"utxos":[)" + utxos + R"(],"pending_notes":[],"pending_utxos":[]})";
+}
+
 TEST(LiteReplyParser, NoteFailuresNameTheFieldByItsKey) {
-    expectFailure(parseLiteNotesReply(std::string(
-                      R"({"unspent_notes":[{"address":"a","created_in_txid":"t"}],"utxos":[],"pending_notes":[],"pending_utxos":[]})")),
+    expectFailure(parseLiteNotesReply(notesWith(R"({"address":"a","created_in_txid":"t"})")),
                   LiteReplyError::MissingField, "$.'value'", "no value");
-    expectFailure(parseLiteNotesReply(std::string(
-                      R"({"unspent_notes":[{"address":"a","created_in_txid":"t","created_in_block":"12x","value":1}],"utxos":[],"pending_notes":[],"pending_utxos":[]})")),
-                  LiteReplyError::InvalidFieldValue, "$.'created_in_block'", "12x");
-    expectFailure(parseLiteNotesReply(std::string(R"({"unspent_notes":[],"utxos":[1],"pending_notes":[],"pending_utxos":[]})")),
-                  LiteReplyError::ExpectedObject, "$.'utxos'[0]", "element");
+    expectFailure(
+        parseLiteNotesReply(notesWith(R"({"address":"a","created_in_txid":"t","created_in_block":"12x","value":1})")),
+        LiteReplyError::InvalidFieldValue, "$.'created_in_block'", "12x");
+    expectFailure(parseLiteNotesReply(notesWith("", "1")), LiteReplyError::ExpectedObject, "$.'utxos'[0]", "element");
     expectFailure(parseLiteNotesReply(std::string(R"({"unspent_notes":[],"utxos":[],"pending_notes":[]})")),
                   LiteReplyError::MissingField, "$.'pending_utxos'", "missing array");
-    expectFailure(parseLiteNotesReply(std::string(
-                      R"({"unspent_notes":[{"address":"a","created_in_txid":"t","value":1,"spent":7}],"utxos":[],"pending_notes":[],"pending_utxos":[]})")),
+    expectFailure(parseLiteNotesReply(notesWith(R"({"address":"a","created_in_txid":"t","value":1,"spent":7})")),
                   LiteReplyError::InvalidFieldType, "$.'spent'", "numeric spent");
 }
 
 TEST(LiteReplyParser, ListTellsSendsFromReceives) {
     const std::string text = R"([
       {"block_height": 100, "datetime": 5, "txid": "s1", "amount": -99,
-       "outgoing_metadata": [{"address": "zs1a", "value": 5, "memo": null}, {"address": "zs1b", "value": 7, "memo": "hi"}]},
-      {"block_height": 101, "datetime": 6, "position": 0, "txid": "r1", "amount": 300, "address": null, "memo": "thanks"},
-      {"block_height": 102, "datetime": 7, "txid": "r2", "amount": 1, "address": "t1", "memo": null, "outgoing_metadata": null},
-      {"block_height": 103, "datetime": 8, "txid": "p1", "amount": -10000, "unconfirmed": true, "outgoing_metadata": []}
+       "outgoing_metadata": [{"address": "zs1a", "value": 5, "memo": null},
+                             {"address": "zs1b", "value": 7, "memo": "hi"}]},
+      {"block_height": 101, "datetime": 6, "position": 0, "txid": "r1", "amount": 300, "address": null,
+       "memo": "thanks"},
+      {"block_height": 102, "datetime": 7, "txid": "r2", "amount": 1, "address": "t1", "memo": null,
+       "outgoing_metadata": null},
+      {"block_height": 103, "datetime": 8, "txid": "p1", "amount": -10000, "unconfirmed": true,
+       "outgoing_metadata": []}
     ])";
     const auto r = parseLiteListReply(text);
     ASSERT_TRUE(r.ok) << r.errorField << " " << r.errorMessage;
@@ -155,19 +162,21 @@ TEST(LiteReplyParser, ListTellsSendsFromReceives) {
     EXPECT_EQ(r.value[3].amount, 0);
     EXPECT_TRUE(parseLiteListReply(std::string("[]")).ok);
     expectFailure(parseLiteListReply(std::string("{}")), LiteReplyError::ExpectedArray, "$", "object");
-    expectFailure(parseLiteListReply(std::string(R"([{"txid":"a","datetime":1},{"txid":"b","datetime":1,"outgoing_metadata":[3]}])")),
+    expectFailure(parseLiteListReply(
+                      std::string(R"([{"txid":"a","datetime":1},{"txid":"b","datetime":1,"outgoing_metadata":[3]}])")),
                   LiteReplyError::MissingField, "$.'address'", "receive without address");
     expectFailure(parseLiteListReply(std::string(R"([{"txid":"b","datetime":1,"outgoing_metadata":[3]}])")),
                   LiteReplyError::ExpectedObject, "$[0].outgoing_metadata[0]", "entry");
     expectFailure(parseLiteListReply(std::string(R"([{"txid":"b","datetime":1,"outgoing_metadata":{}}])")),
                   LiteReplyError::ExpectedArray, "$[0].outgoing_metadata", "not array");
-    expectFailure(parseLiteListReply(std::string(R"([{"txid":"b","datetime":1,"unconfirmed":"true","address":"x","amount":1}])")),
-                  LiteReplyError::InvalidFieldType, "$.'unconfirmed'", "text bool");
+    expectFailure(
+        parseLiteListReply(std::string(R"([{"txid":"b","datetime":1,"unconfirmed":"true","address":"x","amount":1}])")),
+        LiteReplyError::InvalidFieldType, "$.'unconfirmed'", "text bool");
 }
 
 TEST(LiteReplyParser, InfoAndAddresses) {
-    auto info = parseLiteInfoReply(std::string(
-        R"({"version":"v1","vendor":"lightd","taddr_support":true,"chain_name":"main","latest_block_height":"120","difficulty":3})"));
+    auto info = parseLiteInfoReply(std::string(R"({"version":"v1","vendor":"lightd","taddr_support":true,)"
+                                               R"("chain_name":"main","latest_block_height":"120","difficulty":3})"));
     ASSERT_TRUE(info.ok);
     EXPECT_EQ(info.value.chainName, "main");
     EXPECT_EQ(info.value.latestBlockHeight, 120);

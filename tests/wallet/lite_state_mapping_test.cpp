@@ -57,7 +57,8 @@ TEST(LiteStateMapping, SendsAreNegatedAndOddKindsBecomeUnknown) {
     LiteRefreshBundle bundle;
     bundle.hasList = true;
     bundle.complete = true;
-    bundle.transactions = {transaction(LiteTransactionKind::Send, 300, 1), transaction(LiteTransactionKind::Receive, 300, 1),
+    bundle.transactions = {transaction(LiteTransactionKind::Send, 300, 1),
+                           transaction(LiteTransactionKind::Receive, 300, 1),
                            transaction(static_cast<LiteTransactionKind>(9), -4, 1)};
     const auto m = mapLiteRefreshBundle(resultWith(bundle));
     ASSERT_EQ(m.snapshot.transactions.size(), 3u);
@@ -121,7 +122,8 @@ TEST(LiteSnapshotApply, TransactionRowsAndConfirmations) {
     LiteWalletSnapshot snapshot;
     snapshot.hasTransactions = snapshot.hasSync = true;
     snapshot.totalBlocks = 1000;
-    auto mapped = [](std::int32_t kind, std::int64_t amount, std::optional<std::int64_t> height, bool unconfirmed = false) {
+    auto mapped = [](std::int32_t kind, std::int64_t amount, std::optional<std::int64_t> height,
+                     bool unconfirmed = false) {
         LiteMappedTransaction tx;
         tx.kind = kind;
         tx.amount = amount;

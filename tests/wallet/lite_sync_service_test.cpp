@@ -2,19 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "wallet/fake_lite_library.h"
+#include "wallet/controller_fixture.h"
 
 namespace zentara::wallet {
 namespace {
 
 using test::FakeLiteLibrary;
 
-LiteConnectionConfig oneServer() {
-    LiteConnectionConfig config;
-    config.servers = {{"https://lite.example:443", "Lite", true}};
-    config.preferredUrl = "https://lite.example:443";
-    return config;
-}
+const LiteConnectionConfig oneServer = test::servers({"https://lite.example:443"});
 
 class LiteSyncServiceTest : public ::testing::Test {
 protected:
@@ -24,7 +19,7 @@ protected:
         lib().onExecute([text](const std::string&, const std::string&) { return text; });
     }
     std::shared_ptr<LiteClientBridge> bridge_ = test::makeFakeBridge();
-    LiteSyncService service_{{}, oneServer(), bridge_.get(), true};
+    LiteSyncService service_{{}, oneServer, bridge_.get(), true};
 };
 
 TEST_F(LiteSyncServiceTest, NoServerMeansNoCall) {
@@ -36,7 +31,7 @@ TEST_F(LiteSyncServiceTest, NoServerMeansNoCall) {
     EXPECT_EQ(r.failureText, "no usable lite servers are configured");
     EXPECT_EQ(service_.runStep("http://lite.example").failureText, "lite sync server URL is not usable");
     EXPECT_TRUE(lib().calls().empty());
-    EXPECT_EQ(LiteSyncService({}, oneServer(), nullptr, true).runStep("").failureText, "lite bridge is unavailable");
+    EXPECT_EQ(LiteSyncService({}, oneServer, nullptr, true).runStep("").failureText, "lite bridge is unavailable");
 }
 
 TEST_F(LiteSyncServiceTest, CompleteAndRunningSyncs) {

@@ -25,7 +25,8 @@ protected:
     }
     static FakeLiteLibrary& lib() { return FakeLiteLibrary::instance(); }
     static std::vector<std::string> logSince(std::uint64_t count) {
-        return liteLogLinesSince(LiteLogBuffer::instance().snapshot(), count, LiteLogBuffer::instance().appendedCount());
+        return liteLogLinesSince(LiteLogBuffer::instance().snapshot(), count,
+                                 LiteLogBuffer::instance().appendedCount());
     }
     std::map<std::string, FakeLiteLibrary::Reply> replies_;
     std::shared_ptr<LiteClientBridge> bridge_ = test::makeFakeBridge();
@@ -83,13 +84,16 @@ TEST_F(LiteWalletCommands, SaveCountsOnlyWhenTheLibrarySaysSuccess) {
 
     replies_["save"] = R"({"result": "error"})";
     passphrase = "pw";
-    EXPECT_EQ(runLiteEncrypt(*bridge_, passphrase, true).error.rfind("wallet decrypted in memory but saving to disk failed", 0), 0u);
+    EXPECT_EQ(runLiteEncrypt(*bridge_, passphrase, true)
+                  .error.rfind("wallet decrypted in memory but saving to disk failed", 0),
+              0u);
 
     const std::uint64_t before = LiteLogBuffer::instance().appendedCount();
     replies_["send"] = R"({"txid": "abc"})";
     EXPECT_TRUE(runLiteSend(*bridge_, {{"A", 1, ""}}).ok) << "the send stays successful";
     auto commands = lib().executedCommands();
-    EXPECT_EQ(std::count(commands.begin(), commands.end(), "save"), 4) << "a failed save after a send is retried once";
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "save"), 4)
+        << "a failed save after a send is retried once";
     const auto lines = logSince(before);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back().substr(10), "save failed after send/shield — the wallet will re-derive it on the next sync");

@@ -114,7 +114,8 @@ TEST_F(ControllerTest, ConsoleSavesAfterWalletChangingCommandsSpelledExactly) {
 }
 
 TEST_F(ControllerTest, ConsoleReportsFailuresAndAMissingBridge) {
-    lib().onExecute([](const std::string&, const std::string&) { return std::string("Error: Light Client is not initialized"); });
+    lib().onExecute(
+        [](const std::string&, const std::string&) { return std::string("Error: Light Client is not initialized"); });
     auto& c = make();
     ASSERT_TRUE(c.runConsoleCommand("balance"));
     ASSERT_TRUE(eventually([&] { return !c.consoleBusy(); }));

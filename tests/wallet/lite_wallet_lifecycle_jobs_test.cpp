@@ -97,8 +97,8 @@ TEST_F(ControllerTest, WarmingUpServerKeepsItsTextAndShortensTheRetry) {
     const auto lines = logSince(before);
     EXPECT_TRUE(contains(lines, "Opening wallet — trying 3 server(s)"));
     EXPECT_TRUE(contains(lines, "  https://c.example: unreachable")) << "an empty reply is a failed attempt";
-    EXPECT_TRUE(contains(lines,
-                         "Open failed: Error: -28 Loading block index...  (a server is warming up — will retry shortly)"));
+    EXPECT_TRUE(contains(
+        lines, "Open failed: Error: -28 Loading block index...  (a server is warming up — will retry shortly)"));
 }
 
 TEST_F(ControllerTest, CreateKeepsNothingOfTheSeed) {
@@ -193,7 +193,8 @@ TEST_F(ControllerTest, OpenRequestCarriesTheLibraryErrorAndUnlockFailureIsLogged
     ASSERT_TRUE(eventually([&] { return !c.requestBusy(); }));
     c.pollLifecycleResult();
     EXPECT_TRUE(c.walletOpen());
-    EXPECT_TRUE(eventually([&] { return contains(logSince(before), "wallet opened but unlock failed (wrong passphrase?)"); }));
+    EXPECT_TRUE(
+        eventually([&] { return contains(logSince(before), "wallet opened but unlock failed (wrong passphrase?)"); }));
 }
 
 TEST_F(ControllerTest, EncryptionFailureAfterCreateIsLoggedAndTheWalletStaysOpen) {
