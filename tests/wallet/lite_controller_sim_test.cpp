@@ -1,0 +1,77 @@
+// The controller over the real light library, against the light-server simulator on loopback.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "app/wallet_state.h"
+#include "sapling/keys/key_encoding.h"
+#include "sapling/note/memo.h"
+#include "tools/sim/lightd/server.h"
+#include "wallet/lite_wallet_controller.h"
+
+namespace zentara::wallet {
+namespace {
+
+using zentara::sim::lightd::LightServer;
+
+LiteConnectionConfig configFor(const LightServer& server) {
+    LiteConnectionConfig config;
+    config.servers = {{server.uri(), "Local simulator", true}};
+    config.preferredUrl = server.uri();
+    return config;
+}
+
+// Drives the controller as the application's frame loop does until `done` holds.
+bool frameLoopUntil(LiteWalletController& controller, WalletState& state, const std::function<bool()>& done,
+                    std::chrono::seconds limit = std::chrono::seconds(60)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        controller.pollOpenOutcome();
+        controller.pollLifecycleResult();
+        LiteWalletSnapshot snapshot;
+        if (controller.takeWalletSnapshot(snapshot)) snapshot.applyTo(state);
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+TEST(LiteControllerWithLibrary, NewWalletSyncsReceivesAndShowsAServerOutage) {
+    auto server = std::make_unique<LightServer>();
+    auto controller = LiteWalletController::create({}, configFor(*server), LiteAvailability{});
+    EXPECT_FALSE(controller->walletExists());
+    ASSERT_TRUE(controller->createWalletAsync());
+    WalletState state;
+    ASSERT_TRUE(frameLoopUntil(*controller, state, [&] {
+        return !state.syncing && state.blocks == 120 && !state.shieldedAddresses.empty();
+    })) << controller->lastOpenError() << " blocks " << state.blocks;
+    EXPECT_TRUE(controller->walletExists());
+    EXPECT_EQ(state.longestChain, 120);
+    EXPECT_FALSE(state.connecting);
+
+    const auto to = sapling::decodePaymentAddress("zs", state.shieldedAddresses.front().address);
+    ASSERT_TRUE(to);
+    server->queue_sapling_payment(*to, 1000000000, *sapling::Memo::fromText("hello"));
+    server->mine_block();
+    ASSERT_TRUE(frameLoopUntil(*controller, state, [&] {
+        return state.blocks == 121 && !state.transactions.empty();
+    })) << "blocks " << state.blocks;
+    EXPECT_DOUBLE_EQ(state.shieldedBalance, 10.0);
+    EXPECT_EQ(state.transactions.front().type, "receive");
+    EXPECT_EQ(state.transactions.front().memo, "hello");
+    EXPECT_EQ(state.transactions.front().confirmations, 1);
+
+    server.reset();
+    ASSERT_TRUE(frameLoopUntil(*controller, state, [&] { return state.connecting; }, std::chrono::seconds(20)))
+        << "a wallet whose server went away is not shown as synced";
+    EXPECT_EQ(state.warmupText, kLiteServerUnreachableText);
+
+    const auto start = std::chrono::steady_clock::now();
+    controller.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+}
+
+}  // namespace
+}  // namespace zentara::wallet
