@@ -38,7 +38,7 @@ bool frameLoopUntil(LiteWalletController& controller, WalletState& state, const 
     return false;
 }
 
-TEST(LiteControllerWithLibrary, NewWalletSyncsReceivesAndShowsAServerOutage) {
+TEST(LiteControllerWithLibrary, NewWalletSyncsReceivesSendsAndShowsAServerOutage) {
     auto server = std::make_unique<LightServer>();
     auto controller = LiteWalletController::create({}, configFor(*server), LiteAvailability{});
     EXPECT_FALSE(controller->walletExists());
@@ -62,6 +62,25 @@ TEST(LiteControllerWithLibrary, NewWalletSyncsReceivesAndShowsAServerOutage) {
     EXPECT_EQ(state.transactions.front().type, "receive");
     EXPECT_EQ(state.transactions.front().memo, "hello");
     EXPECT_EQ(state.transactions.front().confirmations, 1);
+
+    // Spendable after 5 confirmations; a send to a second address of the wallet with a memo.
+    for (int i = 0; i < 5; ++i) server->mine_block();
+    const LiteCommandResult second = controller->newAddress(true);
+    ASSERT_TRUE(second.ok) << second.error;
+    ASSERT_TRUE(frameLoopUntil(*controller, state, [&] { return state.blocks == 126; }));
+    ASSERT_TRUE(controller->sendTransaction({{{second.output, 150000000, "thanks"}}}));
+    LiteBroadcastResult sent;
+    ASSERT_TRUE(frameLoopUntil(*controller, state, [&] { return controller->pollBroadcastResult(sent); },
+                               std::chrono::seconds(120)));
+    ASSERT_TRUE(sent.ok) << sent.error;
+    EXPECT_EQ(sent.txid.size(), 64u);
+    ASSERT_TRUE(frameLoopUntil(*controller, state, [&] {
+        for (const auto& tx : state.transactions) {
+            if (tx.type == "send" && tx.memo == "thanks" && tx.confirmations > 0) return true;
+        }
+        return false;
+    })) << "the simulator mines a verified transaction at once";
+    EXPECT_DOUBLE_EQ(state.totalBalance, 9.9999);
 
     server.reset();
     ASSERT_TRUE(frameLoopUntil(*controller, state, [&] { return state.connecting; }, std::chrono::seconds(20)))
