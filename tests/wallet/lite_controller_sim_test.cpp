@@ -94,3 +94,57 @@ TEST(LiteControllerWithLibrary, NewWalletSyncsReceivesSendsAndShowsAServerOutage
 
 }  // namespace
 }  // namespace zentara::wallet
+
+namespace zentara::wallet {
+namespace {
+
+constexpr const char* kZeroSeed =
+    "abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon "
+    "abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon art";
+
+TEST(LiteControllerWithLibrary, RestoreEncryptsAndAReopenedWalletUnlocksAndLocks) {
+    LightServer server;
+    auto controller = LiteWalletController::create({}, configFor(server), LiteAvailability{});
+    LiteWalletRestoreRequest restore;
+    restore.seedPhrase = kZeroSeed;
+    restore.birthdayHeight = 100;
+    restore.passphrase = "correct horse battery";
+    ASSERT_TRUE(controller->beginRestoreWalletAsync(restore));
+    WalletState state;
+    ASSERT_TRUE(frameLoopUntil(*controller, state, [&] {
+        return state.encrypted && !state.syncing && state.blocks == 120;
+    })) << controller->lastOpenError();
+    EXPECT_TRUE(state.locked) << "an encrypted wallet starts locked";
+    const std::string address = state.shieldedAddresses.at(0).address;
+
+    // The light-server page rebuilds the controller; the next run opens the same file. (Every save
+    // locks an encrypted wallet again, so the unlock that follows the open lasts until the first
+    // sync's save: the application asks for the passphrase when it needs the keys.)
+    controller.reset();
+    controller = LiteWalletController::create({}, configFor(server), LiteAvailability{});
+    ASSERT_TRUE(controller->walletExists());
+    LiteWalletOpenRequest open;
+    open.passphrase = "correct horse battery";
+    ASSERT_TRUE(controller->beginOpenWalletAsync(open));
+    WalletState reopened;
+    ASSERT_TRUE(frameLoopUntil(*controller, reopened, [&] {
+        return controller->syncFinished() && reopened.encrypted && !reopened.shieldedAddresses.empty();
+    }));
+    EXPECT_EQ(reopened.shieldedAddresses.front().address, address);
+
+    std::string wrong = "wrong";
+    EXPECT_FALSE(controller->unlockWallet(wrong));
+    std::string passphrase = "correct horse battery";
+    ASSERT_TRUE(controller->unlockWallet(passphrase));
+    EXPECT_TRUE(passphrase.empty());
+    LiteSeedExport seed = controller->exportSeed();
+    ASSERT_TRUE(seed.ok) << seed.error;
+    EXPECT_EQ(seed.seed, kZeroSeed);
+    EXPECT_TRUE(controller->lockWallet());
+    seed = controller->exportSeed();
+    EXPECT_FALSE(seed.ok);
+    EXPECT_EQ(seed.error, "Wallet is locked");
+}
+
+}  // namespace
+}  // namespace zentara::wallet
