@@ -153,7 +153,9 @@ LiteWalletController::LiteWalletController(std::shared_ptr<LiteClientBridge> bri
     status_ = lifecycle_.availabilityStatus();
 }
 
-LiteWalletController::~LiteWalletController() {
+LiteWalletController::~LiteWalletController() { shutdown(); }
+
+void LiteWalletController::shutdown() {
     // Nothing here waits for library work: a refresh cycle or a save against a server that
     // does not answer can take minutes, and this runs on the UI thread. The threads keep
     // what they use alive and the library shuts down after the last of them.
@@ -164,9 +166,10 @@ LiteWalletController::~LiteWalletController() {
         refresh_->waitCv.notify_all();
     }
     detachIfJoinable(worker_thread_);
-    if (wallet_open_.load() && sync_finished_->load() && !broadcast_busy_->load() && bridge_) {
+    if (!shut_down_ && wallet_open_.load() && sync_finished_->load() && !broadcast_busy_->load() && bridge_) {
         std::thread([bridge = bridge_] { runLiteSave(*bridge); }).detach();
     }
+    shut_down_ = true;
     detachIfJoinable(sync_thread_);
     detachIfJoinable(broadcast_thread_);
     detachIfJoinable(console_thread_);
@@ -201,7 +204,7 @@ bool LiteWalletController::startRescan() {
 }
 
 void LiteWalletController::startWorker() {
-    if (refresh_->running.exchange(true)) return;
+    if (shut_down_ || refresh_->running.exchange(true)) return;
     worker_thread_ = std::thread([context = refresh_] {
         while (context->running.load()) {
             if (context->walletOpen.load()) {

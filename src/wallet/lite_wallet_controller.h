@@ -88,6 +88,11 @@ public:
 
     void setOnOpen(std::function<void()> onOpen) { on_open_ = std::move(onOpen); }
 
+    // Stops the refresh worker, saves an open wallet in the background when that is safe and
+    // lets every job finish on its own; waits for none of them. The destructor calls it; the
+    // save happens once.
+    void shutdown();
+
     bool walletExists() const;
     void startSync();
     bool startRescan();
@@ -194,6 +199,7 @@ private:
 
     std::thread worker_thread_;
     std::shared_ptr<LiteRefreshContext> refresh_;
+    bool shut_down_ = false;
 };
 
 }  // namespace zentara::wallet

@@ -228,6 +228,20 @@ TEST_F(ControllerTest, DestructionNeverWaitsAndSavesOnlyWhenSafe) {
     EXPECT_TRUE(lib().waitForShutdowns(1));
 }
 
+TEST_F(ControllerTest, ShutdownBeforeDestructionSavesOnce) {
+    auto& c = makeOpen();
+    const auto saves = [] {
+        const auto commands = lib().executedCommands();
+        return std::count(commands.begin(), commands.end(), "save");
+    };
+    const auto before = saves();
+    c.shutdown();
+    c.shutdown();
+    controller_.reset();
+    EXPECT_TRUE(lib().waitForShutdowns(1));
+    EXPECT_EQ(saves(), before + 1);
+}
+
 TEST_F(ControllerTest, NoSaveAtDestructionWhileABroadcastIsInFlight) {
     auto& c = makeOpen();
     std::atomic<bool> release{false};
