@@ -203,3 +203,55 @@ TEST(LiteReplyParser, NamesOfTheEnumerations) {
 
 }  // namespace
 }  // namespace zentara::wallet
+
+namespace zentara::wallet {
+namespace {
+
+// Damaged replies of every kind: no parser throws, and a verdict is either a success or names
+// its failure.
+TEST(LiteReplyParser, DamagedRepliesNeverThrow) {
+    const std::string samples[] = {
+        R"({"chain_name":"main","latest_block_height":120,"difficulty":3})",
+        R"({"height":"12345"})",
+        R"({"zbalance":7,"unconfirmed":0,"verified_zbalance":7,"spendable_zbalance":7,"tbalance":5})",
+        R"({"z_addresses":["zs1a","zs1b"],"t_addresses":["t1a"]})",
+        R"({"unspent_notes":[{"created_in_block":1,"created_in_txid":"aa","value":5,"address":null,)"
+        R"("spent":null,"unconfirmed_spent":"bb"}],"utxos":[],"pending_notes":[],"pending_utxos":[]})",
+        R"([{"block_height":1,"datetime":2,"txid":"t","amount":3,"address":"zs1","memo":"m"},)"
+        R"({"block_height":1,"datetime":2,"txid":"u","outgoing_metadata":[{"address":"a","value":1}]}])",
+        R"({"syncing":"true","synced_blocks":1,"total_blocks":2})",
+    };
+    std::uint64_t state = 7;
+    const auto next = [&] {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<std::size_t>(state >> 33);
+    };
+    const auto check = [](const auto& r) {
+        EXPECT_EQ(r.ok, r.error == LiteReplyError::None);
+        EXPECT_EQ(r.ok, r.issues.empty());
+    };
+    const char alphabet[] = "{}[]\":,0123456789-+. aetrufnl\\\xff";
+    for (const auto& sample : samples) {
+        for (int round = 0; round < 300; ++round) {
+            std::string text = sample;
+            for (int edit = 1 + static_cast<int>(next() % 3); edit > 0 && !text.empty(); --edit) {
+                const std::size_t at = next() % text.size();
+                switch (next() % 3) {
+                    case 0: text.erase(at, 1); break;
+                    case 1: text.insert(at, 1, alphabet[next() % (sizeof alphabet - 1)]); break;
+                    default: text[at] = alphabet[next() % (sizeof alphabet - 1)]; break;
+                }
+            }
+            check(parseLiteInfoReply(text));
+            check(parseLiteHeightReply(text));
+            check(parseLiteBalanceReply(text));
+            check(parseLiteAddressesReply(text));
+            check(parseLiteNotesReply(text));
+            check(parseLiteListReply(text));
+            check(parseLiteSyncStatusReply(text));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zentara::wallet
