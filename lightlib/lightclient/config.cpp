@@ -134,6 +134,10 @@ std::filesystem::path data_dir(const LightClientConfig& config) {
         std::cerr << "Couldn't create zcash directory!\n" << ec.message() << std::endl;
         throw ConfigError("Couldn't create zcash directory!");
     }
+    // The folder holds the wallet and its backups: readable by the user alone.
+    std::error_code ignored;
+    std::filesystem::permissions(*base / kFolderName, std::filesystem::perms::owner_all, ignored);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ignored);
     return folder;
 }
 
