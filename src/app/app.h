@@ -36,6 +36,7 @@
 #include "services/transaction_refresh.h"
 #include "ui/pages/wallet_pages_host.h"
 #include "util/async_task_manager.h"
+#include "wallet/lite_wallet_controller.h"
 
 namespace zentara {
 
@@ -63,6 +64,11 @@ public:
     void update();
     // The whole window; no node work.
     void render();
+
+    // Builds the light-wallet controller behind the availability gate; with `rebuild` false an
+    // open light wallet is kept (start-up), with true it is always replaced (server changes).
+    void rebuildLiteWallet(bool rebuild);
+    wallet::LiteWalletController* liteWallet() const { return lite_wallet_.get(); }
 
     // Quitting.
     void beginShutdown();
@@ -306,6 +312,7 @@ private:
     void clampDeltaTime();
     void recordUserActivity();
     void drainWorkerCallbacks();
+    void updateLiteWallet();
     void rebuildAddressListWhenDirty();
     void tickRefreshTimers();
     void clearClipboardWhenDue();
@@ -336,6 +343,13 @@ private:
     void addAddressRow(const std::string& address, bool shielded);
     Settings::AddressMeta& addressMetaEntry(const std::string& address);
     void saveSettingsNow();
+
+    // The light-wallet steps of update, in order.
+    void autoOpenLiteWallet();
+    void reflectLiteOpenState();
+    void applyLiteSnapshot();
+    void takeLiteBroadcastResult();
+    void raiseUnlockPromptOnce();
 
     // render steps, in order.
     bool renderFirstRunGate();
@@ -370,9 +384,14 @@ private:
     std::unique_ptr<rpc::RPCWorker> fast_worker_;
     rpc::ConnectionConfig saved_config_;
     std::unique_ptr<Settings> settings_;
+    std::unique_ptr<wallet::LiteWalletController> lite_wallet_;
+    std::function<void(bool ok, const std::string& text)> lite_send_callback_;
     bool lite_auto_open_tried_ = false;
     double lite_auto_open_at_ = 0;
     std::string lite_open_error_;
+    bool lite_first_run_done_ = false;
+    bool lite_unlock_requested_ = false;
+    bool unlock_prompt_checked_ = false;
     bool font_rebuild_requested_ = false;
 
     std::thread mining_thread_;

@@ -21,6 +21,7 @@ bool App::init() {
     loadSettings();
     requestEmojiFontRebuild();
     resaveUpgradedSettings();
+    rebuildLiteWallet(false);
     applyDisplaySwitches();
     applySavedFontScale();
     createConfigFolders();

@@ -9,6 +9,7 @@ void App::update() {
     if (full_sweep_demo_) return;
     recordUserActivity();
     drainWorkerCallbacks();
+    updateLiteWallet();
     rebuildAddressListWhenDirty();
     tickRefreshTimers();
     clearClipboardWhenDue();

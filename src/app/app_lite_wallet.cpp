@@ -1,0 +1,104 @@
+// Light mode in the App: building the controller behind the availability gate, and the
+// per-frame step that turns the controller's results into App state.
+#include "app/app.h"
+#include "i18n/i18n.h"
+#include "ui/widgets/notifications.h"
+#include "util/logger.h"
+#include "wallet/lite_availability.h"
+#include "wallet/lite_connection_config.h"
+#include "wallet/lite_log_buffer.h"
+
+namespace zentara {
+
+namespace {
+
+constexpr double kLiteOpenRetrySeconds = 20.0;
+constexpr double kLiteWarmupRetrySeconds = 4.0;
+constexpr float kLiteOpenErrorToastSeconds = 8.0f;
+
+}  // namespace
+
+void App::rebuildLiteWallet(bool rebuild) {
+    if (!settings_) return;
+    if (!rebuild && lite_wallet_ && lite_wallet_->walletOpen()) return;
+    wallet::LiteConnectionConfig config = wallet::liteConnectionConfigFromSettings(*settings_);
+    const std::string preferred = config.preferredUrl;
+    const char* built = rebuild ? "Lite controller rebuilt" : "Lite controller built";
+    wallet::LiteLogBuffer::instance().append(std::string(built) + " (preferred server: " + preferred + ")");
+    const wallet::LiteAvailability availability = wallet::evaluateLiteAvailabilityGate(*settings_);
+    auto controller = wallet::LiteWalletController::create(wallet::LiteBuildCapabilities{}, std::move(config),
+                                                           availability);
+    controller->setOnOpen([this] {
+        if (settings_) settings_->save();
+        lite_auto_open_tried_ = false;
+        lite_open_error_.clear();
+    });
+    // The old controller lets its jobs finish on their own: replacing it never waits.
+    if (lite_wallet_) lite_wallet_->shutdown();
+    lite_wallet_ = std::move(controller);
+    DEBUG_LOG("%s\n", built);
+    lite_auto_open_tried_ = false;
+    lite_open_error_.clear();
+}
+
+void App::updateLiteWallet() {
+    if (!lite_wallet_) return;
+    lite_wallet_->pollOpenOutcome();
+    lite_wallet_->pollLifecycleResult();
+    autoOpenLiteWallet();
+    reflectLiteOpenState();
+    applyLiteSnapshot();
+    takeLiteBroadcastResult();
+    raiseUnlockPromptOnce();
+}
+
+void App::autoOpenLiteWallet() {
+    auto& lite = *lite_wallet_;
+    if (lite.walletOpen() || lite.openBusy() || lite.requestBusy() || !lite.walletExists()) return;
+    const double now = ImGui::GetTime();
+    const double retry = lite.lastOpenWarmingUp() ? kLiteWarmupRetrySeconds : kLiteOpenRetrySeconds;
+    if (lite_auto_open_tried_ && now - lite_auto_open_at_ <= retry) return;
+    lite_auto_open_tried_ = true;
+    lite_auto_open_at_ = now;
+    lite.openWalletAsync();
+}
+
+void App::reflectLiteOpenState() {
+    const bool open = lite_wallet_->walletOpen();
+    state_.connected = open;
+    status_text_ = open ? I18n::instance().translate("connected") : "";
+    if (open) {
+        lite_open_error_.clear();
+        return;
+    }
+    const std::string& error = lite_wallet_->lastOpenError();
+    if (error.empty() || error == lite_open_error_) return;
+    lite_open_error_ = error;
+    const std::string prefix = I18n::instance().translate("appx_wallet_open_failed_prefix");
+    ui::Notifications::instance().error(prefix + error, kLiteOpenErrorToastSeconds);
+}
+
+void App::applyLiteSnapshot() {
+    wallet::LiteWalletSnapshot snapshot;
+    if (lite_wallet_->takeWalletSnapshot(snapshot)) snapshot.applyTo(state_);
+}
+
+void App::takeLiteBroadcastResult() {
+    wallet::LiteBroadcastResult result;
+    if (!lite_wallet_->pollBroadcastResult(result)) return;
+    if (!result.ok) wallet::LiteLogBuffer::instance().append("Send/shield failed: " + result.error);
+    if (lite_send_callback_) {
+        auto callback = std::move(lite_send_callback_);
+        lite_send_callback_ = nullptr;
+        callback(result.ok, result.ok ? result.txid : result.error);
+    }
+}
+
+// An encrypted wallet that starts locked asks for its passphrase once per run.
+void App::raiseUnlockPromptOnce() {
+    if (unlock_prompt_checked_ || !state_.encrypted) return;
+    unlock_prompt_checked_ = true;
+    if (state_.locked) lite_unlock_requested_ = true;
+}
+
+}  // namespace zentara
