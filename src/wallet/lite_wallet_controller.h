@@ -145,6 +145,8 @@ public:
     bool lastOpenWarmingUp() const { return last_open_warming_up_; }
     const LiteWalletLifecycleResult& lastLifecycleResult() const { return last_lifecycle_result_; }
     const std::string& chainName() const { return chain_name_; }
+    // Expires when the last job holding the library has finished (the library is shut down then).
+    std::weak_ptr<const LiteClientBridge> libraryHandle() const { return bridge_; }
 
 private:
     std::vector<std::string> candidateServers() const;

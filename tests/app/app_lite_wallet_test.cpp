@@ -24,6 +24,16 @@ bool logHas(const std::string& line) {
     return false;
 }
 
+// Waits until the last job of a replaced or destroyed controller has let go of the library.
+bool released(const std::weak_ptr<const wallet::LiteClientBridge>& library) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!library.expired()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
 // Runs the update step as the frame loop does until `done` holds.
 bool updateUntil(App& app, const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(60)) {
     const auto end = std::chrono::steady_clock::now() + limit;
@@ -53,7 +63,8 @@ TEST_F(AppLiteWalletTest, KillSwitchStillBuildsAControllerThatRefuses) {
 
 TEST_F(AppLiteWalletTest, NewWalletSyncsAndARebuiltControllerReopensIt) {
     sim::lightd::LightServer server;
-    App app;
+    auto owner = std::make_unique<App>();
+    App& app = *owner;
     ASSERT_TRUE(app.init());
     auto& lite = app.settings()->lite_wallet;
     lite.servers = {{server.uri(), "Local simulator", true}};
@@ -73,16 +84,21 @@ TEST_F(AppLiteWalletTest, NewWalletSyncsAndARebuiltControllerReopensIt) {
     app.rebuildLiteWallet(false);
     EXPECT_TRUE(app.liteWallet()->walletOpen()) << "start-up never replaces an open light wallet";
 
+    const auto first = app.liteWallet()->libraryHandle();
     const auto start = std::chrono::steady_clock::now();
     app.rebuildLiteWallet(true);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
     EXPECT_FALSE(app.liteWallet()->walletOpen());
+    EXPECT_TRUE(released(first));
     ASSERT_TRUE(updateUntil(app, [&] { return app.liteWallet()->walletOpen(); }))
         << "the update opens the existing wallet";
     EXPECT_TRUE(app.state().connected);
     ASSERT_TRUE(updateUntil(app, [&] { return !app.state().shieldedAddresses.empty(); }));
     EXPECT_EQ(app.state().shieldedAddresses.front().address, address);
+    const auto second = app.liteWallet()->libraryHandle();
     app.shutdownSync();
+    owner.reset();
+    EXPECT_TRUE(released(second));
 }
 
 }  // namespace

@@ -23,6 +23,30 @@ LiteConnectionConfig configFor(const LightServer& server) {
     return config;
 }
 
+// A controller over the library's own entries, and a watch on its bridge: the test waits for
+// the last job holding the library to finish before the process ends.
+struct Built {
+    std::unique_ptr<LiteWalletController> controller;
+    std::weak_ptr<LiteClientBridge> bridge;
+};
+
+Built build(const LightServer& server) {
+    auto bridge = std::make_shared<LiteClientBridge>(builtinLiteEntries());
+    Built built{std::make_unique<LiteWalletController>(bridge, configFor(server), LiteBuildCapabilities{}, true, false,
+                                                       ""),
+                bridge};
+    return built;
+}
+
+bool released(const std::weak_ptr<LiteClientBridge>& bridge) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!bridge.expired()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
 // Drives the controller as the application's frame loop does until `done` holds.
 bool frameLoopUntil(LiteWalletController& controller, WalletState& state, const std::function<bool()>& done,
                     std::chrono::seconds limit = std::chrono::seconds(60)) {
@@ -40,7 +64,7 @@ bool frameLoopUntil(LiteWalletController& controller, WalletState& state, const 
 
 TEST(LiteControllerWithLibrary, NewWalletSyncsReceivesSendsAndShowsAServerOutage) {
     auto server = std::make_unique<LightServer>();
-    auto controller = LiteWalletController::create({}, configFor(*server), LiteAvailability{});
+    auto [controller, bridge] = build(*server);
     EXPECT_FALSE(controller->walletExists());
     ASSERT_TRUE(controller->createWalletAsync());
     WalletState state;
@@ -90,6 +114,7 @@ TEST(LiteControllerWithLibrary, NewWalletSyncsReceivesSendsAndShowsAServerOutage
     const auto start = std::chrono::steady_clock::now();
     controller.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_TRUE(released(bridge));
 }
 
 }  // namespace
@@ -104,7 +129,7 @@ constexpr const char* kZeroSeed =
 
 TEST(LiteControllerWithLibrary, RestoreEncryptsAndAReopenedWalletUnlocksAndLocks) {
     LightServer server;
-    auto controller = LiteWalletController::create({}, configFor(server), LiteAvailability{});
+    auto [controller, first] = build(server);
     LiteWalletRestoreRequest restore;
     restore.seedPhrase = kZeroSeed;
     restore.birthdayHeight = 100;
@@ -121,7 +146,9 @@ TEST(LiteControllerWithLibrary, RestoreEncryptsAndAReopenedWalletUnlocksAndLocks
     // locks an encrypted wallet again, so the unlock that follows the open lasts until the first
     // sync's save: the application asks for the passphrase when it needs the keys.)
     controller.reset();
-    controller = LiteWalletController::create({}, configFor(server), LiteAvailability{});
+    ASSERT_TRUE(released(first));
+    auto [reopenedController, second] = build(server);
+    controller = std::move(reopenedController);
     ASSERT_TRUE(controller->walletExists());
     LiteWalletOpenRequest open;
     open.passphrase = "correct horse battery";
@@ -144,6 +171,8 @@ TEST(LiteControllerWithLibrary, RestoreEncryptsAndAReopenedWalletUnlocksAndLocks
     seed = controller->exportSeed();
     EXPECT_FALSE(seed.ok);
     EXPECT_EQ(seed.error, "Wallet is locked");
+    controller.reset();
+    EXPECT_TRUE(released(second));
 }
 
 }  // namespace
