@@ -385,7 +385,6 @@ private:
     rpc::ConnectionConfig saved_config_;
     std::unique_ptr<Settings> settings_;
     std::unique_ptr<wallet::LiteWalletController> lite_wallet_;
-    std::function<void(bool ok, const std::string& text)> lite_send_callback_;
     bool lite_auto_open_tried_ = false;
     double lite_auto_open_at_ = 0;
     std::string lite_open_error_;

@@ -1,5 +1,7 @@
 // Light mode in the App: building the controller behind the availability gate, and the
 // per-frame step that turns the controller's results into App state.
+#include <utility>
+
 #include "app/app.h"
 #include "i18n/i18n.h"
 #include "ui/widgets/notifications.h"
@@ -34,7 +36,13 @@ void App::rebuildLiteWallet(bool rebuild) {
         lite_open_error_.clear();
     });
     // The old controller lets its jobs finish on their own: replacing it never waits.
-    if (lite_wallet_) lite_wallet_->shutdown();
+    if (lite_wallet_) {
+        if (lite_wallet_->walletOpen()) {
+            state_.connected = false;
+            status_text_.clear();
+        }
+        lite_wallet_->shutdown();
+    }
     lite_wallet_ = std::move(controller);
     DEBUG_LOG("%s\n", built);
     lite_auto_open_tried_ = false;
@@ -63,11 +71,12 @@ void App::autoOpenLiteWallet() {
     lite.openWalletAsync();
 }
 
+// An open light wallet is the connection of this edition. While none is open the node's
+// connection path keeps the flag and the status text.
 void App::reflectLiteOpenState() {
-    const bool open = lite_wallet_->walletOpen();
-    state_.connected = open;
-    status_text_ = open ? I18n::instance().translate("connected") : "";
-    if (open) {
+    if (lite_wallet_->walletOpen()) {
+        state_.connected = true;
+        status_text_ = I18n::instance().translate("connected");
         lite_open_error_.clear();
         return;
     }
@@ -87,6 +96,9 @@ void App::takeLiteBroadcastResult() {
     wallet::LiteBroadcastResult result;
     if (!lite_wallet_->pollBroadcastResult(result)) return;
     if (!result.ok) wallet::LiteLogBuffer::instance().append("Send/shield failed: " + result.error);
+    const LiteBroadcast broadcast = std::exchange(lite_broadcast_, LiteBroadcast{});
+    // Chat memos (kinds 1 to 3) have handlers of their own; the rest is the send page's.
+    if (broadcast.kind >= 1 && broadcast.kind <= 3) return;
     if (lite_send_callback_) {
         auto callback = std::move(lite_send_callback_);
         lite_send_callback_ = nullptr;

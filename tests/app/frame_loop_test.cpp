@@ -91,10 +91,9 @@ TEST_F(FrameLoopTest, RenderExceptionIsLoggedAndTheNextFramePresents) {
 
 TEST_F(FrameLoopTest, UnknownEncryptionKeepsTheWalletPagesHidden) {
     test::LogCapture log;
+    app_->state().connected = true;
     loop_->update = [this] {
         app_->update();
-        // A wallet that is open but never reports its encryption state.
-        app_->state().connected = true;
         ImGui::GetIO().DeltaTime = 0.25f;
     };
     for (int frame = 0; frame < 70; ++frame) loop_->drawFrame();
