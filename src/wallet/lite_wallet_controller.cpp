@@ -175,7 +175,17 @@ void LiteWalletController::shutdown() {
     detachIfJoinable(console_thread_);
     detachIfJoinable(open_thread_);
     detachIfJoinable(request_thread_);
+    detachIfJoinable(unlock_slot_.thread);
+    detachIfJoinable(seed_slot_.thread);
+    wipeWaitingSeed();
     clearPendingSecret();
+}
+
+// A seed nobody took does not stay readable in memory.
+void LiteWalletController::wipeWaitingSeed() {
+    std::lock_guard lock(*seed_slot_.mutex);
+    if (*seed_slot_.result) secureWipeString((*seed_slot_.result)->seed);
+    seed_slot_.result->reset();
 }
 
 void LiteWalletController::setStatus(std::int32_t state, const std::string& message) {
@@ -340,6 +350,49 @@ bool LiteWalletController::unlockWallet(std::string& passphrase) {
         return false;
     }
     return runLiteUnlock(*bridge_, passphrase);
+}
+
+bool LiteWalletController::beginUnlockAsync(std::string& passphrase) {
+    if (!walletReady() || passphrase.empty() || unlock_slot_.busy->load()) {
+        secureWipeString(passphrase);
+        return false;
+    }
+    joinIfJoinable(unlock_slot_.thread);
+    emptySlot(unlock_slot_.mutex, unlock_slot_.result);
+    unlock_slot_.busy->store(true);
+    std::string secret = passphrase;
+    secureWipeString(passphrase);
+    unlock_slot_.thread = std::thread([bridge = bridge_, secret = std::move(secret), busy = unlock_slot_.busy,
+                                       mutex = unlock_slot_.mutex, slot = unlock_slot_.result]() mutable {
+        const bool unlocked = runLiteUnlock(*bridge, secret);
+        secureWipeString(secret);
+        publish(mutex, slot, unlocked, busy);
+    });
+    return true;
+}
+
+bool LiteWalletController::pollUnlockResult(bool& unlocked) {
+    if (!take(unlock_slot_.mutex, unlock_slot_.result, unlocked)) return false;
+    joinIfJoinable(unlock_slot_.thread);
+    return true;
+}
+
+bool LiteWalletController::beginSeedExportAsync() {
+    if (!walletReady() || seed_slot_.busy->load()) return false;
+    joinIfJoinable(seed_slot_.thread);
+    wipeWaitingSeed();
+    seed_slot_.busy->store(true);
+    seed_slot_.thread = std::thread([bridge = bridge_, busy = seed_slot_.busy, mutex = seed_slot_.mutex,
+                                     slot = seed_slot_.result] {
+        publish(mutex, slot, runLiteExportSeed(*bridge), busy);
+    });
+    return true;
+}
+
+bool LiteWalletController::pollSeedExport(LiteSeedExport& out) {
+    if (!take(seed_slot_.mutex, seed_slot_.result, out)) return false;
+    joinIfJoinable(seed_slot_.thread);
+    return true;
 }
 
 bool LiteWalletController::lockWallet() { return walletReady() && runLiteLock(*bridge_); }

@@ -129,6 +129,15 @@ public:
     bool unlockWallet(std::string& passphrase);
     bool lockWallet();
 
+    // Unlocking and the seed export off the UI thread: both wait behind a send's proof, which
+    // holds the wallet. Each refuses while its previous run is in flight.
+    bool beginUnlockAsync(std::string& passphrase);
+    bool pollUnlockResult(bool& unlocked);
+    bool beginSeedExportAsync();
+    bool pollSeedExport(LiteSeedExport& out);
+    bool unlockBusy() const { return unlock_slot_.busy->load(); }
+    bool seedExportBusy() const { return seed_slot_.busy->load(); }
+
     // One refresh cycle on the calling thread.
     std::optional<LiteWalletSnapshot> refreshOnce();
 
@@ -153,6 +162,7 @@ private:
     void applyLifecycleResult(const LiteWalletLifecycleResult& result);
     void runFollowUp();
     void clearPendingSecret();
+    void wipeWaitingSeed();
     void markOpen();
     bool walletReady() const { return wallet_open_.load() && bridge_ != nullptr; }
     void setStatus(std::int32_t state, const std::string& message);
@@ -198,6 +208,17 @@ private:
     LiteWalletLifecycleResult last_lifecycle_result_;
     std::string pending_secret_;
     FollowUp pending_follow_up_ = None;
+
+    // A result slot of a job that runs on its own thread: busy flag, mutex, result.
+    template <typename T>
+    struct Slot {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> busy = std::make_shared<std::atomic<bool>>(false);
+        std::shared_ptr<std::mutex> mutex = std::make_shared<std::mutex>();
+        std::shared_ptr<std::optional<T>> result = std::make_shared<std::optional<T>>();
+    };
+    Slot<bool> unlock_slot_;
+    Slot<LiteSeedExport> seed_slot_;
 
     std::thread worker_thread_;
     std::shared_ptr<LiteRefreshContext> refresh_;

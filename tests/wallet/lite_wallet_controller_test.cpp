@@ -294,3 +294,58 @@ TEST_F(ControllerTest, SendGoesThroughTheBroadcastSlot) {
 
 }  // namespace
 }  // namespace zentara::wallet
+
+namespace zentara::wallet {
+namespace {
+
+using test::ControllerTest;
+using test::eventually;
+
+TEST_F(ControllerTest, UnlockAndSeedExportRunOffTheUiThread) {
+    std::atomic<bool> release{false};
+    lib().onExecute([&](const std::string& command, const std::string& arguments) -> test::FakeLiteLibrary::Reply {
+        if (command == "unlock") {
+            while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (arguments != "right") return std::string(R"({"result": "error", "error": "bad password"})");
+        }
+        if (command == "seed") return std::string(R"({"seed": "abandon art", "birthday": 120})");
+        return std::string(R"({"result": "success"})");
+    });
+    auto& c = makeOpen();
+    std::string passphrase = "wrong";
+    ASSERT_TRUE(c.beginUnlockAsync(passphrase));
+    EXPECT_TRUE(passphrase.empty()) << "the caller's copy is wiped at once";
+    std::string second = "right";
+    EXPECT_FALSE(c.beginUnlockAsync(second)) << "one unlock at a time";
+    EXPECT_TRUE(second.empty());
+    bool unlocked = true;
+    EXPECT_FALSE(c.pollUnlockResult(unlocked));
+    release = true;
+    ASSERT_TRUE(eventually([&] { return c.pollUnlockResult(unlocked); }));
+    EXPECT_FALSE(unlocked);
+    std::string right = "right";
+    ASSERT_TRUE(c.beginUnlockAsync(right));
+    ASSERT_TRUE(eventually([&] { return c.pollUnlockResult(unlocked); }));
+    EXPECT_TRUE(unlocked);
+
+    ASSERT_TRUE(c.beginSeedExportAsync());
+    LiteSeedExport seed;
+    ASSERT_TRUE(eventually([&] { return c.pollSeedExport(seed); }));
+    EXPECT_TRUE(seed.ok);
+    EXPECT_EQ(seed.seed, "abandon art");
+    EXPECT_EQ(seed.birthday, 120u);
+    ASSERT_TRUE(c.beginSeedExportAsync());
+    ASSERT_TRUE(eventually([&] { return !c.seedExportBusy(); }));
+}
+
+TEST_F(ControllerTest, UnlockAndSeedExportNeedAnOpenWallet) {
+    auto& c = make();
+    std::string passphrase = "pw";
+    EXPECT_FALSE(c.beginUnlockAsync(passphrase));
+    EXPECT_TRUE(passphrase.empty());
+    EXPECT_FALSE(c.beginSeedExportAsync());
+    EXPECT_TRUE(lib().executedCommands().empty());
+}
+
+}  // namespace
+}  // namespace zentara::wallet
