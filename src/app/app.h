@@ -387,6 +387,7 @@ private:
     std::unique_ptr<wallet::LiteWalletController> lite_wallet_;
     bool lite_auto_open_tried_ = false;
     double lite_auto_open_at_ = 0;
+    std::chrono::steady_clock::time_point lite_exists_asked_at_{};
     std::string lite_open_error_;
     bool lite_first_run_done_ = false;
     bool lite_unlock_requested_ = false;

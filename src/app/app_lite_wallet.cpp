@@ -16,6 +16,7 @@ namespace {
 
 constexpr double kLiteOpenRetrySeconds = 20.0;
 constexpr double kLiteWarmupRetrySeconds = 4.0;
+constexpr auto kLiteExistsPoll = std::chrono::seconds(1);
 constexpr float kLiteOpenErrorToastSeconds = 8.0f;
 
 }  // namespace
@@ -62,10 +63,15 @@ void App::updateLiteWallet() {
 
 void App::autoOpenLiteWallet() {
     auto& lite = *lite_wallet_;
-    if (lite.walletOpen() || lite.openBusy() || lite.requestBusy() || !lite.walletExists()) return;
+    if (lite.walletOpen() || lite.openBusy() || lite.requestBusy()) return;
     const double now = ImGui::GetTime();
     const double retry = lite.lastOpenWarmingUp() ? kLiteWarmupRetrySeconds : kLiteOpenRetrySeconds;
     if (lite_auto_open_tried_ && now - lite_auto_open_at_ <= retry) return;
+    // The library prints a line for every existence question: ask once a second, not every frame.
+    const auto asked = std::chrono::steady_clock::now();
+    if (asked - lite_exists_asked_at_ < kLiteExistsPoll) return;
+    lite_exists_asked_at_ = asked;
+    if (!lite.walletExists()) return;
     lite_auto_open_tried_ = true;
     lite_auto_open_at_ = now;
     lite.openWalletAsync();

@@ -61,6 +61,22 @@ TEST_F(AppLiteWalletTest, KillSwitchStillBuildsAControllerThatRefuses) {
     app.shutdownSync();
 }
 
+TEST_F(AppLiteWalletTest, WithoutAWalletTheFileIsLookedForOnceASecondNotEveryFrame) {
+    App app;
+    ASSERT_TRUE(app.init());
+    // The library answers each question with a line on standard output, which the program keeps
+    // in its stdout log.
+    ::testing::internal::CaptureStdout();
+    for (int frame = 0; frame < 30; ++frame) app.update();
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    std::size_t asked = 0;
+    for (auto at = printed.find("Wallet exists: "); at != std::string::npos; at = printed.find("Wallet exists: ", at + 1)) {
+        ++asked;
+    }
+    EXPECT_EQ(asked, 1u) << printed;
+    app.shutdownSync();
+}
+
 TEST_F(AppLiteWalletTest, NewWalletSyncsAndARebuiltControllerReopensIt) {
     sim::lightd::LightServer server;
     auto owner = std::make_unique<App>();
