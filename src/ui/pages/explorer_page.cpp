@@ -522,6 +522,8 @@ void RenderExplorerChainStats(ExplorerPageHost& host, float width) {
                      FitTextToWidth(cell.sub, styleFont(TypeStyle::Caption), cellW - 2 * c));
         }
     }
+    // The copy button moved the cursor: the cards' space is counted from their origin.
+    ImGui::SetCursorScreenPos(origin);
     ImGui::Dummy(ImVec2(width, (sideBySide ? height : 2 * height + g) + g));
 }
 
