@@ -27,15 +27,6 @@
 namespace zentara {
 namespace {
 
-// Where the captures go: ZENTARA_CAPTURE_DIR when set (to look at them), else a temporary folder.
-std::filesystem::path captureDir() {
-    if (const char* dir = std::getenv("ZENTARA_CAPTURE_DIR")) {
-        std::filesystem::create_directories(dir);
-        return dir;
-    }
-    return test::makeTempDir("market-shots");
-}
-
 AddressInfo addressRow(const char* text, double balance, const char* type) {
     AddressInfo row;
     row.address = text;
@@ -44,24 +35,6 @@ AddressInfo addressRow(const char* text, double balance, const char* type) {
     row.type = type;
     return row;
 }
-
-// The market page's view of the App, as the App's own render hands it.
-class AppMarketHost final : public ui::MarketPageHost {
-public:
-    explicit AppMarketHost(App& app) : app_(app) {}
-    const WalletState& state() const override { return app_.state(); }
-    Settings* settings() const override { return app_.settings(); }
-    std::string walletHash() const override { return app_.walletHash(); }
-    std::string addressLabel(const std::string& address) const override { return app_.addressLabel(address); }
-    void refreshExchanges() override { app_.refreshExchanges(); }
-    void refreshMarketChart() override { app_.refreshMarketChart(); }
-    void refreshExchangeChart() override { app_.refreshExchangeChart(); }
-    void refreshMarket() override { app_.refreshMarket(); }
-    bool chartRequestInFlight() const override { return false; }
-
-private:
-    App& app_;
-};
 
 class MarketWindowTest : public test::WindowTest {
 protected:
@@ -98,35 +71,6 @@ protected:
         state.shieldedBalance = 1750;
         state.transparentBalance = 750;
         state.totalBalance = 2500;
-    }
-
-    // Frames until `done` holds; false after `seconds`.
-    template <typename Done>
-    bool drawUntil(Done done, double seconds = 15) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < until) {
-            loop_->drawFrame();
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
-    }
-
-    std::vector<unsigned char> shoot(const std::filesystem::path& path) {
-        loop_->drawFrame();
-        bool saved = false;
-        loop_->onFrameDrawn = [&] { saved = SaveFramePng(path.string(), platform_.gl.width, platform_.gl.height); };
-        loop_->drawFrame();
-        loop_->onFrameDrawn = nullptr;
-        EXPECT_TRUE(saved) << path;
-        int width = 0;
-        int height = 0;
-        std::vector<unsigned char> rgba;
-        if (unsigned char* pixels = ui::DecodeImageFile(path.string(), &width, &height)) {
-            rgba.assign(pixels, pixels + static_cast<std::size_t>(width) * height * 4);
-            ui::FreeImagePixels(pixels);
-        }
-        return rgba;
     }
 
     bool marketLoaded() const {
@@ -166,7 +110,7 @@ TEST_F(MarketWindowTest, PricesChartsChipsAndEveryPortfolioStyleInDarkAndLightSk
     coins.price_basis = 2;
     settings.portfolio_entries = {savings, trading, coins};
 
-    const auto dir = captureDir();
+    const auto dir = test::captureDir("market-shots");
     std::set<std::vector<unsigned char>> distinct;
     for (const char* skin : {"dark", "light"}) {
         ASSERT_TRUE(ui::SkinManager::instance().setActiveSkin(skin));
@@ -177,8 +121,7 @@ TEST_F(MarketWindowTest, PricesChartsChipsAndEveryPortfolioStyleInDarkAndLightSk
             ASSERT_FALSE(shot.empty());
             distinct.insert(shot);
         }
-        AppMarketHost host(*app_);
-        ui::OpenPortfolioManager(host, 0);
+        ui::OpenPortfolioManager(*app_->settings(), app_->walletHash(), 0);
         distinct.insert(shoot(dir / (std::string(skin) + "-portfolio-manager.png")));
         ui::PortfolioEdit().open = false;
     }
@@ -252,26 +195,6 @@ protected:
     rpc::RPCWorker* explorerWorker() override { return &worker_; }
     rpc::RPCClient* explorerClient() override { return &client_; }
 
-    template <typename Done>
-    bool drawUntil(Done done, double seconds = 15) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < until) {
-            loop_->drawFrame();
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
-    }
-
-    bool shoot(const std::filesystem::path& path) {
-        loop_->drawFrame();
-        bool saved = false;
-        loop_->onFrameDrawn = [&] { saved = SaveFramePng(path.string(), platform_.gl.width, platform_.gl.height); };
-        loop_->drawFrame();
-        loop_->onFrameDrawn = nullptr;
-        return saved;
-    }
-
     test::NodeSim node_;
     rpc::RPCClient client_;
     rpc::RPCWorker worker_;
@@ -281,16 +204,16 @@ protected:
 TEST_F(ExplorerWindowTest, RecentBlocksAndABlockDetailInDarkAndLightSkins) {
     const int tip = state_.blocks;
     ASSERT_TRUE(drawUntil([&] { return ui::ExplorerState().cache.getRange(tip - 5, tip).size() == 6; }));
-    const auto dir = captureDir();
+    const auto dir = test::captureDir("market-shots");
     for (const char* skin : {"dark", "light"}) {
         ASSERT_TRUE(ui::SkinManager::instance().setActiveSkin(skin));
-        EXPECT_TRUE(shoot(dir / (std::string(skin) + "-explorer.png")));
+        EXPECT_FALSE(shoot(dir / (std::string(skin) + "-explorer.png")).empty());
         ui::fetchBlockDetail(*this, tip);
         ASSERT_TRUE(drawUntil([] { return ui::ExplorerState().detailOpen && !ui::ExplorerState().detailLoading; }));
         ui::ExplorerState().expandedRow = 0;
         ui::fetchTxDetail(*this, ui::ExplorerState().detail.txids[0]);
         ASSERT_TRUE(drawUntil([] { return !ui::ExplorerState().txLoading; }));
-        EXPECT_TRUE(shoot(dir / (std::string(skin) + "-explorer-detail.png")));
+        EXPECT_FALSE(shoot(dir / (std::string(skin) + "-explorer-detail.png")).empty());
         EXPECT_EQ(ui::ExplorerState().detail.txids.size(), 41u);
         ui::ExplorerState().detailOpen = false;
     }

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "i18n/i18n.h"
+#include "ui/pages/page_text.h"
 #include "rpc/rpc_client.h"
 #include "rpc/rpc_trace.h"
 #include "rpc/rpc_worker.h"
@@ -52,24 +53,9 @@ double monotonicSeconds() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-ImFont* styleFont(int style) {
-    ImFont* font = Typography::instance().font(style);
-    return font ? font : ImGui::GetFont();
-}
-
 ImFont* iconFont(int column, int fallbackStyle) {
     ImFont* font = Typography::instance().iconFont(column);
-    return font ? font : styleFont(fallbackStyle);
-}
-
-void drawText(ImDrawList* list, int style, const ImVec2& pos, PackedColor color, const std::string& text) {
-    ImFont* font = styleFont(style);
-    list->AddText(font, font->FontSize, pos, color, text.c_str());
-}
-
-ImVec2 measure(int style, const std::string& text) {
-    ImFont* font = styleFont(style);
-    return font->CalcTextSizeA(font->FontSize, 1e9f, 0.0f, text.c_str());
+    return font ? font : PageStyleFont(fallbackStyle);
 }
 
 bool connected(ExplorerPageHost& host) {
@@ -412,9 +398,9 @@ void RenderExplorerChainStats(ExplorerPageHost& host, float width) {
     ImDrawList* list = ImGui::GetWindowDrawList();
     const ImVec2 origin = ImGui::GetCursorScreenPos();
 
-    const float contentHeight = m * 0.5f + measure(TypeStyle::Overline, "X").y + 6 * s + measure(TypeStyle::Caption, "X").y +
-                                measure(TypeStyle::H2, "0").y + 10 * s + measure(TypeStyle::Caption, "X").y +
-                                measure(TypeStyle::Subtitle1, "X").y + 10 * s + m * 0.5f;
+    const float contentHeight = m * 0.5f + PageTextSize(TypeStyle::Overline, "X").y + 6 * s + PageTextSize(TypeStyle::Caption, "X").y +
+                                PageTextSize(TypeStyle::H2, "0").y + 10 * s + PageTextSize(TypeStyle::Caption, "X").y +
+                                PageTextSize(TypeStyle::Subtitle1, "X").y + 10 * s + m * 0.5f;
     const float height = std::max(contentHeight, 148.0f * s);
     const bool sideBySide = width >= 760.0f * s;
     const float chainWidth = sideBySide ? 0.6f * (width - g) : width;
@@ -427,7 +413,7 @@ void RenderExplorerChainStats(ExplorerPageHost& host, float width) {
 
     // Chain card.
     float y = origin.y + m * 0.5f;
-    drawText(list, TypeStyle::Overline, ImVec2(origin.x + m, y), palette.primary, tr("explorer_chain_stats"));
+    DrawPageText(list, TypeStyle::Overline, ImVec2(origin.x + m, y), palette.primary, tr("explorer_chain_stats"));
     std::string pill;
     PackedColor pillColor;
     char buffer[128];
@@ -442,21 +428,21 @@ void RenderExplorerChainStats(ExplorerPageHost& host, float width) {
         pill = tr("not_connected");
         pillColor = palette.error;
     }
-    pill = FitTextToWidth(pill, styleFont(TypeStyle::Caption), 0.34f * chainWidth);
-    const ImVec2 pillText = measure(TypeStyle::Caption, pill);
+    pill = FitTextToWidth(pill, PageStyleFont(TypeStyle::Caption), 0.34f * chainWidth);
+    const ImVec2 pillText = PageTextSize(TypeStyle::Caption, pill);
     const ImVec2 pad = ImGui::GetStyle().FramePadding;
     const ImVec2 pillMax(origin.x + chainWidth - m, y + pillText.y + 2 * pad.y);
     const ImVec2 pillMin(pillMax.x - pillText.x - 2 * pad.x, y);
     const float pillRound = (pillMax.y - pillMin.y) * 0.5f;
     list->AddRectFilled(pillMin, pillMax, WithAlpha(pillColor, 32), pillRound);
     list->AddRect(pillMin, pillMax, WithAlpha(pillColor, 110), pillRound, 0, s);
-    drawText(list, TypeStyle::Caption, ImVec2(pillMin.x + pad.x, pillMin.y + pad.y), pillColor, pill);
-    y += measure(TypeStyle::Overline, "X").y + 6 * s;
-    drawText(list, TypeStyle::Caption, ImVec2(origin.x + m, y), palette.onSurfaceMedium, tr("explorer_block_height"));
-    y += measure(TypeStyle::Caption, "X").y;
+    DrawPageText(list, TypeStyle::Caption, ImVec2(pillMin.x + pad.x, pillMin.y + pad.y), pillColor, pill);
+    y += PageTextSize(TypeStyle::Overline, "X").y + 6 * s;
+    DrawPageText(list, TypeStyle::Caption, ImVec2(origin.x + m, y), palette.onSurfaceMedium, tr("explorer_block_height"));
+    y += PageTextSize(TypeStyle::Caption, "X").y;
     std::snprintf(buffer, sizeof buffer, "%d", state.blocks);
-    drawText(list, TypeStyle::H2, ImVec2(origin.x + m, y), palette.onSurface, buffer);
-    y += measure(TypeStyle::H2, "0").y + 4 * s;
+    DrawPageText(list, TypeStyle::H2, ImVec2(origin.x + m, y), palette.onSurface, buffer);
+    y += PageTextSize(TypeStyle::H2, "0").y + 4 * s;
     if (state.syncing && state.headers > 0) {
         const float barHeight = std::max(3.0f, 3.0f * s);
         const float inner = chainWidth - 2 * m;
@@ -469,13 +455,13 @@ void RenderExplorerChainStats(ExplorerPageHost& host, float width) {
         }
     }
     y += 6 * s;
-    drawText(list, TypeStyle::Caption, ImVec2(origin.x + m, y), palette.onSurfaceMedium, tr("peers_best_block"));
-    y += measure(TypeStyle::Caption, "X").y;
-    const float copyWidth = measure(TypeStyle::Body2, "MM").x;
+    DrawPageText(list, TypeStyle::Caption, ImVec2(origin.x + m, y), palette.onSurfaceMedium, tr("peers_best_block"));
+    y += PageTextSize(TypeStyle::Caption, "X").y;
+    const float copyWidth = PageTextSize(TypeStyle::Body2, "MM").x;
     const std::string best = state.bestBlockHash.empty()
                                  ? std::string("--")
-                                 : FitTextToWidth(state.bestBlockHash, styleFont(TypeStyle::Subtitle1), chainWidth - 2 * m - copyWidth);
-    drawText(list, TypeStyle::Subtitle1, ImVec2(origin.x + m, y), palette.onSurface, best);
+                                 : FitTextToWidth(state.bestBlockHash, PageStyleFont(TypeStyle::Subtitle1), chainWidth - 2 * m - copyWidth);
+    DrawPageText(list, TypeStyle::Subtitle1, ImVec2(origin.x + m, y), palette.onSurface, best);
     if (!state.bestBlockHash.empty()) {
         RenderCopyIconButton("ChainTipBestHash", state.bestBlockHash, origin.x + chainWidth - m - copyWidth * 0.6f, y);
     }
@@ -512,14 +498,14 @@ void RenderExplorerChainStats(ExplorerPageHost& host, float width) {
         const ImVec2 glyph = icons->CalcTextSizeA(icons->FontSize, 1e9f, 0.0f, cell.icon);
         list->AddText(icons, icons->FontSize, ImVec2(at.x + cellW - c - glyph.x, at.y + c), WithAlpha(cell.color, 180), cell.icon);
         float cy = at.y + c;
-        drawText(list, TypeStyle::Caption, ImVec2(at.x + c, cy), palette.onSurfaceMedium, cell.label);
-        cy += measure(TypeStyle::Caption, "X").y;
-        drawText(list, TypeStyle::Subtitle1, ImVec2(at.x + c, cy), palette.onSurface,
-                 FitTextToWidth(cell.value, styleFont(TypeStyle::Subtitle1), cellW - 2 * c));
-        cy += measure(TypeStyle::Subtitle1, "X").y;
+        DrawPageText(list, TypeStyle::Caption, ImVec2(at.x + c, cy), palette.onSurfaceMedium, cell.label);
+        cy += PageTextSize(TypeStyle::Caption, "X").y;
+        DrawPageText(list, TypeStyle::Subtitle1, ImVec2(at.x + c, cy), palette.onSurface,
+                 FitTextToWidth(cell.value, PageStyleFont(TypeStyle::Subtitle1), cellW - 2 * c));
+        cy += PageTextSize(TypeStyle::Subtitle1, "X").y;
         if (!cell.sub.empty()) {
-            drawText(list, TypeStyle::Caption, ImVec2(at.x + c, cy), palette.onSurfaceDisabled,
-                     FitTextToWidth(cell.sub, styleFont(TypeStyle::Caption), cellW - 2 * c));
+            DrawPageText(list, TypeStyle::Caption, ImVec2(at.x + c, cy), palette.onSurfaceDisabled,
+                     FitTextToWidth(cell.sub, PageStyleFont(TypeStyle::Caption), cellW - 2 * c));
         }
     }
     // The copy button moved the cursor: the cards' space is counted from their origin.
@@ -533,11 +519,11 @@ void RenderExplorerSearchBar(ExplorerPageHost& host, float width) {
     const float s = LayoutScale();
     const float m = 16.0f * s;
     const float h = std::max(ImGui::GetFrameHeight(), s * std::max(metric("search-bar-height", 36.0f), 36.0f));
-    const float b = std::max(styleFont(TypeStyle::Caption)->FontSize + 8 * s, 24 * s);
+    const float b = std::max(PageStyleFont(TypeStyle::Caption)->FontSize + 8 * s, 24 * s);
     page.search.pageIndex = std::clamp(page.search.pageIndex, 0, page.lastPageIndex);
     char label[48];
     std::snprintf(label, sizeof label, "%d / %d", page.search.pageIndex + 1, page.lastPageIndex + 1);
-    const float pagerWidth = 2 * b + measure(TypeStyle::Caption, label).x + 2 * ImGui::GetStyle().ItemSpacing.x;
+    const float pagerWidth = 2 * b + PageTextSize(TypeStyle::Caption, label).x + 2 * ImGui::GetStyle().ItemSpacing.x;
     const float buttonWidth = s * metric("search-button-width", 110.0f);
     ImFont* searchIcon = iconFont(1, TypeStyle::Body1);
     const float iconWidth = searchIcon->CalcTextSizeA(searchIcon->FontSize, 1e9f, 0.0f, kSearchGlyph).x;
@@ -574,7 +560,7 @@ void RenderExplorerSearchBar(ExplorerPageHost& host, float width) {
     }
     ImGui::EndDisabled();
     ImGui::SameLine();
-    ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, row.y + (h - measure(TypeStyle::Caption, label).y) * 0.5f));
+    ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, row.y + (h - PageTextSize(TypeStyle::Caption, label).y) * 0.5f));
     Typography::instance().textColored(TypeStyle::Caption, palette.onSurfaceMedium, label);
     ImGui::SameLine();
     ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, row.y + (h - b) * 0.5f));
@@ -642,22 +628,22 @@ void RenderRecentBlocks(ExplorerPageHost& host, float width) {
     const float rowRounding = s * metric("row-rounding", 8.0f);
     ImDrawList* list = ImGui::GetWindowDrawList();
     const ImVec2 origin = ImGui::GetCursorScreenPos();
-    const float titleH = measure(TypeStyle::Overline, "X").y;
-    const float headerH = measure(TypeStyle::Caption, "X").y;
+    const float titleH = PageTextSize(TypeStyle::Overline, "X").y;
+    const float headerH = PageTextSize(TypeStyle::Caption, "X").y;
     const float gap = 6 * s;
     const float minHeight = m * 0.5f + titleH + gap + headerH + gap + 10 * r + m * 0.5f;
     const float height = std::max(minHeight, ImGui::GetContentRegionAvail().y - m * 0.5f);
     GlassPanelSpec look;
     look.rounding = 12.0f * s;
     DrawGlassPanel(list, origin, ImVec2(origin.x + width, origin.y + height), look);
-    drawText(list, TypeStyle::Overline, ImVec2(origin.x + m, origin.y + m * 0.5f), palette.primary, tr("explorer_recent_blocks"));
+    DrawPageText(list, TypeStyle::Overline, ImVec2(origin.x + m, origin.y + m * 0.5f), palette.primary, tr("explorer_recent_blocks"));
     const float headerY = origin.y + m * 0.5f + titleH + gap;
     const float w = width - 2 * m;
     static constexpr float kColumns[] = {0.0f, 0.14f, 0.24f, 0.38f, 0.56f, 0.82f};
     static constexpr const char* kHeaders[] = {"explorer_block_height", "explorer_block_txs", "explorer_block_size",
                                                "difficulty", "explorer_block_hash", "explorer_block_time"};
     for (int i = 0; i < 6; ++i) {
-        drawText(list, TypeStyle::Caption, ImVec2(origin.x + m + kColumns[i] * w, headerY), palette.onSurfaceMedium, tr(kHeaders[i]));
+        DrawPageText(list, TypeStyle::Caption, ImVec2(origin.x + m + kColumns[i] * w, headerY), palette.onSurfaceMedium, tr(kHeaders[i]));
     }
     const float rowsTop = headerY + headerH + gap;
     const float space = origin.y + height - rowsTop - m * 0.5f;
@@ -719,13 +705,13 @@ void RenderRecentBlocks(ExplorerPageHost& host, float width) {
             rows->AddRectFilled(rowMin, rowMax, WithAlpha(palette.primary, 25), rowRounding);
         }
         const float x0 = rowMin.x - 2 * s;
-        const auto cellY = [&](int style) { return rowMin.y + (r - measure(style, "X").y) * 0.5f; };
+        const auto cellY = [&](int style) { return rowMin.y + (r - PageTextSize(style, "X").y) * 0.5f; };
         char text[96];
         std::snprintf(text, sizeof text, "#%d", entry.height);
-        drawText(rows, TypeStyle::Subtitle1, ImVec2(x0, cellY(TypeStyle::Subtitle1)),
+        DrawPageText(rows, TypeStyle::Subtitle1, ImVec2(x0, cellY(TypeStyle::Subtitle1)),
                  hovered ? palette.primary : UISchema::instance().resolveColor("var(--primary-light)", palette.primaryLight), text);
         const auto cell = [&](int column, int style, PackedColor color, const std::string& value) {
-            drawText(rows, style, ImVec2(x0 + kColumns[column] * w, cellY(style)), color, value);
+            DrawPageText(rows, style, ImVec2(x0 + kColumns[column] * w, cellY(style)), color, value);
         };
         if (!entry.block) {
             for (int column = 1; column < 6; ++column) cell(column, TypeStyle::Body2, palette.onSurfaceMedium, "...");
@@ -737,7 +723,7 @@ void RenderRecentBlocks(ExplorerPageHost& host, float width) {
             std::snprintf(text, sizeof text, "%.2f", block.difficulty);
             cell(3, TypeStyle::Body2, palette.onSurface, text);
             cell(4, TypeStyle::Body2, palette.onSurfaceMedium,
-                 FitTextToWidth(block.hash, styleFont(TypeStyle::Body2), (kColumns[5] - kColumns[4]) * w - 8 * s));
+                 FitTextToWidth(block.hash, PageStyleFont(TypeStyle::Body2), (kColumns[5] - kColumns[4]) * w - 8 * s));
             const TimeAgo ago = ExplorerTimeAgo(now, block.time);
             char when[64];
             std::snprintf(when, sizeof when, tr(ago.key), ago.amount);
@@ -812,7 +798,7 @@ void RenderBlockDetailModal(ExplorerPageHost& host) {
         Typography::instance().textColored(TypeStyle::Caption, palette.onSurfaceMedium, tr(key));
         ImGui::SameLine(labelColumn);
         const float room = ImGui::GetContentRegionAvail().x - (copyId ? 28 * s : 0);
-        const std::string shown = FitTextToWidth(value, styleFont(TypeStyle::Body2), room);
+        const std::string shown = FitTextToWidth(value, PageStyleFont(TypeStyle::Body2), room);
         const ImVec2 at = ImGui::GetCursorScreenPos();
         Typography::instance().textColored(TypeStyle::Body2, palette.onSurface, shown);
         if (copyId && !value.empty()) {
@@ -859,8 +845,8 @@ void RenderBlockDetailModal(ExplorerPageHost& host) {
         const float glyphW = small->CalcTextSizeA(small->FontSize, 1e9f, 0.0f, glyph).x;
         list->AddText(small, small->FontSize, ImVec2(rowMin.x, rowMin.y + (txRow - small->FontSize) * 0.5f), palette.onSurfaceMedium, glyph);
         const float gapX = 8 * s;
-        const std::string id = FitTextToWidth(txid, styleFont(TypeStyle::Body2), rowWidth - glyphW - 3 * gapX);
-        drawText(list, TypeStyle::Body2, ImVec2(rowMin.x + glyphW + gapX, rowMin.y + (txRow - measure(TypeStyle::Body2, "X").y) * 0.5f),
+        const std::string id = FitTextToWidth(txid, PageStyleFont(TypeStyle::Body2), rowWidth - glyphW - 3 * gapX);
+        DrawPageText(list, TypeStyle::Body2, ImVec2(rowMin.x + glyphW + gapX, rowMin.y + (txRow - PageTextSize(TypeStyle::Body2, "X").y) * 0.5f),
                  UISchema::instance().resolveColor("var(--secondary-light)", palette.secondaryLight), id);
         if (hovered) {
             list->AddText(small, small->FontSize,
@@ -898,7 +884,7 @@ void RenderBlockDetailModal(ExplorerPageHost& host) {
                     for (const ExplorerTxOutput& out : outputs) {
                         const std::string address =
                             FitTextToWidth(out.addresses.empty() ? std::string(tr("shielded")) : out.addresses.front(),
-                                           styleFont(TypeStyle::Body2), ImGui::GetContentRegionAvail().x * 0.5f);
+                                           PageStyleFont(TypeStyle::Body2), ImGui::GetContentRegionAvail().x * 0.5f);
                         std::snprintf(text, sizeof text, "[%d] %s  %.8f ZNTA", out.n, address.c_str(), out.value);
                         Typography::instance().textColored(TypeStyle::Body2, palette.onSurface, text);
                     }

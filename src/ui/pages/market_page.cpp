@@ -7,6 +7,7 @@
 
 #include "data/settings.h"
 #include "i18n/i18n.h"
+#include "ui/pages/page_text.h"
 #include "services/exchange_registry.h"
 #include "ui/pages/portfolio_model.h"
 #include "ui/schema/ui_schema.h"
@@ -37,23 +38,12 @@ float marketSize(const char* key, float fallback) {
     return size >= 0 ? size : fallback;
 }
 
-ImFont* styleFont(int style) {
-    ImFont* font = Typography::instance().font(style);
-    return font ? font : ImGui::GetFont();
-}
-
 ImFont* smallIcons() {
     ImFont* font = Typography::instance().iconFont(0);
-    return font ? font : styleFont(TypeStyle::Body2);
+    return font ? font : PageStyleFont(TypeStyle::Body2);
 }
 
 ImVec2 measure(ImFont* font, const char* text) { return font->CalcTextSizeA(font->FontSize, 1e9f, 0.0f, text); }
-ImVec2 measure(int style, const std::string& text) { return measure(styleFont(style), text.c_str()); }
-
-void drawText(ImDrawList* list, int style, const ImVec2& pos, PackedColor color, const std::string& text) {
-    ImFont* font = styleFont(style);
-    list->AddText(font, font->FontSize, pos, color, text.c_str());
-}
 
 // The spacing tokens, scaled by density and UI scale.
 struct Spacing {
@@ -220,32 +210,32 @@ void RenderMarketPriceHeader(const MarketPageLayout& layout) {
     const ImVec2 at(card.x + sp.lg, card.y + sp.lg);
     if (price > 0) {
         const std::string text = FormatPriceUsd(price);
-        ImFont* h3 = styleFont(TypeStyle::H3);
+        ImFont* h3 = PageStyleFont(TypeStyle::H3);
         DrawTextWithShadow(list, h3, h3->FontSize, at, palette.success, text.c_str());
         const ImVec2 priceSize = measure(h3, text.c_str());
-        const ImVec2 tickerSize = measure(TypeStyle::Body2, "ZNTA");
+        const ImVec2 tickerSize = PageTextSize(TypeStyle::Body2, "ZNTA");
         const float tickerX = at.x + priceSize.x + sp.sm;
-        drawText(list, TypeStyle::Body2, ImVec2(tickerX, at.y + priceSize.y - tickerSize.y), palette.onSurfaceMedium, "ZNTA");
+        DrawPageText(list, TypeStyle::Body2, ImVec2(tickerX, at.y + priceSize.y - tickerSize.y), palette.onSurfaceMedium, "ZNTA");
         const MarketSeries& series = *layout.series;
         const std::string pill = FormatChangePill(series.changePercent, series.up, series.periodLabel);
         const PackedColor pillColor = series.up ? palette.success : palette.error;
-        const ImVec2 pillSize = measure(TypeStyle::Caption, pill);
+        const ImVec2 pillSize = PageTextSize(TypeStyle::Caption, pill);
         const float pillX = tickerX + tickerSize.x + sp.md;
         const float pillY = at.y + (priceSize.y - pillSize.y) * 0.5f;
         list->AddRectFilled(ImVec2(pillX - sp.sm, pillY - sp.xs), ImVec2(pillX + pillSize.x + sp.sm, pillY + pillSize.y + sp.xs),
                             WithAlpha(pillColor, 30), 4 * d);
-        drawText(list, TypeStyle::Caption, ImVec2(pillX, pillY), pillColor, pill);
+        DrawPageText(list, TypeStyle::Caption, ImVec2(pillX, pillY), pillColor, pill);
     } else {
         const char* text = tr(market.loading ? "market_price_loading" : "market_price_unavailable");
-        drawText(list, TypeStyle::Subtitle1, ImVec2(at.x, at.y + 10 * d), palette.onSurfaceDisabled, text);
+        DrawPageText(list, TypeStyle::Subtitle1, ImVec2(at.x, at.y + 10 * d), palette.onSurfaceDisabled, text);
         if (!market.loading && !market.error.empty()) {
             std::string error = market.error;
             const float room = width - 2 * sp.lg;
-            if (measure(TypeStyle::Caption, error).x > room) {
-                while (error.size() >= 5 && measure(TypeStyle::Caption, error + "...").x > room) error.pop_back();
+            if (PageTextSize(TypeStyle::Caption, error).x > room) {
+                while (error.size() >= 5 && PageTextSize(TypeStyle::Caption, error + "...").x > room) error.pop_back();
                 error += "...";
             }
-            drawText(list, TypeStyle::Caption,
+            DrawPageText(list, TypeStyle::Caption,
                      ImVec2(at.x, at.y + 10 * d + Typography::instance().style(TypeStyle::Subtitle1).size * d + sp.xs),
                      palette.warning, error);
         }
@@ -253,10 +243,10 @@ void RenderMarketPriceHeader(const MarketPageLayout& layout) {
 
     // The trade button and the line/candle switch at the right.
     float rightEdge = card.x + width - ResponsiveLayout.cardInnerPadding * d;
-    float buttonHeight = measure(TypeStyle::Body2, "Ag").y + 2 * sp.sm;
+    float buttonHeight = PageTextSize(TypeStyle::Body2, "Ag").y + 2 * sp.sm;
     if (layout.pair) {
         ImFont* icons = smallIcons();
-        const ImVec2 labelSize = measure(TypeStyle::Body2, layout.pair->label);
+        const ImVec2 labelSize = PageTextSize(TypeStyle::Body2, layout.pair->label);
         const ImVec2 glyphSize = measure(icons, kTradeGlyph);
         const float w = labelSize.x + sp.sm + glyphSize.x + 2 * sp.md;
         buttonHeight = std::max(labelSize.y, glyphSize.y) + 2 * sp.sm;
@@ -276,7 +266,7 @@ void RenderMarketPriceHeader(const MarketPageLayout& layout) {
             ThemedTooltip("%s", tip);
         }
         const PackedColor textColor = hovered ? palette.onSurface : palette.onSurfaceMedium;
-        drawText(list, TypeStyle::Body2, ImVec2(min.x + sp.md, min.y + (buttonHeight - labelSize.y) * 0.5f), textColor,
+        DrawPageText(list, TypeStyle::Body2, ImVec2(min.x + sp.md, min.y + (buttonHeight - labelSize.y) * 0.5f), textColor,
                  layout.pair->label);
         list->AddText(icons, icons->FontSize,
                       ImVec2(min.x + sp.md + labelSize.x + sp.sm, min.y + (buttonHeight - glyphSize.y) * 0.5f), textColor,
@@ -332,7 +322,7 @@ void RenderMarketChart(const MarketPageLayout& layout) {
     const float width = ImGui::GetContentRegionAvail().x;
     const float inner = ResponsiveLayout.cardInnerPadding * d;
     const float h = HorizontalScale();
-    const float captionSize = measure(TypeStyle::Caption, "Ag").y;
+    const float captionSize = PageTextSize(TypeStyle::Caption, "Ag").y;
 
     // Interval buttons.
     const float buttonY = top.y + sp.xs;
@@ -341,7 +331,7 @@ void RenderMarketChart(const MarketPageLayout& layout) {
     float x = top.x + inner;
     for (int i = 0; i < 5; ++i) {
         const char* label = tr(kIntervals[i]);
-        const float w = measure(TypeStyle::Caption, label).x + 2 * sp.sm;
+        const float w = PageTextSize(TypeStyle::Caption, label).x + 2 * sp.sm;
         const ImVec2 min(x, buttonY);
         const ImVec2 max(x + w, buttonY + buttonH);
         ImGui::SetCursorScreenPos(min);
@@ -352,7 +342,7 @@ void RenderMarketChart(const MarketPageLayout& layout) {
         const bool selected = page.chartInterval == i;
         list->AddRectFilled(min, max, selected ? WithAlpha(palette.primary, 200) : WithAlpha(palette.onSurface, hovered ? 35 : 18),
                             4 * d);
-        drawText(list, TypeStyle::Caption, ImVec2(x + sp.sm, buttonY + sp.xs), selected ? IM_COL32_WHITE : palette.onSurface, label);
+        DrawPageText(list, TypeStyle::Caption, ImVec2(x + sp.sm, buttonY + sp.xs), selected ? IM_COL32_WHITE : palette.onSurface, label);
         if (hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
         if (clicked && !selected) {
             page.chartInterval = i;
@@ -389,19 +379,19 @@ void RenderMarketChart(const MarketPageLayout& layout) {
         char vol[128];
         std::snprintf(vol, sizeof vol, "%s %s", tr("market_vol_short"), FormatCompactUsd(volume).c_str());
         float end = plotRight - buttonH - sp.md;
-        const float capW = measure(TypeStyle::Caption, cap).x;
+        const float capW = PageTextSize(TypeStyle::Caption, cap).x;
         if (end - capW >= lastButtonRight + sp.md) {
-            drawText(list, TypeStyle::Caption, ImVec2(end - capW, buttonY + sp.xs), palette.onSurfaceMedium, cap);
+            DrawPageText(list, TypeStyle::Caption, ImVec2(end - capW, buttonY + sp.xs), palette.onSurfaceMedium, cap);
             end -= capW + sp.md;
         }
-        const float volW = measure(TypeStyle::Caption, vol).x;
+        const float volW = PageTextSize(TypeStyle::Caption, vol).x;
         if (end - volW >= lastButtonRight + sp.md) {
-            drawText(list, TypeStyle::Caption, ImVec2(end - volW, buttonY + sp.xs), palette.onSurfaceMedium, vol);
+            DrawPageText(list, TypeStyle::Caption, ImVec2(end - volW, buttonY + sp.xs), palette.onSurfaceMedium, vol);
         }
     }
 
     const float plotLeft = top.x + std::max(h * marketSize("chart-y-axis-padding", 12), marketSize("chart-y-axis-min-padding", 12)) +
-                           measure(TypeStyle::Caption, "$0.000000").x;
+                           PageTextSize(TypeStyle::Caption, "$0.000000").x;
     const float plotTop = buttonY + buttonH + sp.md;
     const float plotBottom = top.y + layout.chartHeight - (sp.sm + sp.xl);
     const float plotW = std::max(1.0f, plotRight - plotLeft);
@@ -419,11 +409,11 @@ void RenderMarketChart(const MarketPageLayout& layout) {
             list->PathStroke(palette.onSurfaceMedium, 0, 2.5f * d);
             static constexpr const char* kDots[] = {"", ".", "..", "..."};
             const std::string text = std::string(tr("market_chart_loading")) + kDots[static_cast<int>(t * 3) % 4];
-            const ImVec2 size = measure(TypeStyle::Caption, text);
-            drawText(list, TypeStyle::Caption, ImVec2(centreX - size.x * 0.5f, midY + 10 * d), palette.onSurfaceMedium, text);
+            const ImVec2 size = PageTextSize(TypeStyle::Caption, text);
+            DrawPageText(list, TypeStyle::Caption, ImVec2(centreX - size.x * 0.5f, midY + 10 * d), palette.onSurfaceMedium, text);
         } else {
-            const ImVec2 size = measure(TypeStyle::Subtitle1, tr("market_no_history"));
-            drawText(list, TypeStyle::Subtitle1, ImVec2(centreX - size.x * 0.5f, midY - size.y * 0.5f), palette.onSurfaceDisabled,
+            const ImVec2 size = PageTextSize(TypeStyle::Subtitle1, tr("market_no_history"));
+            DrawPageText(list, TypeStyle::Subtitle1, ImVec2(centreX - size.x * 0.5f, midY - size.y * 0.5f), palette.onSurfaceDisabled,
                      tr("market_no_history"));
         }
         ImGui::SetCursorScreenPos(ImVec2(top.x, top.y + layout.chartHeight));
@@ -453,8 +443,8 @@ void RenderMarketChart(const MarketPageLayout& layout) {
         const float y = plotTop + k * plotH / 4;
         list->AddLine(ImVec2(plotLeft, y), ImVec2(plotRight, y), IM_COL32(255, 255, 255, 12));
         const std::string label = FormatPriceUsd(hi + pad - k * span / 4);
-        const ImVec2 size = measure(TypeStyle::Caption, label);
-        drawText(list, TypeStyle::Caption, ImVec2(std::max(top.x + 3 * d, plotLeft - 6 * d - size.x), y - size.y * 0.5f),
+        const ImVec2 size = PageTextSize(TypeStyle::Caption, label);
+        DrawPageText(list, TypeStyle::Caption, ImVec2(std::max(top.x + 3 * d, plotLeft - 6 * d - size.x), y - size.y * 0.5f),
                  palette.onSurfaceDisabled, label);
     }
 
@@ -491,17 +481,17 @@ void RenderMarketChart(const MarketPageLayout& layout) {
             std::snprintf(line3, sizeof line3, "L %s   C %s", FormatPriceUsd(bar.low).c_str(), FormatPriceUsd(bar.close).c_str());
             const float p = sp.sm * LayoutScale();
             const float lineH = captionSize + 3 * d;
-            const float boxW = std::max({measure(TypeStyle::Caption, date).x, measure(TypeStyle::Caption, line2).x,
-                                         measure(TypeStyle::Caption, line3).x}) + 2 * p;
+            const float boxW = std::max({PageTextSize(TypeStyle::Caption, date).x, PageTextSize(TypeStyle::Caption, line2).x,
+                                         PageTextSize(TypeStyle::Caption, line3).x}) + 2 * p;
             float bx = cx + 10 * d;
             if (bx + boxW > plotRight) bx = std::max(plotLeft, cx - 10 * d - boxW);
             const float by = plotTop + 4 * d;
             list->AddRectFilled(ImVec2(bx, by), ImVec2(bx + boxW, by + 3 * lineH + 2 * p - 3 * d), IM_COL32(0x14, 0x14, 0x1E, 235), 4 * d);
             list->AddRect(ImVec2(bx, by), ImVec2(bx + boxW, by + 3 * lineH + 2 * p - 3 * d), IM_COL32(255, 255, 255, 30), 4 * d);
             const PackedColor color = bar.close >= bar.open ? palette.success : palette.error;
-            drawText(list, TypeStyle::Caption, ImVec2(bx + p, by + p), palette.onSurface, date);
-            drawText(list, TypeStyle::Caption, ImVec2(bx + p, by + p + lineH), color, line2);
-            drawText(list, TypeStyle::Caption, ImVec2(bx + p, by + p + 2 * lineH), color, line3);
+            DrawPageText(list, TypeStyle::Caption, ImVec2(bx + p, by + p), palette.onSurface, date);
+            DrawPageText(list, TypeStyle::Caption, ImVec2(bx + p, by + p + lineH), color, line2);
+            DrawPageText(list, TypeStyle::Caption, ImVec2(bx + p, by + p + 2 * lineH), color, line3);
         }
     } else {
         std::vector<ImVec2> points;
@@ -517,10 +507,10 @@ void RenderMarketChart(const MarketPageLayout& layout) {
             for (const auto& [it, above] : {std::pair{hiIt, true}, std::pair{loIt, false}}) {
                 const ImVec2 point = points[static_cast<std::size_t>(it - series.prices.begin())];
                 const std::string label = FormatPriceUsd(*it);
-                const ImVec2 size = measure(TypeStyle::Caption, label);
+                const ImVec2 size = PageTextSize(TypeStyle::Caption, label);
                 const float lx = std::clamp(point.x - size.x * 0.5f, plotLeft, std::max(plotLeft, plotRight - size.x));
                 const float ly = above ? point.y - 5 * d - size.y : point.y + 5 * d;
-                drawText(list, TypeStyle::Caption, ImVec2(lx, ly), palette.onSurfaceMedium, label);
+                DrawPageText(list, TypeStyle::Caption, ImVec2(lx, ly), palette.onSurfaceMedium, label);
             }
         }
         const float band = sp.sm + sp.xl;
@@ -542,14 +532,14 @@ void RenderMarketChart(const MarketPageLayout& layout) {
             const std::string text = date[0] ? std::string(date) + " \xC2\xB7 " + FormatPriceUsd(series.prices[j])
                                              : FormatPriceUsd(series.prices[j]);
             const float p = (sp.sm + sp.xs) * LayoutScale();
-            const ImVec2 size = measure(TypeStyle::Caption, text);
+            const ImVec2 size = PageTextSize(TypeStyle::Caption, text);
             float bx = point.x + 10 * d;
             if (bx + size.x + 2 * p > plotRight) bx = point.x - 10 * d - size.x - 2 * p;
             float by = point.y - (size.y + 2 * p + 4 * d);
             if (by < plotTop) by = point.y + 10 * d;
             list->AddRectFilled(ImVec2(bx, by), ImVec2(bx + size.x + 2 * p, by + size.y + 2 * p), IM_COL32(0x14, 0x14, 0x1E, 230), 4 * d);
             list->AddRect(ImVec2(bx, by), ImVec2(bx + size.x + 2 * p, by + size.y + 2 * p), IM_COL32(255, 255, 255, 30), 4 * d);
-            drawText(list, TypeStyle::Caption, ImVec2(bx + p, by + p), lineColor, text);
+            DrawPageText(list, TypeStyle::Caption, ImVec2(bx + p, by + p), lineColor, text);
         }
     }
 
@@ -560,11 +550,11 @@ void RenderMarketChart(const MarketPageLayout& layout) {
             const float f = m == 1 ? 1.0f : static_cast<float>(i) / static_cast<float>(m - 1);
             const auto j = static_cast<std::size_t>(std::floor(f * static_cast<float>(n - 1) + 0.5f));
             const std::string label = FormatChartAge(layout.now - series.times[j]);
-            const ImVec2 size = measure(TypeStyle::Caption, label);
+            const ImVec2 size = PageTextSize(TypeStyle::Caption, label);
             float lx = plotLeft + f * plotW - size.x * 0.5f;
             if (i == 0) lx = plotLeft;
             if (i + 1 == m && m > 1) lx = plotRight - size.x;
-            drawText(list, TypeStyle::Caption, ImVec2(lx, plotBottom + 4 * d), palette.onSurfaceDisabled, label);
+            DrawPageText(list, TypeStyle::Caption, ImVec2(lx, plotBottom + 4 * d), palette.onSurfaceDisabled, label);
         }
     }
     ImGui::SetCursorScreenPos(ImVec2(top.x, top.y + layout.chartHeight));
@@ -592,8 +582,8 @@ void RenderExchangePairChips(MarketPageHost& host, const std::vector<util::Excha
         for (std::size_t p = 0; p < exchanges[e].pairs.size(); ++p, ++number) {
             const std::string& label = exchanges[e].pairs[p].label;
             const std::string& name = exchanges[e].name;
-            const ImVec2 labelSize = measure(TypeStyle::Caption, label);
-            const ImVec2 nameSize = measure(TypeStyle::Overline, name);
+            const ImVec2 labelSize = PageTextSize(TypeStyle::Caption, label);
+            const ImVec2 nameSize = PageTextSize(TypeStyle::Overline, name);
             const float w = sp.md + labelSize.x + sp.sm + nameSize.x + sp.md;
             if (x > origin.x && x + w > origin.x + width) {
                 x = origin.x;
@@ -614,9 +604,9 @@ void RenderExchangePairChips(MarketPageHost& host, const std::vector<util::Excha
                 list->AddRectFilled(min, max, WithAlpha(palette.onSurface, hovered ? 35 : 20), radius);
                 list->AddRect(min, max, WithAlpha(palette.onSurface, 40), radius);
             }
-            drawText(list, TypeStyle::Caption, ImVec2(x + sp.md, y + (chipH - labelSize.y) * 0.5f),
+            DrawPageText(list, TypeStyle::Caption, ImVec2(x + sp.md, y + (chipH - labelSize.y) * 0.5f),
                      selected ? IM_COL32_WHITE : palette.onSurface, label);
-            drawText(list, TypeStyle::Overline, ImVec2(x + sp.md + labelSize.x + sp.sm, y + (chipH - nameSize.y) * 0.5f),
+            DrawPageText(list, TypeStyle::Overline, ImVec2(x + sp.md + labelSize.x + sp.sm, y + (chipH - nameSize.y) * 0.5f),
                      selected ? IM_COL32(255, 255, 255, 190) : palette.onSurfaceDisabled, name);
             if (ImGui::IsItemHovered()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
             if (clicked && SelectMarketPair(host.settings(), exchanges, static_cast<int>(e), static_cast<int>(p))) {
@@ -627,14 +617,14 @@ void RenderExchangePairChips(MarketPageHost& host, const std::vector<util::Excha
     }
     y += chipH + sp.sm;
     const MarketInfo& market = host.state().market;
-    drawText(list, TypeStyle::Caption, ImVec2(origin.x, y), palette.onSurfaceDisabled, tr("market_attribution"));
+    DrawPageText(list, TypeStyle::Caption, ImVec2(origin.x, y), palette.onSurfaceDisabled, tr("market_attribution"));
     if (!market.updatedText.empty()) {
         char updated[128];
         std::snprintf(updated, sizeof updated, tr("market_updated"), market.updatedText.c_str());
-        drawText(list, TypeStyle::Caption, ImVec2(origin.x + measure(TypeStyle::Caption, tr("market_attribution")).x + 12, y),
+        DrawPageText(list, TypeStyle::Caption, ImVec2(origin.x + PageTextSize(TypeStyle::Caption, tr("market_attribution")).x + 12, y),
                  palette.onSurfaceDisabled, updated);
     }
-    y += measure(TypeStyle::Caption, "Ag").y + ResponsiveLayout.cardGap * d;
+    y += PageTextSize(TypeStyle::Caption, "Ag").y + ResponsiveLayout.cardGap * d;
     ImGui::SetCursorScreenPos(ImVec2(origin.x, y));
 }
 

@@ -70,8 +70,8 @@ void RenderExchangePairChips(MarketPageHost& host, const std::vector<util::Excha
 void RenderPortfolioPanel(const MarketPageLayout& layout);
 void RenderPortfolioManager(MarketPageHost& host);
 bool IsPortfolioManagerOpen();
-// Opens the manage dialog on group `index` (-1: the first visible one).
-void OpenPortfolioManager(MarketPageHost& host, int index);
+// Opens the manage dialog on group `index` (-1: the first visible one of the wallet).
+void OpenPortfolioManager(const ::zentara::Settings& settings, const std::string& walletHash, int index);
 
 // "market_now", "~5m", "~3h", "~2d", "~1w" or "~2mo".
 std::string FormatChartAge(int64_t ageSeconds);

@@ -5,6 +5,8 @@
 
 #include "data/settings.h"
 #include "i18n/i18n.h"
+#include "ui/pages/page_text.h"
+#include "ui/pages/balance_rules.h"
 #include "ui/pages/market_page.h"
 #include "ui/pages/portfolio_model.h"
 #include "ui/theme/color_palette.h"
@@ -23,26 +25,11 @@ namespace {
 
 const char* tr(const char* key) { return I18n::instance().translate(key); }
 
-ImFont* styleFont(int style) {
-    ImFont* font = Typography::instance().font(style);
-    return font ? font : ImGui::GetFont();
-}
-
-ImVec2 measure(int style, const std::string& text) {
-    ImFont* font = styleFont(style);
-    return font->CalcTextSizeA(font->FontSize, 1e9f, 0.0f, text.c_str());
-}
-
-void drawText(ImDrawList* list, int style, const ImVec2& pos, PackedColor color, const std::string& text) {
-    ImFont* font = styleFont(style);
-    list->AddText(font, font->FontSize, pos, color, text.c_str());
-}
-
 // Shortened from the end with "…" until it fits `room`.
 std::string fitEnd(int style, const std::string& text, float room) {
-    if (measure(style, text).x <= room) return text;
+    if (PageTextSize(style, text).x <= room) return text;
     std::string cut = text;
-    while (!cut.empty() && measure(style, cut + "\xE2\x80\xA6").x > room) {
+    while (!cut.empty() && PageTextSize(style, cut + "\xE2\x80\xA6").x > room) {
         cut.pop_back();
         while (!cut.empty() && (static_cast<unsigned char>(cut.back()) & 0xC0) == 0x80) cut.pop_back();
         if (!cut.empty() && static_cast<unsigned char>(cut.back()) >= 0xC0) cut.pop_back();
@@ -95,30 +82,30 @@ void drawPortfolioRow(ImDrawList* list, const Settings::PortfolioEntry& entry, c
         const float nameLeft = L + 4 * d + pad;
         const float nameRight = std::max(nameLeft + 24 * d, (trendColumn ? trendLeft : coinLeft) - md);
         const std::string name = fitEnd(TypeStyle::Subtitle1, entry.label, nameRight - nameLeft);
-        drawText(list, TypeStyle::Subtitle1, ImVec2(nameLeft, midY - measure(TypeStyle::Subtitle1, name).y * 0.5f), palette.onSurface, name);
+        DrawPageText(list, TypeStyle::Subtitle1, ImVec2(nameLeft, midY - PageTextSize(TypeStyle::Subtitle1, name).y * 0.5f), palette.onSurface, name);
         if (entry.show_znta) {
             const std::string text = fitEnd(TypeStyle::Caption, coin, 118 * d);
-            const ImVec2 size = measure(TypeStyle::Caption, text);
-            drawText(list, TypeStyle::Caption, ImVec2(coinRight - size.x, midY - size.y * 0.5f), palette.onSurfaceMedium, text);
+            const ImVec2 size = PageTextSize(TypeStyle::Caption, text);
+            DrawPageText(list, TypeStyle::Caption, ImVec2(coinRight - size.x, midY - size.y * 0.5f), palette.onSurfaceMedium, text);
         }
         if (entry.show_value && entry.price_basis != static_cast<int>(PortfolioPriceBasis::Coin)) {
             const std::string text = value ? fitEnd(TypeStyle::Subtitle1, *value, 108 * d) : std::string("\xE2\x80\x94");
-            const ImVec2 size = measure(TypeStyle::Subtitle1, text);
-            drawText(list, TypeStyle::Subtitle1, ImVec2(valueRight - size.x, midY - size.y * 0.5f),
+            const ImVec2 size = PageTextSize(TypeStyle::Subtitle1, text);
+            DrawPageText(list, TypeStyle::Subtitle1, ImVec2(valueRight - size.x, midY - size.y * 0.5f),
                      value ? palette.onSurface : palette.onSurfaceDisabled, text);
         }
         if (entry.show_24h && extras) {
             if (market.change24h != 0) {
                 const PackedColor color = market.change24h >= 0 ? palette.success : palette.error;
                 const std::string text = changeText(market.change24h);
-                const ImVec2 size = measure(TypeStyle::Caption, text);
+                const ImVec2 size = PageTextSize(TypeStyle::Caption, text);
                 const ImVec2 pillMin(changeRight - size.x - 12 * d, midY - (size.y + 5 * d) * 0.5f);
                 const ImVec2 pillMax(changeRight, midY + (size.y + 5 * d) * 0.5f);
                 list->AddRectFilled(pillMin, pillMax, WithAlpha(color, 32), (pillMax.y - pillMin.y) * 0.5f);
-                drawText(list, TypeStyle::Caption, ImVec2(pillMin.x + 6 * d, midY - size.y * 0.5f), color, text);
+                DrawPageText(list, TypeStyle::Caption, ImVec2(pillMin.x + 6 * d, midY - size.y * 0.5f), color, text);
             } else {
-                const ImVec2 size = measure(TypeStyle::Caption, "\xE2\x80\x94");
-                drawText(list, TypeStyle::Caption, ImVec2(changeRight - size.x, midY - size.y * 0.5f), palette.onSurfaceDisabled,
+                const ImVec2 size = PageTextSize(TypeStyle::Caption, "\xE2\x80\x94");
+                DrawPageText(list, TypeStyle::Caption, ImVec2(changeRight - size.x, midY - size.y * 0.5f), palette.onSurfaceDisabled,
                          "\xE2\x80\x94");
             }
         }
@@ -143,24 +130,24 @@ void drawPortfolioRow(ImDrawList* list, const Settings::PortfolioEntry& entry, c
         const float top = min.y + pad + 2 * d;
         const bool showValue = entry.show_value && entry.price_basis != static_cast<int>(PortfolioPriceBasis::Coin);
         const std::string valueText = showValue ? (value ? *value : std::string("\xE2\x80\x94")) : std::string();
-        const ImVec2 valueSize = measure(valueStyle, valueText);
+        const ImVec2 valueSize = PageTextSize(valueStyle, valueText);
         if (!valueText.empty()) {
-            drawText(list, valueStyle, ImVec2(R - valueSize.x, top), value ? palette.onSurface : palette.onSurfaceDisabled, valueText);
+            DrawPageText(list, valueStyle, ImVec2(R - valueSize.x, top), value ? palette.onSurface : palette.onSurfaceDisabled, valueText);
         }
         const std::string name = fitEnd(nameStyle, entry.label, std::max(24 * d, R - valueSize.x - md - (L + 8 * d)));
-        drawText(list, nameStyle, ImVec2(L + 8 * d, top), palette.onSurface, name);
-        const float second = top + std::max(measure(nameStyle, "Ag").y, valueSize.y) + 2 * d;
-        if (entry.show_znta) drawText(list, TypeStyle::Caption, ImVec2(L + 8 * d, second), palette.onSurfaceMedium, coin);
+        DrawPageText(list, nameStyle, ImVec2(L + 8 * d, top), palette.onSurface, name);
+        const float second = top + std::max(PageTextSize(nameStyle, "Ag").y, valueSize.y) + 2 * d;
+        if (entry.show_znta) DrawPageText(list, TypeStyle::Caption, ImVec2(L + 8 * d, second), palette.onSurfaceMedium, coin);
         if (entry.show_24h && extras && market.change24h != 0) {
             const std::string text = changeText(market.change24h);
-            drawText(list, TypeStyle::Caption, ImVec2(R - measure(TypeStyle::Caption, text).x, second),
+            DrawPageText(list, TypeStyle::Caption, ImVec2(R - PageTextSize(TypeStyle::Caption, text).x, second),
                      market.change24h >= 0 ? palette.success : palette.error, text);
         }
         if (entry.show_sparkline && extras) {
             const auto series = downsampleChartSeries(market, entry.sparkline_interval);
             if (series.size() >= 2) {
                 const PackedColor color = series.back() >= series.front() ? palette.success : palette.error;
-                const float sparkTop = second + measure(TypeStyle::Caption, "Ag").y + 2 * d;
+                const float sparkTop = second + PageTextSize(TypeStyle::Caption, "Ag").y + 2 * d;
                 if (max.y - pad - sparkTop > 8 * d) {
                     DrawSparklineArea(list, ImVec2(L + 8 * d, sparkTop), ImVec2(R, max.y - pad), series, color, d);
                 }
@@ -187,14 +174,7 @@ void FillAreaUnderLine(ImDrawList* list, const std::vector<ImVec2>& points, floa
 
 bool BuildSparklinePoints(const std::vector<double>& series, const ImVec2& min, const ImVec2& max, std::vector<ImVec2>& out) {
     if (series.size() < 2) return false;
-    const auto [lo, hi] = std::minmax_element(series.begin(), series.end());
-    const double span = *hi <= *lo ? 1e-9 : *hi - *lo;
-    out.clear();
-    const auto n = static_cast<float>(series.size() - 1);
-    for (std::size_t i = 0; i < series.size(); ++i) {
-        out.emplace_back(min.x + static_cast<float>(i) / n * (max.x - min.x),
-                         max.y - static_cast<float>((series[i] - *lo) / span) * (max.y - min.y));
-    }
+    out = SparklinePoints(min, max, series);
     return true;
 }
 
@@ -208,11 +188,9 @@ void DrawSparklineArea(ImDrawList* list, const ImVec2& min, const ImVec2& max, c
 
 bool IsPortfolioManagerOpen() { return PortfolioEdit().open; }
 
-void OpenPortfolioManager(MarketPageHost& host, int index) {
-    const Settings* settings = host.settings();
-    if (!settings) return;
+void OpenPortfolioManager(const Settings& settings, const std::string& walletHash, int index) {
     PortfolioEditState& edit = PortfolioEdit();
-    LoadPortfolioEdit(edit, *settings, index >= 0 ? index : FirstVisiblePortfolioEntry(*settings, host.walletHash()));
+    LoadPortfolioEdit(edit, settings, index >= 0 ? index : FirstVisiblePortfolioEntry(settings, walletHash));
     edit.open = true;
 }
 
@@ -232,24 +210,26 @@ void RenderPortfolioPanel(const MarketPageLayout& layout) {
     // Title row.
     const ImVec2 title = ImGui::GetCursorScreenPos();
     const float width = ImGui::GetContentRegionAvail().x;
-    drawText(list, TypeStyle::Overline, title, palette.onSurfaceMedium, tr("market_portfolio"));
+    DrawPageText(list, TypeStyle::Overline, title, palette.onSurfaceMedium, tr("market_portfolio"));
     const int style = settings ? std::clamp(settings->portfolio_style, 0, 2) : 0;
     const char* styles[] = {tr("portfolio_style_compact"), tr("portfolio_style_detailed"), tr("portfolio_style_featured")};
     const float frame = ImGui::GetFrameHeight();
-    const float manageW = measure(TypeStyle::Button, tr("portfolio_manage")).x + 2 * md;
+    const float manageW = PageTextSize(TypeStyle::Button, tr("portfolio_manage")).x + 2 * md;
     const float segW = 210 * d;
     const float rowLeft = title.x + width - manageW - sm - segW;
-    if (rowLeft > title.x + measure(TypeStyle::Overline, tr("market_portfolio")).x + md) {
+    if (rowLeft > title.x + PageTextSize(TypeStyle::Overline, tr("market_portfolio")).x + md) {
         const int pressed = SegmentedControl(list, ImVec2(rowLeft, title.y), segW, frame, styles, 3, style,
-                                             styleFont(TypeStyle::Caption), "##pfStyleSeg", 0);
+                                             PageStyleFont(TypeStyle::Caption), "##pfStyleSeg", 0);
         if (pressed >= 0 && pressed != style && settings) {
             settings->portfolio_style = pressed;
             settings->save();
         }
         ImGui::SetCursorScreenPos(ImVec2(title.x + width - manageW, title.y));
-        if (TactileButton(tr("portfolio_manage"), ImVec2(manageW, frame))) OpenPortfolioManager(host, -1);
+        if (TactileButton(tr("portfolio_manage"), ImVec2(manageW, frame)) && settings) {
+            OpenPortfolioManager(*settings, host.walletHash(), -1);
+        }
     }
-    ImGui::SetCursorScreenPos(ImVec2(title.x, title.y + std::max(frame, measure(TypeStyle::Overline, "A").y) + xs));
+    ImGui::SetCursorScreenPos(ImVec2(title.x, title.y + std::max(frame, PageTextSize(TypeStyle::Overline, "A").y) + xs));
 
     // Summary.
     const ImVec2 origin = ImGui::GetCursorScreenPos();
@@ -257,36 +237,36 @@ void RenderPortfolioPanel(const MarketPageLayout& layout) {
     float y = origin.y;
     if (market.priceUsd > 0) {
         const std::string value = PortfolioSummaryValueText(market.priceUsd * total);
-        ImFont* font = styleFont(TypeStyle::Subtitle1);
+        ImFont* font = PageStyleFont(TypeStyle::Subtitle1);
         DrawTextWithShadow(list, font, font->FontSize, origin, palette.success, value.c_str());
-        const ImVec2 size = measure(TypeStyle::Subtitle1, value);
+        const ImVec2 size = PageTextSize(TypeStyle::Subtitle1, value);
         if (market.change24h != 0) {
             char change[64];
             std::snprintf(change, sizeof change, "%+.2f%% %s", market.change24h, tr("market_24h_change"));
-            const ImVec2 c = measure(TypeStyle::Caption, change);
-            drawText(list, TypeStyle::Caption, ImVec2(origin.x + size.x + md, origin.y + size.y - c.y),
+            const ImVec2 c = PageTextSize(TypeStyle::Caption, change);
+            DrawPageText(list, TypeStyle::Caption, ImVec2(origin.x + size.x + md, origin.y + size.y - c.y),
                      market.change24h >= 0 ? palette.success : palette.error, change);
         }
         if (market.priceBtc > 0) {
             char btc[64];
             std::snprintf(btc, sizeof btc, "~ %.8f BTC", market.priceBtc * total);
-            const ImVec2 c = measure(TypeStyle::Caption, btc);
-            drawText(list, TypeStyle::Caption, ImVec2(origin.x + width - c.x, origin.y + size.y - c.y), palette.onSurfaceMedium, btc);
+            const ImVec2 c = PageTextSize(TypeStyle::Caption, btc);
+            DrawPageText(list, TypeStyle::Caption, ImVec2(origin.x + width - c.x, origin.y + size.y - c.y), palette.onSurfaceMedium, btc);
         }
         y += size.y;
     } else {
-        drawText(list, TypeStyle::Subtitle1, origin, palette.onSurfaceDisabled, tr("market_no_price"));
-        y += measure(TypeStyle::Subtitle1, "Ag").y;
+        DrawPageText(list, TypeStyle::Subtitle1, origin, palette.onSurfaceDisabled, tr("market_no_price"));
+        y += PageTextSize(TypeStyle::Subtitle1, "Ag").y;
     }
     y += sm;
     char coins[64];
     std::snprintf(coins, sizeof coins, "%.8f %s", total, "ZNTA");
-    drawText(list, TypeStyle::Body2, ImVec2(origin.x, y), palette.onSurface, coins);
+    DrawPageText(list, TypeStyle::Body2, ImVec2(origin.x, y), palette.onSurface, coins);
     char split[96];
     std::snprintf(split, sizeof split, "Z %.4f  \xC2\xB7  T %.4f", state.shieldedBalance, state.transparentBalance);
-    drawText(list, TypeStyle::Caption, ImVec2(origin.x + width - measure(TypeStyle::Caption, split).x, y + 2 * d),
+    DrawPageText(list, TypeStyle::Caption, ImVec2(origin.x + width - PageTextSize(TypeStyle::Caption, split).x, y + 2 * d),
              palette.onSurfaceDisabled, split);
-    y += measure(TypeStyle::Body2, "Ag").y + sm;
+    y += PageTextSize(TypeStyle::Body2, "Ag").y + sm;
     if (total > 0) {
         const PackedColor surface = palette.surface;
         const float luma = (0.299f * static_cast<float>(surface & 0xFF) + 0.587f * static_cast<float>((surface >> 8) & 0xFF) +
@@ -309,7 +289,7 @@ void RenderPortfolioPanel(const MarketPageLayout& layout) {
         }
         char pct[64];
         std::snprintf(pct, sizeof pct, tr("market_pct_shielded"), ratio * 100.0f);
-        drawText(list, TypeStyle::Caption, ImVec2(origin.x, y + h + xs), palette.onSurfaceDisabled, pct);
+        DrawPageText(list, TypeStyle::Caption, ImVec2(origin.x, y + h + xs), palette.onSurfaceDisabled, pct);
     }
 
     // Groups.
@@ -336,9 +316,9 @@ void RenderPortfolioPanel(const MarketPageLayout& layout) {
     ImDrawList* rows = ImGui::GetWindowDrawList();
     if (visible.empty()) {
         const char* text = tr("portfolio_no_entries");
-        const ImVec2 size = measure(TypeStyle::Subtitle1, text);
+        const ImVec2 size = PageTextSize(TypeStyle::Subtitle1, text);
         const ImVec2 at = ImGui::GetCursorScreenPos();
-        drawText(rows, TypeStyle::Subtitle1, ImVec2(at.x + (width - size.x) * 0.5f, at.y + (panelHeight - size.y) * 0.5f),
+        DrawPageText(rows, TypeStyle::Subtitle1, ImVec2(at.x + (width - size.x) * 0.5f, at.y + (panelHeight - size.y) * 0.5f),
                  palette.onSurfaceMedium, text);
     } else if (settings) {
         bool trend = false;
@@ -348,21 +328,21 @@ void RenderPortfolioPanel(const MarketPageLayout& layout) {
         }
         if (style == 0) {
             const ImVec2 at = ImGui::GetCursorScreenPos();
-            const float headerH = 8 * d + measure(TypeStyle::Caption, "A").y;
-            const float textY = at.y + (headerH - measure(TypeStyle::Overline, "A").y) * 0.5f;
+            const float headerH = 8 * d + PageTextSize(TypeStyle::Caption, "A").y;
+            const float textY = at.y + (headerH - PageTextSize(TypeStyle::Overline, "A").y) * 0.5f;
             const float R = at.x + width - md;
             const float valueRight = R - 62 * d - md;
             const float coinRight = valueRight - 108 * d - md;
-            drawText(rows, TypeStyle::Overline, ImVec2(at.x + md, textY), palette.onSurfaceDisabled, tr("market_col_name"));
+            DrawPageText(rows, TypeStyle::Overline, ImVec2(at.x + md, textY), palette.onSurfaceDisabled, tr("market_col_name"));
             if (trend) {
                 const float trendLeft = at.x + md + 0.38f * std::max(coinRight - 118 * d - at.x - md, 24 * d);
-                drawText(rows, TypeStyle::Overline, ImVec2(trendLeft, textY), palette.onSurfaceDisabled, tr("market_col_trend"));
+                DrawPageText(rows, TypeStyle::Overline, ImVec2(trendLeft, textY), palette.onSurfaceDisabled, tr("market_col_trend"));
             }
-            drawText(rows, TypeStyle::Overline, ImVec2(coinRight - measure(TypeStyle::Overline, "ZNTA").x, textY),
+            DrawPageText(rows, TypeStyle::Overline, ImVec2(coinRight - PageTextSize(TypeStyle::Overline, "ZNTA").x, textY),
                      palette.onSurfaceDisabled, "ZNTA");
-            drawText(rows, TypeStyle::Overline, ImVec2(valueRight - measure(TypeStyle::Overline, tr("market_col_value")).x, textY),
+            DrawPageText(rows, TypeStyle::Overline, ImVec2(valueRight - PageTextSize(TypeStyle::Overline, tr("market_col_value")).x, textY),
                      palette.onSurfaceDisabled, tr("market_col_value"));
-            drawText(rows, TypeStyle::Overline, ImVec2(R - measure(TypeStyle::Overline, tr("market_24h")).x, textY),
+            DrawPageText(rows, TypeStyle::Overline, ImVec2(R - PageTextSize(TypeStyle::Overline, tr("market_24h")).x, textY),
                      palette.onSurfaceDisabled, tr("market_24h"));
             rows->AddLine(ImVec2(at.x + md, at.y + headerH - 0.5f), ImVec2(R, at.y + headerH - 0.5f), WithAlpha(palette.onSurface, 20));
             ImGui::Dummy(ImVec2(width, headerH));
@@ -376,7 +356,7 @@ void RenderPortfolioPanel(const MarketPageLayout& layout) {
             const bool hovered = ImGui::IsItemHovered();
             if (hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
             drawPortfolioRow(rows, entry, state, style, min, ImVec2(min.x + width, min.y + rowHeight), hovered, trend);
-            if (clicked) OpenPortfolioManager(host, index);
+            if (clicked) OpenPortfolioManager(*settings, hash, index);
             ImGui::Dummy(ImVec2(width, gap));
             ImGui::PopID();
         }
@@ -484,7 +464,7 @@ void RenderPortfolioManager(MarketPageHost& host) {
             const ImVec2 segAt = ImGui::GetCursorScreenPos();
             const int basis = SegmentedControl(ImGui::GetWindowDrawList(), segAt, ImGui::GetContentRegionAvail().x,
                                                ImGui::GetFrameHeight(), bases, 4, std::clamp(edit.basis, 0, 3),
-                                               styleFont(TypeStyle::Caption), "##pfBasis", 0);
+                                               PageStyleFont(TypeStyle::Caption), "##pfBasis", 0);
             if (basis >= 0) edit.basis = basis;
             ImGui::Dummy(ImVec2(0, ImGui::GetFrameHeight()));
             if (edit.basis == static_cast<int>(PortfolioPriceBasis::Manual)) {
@@ -543,7 +523,7 @@ void RenderPortfolioManager(MarketPageHost& host) {
             ImGui::InputTextWithHint("##pfSearch", tr("portfolio_search"), edit.addressSearch, sizeof edit.addressSearch);
             const char* types[] = {tr("portfolio_select_all"), tr("shielded"), tr("transparent")};
             const int type = SegmentedControl(ImGui::GetWindowDrawList(), ImGui::GetCursorScreenPos(), 260 * d, 26 * d, types, 3,
-                                              edit.typeFilter, styleFont(TypeStyle::Caption), "##pftf", 0);
+                                              edit.typeFilter, PageStyleFont(TypeStyle::Caption), "##pftf", 0);
             if (type >= 0) edit.typeFilter = type;
             ImGui::Dummy(ImVec2(260 * d, 26 * d));
             ImGui::SameLine();
