@@ -6,6 +6,8 @@
 #include <cstring>
 #include <unordered_set>
 
+#include "ui/widgets/utf8_text.h"
+
 namespace zentara::ui {
 
 PortfolioEditState& PortfolioEdit() {
@@ -25,11 +27,7 @@ int FirstVisiblePortfolioEntry(const Settings& settings, const std::string& wall
 }
 
 std::string CutAtCharacterBoundary(const std::string& text, std::size_t maxBytes) {
-    if (text.size() <= maxBytes) return text;
-    std::size_t end = maxBytes;
-    // Step back over continuation bytes to the lead byte of the character that would be split.
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    return text.substr(0, end);
+    return text.substr(0, Utf8BoundaryBefore(text, maxBytes));
 }
 
 namespace {

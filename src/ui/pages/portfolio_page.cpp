@@ -16,6 +16,7 @@
 #include "ui/widgets/responsive.h"
 #include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
+#include "ui/widgets/utf8_text.h"
 #include "ui/widgets/widget_colors.h"
 #include "util/format/text_format.h"
 
@@ -30,9 +31,7 @@ std::string fitEnd(int style, const std::string& text, float room) {
     if (PageTextSize(style, text).x <= room) return text;
     std::string cut = text;
     while (!cut.empty() && PageTextSize(style, cut + "\xE2\x80\xA6").x > room) {
-        cut.pop_back();
-        while (!cut.empty() && (static_cast<unsigned char>(cut.back()) & 0xC0) == 0x80) cut.pop_back();
-        if (!cut.empty() && static_cast<unsigned char>(cut.back()) >= 0xC0) cut.pop_back();
+        cut.resize(Utf8BoundaryBefore(cut, cut.size() - 1));
     }
     return cut + "\xE2\x80\xA6";
 }
