@@ -13,6 +13,7 @@
 #include "rpc/rpc_trace.h"
 #include "rpc/rpc_worker.h"
 #include "ui/pages/balance_rules.h"
+#include "ui/render/scroll_fade.h"
 #include "ui/schema/ui_schema.h"
 #include "ui/theme/color_palette.h"
 #include "ui/widgets/buttons.h"
@@ -20,6 +21,7 @@
 #include "ui/widgets/notifications.h"
 #include "ui/widgets/overlay_dialog.h"
 #include "ui/widgets/responsive.h"
+#include "ui/widgets/smooth_scroll.h"
 #include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
 #include "ui/widgets/widget_colors.h"
@@ -680,8 +682,10 @@ void RenderRecentBlocks(ExplorerPageHost& host, float width) {
 
     ImGui::SetCursorScreenPos(ImVec2(origin.x + m, rowsTop));
     ImGui::BeginChild("##BlockRows", ImVec2(w, std::max(r, origin.y + height - rowsTop - m * 0.5f)), false,
-                      ImGuiWindowFlags_NoBackground);
+                      ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoScrollWithMouse);
+    ApplySmoothScroll(12.0f);
     ImDrawList* rows = ImGui::GetWindowDrawList();
+    const int firstVertex = rows->VtxBuffer.Size;
     if (entries.empty()) {
         ImGui::TextDisabled("%s", tr(cacheSearch ? "explorer_no_results" : "loading"));
     }
@@ -731,6 +735,22 @@ void RenderRecentBlocks(ExplorerPageHost& host, float width) {
             if (clicked && connected(host)) fetchBlockDetail(host, block.height);
         }
         ImGui::PopID();
+    }
+    // The rows fade out towards an edge that more rows lie beyond.
+    const float zone = s * metric("scroll-fade-zone", 24.0f);
+    const float scrollY = ImGui::GetScrollY();
+    const float maxScroll = ImGui::GetScrollMaxY();
+    const float listTop = ImGui::GetWindowPos().y;
+    const float listBottom = listTop + ImGui::GetWindowHeight();
+    const float zoneTop = scrollY > 1.0f ? zone : 0.0f;
+    const float zoneBottom = maxScroll - scrollY > 1.0f ? zone : 0.0f;
+    if (zoneTop > 0 || zoneBottom > 0) {
+        for (int i = firstVertex; i < rows->VtxBuffer.Size; ++i) {
+            ImDrawVert& vertex = rows->VtxBuffer[i];
+            const float factor = ScrollFadeFactor(vertex.pos.y, listTop, listBottom, zoneTop, zoneBottom);
+            const auto alpha = static_cast<ImU32>(static_cast<float>((vertex.col >> IM_COL32_A_SHIFT) & 0xFF) * factor);
+            vertex.col = (vertex.col & ~IM_COL32_A_MASK) | (alpha << IM_COL32_A_SHIFT);
+        }
     }
     ImGui::EndChild();
     ImGui::SetCursorScreenPos(ImVec2(origin.x, origin.y + height));
