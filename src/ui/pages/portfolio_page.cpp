@@ -512,7 +512,29 @@ void RenderPortfolioManager(MarketPageHost& host) {
                 ImGui::SameLine();
                 ImGui::PopID();
             }
-            ImGui::NewLine();
+            // Any other colour through the picker; opaque, each channel rounded.
+            static float customColor[3] = {0.31f, 0.616f, 1.0f};
+            if (ImGui::SmallButton("+##pfCustom")) {
+                const ImVec4 start = ImGui::ColorConvertU32ToFloat4(edit.color != 0 ? edit.color : 0xFFFF9D4Fu);
+                customColor[0] = start.x;
+                customColor[1] = start.y;
+                customColor[2] = start.z;
+                ImGui::OpenPopup("##pfCustomColor");
+            }
+            if (ImGui::IsItemHovered()) ThemedTooltip("%s", tr("portfolio_custom_color"));
+            if (ImGui::BeginPopup("##pfCustomColor")) {
+                ImGui::ColorPicker3("##pfpick", customColor, ImGuiColorEditFlags_NoAlpha | ImGuiColorEditFlags_NoLabel |
+                                                            ImGuiColorEditFlags_NoSidePreview);
+                const auto channel = [](float value) { return static_cast<ImU32>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255)); };
+                edit.color = IM_COL32(channel(customColor[0]), channel(customColor[1]), channel(customColor[2]), 255);
+                ImGui::EndPopup();
+            }
+            Typography::instance().textColored(TypeStyle::Caption, palette.onSurfaceMedium, tr("portfolio_outline_opacity"));
+            ImGui::BeginDisabled(edit.color == 0);
+            ImGui::SetNextItemWidth(-1);
+            ImGui::SliderInt("##pfOutlineOpacity", &edit.outline, 0, 100, "%d%%");
+            edit.outline = std::clamp(edit.outline, 0, 100);
+            ImGui::EndDisabled();
 
             // Addresses: filters, then the picker.
             char picked[64];
