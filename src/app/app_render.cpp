@@ -9,6 +9,8 @@
 #include "i18n/i18n.h"
 #include "ui/schema/ui_schema.h"
 #include "ui/pages/balance_page.h"
+#include "ui/pages/explorer_page.h"
+#include "ui/pages/market_page.h"
 #include "ui/pages/receive_page.h"
 #include "ui/pages/send_page.h"
 #include "ui/pages/transactions_page.h"
@@ -36,6 +38,41 @@ ImU32 withAlpha(ui::PackedColor color, float factor) {
     const auto alpha = static_cast<ImU32>(static_cast<float>((color >> IM_COL32_A_SHIFT) & 0xFF) * factor);
     return (color & ~IM_COL32_A_MASK) | (std::min<ImU32>(alpha, 255) << IM_COL32_A_SHIFT);
 }
+
+// The market page over the App: its state, settings and market refreshes.
+class AppMarketHost final : public ui::MarketPageHost {
+public:
+    explicit AppMarketHost(App& app) : app_(app) {}
+    const WalletState& state() const override { return app_.state(); }
+    Settings* settings() const override { return app_.settings(); }
+    std::string walletHash() const override { return app_.walletHash(); }
+    std::string addressLabel(const std::string& address) const override { return app_.addressLabel(address); }
+    void refreshExchanges() override { app_.refreshExchanges(); }
+    void refreshMarketChart() override { app_.refreshMarketChart(); }
+    void refreshExchangeChart() override { app_.refreshExchangeChart(); }
+    void refreshMarket() override { app_.refreshMarket(); }
+    bool chartRequestInFlight() const override {
+        return app_.marketData().marketChartInFlight() || app_.marketData().exchangeChartInFlight();
+    }
+
+private:
+    App& app_;
+};
+
+// The explorer over the App's node connection.
+class AppExplorerHost final : public ui::ExplorerPageHost {
+public:
+    AppExplorerHost(const WalletState& state, rpc::RPCWorker* worker, rpc::RPCClient* client)
+        : state_(state), worker_(worker), client_(client) {}
+    const WalletState& state() const override { return state_; }
+    rpc::RPCWorker* explorerWorker() override { return worker_; }
+    rpc::RPCClient* explorerClient() override { return client_; }
+
+private:
+    const WalletState& state_;
+    rpc::RPCWorker* worker_;
+    rpc::RPCClient* client_;
+};
 
 }  // namespace
 
@@ -255,6 +292,13 @@ void App::renderActivePage() {
             if (current_page_ == ui::Send) ui::RenderSendTab(this);
             if (current_page_ == ui::Receive) ui::RenderReceiveTab(this);
             if (current_page_ == ui::History) ui::RenderTransactionsTab(this);
+            if (current_page_ == ui::Market) {
+                AppMarketHost host(*this);
+                ui::RenderMarketTab(host);
+            } else if (current_page_ == ui::Explorer) {
+                AppExplorerHost host(state_, worker_.get(), rpc_.get());
+                ui::RenderExplorerTab(host);
+            }
             break;
         case PageGate::Loading:
             renderLoadingOverlay();

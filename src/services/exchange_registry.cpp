@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "data/service_defaults.h"
+#include "util/payment_uri.h"
 
 namespace zentara::util {
 
@@ -93,13 +94,14 @@ std::vector<ExchangeInfo> parseExchangeTickers(const std::string& body) {
 
 std::string buildMarketChartUrl(const std::string& endpoint, const std::string& exchangeId, const std::string& base,
                                 const std::string& quote, bool daily, int64_t now) {
+    // Live tickers name base and quote; escaped, a "&", "#" or "/" in them cannot reshape the request.
     if (exchangeId == "ourbit") {
-        return endpoint + "/api/v3/klines?symbol=" + base + quote + "&interval=" + (daily ? "1d" : "5m") +
+        return endpoint + "/api/v3/klines?symbol=" + urlEncode(base + quote) + "&interval=" + (daily ? "1d" : "5m") +
                "&limit=" + (daily ? "365" : "576");
     }
     if (exchangeId == "nonkyc_io") {
         const int64_t from = now - (daily ? 31536000 : 172800);
-        return endpoint + "/api/v2/market/candles?symbol=" + base + "_" + quote + "&resolution=" +
+        return endpoint + "/api/v2/market/candles?symbol=" + urlEncode(base + "_" + quote) + "&resolution=" +
                (daily ? "1440" : "5") + "&from=" + std::to_string(from) + "&to=" + std::to_string(now);
     }
     return {};

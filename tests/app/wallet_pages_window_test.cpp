@@ -86,39 +86,12 @@ protected:
         setUserZoom(GetParam());  // the zoom is process-wide: every case sets its own
         displayScale().zoomChanged = true;
     }
-
-    // Draws a frame to settle the layout, then keeps the next one as a PNG.
-    std::vector<unsigned char> shoot(const std::filesystem::path& path) {
-        loop_->drawFrame();
-        bool saved = false;
-        loop_->onFrameDrawn = [&] { saved = SaveFramePng(path.string(), platform_.gl.width, platform_.gl.height); };
-        loop_->drawFrame();
-        loop_->onFrameDrawn = nullptr;
-        EXPECT_TRUE(saved) << path;
-        int width = 0;
-        int height = 0;
-        std::vector<unsigned char> rgba;
-        if (unsigned char* pixels = ui::DecodeImageFile(path.string(), &width, &height)) {
-            rgba.assign(pixels, pixels + static_cast<std::size_t>(width) * height * 4);
-            ui::FreeImagePixels(pixels);
-        }
-        return rgba;
-    }
 };
-
-// Where the captures go: ZENTARA_CAPTURE_DIR when set (to look at them), else a temporary folder.
-std::filesystem::path captureDir() {
-    if (const char* dir = std::getenv("ZENTARA_CAPTURE_DIR")) {
-        std::filesystem::create_directories(dir);
-        return dir;
-    }
-    return test::makeTempDir("balance-shots");
-}
 
 TEST_P(WalletPagesWindowTest, EveryLayoutDrawsItsOwnOverviewInDarkAndLightSkins) {
     app_->settings()->reduce_motion = true;
     fillLightWallet(app_->state());
-    const std::filesystem::path dir = captureDir();
+    const std::filesystem::path dir = test::captureDir("balance-shots");
     const std::string size = GetParam() == 1.0f ? "1200x720" : "zoomed";
 
     app_->state().connected = false;
@@ -172,7 +145,7 @@ TEST_P(WalletPagesWindowTest, HistoryShowsSixtyRowsWithOneExpanded) {
     state.transactions.push_back(receive);
     app_->setCurrentPage(ui::History);
 
-    const std::filesystem::path dir = captureDir();
+    const std::filesystem::path dir = test::captureDir("balance-shots");
     const std::string size = GetParam() == 1.0f ? "1200x720" : "zoomed";
     std::vector<std::vector<unsigned char>> shots;
     for (const char* skin : {"dark", "light"}) {
@@ -195,7 +168,7 @@ TEST_P(WalletPagesWindowTest, ReceiveShowsTheAddressAndARequest) {
     app_->settings()->reduce_motion = true;
     fillLightWallet(app_->state());
     app_->setCurrentPage(ui::Receive);
-    const std::filesystem::path dir = captureDir();
+    const std::filesystem::path dir = test::captureDir("balance-shots");
     const std::string size = GetParam() == 1.0f ? "1200x720" : "zoomed";
     std::vector<std::vector<unsigned char>> shots;
     for (const char* skin : {"dark", "light"}) {
@@ -220,7 +193,7 @@ TEST_P(WalletPagesWindowTest, SendShowsTheFormTheConfirmationAndAnError) {
     app_->settings()->reduce_motion = true;
     fillLightWallet(app_->state());
     app_->setCurrentPage(ui::Send);
-    const std::filesystem::path dir = captureDir();
+    const std::filesystem::path dir = test::captureDir("balance-shots");
     const std::string size = GetParam() == 1.0f ? "1200x720" : "zoomed";
     std::vector<std::vector<unsigned char>> shots;
     for (const char* skin : {"dark", "light"}) {

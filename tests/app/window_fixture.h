@@ -1,20 +1,35 @@
 #pragma once
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "app/frame_capture.h"
 #include "app/frame_loop.h"
 #include "app/startup.h"
 #include "app/window_shell.h"
 #include "ui/render/gl.h"
+#include "ui/render/image_decode.h"
+#include "support/test_env.h"
 
 namespace zentara::test {
+
+// Where captures go: ZENTARA_CAPTURE_DIR when set (to look at them), else a temporary folder.
+inline std::filesystem::path captureDir(const std::string& name) {
+    if (const char* dir = std::getenv("ZENTARA_CAPTURE_DIR")) {
+        std::filesystem::create_directories(dir);
+        return dir;
+    }
+    return makeTempDir(name);
+}
 
 // One real window under the test's display (scripts/test runs the suite under Xvfb).
 class WindowTest : public ::testing::Test {
@@ -44,6 +59,36 @@ protected:
         glPixelStorei(GL_PACK_ALIGNMENT, 4);
         glReadPixels(0, 0, platform_.gl.width, platform_.gl.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         return pixels;
+    }
+
+    // Draws a frame to settle the layout, then keeps the next one as a PNG; its RGBA pixels.
+    std::vector<unsigned char> shoot(const std::filesystem::path& path) {
+        loop_->drawFrame();
+        bool saved = false;
+        loop_->onFrameDrawn = [&] { saved = SaveFramePng(path.string(), platform_.gl.width, platform_.gl.height); };
+        loop_->drawFrame();
+        loop_->onFrameDrawn = nullptr;
+        EXPECT_TRUE(saved) << path;
+        int width = 0;
+        int height = 0;
+        std::vector<unsigned char> rgba;
+        if (unsigned char* pixels = ui::DecodeImageFile(path.string(), &width, &height)) {
+            rgba.assign(pixels, pixels + static_cast<std::size_t>(width) * height * 4);
+            ui::FreeImagePixels(pixels);
+        }
+        return rgba;
+    }
+
+    // Frames until `done` holds; false after `seconds`.
+    template <typename Done>
+    bool drawUntil(Done done, double seconds = 15) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < until) {
+            loop_->drawFrame();
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
     }
 
     static std::size_t distinctColours(const std::vector<uint32_t>& pixels) {

@@ -55,6 +55,19 @@ TEST(ExchangeRegistry, CandleUrls) {
     EXPECT_EQ(buildMarketChartUrl("http://h", "nonkyc_io", "ZNTA", "USDT", false, 100),
               "http://h/api/v2/market/candles?symbol=ZNTA_USDT&resolution=5&from=-172700&to=100");
     EXPECT_EQ(buildMarketChartUrl("http://h", "xeggex", "ZNTA", "USDT", false, 1), "");
+    EXPECT_TRUE(buildMarketChartUrl("ourbit", "ZNTA", "USDT", false, 1700000000)
+                    .ends_with("/api/v3/klines?symbol=ZNTAUSDT&interval=5m&limit=576"));
+    EXPECT_TRUE(buildMarketChartUrl("nonkyc_io", "ZNTA", "USDT", true, 1700000000)
+                    .ends_with("/api/v2/market/candles?symbol=ZNTA_USDT&resolution=1440&from=1668464000&to=1700000000"));
+}
+
+TEST(ExchangeRegistry, CandleUrlsEscapeTickerNames) {
+    EXPECT_EQ(buildMarketChartUrl("http://h", "ourbit", "ZN TA", "USDT", false, 1),
+              "http://h/api/v3/klines?symbol=ZN%20TAUSDT&interval=5m&limit=576");
+    EXPECT_EQ(buildMarketChartUrl("http://h", "ourbit", "A&limit=1#", "B/C", true, 1),
+              "http://h/api/v3/klines?symbol=A%26limit%3D1%23B%2FC&interval=1d&limit=365");
+    EXPECT_EQ(buildMarketChartUrl("http://h", "nonkyc_io", "ZNTA", "US DT&x", false, 200000),
+              "http://h/api/v2/market/candles?symbol=ZNTA_US%20DT%26x&resolution=5&from=27200&to=200000");
     EXPECT_TRUE(buildMarketChartUrl("ourbit", "ZNTA", "USDT", false, 1).starts_with(defaults::kOurbitApiUrl));
 }
 

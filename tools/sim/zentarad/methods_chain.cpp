@@ -188,7 +188,7 @@ json getrawtransaction(NodeState& node, const json& params) {
     }
     json vin = json::array();
     if (tx.coinbase) vin.push_back({{"coinbase", "03" + tx.txid.substr(0, 8)}, {"sequence", 4294967295u}});
-    json out = {{"hex", tx.hex},     {"txid", tx.txid},     {"version", 4},   {"locktime", 0},
+    json out = {{"hex", tx.hex},     {"txid", tx.txid},     {"size", tx.hex.size() / 2}, {"version", 4}, {"locktime", 0},
                 {"vin", vin},        {"vout", vout},        {"vShieldedSpend", json::array()},
                 {"vShieldedOutput", json::array()},         {"confirmations", node.confirmations(tx.height)}};
     for (std::size_t i = 0; i < tx.outputs.size(); ++i) out["vShieldedOutput"].push_back({{"cmu", tx.txid}});
@@ -198,6 +198,15 @@ json getrawtransaction(NodeState& node, const json& params) {
         out["blocktime"] = out["time"];
     }
     return out;
+}
+
+json getmempoolinfo(NodeState& node, const json&) {
+    std::size_t bytes = 0;
+    for (const auto& txid : node.mempool) {
+        const auto it = node.transactions.find(txid);
+        bytes += it == node.transactions.end() ? 250 : it->second.hex.size() / 2;
+    }
+    return {{"size", node.mempool.size()}, {"bytes", bytes}, {"usage", bytes * 3}};
 }
 
 json stop(NodeState& node, const json&) {
@@ -220,6 +229,7 @@ void registerChainMethods(MethodTable& table) {
     table["setgenerate"] = setgenerate;
     table["generate"] = generate;
     table["getrawtransaction"] = getrawtransaction;
+    table["getmempoolinfo"] = getmempoolinfo;
     table["stop"] = stop;
 }
 

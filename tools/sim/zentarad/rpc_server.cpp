@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <set>
 
 #include <httplib.h>
@@ -261,6 +262,19 @@ void RpcServer::installControl() {
     server_->Post("/control/mine", guarded([this](const json& controlBody) -> json {
         std::lock_guard lock(node_.mutex);
         node_.mineBlocks(controlBody.value("blocks", 1), controlBody.value("to_wallet", false));
+        // Transactions of no wallet, to fill the newest block.
+        for (int i = 0; i < controlBody.value("extra_txs", 0); ++i) node_.blocks.back().txids.push_back(node_.newTxid());
+        return {{"tip", node_.tip()}, {"bestblockhash", node_.blocks.back().hash}};
+    }));
+    // A reorganisation: every block from "from" up to the tip gets a new hash and merkle root.
+    server_->Post("/control/reorg", guarded([this](const json& controlBody) -> json {
+        std::lock_guard lock(node_.mutex);
+        const int from = std::max(1, controlBody.value("from", node_.tip()));
+        for (int h = from; h <= node_.tip(); ++h) {
+            Block& block = node_.blocks[static_cast<std::size_t>(h)];
+            block.hash = node_.randomHex(32);
+            block.merkleRoot = node_.randomHex(32);
+        }
         return {{"tip", node_.tip()}, {"bestblockhash", node_.blocks.back().hash}};
     }));
     server_->Post("/control/fund", guarded([this](const json& controlBody) -> json {

@@ -1,0 +1,148 @@
+#include "ui/pages/market_model.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace zentara::ui {
+
+std::string FormatPriceUsd(double value) {
+    char buffer[64];
+    if (value >= 0.01) {
+        std::snprintf(buffer, sizeof buffer, "$%.4f", value);
+    } else if (value >= 0.0001) {
+        std::snprintf(buffer, sizeof buffer, "$%.6f", value);
+    } else {
+        std::snprintf(buffer, sizeof buffer, "$%.8f", value);
+    }
+    return buffer;
+}
+
+std::string FormatCompactUsd(double value) {
+    char buffer[64];
+    if (value >= 1e9) {
+        std::snprintf(buffer, sizeof buffer, "$%.2fB", value / 1e9);
+    } else if (value >= 1e6) {
+        std::snprintf(buffer, sizeof buffer, "$%.2fM", value / 1e6);
+    } else if (value >= 1000) {
+        std::snprintf(buffer, sizeof buffer, "$%.2fK", value / 1000);
+    } else {
+        std::snprintf(buffer, sizeof buffer, "$%.2f", value);
+    }
+    return buffer;
+}
+
+namespace {
+
+int64_t windowSeconds(int interval) {
+    switch (interval) {
+        case kIntervalHour: return 3600;
+        case kIntervalDay: return 86400;
+        case kIntervalWeek: return 604800;
+        case kIntervalMonth: return 2592000;
+        default: return 0;
+    }
+}
+
+template <typename Row, typename TimeOf>
+std::vector<Row> since(const std::vector<Row>& rows, int64_t from, TimeOf timeOf) {
+    std::vector<Row> kept;
+    for (const Row& row : rows) {
+        if (timeOf(row) >= from) kept.push_back(row);
+    }
+    return kept;
+}
+
+}  // namespace
+
+std::vector<ChartBar> MergeHourlyCandles(const std::vector<ChartBar>& candles) {
+    std::vector<ChartBar> hourly;
+    int64_t currentKey = 0;
+    for (const ChartBar& candle : candles) {
+        const int64_t key = candle.time / 3600;
+        if (hourly.empty() || key != currentKey) {
+            currentKey = key;
+            hourly.push_back(candle);
+            hourly.back().time = key * 3600;
+            continue;
+        }
+        ChartBar& merged = hourly.back();
+        if (candle.high > merged.high) merged.high = candle.high;
+        if (candle.low < merged.low) merged.low = candle.low;
+        merged.close = candle.close;
+    }
+    return hourly;
+}
+
+MarketSeries BuildMarketSeries(const MarketInfo& market, int interval, int64_t now) {
+    MarketSeries series;
+    const bool exchange = market.exchangeChartLoaded;
+    const std::vector<ChartPoint>& shortSource = exchange ? market.exchangePoints : market.chartSeries;
+    const std::vector<ChartPoint>& longSource = exchange ? market.exchangePoints2 : market.chartSeries2;
+    const int64_t from = now - windowSeconds(interval);
+
+    if (interval >= kIntervalHour && interval <= kIntervalMonth) {
+        const auto& source = interval <= kIntervalDay ? shortSource : longSource;
+        for (const ChartPoint& point : source) {
+            if (point.first < from) continue;
+            series.times.push_back(point.first);
+            series.prices.push_back(point.second);
+        }
+    }
+    if (series.prices.size() <= 1) {
+        series.prices.clear();
+        series.times.clear();
+        const auto count = static_cast<int64_t>(market.priceHistory.size());
+        for (int64_t i = 0; i < count; ++i) {
+            series.prices.push_back(market.priceHistory[static_cast<std::size_t>(i)]);
+            series.times.push_back(now - (count - 1 - i) * 60);
+        }
+    }
+
+    if (exchange && interval >= kIntervalHour && interval <= kIntervalMonth) {
+        const auto timeOf = [](const ChartBar& bar) { return bar.time; };
+        const auto& bars = interval <= kIntervalDay ? market.exchangeBars : market.exchangeBars2;
+        series.candles = since(bars, from, timeOf);
+        if (interval == kIntervalDay) series.candles = MergeHourlyCandles(series.candles);
+    }
+
+    series.changePercent = market.change24h;
+    if (interval != kIntervalLive && series.prices.size() >= 2 && series.prices.front() > 0) {
+        series.changePercent = (series.prices.back() - series.prices.front()) / series.prices.front() * 100.0;
+    }
+    series.up = series.changePercent >= 0;
+    switch (interval) {
+        case kIntervalHour: series.periodLabel = "1h"; break;
+        case kIntervalWeek: series.periodLabel = "7d"; break;
+        case kIntervalMonth: series.periodLabel = "30d"; break;
+        default: series.periodLabel = "24h"; break;
+    }
+    return series;
+}
+
+std::string FormatChangePill(double changePercent, bool up, const std::string& periodLabel) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%s%.2f%% %s", up ? "+" : "", changePercent, periodLabel.c_str());
+    return buffer;
+}
+
+ExchangeSelection ResolveExchangeSelection(const std::vector<util::ExchangeInfo>& exchanges,
+                                           const std::string& exchangeName, const std::string& pairLabel) {
+    ExchangeSelection selection;
+    for (std::size_t e = 0; e < exchanges.size(); ++e) {
+        if (exchanges[e].name != exchangeName) continue;
+        selection.exchange = static_cast<int>(e);
+        const auto& pairs = exchanges[e].pairs;
+        for (std::size_t p = 0; p < pairs.size(); ++p) {
+            if (pairs[p].label == pairLabel) {
+                selection.pair = static_cast<int>(p);
+                break;
+            }
+        }
+        break;
+    }
+    return selection;
+}
+
+std::string MarketChartKey(const util::ExchangePair& pair) { return pair.marketId + ":" + pair.base + "/" + pair.quote; }
+
+}  // namespace zentara::ui

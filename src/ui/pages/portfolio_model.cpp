@@ -1,0 +1,216 @@
+#include "ui/pages/portfolio_model.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <unordered_set>
+
+#include "ui/widgets/utf8_text.h"
+
+namespace zentara::ui {
+
+PortfolioEditState& PortfolioEdit() {
+    static PortfolioEditState edit;
+    return edit;
+}
+
+bool IsPortfolioEntryVisible(const Settings::PortfolioEntry& entry, const std::string& walletHash) {
+    return entry.scope.empty() || (!walletHash.empty() && entry.scope == walletHash);
+}
+
+int FirstVisiblePortfolioEntry(const Settings& settings, const std::string& walletHash) {
+    for (std::size_t i = 0; i < settings.portfolio_entries.size(); ++i) {
+        if (IsPortfolioEntryVisible(settings.portfolio_entries[i], walletHash)) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+std::string CutAtCharacterBoundary(const std::string& text, std::size_t maxBytes) {
+    return text.substr(0, Utf8BoundaryBefore(text, maxBytes));
+}
+
+namespace {
+
+template <std::size_t N>
+void copyInto(char (&buffer)[N], const std::string& text) {
+    const std::string cut = CutAtCharacterBoundary(text, N - 1);
+    std::memcpy(buffer, cut.data(), cut.size());
+    buffer[cut.size()] = '\0';
+}
+
+std::string editCurrency(const PortfolioEditState& edit) {
+    return edit.currency[0] == '\0' ? std::string("USD") : std::string(edit.currency);
+}
+
+bool isBlankByte(char c) { return static_cast<unsigned char>(c) < '!'; }
+
+}  // namespace
+
+void LoadPortfolioEdit(PortfolioEditState& edit, const Settings& settings, int index) {
+    const bool existing = index >= 0 && static_cast<std::size_t>(index) < settings.portfolio_entries.size();
+    const Settings::PortfolioEntry entry =
+        existing ? settings.portfolio_entries[static_cast<std::size_t>(index)] : Settings::PortfolioEntry{};
+    edit.selected = index;
+    copyInto(edit.name, entry.label);
+    edit.addresses = entry.addresses;
+    edit.icon = entry.icon;
+    edit.color = entry.color;
+    edit.outline = entry.outline_opacity;
+    edit.basis = entry.price_basis;
+    edit.manualPrice = entry.manual_price;
+    copyInto(edit.currency, entry.manual_currency);
+    edit.showCoin = entry.show_znta;
+    edit.showValue = entry.show_value;
+    edit.show24h = entry.show_24h;
+    edit.showSparkline = entry.show_sparkline;
+    edit.range = entry.sparkline_interval;
+    edit.addressSearch[0] = '\0';
+    edit.typeFilter = 0;
+    edit.fundedOnly = false;
+}
+
+std::string TrimmedEditName(const PortfolioEditState& edit) {
+    const std::string name(edit.name);
+    std::size_t begin = 0;
+    std::size_t end = name.size();
+    while (begin < end && isBlankByte(name[begin])) ++begin;
+    while (end > begin && isBlankByte(name[end - 1])) --end;
+    return name.substr(begin, end - begin);
+}
+
+bool PortfolioEditMatches(const PortfolioEditState& edit, const Settings::PortfolioEntry& entry) {
+    return entry.label == TrimmedEditName(edit) && entry.addresses == edit.addresses && entry.icon == edit.icon &&
+           entry.color == edit.color && entry.outline_opacity == edit.outline && entry.price_basis == edit.basis &&
+           entry.manual_price == edit.manualPrice && entry.manual_currency == editCurrency(edit) &&
+           entry.show_znta == edit.showCoin && entry.show_value == edit.showValue && entry.show_24h == edit.show24h &&
+           entry.show_sparkline == edit.showSparkline && entry.sparkline_interval == edit.range;
+}
+
+std::string PortfolioEditRefusal(const PortfolioEditState& edit) {
+    if (TrimmedEditName(edit).empty()) return "portfolio_save_need_name";
+    if (edit.addresses.empty()) return "portfolio_save_need_address";
+    if (edit.basis == static_cast<int>(PortfolioPriceBasis::Manual) && !(edit.manualPrice > 0)) {
+        return "portfolio_save_need_price";
+    }
+    return {};
+}
+
+bool CommitPortfolioEdit(PortfolioEditState& edit, Settings& settings, const std::string& walletHash) {
+    if (!PortfolioEditRefusal(edit).empty()) return false;
+    std::vector<Settings::PortfolioEntry> entries = settings.portfolio_entries;
+    const bool existing = edit.selected >= 0 && static_cast<std::size_t>(edit.selected) < entries.size();
+    Settings::PortfolioEntry entry = existing ? entries[static_cast<std::size_t>(edit.selected)] : Settings::PortfolioEntry{};
+    if (PortfolioEditMatches(edit, entry)) return false;
+
+    entry.label = TrimmedEditName(edit);
+    entry.addresses = edit.addresses;
+    entry.icon = edit.icon;
+    entry.color = edit.color;
+    entry.outline_opacity = edit.outline;
+    entry.price_basis = edit.basis;
+    entry.manual_price = edit.manualPrice;
+    entry.manual_currency = editCurrency(edit);
+    entry.show_znta = edit.showCoin;
+    entry.show_value = edit.showValue;
+    entry.show_24h = edit.show24h;
+    entry.show_sparkline = edit.showSparkline;
+    entry.sparkline_interval = edit.range;
+    if (entry.scope.empty() && !walletHash.empty()) entry.scope = walletHash;
+
+    if (existing) {
+        entries[static_cast<std::size_t>(edit.selected)] = entry;
+    } else {
+        entries.push_back(entry);
+        edit.selected = static_cast<int>(entries.size()) - 1;
+    }
+    settings.portfolio_entries = std::move(entries);
+    settings.save();
+    return true;
+}
+
+bool PrunePortfolioEntries(Settings& settings) {
+    auto& entries = settings.portfolio_entries;
+    const auto before = entries.size();
+    std::erase_if(entries, [](const Settings::PortfolioEntry& entry) { return entry.addresses.empty(); });
+    if (entries.size() == before) return false;
+    settings.save();
+    return true;
+}
+
+double PortfolioGroupTotal(const Settings::PortfolioEntry& entry, const std::vector<AddressInfo>& rows) {
+    const std::unordered_set<std::string> members(entry.addresses.begin(), entry.addresses.end());
+    double total = 0;
+    for (const AddressInfo& row : rows) {
+        if (members.contains(row.address)) total += row.balance;
+    }
+    return total;
+}
+
+std::optional<std::string> PortfolioValueText(const Settings::PortfolioEntry& entry, double total,
+                                              const MarketInfo& market) {
+    char buffer[96];
+    switch (static_cast<PortfolioPriceBasis>(entry.price_basis)) {
+        case PortfolioPriceBasis::Usd:
+            if (!(market.priceUsd > 0)) return std::nullopt;
+            std::snprintf(buffer, sizeof buffer, "$%.2f", market.priceUsd * total);
+            return buffer;
+        case PortfolioPriceBasis::Btc:
+            if (!(market.priceBtc > 0)) return std::nullopt;
+            std::snprintf(buffer, sizeof buffer, "%.8f BTC", market.priceBtc * total);
+            return buffer;
+        case PortfolioPriceBasis::Manual:
+            if (!(entry.manual_price > 0)) return std::nullopt;
+            std::snprintf(buffer, sizeof buffer, "%.2f %s", entry.manual_price * total, entry.manual_currency.c_str());
+            return buffer;
+        default: return std::nullopt;
+    }
+}
+
+std::string PortfolioSummaryValueText(double valueUsd) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, valueUsd < 1 ? "$%.6f USD" : "$%.2f USD", valueUsd);
+    return buffer;
+}
+
+bool PortfolioShowsMarketExtras(const Settings::PortfolioEntry& entry) {
+    return entry.price_basis == static_cast<int>(PortfolioPriceBasis::Usd) ||
+           entry.price_basis == static_cast<int>(PortfolioPriceBasis::Btc);
+}
+
+std::vector<double> downsampleChartSeries(const MarketInfo& market, int range) {
+    static constexpr int64_t kBucket[] = {0, 3600, 86400, 604800, 2592000};
+    static constexpr std::size_t kStep[] = {1, 60, 1440, 10080, 43200};
+    if (range < 1 || range > 4) return market.priceHistory;
+
+    const std::vector<ChartPoint>& source = range == 1 ? market.chartSeries : market.chartSeries2;
+    std::vector<double> means;
+    int64_t bucket = 0;
+    double sum = 0;
+    int count = 0;
+    for (const ChartPoint& point : source) {
+        const int64_t number = point.first / kBucket[range];
+        if (count > 0 && number != bucket) {
+            means.push_back(sum / count);
+            sum = 0;
+            count = 0;
+        }
+        bucket = number;
+        sum += point.second;
+        ++count;
+    }
+    if (count > 0) means.push_back(sum / count);
+    if (means.size() >= 2) return means;
+
+    std::vector<double> chunks;
+    const auto& samples = market.priceHistory;
+    for (std::size_t i = 0; i < samples.size(); i += kStep[range]) {
+        const std::size_t end = std::min(samples.size(), i + kStep[range]);
+        double chunkSum = 0;
+        for (std::size_t j = i; j < end; ++j) chunkSum += samples[j];
+        chunks.push_back(chunkSum / static_cast<double>(end - i));
+    }
+    return chunks;
+}
+
+}  // namespace zentara::ui

@@ -1,0 +1,223 @@
+// The market and explorer pages drawn in a real window. The market page runs in light mode on
+// the web-services simulator (no node); the explorer over the node simulator.
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/frame_capture.h"
+#include "app/nav_page.h"
+#include "rpc/node_sim.h"
+#include "rpc/rpc_client.h"
+#include "rpc/rpc_worker.h"
+#include "services/websvc_sim.h"
+#include "support/test_env.h"
+#include "ui/pages/explorer_page.h"
+#include "ui/pages/market_page.h"
+#include "ui/pages/portfolio_model.h"
+#include "ui/render/image_decode.h"
+#include "ui/theme/skin_manager.h"
+#include "window_fixture.h"
+
+namespace zentara {
+namespace {
+
+AddressInfo addressRow(const char* text, double balance, const char* type) {
+    AddressInfo row;
+    row.address = text;
+    row.balance = balance;
+    row.spendable = balance;
+    row.type = type;
+    return row;
+}
+
+class MarketWindowTest : public test::WindowTest {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+        Settings settings;
+        settings.fetch_prices = true;
+        settings.price_api_url = web_.httpsUrl();
+        settings.nonkyc_api_url = web_.httpsUrl();
+        settings.ourbit_api_url = web_.httpsUrl();
+        settings.https_ca_bundle = web_.caBundle();
+        ASSERT_TRUE(settings.save());
+        ui::ResetMarketState();
+        test::WindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        app_->settings()->reduce_motion = true;
+        fillLightWallet(app_->state());
+        app_->setCurrentPage(ui::Market);
+        app_->refreshMarket();  // the price refresh timer is not due in a test's first minute
+    }
+
+    static void fillLightWallet(WalletState& state) {
+        state.connected = true;
+        state.encryptionKnown = true;
+        state.longestChain = 1250;
+        state.blocks = 1250;
+        state.verificationProgress = 1.0;
+        state.shieldedAddresses = {
+            addressRow("zs1q8d7uyq4w3mzh2jx6l3k0cq9v5tq3n6n4xr2a0v8e6c7fz8y9p2s4h5k6l7m8n9p0q1r2s3t4uv", 1500, "shielded"),
+            addressRow("zs1w6nkameazc5gujm69350syl5w8tgvyaphums3pw8eytzy5uyfsg2ftqpvq4xx5ammwaay4f0l5q", 250, "shielded")};
+        state.transparentAddresses = {addressRow("t1KzZ5n2VcH7x8LrbYbX5Q9cZP7pwq9eWmD", 750, "transparent"),
+                                      addressRow("t1Rk3mVJ9E8wG6aX2pQ4s7dYfT5hN1cB0uL", 0, "transparent")};
+        state.rebuildAddressList();
+        state.shieldedBalance = 1750;
+        state.transparentBalance = 750;
+        state.totalBalance = 2500;
+    }
+
+    bool marketLoaded() const {
+        const MarketInfo& market = app_->state().market;
+        return market.priceUsd > 0 && !market.exchanges.empty() && market.chartLoaded && market.exchangeChartLoaded;
+    }
+
+    std::string describe() {
+        const MarketInfo& market = app_->state().market;
+        return "page " + std::to_string(app_->currentPage()) + " price " + std::to_string(market.priceUsd) + " exchanges " +
+               std::to_string(market.exchanges.size()) + " chart " + std::to_string(market.chartLoaded) + " candles " +
+               std::to_string(market.exchangeChartLoaded) + " error " + market.error + " requests " +
+               web_.requests().dump().substr(0, 600);
+    }
+
+    test::WebSvcSim web_;
+};
+
+TEST_F(MarketWindowTest, PricesChartsChipsAndEveryPortfolioStyleInDarkAndLightSkins) {
+    ASSERT_TRUE(drawUntil([this] { return marketLoaded(); })) << describe();
+    Settings& settings = *app_->settings();
+    Settings::PortfolioEntry savings;
+    savings.label = "Savings";
+    savings.addresses = {app_->state().shieldedAddresses[0].address};
+    savings.show_24h = true;
+    savings.show_sparkline = true;
+    savings.sparkline_interval = 1;
+    Settings::PortfolioEntry trading;
+    trading.label = "Trading";
+    trading.addresses = {app_->state().transparentAddresses[0].address, app_->state().transparentAddresses[1].address};
+    trading.price_basis = 3;
+    trading.manual_price = 0.5;
+    trading.manual_currency = "EUR";
+    Settings::PortfolioEntry coins;
+    coins.label = "Cold coins";
+    coins.addresses = {app_->state().shieldedAddresses[1].address};
+    coins.price_basis = 2;
+    settings.portfolio_entries = {savings, trading, coins};
+
+    const auto dir = test::captureDir("market-shots");
+    std::set<std::vector<unsigned char>> distinct;
+    for (const char* skin : {"dark", "light"}) {
+        ASSERT_TRUE(ui::SkinManager::instance().setActiveSkin(skin));
+        for (int style = 0; style < 3; ++style) {
+            settings.portfolio_style = style;
+            ui::MarketState().chartStyle = style == 1 ? 0 : 1;  // candles, then the line
+            const auto shot = shoot(dir / (std::string(skin) + "-market-style" + std::to_string(style) + ".png"));
+            ASSERT_FALSE(shot.empty());
+            distinct.insert(shot);
+        }
+        ui::OpenPortfolioManager(*app_->settings(), app_->walletHash(), 0);
+        distinct.insert(shoot(dir / (std::string(skin) + "-portfolio-manager.png")));
+        ui::PortfolioEdit().open = false;
+    }
+    EXPECT_EQ(distinct.size(), 8u);
+    // Closing the dialog committed nothing that could not be saved.
+    EXPECT_TRUE(settings.save());
+}
+
+TEST_F(MarketWindowTest, TheChosenPairHoldsWhenTheLiveListComesInAnotherOrder) {
+    ASSERT_TRUE(drawUntil([this] { return marketLoaded(); }));
+    const std::vector<util::ExchangeInfo> live = app_->state().market.exchanges;
+    int ourbit = -1;
+    int pair = -1;
+    for (std::size_t e = 0; e < live.size(); ++e) {
+        for (std::size_t p = 0; p < live[e].pairs.size(); ++p) {
+            if (live[e].pairs[p].marketId == "ourbit" && live[e].pairs[p].label == "ZNTA/USDT") {
+                ourbit = static_cast<int>(e);
+                pair = static_cast<int>(p);
+            }
+        }
+    }
+    ASSERT_GE(ourbit, 0);
+    ASSERT_TRUE(ui::SelectMarketPair(app_->settings(), live, ourbit, pair));
+    app_->refreshMarket();
+    std::vector<util::ExchangeInfo> reversed(live.rbegin(), live.rend());
+    app_->state().market.exchanges = reversed;
+    ASSERT_TRUE(drawUntil([this] { return app_->marketData().exchangeChartKey() == "ourbit:ZNTA/USDT"; }));
+    const ui::ExchangeSelection selection = ui::MarketState().selection;
+    const auto& chosen = reversed[static_cast<std::size_t>(selection.exchange)];
+    EXPECT_EQ(chosen.name, live[static_cast<std::size_t>(ourbit)].name);
+    EXPECT_EQ(chosen.pairs[static_cast<std::size_t>(selection.pair)].tradeUrl,
+              live[static_cast<std::size_t>(ourbit)].pairs[static_cast<std::size_t>(pair)].tradeUrl);
+    EXPECT_EQ(app_->settings()->selected_exchange, chosen.name);
+}
+
+// The explorer over a node: the App's frame with the page drawn across the whole window.
+class ExplorerWindowTest : public test::WindowTest, public ui::ExplorerPageHost {
+protected:
+    void SetUp() override {
+        test::WindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ui::ResetExplorerState();
+        ui::ExplorerState().cache.clear();
+        ASSERT_TRUE(client_.connect("127.0.0.1", node_.port(), "u", "p", false));
+        worker_.start();
+        node_.control("/control/mine", {{"blocks", 1}, {"extra_txs", 40}});
+        state_.connected = true;
+        state_.blocks = client_.call("getblockcount").get<int>();
+        state_.headers = state_.blocks;
+        state_.bestBlockHash = client_.call("getbestblockhash").get<std::string>();
+        state_.difficulty = 1.5;
+        state_.networkHashrate = 48000;
+        state_.notarized = state_.blocks - 10;
+        loop_->update = [this] { worker_.drainMainThreadCallbacks(); };
+        loop_->render = [this] {
+            const ImGuiViewport* viewport = ImGui::GetMainViewport();
+            ImGui::SetNextWindowPos(viewport->Pos);
+            ImGui::SetNextWindowSize(viewport->Size);
+            ImGui::Begin("##explorer", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground);
+            ui::RenderExplorerTab(*this);
+            ImGui::End();
+        };
+    }
+    void TearDown() override {
+        worker_.stop();
+        ui::ResetExplorerState();
+        test::WindowTest::TearDown();
+    }
+
+    const WalletState& state() const override { return state_; }
+    rpc::RPCWorker* explorerWorker() override { return &worker_; }
+    rpc::RPCClient* explorerClient() override { return &client_; }
+
+    test::NodeSim node_;
+    rpc::RPCClient client_;
+    rpc::RPCWorker worker_;
+    WalletState state_;
+};
+
+TEST_F(ExplorerWindowTest, RecentBlocksAndABlockDetailInDarkAndLightSkins) {
+    const int tip = state_.blocks;
+    ASSERT_TRUE(drawUntil([&] { return ui::ExplorerState().cache.getRange(tip - 5, tip).size() == 6; }));
+    const auto dir = test::captureDir("market-shots");
+    for (const char* skin : {"dark", "light"}) {
+        ASSERT_TRUE(ui::SkinManager::instance().setActiveSkin(skin));
+        EXPECT_FALSE(shoot(dir / (std::string(skin) + "-explorer.png")).empty());
+        ui::fetchBlockDetail(*this, tip);
+        ASSERT_TRUE(drawUntil([] { return ui::ExplorerState().detailOpen && !ui::ExplorerState().detailLoading; }));
+        ui::ExplorerState().expandedRow = 0;
+        ui::fetchTxDetail(*this, ui::ExplorerState().detail.txids[0]);
+        ASSERT_TRUE(drawUntil([] { return !ui::ExplorerState().txLoading; }));
+        EXPECT_FALSE(shoot(dir / (std::string(skin) + "-explorer-detail.png")).empty());
+        EXPECT_EQ(ui::ExplorerState().detail.txids.size(), 41u);
+        ui::ExplorerState().detailOpen = false;
+    }
+}
+
+}  // namespace
+}  // namespace zentara

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "ui/pages/market_model.h"
+
+namespace zentara::ui {
+namespace {
+
+TEST(MarketTexts, PricesAndCompactDollars) {
+    const std::pair<double, const char*> prices[] = {
+        {0.5, "$0.5000"}, {0.01, "$0.0100"}, {0.005, "$0.005000"}, {0.0001, "$0.000100"},
+        {0.00005, "$0.00005000"}, {-1, "$-1.00000000"}, {NAN, "$nan"},
+    };
+    for (const auto& [value, text] : prices) EXPECT_EQ(FormatPriceUsd(value), text) << value;
+    const std::pair<double, const char*> compact[] = {
+        {1234567, "$1.23M"}, {2.5e9, "$2.50B"}, {1000, "$1.00K"}, {999.5, "$999.50"}, {0, "$0.00"},
+    };
+    for (const auto& [value, text] : compact) EXPECT_EQ(FormatCompactUsd(value), text) << value;
+    EXPECT_EQ(FormatChangePill(1.254, true, "24h"), "+1.25% 24h");
+}
+
+MarketInfo weekOfPrices(int64_t now) {
+    MarketInfo market;
+    market.change24h = 5;
+    market.chartSeries2 = {{now - 8 * 86400, 200}, {now - 6 * 86400, 100}, {now - 3 * 86400, 98}, {now - 100, 96.8}};
+    return market;
+}
+
+TEST(MarketSeries, WeekChangeComesFromTheSeries) {
+    const int64_t now = 1700000000;
+    const MarketSeries week = BuildMarketSeries(weekOfPrices(now), kIntervalWeek, now);
+    ASSERT_EQ(week.prices.size(), 3u);  // the point before the week is left out
+    EXPECT_FALSE(week.up);
+    EXPECT_EQ(FormatChangePill(week.changePercent, week.up, week.periodLabel), "-3.20% 7d");
+    const MarketSeries live = BuildMarketSeries(weekOfPrices(now), kIntervalLive, now);
+    EXPECT_EQ(live.changePercent, 5);
+    EXPECT_EQ(live.periodLabel, "24h");
+}
+
+TEST(MarketSeries, TooFewPointsFallBackToTheLivePrices) {
+    const int64_t now = 1700000000;
+    MarketInfo market;
+    market.chartSeries = {{now - 100, 1.0}};
+    market.priceHistory = {1.0, 1.1, 1.2};
+    const MarketSeries hour = BuildMarketSeries(market, kIntervalHour, now);
+    ASSERT_EQ(hour.prices, market.priceHistory);
+    EXPECT_EQ(hour.times, (std::vector<int64_t>{now - 120, now - 60, now}));
+    EXPECT_TRUE(hour.candles.empty());
+    EXPECT_TRUE(BuildMarketSeries(MarketInfo{}, kIntervalMonth, now).prices.empty());
+}
+
+TEST(MarketSeries, ExchangeCandlesAreMergedHourlyForADay) {
+    const int64_t now = 36000 * 100;
+    MarketInfo market;
+    market.exchangeChartLoaded = true;
+    market.exchangePoints = {{now - 7300, 1}, {now - 10, 2}};
+    market.exchangeBars = {
+        {now - 90000, 9, 9, 9, 9, 0},            // older than a day
+        {now - 7200, 1.0, 1.5, 0.9, 1.2, 0},     // hour A
+        {now - 6900, 1.2, 2.0, 1.1, 1.3, 0},
+        {now - 3600 + 300, 1.3, 1.4, 0.5, 1.0, 0},  // hour B
+    };
+    const MarketSeries day = BuildMarketSeries(market, kIntervalDay, now);
+    ASSERT_EQ(day.candles.size(), 2u);
+    EXPECT_EQ(day.candles[0].time, (now - 7200) / 3600 * 3600);
+    EXPECT_EQ(day.candles[0].open, 1.0);
+    EXPECT_EQ(day.candles[0].high, 2.0);
+    EXPECT_EQ(day.candles[0].low, 0.9);
+    EXPECT_EQ(day.candles[0].close, 1.3);
+    EXPECT_EQ(day.candles[1].low, 0.5);
+    EXPECT_EQ(BuildMarketSeries(market, kIntervalHour, now).candles.size(), 1u);
+    EXPECT_TRUE(BuildMarketSeries(market, kIntervalLive, now).candles.empty());
+    EXPECT_EQ(day.prices, (std::vector<double>{1, 2}));
+}
+
+std::vector<util::ExchangeInfo> exchanges(bool reversed) {
+    util::ExchangeInfo nonkyc{"NonKYC", "https://nonkyc.example", {}};
+    nonkyc.pairs = {{"ZNTA", "USDT", "ZNTA/USDT", "https://nonkyc.example/market/ZNTA_USDT", "nonkyc_io", 0.4, 0}};
+    util::ExchangeInfo ourbit{"OurBit", "https://ourbit.example", {}};
+    ourbit.pairs = {{"ZNTA", "BTC", "ZNTA/BTC", "", "ourbit", 0.1, 0},
+                    {"ZNTA", "USDT", "ZNTA/USDT", "https://ourbit.example/exchange/ZNTA_USDT", "ourbit", 0.5, 0}};
+    return reversed ? std::vector{ourbit, nonkyc} : std::vector{nonkyc, ourbit};
+}
+
+TEST(MarketSelection, FollowsTheSavedNamesWhateverTheListOrder) {
+    for (const bool reversed : {false, true}) {
+        const auto list = exchanges(reversed);
+        const ExchangeSelection chosen = ResolveExchangeSelection(list, "OurBit", "ZNTA/USDT");
+        const auto& exchange = list[static_cast<std::size_t>(chosen.exchange)];
+        const auto& pair = exchange.pairs[static_cast<std::size_t>(chosen.pair)];
+        EXPECT_EQ(exchange.name, "OurBit");
+        EXPECT_EQ(pair.tradeUrl, "https://ourbit.example/exchange/ZNTA_USDT");
+        EXPECT_EQ(MarketChartKey(pair), "ourbit:ZNTA/USDT");
+    }
+    const auto list = exchanges(true);
+    const ExchangeSelection unknown = ResolveExchangeSelection(list, "Gone", "ZNTA/USDT");
+    EXPECT_EQ(unknown.exchange, 0);
+    EXPECT_EQ(unknown.pair, 0);
+    EXPECT_EQ(ResolveExchangeSelection(list, "OurBit", "ZNTA/EUR").pair, 0);
+}
+
+}  // namespace
+}  // namespace zentara::ui
