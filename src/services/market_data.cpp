@@ -7,7 +7,7 @@
 #include "data/service_defaults.h"
 #include "data/settings.h"
 #include "rpc/rpc_worker.h"
-#include "services/http_fetch.h"
+#include "util/http_fetch.h"
 #include "util/logger.h"
 
 namespace zentara::services {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 // ASCII character rules for texts that follow a protocol or a file format (URIs, Bech32, colour
@@ -8,6 +9,11 @@
 namespace zentara::util {
 
 constexpr char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+inline std::string asciiLowerCopy(std::string text) {
+    for (char& c : text) c = asciiLower(c);
+    return text;
+}
 
 // The value of a hexadecimal digit of either case; -1 for any other character.
 constexpr int hexDigitValue(char c) {

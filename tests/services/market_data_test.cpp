@@ -7,7 +7,7 @@
 #include "data/settings.h"
 #include "rpc/node_sim.h"
 #include "rpc/rpc_worker.h"
-#include "services/http_fetch.h"
+#include "util/http_fetch.h"
 #include "services/market_data.h"
 #include "support/log_capture.h"
 #include "websvc_sim.h"

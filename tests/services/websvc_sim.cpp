@@ -10,7 +10,8 @@
 
 #include "rpc/node_sim.h"
 #include "rpc/rpc_client.h"
-#include "services/http_fetch.h"
+#include "util/base64.h"
+#include "util/http_fetch.h"
 #include "support/test_authority.h"
 #include "support/test_env.h"
 
@@ -49,6 +50,12 @@ nlohmann::json WebSvcSim::control(const std::string& path, const nlohmann::json&
                      : client.Post(path.c_str(), body.dump(), "application/json");
     if (!reply || reply->status != 200) throw std::runtime_error("websvc control " + path + " failed");
     return nlohmann::json::parse(reply->body);
+}
+
+void WebSvcSim::serveFile(const std::string& path, const std::string& bytes, nlohmann::json options) {
+    options["path"] = path;
+    options["base64"] = util::base64Encode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    control("/control/file", options);
 }
 
 nlohmann::json WebSvcSim::requests() { return control("/control/requests"); }

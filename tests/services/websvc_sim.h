@@ -31,6 +31,14 @@ public:
     void fault(const nlohmann::json& request) { control("/control/fault", request); }
     void reply(const nlohmann::json& request) { control("/control/reply", request); }
     void reset() { control("/control/reset"); }
+    // Serves `bytes` at `path` (release archives, signatures); `options` adds chunked,
+    // stall_after, stall_ms or content_type.
+    void serveFile(const std::string& path, const std::string& bytes,
+                   nlohmann::json options = nlohmann::json::object());
+    // The releases of a repository of the release feed, newest first.
+    void publishReleases(const std::string& repository, const nlohmann::json& releases) {
+        control("/control/releases", {{"repository", repository}, {"releases", releases}});
+    }
 
 private:
     std::filesystem::path folder_;

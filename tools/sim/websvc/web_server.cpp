@@ -1,9 +1,12 @@
 #include "web_server.h"
 
+#include <algorithm>
 #include <chrono>
+#include <stdexcept>
 #include <thread>
 
 #include <httplib.h>
+#include <openssl/evp.h>
 
 namespace websvc {
 
@@ -31,13 +34,46 @@ void send(httplib::Response& res, const Reply& reply) {
     res.set_content(reply.body, reply.contentType.c_str());
 }
 
+FileReply fileFromJson(const json& body) {
+    FileReply file;
+    if (body.contains("base64")) {
+        file.bytes = decodeBase64(body["base64"].get<std::string>());
+    } else {
+        file.bytes = body.value("text", std::string());
+    }
+    file.contentType = body.value("content_type", std::string("application/octet-stream"));
+    file.chunked = body.value("chunked", false);
+    file.stallAfter = body.value("stall_after", -1LL);
+    file.stallMs = body.value("stall_ms", 20000);
+    return file;
+}
+
 }  // namespace
+
+std::string decodeBase64(const std::string& text) {
+    if (text.size() % 4 != 0) throw std::invalid_argument("base64 length is not a multiple of 4");
+    std::string bytes(text.size() / 4 * 3, '\0');
+    const int length = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()),
+                                       reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+    if (length < 0) throw std::invalid_argument("not base64");
+    // EVP_DecodeBlock counts the padding as zero bytes.
+    size_t padding = 0;
+    for (size_t i = text.size(); i > 0 && text[i - 1] == '=' && padding < 2; --i) ++padding;
+    bytes.resize(static_cast<size_t>(length) - padding);
+    return bytes;
+}
 
 WebServer::WebServer() = default;
 WebServer::~WebServer() = default;
 
 void WebServer::addRoute(const std::string& path, Route route) {
     routes_[path] = std::move(route);
+}
+
+void WebServer::addControl(const std::string& name, std::function<json(const json&)> handler,
+                           std::function<void()> reset) {
+    controls_["/control/" + name] = std::move(handler);
+    if (reset) resets_.push_back(std::move(reset));
 }
 
 std::optional<Fault> WebServer::takeFault(const std::string& path) {
@@ -49,6 +85,33 @@ std::optional<Fault> WebServer::takeFault(const std::string& path) {
         return fault;
     }
     return std::nullopt;
+}
+
+void WebServer::sendFile(httplib::Response& res, std::shared_ptr<const FileReply> file) {
+    res.status = 200;
+    const auto provide = [this, file](size_t offset, httplib::DataSink& sink) {
+        const size_t size = file->bytes.size();
+        const size_t limit = file->stallAfter >= 0 ? std::min(size, static_cast<size_t>(file->stallAfter)) : size;
+        if (offset < limit) {
+            return sink.write(file->bytes.data() + offset, std::min<size_t>(limit - offset, 16384));
+        }
+        if (offset < size) {
+            // Stalled: nothing more comes for a while (or until the client goes), then the
+            // connection drops.
+            for (int waited = 0; waited < file->stallMs && sink.is_writable() && !stopping_; waited += 100) {
+                sleepInterruptibly(100);
+            }
+            return false;
+        }
+        if (file->chunked) sink.done();
+        return true;
+    };
+    if (file->chunked) {
+        res.set_chunked_content_provider(file->contentType, provide);
+    } else {
+        res.set_content_provider(file->bytes.size(), file->contentType,
+                                 [provide](size_t offset, size_t, httplib::DataSink& sink) { return provide(offset, sink); });
+    }
 }
 
 void WebServer::sleepInterruptibly(int ms) {
@@ -83,8 +146,17 @@ void WebServer::install(httplib::Server& server, bool tls) {
         requests_ = json::array();
         faults_.clear();
         replies_.clear();
+        files_.clear();
+        for (const auto& reset : resets_) reset();
         return {{"ok", true}};
     }));
+    server.Post("/control/file", guarded([this](const json& body) -> json {
+        auto file = std::make_shared<const FileReply>(fileFromJson(body));
+        std::lock_guard lock(mutex_);
+        files_[body.at("path").get<std::string>()] = std::move(file);
+        return {{"ok", true}};
+    }));
+    for (const auto& [path, handler] : controls_) server.Post(path, guarded(handler));
     server.Post("/control/fault", guarded([this](const json& body) -> json {
         std::lock_guard lock(mutex_);
         if (body.is_array()) {
@@ -144,12 +216,15 @@ void WebServer::install(httplib::Server& server, bool tls) {
                 return send(res, reply);
             }
         }
+        std::shared_ptr<const FileReply> file;
         {
             std::lock_guard lock(mutex_);
             if (const auto replaced = replies_.find(req.path); replaced != replies_.end()) {
                 return send(res, replaced->second);
             }
+            if (const auto found = files_.find(req.path); found != files_.end()) file = found->second;
         }
+        if (file) return sendFile(res, file);
         const auto route = routes_.find(req.path);
         if (route == routes_.end()) {
             return send(res, {404, R"({"error":"Not Found"})", "application/json", ""});

@@ -15,6 +15,7 @@
 namespace httplib {
 class Server;
 struct Request;
+struct Response;
 }  // namespace httplib
 
 namespace websvc {
@@ -32,6 +33,16 @@ struct Reply {
 // A GET route of one service. It sees the path and the query parameters, never the control
 // state; it runs without any lock held.
 using Route = std::function<Reply(const httplib::Request&)>;
+
+// A file served as it is (release archives, signatures): with a Content-Length or chunked,
+// optionally stalling (no more bytes, the connection held) after `stallAfter` bytes.
+struct FileReply {
+    std::string bytes;
+    std::string contentType = "application/octet-stream";
+    bool chunked = false;
+    long long stallAfter = -1;  // -1: never
+    int stallMs = 20000;
+};
 
 // A scripted answer for requests of one path ("*" for any), consumed `remaining` times
 // (-1: until reset). Checked before the route runs.
@@ -56,13 +67,18 @@ struct Fault {
 //                           body (raw reply), drop (close the connection)}, or an array of them
 //   POST /control/reply     {path, status, body, content_type, location}: answer the path so
 //                           until reset
+//   POST /control/file      {path, base64 (the bytes) or text, content_type, chunked,
+//                           stall_after, stall_ms}: serve the path so until reset
 //   POST /control/stop      ends the process
+// Services add control handlers of their own (addControl), reset with the rest.
 class WebServer {
 public:
     WebServer();
     ~WebServer();
 
     void addRoute(const std::string& path, Route route);
+    // A POST /control/<name> handler of a service; `reset` runs on /control/reset.
+    void addControl(const std::string& name, std::function<json(const json&)> handler, std::function<void()> reset);
 
     // Blocks until stop(); the HTTPS listener runs only when a certificate and key are given.
     bool run(int httpPort, int httpsPort, const std::string& certPath, const std::string& keyPath);
@@ -70,6 +86,7 @@ public:
 
 private:
     void install(httplib::Server& server, bool tls);
+    void sendFile(httplib::Response& res, std::shared_ptr<const FileReply> file);
     std::optional<Fault> takeFault(const std::string& path);
     void sleepInterruptibly(int ms);
 
@@ -77,10 +94,13 @@ private:
     std::unique_ptr<httplib::Server> http_;
     std::unique_ptr<httplib::Server> https_;
 
-    std::mutex mutex_;  // guards requests_, faults_, replies_, sequence_
+    std::mutex mutex_;  // guards requests_, faults_, replies_, files_, sequence_
     json requests_ = json::array();
     std::vector<Fault> faults_;
     std::map<std::string, Reply> replies_;
+    std::map<std::string, std::shared_ptr<const FileReply>> files_;
+    std::map<std::string, std::function<json(const json&)>> controls_;
+    std::vector<std::function<void()>> resets_;
     long long sequence_ = 0;
 
     std::atomic<bool> stopping_{false};
@@ -90,5 +110,13 @@ private:
 
 // The price service (its v3 REST interface) and the two exchanges' candle interfaces.
 void addMarketRoutes(WebServer& server);
+// The pool statistics interface ("/api/stats", layout 0, or layout 1 with "?layout=1").
+void addPoolRoutes(WebServer& server);
+// The release server's feeds of the miner and node repositories, scripted through
+// POST /control/releases {repository, releases}.
+void addReleaseRoutes(WebServer& server);
+
+// Standard base64 with padding; throws std::invalid_argument on bad text.
+std::string decodeBase64(const std::string& text);
 
 }  // namespace websvc
