@@ -14,6 +14,15 @@ inline constexpr std::string_view kExplorerAddressUrl = "https://explorer.zentar
 // The pool host alone is also what older settings files stored as `pool_url`.
 inline constexpr std::string_view kPoolHost = "pool.zentara.org";
 inline constexpr std::string_view kPoolUrl = "pool.zentara.org:3433";
+// The built-in pool's catalogue entry: its key, its statistics interface and its known fee.
+inline constexpr std::string_view kPoolId = "zentara";
+inline constexpr std::string_view kPoolAlgorithm = "rx/pellin";
+inline constexpr std::string_view kPoolStatsUrl = "https://pool.zentara.org/api/stats";
+inline constexpr double kPoolFeePercent = 1.0;
+
+// The project's release server (a Gitea server): scheme and host, without a trailing slash.
+// The miner and node updaters read their release feeds from it.
+inline constexpr std::string_view kReleaseServerUrl = "https://git.zentara.org";
 
 // Must equal the name of the first exchange of the built-in exchange registry.
 inline constexpr std::string_view kExchangeName = "NonKYC.io";

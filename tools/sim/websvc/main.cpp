@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
 
     websvc::WebServer server;
     websvc::addMarketRoutes(server);
+    websvc::addPoolRoutes(server);
 
     std::thread([&server, signals] {
         int signal = 0;

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "services/websvc_sim.h"
+#include "util/pool_stats.h"
+
+namespace zentara::util {
+namespace {
+
+struct ReadCase {
+    const char* what;
+    uint32_t layout;
+    std::string answer;
+    std::string poolId;
+    bool rateFound;
+    double rate;
+    bool feeFound;
+    double fee;
+};
+
+TEST(PoolStatsReaders, BothLayoutsAndTheirFaults) {
+    const ReadCase cases[] = {
+        {"coin member", 0, R"({"pools":{"zentara":{"hashrate":1500,"poolFee":1.5}}})", "", true, 1500, true, 1.5},
+        {"string rate, first numeric member", 0, R"({"pools":{"aaa":{"hashrate":7},"zentara":{"hashrate":"9"}}})", "",
+         true, 7, false, 0},
+        {"pools an array in layout 0", 0, R"({"pools":[]})", "", false, 0, false, 0},
+        {"trailing second object", 0, R"({"pools":{"zentara":{"hashrate":1}}} {})", "", false, 0, false, 0},
+        {"negative rate as read", 0, R"({"pools":{"zentara":{"hashrate":-4.5}}})", "", true, -4.5, false, 0},
+        {"booleans are not numbers", 0, R"({"pools":{"zentara":{"hashrate":true,"poolFee":null}}})", "", false, 0,
+         false, 0},
+        {"root not an object", 0, "[1]", "", false, 0, false, 0},
+        {"first array pool", 1, R"({"pools":[{"id":"x","poolStats":{"poolHashrate":10},"poolFeePercent":2}]})", "",
+         true, 10, true, 2},
+        {"named array pool", 1,
+         R"({"pools":[7,{"id":"a","poolStats":{"poolHashrate":1}},{"id":"b","poolStats":{"poolHashrate":2},"poolFeePercent":3}]})",
+         "b", true, 2, true, 3},
+        {"unknown id", 1, R"({"pools":[{"id":"x","poolStats":{"poolHashrate":10},"poolFeePercent":2}]})", "y", false, 0,
+         false, 0},
+        {"id not a string", 1, R"({"pools":[{"id":5,"poolStats":{"poolHashrate":10}}]})", "5", false, 0, false, 0},
+        {"poolStats not an object", 1, R"({"pools":[{"poolStats":[10],"poolFeePercent":1}]})", "", false, 0, true, 1},
+        {"not JSON", 1, "<html>", "", false, 0, false, 0},
+    };
+    for (const auto& c : cases) {
+        bool found = true;
+        EXPECT_EQ(parsePoolHashrate(c.layout, c.answer, c.poolId, found), c.rate) << c.what;
+        EXPECT_EQ(found, c.rateFound) << c.what;
+        found = true;
+        EXPECT_EQ(parsePoolFee(c.layout, c.answer, c.poolId, found), c.fee) << c.what;
+        EXPECT_EQ(found, c.feeFound) << c.what;
+    }
+}
+
+class PoolStatsFetch : public test::WebSvcSuite {
+protected:
+    KnownPool pool(const std::string& id, const std::string& path, uint32_t layout = 0) const {
+        KnownPool pool;
+        pool.id = id;
+        pool.url = id + ".example:3333";
+        pool.statsUrl = path.empty() ? std::string() : sim_->httpsUrl() + path;
+        pool.statsFormat = layout;
+        return pool;
+    }
+    static PoolStatsSnapshot pass(PoolStatsService& service, const std::vector<KnownPool>& pools) {
+        service.refresh(pools);
+        while (service.isRefreshing()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return service.snapshot();
+    }
+};
+
+TEST_F(PoolStatsFetch, APassReadsEveryPoolAndKeepsFailuresAsFailedRecords) {
+    sim_->reply({{"path", "/fee-high"}, {"body", R"({"pools":{"zentara":{"hashrate":1500,"poolFee":100.5}}})"}});
+    sim_->reply({{"path", "/fee-edge"}, {"body", R"({"pools":{"zentara":{"hashrate":5,"poolFee":100}}})"}});
+    sim_->reply({{"path", "/gone"}, {"status", 404}, {"body", R"({"pools":{"zentara":{"hashrate":5}}})"}});
+    sim_->reply({{"path", "/empty"}, {"status", 204}, {"body", ""}});
+    PoolStatsService service;
+    EXPECT_FALSE(service.snapshot().ready);
+    const auto snapshot = pass(service, {pool("zero", "/api/stats"), pool("one", "/api/stats?layout=1", 1),
+                                         pool("high", "/fee-high"), pool("edge", "/fee-edge"), pool("gone", "/gone"),
+                                         pool("empty", "/empty"), pool("user", "")});
+    ASSERT_TRUE(snapshot.ready);
+    ASSERT_EQ(snapshot.stats.size(), 7u);
+    const auto& zero = snapshot.stats.at("zero");
+    EXPECT_TRUE(zero.ok);
+    EXPECT_EQ(zero.hashrate, 1500.0);
+    EXPECT_EQ(zero.feePercent, 1.0);
+    EXPECT_EQ(snapshot.stats.at("one").hashrate, 2500.0);
+    EXPECT_EQ(snapshot.stats.at("one").feePercent, 0.5);
+    EXPECT_TRUE(snapshot.stats.at("high").ok);
+    EXPECT_EQ(snapshot.stats.at("high").hashrate, 1500.0);
+    EXPECT_EQ(snapshot.stats.at("high").feePercent, -1.0);
+    EXPECT_EQ(snapshot.stats.at("edge").feePercent, 100.0);
+    for (const char* failed : {"gone", "empty", "user"}) {
+        const auto& stats = snapshot.stats.at(failed);
+        EXPECT_FALSE(stats.ok) << failed;
+        EXPECT_EQ(stats.hashrate, 0.0) << failed;
+        EXPECT_EQ(stats.feePercent, -1.0) << failed;
+    }
+
+    const auto requests = sim_->requestsTo("/api/stats");
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0]["headers"]["User-Agent"], "Mozilla/5.0 (compatible; VantorMorvel)");
+    EXPECT_EQ(requests[0]["headers"]["Accept"], "application/json");
+    EXPECT_TRUE(requests[0]["headers"].contains("Accept-Encoding"));
+
+    // The next pass replaces the map whole.
+    EXPECT_EQ(pass(service, {}).stats.size(), 0u);
+}
+
+TEST_F(PoolStatsFetch, OneMebibyteIsTheLargestAnswer) {
+    const std::string head = R"({"pools":{"zentara":{"hashrate":42}}})";
+    const std::string exact = head + std::string(1048576 - head.size(), ' ');
+    sim_->reply({{"path", "/exact"}, {"body", exact}});
+    sim_->reply({{"path", "/over"}, {"body", exact + " "}});
+    sim_->serveFile("/over-chunked", exact + " ", {{"chunked", true}});
+    PoolStatsService service;
+    const auto snapshot = pass(service, {pool("exact", "/exact"), pool("over", "/over"), pool("chunked", "/over-chunked")});
+    EXPECT_TRUE(snapshot.stats.at("exact").ok);
+    EXPECT_EQ(snapshot.stats.at("exact").hashrate, 42.0);
+    EXPECT_FALSE(snapshot.stats.at("over").ok);
+    EXPECT_FALSE(snapshot.stats.at("chunked").ok);
+}
+
+TEST_F(PoolStatsFetch, ARefreshDuringAPassIsIgnored) {
+    sim_->fault({{"path", "/api/stats"}, {"delay_ms", 400}, {"times", 1}});
+    PoolStatsService service;
+    service.refresh({pool("slow", "/api/stats")});
+    EXPECT_TRUE(service.isRefreshing());
+    service.refresh({pool("ignored", "/api/stats")});
+    while (service.isRefreshing()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const auto snapshot = service.snapshot();
+    EXPECT_EQ(snapshot.stats.count("slow"), 1u);
+    EXPECT_EQ(snapshot.stats.count("ignored"), 0u);
+    EXPECT_EQ(pass(service, {pool("next", "/api/stats")}).stats.count("next"), 1u);
+}
+
+TEST_F(PoolStatsFetch, DestroyingTheServiceDuringAStalledFetchReturnsAtOnce) {
+    sim_->fault({{"path", "/api/stats"}, {"delay_ms", 7000}, {"times", 1}});
+    auto service = std::make_unique<PoolStatsService>();
+    service->refresh({pool("stalled", "/api/stats"), pool("never", "/api/stats")});
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto started = std::chrono::steady_clock::now();
+    service.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1500));
+    EXPECT_EQ(sim_->requestsTo("/api/stats").size(), 1u);
+}
+
+}  // namespace
+}  // namespace zentara::util
