@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
     websvc::WebServer server;
     websvc::addMarketRoutes(server);
     websvc::addPoolRoutes(server);
+    websvc::addReleaseRoutes(server);
 
     std::thread([&server, signals] {
         int signal = 0;
