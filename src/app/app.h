@@ -36,6 +36,7 @@
 #include "services/transaction_refresh.h"
 #include "ui/pages/wallet_pages_host.h"
 #include "util/async_task_manager.h"
+#include "util/pool_stats.h"
 #include "wallet/lite_wallet_controller.h"
 
 namespace zentara {
@@ -95,6 +96,7 @@ public:
     void wipeSecrets();
     void setCurrentPage(int32_t page) override;
     void retryEncryptionCheck();
+    util::PoolStatsService& poolStats() { return pool_stats_; }
 
     // ---- the node connection and its refreshes (UI thread) ---------------------------------
     // The caller of a node operation learns its outcome here, exactly once: at once for a
@@ -306,6 +308,7 @@ private:
     void warnAboutSkinFallback();
     void startNodeRpc();
     void pointMarketDataAtServices();
+    void startPoolStatsRefresh();
     void loadAddressBookAndWalletIndex();
 
     // update steps, in order.
@@ -400,6 +403,7 @@ private:
     std::deque<std::function<void()>> mining_tasks_;
     bool mining_stop_ = false;
 
+    util::PoolStatsService pool_stats_;
     std::mt19937 rng_;
     util::AsyncTaskManager tasks_;
     WalletState state_;

@@ -32,6 +32,7 @@ bool App::init() {
     warnAboutSkinFallback();
     startNodeRpc();
     pointMarketDataAtServices();
+    startPoolStatsRefresh();
     loadAddressBookAndWalletIndex();
     DEBUG_LOG("Initialization complete\n");
     return true;
@@ -129,6 +130,8 @@ void App::pointMarketDataAtServices() {
     market_.setEndpoints(std::move(endpoints));
     util::setHttpsCaBundle(settings_->https_ca_bundle);
 }
+
+void App::startPoolStatsRefresh() { pool_stats_.refresh(util::knownPools()); }
 
 void App::loadAddressBookAndWalletIndex() {
     address_book_.load();

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "app/app.h"
 #include "app/display_scale.h"
 #include "app_context.h"
@@ -65,6 +68,20 @@ TEST_F(AppInitTest, MarketDataGoesToTheConfiguredServices) {
     EXPECT_EQ(app.marketData().endpoints().nonkycApi, services::MarketEndpoints::defaults().nonkycApi);
     EXPECT_EQ(util::httpsCaBundle(), "/tmp/test-ca.pem");
     util::setHttpsCaBundle("");
+    app.shutdownSync();
+}
+
+TEST_F(AppInitTest, StartsReadingTheBuiltInPoolsStatistics) {
+    App app;
+    ASSERT_TRUE(app.init());
+    // No network here: the pass ends with the built-in pool's failed record.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!app.poolStats().snapshot().ready && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const auto snapshot = app.poolStats().snapshot();
+    ASSERT_TRUE(snapshot.ready);
+    EXPECT_EQ(snapshot.stats.count(util::knownPools().front().id), 1u);
     app.shutdownSync();
 }
 
