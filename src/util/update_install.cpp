@@ -108,12 +108,13 @@ std::string ReleaseUpdater<Release>::verifyArchive(const Release& release,
     const auto published = checksums.find(profile_.nodeChecksumReading ? asciiLowerCopy(archive.name) : archive.name);
     if (published == checksums.end()) return "No published checksum for " + archive.name + " — refusing to install.";
     if (published->second != digest) return "Archive checksum mismatch — refusing to install (possible tampering).";
-    if (source_.signingKey.empty()) return "No signing key is pinned in this build — refusing to install.";
+    const std::string key = source_.signingKey ? *source_.signingKey : profile_.pinnedKey();
+    if (key.empty()) return "No signing key is pinned in this build — refusing to install.";
     const int signatureIndex = release.findSignatureAsset(archive);
     if (signatureIndex < 0) return "No signature published for this release — refusing to install.";
     setStatus(UpdaterState::Verifying, "Verifying signature…");
     const std::string signature = httpGet(release.assets[static_cast<size_t>(signatureIndex)].downloadUrl);
-    if (signature.empty() || !verifyDetachedSignature(data, bytes.size(), signature, source_.signingKey)) {
+    if (signature.empty() || !verifyDetachedSignature(data, bytes.size(), signature, key)) {
         return "Signature verification failed — refusing to install.";
     }
     return {};

@@ -21,7 +21,7 @@ const UpdaterProfile& minerProfile() {
     static const UpdaterProfile profile{
         "[xmrig-updater]", "Zentara/znt-xmrig", "linux-x64", ".znt-xmrig-download.zip", 64 * kMiB, 64 * kMiB,
         {"xmrig.exe", "WinRing0x64.sys"}, {"xmrig"},
-        false, false, false, kInstalledMinerRecord,
+        false, false, false, kInstalledMinerRecord, pinnedMinerSigningKey,
         "Checking for the latest miner…", "A new miner is available (", "The miner is up to date (",
         "No miner build is available for this platform (", "Installing miner…",
         "Could not verify/install the miner binary.", "Miner binary not found in the archive.", "Miner installed ("};
@@ -32,7 +32,7 @@ const UpdaterProfile& nodeProfile() {
     static const UpdaterProfile profile{
         "[daemon-updater]", "Zentara/zentara", "linux-amd64", ".zentara-daemon-download.zip", 256 * kMiB, 128 * kMiB,
         {"zentarad.exe", "zentara-cli.exe", "zentara-tx.exe"}, {"zentarad", "zentara-cli", "zentara-tx"},
-        true, true, true, nullptr,
+        true, true, true, nullptr, pinnedNodeSigningKey,
         "Checking for the latest node…", "A new node version is available (", "The node is up to date (",
         "No node build is available for this platform (", "Installing node…",
         "Could not verify/install the node binaries.", "Daemon binary not found in the archive.", "Node installed ("};
@@ -249,14 +249,14 @@ void ReleaseUpdater<Release>::runInstallLatest(const std::string& installDir) {
     installRelease(installDir, release);
 }
 
-XmrigUpdater::XmrigUpdater() : XmrigUpdater(UpdaterSource{releaseServerUrl(), pinnedMinerSigningKey()}) {}
+XmrigUpdater::XmrigUpdater() : XmrigUpdater(UpdaterSource{releaseServerUrl(), std::nullopt}) {}
 XmrigUpdater::XmrigUpdater(UpdaterSource source) : ReleaseUpdater(minerProfile(), std::move(source)) {}
 std::string XmrigUpdater::platformAssetTag() { return minerProfile().platformTag; }
 std::vector<std::string> XmrigUpdater::fileNamesFor(const std::string& platformTag) {
     return filesForTag(minerProfile(), platformTag);
 }
 
-DaemonUpdater::DaemonUpdater() : DaemonUpdater(UpdaterSource{releaseServerUrl(), pinnedNodeSigningKey()}) {}
+DaemonUpdater::DaemonUpdater() : DaemonUpdater(UpdaterSource{releaseServerUrl(), std::nullopt}) {}
 DaemonUpdater::DaemonUpdater(UpdaterSource source) : ReleaseUpdater(nodeProfile(), std::move(source)) {}
 std::string DaemonUpdater::platformAssetTag() { return nodeProfile().platformTag; }
 std::vector<std::string> DaemonUpdater::fileNamesFor(const std::string& platformTag) {

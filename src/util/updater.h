@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -41,8 +42,10 @@ struct UpdaterStatus {
 
 // Where an updater reads its feed and which key its releases must be signed with.
 struct UpdaterSource {
-    std::string serverUrl;      // scheme and host of the release server
-    std::string signingKey;     // base64 of the signer's Ed25519 public key; empty refuses installs
+    std::string serverUrl;  // scheme and host of the release server
+    // Base64 of the signer's Ed25519 public key; empty refuses every install. Unset: the key this
+    // build pins, assembled only when an install checks a signature.
+    std::optional<std::string> signingKey;
 };
 
 // What sets the miner's and the node's updater apart.
@@ -59,6 +62,7 @@ struct UpdaterProfile {
     bool nodeChecksumReading;
     bool moveAsideWhenReplaceFails;
     const char* installedRecord;  // written beside the primary executable; null: none
+    std::string (*pinnedKey)();
     const char* checkingText;
     const char* availableText;  // + tag + ")."
     const char* upToDateText;   // + tag + ")."

@@ -99,6 +99,8 @@ TEST_F(MinerInstall, ChunkedAndRedirectedAssetsInstallToo) {
     sim_->serveFile("/assets/v6.22.1/chunked.zip", archive, {{"chunked", true}});
     sim_->reply({{"path", "/moved.zip"}, {"status", 302}, {"location", "/assets/v6.22.1/chunked.zip"}});
     published.json["assets"][0]["browser_download_url"] = sim_->httpsUrl() + "/moved.zip";
+    // The signature as its 64 raw bytes.
+    sim_->serveFile("/assets/v6.22.1/" + std::string(kMinerArchive) + ".sig", test::TestSigner::miner().sign(archive));
     EXPECT_EQ(install(published.json, source()).state, UpdaterState::Installed);
     // A stored path that climbs out lands in the install folder all the same.
     EXPECT_EQ(test::readFile(dir_ / "xmrig"), kNewMiner);
