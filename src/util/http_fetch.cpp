@@ -156,7 +156,9 @@ bool httpDownloadToFile(const std::string& url, const std::string& path, const c
     // A failed close loses buffered bytes: the file is not whole.
     const bool closed = std::fclose(file) == 0;
     if (isSuccess(code, status) && closed) return true;
-    const char* reason = code != CURLE_OK ? curl_easy_strerror(code) : closed ? "No error" : "Failed writing received data to disk/application";
+    const char* reason = code != CURLE_OK ? curl_easy_strerror(code)
+                         : closed        ? "No error"
+                                         : "Failed writing received data to disk/application";
     Logger::instance().log("%s download %s failed: %s (HTTP %ld)\n", logTag, url.c_str(), reason, status);
     deleteFile(path);
     return false;

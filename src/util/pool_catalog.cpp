@@ -94,7 +94,8 @@ KnownPool customPoolFromUrl(const std::string& address) {
     return pool;
 }
 
-std::vector<KnownPool> poolsWithCustom(const std::string& currentAddress, const std::vector<std::string>& savedAddresses) {
+std::vector<KnownPool> poolsWithCustom(const std::string& currentAddress,
+                                       const std::vector<std::string>& savedAddresses) {
     std::vector<KnownPool> pools = knownPools();
     const auto addIfNew = [&pools](const std::string& address) {
         if (trimWhitespace(address).empty() || coveredBy(pools, address)) return;
@@ -105,7 +106,8 @@ std::vector<KnownPool> poolsWithCustom(const std::string& currentAddress, const 
     return pools;
 }
 
-std::string pickBalancedPool(const std::vector<PoolStats>& candidates, const std::string& currentId, std::mt19937& rng) {
+std::string pickBalancedPool(const std::vector<PoolStats>& candidates, const std::string& currentId,
+                             std::mt19937& rng) {
     std::vector<const PoolStats*> kept;
     for (const auto& stats : candidates) {
         if (stats.ok) kept.push_back(&stats);

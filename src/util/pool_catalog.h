@@ -46,7 +46,8 @@ std::string poolAlgorithmFor(const std::string& address, const std::string& fall
 KnownPool customPoolFromUrl(const std::string& address);
 // The built-in pools, then each saved address and lastly the current one, when no earlier entry
 // covers them.
-std::vector<KnownPool> poolsWithCustom(const std::string& currentAddress, const std::vector<std::string>& savedAddresses);
+std::vector<KnownPool> poolsWithCustom(const std::string& currentAddress,
+                                       const std::vector<std::string>& savedAddresses);
 
 // Weighted random choice among the pools whose statistics are `ok`: the smaller a pool's hash
 // rate, the likelier; the current pool counts twice. Draws two outputs of `rng` only when it

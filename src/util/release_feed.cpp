@@ -28,7 +28,9 @@ Release releaseFromJson(const json& value) {
     readString(value, "tag_name", release.tag);
     readString(value, "name", release.name);
     readString(value, "body", release.body);
-    if (const auto it = value.find("prerelease"); it != value.end() && it->is_boolean()) release.prerelease = it->get<bool>();
+    if (const auto it = value.find("prerelease"); it != value.end() && it->is_boolean()) {
+        release.prerelease = it->get<bool>();
+    }
     readString(value, "published_at", release.publishedAt);
     if (const auto assets = value.find("assets"); assets != value.end() && assets->is_array()) {
         for (const auto& item : *assets) {

@@ -132,29 +132,31 @@ typename ReleaseUpdater<Release>::Unpack ReleaseUpdater<Release>::unpackArchive(
     std::map<std::string, std::string> staged;  // target -> its written ".tmp"
     const auto discardStaged = [&staged] {
         for (const auto& [target, temporary] : staged) deleteFile(temporary);
+        return Unpack::Failed;
     };
     const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
     for (zip_int64_t index = 0; index < count; ++index) {
-        if (cancel_) return discardStaged(), Unpack::Failed;
+        if (cancel_) return discardStaged();
         zip_stat_t stat;
         zip_stat_init(&stat);
-        if (zip_stat_index(zip.get(), static_cast<zip_uint64_t>(index), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME)) {
-            continue;
-        }
+        const bool named = zip_stat_index(zip.get(), static_cast<zip_uint64_t>(index), 0, &stat) == 0 &&
+                           (stat.valid & ZIP_STAT_NAME);
+        if (!named) continue;
         const std::string stored = stat.name;
         if (stored.empty() || stored.back() == '/' || stored.back() == '\\') continue;  // a folder
         // Only the base name reaches the file system: no stored path can climb out.
         const std::string base = baseNameOf(stored);
         if (std::find(files.begin(), files.end(), base) == files.end()) continue;
         if (!(stat.valid & ZIP_STAT_SIZE) || stat.size > static_cast<zip_uint64_t>(profile_.entryCap)) {
-            return discardStaged(), Unpack::Failed;
+            return discardStaged();
         }
         std::string content;
-        if (!zip.extract(static_cast<zip_uint64_t>(index), stat.size, content)) return discardStaged(), Unpack::Failed;
+        if (!zip.extract(static_cast<zip_uint64_t>(index), stat.size, content)) return discardStaged();
         const std::string target = (fs::path(installDir) / base).string();
         const std::string temporary = target + ".tmp";
+        if (profile_.moveAsideWhenReplaceFails) deleteFile(target + ".old");  // the last install's
         staged[target] = temporary;
-        if (!writeExecutable(temporary, content)) return discardStaged(), Unpack::Failed;
+        if (!writeExecutable(temporary, content)) return discardStaged();
         if (base == primary) {
             unpacked.primarySha256 = sha256Hex(reinterpret_cast<const uint8_t*>(content.data()), content.size());
             unpacked.primarySize = static_cast<int64_t>(content.size());
@@ -165,15 +167,10 @@ typename ReleaseUpdater<Release>::Unpack ReleaseUpdater<Release>::unpackArchive(
         // A rename over the target is atomic: the old file stays until the new one is whole.
         bool moved = ::rename(temporary.c_str(), target.c_str()) == 0;
         if (!moved && profile_.moveAsideWhenReplaceFails) {
-            const std::string aside = target + ".old";
-            deleteFile(aside);
-            ::rename(target.c_str(), aside.c_str());
+            ::rename(target.c_str(), (target + ".old").c_str());
             moved = ::rename(temporary.c_str(), target.c_str()) == 0;
         }
-        if (!moved) {
-            discardStaged();
-            return Unpack::Failed;
-        }
+        if (!moved) return discardStaged();
         if (baseNameOf(target) == primary) unpacked.primaryInstalled = true;
     }
     syncFolder(installDir);

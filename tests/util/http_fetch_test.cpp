@@ -139,7 +139,8 @@ TEST_F(HttpDownload, ABodyPastTheCapIsRefusedAndLeavesNoFile) {
     sim_->serveFile("/chunked.zip", std::string(4096, 'x'), {{"chunked", true}});
     EXPECT_FALSE(download(sim_->httpUrl() + "/announced.zip", target_, 1024));
     EXPECT_FALSE(fs::exists(target_));
-    EXPECT_TRUE(log.has("[daemon-updater] download " + sim_->httpUrl() + "/announced.zip failed: Maximum file size exceeded"));
+    EXPECT_TRUE(log.has("[daemon-updater] download " + sim_->httpUrl() +
+                        "/announced.zip failed: Maximum file size exceeded"));
     EXPECT_FALSE(download(sim_->httpUrl() + "/chunked.zip", target_, 1024));
     EXPECT_FALSE(fs::exists(target_));
     EXPECT_TRUE(log.has("[daemon-updater] download " + sim_->httpUrl() + "/chunked.zip failed: "));

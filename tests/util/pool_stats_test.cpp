@@ -36,7 +36,8 @@ TEST(PoolStatsReaders, BothLayoutsAndTheirFaults) {
         {"first array pool", 1, R"({"pools":[{"id":"x","poolStats":{"poolHashrate":10},"poolFeePercent":2}]})", "",
          true, 10, true, 2},
         {"named array pool", 1,
-         R"({"pools":[7,{"id":"a","poolStats":{"poolHashrate":1}},{"id":"b","poolStats":{"poolHashrate":2},"poolFeePercent":3}]})",
+         R"({"pools":[7,{"id":"a","poolStats":{"poolHashrate":1}},)"
+         R"({"id":"b","poolStats":{"poolHashrate":2},"poolFeePercent":3}]})",
          "b", true, 2, true, 3},
         {"unknown id", 1, R"({"pools":[{"id":"x","poolStats":{"poolHashrate":10},"poolFeePercent":2}]})", "y", false, 0,
          false, 0},
@@ -117,7 +118,8 @@ TEST_F(PoolStatsFetch, OneMebibyteIsTheLargestAnswer) {
     sim_->reply({{"path", "/over"}, {"body", exact + " "}});
     sim_->serveFile("/over-chunked", exact + " ", {{"chunked", true}});
     PoolStatsService service;
-    const auto snapshot = pass(service, {pool("exact", "/exact"), pool("over", "/over"), pool("chunked", "/over-chunked")});
+    const auto snapshot =
+        pass(service, {pool("exact", "/exact"), pool("over", "/over"), pool("chunked", "/over-chunked")});
     EXPECT_TRUE(snapshot.stats.at("exact").ok);
     EXPECT_EQ(snapshot.stats.at("exact").hashrate, 42.0);
     EXPECT_FALSE(snapshot.stats.at("over").ok);

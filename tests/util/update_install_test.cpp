@@ -133,9 +133,13 @@ TEST_F(MinerInstall, RefusalsLeaveTheOldMiner) {
         {"signed by the node's signer", [](test::PublishedRelease&) {}, source(test::TestSigner::node()),
          "Signature verification failed — refusing to install."},
         {"signature asset missing on the server",
-         [](test::PublishedRelease& r) { r.json["assets"][1]["browser_download_url"] = r.json["assets"][1]["browser_download_url"].get<std::string>() + "x"; },
+         [](test::PublishedRelease& r) {
+             auto& url = r.json["assets"][1]["browser_download_url"];
+             url = url.get<std::string>() + "x";
+         },
          source(), "Signature verification failed — refusing to install."},
-        {"archive gone", [](test::PublishedRelease& r) { r.json["assets"][0]["browser_download_url"] = "https://localhost:1/x.zip"; },
+        {"archive gone",
+         [](test::PublishedRelease& r) { r.json["assets"][0]["browser_download_url"] = "https://localhost:1/x.zip"; },
          source(), "Download failed."},
     };
     for (const auto& c : cases) {
@@ -203,7 +207,8 @@ TEST_F(MinerInstall, TheBuildsOwnKeyRefusesWhenNoneIsPinned) {
 TEST_F(MinerInstall, CancellingOrDestroyingDuringAStalledDownload) {
     const auto published = publish(test::makeZip({{"xmrig", kNewMiner}}));
     const std::string stalled(500000, 's');
-    sim_->serveFile("/assets/v6.22.1/" + std::string(kMinerArchive), stalled, {{"stall_after", 100000}, {"stall_ms", 10000}});
+    sim_->serveFile("/assets/v6.22.1/" + std::string(kMinerArchive), stalled,
+                    {{"stall_after", 100000}, {"stall_ms", 10000}});
 
     XmrigUpdater updater(source());
     updater.startInstallRelease(dir_.string(), releaseFrom<XmrigRelease>(published.json));

@@ -96,7 +96,8 @@ TEST_F(Updaters, TheNodeCheckComparesExtractedVersions) {
         std::string installed;
         UpdaterState state;
     };
-    for (const Case& c : {Case{"v1.2.3", UpdaterState::UpToDate}, Case{"Zentara Daemon version v1.2.3-beta", UpdaterState::UpToDate},
+    for (const Case& c : {Case{"v1.2.3", UpdaterState::UpToDate},
+                          Case{"Zentara Daemon version v1.2.3-beta", UpdaterState::UpToDate},
                           Case{"1.2.3", UpdaterState::UpdateAvailable}, Case{"", UpdaterState::UpdateAvailable}}) {
         DaemonUpdater updater(source());
         updater.startCheck(c.installed);
@@ -110,7 +111,8 @@ TEST_F(Updaters, TheNodeCheckComparesExtractedVersions) {
 
 TEST_F(Updaters, CheckFailures) {
     XmrigUpdater updater(source());
-    sim_->publishReleases(kMinerRepo, nlohmann::json::array({release("v6.25.3", {"znt-xmrig-6.25.3-win-x64.zip", "xmrig-linux-x64.zip.sig"})}));
+    sim_->publishReleases(kMinerRepo, nlohmann::json::array({release(
+                                          "v6.25.3", {"znt-xmrig-6.25.3-win-x64.zip", "xmrig-linux-x64.zip.sig"})}));
     updater.startCheck("v6.0.0");
     UpdaterStatus status = waitForJob(updater);
     EXPECT_EQ(status.state, UpdaterState::NoPlatformBuild);
@@ -137,8 +139,10 @@ TEST_F(Updaters, CheckFailures) {
 
 TEST_F(Updaters, ListingReleases) {
     XmrigUpdater updater(source());
-    sim_->publishReleases(kMinerRepo, nlohmann::json::array({{{"tag_name", "v7"}, {"draft", true}}, release("v6.25.3", {}),
-                                                             {{"tag_name", ""}}, release("v6.25.2", {})}));
+    sim_->publishReleases(kMinerRepo, nlohmann::json::array({{{"tag_name", "v7"}, {"draft", true}},
+                                                             release("v6.25.3", {}),
+                                                             {{"tag_name", ""}},
+                                                             release("v6.25.2", {})}));
     updater.startListReleases();
     updater.startListReleases();  // ignored while the first runs
     UpdaterStatus status = waitForJob(updater);

@@ -53,8 +53,9 @@ FileReply fileFromJson(const json& body) {
 std::string decodeBase64(const std::string& text) {
     if (text.size() % 4 != 0) throw std::invalid_argument("base64 length is not a multiple of 4");
     std::string bytes(text.size() / 4 * 3, '\0');
-    const int length = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()),
-                                       reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+    const int length =
+        EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()),
+                        reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
     if (length < 0) throw std::invalid_argument("not base64");
     // EVP_DecodeBlock counts the padding as zero bytes.
     size_t padding = 0;
@@ -109,8 +110,9 @@ void WebServer::sendFile(httplib::Response& res, std::shared_ptr<const FileReply
     if (file->chunked) {
         res.set_chunked_content_provider(file->contentType, provide);
     } else {
-        res.set_content_provider(file->bytes.size(), file->contentType,
-                                 [provide](size_t offset, size_t, httplib::DataSink& sink) { return provide(offset, sink); });
+        res.set_content_provider(
+            file->bytes.size(), file->contentType,
+            [provide](size_t offset, size_t, httplib::DataSink& sink) { return provide(offset, sink); });
     }
 }
 
