@@ -92,6 +92,8 @@ public:
     UpdaterStatus getStatus() const;
     std::vector<Release> getReleases() const;
     void cancel() { cancel_ = true; }
+    // A job runs; a start now would be ignored.
+    bool isBusy() const { return busy_.load(); }
 
     // The install sequence of one release, on the worker thread; every outcome is a status.
     void installRelease(const std::string& installDir, const Release& release);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -36,6 +38,16 @@ struct PublishedRelease {
     std::string archive;
     nlohmann::json json;  // the feed's release object
 };
+
+// The status once the updater's job has ended (or after 30 seconds).
+template <class Updater>
+auto waitForJob(const Updater& updater) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (updater.isBusy() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return updater.getStatus();
+}
 
 PublishedRelease publishSignedRelease(WebSvcSim& sim, const std::string& tag, const std::string& archiveName,
                                       const std::string& archive, const TestSigner& signer);

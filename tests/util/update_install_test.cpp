@@ -20,15 +20,17 @@ constexpr const char* kMinerArchive = "znt-xmrig-6.22.1-linux-x64.zip";
 const std::string kNewMiner = std::string("\x7f" "ELF new miner build 6.22.1", 26);
 const std::string kOldMiner = "old miner";
 
-template <class Updater>
-UpdaterStatus waitForEnd(const Updater& updater) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    for (;;) {
-        const UpdaterStatus status = updater.getStatus();
-        const int state = static_cast<int>(status.state);
-        if ((state >= 10 || state == 4) || std::chrono::steady_clock::now() > deadline) return status;
+bool downloadedAtLeast(const XmrigUpdater& updater, double bytes) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (updater.getStatus().downloadedBytes < bytes) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << "status " << static_cast<int>(updater.getStatus().state) << " "
+                          << updater.getStatus().message << " after " << updater.getStatus().downloadedBytes;
+            return false;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    return true;
 }
 
 template <class Release>
@@ -53,7 +55,7 @@ protected:
     UpdaterStatus install(const nlohmann::json& release, const UpdaterSource& source) {
         XmrigUpdater updater(source);
         updater.startInstallRelease(dir_.string(), releaseFrom<XmrigRelease>(release));
-        return waitForEnd(updater);
+        return test::waitForJob(updater);
     }
     void expectOldMinerIntact() const {
         EXPECT_EQ(test::readFile(dir_ / "xmrig"), kOldMiner);
@@ -190,7 +192,7 @@ TEST_F(MinerInstall, TheLatestReleaseInstallsThroughTheFeed) {
     sim_->publishReleases("Zentara/znt-xmrig", nlohmann::json::array({published.json}));
     XmrigUpdater updater(source());
     updater.startInstall(dir_.string());
-    EXPECT_EQ(waitForEnd(updater).message, "Miner installed (v6.22.1).");
+    EXPECT_EQ(test::waitForJob(updater).message, "Miner installed (v6.22.1).");
 }
 
 TEST_F(MinerInstall, TheBuildsOwnKeyRefusesWhenNoneIsPinned) {
@@ -199,7 +201,7 @@ TEST_F(MinerInstall, TheBuildsOwnKeyRefusesWhenNoneIsPinned) {
     const auto published = publish(test::makeZip({{"xmrig", kNewMiner}}));
     XmrigUpdater updater;
     updater.startInstallRelease(dir_.string(), releaseFrom<XmrigRelease>(published.json));
-    EXPECT_EQ(waitForEnd(updater).message, "No signing key is pinned in this build — refusing to install.");
+    EXPECT_EQ(test::waitForJob(updater).message, "No signing key is pinned in this build — refusing to install.");
     setReleaseServerUrl("");
     expectOldMinerIntact();
 }
@@ -212,19 +214,39 @@ TEST_F(MinerInstall, CancellingOrDestroyingDuringAStalledDownload) {
 
     XmrigUpdater updater(source());
     updater.startInstallRelease(dir_.string(), releaseFrom<XmrigRelease>(published.json));
-    while (updater.getStatus().downloadedBytes < 100000) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(downloadedAtLeast(updater, 100000));
     const UpdaterStatus during = updater.getStatus();
     EXPECT_EQ(during.state, UpdaterState::Downloading);
     EXPECT_EQ(during.message, std::string("Downloading ") + kMinerArchive + "…");
     EXPECT_EQ(during.totalBytes, static_cast<double>(stalled.size()));
     EXPECT_FLOAT_EQ(during.percent, 20.0f);
     updater.cancel();
-    EXPECT_EQ(waitForEnd(updater).message, "Download failed.");
+    EXPECT_EQ(test::waitForJob(updater).message, "Download failed.");
     expectOldMinerIntact();
+
+    // The next start forgets the cancel. Without a size from the feed or the server the
+    // percentage stays where it was.
+    sim_->serveFile("/assets/v6.22.1/" + std::string(kMinerArchive), stalled,
+                    {{"chunked", true}, {"stall_after", 100000}, {"stall_ms", 10000}});
+    auto unsized = published.json;
+    unsized["assets"][0].erase("size");
+    updater.startInstallRelease(dir_.string(), releaseFrom<XmrigRelease>(unsized));
+    ASSERT_TRUE(downloadedAtLeast(updater, 100000));
+    EXPECT_EQ(updater.getStatus().totalBytes, 0.0);
+    EXPECT_EQ(updater.getStatus().percent, 0.0f);
+    updater.cancel();
+    EXPECT_EQ(test::waitForJob(updater).message, "Download failed.");
+    sim_->serveFile("/assets/v6.22.1/" + std::string(kMinerArchive), published.archive);
+    updater.startInstallRelease(dir_.string(), releaseFrom<XmrigRelease>(published.json));
+    EXPECT_EQ(test::waitForJob(updater).message, "Miner installed (v6.22.1).");
+    test::writeFile(dir_ / "xmrig", kOldMiner);
+    fs::remove(dir_ / "xmrig.installed");
+    sim_->serveFile("/assets/v6.22.1/" + std::string(kMinerArchive), stalled,
+                    {{"stall_after", 100000}, {"stall_ms", 10000}});
 
     auto second = std::make_unique<XmrigUpdater>(source());
     second->startInstallRelease(dir_.string(), releaseFrom<XmrigRelease>(published.json));
-    while (second->getStatus().downloadedBytes < 100000) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(downloadedAtLeast(*second, 100000));
     const auto started = std::chrono::steady_clock::now();
     second.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
@@ -244,7 +266,7 @@ TEST_F(MinerInstall, TheNodeInstallsItsThreeProgramsAndMovesABlockerAside) {
 
     DaemonUpdater updater({sim_->httpsUrl(), test::TestSigner::node().publicKey});
     updater.startInstallRelease(dir_.string(), releaseFrom<DaemonRelease>(published.json));
-    const UpdaterStatus status = waitForEnd(updater);
+    const UpdaterStatus status = test::waitForJob(updater);
     EXPECT_EQ(status.message, "Node installed (v1.0.0).");
     EXPECT_EQ(test::readFile(dir_ / "zentarad"), "daemon");
     EXPECT_EQ(test::readFile(dir_ / "zentara-cli"), "cli");

@@ -15,26 +15,6 @@ namespace {
 constexpr const char* kMinerRepo = "Zentara/znt-xmrig";
 constexpr const char* kNodeRepo = "Zentara/zentara";
 
-template <class Updater>
-UpdaterStatus waitForJob(const Updater& updater) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    for (;;) {
-        const UpdaterStatus status = updater.getStatus();
-        switch (status.state) {
-            case UpdaterState::Checking:
-            case UpdaterState::LoadingReleases:
-            case UpdaterState::Downloading:
-            case UpdaterState::Verifying:
-            case UpdaterState::Installing:
-                break;
-            default:
-                return status;
-        }
-        if (std::chrono::steady_clock::now() > deadline) return status;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
-
 nlohmann::json release(const std::string& tag, const std::vector<std::string>& assetNames) {
     nlohmann::json assets = nlohmann::json::array();
     for (const auto& name : assetNames) {
@@ -78,7 +58,7 @@ TEST_F(Updaters, TheMinerCheckComparesTagsAsTexts) {
                           Case{"v7.0.0", UpdaterState::UpdateAvailable, "A new miner is available (v6.25.3)."}}) {
         XmrigUpdater updater(source());
         updater.startCheck(c.installed);
-        const UpdaterStatus status = waitForJob(updater);
+        const UpdaterStatus status = test::waitForJob(updater);
         EXPECT_EQ(status.state, c.state) << c.installed;
         EXPECT_EQ(status.message, c.message) << c.installed;
         EXPECT_EQ(status.latestVersion, "v6.25.3");
@@ -101,12 +81,12 @@ TEST_F(Updaters, TheNodeCheckComparesExtractedVersions) {
                           Case{"1.2.3", UpdaterState::UpdateAvailable}, Case{"", UpdaterState::UpdateAvailable}}) {
         DaemonUpdater updater(source());
         updater.startCheck(c.installed);
-        const UpdaterStatus status = waitForJob(updater);
+        const UpdaterStatus status = test::waitForJob(updater);
         EXPECT_EQ(status.state, c.state) << c.installed;
     }
     DaemonUpdater updater(source());
     updater.startCheck("v1.2.3");
-    EXPECT_EQ(waitForJob(updater).message, "The node is up to date (v1.2.3).");
+    EXPECT_EQ(test::waitForJob(updater).message, "The node is up to date (v1.2.3).");
 }
 
 TEST_F(Updaters, CheckFailures) {
@@ -114,7 +94,7 @@ TEST_F(Updaters, CheckFailures) {
     sim_->publishReleases(kMinerRepo, nlohmann::json::array({release(
                                           "v6.25.3", {"znt-xmrig-6.25.3-win-x64.zip", "xmrig-linux-x64.zip.sig"})}));
     updater.startCheck("v6.0.0");
-    UpdaterStatus status = waitForJob(updater);
+    UpdaterStatus status = test::waitForJob(updater);
     EXPECT_EQ(status.state, UpdaterState::NoPlatformBuild);
     EXPECT_EQ(status.message, "No miner build is available for this platform (linux-x64).");
     EXPECT_EQ(status.latestVersion, "v6.25.3");
@@ -123,7 +103,7 @@ TEST_F(Updaters, CheckFailures) {
 
     sim_->reply({{"path", "/api/v1/repos/Zentara/znt-xmrig/releases/latest"}, {"body", "[]"}});
     updater.startCheck("v6.0.0");
-    status = waitForJob(updater);
+    status = test::waitForJob(updater);
     EXPECT_EQ(status.state, UpdaterState::Failed);
     EXPECT_EQ(status.message, "release JSON has no tag_name");
     EXPECT_EQ(status.error, status.message);
@@ -132,7 +112,7 @@ TEST_F(Updaters, CheckFailures) {
     test::LogCapture log;
     sim_->reset();  // no release published: Gitea answers 404
     updater.startCheck("v6.0.0");
-    EXPECT_EQ(waitForJob(updater).message, "Could not reach the update server.");
+    EXPECT_EQ(test::waitForJob(updater).message, "Could not reach the update server.");
     EXPECT_TRUE(log.has("[xmrig-updater] GET " + sim_->httpsUrl() +
                         "/api/v1/repos/Zentara/znt-xmrig/releases/latest failed: No error (HTTP 404)"));
 }
@@ -145,7 +125,7 @@ TEST_F(Updaters, ListingReleases) {
                                                              release("v6.25.2", {})}));
     updater.startListReleases();
     updater.startListReleases();  // ignored while the first runs
-    UpdaterStatus status = waitForJob(updater);
+    UpdaterStatus status = test::waitForJob(updater);
     EXPECT_EQ(status.state, UpdaterState::ReleasesReady);
     EXPECT_EQ(status.message, "Select a version to install.");
     ASSERT_EQ(updater.getReleases().size(), 2u);
@@ -156,7 +136,7 @@ TEST_F(Updaters, ListingReleases) {
     // An unreachable feed keeps the list; an empty one clears it.
     sim_->fault({{"path", "/api/v1/repos/Zentara/znt-xmrig/releases"}, {"status", 500}, {"times", 1}});
     updater.startListReleases();
-    status = waitForJob(updater);
+    status = test::waitForJob(updater);
     EXPECT_EQ(status.state, UpdaterState::Failed);
     EXPECT_EQ(status.error, "Could not reach the update server.");
     EXPECT_EQ(updater.getReleases().size(), 2u);
@@ -164,7 +144,7 @@ TEST_F(Updaters, ListingReleases) {
     sim_->publishReleases(kMinerRepo, nlohmann::json::array());
     updater.startListReleases();
     EXPECT_TRUE(updater.getStatus().error.empty());
-    status = waitForJob(updater);
+    status = test::waitForJob(updater);
     EXPECT_EQ(status.message, "No releases found.");
     EXPECT_TRUE(updater.getReleases().empty());
 }
