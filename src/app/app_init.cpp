@@ -4,7 +4,7 @@
 #include "app/app.h"
 #include "app/display_scale.h"
 #include "i18n/i18n.h"
-#include "services/http_fetch.h"
+#include "util/http_fetch.h"
 #include "ui/schema/base_schema_file.h"
 #include "ui/schema/color_value.h"
 #include "ui/theme/skin_manager.h"

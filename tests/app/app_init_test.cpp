@@ -6,7 +6,7 @@
 #include "app/app.h"
 #include "app/display_scale.h"
 #include "app_context.h"
-#include "services/http_fetch.h"
+#include "util/http_fetch.h"
 #include "support/log_capture.h"
 
 namespace zentara {
