@@ -26,6 +26,7 @@
 #include "app/wallet_state.h"
 #include "data/address_book.h"
 #include "data/settings.h"
+#include "ui/pages/settings_page_state.h"
 #include "data/transaction_history_cache.h"
 #include "data/wallet_index.h"
 #include "rpc/connection_config.h"
@@ -366,6 +367,8 @@ private:
     void endContentArea();
     void renderStatusBarRow();
     void endMainWindow();
+    void renderDialogs();
+    ui::SettingsPageContext settingsPageContext();
     void renderToasts();
     void settleOverlayState();
 
@@ -516,6 +519,9 @@ private:
     double chat_note_budget_time_ = 0;
 
     int32_t wizard_stage_ = 0;
+    // The overlays drawn after the page: the About dialog and the FAQ window.
+    bool show_about_ = false;
+    bool faq_open_ = false;
     float loading_anim_time_ = 0;
 
     TransactionHistoryCache history_cache_;

@@ -14,6 +14,9 @@
 #include "ui/pages/receive_page.h"
 #include "ui/pages/send_page.h"
 #include "ui/pages/transactions_page.h"
+#include "ui/pages/about_dialog.h"
+#include "ui/pages/faq_window.h"
+#include "ui/pages/settings_page.h"
 #include "ui/render/imgui_acrylic.h"
 #include "ui/render/theme_effect_renderers.h"
 #include "ui/theme/color_palette.h"
@@ -100,6 +103,7 @@ void App::render() {
     endContentArea();
     renderStatusBarRow();
     endMainWindow();
+    renderDialogs();
     renderToasts();
     settleOverlayState();
 }
@@ -110,6 +114,25 @@ void App::pauseEffectsUnderOverlay() {
     effects_paused_ = ui::OverlayShownLastFrame && fx.enabled;
     if (effects_paused_) fx.enabled = false;
     ui::ForcePlainGlassPanels = ui::OverlayShownLastFrame;
+}
+
+// The overlays over the page; the App's own modal dialogs follow them.
+void App::renderDialogs() {
+    util::PerfScope timer("Render.Dialogs");
+    const ui::AboutNodeInfo node{state_.connected, state_.blocks, state_.peers.size()};
+    if (show_about_) ui::RenderAboutDialog(&node, &show_about_);
+    if (faq_open_) ui::RenderFaqWindow(&faq_open_);
+}
+
+ui::SettingsPageContext App::settingsPageContext() {
+    ui::SettingsPageContext context;
+    context.settings = settings_.get();
+    context.faqOpen = &faq_open_;
+    context.fontRebuildRequested = &font_rebuild_requested_;
+    context.logo = header_logo_texture_;
+    context.logoWidth = header_logo_width_;
+    context.logoHeight = header_logo_height_;
+    return context;
 }
 
 // Toasts lie above every dialog.
@@ -299,6 +322,7 @@ void App::renderActivePage() {
                 AppExplorerHost host(state_, worker_.get(), rpc_.get());
                 ui::RenderExplorerTab(host);
             }
+            if (current_page_ == ui::NavPage::Settings) ui::RenderSettingsPage(settingsPageContext());
             break;
         case PageGate::Loading:
             renderLoadingOverlay();
