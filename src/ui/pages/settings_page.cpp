@@ -125,8 +125,9 @@ void renderTabBar(SettingsPageState& state) {
         const char* text = I18n::instance().translate(kTabs[i].key);
         const ImVec2 size = ImGui::CalcTextSize(text);
         draw->AddText(ImVec2(min.x + (rects[i].width - size.x) * 0.5f, min.y + (height - size.y) * 0.5f),
-                      ImGui::GetColorU32(label, 1.0f), text);
+                      ImGui::GetColorU32(static_cast<ImU32>(label)), text);
     }
+    state.tabRows = static_cast<int>(std::lround(lastY / (height + 6.0f * m.s))) + 1;
     const float lineY = origin.y + lastY + height + 5.0f * m.s;
     draw->AddLine(ImVec2(origin.x, lineY), ImVec2(origin.x + m.contentWidth, lineY), palette.divider, 1.0f);
     ImGui::SetCursorScreenPos(ImVec2(origin.x, origin.y + lastY + height + 12.0f * m.s));
@@ -205,7 +206,7 @@ bool SettingsActionButton(ImDrawList* drawList, float x, float y, float width, f
     drawList->AddRectFilled(min, max, withAlpha(onSurface, hovered ? 30 : 20), 7.0f * s);
     drawList->AddRect(min, max, withAlpha(onSurface, 48), 7.0f * s, 0, 1.0f);
     drawList->PushClipRect(min, max, true);
-    const ImU32 color = ImGui::GetColorU32(onSurface, 1.0f);
+    const ImU32 color = ImGui::GetColorU32(static_cast<ImU32>(onSurface));
     float textX = x + 12.0f * s;
     if (iconGlyph && *iconGlyph) {
         ImFont* icon = Typography::instance().iconFont(0);

@@ -36,6 +36,7 @@ struct LowSpecBackup {
 
 struct SettingsPageState {
     int selectedTab = 0;
+    int tabRows = 1;  // rows of the tab bar in the last frame
     bool loaded = false;
     int languageIndex = 0;
     bool saveShieldedHistory = true;
