@@ -95,6 +95,11 @@ public:
     void clearHistoryLoadingFlag();
     void wipeSecrets();
     void setCurrentPage(int32_t page) override;
+    // The overlays drawn after the page: the status bar's help button and the About tab open
+    // the FAQ, the screenshot sweep also the About dialog.
+    void openFaq() { faq_open_ = true; }
+    void openAboutDialog() { show_about_ = true; }
+    bool isFaqOpen() const { return faq_open_; }
     void retryEncryptionCheck();
 
     // ---- the node connection and its refreshes (UI thread) ---------------------------------

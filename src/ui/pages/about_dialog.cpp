@@ -26,7 +26,7 @@ constexpr const char* kCredits[] = {
     "The Zcash developers, whose work this wallet builds on",
     "The Zentara community of testers and translators",
     "Dear ImGui by Omar Cornut",
-    "ImPlot by Evan Pezent",
+    "FreeType by David Turner, Robert Wilhelm and Werner Lemberg",
     "SDL by Sam Lantinga",
 };
 
