@@ -27,6 +27,7 @@
 #include "data/address_book.h"
 #include "data/settings.h"
 #include "ui/pages/settings_page_state.h"
+#include "ui/pages/settings_window.h"
 #include "data/transaction_history_cache.h"
 #include "data/wallet_index.h"
 #include "rpc/connection_config.h"
@@ -99,6 +100,7 @@ public:
     // the FAQ, the screenshot sweep also the About dialog.
     void openFaq() { faq_open_ = true; }
     void openAboutDialog() { show_about_ = true; }
+    void openSettingsWindow() { show_settings_window_ = true; }
     bool isFaqOpen() const { return faq_open_; }
     void retryEncryptionCheck();
 
@@ -374,6 +376,7 @@ private:
     void endMainWindow();
     void renderDialogs();
     ui::SettingsPageContext settingsPageContext();
+    ui::SettingsWindowContext settingsWindowContext();
     void renderToasts();
     void settleOverlayState();
 
@@ -525,6 +528,7 @@ private:
 
     int32_t wizard_stage_ = 0;
     // The overlays drawn after the page: the About dialog and the FAQ window.
+    bool show_settings_window_ = false;
     bool show_about_ = false;
     bool faq_open_ = false;
     float loading_anim_time_ = 0;

@@ -14,9 +14,11 @@
 #include "ui/pages/receive_page.h"
 #include "ui/pages/send_page.h"
 #include "ui/pages/transactions_page.h"
+#include "rpc/rpc_trace.h"
 #include "ui/pages/about_dialog.h"
 #include "ui/pages/faq_window.h"
 #include "ui/pages/settings_page.h"
+#include "ui/pages/settings_window.h"
 #include "ui/render/imgui_acrylic.h"
 #include "ui/render/theme_effect_renderers.h"
 #include "ui/theme/color_palette.h"
@@ -119,6 +121,7 @@ void App::pauseEffectsUnderOverlay() {
 // The overlays over the page; the App's own modal dialogs follow them.
 void App::renderDialogs() {
     util::PerfScope timer("Render.Dialogs");
+    if (show_settings_window_) ui::RenderSettingsWindow(settingsWindowContext(), &show_settings_window_);
     const ui::AboutNodeInfo node{state_.connected, state_.blocks, state_.peers.size()};
     if (show_about_) ui::RenderAboutDialog(&node, &show_about_);
     if (faq_open_) ui::RenderFaqWindow(&faq_open_);
@@ -132,6 +135,26 @@ ui::SettingsPageContext App::settingsPageContext() {
     context.logo = header_logo_texture_;
     context.logoWidth = header_logo_width_;
     context.logoHeight = header_logo_height_;
+    return context;
+}
+
+// The window's two node calls run on this thread, in the frame of the click.
+ui::SettingsWindowContext App::settingsWindowContext() {
+    ui::SettingsWindowContext context;
+    context.settings = settings_.get();
+    if (rpc_) {
+        context.getInfo = [this](ui::UnifiedRpcCallback callback) {
+            const auto previous = rpc::setThreadRpcSource("Settings / Test connection");
+            struct Restore {
+                decltype(previous) label;
+                ~Restore() { rpc::restoreThreadRpcSource(label); }
+            } restore{previous};
+            rpc_->getInfoUnified(std::move(callback));
+        };
+        context.rescan = [this](int height, ui::UnifiedRpcCallback callback) {
+            rpc_->rescanUnified(height, std::move(callback));
+        };
+    }
     return context;
 }
 

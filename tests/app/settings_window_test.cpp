@@ -53,6 +53,10 @@ TEST_F(SettingsWindowTest, SettingsPageTabsAndOverlaysDraw) {
     drawAndSave("settings_about");
     EXPECT_TRUE(windowDrawn("##SettingsPageScroll"));
 
+    app_->openSettingsWindow();
+    drawAndSave("settings_window");
+    EXPECT_TRUE(windowDrawn("SettingsTabs") || windowDrawn("Settings"));
+
     app_->openAboutDialog();
     drawAndSave("about_dialog");
 
