@@ -10,6 +10,7 @@
 #include "ui/schema/ui_schema.h"
 #include "ui/theme/color_palette.h"
 #include "ui/theme/theme_colors.h"
+#include "ui/widgets/buttons.h"
 #include "ui/widgets/notifications.h"
 #include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
@@ -213,21 +214,15 @@ void App::renderStatusBar() {
     // Help, left of the bell: opens the FAQ window.
     ImGui::SameLine();
     ImGui::SetCursorScreenPos(ImVec2(bellMin.x - sectionGap - bellSize.x, bellMin.y));
-    const ImVec2 helpMin = ImGui::GetCursorScreenPos();
-    if (ImGui::InvisibleButton("##HelpFaq", bellSize)) faq_open_ = true;
-    const bool helpHovered = ImGui::IsItemHovered();
-    const ImVec2 helpMax(helpMin.x + bellSize.x, helpMin.y + bellSize.y);
-    if (helpHovered) {
-        draw->AddRectFilled(helpMin, helpMax, palette.divider, 4 * s);
-        ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-        ImGui::SetTooltip("%s", tr("faq_open_tooltip"));
-    }
-    const ImVec2 helpCentre((helpMin.x + helpMax.x) * 0.5f, (helpMin.y + helpMax.y) * 0.5f);
-    const ImU32 helpColor = helpHovered ? palette.onSurface : palette.onSurfaceMedium;
-    if (!ui::DrawGlyph(draw, iconFont, 0xE887, helpCentre, helpColor)) {
-        draw->AddText(ImVec2(helpCentre.x - ImGui::CalcTextSize("?").x * 0.5f, helpCentre.y - ImGui::GetFontSize() * 0.5f),
-                      helpColor, "?");
-    }
+    ui::IconButtonStyle helpStyle;
+    helpStyle.textColor = palette.onSurfaceMedium;
+    helpStyle.hoverTextColor = palette.onSurface;
+    helpStyle.hoverFillColor = palette.divider;
+    helpStyle.rounding = 4 * s;
+    helpStyle.handCursor = true;
+    helpStyle.tooltip = tr("faq_open_tooltip");
+    if (ui::IconButton("##HelpFaq", iconFont ? "\xEE\xA2\x87" : "?", iconFont ? iconFont : ImGui::GetFont(), bellSize,
+                        helpStyle)) faq_open_ = true;
 
     ImGui::SameLine();
     ImGui::SetCursorPosX(versionX);

@@ -43,51 +43,7 @@ struct FontPush {
 };
 
 void themeCombo(const SettingsPageContext& context) {
-    SkinManager& skins = SkinManager::instance();
-    const SkinManager::SkinEntry* active = skins.findSkin(skins.activeSkinId);
-    const std::string preview = active ? active->name : "Zentara";
-    if (!ImGui::BeginCombo("##Theme", preview.c_str())) {
-        tooltipKey("tt_theme_hotkey");
-        return;
-    }
-    std::string chosen;
-    ImGui::TextDisabled("%s", tr("settings_builtin"));
-    ImGui::Separator();
-    bool anyCustom = false;
-    for (const auto& skin : skins.skins) {
-        if (!skin.builtIn) {
-            anyCustom = true;
-            continue;
-        }
-        const bool selected = skin.id == skins.activeSkinId;
-        if (ImGui::Selectable(skin.name.c_str(), selected)) chosen = skin.id;
-        if (selected) ImGui::SetItemDefaultFocus();
-    }
-    if (anyCustom) {
-        ImGui::Spacing();
-        ImGui::TextDisabled("%s", tr("settings_custom"));
-        ImGui::Separator();
-        for (const auto& skin : skins.skins) {
-            if (skin.builtIn) continue;
-            if (skin.valid) {
-                std::string label = skin.name;
-                if (!skin.author.empty()) label += "  (" + skin.author + ")";
-                label += "##" + skin.id;
-                if (ImGui::Selectable(label.c_str(), skin.id == skins.activeSkinId)) chosen = skin.id;
-            } else {
-                const std::string label = skin.name + tr("grpa_invalid_suffix") + "##" + skin.id;
-                ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 0.3f, 0.3f, 1.0f));
-                ImGui::Selectable(label.c_str(), false, ImGuiSelectableFlags_Disabled);
-                ImGui::PopStyleColor();
-                if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ThemedTooltip("%s", skin.error.c_str());
-            }
-        }
-    }
-    ImGui::EndCombo();
-    if (!chosen.empty() && skins.setActiveSkin(chosen) && context.settings) {
-        context.settings->skin_id = chosen;
-        saveSettings(context.settings);
-    }
+    if (!SkinCombo(context.settings, "grpa_invalid_suffix")) tooltipKey("tt_theme_hotkey");
 }
 
 void balanceLayoutCombo(SettingsPageState& state) {

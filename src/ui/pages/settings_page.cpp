@@ -12,6 +12,7 @@
 #include "ui/schema/color_value.h"
 #include "ui/schema/ui_schema.h"
 #include "ui/theme/color_palette.h"
+#include "ui/theme/skin_manager.h"
 #include "ui/theme/theme_effects.h"
 #include "ui/widgets/responsive.h"
 #include "ui/widgets/text_widgets.h"
@@ -222,6 +223,51 @@ bool SettingsActionButton(ImDrawList* drawList, float x, float y, float width, f
     drawList->AddText(font, size, ImVec2(textX, y + (height - text.y) * 0.5f), color, label);
     drawList->PopClipRect();
     return clicked;
+}
+
+bool SkinCombo(zentara::Settings* settings, const char* invalidSuffixKey) {
+    SkinManager& skins = SkinManager::instance();
+    const SkinManager::SkinEntry* active = skins.findSkin(skins.activeSkinId);
+    if (!ImGui::BeginCombo("##Theme", active ? active->name.c_str() : "Zentara")) return false;
+    const char* invalidSuffix = I18n::instance().translate(invalidSuffixKey);
+    std::string chosen;
+    ImGui::TextDisabled("%s", I18n::instance().translate("settings_builtin"));
+    ImGui::Separator();
+    bool anyCustom = false;
+    for (const auto& skin : skins.skins) {
+        if (!skin.builtIn) {
+            anyCustom = true;
+            continue;
+        }
+        const bool selected = skin.id == skins.activeSkinId;
+        if (ImGui::Selectable((skin.name + "##" + skin.id).c_str(), selected)) chosen = skin.id;
+        if (selected) ImGui::SetItemDefaultFocus();
+    }
+    if (anyCustom) {
+        ImGui::Spacing();
+        ImGui::TextDisabled("%s", I18n::instance().translate("settings_custom"));
+        ImGui::Separator();
+        for (const auto& skin : skins.skins) {
+            if (skin.builtIn) continue;
+            if (skin.valid) {
+                std::string label = skin.name;
+                if (!skin.author.empty()) label += "  (" + skin.author + ")";
+                if (ImGui::Selectable((label + "##" + skin.id).c_str(), skin.id == skins.activeSkinId)) chosen = skin.id;
+            } else {
+                ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 0.3f, 0.3f, 1.0f));
+                ImGui::Selectable((skin.name + invalidSuffix + "##" + skin.id).c_str(), false,
+                                  ImGuiSelectableFlags_Disabled);
+                ImGui::PopStyleColor();
+                if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ThemedTooltip("%s", skin.error.c_str());
+            }
+        }
+    }
+    ImGui::EndCombo();
+    if (!chosen.empty() && skins.setActiveSkin(chosen) && settings) {
+        settings->skin_id = chosen;
+        settings->save();
+    }
+    return true;
 }
 
 void ResetSettingsDemoState(bool demo) { demoMode = demo; }

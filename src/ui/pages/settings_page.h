@@ -17,6 +17,11 @@ std::string TranslatedLabelId(const char* key, const char* id);
 bool SettingsActionButton(ImDrawList* drawList, float x, float y, float width, float height, const char* id,
                           const char* label, const char* iconGlyph);
 
+// The skin combo "##Theme" of the settings page and window: the built-in skins, then the custom
+// ones (an invalid one disabled, in red, its reason on hover); a choice is activated and stored
+// at once. False while the popup is closed.
+bool SkinCombo(zentara::Settings* settings, const char* invalidSuffixKey);
+
 // The screenshot sweep's hook; no control of the page reads these values.
 void ResetSettingsDemoState(bool demo);
 

@@ -21,12 +21,6 @@ namespace zentara::ui {
 
 namespace {
 
-void copyText(char (&buffer)[256], const std::string& text) {
-    const std::size_t length = std::min(text.size(), sizeof(buffer) - 1);
-    std::memcpy(buffer, text.data(), length);
-    buffer[length] = '\0';
-}
-
 void applyEffects(const SettingsPageState& state, const SettingsPageContext& context) {
     ImGuiAcrylic::SetAcrylicLevel(state.blur);
     ImGuiAcrylic::SetUiOpacity(state.uiOpacity);
@@ -37,11 +31,33 @@ void applyEffects(const SettingsPageState& state, const SettingsPageContext& con
 
 }  // namespace
 
+void CopyToBuffer(char (&buffer)[256], const std::string& text) {
+    const std::size_t length = std::min(text.size(), sizeof(buffer) - 1);
+    std::memcpy(buffer, text.data(), length);
+    buffer[length] = '\0';
+}
+
+int LanguageIndex(const std::string& code) {
+    const std::string wanted = code.empty() ? "en" : code;
+    const auto& languages = I18n::instance().languages;
+    for (std::size_t i = 0; i < languages.size(); ++i) {
+        if (languages[i].first == wanted) return static_cast<int>(i);
+    }
+    return 0;
+}
+
+void StoreLanguage(zentara::Settings& settings, int index) {
+    const auto& languages = I18n::instance().languages;
+    if (index >= 0 && index < static_cast<int>(languages.size())) {
+        settings.language = languages[static_cast<std::size_t>(index)].first;
+    }
+}
+
 SettingsPageState& PageState() {
     static SettingsPageState state = [] {
         SettingsPageState initial;
-        copyText(initial.txExplorerUrl, std::string(defaults::kExplorerTxUrl));
-        copyText(initial.addressExplorerUrl, std::string(defaults::kExplorerAddressUrl));
+        CopyToBuffer(initial.txExplorerUrl, std::string(defaults::kExplorerTxUrl));
+        CopyToBuffer(initial.addressExplorerUrl, std::string(defaults::kExplorerAddressUrl));
         return initial;
     }();
     return state;
@@ -50,19 +66,14 @@ SettingsPageState& PageState() {
 void LoadSettingsPageState(SettingsPageState& state, const SettingsPageContext& context) {
     const zentara::Settings* settings = context.settings;
     if (!settings) return;
-    const auto& languages = I18n::instance().languages;
-    const std::string code = settings->language.empty() ? "en" : settings->language;
-    state.languageIndex = 0;
-    for (std::size_t i = 0; i < languages.size(); ++i) {
-        if (languages[i].first == code) state.languageIndex = static_cast<int>(i);
-    }
+    state.languageIndex = LanguageIndex(settings->language);
     state.saveShieldedHistory = settings->save_ztxs;
     state.allowCustomFees = settings->allow_custom_fees;
     state.autoShield = settings->auto_shield;
     state.fetchPrices = settings->fetch_prices;
     state.useTor = settings->use_tor;
-    copyText(state.txExplorerUrl, settings->tx_explorer_url);
-    copyText(state.addressExplorerUrl, settings->address_explorer_url);
+    CopyToBuffer(state.txExplorerUrl, settings->tx_explorer_url);
+    CopyToBuffer(state.addressExplorerUrl, settings->address_explorer_url);
     state.acrylicOn = settings->blur_multiplier > 0.001f;
     state.blur = std::min(settings->blur_multiplier, 1.25f);
     state.noiseOpacity = settings->noise_opacity;
@@ -86,10 +97,7 @@ void LoadSettingsPageState(SettingsPageState& state, const SettingsPageContext& 
 
 bool SaveSettingsPageState(const SettingsPageState& state, zentara::Settings* settings) {
     if (!settings) return false;
-    const auto& languages = I18n::instance().languages;
-    if (state.languageIndex >= 0 && state.languageIndex < static_cast<int>(languages.size())) {
-        settings->language = languages[static_cast<std::size_t>(state.languageIndex)].first;
-    }
+    StoreLanguage(*settings, state.languageIndex);
     settings->save_ztxs = state.saveShieldedHistory;
     settings->allow_custom_fees = state.allowCustomFees;
     settings->auto_shield = state.autoShield;

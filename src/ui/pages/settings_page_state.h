@@ -66,6 +66,13 @@ struct SettingsPageState {
     ScrollFadeState fade;
 };
 
+// Copies at most 255 bytes of `text`, always terminated.
+void CopyToBuffer(char (&buffer)[256], const std::string& text);
+// The position of `code` ("en" when empty) in the language list; 0 when it is not listed.
+int LanguageIndex(const std::string& code);
+// Stores the code at `index` of the language list as the settings' language, when listed.
+void StoreLanguage(zentara::Settings& settings, int index);
+
 // The one page state of the run (UI thread only).
 SettingsPageState& PageState();
 

@@ -84,44 +84,8 @@ void generalTab(SettingsWindowState& state, const SettingsWindowContext& context
     ImGui::TextUnformatted(tr("theme"));
     ImGui::SameLine(layout.labelX);
     SkinManager& skins = SkinManager::instance();
-    const SkinManager::SkinEntry* active = skins.findSkin(skins.activeSkinId);
     ImGui::SetNextItemWidth(layout.comboWidth);
-    if (ImGui::BeginCombo("##Theme", active ? active->name.c_str() : "Zentara")) {
-        std::string chosen;
-        ImGui::TextDisabled("%s", tr("settings_builtin"));
-        ImGui::Separator();
-        for (const auto& skin : skins.skins) {
-            if (!skin.builtIn) continue;
-            const bool selected = skin.id == skins.activeSkinId;
-            if (ImGui::Selectable(skin.name.c_str(), selected)) chosen = skin.id;
-            if (selected) ImGui::SetItemDefaultFocus();
-        }
-        const bool anyCustom = std::any_of(skins.skins.begin(), skins.skins.end(), [](const auto& e) { return !e.builtIn; });
-        if (anyCustom) {
-            ImGui::Spacing();
-            ImGui::TextDisabled("%s", tr("settings_custom"));
-            ImGui::Separator();
-            for (const auto& skin : skins.skins) {
-                if (skin.builtIn) continue;
-                if (skin.valid) {
-                    std::string label = skin.name;
-                    if (!skin.author.empty()) label += "  (" + skin.author + ")";
-                    if (ImGui::Selectable((label + "##" + skin.id).c_str(), skin.id == skins.activeSkinId)) chosen = skin.id;
-                } else {
-                    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 0.3f, 0.3f, 1.0f));
-                    ImGui::Selectable((skin.name + tr("swin_invalid_suffix") + "##" + skin.id).c_str(), false,
-                                      ImGuiSelectableFlags_Disabled);
-                    ImGui::PopStyleColor();
-                    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ThemedTooltip("%s", skin.error.c_str());
-                }
-            }
-        }
-        ImGui::EndCombo();
-        if (!chosen.empty() && skins.setActiveSkin(chosen) && context.settings) {
-            context.settings->skin_id = chosen;
-            context.settings->save();
-        }
-    } else if (ImGui::IsItemHovered()) {
+    if (!SkinCombo(context.settings, "swin_invalid_suffix") && ImGui::IsItemHovered()) {
         ThemedTooltip("%s", tr("tt_theme_hotkey"));
     }
     ImGui::SameLine();

@@ -5,18 +5,13 @@
 
 #include "data/service_defaults.h"
 #include "i18n/i18n.h"
+#include "ui/pages/settings_page_state.h"
 #include "ui/pages/settings_window.h"
 #include "ui/render/imgui_acrylic.h"
 
 namespace zentara::ui {
 
 namespace {
-
-void copyText(char (&buffer)[256], const std::string& text) {
-    const std::size_t length = std::min(text.size(), sizeof(buffer) - 1);
-    std::memcpy(buffer, text.data(), length);
-    buffer[length] = '\0';
-}
 
 const char* tr(const char* key) { return I18n::instance().translate(key); }
 
@@ -39,8 +34,8 @@ RpcOutcome guarded(const nlohmann::json& result, const std::string& error, const
 SettingsWindowState& WindowState() {
     static SettingsWindowState state = [] {
         SettingsWindowState initial;
-        copyText(initial.txExplorerUrl, std::string(defaults::kExplorerTxUrl));
-        copyText(initial.addressExplorerUrl, std::string(defaults::kExplorerAddressUrl));
+        CopyToBuffer(initial.txExplorerUrl, std::string(defaults::kExplorerTxUrl));
+        CopyToBuffer(initial.addressExplorerUrl, std::string(defaults::kExplorerAddressUrl));
         return initial;
     }();
     return state;
@@ -54,14 +49,9 @@ void LoadSettingsWindowState(SettingsWindowState& state, const zentara::Settings
     state.useTor = settings->use_tor;
     state.allowCustomFees = settings->allow_custom_fees;
     state.fetchPrices = settings->fetch_prices;
-    copyText(state.txExplorerUrl, settings->tx_explorer_url);
-    copyText(state.addressExplorerUrl, settings->address_explorer_url);
-    const std::string code = settings->language.empty() ? "en" : settings->language;
-    const auto& languages = I18n::instance().languages;
-    state.languageIndex = 0;
-    for (std::size_t i = 0; i < languages.size(); ++i) {
-        if (languages[i].first == code) state.languageIndex = static_cast<int>(i);
-    }
+    CopyToBuffer(state.txExplorerUrl, settings->tx_explorer_url);
+    CopyToBuffer(state.addressExplorerUrl, settings->address_explorer_url);
+    state.languageIndex = LanguageIndex(settings->language);
     state.loaded = true;
 }
 
@@ -75,10 +65,7 @@ bool SaveSettingsWindowState(const SettingsWindowState& state, zentara::Settings
     settings->allow_custom_fees = state.allowCustomFees;
     settings->tx_explorer_url = state.txExplorerUrl;
     settings->address_explorer_url = state.addressExplorerUrl;
-    const auto& languages = I18n::instance().languages;
-    if (state.languageIndex >= 0 && state.languageIndex < static_cast<int>(languages.size())) {
-        settings->language = languages[static_cast<std::size_t>(state.languageIndex)].first;
-    }
+    StoreLanguage(*settings, state.languageIndex);
     settings->acrylic_enabled = state.acrylicEnabled;
     settings->blur_multiplier = state.blurLevel;
     settings->acrylic_quality = state.blurLevel > 0.001f ? 1 : 0;
