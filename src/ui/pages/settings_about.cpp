@@ -210,7 +210,7 @@ void ShowClearHistoryOutcome(ClearHistoryResult result) {
     }
 }
 
-void renderConfirmationDialogs(SettingsPageState& state) {
+void renderConfirmationDialogs(SettingsPageState& state, const SettingsPageContext& context) {
     auto dialog = [](const char* titleKey, bool* open, float width) {
         OverlayDialogOptions options;
         options.title = tr(titleKey);
@@ -256,7 +256,7 @@ void renderConfirmationDialogs(SettingsPageState& state) {
         const std::string cancelLabel = std::string(tr("cancel")) + "##lite_redl_cancel";
         const std::string confirmLabel = std::string(tr("lite_redownload_blocks")) + "##lite_redl_confirm";
         OverlayDialogButtons(cancelLabel.c_str(), confirmLabel.c_str(), false, &cancel, &confirm);
-        // The light-wallet controller is not part of this build yet; confirming only closes.
+        if (confirm && context.startLiteRescan) context.startLiteRescan();
         if (cancel || confirm) state.confirmLiteRedownload = false;
         EndOverlayDialog();
     }

@@ -300,7 +300,7 @@ void RenderSettingsPage(const SettingsPageContext& context) {
     if (state.selectedTab == 3) ImGui::Dummy(ImVec2(0, metrics().cardGap));
     finishFade(fade);
     ImGui::EndChild();
-    renderConfirmationDialogs(state);
+    renderConfirmationDialogs(state, context);
 }
 
 }  // namespace zentara::ui

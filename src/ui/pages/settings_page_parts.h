@@ -33,7 +33,7 @@ void tooltipKey(const char* key);
 
 void renderAppearanceTab(SettingsPageState& state, const SettingsPageContext& context);
 void renderAboutTab(SettingsPageState& state, const SettingsPageContext& context);
-void renderConfirmationDialogs(SettingsPageState& state);
+void renderConfirmationDialogs(SettingsPageState& state, const SettingsPageContext& context);
 // The toast that tells how clearing the z-transaction history went.
 void ShowClearHistoryOutcome(ClearHistoryResult result);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ struct SettingsPageContext {
     bool* consoleScanline = nullptr;
     bool* consoleAccents = nullptr;
     bool* consoleTextColors = nullptr;
+    // Re-downloads the light wallet's blocks; empty without a light-wallet controller. It does
+    // nothing while a sync runs or no wallet is open.
+    std::function<bool()> startLiteRescan;
     ImTextureID logo = nullptr;
     int logoWidth = 0;
     int logoHeight = 0;

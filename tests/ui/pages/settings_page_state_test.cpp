@@ -38,7 +38,11 @@ TEST(SettingsPageState, LoadTakesTheSettingsAndAppliesThem) {
     bool rebuild = false;
     atlasScale = 1.0f;
     SettingsPageState state;
-    LoadSettingsPageState(state, {&settings, nullptr, &rebuild, &scanline});
+    SettingsPageContext context;
+    context.settings = &settings;
+    context.fontRebuildRequested = &rebuild;
+    context.consoleScanline = &scanline;
+    LoadSettingsPageState(state, context);
 
     EXPECT_TRUE(state.loaded);
     EXPECT_EQ(I18n::instance().languages[static_cast<std::size_t>(state.languageIndex)].first, "de");

@@ -28,11 +28,17 @@ protected:
 
     static SettingsPageState& state() { return PageState(); }
 
+    SettingsPageContext context() {
+        SettingsPageContext page;
+        page.settings = &settings_;
+        return page;
+    }
+
     void frame(ImVec2 mouse, bool down) {
         ImGuiIO& io = ImGui::GetIO();
         io.MousePos = mouse;
         io.MouseDown[0] = down;
-        imgui_.inWindow(ImVec2(1000, 1500), [&] { RenderSettingsPage(SettingsPageContext{&settings_}); });
+        imgui_.inWindow(ImVec2(1000, 1500), [&] { RenderSettingsPage(context()); });
     }
 
     // The id the slider `label` has in the page's scroll region.
@@ -104,7 +110,7 @@ TEST_F(SettingsPageTest, BlurDraggedToTheLeftEdgeStoresOffAndZero) {
 TEST_F(SettingsPageTest, TabsWrapInANarrowPageWithTheDividerUnderTheLastRow) {
     frame(ImVec2(-1, -1), false);
     EXPECT_EQ(state().tabRows, 1);
-    imgui_.inWindow(ImVec2(300, 800), [&] { RenderSettingsPage(SettingsPageContext{&settings_}); });
+    imgui_.inWindow(ImVec2(300, 800), [&] { RenderSettingsPage(context()); });
     EXPECT_GT(state().tabRows, 2);
 }
 
