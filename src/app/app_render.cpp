@@ -132,6 +132,8 @@ ui::SettingsPageContext App::settingsPageContext() {
     context.settings = settings_.get();
     context.faqOpen = &faq_open_;
     context.fontRebuildRequested = &font_rebuild_requested_;
+    context.walletEncrypted = state_.encrypted;
+    context.hasPinVault = hasPinVault();
     if (lite_wallet_) context.startLiteRescan = [this] { return lite_wallet_ && lite_wallet_->startRescan(); };
     context.logo = header_logo_texture_;
     context.logoWidth = header_logo_width_;

@@ -49,6 +49,11 @@ TEST_F(SettingsWindowTest, SettingsPageTabsAndOverlaysDraw) {
     EXPECT_EQ(ui::PageState().tabRows, 1);
     EXPECT_GT(distinctColours(pixels_), 8u);
 
+    ui::PageState().selectedTab = 3;
+    drawAndSave("settings_security");
+    ui::PageState().selectedTab = 4;
+    drawAndSave("settings_explorer");
+
     ui::PageState().selectedTab = 6;
     drawAndSave("settings_about");
     EXPECT_TRUE(windowDrawn("##SettingsPageScroll"));

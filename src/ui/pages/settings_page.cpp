@@ -291,6 +291,12 @@ void RenderSettingsPage(const SettingsPageContext& context) {
         case 0:
             renderAppearanceTab(state, context);
             break;
+        case 3:
+            renderSecurityRows(context);
+            break;
+        case 4:
+            renderExplorerTab(state);
+            break;
         case 6:
             renderAboutTab(state, context);
             break;

@@ -32,6 +32,8 @@ void endCard(GlassSection& card);
 void tooltipKey(const char* key);
 
 void renderAppearanceTab(SettingsPageState& state, const SettingsPageContext& context);
+void renderSecurityRows(const SettingsPageContext& context);
+void renderExplorerTab(SettingsPageState& state);
 void renderAboutTab(SettingsPageState& state, const SettingsPageContext& context);
 void renderConfirmationDialogs(SettingsPageState& state, const SettingsPageContext& context);
 // The toast that tells how clearing the z-transaction history went.

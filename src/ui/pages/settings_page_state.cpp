@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "data/service_defaults.h"
 #include "i18n/i18n.h"
@@ -208,6 +209,15 @@ ClearHistoryResult ClearZtxHistory(const std::string& path) {
 }
 
 std::string ZtxHistoryPath() { return util::getDataDir() + "ztx_history.json"; }
+
+AutoLockChoice DescribeAutoLock(int seconds) {
+    for (int i = 0; i < static_cast<int>(std::size(kAutoLockSeconds)); ++i) {
+        if (kAutoLockSeconds[i] == seconds) return {i, I18n::instance().translate(kAutoLockKeys[i])};
+    }
+    // The idle lock uses the stored value; showing "Off" for it would misstate the lock.
+    if (seconds > 0 && seconds % 60 == 0) return {-1, std::to_string(seconds / 60) + " min"};
+    return {-1, std::to_string(seconds) + " s"};
+}
 
 const char* SaveToastKey(bool saved) { return saved ? "settings_saved" : "settings_save_failed"; }
 

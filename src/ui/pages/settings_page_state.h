@@ -24,6 +24,12 @@ struct SettingsPageContext {
     // Re-downloads the light wallet's blocks; empty without a light-wallet controller. It does
     // nothing while a sync runs or no wallet is open.
     std::function<bool()> startLiteRescan;
+    bool walletEncrypted = false;
+    bool hasPinVault = false;
+    // The PIN dialogs; empty until the security dialogs exist.
+    std::function<void()> openPinSetup;
+    std::function<void()> openPinChange;
+    std::function<void()> openPinRemove;
     ImTextureID logo = nullptr;
     int logoWidth = 0;
     int logoHeight = 0;
@@ -115,6 +121,17 @@ enum class ClearHistoryResult { Cleared, NotFound, Failed };
 ClearHistoryResult ClearZtxHistory(const std::string& path);
 // The node's z-transaction history file.
 std::string ZtxHistoryPath();
+
+// The auto-lock choices, and what the combo shows for a stored timeout: the item holding it,
+// or (index -1) the stored value itself ("2 min", "90 s") when it is none of them.
+struct AutoLockChoice {
+    int index = 0;
+    std::string preview;
+};
+inline constexpr int kAutoLockSeconds[] = {0, 60, 300, 900, 1800, 3600};
+inline constexpr const char* kAutoLockKeys[] = {"timeout_off",   "timeout_1min",  "timeout_5min",
+                                                "timeout_15min", "timeout_30min", "timeout_1hour"};
+AutoLockChoice DescribeAutoLock(int seconds);
 
 // The toast of the About tab's save: "settings_saved" or "settings_save_failed".
 const char* SaveToastKey(bool saved);

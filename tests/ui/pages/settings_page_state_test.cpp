@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -187,6 +188,33 @@ TEST(SettingsPageState, ClearingTheHistoryLooksFirst) {
     EXPECT_TRUE(fs::exists(file));
 
     EXPECT_TRUE(ZtxHistoryPath().ends_with("/Pellin/ZENTARA/ztx_history.json")) << ZtxHistoryPath();
+}
+
+TEST(SettingsPageState, AutoLockShowsTheStoredValueEvenOffTheList) {
+    struct Case {
+        int seconds;
+        int index;
+        const char* preview;
+    };
+    for (const Case& c : {Case{0, 0, "Off"}, Case{3600, 5, "1 hour"}, Case{900, 3, "15 min"}, Case{120, -1, "2 min"},
+                          Case{90, -1, "90 s"}}) {
+        const AutoLockChoice choice = DescribeAutoLock(c.seconds);
+        EXPECT_EQ(choice.index, c.index) << c.seconds;
+        EXPECT_EQ(choice.preview, c.preview) << c.seconds;
+    }
+}
+
+TEST(SettingsPageState, ReloadBringsTheStoredExplorerUrlBack) {
+    zentara::Settings settings;
+    settings.tx_explorer_url = "https://blocks.example/tx/";
+    SettingsPageContext context;
+    context.settings = &settings;
+    SettingsPageState state;
+    LoadSettingsPageState(state, context);
+    std::strcpy(state.txExplorerUrl, "https://elsewhere.example/tx/");
+    LoadSettingsPageState(state, context);
+    EXPECT_STREQ(state.txExplorerUrl, "https://blocks.example/tx/");
+    EXPECT_STREQ(PageState().addressExplorerUrl, "https://explorer.zentara.org/address/");
 }
 
 }  // namespace

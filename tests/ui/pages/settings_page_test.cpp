@@ -114,5 +114,18 @@ TEST_F(SettingsPageTest, TabsWrapInANarrowPageWithTheDividerUnderTheLastRow) {
     EXPECT_GT(state().tabRows, 2);
 }
 
+TEST_F(SettingsPageTest, EveryTabDrawsWithAndWithoutSettings) {
+    for (int tab = 0; tab < 7; ++tab) {
+        state().selectedTab = tab;
+        frame(ImVec2(-1, -1), false);
+        imgui_.inWindow(ImVec2(600, 800), [&] { RenderSettingsPage(SettingsPageContext{}); });
+    }
+    state().confirmClearZtx = true;
+    state().confirmLiteRedownload = true;
+    for (int i = 0; i < 5; ++i) frame(ImVec2(-1, -1), false);
+    EXPECT_TRUE(state().confirmClearZtx);
+    state().confirmClearZtx = state().confirmLiteRedownload = false;
+}
+
 }  // namespace
 }  // namespace zentara::ui
