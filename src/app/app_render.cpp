@@ -132,6 +132,7 @@ ui::SettingsPageContext App::settingsPageContext() {
     context.settings = settings_.get();
     context.faqOpen = &faq_open_;
     context.fontRebuildRequested = &font_rebuild_requested_;
+    context.openContacts = [this] { setCurrentPage(ui::NavPage::Contacts); };
     context.walletEncrypted = state_.encrypted;
     context.hasPinVault = hasPinVault();
     if (lite_wallet_) context.startLiteRescan = [this] { return lite_wallet_ && lite_wallet_->startRescan(); };

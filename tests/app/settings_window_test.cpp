@@ -49,6 +49,8 @@ TEST_F(SettingsWindowTest, SettingsPageTabsAndOverlaysDraw) {
     EXPECT_EQ(ui::PageState().tabRows, 1);
     EXPECT_GT(distinctColours(pixels_), 8u);
 
+    ui::PageState().selectedTab = 1;
+    drawAndSave("settings_wallet");
     ui::PageState().selectedTab = 3;
     drawAndSave("settings_security");
     ui::PageState().selectedTab = 4;

@@ -291,6 +291,9 @@ void RenderSettingsPage(const SettingsPageContext& context) {
         case 0:
             renderAppearanceTab(state, context);
             break;
+        case 1:
+            renderWalletTab(state, context);
+            break;
         case 3:
             renderSecurityRows(context);
             break;

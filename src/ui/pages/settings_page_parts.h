@@ -32,6 +32,7 @@ void endCard(GlassSection& card);
 void tooltipKey(const char* key);
 
 void renderAppearanceTab(SettingsPageState& state, const SettingsPageContext& context);
+void renderWalletTab(SettingsPageState& state, const SettingsPageContext& context);
 void renderSecurityRows(const SettingsPageContext& context);
 void renderExplorerTab(SettingsPageState& state);
 void renderAboutTab(SettingsPageState& state, const SettingsPageContext& context);

@@ -24,6 +24,13 @@ struct SettingsPageContext {
     // Re-downloads the light wallet's blocks; empty without a light-wallet controller. It does
     // nothing while a sync runs or no wallet is open.
     std::function<bool()> startLiteRescan;
+    // The Wallet tab's tools; an empty one leaves its tile disabled.
+    std::function<std::string()> diagnosticsReport;
+    std::function<void()> openContacts;
+    std::function<void()> validateAddress;
+    std::function<void()> requestPayment;
+    std::function<void()> shieldMining;
+    std::function<void()> mergeToAddress;
     bool walletEncrypted = false;
     bool hasPinVault = false;
     // The PIN dialogs; empty until the security dialogs exist.
