@@ -26,6 +26,8 @@
 #include "app/wallet_state.h"
 #include "data/address_book.h"
 #include "data/settings.h"
+#include "ui/pages/settings_page_state.h"
+#include "ui/pages/settings_window.h"
 #include "data/transaction_history_cache.h"
 #include "data/wallet_index.h"
 #include "rpc/connection_config.h"
@@ -95,6 +97,12 @@ public:
     void clearHistoryLoadingFlag();
     void wipeSecrets();
     void setCurrentPage(int32_t page) override;
+    // The overlays drawn after the page: the status bar's help button and the About tab open
+    // the FAQ, the screenshot sweep also the About dialog.
+    void openFaq() { faq_open_ = true; }
+    void openAboutDialog() { show_about_ = true; }
+    void openSettingsWindow() { show_settings_window_ = true; }
+    bool isFaqOpen() const { return faq_open_; }
     void retryEncryptionCheck();
     util::PoolStatsService& poolStats() { return pool_stats_; }
 
@@ -369,6 +377,9 @@ private:
     void endContentArea();
     void renderStatusBarRow();
     void endMainWindow();
+    void renderDialogs();
+    ui::SettingsPageContext settingsPageContext();
+    ui::SettingsWindowContext settingsWindowContext();
     void renderToasts();
     void settleOverlayState();
 
@@ -520,6 +531,10 @@ private:
     double chat_note_budget_time_ = 0;
 
     int32_t wizard_stage_ = 0;
+    // The overlays drawn after the page: the About dialog and the FAQ window.
+    bool show_settings_window_ = false;
+    bool show_about_ = false;
+    bool faq_open_ = false;
     float loading_anim_time_ = 0;
 
     TransactionHistoryCache history_cache_;

@@ -14,6 +14,11 @@
 #include "ui/pages/receive_page.h"
 #include "ui/pages/send_page.h"
 #include "ui/pages/transactions_page.h"
+#include "rpc/rpc_trace.h"
+#include "ui/pages/about_dialog.h"
+#include "ui/pages/faq_window.h"
+#include "ui/pages/settings_page.h"
+#include "ui/pages/settings_window.h"
 #include "ui/render/imgui_acrylic.h"
 #include "ui/render/theme_effect_renderers.h"
 #include "ui/theme/color_palette.h"
@@ -100,6 +105,7 @@ void App::render() {
     endContentArea();
     renderStatusBarRow();
     endMainWindow();
+    renderDialogs();
     renderToasts();
     settleOverlayState();
 }
@@ -110,6 +116,50 @@ void App::pauseEffectsUnderOverlay() {
     effects_paused_ = ui::OverlayShownLastFrame && fx.enabled;
     if (effects_paused_) fx.enabled = false;
     ui::ForcePlainGlassPanels = ui::OverlayShownLastFrame;
+}
+
+// The overlays over the page; the App's own modal dialogs follow them.
+void App::renderDialogs() {
+    util::PerfScope timer("Render.Dialogs");
+    if (show_settings_window_) ui::RenderSettingsWindow(settingsWindowContext(), &show_settings_window_);
+    const ui::AboutNodeInfo node{state_.connected, state_.blocks, state_.peers.size()};
+    if (show_about_) ui::RenderAboutDialog(&node, &show_about_);
+    if (faq_open_) ui::RenderFaqWindow(&faq_open_);
+}
+
+ui::SettingsPageContext App::settingsPageContext() {
+    ui::SettingsPageContext context;
+    context.settings = settings_.get();
+    context.faqOpen = &faq_open_;
+    context.fontRebuildRequested = &font_rebuild_requested_;
+    context.openContacts = [this] { setCurrentPage(ui::NavPage::Contacts); };
+    context.walletEncrypted = state_.encrypted;
+    context.hasPinVault = hasPinVault();
+    if (lite_wallet_) context.startLiteRescan = [this] { return lite_wallet_ && lite_wallet_->startRescan(); };
+    context.logo = header_logo_texture_;
+    context.logoWidth = header_logo_width_;
+    context.logoHeight = header_logo_height_;
+    return context;
+}
+
+// The window's two node calls run on this thread, in the frame of the click.
+ui::SettingsWindowContext App::settingsWindowContext() {
+    ui::SettingsWindowContext context;
+    context.settings = settings_.get();
+    if (rpc_) {
+        context.getInfo = [this](ui::UnifiedRpcCallback callback) {
+            const auto previous = rpc::setThreadRpcSource("Settings / Test connection");
+            struct Restore {
+                decltype(previous) label;
+                ~Restore() { rpc::restoreThreadRpcSource(label); }
+            } restore{previous};
+            rpc_->getInfoUnified(std::move(callback));
+        };
+        context.rescan = [this](int height, ui::UnifiedRpcCallback callback) {
+            rpc_->rescanUnified(height, std::move(callback));
+        };
+    }
+    return context;
 }
 
 // Toasts lie above every dialog.
@@ -299,6 +349,7 @@ void App::renderActivePage() {
                 AppExplorerHost host(state_, worker_.get(), rpc_.get());
                 ui::RenderExplorerTab(host);
             }
+            if (current_page_ == ui::NavPage::Settings) ui::RenderSettingsPage(settingsPageContext());
             break;
         case PageGate::Loading:
             renderLoadingOverlay();

@@ -10,6 +10,7 @@
 #include "ui/schema/ui_schema.h"
 #include "ui/theme/color_palette.h"
 #include "ui/theme/theme_colors.h"
+#include "ui/widgets/buttons.h"
 #include "ui/widgets/notifications.h"
 #include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
@@ -209,6 +210,19 @@ void App::renderStatusBar() {
         renderAlertHistory();
         ImGui::EndPopup();
     }
+
+    // Help, left of the bell: opens the FAQ window.
+    ImGui::SameLine();
+    ImGui::SetCursorScreenPos(ImVec2(bellMin.x - sectionGap - bellSize.x, bellMin.y));
+    ui::IconButtonStyle helpStyle;
+    helpStyle.textColor = palette.onSurfaceMedium;
+    helpStyle.hoverTextColor = palette.onSurface;
+    helpStyle.hoverFillColor = palette.divider;
+    helpStyle.rounding = 4 * s;
+    helpStyle.handCursor = true;
+    helpStyle.tooltip = tr("faq_open_tooltip");
+    if (ui::IconButton("##HelpFaq", iconFont ? "\xEE\xA2\x87" : "?", iconFont ? iconFont : ImGui::GetFont(), bellSize,
+                        helpStyle)) faq_open_ = true;
 
     ImGui::SameLine();
     ImGui::SetCursorPosX(versionX);

@@ -107,6 +107,33 @@ float ScrollFadeFactor(float y, float topY, float bottomY, float zoneTop, float 
     return top * bottom;
 }
 
+float ApplySmoothWheelScroll() {
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    const ImGuiIO& io = ImGui::GetIO();
+    const ImVec2 mouse = io.MousePos;
+    const bool mouseInside = mouse.x >= window->Pos.x && mouse.y >= window->Pos.y &&
+                             mouse.x < window->Pos.x + window->Size.x && mouse.y < window->Pos.y + window->Size.y;
+    const bool popupOpen = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
+    bool moving = false;
+    const float position = StepSmoothScroll(smoothScrolls()[window->ID], ImGui::GetScrollY(), ImGui::GetScrollMaxY(),
+                                            io.MouseWheel, mouseInside && !popupOpen,
+                                            ImGui::GetTextLineHeightWithSpacing(), io.DeltaTime, &moving);
+    if (moving && hooks().markAnimationActive) hooks().markAnimationActive();
+    ImGui::SetScrollY(position);
+    return position;
+}
+
+bool EnsureScrollFadeProgram(ScrollFadeState& state) {
+    if (state.ready) return true;
+    if (creationFailed) return false;
+    if (!createProgram(state)) {
+        creationFailed = true;
+        return false;
+    }
+    state.ready = true;
+    return true;
+}
+
 ImDrawList* BeginScrollFadeChild(const char* id, ScrollFadeState& state, const ImVec2& padding, float scale) {
     ImGui::PushStyleVar(ImGuiStyleVar_ChildRounding, 6.0f * scale);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(6.0f * scale, 6.0f * scale));
@@ -122,30 +149,12 @@ ImDrawList* BeginScrollFadeChild(const char* id, ScrollFadeState& state, const I
     ImGui::PopStyleVar();
 
     ImGuiWindow* inner = ImGui::GetCurrentWindow();
-    const ImGuiIO& io = ImGui::GetIO();
     const float maxY = ImGui::GetScrollMaxY();
-    const ImVec2 mouse = io.MousePos;
-    const bool mouseInside = mouse.x >= inner->Pos.x && mouse.y >= inner->Pos.y &&
-                             mouse.x < inner->Pos.x + inner->Size.x && mouse.y < inner->Pos.y + inner->Size.y;
-    const bool popupOpen = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
-    bool moving = false;
-    const float position =
-        StepSmoothScroll(smoothScrolls()[inner->ID], ImGui::GetScrollY(), maxY, io.MouseWheel, mouseInside && !popupOpen,
-                         ImGui::GetTextLineHeightWithSpacing(), io.DeltaTime, &moving);
-    if (moving && hooks().markAnimationActive) hooks().markAnimationActive();
-    ImGui::SetScrollY(position);
+    const float position = ApplySmoothWheelScroll();
 
     ImDrawList* drawList = ImGui::GetWindowDrawList();
     if (IsLowSpecMode() || (hooks().overlayScrimCapturing && hooks().overlayScrimCapturing())) return drawList;
-    if (!state.ready) {
-        if (creationFailed) return drawList;
-        if (!createProgram(state)) {
-            creationFailed = true;
-            state.ready = false;
-            return drawList;
-        }
-        state.ready = true;
-    }
+    if (!EnsureScrollFadeProgram(state)) return drawList;
     // The scroll position shown this frame is the one just set.
     const ScrollFadeZones zones = ComputeScrollFadeZones(position, maxY, scale);
     state.fadeTopY = inner->Pos.y;

@@ -33,6 +33,12 @@ void SetScrollFadeHooks(std::function<bool()> overlayScrimCapturing, std::functi
 // variables; EndChild (outer).
 ImDrawList* BeginScrollFadeChild(const char* id, ScrollFadeState& state, const ImVec2& padding, float scale);
 
+// The smooth wheel scroll of the current window (Dear ImGui's own wheel handling off); returns
+// the position set.
+float ApplySmoothWheelScroll();
+// Builds the fade program once per run; false when it cannot be built (logged once).
+bool EnsureScrollFadeProgram(ScrollFadeState& state);
+
 // Switches the OpenGL3 back-end's program for the fade program; user data is the state.
 void ScrollFadeCallback(const ImDrawList* list, const ImDrawCmd* command);
 

@@ -561,7 +561,7 @@ json rescan(NodeState& node, const json& params) {
     const long long height = paramInt(params, 0, "height", 0);
     if (height < 0 || height > node.tip()) throw RpcFailure(code::kInvalidParameter, "Block height out of range");
     logRescan(node, static_cast<int>(height));
-    return nullptr;
+    return {{"start_height", height}, {"stop_height", node.tip()}};
 }
 
 }  // namespace

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <imgui.h>
+
+#include "ui/pages/settings_page_state.h"
+#include "ui/widgets/glass_panel.h"
+
+// What the tab sources of the settings page share.
+namespace zentara::ui::settings_page {
+
+struct Metrics {
+    float s = 1.0f;            // UI scale
+    float v = 1.0f;            // vertical layout scale
+    float contentWidth = 0.0f;
+    float cardPadding = 12.0f;
+    float cardBottomPadding = 12.0f;
+    float cardGap = 8.0f;
+    float rounding = 8.0f;
+    float xs = 2.0f, sm = 4.0f, md = 8.0f, lg = 12.0f;  // spacing tokens, unscaled
+};
+const Metrics& metrics();
+// Measures the page at the start of a frame.
+void updateMetrics();
+
+// A value of components.settings-page, `fallback` when the schema lacks it.
+float pageValue(const char* key, float fallback);
+
+// The glass card every tab stacks; the heading is a text key or null.
+void beginCard(GlassSection& card, const char* headingKey);
+void endCard(GlassSection& card);
+
+void tooltipKey(const char* key);
+
+void renderAppearanceTab(SettingsPageState& state, const SettingsPageContext& context);
+void renderWalletTab(SettingsPageState& state, const SettingsPageContext& context);
+void renderSecurityRows(const SettingsPageContext& context);
+void renderExplorerTab(SettingsPageState& state);
+void renderAboutTab(SettingsPageState& state, const SettingsPageContext& context);
+void renderConfirmationDialogs(SettingsPageState& state, const SettingsPageContext& context);
+// The toast that tells how clearing the z-transaction history went.
+void ShowClearHistoryOutcome(ClearHistoryResult result);
+
+}  // namespace zentara::ui::settings_page

@@ -1,0 +1,146 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <imgui.h>
+
+#include "data/settings.h"
+#include "ui/render/scroll_fade.h"
+
+// The settings page's edit state and the rules it applies, apart from its drawing.
+namespace zentara::ui {
+
+// What the page needs of the App. Pointers may be null: the page then only edits its state.
+struct SettingsPageContext {
+    zentara::Settings* settings = nullptr;
+    bool* faqOpen = nullptr;
+    bool* fontRebuildRequested = nullptr;
+    // The console page's display flags; null while the console is not built.
+    bool* consoleScanline = nullptr;
+    bool* consoleAccents = nullptr;
+    bool* consoleTextColors = nullptr;
+    // Re-downloads the light wallet's blocks; empty without a light-wallet controller. It does
+    // nothing while a sync runs or no wallet is open.
+    std::function<bool()> startLiteRescan;
+    // The Wallet tab's tools; an empty one leaves its tile disabled.
+    std::function<std::string()> diagnosticsReport;
+    std::function<void()> openContacts;
+    std::function<void()> validateAddress;
+    std::function<void()> requestPayment;
+    std::function<void()> shieldMining;
+    std::function<void()> mergeToAddress;
+    bool walletEncrypted = false;
+    bool hasPinVault = false;
+    // The PIN dialogs; empty until the security dialogs exist.
+    std::function<void()> openPinSetup;
+    std::function<void()> openPinChange;
+    std::function<void()> openPinRemove;
+    ImTextureID logo = nullptr;
+    int logoWidth = 0;
+    int logoHeight = 0;
+};
+
+struct LowSpecBackup {
+    bool valid = false;
+    float blur = 0.0f;
+    float uiOpacity = 1.0f;
+    float windowOpacity = 1.0f;
+    bool themeEffects = true;
+    bool consoleScanline = true;
+};
+
+struct SettingsPageState {
+    int selectedTab = 0;
+    int tabRows = 1;  // rows of the tab bar in the last frame
+    bool loaded = false;
+    int languageIndex = 0;
+    bool saveShieldedHistory = true;
+    bool allowCustomFees = false;
+    bool autoShield = false;
+    bool fetchPrices = true;
+    bool useTor = false;
+    char txExplorerUrl[256] = {};       // starts with the default explorer's address, see PageState
+    char addressExplorerUrl[256] = {};
+    bool acrylicOn = true;
+    float blur = 1.5f;
+    float noiseOpacity = 0.5f;
+    float uiOpacity = 1.0f;
+    float windowOpacity = 1.0f;
+    std::string balanceLayoutId = "classic";
+    bool consoleScanline = true;
+    bool themeEffects = true;
+    bool simpleBackground = false;
+    bool lowSpec = false;
+    bool reduceMotion = false;
+    float fontScale = 1.0f;
+    bool verboseLogging = false;
+    bool advancedEffectsOpen = false;
+    LowSpecBackup lowSpecBackup;
+    bool confirmClearZtx = false;
+    bool confirmLiteRedownload = false;
+    ScrollFadeState fade;
+};
+
+// Copies at most 255 bytes of `text`, always terminated.
+void CopyToBuffer(char (&buffer)[256], const std::string& text);
+// The position of `code` ("en" when empty) in the language list; 0 when it is not listed.
+int LanguageIndex(const std::string& code);
+// Stores the code at `index` of the language list as the settings' language, when listed.
+void StoreLanguage(zentara::Settings& settings, int index);
+
+// The one page state of the run (UI thread only).
+SettingsPageState& PageState();
+
+// Fills `state` from the settings and applies what it loaded (low-spec, scanline, font scale,
+// acrylic, theme effects). A null settings object does nothing.
+void LoadSettingsPageState(SettingsPageState& state, const SettingsPageContext& context);
+// Writes the page's copies back; false when there are no settings or the file was not written.
+bool SaveSettingsPageState(const SettingsPageState& state, zentara::Settings* settings);
+
+// Copies the five effect values aside and turns them off (low-spec on), or brings them back.
+void EnterLowSpec(SettingsPageState& state);
+void LeaveLowSpec(SettingsPageState& state, const zentara::Settings* settings);
+// Follows a low-spec change made elsewhere (the hotkey); only the page state changes.
+void SyncLowSpec(SettingsPageState& state, bool lowSpecNow, const zentara::Settings* settings);
+
+// The blur slider: values between 0 and 0.05 snap to off.
+float SnapBlur(float blur);
+// Font scale in steps of 0.05 within 1.0..1.5.
+float StepFontScale(float value);
+// The slider texts: "Off" (translated) below 0.01 when `offBelow`, else a whole percentage of
+// value / full; the result is used as an ImGui format, so '%' is doubled.
+std::string PercentSliderFormat(float value, float full, bool offBelow);
+
+struct TabRect {
+    float x = 0.0f;
+    float y = 0.0f;
+    float width = 0.0f;
+};
+// Lays the tabs of the given label widths out from (0, 0) in rows no wider than
+// `contentWidth`; `height` is a tab's height, `gap` the gap between tabs and rows.
+std::vector<TabRect> LayoutTabs(const std::vector<float>& labelWidths, float contentWidth, float height, float gap,
+                                float padding);
+
+enum class ClearHistoryResult { Cleared, NotFound, Failed };
+// Deletes `path` after looking whether it is there.
+ClearHistoryResult ClearZtxHistory(const std::string& path);
+// The node's z-transaction history file.
+std::string ZtxHistoryPath();
+
+// The auto-lock choices, and what the combo shows for a stored timeout: the item holding it,
+// or (index -1) the stored value itself ("2 min", "90 s") when it is none of them.
+struct AutoLockChoice {
+    int index = 0;
+    std::string preview;
+};
+inline constexpr int kAutoLockSeconds[] = {0, 60, 300, 900, 1800, 3600};
+inline constexpr const char* kAutoLockKeys[] = {"timeout_off",   "timeout_1min",  "timeout_5min",
+                                                "timeout_15min", "timeout_30min", "timeout_1hour"};
+AutoLockChoice DescribeAutoLock(int seconds);
+
+// The toast of the About tab's save: "settings_saved" or "settings_save_failed".
+const char* SaveToastKey(bool saved);
+
+}  // namespace zentara::ui

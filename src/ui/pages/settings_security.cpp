@@ -1,0 +1,149 @@
+#include <algorithm>
+
+#include "i18n/i18n.h"
+#include "ui/pages/about_links.h"
+#include "ui/pages/settings_page.h"
+#include "ui/pages/settings_page_parts.h"
+#include "ui/schema/ui_schema.h"
+#include "ui/theme/color_palette.h"
+#include "ui/widgets/buttons.h"
+#include "ui/widgets/text_widgets.h"
+#include "ui/widgets/typography.h"
+#include "util/file_ops.h"
+
+namespace zentara::ui::settings_page {
+
+namespace {
+
+const char* tr(const char* key) { return I18n::instance().translate(key); }
+
+void autoLockRow(const SettingsPageContext& context, float inner) {
+    const Metrics& m = metrics();
+    ImGui::Dummy(ImVec2(0, m.sm * m.v));
+    ImGui::AlignTextToFramePadding();
+    Typography::instance().textColored(TypeStyle::Caption, GetColorPalette().onSurfaceMedium, tr("settings_auto_lock"));
+    ImGui::SameLine(0, m.md * m.v);
+    const float label = ImGui::CalcTextSize(tr("settings_auto_lock")).x;
+    ImGui::SetNextItemWidth(std::max(inner - label - m.md * m.v, pageValue("security-combo-width", 120)));
+    zentara::Settings* settings = context.settings;
+    const AutoLockChoice choice = DescribeAutoLock(settings ? settings->auto_lock_timeout : 0);
+    if (ImGui::BeginCombo("##autolock", choice.preview.c_str())) {
+        for (int i = 0; i < static_cast<int>(std::size(kAutoLockSeconds)); ++i) {
+            if (ImGui::Selectable(tr(kAutoLockKeys[i]), i == choice.index) && settings) {
+                settings->auto_lock_timeout = kAutoLockSeconds[i];
+                settings->save();
+            }
+        }
+        ImGui::EndCombo();
+    }
+    tooltipKey("tt_auto_lock");
+}
+
+void pinRows(const SettingsPageContext& context, float inner) {
+    const Metrics& m = metrics();
+    if (!context.walletEncrypted) {
+        ImGui::Dummy(ImVec2(0, m.sm * m.v));
+        ImGui::AlignTextToFramePadding();
+        ImGui::TextColored(ImVec4(1, 1, 1, 0.3f), "%s", tr("settings_encrypt_first_pin"));
+        return;
+    }
+    float widest = 0.0f;
+    for (const char* key : {"settings_set_pin", "settings_change_pin", "settings_remove_pin"}) {
+        widest = std::max(widest, ImGui::CalcTextSize(tr(key)).x);
+    }
+    const float width = std::min((inner - m.sm * m.v) / 2.0f,
+                                 std::max(pageValue("wallet-btn-min-width", 130),
+                                          2.0f * pageValue("wallet-btn-padding", 24) + widest));
+    ImFont* font = UISchema::instance().fontByName("button");
+    ImGui::Dummy(ImVec2(0, m.xs * m.v));
+    const auto button = [&](const char* key, const std::function<void()>& open, const char* tip) {
+        ImGui::BeginDisabled(!open);
+        if (TactileButton(tr(key), ImVec2(width, 0), font) && open) open();
+        ImGui::EndDisabled();
+        tooltipKey(tip);
+    };
+    if (context.hasPinVault) {
+        button("settings_change_pin", context.openPinChange, "tt_change_pin");
+        ImGui::SameLine(0, m.sm * m.v);
+        button("settings_remove_pin", context.openPinRemove, "tt_remove_pin");
+        ImGui::SameLine(0, m.md * m.v);
+        const ImVec4 green(0.3f, 1.0f, 0.5f, 1.0f);
+        if (ImFont* icon = Typography::instance().iconFont(0)) {
+            ImGui::PushFont(icon);
+            ImGui::TextColored(green, "\xEE\x82\xBC");
+            ImGui::PopFont();
+            ImGui::SameLine(0, m.xs * m.v);
+        }
+        ImGui::TextColored(green, "%s", tr("settings_pin_active"));
+    } else {
+        button("settings_set_pin", context.openPinSetup, "tt_set_pin");
+        ImGui::SameLine(0, m.md * m.v);
+        ImGui::TextColored(ImVec4(1, 1, 1, 0.5f), "%s", tr("settings_quick_unlock_pin"));
+    }
+}
+
+}  // namespace
+
+void renderSecurityRows(const SettingsPageContext& context) {
+    GlassSection card;
+    beginCard(card, nullptr);
+    const float inner = metrics().contentWidth - 2.0f * metrics().cardPadding;
+    autoLockRow(context, inner);
+    pinRows(context, inner);
+    endCard(card);
+}
+
+void renderExplorerTab(SettingsPageState& state) {
+    const Metrics& m = metrics();
+    const float inner = m.contentWidth - 2.0f * m.cardPadding;
+    GlassSection urls;
+    beginCard(urls, "explorer_urls_hdr");
+    {
+        ImFont* body = Typography::instance().font(TypeStyle::Body2);
+        if (body) ImGui::PushFont(body);
+        const float labelWidth =
+            std::max(ImGui::CalcTextSize(tr("address_url")).x, ImGui::CalcTextSize(tr("transaction_url")).x) + m.md * m.v;
+        const float x0 = ImGui::GetCursorPosX();
+        const auto row = [&](const char* key, const char* id, char (&buffer)[256], const char* tip) {
+            ImGui::AlignTextToFramePadding();
+            ImGui::TextUnformatted(tr(key));
+            ImGui::SameLine(x0 + labelWidth);
+            ImGui::SetNextItemWidth(inner - labelWidth);
+            ImGui::InputText(id, buffer, sizeof(buffer));
+            tooltipKey(tip);
+        };
+        row("transaction_url", "##TxExplorer", state.txExplorerUrl, "tt_tx_url");
+        ImGui::Dummy(ImVec2(0, m.sm * m.v));
+        row("address_url", "##AddrExplorer", state.addressExplorerUrl, "tt_addr_url");
+        if (body) ImGui::PopFont();
+    }
+    endCard(urls);
+    ImGui::Dummy(ImVec2(0, m.cardGap));
+    GlassSection options;
+    beginCard(options, "wallet_options_hdr");
+    {
+        ImFont* body = Typography::instance().font(TypeStyle::Body2);
+        if (body) ImGui::PushFont(body);
+        const float x0 = ImGui::GetCursorPosX();
+        ImGui::Checkbox(TranslatedLabelId("custom_fees", "custom_fees").c_str(), &state.allowCustomFees);
+        tooltipKey("tt_custom_fees");
+        ImGui::SameLine(0, m.lg * m.v);
+        ImGui::Checkbox(TranslatedLabelId("fetch_prices", "fetch_prices").c_str(), &state.fetchPrices);
+        tooltipKey("tt_fetch_prices");
+        const float buttonWidth = ImGui::CalcTextSize(tr("block_explorer")).x + 2.0f * ImGui::GetStyle().FramePadding.x;
+        const float lineEnd = ImGui::GetItemRectMax().x - ImGui::GetWindowPos().x;
+        if (lineEnd + m.lg * m.v + buttonWidth <= x0 + inner) {
+            ImGui::SameLine(0, m.lg * m.v);
+        } else {
+            ImGui::Dummy(ImVec2(0, m.sm * m.v));
+        }
+        if (TactileButton(tr("block_explorer"), ImVec2(0, 0), UISchema::instance().fontByName("button"))) {
+            util::openUrl(about_links::kBlockExplorer);
+        }
+        tooltipKey("tt_block_explorer");
+        if (body) ImGui::PopFont();
+    }
+    endCard(options);
+}
+
+}  // namespace zentara::ui::settings_page

@@ -1,0 +1,122 @@
+#include <algorithm>
+#include <functional>
+
+#include "i18n/i18n.h"
+#include "ui/pages/settings_page.h"
+#include "ui/pages/settings_page_parts.h"
+#include "ui/theme/color_palette.h"
+#include "ui/widgets/notifications.h"
+#include "ui/widgets/typography.h"
+#include "util/file_ops.h"
+#include "util/paths.h"
+
+namespace zentara::ui::settings_page {
+
+namespace {
+
+const char* tr(const char* key) { return I18n::instance().translate(key); }
+
+struct Tile {
+    const char* id;
+    const char* key;
+    const char* glyph;
+    std::function<void()> action;
+    const char* tip;
+};
+
+}  // namespace
+
+void renderWalletTab(SettingsPageState& state, const SettingsPageContext& context) {
+    const Metrics& m = metrics();
+    ImFont* body = Typography::instance().font(TypeStyle::Body2);
+    if (body) ImGui::PushFont(body);
+    const float cardWidth = (m.contentWidth - m.cardGap) / 2.0f;
+    const float inner = cardWidth - 2.0f * m.cardPadding;
+    const float column = (inner - m.lg * m.v) / 2.0f;
+    const ImVec2 origin = ImGui::GetCursorScreenPos();
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    draw->ChannelsSplit(2);
+    draw->ChannelsSetCurrent(1);
+    const auto heading = [&](const char* key, float x, float y) {
+        ImGui::SetCursorScreenPos(ImVec2(x, y));
+        Typography::instance().textColored(TypeStyle::Overline, GetColorPalette().onSurfaceMedium, tr(key));
+        return ImGui::GetCursorScreenPos().y + m.md * m.v;
+    };
+
+    // Options: the first three wait for the page's save; verbose logging is stored at once.
+    const float leftX = origin.x + m.cardPadding;
+    float y = heading("wallet_options_hdr", leftX, origin.y + m.cardPadding);
+    const float rowStep = ImGui::GetFrameHeight() + m.sm * m.v;
+    const auto toggle = [&](const char* key, const char* id, bool* value, int place, const char* tip) {
+        ImGui::SetCursorScreenPos(ImVec2(leftX + static_cast<float>(place % 2) * (column + m.lg * m.v),
+                                         y + static_cast<float>(place / 2) * rowStep));
+        const bool changed = ImGui::Checkbox(TranslatedLabelId(key, id).c_str(), value);
+        tooltipKey(tip);
+        return changed;
+    };
+    toggle("save_z_transactions", "save_ztx", &state.saveShieldedHistory, 0, "tt_save_ztx");
+    toggle("auto_shield", "auto_shld", &state.autoShield, 1, "tt_auto_shield");
+    toggle("use_tor", "tor", &state.useTor, 2, "tt_tor");
+    if (toggle("verbose_logging", "verbose", &state.verboseLogging, 3, "tt_verbose")) {
+        SaveSettingsPageState(state, context.settings);
+    }
+    const float leftBottom = y + 2.0f * rowStep;
+
+    // Diagnostics and tools.
+    const float rightCard = origin.x + cardWidth + m.cardGap;
+    const float rightX = rightCard + m.cardPadding;
+    const float tileHeight = ImGui::GetFrameHeight() + 12.0f * m.s;
+    const float tileStep = tileHeight + m.sm * m.v;
+    const auto tiles = [&](const std::vector<Tile>& list, float top) {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const Tile& tile = list[i];
+            const float x = rightX + static_cast<float>(i % 2) * (column + m.lg * m.v);
+            const float tileY = top + static_cast<float>(i / 2) * tileStep;
+            ImGui::BeginDisabled(!tile.action);
+            if (SettingsActionButton(draw, x, tileY, column, tileHeight, tile.id, tr(tile.key), tile.glyph) &&
+                tile.action) {
+                tile.action();
+            }
+            ImGui::EndDisabled();
+            tooltipKey(tile.tip);
+        }
+        return top + static_cast<float>((list.size() + 1) / 2) * tileStep;
+    };
+    std::function<void()> copyDiagnostics;
+    if (context.diagnosticsReport) {
+        copyDiagnostics = [&context] {
+            ImGui::SetClipboardText(context.diagnosticsReport().c_str());
+            Notifications::instance().info(tr("settings_diagnostics_copied"), 4.0f);
+        };
+    }
+    y = heading("wallet_diagnostics_hdr", rightX, origin.y + m.cardPadding);
+    y = tiles({{"##wlog", "settings_open_log_folder", "\xEE\x8B\x87", [] { util::openFolder(util::getConfigDir()); },
+                "tt_open_log_folder"},
+               {"##wdiag", "settings_copy_diagnostics", "\xEE\x85\x8D", copyDiagnostics, "tt_copy_diagnostics"}},
+              y);
+    y = heading("tools_actions_hdr", rightX, y + m.sm * m.v);
+    std::function<void()> clearHistory = [&state] { state.confirmClearZtx = true; };
+    y = tiles({{"##waddr", "settings_address_book", "\xEE\x82\xBA", context.openContacts, "tt_address_book"},
+               {"##wval", "settings_validate_address", "\xEE\xA1\xAC", context.validateAddress, "tt_validate"},
+               {"##wreq", "settings_request_payment", "\xEE\xBD\xAB", context.requestPayment, "tt_request_payment"},
+               {"##wshield", "settings_shield_mining", "\xEE\xA7\xA0", context.shieldMining, "tt_shield_mining"},
+               {"##wmerge", "settings_merge_to_address", "\xEE\x82\xB3", context.mergeToAddress, "tt_merge"},
+               {"##wclear", "settings_clear_ztx", "\xEE\x85\xAC", clearHistory, "tt_clear_ztx"}},
+              y);
+
+    // Both panels reach the lower content bottom, so the row reads as one.
+    const float bottom = std::max(leftBottom, y) + m.cardPadding;
+    draw->ChannelsSetCurrent(0);
+    GlassPanelSpec look;
+    look.rounding = m.rounding;
+    look.fillAlpha = 26;
+    look.borderAlpha = 50;
+    DrawGlassPanel(draw, origin, ImVec2(origin.x + cardWidth, bottom), look);
+    DrawGlassPanel(draw, ImVec2(rightCard, origin.y), ImVec2(rightCard + cardWidth, bottom), look);
+    draw->ChannelsMerge();
+    if (body) ImGui::PopFont();
+    ImGui::SetCursorScreenPos(origin);
+    ImGui::Dummy(ImVec2(m.contentWidth, bottom - origin.y + m.sm * m.v));
+}
+
+}  // namespace zentara::ui::settings_page

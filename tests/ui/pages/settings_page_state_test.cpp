@@ -1,0 +1,221 @@
+#include "ui/pages/settings_page_state.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "data/settings.h"
+#include "i18n/i18n.h"
+#include "support/test_env.h"
+#include "ui/render/imgui_acrylic.h"
+#include "ui/schema/color_value.h"
+#include "ui/theme/theme_effects.h"
+#include "ui/widgets/typography.h"
+
+namespace zentara::ui {
+namespace {
+
+namespace fs = std::filesystem;
+
+nlohmann::json savedFile() {
+    return nlohmann::json::parse(test::readFile(zentara::Settings::getDefaultPath()));
+}
+
+TEST(SettingsPageState, LoadTakesTheSettingsAndAppliesThem) {
+    zentara::Settings settings;
+    settings.language = "de";
+    settings.blur_multiplier = 2.0f;
+    settings.ui_opacity = 0.6f;
+    settings.low_spec_mode = false;
+    settings.theme_effects_enabled = false;
+    settings.scanline_enabled = false;
+    settings.font_scale = 1.7f;
+    settings.tx_explorer_url = std::string(300, 'x');
+    bool scanline = true;
+    bool rebuild = false;
+    atlasScale = 1.0f;
+    SettingsPageState state;
+    SettingsPageContext context;
+    context.settings = &settings;
+    context.fontRebuildRequested = &rebuild;
+    context.consoleScanline = &scanline;
+    LoadSettingsPageState(state, context);
+
+    EXPECT_TRUE(state.loaded);
+    EXPECT_EQ(I18n::instance().languages[static_cast<std::size_t>(state.languageIndex)].first, "de");
+    EXPECT_FLOAT_EQ(state.blur, 1.25f);  // capped to the slider's range
+    EXPECT_TRUE(state.acrylicOn);
+    EXPECT_EQ(std::strlen(state.txExplorerUrl), 255u);
+    EXPECT_FALSE(scanline);
+    EXPECT_FALSE(ThemeEffects::instance().enabled);
+    EXPECT_FLOAT_EQ(userFontScale, 1.5f);
+    EXPECT_TRUE(rebuild);
+    ThemeEffects::instance().enabled = true;
+    userFontScale = 1.0f;
+}
+
+TEST(SettingsPageState, NoSettingsLoadsAndSavesNothing) {
+    SettingsPageState state;
+    LoadSettingsPageState(state, {});
+    EXPECT_FALSE(state.loaded);
+    EXPECT_FALSE(SaveSettingsPageState(state, nullptr));
+    EXPECT_FALSE(fs::exists(zentara::Settings::getDefaultPath()));
+}
+
+TEST(SettingsPageState, SaveWritesTheCopiesBackClamped) {
+    zentara::Settings settings;
+    settings.skin_id = "obsidian";
+    SettingsPageState state;
+    state.blur = 0.0f;
+    state.uiOpacity = 0.1f;
+    state.windowOpacity = 2.0f;
+    state.fontScale = 1.25f;
+    state.useTor = true;
+    ASSERT_TRUE(SaveSettingsPageState(state, &settings));
+    const nlohmann::json file = savedFile();
+    EXPECT_EQ(file["acrylic_quality"], 0);
+    EXPECT_FLOAT_EQ(file["ui_opacity"].get<float>(), 0.3f);
+    EXPECT_FLOAT_EQ(file["window_opacity"].get<float>(), 1.0f);
+    EXPECT_FLOAT_EQ(file["font_scale"].get<float>(), 1.25f);
+    EXPECT_EQ(file["use_tor"], true);
+    EXPECT_EQ(file["theme"], "obsidian");
+
+    state.blur = 0.5f;
+    ASSERT_TRUE(SaveSettingsPageState(state, &settings));
+    EXPECT_EQ(savedFile()["acrylic_quality"], 1);
+}
+
+TEST(SettingsPageState, SaveOverAFolderReportsTheFailure) {
+    const std::string path = zentara::Settings::getDefaultPath();
+    fs::create_directories(path);
+    zentara::Settings settings;
+    SettingsPageState state;
+    EXPECT_FALSE(SaveSettingsPageState(state, &settings));
+    EXPECT_STREQ(SaveToastKey(false), "settings_save_failed");
+    EXPECT_STREQ(I18n::instance().translate("settings_save_failed"), "Could not save the settings");
+    EXPECT_TRUE(fs::is_directory(path));
+}
+
+TEST(SettingsPageState, LowSpecOnThenOffBringsTheEffectsBack) {
+    SettingsPageState state;
+    state.blur = 0.8f;
+    state.uiOpacity = 0.5f;
+    state.windowOpacity = 0.7f;
+    state.themeEffects = true;
+    state.consoleScanline = true;
+    SyncLowSpec(state, true, nullptr);
+    EXPECT_TRUE(state.lowSpec);
+    EXPECT_FALSE(state.acrylicOn);
+    EXPECT_EQ(state.blur, 0.0f);
+    EXPECT_EQ(state.uiOpacity, 1.0f);
+    EXPECT_EQ(state.windowOpacity, 1.0f);
+    EXPECT_FALSE(state.themeEffects);
+    EXPECT_FALSE(state.consoleScanline);
+
+    SyncLowSpec(state, false, nullptr);
+    EXPECT_FLOAT_EQ(state.blur, 0.8f);
+    EXPECT_TRUE(state.acrylicOn);
+    EXPECT_FLOAT_EQ(state.uiOpacity, 0.5f);
+    EXPECT_FLOAT_EQ(state.windowOpacity, 0.7f);
+    EXPECT_TRUE(state.themeEffects);
+    EXPECT_TRUE(state.consoleScanline);
+    EXPECT_FALSE(state.lowSpecBackup.valid);
+}
+
+TEST(SettingsPageState, LowSpecOffWithoutBackupTakesTheSettings) {
+    zentara::Settings settings;
+    settings.blur_multiplier = 0.0f;
+    settings.ui_opacity = 0.4f;
+    SettingsPageState state;
+    state.lowSpec = true;
+    SyncLowSpec(state, false, &settings);
+    EXPECT_FALSE(state.acrylicOn);
+    EXPECT_FLOAT_EQ(state.uiOpacity, 0.4f);
+}
+
+TEST(SettingsPageState, SliderRules) {
+    EXPECT_EQ(SnapBlur(0.04f), 0.0f);
+    EXPECT_EQ(SnapBlur(0.05f), 0.05f);
+    EXPECT_EQ(SnapBlur(0.0f), 0.0f);
+    EXPECT_FLOAT_EQ(StepFontScale(1.23f), 1.25f);
+    EXPECT_FLOAT_EQ(StepFontScale(1.6f), 1.5f);
+    EXPECT_FLOAT_EQ(StepFontScale(0.9f), 1.0f);
+    struct Case {
+        float value;
+        float full;
+        bool offBelow;
+        const char* format;
+    };
+    for (const Case& c : {Case{0.005f, 1.25f, true, "Off"}, Case{1.0f, 1.25f, true, "80%%"},
+                          Case{0.005f, 1.0f, false, "0%%"}, Case{0.3f, 1.0f, false, "30%%"}}) {
+        EXPECT_EQ(PercentSliderFormat(c.value, c.full, c.offBelow), c.format) << c.value;
+    }
+}
+
+TEST(SettingsPageState, TabsWrapWhenTheRowIsFull) {
+    const std::vector<float> labels(7, 60.0f);  // each tab 80 wide with padding 10
+    const auto wide = LayoutTabs(labels, 1000.0f, 30.0f, 6.0f, 10.0f);
+    for (const TabRect& tab : wide) EXPECT_EQ(tab.y, 0.0f);
+    EXPECT_FLOAT_EQ(wide[6].x, 6 * 86.0f);
+
+    const auto narrow = LayoutTabs(labels, 300.0f, 30.0f, 6.0f, 10.0f);
+    EXPECT_EQ(narrow[2].y, 0.0f);
+    EXPECT_EQ(narrow[3].x, 0.0f);
+    EXPECT_FLOAT_EQ(narrow[3].y, 36.0f);
+    EXPECT_FLOAT_EQ(narrow[6].y, 72.0f);
+
+    // A tab wider than the row still gets a row of its own, never an empty one before it.
+    const auto tooWide = LayoutTabs({500.0f}, 300.0f, 30.0f, 6.0f, 10.0f);
+    EXPECT_EQ(tooWide[0].x, 0.0f);
+    EXPECT_EQ(tooWide[0].y, 0.0f);
+}
+
+TEST(SettingsPageState, ClearingTheHistoryLooksFirst) {
+    const fs::path dir = test::makeTempDir("ztx");
+    const fs::path file = dir / "ztx_history.json";
+    EXPECT_EQ(ClearZtxHistory(file.string()), ClearHistoryResult::NotFound);
+
+    test::writeFile(file, "{}");
+    EXPECT_EQ(ClearZtxHistory(file.string()), ClearHistoryResult::Cleared);
+    EXPECT_FALSE(fs::exists(file));
+
+    fs::create_directories(file / "inside");
+    EXPECT_EQ(ClearZtxHistory(file.string()), ClearHistoryResult::Failed);
+    EXPECT_TRUE(fs::exists(file));
+
+    EXPECT_TRUE(ZtxHistoryPath().ends_with("/Pellin/ZENTARA/ztx_history.json")) << ZtxHistoryPath();
+}
+
+TEST(SettingsPageState, AutoLockShowsTheStoredValueEvenOffTheList) {
+    struct Case {
+        int seconds;
+        int index;
+        const char* preview;
+    };
+    for (const Case& c : {Case{0, 0, "Off"}, Case{3600, 5, "1 hour"}, Case{900, 3, "15 min"}, Case{120, -1, "2 min"},
+                          Case{90, -1, "90 s"}}) {
+        const AutoLockChoice choice = DescribeAutoLock(c.seconds);
+        EXPECT_EQ(choice.index, c.index) << c.seconds;
+        EXPECT_EQ(choice.preview, c.preview) << c.seconds;
+    }
+}
+
+TEST(SettingsPageState, ReloadBringsTheStoredExplorerUrlBack) {
+    zentara::Settings settings;
+    settings.tx_explorer_url = "https://blocks.example/tx/";
+    SettingsPageContext context;
+    context.settings = &settings;
+    SettingsPageState state;
+    LoadSettingsPageState(state, context);
+    std::strcpy(state.txExplorerUrl, "https://elsewhere.example/tx/");
+    LoadSettingsPageState(state, context);
+    EXPECT_STREQ(state.txExplorerUrl, "https://blocks.example/tx/");
+    EXPECT_STREQ(PageState().addressExplorerUrl, "https://explorer.zentara.org/address/");
+}
+
+}  // namespace
+}  // namespace zentara::ui

@@ -1,0 +1,131 @@
+#include "ui/pages/settings_page.h"
+
+#include <imgui_internal.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "data/settings.h"
+#include "ui/render/imgui_acrylic.h"
+#include "ui/widgets/imgui_headless.h"
+
+namespace zentara::ui {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SettingsPageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        state().selectedTab = 0;
+        state().advancedEffectsOpen = true;
+        state().loaded = false;
+        settings_.noise_opacity = 0.2f;
+    }
+
+    static SettingsPageState& state() { return PageState(); }
+
+    SettingsPageContext context() {
+        SettingsPageContext page;
+        page.settings = &settings_;
+        return page;
+    }
+
+    void frame(ImVec2 mouse, bool down) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = mouse;
+        io.MouseDown[0] = down;
+        imgui_.inWindow(ImVec2(1000, 1500), [&] { RenderSettingsPage(context()); });
+    }
+
+    // The id the slider `label` has in the page's scroll region.
+    static ImGuiID sliderId(const char* label) {
+        for (ImGuiWindow* window : GImGui->Windows) {
+            if (std::string(window->Name).find("##SettingsPageScroll") != std::string::npos) return window->GetID(label);
+        }
+        return 0;
+    }
+
+    // Moves the mouse down a column of the page until it rests on the slider.
+    std::optional<ImVec2> findSlider(const char* label, float x) {
+        for (float y = 0; y < 1500; y += 3) {
+            frame(ImVec2(x, y), false);
+            if (GImGui->HoveredId != 0 && GImGui->HoveredId == sliderId(label)) return ImVec2(x, y);
+        }
+        return std::nullopt;
+    }
+
+    // Counts the writes of settings.json since the last call.
+    static int takeWrites(int& count) {
+        const std::string path = zentara::Settings::getDefaultPath();
+        if (fs::exists(path)) {
+            fs::remove(path);
+            ++count;
+        }
+        return count;
+    }
+
+    test::HeadlessImGui imgui_{ImVec2(1000, 1500)};
+    zentara::Settings settings_;
+};
+
+TEST_F(SettingsPageTest, OneDragOfTheNoiseSliderWritesTheSettingsOnce) {
+    const auto at = findSlider("##NoiseOpacity", 560);
+    ASSERT_TRUE(at) << "noise slider not found";
+    int writes = 0;
+    takeWrites(writes);
+    writes = 0;
+    frame(*at, true);
+    for (int step = 1; step <= 10; ++step) {
+        frame(ImVec2(at->x + 12.0f * step, at->y), true);
+        takeWrites(writes);
+    }
+    EXPECT_EQ(writes, 0) << "written while dragging";
+    EXPECT_GT(state().noiseOpacity, 0.2f);
+    frame(ImVec2(at->x + 120.0f, at->y), false);
+    frame(ImVec2(at->x + 120.0f, at->y), false);
+    takeWrites(writes);
+    EXPECT_EQ(writes, 1);
+    EXPECT_FLOAT_EQ(settings_.noise_opacity, state().noiseOpacity);
+}
+
+TEST_F(SettingsPageTest, BlurDraggedToTheLeftEdgeStoresOffAndZero) {
+    const auto at = findSlider("##AcrylicBlur", 100);
+    ASSERT_TRUE(at) << "blur slider not found";
+    state().blur = 0.5f;
+    frame(*at, true);
+    for (int step = 1; step <= 10; ++step) frame(ImVec2(at->x - 40.0f * step, at->y), true);
+    frame(ImVec2(at->x - 400.0f, at->y), false);
+    frame(ImVec2(at->x - 400.0f, at->y), false);
+    EXPECT_EQ(state().blur, 0.0f);
+    EXPECT_FALSE(state().acrylicOn);
+    EXPECT_EQ(settings_.blur_multiplier, 0.0f);
+    EXPECT_EQ(settings_.acrylic_quality, 0);
+    EXPECT_EQ(PercentSliderFormat(state().blur, 1.25f, true), "Off");
+}
+
+TEST_F(SettingsPageTest, TabsWrapInANarrowPageWithTheDividerUnderTheLastRow) {
+    frame(ImVec2(-1, -1), false);
+    EXPECT_EQ(state().tabRows, 1);
+    imgui_.inWindow(ImVec2(300, 800), [&] { RenderSettingsPage(context()); });
+    EXPECT_GT(state().tabRows, 2);
+}
+
+TEST_F(SettingsPageTest, EveryTabDrawsWithAndWithoutSettings) {
+    for (int tab = 0; tab < 7; ++tab) {
+        state().selectedTab = tab;
+        frame(ImVec2(-1, -1), false);
+        imgui_.inWindow(ImVec2(600, 800), [&] { RenderSettingsPage(SettingsPageContext{}); });
+    }
+    state().confirmClearZtx = true;
+    state().confirmLiteRedownload = true;
+    for (int i = 0; i < 5; ++i) frame(ImVec2(-1, -1), false);
+    EXPECT_TRUE(state().confirmClearZtx);
+    state().confirmClearZtx = state().confirmLiteRedownload = false;
+}
+
+}  // namespace
+}  // namespace zentara::ui
