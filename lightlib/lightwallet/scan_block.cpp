@@ -128,6 +128,13 @@ std::vector<ScannedTx> assemble(const grpcconnector::CompactBlock& block, const 
     std::vector<ScannedTx> result;
     result.reserve(block.vtx.size());
     std::vector<sapling::IncrementalWitness*> block_witnesses;
+    // The tree takes the leaves in runs, hashed together, up to each note found; the witnesses
+    // never read the tree, only a found note's own starts from it.
+    std::vector<sapling::SaplingNode> unappended;
+    auto append_to_tree = [&] {
+        tree.append(std::span<const sapling::SaplingNode>(unappended));
+        unappended.clear();
+    };
     std::size_t next_output = 0;
     for (const auto& tx : block.vtx) {
         ScannedTx scanned;
@@ -171,8 +178,9 @@ std::vector<ScannedTx> assemble(const grpcconnector::CompactBlock& block, const 
             for (auto* w : witnesses) w->append(node);
             for (auto* w : block_witnesses) w->append(node);
             for (auto* w : tx_witnesses) w->append(node);
-            tree.append(node);
+            unappended.push_back(node);
             if (!trial.match) continue;
+            append_to_tree();
             ScannedOutput found;
             found.index = i;
             found.cmu = *fixed<32>(tx.outputs[i].cmu);
@@ -190,6 +198,7 @@ std::vector<ScannedTx> assemble(const grpcconnector::CompactBlock& block, const 
         block_witnesses.insert(block_witnesses.end(), tx_witnesses.begin(), tx_witnesses.end());
         if (!scanned.spends.empty() || !scanned.outputs.empty()) result.push_back(std::move(scanned));
     }
+    append_to_tree();
     return result;
 }
 

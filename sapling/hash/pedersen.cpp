@@ -176,7 +176,10 @@ JubjubPoint valueCommit(const Fs& rcv, const Fs& value) {
     return generators().valueCommitValue.mul(value) + generators().valueCommitRandomness.mul(rcv);
 }
 
-Hash256 merkleCrh(unsigned layerValue, const Hash256& left, const Hash256& right) {
+namespace {
+
+// MerkleCRH before the u-coordinate is extracted.
+JubjubPoint merkleCrhPoint(unsigned layerValue, const Hash256& left, const Hash256& right) {
     // I2LEBSP6(l) || left's 255 low bits || right's 255 low bits, packed little-endian.
     std::array<std::uint64_t, 9> words{};
     auto put = [&](std::size_t at, const Hash256& bytes) {
@@ -215,7 +218,24 @@ Hash256 merkleCrh(unsigned layerValue, const Hash256& left, const Hash256& right
             acc = acc + ((b & 4) != 0 ? entry.negated() : entry);
         }
     }
-    return acc.extractU().toBytes();
+    return acc;
+}
+
+}  // namespace
+
+Hash256 merkleCrh(unsigned layerValue, const Hash256& left, const Hash256& right) {
+    return merkleCrhPoint(layerValue, left, right).extractU().toBytes();
+}
+
+std::vector<Hash256> merkleCrhs(unsigned layerValue, std::span<const std::pair<Hash256, Hash256>> pairs) {
+    std::vector<JubjubPoint> points;
+    points.reserve(pairs.size());
+    for (const auto& [left, right] : pairs) points.push_back(merkleCrhPoint(layerValue, left, right));
+    JubjubPoint::normalize(points);
+    std::vector<Hash256> out;
+    out.reserve(points.size());
+    for (const JubjubPoint& p : points) out.push_back(p.extractU().toBytes());
+    return out;
 }
 
 }  // namespace sapling

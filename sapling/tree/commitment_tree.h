@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -54,6 +55,9 @@ public:
     bool isEmpty() const { return !left_ && !right_; }
     // Appends a leaf; false (and unchanged) when the tree already holds 2^32 leaves.
     bool append(const SaplingNode& node) { return appendAtDepth(node, kSaplingTreeDepth); }
+    // Appends the leaves in order, as many appends would, hashing each layer's new nodes
+    // together; false (and unchanged) when they do not all fit.
+    bool append(std::span<const SaplingNode> nodes);
     SaplingNode root() const;
 
     void write(std::vector<std::uint8_t>& out) const;
