@@ -183,9 +183,13 @@ JubjubPoint merkleCrhPoint(unsigned layerValue, const Hash256& left, const Hash2
     // I2LEBSP6(l) || left's 255 low bits || right's 255 low bits, packed little-endian.
     std::array<std::uint64_t, 9> words{};
     auto put = [&](std::size_t at, const Hash256& bytes) {
-        for (std::size_t i = 0; i < 255; ++i) {
-            const std::uint64_t bit = (bytes[i / 8] >> (i % 8)) & 1;
-            words[(at + i) / 64] |= bit << ((at + i) % 64);
+        for (std::size_t k = 0; k < 4; ++k) {
+            std::uint64_t limb = 0;
+            for (std::size_t b = 0; b < 8; ++b) limb |= std::uint64_t{bytes[8 * k + b]} << (8 * b);
+            if (k == 3) limb &= ~(std::uint64_t{1} << 63);  // the 256th bit is not hashed
+            const std::size_t pos = at + 64 * k;
+            words[pos / 64] |= limb << (pos % 64);
+            if (pos % 64 != 0) words[pos / 64 + 1] |= limb >> (64 - pos % 64);
         }
     };
     words[0] = layerValue & 0x3f;
