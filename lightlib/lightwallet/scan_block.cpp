@@ -124,15 +124,22 @@ std::vector<sapling::IncomingViewingKey> ivks_of(const std::vector<sapling::Exte
 std::vector<ScannedTx> assemble(const grpcconnector::CompactBlock& block, const std::vector<OutputTrial>& trials,
                                 const std::vector<std::pair<Hash32, std::size_t>>& nullifiers,
                                 sapling::CommitmentTree& tree,
-                                const std::vector<sapling::IncrementalWitness*>& witnesses) {
+                                const std::vector<sapling::IncrementalWitness*>& witnesses,
+                                std::span<const sapling::SaplingNode> commitment_pairs = {}) {
     std::vector<ScannedTx> result;
     result.reserve(block.vtx.size());
     std::vector<sapling::IncrementalWitness*> block_witnesses;
     // The tree takes the leaves in runs, hashed together, up to each note found; the witnesses
     // never read the tree, only a found note's own starts from it.
     std::vector<sapling::SaplingNode> unappended;
+    std::size_t run_start = 0;  // the block's index of unappended[0]
     auto append_to_tree = [&] {
-        tree.append(std::span<const sapling::SaplingNode>(unappended));
+        std::span<const sapling::SaplingNode> pairs;
+        if (!commitment_pairs.empty() && !unappended.empty()) {
+            pairs = commitment_pairs.subspan(run_start, unappended.size() - 1);
+        }
+        tree.append(std::span<const sapling::SaplingNode>(unappended), pairs);
+        run_start += unappended.size();
         unappended.clear();
     };
     std::size_t next_output = 0;
@@ -292,6 +299,12 @@ std::shared_ptr<const PreparedBlock> LightWallet::prepare_block(std::span<const 
     }
     trial_decrypt_outputs(*prepared->block, ivks_of(extfvks), 0, prepared->trials, pool);
     prepared->keys = extfvks.size();
+    std::vector<sapling::SaplingNode> leaves;
+    for (const auto& trial : prepared->trials) {
+        if (!trial.cmu) return prepared;  // the scan refuses the block
+        leaves.push_back(sapling::SaplingNode::fromCmu(*trial.cmu));
+    }
+    prepared->commitment_pairs = sapling::CommitmentTree::adjacentPairs(leaves);
     return prepared;
 }
 
@@ -383,7 +396,7 @@ ScanResult LightWallet::scan_prepared_block(const PreparedBlock& prepared, const
             trial_decrypt_outputs(block, ivks_of(extfvks), prepared.keys, retried, pool);
             trials = &retried;
         }
-        scanned = assemble(block, *trials, nullifiers, new_block.tree, live);
+        scanned = assemble(block, *trials, nullifiers, new_block.tree, live, prepared.commitment_pairs);
 
         const auto hrp = config_.hrp_sapling_address();
         for (const auto& stx : scanned) {

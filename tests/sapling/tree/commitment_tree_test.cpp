@@ -77,15 +77,24 @@ TEST(CommitmentTreeTest, RootsAndWitnessesAgreeWithTheDirectComputation) {
 TEST(CommitmentTreeTest, AppendingManyLeavesEqualsAppendingEachInTurn) {
     CommitmentTree single;
     CommitmentTree batched;
+    CommitmentTree paired;  // with the adjacent leaves' hashes computed ahead
     std::uint64_t next = 0;
-    for (std::size_t run : {0u, 1u, 1u, 2u, 3u, 5u, 8u, 13u, 40u, 7u, 16u, 31u, 1u, 33u}) {
+    for (std::size_t run : {0u, 1u, 1u, 2u, 3u, 5u, 8u, 13u, 40u, 7u, 16u, 31u, 1u, 33u, 2u}) {
         std::vector<SaplingNode> leaves;
         for (std::size_t i = 0; i < run; ++i) leaves.push_back(leaf(next++));
         for (const auto& l : leaves) ASSERT_TRUE(single.append(l));
         ASSERT_TRUE(batched.append(std::span<const SaplingNode>(leaves)));
         ASSERT_EQ(batched, single) << "after " << next << " leaves";
+        const auto pairs = CommitmentTree::adjacentPairs(leaves);
+        ASSERT_TRUE(paired.append(std::span<const SaplingNode>(leaves), pairs));
+        ASSERT_EQ(paired, single) << "after " << next << " leaves";
     }
     EXPECT_EQ(batched.root(), single.root());
+    // Hashes that do not match the leaves in number are refused.
+    const std::vector<SaplingNode> two{leaf(1), leaf(2)};
+    const std::vector<SaplingNode> none_for_two{leaf(3), leaf(4)};
+    EXPECT_FALSE(paired.append(std::span<const SaplingNode>(two), none_for_two));
+    EXPECT_EQ(paired, single);
 }
 
 TEST(CommitmentTreeTest, AppendingManyLeavesToANearlyFullTreeChangesNothing) {
