@@ -111,6 +111,8 @@ struct PreparedBlock {
     Hash32 hash{};
     Hash32 prev_hash{};
     std::vector<OutputTrial> trials;  // every output of the block, in chain order
+    // The tree's layer-0 hashes of every two adjacent commitments, taken off the scan's path.
+    std::vector<sapling::SaplingNode> commitment_pairs;
     std::size_t keys = 0;
 };
 

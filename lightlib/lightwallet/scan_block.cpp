@@ -17,7 +17,9 @@ namespace {
 
 constexpr std::size_t kMaxWitnesses = 100;
 constexpr std::size_t kMaxBlocks = 101;
-constexpr std::size_t kOutputsPerJob = 1;
+// Outputs trial-decrypted together: large enough to share the inversions, small enough that a
+// block's outputs still spread over the pool.
+constexpr std::size_t kOutputsPerJob = 8;
 
 template <std::size_t N>
 std::optional<std::array<std::uint8_t, N>> fixed(const grpcconnector::Bytes& bytes) {
@@ -122,10 +124,24 @@ std::vector<sapling::IncomingViewingKey> ivks_of(const std::vector<sapling::Exte
 std::vector<ScannedTx> assemble(const grpcconnector::CompactBlock& block, const std::vector<OutputTrial>& trials,
                                 const std::vector<std::pair<Hash32, std::size_t>>& nullifiers,
                                 sapling::CommitmentTree& tree,
-                                const std::vector<sapling::IncrementalWitness*>& witnesses) {
+                                const std::vector<sapling::IncrementalWitness*>& witnesses,
+                                std::span<const sapling::SaplingNode> commitment_pairs = {}) {
     std::vector<ScannedTx> result;
     result.reserve(block.vtx.size());
     std::vector<sapling::IncrementalWitness*> block_witnesses;
+    // The tree takes the leaves in runs, hashed together, up to each note found; the witnesses
+    // never read the tree, only a found note's own starts from it.
+    std::vector<sapling::SaplingNode> unappended;
+    std::size_t run_start = 0;  // the block's index of unappended[0]
+    auto append_to_tree = [&] {
+        std::span<const sapling::SaplingNode> pairs;
+        if (!commitment_pairs.empty() && !unappended.empty()) {
+            pairs = commitment_pairs.subspan(run_start, unappended.size() - 1);
+        }
+        tree.append(std::span<const sapling::SaplingNode>(unappended), pairs);
+        run_start += unappended.size();
+        unappended.clear();
+    };
     std::size_t next_output = 0;
     for (const auto& tx : block.vtx) {
         ScannedTx scanned;
@@ -169,8 +185,9 @@ std::vector<ScannedTx> assemble(const grpcconnector::CompactBlock& block, const 
             for (auto* w : witnesses) w->append(node);
             for (auto* w : block_witnesses) w->append(node);
             for (auto* w : tx_witnesses) w->append(node);
-            tree.append(node);
+            unappended.push_back(node);
             if (!trial.match) continue;
+            append_to_tree();
             ScannedOutput found;
             found.index = i;
             found.cmu = *fixed<32>(tx.outputs[i].cmu);
@@ -188,6 +205,7 @@ std::vector<ScannedTx> assemble(const grpcconnector::CompactBlock& block, const 
         block_witnesses.insert(block_witnesses.end(), tx_witnesses.begin(), tx_witnesses.end());
         if (!scanned.spends.empty() || !scanned.outputs.empty()) result.push_back(std::move(scanned));
     }
+    append_to_tree();
     return result;
 }
 
@@ -205,28 +223,53 @@ void LightWallet::trial_decrypt_outputs(const grpcconnector::CompactBlock& block
     if (!parse && from_key >= ivks.size()) return;
     const std::size_t jobs = (sources.size() + kOutputsPerJob - 1) / kOutputsPerJob;
     run_parallel(jobs, pool, [&](std::size_t job) {
-        const std::size_t end = std::min(sources.size(), (job + 1) * kOutputsPerJob);
-        for (std::size_t o = job * kOutputsPerJob; o < end; ++o) {
-            auto& trial = trials[o];
-            const auto cmu_bytes = fixed<32>(sources[o]->cmu);
-            const auto epk_bytes = fixed<32>(sources[o]->epk);
-            const auto ciphertext = fixed<sapling::kCompactPlaintextSize>(sources[o]->ciphertext);
-            std::optional<sapling::JubjubPoint> epk;
-            if (epk_bytes) epk = sapling::JubjubPoint::fromBytes(*epk_bytes);
-            if (parse) {
-                if (cmu_bytes) trial.cmu = sapling::Fr::fromBytes(*cmu_bytes);
+        const std::size_t begin = job * kOutputsPerJob;
+        const std::size_t end = std::min(sources.size(), begin + kOutputsPerJob);
+        if (parse) {
+            // The chunk's ephemeral keys decompress with one shared inversion.
+            std::vector<sapling::Hash256> encodings;
+            for (std::size_t o = begin; o < end; ++o) encodings.push_back(fixed<32>(sources[o]->epk).value_or(sapling::Hash256{}));
+            const auto epks = sapling::JubjubPoint::fromBytesCanonicalBatch(encodings);
+            for (std::size_t o = begin; o < end; ++o) {
+                auto& trial = trials[o];
+                if (const auto cmu_bytes = fixed<32>(sources[o]->cmu)) trial.cmu = sapling::Fr::fromBytes(*cmu_bytes);
                 // The full prime-order test costs a scalar multiplication; it is only needed for
                 // an output that decrypts, since decryption clears a small-order part anyway.
-                trial.epk_ok = epk && !epk->isSmallOrder();
+                const auto& epk = epks[o - begin];
+                trial.epk_ok = sources[o]->epk.size() == 32 && epk && !epk->isSmallOrder();
             }
+        }
+        // Each key tries the chunk's undecrypted outputs in one batch: one inversion for all
+        // ephemeral keys and one for all shared secrets.
+        std::vector<std::size_t> open;
+        std::vector<sapling::CompactOutput> outputs;
+        for (std::size_t o = begin; o < end; ++o) {
+            const auto& trial = trials[o];
+            const auto ciphertext = fixed<sapling::kCompactPlaintextSize>(sources[o]->ciphertext);
             if (!trial.cmu || !trial.epk_ok || trial.match || !ciphertext) continue;
-            for (std::size_t k = from_key; k < ivks.size(); ++k) {
-                if (auto note = sapling::tryCompactNoteDecryption(ivks[k], *epk, *epk_bytes, *cmu_bytes, *ciphertext)) {
-                    trial.match.emplace(k, std::move(*note));
-                    break;
+            open.push_back(o);
+            outputs.push_back(sapling::CompactOutput{*fixed<32>(sources[o]->cmu), *fixed<32>(sources[o]->epk), *ciphertext});
+        }
+        for (std::size_t k = from_key; k < ivks.size() && !open.empty(); ++k) {
+            auto notes = sapling::tryCompactNoteDecryptions(ivks[k], outputs);
+            std::size_t kept = 0;
+            for (std::size_t i = 0; i < open.size(); ++i) {
+                if (notes[i]) {
+                    trials[open[i]].match.emplace(k, std::move(*notes[i]));
+                    continue;
                 }
+                open[kept] = open[i];
+                outputs[kept] = outputs[i];
+                ++kept;
             }
-            if (trial.match && !epk->isInPrimeSubgroup()) {
+            open.resize(kept);
+            outputs.resize(kept);
+        }
+        for (std::size_t o = begin; o < end; ++o) {
+            auto& trial = trials[o];
+            if (!trial.match) continue;
+            const auto epk = sapling::JubjubPoint::fromBytesCanonical(*fixed<32>(sources[o]->epk));
+            if (!epk || !epk->isInPrimeSubgroup()) {
                 trial.match.reset();
                 trial.epk_ok = false;
             }
@@ -256,6 +299,12 @@ std::shared_ptr<const PreparedBlock> LightWallet::prepare_block(std::span<const 
     }
     trial_decrypt_outputs(*prepared->block, ivks_of(extfvks), 0, prepared->trials, pool);
     prepared->keys = extfvks.size();
+    std::vector<sapling::SaplingNode> leaves;
+    for (const auto& trial : prepared->trials) {
+        if (!trial.cmu) return prepared;  // the scan refuses the block
+        leaves.push_back(sapling::SaplingNode::fromCmu(*trial.cmu));
+    }
+    prepared->commitment_pairs = sapling::CommitmentTree::adjacentPairs(leaves);
     return prepared;
 }
 
@@ -347,7 +396,7 @@ ScanResult LightWallet::scan_prepared_block(const PreparedBlock& prepared, const
             trial_decrypt_outputs(block, ivks_of(extfvks), prepared.keys, retried, pool);
             trials = &retried;
         }
-        scanned = assemble(block, *trials, nullifiers, new_block.tree, live);
+        scanned = assemble(block, *trials, nullifiers, new_block.tree, live, prepared.commitment_pairs);
 
         const auto hrp = config_.hrp_sapling_address();
         for (const auto& stx : scanned) {

@@ -58,6 +58,57 @@ Fs segmentScalar(const BitSequence& m, std::size_t begin, std::size_t chunks) {
     return acc;
 }
 
+// MerkleCRH hashes public nodes only, so its input may pick table entries by index. Three
+// chunks share one table entry: 58 additions for the 172 chunks instead of 172. The sign of
+// the window's first chunk is folded out (negating all three chunks negates the sum), which
+// leaves 4 * 8 * 8 entries per window.
+constexpr std::size_t kMerkleChunks = 172;  // (6 + 255 + 255) bits, 3 per chunk
+constexpr std::size_t kMerkleSegments = (kMerkleChunks + kChunksPerSegment - 1) / kChunksPerSegment;
+constexpr std::size_t kWindowChunks = 3;
+constexpr std::size_t kWindowsPerSegment = kChunksPerSegment / kWindowChunks;
+constexpr std::size_t kWindowEntries = 4 * 8 * 8;
+
+struct MerkleTables {
+    // Window w of segment i at [(i * kWindowsPerSegment + w) * kWindowEntries].
+    std::vector<NielsPoint> windows;
+};
+
+const MerkleTables& merkleTables() {
+    static const MerkleTables tables = [] {
+        std::vector<JubjubPoint> points;
+        points.reserve(kMerkleSegments * kWindowsPerSegment * kWindowEntries);
+        for (std::size_t i = 1; i <= kMerkleSegments; ++i) {
+            JubjubPoint chunkBase = pedersenGenerator(i);
+            // The signed chunk values [enc(b) * 16^j] I for the 8 chunk bit patterns b.
+            std::vector<std::array<JubjubPoint, 8>> chunks(kChunksPerSegment);
+            for (std::size_t j = 0; j < kChunksPerSegment; ++j) {
+                auto& c = chunks[j];
+                c[0] = chunkBase;
+                for (std::size_t k = 1; k < 4; ++k) c[k] = c[k - 1] + chunkBase;
+                for (std::size_t k = 0; k < 4; ++k) c[k + 4] = c[k].negated();
+                for (int d = 0; d < 4; ++d) chunkBase = chunkBase.doubled();
+            }
+            for (std::size_t w = 0; w < kWindowsPerSegment; ++w) {
+                const auto& c0 = chunks[kWindowChunks * w];
+                const auto& c1 = chunks[kWindowChunks * w + 1];
+                const auto& c2 = chunks[kWindowChunks * w + 2];
+                for (std::size_t index = 0; index < kWindowEntries; ++index)
+                    points.push_back(c0[index & 3] + c1[(index >> 2) & 7] + c2[index >> 5]);
+            }
+        }
+        return MerkleTables{JubjubPoint::toNiels(points)};
+    }();
+    return tables;
+}
+
+// The 3-bit chunk at `chunk` of a little-endian bit string.
+unsigned chunkBits(const std::array<std::uint64_t, 9>& words, std::size_t chunk) {
+    const std::size_t bit = 3 * chunk;
+    std::uint64_t v = words[bit / 64] >> (bit % 64);
+    if (bit % 64 > 61) v |= words[bit / 64 + 1] << (64 - bit % 64);
+    return static_cast<unsigned>(v & 7);
+}
+
 }  // namespace
 
 void BitSequence::pushIntLe(std::uint64_t v, std::size_t count) {
@@ -125,12 +176,70 @@ JubjubPoint valueCommit(const Fs& rcv, const Fs& value) {
     return generators().valueCommitValue.mul(value) + generators().valueCommitRandomness.mul(rcv);
 }
 
+namespace {
+
+// MerkleCRH before the u-coordinate is extracted.
+JubjubPoint merkleCrhPoint(unsigned layerValue, const Hash256& left, const Hash256& right) {
+    // I2LEBSP6(l) || left's 255 low bits || right's 255 low bits, packed little-endian.
+    std::array<std::uint64_t, 9> words{};
+    auto put = [&](std::size_t at, const Hash256& bytes) {
+        for (std::size_t k = 0; k < 4; ++k) {
+            std::uint64_t limb = 0;
+            for (std::size_t b = 0; b < 8; ++b) limb |= std::uint64_t{bytes[8 * k + b]} << (8 * b);
+            if (k == 3) limb &= ~(std::uint64_t{1} << 63);  // the 256th bit is not hashed
+            const std::size_t pos = at + 64 * k;
+            words[pos / 64] |= limb << (pos % 64);
+            if (pos % 64 != 0) words[pos / 64 + 1] |= limb >> (64 - pos % 64);
+        }
+    };
+    words[0] = layerValue & 0x3f;
+    put(6, left);
+    put(261, right);
+
+    const MerkleTables& tables = merkleTables();
+    JubjubPoint acc;
+    for (std::size_t i = 0; i < kMerkleSegments; ++i) {
+        const std::size_t first = i * kChunksPerSegment;
+        const std::size_t count = std::min(kChunksPerSegment, kMerkleChunks - first);
+        std::size_t j = 0;
+        for (; j + kWindowChunks <= count; j += kWindowChunks) {
+            unsigned b0 = chunkBits(words, first + j);
+            unsigned b1 = chunkBits(words, first + j + 1);
+            unsigned b2 = chunkBits(words, first + j + 2);
+            const bool negate = (b0 & 4) != 0;
+            if (negate) {
+                b1 ^= 4;
+                b2 ^= 4;
+            }
+            const NielsPoint& entry =
+                tables.windows[(i * kWindowsPerSegment + j / kWindowChunks) * kWindowEntries + (b0 & 3) + (b1 << 2) +
+                               (b2 << 5)];
+            acc = acc + (negate ? entry.negated() : entry);
+        }
+        for (; j < count; ++j) {
+            const unsigned b = chunkBits(words, first + j);
+            const NielsPoint& entry = segmentTable(i + 1).entries[j * 4 + (b & 3)];
+            acc = acc + ((b & 4) != 0 ? entry.negated() : entry);
+        }
+    }
+    return acc;
+}
+
+}  // namespace
+
 Hash256 merkleCrh(unsigned layerValue, const Hash256& left, const Hash256& right) {
-    BitSequence s;
-    s.pushIntLe(layerValue, 6);
-    s.pushBytesLe(left, 255);
-    s.pushBytesLe(right, 255);
-    return pedersenHash(s).toBytes();
+    return merkleCrhPoint(layerValue, left, right).extractU().toBytes();
+}
+
+std::vector<Hash256> merkleCrhs(unsigned layerValue, std::span<const std::pair<Hash256, Hash256>> pairs) {
+    std::vector<JubjubPoint> points;
+    points.reserve(pairs.size());
+    for (const auto& [left, right] : pairs) points.push_back(merkleCrhPoint(layerValue, left, right));
+    JubjubPoint::normalize(points);
+    std::vector<Hash256> out;
+    out.reserve(points.size());
+    for (const JubjubPoint& p : points) out.push_back(p.extractU().toBytes());
+    return out;
 }
 
 }  // namespace sapling

@@ -6,7 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "sapling/field/fr.h"
@@ -51,5 +53,7 @@ JubjubPoint valueCommit(const Fs& rcv, const Fs& value);
 // MerkleCRH^Sapling with the 6-bit layer value l (the height of the two children, 0 for leaves):
 // PedersenHash("Zcash_PH", I2LEBSP6(l) || left || right), each child taken as its 255 low bits.
 Hash256 merkleCrh(unsigned layerValue, const Hash256& left, const Hash256& right);
+// MerkleCRH of many pairs of one layer, sharing one field inversion.
+std::vector<Hash256> merkleCrhs(unsigned layerValue, std::span<const std::pair<Hash256, Hash256>> pairs);
 
 }  // namespace sapling

@@ -113,6 +113,92 @@ bool CommitmentTree::appendAtDepth(const SaplingNode& node, std::size_t depth) {
     return true;
 }
 
+std::vector<SaplingNode> CommitmentTree::adjacentPairs(std::span<const SaplingNode> nodes) {
+    std::vector<std::pair<Hash256, Hash256>> inputs;
+    for (std::size_t i = 0; i + 1 < nodes.size(); ++i) inputs.emplace_back(nodes[i].bytes, nodes[i + 1].bytes);
+    std::vector<SaplingNode> out;
+    for (const Hash256& h : merkleCrhs(0, inputs)) out.push_back(SaplingNode{h});
+    return out;
+}
+
+bool CommitmentTree::append(std::span<const SaplingNode> nodes, std::span<const SaplingNode> pairs) {
+    if (size() + nodes.size() > (std::uint64_t{1} << kSaplingTreeDepth)) return false;
+    if (!pairs.empty() && pairs.size() + 1 != nodes.size()) return false;
+    // The appends run first on node numbers, recording each hash with its layer; a hash of
+    // layer l only reads leaves, old nodes and hashes of lower layers, so the hashes are then
+    // computed layer by layer, each layer's together.
+    std::vector<SaplingNode> values;
+    struct Hash {
+        std::size_t left, right, out;
+    };
+    std::vector<std::vector<Hash>> layers(kSaplingTreeDepth);
+    auto number = [&](const std::optional<SaplingNode>& n) -> std::optional<std::size_t> {
+        if (!n) return std::nullopt;
+        values.push_back(*n);
+        return values.size() - 1;
+    };
+    // The number of the first new leaf: a layer-0 hash of new leaves k and k + 1 is known.
+    std::size_t firstLeaf = 0;
+    auto combine = [&](std::size_t layer, std::size_t left, std::size_t right) {
+        if (layer == 0 && !pairs.empty() && left >= firstLeaf && right == left + 1 && right < firstLeaf + nodes.size()) {
+            values.push_back(pairs[left - firstLeaf]);
+            return values.size() - 1;
+        }
+        values.emplace_back();
+        layers[layer].push_back(Hash{left, right, values.size() - 1});
+        return values.size() - 1;
+    };
+    std::optional<std::size_t> left = number(left_);
+    std::optional<std::size_t> right = number(right_);
+    std::vector<std::optional<std::size_t>> parents;
+    for (const auto& p : parents_) parents.push_back(number(p));
+    firstLeaf = values.size();
+    for (const SaplingNode& node : nodes) values.push_back(node);
+    for (std::size_t n = 0; n < nodes.size(); ++n) {
+        const std::size_t leaf = firstLeaf + n;
+        if (!left) {
+            left = leaf;
+        } else if (!right) {
+            right = leaf;
+        } else {
+            std::size_t combined = combine(0, *left, *right);
+            left = leaf;
+            right.reset();
+            for (std::size_t i = 0; i < kSaplingTreeDepth; ++i) {
+                if (i < parents.size()) {
+                    if (parents[i]) {
+                        combined = combine(i + 1, *parents[i], combined);
+                        parents[i].reset();
+                    } else {
+                        parents[i] = combined;
+                        break;
+                    }
+                } else {
+                    parents.push_back(combined);
+                    break;
+                }
+            }
+        }
+    }
+    std::vector<std::pair<Hash256, Hash256>> inputs;
+    for (std::size_t layer = 0; layer < layers.size(); ++layer) {
+        if (layers[layer].empty()) continue;
+        inputs.clear();
+        for (const Hash& h : layers[layer]) inputs.emplace_back(values[h.left].bytes, values[h.right].bytes);
+        const auto hashes = merkleCrhs(static_cast<unsigned>(layer), inputs);
+        for (std::size_t k = 0; k < hashes.size(); ++k) values[layers[layer][k].out] = SaplingNode{hashes[k]};
+    }
+    auto value = [&](const std::optional<std::size_t>& n) -> std::optional<SaplingNode> {
+        if (!n) return std::nullopt;
+        return values[*n];
+    };
+    left_ = value(left);
+    right_ = value(right);
+    parents_.clear();
+    for (const auto& p : parents) parents_.push_back(value(p));
+    return true;
+}
+
 SaplingNode CommitmentTree::rootAtDepth(std::size_t depth, PathFiller& filler) const {
     const SaplingNode l = left_ ? *left_ : filler.next(0);
     const SaplingNode r = right_ ? *right_ : filler.next(0);

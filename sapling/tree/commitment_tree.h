@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -54,6 +55,12 @@ public:
     bool isEmpty() const { return !left_ && !right_; }
     // Appends a leaf; false (and unchanged) when the tree already holds 2^32 leaves.
     bool append(const SaplingNode& node) { return appendAtDepth(node, kSaplingTreeDepth); }
+    // Appends the leaves in order, as many appends would, hashing each layer's new nodes
+    // together; false (and unchanged) when they do not all fit. `pairs`, when not empty, holds
+    // combine(0, nodes[i], nodes[i + 1]) for every i, computed ahead (say on other threads).
+    bool append(std::span<const SaplingNode> nodes, std::span<const SaplingNode> pairs = {});
+    // The layer-0 hashes of every two adjacent leaves, as the append above takes them.
+    static std::vector<SaplingNode> adjacentPairs(std::span<const SaplingNode> nodes);
     SaplingNode root() const;
 
     void write(std::vector<std::uint8_t>& out) const;

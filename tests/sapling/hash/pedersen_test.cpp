@@ -37,6 +37,33 @@ TEST(PedersenTest, MerkleCrhExampleOfTheVectorsReadme) {
     EXPECT_NE(merkleCrh(26, left, right), expected);
 }
 
+// MerkleCRH picks its table entries by index; the general hash must agree on every chunk
+// pattern, including a set 256th bit, which is dropped.
+TEST(PedersenTest, MerkleCrhAgreesWithTheGeneralHash) {
+    std::uint64_t state = 0x9e3779b97f4a7c15;
+    auto next = [&] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return static_cast<std::uint8_t>(state);
+    };
+    for (unsigned layer : {0u, 1u, 7u, 31u, 63u}) {
+        for (int round = 0; round < 4; ++round) {
+            Hash256 left{};
+            Hash256 right{};
+            for (auto& b : left) b = next();
+            for (auto& b : right) b = next();
+            if (round == 0) left.fill(0xff), right.fill(0xff);
+            if (round == 1) left.fill(0), right.fill(0);
+            BitSequence s;
+            s.pushIntLe(layer, 6);
+            s.pushBytesLe(left, 255);
+            s.pushBytesLe(right, 255);
+            EXPECT_EQ(merkleCrh(layer, left, right), pedersenHash(s).toBytes()) << "layer " << layer << " round " << round;
+        }
+    }
+}
+
 TEST(PedersenTest, NoteCommitmentsOfTheKeyComponentVectors) {
     for (const auto& row : test::loadVectorRows("sapling_key_components.json")) {
         const auto gd = diversifyHash(fromHexN<11>(row.at("default_d")));

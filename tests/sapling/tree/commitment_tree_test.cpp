@@ -72,6 +72,55 @@ TEST(CommitmentTreeTest, RootsAndWitnessesAgreeWithTheDirectComputation) {
     EXPECT_TRUE(IncrementalWitness::fromTree(CommitmentTree()).path() == std::nullopt);
 }
 
+// A block's leaves appended together leave the very tree the single appends leave, from every
+// shape of frontier (runs of 0 to 40 leaves carry up to six layers at once).
+TEST(CommitmentTreeTest, AppendingManyLeavesEqualsAppendingEachInTurn) {
+    CommitmentTree single;
+    CommitmentTree batched;
+    CommitmentTree paired;  // with the adjacent leaves' hashes computed ahead
+    std::uint64_t next = 0;
+    for (std::size_t run : {0u, 1u, 1u, 2u, 3u, 5u, 8u, 13u, 40u, 7u, 16u, 31u, 1u, 33u, 2u}) {
+        std::vector<SaplingNode> leaves;
+        for (std::size_t i = 0; i < run; ++i) leaves.push_back(leaf(next++));
+        for (const auto& l : leaves) ASSERT_TRUE(single.append(l));
+        ASSERT_TRUE(batched.append(std::span<const SaplingNode>(leaves)));
+        ASSERT_EQ(batched, single) << "after " << next << " leaves";
+        const auto pairs = CommitmentTree::adjacentPairs(leaves);
+        ASSERT_TRUE(paired.append(std::span<const SaplingNode>(leaves), pairs));
+        ASSERT_EQ(paired, single) << "after " << next << " leaves";
+    }
+    EXPECT_EQ(batched.root(), single.root());
+    // Hashes that do not match the leaves in number are refused.
+    const std::vector<SaplingNode> two{leaf(1), leaf(2)};
+    const std::vector<SaplingNode> none_for_two{leaf(3), leaf(4)};
+    EXPECT_FALSE(paired.append(std::span<const SaplingNode>(two), none_for_two));
+    EXPECT_EQ(paired, single);
+}
+
+TEST(CommitmentTreeTest, AppendingManyLeavesToANearlyFullTreeChangesNothing) {
+    // 2^32 - 1 leaves: every frontier slot but the right leaf filled.
+    std::vector<std::uint8_t> bytes;
+    bytes.push_back(1);
+    bytes.insert(bytes.end(), 32, 3);
+    bytes.push_back(0);
+    bytes.push_back(31);
+    for (int i = 0; i < 31; ++i) {
+        bytes.push_back(1);
+        bytes.insert(bytes.end(), 32, 5);
+    }
+    SpanReader in(bytes);
+    auto read = CommitmentTree::read(in);
+    ASSERT_TRUE(read.ok());
+    auto tree = read.value();
+    ASSERT_EQ(tree.size(), (std::uint64_t{1} << 32) - 1);
+    const CommitmentTree before = tree;
+    const std::vector<SaplingNode> two{leaf(1), leaf(2)};
+    EXPECT_FALSE(tree.append(std::span<const SaplingNode>(two)));
+    EXPECT_EQ(tree, before);
+    EXPECT_TRUE(tree.append(std::span<const SaplingNode>(two).first(1)));
+    EXPECT_EQ(tree.size(), std::uint64_t{1} << 32);
+}
+
 TEST(CommitmentTreeTest, LegacyEncodings) {
     EXPECT_EQ(test::toHex(CommitmentTree().toBytes()), "000000");
     CommitmentTree one;
