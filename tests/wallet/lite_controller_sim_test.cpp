@@ -154,8 +154,11 @@ TEST(LiteControllerWithLibrary, RestoreEncryptsAndAReopenedWalletUnlocksAndLocks
     open.passphrase = "correct horse battery";
     ASSERT_TRUE(controller->beginOpenWalletAsync(open));
     WalletState reopened;
+    // Until the first sync's save locks it again the wallet is still unlocked by the open, and an
+    // unlock then answers "Wallet is already unlocked".
     ASSERT_TRUE(frameLoopUntil(*controller, reopened, [&] {
-        return controller->syncFinished() && reopened.encrypted && !reopened.shieldedAddresses.empty();
+        return controller->syncFinished() && reopened.encrypted && reopened.locked &&
+               !reopened.shieldedAddresses.empty();
     }));
     EXPECT_EQ(reopened.shieldedAddresses.front().address, address);
 
