@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ui/pages/console_executor.h"
+#include "ui/pages/console_lines.h"
+
+namespace zentara::ui {
+
+// The console page: its line store, filtered view, history and input.
+//
+// Lock order: the process-wide console registration mutex, then lines_mutex_.
+class ConsoleTab {
+public:
+    static constexpr std::size_t kInputCapacity = 4096;
+
+    ConsoleTab();
+    ~ConsoleTab();
+    ConsoleTab(const ConsoleTab&) = delete;
+    ConsoleTab& operator=(const ConsoleTab&) = delete;
+
+    // Any thread.
+    void addLine(const std::string& text, ConsoleChannel channel);
+    void appendLine(const std::string& text, ConsoleChannel channel, std::int32_t childCount, bool secret = false);
+    void traceRpcCall(const std::string& source, const std::string& method);
+
+    // UI thread from here on.
+    std::pair<std::size_t, std::size_t> takePendingLines();
+    void ingestPendingLines();
+    void clearLines();
+    void clearConsole();
+    void appendResult(const std::string& text, bool isError, bool secret = false);
+    bool toggleFold(std::size_t storeIndex);
+    // Brings visible() up to date with the store, the switches and the filter text.
+    void rebuildVisibleLines();
+
+    bool submitConsoleCommand(ConsoleCommandExecutor& executor, const std::string& line);
+    void pushHistory(const std::string& entry);
+    // Up/Down on the input: replaces the input with the entry at the new position.
+    void navigateHistory(bool up);
+    // Tab on the input.
+    void completeInput();
+
+    // Sets the input text (cut to the buffer's capacity), wiping what it held.
+    void setInput(const std::string& text);
+    const std::string& input() const { return input_; }
+    // Enter on the input: submits the trimmed text and empties (wipes) the input when taken.
+    bool submitInput(ConsoleCommandExecutor& executor);
+
+    const std::deque<ConsoleLine>& lines() const { return lines_; }
+    const std::vector<std::int32_t>& visible() const { return visible_; }
+    const std::vector<std::string>& history() const { return history_; }
+    std::int32_t historyPosition() const { return history_pos_; }
+    std::uint64_t storeGeneration() const { return store_generation_; }
+    std::size_t newLines() const { return new_lines_; }
+    bool stopConfirmPending() const { return stop_confirm_pending_; }
+
+    ConsoleLineFilter& filter() { return filter_; }
+    bool& autoScroll() { return auto_scroll_; }
+
+private:
+    void wipeLine(ConsoleLine& line);
+    void shiftSelection(std::size_t dropped);
+
+    std::size_t max_lines_ = 10000;
+    std::deque<ConsoleLine> lines_;
+    std::vector<ConsoleLine> pending_lines_;  // guarded by lines_mutex_
+    std::mutex lines_mutex_;
+    std::uint64_t store_generation_ = 0;
+
+    std::vector<std::string> history_;
+    std::int32_t history_pos_ = -1;
+    std::string input_;
+    bool stop_confirm_pending_ = false;
+    bool focus_input_ = false;
+    bool auto_scroll_ = true;
+    std::size_t new_lines_ = 0;
+
+    ConsoleLineFilter filter_;
+    std::vector<std::int32_t> visible_;
+    bool unfiltered_ = true;
+    std::uint64_t filter_key_ = ~std::uint64_t{0};
+    std::uint64_t layout_generation_ = 0;
+    std::uint64_t layout_key_ = ~std::uint64_t{0};
+    std::int32_t match_count_ = 0;
+
+    // Selection as store indices; -1 when none.
+    std::int64_t selection_anchor_ = -1;
+    std::int64_t selection_end_ = -1;
+};
+
+}  // namespace zentara::ui
