@@ -100,21 +100,18 @@ std::pair<std::size_t, std::size_t> ConsoleTab::takePendingLines() {
     return {taken.size(), dropped};
 }
 
-void ConsoleTab::shiftSelection(std::size_t dropped) {
-    if (dropped == 0 || selection_anchor_ < 0) return;
-    const auto shift = static_cast<std::int64_t>(dropped);
-    if (selection_end_ < shift) {
-        selection_anchor_ = selection_end_ = -1;
-        return;
-    }
-    selection_anchor_ = std::max<std::int64_t>(0, selection_anchor_ - shift);
-    selection_end_ -= shift;
+void ConsoleTab::selectAll() {
+    if (lines_.empty()) return;
+    selection_.startLine = selection_.startCol = 0;
+    selection_.endLine = static_cast<std::int32_t>(lines_.size()) - 1;
+    selection_.endCol = static_cast<std::int32_t>(lines_.back().text.size());
+    selection_.active = true;
 }
 
 void ConsoleTab::ingestPendingLines() {
     const auto [added, dropped] = takePendingLines();
     if (added == 0) return;
-    shiftSelection(dropped);
+    ShiftConsoleSelection(selection_, static_cast<std::int32_t>(dropped));
     if (auto_scroll_) return;
     const std::size_t first = lines_.size() > added ? lines_.size() - added : 0;
     for (std::size_t i = first; i < lines_.size(); ++i)
@@ -130,7 +127,7 @@ void ConsoleTab::clearLines() {
 void ConsoleTab::clearConsole() {
     clearLines();
     visible_.clear();
-    selection_anchor_ = selection_end_ = -1;
+    resetSelection();
     ++layout_generation_;
     filter_key_ = ~std::uint64_t{0};
     layout_key_ = ~std::uint64_t{0};

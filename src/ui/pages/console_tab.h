@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ui/pages/console_executor.h"
+#include "ui/pages/console_layout.h"
 #include "ui/pages/console_lines.h"
 
 namespace zentara::ui {
@@ -61,12 +62,17 @@ public:
     std::size_t newLines() const { return new_lines_; }
     bool stopConfirmPending() const { return stop_confirm_pending_; }
 
+    void selectAll();
+    void resetSelection() { selection_ = ConsoleSelection{}; }
+    ConsoleSelection& selection() { return selection_; }
+    std::string selectedText() const { return ConsoleSelectedText(selection_, lines_, visible_); }
+    bool selectionHasSecret() const { return ConsoleSelectionHasSecret(selection_, lines_); }
+
     ConsoleLineFilter& filter() { return filter_; }
     bool& autoScroll() { return auto_scroll_; }
 
 private:
     void wipeLine(ConsoleLine& line);
-    void shiftSelection(std::size_t dropped);
 
     std::size_t max_lines_ = 10000;
     std::deque<ConsoleLine> lines_;
@@ -90,9 +96,8 @@ private:
     std::uint64_t layout_key_ = ~std::uint64_t{0};
     std::int32_t match_count_ = 0;
 
-    // Selection as store indices; -1 when none.
-    std::int64_t selection_anchor_ = -1;
-    std::int64_t selection_end_ = -1;
+    ConsoleSelection selection_;
+    std::string context_word_;
 };
 
 }  // namespace zentara::ui
