@@ -1,6 +1,7 @@
 #include "ui/pages/console_reference.h"
 
 #include <cstring>
+#include <algorithm>
 #include <iterator>
 
 #include "i18n/i18n.h"
@@ -41,7 +42,7 @@ constexpr ConsoleCommandInfo kNetwork[] = {
      "Bans or unbans an IP or subnet from connecting. bantime is in seconds (0 = the default 24h); absolute treats it as a Unix timestamp.",
      "setban \"192.168.0.6\" \"add\" 86400", "ban block ip peer firewall reject", true},
     {"listbanned", "List banned IPs and subnets", "",
-     "Lists the addresses and subnets the node refuses, with the time each ban ends.",
+     "Lists the addresses and subnets banned from connecting, with the time each ban ends; setban with remove will unban one.",
      "listbanned", "banned blocked peers list ip", false},
     {"clearbanned", "Clear all banned IPs", "",
      "Removes every ban so that all peers may connect again.",
@@ -139,7 +140,7 @@ constexpr ConsoleCommandInfo kWallet[] = {
      "z_getbalances", "balances addresses each funds list", false},
     {"getnewaddress", "Create a new transparent address", "",
      "Creates a new transparent (R...) receive address in the wallet.",
-     "getnewaddress", "new address receive transparent create", false},
+     "getnewaddress", "new address receive transparent create get paid deposit", false},
     {"z_getnewaddress", "Create a new shielded address", "[\"type\"]",
      "Creates a new shielded (zs1...) receive address. The type defaults to sapling.",
      "z_getnewaddress \"sapling\"", "new address receive shielded private create", false},
@@ -438,6 +439,154 @@ const std::vector<std::string>& ConsoleCompletionWords() {
         "validateaddress", "z_validateaddress", "estimatefee", "clear",
     };
     return words;
+}
+
+}  // namespace zentara::ui
+
+namespace zentara::ui {
+
+namespace {
+
+std::string lowerAZ(const char* text) {
+    std::string lower = text ? text : "";
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return lower;
+}
+
+bool contains(const std::string& text, const std::string& query) { return text.find(query) != std::string::npos; }
+
+std::string trimBlanks(const std::string& text) {
+    const std::size_t begin = text.find_first_not_of(" \t");
+    if (begin == std::string::npos) return {};
+    return text.substr(begin, text.find_last_not_of(" \t") - begin + 1);
+}
+
+}  // namespace
+
+std::vector<CommandSearchHit> RankConsoleCommands(const std::vector<ConsoleCommandCategory>& reference,
+                                                  const std::string& rawQuery) {
+    const std::string query = lowerAZ(rawQuery.c_str());
+    std::vector<CommandSearchHit> hits;
+    for (std::size_t c = 0; c < reference.size(); ++c)
+        for (std::size_t k = 0; k < reference[c].count; ++k) {
+            const ConsoleCommandInfo& row = reference[c].commands[k];
+            std::int32_t score = 0;
+            if (!query.empty()) {
+                const std::string name = lowerAZ(row.name);
+                const std::string keywords = lowerAZ(row.keywords);
+                const std::string description = lowerAZ(row.description);
+                if (name.rfind(query, 0) == 0) score = 100;
+                else if (contains(name, query)) score = 60;
+                else if (!keywords.empty() && contains(keywords, query)) score = 40;
+                else if (contains(lowerAZ(row.summary), query)) score = 25;
+                else if (!description.empty() && contains(description, query)) score = 15;
+                else if (contains(lowerAZ(row.params), query)) score = 10;
+                else continue;
+            }
+            hits.push_back({score, static_cast<std::int32_t>(c), static_cast<std::int32_t>(k)});
+        }
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const CommandSearchHit& a, const CommandSearchHit& b) { return a.score > b.score; });
+    return hits;
+}
+
+std::vector<ConsoleCommandParam> ParseConsoleParams(const std::string& params) {
+    std::vector<std::string> tokens;
+    std::string current;
+    int depth = 0;
+    char quote = 0;
+    for (char c : params) {
+        if (quote) {
+            current += c;
+            if (c == quote) quote = 0;
+            continue;
+        }
+        if (c == '"' || c == '\'') {
+            quote = c;
+            current += c;
+        } else if (c == '[' || c == '{') {
+            ++depth;
+            current += c;
+        } else if (c == ']' || c == '}') {
+            depth = std::max(0, depth - 1);
+            current += c;
+        } else if (c == ' ' && depth == 0) {
+            if (!current.empty()) tokens.push_back(std::move(current));
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    if (!current.empty()) tokens.push_back(std::move(current));
+
+    std::vector<ConsoleCommandParam> out;
+    for (const std::string& token : tokens) {
+        ConsoleCommandParam param;
+        param.token = token;
+        std::string w = token;
+        bool json = false;
+        if (w.size() > 1 && w.front() == '[') {
+            if (w.back() != ']') {
+                json = true;
+            } else {
+                const std::string inner = w.substr(1, w.size() - 2);
+                if (inner.find('{') == std::string::npos && inner.find(',') == std::string::npos &&
+                    (inner.empty() || inner.front() != '[')) {
+                    param.optional = true;
+                    w = inner;
+                }
+            }
+        }
+        if (json || (!w.empty() && (w.front() == '[' || w.front() == '{'))) {
+            param.type = "json";
+            param.name = "json";
+        } else if (w.empty()) {
+            param.type = "number";
+        } else if (w.front() == '"' || w.front() == '\'') {
+            param.type = "string";
+            if (w.size() > 1 && w.back() == w.front()) w = w.substr(1, w.size() - 2);
+            param.name = w;
+        } else {
+            param.type = "number";
+            param.name = w;
+        }
+        out.push_back(std::move(param));
+    }
+    return out;
+}
+
+BuiltConsoleLine BuildConsoleCommandLine(const ConsoleCommandInfo& command,
+                                         const std::vector<ConsoleCommandParam>& params,
+                                         const std::vector<std::string>& inputs, bool fullNode) {
+    BuiltConsoleLine built{command.name, params.size() <= kConsoleParamInputs};
+    const std::size_t shown = std::min(params.size(), kConsoleParamInputs);
+    std::vector<std::string> trimmed(shown);
+    int last = -1;
+    for (std::size_t i = 0; i < shown; ++i) {
+        trimmed[i] = i < inputs.size() ? trimBlanks(inputs[i]) : std::string();
+        if (!trimmed[i].empty() || !params[i].optional) last = static_cast<int>(i);
+    }
+    for (int i = 0; i <= last; ++i) {
+        const ConsoleCommandParam& param = params[static_cast<std::size_t>(i)];
+        const std::string& value = trimmed[static_cast<std::size_t>(i)];
+        built.line += ' ';
+        if (value.empty()) {
+            built.line += param.token;
+            built.complete = false;
+        } else if (fullNode && param.type == "string" && std::string("\"'[{").find(value.front()) == std::string::npos) {
+            built.line += '"' + value + '"';
+        } else {
+            built.line += value;
+        }
+    }
+    return built;
+}
+
+std::string ConsoleCommandTemplate(const ConsoleCommandInfo& command) {
+    std::string line = command.name;
+    if (command.params[0] != '\0') line += std::string(" ") + command.params;
+    return line;
 }
 
 }  // namespace zentara::ui
