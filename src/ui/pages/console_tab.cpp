@@ -64,6 +64,7 @@ ConsoleTab::~ConsoleTab() {
     std::lock_guard lock(lines_mutex_);
     for (ConsoleLine& line : pending_lines_) wipeLine(line);
     WipeConsoleText(input_);
+    WipeConsoleText(pending_command_);
 }
 
 void ConsoleTab::addLine(const std::string& text, ConsoleChannel channel) { appendLine(text, channel, 0); }
@@ -183,6 +184,26 @@ void ConsoleTab::rebuildVisibleLines() {
 }
 
 void ConsoleTab::pushHistory(const std::string& entry) { PushConsoleHistory(history_, entry); }
+
+void ConsoleTab::driveBackEnd(ConsoleCommandExecutor& executor) {
+    if (!pending_command_.empty()) {
+        std::string line = std::move(pending_command_);
+        pending_command_.clear();
+        submitConsoleCommand(executor, line);
+        WipeConsoleText(line);
+    }
+    executor.update([this](const std::string& text, ConsoleChannel channel) { appendLine(text, channel, 0); });
+    std::string text;
+    bool isError = false;
+    while (executor.pollOutput(text, isError)) {
+        const bool secret = !isError && executor.lastOutputSecret();
+        appendResult(text, isError, secret);
+        if (secret) WipeConsoleText(text);
+        isError = false;
+    }
+    ingestPendingLines();
+    rebuildVisibleLines();
+}
 
 bool ConsoleTab::submitConsoleCommand(ConsoleCommandExecutor& executor, const std::string& line) {
     if (line.empty()) return false;

@@ -41,6 +41,10 @@ public:
     // Brings visible() up to date with the store, the switches and the filter text.
     void rebuildVisibleLines();
 
+    // The start of every frame: a command the reference window asked for, the back end's new
+    // lines and finished results, the intake and the filtered view.
+    void driveBackEnd(ConsoleCommandExecutor& executor);
+
     bool submitConsoleCommand(ConsoleCommandExecutor& executor, const std::string& line);
     void pushHistory(const std::string& entry);
     // Up/Down on the input: replaces the input with the entry at the new position.
@@ -68,6 +72,9 @@ public:
     std::string selectedText() const { return ConsoleSelectedText(selection_, lines_, visible_); }
     bool selectionHasSecret() const { return ConsoleSelectionHasSecret(selection_, lines_); }
 
+    // The reference window's run request, submitted on the next frame.
+    void requestCommand(std::string line) { pending_command_ = std::move(line); }
+
     ConsoleLineFilter& filter() { return filter_; }
     bool& autoScroll() { return auto_scroll_; }
 
@@ -84,6 +91,7 @@ private:
     std::int32_t history_pos_ = -1;
     std::string input_;
     bool stop_confirm_pending_ = false;
+    std::string pending_command_;
     bool focus_input_ = false;
     bool auto_scroll_ = true;
     std::size_t new_lines_ = 0;
