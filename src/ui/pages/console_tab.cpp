@@ -1,7 +1,10 @@
 #include "ui/pages/console_tab.h"
 
 #include <algorithm>
+#include <cstring>
 #include <ctime>
+
+#include <sodium.h>
 
 #include "i18n/i18n.h"
 #include "rpc/rpc_trace.h"
@@ -63,7 +66,7 @@ ConsoleTab::~ConsoleTab() {
     for (ConsoleLine& line : lines_) wipeLine(line);
     std::lock_guard lock(lines_mutex_);
     for (ConsoleLine& line : pending_lines_) wipeLine(line);
-    WipeConsoleText(input_);
+    sodium_memzero(input_buf_, sizeof input_buf_);
     WipeConsoleText(pending_command_);
 }
 
@@ -237,8 +240,8 @@ bool ConsoleTab::submitConsoleCommand(ConsoleCommandExecutor& executor, const st
 }
 
 void ConsoleTab::setInput(const std::string& text) {
-    WipeConsoleText(input_);
-    input_.assign(text, 0, std::min(text.size(), kInputCapacity - 1));
+    sodium_memzero(input_buf_, sizeof input_buf_);
+    std::memcpy(input_buf_, text.data(), std::min(text.size(), kInputCapacity - 1));
 }
 
 void ConsoleTab::navigateHistory(bool up) {
@@ -249,7 +252,7 @@ void ConsoleTab::navigateHistory(bool up) {
 }
 
 void ConsoleTab::completeInput() {
-    ConsoleCompletion completion = CompleteConsoleInput(input_, ConsoleCompletionWords());
+    ConsoleCompletion completion = CompleteConsoleInput(input(), ConsoleCompletionWords());
     if (!completion.listing.empty()) {
         addLine(tr("console_completions"), ConsoleChannel::Info);
         for (const std::string& line : completion.listing) addLine(line, ConsoleChannel::Output);
@@ -259,11 +262,11 @@ void ConsoleTab::completeInput() {
 
 bool ConsoleTab::submitInput(ConsoleCommandExecutor& executor) {
     if (executor.isBusy()) return false;
-    std::string line = trimBlanks(input_);
+    std::string line = trimBlanks(input_buf_);
     const bool taken = submitConsoleCommand(executor, line);
     WipeConsoleText(line);
     if (taken) {
-        WipeConsoleText(input_);
+        sodium_memzero(input_buf_, sizeof input_buf_);
         focus_input_ = true;
     }
     return taken;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -54,7 +55,7 @@ public:
 
     // Sets the input text (cut to the buffer's capacity), wiping what it held.
     void setInput(const std::string& text);
-    const std::string& input() const { return input_; }
+    std::string input() const { return std::string(input_buf_); }
     // Enter on the input: submits the trimmed text and empties (wipes) the input when taken.
     bool submitInput(ConsoleCommandExecutor& executor);
 
@@ -78,7 +79,39 @@ public:
     ConsoleLineFilter& filter() { return filter_; }
     bool& autoScroll() { return auto_scroll_; }
 
+    // One frame of the page (UI thread), and the reference window, drawn every frame while open.
+    void render(ConsoleCommandExecutor& executor);
+    void renderReferenceWindow(ConsoleCommandExecutor* executor);
+    // Where the reference window (and its tests) put a command into the input.
+    void insertCommand(const std::string& line);
+
+    // The view switches the application stores in its settings.
+    bool textColors = true;
+    bool accents = true;
+    bool scanline = true;
+    float zoom = 1.0f;
+    void requestFocus() { focus_input_ = true; }
+    bool& referenceOpen() { return reference_open_; }
+
+    // Copies go through this when set (the application's clipboard with the automatic clear
+    // for secrets); otherwise straight to the clipboard.
+    std::function<void(const std::string& text, bool secret)> copyText;
+
 private:
+    void copy(const std::string& text, bool secret);
+    void renderStatusLines(ConsoleCommandExecutor& executor);
+    void renderToolbar(ConsoleCommandExecutor& executor);
+    void renderOutput(float height);
+    void drawLines(float pad);
+    void handleOutputMouse(bool hovered);
+    void renderContextMenu();
+    void renderNewLinesBadge();
+    void renderInput(ConsoleCommandExecutor& executor);
+    static int inputCallback(struct ImGuiInputTextCallbackData* data);
+    void renderCommandReference(ConsoleCommandExecutor& executor);
+    void renderCommandDetail(const ConsoleCommandInfo& command, const char* categoryLabel, bool fullNode);
+    void wipeParamValues();
+
     void wipeLine(ConsoleLine& line);
 
     std::size_t max_lines_ = 10000;
@@ -89,7 +122,7 @@ private:
 
     std::vector<std::string> history_;
     std::int32_t history_pos_ = -1;
-    std::string input_;
+    char input_buf_[kInputCapacity] = {};
     bool stop_confirm_pending_ = false;
     std::string pending_command_;
     bool focus_input_ = false;
@@ -106,6 +139,25 @@ private:
 
     ConsoleSelection selection_;
     std::string context_word_;
+
+    char filter_buf_[128] = {};
+    float scroll_grace_ = 0.0f;
+    ConsoleWrapLayout layout_;
+    float origin_x_ = 0.0f;
+    float origin_y_ = 0.0f;
+    float line_height_ = 0.0f;
+    float scroll_y_ = 0.0f;
+    void* output_font_ = nullptr;
+    float output_font_size_ = 0.0f;
+
+    bool reference_open_ = false;
+    bool reference_was_open_ = false;
+    char reference_search_[128] = {};
+    int reference_category_ = -1;
+    int reference_command_ = -1;
+    const ConsoleCommandInfo* confirm_pending_ = nullptr;
+    char param_values_[6][256] = {};
+    const ConsoleCommandInfo* param_owner_ = nullptr;
 };
 
 }  // namespace zentara::ui
