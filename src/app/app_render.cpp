@@ -299,6 +299,7 @@ void App::renderActivePage() {
                 AppExplorerHost host(state_, worker_.get(), rpc_.get());
                 ui::RenderExplorerTab(host);
             }
+            if (current_page_ == ui::FullNodeConsole || current_page_ == ui::Console) renderConsolePage();
             break;
         case PageGate::Loading:
             renderLoadingOverlay();
@@ -308,6 +309,7 @@ void App::renderActivePage() {
             break;
     }
     ui::RenderSendConfirmPopup(this);
+    renderConsoleReference();
 }
 
 void App::renderThemeEffects() {

@@ -38,6 +38,16 @@ void ForwardLogLines(std::int64_t total, const std::vector<std::string>& held, s
     lastCount = total;
 }
 
+std::optional<std::pair<std::string, ConsoleChannel>> ClassifyAppLogLine(const std::string& message) {
+    std::string line = message;
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    if (line.empty()) return std::nullopt;
+    ConsoleChannel channel = ConsoleChannel::AppLog;
+    if (containsAny(line, {"[ERROR]", "error", "Error", "failed", "Failed"})) channel = ConsoleChannel::Error;
+    else if (containsAny(line, {"[WARN]", "warn"})) channel = ConsoleChannel::Warning;
+    return std::make_pair(std::move(line), channel);
+}
+
 ConsoleChannel ClassifyDaemonLine(const std::string& line) {
     return containsAny(line, {"[ERROR]", "error:", "Error:"}) ? ConsoleChannel::Error : ConsoleChannel::Daemon;
 }

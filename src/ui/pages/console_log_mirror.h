@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/pages/console_lines.h"
@@ -15,6 +17,10 @@ ConsoleChannel ClassifyLogLine(const std::string& line);
 // lines it still keeps, both read in one critical section; `lastCount` is -1 before the first.
 void ForwardLogLines(std::int64_t total, const std::vector<std::string>& held, std::int64_t& lastCount,
                      const ConsoleSink& sink);
+
+// The application log line as the console shows it: trailing line breaks stripped; nothing
+// for an empty line. Errors and warnings by their markers, else AppLog.
+std::optional<std::pair<std::string, ConsoleChannel>> ClassifyAppLogLine(const std::string& message);
 
 // The channel of a node process output line, and of a miner output line.
 ConsoleChannel ClassifyDaemonLine(const std::string& line);

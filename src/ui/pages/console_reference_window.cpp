@@ -28,7 +28,7 @@ using balance::Tr;
 namespace {
 
 ImFont* monoFont() {
-    ImFont* font = Typography::instance().font(FontSlot::Mono);
+    ImFont* font = Typography::instance().fonts[FontSlot::Mono];
     return font ? font : Typography::instance().font(TypeStyle::Caption);
 }
 
@@ -235,8 +235,7 @@ void ConsoleTab::renderCommandDetail(const ConsoleCommandInfo& command, const ch
     const PackedColor green = light ? EnsureContrastOnWhite(IM_COL32(150, 200, 150, 255), 4.5f)
                                     : static_cast<PackedColor>(IM_COL32(150, 200, 150, 255));
     ImFont* mono = monoFont();
-    ImFont* icons = Typography::instance().font(FontSlot::IconSmall);
-    if (!icons) icons = Typography::instance().font(TypeStyle::Body2);
+    ImFont* icons = Typography::instance().iconFont(0);
 
     Typography::instance().textColored(TypeStyle::Subtitle1, palette.primary, command.name);
     Typography::instance().textColored(TypeStyle::Body2, palette.onSurfaceDisabled, categoryLabel);

@@ -244,6 +244,12 @@ void ConsoleTab::setInput(const std::string& text) {
     std::memcpy(input_buf_, text.data(), std::min(text.size(), kInputCapacity - 1));
 }
 
+void ConsoleTab::setFilterText(const std::string& text) {
+    std::memset(filter_buf_, 0, sizeof filter_buf_);
+    std::memcpy(filter_buf_, text.data(), std::min(text.size(), sizeof filter_buf_ - 1));
+    filter_.textLower = AsciiLower(filter_buf_);
+}
+
 void ConsoleTab::navigateHistory(bool up) {
     const std::int32_t position = NavigateHistory(history_.size(), history_pos_, up);
     if (position == history_pos_) return;

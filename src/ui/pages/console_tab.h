@@ -92,6 +92,8 @@ public:
     float zoom = 1.0f;
     void requestFocus() { focus_input_ = true; }
     bool& referenceOpen() { return reference_open_; }
+    // The filter box's text, as if typed.
+    void setFilterText(const std::string& text);
 
     // Copies go through this when set (the application's clipboard with the automatic clear
     // for secrets); otherwise straight to the clipboard.

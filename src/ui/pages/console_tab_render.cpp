@@ -53,7 +53,7 @@ private:
 };
 
 ImFont* monoFont() {
-    ImFont* font = Typography::instance().font(FontSlot::Mono);
+    ImFont* font = Typography::instance().fonts[FontSlot::Mono];
     return font ? font : Typography::instance().font(TypeStyle::Caption);
 }
 
@@ -76,8 +76,7 @@ bool colouredCheckbox(const char* label, bool* value, PackedColor color, const c
 
 bool iconButton(const char* glyph, const char* id, PackedColor color, bool dim) {
     const float side = ImGui::GetFrameHeight();
-    ImFont* icons = Typography::instance().font(FontSlot::IconMed);
-    if (!icons) icons = Typography::instance().font(TypeStyle::Body1);
+    ImFont* icons = Typography::instance().iconFont(1);
     const std::string label = std::string(glyph) + "##" + id;
     if (dim) ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(color));
     const bool pressed = TactileButton(label.c_str(), ImVec2(side, side), icons);
@@ -489,10 +488,18 @@ void ConsoleTab::renderNewLinesBadge() {
     ImDrawList* draw = ImGui::GetWindowDrawList();
     draw->AddRectFilled(min, max, IM_COL32(40, 40, 40, 220), 12 * d);
     draw->AddRect(min, max, IM_COL32(255, 218, 0, 120), 12 * d, 0, d);
-    const std::string text = "\xEE\x97\x9B " + formatText(Tr("console_new_lines"), static_cast<int>(new_lines_));
-    const ImVec2 textSize = ImGui::CalcTextSize(text.c_str());
-    draw->AddText(ImVec2((min.x + max.x - textSize.x) / 2, (min.y + max.y - textSize.y) / 2), IM_COL32(255, 218, 0, 255),
-                  text.c_str());
+    ImFont* icons = Typography::instance().iconFont(0);
+    ImFont* caption = Typography::instance().font(TypeStyle::Caption);
+    const char* icon = "\xEE\x97\x9B";
+    const std::string text = formatText(Tr("console_new_lines"), static_cast<int>(new_lines_));
+    const ImVec2 iconSize = icons ? icons->CalcTextSizeA(icons->FontSize, FLT_MAX, 0, icon) : ImVec2(0, 0);
+    const ImVec2 textSize = caption->CalcTextSizeA(caption->FontSize, FLT_MAX, 0, text.c_str());
+    const float gap = 4 * d;
+    float x = (min.x + max.x - iconSize.x - gap - textSize.x) / 2;
+    const float cy = (min.y + max.y) / 2;
+    if (icons) draw->AddText(icons, icons->FontSize, ImVec2(x, cy - iconSize.y / 2), IM_COL32(255, 218, 0, 255), icon);
+    x += iconSize.x + gap;
+    draw->AddText(caption, caption->FontSize, ImVec2(x, cy - textSize.y / 2), IM_COL32(255, 218, 0, 255), text.c_str());
     const ImVec2 cursor = ImGui::GetCursorScreenPos();
     ImGui::SetCursorScreenPos(min);
     if (ImGui::InvisibleButton("##scrollToBottom", ImVec2(140 * d, 24 * d))) {

@@ -166,3 +166,17 @@ TEST(ConsoleLogMirror, ClassifierAndForwarding) {
 
 }  // namespace
 }  // namespace zentara::ui
+
+namespace zentara::ui {
+namespace {
+
+TEST(ConsoleLogMirror, ApplicationLogLines) {
+    EXPECT_FALSE(ClassifyAppLogLine("\r\n"));
+    EXPECT_EQ(ClassifyAppLogLine("Sync failed\r\n"), std::make_pair(std::string("Sync failed"), ConsoleChannel::Error));
+    EXPECT_EQ(ClassifyAppLogLine("[WARN] slow")->second, ConsoleChannel::Warning);
+    EXPECT_EQ(ClassifyAppLogLine("[WARN] an error")->second, ConsoleChannel::Error);
+    EXPECT_EQ(ClassifyAppLogLine("Loaded 3 contacts\n")->second, ConsoleChannel::AppLog);
+}
+
+}  // namespace
+}  // namespace zentara::ui
