@@ -33,6 +33,7 @@
 #include "rpc/rpc_worker.h"
 #include "services/market_data.h"
 #include "ui/pages/console_full_node.h"
+#include "ui/pages/console_lite.h"
 #include "ui/pages/console_tab.h"
 #include "services/network_refresh_service.h"
 #include "services/transaction_refresh.h"
@@ -293,6 +294,7 @@ public:
     ui::ConsoleTab& console() { return *console_; }
     ui::ConsoleCommandExecutor* consoleBackEnd() { return console_backend_.get(); }
     ui::FullNodeConsoleSources consoleSources();
+    ui::LiteConsoleSources liteConsoleSources();
 
     // The frame's width for the automatic sidebar collapse (the main viewport's work width).
     void applySidebarCollapse(float viewportWidth, float uiScale);

@@ -35,9 +35,18 @@ ui::FullNodeConsoleSources App::consoleSources() {
     return sources;
 }
 
-// Until the light-wallet controller is part of the App, the console talks to the node.
+ui::LiteConsoleSources App::liteConsoleSources() {
+    ui::LiteConsoleSources sources;
+    sources.controller = [this] { return lite_wallet_.get(); };
+    sources.lastError = [this] { return lite_open_error_; };
+    sources.sync = [this] {
+        return ui::LiteSyncFigures{state_.syncing, state_.verificationProgress, state_.blocks, state_.longestChain};
+    };
+    return sources;
+}
+
 void App::renderConsolePage() {
-    if (!console_backend_) console_backend_ = std::make_unique<ui::FullNodeConsoleExecutor>(consoleSources());
+    if (!console_backend_) console_backend_ = std::make_unique<ui::LiteConsoleExecutor>(liteConsoleSources());
     if (!console_shown_last_frame_ && settings_ && settings_->console_auto_focus) console_->requestFocus();
     console_->render(*console_backend_);
     console_shown_last_frame_ = true;
