@@ -456,6 +456,7 @@ private:
     std::unique_ptr<ui::ConsoleTab> console_ = std::make_unique<ui::ConsoleTab>();
     std::unique_ptr<ui::ConsoleCommandExecutor> console_backend_;
     bool console_shown_last_frame_ = false;
+    std::uint64_t console_log_token_ = 0;  // the console's log callback, 0 when not attached
     float page_fade_ = 1.0f;
     ui::SidebarCollapse sidebar_;
     ui::SidebarWidth sidebar_width_;

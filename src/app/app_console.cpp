@@ -21,8 +21,9 @@ void App::setUpConsole() {
         clipboard_clear_at_ = ImGui::GetTime() + 45.0;
         ui::Notifications::instance().info(I18n::instance().translate("appx_copied_clipboard_autoclears"));
     };
+    // A log reader installed before the App (a test's capture) keeps the log to itself.
     ui::ConsoleTab* console = console_.get();
-    util::Logger::instance().setCallback([console](const std::string& message) {
+    console_log_token_ = util::Logger::instance().setCallbackIfUnset([console](const std::string& message) {
         if (auto line = ui::ClassifyAppLogLine(message)) console->addLine(line->first, line->second);
     });
 }

@@ -68,6 +68,7 @@ ConsoleTab::~ConsoleTab() {
     for (ConsoleLine& line : pending_lines_) wipeLine(line);
     sodium_memzero(input_buf_, sizeof input_buf_);
     WipeConsoleText(pending_command_);
+    WipeConsoleText(context_word_);
 }
 
 void ConsoleTab::addLine(const std::string& text, ConsoleChannel channel) { appendLine(text, channel, 0); }

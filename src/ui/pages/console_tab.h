@@ -100,7 +100,8 @@ public:
     std::function<void(const std::string& text, bool secret)> copyText;
 
 private:
-    void copy(const std::string& text, bool secret);
+    // Wipes its copy of a secret text once handed on.
+    void copy(std::string text, bool secret);
     void renderStatusLines(ConsoleCommandExecutor& executor);
     void renderToolbar(ConsoleCommandExecutor& executor);
     void renderOutput(float height);
@@ -141,6 +142,7 @@ private:
 
     ConsoleSelection selection_;
     std::string context_word_;
+    bool context_word_secret_ = false;
 
     char filter_buf_[128] = {};
     float scroll_grace_ = 0.0f;

@@ -86,10 +86,11 @@ bool iconButton(const char* glyph, const char* id, PackedColor color, bool dim) 
 
 }  // namespace
 
-void ConsoleTab::copy(const std::string& text, bool secret) {
+void ConsoleTab::copy(std::string text, bool secret) {
     if (text.empty()) return;
     if (copyText) copyText(text, secret);
     else ImGui::SetClipboardText(text.c_str());
+    if (secret) WipeConsoleText(text);
 }
 
 void ConsoleTab::insertCommand(const std::string& line) { setInput(line); }
@@ -196,8 +197,7 @@ void ConsoleTab::renderToolbar(ConsoleCommandExecutor& executor) {
                 all += '\n';
                 secret = secret || line.secret;
             }
-            copy(all, secret);
-            WipeConsoleText(all);
+            copy(std::move(all), secret);
         }
     }
     if (ImGui::IsItemHovered()) ThemedTooltip("%s", Tr(selection_.active ? "console_copy_selected" : "console_copy_all"));
@@ -326,9 +326,13 @@ void ConsoleTab::renderOutput(float height) {
     if (hovered && ImGui::IsMouseClicked(ImGuiMouseButton_Right)) {
         const ConsoleTextPos pos = ConsoleHitTest(layout_, visible_, lines_, ImGui::GetMousePos().x - origin_x_,
                                                   ImGui::GetMousePos().y - origin_y_, measure);
-        context_word_.clear();
-        if (pos.line >= 0 && static_cast<std::size_t>(pos.line) < lines_.size())
-            context_word_ = ConsoleContextWord(lines_[static_cast<std::size_t>(pos.line)].text, pos.col);
+        WipeConsoleText(context_word_);
+        context_word_secret_ = false;
+        if (pos.line >= 0 && static_cast<std::size_t>(pos.line) < lines_.size()) {
+            const ConsoleLine& line = lines_[static_cast<std::size_t>(pos.line)];
+            context_word_ = ConsoleContextWord(line.text, pos.col);
+            context_word_secret_ = line.secret;
+        }
         ImGui::OpenPopup("ConsoleContextMenu");
     }
     renderContextMenu();
@@ -468,7 +472,7 @@ void ConsoleTab::renderContextMenu() {
     if (!ImGui::BeginPopup("ConsoleContextMenu")) return;
     if (!context_word_.empty()) {
         const std::string label = std::string(Tr("console_copy_value")) + " \"" + ShortConsoleWord(context_word_) + "\"";
-        if (ImGui::MenuItem(label.c_str())) copy(context_word_, false);
+        if (ImGui::MenuItem(label.c_str())) copy(context_word_, context_word_secret_);
         ImGui::Separator();
     }
     if (ImGui::MenuItem(Tr("copy"), "Ctrl+C", false, selection_.active)) copy(selectedText(), selectionHasSecret());
