@@ -34,6 +34,7 @@ App::App() : last_activity_(std::chrono::steady_clock::now()) {
 }
 
 App::~App() {
+    util::Logger::instance().clearCallback(console_log_token_);
     lite_wallet_.reset();
     wipeSecrets();
     ui::ReleaseTexture(skin_background_texture_);

@@ -34,6 +34,9 @@
 #include "rpc/rpc_client.h"
 #include "rpc/rpc_worker.h"
 #include "services/market_data.h"
+#include "ui/pages/console_full_node.h"
+#include "ui/pages/console_lite.h"
+#include "ui/pages/console_tab.h"
 #include "services/network_refresh_service.h"
 #include "services/transaction_refresh.h"
 #include "ui/pages/wallet_pages_host.h"
@@ -297,10 +300,21 @@ public:
     const rpc::RPCClient* rpcClient() const { return rpc_.get(); }
     const rpc::RPCWorker* rpcWorker() const { return worker_.get(); }
 
+    // The console page and what its back ends read of the App.
+    ui::ConsoleTab& console() { return *console_; }
+    ui::ConsoleCommandExecutor* consoleBackEnd() { return console_backend_.get(); }
+    ui::FullNodeConsoleSources consoleSources();
+    ui::LiteConsoleSources liteConsoleSources();
+
     // The frame's width for the automatic sidebar collapse (the main viewport's work width).
     void applySidebarCollapse(float viewportWidth, float uiScale);
 
 private:
+    // The console: settings in, log lines forwarded, pages 8 and 9, the reference window.
+    void setUpConsole();
+    void renderConsolePage();
+    void renderConsoleReference();
+
     // init steps, in order.
     void logInitStart();
     void loadSettings();
@@ -454,6 +468,10 @@ private:
 
     int32_t current_page_ = ui::Overview;
     int32_t last_page_ = ui::Overview;
+    std::unique_ptr<ui::ConsoleTab> console_ = std::make_unique<ui::ConsoleTab>();
+    std::unique_ptr<ui::ConsoleCommandExecutor> console_backend_;
+    bool console_shown_last_frame_ = false;
+    std::uint64_t console_log_token_ = 0;  // the console's log callback, 0 when not attached
     float page_fade_ = 1.0f;
     ui::SidebarCollapse sidebar_;
     ui::SidebarWidth sidebar_width_;

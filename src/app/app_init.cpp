@@ -29,6 +29,7 @@ bool App::init() {
     loadUiSchema();
     activateSkin();
     loadLanguage();
+    setUpConsole();
     warnAboutSkinFallback();
     startNodeRpc();
     pointMarketDataAtServices();

@@ -350,6 +350,7 @@ void App::renderActivePage() {
                 ui::RenderExplorerTab(host);
             }
             if (current_page_ == ui::NavPage::Settings) ui::RenderSettingsPage(settingsPageContext());
+            if (current_page_ == ui::FullNodeConsole || current_page_ == ui::Console) renderConsolePage();
             break;
         case PageGate::Loading:
             renderLoadingOverlay();
@@ -359,6 +360,7 @@ void App::renderActivePage() {
             break;
     }
     ui::RenderSendConfirmPopup(this);
+    renderConsoleReference();
 }
 
 void App::renderThemeEffects() {

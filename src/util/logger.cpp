@@ -110,6 +110,23 @@ void Logger::setCallback(std::function<void(const std::string&)> callback) {
     std::lock_guard lock(mutex_);
     std::lock_guard callbackLock(callback_mutex_);
     callback_ = std::move(callback);
+    ++callback_token_;
+}
+
+std::uint64_t Logger::setCallbackIfUnset(std::function<void(const std::string&)> callback) {
+    std::lock_guard lock(mutex_);
+    std::lock_guard callbackLock(callback_mutex_);
+    if (callback_) return 0;
+    callback_ = std::move(callback);
+    return ++callback_token_;
+}
+
+void Logger::clearCallback(std::uint64_t token) {
+    std::lock_guard lock(mutex_);
+    std::lock_guard callbackLock(callback_mutex_);
+    if (token == 0 || token != callback_token_) return;
+    callback_ = nullptr;
+    ++callback_token_;
 }
 
 }  // namespace zentara::util

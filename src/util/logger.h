@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <mutex>
@@ -24,6 +25,10 @@ public:
     // The callback runs in logging order. A message it logs itself is written and echoed
     // but not handed back to it, so a logging callback cannot recurse or deadlock.
     void setCallback(std::function<void(const std::string&)> callback);
+    // Installs the callback only when none is set: a token for clearCallback, else 0.
+    std::uint64_t setCallbackIfUnset(std::function<void(const std::string&)> callback);
+    // Removes the callback only while it is still the one the token installed.
+    void clearCallback(std::uint64_t token);
 
     Logger(const Logger&) = delete;
     Logger& operator=(const Logger&) = delete;
@@ -37,6 +42,7 @@ private:
     bool initialized_ = false;
     std::mutex callback_mutex_;       // guards callback_
     std::function<void(const std::string&)> callback_;
+    std::uint64_t callback_token_ = 0;  // guarded by callback_mutex_; raised by every install
 };
 
 }  // namespace zentara::util

@@ -119,3 +119,28 @@ TEST_F(LoggerTest, ConcurrentLinesNeverMix) {
 
 }  // namespace
 }  // namespace zentara::util
+
+namespace zentara::util {
+namespace {
+
+TEST(LoggerCallback, AnInstalledReaderIsNotDisplaced) {
+    std::vector<std::string> first;
+    std::vector<std::string> second;
+    Logger::instance().setCallback([&](const std::string& m) { first.push_back(m); });
+    EXPECT_EQ(Logger::instance().setCallbackIfUnset([&](const std::string& m) { second.push_back(m); }), 0u);
+    Logger::instance().write("one");
+    Logger::instance().setCallback({});
+    const std::uint64_t token = Logger::instance().setCallbackIfUnset([&](const std::string& m) { second.push_back(m); });
+    EXPECT_NE(token, 0u);
+    Logger::instance().write("two");
+    // A reader that replaced it is not removed with the stale token.
+    Logger::instance().setCallback([&](const std::string& m) { first.push_back(m); });
+    Logger::instance().clearCallback(token);
+    Logger::instance().write("three");
+    Logger::instance().setCallback({});
+    EXPECT_EQ(first, (std::vector<std::string>{"one", "three"}));
+    EXPECT_EQ(second, std::vector<std::string>{"two"});
+}
+
+}  // namespace
+}  // namespace zentara::util

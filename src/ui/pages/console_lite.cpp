@@ -1,0 +1,133 @@
+#include "ui/pages/console_lite.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "i18n/i18n.h"
+#include "ui/pages/console_input.h"
+#include "ui/pages/console_log_mirror.h"
+#include "ui/pages/console_reference.h"
+#include "ui/theme/color_palette.h"
+#include "wallet/lite_log_buffer.h"
+#include "wallet/lite_wallet_controller.h"
+
+namespace zentara::ui {
+
+namespace {
+
+const char* tr(const char* key) { return I18n::instance().translate(key); }
+
+// Replies to these carry the seed phrase or spending keys.
+bool revealsSecret(const std::string& command) {
+    std::size_t end = 0;
+    const std::string word = FirstWordLower(command, end);
+    return word == "seed" || word == "export";
+}
+
+}  // namespace
+
+std::string LiteSyncLine(const LiteSyncFigures& figures) {
+    char line[128];
+    if (figures.syncing) {
+        const double percent = figures.progress < 0 ? 0.0 : figures.progress > 1 ? 100.0 : 100.0 * figures.progress;
+        std::snprintf(line, sizeof line, "%s %.1f%%  (block %d / %d)", tr("lite_net_syncing"), percent, figures.blocks,
+                      figures.headers);
+    } else {
+        std::snprintf(line, sizeof line, "%s  (block %d)", tr("lite_net_synced"), figures.blocks);
+    }
+    return line;
+}
+
+LiteConsoleExecutor::LiteConsoleExecutor(LiteConsoleSources sources) : sources_(std::move(sources)) {}
+
+wallet::LiteWalletController* LiteConsoleExecutor::controller() const {
+    return sources_.controller ? sources_.controller() : nullptr;
+}
+
+bool LiteConsoleExecutor::isReady() {
+    wallet::LiteWalletController* lite = controller();
+    return lite && lite->walletOpen();
+}
+
+bool LiteConsoleExecutor::isBusy() const {
+    wallet::LiteWalletController* lite = controller();
+    return lite && lite->consoleBusy();
+}
+
+void LiteConsoleExecutor::submit(const std::string& line) {
+    wallet::LiteWalletController* lite = controller();
+    if (!lite) return;
+    // A run from the reference window can come while a command still runs; say so instead of
+    // leaving its echo unanswered.
+    if (!lite->runConsoleCommand(line) && lite->consoleBusy()) refusals_.push_back({tr("console_busy"), true});
+}
+
+bool LiteConsoleExecutor::pollOutput(std::string& text, bool& isError) {
+    last_output_secret_ = false;
+    if (!refusals_.empty()) {
+        text = std::move(refusals_.front().text);
+        isError = true;
+        refusals_.pop_front();
+        return true;
+    }
+    wallet::LiteWalletController* lite = controller();
+    if (!lite) return false;
+    wallet::LiteConsoleResult result;
+    if (!lite->pollConsoleResult(result)) return false;
+    text = result.output.empty() ? std::string(tr("console_no_output")) : std::move(result.output);
+    isError = !result.ok;
+    last_output_secret_ = result.ok && revealsSecret(result.command);
+    WipeConsoleText(result.output);
+    return true;
+}
+
+void LiteConsoleExecutor::update(const ConsoleSink& sink) {
+    wallet::LiteLogBuffer& log = wallet::LiteLogBuffer::instance();
+    std::uint64_t total = log.appendedCount();
+    if (static_cast<std::int64_t>(total) == lastLogCount_) return;
+    // Count and copy are read apart; read again until they agree.
+    std::vector<std::string> held;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        held = log.snapshot();
+        const std::uint64_t after = log.appendedCount();
+        if (after == total) break;
+        total = after;
+    }
+    ForwardLogLines(static_cast<std::int64_t>(total), held, lastLogCount_, sink);
+}
+
+const std::vector<ConsoleCommandCategory>* LiteConsoleExecutor::commandReference() { return LiteConsoleReference(); }
+
+void LiteConsoleExecutor::printHelp(const ConsoleSink& sink) {
+    sink(tr("console_available_commands"), ConsoleChannel::Info);
+    sink(tr("console_help_clear"), ConsoleChannel::Output);
+    sink(tr("console_help_help"), ConsoleChannel::Output);
+    sink(tr("lite_console_help_passthrough"), ConsoleChannel::Info);
+    sink(tr("lite_console_backend_commands"), ConsoleChannel::Info);
+    sink("  sync  syncstatus  balance  addresses  height  info  list  notes  encryptionstatus", ConsoleChannel::Output);
+    sink("  send  shield  new  seed  import  timport  export", ConsoleChannel::Output);
+    sink("  encrypt  decrypt  lock  unlock  rescan  save  vossel  saplingtree  coinsupply", ConsoleChannel::Output);
+    sink(tr("console_click_commands"), ConsoleChannel::Info);
+}
+
+std::vector<ConsoleStatusLine> LiteConsoleExecutor::statusLines() const {
+    std::vector<ConsoleStatusLine> lines;
+    const ColorPalette& palette = GetColorPalette();
+    wallet::LiteWalletController* lite = controller();
+    const bool open = lite && lite->walletOpen();
+    if (open && sources_.sync) lines.push_back({LiteSyncLine(sources_.sync()), palette.onSurfaceMedium});
+    const std::string error = sources_.lastError ? sources_.lastError() : std::string();
+    if (!error.empty() && !open) lines.push_back({std::string(tr("console_last_error")) + " " + error, palette.error});
+    return lines;
+}
+
+ConsoleStatusLabel LiteConsoleExecutor::statusLabel() {
+    const ColorPalette& palette = GetColorPalette();
+    wallet::LiteWalletController* lite = controller();
+    if (!lite) return {tr("console_backend_unavailable"), palette.error, false};
+    if (lite->walletOpen()) return {tr("lite_net_connected"), palette.success, false};
+    if (lite->openBusy()) return {tr("lite_net_connecting"), palette.warning, true};
+    return {tr("lite_net_disconnected"), palette.error, false};
+}
+
+}  // namespace zentara::ui

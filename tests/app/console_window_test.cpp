@@ -1,0 +1,92 @@
+// The console page drawn in a real window: after help, with a folded JSON result, with a filter
+// and its highlights, and the command reference window, in a dark and a light skin.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/app.h"
+#include "app/frame_capture.h"
+#include "app/nav_page.h"
+#include "support/test_env.h"
+#include "ui/theme/skin_manager.h"
+#include "window_fixture.h"
+
+namespace zentara {
+namespace {
+
+std::filesystem::path captureDir() {
+    if (const char* dir = std::getenv("ZENTARA_CAPTURE_DIR")) {
+        std::filesystem::create_directories(dir);
+        return dir;
+    }
+    return test::makeTempDir("console-shots");
+}
+
+class ConsoleWindowTest : public test::WindowTest {
+protected:
+    void shoot(const std::filesystem::path& path) {
+        loop_->drawFrame();
+        bool saved = false;
+        loop_->onFrameDrawn = [&] { saved = SaveFramePng(path.string(), platform_.gl.width, platform_.gl.height); };
+        loop_->drawFrame();
+        loop_->onFrameDrawn = nullptr;
+        EXPECT_TRUE(saved) << path;
+        EXPECT_GT(distinctColours(pixels_), 8u);
+    }
+};
+
+const char* kBlockInfo =
+    "{\n"
+    "    \"hash\": \"00000000a1b2c3d4e5f60718293a4b5c6d7e8f90112233445566778899aabbccdd\",\n"
+    "    \"height\": 1250,\n"
+    "    \"tx\": [\n"
+    "        \"9f8e7d6c5b4a39281706f5e4d3c2b1a0ffeeddccbbaa99887766554433221100\",\n"
+    "        \"0011223344556677889900aabbccddeeff00112233445566778899aabbccddee\"\n"
+    "    ],\n"
+    "    \"size\": 1774,\n"
+    "    \"confirmations\": 3,\n"
+    "    \"chainwork\": null\n"
+    "}";
+
+TEST_F(ConsoleWindowTest, HelpResultsFilterAndReferenceInDarkAndLightSkins) {
+    app_->settings()->reduce_motion = true;
+    app_->setCurrentPage(ui::Console);
+    for (int i = 0; i < 3; ++i) loop_->drawFrame();
+    ASSERT_EQ(app_->currentPage(), ui::Console);
+    ASSERT_NE(app_->consoleBackEnd(), nullptr);
+    ui::ConsoleTab& console = app_->console();
+    ui::ConsoleCommandExecutor& backEnd = *app_->consoleBackEnd();
+    console.submitConsoleCommand(backEnd, "help");
+    console.submitConsoleCommand(backEnd, "getblock 1250");
+    console.appendResult(kBlockInfo, false);
+    console.submitConsoleCommand(backEnd, "walletpassphrase hunter2 60");
+    console.addLine("[WARN] Peer sent an unexpected reply", ui::ConsoleChannel::Warning);
+    console.addLine("Sync failed: server unreachable", ui::ConsoleChannel::Error);
+    loop_->drawFrame();
+    for (const ui::ConsoleLine& line : console.lines()) EXPECT_EQ(line.text.find("hunter2"), std::string::npos);
+
+    const std::filesystem::path dir = captureDir();
+    for (const char* skin : {"dark", "light"}) {
+        ui::SkinManager::instance().setActiveSkin(skin);  // false when the skin is already active
+        console.filter().showRpcTrace = true;  // nothing hidden: the JSON blocks fold
+        shoot(dir / (std::string(skin) + "-console.png"));
+        for (std::size_t i = 0; i < console.lines().size(); ++i)
+            if (console.lines()[i].text == "    \"tx\": [" && !console.lines()[i].collapsed) console.toggleFold(i);
+        shoot(dir / (std::string(skin) + "-console-folded.png"));
+        console.setFilterText("ERR");
+        shoot(dir / (std::string(skin) + "-console-filter.png"));
+        EXPECT_FALSE(console.visible().empty());
+        console.setFilterText("");
+        console.referenceOpen() = true;
+        shoot(dir / (std::string(skin) + "-console-reference.png"));
+        EXPECT_TRUE(console.referenceOpen());
+        console.referenceOpen() = false;
+        loop_->drawFrame();
+    }
+}
+
+}  // namespace
+}  // namespace zentara

@@ -1,0 +1,126 @@
+#include "ui/pages/console_layout.h"
+
+#include <gtest/gtest.h>
+
+namespace zentara::ui {
+namespace {
+
+// Every byte is 10 px wide; rows break at the width or just after a line break.
+class FixedWidthMeasure : public ConsoleTextMeasure {
+public:
+    float textWidth(const char* begin, const char* end) override { return 10.0f * static_cast<float>(end - begin); }
+    const char* wrapPosition(const char* begin, const char* end, float width) override {
+        const char* stop = begin + std::max<std::ptrdiff_t>(0, static_cast<std::ptrdiff_t>(width / 10.0f));
+        if (stop > end) stop = end;
+        for (const char* p = begin; p < stop; ++p)
+            if (*p == '\n') return p + 1;
+        return stop;
+    }
+};
+
+std::deque<ConsoleLine> storeOf(const std::vector<std::string>& texts) {
+    std::deque<ConsoleLine> lines;
+    for (const auto& text : texts) lines.push_back(ConsoleLine{text});
+    return lines;
+}
+
+ConsoleWrapLayout layoutOf(const std::deque<ConsoleLine>& lines, float width, FixedWidthMeasure& measure) {
+    return BuildConsoleWrapLayout(
+        lines.size(), [&](std::size_t i) { return std::string_view(lines[i].text); }, width, 16.0f, 2.0f, measure);
+}
+
+TEST(ConsoleWrapLayout, EmptyLongAndBrokenLines) {
+    FixedWidthMeasure measure;
+    auto lines = storeOf({"", std::string(500, 'a'), "ab\ncd", "\n\n"});
+    ConsoleWrapLayout layout = layoutOf(lines, 100.0f, measure);
+    ASSERT_EQ(layout.segments.size(), 4u);
+    EXPECT_EQ(layout.segments[0].size(), 1u);
+    EXPECT_FLOAT_EQ(layout.heights[0], 18.0f);
+    ASSERT_EQ(layout.segments[1].size(), 50u);
+    for (const auto& row : layout.segments[1]) EXPECT_EQ(row.end - row.begin, 10);
+    EXPECT_FLOAT_EQ(layout.heights[1], 50 * 16.0f + 2.0f);
+    ASSERT_EQ(layout.segments[2].size(), 2u);
+    EXPECT_EQ(layout.segments[2][0].begin, 0);
+    EXPECT_EQ(layout.segments[2][0].end, 2);
+    EXPECT_EQ(layout.segments[2][1].begin, 3);
+    EXPECT_FLOAT_EQ(layout.segments[2][1].y, 16.0f);
+    EXPECT_EQ(layout.segments[3].size(), 1u);
+    EXPECT_FLOAT_EQ(layout.offsets[2], layout.heights[0] + layout.heights[1]);
+    EXPECT_FLOAT_EQ(layout.totalHeight, layout.offsets[3] + layout.heights[3]);
+    EXPECT_EQ(FirstLineBelow(layout, 0.0f), 0u);
+    EXPECT_EQ(FirstLineBelow(layout, 19.0f), 1u);
+    EXPECT_EQ(FirstLineBelow(layout, layout.totalHeight + 1), 4u);
+
+    // A width that fits no byte still advances one byte per row.
+    EXPECT_EQ(layoutOf(storeOf({"abc"}), 1.0f, measure).segments[0].size(), 3u);
+}
+
+TEST(ConsoleSelection, HitTestPicksTheNearerBoundary) {
+    FixedWidthMeasure measure;
+    auto lines = storeOf({"hello", "world"});
+    std::vector<std::int32_t> visible = {0, 1};
+    ConsoleWrapLayout layout = layoutOf(lines, 100.0f, measure);
+    EXPECT_EQ(ConsoleHitTest(layout, visible, lines, 14.0f, 5.0f, measure), (ConsoleTextPos{0, 1}));
+    EXPECT_EQ(ConsoleHitTest(layout, visible, lines, 15.0f, 5.0f, measure), (ConsoleTextPos{0, 2}));
+    EXPECT_EQ(ConsoleHitTest(layout, visible, lines, -3.0f, 20.0f, measure), (ConsoleTextPos{1, 0}));
+    EXPECT_EQ(ConsoleHitTest(layout, visible, lines, 500.0f, 20.0f, measure), (ConsoleTextPos{1, 5}));
+    EXPECT_EQ(ConsoleHitTest({}, {}, lines, 5.0f, 5.0f, measure), (ConsoleTextPos{0, 0}));
+}
+
+TEST(ConsoleSelection, TextAcrossLinesAndFilters) {
+    auto lines = storeOf({"first line", "middle", "last line"});
+    ConsoleSelection selection{2, 4, 0, 6, true, false};  // dragged upwards
+    EXPECT_EQ(ConsoleSelectedText(selection, lines, {0, 1, 2}), "line\nmiddle\nlast");
+    EXPECT_EQ(ConsoleSelectedText(selection, lines, {0, 2}), "line\nlast");
+    selection.active = false;
+    EXPECT_EQ(ConsoleSelectedText(selection, lines, {0, 1, 2}), "");
+    ConsoleSelection beyond{1, 50, 1, 80, true, false};
+    EXPECT_EQ(ConsoleSelectedText(beyond, lines, {0, 1, 2}), "");
+}
+
+TEST(ConsoleSelection, FollowsDroppedLines) {
+    ConsoleSelection selection{3, 2, 8, 4, true, false};
+    ShiftConsoleSelection(selection, 5);
+    EXPECT_EQ(selection.startLine, 0);
+    EXPECT_EQ(selection.startCol, 0);
+    EXPECT_EQ(selection.endLine, 3);
+    EXPECT_TRUE(selection.active);
+    ShiftConsoleSelection(selection, 4);
+    EXPECT_FALSE(selection.active);
+}
+
+TEST(ConsoleSelection, ContextWordAndItsShortForm) {
+    const std::string txid(64, 'f');
+    const std::string line = "txid: " + txid + " done";
+    EXPECT_EQ(ConsoleContextWord(line, 20), txid);
+    EXPECT_EQ(ConsoleContextWord(line, 70), txid);  // just after the word
+    EXPECT_EQ(ConsoleContextWord(line, 1), "");
+    EXPECT_EQ(ConsoleContextWord(line, 500), "");
+    EXPECT_EQ(ShortConsoleWord(txid), "ffffffffffff…ffffff");
+    EXPECT_EQ(ShortConsoleWord("0123456789abcdefghij"), "0123456789abcdefghij");
+}
+
+}  // namespace
+}  // namespace zentara::ui
+
+#include "ui/pages/console_colors.h"
+
+namespace zentara::ui {
+namespace {
+
+TEST(ConsoleColors, ZoomAndContrast) {
+    EXPECT_FLOAT_EQ(ZoomStep(2.95f, 0.1f, 0.5f, 3.0f), 3.0f);
+    EXPECT_FLOAT_EQ(ZoomStep(0.5f, -0.1f, 0.5f, 3.0f), 0.5f);
+    // Black already passes; pure white needs the most steps and keeps its alpha.
+    EXPECT_EQ(EnsureContrastOnWhite(0xFF000000u, 4.5f), 0xFF000000u);
+    const PackedColor darkened = EnsureContrastOnWhite(0x80FFFFFFu, 4.5f);
+    EXPECT_EQ(darkened >> 24, 0x80u);
+    EXPECT_LT(darkened & 0xFF, 130u);
+    EXPECT_GT(darkened & 0xFF, 100u);
+    const ColorPalette palette = MakeDarkPalette();
+    EXPECT_FALSE(ConsoleAccentColor(ConsoleChannel::Output, palette).has_value());
+    EXPECT_EQ(ConsoleAccentColor(ConsoleChannel::Error, palette), palette.error);
+}
+
+}  // namespace
+}  // namespace zentara::ui
