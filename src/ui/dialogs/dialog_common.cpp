@@ -1,0 +1,95 @@
+#include "ui/dialogs/dialog_common.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <ctime>
+
+#include "i18n/i18n.h"
+#include "ui/theme/color_palette.h"
+#include "ui/widgets/buttons.h"
+#include "ui/widgets/notifications.h"
+#include "ui/widgets/responsive.h"
+#include "ui/widgets/text_widgets.h"
+#include "ui/widgets/typography.h"
+#include "util/paths.h"
+
+namespace zentara::ui {
+
+namespace {
+
+constexpr const char* kCheckCircleGlyph = "\xEE\xA1\xAC";  // U+E86C
+
+}  // namespace
+
+float DialogScale() { return UiScale(); }
+
+bool IsPlainFileName(std::string_view name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    return name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
+std::string AppFilePath(std::string_view name) { return util::getAppDataDir() + std::string(name); }
+
+void ToastWarning(const std::string& text) {
+    Notifications::instance().push(text, NotificationLevel::Warning, Notifications::durationFor("duration-warning", 3.5f));
+}
+
+void ToastError(const std::string& text) {
+    Notifications::instance().push(text, NotificationLevel::Error, Notifications::durationFor("duration-error", 4.0f));
+}
+
+void ToastSuccess(const std::string& text, float seconds) {
+    Notifications::instance().push(text, NotificationLevel::Success, seconds);
+}
+
+void SuccessPathBlock(const char* boxId, const char* successText, const std::string& path) {
+    const ColorPalette& palette = GetColorPalette();
+    const ImVec4 success = ImGui::ColorConvertU32ToFloat4(palette.success);
+    Typography& type = Typography::instance();
+    ImFont* icon = type.iconFont(0);
+    if (!icon) icon = type.font(TypeStyle::Body2);
+    if (icon) ImGui::PushFont(icon);
+    ImGui::TextColored(success, "%s", kCheckCircleGlyph);
+    if (icon) ImGui::PopFont();
+    ImGui::SameLine(0, 4 * DialogScale());
+    ImGui::TextColored(success, "%s", successText);
+
+    const std::string grouped = path.size() > 4 ? InsertGroupSpaces(path, 4) : path;
+    const float padding = ImGui::GetStyle().FramePadding.x;
+    const float available = ImGui::GetContentRegionAvail().x;
+    const float width = std::min(available, ImGui::CalcTextSize(grouped.c_str()).x + 2 * (padding + 4) + 2);
+    if (available > width) ImGui::SetCursorPosX(ImGui::GetCursorPosX() + (available - width) * 0.5f);
+    if (CopyableTextBox(boxId, grouped, width, 0, true)) ImGui::SetClipboardText(path.c_str());
+    if (ImGui::IsItemHovered()) {
+        ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+        ThemedTooltip("%s", I18n::instance().translate("copy"));
+    }
+}
+
+void ErrorLine(const std::string& text) {
+    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0.8f, 0.3f, 0.3f, 1.0f));
+    ImGui::TextWrapped("%s", text.c_str());
+    ImGui::PopStyleColor();
+}
+
+void CenteredButtonPair(const char* first, bool firstEnabled, const char* second, bool* firstPressed,
+                        bool* secondPressed) {
+    TactileButtonPair(first, firstEnabled, second, firstPressed, secondPressed, 130 * DialogScale());
+}
+
+std::string FormatLocalTime(long long seconds, const char* format) {
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    if (!localtime_r(&t, &local)) {
+        const std::time_t zero = 0;
+        gmtime_r(&zero, &local);
+    }
+    char buffer[96] = {};
+    if (std::strftime(buffer, sizeof buffer, format, &local) == 0) return {};
+    return buffer;
+}
+
+std::string FormatLocalTime(long long seconds) { return FormatLocalTime(seconds, "%Y-%m-%d %H:%M:%S"); }
+
+}  // namespace zentara::ui

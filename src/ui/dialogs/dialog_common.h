@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zentara::ui {
+
+// The dialogs' display scale: the typography's DPI scale times the UI scale factor.
+float DialogScale();
+
+// A file name the user typed for a file in the program's folder: refused when empty, "." or
+// "..", or when it holds a "/" (or a NUL), so the name can never leave that folder.
+bool IsPlainFileName(std::string_view name);
+
+// The program's folder (ending with "/") and the name.
+std::string AppFilePath(std::string_view name);
+
+// Toasts of the dialogs: warnings and errors last the schema's durations (3.5 s / 4 s).
+void ToastWarning(const std::string& text);
+void ToastError(const std::string& text);
+void ToastSuccess(const std::string& text, float seconds);
+
+// The success line (check icon and text in the success colour) and, below it, the path grouped
+// in fours in a box that copies the plain path on a click.
+void SuccessPathBlock(const char* boxId, const char* successText, const std::string& path);
+// A status or error line in the dialogs' red.
+void ErrorLine(const std::string& text);
+// Two buttons of 130 × scale, centred as a pair; the first may be disabled.
+void CenteredButtonPair(const char* first, bool firstEnabled, const char* second, bool* firstPressed,
+                        bool* secondPressed);
+
+// The local time of `seconds` as "%Y-%m-%d %H:%M:%S"; "1970-01-01 00:00:00" in UTC when the
+// platform cannot convert it.
+std::string FormatLocalTime(long long seconds);
+// `format` over the local time of `seconds` (strftime).
+std::string FormatLocalTime(long long seconds, const char* format);
+
+}  // namespace zentara::ui
