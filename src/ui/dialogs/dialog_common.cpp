@@ -1,6 +1,7 @@
 #include "ui/dialogs/dialog_common.h"
 
 #include <imgui.h>
+#include <sodium.h>
 
 #include <algorithm>
 #include <ctime>
@@ -21,6 +22,11 @@ namespace {
 constexpr const char* kCheckCircleGlyph = "\xEE\xA1\xAC";  // U+E86C
 
 }  // namespace
+
+void WipeString(std::string& text) {
+    if (!text.empty()) sodium_memzero(text.data(), text.size());
+    text.clear();
+}
 
 float DialogScale() { return UiScale(); }
 
@@ -54,7 +60,10 @@ void SuccessPathBlock(const char* boxId, const char* successText, const std::str
     if (icon) ImGui::PopFont();
     ImGui::SameLine(0, 4 * DialogScale());
     ImGui::TextColored(success, "%s", successText);
+    CopyablePathBox(boxId, path);
+}
 
+void CopyablePathBox(const char* boxId, const std::string& path) {
     const std::string grouped = path.size() > 4 ? InsertGroupSpaces(path, 4) : path;
     const float padding = ImGui::GetStyle().FramePadding.x;
     const float available = ImGui::GetContentRegionAvail().x;

@@ -23,11 +23,16 @@ void ToastSuccess(const std::string& text, float seconds);
 // The success line (check icon and text in the success colour) and, below it, the path grouped
 // in fours in a box that copies the plain path on a click.
 void SuccessPathBlock(const char* boxId, const char* successText, const std::string& path);
+// The path box alone.
+void CopyablePathBox(const char* boxId, const std::string& path);
 // A status or error line in the dialogs' red.
 void ErrorLine(const std::string& text);
 // Two buttons of 130 × scale, centred as a pair; the first may be disabled.
 void CenteredButtonPair(const char* first, bool firstEnabled, const char* second, bool* firstPressed,
                         bool* secondPressed);
+
+// Zeroes the text's bytes (libsodium) and empties it.
+void WipeString(std::string& text);
 
 // The local time of `seconds` as "%Y-%m-%d %H:%M:%S"; "1970-01-01 00:00:00" in UTC when the
 // platform cannot convert it.
