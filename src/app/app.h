@@ -301,6 +301,8 @@ public:
     void applySidebarCollapse(float viewportWidth, float uiScale);
 
 private:
+    friend class AppDialogHost;
+
     // init steps, in order.
     void logInitStart();
     void loadSettings();
@@ -372,6 +374,8 @@ private:
     void renderSidebarColumn();
     void beginContentArea();
     void renderActivePage();
+    void renderContactsPage();
+    void renderWalletDialogs();
     void renderThemeEffects();
     void fadePageVertices();
     void endContentArea();

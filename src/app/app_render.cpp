@@ -125,6 +125,7 @@ void App::renderDialogs() {
     const ui::AboutNodeInfo node{state_.connected, state_.blocks, state_.peers.size()};
     if (show_about_) ui::RenderAboutDialog(&node, &show_about_);
     if (faq_open_) ui::RenderFaqWindow(&faq_open_);
+    renderWalletDialogs();
 }
 
 ui::SettingsPageContext App::settingsPageContext() {
@@ -350,6 +351,7 @@ void App::renderActivePage() {
                 ui::RenderExplorerTab(host);
             }
             if (current_page_ == ui::NavPage::Settings) ui::RenderSettingsPage(settingsPageContext());
+            if (current_page_ == ui::Contacts) renderContactsPage();
             break;
         case PageGate::Loading:
             renderLoadingOverlay();

@@ -31,7 +31,7 @@ public:
 
     virtual const WalletState& state() const = 0;
     // Each may be null: no settings object, no node client or worker.
-    virtual Settings* settings() const = 0;
+    virtual ::zentara::Settings* settings() const = 0;
     virtual rpc::RPCClient* rpcClient() const = 0;
     virtual rpc::RPCWorker* rpcWorker() const = 0;
     virtual AddressBook& addressBook() = 0;
@@ -40,6 +40,8 @@ public:
     virtual void trackOperation(const std::string& operationId) = 0;
     // The active wallet's scope ("w:<32 hex>"), empty without one.
     virtual std::string walletScopeId() = 0;
+    // How many wallets the wallet index knows.
+    virtual int knownWalletCount() const = 0;
     // Puts the text on the clipboard and clears it again after 45 seconds unless it changed.
     virtual void copyToClipboardWithAutoClear(const std::string& text) = 0;
 

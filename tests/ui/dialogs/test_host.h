@@ -14,12 +14,13 @@ namespace zentara::test {
 class DialogTestHost : public ui::DialogHost {
 public:
     const WalletState& state() const override { return wallet; }
-    Settings* settings() const override { return nullptr; }
+    ::zentara::Settings* settings() const override { return nullptr; }
     rpc::RPCClient* rpcClient() const override { return client; }
     rpc::RPCWorker* rpcWorker() const override { return worker; }
     AddressBook& addressBook() override { return book; }
     void trackOperation(const std::string& operationId) override { tracked.push_back(operationId); }
     std::string walletScopeId() override { return scope; }
+    int knownWalletCount() const override { return wallets; }
     void copyToClipboardWithAutoClear(const std::string& text) override { copied.push_back(text); }
     bool lightMode() const override { return light; }
     ui::LightKeyExport exportLightKeys(const std::string& address) override {
@@ -32,6 +33,7 @@ public:
     rpc::RPCWorker* worker = nullptr;
     AddressBook book;
     std::string scope = "w:0123456789abcdef0123456789abcdef";
+    int wallets = 1;
     std::vector<std::string> tracked;
     std::vector<std::string> copied;
     bool light = false;

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+
+#include "ui/pages/contacts_rules.h"
+
+namespace zentara::ui {
+
+class DialogHost;
+
+// Page 4: the address book, searched, in cards, a list or a table, with the add/edit form and
+// the contacts settings dialog. UI thread only.
+void RenderContactsTab(DialogHost& host);
+
+// The two-step delete and the copy of the selected contact (toolbar, row actions, context menu,
+// Delete and Ctrl+C).
+void deleteSelectedContact(DialogHost& host);
+void copySelectedContactAddress(DialogHost& host);
+
+// The page's selection, which the form edits.
+ContactSelection& ContactsSelection();
+
+// The add/edit form.
+void openContactAdd();
+void openContactEdit(DialogHost& host);
+bool ContactFormOpen();
+void RenderContactForm(DialogHost& host, const std::string& walletScope);
+
+// The form's fields and its Add/Save button (tests drive the form through these).
+struct ContactFormFields {
+    std::string label;
+    std::string address;
+    std::string notes;
+    bool global = false;
+    std::string avatar;
+};
+ContactFormFields ContactFormContents();
+void SetContactFormContents(const ContactFormFields& fields);
+void SubmitContactForm(DialogHost& host, const std::string& walletScope);
+
+}  // namespace zentara::ui
