@@ -13,6 +13,7 @@
 #include "ui/dialogs/key_export.h"
 #include "ui/dialogs/payment_request.h"
 #include "ui/dialogs/qr_popup.h"
+#include "ui/dialogs/shield_dialog.h"
 #include "ui/dialogs/transaction_export.h"
 #include "ui/pages/contacts_page.h"
 #include "ui/widgets/notifications.h"
@@ -32,10 +33,12 @@ public:
     rpc::RPCWorker* rpcWorker() const override { return app_.worker_.get(); }
     AddressBook& addressBook() override { return app_.address_book_; }
 
-    void trackOperation(const std::string& operationId) override {
-        auto& ids = app_.pending_operation_ids_;
-        if (operationId.empty() || std::find(ids.begin(), ids.end(), operationId) != ids.end()) return;
-        ids.push_back(operationId);
+    std::function<void(const std::string&)> operationTracker() override {
+        return [&app = app_](const std::string& operationId) {
+            auto& ids = app.pending_operation_ids_;
+            if (operationId.empty() || std::find(ids.begin(), ids.end(), operationId) != ids.end()) return;
+            ids.push_back(operationId);
+        };
     }
 
     std::string walletScopeId() override {
@@ -89,6 +92,7 @@ void App::renderWalletDialogs() {
     AppDialogHost host(*this);
     ui::KeyExportDialog::render(host);
     ui::QRPopupDialog::render(host);
+    ui::ShieldDialog::render(host);
     ui::RequestPaymentDialog::render(host);
     ui::ExportAllKeysDialog::render(host);
     ui::ExportTransactionsDialog::render(host);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "app/wallet_state.h"
@@ -36,8 +37,9 @@ public:
     virtual rpc::RPCWorker* rpcWorker() const = 0;
     virtual AddressBook& addressBook() = 0;
 
-    // The App's own polling follows the operation from here on.
-    virtual void trackOperation(const std::string& operationId) = 0;
+    // Hands an operation id to the App's own polling. The callable outlives this host, so a
+    // worker's callback may keep it.
+    virtual std::function<void(const std::string& operationId)> operationTracker() = 0;
     // The active wallet's scope ("w:<32 hex>"), empty without one.
     virtual std::string walletScopeId() = 0;
     // How many wallets the wallet index knows.

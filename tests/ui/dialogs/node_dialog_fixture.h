@@ -57,11 +57,12 @@ protected:
         }
         return false;
     }
-    // Waits until every posted job has run and its callback has been drained.
+    // Waits until every job posted so far has run and its callback has been drained: the worker
+    // runs jobs in order, so a marker job's callback comes after all of theirs.
     void settle() {
-        pumpUntil([&] { return worker_.pendingTasks() == 0 && !worker_.hasPendingCallbacks(); });
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        worker_.drainMainThreadCallbacks();
+        bool reached = false;
+        worker_.post([&reached]() -> rpc::RPCWorker::MainCallback { return [&reached] { reached = true; }; });
+        ASSERT_TRUE(pumpUntil([&] { return reached; }));
     }
 
     std::vector<std::pair<std::string, std::string>> traced() {

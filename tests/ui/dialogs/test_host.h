@@ -18,7 +18,9 @@ public:
     rpc::RPCClient* rpcClient() const override { return client; }
     rpc::RPCWorker* rpcWorker() const override { return worker; }
     AddressBook& addressBook() override { return book; }
-    void trackOperation(const std::string& operationId) override { tracked.push_back(operationId); }
+    std::function<void(const std::string&)> operationTracker() override {
+        return [this](const std::string& operationId) { tracked.push_back(operationId); };
+    }
     std::string walletScopeId() override { return scope; }
     int knownWalletCount() const override { return wallets; }
     void copyToClipboardWithAutoClear(const std::string& text) override { copied.push_back(text); }
