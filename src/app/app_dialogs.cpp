@@ -11,9 +11,11 @@
 #include "ui/dialogs/dialog_host.h"
 #include "ui/dialogs/export_all_keys.h"
 #include "ui/dialogs/key_export.h"
+#include "ui/dialogs/node_lookups.h"
 #include "ui/dialogs/payment_request.h"
 #include "ui/dialogs/qr_popup.h"
 #include "ui/dialogs/shield_dialog.h"
+#include "ui/dialogs/transaction_details.h"
 #include "ui/dialogs/transaction_export.h"
 #include "ui/pages/contacts_page.h"
 #include "ui/widgets/notifications.h"
@@ -91,9 +93,12 @@ void App::renderContactsPage() {
 void App::renderWalletDialogs() {
     AppDialogHost host(*this);
     ui::KeyExportDialog::render(host);
+    ui::TransactionDetailsDialog::render(host);
     ui::QRPopupDialog::render(host);
+    ui::ValidateAddressDialog::render(host);
     ui::ShieldDialog::render(host);
     ui::RequestPaymentDialog::render(host);
+    ui::BlockInfoDialog::render(host);
     ui::ExportAllKeysDialog::render(host);
     ui::ExportTransactionsDialog::render(host);
 }
