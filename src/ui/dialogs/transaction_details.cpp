@@ -107,6 +107,9 @@ void TransactionDetailsDialog::render(DialogHost& host) {
     const InputStyle memoInput = schema.input(kSection, "memo-input");
     const ButtonStyle copy = schema.button(kSection, "copy-button");
     const ButtonStyle bottom = schema.button(kSection, "bottom-button");
+    // A field beside a copy button leaves the button its room whatever the schema says.
+    const float copyRoom = -((copy.width > 0 ? copy.width : 70) + ImGui::GetStyle().ItemSpacing.x);
+    auto besideCopy = [&](float width) { return width < 0 || width == 0 ? std::min(width == 0 ? -80.0f : width, copyRoom) : width; };
 
     OverlayDialogOptions options;
     options.title = tr("tx_details_title");
@@ -146,7 +149,7 @@ void TransactionDetailsDialog::render(DialogHost& host) {
     ImGui::Spacing();
     ImGui::TextUnformatted(tr("tx_id_label"));
     auto txid = bufferOf<128>(row.txid);
-    ImGui::SetNextItemWidth(txidInput.width != 0 ? txidInput.width : -80);
+    ImGui::SetNextItemWidth(besideCopy(txidInput.width));
     ImGui::InputText("##TxID", txid.data(), txid.size(), ImGuiInputTextFlags_ReadOnly);
     ImGui::SameLine();
     if (copyButton("##TxID", copy)) ImGui::SetClipboardText(row.txid.c_str());
@@ -154,7 +157,7 @@ void TransactionDetailsDialog::render(DialogHost& host) {
     ImGui::Spacing();
     if (!row.address.empty()) {
         ImGui::TextUnformatted(tr(row.type == "send" ? "tx_to_address" : "tx_from_address"));
-        const float width = addressInput.width != 0 ? addressInput.width : -80;
+        const float width = besideCopy(addressInput.width);
         if (row.address.size() > 50) {
             auto address = bufferOf<512>(row.address);
             const float height = (addressInput.height > 0 ? addressInput.height : 50) * scale;
