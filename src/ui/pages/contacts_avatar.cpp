@@ -8,6 +8,7 @@
 #include "ui/theme/color_palette.h"
 #include "ui/widgets/typography.h"
 #include "ui/widgets/widget_colors.h"
+#include "ui/dialogs/image_picker.h"
 #include "ui/pages/contacts_rules.h"
 #include "util/format/text_format.h"
 
@@ -262,9 +263,10 @@ void dropAvatarTexture(const std::string& path) {
 }
 
 bool takeAnimationActivity() {
+    const bool picker = ImagePicker::takeAnimActivity();
     const bool drawn = avatarAnimationDrawn;
     avatarAnimationDrawn = false;
-    return drawn;
+    return drawn || picker;
 }
 
 void SetAvatarAnimation(bool enabled) { animateSetting = enabled; }

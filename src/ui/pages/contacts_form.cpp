@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include "i18n/i18n.h"
 #include "ui/dialogs/dialog_host.h"
+#include "ui/dialogs/image_picker.h"
+#include "ui/render/image_decode.h"
 #include "ui/pages/contacts_avatar.h"
 #include "ui/pages/contacts_page.h"
 #include "ui/schema/ui_schema.h"
@@ -45,6 +49,7 @@ struct FormState {
     std::array<char, 64> iconSearch{};
     std::vector<std::string> avatarImagePaths;
     bool avatarListDirty = true;
+    int armedImageIndex = -1;
 };
 
 FormState& form() {
@@ -81,7 +86,7 @@ void rescanImages() {
     FormState& f = form();
     f.avatarListDirty = false;
     f.avatarImagePaths.clear();
-    const std::filesystem::path folder = std::filesystem::path(util::getAppDataDir()) / "contact-avatars";
+    const std::filesystem::path folder = ContactAvatarsFolder();
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec)) return;
     for (const auto& item : std::filesystem::directory_iterator(folder, ec)) {
@@ -263,41 +268,118 @@ void iconBody(float s) {
     ImGui::EndChild();
 }
 
+void deleteAvatarImage(const std::string& path) {
+    FormState& f = form();
+    std::error_code ec;
+    const std::filesystem::path file = std::filesystem::canonical(path, ec);
+    if (ec || file.empty()) return;
+    const std::filesystem::path folder = std::filesystem::canonical(ContactAvatarsFolder(), ec);
+    // Only a file of the avatars folder itself is ever deleted.
+    if (ec || file.parent_path() != folder) return;
+    std::filesystem::remove(file, ec);
+    dropAvatarTexture(path);
+    if (f.avatarSpec == "img:" + path) f.avatarSpec.clear();
+    f.avatarListDirty = true;
+}
+
 void imageBody(float s) {
     FormState& f = form();
     if (f.avatarListDirty) rescanImages();
     const ColorPalette& palette = GetColorPalette();
+    Typography& type = Typography::instance();
+    ImFont* xl = type.iconFont(3);
+    if (!xl) xl = ImGui::GetFont();
+    ImFont* large = type.iconFont(2);
+    if (!large) large = ImGui::GetFont();
+    ImFont* small = type.iconFont(0);
+    if (!small) small = ImGui::GetFont();
     ImGui::BeginChild("##avImgGrid", ImVec2(0, 0), false);
     const float width = ImGui::GetContentRegionAvail().x;
     const int columns = std::max(3, static_cast<int>((width + 6 * s) / (80 * s)));
     const float cell = std::max(48 * s, (width - static_cast<float>(columns - 1) * 6 * s) / static_cast<float>(columns));
     ImDrawList* draw = ImGui::GetWindowDrawList();
-    for (std::size_t i = 0; i < f.avatarImagePaths.size(); ++i) {
-        if (i % static_cast<std::size_t>(columns) != 0) ImGui::SameLine(0, 6 * s);
+
+    {
         const ImVec2 min = ImGui::GetCursorScreenPos();
         const ImVec2 max(min.x + cell, min.y + cell);
+        const bool pressed = ImGui::InvisibleButton("##avadd", ImVec2(cell, cell));
+        const bool hovered = ImGui::IsItemHovered();
+        draw->AddRectFilled(min, max, WithAlpha(palette.onSurface, hovered ? 0x1E : 0x0E), 6 * s);
+        draw->AddRect(min, max, WithAlpha(palette.onSurface, hovered ? 0x6E : 0x37), 6 * s, 0, 1.5f * s);
+        const float size = 0.4f * cell;
+        const ImVec2 extent = xl->CalcTextSizeA(size, FLT_MAX, 0, "\xEE\x90\xBE");  // U+E43E
+        draw->AddText(xl, size, ImVec2((min.x + max.x - extent.x) * 0.5f, (min.y + max.y - extent.y) * 0.5f),
+                      hovered ? palette.primary : palette.onSurfaceMedium, "\xEE\x90\xBE");
+        if (hovered) {
+            ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+            ThemedTooltip("%s", tr("contact_avatar_choose"));
+        }
+        if (pressed) ImagePicker::open("", importAvatarImage);
+    }
+
+    int markedForDeletion = -1;
+    for (std::size_t i = 0; i < f.avatarImagePaths.size(); ++i) {
+        if ((i + 1) % static_cast<std::size_t>(columns) != 0) ImGui::SameLine(0, 6 * s);
+        const ImVec2 min = ImGui::GetCursorScreenPos();
+        const ImVec2 max(min.x + cell, min.y + cell);
+        const std::string& path = f.avatarImagePaths[i];
+        const std::string spec = "img:" + path;
+        const bool selected = f.avatarSpec == spec;
+        const bool armed = f.armedImageIndex == static_cast<int>(i);
+        const float d = std::max(0.15f * cell, 7 * s);
+        const ImVec2 dot(max.x - d - 3 * s, min.y + d + 3 * s);
+        const ImVec2 mouse = ImGui::GetIO().MousePos;
+        const bool overDot = ImGui::IsMouseHoveringRect(ImVec2(dot.x - d, dot.y - d), ImVec2(dot.x + d, dot.y + d)) &&
+                             (mouse.x - dot.x) * (mouse.x - dot.x) + (mouse.y - dot.y) * (mouse.y - dot.y) <= d * d;
         ImGui::PushID(static_cast<int>(i));
         const bool pressed = ImGui::InvisibleButton("##avthumb", ImVec2(cell, cell));
         const bool hovered = ImGui::IsItemHovered();
         ImGui::PopID();
         draw->AddRectFilled(min, max, WithAlpha(palette.onSurface, 0x12), 6 * s);
-        const std::string& path = f.avatarImagePaths[i];
         const AvatarTextureEntry* entry = ImGui::IsRectVisible(min, max) ? avatarTexture(path) : nullptr;
         if (ImTextureID frame = currentAvatarFrame(entry, true)) {
             ImVec2 uv0, uv1;
             AvatarCropUv(1.0f, entry->width, entry->height, uv0, uv1);
             draw->AddImageRounded(frame, ImVec2(min.x + 2 * s, min.y + 2 * s), ImVec2(max.x - 2 * s, max.y - 2 * s), uv0,
                                   uv1, IM_COL32_WHITE, 5 * s);
+        } else {
+            const float size = 0.34f * cell;
+            const ImVec2 extent = large->CalcTextSizeA(size, FLT_MAX, 0, kGlyphImage);
+            draw->AddText(large, size, ImVec2((min.x + max.x - extent.x) * 0.5f, (min.y + max.y - extent.y) * 0.5f),
+                          palette.onSurfaceDisabled, kGlyphImage);
         }
-        const std::string spec = "img:" + path;
-        if (f.avatarSpec == spec) {
+        if (selected) {
             draw->AddRect(min, max, WithAlpha(palette.primary, 0xE6), 6 * s, 0, 2.5f * s);
         } else if (hovered) {
             draw->AddRect(min, max, WithAlpha(palette.onSurface, 0x64), 6 * s, 0, 1.5f * s);
         }
-        if (pressed) f.avatarSpec = spec;
+        if (hovered || selected || armed) {
+            const ImU32 fill = (overDot && hovered) || armed ? ErrorTextColor() : IM_COL32(0, 0, 0, 0xAF);
+            draw->AddCircleFilled(dot, d, fill, 24);
+            if (armed) draw->AddCircle(dot, d + 1.5f * s, ErrorTextColor(), 24, 1.5f * s);
+            const float glyphSize = 1.35f * d;
+            const ImVec2 extent = small->CalcTextSizeA(glyphSize, FLT_MAX, 0, "\xEE\x97\x8D");  // U+E5CD
+            draw->AddText(small, glyphSize, ImVec2(dot.x - extent.x * 0.5f, dot.y - extent.y * 0.5f),
+                          IM_COL32(255, 255, 255, 0xEB), "\xEE\x97\x8D");
+        }
+        if (hovered && overDot) {
+            ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+            ThemedTooltip("%s", tr(armed ? "address_book_confirm_delete" : "delete"));
+            if (ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
+                if (armed) {
+                    markedForDeletion = static_cast<int>(i);
+                    f.armedImageIndex = -1;
+                } else {
+                    f.armedImageIndex = static_cast<int>(i);
+                }
+            }
+        } else if (pressed) {
+            f.avatarSpec = spec;
+            f.armedImageIndex = -1;
+        }
     }
     ImGui::EndChild();
+    if (markedForDeletion >= 0) deleteAvatarImage(f.avatarImagePaths[static_cast<std::size_t>(markedForDeletion)]);
 }
 
 ContactFormInput formInput() {
@@ -313,6 +395,57 @@ ContactFormInput formInput() {
 }
 
 }  // namespace
+
+std::string ContactAvatarsFolder() { return util::getAppDataDir() + "contact-avatars"; }
+
+std::string AvatarImportName(const std::string& sourcePath) {
+    const std::filesystem::path source(sourcePath);
+    std::string stem = source.stem().string();
+    if (stem.size() > 40) {
+        std::size_t cut = 40;
+        // Cut before the character that would cross 40 bytes.
+        while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80) --cut;
+        stem.resize(cut);
+    }
+    std::uint64_t hash = 0x14650FB0739D0383ULL;
+    for (unsigned char byte : sourcePath) {
+        hash ^= byte;
+        hash *= 0x100000001B3ULL;
+    }
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(hash & 0xFFFFFFFFu));
+    return stem + "-" + hex + source.extension().string();
+}
+
+void importAvatarImage(const std::string& path) {
+    Notifications& toasts = Notifications::instance();
+    int width = 0, height = 0;
+    unsigned char* pixels = DecodeImageFile(path, &width, &height);
+    if (!pixels) {
+        toasts.error(tr("contact_avatar_bad_image"));
+        return;
+    }
+    FreeImagePixels(pixels);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        toasts.error(tr("contact_avatar_copy_failed"));
+        return;
+    }
+    const std::filesystem::path folder = ContactAvatarsFolder();
+    std::filesystem::create_directories(folder, ec);
+    const std::filesystem::path target = folder / AvatarImportName(path);
+    std::filesystem::copy_file(path, target, std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec) {
+        toasts.error(tr("contact_avatar_copy_failed"));
+        return;
+    }
+    const std::string absolute = std::filesystem::absolute(target, ec).string();
+    dropAvatarTexture(absolute);
+    FormState& f = form();
+    f.avatarSpec = "img:" + absolute;
+    f.avatarKind = AvatarKind::Image;
+    f.avatarListDirty = true;
+}
 
 void openContactAdd() {
     FormState& f = form();
@@ -391,6 +524,10 @@ void SubmitContactForm(DialogHost& host, const std::string& walletScope) {
 
 void RenderContactForm(DialogHost& host, const std::string& walletScope) {
     FormState& f = form();
+    if (ImagePicker::isOpen()) {
+        ImagePicker::render();
+        return;
+    }
     if (!f.editFormOpen && !f.addFormOpen) return;
     const bool editing = f.editFormOpen;
     const float s = UiScale();

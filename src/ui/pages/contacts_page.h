@@ -26,6 +26,15 @@ void openContactEdit(DialogHost& host);
 bool ContactFormOpen();
 void RenderContactForm(DialogHost& host, const std::string& walletScope);
 
+// The image picker's result: the picture is copied into the contact-avatars folder and becomes
+// the form's avatar.
+void importAvatarImage(const std::string& path);
+// The name an imported picture gets: its stem cut to 40 bytes at a character boundary, "-", the
+// low 32 bits of the path's FNV-1a hash in hex, the extension as it was.
+std::string AvatarImportName(const std::string& sourcePath);
+// The folder of imported avatar pictures.
+std::string ContactAvatarsFolder();
+
 // The form's fields and its Add/Save button (tests drive the form through these).
 struct ContactFormFields {
     std::string label;

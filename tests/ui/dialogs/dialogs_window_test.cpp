@@ -9,9 +9,13 @@
 #include <gtest/gtest.h>
 
 #include "app/frame_capture.h"
+#include "app/nav_page.h"
 #include "app/window_fixture.h"
 #include "qr_decode.h"
+#include "support/test_env.h"
 #include "test_host.h"
+#include "ui/dialogs/image_picker.h"
+#include "write_png.h"
 #include "ui/dialogs/export_all_keys.h"
 #include "ui/dialogs/key_export.h"
 #include "ui/dialogs/node_lookups.h"
@@ -149,6 +153,24 @@ TEST_F(DialogsWindowTest, NodeDialogsDrawTheirForms) {
     ui::ExportTransactionsDialog::runExport(host);
     EXPECT_FALSE(ui::ExportTransactionsDialog::exportedPath().empty());
     shoot("export-transactions-done");
+}
+
+TEST_F(DialogsWindowTest, ImagePickerShowsFoldersAndThumbnails) {
+    const auto folder = test::makeTempDir("Pictures");
+    std::filesystem::create_directories(folder / "Holidays");
+    std::filesystem::create_directories(folder / "Screenshots");
+    const unsigned char colours[][3] = {{220, 60, 60}, {60, 160, 90}, {70, 110, 220}, {230, 190, 60}, {150, 80, 200}};
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(test::WriteSolidPng((folder / ("photo" + std::to_string(i) + ".png")).string(), 300 + 40 * i, 200,
+                                        colours[i][0], colours[i][1], colours[i][2]));
+    }
+    // The contacts page draws the picker in place of its form.
+    app_->setCurrentPage(ui::Contacts);
+    ui::ImagePicker::open(folder.string(), {});
+    ui::ImagePicker::select((folder / "photo1.png").string());
+    shoot("image-picker");
+    EXPECT_EQ(ui::ImagePicker::images().size(), 5u);
+    ui::ImagePicker::close();
 }
 
 }  // namespace
