@@ -447,6 +447,28 @@ void importAvatarImage(const std::string& path) {
     f.avatarListDirty = true;
 }
 
+void prefillContactFormForSweep(int kind) {
+    FormState& f = form();
+    ContactsSelection().selectedIndex = 0;
+    copyInto(f.label, "znta pool payout address");
+    copyInto(f.address, "zs1sweepdemocoldsavingsaddressforuicapture" + std::string(28, '0'));
+    copyInto(f.notes, "mining pool payouts");
+    f.globalChecked = true;
+    f.avatarKind = kind >= 0 && kind < 3 ? static_cast<AvatarKind>(kind) : AvatarKind::Badge;
+    f.avatarSpec = kind == 1 ? "icon:account_balance" : "";
+    f.iconSearch.fill(0);
+    f.addFormOpen = false;
+    f.focusLabelPending = false;
+    f.editFormOpen = true;
+}
+
+void resetContactFormsForSweep() {
+    form().editFormOpen = false;
+    form().addFormOpen = false;
+    ImagePicker::close();
+    ImagePicker::releaseThumbs();
+}
+
 void openContactAdd() {
     FormState& f = form();
     f.label.fill(0);

@@ -35,6 +35,11 @@ std::string AvatarImportName(const std::string& sourcePath);
 // The folder of imported avatar pictures.
 std::string ContactAvatarsFolder();
 
+// The screenshot sweep's hooks: demo values in the edit form with avatar kind 0 badge, 1 icon,
+// 2 image; and the reset between surfaces.
+void prefillContactFormForSweep(int kind);
+void resetContactFormsForSweep();
+
 // The form's fields and its Add/Save button (tests drive the form through these).
 struct ContactFormFields {
     std::string label;
