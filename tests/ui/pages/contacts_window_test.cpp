@@ -124,9 +124,22 @@ protected:
         step();
     }
 
+    // Other tests' windows share the display and may lie on top: raise ours and move the pointer
+    // until the frame sees it where it was put.
+    void pointAt(ImVec2 at) {
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            SDL_RaiseWindow(platform_.window);
+            SDL_WarpMouseInWindow(platform_.window, static_cast<int>(at.x), static_cast<int>(at.y));
+            step(2);
+            const ImVec2 mouse = ImGui::GetIO().MousePos;
+            if (std::abs(mouse.x - at.x) < 2 && std::abs(mouse.y - at.y) < 2) return;
+            SDL_Delay(20);
+        }
+        ADD_FAILURE() << "the pointer did not reach the window";
+    }
+
     void click(ImVec2 at) {
-        SDL_WarpMouseInWindow(platform_.window, static_cast<int>(at.x), static_cast<int>(at.y));
-        step(2);
+        pointAt(at);
         SDL_Event down{};
         down.type = SDL_MOUSEBUTTONDOWN;
         down.button.button = SDL_BUTTON_LEFT;
