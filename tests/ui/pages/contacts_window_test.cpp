@@ -15,6 +15,7 @@
 #include "app/frame_capture.h"
 #include "app/nav_page.h"
 #include "app/window_fixture.h"
+#include "own_display.h"
 #include "support/test_env.h"
 #include "ui/pages/contacts_page.h"
 #include "ui/widgets/notifications.h"
@@ -80,6 +81,7 @@ const std::string kBook = R"({"entries": [
 class ContactsWindowTest : public test::WindowTest {
 protected:
     void SetUp() override {
+        if (std::getenv("DISPLAY")) display_ = std::make_unique<test::OwnDisplay>();
         test::writeFile(util::getAppDataDir() + "addressbook.json", kBook);
         test::WindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
@@ -138,23 +140,30 @@ protected:
         ADD_FAILURE() << "the pointer did not reach the window";
     }
 
+    // A press that a window lying on top took is let go and made again.
     void click(ImVec2 at) {
-        pointAt(at);
-        SDL_Event down{};
-        down.type = SDL_MOUSEBUTTONDOWN;
-        down.button.button = SDL_BUTTON_LEFT;
-        down.button.state = SDL_PRESSED;
-        down.button.clicks = 1;
-        down.button.windowID = SDL_GetWindowID(platform_.window);
-        down.button.x = static_cast<int>(at.x);
-        down.button.y = static_cast<int>(at.y);
-        SDL_PushEvent(&down);
-        step();
-        SDL_Event up = down;
-        up.type = SDL_MOUSEBUTTONUP;
-        up.button.state = SDL_RELEASED;
-        SDL_PushEvent(&up);
-        step(2);
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            pointAt(at);
+            SDL_Event down{};
+            down.type = SDL_MOUSEBUTTONDOWN;
+            down.button.button = SDL_BUTTON_LEFT;
+            down.button.state = SDL_PRESSED;
+            down.button.clicks = 1;
+            down.button.windowID = SDL_GetWindowID(platform_.window);
+            down.button.x = static_cast<int>(at.x);
+            down.button.y = static_cast<int>(at.y);
+            SDL_PushEvent(&down);
+            step();
+            const ImGuiIO& io = ImGui::GetIO();
+            const bool seen = io.MouseDown[0] && std::abs(io.MousePos.x - at.x) < 2 && std::abs(io.MousePos.y - at.y) < 2;
+            SDL_Event up = down;
+            up.type = SDL_MOUSEBUTTONUP;
+            up.button.state = SDL_RELEASED;
+            SDL_PushEvent(&up);
+            step(2);
+            if (seen) return;
+        }
+        ADD_FAILURE() << "the click did not reach the window";
     }
 
     void key(SDL_Scancode code) {
@@ -197,6 +206,12 @@ protected:
         return history.empty() ? std::string() : history.back().message;
     }
 
+    void TearDown() override {
+        test::WindowTest::TearDown();
+        display_.reset();
+    }
+
+    std::unique_ptr<test::OwnDisplay> display_;
     std::filesystem::path shots_;
     std::vector<std::string> watched_;
     std::vector<std::pair<std::string, Box>> texts_;
