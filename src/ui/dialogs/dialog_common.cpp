@@ -20,8 +20,61 @@ namespace zentara::ui {
 namespace {
 
 constexpr const char* kCheckCircleGlyph = "\xEE\xA1\xAC";  // U+E86C
+constexpr const char* kWarningGlyph = "\xEE\x80\x82";      // U+E002
 
 }  // namespace
+
+OverlayDialogOptions StandardOverlay(const char* title, bool* open, float width, const char* idSuffix,
+                                     float estimateRatio) {
+    OverlayDialogOptions options;
+    options.title = title;
+    options.open = open;
+    options.kind = 1;
+    options.width = width;
+    options.height = 0;
+    options.scrimAlpha = 0.92f;
+    options.estimateRatio = estimateRatio;
+    options.idSuffix = idSuffix;
+    return options;
+}
+
+std::string TrimBlanks(std::string_view text) {
+    const char* blanks = " \t\r\n";
+    const std::size_t first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos) return {};
+    return std::string(text.substr(first, text.find_last_not_of(blanks) - first + 1));
+}
+
+void WarningRow(const char* text) {
+    const ImVec4 warning = ImGui::ColorConvertU32ToFloat4(GetColorPalette().warning);
+    Typography& type = Typography::instance();
+    ImFont* icon = type.iconFont(2);
+    if (!icon) icon = type.font(TypeStyle::H5);
+    const float textHeight = ImGui::GetFontSize();
+    if (icon) ImGui::PushFont(icon);
+    ImGui::TextColored(warning, "%s", kWarningGlyph);
+    const float iconHeight = ImGui::GetFontSize();
+    if (icon) ImGui::PopFont();
+    ImGui::SameLine();
+    if (iconHeight > textHeight) ImGui::SetCursorPosY(ImGui::GetCursorPosY() + (iconHeight - textHeight) * 0.5f);
+    ImGui::PushStyleColor(ImGuiCol_Text, warning);
+    ImGui::TextWrapped("%s", text);
+    ImGui::PopStyleColor();
+}
+
+bool CenteredButton(const char* label, float width, ImFont* font) {
+    ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, (ImGui::GetContentRegionAvail().x - width) * 0.5f));
+    return TactileButton(label, ImVec2(width, 0), font);
+}
+
+PrimaryButtonColors::PrimaryButtonColors() {
+    const ColorPalette& palette = GetColorPalette();
+    ImGui::PushStyleColor(ImGuiCol_Button, (palette.primary & ~IM_COL32_A_MASK) | (0xCDu << IM_COL32_A_SHIFT));
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, palette.primary);
+    ImGui::PushStyleColor(ImGuiCol_ButtonActive, (palette.primary & ~IM_COL32_A_MASK) | (0xEBu << IM_COL32_A_SHIFT));
+}
+
+PrimaryButtonColors::~PrimaryButtonColors() { ImGui::PopStyleColor(3); }
 
 void WipeString(std::string& text) {
     if (!text.empty()) sodium_memzero(text.data(), text.size());

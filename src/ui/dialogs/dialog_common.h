@@ -1,9 +1,45 @@
 #pragma once
 
+#include <imgui.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <string>
 #include <string_view>
 
+#include "ui/widgets/overlay_dialog.h"
+
 namespace zentara::ui {
+
+// The standard overlay of the dialogs: kind 1, scrim 0.92, measured down to `estimateRatio`.
+OverlayDialogOptions StandardOverlay(const char* title, bool* open, float width, const char* idSuffix,
+                                     float estimateRatio = 0.85f);
+
+// `text` into a NUL-terminated buffer, cut to its size less one.
+template <std::size_t N>
+void CopyToBuffer(std::array<char, N>& buffer, std::string_view text) {
+    buffer.fill(0);
+    std::memcpy(buffer.data(), text.data(), std::min(text.size(), N - 1));
+}
+
+// Blanks, tabs, carriage returns and line feeds removed from both ends.
+std::string TrimBlanks(std::string_view text);
+
+// The warning glyph in the large icon font and the text beside it, wrapped, in the warning colour.
+void WarningRow(const char* text);
+
+// A button centred on the row; true when pressed.
+bool CenteredButton(const char* label, float width, ImFont* font);
+
+// The primary colours of the main buttons (Add New, Add, Done) while it lives.
+class PrimaryButtonColors {
+public:
+    PrimaryButtonColors();
+    ~PrimaryButtonColors();
+    PrimaryButtonColors(const PrimaryButtonColors&) = delete;
+    PrimaryButtonColors& operator=(const PrimaryButtonColors&) = delete;
+};
 
 // The dialogs' display scale: the typography's DPI scale times the UI scale factor.
 float DialogScale();

@@ -25,8 +25,6 @@ namespace zentara::ui {
 
 namespace {
 
-constexpr const char* kWarningGlyph = "\xEE\x80\x82";  // U+E002
-
 struct State {
     bool open = false;
     bool includeShielded = true;
@@ -113,23 +111,6 @@ std::vector<std::string> addressTexts(const std::vector<AddressInfo>& rows) {
     return out;
 }
 
-void warningRow() {
-    const ImVec4 warning = ImGui::ColorConvertU32ToFloat4(GetColorPalette().warning);
-    Typography& type = Typography::instance();
-    ImFont* icon = type.iconFont(2);
-    if (!icon) icon = type.font(TypeStyle::H5);
-    const float textHeight = ImGui::GetFontSize();
-    if (icon) ImGui::PushFont(icon);
-    ImGui::TextColored(warning, "%s", kWarningGlyph);
-    const float iconHeight = ImGui::GetFontSize();
-    if (icon) ImGui::PopFont();
-    ImGui::SameLine();
-    if (iconHeight > textHeight) ImGui::SetCursorPosY(ImGui::GetCursorPosY() + (iconHeight - textHeight) * 0.5f);
-    ImGui::PushStyleColor(ImGuiCol_Text, warning);
-    ImGui::TextWrapped("%s", tr("export_keys_danger"));
-    ImGui::PopStyleColor();
-}
-
 }  // namespace
 
 KeyFileResult ExportAllKeysToFile(rpc::RPCClient* client, const std::vector<std::string>& shielded,
@@ -183,9 +164,7 @@ void ExportAllKeysDialog::setOptions(bool includeShielded, bool includeTranspare
 }
 
 void ExportAllKeysDialog::setFileName(const std::string& name) {
-    State& s = state();
-    s.fileName.fill(0);
-    std::memcpy(s.fileName.data(), name.data(), std::min(name.size(), s.fileName.size() - 1));
+    CopyToBuffer(state().fileName, name);
 }
 
 void ExportAllKeysDialog::startExport(DialogHost& host) {
@@ -239,18 +218,10 @@ void ExportAllKeysDialog::startExport(DialogHost& host) {
 void ExportAllKeysDialog::render(DialogHost& host) {
     State& s = state();
     if (!s.open) return;
-    OverlayDialogOptions options;
-    options.title = tr("export_keys_title");
-    options.open = &s.open;
-    options.kind = 1;
-    options.width = 600;
-    options.height = 0;
-    options.scrimAlpha = 0.92f;
-    options.estimateRatio = 0.85f;
-    options.idSuffix = "exportallkeys";
+    const OverlayDialogOptions options = StandardOverlay(tr("export_keys_title"), &s.open, 600, "exportallkeys");
     if (!BeginOverlayDialog(options)) return;
 
-    warningRow();
+    WarningRow(tr("export_keys_danger"));
     ImGui::Spacing();
     ImGui::BeginDisabled(s.busy);
     ImGui::TextUnformatted(tr("export_keys_options"));

@@ -301,15 +301,8 @@ void ImagePicker::render() {
     const float sm = 4 * L;
     std::string goTo;
 
-    OverlayDialogOptions options;
-    options.title = tr("img_picker_title");
-    options.open = &s.open;
-    options.kind = 1;
-    options.width = 760;
+    OverlayDialogOptions options = StandardOverlay(tr("img_picker_title"), &s.open, 760, "imagepicker");
     options.height = 0.82f * ImGui::GetMainViewport()->Size.y / scale;
-    options.scrimAlpha = 0.92f;
-    options.estimateRatio = 0.85f;
-    options.idSuffix = "imagepicker";
     if (BeginOverlayDialog(options)) {
         if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), true)) s.open = false;
         ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(10 * scale, 8 * scale));

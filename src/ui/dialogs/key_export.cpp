@@ -27,7 +27,6 @@ namespace zentara::ui {
 namespace {
 
 constexpr const char* kSection = "dialogs.key-export";
-constexpr const char* kWarningGlyph = "\xEE\x80\x82";  // U+E002
 
 struct State {
     bool open = false;
@@ -84,23 +83,6 @@ ButtonStyle buttonStyle(const char* name) { return UISchema::instance().button(k
 bool styledButton(const char* label, const ButtonStyle& style) {
     return TactileButton(label, ImVec2(style.width > 0 ? style.width * DialogScale() : 0, 0),
                          UISchema::instance().fontByName(style.font));
-}
-
-void warningRow() {
-    const ImVec4 warning = ImGui::ColorConvertU32ToFloat4(GetColorPalette().warning);
-    Typography& type = Typography::instance();
-    ImFont* icon = type.iconFont(2);
-    if (!icon) icon = type.font(TypeStyle::H5);
-    const float textHeight = ImGui::GetFontSize();
-    if (icon) ImGui::PushFont(icon);
-    ImGui::TextColored(warning, "%s", kWarningGlyph);
-    const float iconHeight = ImGui::GetFontSize();
-    if (icon) ImGui::PopFont();
-    ImGui::SameLine();
-    if (iconHeight > textHeight) ImGui::SetCursorPosY(ImGui::GetCursorPosY() + (iconHeight - textHeight) * 0.5f);
-    ImGui::PushStyleColor(ImGuiCol_Text, warning);
-    ImGui::TextWrapped("%s", tr(viewing() ? "key_export_viewing_warning" : "key_export_private_warning"));
-    ImGui::PopStyleColor();
 }
 
 void keyDisplay(DialogHost& host) {
@@ -293,17 +275,9 @@ void KeyExportDialog::render(DialogHost& host) {
     const float padding = ImGui::GetStyle().FramePadding.x;
     const float addressWidth = ImGui::CalcTextSize(grouped.c_str()).x + 2 * (padding + 4) + 2;
 
-    OverlayDialogOptions options;
-    options.title = tr(viewing() ? "export_viewing_key" : "export_private_key");
-    options.open = &s.open;
-    options.kind = 1;
-    options.width = std::min(addressWidth + 70, 0.85f * ImGui::GetMainViewport()->Size.x) / scale;
-    options.height = 0;
-    options.scrimAlpha = 0.92f;
-    options.estimateRatio = 0.85f;
-    options.idSuffix = "keyexport";
+    const OverlayDialogOptions options = StandardOverlay(tr(viewing() ? "export_viewing_key" : "export_private_key"), &s.open, std::min(addressWidth + 70, 0.85f * ImGui::GetMainViewport()->Size.x) / scale, "keyexport");
     if (BeginOverlayDialog(options)) {
-        warningRow();
+        WarningRow(tr(viewing() ? "key_export_viewing_warning" : "key_export_private_warning"));
         ImGui::Spacing();
         ImGui::TextUnformatted(tr("address_label"));
         const float available = ImGui::GetContentRegionAvail().x;
@@ -317,8 +291,7 @@ void KeyExportDialog::render(DialogHost& host) {
         ImGui::Spacing();
         const ButtonStyle close = buttonStyle("close-button");
         const float closeWidth = close.width > 0 ? close.width * scale : 120 * scale;
-        ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, (ImGui::GetContentRegionAvail().x - closeWidth) * 0.5f));
-        if (TactileButton(tr("close"), ImVec2(closeWidth, 0), UISchema::instance().fontByName(close.font))) s.open = false;
+        if (CenteredButton(tr("close"), closeWidth, UISchema::instance().fontByName(close.font))) s.open = false;
         EndOverlayDialog();
     }
     if (!s.open) {

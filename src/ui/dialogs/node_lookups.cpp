@@ -32,13 +32,6 @@ using json = nlohmann::json;
 
 const char* tr(const char* key) { return I18n::instance().translate(key); }
 
-std::string trimmed(const std::string& text) {
-    const char* blanks = " \t\r\n";
-    const std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
 float labelPosition(const char* section, float fallback) {
     const float position = UISchema::instance().label(section, "label").position;
     return position > 0 ? position : fallback;
@@ -51,9 +44,9 @@ bool styledButton(const char* label, const ButtonStyle& style, float fallbackWid
 
 void centredClose(const char* section, bool& open) {
     const ButtonStyle close = UISchema::instance().button(section, "close-button");
-    const float width = close.width > 0 ? close.width : 100;
-    ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, (ImGui::GetContentRegionAvail().x - width) * 0.5f));
-    if (styledButton(tr("close"), close, 100)) open = false;
+    if (CenteredButton(tr("close"), close.width > 0 ? close.width : 100, UISchema::instance().fontByName(close.font))) {
+        open = false;
+    }
 }
 
 // ---- validation state ----
@@ -135,7 +128,7 @@ bool linkText(const std::string& text, const ImVec4& color, const char* tooltip,
 
 AddressVerdict ValidateAddressOnNode(rpc::RPCClient* client, const std::string& input) {
     AddressVerdict verdict;
-    const std::string address = trimmed(input);
+    const std::string address = TrimBlanks(input);
     verdict.shielded = !address.empty() && address[0] == 'z';
     rpc::RpcSourceScope source("Receive tab / Validate address");
     try {
@@ -170,9 +163,7 @@ const AddressVerdict& ValidateAddressDialog::result() { return validation().resu
 const std::string& ValidateAddressDialog::kindText() { return validation().kindText; }
 
 void ValidateAddressDialog::setInput(const std::string& text) {
-    ValidateState& s = validation();
-    s.input.fill(0);
-    std::memcpy(s.input.data(), text.data(), std::min(text.size(), s.input.size() - 1));
+    CopyToBuffer(validation().input, text);
 }
 
 void ValidateAddressDialog::paste(const char* clipboard) {
@@ -225,15 +216,7 @@ void ValidateAddressDialog::render(DialogHost& host) {
     if (!s.open) return;
     UISchema& schema = UISchema::instance();
     const WindowStyle window = schema.window(kValidateSection, "window");
-    OverlayDialogOptions options;
-    options.title = tr("validate_title");
-    options.open = &s.open;
-    options.kind = 1;
-    options.width = window.width > 0 ? window.width : 500;
-    options.height = 0;
-    options.scrimAlpha = 0.92f;
-    options.estimateRatio = 0.85f;
-    options.idSuffix = "validateaddr";
+    const OverlayDialogOptions options = StandardOverlay(tr("validate_title"), &s.open, window.width > 0 ? window.width : 500, "validateaddr");
     if (!BeginOverlayDialog(options)) return;
 
     ImGui::TextWrapped("%s", tr("validate_description"));
@@ -417,14 +400,7 @@ void BlockInfoDialog::render(DialogHost& host) {
     const InputStyle heightInput = schema.input(kBlockSection, "height-input");
     const ButtonStyle close = schema.button(kBlockSection, "close-button");
     ImFont* buttonFont = schema.fontByName(close.font);
-    OverlayDialogOptions options;
-    options.title = tr("block_info_title");
-    options.open = &s.open;
-    options.kind = 1;
-    options.width = window.width > 0 ? window.width : 550;
-    options.height = 0;
-    options.scrimAlpha = 0.92f;
-    options.estimateRatio = 0.94f;
+    const OverlayDialogOptions options = StandardOverlay(tr("block_info_title"), &s.open, window.width > 0 ? window.width : 550, nullptr, 0.94f);
     if (!BeginOverlayDialog(options)) return;
 
     ImGui::TextUnformatted(tr("block_height"));

@@ -40,12 +40,6 @@ State& state() {
 
 const char* tr(const char* key) { return I18n::instance().translate(key); }
 
-template <std::size_t N>
-void copyInto(std::array<char, N>& buffer, const std::string& text) {
-    buffer.fill(0);
-    std::memcpy(buffer.data(), text.data(), std::min(text.size(), N - 1));
-}
-
 struct ShortenRule {
     int threshold;
     int front;
@@ -112,7 +106,7 @@ void RequestPaymentDialog::show(const std::string& address) {
     s.label.fill(0);
     s.uri.clear();
     s.qrDirty = true;
-    copyInto(s.address, address);
+    CopyToBuffer(s.address, address);
     s.qr.release();
 }
 
@@ -126,7 +120,7 @@ const std::string& RequestPaymentDialog::uri() { return state().uri; }
 bool RequestPaymentDialog::hasTexture() { return state().qr.texture() != nullptr; }
 
 void RequestPaymentDialog::chooseAddress(const std::string& address) {
-    copyInto(state().address, address);
+    CopyToBuffer(state().address, address);
     state().qrDirty = true;
 }
 
@@ -136,12 +130,12 @@ void RequestPaymentDialog::setAmount(double amount) {
 }
 
 void RequestPaymentDialog::setLabel(const std::string& label) {
-    copyInto(state().label, label);
+    CopyToBuffer(state().label, label);
     state().qrDirty = true;
 }
 
 void RequestPaymentDialog::setMemo(const std::string& memo) {
-    copyInto(state().memo, memo);
+    CopyToBuffer(state().memo, memo);
     state().qrDirty = true;
 }
 
@@ -158,15 +152,7 @@ void RequestPaymentDialog::render(DialogHost& host) {
     ImFont* buttonFont = schema.fontByName(buttonStyle.font);
     if (!buttonFont) buttonFont = ImGui::GetFont();
 
-    OverlayDialogOptions options;
-    options.title = tr("request_title");
-    options.open = &s.open;
-    options.kind = 1;
-    options.width = window.width > 0 ? window.width : 500;
-    options.height = 0;
-    options.scrimAlpha = 0.92f;
-    options.estimateRatio = 0.85f;
-    options.idSuffix = "requestpay";
+    const OverlayDialogOptions options = StandardOverlay(tr("request_title"), &s.open, window.width > 0 ? window.width : 500, "requestpay");
     if (BeginOverlayDialog(options)) {
         ImGui::TextWrapped("%s", tr("request_description"));
         ImGui::Spacing();
@@ -216,7 +202,7 @@ void RequestPaymentDialog::render(DialogHost& host) {
         if (!s.uri.empty()) {
             ImGui::TextUnformatted(tr("request_payment_uri"));
             std::array<char, 2048> shown{};
-            copyInto(shown, s.uri);
+            CopyToBuffer(shown, s.uri);
             ImGui::SetNextItemWidth(-1);
             ImGui::InputText("##URI", shown.data(), shown.size(), ImGuiInputTextFlags_ReadOnly);
             ImGui::Spacing();
@@ -237,8 +223,7 @@ void RequestPaymentDialog::render(DialogHost& host) {
 
         ImGui::Spacing();
         const float closeWidth = buttonWidth(buttonStyle.width, buttonFont, tr("close"));
-        ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, (ImGui::GetContentRegionAvail().x - closeWidth) * 0.5f));
-        if (TactileButton(tr("close"), ImVec2(closeWidth, 0), buttonFont)) s.open = false;
+        if (CenteredButton(tr("close"), closeWidth, buttonFont)) s.open = false;
         EndOverlayDialog();
     }
     if (!s.open) s.qr.release();

@@ -66,15 +66,7 @@ void QRPopupDialog::render(DialogHost& /*host*/) {
     const float textWidth = ImGui::CalcTextSize(grouped.c_str()).x;
     const ImVec2 padding = ImGui::GetStyle().FramePadding;
 
-    OverlayDialogOptions options;
-    options.title = tr("qr_title");
-    options.open = &s.open;
-    options.kind = 1;
-    options.width = std::min(textWidth + 2 * (padding.x + 4) + 70, 0.85f * ImGui::GetMainViewport()->Size.x) / scale;
-    options.height = 0;
-    options.scrimAlpha = 0.92f;
-    options.estimateRatio = 0.85f;
-    options.idSuffix = "qrpopup";
+    const OverlayDialogOptions options = StandardOverlay(tr("qr_title"), &s.open, std::min(textWidth + 2 * (padding.x + 4) + 70, 0.85f * ImGui::GetMainViewport()->Size.x) / scale, "qrpopup");
     if (BeginOverlayDialog(options)) {
         if (!s.label.empty()) {
             ImGui::TextWrapped("%s", s.label.c_str());

@@ -71,12 +71,6 @@ State& state() {
 
 const char* tr(const char* key) { return I18n::instance().translate(key); }
 
-template <std::size_t N>
-void copyInto(std::array<char, N>& buffer, const std::string& text) {
-    buffer.fill(0);
-    std::memcpy(buffer.data(), text.data(), std::min(text.size(), N - 1));
-}
-
 double uiTime() { return ImGui::GetCurrentContext() ? ImGui::GetTime() : 0.0; }
 
 int selectedInputs() {
@@ -205,7 +199,7 @@ void destinationRow(DialogHost& host) {
             ImGui::PushID(static_cast<int>(i));
             if (ImGui::Selectable(shorten(rows[i].address).c_str(), selected)) {
                 s.selectedAddressIndex = static_cast<int>(i);
-                copyInto(s.toAddress, rows[i].address);
+                CopyToBuffer(s.toAddress, rows[i].address);
             }
             if (selected) ImGui::SetItemDefaultFocus();
             ImGui::PopID();
@@ -414,7 +408,7 @@ void ShieldDialog::open(Mode mode) {
     s.source = Source::Both;
     s.consolidate = false;
     resetOperation();
-    copyInto(s.fromAddress, mode == Mode::ShieldCoinbase ? "*" : "");
+    CopyToBuffer(s.fromAddress, mode == Mode::ShieldCoinbase ? "*" : "");
     s.toAddress.fill(0);
     s.selectedAddressIndex = -1;
     s.fee = 0.0001;
@@ -430,7 +424,7 @@ void ShieldDialog::open(Mode mode) {
 
 void ShieldDialog::openFromAddress(const std::string& address) {
     open(Mode::ShieldCoinbase);
-    copyInto(state().fromAddress, address);
+    CopyToBuffer(state().fromAddress, address);
 }
 
 void ShieldDialog::openMerge() {
@@ -461,8 +455,8 @@ void ShieldDialog::setSource(Source source) { state().source = source; }
 ShieldScope ShieldDialog::scope() { return state().counts; }
 bool ShieldDialog::scopeLoaded() { return state().scopeLoaded; }
 const char* ShieldDialog::destination() { return state().toAddress.data(); }
-void ShieldDialog::setDestination(const std::string& address) { copyInto(state().toAddress, address); }
-void ShieldDialog::setFromAddress(const std::string& address) { copyInto(state().fromAddress, address); }
+void ShieldDialog::setDestination(const std::string& address) { CopyToBuffer(state().toAddress, address); }
+void ShieldDialog::setFromAddress(const std::string& address) { CopyToBuffer(state().fromAddress, address); }
 int ShieldDialog::utxoLimit() { return state().utxoLimit; }
 double ShieldDialog::fee() { return state().fee; }
 void ShieldDialog::setFee(double fee) { state().fee = std::clamp(fee, 0.0, 1.0); }
@@ -596,7 +590,7 @@ void ShieldDialog::createDestination(DialogHost& host) {
                 Notifications::instance().error(std::string(tr("shield_error_prefix")) + call->error);
                 return;
             }
-            copyInto(s.toAddress, address);
+            CopyToBuffer(s.toAddress, address);
             Notifications::instance().success(tr("merge_addr_created"));
         };
     });
@@ -636,22 +630,14 @@ void ShieldDialog::render(DialogHost& host) {
     if (!s.open) return;
     const WindowStyle window = UISchema::instance().window(kSection, "window");
     const char* title = s.consolidate ? "consolidate_title" : s.mode == Mode::Merge ? "merge_title" : "shield_title";
-    OverlayDialogOptions options;
-    options.title = tr(title);
-    options.open = &s.open;
-    options.kind = 1;
-    options.width = window.width > 0 ? window.width : 500;
-    options.height = 0;
-    options.scrimAlpha = 0.92f;
-    options.estimateRatio = 0.85f;
-    options.idSuffix = "shielddialog";
+    const OverlayDialogOptions options = StandardOverlay(tr(title), &s.open, window.width > 0 ? window.width : 500, "shielddialog");
     if (!BeginOverlayDialog(options)) return;
 
     const std::vector<AddressInfo>& rows = host.state().shieldedAddresses;
     if (s.toAddress[0] == '\0' && !rows.empty()) {
         const int index = std::max(0, util::findLargestBalanceIndex(rows));
         s.selectedAddressIndex = index;
-        copyInto(s.toAddress, rows[static_cast<std::size_t>(index)].address);
+        CopyToBuffer(s.toAddress, rows[static_cast<std::size_t>(index)].address);
     }
     tick(host);
 
@@ -666,8 +652,7 @@ void ShieldDialog::render(DialogHost& host) {
         statusLine();
         const ButtonStyle cancel = UISchema::instance().button(kSection, "cancel-button");
         const float width = cancel.width > 0 ? cancel.width : 100;
-        ImGui::SetCursorPosX(ImGui::GetCursorPosX() + rowOffset(width));
-        if (TactileButton(tr(s.finished ? "done" : "close"), ImVec2(width, 0), UISchema::instance().fontByName(cancel.font))) {
+        if (CenteredButton(tr(s.finished ? "done" : "close"), width, UISchema::instance().fontByName(cancel.font))) {
             s.open = false;
         }
     }

@@ -111,14 +111,7 @@ void TransactionDetailsDialog::render(DialogHost& host) {
     const float copyRoom = -((copy.width > 0 ? copy.width : 70) + ImGui::GetStyle().ItemSpacing.x);
     auto besideCopy = [&](float width) { return width < 0 || width == 0 ? std::min(width == 0 ? -80.0f : width, copyRoom) : width; };
 
-    OverlayDialogOptions options;
-    options.title = tr("tx_details_title");
-    options.open = &s.open;
-    options.kind = 1;
-    options.width = window.width > 0 ? window.width : 550;
-    options.height = 0;
-    options.scrimAlpha = 0.92f;
-    options.estimateRatio = 0.94f;
+    const OverlayDialogOptions options = StandardOverlay(tr("tx_details_title"), &s.open, window.width > 0 ? window.width : 550, nullptr, 0.94f);
     if (!BeginOverlayDialog(options)) return;
 
     const TransactionInfo& row = s.row;

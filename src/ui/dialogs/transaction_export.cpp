@@ -32,12 +32,6 @@ State& state() {
 
 const char* tr(const char* key) { return I18n::instance().translate(key); }
 
-void copyName(const std::string& name) {
-    State& s = state();
-    s.fileName.fill(0);
-    std::memcpy(s.fileName.data(), name.data(), std::min(name.size(), s.fileName.size() - 1));
-}
-
 }  // namespace
 
 std::string EscapeCsvField(const std::string& text) {
@@ -90,7 +84,7 @@ void ExportTransactionsDialog::show() {
     s.open = true;
     s.exportedPath.clear();
     s.error.clear();
-    copyName(DefaultTransactionsFileName(std::time(nullptr)));
+    CopyToBuffer(state().fileName, DefaultTransactionsFileName(std::time(nullptr)));
 }
 
 void ExportTransactionsDialog::hide() {
@@ -104,7 +98,7 @@ bool ExportTransactionsDialog::isOpen() { return state().open; }
 const std::string& ExportTransactionsDialog::exportedPath() { return state().exportedPath; }
 const std::string& ExportTransactionsDialog::error() { return state().error; }
 std::string ExportTransactionsDialog::fileName() { return state().fileName.data(); }
-void ExportTransactionsDialog::setFileName(const std::string& name) { copyName(name); }
+void ExportTransactionsDialog::setFileName(const std::string& name) { CopyToBuffer(state().fileName, name); }
 
 void ExportTransactionsDialog::runExport(DialogHost& host) {
     State& s = state();
@@ -130,15 +124,7 @@ void ExportTransactionsDialog::runExport(DialogHost& host) {
 void ExportTransactionsDialog::render(DialogHost& host) {
     State& s = state();
     if (!s.open) return;
-    OverlayDialogOptions options;
-    options.title = tr("export_tx_title");
-    options.open = &s.open;
-    options.kind = 1;
-    options.width = 520;
-    options.height = 0;
-    options.scrimAlpha = 0.92f;
-    options.estimateRatio = 0.85f;
-    options.idSuffix = "exporttx";
+    const OverlayDialogOptions options = StandardOverlay(tr("export_tx_title"), &s.open, 520, "exporttx");
     if (!BeginOverlayDialog(options)) return;
 
     ImGui::TextUnformatted(formatText(tr("export_tx_count"), host.state().transactions.size()).c_str());

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "i18n/i18n.h"
+#include "ui/dialogs/dialog_common.h"
 #include "ui/dialogs/dialog_host.h"
 #include "ui/dialogs/image_picker.h"
 #include "ui/render/image_decode.h"
@@ -58,12 +59,6 @@ FormState& form() {
 }
 
 const char* tr(const char* key) { return I18n::instance().translate(key); }
-
-template <std::size_t N>
-void copyInto(std::array<char, N>& buffer, const std::string& text) {
-    buffer.fill(0);
-    std::memcpy(buffer.data(), text.data(), std::min(text.size(), N - 1));
-}
 
 AvatarKind kindOfSpec(const std::string& spec) {
     if (spec.rfind("icon:", 0) == 0) return AvatarKind::Icon;
@@ -450,9 +445,9 @@ void importAvatarImage(const std::string& path) {
 void prefillContactFormForSweep(int kind) {
     FormState& f = form();
     ContactsSelection().selectedIndex = 0;
-    copyInto(f.label, "znta pool payout address");
-    copyInto(f.address, "zs1sweepdemocoldsavingsaddressforuicapture" + std::string(28, '0'));
-    copyInto(f.notes, "mining pool payouts");
+    CopyToBuffer(f.label, "znta pool payout address");
+    CopyToBuffer(f.address, "zs1sweepdemocoldsavingsaddressforuicapture" + std::string(28, '0'));
+    CopyToBuffer(f.notes, "mining pool payouts");
     f.globalChecked = true;
     f.avatarKind = kind >= 0 && kind < 3 ? static_cast<AvatarKind>(kind) : AvatarKind::Badge;
     f.avatarSpec = kind == 1 ? "icon:account_balance" : "";
@@ -489,9 +484,9 @@ void openContactEdit(DialogHost& host) {
     if (!selection.valid(book)) return;
     const AddressBook::Entry& entry = book.entries[static_cast<std::size_t>(selection.selectedIndex)];
     FormState& f = form();
-    copyInto(f.label, entry.label);
-    copyInto(f.address, entry.address);
-    copyInto(f.notes, entry.notes);
+    CopyToBuffer(f.label, entry.label);
+    CopyToBuffer(f.address, entry.address);
+    CopyToBuffer(f.notes, entry.notes);
     f.globalChecked = entry.scope.empty() || entry.scope == "global";
     f.avatarSpec = entry.avatar;
     f.avatarKind = kindOfSpec(entry.avatar);
@@ -510,9 +505,9 @@ ContactFormFields ContactFormContents() {
 
 void SetContactFormContents(const ContactFormFields& fields) {
     FormState& f = form();
-    copyInto(f.label, fields.label);
-    copyInto(f.address, fields.address);
-    copyInto(f.notes, fields.notes);
+    CopyToBuffer(f.label, fields.label);
+    CopyToBuffer(f.address, fields.address);
+    CopyToBuffer(f.notes, fields.notes);
     f.globalChecked = fields.global;
     f.avatarSpec = fields.avatar;
     f.avatarKind = kindOfSpec(fields.avatar);
@@ -557,15 +552,8 @@ void RenderContactForm(DialogHost& host, const std::string& walletScope) {
     const float lg = 12 * LayoutScale();
     const float sm = 4 * LayoutScale();
 
-    OverlayDialogOptions options;
-    options.title = tr(editing ? "address_book_edit" : "address_book_add");
-    options.open = editing ? &f.editFormOpen : &f.addFormOpen;
-    options.kind = 1;
-    options.width = 880;
+    OverlayDialogOptions options = StandardOverlay(tr(editing ? "address_book_edit" : "address_book_add"), editing ? &f.editFormOpen : &f.addFormOpen, 880, editing ? "AddressBookEdit" : "AddressBookAdd");
     options.height = std::min(820 * s, 0.84f * ImGui::GetMainViewport()->Size.y) / s;
-    options.scrimAlpha = 0.92f;
-    options.estimateRatio = 0.85f;
-    options.idSuffix = editing ? "AddressBookEdit" : "AddressBookAdd";
     if (!BeginOverlayDialog(options)) return;
 
     headerPreview(s, light);
@@ -588,7 +576,7 @@ void RenderContactForm(DialogHost& host, const std::string& walletScope) {
     const float pasteWidth = ImGui::CalcTextSize(paste).x + 2 * ImGui::GetStyle().FramePadding.x + 24 * s;
     ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, (ImGui::GetContentRegionAvail().x - pasteWidth) * 0.5f));
     if (TactileButton(paste, ImVec2(pasteWidth, 0))) {
-        if (const char* clip = ImGui::GetClipboardText(); clip && *clip) copyInto(f.address, clip);
+        if (const char* clip = ImGui::GetClipboardText(); clip && *clip) CopyToBuffer(f.address, clip);
     }
     ImGui::TextUnformatted(tr("notes_optional"));
     const float notesHeight = std::max(ImGui::GetContentRegionAvail().y - 2 * lg - ImGui::GetFrameHeight() -
@@ -623,13 +611,12 @@ void RenderContactForm(DialogHost& host, const std::string& walletScope) {
                                        110 * s);
     ImGui::SetCursorPosX(ImGui::GetCursorPosX() +
                          std::max(0.0f, (ImGui::GetContentRegionAvail().x - (2 * buttonWidth + sm)) * 0.5f));
-    const ColorPalette& palette = GetColorPalette();
     ImGui::BeginDisabled(f.label[0] == '\0' || f.address[0] == '\0');
-    ImGui::PushStyleColor(ImGuiCol_Button, WithAlpha(palette.primary, 0xCD));
-    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, palette.primary);
-    ImGui::PushStyleColor(ImGuiCol_ButtonActive, WithAlpha(palette.primary, 0xEB));
-    const bool submit = TactileButton(tr(editing ? "save" : "add"), ImVec2(buttonWidth, 0));
-    ImGui::PopStyleColor(3);
+    bool submit = false;
+    {
+        const PrimaryButtonColors primary;
+        submit = TactileButton(tr(editing ? "save" : "add"), ImVec2(buttonWidth, 0));
+    }
     ImGui::EndDisabled();
     ImGui::SameLine(0, sm);
     if (TactileButton(tr("cancel"), ImVec2(buttonWidth, 0))) (editing ? f.editFormOpen : f.addFormOpen) = false;

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 #include "data/settings.h"
 #include "i18n/i18n.h"
 #include "i18n/text_format.h"
+#include "ui/dialogs/dialog_common.h"
 #include "ui/dialogs/dialog_host.h"
 #include "ui/pages/contacts_avatar.h"
 #include "ui/schema/ui_schema.h"
@@ -90,14 +92,8 @@ bool toolbarButton(const char* id, const char* glyph, const char* text, bool ena
     const float iconWidth = icon->CalcTextSizeA(icon->FontSize, FLT_MAX, 0, glyph).x;
     const float textWidth = font->CalcTextSizeA(font->FontSize, FLT_MAX, 0, text).x;
     const ImVec2 size(2 * style.FramePadding.x + iconWidth + 6 * look.s + textWidth, ImGui::GetFrameHeight());
-    const ColorPalette& palette = GetColorPalette();
-    int colors = 0;
-    if (primary) {
-        ImGui::PushStyleColor(ImGuiCol_Button, WithAlpha(palette.primary, 0xCD));
-        ImGui::PushStyleColor(ImGuiCol_ButtonHovered, palette.primary);
-        ImGui::PushStyleColor(ImGuiCol_ButtonActive, WithAlpha(palette.primary, 0xEB));
-        colors = 3;
-    }
+    std::optional<PrimaryButtonColors> colors;
+    if (primary) colors.emplace();
     ImGui::BeginDisabled(!enabled);
     const ImVec2 pos = ImGui::GetCursorScreenPos();
     const bool pressed = TactileButton(id, size);
@@ -108,7 +104,6 @@ bool toolbarButton(const char* id, const char* glyph, const char* text, bool ena
     draw->AddText(font, font->FontSize, ImVec2(left + iconWidth + 6 * look.s, pos.y + (size.y - font->FontSize) * 0.5f),
                   color, text);
     ImGui::EndDisabled();
-    ImGui::PopStyleColor(colors);
     return pressed && enabled;
 }
 
@@ -140,7 +135,19 @@ struct RowActions {
     bool contextMenu = false;
 };
 
-void selectRow(int index) { page().selection.select(index); }
+// A click selects (a double click edits); a right click selects, disarms and asks for the menu.
+void rowClicks(DialogHost& host, int index, bool clicked, RowActions& actions) {
+    ContactSelection& selection = page().selection;
+    if (clicked) {
+        selection.select(index);
+        if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) openContactEdit(host);
+    }
+    if (ImGui::IsItemClicked(ImGuiMouseButton_Right)) {
+        selection.selectedIndex = index;
+        selection.pendingDeleteIndex = -1;
+        actions.contextMenu = true;
+    }
+}
 
 // Cards and List rows; returns what the row asked for.
 void drawRows(DialogHost& host, const std::vector<int>& visible, const FrameLook& look, RowActions& actions) {
@@ -197,15 +204,7 @@ void drawRows(DialogHost& host, const std::vector<int>& visible, const FrameLook
                                                ImVec2(width, h));
         ImGui::PopStyleColor(3);
         const bool hovered = ImGui::IsItemHovered();
-        if (clicked) {
-            selectRow(index);
-            if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) openContactEdit(host);
-        }
-        if (ImGui::IsItemClicked(ImGuiMouseButton_Right)) {
-            p.selection.selectedIndex = index;
-            p.selection.pendingDeleteIndex = -1;
-            actions.contextMenu = true;
-        }
+        rowClicks(host, index, clicked, actions);
         if (hovered && !selected) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
 
         if (cards) {
@@ -342,16 +341,9 @@ void drawTable(DialogHost& host, std::vector<int>& visible, const FrameLook& loo
                           entry, shielded, badge, look.light, avatar);
         ImGui::Dummy(ImVec2(line, line));
         ImGui::SameLine(0, 6 * s);
-        if (ImGui::Selectable(entry.label.c_str(), p.selection.selectedIndex == index,
-                              ImGuiSelectableFlags_SpanAllColumns | ImGuiSelectableFlags_AllowDoubleClick)) {
-            selectRow(index);
-            if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) openContactEdit(host);
-        }
-        if (ImGui::IsItemClicked(ImGuiMouseButton_Right)) {
-            p.selection.selectedIndex = index;
-            p.selection.pendingDeleteIndex = -1;
-            actions.contextMenu = true;
-        }
+        const bool clicked = ImGui::Selectable(entry.label.c_str(), p.selection.selectedIndex == index,
+                                               ImGuiSelectableFlags_SpanAllColumns | ImGuiSelectableFlags_AllowDoubleClick);
+        rowClicks(host, index, clicked, actions);
         ImGui::TableSetColumnIndex(1);
         if (subtitle) ImGui::PushFont(subtitle);
         ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(badge), "%s", shielded ? "Z" : "T");
@@ -394,15 +386,7 @@ void settingsDialog(DialogHost& host, const FrameLook& look) {
     PageState& p = page();
     if (!p.settingsDialogOpen) return;
     const float s = look.s;
-    OverlayDialogOptions options;
-    options.title = tr("contacts_settings_title");
-    options.open = &p.settingsDialogOpen;
-    options.kind = 1;
-    options.width = 460;
-    options.height = 0;
-    options.scrimAlpha = 0.92f;
-    options.estimateRatio = 0.85f;
-    options.idSuffix = "contactsettings";
+    const OverlayDialogOptions options = StandardOverlay(tr("contacts_settings_title"), &p.settingsDialogOpen, 460, "contactsettings");
     if (!BeginOverlayDialog(options)) return;
 
     const float width = ImGui::GetContentRegionAvail().x;
@@ -461,13 +445,8 @@ void settingsDialog(DialogHost& host, const FrameLook& look) {
     const char* done = tr("chat_settings_done");
     const float doneWidth = 28 * s + 2 * ImGui::GetStyle().FramePadding.x +
                             font->CalcTextSizeA(font->FontSize, FLT_MAX, 0, done).x;
-    ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, (ImGui::GetContentRegionAvail().x - doneWidth) * 0.5f));
-    const ColorPalette& palette = GetColorPalette();
-    ImGui::PushStyleColor(ImGuiCol_Button, WithAlpha(palette.primary, 0xCD));
-    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, palette.primary);
-    ImGui::PushStyleColor(ImGuiCol_ButtonActive, WithAlpha(palette.primary, 0xEB));
-    if (TactileButton(done, ImVec2(doneWidth, 0), font)) p.settingsDialogOpen = false;
-    ImGui::PopStyleColor(3);
+    const PrimaryButtonColors primary;
+    if (CenteredButton(done, doneWidth, font)) p.settingsDialogOpen = false;
     EndOverlayDialog();
 }
 

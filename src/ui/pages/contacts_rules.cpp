@@ -3,16 +3,11 @@
 #include <algorithm>
 #include <cctype>
 
+#include "ui/dialogs/dialog_common.h"
+
 namespace zentara::ui {
 
 namespace {
-
-std::string trimmed(const std::string& text) {
-    const char* blanks = " \t\r\n";
-    const std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
 
 const std::string& field(const AddressBook::Entry& entry, int column) {
     switch (column) {
@@ -90,8 +85,8 @@ void MoveContactSelection(ContactSelection& selection, const std::vector<int>& v
 ContactSaveOutcome SaveContact(AddressBook& book, const ContactFormInput& input, const std::string& walletScope,
                                int selectedIndex) {
     AddressBook::Entry entry;
-    entry.label = trimmed(input.label);
-    entry.address = trimmed(input.address);
+    entry.label = TrimBlanks(input.label);
+    entry.address = TrimBlanks(input.address);
     entry.notes = input.notes;
     entry.avatar = input.avatar;
     const bool validSelection = selectedIndex >= 0 && static_cast<std::size_t>(selectedIndex) < book.entries.size();

@@ -69,26 +69,8 @@ protected:
         int width = 0, height = 0;
         unsigned char* pixels = ui::DecodeImageFile(path, &width, &height);
         if (!pixels) return {};
-        // zbar wants a square-free grey image; DecodeQr takes the red channel of RGBA rows.
-        std::vector<std::uint8_t> rgba(pixels, pixels + static_cast<std::size_t>(width) * height * 4);
+        const std::string text = test::DecodeQrPixels(pixels, width, height);
         ui::FreeImagePixels(pixels);
-        std::vector<std::uint8_t> grey(static_cast<std::size_t>(width) * height);
-        for (std::size_t i = 0; i < grey.size(); ++i) grey[i] = rgba[i * 4];
-        using namespace zbar;
-        zbar_image_scanner_t* scanner = zbar_image_scanner_create();
-        zbar_image_scanner_set_config(scanner, ZBAR_NONE, ZBAR_CFG_ENABLE, 0);
-        zbar_image_scanner_set_config(scanner, ZBAR_QRCODE, ZBAR_CFG_ENABLE, 1);
-        zbar_image_t* image = zbar_image_create();
-        zbar_image_set_format(image, zbar_fourcc('Y', '8', '0', '0'));
-        zbar_image_set_size(image, width, height);
-        zbar_image_set_data(image, grey.data(), grey.size(), nullptr);
-        std::string text;
-        if (zbar_scan_image(scanner, image) > 0) {
-            const zbar_symbol_t* symbol = zbar_image_first_symbol(image);
-            text.assign(zbar_symbol_get_data(symbol), zbar_symbol_get_data_length(symbol));
-        }
-        zbar_image_destroy(image);
-        zbar_image_scanner_destroy(scanner);
         return text;
     }
 

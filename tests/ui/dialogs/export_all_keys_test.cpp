@@ -10,17 +10,13 @@
 
 #include "node_dialog_fixture.h"
 #include "ui/widgets/notifications.h"
+#include "support/test_env.h"
 #include "util/paths.h"
 
 namespace zentara::ui {
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test::readFile;
 
 int count(const std::string& text, const std::string& what) {
     int n = 0;

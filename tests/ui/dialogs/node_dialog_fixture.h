@@ -69,6 +69,14 @@ protected:
         std::lock_guard lock(traceMutex_);
         return traced_;
     }
+    // The parameters of every call of `method` the simulator received, in order.
+    std::vector<nlohmann::json> callsOf(const std::string& method) {
+        std::vector<nlohmann::json> out;
+        for (const nlohmann::json& entry : sim_->calls()) {
+            if (entry.value("method", std::string()) == method) out.push_back(entry["params"]);
+        }
+        return out;
+    }
     std::string call(const std::string& method, const nlohmann::json& params = nlohmann::json::array()) {
         return client_.call(method, params).get<std::string>();
     }

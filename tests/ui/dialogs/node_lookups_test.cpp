@@ -15,13 +15,6 @@ protected:
         NodeDialogSuite::SetUp();
         host_.wallet.connected = true;
     }
-    std::vector<json> callsOf(const std::string& method) {
-        std::vector<json> out;
-        for (const json& entry : sim_->calls()) {
-            if (entry.value("method", std::string()) == method) out.push_back(entry["params"]);
-        }
-        return out;
-    }
 };
 
 TEST_F(NodeLookups, ValidationTrimsAndPicksTheMethodByFirstCharacter) {

@@ -25,13 +25,6 @@ protected:
         NodeDialogSuite::TearDown();
     }
 
-    std::vector<json> callsOf(const std::string& method) {
-        std::vector<json> out;
-        for (const json& entry : sim_->calls()) {
-            if (entry.value("method", std::string()) == method) out.push_back(entry["params"]);
-        }
-        return out;
-    }
     void fund(double amount, int confirmations, bool shielded = false, bool watchOnly = false) {
         sim_->control("/control/fund", {{"amount", amount},
                                         {"confirmations", confirmations},
