@@ -237,6 +237,26 @@ TEST_F(ContactsWindowTest, ListsByLabelAndSearchFindsShieldedContacts) {
     EXPECT_FALSE(drawn("3 addresses saved").empty());
 }
 
+TEST_F(ContactsWindowTest, ListAndTableViewsAndTheLeftTabShape) {
+    struct View {
+        int mode;
+        const char* shot;
+    };
+    for (const View& view : {View{1, "contacts-list"}, View{2, "contacts-table"}}) {
+        app_->settings()->contacts_view_mode = view.mode;
+        watch({"alice", "Bob", "Carol"});
+        shoot(view.shot);
+        ASSERT_EQ(drawn("alice").size(), 1u) << view.shot;
+        EXPECT_LT(drawn("alice").front().min.y, drawn("Bob").front().min.y) << view.shot;
+    }
+    app_->settings()->contacts_view_mode = 0;
+    app_->settings()->contacts_avatar_shape = 2;
+    app_->settings()->contacts_list_scale = 1.5f;
+    watch({"alice"});
+    shoot("contacts-left-tab");
+    EXPECT_EQ(drawn("alice").size(), 1u);
+}
+
 TEST_F(ContactsWindowTest, TwoDeletesRemoveTheContactOrSayTheBookWasNotSaved) {
     watch({"alice", "Bob", "Confirm delete?"});
     ASSERT_FALSE(drawn("alice").empty());
