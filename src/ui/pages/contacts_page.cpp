@@ -445,14 +445,18 @@ void settingsDialog(DialogHost& host, const FrameLook& look) {
     const char* done = tr("chat_settings_done");
     const float doneWidth = 28 * s + 2 * ImGui::GetStyle().FramePadding.x +
                             font->CalcTextSizeA(font->FontSize, FLT_MAX, 0, done).x;
-    const PrimaryButtonColors primary;
-    if (CenteredButton(done, doneWidth, font)) p.settingsDialogOpen = false;
+    {
+        const PrimaryButtonColors primary;
+        if (CenteredButton(done, doneWidth, font)) p.settingsDialogOpen = false;
+    }
     EndOverlayDialog();
 }
 
 }  // namespace
 
 ContactSelection& ContactsSelection() { return page().selection; }
+
+void openContactsSettings() { page().settingsDialogOpen = true; }
 
 void deleteSelectedContact(DialogHost& host) {
     switch (DeleteSelectedContact(host.addressBook(), page().selection)) {
@@ -533,7 +537,7 @@ void RenderContactsTab(DialogHost& host) {
     settingsStyle.tooltip = tr("contacts_settings_tip");
     settingsStyle.handCursor = true;
     if (IconButton("##contactsSettings", kGlyphSettings, look.iconSmall, ImVec2(frame, frame), settingsStyle)) {
-        p.settingsDialogOpen = true;
+        openContactsSettings();
     }
 
     ImGui::SetNextItemWidth(std::min(700 * s, ImGui::GetContentRegionAvail().x));

@@ -17,6 +17,9 @@ void RenderContactsTab(DialogHost& host);
 void deleteSelectedContact(DialogHost& host);
 void copySelectedContactAddress(DialogHost& host);
 
+// Opens the contacts settings dialog (avatar shape, list scale), as the gear button does.
+void openContactsSettings();
+
 // The page's selection, which the form edits.
 ContactSelection& ContactsSelection();
 

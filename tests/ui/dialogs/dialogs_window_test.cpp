@@ -97,6 +97,19 @@ TEST_F(DialogsWindowTest, QrPopupAndPaymentRequestShowReadableCodes) {
 TEST_F(DialogsWindowTest, NodeDialogsDrawTheirForms) {
     ui::KeyExportDialog::show(kShielded, ui::KeyExportDialog::KeyKind::Private);
     shoot("key-export");
+
+    // A viewing key arrives revealed, with its QR code; a private key masked, without one.
+    test::DialogTestHost light;
+    light.light = true;
+    const std::string viewingKey = "zxviews1" + std::string(80, 'v') + "k3y";
+    light.lightReply = {true, R"([{"address":")" + kShielded + R"(","viewing_key":")" + viewingKey + R"("}])", ""};
+    ui::KeyExportDialog::show(kShielded, ui::KeyExportDialog::KeyKind::Viewing);
+    ui::KeyExportDialog::startFetch(light);
+    EXPECT_EQ(readQr(shoot("key-export-viewing")), viewingKey);
+    light.lightReply = {true, R"({"address":")" + kShielded + R"(","private_key":"secret-extended-key-main1abcdefgh"})", ""};
+    ui::KeyExportDialog::show(kShielded, ui::KeyExportDialog::KeyKind::Private);
+    ui::KeyExportDialog::startFetch(light);
+    EXPECT_EQ(readQr(shoot("key-export-masked")), "");
     ui::KeyExportDialog::hide();
 
     ui::ExportAllKeysDialog::show();

@@ -162,6 +162,9 @@ protected:
             SDL_PushEvent(&up);
             step(2);
             if (seen) return;
+            // Far enough apart that the next press is no double click.
+            SDL_Delay(400);
+            step(2);
         }
         ADD_FAILURE() << "the click did not reach the window";
     }
@@ -255,6 +258,13 @@ TEST_F(ContactsWindowTest, ListAndTableViewsAndTheLeftTabShape) {
     watch({"alice"});
     shoot("contacts-left-tab");
     EXPECT_EQ(drawn("alice").size(), 1u);
+
+    ui::openContactsSettings();
+    step(6);  // a dialog of automatic height shows once its height holds still
+    watch({"Contacts settings", "Node Ops", "Left tab"});
+    shoot("contacts-settings");
+    EXPECT_FALSE(drawn("Contacts settings").empty());
+    EXPECT_FALSE(drawn("Node Ops").empty());
 }
 
 TEST_F(ContactsWindowTest, TwoDeletesRemoveTheContactOrSayTheBookWasNotSaved) {
@@ -276,7 +286,10 @@ TEST_F(ContactsWindowTest, TwoDeletesRemoveTheContactOrSayTheBookWasNotSaved) {
     const std::string path = util::getAppDataDir() + "addressbook.json";
     std::filesystem::remove(path);
     std::filesystem::create_directories(path);
-    click(drawn("Bob").front().centre());
+    // Bob's row is where alice's was: a click beside the earlier one, not a double click.
+    const Box bob = drawn("Bob").front();
+    click(ImVec2(bob.max.x + 40, bob.centre().y));
+    EXPECT_EQ(ui::ContactsSelection().selectedIndex, 0);
     key(SDL_SCANCODE_DELETE);
     key(SDL_SCANCODE_DELETE);
     EXPECT_EQ(lastToast(), "Could not save the address book");
