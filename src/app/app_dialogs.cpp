@@ -14,6 +14,7 @@
 #include "ui/dialogs/node_lookups.h"
 #include "ui/dialogs/payment_request.h"
 #include "ui/dialogs/qr_popup.h"
+#include "ui/dialogs/qr_texture.h"
 #include "ui/dialogs/shield_dialog.h"
 #include "ui/dialogs/transaction_details.h"
 #include "ui/dialogs/transaction_export.h"
@@ -66,6 +67,7 @@ public:
         return scope;
     }
 
+    bool lightMode() const override { return app_.lightMode(); }
     int knownWalletCount() const override { return static_cast<int>(app_.wallet_index_.entries.size()); }
 
     void copyToClipboardWithAutoClear(const std::string& text) override {
@@ -83,6 +85,21 @@ public:
 private:
     App& app_;
 };
+
+void App::showKeyExportDialog(const std::string& address, int kind) {
+    ui::KeyExportDialog::show(address, kind == 1 ? ui::KeyExportDialog::KeyKind::Viewing
+                                                 : ui::KeyExportDialog::KeyKind::Private);
+}
+
+void App::showQrDialog(const std::string& text, const std::string& label) { ui::QRPopupDialog::show(text, label); }
+
+ImTextureID App::createQrTexture(const std::string& text) { return ui::CreateQrTexture(text.c_str()); }
+
+void App::releaseQrTexture(ImTextureID texture) { ui::ReleaseQrTexture(texture); }
+
+void App::showTransactionDetailsDialog(const TransactionInfo& tx) { ui::TransactionDetailsDialog::show(tx); }
+
+void App::showExportTransactionsDialog() { ui::ExportTransactionsDialog::show(); }
 
 void App::renderContactsPage() {
     AppDialogHost host(*this);

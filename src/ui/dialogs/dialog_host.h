@@ -49,10 +49,9 @@ public:
 
     // Light mode: the wallet is the light wallet's, keys come from exportLightKeys.
     virtual bool lightMode() const { return false; }
-    // Runs on a worker thread; must be safe to call from one.
-    virtual LightKeyExport exportLightKeys(const std::string& /*address*/) {
-        return {false, {}, "not available"};
-    }
+    // The light wallet's "export" of one address, on the UI thread (it blocks until the light
+    // library answers). Without a light-wallet controller: "not available".
+    virtual LightKeyExport exportLightKeys(const std::string& /*address*/) { return {false, {}, "not available"}; }
 };
 
 }  // namespace zentara::ui
