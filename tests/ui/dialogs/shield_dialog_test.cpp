@@ -150,6 +150,18 @@ TEST_F(ShieldDialogNode, LateSubmissionIsTrackedButStaysOutOfANewerOpening) {
     EXPECT_FALSE(ShieldDialog::running());
 }
 
+TEST_F(ShieldDialogNode, FailedScopeLoadWaitsBeforeAskingAgain) {
+    sim_->fault({{"method", "listunspent"}, {"times", 1}, {"error", {{"code", -1}, {"message", "busy"}}}});
+    ShieldDialog::openMerge();
+    ShieldDialog::tick(host_);
+    settle();
+    EXPECT_FALSE(ShieldDialog::scopeLoaded());
+    ShieldDialog::tick(host_);
+    ShieldDialog::tick(host_);
+    settle();
+    EXPECT_EQ(callsOf("listunspent").size(), 1u);
+}
+
 TEST(ShieldDialogRules, MergeSourcesAndBounds) {
     EXPECT_EQ(MergeSources(0), json::array({"ANY_TADDR"}));
     EXPECT_EQ(MergeSources(1), json::array({"ANY_SAPLING"}));
