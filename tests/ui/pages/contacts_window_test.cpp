@@ -16,6 +16,7 @@
 #include "app/nav_page.h"
 #include "app/window_fixture.h"
 #include "own_display.h"
+#include "ui/dialogs/write_png.h"
 #include "support/test_env.h"
 #include "ui/pages/contacts_page.h"
 #include "ui/widgets/notifications.h"
@@ -265,6 +266,21 @@ TEST_F(ContactsWindowTest, ListAndTableViewsAndTheLeftTabShape) {
     shoot("contacts-settings");
     EXPECT_FALSE(drawn("Contacts settings").empty());
     EXPECT_FALSE(drawn("Node Ops").empty());
+}
+
+TEST_F(ContactsWindowTest, ImportedPictureBecomesTheFormsAvatar) {
+    const auto source = test::makeTempDir("camera");
+    ASSERT_TRUE(test::WriteSolidPng((source / "portrait.png").string(), 240, 160, 40, 150, 220));
+    ASSERT_TRUE(test::WriteSolidPng((source / "other.png").string(), 100, 100, 230, 120, 40));
+    ui::openContactAdd();
+    ui::importAvatarImage((source / "other.png").string());
+    ui::importAvatarImage((source / "portrait.png").string());
+    const std::string spec = ui::ContactFormContents().avatar;
+    ASSERT_EQ(spec.rfind("img:", 0), 0u);
+    ui::SetContactFormContents({"Carol", "zs1carolqqqq", "", true, spec});
+    step(4);
+    shoot("contacts-form-image");
+    EXPECT_TRUE(ui::ContactFormOpen());
 }
 
 TEST_F(ContactsWindowTest, TwoDeletesRemoveTheContactOrSayTheBookWasNotSaved) {
