@@ -27,7 +27,9 @@ public:
             const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
             if (std::filesystem::exists(lock) || std::filesystem::exists(socket)) continue;
             const std::string display = ":" + std::to_string(number);
-            std::vector<std::string> args = {"Xvfb", display, "-screen", "0", "1280x800x24", "-nolisten", "tcp"};
+            // -terminate: the server ends with its last client, also when the test dies.
+            std::vector<std::string> args = {"Xvfb", display, "-screen", "0", "1280x800x24", "-nolisten", "tcp",
+                                             "-terminate"};
             std::vector<char*> argv;
             for (auto& arg : args) argv.push_back(arg.data());
             argv.push_back(nullptr);
