@@ -21,6 +21,7 @@
 #include "ui/pages/contacts_page.h"
 #include "ui/widgets/notifications.h"
 #include "util/logger.h"
+#include "wallet/lite_wallet_controller.h"
 
 namespace zentara {
 
@@ -68,6 +69,12 @@ public:
     }
 
     bool lightMode() const override { return app_.lightMode(); }
+    ui::LightKeyExport exportLightKeys(const std::string& address) override {
+        wallet::LiteWalletController* controller = app_.liteWallet();
+        if (!controller) return ui::DialogHost::exportLightKeys(address);
+        wallet::LiteCommandResult result = controller->exportKeys(address);
+        return {result.ok, std::move(result.output), std::move(result.error)};
+    }
     int knownWalletCount() const override { return static_cast<int>(app_.wallet_index_.entries.size()); }
 
     void copyToClipboardWithAutoClear(const std::string& text) override {
