@@ -6,7 +6,6 @@
 #include <cstdio>
 
 #include "app/app.h"
-#include "app/perf_log.h"
 #include "i18n/i18n.h"
 #include "ui/dialogs/dialog_host.h"
 #include "ui/dialogs/export_all_keys.h"
