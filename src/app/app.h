@@ -245,6 +245,17 @@ public:
     bool lightMode() const override;
     bool canCreateAddresses() const override;
     const AddressBook* addressBook() const override { return &address_book_; }
+    // The dialogs the pages open.
+    bool hasKeyExportDialog() const override { return true; }
+    void showKeyExportDialog(const std::string& address, int kind) override;
+    bool hasQrDialog() const override { return true; }
+    void showQrDialog(const std::string& text, const std::string& label) override;
+    ImTextureID createQrTexture(const std::string& text) override;
+    void releaseQrTexture(ImTextureID texture) override;
+    bool hasTransactionDetailsDialog() const override { return true; }
+    void showTransactionDetailsDialog(const TransactionInfo& tx) override;
+    bool hasExportTransactionsDialog() const override { return true; }
+    void showExportTransactionsDialog() override;
 
     // Read by pages and tests.
     const services::NetworkRefreshService& refreshService() const { return refresh_; }
@@ -314,6 +325,7 @@ private:
     void setUpConsole();
     void renderConsolePage();
     void renderConsoleReference();
+    friend class AppDialogHost;
 
     // init steps, in order.
     void logInitStart();
@@ -386,6 +398,8 @@ private:
     void renderSidebarColumn();
     void beginContentArea();
     void renderActivePage();
+    void renderContactsPage();
+    void renderWalletDialogs();
     void renderThemeEffects();
     void fadePageVertices();
     void endContentArea();

@@ -7,6 +7,9 @@
 #include "app/schema_metric.h"
 #include "app/sidebar.h"
 #include "i18n/i18n.h"
+#include "ui/dialogs/node_lookups.h"
+#include "ui/dialogs/payment_request.h"
+#include "ui/dialogs/shield_dialog.h"
 #include "ui/schema/ui_schema.h"
 #include "ui/pages/balance_page.h"
 #include "ui/pages/explorer_page.h"
@@ -125,6 +128,7 @@ void App::renderDialogs() {
     const ui::AboutNodeInfo node{state_.connected, state_.blocks, state_.peers.size()};
     if (show_about_) ui::RenderAboutDialog(&node, &show_about_);
     if (faq_open_) ui::RenderFaqWindow(&faq_open_);
+    renderWalletDialogs();
 }
 
 ui::SettingsPageContext App::settingsPageContext() {
@@ -133,6 +137,10 @@ ui::SettingsPageContext App::settingsPageContext() {
     context.faqOpen = &faq_open_;
     context.fontRebuildRequested = &font_rebuild_requested_;
     context.openContacts = [this] { setCurrentPage(ui::NavPage::Contacts); };
+    context.validateAddress = [] { ui::ValidateAddressDialog::show(); };
+    context.requestPayment = [] { ui::RequestPaymentDialog::show(""); };
+    context.shieldMining = [] { ui::ShieldDialog::open(ui::ShieldDialog::Mode::ShieldCoinbase); };
+    context.mergeToAddress = [] { ui::ShieldDialog::openMerge(); };
     context.walletEncrypted = state_.encrypted;
     context.hasPinVault = hasPinVault();
     if (lite_wallet_) context.startLiteRescan = [this] { return lite_wallet_ && lite_wallet_->startRescan(); };
@@ -351,6 +359,7 @@ void App::renderActivePage() {
             }
             if (current_page_ == ui::NavPage::Settings) ui::RenderSettingsPage(settingsPageContext());
             if (current_page_ == ui::FullNodeConsole || current_page_ == ui::Console) renderConsolePage();
+            if (current_page_ == ui::Contacts) renderContactsPage();
             break;
         case PageGate::Loading:
             renderLoadingOverlay();

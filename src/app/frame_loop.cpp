@@ -20,6 +20,7 @@
 #include "app/window_geometry.h"
 #include "app/window_shell.h"
 #include "ui/render/gl_context.h"
+#include "ui/pages/contacts_avatar.h"
 #include "ui/render/imgui_acrylic.h"
 #include "ui/theme/theme_effects.h"
 #include "ui/widgets/notifications.h"
@@ -323,7 +324,9 @@ bool FrameLoop::wantsNextFrame() {
                  !io.InputQueueCharacters.empty() || ImGui::IsAnyItemActive() ||
                  ImGui::GetCurrentContext()->MovingWindow != nullptr;
     for (bool down : io.MouseDown) input = input || down;
-    if (input || app_.shuttingDown() || app_.walletSwitchInProgress()) return true;
+    // Asked every frame: the answer also clears the avatars' animation flag.
+    const bool avatarsAnimate = ui::takeAnimationActivity();
+    if (input || avatarsAnimate || app_.shuttingDown() || app_.walletSwitchInProgress()) return true;
     if (app_.sweepActive()) return true;
     // A translucent window shows the desktop through it; only a compositor makes it so.
     const Settings* settings = app_.settings();

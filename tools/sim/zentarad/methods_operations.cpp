@@ -260,7 +260,7 @@ json operationJson(const Operation& op) {
     if (op.status == "success") {
         out["result"] = op.result;
         out["execution_secs"] = op.executionSecs;
-    } else if (op.status == "failed") {
+    } else if (op.status == "failed" && !op.error.is_null()) {
         out["error"] = op.error;
     }
     return out;

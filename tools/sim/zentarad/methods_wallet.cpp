@@ -95,7 +95,7 @@ json listunspent(NodeState& node, const json& params) {
                        {"amount", amountValue(utxo.amount)},
                        {"amountZat", utxo.amount},
                        {"confirmations", conf},
-                       {"spendable", true}});
+                       {"spendable", !utxo.watchOnly}});
     }
     return out;
 }

@@ -180,7 +180,7 @@ void NodeState::requireUnlocked() {
 }
 
 bool NodeState::spendableUtxo(const Utxo& utxo, int minconf) const {
-    if (utxo.spent) return false;
+    if (utxo.spent || utxo.watchOnly) return false;
     const int conf = confirmations(utxo.height);
     if (conf < minconf) return false;
     return !utxo.coinbase || conf >= config.coinbaseMaturity;
@@ -357,6 +357,7 @@ std::string NodeState::queueOperation(const std::string& method, const json& par
     op.work = std::move(work);
     if (opErrors.contains(method)) {
         const json error = opErrors[method];
+        op.omitError = error.value("omit_error", false);
         op.work = [error](NodeState&) -> json {
             throw RpcFailure(error.value("code", code::kWalletError), error.value("message", std::string("failed")));
         };
@@ -379,7 +380,7 @@ void NodeState::tick() {
                 op.result = op.work(*this);
                 op.status = "success";
             } catch (const RpcFailure& failure) {
-                op.error = {{"code", failure.code}, {"message", failure.what()}};
+                if (!op.omitError) op.error = {{"code", failure.code}, {"message", failure.what()}};
                 op.status = "failed";
             }
             op.executionSecs = std::chrono::duration<double>(Clock::now() - started).count();

@@ -37,6 +37,7 @@ struct Utxo {
     int height = -1;  // -1 while in the mempool
     bool coinbase = false;
     bool spent = false;
+    bool watchOnly = false;  // listed with "spendable": false and never spent
 };
 
 // One Sapling note the wallet can decrypt.
@@ -102,6 +103,7 @@ struct Operation {
     double executionSecs = 0;
     json result;
     json error;
+    bool omitError = false;  // a failure reported without its "error" member
     // Runs when the operation leaves "executing": returns the result or throws RpcFailure.
     std::function<json(class NodeState&)> work;
 };

@@ -300,6 +300,11 @@ void RpcServer::installControl() {
         }
         const std::string txid = node_.receive(address, toMottis(controlBody.value("amount", 1.0)), memo,
                                                controlBody.value("confirmations", 1));
+        if (controlBody.value("watch_only", false)) {
+            for (auto& utxo : node_.utxos) {
+                if (utxo.txid == txid) utxo.watchOnly = true;
+            }
+        }
         return {{"txid", txid}, {"address", address}};
     }));
     server_->Post("/control/log", guarded([this](const json& controlBody) -> json {

@@ -1,0 +1,262 @@
+#include "ui/dialogs/export_all_keys.h"
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <memory>
+
+#include "i18n/i18n.h"
+#include "i18n/text_format.h"
+#include "rpc/rpc_client.h"
+#include "rpc/rpc_trace.h"
+#include "rpc/rpc_worker.h"
+#include "ui/dialogs/dialog_common.h"
+#include "ui/dialogs/dialog_host.h"
+#include "ui/theme/color_palette.h"
+#include "ui/widgets/overlay_dialog.h"
+#include "ui/widgets/typography.h"
+#include "util/file_ops.h"
+
+namespace zentara::ui {
+
+namespace {
+
+struct State {
+    bool open = false;
+    bool includeShielded = true;
+    bool includeTransparent = true;
+    std::array<char, 256> fileName{};
+    bool busy = false;
+    int exported = 0;
+    int total = 0;
+    std::string status;
+    std::string path;
+    bool partial = false;    // the path is that of an incomplete export
+    std::uint64_t opening = 0;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+const char* tr(const char* key) { return I18n::instance().translate(key); }
+
+void appendSection(rpc::RPCClient* client, const char* header, const char* method,
+                   const std::vector<std::string>& addresses, std::string& text, int& exported) {
+    if (addresses.empty()) return;
+    text += header;
+    text += "\n\n";
+    for (const std::string& address : addresses) {
+        rpc::RpcSourceScope source("Settings / Export all keys");
+        try {
+            if (!client) throw std::runtime_error("Not connected");
+            std::string key = client->callSensitiveString(method, nlohmann::json::array({address}));
+            text += "# Address: " + address + "\n" + key + "\n\n";
+            ++exported;
+            WipeString(key);
+        } catch (const std::exception&) {
+            // A refused key (locked wallet, no spending key) leaves the address out.
+        }
+    }
+}
+
+struct Outcome {
+    std::string status;
+    std::string path;
+    bool partial = false;
+};
+
+// Toasts the result and says what the form shows of it.
+Outcome announce(const KeyFileResult& result) {
+    Outcome out;
+    if (result.exported == 0) {
+        out.status = formatText(tr("export_keys_none_result"), result.total);
+        ToastError(tr("export_keys_none_toast"));
+    } else if (!result.written) {
+        out.status = tr("export_keys_write_fail");
+        ToastError(out.status);
+    } else if (result.exported >= result.total) {
+        out.path = result.path;
+        ToastSuccess(tr("export_keys_success"), 5.0f);
+    } else {
+        // The incomplete file exists: its path is shown so the user can find and delete it.
+        out.status = formatText(tr("export_keys_partial"), result.exported, result.total);
+        out.path = result.path;
+        out.partial = true;
+        ToastWarning(formatText(tr("export_keys_partial_toast"), result.exported, result.total));
+    }
+    return out;
+}
+
+void applyResult(const KeyFileResult& result) {
+    State& s = state();
+    Outcome out = announce(result);
+    s.busy = false;
+    s.exported = result.exported;
+    s.total = result.total;
+    s.status = std::move(out.status);
+    s.path = std::move(out.path);
+    s.partial = out.partial;
+}
+
+std::vector<std::string> addressTexts(const std::vector<AddressInfo>& rows) {
+    std::vector<std::string> out;
+    out.reserve(rows.size());
+    for (const AddressInfo& row : rows) out.push_back(row.address);
+    return out;
+}
+
+}  // namespace
+
+KeyFileResult ExportAllKeysToFile(rpc::RPCClient* client, const std::vector<std::string>& shielded,
+                                  const std::vector<std::string>& transparent, const std::string& fileName,
+                                  std::time_t generated) {
+    KeyFileResult result;
+    result.total = static_cast<int>(shielded.size() + transparent.size());
+    std::string text = "# Zentara Wallet - Private Keys Export\n# Generated: " + FormatLocalTime(generated) +
+                       "\n# KEEP THIS FILE SECURE!\n\n";
+    appendSection(client, "# === Z-Addresses (Shielded) ===", "z_exportkey", shielded, text, result.exported);
+    appendSection(client, "# === T-Addresses (Transparent) ===", "dumpprivkey", transparent, text, result.exported);
+    if (IsPlainFileName(fileName)) {
+        result.path = AppFilePath(fileName);
+        if (result.exported > 0) result.written = util::writeFileAtomic(result.path, text);
+    }
+    WipeString(text);
+    return result;
+}
+
+void ExportAllKeysDialog::show() {
+    State& s = state();
+    ++s.opening;
+    s.open = true;
+    s.includeShielded = true;
+    s.includeTransparent = true;
+    setFileName("zentara_keys_" + FormatLocalTime(std::time(nullptr), "%Y%m%d_%H%M%S") + ".txt");
+    s.busy = false;
+    s.exported = 0;
+    s.total = 0;
+    s.status.clear();
+    s.path.clear();
+    s.partial = false;
+}
+
+void ExportAllKeysDialog::hide() {
+    State& s = state();
+    s.open = false;
+    s.status.clear();
+    s.path.clear();
+    s.partial = false;
+}
+
+bool ExportAllKeysDialog::isOpen() { return state().open; }
+bool ExportAllKeysDialog::busy() { return state().busy; }
+const std::string& ExportAllKeysDialog::status() { return state().status; }
+const std::string& ExportAllKeysDialog::path() { return state().path; }
+
+void ExportAllKeysDialog::setOptions(bool includeShielded, bool includeTransparent) {
+    state().includeShielded = includeShielded;
+    state().includeTransparent = includeTransparent;
+}
+
+void ExportAllKeysDialog::setFileName(const std::string& name) {
+    CopyToBuffer(state().fileName, name);
+}
+
+void ExportAllKeysDialog::startExport(DialogHost& host) {
+    State& s = state();
+    if (!s.includeShielded && !s.includeTransparent) {
+        ToastWarning(tr("export_keys_select_type"));
+        return;
+    }
+    rpc::RPCClient* client = host.rpcClient();
+    rpc::RPCWorker* worker = host.rpcWorker();
+    if (!client || !client->isConnected() || !worker) {
+        ToastError(tr("export_keys_not_connected"));
+        return;
+    }
+    s.status.clear();
+    s.path.clear();
+    s.partial = false;
+    s.exported = 0;
+    s.total = 0;
+    const std::string fileName = s.fileName.data();
+    if (!IsPlainFileName(fileName)) {
+        s.status = tr("export_keys_write_fail");
+        ToastError(s.status);
+        return;
+    }
+    std::vector<std::string> shielded = s.includeShielded ? addressTexts(host.state().shieldedAddresses)
+                                                          : std::vector<std::string>{};
+    std::vector<std::string> transparent = s.includeTransparent ? addressTexts(host.state().transparentAddresses)
+                                                                : std::vector<std::string>{};
+    s.total = static_cast<int>(shielded.size() + transparent.size());
+    if (s.total == 0) {
+        s.status = tr("export_keys_none_addrs");
+        return;
+    }
+    s.busy = true;
+    const std::uint64_t opening = s.opening;
+    worker->post([client, shielded = std::move(shielded), transparent = std::move(transparent), fileName,
+                  opening]() -> rpc::RPCWorker::MainCallback {
+        const KeyFileResult result = ExportAllKeysToFile(client, shielded, transparent, fileName, std::time(nullptr));
+        return [result, opening] {
+            // A result of an earlier opening only toasts; this opening's form stays as it is.
+            if (opening != state().opening) {
+                announce(result);
+                return;
+            }
+            applyResult(result);
+        };
+    });
+}
+
+void ExportAllKeysDialog::render(DialogHost& host) {
+    State& s = state();
+    if (!s.open) return;
+    const OverlayDialogOptions options = StandardOverlay(tr("export_keys_title"), &s.open, 600, "exportallkeys");
+    if (!BeginOverlayDialog(options)) return;
+
+    WarningRow(tr("export_keys_danger"));
+    ImGui::Spacing();
+    ImGui::BeginDisabled(s.busy);
+    ImGui::TextUnformatted(tr("export_keys_options"));
+    ImGui::Checkbox(tr("export_keys_include_z"), &s.includeShielded);
+    ImGui::Checkbox(tr("export_keys_include_t"), &s.includeTransparent);
+    ImGui::Spacing();
+    ImGui::TextUnformatted(tr("output_filename"));
+    ImGui::SetNextItemWidth(-1);
+    ImGui::InputText("##Filename", s.fileName.data(), s.fileName.size());
+    ImGui::EndDisabled();
+
+    const ColorPalette& palette = GetColorPalette();
+    if (s.busy) {
+        ImGui::Spacing();
+        const ImVec4 primary = ImGui::ColorConvertU32ToFloat4(palette.primary);
+        static const char* const kDots[] = {"", ".", "..", "..."};
+        const int dots = static_cast<int>(std::floor(ImGui::GetTime() * 3)) % 4;
+        ImGui::TextColored(primary, "%s%s", formatText(tr("export_keys_progress"), s.exported, s.total).c_str(),
+                           kDots[dots]);
+    } else if (!s.path.empty() && !s.partial) {
+        ImGui::Spacing();
+        SuccessPathBlock("##exportedkeyspath", tr("export_keys_success"), s.path);
+    } else if (!s.status.empty()) {
+        ImGui::Spacing();
+        ErrorLine(s.status);
+        if (s.partial) CopyablePathBox("##exportedkeyspath", s.path);
+    }
+
+    ImGui::Spacing();
+    bool exportPressed = false;
+    bool closePressed = false;
+    CenteredButtonPair(tr("export_keys_btn"), !s.busy, tr("close"), &exportPressed, &closePressed);
+    if (closePressed) s.open = false;
+    if (exportPressed) startExport(host);
+    EndOverlayDialog();
+}
+
+}  // namespace zentara::ui

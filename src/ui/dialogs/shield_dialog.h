@@ -1,0 +1,76 @@
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace zentara::rpc {
+class RPCClient;
+}
+
+namespace zentara::ui {
+
+class DialogHost;
+
+// What the scope load counted: spendable confirmed transparent outputs and shielded notes.
+struct ShieldScope {
+    int transparentInputs = 0;
+    int shieldedInputs = 0;
+    double transparentTotal = 0;
+    double shieldedTotal = 0;
+    std::string error;
+};
+// Counts on the calling thread (the RPC worker's): `listunspent` [0] rows with confirmations
+// and "spendable" absent or true, `z_listunspent` [0] rows with confirmations.
+ShieldScope CountShieldScope(rpc::RPCClient* client);
+
+// The merge sources the node is asked for: ["ANY_TADDR"], ["ANY_SAPLING"] or ["*"].
+nlohmann::json MergeSources(int source);
+
+// Moves mined coinbase outputs (z_shieldcoinbase) or many inputs (z_mergetoaddress) into a
+// shielded address through the node, and follows the operation until it ends.
+class ShieldDialog {
+public:
+    enum class Mode : int { ShieldCoinbase = 0, Merge = 1 };
+    enum class Source : int { Transparent = 0, Shielded = 1, Both = 2 };
+
+    static void open(Mode mode);
+    static void openFromAddress(const std::string& address);
+    static void openMerge();
+    static void openConsolidate();
+    static void hide();
+    static bool isOpen();
+    static void render(DialogHost& host);
+
+    // The node work, posted on the App's RPC worker.
+    static void loadScope(DialogHost& host);
+    static void submitOperation(DialogHost& host);
+    static void pollOperation(DialogHost& host);
+    static void createDestination(DialogHost& host);
+
+    // The main button: the first press arms, the second submits; nothing while it is disabled.
+    static bool mainButtonEnabled(const DialogHost& host);
+    static void pressMain(DialogHost& host);
+    // Per-frame node checks of render (poll, scope load), without drawing.
+    static void tick(DialogHost& host);
+
+    // State read and set by tests and the window.
+    static const std::string& status();
+    static const std::string& opid();
+    static bool running();
+    static bool finished();
+    static bool confirmStep();
+    static Source source();
+    static void setSource(Source source);
+    static ShieldScope scope();
+    static bool scopeLoaded();
+    static const char* destination();
+    static void setDestination(const std::string& address);
+    static void setFromAddress(const std::string& address);
+    static int utxoLimit();
+    static double fee();
+    static void setFee(double fee);
+    static void setUtxoLimit(int limit);
+};
+
+}  // namespace zentara::ui

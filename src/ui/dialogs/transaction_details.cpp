@@ -1,0 +1,196 @@
+#include "ui/dialogs/transaction_details.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "data/settings.h"
+#include "i18n/i18n.h"
+#include "i18n/text_format.h"
+#include "ui/dialogs/dialog_common.h"
+#include "ui/dialogs/dialog_host.h"
+#include "ui/schema/ui_schema.h"
+#include "ui/widgets/buttons.h"
+#include "ui/widgets/overlay_dialog.h"
+#include "ui/widgets/typography.h"
+#include "util/file_ops.h"
+#include "util/format/wallet_rows.h"
+
+namespace zentara::ui {
+
+namespace {
+
+constexpr const char* kSection = "dialogs.transaction-details";
+const ImVec4 kGreen(0.3f, 0.8f, 0.3f, 1);
+const ImVec4 kRed(0.8f, 0.3f, 0.3f, 1);
+const ImVec4 kYellow(0.8f, 0.8f, 0.3f, 1);
+
+struct State {
+    bool open = false;
+    TransactionInfo row;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+const char* tr(const char* key) { return I18n::instance().translate(key); }
+
+template <std::size_t N>
+std::array<char, N> bufferOf(const std::string& text) {
+    std::array<char, N> buffer{};
+    std::memcpy(buffer.data(), text.data(), std::min(text.size(), N - 1));
+    return buffer;
+}
+
+bool copyButton(const char* id, const ButtonStyle& style) {
+    const std::string label = std::string(tr("grpb_copy")) + id;
+    return TactileButton(label.c_str(), ImVec2(style.width > 0 ? style.width : 70, 0),
+                         UISchema::instance().fontByName(style.font));
+}
+
+}  // namespace
+
+ColoredText TransactionKindText(const std::string& type) {
+    if (type == "receive") return {tr("tx_received"), kGreen};
+    if (type == "send") return {tr("tx_sent"), kRed};
+    if (type == "generate" || type == "mined") return {tr("tx_mined"), ImVec4(0.3f, 0.6f, 0.9f, 1)};
+    if (type == "immature") return {tr("tx_immature"), kYellow};
+    return {type, ImVec4(0.7f, 0.7f, 0.7f, 1)};
+}
+
+ColoredText ConfirmationsText(int confirmations) {
+    if (confirmations == 0) return {tr("pending"), ImVec4(0.8f, 0.6f, 0.0f, 1)};
+    return {formatText(tr("tx_confirmations"), confirmations), confirmations >= 10 ? kGreen : kYellow};
+}
+
+ColoredText AmountText(double amount) {
+    char text[64];
+    std::snprintf(text, sizeof text, amount >= 0 ? "+%.8f ZNTA" : "%.8f ZNTA", amount);
+    return {text, amount >= 0 ? kGreen : kRed};
+}
+
+std::optional<std::string> UsdText(double amount, double price) {
+    if (!(price > 0)) return std::nullopt;
+    char text[64];
+    std::snprintf(text, sizeof text, "(~$%.2f USD)", std::fabs(amount) * price);
+    return std::string(text);
+}
+
+std::optional<std::string> ExplorerUrl(const std::string& prefix, const std::string& txid) {
+    if (prefix.find_first_not_of(" \t\r\n") == std::string::npos) return std::nullopt;
+    return prefix + txid;
+}
+
+void TransactionDetailsDialog::show(const TransactionInfo& row) {
+    state().open = true;
+    state().row = row;
+}
+
+bool TransactionDetailsDialog::isOpen() { return state().open; }
+
+void TransactionDetailsDialog::render(DialogHost& host) {
+    State& s = state();
+    if (!s.open) return;
+    UISchema& schema = UISchema::instance();
+    const float scale = DialogScale();
+    const WindowStyle window = schema.window(kSection, "window");
+    const float labelX = schema.label(kSection, "label").position > 0 ? schema.label(kSection, "label").position : 120;
+    const float confirmationsX = schema.label(kSection, "confirmations-label").position > 0
+                                     ? schema.label(kSection, "confirmations-label").position
+                                     : 150;
+    const InputStyle txidInput = schema.input(kSection, "txid-input");
+    const InputStyle addressInput = schema.input(kSection, "address-input");
+    const InputStyle memoInput = schema.input(kSection, "memo-input");
+    const ButtonStyle copy = schema.button(kSection, "copy-button");
+    const ButtonStyle bottom = schema.button(kSection, "bottom-button");
+    // A field beside a copy button leaves the button its room whatever the schema says.
+    const float copyRoom = -((copy.width > 0 ? copy.width : 70) + ImGui::GetStyle().ItemSpacing.x);
+    auto besideCopy = [&](float width) { return width < 0 || width == 0 ? std::min(width == 0 ? -80.0f : width, copyRoom) : width; };
+
+    const OverlayDialogOptions options = StandardOverlay(tr("tx_details_title"), &s.open, window.width > 0 ? window.width : 550, nullptr, 0.94f);
+    if (!BeginOverlayDialog(options)) return;
+
+    const TransactionInfo& row = s.row;
+    const ColoredText kind = TransactionKindText(row.type);
+    ImGui::TextColored(kind.color, "%s", kind.text.c_str());
+    ImGui::SameLine(ImGui::GetWindowWidth() - confirmationsX);
+    const ColoredText confirmations = ConfirmationsText(row.confirmations);
+    ImGui::TextColored(confirmations.color, "%s", confirmations.text.c_str());
+
+    ImGui::Spacing();
+    ImGui::Separator();
+    ImGui::Spacing();
+    ImGui::TextUnformatted(tr("amount_label"));
+    ImGui::SameLine(labelX);
+    const ColoredText amount = AmountText(row.amount);
+    ImGui::TextColored(amount.color, "%s", amount.text.c_str());
+    if (const auto usd = UsdText(row.amount, host.state().market.priceUsd)) {
+        ImGui::SameLine();
+        ImGui::TextDisabled("%s", usd->c_str());
+    }
+    ImGui::Spacing();
+    ImGui::TextUnformatted(tr("date_label"));
+    ImGui::SameLine(labelX);
+    ImGui::TextUnformatted(util::formatTxTime(row).c_str());
+
+    ImGui::Spacing();
+    ImGui::Separator();
+    ImGui::Spacing();
+    ImGui::TextUnformatted(tr("tx_id_label"));
+    auto txid = bufferOf<128>(row.txid);
+    ImGui::SetNextItemWidth(besideCopy(txidInput.width));
+    ImGui::InputText("##TxID", txid.data(), txid.size(), ImGuiInputTextFlags_ReadOnly);
+    ImGui::SameLine();
+    if (copyButton("##TxID", copy)) ImGui::SetClipboardText(row.txid.c_str());
+
+    ImGui::Spacing();
+    if (!row.address.empty()) {
+        ImGui::TextUnformatted(tr(row.type == "send" ? "tx_to_address" : "tx_from_address"));
+        const float width = besideCopy(addressInput.width);
+        if (row.address.size() > 50) {
+            auto address = bufferOf<512>(row.address);
+            const float height = (addressInput.height > 0 ? addressInput.height : 50) * scale;
+            ImGui::InputTextMultiline("##Address", address.data(), address.size(), ImVec2(width, height),
+                                      ImGuiInputTextFlags_ReadOnly);
+        } else {
+            auto address = bufferOf<128>(row.address);
+            ImGui::SetNextItemWidth(width);
+            ImGui::InputText("##Address", address.data(), address.size(), ImGuiInputTextFlags_ReadOnly);
+        }
+        ImGui::SameLine();
+        if (copyButton("##Addr", copy)) ImGui::SetClipboardText(row.address.c_str());
+    }
+
+    ImGui::Spacing();
+    if (!row.memo.empty()) {
+        ImGui::Separator();
+        ImGui::Spacing();
+        ImGui::TextUnformatted(tr("memo_label"));
+        auto memo = bufferOf<512>(row.memo);
+        ImGui::InputTextMultiline("##Memo", memo.data(), memo.size(),
+                                  ImVec2(-1, memoInput.height > 0 ? memoInput.height : 60), ImGuiInputTextFlags_ReadOnly);
+    }
+
+    ImGui::Spacing();
+    ImGui::Separator();
+    ImGui::Spacing();
+    const float w = bottom.width > 0 ? bottom.width : 130 * scale;
+    const float indent = (ImGui::GetContentRegionAvail().x - (2 * w + ImGui::GetStyle().ItemSpacing.x)) * 0.5f;
+    if (indent > 0) ImGui::SetCursorPosX(ImGui::GetCursorPosX() + indent);
+    const Settings* settings = host.settings();
+    const std::optional<std::string> url = ExplorerUrl(settings ? settings->tx_explorer_url : std::string(), row.txid);
+    ImFont* font = Typography::instance().font(TypeStyle::Button);
+    ImGui::BeginDisabled(!url);
+    const bool explore = TactileButton(tr("tx_view_explorer"), ImVec2(w, 0), font);
+    ImGui::EndDisabled();
+    ImGui::SameLine();
+    if (TactileButton(tr("close"), ImVec2(w, 0), font)) s.open = false;
+    if (explore && url) util::openUrl(*url);
+    EndOverlayDialog();
+}
+
+}  // namespace zentara::ui

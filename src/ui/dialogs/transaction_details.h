@@ -1,0 +1,37 @@
+#pragma once
+
+#include <imgui.h>
+
+#include <optional>
+#include <string>
+
+#include "app/wallet_state.h"
+
+namespace zentara::ui {
+
+class DialogHost;
+
+struct ColoredText {
+    std::string text;
+    ImVec4 color;
+};
+// The kind line ("RECEIVED", "SENT", "MINED", "IMMATURE", else the raw type in grey).
+ColoredText TransactionKindText(const std::string& type);
+// "Pending" for 0, the count otherwise: green from 10, yellow below (negative counts too).
+ColoredText ConfirmationsText(int confirmations);
+// "+%.8f ZNTA" (green) or "%.8f ZNTA" (red).
+ColoredText AmountText(double amount);
+// "(~$%.2f USD)" of |amount| × price; nothing without a price.
+std::optional<std::string> UsdText(double amount, double price);
+// The explorer URL of a transaction; nothing when the prefix is blank.
+std::optional<std::string> ExplorerUrl(const std::string& prefix, const std::string& txid);
+
+// Everything the wallet knows about one transaction row; reads a copy, calls nothing.
+class TransactionDetailsDialog {
+public:
+    static void show(const TransactionInfo& row);
+    static bool isOpen();
+    static void render(DialogHost& host);
+};
+
+}  // namespace zentara::ui

@@ -1,0 +1,154 @@
+#include "ui/dialogs/transaction_export.h"
+
+#include <imgui.h>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+
+#include "i18n/i18n.h"
+#include "i18n/text_format.h"
+#include "ui/dialogs/dialog_common.h"
+#include "ui/dialogs/dialog_host.h"
+#include "ui/widgets/overlay_dialog.h"
+#include "util/file_ops.h"
+
+namespace zentara::ui {
+
+namespace {
+
+struct State {
+    bool open = false;
+    std::array<char, 256> fileName{};
+    std::string exportedPath;
+    std::string error;
+    bool exporting = false;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+const char* tr(const char* key) { return I18n::instance().translate(key); }
+
+}  // namespace
+
+std::string EscapeCsvField(const std::string& text) {
+    std::string out;
+    if (!text.empty() && std::strchr("=+-@\t\r", text.front())) out.push_back('\'');
+    out += text;
+    if (out.find_first_of(",\"\n") == std::string::npos) return out;
+    std::string quoted = "\"";
+    for (char c : out) {
+        if (c == '"') quoted.push_back('"');
+        quoted.push_back(c);
+    }
+    quoted.push_back('"');
+    return quoted;
+}
+
+std::string BuildTransactionsCsv(const std::vector<TransactionInfo>& rows) {
+    std::string text = "Date,Type,Amount,Address,TXID,Confirmations,Memo\n";
+    for (const TransactionInfo& row : rows) {
+        char amount[64];
+        std::snprintf(amount, sizeof amount, "%.8f", row.amount);
+        text += FormatLocalTime(row.time);
+        text += ',' + EscapeCsvField(row.type) + ',' + amount + ',' + EscapeCsvField(row.address) + ',' +
+                EscapeCsvField(row.txid) + ',' + std::to_string(row.confirmations) + ',' + EscapeCsvField(row.memo) +
+                '\n';
+    }
+    // The file's line ends are CR LF throughout, line feeds within quoted memos included.
+    std::string crlf;
+    crlf.reserve(text.size() + rows.size() + 1);
+    for (char c : text) {
+        if (c == '\n') crlf.push_back('\r');
+        crlf.push_back(c);
+    }
+    return crlf;
+}
+
+std::string DefaultTransactionsFileName(std::time_t now) {
+    return "zentara_transactions_" + FormatLocalTime(now, "%Y%m%d_%H%M%S") + ".csv";
+}
+
+CsvExportResult ExportTransactionsCsv(const std::vector<TransactionInfo>& rows, const std::string& fileName) {
+    if (!IsPlainFileName(fileName)) return {};
+    const std::string path = AppFilePath(fileName);
+    if (!util::writeFileAtomic(path, BuildTransactionsCsv(rows))) return {};
+    return {true, path};
+}
+
+void ExportTransactionsDialog::show() {
+    State& s = state();
+    s.open = true;
+    s.exportedPath.clear();
+    s.error.clear();
+    CopyToBuffer(state().fileName, DefaultTransactionsFileName(std::time(nullptr)));
+}
+
+void ExportTransactionsDialog::hide() {
+    State& s = state();
+    s.open = false;
+    s.exportedPath.clear();
+    s.error.clear();
+}
+
+bool ExportTransactionsDialog::isOpen() { return state().open; }
+const std::string& ExportTransactionsDialog::exportedPath() { return state().exportedPath; }
+const std::string& ExportTransactionsDialog::error() { return state().error; }
+std::string ExportTransactionsDialog::fileName() { return state().fileName.data(); }
+void ExportTransactionsDialog::setFileName(const std::string& name) { CopyToBuffer(state().fileName, name); }
+
+void ExportTransactionsDialog::runExport(DialogHost& host) {
+    State& s = state();
+    s.exportedPath.clear();
+    s.error.clear();
+    const std::vector<TransactionInfo>& rows = host.state().transactions;
+    if (rows.empty()) {
+        ToastWarning(tr("export_tx_none"));
+        return;
+    }
+    s.exporting = true;
+    const CsvExportResult result = ExportTransactionsCsv(rows, s.fileName.data());
+    s.exporting = false;
+    if (!result.ok) {
+        s.error = tr("export_tx_file_fail");
+        ToastError(s.error);
+        return;
+    }
+    s.exportedPath = result.path;
+    ToastSuccess(tr("export_tx_success"), 5.0f);
+}
+
+void ExportTransactionsDialog::render(DialogHost& host) {
+    State& s = state();
+    if (!s.open) return;
+    const OverlayDialogOptions options = StandardOverlay(tr("export_tx_title"), &s.open, 520, "exporttx");
+    if (!BeginOverlayDialog(options)) return;
+
+    ImGui::TextUnformatted(formatText(tr("export_tx_count"), host.state().transactions.size()).c_str());
+    ImGui::Spacing();
+    ImGui::TextUnformatted(tr("output_filename"));
+    ImGui::SetNextItemWidth(-1);
+    ImGui::InputText("##Filename", s.fileName.data(), s.fileName.size());
+    ImGui::Spacing();
+
+    if (!s.exportedPath.empty()) {
+        ImGui::Spacing();
+        SuccessPathBlock("##exportedpath", tr("export_tx_success"), s.exportedPath);
+    } else if (!s.error.empty()) {
+        ImGui::Spacing();
+        ErrorLine(s.error);
+    }
+
+    ImGui::Spacing();
+    bool exportPressed = false;
+    bool closePressed = false;
+    CenteredButtonPair(tr("export"), !s.exporting, tr("close"), &exportPressed, &closePressed);
+    if (closePressed) s.open = false;
+    if (exportPressed) runExport(host);
+    EndOverlayDialog();
+}
+
+}  // namespace zentara::ui

@@ -1,0 +1,129 @@
+#include "ui/dialogs/transaction_export.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "test_host.h"
+#include "ui/widgets/notifications.h"
+#include "support/test_env.h"
+#include "util/paths.h"
+
+namespace zentara::ui {
+namespace {
+
+using test::readFile;
+
+TEST(EscapeCsvField, FormulaPrefixesAndQuoting) {
+    struct Case {
+        std::string in;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"send", "send"},
+        {"=SUM(A1)", "'=SUM(A1)"},
+        {"+1", "'+1"},
+        {"-5", "'-5"},
+        {"@x", "'@x"},
+        {"\tx", "'\tx"},
+        {"\rx", "'\rx"},
+        {"-5,3", "\"'-5,3\""},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"two\nlines", "\"two\nlines\""},
+        {"a\rb", "a\rb"},
+        {"a=b", "a=b"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(EscapeCsvField(c.in), c.out) << c.in;
+}
+
+TEST(TransactionsCsv, HeaderRowsAndCrLfLineEnds) {
+    std::vector<TransactionInfo> rows(2);
+    rows[0] = {"ab12", "send", -0.5, 1772460189, 3, "t1abc", "", "-5,3"};
+    rows[1] = {"cd34", "receive", 12, 0, 0, "zs1x", "", "two\nlines"};
+    const std::string csv = BuildTransactionsCsv(rows);
+    EXPECT_EQ(csv,
+              "Date,Type,Amount,Address,TXID,Confirmations,Memo\r\n"
+              "2026-03-02 14:03:09,send,-0.50000000,t1abc,ab12,3,\"'-5,3\"\r\n"
+              "1970-01-01 00:00:00,receive,12.00000000,zs1x,cd34,0,\"two\r\nlines\"\r\n");
+}
+
+TEST(TransactionsCsv, DefaultFileNameAndPlainNames) {
+    EXPECT_EQ(DefaultTransactionsFileName(1772460189), "zentara_transactions_20260302_140309.csv");
+    for (const char* bad : {"", ".", "..", "../x.csv", "a/b.csv", "/etc/passwd"}) {
+        EXPECT_FALSE(ExportTransactionsCsv({TransactionInfo{}}, bad).ok) << bad;
+    }
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(util::getAppDataDir()).parent_path() / "x.csv"));
+}
+
+class ExportDialog : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Notifications::instance().activeToasts.clear();
+        host_.wallet.transactions = {{"ab12", "send", -0.5, 1772460189, 3, "t1abc", "", "memo"}};
+        ExportTransactionsDialog::show();
+    }
+    void TearDown() override { ExportTransactionsDialog::hide(); }
+
+    std::string lastToast() const {
+        const auto& toasts = Notifications::instance().activeToasts;
+        return toasts.empty() ? std::string() : toasts.back().message;
+    }
+
+    test::DialogTestHost host_;
+};
+
+TEST_F(ExportDialog, WritesPrivateFileAndOverwritesOnSecondExport) {
+    ExportTransactionsDialog::setFileName("history.csv");
+    ExportTransactionsDialog::runExport(host_);
+    const std::string path = util::getAppDataDir() + "history.csv";
+    ASSERT_EQ(ExportTransactionsDialog::exportedPath(), path);
+    EXPECT_EQ(lastToast(), "Transactions exported successfully");
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_NE(readFile(path).find("ab12"), std::string::npos);
+
+    host_.wallet.transactions[0].txid = "ef56";
+    ExportTransactionsDialog::runExport(host_);
+    EXPECT_NE(readFile(path).find("ef56"), std::string::npos);
+    EXPECT_EQ(readFile(path).find("ab12"), std::string::npos);
+}
+
+TEST_F(ExportDialog, FailedWriteKeepsEarlierFileAndSaysSo) {
+    ExportTransactionsDialog::setFileName("keep.csv");
+    ExportTransactionsDialog::runExport(host_);
+    const std::string path = util::getAppDataDir() + "keep.csv";
+    const std::string before = readFile(path);
+    ASSERT_FALSE(before.empty());
+
+    // A folder where the temporary file would go makes the atomic write fail (root or not).
+    ExportTransactionsDialog::setFileName("blocked.csv");
+    std::filesystem::create_directories(util::getAppDataDir() + "blocked.csv");
+    ExportTransactionsDialog::runExport(host_);
+    EXPECT_TRUE(ExportTransactionsDialog::exportedPath().empty());
+    EXPECT_EQ(ExportTransactionsDialog::error(), "Failed to create CSV file");
+    EXPECT_EQ(lastToast(), "Failed to create CSV file");
+    EXPECT_EQ(readFile(path), before);
+
+    ExportTransactionsDialog::setFileName("../escape.csv");
+    ExportTransactionsDialog::runExport(host_);
+    EXPECT_EQ(ExportTransactionsDialog::error(), "Failed to create CSV file");
+}
+
+TEST_F(ExportDialog, NoRowsOnlyWarns) {
+    host_.wallet.transactions.clear();
+    ExportTransactionsDialog::setFileName("none.csv");
+    ExportTransactionsDialog::runExport(host_);
+    EXPECT_EQ(lastToast(), "No transactions to export");
+    EXPECT_TRUE(ExportTransactionsDialog::exportedPath().empty());
+    EXPECT_TRUE(ExportTransactionsDialog::error().empty());
+    EXPECT_FALSE(std::filesystem::exists(util::getAppDataDir() + "none.csv"));
+}
+
+}  // namespace
+}  // namespace zentara::ui
