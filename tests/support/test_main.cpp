@@ -1,6 +1,7 @@
 // Every test process runs with its own HOME and XDG_DATA_HOME below a private scratch
 // folder, so no test ever touches the real home; time is UTC and the locale "C", and no
 // message box is ever shown.
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -32,5 +33,10 @@ int main(int argc, char** argv) {
         std::error_code ec;
         fs::remove_all(zentara::test::scratchDir(), ec);
     }
-    return rc;
+    // The program leaves through _exit once its shutdown is done, while detached workers of the
+    // light library (mempool monitors, a last save) may still be winding down; tests leave the
+    // same way, so no such thread meets the static destructors of a process that is exiting.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(rc);
 }
