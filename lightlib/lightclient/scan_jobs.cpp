@@ -161,4 +161,9 @@ std::function<void()> fetch_full_txs_worker(const LightClientConfig& config, lig
     };
 }
 
+std::size_t sync_pool_size() {
+    const std::size_t n = std::thread::hardware_concurrency();
+    return std::clamp<std::size_t>(n, 2, 8);
+}
+
 }  // namespace lightclient

@@ -23,6 +23,9 @@
 
 namespace lightclient {
 
+// The worker threads of one sync attempt: clamp(hardware threads, 2, 8).
+std::size_t sync_pool_size();
+
 // Shared by one attempt's passes.
 struct AttemptState {
     std::atomic<std::uint64_t> downloaded_bytes{0};

@@ -7,7 +7,7 @@
 #include "lightlib/lightclient/client.h"
 #include "lightlib/lightclient/log_file.h"
 #include "lightlib/lightclient/scan_jobs.h"
-#include "lightlib/lightclient/scan_pool.h"
+#include "lightlib/grpcconnector/worker_pool.h"
 
 namespace lightclient {
 namespace {
@@ -58,7 +58,7 @@ std::variant<Json, std::string> LightClient::sync_attempt(bool show_progress, in
 
     auto state = std::make_shared<AttemptState>();
     std::uint64_t reorg_total = 0;
-    ScanPool pool(ScanPool::default_size());
+    grpcconnector::WorkerPool pool(sync_pool_size());
     const auto submit = pool.submitter();
 
     for (int pass_number = 0;; ++pass_number) {

@@ -18,7 +18,7 @@
 #include "lightlib/grpcconnector/messages.h"
 #include "lightlib/lightclient/client.h"
 #include "lightlib/lightclient/scan_jobs.h"
-#include "lightlib/lightclient/scan_pool.h"
+#include "lightlib/grpcconnector/worker_pool.h"
 #include "sapling/transparent/bip39.h"
 #include "tools/sim/lightd/server.h"
 
@@ -76,7 +76,7 @@ void BM_Download(benchmark::State& state) {
     auto& f = fixture();
     const std::uint64_t tip = kActivation + chain_blocks() - 1;
     for (auto _ : state) {
-        lightclient::ScanPool pool(2);
+        grpcconnector::WorkerPool pool(2);
         std::atomic<std::uint64_t> count{0};
         const bool keep = f.blocks.empty();
         auto result = grpcconnector::get_block_range(f.server->uri(), kActivation, tip, false, pool.submitter(),
@@ -108,7 +108,7 @@ void BM_ScanOnly(benchmark::State& state) {
         auto wallet = std::make_shared<lightclient::WalletCell>(std::move(
             lightwallet::LightWallet::create(phrase(), f.config, 0, static_cast<std::uint64_t>(state.range(0) - 1))
                 .value()));
-        lightclient::ScanPool pool(lightclient::ScanPool::default_size());
+        grpcconnector::WorkerPool pool(lightclient::sync_pool_size());
         const auto submit = pool.submitter();
         auto attempt = std::make_shared<lightclient::AttemptState>();
         auto pass = std::make_shared<lightclient::PassState>();

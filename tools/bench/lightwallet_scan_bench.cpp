@@ -23,8 +23,8 @@ using lightwallet::LightWallet;
 constexpr std::size_t kOutputsPerBlock = 10;
 constexpr std::int32_t kBlocks = 2000;
 
-grpcconnector::test::TestPool& pool() {
-    static grpcconnector::test::TestPool p(std::max(2u, std::thread::hardware_concurrency()));
+grpcconnector::WorkerPool& pool() {
+    static grpcconnector::WorkerPool p(std::max(2u, std::thread::hardware_concurrency()));
     return p;
 }
 

@@ -43,7 +43,7 @@ class GrpcBlockFetch : public ::testing::Test {
 protected:
     void TearDown() override { set_call_limits(CallLimits{}); }
     LightServer server{ServerOptions{}};
-    test::TestPool pool{2};
+    WorkerPool pool{2};
 };
 
 TEST_F(GrpcBlockFetch, RangeRequestsOnTheWire) {

@@ -40,43 +40,6 @@ bool LogCapture::wait_for(const std::string& part, std::chrono::milliseconds lim
     });
 }
 
-TestPool::TestPool(std::size_t threads) {
-    for (std::size_t i = 0; i < threads; ++i) {
-        threads_.emplace_back([this] {
-            for (;;) {
-                std::function<void()> job;
-                {
-                    std::unique_lock lock(mutex_);
-                    ready_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
-                    if (jobs_.empty()) return;
-                    job = std::move(jobs_.front());
-                    jobs_.pop();
-                }
-                job();
-            }
-        });
-    }
-}
-
-TestPool::~TestPool() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    ready_.notify_all();
-    for (auto& t : threads_) t.join();
-}
-
-SubmitJob TestPool::submitter() {
-    return [this](std::function<void()> job) {
-        {
-            std::lock_guard lock(mutex_);
-            jobs_.push(std::move(job));
-        }
-        ready_.notify_one();
-    };
-}
-
 ClosedPort::ClosedPort() {
     fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "lightlib/grpcconnector/fetch.h"
+#include "lightlib/grpcconnector/worker_pool.h"
 #include "lightlib/grpcconnector/log.h"
 #include "support/test_authority.h"
 
@@ -45,20 +46,6 @@ private:
     std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
-// A fixed pool of worker threads running jobs first come, first served.
-class TestPool {
-public:
-    explicit TestPool(std::size_t threads);
-    ~TestPool();
-    SubmitJob submitter();
-
-private:
-    std::mutex mutex_;
-    std::condition_variable ready_;
-    std::queue<std::function<void()>> jobs_;
-    bool stopping_ = false;
-    std::vector<std::thread> threads_;
-};
 
 using zentara::test::make_test_authority;
 using zentara::test::TestAuthority;

@@ -62,7 +62,7 @@ struct Scan {
 
     // Fetches the blocks through the client, in order, as the wallet's sync does.
     void blocks(const LightServer& server, std::uint64_t from, std::uint64_t to) {
-        test::TestPool pool{2};
+        WorkerPool pool{2};
         std::mutex mutex;
         std::vector<CompactBlock> fetched;
         const auto result = get_block_range(server.uri(), from, to, false, pool.submitter(),

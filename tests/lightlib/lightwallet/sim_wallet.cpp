@@ -12,7 +12,7 @@ namespace lightwallet::test {
 
 std::map<std::uint64_t, Bytes> fetch_blocks(const zentara::sim::lightd::LightServer& server, std::uint64_t from,
                                             std::uint64_t to) {
-    grpcconnector::test::TestPool pool(2);
+    grpcconnector::WorkerPool pool(2);
     std::mutex mutex;
     std::map<std::uint64_t, Bytes> blocks;
     const auto result = grpcconnector::get_block_range(server.uri(), from, to, false, pool.submitter(),
@@ -26,7 +26,7 @@ std::map<std::uint64_t, Bytes> fetch_blocks(const zentara::sim::lightd::LightSer
 
 std::optional<std::int32_t> sync(LightWallet& wallet, const zentara::sim::lightd::LightServer& server,
                                  std::uint64_t from, std::uint64_t to) {
-    grpcconnector::test::TestPool pool(4);
+    grpcconnector::WorkerPool pool(4);
     for (const auto& [height, bytes] : fetch_blocks(server, from, to)) {
         auto result = wallet.scan_block(bytes, pool.submitter());
         if (auto* stop = std::get_if<std::int32_t>(&result)) return *stop;

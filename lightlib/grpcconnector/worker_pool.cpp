@@ -1,10 +1,8 @@
-#include "lightlib/lightclient/scan_pool.h"
+#include "lightlib/grpcconnector/worker_pool.h"
 
-#include <algorithm>
+namespace grpcconnector {
 
-namespace lightclient {
-
-ScanPool::ScanPool(std::size_t threads) {
+WorkerPool::WorkerPool(std::size_t threads) {
     for (std::size_t i = 0; i < threads; ++i) {
         threads_.emplace_back([this] {
             for (;;) {
@@ -22,7 +20,7 @@ ScanPool::ScanPool(std::size_t threads) {
     }
 }
 
-ScanPool::~ScanPool() {
+WorkerPool::~WorkerPool() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -31,7 +29,7 @@ ScanPool::~ScanPool() {
     for (auto& thread : threads_) thread.join();
 }
 
-void ScanPool::submit(std::function<void()> job) {
+void WorkerPool::submit(std::function<void()> job) {
     {
         std::lock_guard lock(mutex_);
         jobs_.push_back(std::move(job));
@@ -39,13 +37,8 @@ void ScanPool::submit(std::function<void()> job) {
     ready_.notify_one();
 }
 
-grpcconnector::SubmitJob ScanPool::submitter() {
+SubmitJob WorkerPool::submitter() {
     return [this](std::function<void()> job) { submit(std::move(job)); };
 }
 
-std::size_t ScanPool::default_size() {
-    const std::size_t n = std::thread::hardware_concurrency();
-    return std::clamp<std::size_t>(n, 2, 8);
-}
-
-}  // namespace lightclient
+}  // namespace grpcconnector

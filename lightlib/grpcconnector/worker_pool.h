@@ -1,0 +1,38 @@
+#pragma once
+
+// A fixed pool of worker threads for the block consumer's jobs (and whoever else hands out
+// work): jobs first come, first served. The destructor lets queued jobs run to their end, then
+// joins.
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "lightlib/grpcconnector/fetch.h"
+
+namespace grpcconnector {
+
+class WorkerPool {
+public:
+    explicit WorkerPool(std::size_t threads);
+    ~WorkerPool();
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+
+    void submit(std::function<void()> job);
+    SubmitJob submitter();
+    std::size_t size() const { return threads_.size(); }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<std::function<void()>> jobs_;
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
+};
+
+}  // namespace grpcconnector
