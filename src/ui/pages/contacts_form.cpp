@@ -46,7 +46,7 @@ struct FormState {
     std::array<char, 512> notes{};
     bool globalChecked = false;
     AvatarKind avatarKind = AvatarKind::Badge;
-    std::string avatarSpec;
+    std::string avatarText;
     std::array<char, 64> iconSearch{};
     std::vector<std::string> avatarImagePaths;
     bool avatarListDirty = true;
@@ -60,9 +60,9 @@ FormState& form() {
 
 const char* tr(const char* key) { return I18n::instance().translate(key); }
 
-AvatarKind kindOfSpec(const std::string& spec) {
-    if (spec.rfind("icon:", 0) == 0) return AvatarKind::Icon;
-    if (spec.rfind("img:", 0) == 0) return AvatarKind::Image;
+AvatarKind kindOfAvatar(const std::string& avatar) {
+    if (avatar.rfind("icon:", 0) == 0) return AvatarKind::Icon;
+    if (avatar.rfind("img:", 0) == 0) return AvatarKind::Image;
     return AvatarKind::Badge;
 }
 
@@ -114,7 +114,7 @@ void headerPreview(float s, bool light) {
     AddressBook::Entry entry;
     entry.label = f.label.data();
     entry.address = f.address.data();
-    entry.avatar = f.avatarSpec;
+    entry.avatar = f.avatarText;
     const bool shielded = IsShieldedContact(entry.address);
     AvatarLook look;
     look.scale = s;
@@ -175,8 +175,8 @@ void kindSwitch(float s) {
         draw->AddText(ImVec2(left + glyphWidth + 5 * s, at.y + (height - ImGui::GetFontSize()) * 0.5f), color, texts[i]);
         if (pressed && !current) {
             f.avatarKind = static_cast<AvatarKind>(i);
-            const bool keep = (i == 1 && f.avatarSpec.rfind("icon:", 0) == 0) || (i == 2 && f.avatarSpec.rfind("img:", 0) == 0);
-            if (!keep) f.avatarSpec.clear();
+            const bool keep = (i == 1 && f.avatarText.rfind("icon:", 0) == 0) || (i == 2 && f.avatarText.rfind("img:", 0) == 0);
+            if (!keep) f.avatarText.clear();
         }
     }
     ImGui::SetCursorScreenPos(ImVec2(min.x, min.y + height));
@@ -243,8 +243,8 @@ void iconBody(float s) {
         const bool pressed = ImGui::InvisibleButton("##avic", ImVec2(cell, cell));
         const bool hovered = ImGui::IsItemHovered();
         ImGui::PopID();
-        const std::string spec = std::string("icon:") + icons[i].name;
-        const bool selected = f.avatarSpec == spec;
+        const std::string avatar = std::string("icon:") + icons[i].name;
+        const bool selected = f.avatarText == avatar;
         ImU32 glyph = palette.onSurfaceMedium;
         if (selected) {
             draw->AddRectFilled(min, max, WithAlpha(palette.primary, 0x28), 6 * s);
@@ -257,7 +257,7 @@ void iconBody(float s) {
         DrawAvatarIconGlyph(draw, icons[i].name, ImVec2((min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f), glyph,
                             xl ? xl : ImGui::GetFont(), cell * 0.5f);
         if (hovered) ThemedTooltip("%s", icons[i].name);
-        if (pressed) f.avatarSpec = spec;
+        if (pressed) f.avatarText = avatar;
     }
     if (shown == 0) ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(palette.onSurfaceDisabled), "%s", tr("no_icons_found"));
     ImGui::EndChild();
@@ -273,7 +273,7 @@ void deleteAvatarImage(const std::string& path) {
     if (ec || file.parent_path() != folder) return;
     std::filesystem::remove(file, ec);
     dropAvatarTexture(path);
-    if (f.avatarSpec == "img:" + path) f.avatarSpec.clear();
+    if (f.avatarText == "img:" + path) f.avatarText.clear();
     f.avatarListDirty = true;
 }
 
@@ -318,8 +318,8 @@ void imageBody(float s) {
         const ImVec2 min = ImGui::GetCursorScreenPos();
         const ImVec2 max(min.x + cell, min.y + cell);
         const std::string& path = f.avatarImagePaths[i];
-        const std::string spec = "img:" + path;
-        const bool selected = f.avatarSpec == spec;
+        const std::string avatar = "img:" + path;
+        const bool selected = f.avatarText == avatar;
         const bool armed = f.armedImageIndex == static_cast<int>(i);
         const float d = std::max(0.15f * cell, 7 * s);
         const ImVec2 dot(max.x - d - 3 * s, min.y + d + 3 * s);
@@ -369,7 +369,7 @@ void imageBody(float s) {
                 }
             }
         } else if (pressed) {
-            f.avatarSpec = spec;
+            f.avatarText = avatar;
             f.armedImageIndex = -1;
         }
     }
@@ -383,7 +383,7 @@ ContactFormInput formInput() {
     input.label = f.label.data();
     input.address = f.address.data();
     input.notes = f.notes.data();
-    input.avatar = f.avatarSpec;
+    input.avatar = f.avatarText;
     input.global = f.globalChecked;
     input.editing = f.editFormOpen;
     return input;
@@ -437,7 +437,7 @@ void importAvatarImage(const std::string& path) {
     const std::string absolute = std::filesystem::absolute(target, ec).string();
     dropAvatarTexture(absolute);
     FormState& f = form();
-    f.avatarSpec = "img:" + absolute;
+    f.avatarText = "img:" + absolute;
     f.avatarKind = AvatarKind::Image;
     f.avatarListDirty = true;
 }
@@ -450,7 +450,7 @@ void prefillContactFormForSweep(int kind) {
     CopyToBuffer(f.notes, "mining pool payouts");
     f.globalChecked = true;
     f.avatarKind = kind >= 0 && kind < 3 ? static_cast<AvatarKind>(kind) : AvatarKind::Badge;
-    f.avatarSpec = kind == 1 ? "icon:account_balance" : "";
+    f.avatarText = kind == 1 ? "icon:account_balance" : "";
     f.iconSearch.fill(0);
     f.addFormOpen = false;
     f.focusLabelPending = false;
@@ -470,7 +470,7 @@ void openContactAdd() {
     f.address.fill(0);
     f.notes.fill(0);
     f.globalChecked = false;
-    f.avatarSpec.clear();
+    f.avatarText.clear();
     f.iconSearch.fill(0);
     f.avatarKind = AvatarKind::Badge;
     f.addFormOpen = true;
@@ -488,8 +488,8 @@ void openContactEdit(DialogHost& host) {
     CopyToBuffer(f.address, entry.address);
     CopyToBuffer(f.notes, entry.notes);
     f.globalChecked = entry.scope.empty() || entry.scope == "global";
-    f.avatarSpec = entry.avatar;
-    f.avatarKind = kindOfSpec(entry.avatar);
+    f.avatarText = entry.avatar;
+    f.avatarKind = kindOfAvatar(entry.avatar);
     f.iconSearch.fill(0);
     f.avatarListDirty = true;
     f.editFormOpen = true;
@@ -500,7 +500,7 @@ bool ContactFormOpen() { return form().addFormOpen || form().editFormOpen; }
 
 ContactFormFields ContactFormContents() {
     const FormState& f = form();
-    return {f.label.data(), f.address.data(), f.notes.data(), f.globalChecked, f.avatarSpec};
+    return {f.label.data(), f.address.data(), f.notes.data(), f.globalChecked, f.avatarText};
 }
 
 void SetContactFormContents(const ContactFormFields& fields) {
@@ -509,8 +509,8 @@ void SetContactFormContents(const ContactFormFields& fields) {
     CopyToBuffer(f.address, fields.address);
     CopyToBuffer(f.notes, fields.notes);
     f.globalChecked = fields.global;
-    f.avatarSpec = fields.avatar;
-    f.avatarKind = kindOfSpec(fields.avatar);
+    f.avatarText = fields.avatar;
+    f.avatarKind = kindOfAvatar(fields.avatar);
 }
 
 void SubmitContactForm(DialogHost& host, const std::string& walletScope) {

@@ -275,9 +275,9 @@ TEST_F(ContactsWindowTest, ImportedPictureBecomesTheFormsAvatar) {
     ui::openContactAdd();
     ui::importAvatarImage((source / "other.png").string());
     ui::importAvatarImage((source / "portrait.png").string());
-    const std::string spec = ui::ContactFormContents().avatar;
-    ASSERT_EQ(spec.rfind("img:", 0), 0u);
-    ui::SetContactFormContents({"Carol", "zs1carolqqqq", "", true, spec});
+    const std::string avatar = ui::ContactFormContents().avatar;
+    ASSERT_EQ(avatar.rfind("img:", 0), 0u);
+    ui::SetContactFormContents({"Carol", "zs1carolqqqq", "", true, avatar});
     step(4);
     shoot("contacts-form-image");
     EXPECT_TRUE(ui::ContactFormOpen());
