@@ -37,14 +37,19 @@ std::optional<sapling::OutputDescription> make_sapling_output(const sapling::Pay
     return output;
 }
 
-const sapling::PaymentAddress& filler_address() {
-    static const sapling::PaymentAddress address = [] {
+const sapling::ExtendedSpendingKey& own_key() {
+    static const sapling::ExtendedSpendingKey key = [] {
         constexpr std::string_view seed = "zentara light-server simulator filler outputs";
-        const auto key = sapling::ExtendedSpendingKey::master(
+        const auto master = sapling::ExtendedSpendingKey::master(
             std::span(reinterpret_cast<const std::uint8_t*>(seed.data()), seed.size()));
-        if (!key) throw std::logic_error("the simulator's filler key cannot be derived");
-        return key->defaultAddress().second;
+        if (!master) throw std::logic_error("the simulator's own key cannot be derived");
+        return *master;
     }();
+    return key;
+}
+
+const sapling::PaymentAddress& filler_address() {
+    static const sapling::PaymentAddress address = own_key().defaultAddress().second;
     return address;
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "sapling/keys/sapling_keys.h"
+#include "sapling/keys/zip32.h"
 #include "sapling/note/memo.h"
 #include "tools/sim/lightd/transaction.h"
 
@@ -17,6 +18,10 @@ namespace zentara::sim::lightd {
 std::optional<sapling::OutputDescription> make_sapling_output(const sapling::PaymentAddress& to, std::uint64_t value,
                                                               const sapling::Memo& memo,
                                                               const std::optional<sapling::OutgoingViewingKey>& ovk);
+
+// The simulator's own key: a well-known test key, never a secret. Its default address
+// receives the filler outputs, the funding note and what wallets pay to the simulator.
+const sapling::ExtendedSpendingKey& own_key();
 
 // The simulator's own address, which receives the outputs of its filler transactions.
 const sapling::PaymentAddress& filler_address();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -18,10 +19,16 @@
 #include <grpcpp/server.h>
 #include <grpcpp/server_builder.h>
 
+#include "platform/files.h"
 #include "service.pb.h"
+#include "sapling/keys/key_encoding.h"
+#include "sapling/note/note_encryption.h"
+#include "sapling/transaction/builder.h"
+#include "sapling/transaction/local_prover.h"
 #include "sapling/transparent/encoding.h"
 #include "sapling/tree/commitment_tree.h"
 #include "tools/sim/lightd/sapling_output.h"
+#include "tools/sim/lightd/state_file.h"
 #include "tools/sim/lightd/verification.h"
 
 namespace zentara::sim::lightd {
@@ -70,6 +77,46 @@ struct SimTx {
     Hash32 txid{};
     sapling::Transaction tx;
 };
+
+// The viewing side of the simulator's own key, derived once.
+struct OwnKeys {
+    sapling::IncomingViewingKey ivk;
+    sapling::OutgoingViewingKey ovk;
+    sapling::JubjubPoint nk;
+};
+
+const OwnKeys& own_keys() {
+    static const OwnKeys keys = [] {
+        const auto fvk = own_key().expandedSpendingKey().fullViewingKey();
+        return OwnKeys{fvk.ivk(), fvk.ovk, fvk.nk};
+    }();
+    return keys;
+}
+
+// One of the simulator's own notes in a user's transaction, where the chain holds it.
+struct OwnNote {
+    std::size_t block_index = 0;
+    Hash32 txid{};
+    std::uint32_t output = 0;
+    std::uint64_t position = 0;  // in the note commitment tree
+    sapling::DecryptedNote decrypted;
+    // Its own funds or change: the simulator's outgoing key recovers it.
+    bool sent_by_self = false;
+};
+
+std::string memo_text(const sapling::Memo& memo) {
+    if (memo.isEmpty()) return {};
+    if (auto text = memo.text()) return *text;
+    std::size_t used = memo.bytes.size();
+    while (used > 0 && memo.bytes[used - 1] == 0) --used;
+    static const char* digits = "0123456789abcdef";
+    std::string hex;
+    for (std::size_t i = 0; i < used; ++i) {
+        hex += digits[memo.bytes[i] >> 4];
+        hex += digits[memo.bytes[i] & 15];
+    }
+    return hex;
+}
 
 struct SimBlock {
     std::uint64_t height = 0;
@@ -145,6 +192,12 @@ struct LightServer::Impl {
 
     std::vector<RequestRecord> log;
     std::set<std::string> peers;
+
+    std::string state_notice;
+    std::string last_save_error;  // reported once until a save succeeds again
+    // One payment at a time, so that two never pick the same note; also guards the prover.
+    std::mutex pay_mutex;
+    std::optional<sapling::LocalTxProver> prover;
 
     // --- chain (mutex held) ---
     std::uint64_t first_height() const { return options.sapling_activation_height; }
@@ -341,7 +394,10 @@ struct LightServer::Impl {
         return std::nullopt;
     }
 
+    bool full() const { return options.max_height != 0 && tip() >= options.max_height; }
+
     std::uint64_t mine() {
+        if (full()) return tip();
         std::vector<SimTx> user = std::move(queued);
         queued.clear();
         for (auto& sim : mempool) user.push_back(std::move(sim));
@@ -349,7 +405,166 @@ struct LightServer::Impl {
         append_block(std::move(user));
         ++mempool_epoch;
         changed.notify_all();
+        persist();
         return tip();
+    }
+
+    // --- the kept chain (mutex held) ---
+    ChainState to_state() const {
+        ChainState state;
+        state.activation_height = options.sapling_activation_height;
+        state.consensus_branch_id = options.consensus_branch_id;
+        state.next_generation = next_generation;
+        state.next_payment = next_payment;
+        for (const auto& block : blocks) {
+            StoredBlock stored{block.height, block.hash, block.prev_hash, root_of(block), block.time,
+                               block.generation, {}, {}};
+            for (const auto& sim : block.filler) stored.filler.push_back(sim.raw);
+            for (const auto& sim : block.user) stored.user.push_back(sim.raw);
+            state.blocks.push_back(std::move(stored));
+        }
+        for (const auto& sim : mempool) state.mempool.push_back(sim.raw);
+        return state;
+    }
+
+    void persist() {
+        if (options.state_file.empty() || options.bench) return;
+        std::string error;
+        if (save_chain_state(options.state_file, to_state(), error)) {
+            last_save_error.clear();
+        } else if (error != last_save_error) {
+            std::fprintf(stderr, "lightd-sim: the chain cannot be saved to %s: %s\n", options.state_file.c_str(),
+                         error.c_str());
+            last_save_error = error;
+        }
+    }
+
+    static std::optional<SimTx> parse_tx(const Bytes& raw) {
+        auto tx = sapling::Transaction::fromBytes(raw);
+        if (!tx) return std::nullopt;
+        return SimTx{raw, sapling::transparent::doubleSha256(raw), std::move(tx.value())};
+    }
+
+    // Takes the kept chain when every transaction reads and the trees come out as kept.
+    bool restore(const ChainState& state, std::string& why) {
+        if (!parse_branch_id(state.consensus_branch_id) || state.activation_height == 0) {
+            why = "its chain parameters are not valid";
+            return false;
+        }
+        std::vector<SimBlock> restored;
+        sapling::CommitmentTree tree;
+        for (const auto& stored : state.blocks) {
+            SimBlock block;
+            block.height = stored.height;
+            block.hash = stored.hash;
+            block.prev_hash = stored.prev_hash;
+            block.time = stored.time;
+            block.generation = stored.generation;
+            for (const auto* from : {&stored.filler, &stored.user}) {
+                auto& into = from == &stored.filler ? block.filler : block.user;
+                for (const auto& raw : *from) {
+                    auto sim = parse_tx(raw);
+                    if (!sim) {
+                        why = "a transaction of block " + std::to_string(stored.height) + " does not read";
+                        return false;
+                    }
+                    for (const auto& output : sim->tx.shieldedOutputs) tree.append(sapling::SaplingNode{output.cmu});
+                    into.push_back(std::move(*sim));
+                }
+            }
+            block.tree = tree;
+            block.root = stored.tree_root;
+            restored.push_back(std::move(block));
+        }
+        if (!restored.empty() && restored.back().tree.root().bytes != *restored.back().root) {
+            why = "its note commitment tree does not lead to the kept root";
+            return false;
+        }
+        std::vector<SimTx> pool;
+        for (const auto& raw : state.mempool) {
+            auto sim = parse_tx(raw);
+            if (!sim) {
+                why = "a mempool transaction does not read";
+                return false;
+            }
+            pool.push_back(std::move(*sim));
+        }
+        options.sapling_activation_height = state.activation_height;
+        options.consensus_branch_id = state.consensus_branch_id;
+        next_generation = std::max<std::uint32_t>(state.next_generation, 1);
+        next_payment = state.next_payment;
+        blocks = std::move(restored);
+        mempool = std::move(pool);
+        return true;
+    }
+
+    // A new chain up to the tip; with funds, its first block pays them to the simulator.
+    void create_chain() {
+        blocks.clear();
+        mempool.clear();
+        const std::uint64_t tip_height =
+            options.max_height ? std::min(options.tip_height, options.max_height) : options.tip_height;
+        for (std::uint64_t h = first_height(); h <= tip_height; ++h) {
+            std::vector<SimTx> user;
+            if (h == first_height() && options.funds > 0) {
+                user.push_back(make_tx(sapling_payment(filler_address(), options.funds,
+                                                       *sapling::Memo::fromText("the light-server simulator's funds"),
+                                                       own_keys().ovk)));
+            }
+            append_block(std::move(user));
+        }
+    }
+
+    // --- the simulator's own wallet (mutex held) ---
+    std::vector<OwnNote> own_notes() const {
+        std::vector<OwnNote> notes;
+        const auto& keys = own_keys();
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            const auto& block = blocks[i];
+            if (block.user.empty()) continue;
+            std::uint64_t position = tree_before(i).size();
+            for (const auto& sim : block.filler) position += sim.tx.shieldedOutputs.size();
+            for (const auto& sim : block.user) {
+                for (std::size_t o = 0; o < sim.tx.shieldedOutputs.size(); ++o, ++position) {
+                    const auto& output = sim.tx.shieldedOutputs[o];
+                    auto note = sapling::tryNoteDecryption(keys.ivk, output.ephemeralKey, output.cmu, output.encCiphertext);
+                    if (!note) continue;
+                    const bool own = sapling::tryOutputRecovery(keys.ovk, output.cv, output.cmu, output.ephemeralKey,
+                                                                output.encCiphertext, output.outCiphertext)
+                                         .has_value();
+                    notes.push_back(OwnNote{i, sim.txid, static_cast<std::uint32_t>(o), position, std::move(*note), own});
+                }
+            }
+        }
+        return notes;
+    }
+
+    bool own_note_spent(const OwnNote& note) const {
+        const auto nullifier = note.decrypted.note.nullifier(own_keys().nk, note.position);
+        return !nullifier || nullifier_spent(*nullifier);
+    }
+
+    // The witness of the leaf at `position` (in block `block_index`) at the tip.
+    sapling::IncrementalWitness witness_at_tip(std::size_t block_index, std::uint64_t position) const {
+        sapling::CommitmentTree tree = tree_before(block_index);
+        std::optional<sapling::IncrementalWitness> witness;
+        for (std::size_t i = block_index; i < blocks.size(); ++i) {
+            for (const auto* list : {&blocks[i].filler, &blocks[i].user}) {
+                for (const auto& sim : *list) {
+                    for (const auto& output : sim.tx.shieldedOutputs) {
+                        const sapling::SaplingNode node{output.cmu};
+                        if (witness) {
+                            witness->append(node);
+                        } else {
+                            tree.append(node);
+                            if (tree.size() == position + 1) witness = sapling::IncrementalWitness::fromTree(tree);
+                        }
+                    }
+                }
+            }
+        }
+        if (!witness) throw std::logic_error("the simulator's note is not in its tree");
+        return *witness;
     }
 
     // --- replies (mutex held) ---
@@ -525,6 +740,18 @@ struct LightServer::Impl {
             send_reply.reset();
             return refuse(code, std::move(message));
         }
+        return accept(raw, check);
+    }
+
+    // What a node answers for a transaction it checked: taken into the mempool (and mined at
+    // once with auto_mine), or refused with its reason.
+    rpc::SendResponse accept(const rpc::RawTransaction& raw, const SendCheck& check) {
+        rpc::SendResponse response;
+        auto refuse = [&](std::int32_t code, std::string message) {
+            response.set_errorcode(code);
+            response.set_errormessage(std::move(message));
+            return response;
+        };
         if (!check.tx) return refuse(-22, "TX decode failed");
         const Bytes data(raw.data().begin(), raw.data().end());
         const Hash32 txid = sapling::transparent::doubleSha256(data);
@@ -539,7 +766,11 @@ struct LightServer::Impl {
         }
         mempool.push_back(SimTx{data, txid, *check.tx});
         changed.notify_all();
-        if (options.auto_mine) mine();
+        if (options.auto_mine) {
+            mine();
+        } else {
+            persist();
+        }
         response.set_errorcode(0);
         response.set_errormessage("\"" + sapling::txidToText(txid) + "\"");
         return response;
@@ -800,7 +1031,19 @@ LightServer::LightServer(ServerOptions options) : impl_(std::make_unique<Impl>()
     if (impl_->options.bench) {
         impl_->make_bench_pool();
     } else {
-        for (std::uint64_t h = impl_->first_height(); h <= impl_->options.tip_height; ++h) impl_->append_block({});
+        bool restored = false;
+        if (!impl_->options.state_file.empty()) {
+            LoadedState loaded = load_chain_state(impl_->options.state_file);
+            if (loaded.state) {
+                std::string why;
+                restored = impl_->restore(*loaded.state, why);
+                if (!restored) keep_damaged_aside(impl_->options.state_file, why, loaded);
+            }
+            if (!loaded.error.empty()) throw std::runtime_error(loaded.error);
+            impl_->state_notice = loaded.notice;
+        }
+        if (!restored) impl_->create_chain();
+        impl_->persist();
     }
 
     std::shared_ptr<grpc::ServerCredentials> credentials = grpc::InsecureServerCredentials();
@@ -851,15 +1094,18 @@ void LightServer::set_tip_height(std::uint64_t height) {
         impl_->changed.notify_all();
         return;
     }
+    if (impl_->options.max_height) height = std::min(height, impl_->options.max_height);
     while (impl_->tip() < height) impl_->append_block({});
     while (!impl_->blocks.empty() && impl_->tip() > height) impl_->blocks.pop_back();
     impl_->changed.notify_all();
+    impl_->persist();
 }
 
 void LightServer::reorg_from(std::uint64_t height) {
     std::lock_guard lock(impl_->mutex);
     impl_->rebuild_from(height);
     impl_->changed.notify_all();
+    impl_->persist();
 }
 
 std::uint64_t LightServer::mine_block() {
@@ -919,10 +1165,117 @@ Hash32 LightServer::tree_root(std::uint64_t height) const {
     return block ? Impl::root_of(*block) : Hash32{};
 }
 
+std::string LightServer::own_address() const {
+    return sapling::encodePaymentAddress(sapling::kMainnetPrefixes.paymentAddress, filler_address());
+}
+
+std::uint64_t LightServer::own_balance() const {
+    std::lock_guard lock(impl_->mutex);
+    std::uint64_t balance = 0;
+    for (const auto& note : impl_->own_notes()) {
+        if (!impl_->own_note_spent(note)) balance += note.decrypted.note.value;
+    }
+    return balance;
+}
+
+std::vector<ReceivedNote> LightServer::received() const {
+    std::lock_guard lock(impl_->mutex);
+    std::vector<ReceivedNote> notes;
+    for (const auto& note : impl_->own_notes()) {
+        if (note.sent_by_self) continue;
+        notes.push_back(ReceivedNote{note.txid, impl_->blocks[note.block_index].height, note.output,
+                                     note.decrypted.note.value, memo_text(note.decrypted.memo)});
+    }
+    return notes;
+}
+
+Payment LightServer::pay(const std::string& address, std::uint64_t value, const std::string& memo_words) {
+    const auto to = sapling::decodePaymentAddress(sapling::kMainnetPrefixes.paymentAddress, address);
+    if (!to) throw PayError("not a Sapling address of the main chain: " + address);
+    const auto memo = memo_words.empty() ? sapling::Memo::empty() : sapling::Memo::fromText(memo_words);
+    if (!memo) throw PayError("the memo is longer than 512 bytes");
+    const auto amount = sapling::Amount::fromU64(value);
+    if (value == 0 || !amount) throw PayError("the amount must be more than 0 and at most 21000000 ZNTA");
+    const auto needed = *amount + *sapling::Amount::fromI64(sapling::kDefaultFee);
+    if (!needed) throw PayError("the amount and the fee exceed the money supply");
+
+    std::lock_guard pay_lock(impl_->pay_mutex);
+    std::optional<OwnNote> spend;
+    std::optional<sapling::IncrementalWitness> witness;
+    std::uint32_t target_height = 0;
+    std::uint32_t branch = 0;
+    std::string params_dir;
+    {
+        std::lock_guard lock(impl_->mutex);
+        if (impl_->options.bench) throw PayError("a bench chain takes no payments");
+        if (impl_->full()) {
+            throw PayError("the chain has reached its last height " + std::to_string(impl_->tip()) +
+                           ": no block can be made");
+        }
+        std::uint64_t spendable = 0;
+        // The youngest note that covers it: its witness is the quickest to bring to the tip.
+        for (auto& note : impl_->own_notes()) {
+            if (impl_->own_note_spent(note)) continue;
+            spendable += note.decrypted.note.value;
+            if (note.decrypted.note.value >= static_cast<std::uint64_t>(needed->value())) spend = std::move(note);
+        }
+        if (!spend) {
+            throw PayError("the simulator's notes do not cover " + std::to_string(value) + " mottis and the fee (" +
+                           std::to_string(spendable) + " mottis spendable)");
+        }
+        witness = impl_->witness_at_tip(spend->block_index, spend->position);
+        target_height = static_cast<std::uint32_t>(impl_->tip() + 1);
+        branch = *parse_branch_id(impl_->options.consensus_branch_id);
+        params_dir = impl_->options.params_dir.empty() ? carried_params_dir() : impl_->options.params_dir;
+    }
+
+    if (!impl_->prover) {
+        const auto spend_params = platform::readFile(params_dir + "/sapling-spend.params");
+        const auto output_params = platform::readFile(params_dir + "/sapling-output.params");
+        if (spend_params && output_params) {
+            impl_->prover = sapling::LocalTxProver::fromBytes(
+                std::span(reinterpret_cast<const std::uint8_t*>(spend_params->data()), spend_params->size()),
+                std::span(reinterpret_cast<const std::uint8_t*>(output_params->data()), output_params->size()));
+        }
+        if (!impl_->prover) throw PayError("the Sapling parameters in " + params_dir + " cannot be read");
+    }
+    const auto& keys = own_keys();
+    sapling::Builder builder(target_height);
+    if (auto error = builder.addSaplingSpend(own_key(), spend->decrypted.address.diversifier, spend->decrypted.note,
+                                             *witness)) {
+        throw PayError("the simulator's note cannot be spent: " + error->longForm());
+    }
+    if (auto error = builder.addSaplingOutput(keys.ovk, *to, *amount, *memo)) {
+        throw PayError("the payment cannot be made: " + error->longForm());
+    }
+    builder.setChangeAddress(keys.ovk, filler_address());
+    auto built = builder.build(branch, *impl_->prover);
+    if (!built) throw PayError("the payment cannot be built: " + built.error().longForm());
+
+    // Checked as any sent transaction is, then mined at once.
+    rpc::RawTransaction raw;
+    raw.set_data(to_string(built->toBytes()));
+    const SendCheck check = impl_->check_send(raw.SerializeAsString());
+    if (check.failure) throw PayError(check.failure->error_message());
+    std::lock_guard lock(impl_->mutex);
+    const rpc::SendResponse response = impl_->accept(raw, check);
+    if (response.errorcode() != 0) throw PayError("the payment was refused: " + response.errormessage());
+    if (!impl_->options.auto_mine) impl_->mine();
+    const Hash32 txid = built->txid();
+    const auto mined = impl_->find(txid);
+    return Payment{txid, mined ? mined->height : 0};
+}
+
+std::string LightServer::state_notice() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->state_notice;
+}
+
 void LightServer::add_mempool_transaction(const sapling::Transaction& tx) {
     std::lock_guard lock(impl_->mutex);
     impl_->mempool.push_back(make_tx(tx));
     impl_->changed.notify_all();
+    impl_->persist();
 }
 
 void LightServer::add_mempool_raw(Bytes data) {
@@ -932,6 +1285,7 @@ void LightServer::add_mempool_raw(Bytes data) {
     sim.raw = std::move(data);
     impl_->mempool.push_back(std::move(sim));
     impl_->changed.notify_all();
+    impl_->persist();
 }
 
 void LightServer::end_mempool_streams() {

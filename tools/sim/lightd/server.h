@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,37 @@ struct ServerOptions {
     // verifying keys; empty: the parameter files this build carries.
     std::string params_dir;
     std::optional<BenchChain> bench;
+    // Where the chain is kept between runs (see state_file.h): read at start, replaced after
+    // every change. Empty: the chain lives in memory only. A kept chain overrides tip_height,
+    // sapling_activation_height and consensus_branch_id.
+    std::string state_file;
+    // A new chain's first block pays this many mottis to the simulator's own address, which
+    // pay() then spends from; 0: no funds.
+    std::uint64_t funds = 0;
+    // No block is made above this height (0: no limit); what is sent meanwhile waits in the
+    // mempool.
+    std::uint64_t max_height = 0;
+};
+
+// A note a wallet paid to the simulator's own address.
+struct ReceivedNote {
+    Hash32 txid{};
+    std::uint64_t height = 0;
+    std::uint32_t output = 0;  // the index among the transaction's Sapling outputs
+    std::uint64_t value = 0;   // mottis
+    // The memo as text; for a memo that is no text its bytes in hexadecimal; empty for none.
+    std::string memo;
+};
+
+struct Payment {
+    Hash32 txid{};
+    std::uint64_t height = 0;
+};
+
+// Why pay() made no payment.
+class PayError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
 };
 
 struct RequestRecord {
@@ -99,6 +131,23 @@ public:
     // The root of the note commitment tree after the block at `height` (every Sapling output
     // from the activation height up, in block order): an anchor SendTransaction takes.
     Hash32 tree_root(std::uint64_t height) const;
+
+    // --- the simulator's own wallet ---
+    // Its own address as text ("zs1...").
+    std::string own_address() const;
+    // What its own notes in users' transactions (the funds, change, what wallets paid it)
+    // hold unspent, in mottis.
+    std::uint64_t own_balance() const;
+    // A real Sapling payment from the simulator's own notes: a spend, an output of `value`
+    // mottis to `address` with the memo, change back to itself, proved with the parameter
+    // files (params_dir) and signed; verified as SendTransaction verifies and mined into a
+    // new block at once. Throws PayError with the reason. Takes seconds (the proofs).
+    Payment pay(const std::string& address, std::uint64_t value, const std::string& memo);
+    // The notes users' transactions paid to the simulator's own address, oldest first; its own
+    // funds and change are not among them.
+    std::vector<ReceivedNote> received() const;
+    // Why a kept chain could not be used (it was set aside); empty when all went well.
+    std::string state_notice() const;
 
     // --- mempool ---
     void add_mempool_transaction(const sapling::Transaction& tx);

@@ -1,0 +1,118 @@
+// The simulator's control channel over HTTP, and the amounts it reads and writes.
+
+#include <gtest/gtest.h>
+
+#include <httplib.h>
+
+#include <nlohmann/json.hpp>
+
+#include "tools/sim/lightd/control.h"
+#include "tools/sim/lightd/sapling_output.h"
+
+namespace zentara::sim::lightd {
+namespace {
+
+using json = nlohmann::json;
+
+TEST(SimControl, ZntaAmounts) {
+    struct Case {
+        const char* text;
+        std::optional<std::uint64_t> mottis;
+    };
+    const Case cases[] = {
+        {"1.5", 150000000},       {"10", 1000000000},          {"0.00000001", 1},
+        {".5", 50000000},         {"1.", 100000000},           {"21000000", 2100000000000000},
+        {"0", 0},                 {"21000000.00000001", {}},   {"1.123456789", {}},
+        {"1e3", {}},              {"-1", {}},                  {" 1", {}},
+        {"1,5", {}},              {"", {}},                    {".", {}},
+        {"999999999", {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(parse_znta(c.text), c.mottis) << c.text;
+    }
+    EXPECT_EQ(format_znta(150000000), "1.5");
+    EXPECT_EQ(format_znta(1000000000), "10");
+    EXPECT_EQ(format_znta(1), "0.00000001");
+    EXPECT_EQ(format_znta(849990000), "8.4999");
+}
+
+struct Channel {
+    explicit Channel(ServerOptions options = {}) : server(options), control(server, 0), client("127.0.0.1", control.port()) {}
+
+    json get(const std::string& path) {
+        auto result = client.Get(path.c_str());
+        EXPECT_TRUE(result);
+        return json::parse(result->body);
+    }
+    std::pair<int, json> post(const std::string& path, const json& body) {
+        auto result = client.Post(path.c_str(), body.dump(), "application/json");
+        EXPECT_TRUE(result);
+        return {result->status, json::parse(result->body)};
+    }
+
+    LightServer server;
+    ControlChannel control;
+    httplib::Client client;
+};
+
+TEST(SimControl, StateMineAndReceived) {
+    ServerOptions options;
+    options.funds = 5000000000;
+    Channel channel(options);
+    const json state = channel.get("/control/state");
+    EXPECT_EQ(state["uri"], channel.server.uri());
+    EXPECT_EQ(state["address"], channel.server.own_address());
+    EXPECT_EQ(state["address"].get<std::string>().rfind("zs1", 0), 0u);
+    EXPECT_EQ(state["tip"], 120);
+    EXPECT_EQ(state["balance"], 5000000000u) << "the funds";
+
+    auto [status, mined] = channel.post("/control/mine", {{"blocks", 3}});
+    EXPECT_EQ(status, 200);
+    EXPECT_EQ(mined["tip"], 123);
+
+    EXPECT_EQ(channel.get("/control/received")["notes"], json::array()) << "its own funds are not received";
+    // What a stranger pays the simulator, with a memo.
+    const Hash32 txid = channel.server.queue_sapling_payment(own_key().defaultAddress().second, 150000000,
+                                                             *sapling::Memo::fromText("thanks"));
+    channel.server.mine_block();
+    const json notes = channel.get("/control/received")["notes"];
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0]["txid"], sapling::txidToText(txid));
+    EXPECT_EQ(notes[0]["height"], 124);
+    EXPECT_EQ(notes[0]["mottis"], 150000000);
+    EXPECT_EQ(notes[0]["memo"], "thanks");
+    EXPECT_EQ(channel.get("/control/state")["balance"], 5150000000u);
+}
+
+TEST(SimControl, RefusedRequestsSayWhy) {
+    Channel channel;
+    const std::string own = channel.server.own_address();
+    struct Case {
+        const char* path;
+        json body;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"/control/pay", {{"address", "zs1notanaddress"}, {"znta", "1"}}, "not a Sapling address of the main chain"},
+        {"/control/pay", {{"address", own}}, "give the amount as \"znta\" or \"mottis\""},
+        {"/control/pay", {{"address", own}, {"znta", "1,5"}}, "not an amount of ZNTA: 1,5"},
+        {"/control/pay", {{"address", own}, {"mottis", -5}}, "\"mottis\" must be a whole number"},
+        {"/control/pay", {{"address", own}, {"mottis", 0}}, "the amount must be more than 0"},
+        {"/control/pay", {{"address", own}, {"znta", "1"}, {"memo", std::string(513, 'm')}}, "longer than 512 bytes"},
+        {"/control/pay", {{"address", own}, {"znta", "1"}}, "do not cover 100000000 mottis and the fee (0 mottis"},
+        {"/control/mine", {{"blocks", 0}}, "\"blocks\" must be 1 to 1000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body.dump());
+        const auto [status, answer] = channel.post(c.path, c.body);
+        EXPECT_EQ(status, 400);
+        EXPECT_NE(answer.value("error", std::string()).find(c.error), std::string::npos) << answer.dump();
+    }
+    auto broken = channel.client.Post("/control/pay", "{\"address\":", "application/json");
+    ASSERT_TRUE(broken);
+    EXPECT_EQ(broken->status, 400);
+    EXPECT_EQ(channel.server.tip_height(), 120u) << "nothing was mined";
+}
+
+}  // namespace
+}  // namespace zentara::sim::lightd

@@ -1,0 +1,129 @@
+#include "tools/sim/lightd/control.h"
+
+#include <httplib.h>
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <stdexcept>
+
+#include "sapling/transaction/amount.h"
+
+namespace zentara::sim::lightd {
+namespace {
+
+using json = nlohmann::ordered_json;
+
+constexpr std::uint64_t kMottisPerZnta = 100000000;
+
+void reply(httplib::Response& res, const json& body, int status = 200) {
+    res.status = status;
+    res.set_content(body.dump(), "application/json");
+}
+
+// A handler's JSON answer, or 400 with the reason of whatever it throws.
+template <typename Handler>
+httplib::Server::Handler guarded(Handler handler) {
+    return [handler](const httplib::Request& req, httplib::Response& res) {
+        try {
+            const json body = req.body.empty() ? json::object() : json::parse(req.body);
+            reply(res, handler(body));
+        } catch (const std::exception& error) {
+            reply(res, json{{"error", error.what()}}, 400);
+        }
+    };
+}
+
+std::uint64_t amount_of(const json& body) {
+    if (body.contains("mottis")) {
+        const json& mottis = body["mottis"];
+        if (!mottis.is_number_unsigned()) throw std::invalid_argument("\"mottis\" must be a whole number above 0");
+        return mottis.get<std::uint64_t>();
+    }
+    if (body.contains("znta")) {
+        const json& znta = body["znta"];
+        const std::string text = znta.is_string() ? znta.get<std::string>() : znta.is_number() ? znta.dump() : "";
+        if (const auto mottis = parse_znta(text)) return *mottis;
+        throw std::invalid_argument("not an amount of ZNTA: " + (znta.is_string() ? text : znta.dump()));
+    }
+    throw std::invalid_argument("give the amount as \"znta\" or \"mottis\"");
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> parse_znta(std::string_view text) {
+    const std::size_t point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view fraction = point == std::string_view::npos ? std::string_view{} : text.substr(point + 1);
+    if ((whole.empty() && fraction.empty()) || fraction.size() > 8 || whole.size() > 8) return std::nullopt;
+    std::uint64_t mottis = 0;
+    for (char c : whole) {
+        if (c < '0' || c > '9') return std::nullopt;
+        mottis = mottis * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    std::uint64_t scale = kMottisPerZnta;
+    mottis *= scale;
+    for (char c : fraction) {
+        if (c < '0' || c > '9') return std::nullopt;
+        scale /= 10;
+        mottis += scale * static_cast<std::uint64_t>(c - '0');
+    }
+    if (mottis > static_cast<std::uint64_t>(sapling::kMaxMoney)) return std::nullopt;
+    return mottis;
+}
+
+std::string format_znta(std::uint64_t mottis) {
+    std::string text = std::to_string(mottis / kMottisPerZnta);
+    std::string fraction = std::to_string(mottis % kMottisPerZnta);
+    if (fraction == "0") return text;
+    fraction.insert(0, 8 - fraction.size(), '0');
+    while (fraction.back() == '0') fraction.pop_back();
+    return text + "." + fraction;
+}
+
+ControlChannel::ControlChannel(LightServer& server, std::uint16_t port)
+    : server_(server), http_(std::make_unique<httplib::Server>()) {
+    http_->Get("/control/state", [this](const httplib::Request&, httplib::Response& res) {
+        reply(res, json{{"uri", server_.uri()},
+                        {"address", server_.own_address()},
+                        {"tip", server_.tip_height()},
+                        {"balance", server_.own_balance()}});
+    });
+    http_->Post("/control/pay", guarded([this](const json& body) -> json {
+                    const std::string address = body.value("address", std::string());
+                    const std::uint64_t mottis = amount_of(body);
+                    const Payment paid = server_.pay(address, mottis, body.value("memo", std::string()));
+                    return json{{"txid", sapling::txidToText(paid.txid)}, {"height", paid.height}, {"mottis", mottis}};
+                }));
+    http_->Get("/control/received", [this](const httplib::Request&, httplib::Response& res) {
+        json notes = json::array();
+        for (const auto& note : server_.received()) {
+            notes.push_back(json{{"txid", sapling::txidToText(note.txid)},
+                                 {"height", note.height},
+                                 {"output", note.output},
+                                 {"mottis", note.value},
+                                 {"memo", note.memo}});
+        }
+        reply(res, json{{"notes", std::move(notes)}});
+    });
+    http_->Post("/control/mine", guarded([this](const json& body) -> json {
+                    const int blocks = body.value("blocks", 1);
+                    if (blocks < 1 || blocks > 1000) throw std::invalid_argument("\"blocks\" must be 1 to 1000");
+                    for (int i = 0; i < blocks; ++i) server_.mine_block();
+                    return json{{"tip", server_.tip_height()}};
+                }));
+
+    const int bound = port == 0 ? http_->bind_to_any_port("127.0.0.1") : (http_->bind_to_port("127.0.0.1", port) ? port : -1);
+    if (bound <= 0) throw std::runtime_error("the control channel cannot listen on 127.0.0.1:" + std::to_string(port));
+    port_ = static_cast<std::uint16_t>(bound);
+    thread_ = std::thread([this] { http_->listen_after_bind(); });
+    // stop() only ends a listener that has started.
+    while (!http_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+ControlChannel::~ControlChannel() {
+    http_->stop();
+    if (thread_.joinable()) thread_.join();
+}
+
+}  // namespace zentara::sim::lightd

@@ -1,0 +1,18 @@
+#pragma once
+
+// The settings of a wallet profile that uses a local light-server simulator (scripts/run
+// --local): the simulator leads the light-server list as "Local simulator" and is the sticky
+// server; the built-in servers stay listed, disabled, so that nothing reaches them and a
+// later load does not add them back enabled.
+
+#include <string>
+
+namespace zentara::sim::lightd {
+
+inline constexpr const char* kLocalServerLabel = "Local simulator";
+
+// Loads `settings_path` (defaults when it is missing; a damaged file is kept aside by the
+// settings code), points it at `server_url` and saves it. Returns why it failed, or nothing.
+std::string write_local_profile(const std::string& settings_path, const std::string& server_url);
+
+}  // namespace zentara::sim::lightd
