@@ -1028,9 +1028,32 @@ private:
 
 LightServer::LightServer(ServerOptions options) : impl_(std::make_unique<Impl>()) {
     impl_->options = std::move(options);
-    if (impl_->options.bench) {
-        impl_->make_bench_pool();
-    } else {
+    if (impl_->options.bench) impl_->make_bench_pool();
+
+    std::shared_ptr<grpc::ServerCredentials> credentials = grpc::InsecureServerCredentials();
+    if (impl_->options.tls) {
+        grpc::SslServerCredentialsOptions ssl;
+        ssl.pem_key_cert_pairs.push_back(
+            {impl_->options.tls->private_key_pem, impl_->options.tls->certificate_chain_pem});
+        credentials = grpc::SslServerCredentials(ssl);
+    }
+    impl_->service = std::make_unique<Service>(impl_.get());
+    grpc::ServerBuilder builder;
+    // gRPC shares ports by default: a second simulator on a taken port would start and take
+    // half of the calls instead of failing.
+    builder.AddChannelArgument(GRPC_ARG_ALLOW_REUSEPORT, 0);
+    builder.AddListeningPort("127.0.0.1:" + std::to_string(impl_->options.port), credentials, &impl_->port);
+    builder.RegisterCallbackGenericService(impl_->service.get());
+    // The chain is made (or read) once the port is ours, so that a simulator that cannot start
+    // never writes over the kept chain of the one that holds the port; calls wait meanwhile.
+    std::unique_lock lock(impl_->mutex);
+    impl_->server = builder.BuildAndStart();
+    if (!impl_->server || impl_->port == 0) {
+        throw std::runtime_error("the light-server simulator cannot listen on 127.0.0.1:" +
+                                 std::to_string(impl_->options.port));
+    }
+    if (impl_->options.bench) return;
+    try {
         bool restored = false;
         if (!impl_->options.state_file.empty()) {
             LoadedState loaded = load_chain_state(impl_->options.state_file);
@@ -1044,24 +1067,16 @@ LightServer::LightServer(ServerOptions options) : impl_(std::make_unique<Impl>()
         }
         if (!restored) impl_->create_chain();
         impl_->persist();
+    } catch (...) {
+        lock.unlock();
+        stop();
+        throw;
     }
-
-    std::shared_ptr<grpc::ServerCredentials> credentials = grpc::InsecureServerCredentials();
-    if (impl_->options.tls) {
-        grpc::SslServerCredentialsOptions ssl;
-        ssl.pem_key_cert_pairs.push_back(
-            {impl_->options.tls->private_key_pem, impl_->options.tls->certificate_chain_pem});
-        credentials = grpc::SslServerCredentials(ssl);
-    }
-    impl_->service = std::make_unique<Service>(impl_.get());
-    grpc::ServerBuilder builder;
-    builder.AddListeningPort("127.0.0.1:" + std::to_string(impl_->options.port), credentials, &impl_->port);
-    builder.RegisterCallbackGenericService(impl_->service.get());
-    impl_->server = builder.BuildAndStart();
-    if (!impl_->server || impl_->port == 0) throw std::runtime_error("the light-server simulator could not listen");
 }
 
-LightServer::~LightServer() {
+LightServer::~LightServer() { stop(); }
+
+void LightServer::stop() {
     {
         std::lock_guard lock(impl_->mutex);
         impl_->stopping = true;

@@ -184,6 +184,8 @@ public:
     struct Impl;
 
 private:
+    void stop();
+
     std::unique_ptr<Impl> impl_;
 };
 

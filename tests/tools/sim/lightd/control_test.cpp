@@ -114,5 +114,16 @@ TEST(SimControl, RefusedRequestsSayWhy) {
     EXPECT_EQ(channel.server.tip_height(), 120u) << "nothing was mined";
 }
 
+// A fixed port that is taken fails the start, for the gRPC port and the control channel alike,
+// rather than sharing the port with whoever holds it.
+TEST(SimControl, TakenPortsAreRefused) {
+    Channel first;
+    ServerOptions same;
+    same.port = first.server.port();
+    EXPECT_THROW(LightServer second(same), std::runtime_error);
+    LightServer other;
+    EXPECT_THROW(ControlChannel(other, first.control.port()), std::runtime_error);
+}
+
 }  // namespace
 }  // namespace zentara::sim::lightd
