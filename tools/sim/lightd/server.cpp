@@ -729,18 +729,12 @@ struct LightServer::Impl {
     }
 
     rpc::SendResponse send(const rpc::RawTransaction& raw, const SendCheck& check) {
+        if (!send_reply) return accept(raw, check);
         rpc::SendResponse response;
-        auto refuse = [&](std::int32_t code, std::string message) {
-            response.set_errorcode(code);
-            response.set_errormessage(std::move(message));
-            return response;
-        };
-        if (send_reply) {
-            auto [code, message] = std::move(*send_reply);
-            send_reply.reset();
-            return refuse(code, std::move(message));
-        }
-        return accept(raw, check);
+        response.set_errorcode(send_reply->first);
+        response.set_errormessage(std::move(send_reply->second));
+        send_reply.reset();
+        return response;
     }
 
     // What a node answers for a transaction it checked: taken into the mempool (and mined at
