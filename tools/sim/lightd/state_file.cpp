@@ -20,12 +20,8 @@ constexpr std::uint32_t kMaxItemSize = 64u << 20;
 
 class Writer {
 public:
-    void u32(std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    }
-    void u64(std::uint64_t v) {
-        for (int i = 0; i < 8; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    }
+    void u32(std::uint32_t v) { sapling::writeU32(out, v); }
+    void u64(std::uint64_t v) { sapling::writeU64(out, v); }
     void raw(const std::uint8_t* data, std::size_t size) { out.insert(out.end(), data, data + size); }
     void hash(const Hash32& h) { raw(h.data(), h.size()); }
     void bytes(const Bytes& b) {
