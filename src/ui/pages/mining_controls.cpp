@@ -475,22 +475,25 @@ void RenderMiningControls(const MiningFrame& frame) {
         iconColor = palette.success;
     }
     const float centreX = (buttonMin.x + buttonMax.x) * 0.5f;
-    text(frame.draw, bigIcons,
-         ImVec2(centreX - iconSize.x * 0.5f,
-                buttonMin.y + mining("button-icon-y-ratio", 0.42f) * cardHeight - iconSize.y * 0.5f),
-         iconColor, icon);
     const std::string label = tr(minerOn ? "mining_stop" : "mining_mine");
     const ImVec2 labelSize = measure(overline, label);
+    float iconCentre = buttonMin.y + mining("button-icon-y-ratio", 0.42f) * cardHeight;
+    float labelCentre = buttonMin.y + mining("button-label-y-ratio", 0.72f) * cardHeight;
+    // Ratios that would lay the label over the icon stack the two, centred.
+    if (labelCentre - iconCentre < (iconSize.y + labelSize.y) * 0.5f) {
+        const float top = buttonMin.y + (cardHeight - iconSize.y - labelSize.y) * 0.5f;
+        iconCentre = top + iconSize.y * 0.5f;
+        labelCentre = top + iconSize.y + labelSize.y * 0.5f;
+    }
+    text(frame.draw, bigIcons, ImVec2(centreX - iconSize.x * 0.5f, iconCentre - iconSize.y * 0.5f), iconColor, icon);
     PackedColor labelColor = WithAlpha(palette.onSurface, 0xa0);
     if (minerOn) {
         labelColor = WithAlpha(palette.error, 0xdc);
     } else if (disabled) {
         labelColor = WithAlpha(palette.onSurface, 0x32);
     }
-    text(frame.draw, overline,
-         ImVec2(centreX - labelSize.x * 0.5f,
-                buttonMin.y + mining("button-label-y-ratio", 0.72f) * cardHeight - labelSize.y * 0.5f),
-         labelColor, label);
+    text(frame.draw, overline, ImVec2(centreX - labelSize.x * 0.5f, labelCentre - labelSize.y * 0.5f), labelColor,
+         label);
     ImGui::SetCursorScreenPos(buttonMin);
     ImGui::InvisibleButton("##MineButton", ImVec2(std::max(1.0f, buttonWidth), std::max(1.0f, cardHeight)));
     if (isHovered) {

@@ -230,7 +230,8 @@ void RenderEarningsPanel(const MiningFrame& frame) {
 
     // Details: difficulty, block, mining address.
     const float third = width / 3;
-    const float valueOffset = width * miningSize("stats-col1-value-x-ratio", 0.12f);
+    // The ratio is of one column: the carried schema's 0.5 puts the value mid-column.
+    const float valueOffset = third * miningSize("stats-col1-value-x-ratio", 0.36f);
     const std::string difficulty = state.difficulty > 0 ? format("%.4f", state.difficulty) : std::string();
     detailColumn(frame, origin.x + pad, detailsTop, valueOffset, "difficulty", difficulty, difficulty, "##DiffCopy",
                  "mining_click_copy_difficulty", "mining_difficulty_copied");

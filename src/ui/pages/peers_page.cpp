@@ -249,7 +249,11 @@ void peerRows(PeersPageHost& host, const PageLayout& l, ImDrawList* pageDraw) {
         const ImVec2 rowMax(rowMin.x + w, rowMin.y + h);
         const float y1 = cursor.y + l.sp.sm;
         const float y2 = y1 + body->FontSize + l.sp.xs;
-        const float ax = cursor.x + m + l.p + peersSize("address-x-offset", 14) * l.s;
+        const float dotX = cursor.x + m + l.p + peersSize("ping-dot-x-offset", 4) * l.s;
+        const float dotRadius = peersSize("ping-dot-radius-base", 2.5f) + peersSize("ping-dot-radius-scale", 1) * l.hs;
+        // The address never starts under the dot, whatever offsets a skin gives.
+        const float ax = std::max(cursor.x + m + l.p + peersSize("address-x-offset", 14) * l.s,
+                                  dotX + dotRadius + l.sp.sm);
         if (static_cast<int>(i) == page.selectedPeerRow) {
             pageDraw->AddRectFilled(rowMin, rowMax, IM_COL32(255, 255, 255, 20), peersSize("row-selection-rounding", 4) * l.s);
             pageDraw->AddRectFilled(rowMin, ImVec2(rowMin.x + peersSize("row-accent-width", 3) * l.s, rowMax.y),
@@ -260,9 +264,7 @@ void peerRows(PeersPageHost& host, const PageLayout& l, ImDrawList* pageDraw) {
         }
         const double pingMs = peer.pingtime * 1000;
         const PackedColor ping = pingColor(pingMs);
-        pageDraw->AddCircleFilled(
-            ImVec2(cursor.x + m + l.p + peersSize("ping-dot-x-offset", 4) * l.s, y1 + body->FontSize / 2),
-            peersSize("ping-dot-radius-base", 2.5f) + peersSize("ping-dot-radius-scale", 1) * l.hs, ping);
+        pageDraw->AddCircleFilled(ImVec2(dotX, y1 + body->FontSize / 2), dotRadius, ping);
         const float clipRight = rowMax.x - 3 * l.sp.xl - measure(caption, "0000ms").x - l.sp.sm;
         pageDraw->PushClipRect(ImVec2(ax, rowMin.y), ImVec2(clipRight, rowMax.y), true);
         text(pageDraw, body, ImVec2(ax, y1), palette.onSurface, peer.addr);
@@ -277,12 +279,16 @@ void peerRows(PeersPageHost& host, const PageLayout& l, ImDrawList* pageDraw) {
         const float dirWidth = measure(caption, direction).x;
         const float tx = rowMax.x - dirWidth - l.sp.xl;
         const float pillPad = peersSize("dir-pill-padding", 4) * l.s;
-        pageDraw->AddRectFilled(ImVec2(tx - pillPad, y1 + peersSize("dir-pill-y-offset", 1) * l.s),
-                                ImVec2(tx + dirWidth + pillPad, y1 + caption->FontSize + peersSize("dir-pill-y-bottom", 3) * l.s),
+        const float pillTop = y1 + peersSize("dir-pill-y-offset", 1) * l.s;
+        const float pillBottom = y1 + caption->FontSize + peersSize("dir-pill-y-bottom", 3) * l.s;
+        pageDraw->AddRectFilled(ImVec2(tx - pillPad, pillTop), ImVec2(tx + dirWidth + pillPad, pillBottom),
                                 WithAlpha(role, 30), peersSize("dir-pill-rounding", 3) * l.s);
-        text(pageDraw, caption, ImVec2(tx, y1 + 2 * l.s), WithAlpha(role, 200), direction);
+        // Centred in the pill: y1 + 2 with the usual offsets, and still inside it with others.
+        const float pillTextY = (pillTop + pillBottom - caption->FontSize) / 2;
+        text(pageDraw, caption, ImVec2(tx, pillTextY), WithAlpha(role, 200), direction);
         const std::string pingText = format("%.0fms", pingMs);
-        text(pageDraw, caption, ImVec2(rowMax.x - measure(caption, pingText).x - 3 * l.sp.xl, y1 + 2), ping, pingText);
+        text(pageDraw, caption, ImVec2(tx - pillPad - l.sp.sm - measure(caption, pingText).x, pillTextY), ping,
+             pingText);
 
         float cr = rowMax.x - l.sp.lg;
         std::string banText;
@@ -377,11 +383,12 @@ void banRows(PeersPageHost& host, const PageLayout& l, ImDrawList* pageDraw) {
         } else if (hovered(rowMin, rowMax)) {
             pageDraw->AddRectFilled(rowMin, rowMax, IM_COL32(255, 255, 255, 15), rounding);
         }
-        pageDraw->AddCircleFilled(ImVec2(bx0 + l.p + peersSize("ban-dot-x-offset", 4) * l.s, ty + 0.4f * caption->FontSize),
-                                  peersSize("ban-dot-radius-base", 2) + peersSize("ban-dot-radius-scale", 1) * l.hs,
-                                  WithAlpha(palette.error, 200));
-        text(pageDraw, caption, ImVec2(bx0 + l.p + peersSize("banned-address-x-offset", 14) * l.s, ty),
-             palette.onSurfaceDisabled, ban.address);
+        const float dotX = bx0 + l.p + peersSize("ban-dot-x-offset", 4) * l.s;
+        const float dotRadius = peersSize("ban-dot-radius-base", 2) + peersSize("ban-dot-radius-scale", 1) * l.hs;
+        pageDraw->AddCircleFilled(ImVec2(dotX, ty + 0.4f * caption->FontSize), dotRadius, WithAlpha(palette.error, 200));
+        const float addressX =
+            std::max(bx0 + l.p + peersSize("banned-address-x-offset", 14) * l.s, dotX + dotRadius + l.sp.sm);
+        text(pageDraw, caption, ImVec2(addressX, ty), palette.onSurfaceDisabled, ban.address);
         const std::string expiry = ban.banned_until == 0 ? "Never" : util::formatDateTime(ban.banned_until, false);
         text(pageDraw, caption, ImVec2(rowMax.x - measure(caption, expiry).x - 5 * l.sp.xl, ty),
              palette.onSurfaceDisabled, expiry);
