@@ -123,6 +123,10 @@ public:
     void requestPoolStatsRefresh();
     const std::string& liteOpenError() const { return lite_open_error_; }
 
+    // Pool mining with the built-in miner: the pool, algorithm and payout of the settings.
+    void startPoolMining(int threads);
+    void stopPoolMining();
+
     // Peer bans over the node; each refreshes the peer list once the node has answered.
     void banPeer(const std::string& host, int64_t seconds);
     void unbanPeer(const BannedPeer& row);

@@ -22,12 +22,8 @@ public:
     explicit AppMiningHost(App& app) : app_(app) {}
     const WalletState& state() const override { return app_.state(); }
     Settings* settings() const override { return app_.settings(); }
-    // The miner manager is not part of this build yet: a start says so instead of failing
-    // silently.
-    void startPoolMining(int) override {
-        ui::Notifications::instance().warning("Pool mining is not available in this build yet");
-    }
-    void stopPoolMining() override {}
+    void startPoolMining(int threads) override { app_.startPoolMining(threads); }
+    void stopPoolMining() override { app_.stopPoolMining(); }
     void startMining(int) override {
         ui::Notifications::instance().push("Solo mining is unavailable in lite build", ui::NotificationLevel::Warning,
                                            ui::Notifications::durationFor("duration-warning", 3.5f));
@@ -135,6 +131,23 @@ void App::releaseNetworkPages() {
     miner_update_checker_.reset();
     lite_probe_.reset();
 }
+
+void App::startPoolMining(int threads) {
+    if (!settings_) return;
+    const ui::PoolStartChoice choice =
+        ui::ChoosePoolStart(settings_->pool_url, settings_->pool_algo, settings_->pool_worker, settings_->pool_tls,
+                            settings_->pool_hugepages, state_.addresses, threads, ui::MaxMiningThreads());
+    if (!choice.ok) {
+        DEBUG_LOG("[App] Pool mining not started: %s\n", choice.refusal.c_str());
+        ui::Notifications::instance().error(choice.refusal);
+        return;
+    }
+    // The miner manager is not part of this build yet: a start says so instead of failing
+    // silently.
+    ui::Notifications::instance().warning("Pool mining is not available in this build yet");
+}
+
+void App::stopPoolMining() {}
 
 void App::banPeer(const std::string& host, int64_t seconds) {
     if (!state_.connected || !rpc_ || !worker_) return;

@@ -132,6 +132,33 @@ bool IsForeignPayout(const std::string& payout, const std::vector<AddressInfo>& 
 
 bool IsUsablePayout(const std::string& payout) { return payout == "x" || util::isValidAddress(payout); }
 
+PoolStartChoice ChoosePoolStart(const std::string& poolUrl, const std::string& poolAlgo, const std::string& worker,
+                                bool tls, bool hugePages, const std::vector<AddressInfo>& rows, int threads,
+                                int maximumThreads) {
+    PoolStartChoice choice;
+    choice.threads = ClampThreads(threads, maximumThreads);
+    choice.url = poolUrl;
+    choice.algorithm = util::poolAlgorithmFor(poolUrl, poolAlgo);
+    choice.tls = tls;
+    choice.hugePages = hugePages;
+    std::string transparent;
+    for (const auto& row : rows) {
+        if (row.type == "transparent" && !row.address.empty() && row.isMine) {
+            transparent = row.address;
+            break;
+        }
+    }
+    choice.payout = effectivePoolWorker(worker, FirstShieldedAddress(rows), transparent);
+    if (choice.payout.empty()) {
+        choice.refusal = "No wallet address available \xE2\x80\x94 generate a Z address in the Receive tab";
+    } else if (!IsUsablePayout(choice.payout)) {
+        choice.refusal = "Pool payout address is not a valid Zentara address \xE2\x80\x94 mining not started.";
+    } else {
+        choice.ok = true;
+    }
+    return choice;
+}
+
 std::string FormatUptime(int64_t seconds) {
     if (seconds < 1) return "N/A";
     const auto s = static_cast<long long>(seconds);

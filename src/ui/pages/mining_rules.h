@@ -47,6 +47,23 @@ bool IsForeignPayout(const std::string& payout, const std::vector<AddressInfo>& 
 // "x" or a valid address: the miner can be started with it.
 bool IsUsablePayout(const std::string& payout);
 
+// What a pool start hands the miner, or why it is refused.
+struct PoolStartChoice {
+    bool ok = false;
+    std::string refusal;  // the error toast when refused
+    std::string url;
+    std::string algorithm;
+    std::string payout;
+    int threads = 1;
+    bool tls = false;
+    bool hugePages = true;
+};
+// The pool, algorithm and payout of "pool_url", "pool_algo" and "pool_worker"; a worker left
+// at "x" or empty pays to the wallet's own shielded address, else its transparent one.
+PoolStartChoice ChoosePoolStart(const std::string& poolUrl, const std::string& poolAlgo, const std::string& worker,
+                                bool tls, bool hugePages, const std::vector<AddressInfo>& rows, int threads,
+                                int maximumThreads);
+
 // "N/A" below a second, "%lldm %llds" below an hour, else "%lldh %lldm".
 std::string FormatUptime(int64_t seconds);
 // The right-aligned text of a pool row: the hash rate (or a dash) and the fee when known.

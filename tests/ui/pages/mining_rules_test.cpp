@@ -122,6 +122,24 @@ TEST(MiningRules, ForeignPayoutWarning) {
     EXPECT_FALSE(IsUsablePayout(""));
 }
 
+TEST(MiningRules, PoolStartPaysTheWalletsOwnAddressOrRefuses) {
+    const std::vector<AddressInfo> rows = {row("zs1watchonly", "shielded", false),
+                                           row("1A1zP1eP5QGefi2DMPTfTL5SLmv7DivfNa", "transparent")};
+    PoolStartChoice choice = ChoosePoolStart("pool.zentara.org:3433", "rx/other", "x", false, true, rows, 99, 8);
+    EXPECT_TRUE(choice.ok);
+    EXPECT_EQ(choice.payout, "1A1zP1eP5QGefi2DMPTfTL5SLmv7DivfNa");  // never the watch-only one
+    EXPECT_EQ(choice.threads, 8);
+    EXPECT_EQ(choice.algorithm, "rx/pellin");  // the built-in pool's algorithm
+
+    choice = ChoosePoolStart("my.pool:1", "rx/other", "", false, true, {}, 2, 8);
+    EXPECT_FALSE(choice.ok);
+    EXPECT_EQ(choice.refusal, "No wallet address available \xE2\x80\x94 generate a Z address in the Receive tab");
+    choice = ChoosePoolStart("my.pool:1", "rx/other", "not-an-address", false, true, rows, 2, 8);
+    EXPECT_FALSE(choice.ok);
+    EXPECT_EQ(choice.refusal, "Pool payout address is not a valid Zentara address \xE2\x80\x94 mining not started.");
+    EXPECT_EQ(choice.algorithm, "rx/other");
+}
+
 TEST(MiningRules, UptimeAndPoolRows) {
     EXPECT_EQ(FormatUptime(59), "0m 59s");
     EXPECT_EQ(FormatUptime(3600), "1h 0m");
