@@ -434,6 +434,8 @@ private:
     void renderToasts();
     void settleOverlayState();
 
+    void postBanListCall(const char* label, const char* method, nlohmann::json params, const char* failurePrefix,
+                         std::function<void()> onDone);
     // Leaving the mining page cancels a running thread benchmark.
     void renderNetworkPages();
     void releaseNetworkPages();

@@ -149,67 +149,45 @@ void App::startPoolMining(int threads) {
 
 void App::stopPoolMining() {}
 
-void App::banPeer(const std::string& host, int64_t seconds) {
+// One ban-list call on the main worker: on success `onDone` runs on the UI thread, on failure
+// a toast gives the node's text after `failurePrefix`.
+void App::postBanListCall(const char* label, const char* method, nlohmann::json params, const char* failurePrefix,
+                          std::function<void()> onDone) {
     if (!state_.connected || !rpc_ || !worker_) return;
     rpc::RPCClient* client = rpc_.get();
-    worker_->post([this, client, host, seconds]() -> rpc::RPCWorker::MainCallback {
+    worker_->post([client, label, method, params = std::move(params), failurePrefix,
+                   onDone = std::move(onDone)]() -> rpc::RPCWorker::MainCallback {
         std::string failure;
         try {
-            rpc::RpcSourceScope source("Peers / Ban");
-            client->call("setban", nlohmann::json::array({host, "add", seconds}));
+            rpc::RpcSourceScope source(label);
+            client->call(method, params);
         } catch (const std::exception& error) {
             failure = errorText(error);
         }
-        return [this, failure] {
+        return [failure, failurePrefix, onDone] {
             if (failure.empty()) {
-                refreshPeerInfo();
+                onDone();
             } else {
-                ui::Notifications::instance().error("Ban failed: " + failure);
+                ui::Notifications::instance().error(failurePrefix + failure);
             }
         };
     });
+}
+
+void App::banPeer(const std::string& host, int64_t seconds) {
+    postBanListCall("Peers / Ban", "setban", nlohmann::json::array({host, "add", seconds}), "Ban failed: ",
+                    [this] { refreshPeerInfo(); });
 }
 
 void App::unbanPeer(const BannedPeer& row) {
-    if (!state_.connected || !rpc_ || !worker_) return;
-    rpc::RPCClient* client = rpc_.get();
-    worker_->post([this, client, address = row.address]() -> rpc::RPCWorker::MainCallback {
-        std::string failure;
-        try {
-            rpc::RpcSourceScope source("Peers / Unban");
-            client->call("setban", nlohmann::json::array({address, "remove"}));
-        } catch (const std::exception& error) {
-            failure = errorText(error);
-        }
-        return [this, failure] {
-            if (failure.empty()) {
-                refreshPeerInfo();
-            } else {
-                ui::Notifications::instance().error("Unban failed: " + failure);
-            }
-        };
-    });
+    postBanListCall("Peers / Unban", "setban", nlohmann::json::array({row.address, "remove"}), "Unban failed: ",
+                    [this] { refreshPeerInfo(); });
 }
 
 void App::clearBans() {
-    if (!state_.connected || !rpc_ || !worker_) return;
-    rpc::RPCClient* client = rpc_.get();
-    worker_->post([this, client]() -> rpc::RPCWorker::MainCallback {
-        std::string failure;
-        try {
-            rpc::RpcSourceScope source("Peers / Clear bans");
-            client->call("clearbanned", nlohmann::json::array());
-        } catch (const std::exception& error) {
-            failure = errorText(error);
-        }
-        return [this, failure] {
-            if (failure.empty()) {
-                state_.bannedPeers.clear();
-                refreshPeerInfo();
-            } else {
-                ui::Notifications::instance().error("Clear bans failed: " + failure);
-            }
-        };
+    postBanListCall("Peers / Clear bans", "clearbanned", nlohmann::json::array(), "Clear bans failed: ", [this] {
+        state_.bannedPeers.clear();
+        refreshPeerInfo();
     });
 }
 

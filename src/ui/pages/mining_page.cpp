@@ -22,9 +22,6 @@ using namespace network_pages;
 
 namespace {
 
-void copyInto(char (&buffer)[256], const std::string& text) {
-    std::snprintf(buffer, sizeof buffer, "%s", text.c_str());
-}
 
 float clampf(float value, float low, float high) { return std::max(low, std::min(value, high)); }
 

@@ -134,9 +134,6 @@ void eraseAll(std::vector<std::string>& list, const std::string& entry) {
     list.erase(std::remove(list.begin(), list.end(), entry), list.end());
 }
 
-void copyInto(char (&buffer)[256], const std::string& text) {
-    std::snprintf(buffer, sizeof buffer, "%s", text.c_str());
-}
 
 void savedPoolsPopup(MiningPageState& page, Settings& settings, float width) {
     const ColorPalette& palette = GetColorPalette();

@@ -25,9 +25,6 @@ constexpr unsigned kRefreshGlyph = 0xE5D5;
 constexpr unsigned kChartGlyph = 0xE6E1;
 constexpr unsigned kArticleGlyph = 0xEF42;
 
-void copyInto(char (&buffer)[256], const std::string& value) {
-    std::snprintf(buffer, sizeof buffer, "%s", value.c_str());
-}
 
 void renderLogText(const ImVec2& pos, float width, float height, const std::vector<std::string>& lines) {
     static std::string joined;

@@ -63,6 +63,10 @@ void warningToast(const std::string& message) {
                                    Notifications::durationFor("duration-warning", 3.5f));
 }
 
+void copyInto(char (&buffer)[256], const std::string& value) {
+    std::snprintf(buffer, sizeof buffer, "%s", value.c_str());
+}
+
 std::string glyph(unsigned codePoint) {
     std::string out;
     if (codePoint < 0x80) {

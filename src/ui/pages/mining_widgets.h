@@ -33,6 +33,9 @@ void handTooltip(const std::string& tip);
 // A warning toast for the schema's warning duration, 3.5 s when it gives none.
 void warningToast(const std::string& message);
 
+// An edit buffer takes the text, cut to fit and always terminated.
+void copyInto(char (&buffer)[256], const std::string& value);
+
 // Glyph texts of the icon font's code points.
 std::string glyph(unsigned codePoint);
 
