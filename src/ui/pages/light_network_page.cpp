@@ -289,6 +289,12 @@ void SetLiteRandomMode(LiteNetworkPageHost& host, bool random) {
     host.rebuildLiteWallet(true);
 }
 
+bool AnyConfiguredServerHidden(const Settings& settings) {
+    const auto& servers = settings.lite_wallet.servers;
+    return std::any_of(servers.begin(), servers.end(),
+                       [&](const auto& s) { return settings.lite_wallet.hidden_servers.count(s.url) > 0; });
+}
+
 std::string LiteStatusServerText(bool random, const std::string& stickyUrl,
                                  const std::map<std::string, util::LiteServerProbeResult>& results) {
     if (random) return tr("lite_net_random_server");
@@ -368,15 +374,10 @@ void RenderLiteNetworkTab(LiteNetworkPageHost& host) {
     // The cards may change the lists; a frame draws a copy.
     const std::vector<Settings::LiteServer> servers = settings->lite_wallet.servers;
     const std::set<std::string> hiddenUrls = settings->lite_wallet.hidden_servers;
-    bool anyHidden = false;
     for (const auto& server : servers) {
-        if (hiddenUrls.count(server.url)) {
-            anyHidden = true;
-            continue;
-        }
-        renderServerCard(context, server, false);
+        if (!hiddenUrls.count(server.url)) renderServerCard(context, server, false);
     }
-    if (anyHidden) {
+    if (AnyConfiguredServerHidden(*settings)) {
         ImGui::Spacing();
         ImGui::Checkbox(tr("lite_net_show_hidden"), &page.showHidden);
         if (page.showHidden) {

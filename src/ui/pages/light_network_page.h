@@ -59,6 +59,9 @@ void SubmitLiteServerAdd(LiteNetworkPageHost& host);
 void SelectLiteServerCard(LiteNetworkPageHost& host, const std::string& url);
 void SetLiteServerHidden(::zentara::Settings& settings, const std::string& url, bool hidden);
 void SetLiteRandomMode(LiteNetworkPageHost& host, bool random);
+// A configured server is hidden: the show-hidden choice appears. Hidden URLs that name no
+// configured server do not count.
+bool AnyConfiguredServerHidden(const ::zentara::Settings& settings);
 
 // The status card's server name: the random-server text, an em dash, or host:port with the
 // probe's latency when the server answered.

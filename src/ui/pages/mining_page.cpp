@@ -265,6 +265,8 @@ void RenderMiningTab(MiningPageHost& host) {
     const int styleDepth = g.StyleVarStack.Size;
     const int fontDepth = g.FontStack.Size;
     const int windowDepth = g.CurrentWindowStack.Size;
+    const int disabledDepth = g.DisabledStackSize;
+    const int groupDepth = g.GroupStack.Size;
     try {
         renderBody(host);
     } catch (const std::exception& error) {
@@ -279,6 +281,8 @@ void RenderMiningTab(MiningPageHost& host) {
             ImGui::End();
         }
     }
+    while (g.GroupStack.Size > groupDepth) ImGui::EndGroup();
+    while (g.DisabledStackSize > disabledDepth) ImGui::EndDisabled();
     if (ImGuiWindow* current = ImGui::GetCurrentWindow()) {
         while (current->IDStack.Size > idDepth) ImGui::PopID();
     }

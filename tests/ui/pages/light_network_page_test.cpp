@@ -225,13 +225,19 @@ TEST_F(LiteNetworkPageTest, CardsSelectHideAndRandomModeReconnect) {
     EXPECT_EQ(settings_.lite_wallet.server_selection_mode, 1);
     EXPECT_EQ(host_.rebuilds.size(), 2u);
 
+    // A hidden URL that no configured server has does not count.
+    SetLiteServerHidden(settings_, "https://gone.example:443", true);
+    EXPECT_FALSE(AnyConfiguredServerHidden(settings_));
+    SetLiteServerHidden(settings_, "https://gone.example:443", false);
     // Hiding the server in use touches neither the choice nor the wallet.
     SetLiteServerHidden(settings_, "https://b.example:443", true);
+    EXPECT_TRUE(AnyConfiguredServerHidden(settings_));
     EXPECT_EQ(settings_.lite_wallet.hidden_servers.count("https://b.example:443"), 1u);
     EXPECT_EQ(settings_.lite_wallet.sticky_server_url, "https://b.example:443");
     EXPECT_EQ(host_.rebuilds.size(), 2u);
     SetLiteServerHidden(settings_, "https://b.example:443", false);
     EXPECT_TRUE(settings_.lite_wallet.hidden_servers.empty());
+    EXPECT_FALSE(AnyConfiguredServerHidden(settings_));
 }
 
 }  // namespace

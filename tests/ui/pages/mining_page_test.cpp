@@ -3,7 +3,10 @@
 // what leaving the page does to a running benchmark.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "data/settings.h"
+#include "support/log_capture.h"
 #include "ui/pages/mining_page.h"
 #include "ui/widgets/imgui_headless.h"
 #include "ui/widgets/notifications.h"
@@ -28,7 +31,10 @@ public:
     std::string minerVersionString() override { return {}; }
     std::string latestMinerRelease(const std::string&) override { return latest; }
     void openMinerUpdateDialog() override { calls.push_back("update dialog"); }
-    util::PoolStatsSnapshot poolStatsSnapshot() const override { return {}; }
+    util::PoolStatsSnapshot poolStatsSnapshot() const override {
+        if (throwFromStats) throw std::runtime_error("stats gone");
+        return {};
+    }
     void requestPoolStatsRefresh() override { calls.push_back("stats pass"); }
     void requestAutoBalance() override { calls.push_back("auto balance"); }
     double daemonMemoryUsage() override { return 0; }
@@ -39,6 +45,7 @@ public:
     std::vector<std::string> calls;
     int startedThreads = 0;
     std::string latest;
+    bool throwFromStats = false;
 };
 
 class MiningPageTest : public ::testing::Test {
@@ -286,6 +293,19 @@ TEST_F(MiningPageTest, AFullFrameWithMinerFiguresDrawsWithoutErrors) {
     host_.latest = "v6.22.1";
     for (int i = 0; i < 3; ++i) frame();
     EXPECT_EQ(MiningState().latestMinerVersion, "v6.22.1");
+}
+
+TEST_F(MiningPageTest, AnExceptionInAPanelIsLoggedOncePerFrameAndTheWindowStillDraws) {
+    host_.throwFromStats = true;  // thrown inside the pool list's child window
+    test::LogCapture log;
+    frame();
+    frame();
+    int lines = 0;
+    for (const auto& message : log.messages()) lines += message.find("[MiningTab] Exception: stats gone") != std::string::npos;
+    EXPECT_EQ(lines, 2);
+    host_.throwFromStats = false;
+    frame();
+    EXPECT_TRUE(settings_.pool_mode);
 }
 
 }  // namespace
