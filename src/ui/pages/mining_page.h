@@ -42,6 +42,13 @@ public:
     virtual std::string daemonMemorySource() const = 0;
 };
 
+// A saved entry's remove zone: the first click arms the row, a second click on the armed row
+// removes it; an armed row goes back to unarmed after 3 seconds.
+struct ArmedDelete {
+    int row = -1;
+    double at = 0;
+};
+
 // The page's statics (they outlive the page and the wallet; never saved).
 struct MiningPageState {
     char poolUrl[256] = {};
@@ -58,10 +65,8 @@ struct MiningPageState {
     bool benchmarkArmed = false;
     bool showPoolLog = false;
     int earningsFilter = 0;
-    int pendingPoolUrlDelete = -1;
-    double pendingPoolUrlDeleteTime = 0;
-    int pendingPayoutDelete = -1;
-    double pendingPayoutDeleteTime = 0;
+    ArmedDelete pendingPoolUrlDelete;
+    ArmedDelete pendingPayoutDelete;
 };
 MiningPageState& MiningState();
 void ResetMiningState();
@@ -84,6 +89,10 @@ void ResetPoolDefaults(MiningPageHost& host, MiningPageState& page);
 // The pools' Refresh: a statistics pass in both modes.
 void RefreshPoolStats(MiningPageHost& host);
 void SelectPoolSelectMode(MiningPageHost& host, bool autoBalance);
+void ExpireArmedDelete(ArmedDelete& armed, double now);
+// True when the click removes the row.
+bool ClickRemoveZone(ArmedDelete& armed, int row, double now);
+
 // The bookmark buttons: an entry is saved once; "x" is never saved as a payout.
 void SavePoolUrl(::zentara::Settings& settings, const std::string& url);
 void SavePayoutAddress(::zentara::Settings& settings, const std::string& payout);

@@ -64,7 +64,7 @@ PackedColor lightenedOnDark(PackedColor color) {
 enum class RowAction { None, Select, Remove };
 
 // One saved entry of a popup list, with its remove zone at the right end.
-RowAction savedRow(const std::string& entry, bool current, int index, int& armed, double& armedAt, float width) {
+RowAction savedRow(const std::string& entry, bool current, int index, ArmedDelete& armed, float width) {
     const ColorPalette& palette = GetColorPalette();
     const float height = ImGui::GetFrameHeight();
     const float dpi = Typography::instance().dpiScale;
@@ -86,8 +86,8 @@ RowAction savedRow(const std::string& entry, bool current, int index, int& armed
     const std::string shown = TruncateToWidth(entry, caption, caption->FontSize, width - height - 16 * dpi);
     text(draw, caption, ImVec2(min.x + 8 * dpi, min.y + (height - caption->FontSize) * 0.5f),
          current ? palette.primary : palette.onSurface, shown);
-    const bool isArmed = armed == index;
-    if (onZone && !isArmed && armed >= 0) armed = -1;
+    const bool isArmed = armed.row == index;
+    if (onZone && !isArmed && armed.row >= 0) armed.row = -1;
     if (rowHovered || isArmed) {
         PackedColor color = isArmed || onZone ? palette.error : palette.onSurfaceDisabled;
         if (onZone) {
@@ -104,16 +104,8 @@ RowAction savedRow(const std::string& entry, bool current, int index, int& armed
     }
     ImGui::PopID();
     if (!clicked) return RowAction::None;
-    if (onZone) {
-        if (isArmed) {
-            armed = -1;
-            return RowAction::Remove;
-        }
-        armed = index;
-        armedAt = ImGui::GetTime();
-        return RowAction::None;
-    }
-    armed = -1;
+    if (onZone) return ClickRemoveZone(armed, index, ImGui::GetTime()) ? RowAction::Remove : RowAction::None;
+    armed.row = -1;
     return RowAction::Select;
 }
 
@@ -170,8 +162,7 @@ void savedPoolsPopup(MiningPageState& page, Settings& settings, float width) {
     const std::vector<std::string> saved = settings.saved_pool_urls;
     for (int i = 0; i < static_cast<int>(saved.size()); ++i) {
         const std::string& entry = saved[static_cast<std::size_t>(i)];
-        const RowAction action = savedRow(entry, entry == page.poolUrl, i, page.pendingPoolUrlDelete,
-                                          page.pendingPoolUrlDeleteTime, width);
+        const RowAction action = savedRow(entry, entry == page.poolUrl, i, page.pendingPoolUrlDelete, width);
         if (action == RowAction::Remove) {
             eraseAll(settings.saved_pool_urls, entry);
             settings.save();
@@ -191,8 +182,7 @@ void savedWorkersPopup(MiningPageState& page, Settings& settings, float width) {
     const std::vector<std::string> saved = settings.saved_pool_workers;
     for (int i = 0; i < static_cast<int>(saved.size()); ++i) {
         const std::string& entry = saved[static_cast<std::size_t>(i)];
-        const RowAction action = savedRow(entry, entry == page.payout, i, page.pendingPayoutDelete,
-                                          page.pendingPayoutDeleteTime, width);
+        const RowAction action = savedRow(entry, entry == page.payout, i, page.pendingPayoutDelete, width);
         if (action == RowAction::Remove) {
             eraseAll(settings.saved_pool_workers, entry);
             settings.save();
@@ -212,6 +202,20 @@ void pushPopupStyle(float dpi) {
 
 }  // namespace
 
+void ExpireArmedDelete(ArmedDelete& armed, double now) {
+    if (armed.row >= 0 && now - armed.at > kArmSeconds) armed.row = -1;
+}
+
+bool ClickRemoveZone(ArmedDelete& armed, int row, double now) {
+    ExpireArmedDelete(armed, now);
+    if (armed.row == row) {
+        armed.row = -1;
+        return true;
+    }
+    armed = {row, now};
+    return false;
+}
+
 void SavePoolUrl(Settings& settings, const std::string& url) {
     if (url.empty() || ContainsString(settings.saved_pool_urls, url)) return;
     settings.saved_pool_urls.push_back(url);
@@ -230,11 +234,8 @@ void RenderPoolSettingsPanel(const MiningFrame& frame) {
     if (!settings) return;
     const ColorPalette& palette = GetColorPalette();
     const float dpi = frame.dpi;
-    const double now = ImGui::GetTime();
-    if (page.pendingPayoutDelete >= 0 && now - page.pendingPayoutDeleteTime > kArmSeconds) page.pendingPayoutDelete = -1;
-    if (page.pendingPoolUrlDelete >= 0 && now - page.pendingPoolUrlDeleteTime > kArmSeconds) {
-        page.pendingPoolUrlDelete = -1;
-    }
+    ExpireArmedDelete(page.pendingPayoutDelete, ImGui::GetTime());
+    ExpireArmedDelete(page.pendingPoolUrlDelete, ImGui::GetTime());
 
     const ImVec2 start = ImGui::GetCursorScreenPos();
     const float toggleWidth = schemaSize("mode-toggle-width", 120) * frame.hScale;

@@ -205,6 +205,22 @@ TEST_F(MiningPageTest, ResetDefaultsAndSavedLists) {
     EXPECT_TRUE(settings_.saved_pool_workers.empty());
 }
 
+TEST(SavedEntryRemoval, TwoQuickClicksRemoveAndAPauseOnlyArmsAgain) {
+    ArmedDelete armed;
+    EXPECT_FALSE(ClickRemoveZone(armed, 2, 10.0));
+    EXPECT_EQ(armed.row, 2);
+    EXPECT_TRUE(ClickRemoveZone(armed, 2, 11.0));
+    EXPECT_EQ(armed.row, -1);
+
+    EXPECT_FALSE(ClickRemoveZone(armed, 1, 20.0));
+    EXPECT_FALSE(ClickRemoveZone(armed, 1, 23.5));  // more than 3 s later: armed afresh
+    EXPECT_EQ(armed.row, 1);
+    EXPECT_FALSE(ClickRemoveZone(armed, 0, 24.0));  // another row's zone moves the arm
+    EXPECT_EQ(armed.row, 0);
+    ExpireArmedDelete(armed, 27.5);
+    EXPECT_EQ(armed.row, -1);
+}
+
 TEST_F(MiningPageTest, RefreshRunsAStatisticsPassInBothModes) {
     settings_.pool_select_mode = 0;
     RefreshPoolStats(host_);
