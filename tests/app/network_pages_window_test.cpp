@@ -142,6 +142,16 @@ TEST_F(NetworkPagesWindowTest, MiningPageWithARunningMinersFigures) {
     EXPECT_GT(distinctRgb(shoot(dir / "mining.png")), 20u);
     ui::MiningState().showPoolLog = true;
     EXPECT_GT(distinctRgb(shoot(dir / "mining-log.png")), 20u);
+
+    // Leaving the page ends a running benchmark.
+    ui::MiningBenchmark& benchmark = ui::MiningBenchmarkRecord();
+    benchmark.buildCandidates(4);
+    benchmark.state = ui::MiningBenchmark::Stabilizing;
+    loop_->drawFrame();
+    EXPECT_TRUE(ui::IsMiningBenchmarkRunning());
+    app_->setCurrentPage(ui::Market);
+    loop_->drawFrame();
+    EXPECT_FALSE(ui::IsMiningBenchmarkRunning());
 }
 
 }  // namespace
