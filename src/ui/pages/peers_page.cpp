@@ -335,7 +335,7 @@ void peerRows(PeersPageHost& host, const PageLayout& l, ImDrawList* pageDraw) {
                 auto row = [](const char* key, const std::string& value) {
                     ImGui::TableNextRow();
                     ImGui::TableSetColumnIndex(0);
-                    ImGui::TextDisabled("%s", tr(key));
+                    ImGui::TextDisabled("%s", TooltipLabel(tr(key)).c_str());
                     ImGui::TableSetColumnIndex(1);
                     ImGui::TextUnformatted(value.c_str());
                 };
@@ -553,6 +553,12 @@ PeerSummary SummarizePeers(const std::vector<PeerInfo>& peers) {
     }
     if (summary.count > 0) summary.averagePingMs = pingSeconds / summary.count * 1000;
     return summary;
+}
+
+std::string TooltipLabel(const std::string& text) {
+    std::string label = text.substr(0, text.find('%'));
+    while (!label.empty() && (label.back() == ' ' || label.back() == '\t')) label.pop_back();
+    return label;
 }
 
 void BanPeerFor24h(PeersPageHost& host, const PeerInfo& peer) {

@@ -62,6 +62,12 @@ TEST(PeersRules, FiguresOfTheCards) {
     EXPECT_EQ(ClassifyPing(500), PingLevel::Bad);
 }
 
+TEST(PeersRules, TooltipLabelsLoseTheirPlaceholders) {
+    EXPECT_EQ(TooltipLabel("ID: %d"), "ID:");
+    EXPECT_EQ(TooltipLabel("Synced H/B: %d/%d"), "Synced H/B:");
+    EXPECT_EQ(TooltipLabel("Services"), "Services");
+}
+
 TEST(PeersRules, SummaryOfThePeerRows) {
     EXPECT_EQ(SummarizePeers({}).averagePingMs, 0);
     std::vector<PeerInfo> peers(3);
