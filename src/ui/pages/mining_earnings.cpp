@@ -266,12 +266,22 @@ void RenderEarningsPanel(const MiningFrame& frame) {
                                      miningSize("recent-row-min-height", 18) * dp);
     const int rows = summary.recent.empty() ? 2 : static_cast<int>(summary.recent.size());
     const float content = 2.5f * pad + rows * rowHeight;
-    const float boxHeight = std::max(30 * dp, content);
+    float minimum = 30 * dp;
+    if (summary.recent.empty()) {
+        minimum = std::max(minimum, pad + iconFont(1, TypeStyle::Body1)->FontSize + sp.sm + caption->FontSize);
+    }
+    // The status line below keeps its row.
+    const float reserved = caption->FontSize + 4 * dp;
+    const float room = ImGui::GetContentRegionAvail().y - reserved;
+    const float boxHeight = content < minimum ? minimum : std::min(std::max(room, minimum), content);
     const ImVec2 boxMin = ImGui::GetCursorScreenPos();
     DrawGlassPanel(frame.draw, boxMin, ImVec2(boxMin.x + width, boxMin.y + boxHeight), frame.glass);
     ImGui::BeginChild("##RecentBlocks", ImVec2(width, boxHeight), false,
                       ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoBackground);
     ImDrawList* list = ImGui::GetWindowDrawList();
+    const int vertexStart = list->VtxBuffer.Size;
+    const float scroll = ImGui::GetScrollY();
+    const float scrollMax = ImGui::GetScrollMaxY();
     if (summary.recent.empty()) {
         ImFont* mid = iconFont(1, TypeStyle::Body1);
         const std::string icon = glyph(kEmptyGlyph);
@@ -283,7 +293,7 @@ void RenderEarningsPanel(const MiningFrame& frame) {
         text(list, caption, ImVec2(boxMin.x + (width - messageSize.x) * 0.5f, top + iconSize.y + 4 * dp),
              palette.onSurfaceDisabled, message);
     }
-    ImGui::SetCursorScreenPos(ImVec2(boxMin.x, boxMin.y + pad));
+    ImGui::SetCursorPosY(pad);
     for (std::size_t i = 0; i < summary.recent.size(); ++i) {
         const RecentEarning& earning = summary.recent[i];
         const ImVec2 rowMin(boxMin.x + pad, ImGui::GetCursorScreenPos().y);
@@ -311,6 +321,10 @@ void RenderEarningsPanel(const MiningFrame& frame) {
         }
     }
     ImGui::EndChild();
+
+    // Rows scrolled towards an edge of the box fade out there.
+    fadeListEdges(list, vertexStart, boxMin.y, boxMin.y + boxHeight, std::min(0.18f * boxHeight, 3 * caption->FontSize),
+                  scroll > 1, scroll < scrollMax - 1);
 }
 
 }  // namespace zentara::ui

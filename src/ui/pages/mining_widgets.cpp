@@ -1,5 +1,6 @@
 #include "ui/pages/mining_widgets.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
@@ -61,6 +62,20 @@ void handTooltip(const std::string& tip) {
 void warningToast(const std::string& message) {
     Notifications::instance().push(message, NotificationLevel::Warning,
                                    Notifications::durationFor("duration-warning", 3.5f));
+}
+
+void fadeListEdges(ImDrawList* list, int start, float top, float bottom, float band, bool fadeTop, bool fadeBottom) {
+    if (band <= 0 || (!fadeTop && !fadeBottom)) return;
+    for (int i = start; i < list->VtxBuffer.Size; ++i) {
+        ImDrawVert& vertex = list->VtxBuffer[i];
+        float factor = 1;
+        if (fadeTop) factor = std::min(factor, std::clamp((vertex.pos.y - top) / band, 0.0f, 1.0f));
+        if (fadeBottom) factor = std::min(factor, std::clamp((bottom - vertex.pos.y) / band, 0.0f, 1.0f));
+        if (factor < 1) {
+            const auto alpha = static_cast<ImU32>(static_cast<float>((vertex.col >> IM_COL32_A_SHIFT) & 0xFF) * factor);
+            vertex.col = (vertex.col & ~IM_COL32_A_MASK) | (alpha << IM_COL32_A_SHIFT);
+        }
+    }
 }
 
 void copyInto(char (&buffer)[256], const std::string& value) {

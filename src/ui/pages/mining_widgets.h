@@ -36,6 +36,11 @@ void warningToast(const std::string& message);
 // An edit buffer takes the text, cut to fit and always terminated.
 void copyInto(char (&buffer)[256], const std::string& value);
 
+// The scroll fade of a list box: the alpha of every vertex from `start` on falls to 0 across a
+// `band` inside the top edge (when `fadeTop`) and the bottom edge (when `fadeBottom`), and is 0
+// beyond them.
+void fadeListEdges(ImDrawList* list, int start, float top, float bottom, float band, bool fadeTop, bool fadeBottom);
+
 // Glyph texts of the icon font's code points.
 std::string glyph(unsigned codePoint);
 

@@ -659,24 +659,10 @@ void RenderPeersTab(PeersPageHost& host) {
     // Rows scrolled outside the panel fade out at its edges.
     const float band =
         std::min(0.18f * listHeight, 3 * (page.showBanned ? styleFont(TypeStyle::Caption) : body)->FontSize);
-    auto fade = [&](ImDrawList* list, int start) {
-        for (int i = start; i < list->VtxBuffer.Size; ++i) {
-            ImDrawVert& vertex = list->VtxBuffer[i];
-            float factor = 1;
-            if (scroll > 1) factor = std::min(factor, std::clamp((vertex.pos.y - panelMin.y) / band, 0.0f, 1.0f));
-            if (scrollMax > 0 && scroll < scrollMax - 1) {
-                factor = std::min(factor, std::clamp((panelMax.y - vertex.pos.y) / band, 0.0f, 1.0f));
-            }
-            if (factor < 1) {
-                const auto alpha = static_cast<ImU32>(static_cast<float>((vertex.col >> IM_COL32_A_SHIFT) & 0xFF) * factor);
-                vertex.col = (vertex.col & ~IM_COL32_A_MASK) | (alpha << IM_COL32_A_SHIFT);
-            }
-        }
-    };
-    if (band > 0) {
-        fade(l.draw, pageVertexStart);
-        fade(listDraw, listVertexStart);
-    }
+    const bool fadeTop = scroll > 1;
+    const bool fadeBottom = scrollMax > 0 && scroll < scrollMax - 1;
+    fadeListEdges(l.draw, pageVertexStart, panelMin.y, panelMax.y, band, fadeTop, fadeBottom);
+    fadeListEdges(listDraw, listVertexStart, panelMin.y, panelMax.y, band, fadeTop, fadeBottom);
 
     ImGui::SetCursorScreenPos(ImVec2(x0, panelMax.y));
     ImGui::Dummy(ImVec2(0, l.sp.sm));
