@@ -188,6 +188,41 @@ TEST_F(MiningPageTest, TheCommitWaitsForTheInputAndStoresTrimmedTextsOnce) {
     EXPECT_TRUE(host_.calls.empty());  // no miner ran
 }
 
+TEST_F(MiningPageTest, TypingInThePoolAddressSavesOnlyOnceTheInputIsReleased) {
+    settings_.pool_url = "pool.zentara.org:3433";
+    frame();
+    ImGuiIO& io = ImGui::GetIO();
+    // The address input sits right of the mode toggle, on its row.
+    io.MousePos = ImVec2(230, 14);
+    io.MouseDown[0] = true;
+    frame();
+    io.MouseDown[0] = false;
+    frame();
+    ASSERT_TRUE(io.WantTextInput);
+    // Ctrl+A, then the new text over the selection.
+    io.KeyMap[ImGuiKey_A] = 100;
+    io.KeyCtrl = true;
+    io.KeysDown[100] = true;
+    frame();
+    io.KeysDown[100] = false;
+    io.KeyCtrl = false;
+    frame();
+    for (char c : std::string(" my.pool:4444 ")) io.AddInputCharacter(static_cast<unsigned>(c));
+    frame();
+    EXPECT_EQ(std::string(MiningState().poolUrl), " my.pool:4444 ");
+    EXPECT_EQ(settings_.pool_url, "pool.zentara.org:3433");  // still typing: nothing saved
+    io.MousePos = ImVec2(600, 700);
+    io.MouseDown[0] = true;
+    frame();
+    io.MouseDown[0] = false;
+    frame();
+    frame();
+    EXPECT_EQ(settings_.pool_url, "my.pool:4444");
+    Settings saved;
+    ASSERT_TRUE(saved.loadFrom(Settings::getDefaultPath()));
+    EXPECT_EQ(saved.pool_url, "my.pool:4444");
+}
+
 TEST_F(MiningPageTest, ResetDefaultsAndSavedLists) {
     host_.state_.addresses = {AddressInfo{"zs1watchonly", 0, "shielded", false, "", 0},
                               AddressInfo{"zs1owned", 0, "shielded", true, "", 0}};
