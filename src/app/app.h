@@ -41,7 +41,9 @@
 #include "services/transaction_refresh.h"
 #include "ui/pages/wallet_pages_host.h"
 #include "util/async_task_manager.h"
+#include "util/lite_server_probe.h"
 #include "util/pool_stats.h"
+#include "util/updater.h"
 #include "wallet/lite_wallet_controller.h"
 
 namespace zentara {
@@ -108,6 +110,27 @@ public:
     bool isFaqOpen() const { return faq_open_; }
     void retryEncryptionCheck();
     util::PoolStatsService& poolStats() { return pool_stats_; }
+
+    // The mining, peers and light network pages (app_mining_pages.cpp). Each draws into the
+    // current window; the light network page's probe and the latest-miner check are the App's.
+    void renderMiningPage();
+    void renderPeersPage();
+    void renderLiteNetworkPage();
+    util::LiteServerProbe& liteServerProbe();
+    // The latest miner release; the first call starts the check with `installedVersion`.
+    std::string latestMinerRelease(const std::string& installedVersion);
+    // A pool statistics pass now, whatever the pool selection mode.
+    void requestPoolStatsRefresh();
+    const std::string& liteOpenError() const { return lite_open_error_; }
+
+    // Pool mining with the built-in miner: the pool, algorithm and payout of the settings.
+    void startPoolMining(int threads);
+    void stopPoolMining();
+
+    // Peer bans over the node; each refreshes the peer list once the node has answered.
+    void banPeer(const std::string& host, int64_t seconds);
+    void unbanPeer(const BannedPeer& row);
+    void clearBans();
 
     // ---- the node connection and its refreshes (UI thread) ---------------------------------
     // The caller of a node operation learns its outcome here, exactly once: at once for a
@@ -411,6 +434,12 @@ private:
     void renderToasts();
     void settleOverlayState();
 
+    void postBanListCall(const char* label, const char* method, nlohmann::json params, const char* failurePrefix,
+                         std::function<void()> onDone);
+    // Leaving the mining page cancels a running thread benchmark.
+    void renderNetworkPages();
+    void releaseNetworkPages();
+
     // shutdown steps.
     void stopMiningControlThread();
     void clearClipboardSecret();
@@ -443,6 +472,9 @@ private:
     bool mining_stop_ = false;
 
     util::PoolStatsService pool_stats_;
+    std::unique_ptr<util::LiteServerProbe> lite_probe_;
+    std::unique_ptr<util::XmrigUpdater> miner_update_checker_;
+    int32_t network_page_drawn_ = -1;  // the page renderNetworkPages saw last frame
     std::mt19937 rng_;
     util::AsyncTaskManager tasks_;
     WalletState state_;

@@ -101,6 +101,9 @@ void App::setCurrentPage(int32_t page) {
     case ui::Mining:
         refreshMiningInfo();
         break;
+    case ui::Peers:
+        refreshPeerInfo();
+        break;
     default:
         break;
     }

@@ -360,6 +360,7 @@ void App::renderActivePage() {
             if (current_page_ == ui::NavPage::Settings) ui::RenderSettingsPage(settingsPageContext());
             if (current_page_ == ui::FullNodeConsole || current_page_ == ui::Console) renderConsolePage();
             if (current_page_ == ui::Contacts) renderContactsPage();
+            renderNetworkPages();
             break;
         case PageGate::Loading:
             renderLoadingOverlay();

@@ -79,6 +79,7 @@ void App::saveSettingsIfPresent() {
 // disconnect: the controller saves an open wallet there, before the process ends.
 void App::shutdownSync() {
     stopMiningControlThread();
+    releaseNetworkPages();
     clearClipboardSecret();
     finishShutdownWork();
     disconnectClients();

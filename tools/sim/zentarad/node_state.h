@@ -85,6 +85,10 @@ struct Peer {
     std::int64_t connTime = 0;
     int startingHeight = 0;
     bool inbound = false;
+    int banScore = 0;
+    std::string tlsCipher;  // empty: a plain connection
+    bool tlsVerified = false;
+    double pingTime = -1;   // seconds; negative: the simulator's own figure
 };
 
 struct Ban {

@@ -321,6 +321,22 @@ void RpcServer::installControl() {
         node_.longestChainOverride = controlBody.value("longestchain", node_.longestChainOverride);
         return {{"ok", true}};
     }));
+    // A peer joins: {"addr", "inbound", "banscore", "tls_cipher", "tls_verified", "pingtime"}.
+    server_->Post("/control/peer", guarded([this](const json& controlBody) -> json {
+        std::lock_guard lock(node_.mutex);
+        Peer peer;
+        peer.id = node_.nextPeerId++;
+        peer.addr = controlBody.value("addr", std::string("192.0.2.200:21770"));
+        peer.connTime = node_.now() - 60;
+        peer.startingHeight = node_.tip();
+        peer.inbound = controlBody.value("inbound", false);
+        peer.banScore = controlBody.value("banscore", 0);
+        peer.tlsCipher = controlBody.value("tls_cipher", std::string());
+        peer.tlsVerified = controlBody.value("tls_verified", false);
+        peer.pingTime = controlBody.value("pingtime", -1.0);
+        node_.peers.push_back(peer);
+        return {{"id", peer.id}};
+    }));
     server_->Get("/control/state", [this](const httplib::Request&, httplib::Response& res) {
         json state;
         {

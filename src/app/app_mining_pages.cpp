@@ -1,0 +1,194 @@
+// The mining, peers and light network pages over the App: their hosts, the App's peer-ban
+// operations, and the objects the pages use that the App owns (the light-server probe and the
+// latest-miner check).
+#include "app/app.h"
+#include "i18n/i18n.h"
+#include "rpc/rpc_trace.h"
+#include "ui/pages/light_network_page.h"
+#include "ui/pages/mining_page.h"
+#include "ui/pages/peers_page.h"
+#include "ui/widgets/notifications.h"
+#include "util/logger.h"
+#include "util/pool_catalog.h"
+
+namespace zentara {
+
+namespace {
+
+using Service = services::NetworkRefreshService;
+
+class AppMiningHost final : public ui::MiningPageHost {
+public:
+    explicit AppMiningHost(App& app) : app_(app) {}
+    const WalletState& state() const override { return app_.state(); }
+    Settings* settings() const override { return app_.settings(); }
+    void startPoolMining(int threads) override { app_.startPoolMining(threads); }
+    void stopPoolMining() override { app_.stopPoolMining(); }
+    void startMining(int) override {
+        ui::Notifications::instance().push("Solo mining is unavailable in lite build", ui::NotificationLevel::Warning,
+                                           ui::Notifications::durationFor("duration-warning", 3.5f));
+    }
+    int minerStartedThreads() const override { return 0; }
+    std::string minerVersionString() override { return {}; }
+    std::string latestMinerRelease(const std::string& installed) override {
+        return app_.latestMinerRelease(installed);
+    }
+    void openMinerUpdateDialog() override {}
+    util::PoolStatsSnapshot poolStatsSnapshot() const override { return app_.poolStats().snapshot(); }
+    void requestPoolStatsRefresh() override { app_.requestPoolStatsRefresh(); }
+    void requestAutoBalance() override { app_.requestPoolStatsRefresh(); }
+    double daemonMemoryUsage() override { return app_.daemonMemoryUsage(); }
+    std::string daemonMemorySource() const override { return "zentarad"; }
+
+private:
+    App& app_;
+};
+
+class AppPeersHost final : public ui::PeersPageHost {
+public:
+    explicit AppPeersHost(App& app) : app_(app) {}
+    const WalletState& state() const override { return app_.state(); }
+    void refreshPeerInfo() override { app_.refreshPeerInfo(); }
+    void refreshNow() override { app_.refreshNow(); }
+    bool peersRefreshInFlight() const override { return app_.refreshService().isInFlight(Service::Peers); }
+    void banPeer(const std::string& host, int64_t seconds) override { app_.banPeer(host, seconds); }
+    void unbanPeer(const BannedPeer& row) override { app_.unbanPeer(row); }
+    void clearBans() override { app_.clearBans(); }
+
+private:
+    App& app_;
+};
+
+class AppLiteNetworkHost final : public ui::LiteNetworkPageHost {
+public:
+    explicit AppLiteNetworkHost(App& app) : app_(app) {}
+    const WalletState& state() const override { return app_.state(); }
+    Settings* settings() const override { return app_.settings(); }
+    std::string liteOpenError() const override { return app_.liteOpenError(); }
+    void rebuildLiteWallet(bool force) override { app_.rebuildLiteWallet(force); }
+    util::LiteServerProbe& liteServerProbe() override { return app_.liteServerProbe(); }
+
+private:
+    App& app_;
+};
+
+// The node's error text of a failed job, without the JSON library's prefix.
+std::string errorText(const std::exception& error) {
+    std::string text = error.what();
+    if (const size_t end = text.find("] "); text.rfind("[json.exception", 0) == 0 && end != std::string::npos) {
+        text.erase(0, end + 2);
+    }
+    return text;
+}
+
+}  // namespace
+
+void App::renderMiningPage() {
+    AppMiningHost host(*this);
+    ui::RenderMiningTab(host);
+}
+
+void App::renderPeersPage() {
+    AppPeersHost host(*this);
+    ui::RenderPeersTab(host);
+}
+
+void App::renderLiteNetworkPage() {
+    AppLiteNetworkHost host(*this);
+    ui::RenderLiteNetworkTab(host);
+}
+
+void App::renderNetworkPages() {
+    if (network_page_drawn_ == ui::Mining && current_page_ != ui::Mining) {
+        AppMiningHost host(*this);
+        ui::CancelMiningBenchmark(&host);
+    }
+    network_page_drawn_ = current_page_;
+    if (current_page_ == ui::Mining) renderMiningPage();
+    if (current_page_ == ui::Peers) renderPeersPage();
+    if (current_page_ == ui::LiteNetwork) renderLiteNetworkPage();
+}
+
+util::LiteServerProbe& App::liteServerProbe() {
+    if (!lite_probe_) lite_probe_ = std::make_unique<util::LiteServerProbe>();
+    return *lite_probe_;
+}
+
+std::string App::latestMinerRelease(const std::string& installedVersion) {
+    if (!miner_update_checker_) {
+        miner_update_checker_ = std::make_unique<util::XmrigUpdater>();
+        miner_update_checker_->startCheck(installedVersion);
+    }
+    return miner_update_checker_->getStatus().latestVersion;
+}
+
+void App::requestPoolStatsRefresh() {
+    if (!pool_stats_.isRefreshing()) pool_stats_.refresh(util::knownPools());
+}
+
+// Their threads end before the logger and libcurl may go.
+void App::releaseNetworkPages() {
+    miner_update_checker_.reset();
+    lite_probe_.reset();
+}
+
+void App::startPoolMining(int threads) {
+    if (!settings_) return;
+    const ui::PoolStartChoice choice =
+        ui::ChoosePoolStart(settings_->pool_url, settings_->pool_algo, settings_->pool_worker, settings_->pool_tls,
+                            settings_->pool_hugepages, state_.addresses, threads, ui::MaxMiningThreads());
+    if (!choice.ok) {
+        DEBUG_LOG("[App] Pool mining not started: %s\n", choice.refusal.c_str());
+        ui::Notifications::instance().error(choice.refusal);
+        return;
+    }
+    // The miner manager is not part of this build yet: a start says so instead of failing
+    // silently.
+    ui::Notifications::instance().warning("Pool mining is not available in this build yet");
+}
+
+void App::stopPoolMining() {}
+
+// One ban-list call on the main worker: on success `onDone` runs on the UI thread, on failure
+// a toast gives the node's text after `failurePrefix`.
+void App::postBanListCall(const char* label, const char* method, nlohmann::json params, const char* failurePrefix,
+                          std::function<void()> onDone) {
+    if (!state_.connected || !rpc_ || !worker_) return;
+    rpc::RPCClient* client = rpc_.get();
+    worker_->post([client, label, method, params = std::move(params), failurePrefix,
+                   onDone = std::move(onDone)]() -> rpc::RPCWorker::MainCallback {
+        std::string failure;
+        try {
+            rpc::RpcSourceScope source(label);
+            client->call(method, params);
+        } catch (const std::exception& error) {
+            failure = errorText(error);
+        }
+        return [failure, failurePrefix, onDone] {
+            if (failure.empty()) {
+                onDone();
+            } else {
+                ui::Notifications::instance().error(failurePrefix + failure);
+            }
+        };
+    });
+}
+
+void App::banPeer(const std::string& host, int64_t seconds) {
+    postBanListCall("Peers / Ban", "setban", nlohmann::json::array({host, "add", seconds}), "Ban failed: ",
+                    [this] { refreshPeerInfo(); });
+}
+
+void App::unbanPeer(const BannedPeer& row) {
+    postBanListCall("Peers / Unban", "setban", nlohmann::json::array({row.address, "remove"}), "Unban failed: ",
+                    [this] { refreshPeerInfo(); });
+}
+
+void App::clearBans() {
+    postBanListCall("Peers / Clear bans", "clearbanned", nlohmann::json::array(), "Clear bans failed: ", [this] {
+        state_.bannedPeers.clear();
+        refreshPeerInfo();
+    });
+}
+
+}  // namespace zentara

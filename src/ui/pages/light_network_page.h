@@ -1,0 +1,75 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/wallet_state.h"
+#include "util/lite_server_probe.h"
+
+namespace zentara {
+class Settings;
+}
+
+namespace zentara::ui {
+
+// What the light network page reads from and asks of the application; UI thread only.
+class LiteNetworkPageHost {
+public:
+    virtual ~LiteNetworkPageHost() = default;
+    virtual const WalletState& state() const = 0;
+    virtual ::zentara::Settings* settings() const = 0;
+    // The last failed light-wallet open; empty while a wallet is open or none failed.
+    virtual std::string liteOpenError() const = 0;
+    // Reconnects the light wallet with the saved server choice.
+    virtual void rebuildLiteWallet(bool force) = 0;
+    virtual util::LiteServerProbe& liteServerProbe() = 0;
+};
+
+// The page's statics: they survive leaving the page and are never saved.
+struct LiteNetworkPageState {
+    bool probeStarted = false;
+    bool showHidden = false;
+    char addUrl[256] = {};
+    char addLabel[128] = {};
+    std::string addError;
+    // A probe asked for while one runs: started once the running one has ended, so the page
+    // never waits for the probe thread.
+    std::optional<std::vector<std::string>> queuedProbe;
+};
+LiteNetworkPageState& LiteNetworkState();
+void ResetLiteNetworkState();
+
+enum class LatencyLevel { Fast, Slow, VerySlow };
+// Below 100 ms fast, below 500 ms slow, from 500 ms very slow.
+LatencyLevel ClassifyLatency(int milliseconds);
+
+// The "url" of every configured server, enabled or not, in list order.
+std::vector<std::string> LiteServerUrls(const ::zentara::Settings& settings);
+// Probes every configured server; queued when a probe runs already.
+void ProbeLiteServers(const ::zentara::Settings& settings, util::LiteServerProbe& probe, LiteNetworkPageState& page);
+// Starts the queued probe once the probe is free.
+void StartQueuedProbe(util::LiteServerProbe& probe, LiteNetworkPageState& page);
+
+// The add button: the buffers trimmed, checked, appended and saved, then a probe of all
+// servers; the buffers and the error message follow the outcome.
+void SubmitLiteServerAdd(LiteNetworkPageHost& host);
+// A click on a card: sticky on that server, saved, and the wallet reconnected.
+void SelectLiteServerCard(LiteNetworkPageHost& host, const std::string& url);
+void SetLiteServerHidden(::zentara::Settings& settings, const std::string& url, bool hidden);
+void SetLiteRandomMode(LiteNetworkPageHost& host, bool random);
+// A configured server is hidden: the show-hidden choice appears. Hidden URLs that name no
+// configured server do not count.
+bool AnyConfiguredServerHidden(const ::zentara::Settings& settings);
+
+// The status card's server name: the random-server text, an em dash, or host:port with the
+// probe's latency when the server answered.
+std::string LiteStatusServerText(bool random, const std::string& stickyUrl,
+                                 const std::map<std::string, util::LiteServerProbeResult>& results);
+// The status card's sync line.
+std::string LiteSyncLine(const WalletState& state, const std::string& openError);
+
+void RenderLiteNetworkTab(LiteNetworkPageHost& host);
+
+}  // namespace zentara::ui

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/wallet_state.h"
+#include "util/pool_catalog.h"
+
+// The mining page's rules: formatting, thread cells, payout choice, pool rows, earnings and
+// miner versions. Plain functions of plain values, tested without a window.
+namespace zentara::ui {
+
+// "12.50" -> "12.5", "3.00" -> "3"; two decimals before the cut.
+std::string FormatTrimmedNumber(double value);
+// Hours until the local rate finds a block at 24 network blocks an hour; 0 when unknown.
+double EstimateHoursPerBlock(double localHashrate, double networkHashrate);
+std::string FormatBlockTimeEstimate(double hours);
+
+// The worker when set and not "x", else the first fallback when set, else the second.
+std::string effectivePoolWorker(const std::string& worker, const std::string& firstFallback,
+                                const std::string& secondFallback);
+bool ShouldAutofillPayout(const std::string& payout, bool alreadyFilled);
+// The first shielded address the wallet owns: rewards never go to a watch-only address.
+std::string FirstShieldedAddress(const std::vector<AddressInfo>& rows);
+bool ContainsString(const std::vector<std::string>& list, const std::string& text);
+const char* DefaultPoolEndpoint();
+int MaxMiningThreads();
+int ClampThreads(int requested, int maximum);
+bool IsMiningActive(bool poolMode, bool poolMinerActive, bool nodeGenerating);
+
+// The thread grid: 1, the multiples of the step below the maximum, then the maximum.
+std::vector<int> ThreadCells(int maximum);
+// The miner's memory figures in MB ("business" section of the schema).
+struct MinerRamFigures {
+    double baseMb = 500;
+    double datasetMb = 2080;
+    double cacheMb = 256;
+    double perThreadMb = 2;
+};
+MinerRamFigures SchemaMinerRamFigures();
+// What the miner needs with `threads` threads, in GB.
+double EstimateMinerRamGb(int threads, const MinerRamFigures& figures);
+
+// Longer than 10 characters and starting with "zs" or "R", and none of the wallet's rows.
+bool IsForeignPayout(const std::string& payout, const std::vector<AddressInfo>& rows);
+// "x" or a valid address: the miner can be started with it.
+bool IsUsablePayout(const std::string& payout);
+
+// What a pool start hands the miner, or why it is refused.
+struct PoolStartChoice {
+    bool ok = false;
+    std::string refusal;  // the error toast when refused
+    std::string url;
+    std::string algorithm;
+    std::string payout;
+    int threads = 1;
+    bool tls = false;
+    bool hugePages = true;
+};
+// The pool, algorithm and payout of "pool_url", "pool_algo" and "pool_worker"; a worker left
+// at "x" or empty pays to the wallet's own shielded address, else its transparent one.
+PoolStartChoice ChoosePoolStart(const std::string& poolUrl, const std::string& poolAlgo, const std::string& worker,
+                                bool tls, bool hugePages, const std::vector<AddressInfo>& rows, int threads,
+                                int maximumThreads);
+
+// "N/A" below a second, "%lldm %llds" below an hour, else "%lldh %lldm".
+std::string FormatUptime(int64_t seconds);
+// The right-aligned text of a pool row: the hash rate (or a dash) and the fee when known.
+std::string PoolRowStatsText(const util::KnownPool& pool, const util::PoolStats* stats);
+
+enum class EarningKind { None, Solo, Pool };
+EarningKind ClassifyEarning(const TransactionInfo& row);
+
+struct RecentEarning {
+    int64_t time = 0;
+    double amount = 0;
+    int32_t confirmations = 0;
+    bool mature = false;
+    std::string txid;
+    bool isPool = false;
+};
+
+struct EarningsSummary {
+    int todayCount = 0;
+    double todaySum = 0;
+    int yesterdayCount = 0;
+    double yesterdaySum = 0;
+    int allCount = 0;
+    double allSum = 0;
+    std::vector<RecentEarning> recent;  // at most 4, in the stored order
+};
+// `filter` 1 counts pool earnings only; the recent list holds the page's kind (pool rows in
+// pool mode). `startOfToday` is local midnight in Unix seconds.
+EarningsSummary SummarizeEarnings(const std::vector<TransactionInfo>& rows, int filter, bool poolMode,
+                                  int64_t startOfToday);
+int64_t LocalStartOfDay(int64_t now);
+// "time_seconds_ago" .. "time_days_ago" with the age in the unit.
+std::string FormatEarningAge(int64_t ageSeconds);
+
+// "v6.22.2" -> 6, 22, 2; the part after "-" is dropped; never empty.
+std::vector<int> ParseVersionNumbers(const std::string& text);
+// -1 when `installed` is older, 0 when equal, +1 when newer.
+int CompareVersionNumbers(const std::vector<int>& installed, const std::vector<int>& latest);
+
+struct MinerVersionRow {
+    std::string buttonLabel;
+    std::string currentText;  // "Current: 6.21.0" or "Current: none"
+    bool upToDate = false;
+    bool updateAvailable = false;
+};
+MinerVersionRow DescribeMinerVersion(const std::string& installed, const std::string& latest);
+
+}  // namespace zentara::ui

@@ -1,0 +1,244 @@
+// The light network page over a scripted host: its rules headless, and its probe against the
+// light-server simulator (one server answering, one port refused, one that stalls the handshake).
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "data/settings.h"
+#include "tools/sim/lightd/server.h"
+#include "ui/pages/light_network_page.h"
+#include "ui/widgets/imgui_headless.h"
+
+namespace zentara::ui {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class ScriptedHost : public LiteNetworkPageHost {
+public:
+    const WalletState& state() const override { return state_; }
+    Settings* settings() const override { return settings_; }
+    std::string liteOpenError() const override { return openError; }
+    void rebuildLiteWallet(bool force) override { rebuilds.push_back(force); }
+    util::LiteServerProbe& liteServerProbe() override { return probe; }
+
+    WalletState state_;
+    Settings* settings_ = nullptr;
+    std::string openError;
+    std::vector<bool> rebuilds;
+    util::LiteServerProbe probe;
+};
+
+// A loopback port that accepts connections and holds each one, silent, for `holdMs` before
+// closing it: a server whose TLS handshake never completes.
+class StallingPort {
+public:
+    explicit StallingPort(int holdMs) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        socklen_t length = sizeof address;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        ::listen(fd_, 4);
+        thread_ = std::thread([this, holdMs] {
+            while (!stop_) {
+                const int client = ::accept(fd_, nullptr, nullptr);
+                if (client < 0) return;
+                const auto until = Clock::now() + std::chrono::milliseconds(holdMs);
+                while (!stop_ && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                ::close(client);
+            }
+        });
+    }
+    ~StallingPort() {
+        stop_ = true;
+        ::shutdown(fd_, SHUT_RDWR);
+        ::close(fd_);
+        thread_.join();
+    }
+    std::string uri() const { return "https://127.0.0.1:" + std::to_string(port_); }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+class LiteNetworkPageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetLiteNetworkState();
+        settings_.lite_wallet.servers.clear();
+        settings_.lite_wallet.hidden_servers.clear();
+        host_.settings_ = &settings_;
+    }
+    void TearDown() override { ResetLiteNetworkState(); }
+
+    void frame() {
+        imgui_.inWindow(ImVec2(1200, 800), [this] { RenderLiteNetworkTab(host_); });
+    }
+    void type(const char* url, const char* label) {
+        std::snprintf(LiteNetworkState().addUrl, sizeof LiteNetworkState().addUrl, "%s", url);
+        std::snprintf(LiteNetworkState().addLabel, sizeof LiteNetworkState().addLabel, "%s", label);
+    }
+    // Frames until the probe has a result for every URL in `urls` and nothing is queued.
+    bool probedAll(const std::vector<std::string>& urls, double seconds = 20) {
+        const auto until = Clock::now() + std::chrono::duration<double>(seconds);
+        while (Clock::now() < until) {
+            frame();
+            const auto results = host_.probe.results();
+            bool all = !LiteNetworkState().queuedProbe && !host_.probe.running();
+            for (const auto& url : urls) all = all && results.count(url);
+            if (all) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+    test::HeadlessImGui imgui_{ImVec2(1200, 800)};
+    Settings settings_;
+    ScriptedHost host_;
+};
+
+TEST(LiteNetworkRules, LatencyBandsAndTheStatusTexts) {
+    EXPECT_EQ(ClassifyLatency(99), LatencyLevel::Fast);
+    EXPECT_EQ(ClassifyLatency(100), LatencyLevel::Slow);
+    EXPECT_EQ(ClassifyLatency(499), LatencyLevel::Slow);
+    EXPECT_EQ(ClassifyLatency(500), LatencyLevel::VerySlow);
+
+    std::map<std::string, util::LiteServerProbeResult> results;
+    results["https://lite1.example:443"] = {true, true, 42, "192.0.2.1"};
+    results["https://down.example:443"] = {true, false, 0, ""};
+    EXPECT_EQ(LiteStatusServerText(true, "https://lite1.example:443", results), "Random server");
+    EXPECT_EQ(LiteStatusServerText(false, "", results), "\xE2\x80\x94");
+    EXPECT_EQ(LiteStatusServerText(false, "https://lite1.example:443", results), "lite1.example:443  \xC2\xB7  42ms");
+    EXPECT_EQ(LiteStatusServerText(false, "https://down.example:443", results), "down.example:443");
+
+    WalletState state;
+    EXPECT_EQ(LiteSyncLine(state, ""), "Syncing: No lite wallet open");
+    EXPECT_EQ(LiteSyncLine(state, "Connection refused"), "Syncing: Connection refused");
+    state.connected = true;
+    state.syncing = true;
+    state.verificationProgress = 0.4567;
+    state.blocks = 456;
+    state.longestChain = 1000;
+    EXPECT_EQ(LiteSyncLine(state, ""), "Syncing: 45.7%  \xC2\xB7  456 / 1000");
+    state.syncing = false;
+    EXPECT_EQ(LiteSyncLine(state, "old error"), "Syncing: Synced  \xC2\xB7  block 456");
+}
+
+TEST_F(LiteNetworkPageTest, AddingTrimsSavesProbesAndRefusesPlainRemoteAddresses) {
+    sim::lightd::LightServer server;
+    settings_.lite_wallet.servers.push_back({server.uri(), "Local", true});
+    frame();
+    ASSERT_TRUE(probedAll({server.uri()}));
+    EXPECT_TRUE(host_.probe.results().at(server.uri()).reachable);
+
+    type("  https://lite9.example:443  ", "");
+    SubmitLiteServerAdd(host_);
+    ASSERT_EQ(settings_.lite_wallet.servers.size(), 2u);
+    EXPECT_EQ(settings_.lite_wallet.servers[1].url, "https://lite9.example:443");
+    EXPECT_EQ(settings_.lite_wallet.servers[1].label, "https://lite9.example:443");
+    EXPECT_TRUE(settings_.lite_wallet.servers[1].enabled);
+    EXPECT_EQ(LiteNetworkState().addUrl[0], '\0');
+    EXPECT_TRUE(LiteNetworkState().addError.empty());
+    EXPECT_TRUE(host_.rebuilds.empty());  // a new server is not selected
+    Settings saved;  // the built-in servers join behind the user's list on load
+    ASSERT_TRUE(saved.loadFrom(Settings::getDefaultPath()));
+    ASSERT_GE(saved.lite_wallet.servers.size(), 2u);
+    EXPECT_EQ(saved.lite_wallet.servers[1].url, "https://lite9.example:443");
+
+    // Invalid: a plain address off this computer, and a secure scheme in capitals.
+    for (const char* bad : {"http://10.0.0.1:9067", "HTTPS://lite9.example:443"}) {
+        type(bad, "x");
+        SubmitLiteServerAdd(host_);
+        EXPECT_EQ(LiteNetworkState().addError, "Use an https:// address (plain http:// only for this computer).") << bad;
+        EXPECT_EQ(settings_.lite_wallet.servers.size(), 2u);
+    }
+    // A URL already configured clears the message and keeps the inputs.
+    type(server.uri().c_str(), "again");
+    SubmitLiteServerAdd(host_);
+    EXPECT_TRUE(LiteNetworkState().addError.empty());
+    EXPECT_EQ(std::string(LiteNetworkState().addLabel), "again");
+    EXPECT_EQ(settings_.lite_wallet.servers.size(), 2u);
+    type("http://127.0.0.1:9", "");
+    SubmitLiteServerAdd(host_);
+    EXPECT_EQ(settings_.lite_wallet.servers.size(), 3u);
+}
+
+TEST_F(LiteNetworkPageTest, ProbeShowsTheAnsweringAndTheRefusedServer) {
+    sim::lightd::LightServer server;
+    // A port that was free a moment ago and nothing listens on.
+    const std::string refused = [] {
+        sim::lightd::LightServer gone;
+        return gone.uri();
+    }();
+    settings_.lite_wallet.servers = {{server.uri(), "Local", true}, {refused, "Gone", true}};
+    ASSERT_TRUE(probedAll({server.uri(), refused}));
+    const auto results = host_.probe.results();
+    EXPECT_TRUE(results.at(server.uri()).reachable);
+    EXPECT_EQ(results.at(server.uri()).primaryIp, "127.0.0.1");
+    EXPECT_FALSE(results.at(refused).reachable);
+}
+
+TEST_F(LiteNetworkPageTest, AddingWhileAProbeRunsNeverWaitsForIt) {
+    StallingPort slow(800);
+    sim::lightd::LightServer server;
+    settings_.lite_wallet.servers = {{slow.uri(), "Slow", true}};
+    frame();
+    ASSERT_TRUE(host_.probe.running());
+
+    type(server.uri().c_str(), "Local");
+    const auto before = Clock::now();
+    SubmitLiteServerAdd(host_);
+    frame();
+    EXPECT_LT(Clock::now() - before, std::chrono::milliseconds(500));
+    EXPECT_TRUE(LiteNetworkState().queuedProbe.has_value());
+
+    ASSERT_TRUE(probedAll({slow.uri(), server.uri()}));
+    const auto results = host_.probe.results();
+    EXPECT_FALSE(results.at(slow.uri()).reachable);
+    EXPECT_TRUE(results.at(server.uri()).reachable);
+}
+
+TEST_F(LiteNetworkPageTest, CardsSelectHideAndRandomModeReconnect) {
+    settings_.lite_wallet.servers = {{"https://a.example:443", "A", true}, {"https://b.example:443", "B", true}};
+    settings_.lite_wallet.sticky_server_url = "https://a.example:443";
+
+    SelectLiteServerCard(host_, "https://b.example:443");
+    EXPECT_EQ(settings_.lite_wallet.sticky_server_url, "https://b.example:443");
+    EXPECT_EQ(settings_.lite_wallet.server_selection_mode, 0);
+    ASSERT_EQ(host_.rebuilds, std::vector<bool>{true});
+
+    SetLiteRandomMode(host_, true);
+    EXPECT_EQ(settings_.lite_wallet.server_selection_mode, 1);
+    EXPECT_EQ(host_.rebuilds.size(), 2u);
+
+    // A hidden URL that no configured server has does not count.
+    SetLiteServerHidden(settings_, "https://gone.example:443", true);
+    EXPECT_FALSE(AnyConfiguredServerHidden(settings_));
+    SetLiteServerHidden(settings_, "https://gone.example:443", false);
+    // Hiding the server in use touches neither the choice nor the wallet.
+    SetLiteServerHidden(settings_, "https://b.example:443", true);
+    EXPECT_TRUE(AnyConfiguredServerHidden(settings_));
+    EXPECT_EQ(settings_.lite_wallet.hidden_servers.count("https://b.example:443"), 1u);
+    EXPECT_EQ(settings_.lite_wallet.sticky_server_url, "https://b.example:443");
+    EXPECT_EQ(host_.rebuilds.size(), 2u);
+    SetLiteServerHidden(settings_, "https://b.example:443", false);
+    EXPECT_TRUE(settings_.lite_wallet.hidden_servers.empty());
+    EXPECT_FALSE(AnyConfiguredServerHidden(settings_));
+}
+
+}  // namespace
+}  // namespace zentara::ui

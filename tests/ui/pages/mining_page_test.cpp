@@ -1,0 +1,363 @@
+// The mining page over a scripted host, headless: the benchmark's steps on an injected clock
+// and hash-rate feed, the commit of the pool settings, the payout auto-fill, the refresh, and
+// what leaving the page does to a running benchmark.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "data/settings.h"
+#include "support/log_capture.h"
+#include "ui/pages/mining_page.h"
+#include "ui/widgets/imgui_headless.h"
+#include "ui/widgets/notifications.h"
+
+namespace zentara::ui {
+namespace {
+
+class ScriptedHost : public MiningPageHost {
+public:
+    const WalletState& state() const override { return state_; }
+    Settings* settings() const override { return settings_; }
+    void startPoolMining(int threads) override {
+        calls.push_back("start " + std::to_string(threads));
+        state_.poolMining = true;
+    }
+    void stopPoolMining() override {
+        calls.push_back("stop");
+        state_.poolMining = false;
+    }
+    void startMining(int threads) override { calls.push_back("solo " + std::to_string(threads)); }
+    int minerStartedThreads() const override { return startedThreads; }
+    std::string minerVersionString() override { return {}; }
+    std::string latestMinerRelease(const std::string&) override { return latest; }
+    void openMinerUpdateDialog() override { calls.push_back("update dialog"); }
+    util::PoolStatsSnapshot poolStatsSnapshot() const override {
+        if (throwFromStats) throw std::runtime_error("stats gone");
+        return {};
+    }
+    void requestPoolStatsRefresh() override { calls.push_back("stats pass"); }
+    void requestAutoBalance() override { calls.push_back("auto balance"); }
+    double daemonMemoryUsage() override { return 0; }
+    std::string daemonMemorySource() const override { return {}; }
+
+    WalletState state_;
+    Settings* settings_ = nullptr;
+    std::vector<std::string> calls;
+    int startedThreads = 0;
+    std::string latest;
+    bool throwFromStats = false;
+};
+
+class MiningPageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetMiningState();
+        Notifications::instance().activeToasts.clear();
+        settings_.pool_worker = "x";
+        host_.settings_ = &settings_;
+    }
+    void TearDown() override { ResetMiningState(); }
+    void frame() {
+        imgui_.inWindow(ImVec2(1200, 900), [this] { RenderMiningTab(host_); });
+    }
+    std::string lastToast() const {
+        const auto& toasts = Notifications::instance().activeToasts;
+        return toasts.empty() ? std::string() : toasts.back().message;
+    }
+
+    test::HeadlessImGui imgui_{ImVec2(1200, 900)};
+    Settings settings_;
+    ScriptedHost host_;
+};
+
+// Runs the benchmark's frames at 10 per second with the given rate per candidate.
+template <class Rate>
+std::vector<MiningBenchmarkStep> runBenchmark(MiningBenchmark& b, Rate rate, int maxFrames = 200000) {
+    std::vector<MiningBenchmarkStep> steps;
+    for (int i = 0; i < maxFrames && b.isRunning(); ++i) steps.push_back(StepMiningBenchmark(b, 0.1f, rate(b)));
+    return steps;
+}
+
+TEST(MiningBenchmarkSteps, CandidatesEstimateAndProgress) {
+    MiningBenchmark b;
+    b.buildCandidates(16);
+    EXPECT_EQ(b.candidates, (std::vector<int>{8, 9, 10, 11, 12, 13, 14, 15, 16}));
+    EXPECT_FLOAT_EQ(b.totalEstimatedSeconds(), 2065);
+    b.buildCandidates(3);
+    EXPECT_EQ(b.candidates, (std::vector<int>{1, 2, 3}));
+    b.buildCandidates(4);
+    EXPECT_EQ(b.candidates, (std::vector<int>{2, 3, 4}));
+    b.buildCandidates(1);
+    EXPECT_EQ(b.candidates, std::vector<int>{1});
+    EXPECT_FALSE(b.isRunning());
+    EXPECT_EQ(b.progress(), 0.0f);
+}
+
+TEST(MiningBenchmarkSteps, ASteadyRateSettlesAfterAbout120SecondsAndTheBestCountIsSaved) {
+    MiningBenchmark b;
+    b.buildCandidates(3);
+    b.restartAfter = true;
+    b.state = MiningBenchmark::StartStep;
+    const auto first = StepMiningBenchmark(b, 0.1f, 0);
+    EXPECT_TRUE(first.stopMiner && first.startMiner);
+    EXPECT_EQ(first.startThreads, 1);
+    // Rates 100, 300, 200 for 1, 2, 3 threads.
+    float stabilizedAt = 0;
+    std::vector<MiningBenchmarkStep> steps;
+    while (b.isRunning()) {
+        const double rate = b.currentCandidate() == 2 ? 300 : 100.0 * b.currentCandidate();
+        const int before = b.state;
+        steps.push_back(StepMiningBenchmark(b, 0.1f, rate));
+        if (before == MiningBenchmark::Stabilizing && b.state == MiningBenchmark::Measuring && stabilizedAt == 0) {
+            stabilizedAt = b.totalStabilizeSeconds;
+        }
+        EXPECT_LE(b.progress(), 1.0f);
+    }
+    EXPECT_NEAR(stabilizedAt, 120, 1.0);
+    EXPECT_EQ(b.bestThreads, 2);
+    ASSERT_EQ(b.results.size(), 3u);
+    const MiningBenchmarkStep& last = steps.back();
+    EXPECT_TRUE(last.stopMiner && last.saveThreads && last.startMiner);
+    EXPECT_EQ(last.savedThreads, 2);
+    EXPECT_EQ(last.startThreads, 2);
+    EXPECT_FALSE(last.inconclusive);
+}
+
+TEST(MiningBenchmarkSteps, ATieKeepsTheSmallerCountAndZeroRatesAreInconclusive) {
+    MiningBenchmark tie;
+    tie.buildCandidates(2);
+    tie.state = MiningBenchmark::StartStep;
+    runBenchmark(tie, [](const MiningBenchmark&) { return 500.0; });
+    EXPECT_EQ(tie.bestThreads, 1);
+
+    MiningBenchmark zero;
+    zero.buildCandidates(2);
+    zero.restartAfter = true;
+    zero.state = MiningBenchmark::StartStep;
+    const auto steps = runBenchmark(zero, [](const MiningBenchmark&) { return 0.0; });
+    EXPECT_EQ(zero.state, MiningBenchmark::Done);
+    EXPECT_TRUE(steps.back().inconclusive);
+    EXPECT_FALSE(steps.back().saveThreads);
+    EXPECT_FALSE(steps.back().startMiner);
+    // A rate that never settles is cut off at 300 seconds of stabilizing per step.
+    EXPECT_NEAR(zero.totalStabilizeSeconds, 600, 1.0);
+}
+
+TEST(MiningBenchmarkSteps, ASwingingRateResetsTheStableCount) {
+    MiningBenchmark b;
+    b.buildCandidates(1);
+    b.state = MiningBenchmark::StartStep;
+    int frames = 0;
+    while (b.state != MiningBenchmark::Measuring && b.isRunning()) {
+        // 10-second windows alternate between 100 and 110: a 10 % swing.
+        const double rate = (static_cast<int>(frames * 0.1f / 10) % 2) ? 110 : 100;
+        StepMiningBenchmark(b, 0.1f, rate);
+        ++frames;
+    }
+    EXPECT_NEAR(b.totalStabilizeSeconds, 300, 1.0);
+}
+
+TEST_F(MiningPageTest, TheFirstFrameSwitchesToPoolModeAndFillsAnOwnedPayout) {
+    settings_.pool_mode = false;
+    settings_.pool_worker = "x";
+    host_.state_.addresses = {AddressInfo{"zs1watchonly", 0, "shielded", false, "", 0},
+                              AddressInfo{"zs1owned", 0, "shielded", true, "", 0}};
+    host_.state_.poolMining = true;
+    frame();
+    EXPECT_TRUE(settings_.pool_mode);
+    EXPECT_EQ(settings_.pool_worker, "zs1owned");
+    EXPECT_EQ(std::string(MiningState().payout), "zs1owned");
+    Settings saved;
+    ASSERT_TRUE(saved.loadFrom(Settings::getDefaultPath()));
+    EXPECT_TRUE(saved.pool_mode);
+    EXPECT_EQ(saved.pool_worker, "zs1owned");
+    // A running miner restarts with the new payout.
+    EXPECT_EQ(host_.calls, (std::vector<std::string>{"stop", "start 1"}));
+}
+
+TEST_F(MiningPageTest, TheCommitWaitsForTheInputAndStoresTrimmedTextsOnce) {
+    frame();
+    std::snprintf(MiningState().poolUrl, sizeof MiningState().poolUrl, "%s", "  pool.example:3333 \t");
+    MiningState().settingsDirty = true;
+    CommitPoolSettings(host_, MiningState(), true);  // still typing
+    EXPECT_NE(settings_.pool_url, "pool.example:3333");
+    CommitPoolSettings(host_, MiningState(), false);
+    EXPECT_EQ(settings_.pool_url, "pool.example:3333");
+    EXPECT_EQ(std::string(MiningState().poolUrl), "pool.example:3333");
+    EXPECT_FALSE(MiningState().settingsDirty);
+    EXPECT_TRUE(host_.calls.empty());  // no miner ran
+}
+
+TEST_F(MiningPageTest, TypingInThePoolAddressSavesOnlyOnceTheInputIsReleased) {
+    settings_.pool_url = "pool.zentara.org:3433";
+    frame();
+    ImGuiIO& io = ImGui::GetIO();
+    // The address input sits right of the mode toggle, on its row.
+    io.MousePos = ImVec2(230, 14);
+    io.MouseDown[0] = true;
+    frame();
+    io.MouseDown[0] = false;
+    frame();
+    ASSERT_TRUE(io.WantTextInput);
+    // Ctrl+A, then the new text over the selection.
+    io.KeyMap[ImGuiKey_A] = 100;
+    io.KeyCtrl = true;
+    io.KeysDown[100] = true;
+    frame();
+    io.KeysDown[100] = false;
+    io.KeyCtrl = false;
+    frame();
+    for (char c : std::string(" my.pool:4444 ")) io.AddInputCharacter(static_cast<unsigned>(c));
+    frame();
+    EXPECT_EQ(std::string(MiningState().poolUrl), " my.pool:4444 ");
+    EXPECT_EQ(settings_.pool_url, "pool.zentara.org:3433");  // still typing: nothing saved
+    io.MousePos = ImVec2(600, 700);
+    io.MouseDown[0] = true;
+    frame();
+    io.MouseDown[0] = false;
+    frame();
+    frame();
+    EXPECT_EQ(settings_.pool_url, "my.pool:4444");
+    Settings saved;
+    ASSERT_TRUE(saved.loadFrom(Settings::getDefaultPath()));
+    EXPECT_EQ(saved.pool_url, "my.pool:4444");
+}
+
+TEST_F(MiningPageTest, ResetDefaultsAndSavedLists) {
+    host_.state_.addresses = {AddressInfo{"zs1watchonly", 0, "shielded", false, "", 0},
+                              AddressInfo{"zs1owned", 0, "shielded", true, "", 0}};
+    frame();
+    std::snprintf(MiningState().poolUrl, sizeof MiningState().poolUrl, "%s", "other:1");
+    ResetPoolDefaults(host_, MiningState());
+    EXPECT_EQ(std::string(MiningState().poolUrl), DefaultPoolEndpoint());
+    EXPECT_EQ(std::string(MiningState().payout), "zs1owned");
+    EXPECT_TRUE(MiningState().settingsDirty);
+
+    SavePoolUrl(settings_, "pool.a:1");
+    SavePoolUrl(settings_, "pool.a:1");
+    EXPECT_EQ(settings_.saved_pool_urls, std::vector<std::string>{"pool.a:1"});
+    SavePayoutAddress(settings_, "x");
+    EXPECT_TRUE(settings_.saved_pool_workers.empty());
+}
+
+TEST(SavedEntryRemoval, TwoQuickClicksRemoveAndAPauseOnlyArmsAgain) {
+    ArmedDelete armed;
+    EXPECT_FALSE(ClickRemoveZone(armed, 2, 10.0));
+    EXPECT_EQ(armed.row, 2);
+    EXPECT_TRUE(ClickRemoveZone(armed, 2, 11.0));
+    EXPECT_EQ(armed.row, -1);
+
+    EXPECT_FALSE(ClickRemoveZone(armed, 1, 20.0));
+    EXPECT_FALSE(ClickRemoveZone(armed, 1, 23.5));  // more than 3 s later: armed afresh
+    EXPECT_EQ(armed.row, 1);
+    EXPECT_FALSE(ClickRemoveZone(armed, 0, 24.0));  // another row's zone moves the arm
+    EXPECT_EQ(armed.row, 0);
+    ExpireArmedDelete(armed, 27.5);
+    EXPECT_EQ(armed.row, -1);
+}
+
+TEST_F(MiningPageTest, RefreshRunsAStatisticsPassInBothModes) {
+    settings_.pool_select_mode = 0;
+    RefreshPoolStats(host_);
+    EXPECT_EQ(host_.calls, std::vector<std::string>{"stats pass"});
+    settings_.pool_select_mode = 1;
+    RefreshPoolStats(host_);
+    EXPECT_EQ(host_.calls, (std::vector<std::string>{"stats pass", "stats pass", "auto balance"}));
+    host_.calls.clear();
+    SelectPoolSelectMode(host_, false);
+    EXPECT_EQ(settings_.pool_select_mode, 0);
+    SelectPoolSelectMode(host_, true);
+    EXPECT_EQ(host_.calls, std::vector<std::string>{"auto balance"});
+}
+
+TEST_F(MiningPageTest, TheBenchmarkArmsWithItsDurationThenRunsAndLeavingLeavesAStoppedMinerStopped) {
+    frame();
+    MiningState().threadCount = 3;
+    PressBenchmarkStart(host_, MiningState(), 16);
+    EXPECT_EQ(lastToast(), "Benchmark takes ~2065s and interrupts mining. Click again to start.");
+    EXPECT_FALSE(IsMiningBenchmarkRunning());
+    EXPECT_TRUE(host_.calls.empty());
+
+    PressBenchmarkStart(host_, MiningState(), 16);
+    EXPECT_TRUE(IsMiningBenchmarkRunning());
+    frame();
+    EXPECT_EQ(host_.calls, (std::vector<std::string>{"stop", "start 8"}));
+
+    host_.calls.clear();
+    CancelMiningBenchmark(&host_);
+    EXPECT_FALSE(IsMiningBenchmarkRunning());
+    EXPECT_EQ(host_.calls, std::vector<std::string>{"stop"});
+    EXPECT_FALSE(host_.state_.poolMining);
+}
+
+TEST_F(MiningPageTest, LeavingWithTheMinerRunningBeforeRestartsItWithTheSavedCount) {
+    host_.state_.poolMining = true;
+    frame();
+    host_.calls.clear();
+    MiningState().threadCount = 5;
+    PressBenchmarkStart(host_, MiningState(), 4);
+    PressBenchmarkStart(host_, MiningState(), 4);
+    frame();
+    host_.calls.clear();
+    CancelMiningBenchmark(&host_);
+    EXPECT_EQ(host_.calls, (std::vector<std::string>{"stop", "start 5"}));
+}
+
+TEST_F(MiningPageTest, AnInconclusiveRunWarnsAndSavesNothing) {
+    frame();
+    settings_.pool_threads = 0;
+    MiningBenchmarkStep step;
+    step.stopMiner = true;
+    step.inconclusive = true;
+    CarryOutBenchmarkStep(host_, MiningState(), step);
+    EXPECT_EQ(lastToast(),
+              "Benchmark inconclusive: no hashrate samples were recorded. Check the pool connection and try again.");
+    EXPECT_EQ(settings_.pool_threads, 0);
+
+    MiningBenchmarkStep save;
+    save.saveThreads = true;
+    save.savedThreads = 6;
+    save.startMiner = true;
+    save.startThreads = 6;
+    host_.calls.clear();
+    CarryOutBenchmarkStep(host_, MiningState(), save);
+    EXPECT_EQ(settings_.pool_threads, 6);
+    EXPECT_EQ(MiningState().threadCount, 6);
+    EXPECT_EQ(host_.calls, std::vector<std::string>{"start 6"});
+}
+
+TEST_F(MiningPageTest, ThreadCountChangesSaveAndRestartARunningMiner) {
+    host_.state_.poolMining = true;
+    frame();
+    host_.calls.clear();
+    ApplyThreadCount(host_, MiningState(), 4);
+    EXPECT_EQ(settings_.pool_threads, 4);
+    EXPECT_EQ(host_.calls, (std::vector<std::string>{"stop", "start 4"}));
+}
+
+TEST_F(MiningPageTest, AFullFrameWithMinerFiguresDrawsWithoutErrors) {
+    host_.state_.poolMining = true;
+    host_.state_.minerHashrate10s = 1500;
+    host_.state_.minerHashrateHistory = {1000, 1200, 1500, 1400};
+    host_.state_.minerOutput = {"[2026-12-18] speed 10s/60s/15m 1500.0 n/a n/a H/s"};
+    host_.state_.transactions = {TransactionInfo{"t", "receive", 0.5, 1, 10, "", "", "Mining Pool payout #7"}};
+    host_.latest = "v6.22.1";
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_EQ(MiningState().latestMinerVersion, "v6.22.1");
+}
+
+TEST_F(MiningPageTest, AnExceptionInAPanelIsLoggedOncePerFrameAndTheWindowStillDraws) {
+    host_.throwFromStats = true;  // thrown inside the pool list's child window
+    test::LogCapture log;
+    frame();
+    frame();
+    int lines = 0;
+    for (const auto& message : log.messages()) lines += message.find("[MiningTab] Exception: stats gone") != std::string::npos;
+    EXPECT_EQ(lines, 2);
+    host_.throwFromStats = false;
+    frame();
+    EXPECT_TRUE(settings_.pool_mode);
+}
+
+}  // namespace
+}  // namespace zentara::ui
