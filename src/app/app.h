@@ -26,6 +26,7 @@
 #include "app/wallet_state.h"
 #include "data/address_book.h"
 #include "data/settings.h"
+#include "ui/dialogs/dialog_host.h"
 #include "ui/pages/settings_page_state.h"
 #include "ui/pages/settings_window.h"
 #include "data/transaction_history_cache.h"
@@ -279,6 +280,17 @@ public:
     void showTransactionDetailsDialog(const TransactionInfo& tx) override;
     bool hasExportTransactionsDialog() const override { return true; }
     void showExportTransactionsDialog() override;
+    const char* addressIconGlyph(const std::string& name) const override;
+    bool hasAddressLabelDialog() const override { return true; }
+    void showAddressLabelDialog(const AddressInfo& address, bool shielded) override;
+    bool hasTransferDialog() const override { return true; }
+    void openTransferDialog(const TransferRequest& request) override;
+    // The openers of the wallet manager (the empty-wallet screen) and of the miner's updates
+    // (the mining page).
+    void openWalletsDialog();
+    void openMinerUpdateDialog();
+    // The dialogs' one view of this App; it lives as long as the App, as their state does.
+    ui::DialogHost& dialogHost();
 
     // Read by pages and tests.
     const services::NetworkRefreshService& refreshService() const { return refresh_; }
@@ -423,6 +435,7 @@ private:
     void renderActivePage();
     void renderContactsPage();
     void renderWalletDialogs();
+    void renderHeaderDialogs();
     void renderThemeEffects();
     void fadePageVertices();
     void endContentArea();
@@ -601,6 +614,7 @@ private:
     bool faq_open_ = false;
     float loading_anim_time_ = 0;
 
+    std::unique_ptr<ui::DialogHost> dialog_host_;
     TransactionHistoryCache history_cache_;
     AddressBook address_book_;
     WalletIndex wallet_index_;

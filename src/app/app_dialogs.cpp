@@ -7,6 +7,9 @@
 
 #include "app/app.h"
 #include "i18n/i18n.h"
+#include "ui/dialogs/address_label.h"
+#include "ui/dialogs/address_transfer.h"
+#include "ui/dialogs/bootstrap_dialog.h"
 #include "ui/dialogs/dialog_host.h"
 #include "ui/dialogs/export_all_keys.h"
 #include "ui/dialogs/key_export.h"
@@ -17,6 +20,8 @@
 #include "ui/dialogs/shield_dialog.h"
 #include "ui/dialogs/transaction_details.h"
 #include "ui/dialogs/transaction_export.h"
+#include "ui/dialogs/update_dialogs.h"
+#include "ui/dialogs/wallets_dialog.h"
 #include "ui/pages/contacts_page.h"
 #include "ui/widgets/notifications.h"
 #include "util/logger.h"
@@ -28,7 +33,22 @@ namespace zentara {
 // operations they ask of it.
 class AppDialogHost final : public ui::DialogHost {
 public:
-    explicit AppDialogHost(App& app) : app_(app) {}
+    AppDialogHost(App& app, bool persistent) : app_(app), persistent_(persistent) {}
+    explicit AppDialogHost(App& app) : AppDialogHost(app, false) {}
+    AppDialogHost(const AppDialogHost&) = delete;
+    AppDialogHost& operator=(const AppDialogHost&) = delete;
+    // The header dialogs keep this host between frames; none outlives the App open.
+    ~AppDialogHost() override {
+        if (!persistent_) return;
+        ui::AddressLabelDialog::hide();
+        ui::AddressTransferDialog::hide();
+        ui::BootstrapDialog::reset();
+        ui::XmrigUpdateDialog::close();
+        ui::XmrigUpdateDialog::render();
+        ui::DaemonUpdateDialog::close();
+        ui::DaemonUpdateDialog::render();
+        ui::WalletsDialog::close();
+    }
 
     const WalletState& state() const override { return app_.state_; }
     Settings* settings() const override { return app_.settings_.get(); }
@@ -76,6 +96,28 @@ public:
     }
     int knownWalletCount() const override { return static_cast<int>(app_.wallet_index_.entries.size()); }
 
+    WalletIndex* walletIndex() override { return &app_.wallet_index_; }
+    // This edition runs no node of its own, so it can never restart one on another wallet.
+    std::string walletSwitchRefusal() const override { return kLiteLifecycleRefusal; }
+    void switchWallet(const std::string& /*file*/) override {
+        ui::Notifications::instance().warning(kLiteLifecycleRefusal);
+    }
+    bool sweepActive() const override { return app_.sweepActive(); }
+    void sendTransaction(const std::string& from, const std::string& to, double amount, double fee,
+                         const std::string& memo, std::function<void(bool, const std::string&)> done) override {
+        app_.sendTransaction(from, to, amount, fee, memo, std::move(done));
+    }
+    std::string addressLabel(const std::string& address) const override { return app_.addressLabel(address); }
+    std::string addressIcon(const std::string& address) const override { return app_.addressIcon(address); }
+    void setAddressLabel(const std::string& address, const std::string& label) override {
+        app_.setAddressLabel(address, label);
+    }
+    void setAddressIcon(const std::string& address, const std::string& icon) override {
+        app_.setAddressIcon(address, icon);
+    }
+    bool embeddedDaemonRunning() const override { return app_.isEmbeddedDaemonRunning(); }
+    std::string daemonStatusText() const override { return app_.daemonStatusText(); }
+
     void copyToClipboardWithAutoClear(const std::string& text) override {
         ImGui::SetClipboardText(text.c_str());
         if (text.empty()) {
@@ -89,8 +131,40 @@ public:
     }
 
 private:
+    static constexpr const char* kLiteLifecycleRefusal = "Full-node lifecycle actions are unavailable in lite build";
     App& app_;
+    bool persistent_;
 };
+
+ui::DialogHost& App::dialogHost() {
+    if (!dialog_host_) dialog_host_ = std::make_unique<AppDialogHost>(*this, true);
+    return *dialog_host_;
+}
+
+const char* App::addressIconGlyph(const std::string& name) const { return ui::AddressIconGlyph(name); }
+
+void App::showAddressLabelDialog(const AddressInfo& address, bool shielded) {
+    ui::AddressLabelDialog::show(dialogHost(), address.address, shielded);
+}
+
+void App::openTransferDialog(const TransferRequest& request) {
+    ui::AddressTransferDialog::show(dialogHost(), {request.fromAddress, request.toAddress, request.fromBalance,
+                                                   request.toBalance, request.fromShielded, request.toShielded});
+}
+
+void App::openWalletsDialog() { ui::WalletsDialog::open(dialogHost()); }
+
+void App::openMinerUpdateDialog() { ui::XmrigUpdateDialog::open(dialogHost()); }
+
+// The dialogs drawn after the App's own, in their fixed order; each returns at once while closed.
+void App::renderHeaderDialogs() {
+    ui::AddressLabelDialog::render();
+    ui::AddressTransferDialog::render();
+    ui::BootstrapDialog::renderFrame();
+    ui::XmrigUpdateDialog::render();
+    ui::DaemonUpdateDialog::render();
+    ui::WalletsDialog::render();
+}
 
 void App::showKeyExportDialog(const std::string& address, int kind) {
     ui::KeyExportDialog::show(address, kind == 1 ? ui::KeyExportDialog::KeyKind::Viewing

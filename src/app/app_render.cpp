@@ -129,6 +129,7 @@ void App::renderDialogs() {
     if (show_about_) ui::RenderAboutDialog(&node, &show_about_);
     if (faq_open_) ui::RenderFaqWindow(&faq_open_);
     renderWalletDialogs();
+    renderHeaderDialogs();
 }
 
 ui::SettingsPageContext App::settingsPageContext() {

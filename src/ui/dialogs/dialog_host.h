@@ -8,6 +8,7 @@
 namespace zentara {
 class AddressBook;
 class Settings;
+class WalletIndex;
 namespace rpc {
 class RPCClient;
 class RPCWorker;
@@ -52,6 +53,40 @@ public:
     // The light wallet's "export" of one address, on the UI thread (it blocks until the light
     // library answers). Without a light-wallet controller: "not available".
     virtual LightKeyExport exportLightKeys(const std::string& /*address*/) { return {false, {}, "not available"}; }
+
+    // The known-wallet store (null: none); the wallets dialog reads and saves its extra folders.
+    virtual WalletIndex* walletIndex() { return nullptr; }
+    // Why the node cannot be switched to another wallet file now; empty when it can. Asked
+    // before anything is linked, created or announced.
+    virtual std::string walletSwitchRefusal() const { return {}; }
+    // Restarts the node on a wallet file of its data folder.
+    virtual void switchWallet(const std::string& /*file*/) {}
+    // Whether the open wallet has a seed phrase: 1 yes, 2 no, 0 or 3 undetermined.
+    virtual int walletSeedStatus() const { return 0; }
+    // The screenshot sweep runs: work that would finish later is done at once.
+    virtual bool sweepActive() const { return false; }
+
+    // A send between addresses; `done` runs on the UI thread, possibly before this returns.
+    virtual void sendTransaction(const std::string& /*from*/, const std::string& /*to*/, double /*amount*/,
+                                 double /*fee*/, const std::string& /*memo*/,
+                                 std::function<void(bool ok, const std::string& text)> done) {
+        done(false, "RPC worker unavailable");
+    }
+    // Per-address label and icon name of the settings; each set saves the settings.
+    virtual std::string addressLabel(const std::string& /*address*/) const { return {}; }
+    virtual std::string addressIcon(const std::string& /*address*/) const { return {}; }
+    virtual void setAddressLabel(const std::string& /*address*/, const std::string& /*label*/) {}
+    virtual void setAddressIcon(const std::string& /*address*/, const std::string& /*icon*/) {}
+
+    // The built-in miner runs; its update then waits.
+    virtual bool minerRunning() const { return false; }
+    // Where the node and miner programs are installed, ending with "/".
+    virtual std::string executablesDir() const;
+    // The node this program started runs, and its status line.
+    virtual bool embeddedDaemonRunning() const { return false; }
+    virtual std::string daemonStatusText() const { return {}; }
+    // A chain bootstrap finished; the App reconciles the wallet with the new chain data.
+    virtual void markBootstrapCompleted() {}
 };
 
 }  // namespace zentara::ui

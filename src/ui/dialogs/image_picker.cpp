@@ -232,6 +232,14 @@ ImagePicker::Thumb* ImagePicker::loadThumb(const std::string& path) {
     return &s.thumbs.emplace(path, std::move(thumb)).first->second;
 }
 
+void ImagePicker::runThumbDecode(std::shared_ptr<AnimJob> job, std::shared_ptr<std::atomic<int>> inFlight,
+                                 std::string path) {
+    // A failed decode leaves no frames; the picker then keeps the still thumbnail.
+    DecodeAnimationThumbnails(path, 300, job->anim);
+    job->done.store(true, std::memory_order_release);
+    inFlight->fetch_sub(1);
+}
+
 void ImagePicker::driveThumbAnim(Thumb& thumb, const std::string& path) {
     State& s = state();
     if (thumb.animDone) return;
@@ -240,19 +248,15 @@ void ImagePicker::driveThumbAnim(Thumb& thumb, const std::string& path) {
         thumb.animStarted = true;
         thumb.job = std::make_shared<AnimJob>();
         s.runningDecodes->fetch_add(1);
-        std::thread([job = thumb.job, counter = s.runningDecodes, path] {
-            DecodeAnimationThumbnails(path, 300, job->result);
-            job->ready.store(true, std::memory_order_release);
-            counter->fetch_sub(1);
-        }).detach();
+        std::thread(&ImagePicker::runThumbDecode, thumb.job, s.runningDecodes, path).detach();
         return;
     }
     if (!thumb.animUploading) {
-        if (!thumb.job || !thumb.job->ready.load(std::memory_order_acquire)) return;
-        thumb.framePixels = std::move(thumb.job->result.frames);
-        thumb.pendingDelays = std::move(thumb.job->result.delays);
-        thumb.frameWidth = thumb.job->result.width;
-        thumb.frameHeight = thumb.job->result.height;
+        if (!thumb.job || !thumb.job->done.load(std::memory_order_acquire)) return;
+        thumb.framePixels = std::move(thumb.job->anim.frames);
+        thumb.pendingDelays = std::move(thumb.job->anim.delays);
+        thumb.frameWidth = thumb.job->anim.width;
+        thumb.frameHeight = thumb.job->anim.height;
         thumb.job.reset();
         if (thumb.framePixels.size() < 2) {
             thumb.animated = false;

@@ -41,9 +41,11 @@ ThumbPixels DownscaleThumb(const unsigned char* rgba, int width, int height);
 // the decoding of animated thumbnails on short-lived threads.
 class ImagePicker {
 public:
+    // One animated-thumbnail decode, shared by the picker and its worker; `anim` is the
+    // worker's until `done` is set.
     struct AnimJob {
-        std::atomic<bool> ready{false};
-        AnimationThumbnails result;
+        std::atomic<bool> done{false};
+        AnimationThumbnails anim;
     };
     struct Thumb {
         ImTextureID texture = nullptr;
@@ -75,6 +77,9 @@ public:
     static void scanFolder(const std::string& folder);
     static Thumb* loadThumb(const std::string& path);
     static void driveThumbAnim(Thumb& thumb, const std::string& path);
+    // The decode thread's body: fills the job, publishes it and frees its in-flight slot.
+    static void runThumbDecode(std::shared_ptr<AnimJob> job, std::shared_ptr<std::atomic<int>> inFlight,
+                               std::string path);
     static std::string defaultPicturesFolder();
 
     // Read and cleared by takeAnimationActivity.

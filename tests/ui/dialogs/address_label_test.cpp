@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "test_host.h"
+#include "ui/dialogs/address_label.h"
+
+namespace zentara::ui {
+namespace {
+
+class LabelHost : public test::DialogTestHost {
+public:
+    std::string addressLabel(const std::string& address) const override { return labels.count(address) ? labels.at(address) : ""; }
+    std::string addressIcon(const std::string& address) const override { return icons.count(address) ? icons.at(address) : ""; }
+    void setAddressLabel(const std::string& address, const std::string& label) override { labels[address] = label; }
+    void setAddressIcon(const std::string& address, const std::string& icon) override { icons[address] = icon; }
+    std::map<std::string, std::string> labels;
+    std::map<std::string, std::string> icons;
+};
+
+std::vector<std::string> names(const std::vector<int>& indices) {
+    std::vector<std::string> out;
+    for (int i : indices) out.push_back(AddressIconTable()[i].name);
+    return out;
+}
+
+TEST(AddressIcons, TheTableFiltersByNameInTableOrder) {
+    EXPECT_EQ(AddressIconTable().size(), 146u);
+    const std::vector<std::string> charts{"show_chart",  "candlestick_chart", "bar_chart",      "pie_chart",
+                                          "area_chart", "stacked_bar_chart", "waterfall_chart"};
+    EXPECT_EQ(names(FilterAddressIcons("chart")), charts);
+    EXPECT_EQ(names(FilterAddressIcons("CHART")), charts);
+    EXPECT_TRUE(FilterAddressIcons("no such icon").empty());
+    EXPECT_EQ(FilterAddressIcons("").size(), 146u);
+    EXPECT_EQ(FindAddressIcon("savings"), 0);
+    EXPECT_EQ(FindAddressIcon("watch"), 145);
+    EXPECT_EQ(FindAddressIcon("Savings"), -1);
+    EXPECT_STREQ(AddressIconGlyph("savings"), "\xEE\x8B\xAB");
+    EXPECT_EQ(AddressIconGlyph("pickaxe"), nullptr);
+}
+
+TEST(AddressLabelDialog, OpensWithTheStoredValuesAndSavesTrimmedOnes) {
+    LabelHost host;
+    host.labels["zs1a"] = "Old";
+    host.icons["zs1a"] = "not-an-icon";
+    AddressLabelDialog::show(host, "zs1a", true);
+    EXPECT_EQ(AddressLabelDialog::label(), "Old");
+    EXPECT_EQ(AddressLabelDialog::selectedIcon(), -1);
+    AddressLabelDialog::setLabel("  Savings  ");
+    AddressLabelDialog::save();
+    EXPECT_EQ(host.labels["zs1a"], "Savings");
+    EXPECT_EQ(host.icons["zs1a"], "");
+    EXPECT_FALSE(AddressLabelDialog::isOpen());
+
+    host.icons["t1b"] = "diamond";
+    AddressLabelDialog::show(host, "t1b", false);
+    EXPECT_EQ(AddressLabelDialog::label(), "");
+    EXPECT_EQ(AddressLabelDialog::selectedIcon(), FindAddressIcon("diamond"));
+    AddressLabelDialog::setLabel(" \t\r\n ");
+    AddressLabelDialog::selectIcon(FindAddressIcon("pickaxe"));
+    AddressLabelDialog::save();
+    EXPECT_EQ(host.labels["t1b"], "");
+    EXPECT_EQ(host.icons["t1b"], "pickaxe");
+
+    AddressLabelDialog::show(host, "t1b", false);
+    AddressLabelDialog::setLabel(std::string(200, 'x'));
+    EXPECT_EQ(AddressLabelDialog::label().size(), 127u);
+    AddressLabelDialog::hide();
+}
+
+}  // namespace
+}  // namespace zentara::ui

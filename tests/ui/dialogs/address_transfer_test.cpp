@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "test_host.h"
+#include "ui/dialogs/address_transfer.h"
+#include "ui/widgets/notifications.h"
+
+namespace zentara::ui {
+namespace {
+
+// Keeps each send's callback for the test to answer.
+class TransferHost : public test::DialogTestHost {
+public:
+    struct Send {
+        std::string from, to;
+        double amount = 0, fee = 0;
+        std::function<void(bool, const std::string&)> done;
+    };
+    void sendTransaction(const std::string& from, const std::string& to, double amount, double fee,
+                         const std::string& /*memo*/, std::function<void(bool, const std::string&)> done) override {
+        sends.push_back({from, to, amount, fee, std::move(done)});
+    }
+    std::vector<Send> sends;
+};
+
+TEST(TransferSums, MaxFillsTheSpendableAmountAndItIsAlwaysValid) {
+    struct Case {
+        double balance;
+        const char* max;
+    };
+    for (const Case& c : {Case{1.5, "1.49990000"}, Case{2.675, "2.67490000"}, Case{0.0003, "0.00020000"},
+                          Case{0.00005, "0.00000000"}, Case{12345.6789, "12345.67880000"}}) {
+        const TransferSums sums{CoinsToMottis(c.balance), 0, 10000};
+        EXPECT_EQ(MaxTransferText(sums), c.max) << c.balance;
+        const TransferPreview preview = PreviewTransfer(sums, c.max);
+        if (std::string(c.max) == "0.00000000") {
+            EXPECT_FALSE(preview.valid);
+            EXPECT_FALSE(preview.insufficient);
+        } else {
+            EXPECT_TRUE(preview.valid) << c.balance;
+            EXPECT_TRUE(preview.fullBalance) << c.balance;
+            EXPECT_EQ(preview.senderAfter, 0);
+        }
+    }
+}
+
+TEST(TransferSums, TypedAmountsParseAsDecimalsAndRefuseWhatTheSourceCannotPay) {
+    struct Case {
+        const char* text;
+        std::optional<int64_t> mottis;
+    };
+    for (const Case& c : {Case{"1.5", 150000000}, Case{".25", 25000000}, Case{"2.", 200000000}, Case{"0.00000001", 1},
+                          Case{"", std::nullopt}, Case{"1.123456789", std::nullopt}, Case{"1.2.3", std::nullopt},
+                          Case{"-1", std::nullopt}, Case{"1e5", std::nullopt}, Case{".", std::nullopt}}) {
+        EXPECT_EQ(ParseAmountMottis(c.text), c.mottis) << c.text;
+    }
+    const TransferSums sums{CoinsToMottis(1.0), CoinsToMottis(0.5), 10000};
+    TransferPreview preview = PreviewTransfer(sums, "0.5");
+    EXPECT_TRUE(preview.valid);
+    EXPECT_FALSE(preview.fullBalance);
+    EXPECT_EQ(preview.senderAfter, 49990000);
+    EXPECT_EQ(preview.recipientAfter, 100000000);
+    preview = PreviewTransfer(sums, "0.99995");
+    EXPECT_FALSE(preview.valid);
+    EXPECT_TRUE(preview.insufficient);
+    EXPECT_EQ(preview.senderAfter, sums.source);
+    preview = PreviewTransfer(sums, "0");
+    EXPECT_FALSE(preview.valid);
+    EXPECT_FALSE(preview.insufficient);
+    EXPECT_EQ(FormatMottis(CoinsToMottis(1.5)), "1.50000000");
+    EXPECT_EQ(ShortOperationId(std::string(64, 'a') ), std::string(20, 'a') + "..." + std::string(10, 'a'));
+    EXPECT_EQ(ShortOperationId(std::string(40, 'b')), std::string(40, 'b'));
+    EXPECT_EQ(TransferNoticeFor(true, false), TransferNotice::Deshielding);
+    EXPECT_EQ(TransferNoticeFor(false, true), TransferNotice::Shielding);
+    EXPECT_EQ(TransferNoticeFor(true, true), TransferNotice::None);
+}
+
+TEST(TransferDialog, SubmitsTheAmountAndALateAnswerOnlyRaisesItsToast) {
+    TransferHost host;
+    AddressTransferDialog::show(host, {"zs1from", "t1to", 2.675, 0.25, true, false});
+    EXPECT_EQ(AddressTransferDialog::amountText(), "2.67490000");
+    AddressTransferDialog::confirm();
+    ASSERT_EQ(host.sends.size(), 1u);
+    EXPECT_EQ(host.sends[0].from, "zs1from");
+    EXPECT_DOUBLE_EQ(host.sends[0].amount, 2.6749);
+    EXPECT_DOUBLE_EQ(host.sends[0].fee, 0.0001);
+    EXPECT_TRUE(AddressTransferDialog::sending());
+    AddressTransferDialog::confirm();
+    EXPECT_EQ(host.sends.size(), 1u);
+
+    // Closed and opened for another pair before the first answer came.
+    AddressTransferDialog::hide();
+    AddressTransferDialog::show(host, {"zs1other", "zs1dest", 1.5, 0, true, true});
+    Notifications::instance().history.clear();
+    host.sends[0].done(false, "Not connected");
+    EXPECT_TRUE(AddressTransferDialog::resultText().empty());
+    EXPECT_FALSE(AddressTransferDialog::sending());
+    ASSERT_EQ(Notifications::instance().history.size(), 1u);
+    EXPECT_EQ(Notifications::instance().history.back().message, "Not connected");
+
+    AddressTransferDialog::setAmountText("0.5");
+    AddressTransferDialog::confirm();
+    ASSERT_EQ(host.sends.size(), 2u);
+    host.sends[1].done(true, std::string(64, 'f'));
+    EXPECT_TRUE(AddressTransferDialog::succeeded());
+    EXPECT_EQ(AddressTransferDialog::resultText(), std::string(64, 'f'));
+    EXPECT_EQ(Notifications::instance().history.back().message, "Your transfer has been submitted to the network.");
+    AddressTransferDialog::hide();
+}
+
+}  // namespace
+}  // namespace zentara::ui
