@@ -397,7 +397,9 @@ private:
             FontScope font(StyleFont(TypeStyle::Caption));
             noteHeight = ImGui::CalcTextSize(note, nullptr, false, width).y;
         }
-        const float infoHeight = std::max(ImGui::GetContentRegionAvail().y - (noteHeight + 1.15f * frame + 3 * Md()), 120 * dp);
+        const float infoHeight = std::max(ImGui::GetContentRegionAvail().y - (noteHeight + 1.15f * frame + 3 * Md()) -
+                                                3 * ImGui::GetStyle().ItemSpacing.y,  // the gaps between the three
+                                            120 * dp);
         ImGui::PushStyleColor(ImGuiCol_ChildBg, Alpha(palette.onSurface, 0x16));
         ImGui::PushStyleVar(ImGuiStyleVar_ChildRounding, 10 * dp);
         ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(Lg(), Lg()));
