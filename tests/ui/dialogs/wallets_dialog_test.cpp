@@ -54,6 +54,7 @@ class WalletsDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         data_ = util::getDataDir();
+        fs::remove_all(data_);  // the tests of one process share a home
         fs::create_directories(data_);
         host_.index.path = (test::makeTempDir("index") / "wallets.json").string();
         clearToasts();
@@ -205,6 +206,32 @@ TEST_F(WalletsDialogTest, ProbeGivesExactCountsForAWholeWalletFile) {
     EXPECT_EQ(results[0].encrypted, 1);
     EXPECT_EQ(results[0].earliestKeyTime, 1650000000);
     EXPECT_EQ(WalletBadges(results[0], true, 0), (std::vector<WalletBadge>{WalletBadge::Encrypted, WalletBadge::Legacy}));
+}
+
+TEST_F(WalletsDialogTest, TheProbeBudgetCutsReadsAndThenSkipsFiles) {
+    std::vector<test::WalletRecord> records;
+    for (int i = 0; i < 200; ++i) records.push_back({"tx", "t" + std::to_string(i), std::string(200, 't')});
+    records.push_back({"hdseed", "", "s"});
+    const std::string path = (data_ / "wallet.dat").string();
+    test::writeWalletDat(path, records, "main", false);
+    const uint64_t size = fs::file_size(path);
+
+    uint64_t budget = 8192;
+    ProbeResult partial = WalletsDialog::probeFile(path, budget);
+    EXPECT_EQ(partial.recognised, 1);
+    EXPECT_EQ(partial.exact, 0);
+    EXPECT_EQ(partial.txCount, 0);
+    EXPECT_EQ(budget, 0u);
+    // Nothing left: the next file is not read at all.
+    const ProbeResult skipped = WalletsDialog::probeFile(path, budget);
+    EXPECT_EQ(skipped.recognised, 0);
+
+    budget = size + 100;
+    const ProbeResult whole = WalletsDialog::probeFile(path, budget);
+    EXPECT_EQ(whole.exact, 1);
+    EXPECT_EQ(whole.txCount, 200);
+    EXPECT_EQ(whole.hd, 1);
+    EXPECT_EQ(budget, 100u);
 }
 
 TEST_F(WalletsDialogTest, ARefreshCancelsTheRunningProbeAndKeepsItsResultsOut) {
