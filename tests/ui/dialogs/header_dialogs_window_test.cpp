@@ -95,16 +95,23 @@ TEST_F(HeaderDialogsWindowTest, WalletsDialogListsProbedFilesAndThePickerTakesIt
                           {"keymeta", "d", test::keyMeta(1650000000)}},
                          "main", false);
     test::writeWalletDat((data / "wallet-old.dat").string(), {{"key", "a", "k"}, {"mkey", "\x01", "m"}}, "main", false);
+    const fs::path outside = test::makeTempDir("cold") / "backups";
+    fs::create_directories(outside);
+    test::writeWalletDat((outside / "cold-storage.dat").string(), {{"key", "a", "k"}, {"hdseed", "", "s"}}, "", false);
+    ASSERT_NE(app_->dialogHost().walletIndex(), nullptr);
+    app_->dialogHost().walletIndex()->extraFolders = {outside.string()};
     ui::WalletsDialog::open(app_->dialogHost());
     loop_->drawFrame();
     // The probe runs on its own thread; wait for both results.
     for (int i = 0; i < 200; ++i) {
         const auto results = ui::WalletsDialog::probeResults();
-        if (results.size() == 2 && results[0].recognised && results[1].recognised) break;
+        if (results.size() == 3 && results[0].recognised && results[1].recognised && results[2].recognised) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    ASSERT_EQ(ui::WalletsDialog::entries().size(), 3u);
     ui::WalletsDialog::setNewWalletName("savings");
     shot("wallets");
+    app_->dialogHost().walletIndex()->extraFolders.clear();
     ui::FolderPicker::open(data.string(), nullptr);
     shot("wallets-folder-picker");
     ui::FolderPicker::close();
