@@ -1,4 +1,5 @@
 #include "ui/dialogs/dialog_common.h"
+#include "ui/dialogs/dialog_host.h"
 
 #include <imgui.h>
 #include <sodium.h>
@@ -153,5 +154,8 @@ std::string FormatLocalTime(long long seconds, const char* format) {
 }
 
 std::string FormatLocalTime(long long seconds) { return FormatLocalTime(seconds, "%Y-%m-%d %H:%M:%S"); }
+
+// The program's own folder of node and miner programs, where both updaters install.
+std::string DialogHost::executablesDir() const { return util::getAppDataDir() + "daemon/"; }
 
 }  // namespace zentara::ui

@@ -13,13 +13,10 @@
 #include "ui/theme/color_palette.h"
 #include "ui/widgets/overlay_dialog.h"
 #include "ui/widgets/text_widgets.h"
-#include "util/paths.h"
 
 namespace zentara::ui {
 
 using namespace header;
-
-std::string DialogHost::executablesDir() const { return util::getAppDataDir() + "daemon/"; }
 
 std::string NotesBeforeChecksums(std::string_view notes) {
     std::string out;
