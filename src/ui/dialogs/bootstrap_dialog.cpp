@@ -143,13 +143,7 @@ void BootstrapDialog::renderProgress(float dp) {
                   : progress.state == 2 ? "bootstrap_verifying"
                                         : "bootstrap_extracting"));
     ImGui::Spacing();
-    ImDrawList* draw = ImGui::GetWindowDrawList();
-    const ImVec2 min = ImGui::GetCursorScreenPos();
-    const float width = ImGui::GetContentRegionAvail().x;
-    draw->AddRectFilled(min, ImVec2(min.x + width, min.y + 8 * dp), IM_COL32(255, 255, 255, 0x1E), 4 * dp);
-    const float fraction = std::clamp(progress.percent / 100.0f, 0.0f, 1.0f);
-    if (fraction > 0) draw->AddRectFilled(min, ImVec2(min.x + width * fraction, min.y + 8 * dp), palette.primary, 4 * dp);
-    ImGui::Dummy(ImVec2(width, 8 * dp));
+    PercentBar(progress.percent, dp);
     ImGui::Spacing();
     ImGui::TextUnformatted(progress.status.c_str());
     char percent[32];
@@ -162,7 +156,7 @@ void BootstrapDialog::renderProgress(float dp) {
     const ImVec2 line = ImGui::GetCursorScreenPos();
     ImFont* caption = StyleFont(TypeStyle::Caption);
     const float lineHeight = FontSize(caption);
-    draw->AddCircleFilled(ImVec2(line.x + 3.5f * dp, line.y + lineHeight * 0.5f), 3.5f * dp, node.color);
+    ImGui::GetWindowDrawList()->AddCircleFilled(ImVec2(line.x + 3.5f * dp, line.y + lineHeight * 0.5f), 3.5f * dp, node.color);
     ImGui::SetCursorScreenPos(ImVec2(line.x + 13 * dp, line.y));
     StyledText(TypeStyle::Caption, palette.onSurfaceDisabled, Tr(node.key));
     ImGui::Spacing();

@@ -62,4 +62,8 @@ inline void StyledTextWrapped(int style, PackedColor color, const char* text) {
     ImGui::PopStyleColor();
 }
 
+// A bar across the available width, 8 dp tall: the track, and the fill for the percent
+// (clamped to 0..100; none at 0 or below).
+void PercentBar(float percent, float dp);
+
 }  // namespace zentara::ui::header

@@ -450,13 +450,7 @@ private:
         StyledText(TypeStyle::Subtitle2, palette.onSurface,
                    Tr(state == 7 ? keys_.downloading : state == 8 ? keys_.verifying : keys_.installing));
         ImGui::Spacing();
-        ImDrawList* draw = ImGui::GetWindowDrawList();
-        const ImVec2 min = ImGui::GetCursorScreenPos();
-        const float width = ImGui::GetContentRegionAvail().x;
-        draw->AddRectFilled(min, ImVec2(min.x + width, min.y + 8 * dp), IM_COL32(255, 255, 255, 0x1E), 4 * dp);
-        const float fraction = std::clamp(current.percent / 100.0f, 0.0f, 1.0f);
-        if (fraction > 0) draw->AddRectFilled(min, ImVec2(min.x + width * fraction, min.y + 8 * dp), palette.primary, 4 * dp);
-        ImGui::Dummy(ImVec2(width, 8 * dp));
+        PercentBar(current.percent, dp);
         ImGui::Spacing();
         ImGui::TextWrapped("%s", current.message.c_str());
         ImGui::Spacing();
