@@ -56,6 +56,28 @@ public:
     rpc::RPCWorker* rpcWorker() const override { return app_.worker_.get(); }
     AddressBook& addressBook() override { return app_.address_book_; }
 
+    WalletIndex* walletIndex() override { return &app_.wallet_index_; }
+    // This edition runs no node of its own, so it can never restart one on another wallet.
+    std::string walletSwitchRefusal() const override { return kLiteLifecycleRefusal; }
+    void switchWallet(const std::string& /*file*/) override {
+        ui::Notifications::instance().warning(kLiteLifecycleRefusal);
+    }
+    bool sweepActive() const override { return app_.sweepActive(); }
+    void sendTransaction(const std::string& from, const std::string& to, double amount, double fee,
+                         const std::string& memo, std::function<void(bool, const std::string&)> done) override {
+        app_.sendTransaction(from, to, amount, fee, memo, std::move(done));
+    }
+    std::string addressLabel(const std::string& address) const override { return app_.addressLabel(address); }
+    std::string addressIcon(const std::string& address) const override { return app_.addressIcon(address); }
+    void setAddressLabel(const std::string& address, const std::string& label) override {
+        app_.setAddressLabel(address, label);
+    }
+    void setAddressIcon(const std::string& address, const std::string& icon) override {
+        app_.setAddressIcon(address, icon);
+    }
+    bool embeddedDaemonRunning() const override { return app_.isEmbeddedDaemonRunning(); }
+    std::string daemonStatusText() const override { return app_.daemonStatusText(); }
+
     std::function<void(const std::string&)> operationTracker() override {
         return [&app = app_](const std::string& operationId) {
             auto& ids = app.pending_operation_ids_;
@@ -95,28 +117,6 @@ public:
         return {result.ok, std::move(result.output), std::move(result.error)};
     }
     int knownWalletCount() const override { return static_cast<int>(app_.wallet_index_.entries.size()); }
-
-    WalletIndex* walletIndex() override { return &app_.wallet_index_; }
-    // This edition runs no node of its own, so it can never restart one on another wallet.
-    std::string walletSwitchRefusal() const override { return kLiteLifecycleRefusal; }
-    void switchWallet(const std::string& /*file*/) override {
-        ui::Notifications::instance().warning(kLiteLifecycleRefusal);
-    }
-    bool sweepActive() const override { return app_.sweepActive(); }
-    void sendTransaction(const std::string& from, const std::string& to, double amount, double fee,
-                         const std::string& memo, std::function<void(bool, const std::string&)> done) override {
-        app_.sendTransaction(from, to, amount, fee, memo, std::move(done));
-    }
-    std::string addressLabel(const std::string& address) const override { return app_.addressLabel(address); }
-    std::string addressIcon(const std::string& address) const override { return app_.addressIcon(address); }
-    void setAddressLabel(const std::string& address, const std::string& label) override {
-        app_.setAddressLabel(address, label);
-    }
-    void setAddressIcon(const std::string& address, const std::string& icon) override {
-        app_.setAddressIcon(address, icon);
-    }
-    bool embeddedDaemonRunning() const override { return app_.isEmbeddedDaemonRunning(); }
-    std::string daemonStatusText() const override { return app_.daemonStatusText(); }
 
     void copyToClipboardWithAutoClear(const std::string& text) override {
         ImGui::SetClipboardText(text.c_str());
