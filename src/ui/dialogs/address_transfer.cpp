@@ -107,6 +107,18 @@ TransferPreview PreviewTransfer(const TransferSums& sums, std::string_view amoun
     return preview;
 }
 
+namespace {
+double coins(int64_t mottis) { return static_cast<double>(mottis) / kMottisPerCoin; }
+}  // namespace
+
+std::string SenderPreviewLine(const TransferSums& sums, const TransferPreview& preview) {
+    return formatText(Tr("sender_balance"), coins(sums.source), coins(preview.senderAfter)).substr(0, 127);
+}
+
+std::string RecipientPreviewLine(const TransferSums& sums, const TransferPreview& preview) {
+    return formatText(Tr("recipient_balance"), coins(sums.destination), coins(preview.recipientAfter)).substr(0, 127);
+}
+
 TransferNotice TransferNoticeFor(bool fromShielded, bool toShielded) {
     if (fromShielded && !toShielded) return TransferNotice::Deshielding;
     if (!fromShielded && toShielded) return TransferNotice::Shielding;
@@ -278,12 +290,9 @@ void AddressTransferDialog::render() {
     ImGui::Spacing();
     StyledText(TypeStyle::Subtitle2, palette.onSurface, Tr("result_preview"));
     ImGui::Spacing();
-    const std::string sender = formatText(Tr("sender_balance"), static_cast<double>(s.sums.source) / kMottisPerCoin,
-                                          static_cast<double>(preview.senderAfter) / kMottisPerCoin);
-    const std::string recipient = formatText(Tr("recipient_balance"), static_cast<double>(s.sums.destination) / kMottisPerCoin,
-                                             static_cast<double>(preview.recipientAfter) / kMottisPerCoin);
-    StyledText(TypeStyle::Caption, preview.fullBalance ? palette.warning : palette.onSurfaceMedium, sender.substr(0, 127).c_str());
-    StyledText(TypeStyle::Caption, palette.onSurfaceMedium, recipient.substr(0, 127).c_str());
+    StyledText(TypeStyle::Caption, preview.fullBalance ? palette.warning : palette.onSurfaceMedium,
+               SenderPreviewLine(s.sums, preview).c_str());
+    StyledText(TypeStyle::Caption, palette.onSurfaceMedium, RecipientPreviewLine(s.sums, preview).c_str());
     if (preview.fullBalance) {
         ImGui::Spacing();
         IconLabel(Tr("sends_full_balance_warning"), ImGui::ColorConvertU32ToFloat4(palette.warning));

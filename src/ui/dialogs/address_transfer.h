@@ -44,6 +44,9 @@ struct TransferPreview {
     bool insufficient = false;  // an amount was typed that the source cannot pay with the fee
 };
 TransferPreview PreviewTransfer(const TransferSums& sums, std::string_view amountText);
+// The preview's lines: "Sender: 1.50000000 → 0.00000000 ZNTA" and the recipient's.
+std::string SenderPreviewLine(const TransferSums& sums, const TransferPreview& preview);
+std::string RecipientPreviewLine(const TransferSums& sums, const TransferPreview& preview);
 
 enum class TransferNotice { None, Deshielding, Shielding };
 TransferNotice TransferNoticeFor(bool fromShielded, bool toShielded);

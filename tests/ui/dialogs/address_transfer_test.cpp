@@ -47,6 +47,18 @@ TEST(TransferSums, MaxFillsTheSpendableAmountAndItIsAlwaysValid) {
     }
 }
 
+TEST(TransferSums, ThePreviewOfTheWholeSpendableAmountEmptiesTheSender) {
+    const TransferSums sums{CoinsToMottis(1.5), CoinsToMottis(0.25), 10000};
+    const TransferPreview preview = PreviewTransfer(sums, MaxTransferText(sums));
+    EXPECT_EQ(MaxTransferText(sums), "1.49990000");
+    EXPECT_TRUE(preview.fullBalance);
+    EXPECT_EQ(SenderPreviewLine(sums, preview), "Sender: 1.50000000 \xE2\x86\x92 0.00000000 ZNTA");
+    EXPECT_EQ(RecipientPreviewLine(sums, preview), "Recipient: 0.25000000 \xE2\x86\x92 1.74990000 ZNTA");
+    // Not valid: both balances as they are.
+    const TransferPreview refused = PreviewTransfer(sums, "abc");
+    EXPECT_EQ(SenderPreviewLine(sums, refused), "Sender: 1.50000000 \xE2\x86\x92 1.50000000 ZNTA");
+}
+
 TEST(TransferSums, TypedAmountsParseAsDecimalsAndRefuseWhatTheSourceCannotPay) {
     struct Case {
         const char* text;
