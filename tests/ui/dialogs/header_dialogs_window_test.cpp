@@ -89,7 +89,11 @@ TEST_F(HeaderDialogsWindowTest, TransferAndLabelDialogsDrawTheirForms) {
 
 TEST_F(HeaderDialogsWindowTest, WalletsDialogListsProbedFilesAndThePickerTakesItsPlace) {
     const fs::path data = util::getDataDir();
+    fs::remove_all(data);
     fs::create_directories(data);
+    ui::WalletsDialog::open(app_->dialogHost());
+    shot("wallets-empty");
+    EXPECT_TRUE(ui::WalletsDialog::entries().empty());
     test::writeWalletDat((data / "wallet.dat").string(),
                          {{"key", "a", "k"}, {"sapzkey", "b", "z"}, {"tx", "c", "t"}, {"hdchain", "", test::hdChain(3, true)},
                           {"keymeta", "d", test::keyMeta(1650000000)}},
