@@ -159,6 +159,13 @@ public:
         rows_.clear();
         installed_ = installed;
         selected_ = selected;
+        updater_.reset();  // nothing polls the release feed while the demo shows
+    }
+    void endDemo() {
+        open_ = false;
+        demo_ = false;
+        releases_.clear();
+        rows_.clear();
     }
     void close() { open_ = false; }
     bool isOpen() const { return open_; }
@@ -522,6 +529,7 @@ void XmrigUpdateDialog::open(DialogHost& host, util::UpdaterSource source) {
     miner().open(host, installedMinerVersion(host), std::make_unique<util::XmrigUpdater>(std::move(source)));
 }
 void XmrigUpdateDialog::close() { miner().close(); }
+void XmrigUpdateDialog::endDemo() { miner().endDemo(); }
 bool XmrigUpdateDialog::isOpen() { return miner().isOpen(); }
 void XmrigUpdateDialog::render() { miner().render(); }
 void XmrigUpdateDialog::installSelected() { miner().installSelected(); }
@@ -541,6 +549,7 @@ void DaemonUpdateDialog::open(DialogHost& host, const std::string& installedVers
     node().open(host, installedVersion, std::make_unique<util::DaemonUpdater>(std::move(source)));
 }
 void DaemonUpdateDialog::close() { node().close(); }
+void DaemonUpdateDialog::endDemo() { node().endDemo(); }
 bool DaemonUpdateDialog::isOpen() { return node().isOpen(); }
 void DaemonUpdateDialog::render() { node().render(); }
 void DaemonUpdateDialog::installSelected() { node().installSelected(); }

@@ -122,6 +122,8 @@ public:
     // The screenshot sweep's demo: a fixed status and release list, no updater.
     static void showDemo(DialogHost& host, const util::UpdaterStatus& status, std::vector<util::XmrigRelease> releases,
                          const std::string& installed, int selected);
+    // The sweep's teardown: closed, the demo flag cleared, the release cache and rows emptied.
+    static void endDemo();
 };
 
 // The node's update dialog; nothing but the screenshot sweep opens it in this edition.
@@ -140,6 +142,7 @@ public:
     static util::UpdaterStatus status();
     static void showDemo(DialogHost& host, const util::UpdaterStatus& status, std::vector<util::DaemonRelease> releases,
                          const std::string& installed, int selected);
+    static void endDemo();
 };
 
 }  // namespace zentara::ui

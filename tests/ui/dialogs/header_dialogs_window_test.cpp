@@ -147,7 +147,8 @@ TEST_F(HeaderDialogsWindowTest, UpdateAndBootstrapDialogsDrawEachStep) {
     downloading.message = "Downloading zentara-1.1.0-rc1-linux-amd64.zip…";
     ui::DaemonUpdateDialog::showDemo(app_->dialogHost(), downloading, releases, "v1.0.3-dc45e7d90", 0);
     shot("node-update-progress");
-    ui::DaemonUpdateDialog::close();
+    ui::DaemonUpdateDialog::endDemo();
+    EXPECT_TRUE(ui::DaemonUpdateDialog::rows().empty());
     loop_->drawFrame();
 
     ui::BootstrapDialog::open(app_->dialogHost());

@@ -108,6 +108,17 @@ TEST_F(UpdateDialogFeeds, TheMinerMatchesItsInstalledTagExactlyAndTheDialogLists
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_EQ(XmrigUpdateDialog::status().state, util::UpdaterState::ReleasesReady);
+
+    // The sweep's demo drops the updater: the feed is asked no more.
+    const std::size_t asked = sim_->requests().size();
+    util::UpdaterStatus demo;
+    demo.state = util::UpdaterState::Installed;
+    demo.latestVersion = "v6.25.3";
+    XmrigUpdateDialog::showDemo(host, demo, {}, "v6.22.1", 0);
+    EXPECT_EQ(XmrigUpdateDialog::status().state, util::UpdaterState::Installed);
+    EXPECT_EQ(sim_->requests().size(), asked);
+    XmrigUpdateDialog::endDemo();
+    XmrigUpdateDialog::open(host, source());
     XmrigUpdateDialog::close();
     XmrigUpdateDialog::render();  // closed: the updater goes
     EXPECT_EQ(XmrigUpdateDialog::status().state, util::UpdaterState::Idle);
