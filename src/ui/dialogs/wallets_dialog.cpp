@@ -402,7 +402,7 @@ void WalletsDialog::render() {
             draw->AddText(iconSmall, captionSize, ImVec2(x, badgeY), look.color, look.glyph);
             draw->AddText(caption, captionSize, ImVec2(x + captionSize + Sm(), badgeY), look.color, Tr(look.shortKey));
             if (ImGui::IsMouseHoveringRect(ImVec2(x, badgeY), ImVec2(right, badgeY + captionSize)) && listHovered) {
-                ImGui::SetTooltip("%s", Tr(look.longKey));
+                ThemedTooltip("%s", Tr(look.longKey));
             }
             badgeY += captionSize + Xs();
         }
@@ -420,7 +420,7 @@ void WalletsDialog::render() {
             const ImVec2 infoPos(textX + textWidth(subtitle1, name) + Sm(), nameY + (FontSize(subtitle1) - captionSize) * 0.5f);
             draw->AddText(iconSmall, captionSize, infoPos, palette.onSurfaceMedium, "\xEE\xA2\x8E");
             if (listHovered && ImGui::IsMouseHoveringRect(infoPos, ImVec2(infoPos.x + captionSize, infoPos.y + captionSize))) {
-                ImGui::SetTooltip("%s\n%s", Tr("wallets_external_tt"), wallet.fullPath.c_str());
+                ThemedTooltip("%s\n%s", Tr("wallets_external_tt"), wallet.fullPath.c_str());
             }
         }
         const std::string detail = CutAtEnd(WalletRowDetail(wallet, result, facts[i]),
@@ -482,7 +482,7 @@ void WalletsDialog::render() {
             const std::string shown = CutFromFront(folder, [&](const std::string& t) { return textWidth(caption, t) <= room; });
             ImGui::AlignTextToFramePadding();
             StyledText(TypeStyle::Caption, palette.onSurface, shown.c_str());
-            if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", folder.c_str());
+            if (ImGui::IsItemHovered()) ThemedTooltip("%s", folder.c_str());
             ImGui::PopID();
         }
         if (removed && index->removeExtraFolder(*removed)) {
