@@ -8,6 +8,7 @@
 #include "ui/dialogs/dialog_common.h"
 #include "ui/dialogs/dialog_host.h"
 #include "ui/dialogs/header_dialog_draw.h"
+#include "ui/dialogs/named_icons.h"
 #include "ui/theme/color_palette.h"
 #include "ui/widgets/overlay_dialog.h"
 #include "ui/widgets/smooth_scroll.h"
@@ -18,170 +19,14 @@ namespace zentara::ui {
 
 using namespace header;
 
-const std::vector<AddressIcon>& AddressIconTable() {
-    static const std::vector<AddressIcon> table{
-    {"savings", "\xEE\x8B\xAB"},
-    {"account_balance", "\xEE\xA1\x8F"},
-    {"account_balance_wallet", "\xEE\xA1\x90"},
-    {"wallet", "\xEF\xA3\xBF"},
-    {"payments", "\xEE\xBD\xA3"},
-    {"credit_card", "\xEE\xA1\xB0"},
-    {"local_atm", "\xEE\x94\xBE"},
-    {"diamond", "\xEE\xAB\x95"},
-    {"attach_money", "\xEE\x88\xA7"},
-    {"currency_bitcoin", "\xEE\xAF\x85"},
-    {"currency_exchange", "\xEE\xAD\xB0"},
-    {"balance", "\xEE\xAB\xB6"},
-    {"calculate", "\xEE\xA9\x9F"},
-    {"trending_up", "\xEE\xA3\xA5"},
-    {"euro", "\xEE\xA8\x95"},
-    {"leaderboard", "\xEF\x88\x8C"},
-    {"paid", "\xEF\x81\x81"},
-    {"sell", "\xEF\x81\x9B"},
-    {"receipt", "\xEE\xA2\xB0"},
-    {"percent", "\xEE\xAD\x98"},
-    {"price_change", "\xEF\x81\x8A"},
-    {"price_check", "\xEF\x81\x8B"},
-    {"toll", "\xEE\xA3\xA0"},
-    {"money", "\xEE\x95\xBD"},
-    {"show_chart", "\xEE\x9B\xA1"},
-    {"candlestick_chart", "\xEE\xAB\x94"},
-    {"bar_chart", "\xEE\x89\xAB"},
-    {"pie_chart", "\xEE\x9B\x84"},
-    {"area_chart", "\xEE\x9D\xB0"},
-    {"stacked_bar_chart", "\xEE\xA7\xA6"},
-    {"waterfall_chart", "\xEE\xA8\x80"},
-    {"scatter_plot", "\xEE\x89\xA8"},
-    {"query_stats", "\xEE\x93\xBC"},
-    {"speed", "\xEE\xA7\xA4"},
-    {"donut_large", "\xEE\xA4\x97"},
-    {"pickaxe", nullptr},
-    {"hardware", "\xEE\xA9\x99"},
-    {"construction", "\xEE\xA8\xBC"},
-    {"handyman", "\xEF\x84\x8B"},
-    {"build", "\xEE\xA1\xA9"},
-    {"carpenter", "\xEF\x87\xB8"},
-    {"plumbing", "\xEF\x84\x87"},
-    {"home_repair_service", "\xEF\x84\x80"},
-    {"precision_manufacturing", "\xEF\x81\x89"},
-    {"factory", "\xEE\xAE\xBC"},
-    {"warehouse", "\xEE\xAE\xB8"},
-    {"inventory", "\xEE\x85\xB9"},
-    {"recycling", "\xEE\x9D\xA0"},
-    {"oil_barrel", "\xEE\xB0\x95"},
-    {"offline_bolt", "\xEE\xA4\xB2"},
-    {"thunderstorm", "\xEE\xAF\x9B"},
-    {"terminal", "\xEE\xAE\x8E"},
-    {"storage", "\xEE\x87\x9B"},
-    {"memory", "\xEE\x8C\xA2"},
-    {"developer_board", "\xEE\x8C\x8D"},
-    {"shield", "\xEE\xA7\xA0"},
-    {"security", "\xEE\x8C\xAA"},
-    {"lock", "\xEE\xA2\x97"},
-    {"swap_horiz", "\xEE\xA3\x94"},
-    {"verified", "\xEE\xBD\xB6"},
-    {"verified_user", "\xEE\xA3\xA8"},
-    {"key", "\xEE\x9C\xBC"},
-    {"badge", "\xEE\xA9\xA7"},
-    {"store", "\xEE\xA3\x91"},
-    {"storefront", "\xEE\xA8\x92"},
-    {"shopping_bag", "\xEF\x87\x8C"},
-    {"business", "\xEE\x82\xAF"},
-    {"work", "\xEE\xA3\xB9"},
-    {"real_estate_agent", "\xEE\x9C\xBA"},
-    {"gavel", "\xEE\xA4\x8E"},
-    {"local_shipping", "\xEE\x95\x98"},
-    {"home", "\xEE\xA2\x8A"},
-    {"apartment", "\xEE\xA9\x80"},
-    {"cottage", "\xEE\x96\x87"},
-    {"landscape", "\xEE\x8F\xB7"},
-    {"account_circle", "\xEE\xA1\x93"},
-    {"face", "\xEE\xA1\xBC"},
-    {"manage_accounts", "\xEF\x80\xAE"},
-    {"groups", "\xEF\x88\xB3"},
-    {"mood", "\xEE\x9F\xB2"},
-    {"rocket_launch", "\xEE\xAE\x9B"},
-    {"flight", "\xEE\x94\xB9"},
-    {"directions_car", "\xEE\x94\xB1"},
-    {"travel_explore", "\xEE\x8B\x9B"},
-    {"explore", "\xEE\xA1\xBA"},
-    {"location_on", "\xEE\x83\x88"},
-    {"map", "\xEE\x95\x9B"},
-    {"luggage", "\xEF\x88\xB5"},
-    {"anchor", "\xEF\x87\x8D"},
-    {"public", "\xEE\xA0\x8B"},
-    {"language", "\xEE\xA2\x94"},
-    {"forest", "\xEE\xAA\x99"},
-    {"park", "\xEE\xA9\xA3"},
-    {"water_drop", "\xEE\x9E\x98"},
-    {"beach_access", "\xEE\xAC\xBE"},
-    {"energy_savings_leaf", "\xEE\xB0\x9A"},
-    {"solar_power", "\xEE\xB0\x8F"},
-    {"favorite", "\xEE\xA1\xBD"},
-    {"star", "\xEE\xA0\xB8"},
-    {"celebration", "\xEE\xA9\xA5"},
-    {"casino", "\xEE\xAD\x80"},
-    {"auto_awesome", "\xEE\x99\x9F"},
-    {"emoji_events", "\xEE\xA8\xA3"},
-    {"military_tech", "\xEE\xA8\xBF"},
-    {"flag", "\xEE\x85\x93"},
-    {"bolt", "\xEE\xA8\x8B"},
-    {"tungsten", "\xEF\x81\xBD"},
-    {"lightbulb", "\xEE\x83\xB0"},
-    {"insights", "\xEF\x82\x92"},
-    {"hub", "\xEE\xA7\xB4"},
-    {"token", "\xEE\xA8\xA5"},
-    {"electric_bolt", "\xEE\xB0\x9C"},
-    {"science", "\xEE\xA9\x8B"},
-    {"biotech", "\xEE\xA8\xBA"},
-    {"category", "\xEE\x95\xB4"},
-    {"label", "\xEE\xA2\x92"},
-    {"school", "\xEE\xA0\x8C"},
-    {"local_hospital", "\xEE\x95\x88"},
-    {"local_florist", "\xEE\x95\x85"},
-    {"coffee", "\xEE\x95\x81"},
-    {"restaurant", "\xEE\x95\xAC"},
-    {"wine_bar", "\xEF\x87\xA8"},
-    {"liquor", "\xEE\xA9\xA0"},
-    {"outdoor_grill", "\xEE\xA9\x87"},
-    {"nightlife", "\xEE\xA9\xA2"},
-    {"sports_bar", "\xEF\x87\xB3"},
-    {"pets", "\xEE\xA4\x9D"},
-    {"fitness_center", "\xEE\xAD\x83"},
-    {"spa", "\xEE\xAD\x8C"},
-    {"self_improvement", "\xEE\xA9\xB8"},
-    {"psychology", "\xEE\xA9\x8A"},
-    {"sports_soccer", "\xEE\xA8\xAF"},
-    {"sports_esports", "\xEE\xA8\xA8"},
-    {"hiking", "\xEE\x94\x8A"},
-    {"palette", "\xEE\x90\x8A"},
-    {"museum", "\xEE\xA8\xB6"},
-    {"church", "\xEE\xAA\xAE"},
-    {"surfing", "\xEE\x94\x95"},
-    {"redeem", "\xEE\xA2\xB1"},
-    {"handshake", "\xEE\xAF\x8B"},
-    {"healing", "\xEE\x8F\xB3"},
-    {"volunteer", "\xEE\xA9\xB0"},
-    {"stadium", "\xEE\xAE\x90"},
-    {"temple_buddhist", "\xEE\xAA\xB3"},
-    {"theater_comedy", "\xEE\xA9\xA6"},
-    {"watch", "\xEE\x8C\xB4"},
-    };
-    return table;
-}
-
 int FindAddressIcon(std::string_view name) {
-    if (name.empty()) return -1;
-    const std::vector<AddressIcon>& table = AddressIconTable();
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        if (name == table[i].name) return static_cast<int>(i);
-    }
-    return -1;
+    const NamedIcon* icon = FindNamedIcon(name);
+    return icon ? static_cast<int>(icon - NamedIcons().data()) : -1;
 }
 
 const char* AddressIconGlyph(std::string_view name) {
     const int index = FindAddressIcon(name);
-    return index < 0 ? nullptr : AddressIconTable()[index].glyph;
+    return index < 0 ? nullptr : NamedIconText(static_cast<std::size_t>(index));
 }
 
 std::vector<int> FilterAddressIcons(std::string_view search) {
@@ -190,7 +35,7 @@ std::vector<int> FilterAddressIcons(std::string_view search) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
     std::vector<int> listed;
-    const std::vector<AddressIcon>& table = AddressIconTable();
+    const std::vector<NamedIcon>& table = NamedIcons();
     for (std::size_t i = 0; i < table.size(); ++i) {
         if (lower.empty() || std::string_view(table[i].name).find(lower) != std::string_view::npos) {
             listed.push_back(static_cast<int>(i));
@@ -242,8 +87,8 @@ void AddressLabelDialog::save() {
     State& s = state();
     if (!s.host) return;
     s.host->setAddressLabel(s.address, TrimBlanks(s.label.data()));
-    const bool known = s.selected >= 0 && s.selected < static_cast<int>(AddressIconTable().size());
-    s.host->setAddressIcon(s.address, known ? AddressIconTable()[s.selected].name : "");
+    const bool known = s.selected >= 0 && s.selected < static_cast<int>(NamedIcons().size());
+    s.host->setAddressIcon(s.address, known ? NamedIcons()[s.selected].name : "");
     s.open = false;
 }
 
@@ -293,7 +138,7 @@ void AddressLabelDialog::render() {
     ApplySmoothScroll(12.0f);
     if (listed.empty()) StyledText(TypeStyle::Caption, palette.onSurfaceDisabled, Tr("no_icons_found"));
     ImDrawList* draw = ImGui::GetWindowDrawList();
-    const std::vector<AddressIcon>& table = AddressIconTable();
+    const std::vector<NamedIcon>& table = NamedIcons();
     for (std::size_t n = 0; n < listed.size(); ++n) {
         const int index = listed[n];
         if (n % columns != 0) ImGui::SameLine(0, cellGap);
@@ -312,8 +157,9 @@ void AddressLabelDialog::render() {
             draw->AddRectFilled(min, max, IM_COL32(255, 255, 255, 0x14), 6 * dp);
             color = palette.onSurface;
         }
-        ImFont* font = table[index].glyph ? iconFont : Typography::instance().iconFontForSize(glyphSize);
-        const char* glyph = table[index].glyph ? table[index].glyph : "\xEE\x80\x81";
+        const char* text = NamedIconText(static_cast<std::size_t>(index));
+        ImFont* font = text ? iconFont : Typography::instance().iconFontForSize(glyphSize);
+        const char* glyph = text ? text : "\xEE\x80\x81";
         const ImVec2 size = font ? font->CalcTextSizeA(glyphSize, FLT_MAX, 0, glyph) : ImVec2(glyphSize, glyphSize);
         draw->AddText(font, glyphSize, ImVec2(min.x + (cell - size.x) * 0.5f, min.y + (cell - size.y) * 0.5f), color, glyph);
         ImGui::PopID();

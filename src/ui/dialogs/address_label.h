@@ -9,17 +9,10 @@ namespace zentara::ui {
 
 class DialogHost;
 
-// One icon of the label dialog: the name stored in the settings and its Material glyph (UTF-8);
-// "pickaxe" has no glyph of the icon font and is drawn from the pickaxe font.
-struct AddressIcon {
-    const char* name;
-    const char* glyph;
-};
-// The 146 icons in display order.
-const std::vector<AddressIcon>& AddressIconTable();
+// The label dialog's icons are the named icons (named_icons.h), in their order.
 // The table index of a name, -1 when it is empty or not in the table.
 int FindAddressIcon(std::string_view name);
-// The glyph of a name; null when unknown or drawn from the pickaxe font.
+// The glyph of a name as UTF-8; null when unknown or drawn from the pickaxe font.
 const char* AddressIconGlyph(std::string_view name);
 // The table indices whose name holds the search text (any case); all for an empty search.
 std::vector<int> FilterAddressIcons(std::string_view search);

@@ -7,19 +7,17 @@
 #include <vector>
 
 #include "data/address_book.h"
+#include "ui/dialogs/named_icons.h"
 #include "ui/schema/color_value.h"
 
 namespace zentara::ui {
 
 enum class ContactAvatarShape : int { Circle = 0, Square = 1, LeftTab = 2 };
 
-struct AvatarIcon {
-    const char* name;
-    ImWchar glyph;  // 0: the pickaxe, drawn with the pickaxe font
-};
-// The 146 named icons of contact avatars, in the order of the icon grid.
-const std::vector<AvatarIcon>& AvatarIcons();
-const AvatarIcon* FindAvatarIcon(std::string_view name);
+// Contact avatars pick from the same 146 named icons as address labels.
+using AvatarIcon = NamedIcon;
+inline const std::vector<AvatarIcon>& AvatarIcons() { return NamedIcons(); }
+inline const AvatarIcon* FindAvatarIcon(std::string_view name) { return FindNamedIcon(name); }
 
 // Letter-badge colours of shielded and transparent contacts on light and dark surfaces.
 PackedColor contactBadgeColor(bool shielded, bool lightSurface);

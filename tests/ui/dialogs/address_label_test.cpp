@@ -6,6 +6,7 @@
 
 #include "test_host.h"
 #include "ui/dialogs/address_label.h"
+#include "ui/dialogs/named_icons.h"
 
 namespace zentara::ui {
 namespace {
@@ -22,12 +23,12 @@ public:
 
 std::vector<std::string> names(const std::vector<int>& indices) {
     std::vector<std::string> out;
-    for (int i : indices) out.push_back(AddressIconTable()[i].name);
+    for (int i : indices) out.push_back(NamedIcons()[i].name);
     return out;
 }
 
 TEST(AddressIcons, TheTableFiltersByNameInTableOrder) {
-    EXPECT_EQ(AddressIconTable().size(), 146u);
+    EXPECT_EQ(NamedIcons().size(), 146u);
     const std::vector<std::string> charts{"show_chart",  "candlestick_chart", "bar_chart",      "pie_chart",
                                           "area_chart", "stacked_bar_chart", "waterfall_chart"};
     EXPECT_EQ(names(FilterAddressIcons("chart")), charts);
