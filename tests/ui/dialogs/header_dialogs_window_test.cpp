@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/frame_capture.h"
 #include "app/window_fixture.h"
 #include "support/test_env.h"
 #include "ui/dialogs/address_label.h"
@@ -57,14 +56,11 @@ protected:
         ui::WalletsDialog::close();
         test::WindowTest::TearDown();
     }
+    // An overlay of automatic height settles over a few frames before the fixture's shot.
     void shot(const std::string& name) {
-        for (int i = 0; i < 6; ++i) loop_->drawFrame();
-        const std::string path = (shots_ / (name + ".png")).string();
-        bool saved = false;
-        loop_->onFrameDrawn = [&] { saved = SaveFramePng(path, platform_.gl.width, platform_.gl.height); };
-        loop_->drawFrame();
-        loop_->onFrameDrawn = nullptr;
-        EXPECT_TRUE(saved);
+        for (int i = 0; i < 5; ++i) loop_->drawFrame();
+        const fs::path path = shots_ / (name + ".png");
+        EXPECT_FALSE(shoot(path).empty());
         std::printf("[ shot ] %s\n", path.c_str());
     }
     fs::path shots_;
