@@ -75,6 +75,8 @@ public:
     void setAddressIcon(const std::string& address, const std::string& icon) override {
         app_.setAddressIcon(address, icon);
     }
+    // The pool miner's run as the mining page shows it.
+    bool minerRunning() const override { return app_.state_.poolMining; }
     bool embeddedDaemonRunning() const override { return app_.isEmbeddedDaemonRunning(); }
     std::string daemonStatusText() const override { return app_.daemonStatusText(); }
 

@@ -33,7 +33,7 @@ public:
     std::string latestMinerRelease(const std::string& installed) override {
         return app_.latestMinerRelease(installed);
     }
-    void openMinerUpdateDialog() override {}
+    void openMinerUpdateDialog() override { app_.openMinerUpdateDialog(); }
     util::PoolStatsSnapshot poolStatsSnapshot() const override { return app_.poolStats().snapshot(); }
     void requestPoolStatsRefresh() override { app_.requestPoolStatsRefresh(); }
     void requestAutoBalance() override { app_.requestPoolStatsRefresh(); }

@@ -17,6 +17,7 @@
 #include "ui/dialogs/update_dialogs.h"
 #include "ui/dialogs/wallets_dialog.h"
 #include "util/paths.h"
+#include "util/release_feed.h"
 #include "wallet_dat_fixture.h"
 
 namespace zentara {
@@ -146,6 +147,16 @@ TEST_F(HeaderDialogsWindowTest, UpdateAndBootstrapDialogsDrawEachStep) {
     ui::DaemonUpdateDialog::endDemo();
     EXPECT_TRUE(ui::DaemonUpdateDialog::rows().empty());
     loop_->drawFrame();
+
+    // The mining page's opener, with a release server that answers nothing: the listing fails.
+    util::setReleaseServerUrl("https://127.0.0.1:9");
+    app_->openMinerUpdateDialog();
+    EXPECT_TRUE(ui::XmrigUpdateDialog::isOpen());
+    ASSERT_TRUE(drawUntil([] { return ui::XmrigUpdateDialog::status().state == util::UpdaterState::Failed; }));
+    shot("miner-update-listing-failed");
+    ui::XmrigUpdateDialog::close();
+    loop_->drawFrame();
+    util::setReleaseServerUrl("");
 
     ui::BootstrapDialog::open(app_->dialogHost());
     shot("bootstrap-intro");
