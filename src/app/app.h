@@ -19,6 +19,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "app/lite_first_run.h"
 #include "app/nav_page.h"
 #include "app/page_gate.h"
 #include "app/sidebar_rules.h"
@@ -255,10 +256,15 @@ public:
     std::string chatReplyAddress();
     std::string chatSourceAddress(double minimumAmount) const;
     bool lockLiteWallet();
+    // The light wallet's count of notes chat can spend from, after each snapshot.
+    void applyChatNoteBudget(const wallet::LiteWalletSnapshot& snapshot);
+    int countChatUsableNotes(const wallet::LiteWalletSnapshot& snapshot) const;
+    int countChatReadyNotes(const wallet::LiteWalletSnapshot& snapshot) const;
+    int64_t chatChainHeight() const { return chat_chain_height_; }
     void applyNodeChatNoteBudget(const std::vector<services::NetworkRefreshService::UnspentNote>& notes);
     int chatNoteMinConfirmations() const { return hasLiteWallet() ? 5 : 1; }
 
-    // The seam of the light-wallet controller; no controller exists in this build yet.
+    // Light mode: a controller the availability gate let on.
     bool hasLiteWallet() const;
     // Hands one send to the controller; false when it is busy or no wallet is open.
     bool liteSend(const std::string& to, int64_t mottis, const std::string& memo);
@@ -267,6 +273,17 @@ public:
     ImTextureID coinLogoTexture() const override { return coin_icon_texture_; }
     bool lightMode() const override;
     bool canCreateAddresses() const override;
+    void requestLightUnlock() override;
+    // Copies `text` and clears the clipboard 45 seconds later if it still holds it.
+    void copyToClipboardWithAutoClear(const std::string& text);
+
+    // The light wallet's first run and its unlock prompt, drawn among the dialogs.
+    void renderLiteFirstRun();
+    void finishLiteFirstRun();
+    void renderLiteUnlockModal();
+    const LiteFirstRunFlow& liteFirstRun() const { return lite_first_run_; }
+    bool liteUnlockRequested() const { return lite_unlock_requested_; }
+    bool liteUnlocking() const { return lite_unlocking_; }
     const AddressBook* addressBook() const override { return &address_book_; }
     // The dialogs the pages open.
     bool hasKeyExportDialog() const override { return true; }
@@ -401,6 +418,7 @@ private:
                            const std::string& to, double amount, double fee, const std::string& memo,
                            bool noFeeGapRetry, bool background);
     void addAddressRow(const std::string& address, bool shielded);
+    void settleChatNoteSplit();
     Settings::AddressMeta& addressMetaEntry(const std::string& address);
     void saveSettingsNow();
 
@@ -409,7 +427,19 @@ private:
     void reflectLiteOpenState();
     void applyLiteSnapshot();
     void takeLiteBroadcastResult();
+    void takeLiteUnlockResult();
     void raiseUnlockPromptOnce();
+    // Whether the light wallet's file exists, asked of the library at most once a second.
+    bool liteWalletExists();
+
+    // The screens of the first run and the unlock's start and end.
+    void renderLiteWelcome(float scale);
+    void renderLiteBackup(float scale);
+    void renderLiteConfirm(float scale);
+    void renderLiteRestore(float scale);
+    void renderLiteSkipButton();
+    void startLiteUnlock();
+    void finishLiteUnlock(bool unlocked);
 
     // render steps, in order.
     bool renderFirstRunGate();
@@ -459,6 +489,12 @@ private:
     bool lite_auto_open_tried_ = false;
     double lite_auto_open_at_ = 0;
     std::chrono::steady_clock::time_point lite_exists_asked_at_{};
+    bool lite_wallet_exists_ = false;
+    // No open, create or restore job was running when this frame took the controller's results.
+    bool lite_lifecycle_idle_ = true;
+    LiteFirstRunFlow lite_first_run_;
+    std::array<char, 128> lite_unlock_pass_{};
+    bool lite_unlocking_ = false;
     std::string lite_open_error_;
     bool lite_first_run_done_ = false;
     bool lite_unlock_requested_ = false;
@@ -589,6 +625,7 @@ private:
     int chat_ready_note_count_ = 0;
     int chat_usable_note_count_ = 0;
     int64_t chat_spendable_mottis_ = 0;
+    int64_t chat_chain_height_ = 0;
     bool chat_note_budget_known_ = false;
     bool chat_note_split_pending_ = false;
     double chat_note_split_started_ = 0;
