@@ -1,0 +1,247 @@
+// The light wallet as a new user meets it, in the window, against the light-server simulator:
+// first run, the backup check, the sync, a payment in and a send out, all by mouse and keys.
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/lite_widget_rects.h"
+#include "app/nav_page.h"
+#include "sapling/keys/key_encoding.h"
+#include "sapling/keys/zip32.h"
+#include "sapling/note/memo.h"
+#include "sapling/note/note_encryption.h"
+#include "sapling/transaction/transaction.h"
+#include "tools/sim/lightd/server.h"
+#include "window_driver.h"
+
+namespace zentara {
+namespace {
+
+using sim::lightd::LightServer;
+
+// Someone the wallet pays: a key of the test's own, so it can read what arrived.
+struct Payee {
+    sapling::ExtendedSpendingKey extsk;
+    sapling::PaymentAddress address;
+    sapling::IncomingViewingKey ivk;
+
+    static Payee make() {
+        const std::string seed = "lite wallet window test: the payee's seed, 32 bytes";
+        auto extsk = *sapling::ExtendedSpendingKey::master(
+            std::span(reinterpret_cast<const std::uint8_t*>(seed.data()), seed.size()));
+        const auto fvk = extsk.expandedSpendingKey().fullViewingKey();
+        return Payee{extsk, extsk.defaultAddress().second, fvk.ivk()};
+    }
+
+    // The notes a mined transaction paid to this key: value in mottis and memo.
+    std::vector<std::pair<std::uint64_t, std::string>> received(const LightServer& server, const std::string& txidHex) const {
+        std::vector<std::pair<std::uint64_t, std::string>> notes;
+        sim::lightd::Hash32 txid{};
+        // The wallet shows txids byte-reversed, as nodes do.
+        for (std::size_t i = 0; i < 32; ++i) {
+            txid[31 - i] = static_cast<std::uint8_t>(std::stoi(txidHex.substr(2 * i, 2), nullptr, 16));
+        }
+        const auto mined = server.find_transaction(txid);
+        if (!mined) return notes;
+        const auto tx = sapling::Transaction::fromBytes(mined->data);
+        if (!tx.ok()) return notes;
+        for (const auto& output : tx->shieldedOutputs) {
+            if (auto note = sapling::tryNoteDecryption(ivk, output.ephemeralKey, output.cmu, output.encCiphertext)) {
+                notes.emplace_back(note->note.value, note->memo.text().value_or(""));
+            }
+        }
+        return notes;
+    }
+};
+
+class LiteWalletWindowTest : public test::DrivenWindowTest {
+protected:
+    bool lightWallet() const override { return true; }
+
+    void SetUp() override {
+        server_ = std::make_unique<LightServer>();
+        Settings settings;
+        settings.fetch_prices = false;
+        settings.lite_wallet.servers = {{server_->uri(), "Local simulator", true}};
+        settings.lite_wallet.sticky_server_url = server_->uri();
+        ASSERT_TRUE(settings.save());
+        setLiteWidgetRectsEnabled(true);
+        test::DrivenWindowTest::SetUp();
+    }
+
+    void TearDown() override {
+        test::DrivenWindowTest::TearDown();
+        setLiteWidgetRectsEnabled(false);
+        server_.reset();
+    }
+
+    // A control of the light wallet's own dialogs, drawn in the last frame.
+    std::optional<LiteWidgetRect> widget(const std::string& name) const {
+        auto found = findLiteWidget(name);
+        if (!found || found->frame < ImGui::GetFrameCount() - 1) return std::nullopt;
+        return found;
+    }
+
+    bool clickWidget(const std::string& name) {
+        if (!stepUntil([&] { return widget(name).has_value(); }, 10)) {
+            ADD_FAILURE() << name << " was not drawn";
+            return false;
+        }
+        click(widget(name)->centre());
+        return true;
+    }
+
+    // The sidebar's entry of a page: its label, the leftmost drawing of it.
+    void openPage(const std::string& label, int32_t page) {
+        watch({label});
+        auto boxes = drawn(label);
+        ASSERT_FALSE(boxes.empty()) << label;
+        const auto left = std::min_element(boxes.begin(), boxes.end(),
+                                           [](const auto& a, const auto& b) { return a.min.x < b.min.x; });
+        click(left->centre());
+        ASSERT_TRUE(stepUntil([&] { return app_->currentPage() == page; }, 5)) << label;
+        step(3);
+    }
+
+    bool synced() const {
+        const WalletState& state = app_->state();
+        return state.connected && !state.syncing && state.blocks == static_cast<int>(server_->tip_height());
+    }
+
+    std::unique_ptr<LightServer> server_;
+};
+
+TEST_F(LiteWalletWindowTest, ANewUserCreatesBacksUpReceivesAndSends) {
+    // A fresh profile greets the user.
+    watch({"Welcome to VantorMorvel Lite"});
+    ASSERT_TRUE(stepUntil([&] { return !drawn("Welcome to VantorMorvel Lite").empty(); }, 10));
+    shoot("lite-wallet", "welcome");
+
+    // Create: the 24 words and the birthday.
+    ASSERT_TRUE(clickWidget("lite.create"));
+    ASSERT_TRUE(stepUntil([&] { return app_->liteFirstRun().stage == LiteFirstRunFlow::Backup; }))
+        << app_->liteWallet()->lastOpenError();
+    const std::vector<std::string> words = app_->liteFirstRun().words;
+    ASSERT_EQ(words.size(), 24u);
+    watch({"Back up your seed phrase", " 1. " + words[0], "24. " + words[23]});
+    EXPECT_FALSE(drawn("Back up your seed phrase").empty());
+    EXPECT_FALSE(drawn(" 1. " + words[0]).empty());
+    EXPECT_FALSE(drawn("24. " + words[23]).empty());
+    shoot("lite-wallet", "backup");
+
+    // "I've written it down", then the words tapped in order; a wrong tile only costs the hint.
+    ASSERT_TRUE(clickWidget("lite.written"));
+    ASSERT_TRUE(stepUntil([&] { return app_->liteFirstRun().stage == LiteFirstRunFlow::Confirm; }, 5));
+    EXPECT_FALSE(widget("lite.done") && app_->liteFirstRun().confirmed());
+    const auto tileOf = [&](const std::string& word, bool wanted) -> std::string {
+        const auto& tiles = app_->liteFirstRun().tiles;
+        for (std::size_t i = 0; i < tiles.size(); ++i) {
+            if (!tiles[i].used && (tiles[i].word == word) == wanted) return "lite.tile." + std::to_string(i);
+        }
+        return {};
+    };
+    const std::string wrong = tileOf(words[0], false);
+    ASSERT_FALSE(wrong.empty());
+    ASSERT_TRUE(clickWidget(wrong));
+    EXPECT_EQ(app_->liteFirstRun().position, 0);
+    for (std::size_t at = 0; at < words.size(); ++at) {
+        const std::string tile = tileOf(words[at], true);
+        ASSERT_FALSE(tile.empty()) << words[at];
+        ASSERT_TRUE(clickWidget(tile));
+        ASSERT_EQ(app_->liteFirstRun().position, static_cast<int32_t>(at + 1)) << "word " << at + 1;
+    }
+    shoot("lite-wallet", "confirmed");
+    ASSERT_TRUE(clickWidget("lite.done"));
+    EXPECT_TRUE(toastShown("Wallet created and backed up."));
+    EXPECT_TRUE(app_->liteFirstRun().words.empty());
+    EXPECT_TRUE(app_->liteFirstRun().tiles.empty());
+    EXPECT_TRUE(app_->liteFirstRun().phrase.empty());
+
+    // The wallet syncs to the simulator's tip.
+    ASSERT_TRUE(stepUntil([&] { return synced() && !app_->state().shieldedAddresses.empty(); }))
+        << "blocks " << app_->state().blocks;
+    const std::string own = app_->state().shieldedAddresses.front().address;
+
+    // A payment of 10 ZNTA with the memo "hello" shows in the history with its memo.
+    const auto to = sapling::decodePaymentAddress("zs", own);
+    ASSERT_TRUE(to);
+    server_->queue_sapling_payment(*to, 1000000000, *sapling::Memo::fromText("hello"));
+    server_->mine_block();
+    ASSERT_TRUE(stepUntil([&] {
+        const auto& txs = app_->state().transactions;
+        return synced() && std::any_of(txs.begin(), txs.end(), [](const TransactionInfo& tx) {
+                   return tx.type == "receive" && tx.memo == "hello";
+               });
+    }));
+    openPage("History", ui::History);
+    shoot("lite-wallet", "history");
+    watch({"+10.00000000"});
+    ASSERT_FALSE(drawn("+10.00000000").empty());
+    click(drawn("+10.00000000").front().centre());
+    watch({"hello"});
+    EXPECT_FALSE(drawn("hello").empty()) << "the expanded row shows the memo";
+    shoot("lite-wallet", "history-memo");
+
+    // Five more blocks make the note spendable; a send of 1.5 ZNTA with the memo "thanks".
+    for (int i = 0; i < 5; ++i) server_->mine_block();
+    ASSERT_TRUE(stepUntil([&] { return synced() && app_->state().shieldedBalance > 9.99; }));
+    const Payee payee = Payee::make();
+    const std::string payeeAddress = sapling::encodePaymentAddress("zs", payee.address);
+    openPage("Send", ui::Send);
+    watch({"Paste", "0.00000000", "MEMO (OPTIONAL)"});
+    ASSERT_FALSE(drawn("Paste").empty());
+    const test::DrawnBox paste = drawn("Paste").front();
+    click(ImVec2(paste.min.x - 80, paste.centre().y));
+    type(payeeAddress);
+    watch({"0.00000000", "MEMO (OPTIONAL)"});
+    ASSERT_FALSE(drawn("0.00000000").empty());
+    click(drawn("0.00000000").front().centre());
+    key(SDL_SCANCODE_BACKSPACE);
+    type("1.5");
+    key(SDL_SCANCODE_TAB);
+    watch({"MEMO (OPTIONAL)"});
+    ASSERT_FALSE(drawn("MEMO (OPTIONAL)").empty());
+    const test::DrawnBox memo = drawn("MEMO (OPTIONAL)").front();
+    click(ImVec2(memo.min.x + 40, memo.max.y + 30));
+    type("thanks");
+    shoot("lite-wallet", "send-form");
+    watch({"Review Send"});
+    ASSERT_FALSE(drawn("Review Send").empty());
+    click(drawn("Review Send").front().centre());
+    watch({"Confirm & Send", "thanks", "1.50000000"});
+    ASSERT_FALSE(drawn("Confirm & Send").empty()) << "the confirmation opens";
+    EXPECT_FALSE(drawn("thanks").empty());
+    shoot("lite-wallet", "confirm");
+    click(drawn("Confirm & Send").front().centre());
+
+    // The simulator verifies the proofs and mines the transaction; the payee reads it.
+    std::string txid;
+    ASSERT_TRUE(stepUntil(
+        [&] {
+            for (const TransactionInfo& tx : app_->state().transactions) {
+                if (tx.type == "send" && tx.confirmations > 0) txid = tx.txid;
+            }
+            return !txid.empty() && synced();
+        },
+        120))
+        << lastToast();
+    EXPECT_TRUE(toastShown("Transaction sent successfully"));
+    ASSERT_EQ(txid.size(), 64u);
+    const auto notes = payee.received(*server_, txid);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].first, 150000000u);
+    EXPECT_EQ(notes[0].second, "thanks");
+
+    ASSERT_TRUE(stepUntil([&] { return std::abs(app_->state().totalBalance - 8.4999) < 1e-9; }))
+        << app_->state().totalBalance;
+    openPage("Overview", ui::Overview);
+    watch({"8.49990000"});
+    // The total, the shielded figure and the address row, once the count-down has settled.
+    EXPECT_TRUE(stepUntil([&] { return drawn("8.49990000").size() >= 3; }, 10)) << drawn("8.49990000").size();
+    shoot("lite-wallet", "overview");
+}
+
+}  // namespace
+}  // namespace zentara
