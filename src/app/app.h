@@ -495,6 +495,7 @@ private:
     LiteFirstRunFlow lite_first_run_;
     std::array<char, 128> lite_unlock_pass_{};
     bool lite_unlocking_ = false;
+    bool lite_unlock_focus_ = false;
     std::string lite_open_error_;
     bool lite_first_run_done_ = false;
     bool lite_unlock_requested_ = false;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "app/app.h"
 #include "app/dialog_widgets.h"
@@ -79,10 +80,18 @@ void App::renderLiteUnlockModal() {
     const float f = ui::Typography::instance().dpiScale * ui::userFontScale;
     ui::Typography::instance().text(ui::TypeStyle::Subtitle1, tr("lite_unlock_title"));
     ImGui::Spacing();
-    ImGui::TextWrapped("%s", tr("lite_unlock_msg"));
+    // Wrapped at the field's width: an auto-sized window has no width of its own to wrap at.
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 280.0f * f);
+    ImGui::TextUnformatted(tr("lite_unlock_msg"));
+    ImGui::PopTextWrapPos();
     ImGui::Spacing();
     if (lite_unlocking_) ImGui::BeginDisabled();
-    if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
+    // The field takes the keys at once; a window's first frames are hidden and drop the request.
+    if (ImGui::IsWindowAppearing()) {
+        lite_unlock_focus_ = true;
+    } else if (std::exchange(lite_unlock_focus_, false) && !lite_unlocking_) {
+        ImGui::SetKeyboardFocusHere();
+    }
     ImGui::SetNextItemWidth(280.0f * f);
     const bool entered = ImGui::InputText("##LiteUnlockPassModal", lite_unlock_pass_.data(), lite_unlock_pass_.size(),
                                           ImGuiInputTextFlags_Password | ImGuiInputTextFlags_EnterReturnsTrue);

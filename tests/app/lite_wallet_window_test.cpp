@@ -84,12 +84,23 @@ protected:
         return found;
     }
 
+    // Once it stands still: a dialog that just appeared is still finding its size and place.
     bool clickWidget(const std::string& name) {
-        if (!stepUntil([&] { return widget(name).has_value(); }, 10)) {
+        std::optional<LiteWidgetRect> last;
+        const bool settled = stepUntil(
+            [&] {
+                const auto now = widget(name);
+                const bool same = now && last && now->min.x == last->min.x && now->min.y == last->min.y &&
+                                  now->max.x == last->max.x && now->max.y == last->max.y;
+                last = now;
+                return same;
+            },
+            10);
+        if (!settled) {
             ADD_FAILURE() << name << " was not drawn";
             return false;
         }
-        click(widget(name)->centre());
+        click(last->centre());
         return true;
     }
 
@@ -241,6 +252,63 @@ TEST_F(LiteWalletWindowTest, ANewUserCreatesBacksUpReceivesAndSends) {
     // The total, the shielded figure and the address row, once the count-down has settled.
     EXPECT_TRUE(stepUntil([&] { return drawn("8.49990000").size() >= 3; }, 10)) << drawn("8.49990000").size();
     shoot("lite-wallet", "overview");
+}
+
+}  // namespace
+}  // namespace zentara
+
+namespace zentara {
+namespace {
+
+constexpr const char* kZeroSeed =
+    "abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon "
+    "abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon";
+
+TEST_F(LiteWalletWindowTest, RestoreFromTheWordsThenUnlockFromThePrompt) {
+    ASSERT_TRUE(clickWidget("lite.restore"));
+    ASSERT_EQ(app_->liteFirstRun().stage, LiteFirstRunFlow::Restore);
+    ASSERT_TRUE(clickWidget("lite.restore.seed"));
+    type(kZeroSeed);
+    watch({"Recovery phrase should be 24 words \xE2\x80\x94 you have 23."});
+    EXPECT_FALSE(drawn("Recovery phrase should be 24 words \xE2\x80\x94 you have 23.").empty());
+    ASSERT_TRUE(clickWidget("lite.restore.start"));
+    EXPECT_FALSE(app_->liteFirstRun().restore.restoring) << "23 words cannot be restored";
+    ASSERT_TRUE(clickWidget("lite.restore.seed"));
+    key(SDL_SCANCODE_END);
+    type(" art");
+    shoot("lite-wallet", "restore");
+    ASSERT_TRUE(clickWidget("lite.restore.start"));
+    ASSERT_TRUE(stepUntil([&] { return toastShown("Wallet restored \xE2\x80\x94 syncing from the lite server\xE2\x80\xA6"); }))
+        << app_->liteWallet()->lastOpenError();
+    EXPECT_EQ(app_->liteFirstRun().seedInput[0], '\0') << "the typed words are wiped";
+    ASSERT_TRUE(stepUntil([&] { return synced(); }));
+
+    // Encrypted, which leaves it locked (the security pages do this), then asked for by a send.
+    std::string passphrase = "correct horse battery";
+    ASSERT_TRUE(app_->liteWallet()->encryptWallet(passphrase).ok);
+    ASSERT_TRUE(stepUntil([&] { return app_->state().encrypted && app_->state().locked; }));
+
+    app_->requestLightUnlock();
+    ASSERT_TRUE(stepUntil([&] { return widget("lite.unlock.passphrase").has_value(); }, 5));
+    watch({"Unlock wallet"});
+    EXPECT_FALSE(drawn("Unlock wallet").empty());
+    ASSERT_TRUE(clickWidget("lite.unlock.passphrase"));
+    type("wrong horse");
+    ASSERT_TRUE(clickWidget("lite.unlock.ok"));
+    ASSERT_TRUE(stepUntil([&] { return !app_->liteUnlocking() && !app_->liteUnlockRequested(); }, 30));
+    EXPECT_EQ(lastToast(), "Unlock failed \xE2\x80\x94 wrong passphrase?");
+    EXPECT_TRUE(app_->state().locked);
+
+    app_->requestLightUnlock();
+    ASSERT_TRUE(stepUntil([&] { return widget("lite.unlock.passphrase").has_value(); }, 5));
+    // The field has the keys without a click, and Enter unlocks.
+    step(2);
+    type("correct horse battery");
+    shoot("lite-wallet", "unlock");
+    key(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(stepUntil([&] { return !app_->liteUnlocking() && !app_->liteUnlockRequested(); }, 30));
+    EXPECT_EQ(lastToast(), "Wallet unlocked \xE2\x80\x94 you can send now");
+    EXPECT_FALSE(app_->state().locked);
 }
 
 }  // namespace
