@@ -284,6 +284,15 @@ public:
     const LiteFirstRunFlow& liteFirstRun() const { return lite_first_run_; }
     bool liteUnlockRequested() const { return lite_unlock_requested_; }
     bool liteUnlocking() const { return lite_unlocking_; }
+    // Whether `credential` is the wallet's PIN or passphrase; `completion` runs on the UI thread.
+    void verifyDebugCredential(std::string credential, std::function<void(bool)> completion);
+    // How the PIN vault answers a PIN; the wallet security code sets it with the vault.
+    void setPinVaultCheck(std::function<bool(std::string& pin)> opens) { pin_vault_opens_ = std::move(opens); }
+    // What this edition answers the node's lifecycle actions with.
+    void notifyFullNodeLifecycleUnavailable();
+    void repairWallet();
+    void restartDaemon();
+    void reinstallBundledDaemon();
     const AddressBook* addressBook() const override { return &address_book_; }
     // The dialogs the pages open.
     bool hasKeyExportDialog() const override { return true; }
@@ -496,6 +505,7 @@ private:
     std::array<char, 128> lite_unlock_pass_{};
     bool lite_unlocking_ = false;
     bool lite_unlock_focus_ = false;
+    std::function<bool(std::string& pin)> pin_vault_opens_;
     std::string lite_open_error_;
     bool lite_first_run_done_ = false;
     bool lite_unlock_requested_ = false;
@@ -679,5 +689,8 @@ DaemonLoadingText daemonLoadingStatus(const std::string& message);
 
 // The node refused a send for lack of funds; the chat sender keeps such a message queued.
 bool isInsufficientFundsError(const std::string& text);
+
+// The seconds the node stays unlocked after a credential check by passphrase.
+int credentialCheckTimeout(const Settings* settings);
 
 }  // namespace zentara

@@ -1,12 +1,16 @@
-// The passphrase prompt of an encrypted light wallet. The unlock runs on the controller's
-// worker: behind a send's proof it can wait for many seconds, and the window keeps drawing.
+// The passphrase prompt of an encrypted light wallet, the credential check and the notices of
+// what this edition does not do. The unlock runs on the controller's worker: behind a send's
+// proof it can wait for many seconds, and the window keeps drawing.
 #include <sodium.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <utility>
 
 #include "app/app.h"
+#include "rpc/rpc_trace.h"
 #include "app/dialog_widgets.h"
 #include "app/lite_widget_rects.h"
 #include "i18n/i18n.h"
@@ -31,6 +35,63 @@ const char* progressDots() {
 }
 
 }  // namespace
+
+int credentialCheckTimeout(const Settings* settings) {
+    if (!settings) return 600;
+    if (settings->auto_lock_timeout <= 0) return 86400;
+    return std::max(600, 2 * settings->auto_lock_timeout);
+}
+
+// The credential is compared with nothing the program holds: the vault or the node decides.
+void App::verifyDebugCredential(std::string credential, std::function<void(bool)> completion) {
+    if (!completion) {
+        wallet::secureWipeString(credential);
+        return;
+    }
+    if (hasPinVault() && pin_vault_opens_) {
+        if (!worker_) {
+            wallet::secureWipeString(credential);
+            return completion(false);
+        }
+        worker_->post([opens = pin_vault_opens_, pin = std::move(credential), completion]() mutable
+                      -> rpc::RPCWorker::MainCallback {
+            const bool ok = opens(pin);
+            wallet::secureWipeString(pin);
+            return [completion, ok] { completion(ok); };
+        });
+        return;
+    }
+    if (!state_.encrypted) {
+        wallet::secureWipeString(credential);
+        return completion(true);
+    }
+    if (!worker_ || !rpc_) {
+        wallet::secureWipeString(credential);
+        return completion(false);
+    }
+    const int timeout = credentialCheckTimeout(settings_.get());
+    worker_->post([client = rpc_.get(), passphrase = std::move(credential), timeout, completion]() mutable
+                  -> rpc::RPCWorker::MainCallback {
+        bool ok = false;
+        try {
+            rpc::RpcSourceScope source("Settings / Credential check");
+            client->call("walletpassphrase", nlohmann::json::array({passphrase, timeout}));
+            ok = true;
+        } catch (const std::exception&) {
+            ok = false;
+        }
+        wallet::secureWipeString(passphrase);
+        return [completion, ok] { completion(ok); };
+    });
+}
+
+void App::notifyFullNodeLifecycleUnavailable() {
+    ui::Notifications::instance().warning(tr("appx_fullnode_lifecycle_unavailable_lite"));
+}
+
+void App::repairWallet() { notifyFullNodeLifecycleUnavailable(); }
+void App::restartDaemon() { notifyFullNodeLifecycleUnavailable(); }
+void App::reinstallBundledDaemon() { notifyFullNodeLifecycleUnavailable(); }
 
 void App::requestLightUnlock() { lite_unlock_requested_ = true; }
 
