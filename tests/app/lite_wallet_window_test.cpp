@@ -201,6 +201,12 @@ TEST_F(LiteWalletWindowTest, ANewUserCreatesBacksUpReceivesAndSends) {
     const Payee payee = Payee::make();
     const std::string payeeAddress = sapling::encodePaymentAddress("zs", payee.address);
     openPage("Send", ui::Send);
+    // Review is greyed out, and says why, until the form holds a send.
+    watch({"Review Send"});
+    ASSERT_FALSE(drawn("Review Send").empty());
+    pointAt(drawn("Review Send").front().centre());
+    watch({"Enter a valid recipient address"});
+    EXPECT_FALSE(drawn("Enter a valid recipient address").empty()) << "the first reason shows on hover";
     watch({"Paste", "0.00000000", "MEMO (OPTIONAL)"});
     ASSERT_FALSE(drawn("Paste").empty());
     const test::DrawnBox paste = drawn("Paste").front();
@@ -212,6 +218,11 @@ TEST_F(LiteWalletWindowTest, ANewUserCreatesBacksUpReceivesAndSends) {
     key(SDL_SCANCODE_BACKSPACE);
     type("1.5");
     key(SDL_SCANCODE_TAB);
+    watch({"Review Send"});
+    pointAt(drawn("Review Send").front().centre());
+    watch({"Enter a valid recipient address", "Enter an amount"});
+    EXPECT_TRUE(drawn("Enter a valid recipient address").empty());
+    EXPECT_TRUE(drawn("Enter an amount").empty());
     watch({"MEMO (OPTIONAL)"});
     ASSERT_FALSE(drawn("MEMO (OPTIONAL)").empty());
     const test::DrawnBox memo = drawn("MEMO (OPTIONAL)").front();
