@@ -2,6 +2,9 @@
 // written down by tapping its words in order.
 #include "app/lite_first_run.h"
 
+#include <imgui.h>
+#include <imgui_internal.h>
+
 #include <sodium.h>
 
 #include <algorithm>
@@ -80,6 +83,20 @@ void wipeWords(std::vector<std::string>& words, std::vector<LiteFirstRunFlow::Ti
     tiles.clear();
 }
 
+void wipeImGuiEditCopy() {
+    ImGuiContext* context = ImGui::GetCurrentContext();
+    if (!context || (context->ActiveId != 0 && context->ActiveId == context->InputTextState.ID)) return;
+    ImGuiInputTextState& edit = context->InputTextState;
+    sodium_memzero(edit.TextW.Data, static_cast<size_t>(edit.TextW.Capacity) * sizeof(ImWchar));
+    sodium_memzero(edit.TextA.Data, static_cast<size_t>(edit.TextA.Capacity));
+    sodium_memzero(edit.InitialTextA.Data, static_cast<size_t>(edit.InitialTextA.Capacity));
+    sodium_memzero(&edit.Stb, sizeof edit.Stb);
+    edit.CurLenW = edit.CurLenA = 0;
+    edit.TextAIsValid = false;
+    // A new owner makes the next field start its state afresh.
+    edit.ID = 0;
+}
+
 bool LiteFirstRunFlow::takePhrase(std::string& newPhrase, uint64_t newBirthday) {
     if (newPhrase.empty()) return false;
     wallet::secureWipeString(phrase);
@@ -148,6 +165,7 @@ void LiteFirstRunFlow::finish() {
 
 void App::finishLiteFirstRun() {
     lite_first_run_.finish();
+    wipeImGuiEditCopy();
     lite_first_run_done_ = true;
     if (ImGui::GetCurrentContext() && ImGui::IsPopupOpen(kPopup)) ImGui::CloseCurrentPopup();
 }
@@ -342,6 +360,7 @@ void App::renderLiteRestore(float f) {
         request.seedPhrase = phrase;
         request.birthdayHeight = static_cast<uint64_t>(std::max(0, flow.restore.birthday));
         request.overwrite = liteWalletExists();
+        wipeImGuiEditCopy();
         if (lite.beginRestoreWalletAsync(std::move(request))) {
             flow.restore.restoring = true;
             flow.restore.error.clear();
@@ -352,7 +371,10 @@ void App::renderLiteRestore(float f) {
     }
     wallet::secureWipeString(phrase);
     ImGui::SameLine();
-    if (button("lite.restore.back", tr("appx_back"), 80.0f)) flow.leaveRestore();
+    if (button("lite.restore.back", tr("appx_back"), 80.0f)) {
+        flow.leaveRestore();
+        wipeImGuiEditCopy();
+    }
 }
 
 }  // namespace zentara

@@ -65,4 +65,8 @@ struct LiteFirstRunFlow {
 // Wipes every word and tile text, then empties both lists.
 void wipeWords(std::vector<std::string>& words, std::vector<LiteFirstRunFlow::Tile>& tiles);
 
+// Dear ImGui keeps its own copy of the last text edited, with its undo history: after a secret
+// field it is wiped, unless a field is being edited now. Needs a current context.
+void wipeImGuiEditCopy();
+
 }  // namespace zentara

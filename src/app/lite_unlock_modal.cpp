@@ -98,6 +98,7 @@ void App::requestLightUnlock() { lite_unlock_requested_ = true; }
 void App::startLiteUnlock() {
     std::string passphrase(lite_unlock_pass_.data());
     sodium_memzero(lite_unlock_pass_.data(), lite_unlock_pass_.size());
+    wipeImGuiEditCopy();
     // The controller wipes the text whether or not it starts; an empty one does not start.
     if (lite_wallet_ && lite_wallet_->beginUnlockAsync(passphrase)) {
         lite_unlocking_ = true;
@@ -170,6 +171,7 @@ void App::renderLiteUnlockModal() {
         startLiteUnlock();
     } else if (cancel) {
         sodium_memzero(lite_unlock_pass_.data(), lite_unlock_pass_.size());
+        wipeImGuiEditCopy();
         lite_unlock_requested_ = false;
         ImGui::CloseCurrentPopup();
     }

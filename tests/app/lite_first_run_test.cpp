@@ -134,3 +134,48 @@ TEST(LiteFirstRunFlow, FinishAndLeavingTheRestoreScreenWipeWhatWasTyped) {
 
 }  // namespace
 }  // namespace zentara
+
+#include <imgui_internal.h>
+
+#include "ui/widgets/imgui_headless.h"
+
+namespace zentara {
+namespace {
+
+TEST(LiteFirstRunFlow, DearImGuisCopyOfATypedSecretIsWipedOnceTheFieldIsLeft) {
+    test::HeadlessImGui ui;
+    char secret[64] = {};
+    const auto field = [&] { ImGui::InputText("##secret", secret, sizeof secret); };
+    ui.inWindow(ImVec2(400, 200), [&] { ImGui::SetKeyboardFocusHere(); field(); });
+    ui.inWindow(ImVec2(400, 200), field);
+    ASSERT_NE(ImGui::GetCurrentContext()->ActiveId, 0u) << "the field is being edited";
+    ImGui::GetIO().AddInputCharactersUTF8("hunter2");
+    ui.inWindow(ImVec2(400, 200), field);
+    ui.inWindow(ImVec2(400, 200), field);
+    ASSERT_STREQ(secret, "hunter2");
+    ImGuiInputTextState& edit = ImGui::GetCurrentContext()->InputTextState;
+    ASSERT_EQ(edit.CurLenA, 7);
+
+    wipeImGuiEditCopy();
+    EXPECT_EQ(edit.CurLenA, 7) << "a field being edited keeps its text";
+
+    ImGui::ClearActiveID();
+    wipeImGuiEditCopy();
+    EXPECT_EQ(edit.ID, 0u);
+    for (int i = 0; i < edit.TextW.Capacity; ++i) ASSERT_EQ(edit.TextW.Data[i], 0) << i;
+    for (int i = 0; i < edit.InitialTextA.Capacity; ++i) ASSERT_EQ(edit.InitialTextA.Data[i], 0) << i;
+    const auto* undo = reinterpret_cast<const unsigned char*>(&edit.Stb);
+    EXPECT_TRUE(std::all_of(undo, undo + sizeof edit.Stb, [](unsigned char b) { return b == 0; }));
+
+    // The next field starts afresh.
+    char other[16] = "abc";
+    ui.inWindow(ImVec2(400, 200), [&] {
+        ImGui::SetKeyboardFocusHere();
+        ImGui::InputText("##other", other, sizeof other);
+    });
+    for (int i = 0; i < 2; ++i) ui.inWindow(ImVec2(400, 200), [&] { ImGui::InputText("##other", other, sizeof other); });
+    EXPECT_EQ(edit.CurLenA, 3);
+}
+
+}  // namespace
+}  // namespace zentara
