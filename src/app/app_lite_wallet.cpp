@@ -112,6 +112,8 @@ void App::applyLiteSnapshot() {
     wallet::LiteWalletSnapshot snapshot;
     if (!lite_wallet_->takeWalletSnapshot(snapshot)) return;
     snapshot.applyTo(state_);
+    // The wallet's own answer: the wallet pages need not wait out the node's encryption check.
+    if (snapshot.hasEncryption) state_.encryptionKnown = true;
     // Received chat messages (harvestChatMessages) go to the chat store once chat joins the App.
     applyChatNoteBudget(snapshot);
 }

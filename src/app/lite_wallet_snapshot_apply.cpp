@@ -97,8 +97,6 @@ void LiteWalletSnapshot::applyTo(WalletState& state) const {
     if (hasEncryption) {
         state.encrypted = encrypted;
         state.locked = locked;
-        // Read once is enough: the wallet pages wait for it.
-        state.encryptionKnown = true;
     }
     if (hasServerCheck) {
         state.connecting = !serverReachable;

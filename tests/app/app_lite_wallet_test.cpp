@@ -210,6 +210,9 @@ TEST_F(AppLiteModeTest, NewAddressesArriveAtOnceAndAFailedSendReachesItsCaller) 
     ASSERT_TRUE(app.init());
     ASSERT_TRUE(app.liteWallet()->createWalletAsync());
     ASSERT_TRUE(updateUntil(app, [&] { return app.state().connected && !app.state().shieldedAddresses.empty(); }));
+    EXPECT_TRUE(updateUntil(app, [&] { return app.state().encryptionKnown; }, std::chrono::seconds(10)))
+        << "the wallet's own answer lets the wallet pages show";
+    EXPECT_FALSE(app.state().encrypted);
 
     std::string shielded;
     app.createNewZAddress([&](const std::string& address) { shielded = address; });

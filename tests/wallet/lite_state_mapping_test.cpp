@@ -167,12 +167,7 @@ TEST(LiteSnapshotApply, SyncEncryptionAndAnUnreachableServer) {
     snapshot.serverReachable = false;
     WalletState state;
     state.unlockedUntil = 77;
-    snapshot.hasEncryption = false;
     snapshot.applyTo(state);
-    EXPECT_FALSE(state.encryptionKnown);
-    snapshot.hasEncryption = true;
-    snapshot.applyTo(state);
-    EXPECT_TRUE(state.encryptionKnown) << "the wallet pages wait for this";
     EXPECT_EQ(state.blocks, 5);
     EXPECT_EQ(state.longestChain, 120);
     EXPECT_TRUE(state.syncing);
