@@ -249,6 +249,8 @@ public:
     void swapAddressSortOrder(const std::string& a, const std::string& b);
     int nextAddressSortOrder() const;
     void setAddressMining(const std::string& address, bool mining) override;
+    // Re-types the history's receipts by the mining marks; true when a row changed.
+    bool applyMiningMarks();
 
     bool updateWalletIndexEntry(bool touchLastOpened);
     std::string walletScopeId();

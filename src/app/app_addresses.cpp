@@ -273,6 +273,12 @@ void App::setAddressMining(const std::string& address, bool mining) {
     if (!settings_) return;
     addressMetaEntry(address).mining = mining;
     saveSettingsNow();
+    if (applyMiningMarks()) saveTransactionHistory();
+}
+
+// A receipt to an address marked as mining is "mined", any other "receive"; sends stay as they are.
+bool App::applyMiningMarks() {
+    if (!settings_) return false;
     std::set<std::string> miningAddresses;
     for (const auto& [candidate, meta] : settings_->address_meta) {
         if (meta.mining) miningAddresses.insert(candidate);
@@ -286,7 +292,7 @@ void App::setAddressMining(const std::string& address, bool mining) {
             changed = true;
         }
     }
-    if (changed) saveTransactionHistory();
+    return changed;
 }
 
 bool App::updateWalletIndexEntry(bool touchLastOpened) {

@@ -114,6 +114,8 @@ void App::applyLiteSnapshot() {
     snapshot.applyTo(state_);
     // The wallet's own answer: the wallet pages need not wait out the node's encryption check.
     if (snapshot.hasEncryption) state_.encryptionKnown = true;
+    // The library knows no mining marks: its receipts take them here, as the node's do.
+    if (snapshot.hasTransactions) applyMiningMarks();
     // Received chat messages (harvestChatMessages) go to the chat store once chat joins the App.
     applyChatNoteBudget(snapshot);
 }

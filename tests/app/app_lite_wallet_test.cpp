@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "sapling/keys/key_encoding.h"
 #include "app_context.h"
 #include "support/log_capture.h"
 #include "tools/sim/lightd/server.h"
@@ -226,7 +227,21 @@ TEST_F(AppLiteModeTest, NewAddressesArriveAtOnceAndAFailedSendReachesItsCaller) 
     EXPECT_EQ(app.state().transparentAddresses.back().address, transparent);
     EXPECT_EQ(app.state().transparentAddresses.back().type, "transparent");
 
-    // Nothing to spend: the library refuses, and the send page hears it once.
+    // A receipt to an address marked as mining shows as mined, snapshot after snapshot.
+    app.setAddressMining(shielded, true);
+    const auto to = sapling::decodePaymentAddress("zs", shielded);
+    ASSERT_TRUE(to);
+    server.queue_sapling_payment(*to, 50000000);
+    server.mine_block();
+    ASSERT_TRUE(updateUntil(app, [&] {
+        const auto& txs = app.state().transactions;
+        return !txs.empty() && txs.front().address == shielded;
+    }));
+    EXPECT_EQ(app.state().transactions.front().type, "mined");
+    app.setAddressMining(shielded, false);
+    EXPECT_EQ(app.state().transactions.front().type, "receive");
+
+    // Nothing to spend yet: the library refuses, and the send page hears it once.
     int calls = 0;
     std::string error;
     app.sendTransaction("", shielded, 1.5, 0.0001, "thanks", [&](bool ok, const std::string& text) {
