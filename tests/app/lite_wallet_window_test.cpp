@@ -1,71 +1,44 @@
-// The light wallet as a new user meets it, in the window, against the light-server simulator:
-// first run, the backup check, the sync, a payment in and a send out, all by mouse and keys.
+// The light wallet as a new user meets it, in the window, against the light-server simulator as
+// scripts/run --local runs it (its own funded key, a kept chain, the control channel, the local
+// profile): first run, the backup check, the sync, a payment in and a send out, by mouse and keys.
+#include <httplib.h>
+
 #include <algorithm>
 #include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "app/lite_widget_rects.h"
 #include "app/nav_page.h"
-#include "sapling/keys/key_encoding.h"
-#include "sapling/keys/zip32.h"
-#include "sapling/note/memo.h"
-#include "sapling/note/note_encryption.h"
-#include "sapling/transaction/transaction.h"
+#include "support/test_env.h"
+#include "tools/sim/lightd/control.h"
+#include "tools/sim/lightd/local_profile.h"
 #include "tools/sim/lightd/server.h"
 #include "window_driver.h"
 
 namespace zentara {
 namespace {
 
+using nlohmann::json;
+using sim::lightd::ControlChannel;
 using sim::lightd::LightServer;
-
-// Someone the wallet pays: a key of the test's own, so it can read what arrived.
-struct Payee {
-    sapling::ExtendedSpendingKey extsk;
-    sapling::PaymentAddress address;
-    sapling::IncomingViewingKey ivk;
-
-    static Payee make() {
-        const std::string seed = "lite wallet window test: the payee's seed, 32 bytes";
-        auto extsk = *sapling::ExtendedSpendingKey::master(
-            std::span(reinterpret_cast<const std::uint8_t*>(seed.data()), seed.size()));
-        const auto fvk = extsk.expandedSpendingKey().fullViewingKey();
-        return Payee{extsk, extsk.defaultAddress().second, fvk.ivk()};
-    }
-
-    // The notes a mined transaction paid to this key: value in mottis and memo.
-    std::vector<std::pair<std::uint64_t, std::string>> received(const LightServer& server, const std::string& txidHex) const {
-        std::vector<std::pair<std::uint64_t, std::string>> notes;
-        sim::lightd::Hash32 txid{};
-        // The wallet shows txids byte-reversed, as nodes do.
-        for (std::size_t i = 0; i < 32; ++i) {
-            txid[31 - i] = static_cast<std::uint8_t>(std::stoi(txidHex.substr(2 * i, 2), nullptr, 16));
-        }
-        const auto mined = server.find_transaction(txid);
-        if (!mined) return notes;
-        const auto tx = sapling::Transaction::fromBytes(mined->data);
-        if (!tx.ok()) return notes;
-        for (const auto& output : tx->shieldedOutputs) {
-            if (auto note = sapling::tryNoteDecryption(ivk, output.ephemeralKey, output.cmu, output.encCiphertext)) {
-                notes.emplace_back(note->note.value, note->memo.text().value_or(""));
-            }
-        }
-        return notes;
-    }
-};
 
 class LiteWalletWindowTest : public test::DrivenWindowTest {
 protected:
     bool lightWallet() const override { return true; }
 
     void SetUp() override {
-        server_ = std::make_unique<LightServer>();
+        sim::lightd::ServerOptions options;
+        options.funds = 100000000000;
+        options.state_file = (test::makeTempDir("local-chain") / "chain.dat").string();
+        server_ = std::make_unique<LightServer>(options);
+        control_ = std::make_unique<ControlChannel>(*server_, 0);
+        ASSERT_EQ(sim::lightd::write_local_profile(Settings::getDefaultPath(), server_->uri()), "");
         Settings settings;
+        ASSERT_TRUE(settings.load());
         settings.fetch_prices = false;
-        settings.lite_wallet.servers = {{server_->uri(), "Local simulator", true}};
-        settings.lite_wallet.sticky_server_url = server_->uri();
         ASSERT_TRUE(settings.save());
         setLiteWidgetRectsEnabled(true);
         test::DrivenWindowTest::SetUp();
@@ -74,7 +47,27 @@ protected:
     void TearDown() override {
         test::DrivenWindowTest::TearDown();
         setLiteWidgetRectsEnabled(false);
+        control_.reset();
         server_.reset();
+    }
+
+    // What `scripts/run --local pay|mine|received|state` ask the simulator.
+    json control(const std::string& path, const json* body = nullptr) {
+        httplib::Client client("127.0.0.1", control_->port());
+        client.set_read_timeout(120, 0);
+        auto reply = body ? client.Post(path.c_str(), body->dump(), "application/json") : client.Get(path.c_str());
+        EXPECT_TRUE(reply) << path;
+        if (!reply) return json();
+        EXPECT_EQ(reply->status, 200) << path << ": " << reply->body;
+        return json::parse(reply->body, nullptr, false);
+    }
+    json pay(const std::string& address, const std::string& znta, const std::string& memo) {
+        const json body = {{"address", address}, {"znta", znta}, {"memo", memo}};
+        return control("/control/pay", &body);
+    }
+    void mine(int blocks) {
+        const json body = {{"blocks", blocks}};
+        control("/control/mine", &body);
     }
 
     // A control of the light wallet's own dialogs, drawn in the last frame.
@@ -122,6 +115,7 @@ protected:
     }
 
     std::unique_ptr<LightServer> server_;
+    std::unique_ptr<ControlChannel> control_;
 };
 
 TEST_F(LiteWalletWindowTest, ANewUserCreatesBacksUpReceivesAndSends) {
@@ -175,15 +169,13 @@ TEST_F(LiteWalletWindowTest, ANewUserCreatesBacksUpReceivesAndSends) {
         << "blocks " << app_->state().blocks;
     const std::string own = app_->state().shieldedAddresses.front().address;
 
-    // A payment of 10 ZNTA with the memo "hello" shows in the history with its memo.
-    const auto to = sapling::decodePaymentAddress("zs", own);
-    ASSERT_TRUE(to);
-    server_->queue_sapling_payment(*to, 1000000000, *sapling::Memo::fromText("hello"));
-    server_->mine_block();
+    // The simulator pays 10 ZNTA with the memo "hello"; it shows in the history with its memo.
+    const json paid = pay(own, "10", "hello");
+    ASSERT_EQ(paid.value("mottis", 0), 1000000000) << paid.dump();
     ASSERT_TRUE(stepUntil([&] {
         const auto& txs = app_->state().transactions;
-        return synced() && std::any_of(txs.begin(), txs.end(), [](const TransactionInfo& tx) {
-                   return tx.type == "receive" && tx.memo == "hello";
+        return synced() && std::any_of(txs.begin(), txs.end(), [&](const TransactionInfo& tx) {
+                   return tx.type == "receive" && tx.memo == "hello" && tx.txid == paid["txid"];
                });
     }));
     openPage("History", ui::History);
@@ -195,11 +187,11 @@ TEST_F(LiteWalletWindowTest, ANewUserCreatesBacksUpReceivesAndSends) {
     EXPECT_FALSE(drawn("hello").empty()) << "the expanded row shows the memo";
     shoot("lite-wallet", "history-memo");
 
-    // Five more blocks make the note spendable; a send of 1.5 ZNTA with the memo "thanks".
-    for (int i = 0; i < 5; ++i) server_->mine_block();
+    // Five more blocks make the note spendable; a send of 1.5 ZNTA with the memo "thanks" to the
+    // simulator.
+    mine(5);
     ASSERT_TRUE(stepUntil([&] { return synced() && app_->state().shieldedBalance > 9.99; }));
-    const Payee payee = Payee::make();
-    const std::string payeeAddress = sapling::encodePaymentAddress("zs", payee.address);
+    const std::string payeeAddress = control("/control/state")["address"];
     openPage("Send", ui::Send);
     // Review is greyed out, and says why, until the form holds a send.
     watch({"Review Send"});
@@ -238,7 +230,7 @@ TEST_F(LiteWalletWindowTest, ANewUserCreatesBacksUpReceivesAndSends) {
     shoot("lite-wallet", "confirm");
     click(drawn("Confirm & Send").front().centre());
 
-    // The simulator verifies the proofs and mines the transaction; the payee reads it.
+    // The simulator verifies the proofs and mines the transaction; it lists what it received.
     std::string txid;
     ASSERT_TRUE(stepUntil(
         [&] {
@@ -251,10 +243,11 @@ TEST_F(LiteWalletWindowTest, ANewUserCreatesBacksUpReceivesAndSends) {
         << lastToast();
     EXPECT_TRUE(toastShown("Transaction sent successfully"));
     ASSERT_EQ(txid.size(), 64u);
-    const auto notes = payee.received(*server_, txid);
-    ASSERT_EQ(notes.size(), 1u);
-    EXPECT_EQ(notes[0].first, 150000000u);
-    EXPECT_EQ(notes[0].second, "thanks");
+    const json notes = control("/control/received")["notes"];
+    ASSERT_EQ(notes.size(), 1u) << notes.dump();
+    EXPECT_EQ(notes[0]["txid"], txid);
+    EXPECT_EQ(notes[0]["mottis"], 150000000);
+    EXPECT_EQ(notes[0]["memo"], "thanks");
 
     ASSERT_TRUE(stepUntil([&] { return std::abs(app_->state().totalBalance - 8.4999) < 1e-9; }))
         << app_->state().totalBalance;
