@@ -317,3 +317,23 @@ TEST_F(LiteWalletWindowTest, RestoreFromTheWordsThenUnlockFromThePrompt) {
 
 }  // namespace
 }  // namespace zentara
+
+namespace zentara {
+namespace {
+
+TEST_F(LiteWalletWindowTest, AFailedCreateBringsTheButtonsBackAndLaterDismissesTheFlow) {
+    // The server goes away before the user presses Create.
+    control_.reset();
+    server_.reset();
+    ASSERT_TRUE(clickWidget("lite.create"));
+    ASSERT_TRUE(stepUntil([&] { return !app_->liteFirstRun().creating; }, 60)) << "the attempt ends";
+    EXPECT_EQ(lastToast().rfind("Create failed: ", 0), 0u) << lastToast();
+    EXPECT_EQ(app_->liteFirstRun().stage, LiteFirstRunFlow::Welcome);
+    ASSERT_TRUE(clickWidget("lite.later"));
+    step(5);
+    EXPECT_FALSE(widget("lite.create")) << "not again in this run";
+    EXPECT_FALSE(app_->liteFirstRun().creating);
+}
+
+}  // namespace
+}  // namespace zentara
