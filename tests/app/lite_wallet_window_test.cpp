@@ -243,6 +243,11 @@ TEST_F(LiteWalletWindowTest, ANewUserCreatesBacksUpReceivesAndSends) {
         << lastToast();
     EXPECT_TRUE(toastShown("Transaction sent successfully"));
     ASSERT_EQ(txid.size(), 64u);
+    // The success card names the transaction, shortened.
+    const std::string shortTxid = txid.substr(0, 14) + "..." + txid.substr(50);
+    watch({shortTxid});
+    EXPECT_FALSE(drawn(shortTxid).empty()) << shortTxid;
+    shoot("lite-wallet", "sent");
     const json notes = control("/control/received")["notes"];
     ASSERT_EQ(notes.size(), 1u) << notes.dump();
     EXPECT_EQ(notes[0]["txid"], txid);
