@@ -7,8 +7,11 @@ namespace zentara {
 
 bool App::lightMode() const { return hasLiteWallet(); }
 
-// The light wallet makes addresses itself; a node only while it answers.
-bool App::canCreateAddresses() const { return hasLiteWallet() || (state_.connected && rpc_ && worker_); }
+// The light wallet makes addresses itself once it is open; a node only while it answers.
+bool App::canCreateAddresses() const {
+    if (hasLiteWallet()) return lite_wallet_->walletOpen();
+    return state_.connected && rpc_ && worker_;
+}
 
 void App::copyToClipboardWithAutoClear(const std::string& text) {
     ImGui::SetClipboardText(text.c_str());

@@ -182,6 +182,7 @@ TEST_F(AppLiteModeTest, WithoutAnOpenWalletSendsAddressesAndLocksAreRefusedAtOnc
     });
     EXPECT_EQ(sent, "A send is already in progress, or no wallet is open");
     std::string made = "unset";
+    EXPECT_FALSE(app.canCreateAddresses());
     app.createNewZAddress([&](const std::string& address) { made = address; });
     EXPECT_EQ(made, "");
     EXPECT_FALSE(app.lockLiteWallet());
@@ -216,6 +217,7 @@ TEST_F(AppLiteModeTest, NewAddressesArriveAtOnceAndAFailedSendReachesItsCaller) 
     EXPECT_FALSE(app.state().encrypted);
 
     std::string shielded;
+    EXPECT_TRUE(app.canCreateAddresses());
     app.createNewZAddress([&](const std::string& address) { shielded = address; });
     ASSERT_EQ(shielded.rfind("zs1", 0), 0u) << "the callback has run before the call returns";
     EXPECT_EQ(app.state().shieldedAddresses.back().address, shielded);
