@@ -148,6 +148,8 @@ void App::wipeSecrets() {
     wipeText(seed_phrase_);
     sodium_memzero(export_key_buf_.data(), export_key_buf_.size());
     sodium_memzero(import_key_buf_.data(), import_key_buf_.size());
+    sodium_memzero(lite_unlock_pass_.data(), lite_unlock_pass_.size());
+    lite_first_run_.finish();
 }
 
 void App::retryEncryptionCheck() { retryEncryptionWait(encryption_wait_); }

@@ -19,6 +19,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "app/lite_first_run.h"
 #include "app/nav_page.h"
 #include "app/page_gate.h"
 #include "app/sidebar_rules.h"
@@ -249,6 +250,8 @@ public:
     void swapAddressSortOrder(const std::string& a, const std::string& b);
     int nextAddressSortOrder() const;
     void setAddressMining(const std::string& address, bool mining) override;
+    // Re-types the history's receipts by the mining marks; true when a row changed.
+    bool applyMiningMarks();
 
     bool updateWalletIndexEntry(bool touchLastOpened);
     std::string walletScopeId();
@@ -256,10 +259,15 @@ public:
     std::string chatReplyAddress();
     std::string chatSourceAddress(double minimumAmount) const;
     bool lockLiteWallet();
+    // The light wallet's count of notes chat can spend from, after each snapshot.
+    void applyChatNoteBudget(const wallet::LiteWalletSnapshot& snapshot);
+    int countChatUsableNotes(const wallet::LiteWalletSnapshot& snapshot) const;
+    int countChatReadyNotes(const wallet::LiteWalletSnapshot& snapshot) const;
+    int64_t chatChainHeight() const { return chat_chain_height_; }
     void applyNodeChatNoteBudget(const std::vector<services::NetworkRefreshService::UnspentNote>& notes);
     int chatNoteMinConfirmations() const { return hasLiteWallet() ? 5 : 1; }
 
-    // The seam of the light-wallet controller; no controller exists in this build yet.
+    // Light mode: a controller the availability gate let on.
     bool hasLiteWallet() const;
     // Hands one send to the controller; false when it is busy or no wallet is open.
     bool liteSend(const std::string& to, int64_t mottis, const std::string& memo);
@@ -268,6 +276,26 @@ public:
     ImTextureID coinLogoTexture() const override { return coin_icon_texture_; }
     bool lightMode() const override;
     bool canCreateAddresses() const override;
+    void requestLightUnlock() override;
+    // Copies `text` and clears the clipboard 45 seconds later if it still holds it.
+    void copyToClipboardWithAutoClear(const std::string& text);
+
+    // The light wallet's first run and its unlock prompt, drawn among the dialogs.
+    void renderLiteFirstRun();
+    void finishLiteFirstRun();
+    void renderLiteUnlockModal();
+    const LiteFirstRunFlow& liteFirstRun() const { return lite_first_run_; }
+    bool liteUnlockRequested() const { return lite_unlock_requested_; }
+    bool liteUnlocking() const { return lite_unlocking_; }
+    // Whether `credential` is the wallet's PIN or passphrase; `completion` runs on the UI thread.
+    void verifyDebugCredential(std::string credential, std::function<void(bool)> completion);
+    // How the PIN vault answers a PIN; the wallet security code sets it with the vault.
+    void setPinVaultCheck(std::function<bool(std::string& pin)> opens) { pin_vault_opens_ = std::move(opens); }
+    // What this edition answers the node's lifecycle actions with.
+    void notifyFullNodeLifecycleUnavailable();
+    void repairWallet();
+    void restartDaemon();
+    void reinstallBundledDaemon();
     const AddressBook* addressBook() const override { return &address_book_; }
     // The dialogs the pages open.
     bool hasKeyExportDialog() const override { return true; }
@@ -413,6 +441,7 @@ private:
                            const std::string& to, double amount, double fee, const std::string& memo,
                            bool noFeeGapRetry, bool background);
     void addAddressRow(const std::string& address, bool shielded);
+    void settleChatNoteSplit();
     Settings::AddressMeta& addressMetaEntry(const std::string& address);
     void saveSettingsNow();
 
@@ -421,7 +450,19 @@ private:
     void reflectLiteOpenState();
     void applyLiteSnapshot();
     void takeLiteBroadcastResult();
+    void takeLiteUnlockResult();
     void raiseUnlockPromptOnce();
+    // Whether the light wallet's file exists, asked of the library at most once a second.
+    bool liteWalletExists();
+
+    // The screens of the first run and the unlock's start and end.
+    void renderLiteWelcome(float scale);
+    void renderLiteBackup(float scale);
+    void renderLiteConfirm(float scale);
+    void renderLiteRestore(float scale);
+    void renderLiteSkipButton();
+    void startLiteUnlock();
+    void finishLiteUnlock(bool unlocked);
 
     // render steps, in order.
     bool renderFirstRunGate();
@@ -472,6 +513,14 @@ private:
     bool lite_auto_open_tried_ = false;
     double lite_auto_open_at_ = 0;
     std::chrono::steady_clock::time_point lite_exists_asked_at_{};
+    bool lite_wallet_exists_ = false;
+    // No open, create or restore job was running when this frame took the controller's results.
+    bool lite_lifecycle_idle_ = true;
+    LiteFirstRunFlow lite_first_run_;
+    std::array<char, 128> lite_unlock_pass_{};
+    bool lite_unlocking_ = false;
+    bool lite_unlock_focus_ = false;
+    std::function<bool(std::string& pin)> pin_vault_opens_;
     std::string lite_open_error_;
     bool lite_first_run_done_ = false;
     bool lite_unlock_requested_ = false;
@@ -602,6 +651,7 @@ private:
     int chat_ready_note_count_ = 0;
     int chat_usable_note_count_ = 0;
     int64_t chat_spendable_mottis_ = 0;
+    int64_t chat_chain_height_ = 0;
     bool chat_note_budget_known_ = false;
     bool chat_note_split_pending_ = false;
     double chat_note_split_started_ = 0;
@@ -655,5 +705,8 @@ DaemonLoadingText daemonLoadingStatus(const std::string& message);
 
 // The node refused a send for lack of funds; the chat sender keeps such a message queued.
 bool isInsufficientFundsError(const std::string& text);
+
+// The seconds the node stays unlocked after a credential check by passphrase.
+int credentialCheckTimeout(const Settings* settings);
 
 }  // namespace zentara

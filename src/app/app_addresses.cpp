@@ -113,7 +113,12 @@ void App::applyNodeChatNoteBudget(const std::vector<Service::UnspentNote>& notes
     chat_spendable_mottis_ = sum;
     chat_note_budget_known_ = true;
     chat_note_budget_time_ = uiClock();
-    if (chat_note_split_pending_ && (usable > 3 || uiClock() - chat_note_split_started_ > 1200.0)) {
+    settleChatNoteSplit();
+}
+
+// A note split waits until its outputs show as usable notes, or twenty minutes at most.
+void App::settleChatNoteSplit() {
+    if (chat_note_split_pending_ && (chat_usable_note_count_ > 3 || uiClock() - chat_note_split_started_ > 1200.0)) {
         chat_note_split_pending_ = false;
     }
 }
@@ -130,8 +135,10 @@ void App::addAddressRow(const std::string& address, bool shielded) {
 
 void App::createNewAddress(bool shielded, AddressCallback callback) {
     if (hasLiteWallet()) {
-        // The light road: without a controller there is no address to give.
-        if (callback) callback("");
+        // The row shows at once; the next snapshot brings the wallet's own list.
+        const wallet::LiteCommandResult made = lite_wallet_->newAddress(shielded);
+        if (made.ok && !made.output.empty()) addAddressRow(made.output, shielded);
+        if (callback) callback(made.ok ? made.output : std::string());
         return;
     }
     if (!state_.connected || !rpc_ || !worker_) return;
@@ -266,6 +273,12 @@ void App::setAddressMining(const std::string& address, bool mining) {
     if (!settings_) return;
     addressMetaEntry(address).mining = mining;
     saveSettingsNow();
+    if (applyMiningMarks()) saveTransactionHistory();
+}
+
+// A receipt to an address marked as mining is "mined", any other "receive"; sends stay as they are.
+bool App::applyMiningMarks() {
+    if (!settings_) return false;
     std::set<std::string> miningAddresses;
     for (const auto& [candidate, meta] : settings_->address_meta) {
         if (meta.mining) miningAddresses.insert(candidate);
@@ -279,7 +292,7 @@ void App::setAddressMining(const std::string& address, bool mining) {
             changed = true;
         }
     }
-    if (changed) saveTransactionHistory();
+    return changed;
 }
 
 bool App::updateWalletIndexEntry(bool touchLastOpened) {
@@ -370,7 +383,12 @@ std::string App::chatSourceAddress(double minimumAmount) const {
     return best ? best->address : std::string();
 }
 
-// Only the light wallet locks from here, and no controller exists in this build yet.
-bool App::lockLiteWallet() { return false; }
+// Chat identities come from the wallet's keys: a locked wallet keeps none of them in memory.
+bool App::lockLiteWallet() {
+    if (!lite_wallet_ || !lite_wallet_->lockWallet()) return false;
+    state_.locked = true;
+    chat_identity_ready_ = false;
+    return true;
+}
 
 }  // namespace zentara

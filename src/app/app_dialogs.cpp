@@ -120,17 +120,7 @@ public:
     }
     int knownWalletCount() const override { return static_cast<int>(app_.wallet_index_.entries.size()); }
 
-    void copyToClipboardWithAutoClear(const std::string& text) override {
-        ImGui::SetClipboardText(text.c_str());
-        if (text.empty()) {
-            app_.clipboard_hash_ = 0;
-            app_.clipboard_clear_at_ = 0;
-            return;
-        }
-        app_.clipboard_hash_ = clipboardHash(text.c_str());
-        app_.clipboard_clear_at_ = ImGui::GetTime() + 45.0;
-        ui::Notifications::instance().info(I18n::instance().translate("appx_copied_clipboard_autoclears"));
-    }
+    void copyToClipboardWithAutoClear(const std::string& text) override { app_.copyToClipboardWithAutoClear(text); }
 
 private:
     static constexpr const char* kLiteLifecycleRefusal = "Full-node lifecycle actions are unavailable in lite build";

@@ -1,5 +1,6 @@
 // Light mode in the App: building the controller behind the availability gate, and the
 // per-frame step that turns the controller's results into App state.
+#include <algorithm>
 #include <utility>
 
 #include "app/app.h"
@@ -48,17 +49,35 @@ void App::rebuildLiteWallet(bool rebuild) {
     DEBUG_LOG("%s\n", built);
     lite_auto_open_tried_ = false;
     lite_open_error_.clear();
+    lite_exists_asked_at_ = {};
+    // An unlock started on the old controller has no answer to give any more.
+    lite_unlocking_ = false;
 }
 
 void App::updateLiteWallet() {
     if (!lite_wallet_) return;
+    // Sampled before the polls: a job that ended before them has had its result taken.
+    const bool idle = !lite_wallet_->openBusy() && !lite_wallet_->requestBusy();
     lite_wallet_->pollOpenOutcome();
     lite_wallet_->pollLifecycleResult();
     autoOpenLiteWallet();
+    lite_lifecycle_idle_ = idle && !lite_wallet_->openBusy() && !lite_wallet_->requestBusy();
     reflectLiteOpenState();
     applyLiteSnapshot();
     takeLiteBroadcastResult();
+    takeLiteUnlockResult();
     raiseUnlockPromptOnce();
+}
+
+bool App::liteWalletExists() {
+    if (!lite_wallet_) return false;
+    // The library prints a line for every existence question: ask once a second, not every frame.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lite_exists_asked_at_ >= kLiteExistsPoll) {
+        lite_exists_asked_at_ = now;
+        lite_wallet_exists_ = lite_wallet_->walletExists();
+    }
+    return lite_wallet_exists_;
 }
 
 void App::autoOpenLiteWallet() {
@@ -67,11 +86,7 @@ void App::autoOpenLiteWallet() {
     const double now = ImGui::GetTime();
     const double retry = lite.lastOpenWarmingUp() ? kLiteWarmupRetrySeconds : kLiteOpenRetrySeconds;
     if (lite_auto_open_tried_ && now - lite_auto_open_at_ <= retry) return;
-    // The library prints a line for every existence question: ask once a second, not every frame.
-    const auto asked = std::chrono::steady_clock::now();
-    if (asked - lite_exists_asked_at_ < kLiteExistsPoll) return;
-    lite_exists_asked_at_ = asked;
-    if (!lite.walletExists()) return;
+    if (!liteWalletExists()) return;
     lite_auto_open_tried_ = true;
     lite_auto_open_at_ = now;
     lite.openWalletAsync();
@@ -95,7 +110,55 @@ void App::reflectLiteOpenState() {
 
 void App::applyLiteSnapshot() {
     wallet::LiteWalletSnapshot snapshot;
-    if (lite_wallet_->takeWalletSnapshot(snapshot)) snapshot.applyTo(state_);
+    if (!lite_wallet_->takeWalletSnapshot(snapshot)) return;
+    snapshot.applyTo(state_);
+    // The wallet's own answer: the wallet pages need not wait out the node's encryption check.
+    if (snapshot.hasEncryption) state_.encryptionKnown = true;
+    // The library knows no mining marks: its receipts take them here, as the node's do.
+    if (snapshot.hasTransactions) applyMiningMarks();
+    // Received chat messages (harvestChatMessages) go to the chat store once chat joins the App.
+    applyChatNoteBudget(snapshot);
+}
+
+namespace {
+
+// Notes chat can pay from: unspent shielded notes, not spent by a pending transaction either,
+// worth more than the fee.
+bool chatUsable(const wallet::LiteNote& note) {
+    return note.kind == wallet::LiteNoteKind::UnspentNote && !note.spent && !note.unconfirmedSpent &&
+           note.value >= 10000;
+}
+
+}  // namespace
+
+int App::countChatUsableNotes(const wallet::LiteWalletSnapshot& snapshot) const {
+    if (!snapshot.hasNotes) return 0;
+    return static_cast<int>(std::count_if(snapshot.notes.begin(), snapshot.notes.end(), chatUsable));
+}
+
+int App::countChatReadyNotes(const wallet::LiteWalletSnapshot& snapshot) const {
+    if (!snapshot.hasNotes || chat_chain_height_ <= 0) return 0;
+    const int64_t minimum = chatNoteMinConfirmations();
+    return static_cast<int>(std::count_if(snapshot.notes.begin(), snapshot.notes.end(), [&](const wallet::LiteNote& note) {
+        return chatUsable(note) && !note.pending && note.createdInBlock &&
+               chat_chain_height_ - *note.createdInBlock + 1 >= minimum;
+    }));
+}
+
+void App::applyChatNoteBudget(const wallet::LiteWalletSnapshot& snapshot) {
+    if (!lite_wallet_) return;
+    if (snapshot.hasSync && snapshot.totalBlocks != 0) {
+        chat_chain_height_ = static_cast<int64_t>(snapshot.totalBlocks);
+    } else if (snapshot.hasInfo && snapshot.latestBlockHeight && *snapshot.latestBlockHeight > 0) {
+        chat_chain_height_ = *snapshot.latestBlockHeight;
+    }
+    if (snapshot.hasNotes) {
+        chat_note_budget_known_ = true;
+        chat_usable_note_count_ = countChatUsableNotes(snapshot);
+        chat_ready_note_count_ = countChatReadyNotes(snapshot);
+    }
+    if (snapshot.hasBalances) chat_spendable_mottis_ = static_cast<int64_t>(snapshot.verifiedShieldedBalance);
+    settleChatNoteSplit();
 }
 
 void App::takeLiteBroadcastResult() {

@@ -128,6 +128,8 @@ void App::renderDialogs() {
     const ui::AboutNodeInfo node{state_.connected, state_.blocks, state_.peers.size()};
     if (show_about_) ui::RenderAboutDialog(&node, &show_about_);
     if (faq_open_) ui::RenderFaqWindow(&faq_open_);
+    renderLiteFirstRun();
+    renderLiteUnlockModal();
     renderWalletDialogs();
     renderHeaderDialogs();
 }

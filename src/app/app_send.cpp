@@ -57,11 +57,15 @@ bool isInsufficientFundsError(const std::string& text) {
            text.find("Insufficient shielded funds") != std::string::npos;
 }
 
-// The light-wallet controller takes sends and new addresses over once it joins the App; until
-// then there is none, and nothing can be handed to it.
-bool App::hasLiteWallet() const { return false; }
+// Light mode is the controller the gate let on; a refused one leaves the node's road open.
+bool App::hasLiteWallet() const { return lite_wallet_ && lite_wallet_->lightModeAllowed(); }
 
-bool App::liteSend(const std::string&, int64_t, const std::string&) { return false; }
+bool App::liteSend(const std::string& to, int64_t mottis, const std::string& memo) {
+    if (!lite_wallet_ || mottis < 0) return false;
+    wallet::LiteSendRequest request;
+    request.recipients.push_back({to, static_cast<uint64_t>(mottis), memo});
+    return lite_wallet_->sendTransaction(request);
+}
 
 void App::sendTransaction(const std::string& from, const std::string& to, double amount, double fee,
                           const std::string& memo, SendCallback callback) {

@@ -142,6 +142,8 @@ public:
     std::optional<LiteWalletSnapshot> refreshOnce();
 
     // Read by the UI for display and decisions.
+    // Whether the availability gate let light mode on; a refused controller only explains why.
+    bool lightModeAllowed() const { return bridge_calls_enabled_ && !rollout_disabled_; }
     bool walletOpen() const { return wallet_open_.load(); }
     bool syncStarted() const { return sync_started_.load(); }
     bool syncFinished() const { return sync_finished_->load(); }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "sapling/keys/key_encoding.h"
 #include "app_context.h"
 #include "support/log_capture.h"
 #include "tools/sim/lightd/server.h"
@@ -115,6 +116,147 @@ TEST_F(AppLiteWalletTest, NewWalletSyncsAndARebuiltControllerReopensIt) {
     app.shutdownSync();
     owner.reset();
     EXPECT_TRUE(released(second));
+}
+
+}  // namespace
+}  // namespace zentara
+
+namespace zentara {
+namespace {
+
+using AppLiteModeTest = test::ImGuiContextTest;
+
+wallet::LiteNote note(std::uint64_t value, std::optional<std::int64_t> block) {
+    wallet::LiteNote made;
+    made.value = value;
+    made.createdInBlock = block;
+    return made;
+}
+
+TEST_F(AppLiteModeTest, ChatNoteBudgetCountsNotesWithFiveConfirmations) {
+    App app;
+    ASSERT_TRUE(app.init());
+    wallet::LiteWalletSnapshot snapshot;
+    snapshot.hasNotes = true;
+    snapshot.notes = {note(10000, 96), note(50000, 97), note(9999, 90), note(20000, std::nullopt), note(30000, 50)};
+    snapshot.notes[4].pending = true;
+    wallet::LiteNote spent = note(40000, 10);
+    spent.unconfirmedSpent = true;
+    wallet::LiteNote utxo = note(40000, 10);
+    utxo.kind = wallet::LiteNoteKind::Utxo;
+    snapshot.notes.push_back(spent);
+    snapshot.notes.push_back(utxo);
+
+    app.applyChatNoteBudget(snapshot);
+    EXPECT_EQ(app.chatUsableNoteCount(), 4) << "at least 10000 mottis, unspent, shielded";
+    EXPECT_EQ(app.chatReadyNoteCount(), 0) << "no tip known yet";
+
+    snapshot.hasSync = true;
+    snapshot.totalBlocks = 100;
+    snapshot.hasBalances = true;
+    snapshot.verifiedShieldedBalance = 60000;
+    app.applyChatNoteBudget(snapshot);
+    EXPECT_EQ(app.chatChainHeight(), 100);
+    EXPECT_EQ(app.chatReadyNoteCount(), 1) << "block 96 has five confirmations at 100, block 97 four";
+    EXPECT_EQ(app.chatSpendableMottis(), 60000);
+
+    // A snapshot without its note list keeps the counts; the server's height serves without a sync.
+    wallet::LiteWalletSnapshot info;
+    info.hasInfo = true;
+    info.latestBlockHeight = 101;
+    app.applyChatNoteBudget(info);
+    EXPECT_EQ(app.chatChainHeight(), 101);
+    EXPECT_EQ(app.chatUsableNoteCount(), 4);
+    EXPECT_EQ(app.countChatReadyNotes(snapshot), 2);
+    app.shutdownSync();
+}
+
+TEST_F(AppLiteModeTest, WithoutAnOpenWalletSendsAddressesAndLocksAreRefusedAtOnce) {
+    App app;
+    ASSERT_TRUE(app.init());
+    ASSERT_TRUE(app.lightMode());
+    std::string sent;
+    app.sendTransaction("", "zs1x", 1.0, 0.0001, "", [&](bool ok, const std::string& text) {
+        EXPECT_FALSE(ok);
+        sent = text;
+    });
+    EXPECT_EQ(sent, "A send is already in progress, or no wallet is open");
+    std::string made = "unset";
+    EXPECT_FALSE(app.canCreateAddresses());
+    app.createNewZAddress([&](const std::string& address) { made = address; });
+    EXPECT_EQ(made, "");
+    EXPECT_FALSE(app.lockLiteWallet());
+    app.shutdownSync();
+
+    // Light mode switched off: the node's road, which has no node here.
+    Settings settings;
+    settings.load();
+    settings.lite_wallet.rollout_override = "force_off";
+    ASSERT_TRUE(settings.save());
+    App node;
+    ASSERT_TRUE(node.init());
+    EXPECT_FALSE(node.lightMode());
+    node.sendTransaction("", "zs1x", 1.0, 0.0001, "", [&](bool, const std::string& text) { sent = text; });
+    EXPECT_EQ(sent, "Not connected");
+    node.shutdownSync();
+}
+
+TEST_F(AppLiteModeTest, NewAddressesArriveAtOnceAndAFailedSendReachesItsCaller) {
+    sim::lightd::LightServer server;
+    Settings settings;
+    settings.fetch_prices = false;
+    settings.lite_wallet.servers = {{server.uri(), "Local simulator", true}};
+    settings.lite_wallet.sticky_server_url = server.uri();
+    ASSERT_TRUE(settings.save());
+    App app;
+    ASSERT_TRUE(app.init());
+    ASSERT_TRUE(app.liteWallet()->createWalletAsync());
+    ASSERT_TRUE(updateUntil(app, [&] { return app.state().connected && !app.state().shieldedAddresses.empty(); }));
+    EXPECT_TRUE(updateUntil(app, [&] { return app.state().encryptionKnown; }, std::chrono::seconds(10)))
+        << "the wallet's own answer lets the wallet pages show";
+    EXPECT_FALSE(app.state().encrypted);
+
+    std::string shielded;
+    EXPECT_TRUE(app.canCreateAddresses());
+    app.createNewZAddress([&](const std::string& address) { shielded = address; });
+    ASSERT_EQ(shielded.rfind("zs1", 0), 0u) << "the callback has run before the call returns";
+    EXPECT_EQ(app.state().shieldedAddresses.back().address, shielded);
+    EXPECT_TRUE(app.state().shieldedAddresses.back().isMine);
+    EXPECT_EQ(app.state().addresses.back().address, shielded);
+    std::string transparent;
+    app.createNewTAddress([&](const std::string& address) { transparent = address; });
+    ASSERT_FALSE(transparent.empty());
+    EXPECT_EQ(app.state().transparentAddresses.back().address, transparent);
+    EXPECT_EQ(app.state().transparentAddresses.back().type, "transparent");
+
+    // A receipt to an address marked as mining shows as mined, snapshot after snapshot.
+    app.setAddressMining(shielded, true);
+    const auto to = sapling::decodePaymentAddress("zs", shielded);
+    ASSERT_TRUE(to);
+    server.queue_sapling_payment(*to, 50000000);
+    server.mine_block();
+    ASSERT_TRUE(updateUntil(app, [&] {
+        const auto& txs = app.state().transactions;
+        return !txs.empty() && txs.front().address == shielded;
+    }));
+    EXPECT_EQ(app.state().transactions.front().type, "mined");
+    app.setAddressMining(shielded, false);
+    EXPECT_EQ(app.state().transactions.front().type, "receive");
+
+    // Nothing to spend yet: the library refuses, and the send page hears it once.
+    int calls = 0;
+    std::string error;
+    app.sendTransaction("", shielded, 1.5, 0.0001, "thanks", [&](bool ok, const std::string& text) {
+        ++calls;
+        EXPECT_FALSE(ok);
+        error = text;
+    });
+    ASSERT_TRUE(updateUntil(app, [&] { return calls > 0; }));
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(logHas("Send/shield failed: " + error));
+    for (int i = 0; i < 20; ++i) app.update();
+    EXPECT_EQ(calls, 1);
+    app.shutdownSync();
 }
 
 }  // namespace

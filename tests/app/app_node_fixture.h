@@ -38,6 +38,8 @@ protected:
         // The price service is out of reach here; its transfers would only hold the worker.
         Settings settings;
         settings.fetch_prices = false;
+        // The node's road: with light mode off no light wallet takes the sends and addresses.
+        settings.lite_wallet.rollout_override = "force_off";
         ASSERT_TRUE(settings.save());
         ASSERT_TRUE(app_.init());
         rpc::setRpcTraceCallback([this](const std::string& source, const std::string& method) {

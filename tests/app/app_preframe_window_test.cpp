@@ -128,7 +128,10 @@ protected:
         loop_.reset();
         app_->shutdownSync();
         app_.reset();
-        test::writeFile(Settings::getDefaultPath(), "{\n    \"chat_emoji_color\": false,\n    " + members + "\n}\n");
+        // Light mode off: no first-run prompt covers the sidebar.
+        test::writeFile(Settings::getDefaultPath(),
+                        "{\n    \"chat_emoji_color\": false,\n    \"lite_wallet\": {\"rollout_override\": \"force_off\"},\n    " +
+                            members + "\n}\n");
         app_ = std::make_unique<App>();
         ASSERT_TRUE(app_->init());
         loop_ = std::make_unique<FrameLoop>(platform_.window, platform_.gl, *app_, platform_.backdropActive);

@@ -2,7 +2,10 @@
 
 #include <imgui.h>
 
+#include <chrono>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -151,6 +154,46 @@ TEST_F(AppTest, TransactionLoadingTexts) {
 TEST(ClipboardHash, UsesTheShellsOwnOffsetBasis) {
     EXPECT_EQ(clipboardHash(""), 1469598103934665603ULL);
     EXPECT_EQ(clipboardHash("a"), 0x44bd8ad473cd9906ULL);
+}
+
+TEST(CredentialCheck, TheNodeStaysUnlockedTwiceTheAutoLockButTenMinutesAtLeast) {
+    EXPECT_EQ(credentialCheckTimeout(nullptr), 600);
+    Settings settings;
+    for (const auto& [autoLock, timeout] : {std::pair{120, 600}, {900, 1800}, {0, 86400}, {-5, 86400}, {301, 602}}) {
+        settings.auto_lock_timeout = autoLock;
+        EXPECT_EQ(credentialCheckTimeout(&settings), timeout) << autoLock;
+    }
+}
+
+TEST_F(AppTest, CredentialCheckWithoutAVaultAsksTheNodeOnlyForAnEncryptedWallet) {
+    App app;
+    ASSERT_TRUE(app.init());
+    std::vector<bool> answers;
+    app.verifyDebugCredential("1234", nullptr);
+    app.verifyDebugCredential("1234", [&](bool ok) { answers.push_back(ok); });
+    ASSERT_EQ(answers, std::vector<bool>{true}) << "nothing to check, answered at once";
+
+    app.state().encrypted = true;
+    app.verifyDebugCredential("1234", [&](bool ok) { answers.push_back(ok); });
+    for (int i = 0; i < 200 && answers.size() < 2; ++i) {
+        app.update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(answers, (std::vector<bool>{true, false})) << "no node answers here";
+    app.shutdownSync();
+}
+
+TEST_F(AppTest, NodeLifecycleActionsOnlySayTheyAreUnavailable) {
+    App app;
+    ASSERT_TRUE(app.init());
+    const std::size_t before = ui::Notifications::instance().history.size();
+    app.repairWallet();
+    app.restartDaemon();
+    app.reinstallBundledDaemon();
+    const auto& history = ui::Notifications::instance().history;
+    ASSERT_EQ(history.size(), before + 3);
+    EXPECT_EQ(history.back().message, "Full-node lifecycle actions are unavailable in lite build");
+    app.shutdownSync();
 }
 
 }  // namespace

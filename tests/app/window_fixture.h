@@ -40,11 +40,21 @@ protected:
         std::string error;
         ASSERT_TRUE(createMainWindow(platform_, 1200, 720, error)) << error;
         initImGui(platform_, "");
+        if (!lightWallet()) {
+            // Without light mode no first-run prompt covers the page under test.
+            Settings settings;
+            settings.load();
+            settings.lite_wallet.rollout_override = "force_off";
+            ASSERT_TRUE(settings.save());
+        }
         app_ = std::make_unique<App>();
         ASSERT_TRUE(app_->init());
         loop_ = std::make_unique<FrameLoop>(platform_.window, platform_.gl, *app_, platform_.backdropActive);
         loop_->onFrameDrawn = [this] { pixels_ = readFrame(); };
     }
+
+    // A test of the light wallet's own screens keeps light mode on.
+    virtual bool lightWallet() const { return false; }
 
     void TearDown() override {
         if (!platform_.window) return;

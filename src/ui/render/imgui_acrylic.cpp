@@ -209,9 +209,16 @@ bool BeginAcrylicPopupModal(const char* name, bool* open, ImGuiWindowFlags flags
     return true;
 }
 
+// Flags without a mouse button mean the right one: in this Dear ImGui 0 is the left button,
+// and a plain click on the item would open its menu.
+static ImGuiPopupFlags contextButton(ImGuiPopupFlags flags) {
+    if ((flags & ImGuiPopupFlags_MouseButtonMask_) == 0) flags |= ImGuiPopupFlags_MouseButtonRight;
+    return flags;
+}
+
 bool BeginAcrylicPopupContextItem(const char* id, ImGuiPopupFlags flags, const AcrylicParams& params) {
     ImGui::PushStyleColor(ImGuiCol_PopupBg, ImVec4(0, 0, 0, 0));
-    if (!ImGui::BeginPopupContextItem(id, flags)) {
+    if (!ImGui::BeginPopupContextItem(id, contextButton(flags))) {
         ImGui::PopStyleColor();
         return false;
     }
@@ -221,7 +228,7 @@ bool BeginAcrylicPopupContextItem(const char* id, ImGuiPopupFlags flags, const A
 
 bool BeginAcrylicPopupContextWindow(const char* id, ImGuiPopupFlags flags, const AcrylicParams& params) {
     ImGui::PushStyleColor(ImGuiCol_PopupBg, ImVec4(0, 0, 0, 0));
-    if (!ImGui::BeginPopupContextWindow(id, flags)) {
+    if (!ImGui::BeginPopupContextWindow(id, contextButton(flags))) {
         ImGui::PopStyleColor();
         return false;
     }

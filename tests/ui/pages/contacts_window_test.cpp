@@ -14,8 +14,7 @@
 
 #include "app/frame_capture.h"
 #include "app/nav_page.h"
-#include "app/window_fixture.h"
-#include "own_display.h"
+#include "app/window_driver.h"
 #include "ui/dialogs/write_png.h"
 #include "support/test_env.h"
 #include "ui/pages/contacts_page.h"
@@ -25,53 +24,7 @@
 namespace zentara {
 namespace {
 
-struct Box {
-    ImVec2 min;
-    ImVec2 max;
-    ImVec2 centre() const { return ImVec2((min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f); }
-};
-
-// Every place `text` was drawn, in any font of the atlas: runs of glyph quads whose texture
-// corners are those of the text's glyphs, in order.
-std::vector<Box> findDrawnText(const ImDrawData& data, const std::string& text) {
-    std::vector<Box> found;
-    for (const ImFont* font : ImGui::GetIO().Fonts->Fonts) {
-        std::vector<const ImFontGlyph*> glyphs;
-        bool complete = true;
-        for (const char* p = text.c_str(); *p;) {
-            unsigned int codepoint = 0;
-            p += ImTextCharFromUtf8(&codepoint, p, nullptr);
-            const ImFontGlyph* glyph = font->FindGlyphNoFallback(static_cast<ImWchar>(codepoint));
-            if (!glyph) {
-                complete = false;
-                break;
-            }
-            if (glyph->Visible) glyphs.push_back(glyph);
-        }
-        if (!complete || glyphs.empty()) continue;
-        const int run = 4 * static_cast<int>(glyphs.size());
-        for (int list = 0; list < data.CmdListsCount; ++list) {
-            const ImVector<ImDrawVert>& v = data.CmdLists[list]->VtxBuffer;
-            for (int start = 0; start + run <= v.Size; ++start) {
-                bool match = true;
-                for (std::size_t k = 0; match && k < glyphs.size(); ++k) {
-                    const ImDrawVert& a = v[start + 4 * static_cast<int>(k)];
-                    const ImDrawVert& c = v[start + 4 * static_cast<int>(k) + 2];
-                    match = a.uv.x == glyphs[k]->U0 && a.uv.y == glyphs[k]->V0 && c.uv.x == glyphs[k]->U1 &&
-                            c.uv.y == glyphs[k]->V1;
-                }
-                if (!match) continue;
-                Box box{ImVec2(1e9f, 1e9f), ImVec2(-1e9f, -1e9f)};
-                for (int i = start; i < start + run; ++i) {
-                    box.min = ImVec2(std::min(box.min.x, v[i].pos.x), std::min(box.min.y, v[i].pos.y));
-                    box.max = ImVec2(std::max(box.max.x, v[i].pos.x), std::max(box.max.y, v[i].pos.y));
-                }
-                found.push_back(box);
-            }
-        }
-    }
-    return found;
-}
+using Box = test::DrawnBox;
 
 const std::string kBook = R"({"entries": [
   {"label": "Bob", "address": "zs1bobqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqbob", "scope": "global"},
@@ -79,146 +32,17 @@ const std::string kBook = R"({"entries": [
   {"label": "Carol", "address": "zs1carolqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqcarol", "scope": "global", "avatar": "icon:savings"}
 ]})";
 
-class ContactsWindowTest : public test::WindowTest {
+class ContactsWindowTest : public test::DrivenWindowTest {
 protected:
     void SetUp() override {
-        if (std::getenv("DISPLAY")) display_ = std::make_unique<test::OwnDisplay>();
         test::writeFile(util::getAppDataDir() + "addressbook.json", kBook);
-        test::WindowTest::SetUp();
+        test::DrivenWindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        // Kept after the run, for a look at the drawing.
-        shots_ = std::filesystem::path(ZENTARA_BINARY_DIR) / "test-shots" / "contacts";
-        std::filesystem::create_directories(shots_);
         app_->setCurrentPage(ui::Contacts);
-        SDL_RaiseWindow(platform_.window);
         step(3);
     }
 
-    // Draws `count` frames, the last one's draw data searched by the tests.
-    void step(int count = 1) {
-        for (int i = 0; i < count; ++i) {
-            SDL_Event wake{};
-            wake.type = SDL_USEREVENT;
-            SDL_PushEvent(&wake);
-            loop_->onFrameDrawn = [&] { texts_ = snapshotTexts(); };
-            loop_->iterate();
-            loop_->onFrameDrawn = nullptr;
-        }
-    }
-
-    std::vector<std::pair<std::string, Box>> snapshotTexts() const {
-        std::vector<std::pair<std::string, Box>> out;
-        for (const std::string& text : watched_) {
-            for (const Box& box : findDrawnText(*ImGui::GetDrawData(), text)) out.emplace_back(text, box);
-        }
-        return out;
-    }
-
-    std::vector<Box> drawn(const std::string& text) const {
-        std::vector<Box> boxes;
-        for (const auto& [t, box] : texts_) {
-            if (t == text) boxes.push_back(box);
-        }
-        return boxes;
-    }
-
-    void watch(std::vector<std::string> texts) {
-        watched_ = std::move(texts);
-        step();
-    }
-
-    // Other tests' windows share the display and may lie on top: raise ours and move the pointer
-    // until the frame sees it where it was put.
-    void pointAt(ImVec2 at) {
-        for (int attempt = 0; attempt < 20; ++attempt) {
-            SDL_RaiseWindow(platform_.window);
-            SDL_WarpMouseInWindow(platform_.window, static_cast<int>(at.x), static_cast<int>(at.y));
-            step(2);
-            const ImVec2 mouse = ImGui::GetIO().MousePos;
-            if (std::abs(mouse.x - at.x) < 2 && std::abs(mouse.y - at.y) < 2) return;
-            SDL_Delay(20);
-        }
-        ADD_FAILURE() << "the pointer did not reach the window";
-    }
-
-    // A press that a window lying on top took is let go and made again.
-    void click(ImVec2 at) {
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            pointAt(at);
-            SDL_Event down{};
-            down.type = SDL_MOUSEBUTTONDOWN;
-            down.button.button = SDL_BUTTON_LEFT;
-            down.button.state = SDL_PRESSED;
-            down.button.clicks = 1;
-            down.button.windowID = SDL_GetWindowID(platform_.window);
-            down.button.x = static_cast<int>(at.x);
-            down.button.y = static_cast<int>(at.y);
-            SDL_PushEvent(&down);
-            step();
-            const ImGuiIO& io = ImGui::GetIO();
-            const bool seen = io.MouseDown[0] && std::abs(io.MousePos.x - at.x) < 2 && std::abs(io.MousePos.y - at.y) < 2;
-            SDL_Event up = down;
-            up.type = SDL_MOUSEBUTTONUP;
-            up.button.state = SDL_RELEASED;
-            SDL_PushEvent(&up);
-            step(2);
-            if (seen) return;
-            // Far enough apart that the next press is no double click.
-            SDL_Delay(400);
-            step(2);
-        }
-        ADD_FAILURE() << "the click did not reach the window";
-    }
-
-    void key(SDL_Scancode code) {
-        SDL_Event down{};
-        down.type = SDL_KEYDOWN;
-        down.key.keysym.scancode = code;
-        down.key.windowID = SDL_GetWindowID(platform_.window);
-        SDL_PushEvent(&down);
-        step();
-        SDL_Event up = down;
-        up.type = SDL_KEYUP;
-        SDL_PushEvent(&up);
-        step();
-    }
-
-    void type(const char* text) {
-        SDL_Event input{};
-        input.type = SDL_TEXTINPUT;
-        input.text.windowID = SDL_GetWindowID(platform_.window);
-        SDL_strlcpy(input.text.text, text, sizeof input.text.text);
-        SDL_PushEvent(&input);
-        step(2);
-    }
-
-    void shoot(const std::string& name) {
-        const std::string path = (shots_ / (name + ".png")).string();
-        bool saved = false;
-        loop_->onFrameDrawn = [&] { saved = SaveFramePng(path, platform_.gl.width, platform_.gl.height); };
-        SDL_Event wake{};
-        wake.type = SDL_USEREVENT;
-        SDL_PushEvent(&wake);
-        loop_->iterate();
-        loop_->onFrameDrawn = nullptr;
-        EXPECT_TRUE(saved) << path;
-        std::printf("[ shot ] %s\n", path.c_str());
-    }
-
-    static std::string lastToast() {
-        const auto& history = ui::Notifications::instance().history;
-        return history.empty() ? std::string() : history.back().message;
-    }
-
-    void TearDown() override {
-        test::WindowTest::TearDown();
-        display_.reset();
-    }
-
-    std::unique_ptr<test::OwnDisplay> display_;
-    std::filesystem::path shots_;
-    std::vector<std::string> watched_;
-    std::vector<std::pair<std::string, Box>> texts_;
+    void shoot(const std::string& name) { test::DrivenWindowTest::shoot("contacts", name); }
 };
 
 TEST_F(ContactsWindowTest, ListsByLabelAndSearchFindsShieldedContacts) {

@@ -1,0 +1,181 @@
+// The passphrase prompt of an encrypted light wallet, the credential check and the notices of
+// what this edition does not do. The unlock runs on the controller's worker: behind a send's
+// proof it can wait for many seconds, and the window keeps drawing.
+#include <sodium.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "app/app.h"
+#include "rpc/rpc_trace.h"
+#include "app/dialog_widgets.h"
+#include "app/lite_widget_rects.h"
+#include "i18n/i18n.h"
+#include "ui/widgets/notifications.h"
+#include "ui/widgets/typography.h"
+#include "wallet/lite_log_buffer.h"
+#include "wallet/lite_secret_text.h"
+
+namespace zentara {
+
+namespace {
+
+constexpr const char* kPopup = "##LiteUnlock";
+constexpr float kUnlockedToastSeconds = 5.0f;
+
+const char* tr(const char* key) { return I18n::instance().translate(key); }
+
+// None, one, two, three dots in turn, three steps a second.
+const char* progressDots() {
+    static constexpr const char* kDots[] = {"", ".", "..", "..."};
+    return kDots[static_cast<int>(std::floor(ImGui::GetTime() * 3.0)) % 4];
+}
+
+}  // namespace
+
+int credentialCheckTimeout(const Settings* settings) {
+    if (!settings) return 600;
+    if (settings->auto_lock_timeout <= 0) return 86400;
+    return std::max(600, 2 * settings->auto_lock_timeout);
+}
+
+// The credential is compared with nothing the program holds: the vault or the node decides.
+void App::verifyDebugCredential(std::string credential, std::function<void(bool)> completion) {
+    if (!completion) {
+        wallet::secureWipeString(credential);
+        return;
+    }
+    if (hasPinVault() && pin_vault_opens_) {
+        if (!worker_) {
+            wallet::secureWipeString(credential);
+            return completion(false);
+        }
+        worker_->post([opens = pin_vault_opens_, pin = std::move(credential), completion]() mutable
+                      -> rpc::RPCWorker::MainCallback {
+            const bool ok = opens(pin);
+            wallet::secureWipeString(pin);
+            return [completion, ok] { completion(ok); };
+        });
+        return;
+    }
+    if (!state_.encrypted) {
+        wallet::secureWipeString(credential);
+        return completion(true);
+    }
+    if (!worker_ || !rpc_) {
+        wallet::secureWipeString(credential);
+        return completion(false);
+    }
+    const int timeout = credentialCheckTimeout(settings_.get());
+    worker_->post([client = rpc_.get(), passphrase = std::move(credential), timeout, completion]() mutable
+                  -> rpc::RPCWorker::MainCallback {
+        bool ok = false;
+        try {
+            rpc::RpcSourceScope source("Settings / Credential check");
+            client->call("walletpassphrase", nlohmann::json::array({passphrase, timeout}));
+            ok = true;
+        } catch (const std::exception&) {
+            ok = false;
+        }
+        wallet::secureWipeString(passphrase);
+        return [completion, ok] { completion(ok); };
+    });
+}
+
+void App::notifyFullNodeLifecycleUnavailable() {
+    ui::Notifications::instance().warning(tr("appx_fullnode_lifecycle_unavailable_lite"));
+}
+
+void App::repairWallet() { notifyFullNodeLifecycleUnavailable(); }
+void App::restartDaemon() { notifyFullNodeLifecycleUnavailable(); }
+void App::reinstallBundledDaemon() { notifyFullNodeLifecycleUnavailable(); }
+
+void App::requestLightUnlock() { lite_unlock_requested_ = true; }
+
+void App::startLiteUnlock() {
+    std::string passphrase(lite_unlock_pass_.data());
+    sodium_memzero(lite_unlock_pass_.data(), lite_unlock_pass_.size());
+    wipeImGuiEditCopy();
+    // The controller wipes the text whether or not it starts; an empty one does not start.
+    if (lite_wallet_ && lite_wallet_->beginUnlockAsync(passphrase)) {
+        lite_unlocking_ = true;
+        return;
+    }
+    wallet::secureWipeString(passphrase);
+    finishLiteUnlock(false);
+}
+
+void App::finishLiteUnlock(bool unlocked) {
+    lite_unlocking_ = false;
+    lite_unlock_requested_ = false;
+    if (unlocked) {
+        state_.locked = false;
+        ui::Notifications::instance().success(tr("lite_unlock_ok"), kUnlockedToastSeconds);
+        return;
+    }
+    wallet::LiteLogBuffer::instance().append(std::string("Unlock failed: ") + tr("lite_unlock_failed"));
+    ui::Notifications::instance().error(tr("lite_unlock_failed"));
+}
+
+// An update step: the worker's answer becomes App state before anything draws.
+void App::takeLiteUnlockResult() {
+    bool unlocked = false;
+    if (lite_unlocking_ && lite_wallet_->pollUnlockResult(unlocked)) finishLiteUnlock(unlocked);
+}
+
+void App::renderLiteUnlockModal() {
+    if (!hasLiteWallet()) return;
+    if (lite_unlock_requested_ && !ImGui::IsPopupOpen(kPopup)) ImGui::OpenPopup(kPopup);
+    ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+    if (!ImGui::BeginPopupModal(kPopup, nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize)) {
+        return;
+    }
+    if (!lite_unlock_requested_ && !lite_unlocking_) {
+        sodium_memzero(lite_unlock_pass_.data(), lite_unlock_pass_.size());
+        ImGui::CloseCurrentPopup();
+        ImGui::EndPopup();
+        return;
+    }
+    const float f = ui::Typography::instance().dpiScale * ui::userFontScale;
+    ui::Typography::instance().text(ui::TypeStyle::Subtitle1, tr("lite_unlock_title"));
+    ImGui::Spacing();
+    // Wrapped at the field's width: an auto-sized window has no width of its own to wrap at.
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 280.0f * f);
+    ImGui::TextUnformatted(tr("lite_unlock_msg"));
+    ImGui::PopTextWrapPos();
+    ImGui::Spacing();
+    if (lite_unlocking_) ImGui::BeginDisabled();
+    // The field takes the keys at once; a window's first frames are hidden and drop the request.
+    if (ImGui::IsWindowAppearing()) {
+        lite_unlock_focus_ = true;
+    } else if (std::exchange(lite_unlock_focus_, false) && !lite_unlocking_) {
+        ImGui::SetKeyboardFocusHere();
+    }
+    ImGui::SetNextItemWidth(280.0f * f);
+    const bool entered = ImGui::InputText("##LiteUnlockPassModal", lite_unlock_pass_.data(), lite_unlock_pass_.size(),
+                                          ImGuiInputTextFlags_Password | ImGuiInputTextFlags_EnterReturnsTrue);
+    noteLiteWidget("lite.unlock.passphrase");
+    ImGui::Spacing();
+    const bool unlock = ui::DialogButton(tr("lite_unlock_btn"), ImVec2(130.0f * f, 0));
+    noteLiteWidget("lite.unlock.ok", tr("lite_unlock_btn"));
+    ImGui::SameLine();
+    const bool cancel = ui::DialogButton(tr("cancel"), ImVec2(130.0f * f, 0));
+    noteLiteWidget("lite.unlock.cancel", tr("cancel"));
+    if (lite_unlocking_) {
+        ImGui::EndDisabled();
+        ImGui::Text("%s%s", tr("decrypt_step_unlock"), progressDots());
+    } else if (unlock || entered) {
+        startLiteUnlock();
+    } else if (cancel) {
+        sodium_memzero(lite_unlock_pass_.data(), lite_unlock_pass_.size());
+        wipeImGuiEditCopy();
+        lite_unlock_requested_ = false;
+        ImGui::CloseCurrentPopup();
+    }
+    ImGui::EndPopup();
+}
+
+}  // namespace zentara

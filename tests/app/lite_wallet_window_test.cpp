@@ -1,0 +1,344 @@
+// The light wallet as a new user meets it, in the window, against the light-server simulator as
+// scripts/run --local runs it (its own funded key, a kept chain, the control channel, the local
+// profile): first run, the backup check, the sync, a payment in and a send out, by mouse and keys.
+#include <httplib.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "app/lite_widget_rects.h"
+#include "app/nav_page.h"
+#include "support/test_env.h"
+#include "tools/sim/lightd/control.h"
+#include "tools/sim/lightd/local_profile.h"
+#include "tools/sim/lightd/server.h"
+#include "window_driver.h"
+
+namespace zentara {
+namespace {
+
+using nlohmann::json;
+using sim::lightd::ControlChannel;
+using sim::lightd::LightServer;
+
+class LiteWalletWindowTest : public test::DrivenWindowTest {
+protected:
+    bool lightWallet() const override { return true; }
+
+    void SetUp() override {
+        sim::lightd::ServerOptions options;
+        options.funds = 100000000000;
+        options.state_file = (test::makeTempDir("local-chain") / "chain.dat").string();
+        server_ = std::make_unique<LightServer>(options);
+        control_ = std::make_unique<ControlChannel>(*server_, 0);
+        ASSERT_EQ(sim::lightd::write_local_profile(Settings::getDefaultPath(), server_->uri()), "");
+        Settings settings;
+        ASSERT_TRUE(settings.load());
+        settings.fetch_prices = false;
+        ASSERT_TRUE(settings.save());
+        setLiteWidgetRectsEnabled(true);
+        test::DrivenWindowTest::SetUp();
+    }
+
+    void TearDown() override {
+        test::DrivenWindowTest::TearDown();
+        setLiteWidgetRectsEnabled(false);
+        control_.reset();
+        server_.reset();
+    }
+
+    // What `scripts/run --local pay|mine|received|state` ask the simulator.
+    json control(const std::string& path, const json* body = nullptr) {
+        httplib::Client client("127.0.0.1", control_->port());
+        client.set_read_timeout(120, 0);
+        auto reply = body ? client.Post(path.c_str(), body->dump(), "application/json") : client.Get(path.c_str());
+        EXPECT_TRUE(reply) << path;
+        if (!reply) return json();
+        EXPECT_EQ(reply->status, 200) << path << ": " << reply->body;
+        return json::parse(reply->body, nullptr, false);
+    }
+    json pay(const std::string& address, const std::string& znta, const std::string& memo) {
+        const json body = {{"address", address}, {"znta", znta}, {"memo", memo}};
+        return control("/control/pay", &body);
+    }
+    void mine(int blocks) {
+        const json body = {{"blocks", blocks}};
+        control("/control/mine", &body);
+    }
+
+    // A control of the light wallet's own dialogs, drawn in the last frame.
+    std::optional<LiteWidgetRect> widget(const std::string& name) const {
+        auto found = findLiteWidget(name);
+        if (!found || found->frame < ImGui::GetFrameCount() - 1) return std::nullopt;
+        return found;
+    }
+
+    // Once it stands still: a dialog that just appeared is still finding its size and place.
+    bool clickWidget(const std::string& name) {
+        std::optional<LiteWidgetRect> last;
+        const bool settled = stepUntil(
+            [&] {
+                const auto now = widget(name);
+                const bool same = now && last && now->min.x == last->min.x && now->min.y == last->min.y &&
+                                  now->max.x == last->max.x && now->max.y == last->max.y;
+                last = now;
+                return same;
+            },
+            10);
+        if (!settled) {
+            ADD_FAILURE() << name << " was not drawn";
+            return false;
+        }
+        click(last->centre());
+        return true;
+    }
+
+    // The sidebar's entry of a page: its label, the leftmost drawing of it.
+    void openPage(const std::string& label, int32_t page) {
+        watch({label});
+        auto boxes = drawn(label);
+        ASSERT_FALSE(boxes.empty()) << label;
+        const auto left = std::min_element(boxes.begin(), boxes.end(),
+                                           [](const auto& a, const auto& b) { return a.min.x < b.min.x; });
+        click(left->centre());
+        ASSERT_TRUE(stepUntil([&] { return app_->currentPage() == page; }, 5)) << label;
+        step(3);
+    }
+
+    bool synced() const {
+        const WalletState& state = app_->state();
+        return state.connected && !state.syncing && state.blocks == static_cast<int>(server_->tip_height());
+    }
+
+    std::unique_ptr<LightServer> server_;
+    std::unique_ptr<ControlChannel> control_;
+};
+
+TEST_F(LiteWalletWindowTest, ANewUserCreatesBacksUpReceivesAndSends) {
+    // A fresh profile greets the user.
+    watch({"Welcome to VantorMorvel Lite"});
+    ASSERT_TRUE(stepUntil([&] { return !drawn("Welcome to VantorMorvel Lite").empty(); }, 10));
+    shoot("lite-wallet", "welcome");
+
+    // Create: the 24 words and the birthday.
+    ASSERT_TRUE(clickWidget("lite.create"));
+    ASSERT_TRUE(stepUntil([&] { return app_->liteFirstRun().stage == LiteFirstRunFlow::Backup; }))
+        << app_->liteWallet()->lastOpenError();
+    const std::vector<std::string> words = app_->liteFirstRun().words;
+    ASSERT_EQ(words.size(), 24u);
+    watch({"Back up your seed phrase", " 1. " + words[0], "24. " + words[23]});
+    EXPECT_FALSE(drawn("Back up your seed phrase").empty());
+    EXPECT_FALSE(drawn(" 1. " + words[0]).empty());
+    EXPECT_FALSE(drawn("24. " + words[23]).empty());
+    shoot("lite-wallet", "backup");
+
+    // "I've written it down", then the words tapped in order; a wrong tile only costs the hint.
+    ASSERT_TRUE(clickWidget("lite.written"));
+    ASSERT_TRUE(stepUntil([&] { return app_->liteFirstRun().stage == LiteFirstRunFlow::Confirm; }, 5));
+    EXPECT_FALSE(widget("lite.done") && app_->liteFirstRun().confirmed());
+    const auto tileOf = [&](const std::string& word, bool wanted) -> std::string {
+        const auto& tiles = app_->liteFirstRun().tiles;
+        for (std::size_t i = 0; i < tiles.size(); ++i) {
+            if (!tiles[i].used && (tiles[i].word == word) == wanted) return "lite.tile." + std::to_string(i);
+        }
+        return {};
+    };
+    const std::string wrong = tileOf(words[0], false);
+    ASSERT_FALSE(wrong.empty());
+    ASSERT_TRUE(clickWidget(wrong));
+    EXPECT_EQ(app_->liteFirstRun().position, 0);
+    for (std::size_t at = 0; at < words.size(); ++at) {
+        const std::string tile = tileOf(words[at], true);
+        ASSERT_FALSE(tile.empty()) << words[at];
+        ASSERT_TRUE(clickWidget(tile));
+        ASSERT_EQ(app_->liteFirstRun().position, static_cast<int32_t>(at + 1)) << "word " << at + 1;
+    }
+    shoot("lite-wallet", "confirmed");
+    ASSERT_TRUE(clickWidget("lite.done"));
+    EXPECT_TRUE(toastShown("Wallet created and backed up."));
+    EXPECT_TRUE(app_->liteFirstRun().words.empty());
+    EXPECT_TRUE(app_->liteFirstRun().tiles.empty());
+    EXPECT_TRUE(app_->liteFirstRun().phrase.empty());
+
+    // The wallet syncs to the simulator's tip.
+    ASSERT_TRUE(stepUntil([&] { return synced() && !app_->state().shieldedAddresses.empty(); }))
+        << "blocks " << app_->state().blocks;
+    const std::string own = app_->state().shieldedAddresses.front().address;
+
+    // The simulator pays 10 ZNTA with the memo "hello"; it shows in the history with its memo.
+    const json paid = pay(own, "10", "hello");
+    ASSERT_EQ(paid.value("mottis", 0), 1000000000) << paid.dump();
+    ASSERT_TRUE(stepUntil([&] {
+        const auto& txs = app_->state().transactions;
+        return synced() && std::any_of(txs.begin(), txs.end(), [&](const TransactionInfo& tx) {
+                   return tx.type == "receive" && tx.memo == "hello" && tx.txid == paid["txid"];
+               });
+    }));
+    openPage("History", ui::History);
+    shoot("lite-wallet", "history");
+    watch({"+10.00000000"});
+    ASSERT_FALSE(drawn("+10.00000000").empty());
+    click(drawn("+10.00000000").front().centre());
+    watch({"hello"});
+    EXPECT_FALSE(drawn("hello").empty()) << "the expanded row shows the memo";
+    shoot("lite-wallet", "history-memo");
+
+    // Five more blocks make the note spendable; a send of 1.5 ZNTA with the memo "thanks" to the
+    // simulator.
+    mine(5);
+    ASSERT_TRUE(stepUntil([&] { return synced() && app_->state().shieldedBalance > 9.99; }));
+    const std::string payeeAddress = control("/control/state")["address"];
+    openPage("Send", ui::Send);
+    // Review is greyed out, and says why, until the form holds a send.
+    watch({"Review Send"});
+    ASSERT_FALSE(drawn("Review Send").empty());
+    pointAt(drawn("Review Send").front().centre());
+    watch({"Enter a valid recipient address"});
+    EXPECT_FALSE(drawn("Enter a valid recipient address").empty()) << "the first reason shows on hover";
+    watch({"Paste", "0.00000000", "MEMO (OPTIONAL)"});
+    ASSERT_FALSE(drawn("Paste").empty());
+    const test::DrawnBox paste = drawn("Paste").front();
+    click(ImVec2(paste.min.x - 80, paste.centre().y));
+    type(payeeAddress);
+    watch({"0.00000000", "MEMO (OPTIONAL)"});
+    ASSERT_FALSE(drawn("0.00000000").empty());
+    click(drawn("0.00000000").front().centre());
+    key(SDL_SCANCODE_BACKSPACE);
+    type("1.5");
+    key(SDL_SCANCODE_TAB);
+    watch({"Review Send"});
+    pointAt(drawn("Review Send").front().centre());
+    watch({"Enter a valid recipient address", "Enter an amount"});
+    EXPECT_TRUE(drawn("Enter a valid recipient address").empty());
+    EXPECT_TRUE(drawn("Enter an amount").empty());
+    watch({"MEMO (OPTIONAL)"});
+    ASSERT_FALSE(drawn("MEMO (OPTIONAL)").empty());
+    const test::DrawnBox memo = drawn("MEMO (OPTIONAL)").front();
+    click(ImVec2(memo.min.x + 40, memo.max.y + 30));
+    type("thanks");
+    shoot("lite-wallet", "send-form");
+    watch({"Review Send"});
+    ASSERT_FALSE(drawn("Review Send").empty());
+    click(drawn("Review Send").front().centre());
+    watch({"Confirm & Send", "thanks", "1.50000000"});
+    ASSERT_FALSE(drawn("Confirm & Send").empty()) << "the confirmation opens";
+    EXPECT_FALSE(drawn("thanks").empty());
+    shoot("lite-wallet", "confirm");
+    click(drawn("Confirm & Send").front().centre());
+
+    // The simulator verifies the proofs and mines the transaction; it lists what it received.
+    std::string txid;
+    ASSERT_TRUE(stepUntil(
+        [&] {
+            for (const TransactionInfo& tx : app_->state().transactions) {
+                if (tx.type == "send" && tx.confirmations > 0) txid = tx.txid;
+            }
+            return !txid.empty() && synced();
+        },
+        120))
+        << lastToast();
+    EXPECT_TRUE(toastShown("Transaction sent successfully"));
+    ASSERT_EQ(txid.size(), 64u);
+    // The success card names the transaction, shortened.
+    const std::string shortTxid = txid.substr(0, 14) + "..." + txid.substr(50);
+    watch({shortTxid});
+    EXPECT_FALSE(drawn(shortTxid).empty()) << shortTxid;
+    shoot("lite-wallet", "sent");
+    const json notes = control("/control/received")["notes"];
+    ASSERT_EQ(notes.size(), 1u) << notes.dump();
+    EXPECT_EQ(notes[0]["txid"], txid);
+    EXPECT_EQ(notes[0]["mottis"], 150000000);
+    EXPECT_EQ(notes[0]["memo"], "thanks");
+
+    ASSERT_TRUE(stepUntil([&] { return std::abs(app_->state().totalBalance - 8.4999) < 1e-9; }))
+        << app_->state().totalBalance;
+    openPage("Overview", ui::Overview);
+    watch({"8.49990000"});
+    // The total, the shielded figure and the address row, once the count-down has settled.
+    EXPECT_TRUE(stepUntil([&] { return drawn("8.49990000").size() >= 3; }, 10)) << drawn("8.49990000").size();
+    shoot("lite-wallet", "overview");
+}
+
+}  // namespace
+}  // namespace zentara
+
+namespace zentara {
+namespace {
+
+constexpr const char* kZeroSeed =
+    "abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon "
+    "abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon";
+
+TEST_F(LiteWalletWindowTest, RestoreFromTheWordsThenUnlockFromThePrompt) {
+    ASSERT_TRUE(clickWidget("lite.restore"));
+    ASSERT_EQ(app_->liteFirstRun().stage, LiteFirstRunFlow::Restore);
+    ASSERT_TRUE(clickWidget("lite.restore.seed"));
+    type(kZeroSeed);
+    watch({"Recovery phrase should be 24 words \xE2\x80\x94 you have 23."});
+    EXPECT_FALSE(drawn("Recovery phrase should be 24 words \xE2\x80\x94 you have 23.").empty());
+    ASSERT_TRUE(clickWidget("lite.restore.start"));
+    EXPECT_FALSE(app_->liteFirstRun().restore.restoring) << "23 words cannot be restored";
+    ASSERT_TRUE(clickWidget("lite.restore.seed"));
+    key(SDL_SCANCODE_END);
+    type(" art");
+    shoot("lite-wallet", "restore");
+    ASSERT_TRUE(clickWidget("lite.restore.start"));
+    ASSERT_TRUE(stepUntil([&] { return toastShown("Wallet restored \xE2\x80\x94 syncing from the lite server\xE2\x80\xA6"); }))
+        << app_->liteWallet()->lastOpenError();
+    EXPECT_EQ(app_->liteFirstRun().seedInput[0], '\0') << "the typed words are wiped";
+    ASSERT_TRUE(stepUntil([&] { return synced(); }));
+
+    // Encrypted, which leaves it locked (the security pages do this), then asked for by a send.
+    std::string passphrase = "correct horse battery";
+    ASSERT_TRUE(app_->liteWallet()->encryptWallet(passphrase).ok);
+    ASSERT_TRUE(stepUntil([&] { return app_->state().encrypted && app_->state().locked; }));
+
+    app_->requestLightUnlock();
+    ASSERT_TRUE(stepUntil([&] { return widget("lite.unlock.passphrase").has_value(); }, 5));
+    watch({"Unlock wallet"});
+    EXPECT_FALSE(drawn("Unlock wallet").empty());
+    ASSERT_TRUE(clickWidget("lite.unlock.passphrase"));
+    type("wrong horse");
+    ASSERT_TRUE(clickWidget("lite.unlock.ok"));
+    ASSERT_TRUE(stepUntil([&] { return !app_->liteUnlocking() && !app_->liteUnlockRequested(); }, 30));
+    EXPECT_EQ(lastToast(), "Unlock failed \xE2\x80\x94 wrong passphrase?");
+    EXPECT_TRUE(app_->state().locked);
+
+    app_->requestLightUnlock();
+    ASSERT_TRUE(stepUntil([&] { return widget("lite.unlock.passphrase").has_value(); }, 5));
+    // The field has the keys without a click, and Enter unlocks.
+    step(2);
+    type("correct horse battery");
+    shoot("lite-wallet", "unlock");
+    key(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(stepUntil([&] { return !app_->liteUnlocking() && !app_->liteUnlockRequested(); }, 30));
+    EXPECT_EQ(lastToast(), "Wallet unlocked \xE2\x80\x94 you can send now");
+    EXPECT_FALSE(app_->state().locked);
+}
+
+}  // namespace
+}  // namespace zentara
+
+namespace zentara {
+namespace {
+
+TEST_F(LiteWalletWindowTest, AFailedCreateBringsTheButtonsBackAndLaterDismissesTheFlow) {
+    // The server goes away before the user presses Create.
+    control_.reset();
+    server_.reset();
+    ASSERT_TRUE(clickWidget("lite.create"));
+    ASSERT_TRUE(stepUntil([&] { return !app_->liteFirstRun().creating; }, 60)) << "the attempt ends";
+    EXPECT_EQ(lastToast().rfind("Create failed: ", 0), 0u) << lastToast();
+    EXPECT_EQ(app_->liteFirstRun().stage, LiteFirstRunFlow::Welcome);
+    ASSERT_TRUE(clickWidget("lite.later"));
+    step(5);
+    EXPECT_FALSE(widget("lite.create")) << "not again in this run";
+    EXPECT_FALSE(app_->liteFirstRun().creating);
+}
+
+}  // namespace
+}  // namespace zentara
