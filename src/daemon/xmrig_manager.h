@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -8,6 +10,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/types.h>
 
 #include "platform/process.h"
 
@@ -80,6 +84,9 @@ public:
 
     // Runs the miner once with --version in the background, on the first call of the run only.
     static void startVersionDetection();
+    // Runs `executable` --version (killed after `timeout`) and reads the version it prints; empty
+    // for a path a command line could misread.
+    static std::string probeVersion(const std::string& executable, std::chrono::milliseconds timeout);
     static std::string detectedVersion();
     // The version in a --version output ("XMRig 6.22.2" gives "6.22.2"); empty when none.
     static std::string parseVersion(const std::string& output);
@@ -109,7 +116,9 @@ private:
     void monitorLoop();
     void pollStats();
     void pollPoolStats();
-    bool processEnded();  // under output_mutex_: the current run's process has ended
+    bool processEnded();
+    void appendOutput(const std::string& chunk);  // output_mutex_ held
+    void sleepCycle();
     void setState(State state) { state_.store(static_cast<int32_t>(state)); }
 
     std::atomic<int32_t> state_{static_cast<int32_t>(State::Stopped)};
@@ -123,8 +132,13 @@ private:
     std::string pool_host_;
     mutable std::mutex stats_mutex_;
     Stats stats_;  // guarded by stats_mutex_
-    std::optional<platform::Process> process_;  // guarded by output_mutex_ outside start's launch
+    platform::UniqueFd output_pipe_;  // guarded by output_mutex_
+    std::mutex process_mutex_;
+    std::optional<platform::Process> process_;  // guarded by process_mutex_
+    std::atomic<pid_t> pid_{0};                 // the current run's process, 0 when none
     std::thread monitor_thread_;
+    std::mutex wake_mutex_;
+    std::condition_variable wake_;  // cuts the monitor's 100 ms cycle short on a stop
     std::atomic<bool> stop_requested_{false};
 
     static std::mutex version_mutex_;

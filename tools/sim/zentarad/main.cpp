@@ -3,6 +3,13 @@
 //
 //   zentarad -datadir=DIR [-conf=FILE] [-rpcport=N] [-simwarmup=N] [-simwarmupmessage=TEXT]
 //            [-simblocks=N] [-simseed=N] [-simmaturity=N] [-simopstep=MS] [-simblockinterval=MS]
+//            [-simexit=MS:CODE] [-simignoreterm] [-simnomnemonic]
+//
+// Every other argument of the real node is accepted; the whole argument list is written to
+// <datadir>/sim-argv.json for tests to read. -simexit ends the process by itself after MS with
+// CODE; -simignoreterm logs SIGTERM and carries on; -simnomnemonic answers z_exportmnemonic as
+// an old node does ("Method not found"). ZENTARAD_SIM_EXTRA_ARGS (blank-separated) adds arguments
+// for tests whose command line the program builds.
 //
 // Port and credentials come from ZENTARA.conf in the data folder (without a password the
 // simulator writes a .cookie, as the node does). `stop`, POST /control/stop, SIGTERM and
@@ -13,8 +20,15 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <thread>
+
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
 
 #include "debug_log.h"
 #include "node_state.h"
@@ -34,6 +48,11 @@ std::string randomCookiePassword() {
 int main(int argc, char** argv) {
     using namespace zentarad;
     std::vector<std::string> args(argv + 1, argv + argc);
+    // Tests that cannot choose the command line (the program builds it) script the simulator here.
+    if (const char* extra = std::getenv("ZENTARAD_SIM_EXTRA_ARGS")) {
+        std::istringstream words(extra);
+        for (std::string word; words >> word;) args.push_back(word);
+    }
     SimConfig config;
     if (const std::string error = loadSimConfig(args, config); !error.empty()) {
         std::fprintf(stderr, "%s\n", error.c_str());
@@ -54,6 +73,15 @@ int main(int argc, char** argv) {
     sigaddset(&signals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
+    {
+        std::ofstream argvFile(config.datadir + "/sim-argv.json", std::ios::trunc);
+        argvFile << nlohmann::json(std::vector<std::string>(argv + 1, argv + argc)).dump();
+    }
+    // A node made with a seed phrase keeps its wallet file from the first start on.
+    if (config.useMnemonic && !std::filesystem::exists(config.datadir + "/wallet.dat")) {
+        writePrivateFile(config.datadir + "/wallet.dat", "simulated seed wallet\n", true);
+    }
+
     DebugLog log(config.datadir + "/debug.log");
     log.line("Zentara version v1.3.0 (simulator)");
     log.line("Using data directory " + config.datadir);
@@ -64,14 +92,29 @@ int main(int argc, char** argv) {
     RpcServer server(node);
     log.line("Binding RPC on address 127.0.0.1 port " + std::to_string(config.rpcPort));
 
-    std::thread signalThread([&node, signals] {
+    std::thread signalThread([&node, signals, ignoreTerm = config.ignoreTerm] {
         int signal = 0;
-        sigwait(&signals, &signal);
+        for (;;) {
+            sigwait(&signals, &signal);
+            if (signal == SIGTERM && ignoreTerm) {
+                node.log.line("Received signal " + std::to_string(signal) + ", ignored");
+                continue;
+            }
+            break;
+        }
         node.log.line("Received signal " + std::to_string(signal));
         std::lock_guard lock(node.mutex);
         node.stopRequested = true;
     });
     signalThread.detach();
+
+    if (config.exitAfterMs >= 0) {
+        std::thread([&log, ms = config.exitAfterMs, code = config.exitCode] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            log.line("Simulated exit with code " + std::to_string(code));
+            std::_Exit(code);
+        }).detach();
+    }
 
     bool tickerDone = false;
     std::mutex tickerMutex;

@@ -144,6 +144,16 @@ json z_getnewaddress(NodeState& node, const json& params) {
     return node.newShieldedAddress().address;
 }
 
+// The seed phrase of a wallet made under -usemnemonic=1; the published all-zero-entropy phrase,
+// as the simulator's wallets hold no real keys.
+json z_exportmnemonic(NodeState& node, const json&) {
+    if (node.config.noMnemonic) throw RpcFailure(code::kMethodNotFound, "Method not found");
+    if (!node.config.useMnemonic) throw RpcFailure(code::kWalletError, "Wallet was not created with a mnemonic");
+    std::string words;
+    for (int i = 0; i < 23; ++i) words += "abandon ";
+    return {{"mnemonic", words + "art"}};
+}
+
 json txEntry(const NodeState& node, const WalletTx& tx, const TxDetail& detail) {
     json entry = {{"account", ""},
                   {"address", detail.address},
@@ -576,6 +586,7 @@ void registerWalletMethods(MethodTable& table) {
     table["z_listaddresses"] = z_listaddresses;
     table["getnewaddress"] = getnewaddress;
     table["z_getnewaddress"] = z_getnewaddress;
+    table["z_exportmnemonic"] = z_exportmnemonic;
     table["listtransactions"] = listtransactions;
     table["gettransaction"] = gettransaction;
     table["z_viewtransaction"] = z_viewtransaction;

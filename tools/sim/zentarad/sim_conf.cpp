@@ -95,6 +95,15 @@ std::string loadSimConfig(const std::vector<std::string>& args, SimConfig& out) 
     if (options.count("simopstep")) out.opStepMs = toInt(options["simopstep"], out.opStepMs);
     if (options.count("simblockinterval")) out.blockIntervalMs = toInt(options["simblockinterval"], out.blockIntervalMs);
     if (out.initialBlocks < 1) out.initialBlocks = 1;
+    out.useMnemonic = out.conf.count("usemnemonic") && truthy(out.conf["usemnemonic"]);
+    out.noMnemonic = options.count("simnomnemonic") > 0;
+    out.ignoreTerm = options.count("simignoreterm") > 0;
+    if (options.count("simexit")) {
+        const std::string& spec = options["simexit"];
+        const auto colon = spec.find(':');
+        out.exitAfterMs = toInt(spec.substr(0, colon), -1);
+        if (colon != std::string::npos) out.exitCode = toInt(spec.substr(colon + 1), 0);
+    }
     return "";
 }
 

@@ -24,6 +24,11 @@ struct SimConfig {
     bool experimentalFeatures = false;
     bool encryptionAllowed = false;
     std::string exportDir;
+    bool useMnemonic = false;     // -usemnemonic=1: the wallet has a seed phrase (z_exportmnemonic)
+    bool noMnemonic = false;      // -simnomnemonic: an older node without z_exportmnemonic
+    int exitAfterMs = -1;         // -simexit=MS:CODE: the process ends by itself after MS
+    int exitCode = 0;
+    bool ignoreTerm = false;      // -simignoreterm: SIGTERM is logged and ignored
 };
 
 // Parses "-key=value" arguments and the configuration file they point at. Returns an error

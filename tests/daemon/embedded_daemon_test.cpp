@@ -1,0 +1,202 @@
+#include "daemon/embedded_daemon.h"
+
+#include <signal.h>
+
+#include <fstream>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "daemon/node_probes.h"
+#include "daemon/sim_support.h"
+#include "platform/process.h"
+#include "platform/system_info.h"
+#include "support/log_capture.h"
+#include "support/test_env.h"
+
+namespace zentara::daemon {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+TEST(NodeArguments, CacheIsAnEighthOfTheMemoryWithinItsBounds) {
+    struct Case {
+        std::optional<uint64_t> memoryMiB;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {3607, "-dbcache=450"},   {3608, "-dbcache=451"},   {16384, "-dbcache=2048"},
+        {32767, "-dbcache=4095"}, {32768, "-dbcache=4096"}, {1u << 20, "-dbcache=4096"},
+        {std::nullopt, "-dbcache=450"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(dbcacheArgument(c.memoryMiB), c.expected);
+}
+
+TEST(NodeArguments, TheFixedListHasTheChainsFifteenArguments) {
+    const auto args = buildBaseArguments();
+    ASSERT_EQ(args.size(), 15u);
+    EXPECT_EQ(args[0], "-tls=only");
+    EXPECT_EQ(args[2], "-ac_name=ZENTARA");
+    EXPECT_EQ(args[8], "-addnode=seed.zentara.network");
+    EXPECT_EQ(args[13], "-usemnemonic=1");
+    const auto memory = platform::readMemoryInfo();
+    ASSERT_TRUE(memory);
+    EXPECT_EQ(args[14], dbcacheArgument(memory->totalBytes >> 20));
+}
+
+TEST(NodeArguments, TheLoggedCommandLineQuotesOnlyWhatMustBeQuoted) {
+    struct Case {
+        std::string argument;
+        std::string written;
+    };
+    const Case cases[] = {
+        {"-rescan", "-rescan"},
+        {"a b", "\"a b\""},
+        {"", "\"\""},
+        {"say \"hi\"", "\"say \\\"hi\\\"\""},
+        {"dir\\ x\\", "\"dir\\ x\\\\\""},
+        {"a\\\\\"b c", "\"a\\\\\\\\\\\"b c\""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(quoteCommandLine("/opt/zentarad", {c.argument}), "\"/opt/zentarad\" " + c.written) << c.argument;
+    }
+}
+
+TEST(NodeExit, SignalsAndCodesAreDescribed) {
+    EXPECT_EQ(describeExit({true, 3, 0}), "exit code: 3");
+    EXPECT_EQ(describeExit({true, 0, 0}), "exit code: 0");
+    EXPECT_EQ(describeExit({false, 139, 11}), "signal 11 (SIGSEGV)");
+    EXPECT_EQ(describeExit({false, 137, 9}), "signal 9 (SIGKILL)");
+}
+
+// An isolated node on a port of its own, started from the simulator's path.
+struct IsolatedNode {
+    explicit IsolatedNode(std::vector<std::string> extra = {}) : port(test::unusedPort()) {
+        dataDir = test::makeNodeDataDir("node", port);
+        extra.insert(extra.begin(), "-usemnemonic=1");
+        node.configureIsolated(dataDir.string(), std::move(extra));
+    }
+    bool startAndWait() {
+        return node.start(ZENTARAD_SIM) && test::waitFor([&] { return isPortInUse(port); }, seconds(10));
+    }
+    int port;
+    fs::path dataDir;
+    EmbeddedDaemon node;
+};
+
+TEST(EmbeddedDaemonRun, AnIsolatedNodeGetsItsOwnFolderAndRunsUntilStopped) {
+    test::LogCapture log;
+    IsolatedNode n({"-connect=0", "-listen=0", "-maxconnections=0"});
+    ASSERT_TRUE(n.startAndWait());
+    EXPECT_EQ(n.node.state(), EmbeddedDaemon::State::Running);
+    EXPECT_TRUE(n.node.isRunning());
+    EXPECT_GT(n.node.memoryUsageMB(), 0.0);
+    EXPECT_EQ(n.node.debugLogPath(), n.dataDir.string() + "/debug.log");
+
+    const auto argv = nlohmann::json::parse(test::readFile(n.dataDir / "sim-argv.json"));
+    ASSERT_GE(argv.size(), 5u);
+    const std::vector<std::string> tail(argv.end() - 5, argv.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"-datadir=" + n.dataDir.string(), "-usemnemonic=1", "-connect=0",
+                                               "-listen=0", "-maxconnections=0"}));
+    // A second start while it runs changes nothing.
+    EXPECT_TRUE(n.node.start(ZENTARAD_SIM));
+    EXPECT_TRUE(log.has("[INFO] Daemon already running"));
+
+    test::postNodeControl(n.port, "stop", {});
+    n.node.stop(10000);
+    EXPECT_EQ(n.node.state(), EmbeddedDaemon::State::Stopped);
+    EXPECT_FALSE(n.node.isRunning());
+    EXPECT_EQ(n.node.crashCount(), 0);
+}
+
+TEST(EmbeddedDaemonRun, AnUnexpectedExitIsCountedAndReported) {
+    IsolatedNode n({"-simexit=1500:3"});
+    test::writeFile(n.dataDir / "debug.log", "written before the launch: never captured\n");
+    ASSERT_TRUE(n.startAndWait());
+    ASSERT_TRUE(test::postNodeControl(n.port, "log", {{"raw", "first\nsecond\n\nthird\n"}}));
+    ASSERT_TRUE(test::waitFor([&] { return n.node.output().find("third\n") != std::string::npos; }, seconds(5)));
+    EXPECT_EQ(n.node.output().find("before the launch"), std::string::npos);
+    ASSERT_TRUE(test::waitFor([&] { return n.node.state() == EmbeddedDaemon::State::Error; }, seconds(10)));
+    EXPECT_EQ(n.node.crashCount(), 1);
+    const std::string report = n.node.lastError();
+    EXPECT_EQ(report.rfind("zentarad exited unexpectedly (exit code: 3)\n\nLaunch details:\n  Binary: ", 0), 0u)
+        << report;
+    EXPECT_NE(report.find("\n  Command: \"" + std::string(ZENTARAD_SIM) + "\" -tls=only"), std::string::npos);
+    EXPECT_NE(report.find("\n\nDaemon output:\n"), std::string::npos);
+    EXPECT_NE(report.find("Simulated exit with code 3"), std::string::npos);
+    EXPECT_FALSE(n.node.isRunning());
+
+    n.node.stop(1000);
+    EXPECT_EQ(n.node.state(), EmbeddedDaemon::State::Stopped);
+    EXPECT_EQ(n.node.crashCount(), 1);
+}
+
+TEST(EmbeddedDaemonRun, RecentLinesCountEmptyLinesButSkipThem) {
+    IsolatedNode n;
+    ASSERT_TRUE(n.startAndWait());
+    ASSERT_TRUE(test::postNodeControl(n.port, "log", {{"raw", "a\nb\n\nc\n"}}));
+    ASSERT_TRUE(test::waitFor([&] {
+        const std::string out = n.node.output();
+        return out.size() >= 7 && out.compare(out.size() - 7, 7, "a\nb\n\nc\n") == 0;
+    }, seconds(5)));
+    EXPECT_EQ(n.node.recentOutputLines(3), (std::vector<std::string>{"b", "c"}));
+    EXPECT_EQ(n.node.recentOutputLines(0), std::vector<std::string>{});
+    n.node.stop(0);
+}
+
+TEST(EmbeddedDaemonRun, ANodeIgnoringTheStopIsTerminatedAfterTheTimeOut) {
+    test::LogCapture log;
+    IsolatedNode n({"-simignoreterm"});
+    ASSERT_TRUE(n.startAndWait());
+    const auto begun = std::chrono::steady_clock::now();
+    n.node.stop(300);
+    const auto took = std::chrono::steady_clock::now() - begun;
+    EXPECT_FALSE(n.node.isRunning());
+    EXPECT_FALSE(isPortInUse(n.port));
+    EXPECT_EQ(n.node.state(), EmbeddedDaemon::State::Stopped);
+    EXPECT_EQ(n.node.crashCount(), 0);
+    EXPECT_TRUE(log.has("Timeout \xE2\x80\x94 forcing daemon termination..."));
+    // SIGTERM is ignored, so the SIGKILL comes after the 2 s grace.
+    EXPECT_GE(took, milliseconds(2000));
+    EXPECT_NE(test::readFile(n.dataDir / "debug.log").find("ignored"), std::string::npos);
+}
+
+TEST(EmbeddedDaemonRun, AStopLeavesANodeItDidNotStartRunning) {
+    const int port = test::unusedPort();
+    const auto dir = test::makeNodeDataDir("foreign", port);
+    std::error_code error;
+    auto foreign = platform::Process::spawn(
+        {{ZENTARAD_SIM, "-datadir=" + dir.string(), "-simignoreterm"}, platform::ChildStream::Null, platform::ChildStream::Null},
+        error);
+    ASSERT_TRUE(foreign) << error.message();
+    ASSERT_TRUE(test::waitFor([&] { return isPortInUse(port); }, seconds(10)));
+
+    test::LogCapture log;
+    EmbeddedDaemon never;
+    never.stop(300);
+    EXPECT_TRUE(log.has("Found zentarad not started by this wallet (PID "));
+    EXPECT_TRUE(foreign->running());
+    EXPECT_TRUE(isPortInUse(port));
+    EXPECT_EQ(never.state(), EmbeddedDaemon::State::Stopped);
+    foreign->signal(SIGKILL);
+    foreign->wait(seconds(5));
+}
+
+TEST(EmbeddedDaemonRun, TheExecutableIsFoundInTheWorkingFolder) {
+    EXPECT_EQ(findDaemonExecutable(), "");
+    test::SimWorkingFolder folder;
+    EXPECT_EQ(findDaemonExecutable(), (folder.path() / "zentarad").string());
+}
+
+TEST(EmbeddedDaemonRun, AMissingExecutableIsAnError) {
+    EmbeddedDaemon node;
+    node.configureIsolated(test::makeTempDir("none").string(), {});
+    EXPECT_FALSE(node.start(""));
+    EXPECT_EQ(node.state(), EmbeddedDaemon::State::Error);
+    EXPECT_EQ(node.lastError().rfind("zentarad binary not found.\n\n", 0), 0u);
+}
+
+}  // namespace
+}  // namespace zentara::daemon
