@@ -100,8 +100,10 @@ int runMiner(const std::string& configPath, int threads) {
             res.status = 401;
             res.set_content(R"({"status":401,"error":"Unauthorized"})", "application/json");
         } else if (env("XMRIG_SIM_BAD_JSON") == "1") {
+            res.status = 200;
             res.set_content("{\"hashrate\": [not json", "application/json");
         } else {
+            res.status = 200;
             res.set_content(summary(config, threads, started).dump(), "application/json");
         }
         say("[sim] GET /2/summary " + std::to_string(res.status));
