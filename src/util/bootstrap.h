@@ -90,5 +90,7 @@ private:
 
 // One MD5 compression of RFC 1321 over a 64-byte block.
 void md5Transform(uint32_t state[4], const unsigned char block[64]);
+// The MD5 digest of `bytes` in lower-case hexadecimal.
+std::string md5Hex(const std::string& bytes);
 
 }  // namespace zentara::util

@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
     websvc::addMarketRoutes(server);
     websvc::addPoolRoutes(server);
     websvc::addReleaseRoutes(server);
+    websvc::addBootstrapRoutes(server);
 
     std::thread([&server, signals] {
         int signal = 0;

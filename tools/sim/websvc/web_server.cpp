@@ -71,6 +71,10 @@ void WebServer::addRoute(const std::string& path, Route route) {
     routes_[path] = std::move(route);
 }
 
+void WebServer::addRawRoute(const std::string& path, RawRoute route) {
+    raw_routes_[path] = std::move(route);
+}
+
 void WebServer::addControl(const std::string& name, std::function<json(const json&)> handler,
                            std::function<void()> reset) {
     controls_["/control/" + name] = std::move(handler);
@@ -227,6 +231,7 @@ void WebServer::install(httplib::Server& server, bool tls) {
             if (const auto found = files_.find(req.path); found != files_.end()) file = found->second;
         }
         if (file) return sendFile(res, file);
+        if (const auto raw = raw_routes_.find(req.path); raw != raw_routes_.end()) return raw->second(req, res);
         const auto route = routes_.find(req.path);
         if (route == routes_.end()) {
             return send(res, {404, R"({"error":"Not Found"})", "application/json", ""});

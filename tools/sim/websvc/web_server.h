@@ -34,6 +34,10 @@ struct Reply {
 // state; it runs without any lock held.
 using Route = std::function<Reply(const httplib::Request&)>;
 
+// A GET route that writes its own response (headers, status, a streamed body); for services
+// whose answers a Reply cannot describe, such as byte ranges.
+using RawRoute = std::function<void(const httplib::Request&, httplib::Response&)>;
+
 // A file served as it is (release archives, signatures): with a Content-Length or chunked,
 // optionally stalling (no more bytes, the connection held) after `stallAfter` bytes.
 struct FileReply {
@@ -77,6 +81,7 @@ public:
     ~WebServer();
 
     void addRoute(const std::string& path, Route route);
+    void addRawRoute(const std::string& path, RawRoute route);
     // A POST /control/<name> handler of a service; `reset` runs on /control/reset.
     void addControl(const std::string& name, std::function<json(const json&)> handler, std::function<void()> reset);
 
@@ -91,6 +96,7 @@ private:
     void sleepInterruptibly(int ms);
 
     std::map<std::string, Route> routes_;
+    std::map<std::string, RawRoute> raw_routes_;
     std::unique_ptr<httplib::Server> http_;
     std::unique_ptr<httplib::Server> https_;
 
@@ -115,6 +121,10 @@ void addPoolRoutes(WebServer& server);
 // The release server's feeds of the miner and node repositories, scripted through
 // POST /control/releases {repository, releases}.
 void addReleaseRoutes(WebServer& server);
+
+// The chain bootstrap: "/ZENTARA.zip" with its size on HEAD and byte ranges (or not), and its
+// ".sha256" and ".md5" companions, scripted through POST /control/bootstrap.
+void addBootstrapRoutes(WebServer& server);
 
 // Standard base64 with padding; throws std::invalid_argument on bad text.
 std::string decodeBase64(const std::string& text);
