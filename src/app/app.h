@@ -25,6 +25,8 @@
 #include "app/sidebar_rules.h"
 #include "app/status_text.h"
 #include "app/wallet_state.h"
+#include "daemon/daemon_controller.h"
+#include "daemon/xmrig_manager.h"
 #include "data/address_book.h"
 #include "data/settings.h"
 #include "ui/dialogs/dialog_host.h"
@@ -44,6 +46,7 @@
 #include "ui/pages/wallet_pages_host.h"
 #include "util/async_task_manager.h"
 #include "util/lite_server_probe.h"
+#include "util/bootstrap.h"
 #include "util/pool_stats.h"
 #include "util/updater.h"
 #include "wallet/lite_wallet_controller.h"
@@ -133,6 +136,19 @@ public:
     void banPeer(const std::string& host, int64_t seconds);
     void unbanPeer(const BannedPeer& row);
     void clearBans();
+    // The pool miner and its control thread (app_miner_process.cpp). Miner starts and stops run
+    // as tasks of the mining-control thread, one at a time in posting order.
+    daemon::XmrigManager* xmrigManager() const;
+    daemon::XmrigManager& ensureXmrigManager();
+    std::string minerVersionString();
+    void postMiningControl(std::function<void()> task);
+    // Once a second: with automatic pool selection, refreshes the pools' statistics every 30
+    // minutes and moves the pool (and a running miner) to a weighted choice among them.
+    void updatePoolAutoBalance();
+    void applyPoolAutoBalance(const util::PoolStatsSnapshot& snapshot);
+    // A new chain bootstrap run into the node's data folder (replacing the previous one).
+    util::Bootstrap* startBootstrap(const std::string& archiveUrl);
+    util::Bootstrap* bootstrap() const { return bootstrap_.get(); }
 
     // ---- the node connection and its refreshes (UI thread) ---------------------------------
     // The caller of a node operation learns its outcome here, exactly once: at once for a
@@ -392,6 +408,7 @@ private:
 
     // init steps, in order.
     void logInitStart();
+    void extractCarriedFiles();
     void loadSettings();
     void requestEmojiFontRebuild();
     void resaveUpgradedSettings();
@@ -406,6 +423,7 @@ private:
     void startNodeRpc();
     void pointMarketDataAtServices();
     void startPoolStatsRefresh();
+    void startMinerVersionDetection();
     void loadAddressBookAndWalletIndex();
 
     // update steps, in order.
@@ -422,6 +440,7 @@ private:
     void refreshWhileConnected();
     void connectionStep();
     void refreshPriceWhenDue();
+    void updateMinerState();
 
     // Pieces of the node operations.
     rpc::RPCWorker* fastOrMainWorker() const;
@@ -496,6 +515,9 @@ private:
 
     // shutdown steps.
     void stopMiningControlThread();
+    void stopMinerForShutdown();
+    void cancelBootstrap();
+    void runMiningControl();
     void clearClipboardSecret();
     void finishShutdownWork();
     void disconnectClients();
@@ -527,11 +549,21 @@ private:
     bool unlock_prompt_checked_ = false;
     bool font_rebuild_requested_ = false;
 
+    // Declared before the mining thread: the thread's tasks use them until it is joined.
+    std::unique_ptr<daemon::XmrigManager> xmrig_manager_;
+    std::unique_ptr<daemon::DaemonController> daemon_controller_;  // none in this edition
+    std::unique_ptr<util::Bootstrap> bootstrap_;
     std::thread mining_thread_;
     std::mutex mining_mutex_;
     std::condition_variable mining_cv_;
     std::deque<std::function<void()>> mining_tasks_;
     bool mining_stop_ = false;
+    int64_t pool_stats_requested_at_ = 0;  // steady-clock ms, 0: never
+    bool pool_stats_force_ = false;
+    bool pool_balanced_ = false;
+    uint32_t miner_poll_frame_ = 0;
+    bool miner_connected_announced_ = false;
+    bool miner_was_mining_ = false;  // seen running since its last start; its error is reported
 
     util::PoolStatsService pool_stats_;
     std::unique_ptr<util::LiteServerProbe> lite_probe_;

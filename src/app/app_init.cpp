@@ -3,6 +3,7 @@
 
 #include "app/app.h"
 #include "app/display_scale.h"
+#include "daemon/embedded_resources.h"
 #include "i18n/i18n.h"
 #include "util/http_fetch.h"
 #include "ui/schema/base_schema_file.h"
@@ -18,6 +19,7 @@ namespace zentara {
 
 bool App::init() {
     logInitStart();
+    extractCarriedFiles();
     loadSettings();
     requestEmojiFontRebuild();
     resaveUpgradedSettings();
@@ -34,12 +36,20 @@ bool App::init() {
     startNodeRpc();
     pointMarketDataAtServices();
     startPoolStatsRefresh();
+    startMinerVersionDetection();
     loadAddressBookAndWalletIndex();
     DEBUG_LOG("Initialization complete\n");
     return true;
 }
 
 void App::logInitStart() { DEBUG_LOG("Initializing VantorMorvel...\n"); }
+
+// Before the settings: the node and the miner run from what this writes.
+void App::extractCarriedFiles() {
+    if (!EmbeddedResources::hasEmbeddedResources() || !EmbeddedResources::needsExtraction()) return;
+    DEBUG_LOG("First run - extracting bundled resources...\n");
+    EmbeddedResources::extractEmbeddedResources();
+}
 
 void App::loadSettings() {
     auto settings = std::make_unique<Settings>();
@@ -133,6 +143,8 @@ void App::pointMarketDataAtServices() {
 }
 
 void App::startPoolStatsRefresh() { pool_stats_.refresh(util::knownPools()); }
+
+void App::startMinerVersionDetection() { daemon::XmrigManager::startVersionDetection(); }
 
 void App::loadAddressBookAndWalletIndex() {
     address_book_.load();

@@ -143,6 +143,7 @@ void App::applyBackoffIntervals() {
 
 void App::runOneSecondTick(bool connected, bool locked) {
     if (!refresh_.consumeTimer(Timer::Mining)) return;
+    updatePoolAutoBalance();
     if (connected && !locked && !state_.warmingUp) refreshMiningInfo();
 }
 

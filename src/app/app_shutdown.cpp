@@ -47,6 +47,7 @@ void App::beginShutdown() {
         if (worker) worker->requestStop();
     }
     stopMiningControlThread();
+    stopMinerForShutdown();
 
     DEBUG_LOG("beginShutdown: starting (daemon_controller_=%s)\n", "no");
     DEBUG_LOG("beginShutdown: no embedded daemon, disconnecting only\n");
@@ -80,6 +81,7 @@ void App::saveSettingsIfPresent() {
 void App::shutdownSync() {
     stopMiningControlThread();
     releaseNetworkPages();
+    cancelBootstrap();
     clearClipboardSecret();
     finishShutdownWork();
     disconnectClients();

@@ -24,6 +24,7 @@ void App::update() {
         connectionStep();
     }
     refreshPriceWhenDue();
+    updateMinerState();
 }
 
 // A stall must not make every timer and animation jump at once.

@@ -19,6 +19,7 @@
 #include "app/startup.h"
 #include "app/window_geometry.h"
 #include "app/window_shell.h"
+#include "daemon/seed_wallet.h"
 #include "data/settings.h"
 #include "platform/desktop.h"
 #include "platform/files.h"
@@ -80,6 +81,14 @@ int main(int argc, char** argv) {
     }
     // The folder holds the wallet's settings, contacts and logs, whoever created it.
     ::chmod(dir.c_str(), platform::kPrivateFolderMode);
+
+    // The seed-wallet self-test runs beside a running instance too: it takes no lock, rotates and
+    // redirects nothing, and prints its lines where it was started.
+    if (const char* smoke = std::getenv("ZENTARA_SEED_CREATE_SMOKE"); smoke && std::string(smoke) == "1") {
+        DEBUG_LOG("%s v%s\n", kAppName, kVersion);
+        rpc::initHttpGlobal();
+        return daemon::runSeedCreateSelfTest();
+    }
 
     // The lock comes before the log is rotated and the standard streams are redirected, so a
     // second start leaves the running instance's files alone.

@@ -50,6 +50,11 @@ void XmrigManager::setLastError(const std::string& text) {
     last_error_ = text;
 }
 
+XmrigManager::PoolConfig XmrigManager::lastConfig() const {
+    std::lock_guard lock(error_mutex_);
+    return last_config_;
+}
+
 XmrigManager::Stats XmrigManager::getStats() const {
     std::lock_guard lock(stats_mutex_);
     return stats_;
@@ -71,7 +76,11 @@ bool XmrigManager::start(const PoolConfig& config) {
     }
     setState(State::Starting);
     stop_requested_ = false;
-    setLastError("");
+    {
+        std::lock_guard lock(error_mutex_);
+        last_error_.clear();
+        last_config_ = config;
+    }
     {
         std::lock_guard lock(output_mutex_);
         output_.clear();

@@ -81,6 +81,8 @@ public:
     Stats getStats() const;
     // The local statistics interface of the current run (0 before the first).
     int32_t apiPort() const { return api_port_; }
+    // What the last start was asked for; a pool switch restarts the miner with it.
+    PoolConfig lastConfig() const;
 
     // Runs the miner once with --version in the background, on the first call of the run only.
     static void startVersionDetection();
@@ -124,6 +126,7 @@ private:
     std::atomic<int32_t> state_{static_cast<int32_t>(State::Stopped)};
     mutable std::mutex error_mutex_;
     std::string last_error_;  // guarded by error_mutex_
+    PoolConfig last_config_;  // guarded by error_mutex_
     std::mutex output_mutex_;
     std::string output_;  // guarded by output_mutex_, at most 1 MiB
     int32_t api_port_ = 0;

@@ -1,0 +1,195 @@
+// The miner's process and its controls on the App's side: the mining-control thread, the
+// per-frame reading of the miner's state, and pool auto-balance.
+#include <chrono>
+
+#include "app/app.h"
+#include "daemon/node_probes.h"
+#include "daemon/xmrig_manager.h"
+#include "i18n/i18n.h"
+#include "ui/widgets/notifications.h"
+#include "util/bootstrap.h"
+#include "util/logger.h"
+#include "util/paths.h"
+#include "util/pool_catalog.h"
+
+namespace zentara {
+
+namespace {
+
+constexpr int64_t kPoolStatsRefreshMs = 1799999;
+constexpr std::size_t kMinerOutputLines = 30;
+
+int64_t steadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+const char* tr(const char* key) { return I18n::instance().translate(key); }
+
+}  // namespace
+
+daemon::XmrigManager* App::xmrigManager() const { return xmrig_manager_.get(); }
+
+std::string App::minerVersionString() {
+    daemon::XmrigManager::startVersionDetection();
+    return daemon::XmrigManager::detectedVersion();
+}
+
+void App::postMiningControl(std::function<void()> task) {
+    std::lock_guard lock(mining_mutex_);
+    if (mining_stop_) return;
+    if (!mining_thread_.joinable()) mining_thread_ = std::thread(&App::runMiningControl, this);
+    mining_tasks_.push_back(std::move(task));
+    mining_cv_.notify_one();
+}
+
+// One task at a time, in posting order; a task that throws is logged and the next one runs,
+// so a failed miner start never ends the program.
+void App::runMiningControl() {
+    for (;;) {
+        std::function<void()> task;
+        {
+            std::unique_lock lock(mining_mutex_);
+            mining_cv_.wait(lock, [this] { return mining_stop_ || !mining_tasks_.empty(); });
+            if (mining_stop_) return;
+            task = std::move(mining_tasks_.front());
+            mining_tasks_.pop_front();
+        }
+        try {
+            task();
+        } catch (const std::exception& e) {
+            DEBUG_LOG("[MiningControl] Task threw: %s\n", e.what());
+        } catch (...) {
+            DEBUG_LOG("[MiningControl] Task threw an unknown exception\n");
+        }
+    }
+}
+
+daemon::XmrigManager& App::ensureXmrigManager() {
+    if (!xmrig_manager_) xmrig_manager_ = std::make_unique<daemon::XmrigManager>();
+    return *xmrig_manager_;
+}
+
+void App::updateMinerState() {
+    if (!xmrig_manager_) return;
+    daemon::XmrigManager& miner = *xmrig_manager_;
+    // The monitor reports a death only after its warm-up, when the flag may already be down:
+    // a miner seen mining in this run is reported whenever its error arrives.
+    if (miner_was_mining_ && miner.getState() == static_cast<int32_t>(daemon::XmrigManager::State::Error)) {
+        miner_was_mining_ = false;
+        state_.poolMining = false;
+        state_.minerHashrate10s = state_.minerHashrate60s = state_.minerHashrate15m = 0;
+        const std::string error = miner.getLastError();
+        ui::Notifications::instance().error(error.empty() ? tr("appx_miner_stopped_unexpectedly")
+                                                          : std::string(tr("appx_miner_stopped_prefix")) + error);
+    }
+    if (++miner_poll_frame_ % 2 != 0) return;
+    if (!miner.isRunning()) {
+        state_.poolMining = false;
+        miner_connected_announced_ = false;
+        if (miner.getState() == static_cast<int32_t>(daemon::XmrigManager::State::Stopped)) miner_was_mining_ = false;
+        return;
+    }
+    miner.drainOutput();
+    const daemon::XmrigManager::Stats stats = miner.getStats();
+    state_.poolMining = true;
+    miner_was_mining_ = true;
+    state_.minerHashrate10s = stats.hashrate10s;
+    state_.minerHashrate60s = stats.hashrate60s;
+    state_.minerHashrate15m = stats.hashrate15m;
+    state_.minerAccepted = stats.accepted;
+    state_.minerRejected = stats.rejected;
+    state_.minerUptime = stats.uptime;
+    state_.minerDifficulty = stats.difficulty;
+    state_.minerConnected = stats.connected;
+    state_.minerPool = stats.pool;
+    state_.minerAlgorithm = stats.algo;
+    if (!stats.version.empty()) state_.minerVersion = stats.version;
+    state_.minerThreads = stats.threads > 0 ? stats.threads : miner.getThreads();
+    state_.minerExtra = stats.poolHashrate;
+    if (!miner_connected_announced_ && (stats.connected || stats.hashrate10s > 0)) {
+        miner_connected_announced_ = true;
+        ui::Notifications::instance().info(tr("appx_pool_miner_connected_and_hashing"));
+    }
+    state_.minerMemory = static_cast<int64_t>(miner.memoryUsageMB() * 1048576.0);
+    state_.minerOutput = miner.recentOutputLines(kMinerOutputLines);
+    state_.pushMinerHashrateSample(stats.hashrate10s);
+}
+
+void App::updatePoolAutoBalance() {
+    if (!settings_ || settings_->pool_select_mode != 1 || !settings_->pool_mode) return;
+    const int64_t now = steadyMs();
+    const bool due = pool_stats_requested_at_ == 0 || now - pool_stats_requested_at_ > kPoolStatsRefreshMs ||
+                     pool_stats_force_;
+    if (pool_stats_.isRefreshing()) return;
+    if (due) {
+        pool_stats_requested_at_ = now;
+        pool_stats_force_ = false;
+        pool_balanced_ = false;
+        pool_stats_.refresh(util::knownPools());
+        return;
+    }
+    const util::PoolStatsSnapshot snapshot = pool_stats_.snapshot();
+    if (snapshot.stats.empty() || pool_balanced_) return;
+    pool_balanced_ = true;
+    applyPoolAutoBalance(snapshot);
+}
+
+void App::applyPoolAutoBalance(const util::PoolStatsSnapshot& snapshot) {
+    std::vector<util::PoolStats> candidates;
+    for (const util::KnownPool& pool : util::knownPools()) {
+        const auto found = snapshot.stats.find(pool.id);
+        util::PoolStats entry;
+        entry.poolId = pool.id;
+        if (found != snapshot.stats.end()) {
+            entry.hashrate = found->second.hashrate;
+            entry.ok = found->second.ok;
+            entry.feePercent = found->second.feePercent;
+        }
+        candidates.push_back(entry);
+    }
+    const util::KnownPool* current = util::findKnownPool(settings_->pool_url);
+    const std::string currentId = current ? current->id : "";
+    const std::string pick = util::pickBalancedPool(candidates, currentId, rng_);
+    if (pick.empty() || pick == currentId) return;
+    const util::KnownPool* chosen = nullptr;
+    for (const util::KnownPool& pool : util::knownPools()) {
+        if (pool.id == pick) chosen = &pool;
+    }
+    if (!chosen) return;
+    settings_->pool_url = chosen->url;
+    settings_->save();
+    ui::Notifications::instance().info(std::string(tr("mining_auto_balanced_to")) + " " + chosen->name);
+    // The toast says the mining moved: a running miner follows it at once, with its threads.
+    if (xmrig_manager_ && xmrig_manager_->isRunning()) {
+        daemon::XmrigManager::PoolConfig config = xmrig_manager_->lastConfig();
+        config.url = chosen->url;
+        config.algo = util::poolAlgorithmFor(chosen->url, settings_->pool_algo);
+        config.threads = xmrig_manager_->getThreads();
+        daemon::XmrigManager* miner = xmrig_manager_.get();
+        postMiningControl([miner, config] {
+            if (miner->isRunning()) miner->stop(3000);
+            if (!miner->start(config)) DEBUG_LOG("[ERROR] Pool mining: %s\n", miner->getLastError().c_str());
+        });
+    }
+}
+
+util::Bootstrap* App::startBootstrap(const std::string& archiveUrl) {
+    bootstrap_ = std::make_unique<util::Bootstrap>(&daemon::isNodeStillRunning);
+    bootstrap_->start(util::getDataDir(), archiveUrl);
+    return bootstrap_.get();
+}
+
+void App::stopMinerForShutdown() {
+    if (!xmrig_manager_ || !xmrig_manager_->isRunning()) return;
+    setShutdownStatus(tr("appx_stopping_pool_miner"));
+    xmrig_manager_->stop(3000);
+}
+
+void App::cancelBootstrap() {
+    if (!bootstrap_) return;
+    bootstrap_->cancel();
+    bootstrap_.reset();
+}
+
+}  // namespace zentara

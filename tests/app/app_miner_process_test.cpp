@@ -1,0 +1,133 @@
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "app/app.h"
+#include "app_context.h"
+#include "daemon/embedded_resources.h"
+#include "daemon/sim_support.h"
+#include "support/log_capture.h"
+#include "ui/widgets/notifications.h"
+#include "util/pool_catalog.h"
+
+namespace zentara {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::seconds;
+using MinerProcessTest = test::ImGuiContextTest;
+
+bool historyHas(const std::string& message) {
+    for (const auto& entry : ui::Notifications::instance().history) {
+        if (entry.message == message) return true;
+    }
+    return false;
+}
+
+TEST_F(MinerProcessTest, MiningTasksRunInPostingOrderAndAThrowingOneIsLogged) {
+    test::LogCapture log;
+    App app;
+    std::mutex mutex;
+    std::vector<int> ran;
+    const auto record = [&](int n) {
+        std::lock_guard lock(mutex);
+        ran.push_back(n);
+    };
+    app.postMiningControl([&] { record(1); });
+    app.postMiningControl([] { throw std::runtime_error("config vanished"); });
+    app.postMiningControl([&] { record(2); });
+    ASSERT_TRUE(test::waitFor([&] {
+        std::lock_guard lock(mutex);
+        return ran.size() == 2;
+    }, seconds(5)));
+    EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+    EXPECT_TRUE(log.has("[MiningControl] Task threw: config vanished"));
+
+    app.shutdownSync();
+    app.postMiningControl([&] { record(3); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(ran.size(), 2u);
+}
+
+TEST_F(MinerProcessTest, InitWritesTheCarriedParameterFilesFirst) {
+    App app;
+    ASSERT_TRUE(app.init());
+    const fs::path dir = EmbeddedResources::getDaemonDirectory();
+    EXPECT_EQ(fs::file_size(dir / EmbeddedResources::kSpendParams), 47958396u);
+    EXPECT_EQ(fs::file_size(dir / EmbeddedResources::kOutputParams), 3592860u);
+    EXPECT_EQ(app.xmrigManager(), nullptr);
+    app.shutdownSync();
+}
+
+TEST_F(MinerProcessTest, TheRunningMinersFiguresReachTheStateAndABalancedSwitchRestartsIt) {
+    test::SimWorkingFolder folder;
+    App app;
+    ASSERT_TRUE(app.init());
+    app.settings()->pool_url = "my-own-pool.example.org:4444";
+    daemon::XmrigManager& miner = app.ensureXmrigManager();
+    daemon::XmrigManager::PoolConfig config{app.settings()->pool_url, "zs1payout", "x", "rx/pellin", 1, false, false};
+    app.postMiningControl([&miner, config] { miner.start(config); });
+    ASSERT_TRUE(test::waitFor([&] {
+        app.update();
+        return app.state().poolMining && app.state().minerHashrate10s > 0;
+    }, seconds(15)));
+    EXPECT_TRUE(historyHas("Pool miner connected and hashing."));
+    EXPECT_EQ(app.state().minerThreads, 1);
+    EXPECT_GT(app.state().minerMemory, 0);
+    EXPECT_FALSE(app.state().minerOutput.empty());
+    EXPECT_FALSE(app.state().minerHashrateHistory.empty());
+
+    // The only built-in pool answers: the user's own pool gives way to it.
+    const util::KnownPool& builtIn = util::knownPools().front();
+    util::PoolStatsSnapshot snapshot;
+    snapshot.ready = true;
+    snapshot.stats[builtIn.id] = util::PoolStats{builtIn.id, 1500.0, true, 1.0};
+    app.applyPoolAutoBalance(snapshot);
+    EXPECT_EQ(app.settings()->pool_url, builtIn.url);
+    EXPECT_TRUE(historyHas("Auto-balanced mining to " + builtIn.name));
+    ASSERT_TRUE(test::waitFor([&] { return miner.lastConfig().url == builtIn.url && miner.isRunning(); }, seconds(10)));
+    EXPECT_EQ(miner.lastConfig().threads, 1);
+    EXPECT_EQ(miner.lastConfig().user, "zs1payout");
+
+    app.beginShutdown();
+    EXPECT_FALSE(miner.isRunning());
+    app.shutdownSync();
+}
+
+TEST_F(MinerProcessTest, AMinerThatDiesIsReportedOnce) {
+    test::SimWorkingFolder folder;
+    setenv("XMRIG_SIM_DIE", "1000:1", 1);
+    App app;
+    ASSERT_TRUE(app.init());
+    daemon::XmrigManager& miner = app.ensureXmrigManager();
+    app.postMiningControl([&miner] { miner.start({"pool.example.org:3333", "zs1", "x", "rx/pellin", 1, false, false}); });
+    ASSERT_TRUE(test::waitFor([&] {
+        app.update();
+        return app.state().poolMining;
+    }, seconds(5)));
+    ASSERT_TRUE(test::waitFor([&] {
+        app.update();
+        return !app.state().poolMining && historyHas("Miner stopped: xmrig process exited unexpectedly");
+    }, seconds(10)));
+    unsetenv("XMRIG_SIM_DIE");
+    app.shutdownSync();
+}
+
+TEST_F(MinerProcessTest, ShutdownCancelsABootstrap) {
+    App app;
+    ASSERT_TRUE(app.init());
+    util::Bootstrap* run = app.startBootstrap("http://127.0.0.1:1/ZENTARA.zip");
+    ASSERT_NE(run, nullptr);
+    app.shutdownSync();
+    EXPECT_EQ(app.bootstrap(), nullptr);
+}
+
+}  // namespace
+}  // namespace zentara
