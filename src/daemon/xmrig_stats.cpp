@@ -53,13 +53,14 @@ void XmrigManager::applySummary(const std::string& body, Stats& stats) {
         }
         if (doc.contains("connection")) {
             const auto& c = doc.at("connection");
+            // The flag follows the uptime at once, so a later bad member cannot part them.
+            stats.uptime = c.value("uptime", int64_t{0});
+            stats.connected = stats.uptime > 0;
             stats.accepted = c.value("accepted", int64_t{0});
             stats.rejected = c.value("rejected", int64_t{0});
-            stats.uptime = c.value("uptime", int64_t{0});
             stats.difficulty = c.value("diff", 0.0);
             stats.pool = c.value("pool", std::string());
             stats.algo = c.value("algo", std::string());
-            stats.connected = stats.uptime > 0;
         }
         if (doc.contains("resources") && doc["resources"].is_object() && doc["resources"].contains("memory")) {
             const auto& m = doc["resources"]["memory"];
