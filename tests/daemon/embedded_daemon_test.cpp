@@ -146,6 +146,23 @@ TEST(EmbeddedDaemonRun, RecentLinesCountEmptyLinesButSkipThem) {
     n.node.stop(0);
 }
 
+TEST(EmbeddedDaemonRun, TheCaptureKeepsItsNewestMebibyteFromALineStart) {
+    IsolatedNode n;
+    ASSERT_TRUE(n.startAndWait());
+    // 1,400,000 bytes: past the trim threshold, with line starts inside the part that is kept.
+    std::string chunk;
+    for (int i = 0; chunk.size() < 1400000; ++i) chunk += "line " + std::to_string(i) + " of the node's log\n";
+    ASSERT_TRUE(test::postNodeControl(n.port, "log", {{"raw", chunk}}));
+    const std::string last = chunk.substr(chunk.size() - 30);
+    ASSERT_TRUE(test::waitFor([&] { return n.node.output().ends_with(last); }, seconds(10)));
+    const std::string out = n.node.output();
+    // Trimmed back to a mebibyte whenever it passes 1.25 MiB, so never much more than that.
+    EXPECT_LT(out.size(), chunk.size());
+    EXPECT_LE(out.size(), 1310720u + 4095u);
+    EXPECT_EQ(out.rfind("line ", 0), 0u) << out.substr(0, 30);
+    n.node.stop(0);
+}
+
 TEST(EmbeddedDaemonRun, ANodeIgnoringTheStopIsTerminatedAfterTheTimeOut) {
     test::LogCapture log;
     IsolatedNode n({"-simignoreterm"});

@@ -122,6 +122,28 @@ TEST_F(MinerRun, AMinerIgnoringTheStopIsKilledAfterTheWait) {
     unsetenv("XMRIG_SIM_HANG");
 }
 
+TEST_F(MinerRun, TheCapturedOutputKeepsItsLastMebibyte) {
+    setenv("XMRIG_SIM_BURST", "1572864", 1);
+    XmrigManager manager;
+    ASSERT_TRUE(manager.start(pool()));
+    std::size_t offset = 0;
+    std::string seen;
+    // Once the miner's speed lines follow the burst, the buffer starts at a line past it.
+    ASSERT_TRUE(test::waitFor([&] {
+        manager.drainOutput();
+        seen += manager.outputSince(offset);
+        return seen.find("[sim] speed") != std::string::npos;
+    }, seconds(5)));
+    const auto lines = manager.recentOutputLines(1000);
+    ASSERT_FALSE(lines.empty());
+    std::size_t total = 0;
+    for (const auto& line : lines) total += line.size() + 1;
+    EXPECT_LE(total, 1048576u + 1);
+    EXPECT_EQ(lines.front().find("xxxxxxxx"), std::string::npos) << lines.front().substr(0, 40);
+    manager.stop(3000);
+    unsetenv("XMRIG_SIM_BURST");
+}
+
 TEST_F(MinerRun, TheVersionIsDetectedOncePerRun) {
     setenv("XMRIG_SIM_VERSION_LINE", "XMRig 6.22.2", 1);
     XmrigManager::startVersionDetection();

@@ -14,6 +14,7 @@
 //   XMRIG_SIM_BAD_JSON       "1": /2/summary answers a body that is not JSON
 //   XMRIG_SIM_NO_LISTEN      "1": the statistics interface never opens
 //   XMRIG_SIM_EXPECT_TOKEN   the token to accept instead of the configuration's
+//   XMRIG_SIM_BURST          N: prints N bytes "x" without a line feed first
 // Every request is printed as "[sim] <method> <path> <status>".
 #include <signal.h>
 #include <unistd.h>
@@ -79,6 +80,11 @@ int runMiner(const std::string& configPath, int threads) {
     const int port = config["http"].value("port", 0);
     const std::string token = env("XMRIG_SIM_EXPECT_TOKEN", config["http"].value("access-token", ""));
     const auto started = std::chrono::steady_clock::now();
+    if (const long burst = std::atol(env("XMRIG_SIM_BURST", "0").c_str()); burst > 0) {
+        const std::string filler(static_cast<size_t>(burst), 'x');
+        std::fwrite(filler.data(), 1, filler.size(), stdout);
+        std::fflush(stdout);
+    }
     say(" * ABOUT        XMRig/6.22.2 (simulated)");
     say(" * POOL #1      " + config["pools"][0].value("url", "") + " algo " + config["pools"][0].value("algo", ""));
     say(" * CPU threads  " + std::to_string(threads));
