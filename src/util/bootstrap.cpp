@@ -30,15 +30,23 @@ void removeFile(const std::string& path) {
     fs::remove(path, ec);
 }
 
-void applyTls(CURL* curl) {
+}  // namespace
+
+void Bootstrap::configureTransfer(void* handle, const std::string& url, long timeoutSeconds,
+                                  long connectTimeoutSeconds) {
+    CURL* curl = static_cast<CURL*>(handle);
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, "VantorMorvel/1.0");
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, timeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, connectTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     if (const std::string bundle = httpsCaBundle(); !bundle.empty()) {
         curl_easy_setopt(curl, CURLOPT_CAINFO, bundle.c_str());
     }
 }
-
-}  // namespace
 
 Bootstrap::Bootstrap(NodeRunningProbe nodeRunning) : node_running_(std::move(nodeRunning)) {}
 
@@ -162,14 +170,8 @@ void Bootstrap::runWorker(std::string dataDir, std::string url) {
 int64_t Bootstrap::getRemoteFileSize(const std::string& url) {
     CURL* curl = curl_easy_init();
     if (!curl) return -1;
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    configureTransfer(curl, url, 15L, 10L);
     curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "VantorMorvel/1.0");
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 15L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 10L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    applyTls(curl);
     const CURLcode rc = curl_easy_perform(curl);
     curl_off_t length = -1;
     if (rc == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
@@ -241,20 +243,15 @@ bool Bootstrap::downloadFile(const std::string& url, const std::string& path) {
             return false;
         }
     }
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    // No limit on the whole transfer: only the connect and a stall below 1 KiB/s for a minute.
+    configureTransfer(curl, url, 0L, 30L);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Bootstrap::writeFileCallback);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, file);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Bootstrap::progressCallback);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "VantorMorvel/1.0");
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 0L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1024L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    applyTls(curl);
     const CURLcode rc = curl_easy_perform(curl);
     std::fclose(file);
     curl_easy_cleanup(curl);

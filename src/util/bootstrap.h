@@ -62,6 +62,8 @@ public:
 
 private:
     void setState(State state, const std::string& text, double current = 0, double total = 0);
+    // The options every request of a run shares: address, agent, time limits, TLS checks.
+    static void configureTransfer(void* curl, const std::string& url, long timeoutSeconds, long connectTimeoutSeconds);
     void runWorker(std::string dataDir, std::string url);
     int64_t getRemoteFileSize(const std::string& url);
     bool downloadFile(const std::string& url, const std::string& path);

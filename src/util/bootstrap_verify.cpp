@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "util/bootstrap.h"
-#include "util/http_fetch.h"
 #include "util/logger.h"
 
 namespace zentara::util {
@@ -138,17 +137,9 @@ std::string Bootstrap::downloadText(const std::string& url) {
     CURL* curl = curl_easy_init();
     if (!curl) return "";
     std::string body;
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    configureTransfer(curl, url, 30L, 15L);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &appendToString);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "VantorMorvel/1.0");
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 30L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 15L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (const std::string bundle = httpsCaBundle(); !bundle.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, bundle.c_str());
     // A missing companion answers 404: not published, whatever page came with it.
     curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
     const CURLcode rc = curl_easy_perform(curl);

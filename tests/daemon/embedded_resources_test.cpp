@@ -9,6 +9,7 @@
 #include "daemon/sim_support.h"
 #include "support/log_capture.h"
 #include "support/test_env.h"
+#include "util/release_verify.h"
 #include "util/updater.h"
 
 namespace zentara::EmbeddedResources {
@@ -17,11 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string sha256Hex(const std::string& bytes) {
-    unsigned char digest[crypto_hash_sha256_BYTES];
-    crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-    char hex[crypto_hash_sha256_BYTES * 2 + 1];
-    sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
-    return hex;
+    return util::sha256Hex(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
 unsigned modeOf(const fs::path& path) {

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/test_env.h"
+
 namespace zentara::test {
 
 // A loopback port nothing listens on right now.
@@ -30,8 +32,5 @@ private:
     std::filesystem::path previous_;
     std::filesystem::path folder_;
 };
-
-// Polls `condition` every 20 ms until it holds or `limit` passes.
-bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit);
 
 }  // namespace zentara::test

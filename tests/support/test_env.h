@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace zentara::test {
@@ -22,5 +24,8 @@ void writeFile(const std::filesystem::path& path, const std::string& bytes);
 
 // The permission bits of a file or folder (with set-id and sticky bits); 0 when it cannot be stat'ed.
 unsigned fileMode(const std::filesystem::path& path);
+
+// Polls `condition` every 10 ms until it holds or `limit` passes; whether it held.
+bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit);
 
 }  // namespace zentara::test

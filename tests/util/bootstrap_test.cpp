@@ -13,6 +13,7 @@
 #include "support/log_capture.h"
 #include "support/test_env.h"
 #include "util/base64.h"
+#include "util/release_verify.h"
 
 namespace zentara::util {
 namespace {
@@ -20,14 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 using std::chrono::seconds;
 
-bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
 
 TEST(BootstrapTexts, SizesAreWrittenInTheirUnit) {
     struct Case {
@@ -78,11 +71,7 @@ TEST(BootstrapMd5, TheRfcTestSuite) {
 }
 
 std::string sha256Hex(const std::string& bytes) {
-    unsigned char digest[crypto_hash_sha256_BYTES];
-    crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-    char hex[crypto_hash_sha256_BYTES * 2 + 1];
-    sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
-    return hex;
+    return util::sha256Hex(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
 // A zip archive of the given entries (a name ending in "/" is a folder), in this order.
@@ -118,7 +107,15 @@ protected:
     std::string url() const { return sim_->httpUrl() + "/ZENTARA.zip"; }
     fs::path archivePath() const { return dataDir_ / "bootstrap_tmp.zip"; }
 
-    static bool finished(const Bootstrap& b) { return waitFor([&] { return b.isFinished(); }, seconds(20)); }
+    static bool finished(const Bootstrap& b) { return test::waitFor([&] { return b.isFinished(); }, seconds(20)); }
+
+    // A whole run with no node in the way; its last progress.
+    BootstrapProgress runToEnd() {
+        Bootstrap bootstrap([] { return false; });
+        bootstrap.start(dataDir_.string(), url());
+        EXPECT_TRUE(finished(bootstrap));
+        return bootstrap.getProgress();
+    }
 
     void oldChain() {
         test::writeFile(dataDir_ / "blocks" / "old.dat", "old block");
@@ -147,10 +144,7 @@ TEST_F(BootstrapRun, AVerifiedArchiveReplacesOnlyTheChainData) {
     publish(archive, {{"sha256", upper + "  ZENTARA.zip\n"}, {"md5", md5Hex(archive) + "  ZENTARA.zip\n"}});
     oldChain();
     test::LogCapture log;
-    Bootstrap bootstrap([] { return false; });
-    bootstrap.start(dataDir_.string(), url());
-    ASSERT_TRUE(finished(bootstrap));
-    const auto progress = bootstrap.getProgress();
+    const auto progress = runToEnd();
     EXPECT_EQ(progress.state, static_cast<int32_t>(Bootstrap::State::Done)) << progress.status;
     EXPECT_EQ(progress.status, "Bootstrap complete!");
     EXPECT_EQ(progress.error, "");
@@ -178,10 +172,7 @@ TEST_F(BootstrapRun, AnUnsafeNameAnywhereLeavesTheOldChainWhole) {
     publish(archive, {{"sha256", sha256Hex(archive)}});
     oldChain();
     test::LogCapture log;
-    Bootstrap bootstrap([] { return false; });
-    bootstrap.start(dataDir_.string(), url());
-    ASSERT_TRUE(finished(bootstrap));
-    const auto progress = bootstrap.getProgress();
+    const auto progress = runToEnd();
     EXPECT_EQ(progress.state, static_cast<int32_t>(Bootstrap::State::Failed));
     EXPECT_EQ(progress.error, "Extraction failed \xE2\x80\x94 zip file may be corrupted");
     EXPECT_TRUE(log.has("[Bootstrap] Unsafe archive path rejected: ../x"));
@@ -196,10 +187,7 @@ TEST_F(BootstrapRun, AnUnsafeNameAnywhereLeavesTheOldChainWhole) {
 TEST_F(BootstrapRun, AnArchiveWithoutAPublishedChecksumIsRefusedAndDeleted) {
     publish(makeZip(kChainEntries));
     oldChain();
-    Bootstrap bootstrap([] { return false; });
-    bootstrap.start(dataDir_.string(), url());
-    ASSERT_TRUE(finished(bootstrap));
-    EXPECT_EQ(bootstrap.getProgress().error,
+    EXPECT_EQ(runToEnd().error,
               "Verification failed: no checksum was published for the bootstrap. Refusing to install an unverified "
               "archive.");
     EXPECT_FALSE(fs::exists(archivePath()));
@@ -210,10 +198,7 @@ TEST_F(BootstrapRun, AMismatchShowsBothDigestPrefixes) {
     const std::string archive = makeZip(kChainEntries);
     const std::string wrong(64, 'a');
     publish(archive, {{"sha256", wrong}});
-    Bootstrap bootstrap([] { return false; });
-    bootstrap.start(dataDir_.string(), url());
-    ASSERT_TRUE(finished(bootstrap));
-    EXPECT_EQ(bootstrap.getProgress().error,
+    EXPECT_EQ(runToEnd().error,
               "SHA-256 mismatch \xE2\x80\x94 the server's checksum file may be out of date.\nExpected: aaaaaaaaaaaaaaaa"
               "...\nGot:      " +
                   sha256Hex(archive).substr(0, 16) + "...\nTry again or use a fresh download.");
@@ -228,10 +213,10 @@ TEST_F(BootstrapRun, APartialDownloadResumesWithWholeFileFigures) {
     test::LogCapture log;
     Bootstrap bootstrap([] { return false; });
     bootstrap.start(dataDir_.string(), url());
-    EXPECT_TRUE(waitFor([&] {
+    EXPECT_TRUE(test::waitFor([&] {
         return bootstrap.getProgress().status == "Resuming download (100 B already on disk)...";
     }, seconds(5)) || bootstrap.getProgress().status == "500 B / 1000 B");
-    ASSERT_TRUE(waitFor([&] { return bootstrap.getProgress().status == "500 B / 1000 B"; }, seconds(10)));
+    ASSERT_TRUE(test::waitFor([&] { return bootstrap.getProgress().status == "500 B / 1000 B"; }, seconds(10)));
     const auto progress = bootstrap.getProgress();
     EXPECT_FLOAT_EQ(progress.percent, 50.0f);
     EXPECT_DOUBLE_EQ(progress.current, 500.0);
@@ -253,10 +238,7 @@ TEST_F(BootstrapRun, AServerWithoutRangesIsDownloadedAgainFromTheStart) {
     publish(archive, {{"ranges", false}, {"sha256", sha256Hex(archive)}});
     test::writeFile(archivePath(), archive.substr(0, 100));
     test::LogCapture log;
-    Bootstrap bootstrap([] { return false; });
-    bootstrap.start(dataDir_.string(), url());
-    ASSERT_TRUE(finished(bootstrap));
-    EXPECT_EQ(bootstrap.getProgress().status, "Bootstrap complete!");
+    EXPECT_EQ(runToEnd().status, "Bootstrap complete!");
     EXPECT_TRUE(log.has("[Bootstrap] Server does not support resume, restarting download"));
     EXPECT_EQ(test::readFile(dataDir_ / "blocks" / "blk00000.dat"), "new block bytes");
 }
@@ -267,7 +249,7 @@ TEST_F(BootstrapRun, NothingIsInstalledWhileTheNodeRuns) {
     oldChain();
     Bootstrap bootstrap([] { return true; });
     bootstrap.start(dataDir_.string(), url());
-    ASSERT_TRUE(waitFor([&] { return bootstrap.getProgress().status == "Waiting for daemon to stop..."; },
+    ASSERT_TRUE(test::waitFor([&] { return bootstrap.getProgress().status == "Waiting for daemon to stop..."; },
                               seconds(10)));
     bootstrap.start(dataDir_.string(), url());  // ignored while running
     bootstrap.cancel();
