@@ -49,7 +49,7 @@ void App::beginShutdown() {
     stopMiningControlThread();
     stopMinerForShutdown();
 
-    DEBUG_LOG("beginShutdown: starting (daemon_controller_=%s)\n", "no");
+    DEBUG_LOG("beginShutdown: starting (daemon_controller_=%s)\n", daemon_controller_ ? "yes" : "no");
     DEBUG_LOG("beginShutdown: no embedded daemon, disconnecting only\n");
     setShutdownStatus(tr("appx_disconnecting"));
     saveSettingsIfPresent();

@@ -1,6 +1,7 @@
 #include "daemon/daemon_controller.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "daemon/node_probes.h"
 #include "daemon/sim_support.h"
@@ -81,6 +82,26 @@ TEST(DaemonControllerRun, ANodeFoundInTheWorkingFolderReportsItsHeightAndItsCras
     EXPECT_EQ(seen, (std::vector<EmbeddedDaemon::State>{EmbeddedDaemon::State::Starting, EmbeddedDaemon::State::Running,
                                                         EmbeddedDaemon::State::Error, EmbeddedDaemon::State::Stopping,
                                                         EmbeddedDaemon::State::Stopped}));
+}
+
+TEST(DaemonControllerRun, SalvageWinsOverZapAndRescanAndReindexGoesAlongside) {
+    const int port = test::unusedPort();
+    const auto dataDir = test::makeNodeDataDir("flags", port);
+    DaemonController controller;
+    controller.setRescanOnNextStart(true);
+    controller.setZapWalletTxesOnNextStart(true);
+    controller.setSalvageWalletOnNextStart(true);
+    controller.setReindexOnNextStart(true);
+    controller.daemon()->configureIsolated(dataDir.string(), {});
+    ASSERT_TRUE(controller.daemon()->start(ZENTARAD_SIM));
+    ASSERT_TRUE(test::waitFor([&] { return fs::exists(dataDir / "sim-argv.json"); }, seconds(10)));
+    const auto argv = nlohmann::json::parse(test::readFile(dataDir / "sim-argv.json"));
+    const std::vector<std::string> args = argv.get<std::vector<std::string>>();
+    const std::vector<std::string> tail(args.end() - 3, args.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"-salvagewallet", "-reindex", "-datadir=" + dataDir.string()}));
+    EXPECT_FALSE(controller.rescanOnNextStart());
+    EXPECT_FALSE(controller.zapWalletTxesOnNextStart());
+    controller.stop(0);
 }
 
 TEST(RemoveChainData, OnlyChainDataGoes) {

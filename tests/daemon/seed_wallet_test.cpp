@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 
 #include <gtest/gtest.h>
@@ -118,6 +119,18 @@ TEST_F(SeedWalletCreation, AKeptFolderHoldsTheWalletAndBlocksTheNextRun) {
                                "\nResume or cancel it first. If you are certain its funds are already in your main "
                                "wallet, delete that folder and try again.");
     EXPECT_TRUE(fs::exists(tempFolder() + "/ZENTARA/wallet.dat"));
+}
+
+TEST_F(SeedWalletCreation, ANodeStillLoadingIsAskedAgainAfterAPause) {
+    test::SimWorkingFolder folder;
+    setenv("ZENTARAD_SIM_EXTRA_ARGS", "-simwarmup=3", 1);
+    const auto begun = std::chrono::steady_clock::now();
+    const auto result = createSeedWalletViaIsolatedNode(false, {});
+    unsetenv("ZENTARAD_SIM_EXTRA_ARGS");
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(wordCount(result.seedPhrase), 24);
+    // At least one attempt met the loading node and paused a second.
+    EXPECT_GE(std::chrono::steady_clock::now() - begun, std::chrono::seconds(1));
 }
 
 TEST_F(SeedWalletCreation, ANodeWithoutMnemonicSupportIsTooOld) {
