@@ -119,11 +119,6 @@ std::string fileSha256(const std::string& path) {
     return hex;
 }
 
-// The parameter files are the published ones when the user has them, else the carried ones.
-struct ParameterSource {
-    sapling::parameters::Selection selection;
-    bool published() const { return selection.isPublished; }
-};
 
 bool copyFileWhole(const std::string& from, const std::string& to, mode_t mode) {
     std::ifstream in(from, std::ios::binary);
@@ -192,32 +187,47 @@ bool minerMatchesInstallRecord(const std::string& dir) {
 
 namespace {
 
-bool parameterFilesStale(const std::string& dir) {
-    const ParameterSource source{sapling::parameters::select()};
-    if (!source.published()) return false;
-    // Same sizes as the carried set: only the digests tell a carried copy from the published files.
-    return !sapling::parameters::checkFolder(dir, sapling::parameters::expectedFiles(source.selection.set())).ok();
+// The parameter files the node should find: the published ones when the user has them (the
+// same sizes as the carried ones, so only their digests tell them apart), else the carried ones.
+bool parameterFilesStale(const std::vector<EmbeddedResource>& table, const std::string& dir) {
+    const sapling::parameters::Selection selection = sapling::parameters::select();
+    if (selection.isPublished) {
+        return !sapling::parameters::checkFolder(dir, sapling::parameters::expectedFiles(selection.set())).ok();
+    }
+    for (const char* name : {kSpendParams, kOutputParams}) {
+        if (const auto* r = findIn(table, name); r && needsUpdate(r, placeIn(dir, name))) return true;
+    }
+    return false;
 }
 
-bool writeParameterFile(const EmbeddedResource* carried, const std::string& path) {
+bool writeParameterFiles(const std::vector<EmbeddedResource>& table, const std::string& dir) {
     const sapling::parameters::Selection selection = sapling::parameters::select();
-    if (!selection.isPublished) return extractResource(carried, path);
-    const std::string from = (selection.folder / baseName(path)).string();
-    if (copyFileWhole(from, path, platform::kPrivateFileMode)) {
-        DEBUG_LOG("[INFO] Extracted %s (published parameters from %s)\n", path.c_str(), selection.folder.c_str());
-        return true;
+    bool ok = true;
+    for (const char* name : {kSpendParams, kOutputParams}) {
+        const std::string path = placeIn(dir, name);
+        if (selection.isPublished) {
+            const std::string from = (selection.folder / name).string();
+            DEBUG_LOG("[INFO] Extracting %s (published parameters from %s)...\n", name, selection.folder.c_str());
+            std::error_code ec;
+            platform::makeDirectories(dir, ec);
+            if (!copyFileWhole(from, path, platform::kPrivateFileMode)) {
+                DEBUG_LOG("[ERROR] Failed to copy %s to %s\n", from.c_str(), path.c_str());
+                ok = false;
+            }
+            continue;
+        }
+        const auto* r = findIn(table, name);
+        if (!r || !needsUpdate(r, path)) continue;
+        DEBUG_LOG("[INFO] Extracting %s (%zu MB)...\n", name, static_cast<std::size_t>(r->size / 1048576));
+        ok = extractResource(r, path) && ok;
     }
-    DEBUG_LOG("[ERROR] Failed to copy %s to %s\n", from.c_str(), path.c_str());
-    return false;
+    return ok;
 }
 
 }  // namespace
 
 bool needsExtraction(const std::vector<EmbeddedResource>& table, const std::string& dir) {
-    for (const char* name : {kSpendParams, kOutputParams}) {
-        if (const auto* r = findIn(table, name); r && needsUpdate(r, placeIn(dir, name))) return true;
-    }
-    if (&table == &resourceTable() && parameterFilesStale(dir)) return true;
+    if (parameterFilesStale(table, dir)) return true;
     const auto* miner = findIn(table, kMinerName);
     return miner && needsUpdate(miner, placeIn(dir, kMinerName)) && !minerMatchesInstallRecord(dir);
 }
@@ -225,15 +235,7 @@ bool needsExtraction(const std::vector<EmbeddedResource>& table, const std::stri
 bool needsExtraction() { return needsExtraction(resourceTable(), getDaemonDirectory()); }
 
 bool extractEmbeddedResources(const std::vector<EmbeddedResource>& table, const std::string& dir) {
-    bool ok = true;
-    const bool builtIn = &table == &resourceTable();
-    const bool swapParameters = builtIn && parameterFilesStale(dir);
-    for (const char* name : {kSpendParams, kOutputParams}) {
-        const auto* r = findIn(table, name);
-        if (!r || (!needsUpdate(r, placeIn(dir, name)) && !swapParameters)) continue;
-        DEBUG_LOG("[INFO] Extracting %s (%zu MB)...\n", name, static_cast<std::size_t>(r->size / 1048576));
-        ok = (builtIn ? writeParameterFile(r, placeIn(dir, name)) : extractResource(r, placeIn(dir, name))) && ok;
-    }
+    bool ok = !parameterFilesStale(table, dir) || writeParameterFiles(table, dir);
     if (const auto* r = findIn(table, kAsmap); r && needsUpdate(r, placeIn(dir, kAsmap))) {
         DEBUG_LOG("[INFO] Extracting asmap.dat...\n");
         ok = extractResource(r, placeIn(dir, kAsmap)) && ok;

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "daemon/sim_support.h"
+#include "sapling/parameters/catalogue.h"
 #include "support/log_capture.h"
 #include "support/test_env.h"
 #include "util/release_verify.h"
@@ -61,6 +62,35 @@ TEST(CarriedFiles, AnEmptyDaemonDirectoryGetsBothParameterFilesByteForByte) {
     log.clear();
     EXPECT_TRUE(extractEmbeddedResources());
     EXPECT_FALSE(log.has("[INFO] Extracting"));
+}
+
+// FIPS 180-2 examples stand in for the two published files.
+const std::string kSpendText = "abc";
+const std::string kOutputText = "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq";
+constexpr sapling::parameters::ParameterSet kPublishedStandIn{
+    {"sapling-spend.params", 3, "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+    {"sapling-output.params", 56, "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+};
+
+TEST(CarriedFiles, ThePublishedParametersAreCopiedWhenTheUserHasThem) {
+    const fs::path zcash = sapling::parameters::publishedFolders().front();
+    test::writeFile(zcash / kSpendParams, kSpendText);
+    test::writeFile(zcash / kOutputParams, kOutputText);
+    const fs::path dir = getDaemonDirectory();
+    {
+        sapling::parameters::ScopedPublishedSet pinned(kPublishedStandIn);
+        ASSERT_TRUE(needsExtraction());
+        ASSERT_TRUE(extractEmbeddedResources());
+        EXPECT_EQ(test::readFile(dir / kSpendParams), kSpendText);
+        EXPECT_EQ(test::readFile(dir / kOutputParams), kOutputText);
+        EXPECT_FALSE(needsExtraction());
+    }
+    // Gone from the user's folder: the carried files take their place again.
+    fs::remove_all(zcash);
+    ASSERT_TRUE(needsExtraction());
+    ASSERT_TRUE(extractEmbeddedResources());
+    EXPECT_EQ(fs::file_size(dir / kSpendParams), 47958396u);
+    EXPECT_FALSE(needsExtraction());
 }
 
 // A miner of this build would be carried like this one.
