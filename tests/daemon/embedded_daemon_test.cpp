@@ -201,6 +201,36 @@ TEST(EmbeddedDaemonRun, AStopLeavesANodeItDidNotStartRunning) {
     foreign->wait(seconds(5));
 }
 
+TEST(EmbeddedDaemonRun, ARotatedLogIsReadFromItsStart) {
+    IsolatedNode n;
+    ASSERT_TRUE(n.startAndWait());
+    ASSERT_TRUE(test::postNodeControl(n.port, "log", {{"raw", "before the rotation\n"}}));
+    ASSERT_TRUE(test::waitFor([&] { return n.node.output().ends_with("before the rotation\n"); }, seconds(5)));
+    fs::resize_file(n.dataDir / "debug.log", 0);
+    ASSERT_TRUE(test::postNodeControl(n.port, "log", {{"raw", "after\n"}}));
+    ASSERT_TRUE(test::waitFor([&] { return n.node.output().ends_with("before the rotation\nafter\n"); }, seconds(5)));
+    n.node.stop(0);
+}
+
+TEST(EmbeddedDaemonRun, ANodeProcessStillRunningHoldsBackAStartOfTheDefaultNode) {
+    if (isPortInUse(kDefaultRpcPort)) GTEST_SKIP() << "a node serves the default port here";
+    const int port = test::unusedPort();
+    const auto dir = test::makeNodeDataDir("previous", port);
+    std::error_code error;
+    auto previous = platform::Process::spawn(
+        {{ZENTARAD_SIM, "-datadir=" + dir.string()}, platform::ChildStream::Null, platform::ChildStream::Null}, error);
+    ASSERT_TRUE(previous) << error.message();
+    ASSERT_TRUE(test::waitFor([&] { return isPortInUse(port); }, seconds(10)));
+    EmbeddedDaemon node;
+    const auto begun = std::chrono::steady_clock::now();
+    EXPECT_FALSE(node.start(ZENTARAD_SIM));
+    EXPECT_GE(std::chrono::steady_clock::now() - begun, milliseconds(300));
+    EXPECT_EQ(node.state(), EmbeddedDaemon::State::Error);
+    EXPECT_EQ(node.lastError(), "A previous zentarad is still shutting down and holding the data directory lock. "
+                                "Retrying shortly\xE2\x80\xA6");
+    previous->terminate(seconds(3));
+}
+
 TEST(EmbeddedDaemonRun, TheExecutableIsFoundInTheWorkingFolder) {
     EXPECT_EQ(findDaemonExecutable(), "");
     test::SimWorkingFolder folder;
