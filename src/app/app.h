@@ -146,6 +146,10 @@ public:
     // minutes and moves the pool (and a running miner) to a weighted choice among them.
     void updatePoolAutoBalance();
     void applyPoolAutoBalance(const util::PoolStatsSnapshot& snapshot);
+    // The next auto-balance tick refreshes the statistics and balances at once.
+    void requestPoolAutoBalance() { pool_stats_force_ = true; }
+    // Mining thread: a failed start, shown by the next update on the UI thread.
+    void reportMinerStartFailure(const std::string& error);
     // A new chain bootstrap run into the node's data folder (replacing the previous one).
     util::Bootstrap* startBootstrap(const std::string& archiveUrl);
     util::Bootstrap* bootstrap() const { return bootstrap_.get(); }
@@ -564,6 +568,8 @@ private:
     uint32_t miner_poll_frame_ = 0;
     bool miner_connected_announced_ = false;
     bool miner_was_mining_ = false;  // seen running since its last start; its error is reported
+    std::mutex miner_start_mutex_;
+    std::vector<std::string> miner_start_failures_;  // guarded by miner_start_mutex_
 
     util::PoolStatsService pool_stats_;
     std::unique_ptr<util::LiteServerProbe> lite_probe_;

@@ -6,6 +6,7 @@
 #include "daemon/node_probes.h"
 #include "daemon/xmrig_manager.h"
 #include "i18n/i18n.h"
+#include "ui/pages/mining_benchmark.h"
 #include "ui/widgets/notifications.h"
 #include "util/bootstrap.h"
 #include "util/logger.h"
@@ -70,7 +71,21 @@ daemon::XmrigManager& App::ensureXmrigManager() {
     return *xmrig_manager_;
 }
 
+void App::reportMinerStartFailure(const std::string& error) {
+    std::lock_guard lock(miner_start_mutex_);
+    miner_start_failures_.push_back(error);
+}
+
 void App::updateMinerState() {
+    std::vector<std::string> failures;
+    {
+        std::lock_guard lock(miner_start_mutex_);
+        failures.swap(miner_start_failures_);
+    }
+    for (const std::string& error : failures) {
+        DEBUG_LOG("[ERROR] Pool mining: %s\n", error.c_str());
+        ui::Notifications::instance().error("Failed to start pool miner: " + error);
+    }
     if (!xmrig_manager_) return;
     daemon::XmrigManager& miner = *xmrig_manager_;
     // The monitor reports a death only after its warm-up, when the flag may already be down:
@@ -117,7 +132,7 @@ void App::updateMinerState() {
 }
 
 void App::updatePoolAutoBalance() {
-    if (!settings_ || settings_->pool_select_mode != 1 || !settings_->pool_mode) return;
+    if (!settings_ || settings_->pool_select_mode != 1 || !settings_->pool_mode || ui::IsMiningBenchmarkRunning()) return;
     const int64_t now = steadyMs();
     const bool due = pool_stats_requested_at_ == 0 || now - pool_stats_requested_at_ > kPoolStatsRefreshMs ||
                      pool_stats_force_;
@@ -167,9 +182,9 @@ void App::applyPoolAutoBalance(const util::PoolStatsSnapshot& snapshot) {
         config.algo = util::poolAlgorithmFor(chosen->url, settings_->pool_algo);
         config.threads = xmrig_manager_->getThreads();
         daemon::XmrigManager* miner = xmrig_manager_.get();
-        postMiningControl([miner, config] {
+        postMiningControl([this, miner, config] {
             if (miner->isRunning()) miner->stop(3000);
-            if (!miner->start(config)) DEBUG_LOG("[ERROR] Pool mining: %s\n", miner->getLastError().c_str());
+            if (!miner->start(config)) reportMinerStartFailure(miner->getLastError());
         });
     }
 }

@@ -28,15 +28,17 @@ public:
         ui::Notifications::instance().push("Solo mining is unavailable in lite build", ui::NotificationLevel::Warning,
                                            ui::Notifications::durationFor("duration-warning", 3.5f));
     }
-    int minerStartedThreads() const override { return 0; }
-    std::string minerVersionString() override { return {}; }
+    int minerStartedThreads() const override {
+        return app_.xmrigManager() ? app_.xmrigManager()->getThreads() : 0;
+    }
+    std::string minerVersionString() override { return app_.minerVersionString(); }
     std::string latestMinerRelease(const std::string& installed) override {
         return app_.latestMinerRelease(installed);
     }
     void openMinerUpdateDialog() override { app_.openMinerUpdateDialog(); }
     util::PoolStatsSnapshot poolStatsSnapshot() const override { return app_.poolStats().snapshot(); }
     void requestPoolStatsRefresh() override { app_.requestPoolStatsRefresh(); }
-    void requestAutoBalance() override { app_.requestPoolStatsRefresh(); }
+    void requestAutoBalance() override { app_.requestPoolAutoBalance(); }
     double daemonMemoryUsage() override { return app_.daemonMemoryUsage(); }
     std::string daemonMemorySource() const override { return "zentarad"; }
 
@@ -142,12 +144,23 @@ void App::startPoolMining(int threads) {
         ui::Notifications::instance().error(choice.refusal);
         return;
     }
-    // The miner manager is not part of this build yet: a start says so instead of failing
-    // silently.
-    ui::Notifications::instance().warning("Pool mining is not available in this build yet");
+    daemon::XmrigManager* miner = &ensureXmrigManager();
+    const daemon::XmrigManager::PoolConfig config{choice.url,       choice.payout, settings_->pool_worker,
+                                                  choice.algorithm, choice.threads, choice.tls,
+                                                  choice.hugePages};
+    postMiningControl([this, miner, config] {
+        if (miner->isRunning()) miner->stop(3000);
+        if (!miner->start(config)) reportMinerStartFailure(miner->getLastError());
+    });
 }
 
-void App::stopPoolMining() {}
+void App::stopPoolMining() {
+    daemon::XmrigManager* miner = xmrig_manager_.get();
+    if (!miner) return;
+    postMiningControl([miner] {
+        if (miner->isRunning()) miner->stop(3000);
+    });
+}
 
 // One ban-list call on the main worker: on success `onDone` runs on the UI thread, on failure
 // a toast gives the node's text after `failurePrefix`.

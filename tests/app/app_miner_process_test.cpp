@@ -120,6 +120,45 @@ TEST_F(MinerProcessTest, AMinerThatDiesIsReportedOnce) {
     app.shutdownSync();
 }
 
+// A Sapling address as the address check reads it (a valid checksum under "zs").
+constexpr const char* kPayout = "zs1qpzry9x8gf2tvdw0s3jn54khce6mua7lxaupmu";
+
+TEST_F(MinerProcessTest, PoolMiningStartsFromTheSettingsAndStops) {
+    test::SimWorkingFolder folder;
+    App app;
+    ASSERT_TRUE(app.init());
+    app.settings()->pool_url = "stratum+tcp://pool.example.org:3433";
+    app.settings()->pool_worker = "";
+    AddressInfo row;
+    row.address = kPayout;
+    row.type = "shielded";
+    row.isMine = true;
+    app.state().addresses = {row};
+    app.startPoolMining(1);
+    ASSERT_TRUE(test::waitFor([&] {
+        app.update();
+        return app.xmrigManager() && app.xmrigManager()->isRunning();
+    }, seconds(10)));
+    EXPECT_EQ(app.xmrigManager()->lastConfig().user, kPayout);
+    EXPECT_EQ(app.xmrigManager()->lastConfig().url, "stratum+tcp://pool.example.org:3433");
+    app.stopPoolMining();
+    ASSERT_TRUE(test::waitFor([&] { return !app.xmrigManager()->isRunning(); }, seconds(10)));
+    app.shutdownSync();
+}
+
+TEST_F(MinerProcessTest, AMinerThatCannotStartIsReported) {
+    App app;
+    ASSERT_TRUE(app.init());
+    app.settings()->pool_url = "stratum+tcp://pool.example.org:3433";
+    app.settings()->pool_worker = kPayout;
+    app.startPoolMining(1);
+    ASSERT_TRUE(test::waitFor([&] {
+        app.update();
+        return historyHas("Failed to start pool miner: xmrig binary not found");
+    }, seconds(10)));
+    app.shutdownSync();
+}
+
 TEST_F(MinerProcessTest, ShutdownCancelsABootstrap) {
     App app;
     ASSERT_TRUE(app.init());
