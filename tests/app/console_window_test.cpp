@@ -70,7 +70,7 @@ TEST_F(ConsoleWindowTest, HelpResultsFilterAndReferenceInDarkAndLightSkins) {
 
     const std::filesystem::path dir = captureDir();
     for (const char* skin : {"dark", "light"}) {
-        ui::SkinManager::instance().setActiveSkin(skin);  // false when the skin is already active
+        ASSERT_TRUE(ui::SkinManager::instance().setActiveSkin(skin));
         console.filter().showRpcTrace = true;  // nothing hidden: the JSON blocks fold
         shoot(dir / (std::string(skin) + "-console.png"));
         for (std::size_t i = 0; i < console.lines().size(); ++i)

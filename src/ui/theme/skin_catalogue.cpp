@@ -67,6 +67,16 @@ void readHead(const toml::table& root, SkinManager::SkinEntry& entry, const fs::
     }
 }
 
+// A .toml file besides the base schema.
+bool holdsSkinFile(const fs::path& folder) {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path& path = it->path();
+        if (path.extension() == ".toml" && path.filename() != "ui.toml") return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 SkinManager& SkinManager::instance() {
@@ -110,8 +120,10 @@ std::string SkinManager::builtInThemesDir() const {
         if (updated > 0) DEBUG_LOG("[SkinManager] Updated %d stale theme(s) in %s\n", updated, programThemes.c_str());
         return programThemes.string();
     }
+    // Started from a source tree, ./res/themes holds only the base schema: the carried skins
+    // then come from the extracted copy instead of vanishing.
     const fs::path workingThemes = fs::current_path(ec) / "res" / "themes";
-    if (!ec && fs::exists(workingThemes, ec)) return workingThemes.string();
+    if (!ec && holdsSkinFile(workingThemes)) return workingThemes.string();
     const fs::path bundled = fs::path(configDir_) / "bundled-themes";
     const int extracted = extractBundledThemes(bundled.string());
     if (extracted > 0) DEBUG_LOG("[SkinManager] Extracted %d embedded bundled themes to %s\n", extracted, bundled.c_str());

@@ -65,6 +65,29 @@ TEST_F(SkinCatalogueTest, BuiltInSkinsInCatalogueOrder) {
     EXPECT_EQ(m.findSkin("nope"), nullptr);
 }
 
+// Started from a source tree: ./res/themes holds only the base schema, the skins lie elsewhere.
+TEST_F(SkinCatalogueTest, AWorkingFolderWithOnlyTheBaseSchemaKeepsTheCarriedSkins) {
+    const fs::path tree = root / "tree";
+    test::writeFile(tree / "res" / "themes" / "ui.toml", std::string(util::builtInUiSchema()));
+    const fs::path before = fs::current_path();
+    fs::current_path(tree);
+    SkinManager m = manager();
+    m.refresh();
+    fs::current_path(before);
+    EXPECT_EQ(m.skins.size(), 10u);
+    EXPECT_NE(m.findSkin("light"), nullptr);
+    EXPECT_EQ(m.builtInThemesDir(), (config / "bundled-themes").string());
+
+    // A working folder that does hold skins is still the one scanned.
+    test::writeFile(tree / "res" / "themes" / "mine.toml", kValidSkin);
+    fs::current_path(tree);
+    SkinManager withSkin = manager();
+    withSkin.refresh();
+    fs::current_path(before);
+    EXPECT_NE(withSkin.findSkin("mine"), nullptr);
+    EXPECT_EQ(withSkin.findSkin("light"), nullptr);
+}
+
 TEST_F(SkinCatalogueTest, ProgramFolderHoldsTheBaseAndIsKeptCurrent) {
     const fs::path themes = program / "res" / "themes";
     test::writeFile(themes / "ui.toml", std::string(util::builtInUiSchema()));
