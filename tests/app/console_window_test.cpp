@@ -88,5 +88,37 @@ TEST_F(ConsoleWindowTest, HelpResultsFilterAndReferenceInDarkAndLightSkins) {
     }
 }
 
+// The scanline effect stripes the output by rows: against the same frame without it, a column
+// right of the text is lighter on some rows and darker on others.
+TEST_F(ConsoleWindowTest, ScanlinesStripeTheOutputRowByRow) {
+    app_->settings()->reduce_motion = true;
+    app_->setCurrentPage(ui::Console);
+    ui::ConsoleTab& console = app_->console();
+    for (int i = 0; i < 3; ++i) loop_->drawFrame();
+    ASSERT_TRUE(ui::SkinManager::instance().setActiveSkin("dark"));
+    const auto column = [&](bool scanline) {
+        console.scanline = scanline;
+        loop_->drawFrame();
+        loop_->drawFrame();
+        std::vector<int> sums;
+        const int x = platform_.gl.width - 60;
+        for (int row = 160; row < 520; ++row) {  // from the top of the window
+            const uint32_t p = pixels_[static_cast<std::size_t>(platform_.gl.height - 1 - row) * platform_.gl.width + x];
+            sums.push_back(static_cast<int>((p & 0xFF) + ((p >> 8) & 0xFF) + ((p >> 16) & 0xFF)));
+        }
+        return sums;
+    };
+    const std::vector<int> plain = column(false);
+    const std::vector<int> striped = column(true);
+    int lighter = 0;
+    int darker = 0;
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        lighter += striped[i] > plain[i];
+        darker += striped[i] < plain[i];
+    }
+    EXPECT_GT(lighter, 40);
+    EXPECT_GT(darker, 40);
+}
+
 }  // namespace
 }  // namespace zentara

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <set>
 
 namespace zentara::ui {
@@ -157,6 +158,64 @@ std::string ConsoleContextWord(const std::string& text, std::int32_t col) {
 std::string ShortConsoleWord(const std::string& word) {
     if (word.size() < 23) return word;
     return word.substr(0, 12) + "…" + word.substr(word.size() - 6);
+}
+
+ConsoleEdgeFade ComputeConsoleEdgeFade(float top, float bottom, float zone, float scrollY, float maxScrollY, bool autoScroll) {
+    ConsoleEdgeFade fade;
+    fade.top = top;
+    fade.bottom = bottom;
+    fade.zone = zone;
+    if (!autoScroll) maxScrollY = std::max(maxScrollY, scrollY + 10.0f);
+    fade.fadeTop = zone > 0.0f && scrollY > 1.0f;
+    fade.fadeBottom = zone > 0.0f && maxScrollY > 0.0f && scrollY < maxScrollY - 1.0f;
+    return fade;
+}
+
+float ConsoleEdgeFadeFactor(const ConsoleEdgeFade& fade, float y) {
+    float factor = 1.0f;
+    if (fade.fadeTop) factor = std::min(factor, std::clamp((y - fade.top) / fade.zone, 0.0f, 1.0f));
+    if (fade.fadeBottom) factor = std::min(factor, std::clamp((fade.bottom - y) / fade.zone, 0.0f, 1.0f));
+    return factor;
+}
+
+std::vector<ConsoleScanStripe> BuildConsoleScanStripes(const std::vector<ConsoleScanRow>& rows, float top, float bottom,
+                                                       float rowHeight, float lineAlpha) {
+    std::vector<ConsoleScanStripe> stripes;
+    if (rows.empty()) return stripes;
+    std::uint32_t light = 10;
+    std::uint32_t dark = 20;
+    if (lineAlpha >= 0.0f) {
+        light = static_cast<std::uint32_t>(std::clamp(lineAlpha, 0.0f, 255.0f));
+        dark = std::min<std::uint32_t>(light + 10, 255);
+    }
+    const auto colorOf = [&](std::int32_t row) {
+        return (row & 1) == 0 ? (light << 24) | 0x00FFFFFFu : dark << 24;
+    };
+    const auto add = [&](float from, float to, std::int32_t row) {
+        from = std::max(from, top);
+        to = std::min(to, bottom);
+        if (to > from) stripes.push_back({from, to, colorOf(row)});
+    };
+    for (const ConsoleScanRow& row : rows) add(row.top, row.bottom, row.row);
+    if (rowHeight <= 0.0f) return stripes;
+    std::int32_t row = rows.back().row + 1;
+    for (float y = rows.back().bottom; y < bottom; y += rowHeight, ++row) add(y, y + rowHeight, row);
+    return stripes;
+}
+
+ConsoleScanBand ComputeConsoleScanBand(double seconds, float top, float outputHeight, float rowHeight, float speed,
+                                       float height, float alpha) {
+    ConsoleScanBand band;
+    if (height < 0.0f) height = 2.0f * rowHeight;
+    band.alpha = alpha < 0.0f ? 8 : static_cast<int>(std::clamp(alpha, 0.0f, 255.0f));
+    if (!(outputHeight > 1.0f) || !(rowHeight >= 1.0f) || !(speed > 0.0f) || band.alpha == 0) return band;
+    float bandHeight = rowHeight * std::round(height / rowHeight);
+    if (!(bandHeight > 1.0f)) bandHeight = rowHeight;
+    const double travel = std::fmod(static_cast<double>(speed) * seconds, static_cast<double>(outputHeight + bandHeight));
+    band.top = top + static_cast<float>(travel) - bandHeight;
+    band.bottom = band.top + bandHeight;
+    band.drawn = true;
+    return band;
 }
 
 }  // namespace zentara::ui

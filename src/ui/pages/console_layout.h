@@ -79,4 +79,45 @@ std::string ConsoleContextWord(const std::string& text, std::int32_t col);
 // The word itself below 23 bytes, else its first 12 bytes, "…" and its last 6.
 std::string ShortConsoleWord(const std::string& word);
 
+// The output's edges: text fades out over `zone` pixels at the top while scrolled down and at
+// the bottom while more lies below; with auto-scroll off the bottom always fades.
+struct ConsoleEdgeFade {
+    float top = 0.0f;     // the output's screen top and bottom
+    float bottom = 0.0f;
+    float zone = 0.0f;
+    bool fadeTop = false;
+    bool fadeBottom = false;
+};
+ConsoleEdgeFade ComputeConsoleEdgeFade(float top, float bottom, float zone, float scrollY, float maxScrollY, bool autoScroll);
+// The alpha factor at screen row `y` (1 outside the zones).
+float ConsoleEdgeFadeFactor(const ConsoleEdgeFade& fade, float y);
+
+// A screen row the output drew, numbered from the first line of the view (rows scrolled out
+// above included), so that stripes keep their parity while scrolling.
+struct ConsoleScanRow {
+    float top = 0.0f;
+    float bottom = 0.0f;
+    std::int32_t row = 0;
+};
+struct ConsoleScanStripe {
+    float top = 0.0f;
+    float bottom = 0.0f;
+    std::uint32_t color = 0;  // packed RGBA, red in the low byte
+};
+// Even rows white, odd rows black, clipped to [top, bottom); stripes of `rowHeight` carry on
+// below the last row. `lineAlpha` negative: the theme has none (10 and 20).
+std::vector<ConsoleScanStripe> BuildConsoleScanStripes(const std::vector<ConsoleScanRow>& rows, float top, float bottom,
+                                                       float rowHeight, float lineAlpha);
+
+// The band that sweeps down the output: a whole number of rows high, wrapping around below.
+struct ConsoleScanBand {
+    bool drawn = false;
+    float top = 0.0f;
+    float bottom = 0.0f;
+    int alpha = 0;
+};
+// `height` and `alpha` negative: the theme has none (two rows, 8).
+ConsoleScanBand ComputeConsoleScanBand(double seconds, float top, float outputHeight, float rowHeight, float speed,
+                                       float height, float alpha);
+
 }  // namespace zentara::ui

@@ -109,6 +109,8 @@ private:
     void handleOutputMouse(bool hovered);
     void renderContextMenu();
     void renderNewLinesBadge();
+    // Behind the output text, in the container's draw list.
+    void drawScanlines(struct ImDrawList* draw, const struct ImVec2& pos, const struct ImVec2& size, float rowHeight);
     void renderInput(ConsoleCommandExecutor& executor);
     static int inputCallback(struct ImGuiInputTextCallbackData* data);
     void renderCommandReference(ConsoleCommandExecutor& executor);
@@ -151,6 +153,7 @@ private:
     float origin_y_ = 0.0f;
     float line_height_ = 0.0f;
     float scroll_y_ = 0.0f;
+    std::vector<ConsoleScanRow> scan_rows_;
     void* output_font_ = nullptr;
     float output_font_size_ = 0.0f;
 

@@ -18,6 +18,7 @@
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/glass_panel.h"
 #include "ui/widgets/responsive.h"
+#include "ui/widgets/smooth_scroll.h"
 #include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
 
@@ -271,21 +272,28 @@ void ConsoleTab::renderOutput(float height) {
                          light ? IM_COL32(255, 255, 255, 205) : IM_COL32(0, 0, 0, darken), rounding);
 
     ImGui::BeginChild("ConsoleOutput", ImVec2(width, height), false,
-                      ImGuiWindowFlags_AlwaysVerticalScrollbar | ImGuiWindowFlags_NoBackground);
-    ImFont* font = monoFont();
-    ImGui::PushFont(font);
-    ImGui::SetWindowFontScale(zoom);
+                      ImGuiWindowFlags_AlwaysVerticalScrollbar | ImGuiWindowFlags_NoBackground |
+                          ImGuiWindowFlags_NoScrollWithMouse);
     const bool hovered = ImGui::IsWindowHovered() && !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId) && !reference_open_;
     if (hovered && ImGui::GetIO().MouseWheel > 0) {
         auto_scroll_ = false;
         scroll_grace_ = 0.5f;
     }
+    // Eased in the page font's steps, before the console font is pushed.
+    ApplySmoothScroll(12.0f);
+    const ImVec2 outputPos = ImGui::GetWindowPos();
+    ImDrawList* own = ImGui::GetWindowDrawList();
+    const int firstVertex = own->VtxBuffer.Size;  // after the scroll bar, which never fades
+    ImFont* font = monoFont();
+    ImGui::PushFont(font);
+    ImGui::SetWindowFontScale(zoom);
 
     const float pad = Token('m') * LayoutScale();
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
     ImGui::Dummy(ImVec2(0, Token('s') * LayoutScale()));
     ImGui::Indent(pad);
     line_height_ = ImGui::GetTextLineHeight();
+    scan_rows_.clear();
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     origin_x_ = origin.x;
     origin_y_ = origin.y;
@@ -336,6 +344,17 @@ void ConsoleTab::renderOutput(float height) {
         ImGui::OpenPopup("ConsoleContextMenu");
     }
     renderContextMenu();
+    // The badge sits in the bottom zone and stays legible.
+    const ConsoleEdgeFade fade = ComputeConsoleEdgeFade(outputPos.y, outputPos.y + height,
+                                                        std::min(0.18f * height, 3 * font->FontSize), ImGui::GetScrollY(),
+                                                        ImGui::GetScrollMaxY(), auto_scroll_);
+    for (int v = firstVertex; v < own->VtxBuffer.Size; ++v) {
+        ImDrawVert& vertex = own->VtxBuffer[v];
+        const float factor = ConsoleEdgeFadeFactor(fade, vertex.pos.y);
+        if (factor >= 1.0f) continue;
+        const float alpha = static_cast<float>((vertex.col >> IM_COL32_A_SHIFT) & 0xFF) * factor;
+        vertex.col = (vertex.col & ~IM_COL32_A_MASK) | (static_cast<ImU32>(std::lround(alpha)) << IM_COL32_A_SHIFT);
+    }
     renderNewLinesBadge();
 
     const float maxScroll = ImGui::GetScrollMaxY();
@@ -345,9 +364,32 @@ void ConsoleTab::renderOutput(float height) {
         auto_scroll_ = true;
         new_lines_ = 0;
     }
+    const float rowHeight = line_height_ > 1 ? line_height_ : font->FontSize * zoom + 2;
     ImGui::SetWindowFontScale(1.0f);
     ImGui::PopFont();
     ImGui::EndChild();
+    if (scanline) drawScanlines(outer, outputPos, ImVec2(width, height), rowHeight);
+}
+
+void ConsoleTab::drawScanlines(ImDrawList* draw, const ImVec2& pos, const ImVec2& size, float rowHeight) {
+    const float top = pos.y;
+    const float bottom = pos.y + size.y;
+    draw->PushClipRect(pos, ImVec2(pos.x + size.x, bottom), true);
+    for (const ConsoleScanStripe& stripe :
+         BuildConsoleScanStripes(scan_rows_, top, bottom, rowHeight, SizeOr(kSection, "scanline-line-alpha", -1))) {
+        draw->AddRectFilled(ImVec2(pos.x, stripe.top), ImVec2(pos.x + size.x, stripe.bottom), stripe.color);
+    }
+    const ConsoleScanBand band =
+        ComputeConsoleScanBand(ImGui::GetTime(), top, size.y, rowHeight, SizeOr(kSection, "scanline-speed", 40),
+                               SizeOr(kSection, "scanline-height", -1), SizeOr(kSection, "scanline-alpha", -1));
+    if (band.drawn) {
+        const float middle = (band.top + band.bottom) * 0.5f;
+        const ImU32 clear = IM_COL32(255, 255, 255, 0);
+        const ImU32 lit = IM_COL32(255, 255, 255, band.alpha);
+        draw->AddRectFilledMultiColor(ImVec2(pos.x, band.top), ImVec2(pos.x + size.x, middle), clear, clear, lit, lit);
+        draw->AddRectFilledMultiColor(ImVec2(pos.x, middle), ImVec2(pos.x + size.x, band.bottom), lit, lit, clear, clear);
+    }
+    draw->PopClipRect();
 }
 
 void ConsoleTab::handleOutputMouse(bool hovered) {
@@ -396,6 +438,11 @@ void ConsoleTab::drawLines(float pad) {
 
     std::size_t i = FirstLineBelow(layout_, scroll_y_);
     if (i > 0 && i < layout_.offsets.size()) ImGui::Dummy(ImVec2(0, layout_.offsets[i]));
+    std::int32_t scanRow = 0;
+    if (scanline) {
+        for (std::size_t above = 0; above < i && above < layout_.segments.size(); ++above)
+            scanRow += static_cast<std::int32_t>(layout_.segments[above].size());
+    }
     float drawnBottom = i < layout_.offsets.size() ? layout_.offsets[i] : layout_.totalHeight;
     for (; i < layout_.segments.size() && layout_.offsets[i] <= scroll_y_ + windowHeight; ++i) {
         const std::int32_t store = visible_[i];
@@ -430,6 +477,7 @@ void ConsoleTab::drawLines(float pad) {
         float lastRowEnd = origin_x_;
         for (const ConsoleWrapSegment& row : layout_.segments[i]) {
             const float rowTop = top + row.y;
+            if (scanline && line_height_ > 0) scan_rows_.push_back({rowTop, rowTop + row.height, scanRow++});
             if (inSelection && selEnd > row.begin && selBegin <= row.end && selEnd > selBegin) {
                 const std::int32_t a = std::max(selBegin, row.begin);
                 const std::int32_t b = std::min(selEnd, row.end);

@@ -122,5 +122,86 @@ TEST(ConsoleColors, ZoomAndContrast) {
     EXPECT_EQ(ConsoleAccentColor(ConsoleChannel::Error, palette), palette.error);
 }
 
+TEST(ConsoleEdgeFade, TopAndBottomZonesFollowTheScroll) {
+    // Output from 100 to 400, 30 px zones.
+    struct Case {
+        float scroll, maxScroll;
+        bool autoScroll;
+        float y, factor;
+    };
+    const Case cases[] = {
+        {0, 500, true, 100, 1.0f},     // at the top nothing fades there
+        {0, 500, true, 400, 0.0f},     // more below: the bottom edge is clear
+        {0, 500, true, 385, 0.5f},
+        {200, 500, true, 115, 0.5f},   // scrolled: the top fades too
+        {200, 500, true, 250, 1.0f},   // between the zones
+        {499.5f, 500, true, 400, 1.0f},  // at the end with auto-scroll: no bottom fade
+        {499.5f, 500, false, 400, 0.0f}, // scrolled up by hand the bottom always fades
+        {0, 0, false, 385, 0.5f},      // nothing to scroll, auto-scroll off: still faded
+        {0, 0, true, 385, 1.0f},
+        {200, 500, true, 104, 0.133333f},  // both zones apply: the smaller factor
+    };
+    for (const Case& c : cases) {
+        const ConsoleEdgeFade fade = ComputeConsoleEdgeFade(100, 400, 30, c.scroll, c.maxScroll, c.autoScroll);
+        EXPECT_NEAR(ConsoleEdgeFadeFactor(fade, c.y), c.factor, 1e-4) << c.scroll << " " << c.y;
+    }
+    // A zone bigger than half the output: both ramps overlap and the smaller wins.
+    const ConsoleEdgeFade tight = ComputeConsoleEdgeFade(0, 40, 30, 50, 500, true);
+    EXPECT_NEAR(ConsoleEdgeFadeFactor(tight, 20), 20.0f / 30.0f, 1e-5);
+    EXPECT_NEAR(ConsoleEdgeFadeFactor(tight, 5), 5.0f / 30.0f, 1e-5);
+}
+
+TEST(ConsoleScanlines, StripesAlternateByRowAndCarryOnBelow) {
+    const std::uint32_t white2 = 0x02FFFFFFu;
+    const std::uint32_t black12 = 0x0C000000u;
+    // Rows 7 and 8 (rows above the screen counted), the first cut by the output's top.
+    const std::vector<ConsoleScanRow> rows = {{90, 106, 7}, {106, 122, 8}};
+    const auto stripes = BuildConsoleScanStripes(rows, 100, 150, 16, 2);
+    ASSERT_EQ(stripes.size(), 4u);
+    EXPECT_FLOAT_EQ(stripes[0].top, 100);
+    EXPECT_EQ(stripes[0].color, black12);  // odd row
+    EXPECT_EQ(stripes[1].color, white2);
+    EXPECT_FLOAT_EQ(stripes[2].top, 122);
+    EXPECT_EQ(stripes[2].color, black12);  // row 9 below the text
+    EXPECT_FLOAT_EQ(stripes[3].top, 138);
+    EXPECT_FLOAT_EQ(stripes[3].bottom, 150);  // clipped at the bottom
+    EXPECT_EQ(stripes[3].color, white2);
+
+    // No theme value: 10 and 20; a value past 255 is clamped, black stops at 255.
+    const auto fallback = BuildConsoleScanStripes({{0, 16, 0}, {16, 32, 1}}, 0, 32, 16, -1);
+    ASSERT_EQ(fallback.size(), 2u);
+    EXPECT_EQ(fallback[0].color, 0x0AFFFFFFu);
+    EXPECT_EQ(fallback[1].color, 0x14000000u);
+    const auto loud = BuildConsoleScanStripes({{0, 16, 0}, {16, 32, 1}}, 0, 32, 16, 400);
+    EXPECT_EQ(loud[0].color, 0xFFFFFFFFu);
+    EXPECT_EQ(loud[1].color, 0xFF000000u);
+    // Nothing drawn, nothing striped.
+    EXPECT_TRUE(BuildConsoleScanStripes({}, 0, 300, 16, 2).empty());
+}
+
+TEST(ConsoleScanlines, BandSweepsDownAndWraps) {
+    // 300 px output at y 100, 16 px rows, 40 px/s, 36 px asked: two rows, 32 px.
+    ConsoleScanBand band = ComputeConsoleScanBand(0.0, 100, 300, 16, 40, 36, 8);
+    ASSERT_TRUE(band.drawn);
+    EXPECT_FLOAT_EQ(band.bottom - band.top, 32);
+    EXPECT_FLOAT_EQ(band.top, 68);  // starts just above the output
+    EXPECT_EQ(band.alpha, 8);
+    band = ComputeConsoleScanBand(5.0, 100, 300, 16, 40, 36, 8);
+    EXPECT_FLOAT_EQ(band.top, 268);
+    band = ComputeConsoleScanBand(9.0, 100, 300, 16, 40, 36, 8);  // 360 px wraps at 332
+    EXPECT_FLOAT_EQ(band.top, 96);
+    // Without theme values: two rows high, alpha 8; a height under half a row is one row.
+    band = ComputeConsoleScanBand(0.0, 0, 300, 16, 40, -1, -1);
+    EXPECT_FLOAT_EQ(band.bottom - band.top, 32);
+    EXPECT_EQ(band.alpha, 8);
+    band = ComputeConsoleScanBand(0.0, 0, 300, 16, 40, 2, 8);
+    EXPECT_FLOAT_EQ(band.bottom - band.top, 16);
+    // Not drawn: no speed, no alpha, a flat output or rows under a pixel.
+    EXPECT_FALSE(ComputeConsoleScanBand(1.0, 0, 300, 16, 0, 36, 8).drawn);
+    EXPECT_FALSE(ComputeConsoleScanBand(1.0, 0, 300, 16, 40, 36, 0).drawn);
+    EXPECT_FALSE(ComputeConsoleScanBand(1.0, 0, 1, 16, 40, 36, 8).drawn);
+    EXPECT_FALSE(ComputeConsoleScanBand(1.0, 0, 300, 0.5f, 40, 36, 8).drawn);
+}
+
 }  // namespace
 }  // namespace zentara::ui
