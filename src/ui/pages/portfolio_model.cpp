@@ -6,7 +6,9 @@
 #include <cstring>
 #include <unordered_set>
 
+#include "ui/pages/contacts_avatar.h"
 #include "ui/widgets/utf8_text.h"
+#include "util/format/text_format.h"
 
 namespace zentara::ui {
 
@@ -96,13 +98,9 @@ std::string PortfolioEditRefusal(const PortfolioEditState& edit) {
     return {};
 }
 
-bool CommitPortfolioEdit(PortfolioEditState& edit, Settings& settings, const std::string& walletHash) {
-    if (!PortfolioEditRefusal(edit).empty()) return false;
-    std::vector<Settings::PortfolioEntry> entries = settings.portfolio_entries;
-    const bool existing = edit.selected >= 0 && static_cast<std::size_t>(edit.selected) < entries.size();
-    Settings::PortfolioEntry entry = existing ? entries[static_cast<std::size_t>(edit.selected)] : Settings::PortfolioEntry{};
-    if (PortfolioEditMatches(edit, entry)) return false;
+namespace {
 
+void applyEdit(Settings::PortfolioEntry& entry, const PortfolioEditState& edit) {
     entry.label = TrimmedEditName(edit);
     entry.addresses = edit.addresses;
     entry.icon = edit.icon;
@@ -116,6 +114,23 @@ bool CommitPortfolioEdit(PortfolioEditState& edit, Settings& settings, const std
     entry.show_24h = edit.show24h;
     entry.show_sparkline = edit.showSparkline;
     entry.sparkline_interval = edit.range;
+}
+
+}  // namespace
+
+Settings::PortfolioEntry PortfolioEditEntry(const PortfolioEditState& edit) {
+    Settings::PortfolioEntry entry;
+    applyEdit(entry, edit);
+    return entry;
+}
+
+bool CommitPortfolioEdit(PortfolioEditState& edit, Settings& settings, const std::string& walletHash) {
+    if (!PortfolioEditRefusal(edit).empty()) return false;
+    std::vector<Settings::PortfolioEntry> entries = settings.portfolio_entries;
+    const bool existing = edit.selected >= 0 && static_cast<std::size_t>(edit.selected) < entries.size();
+    Settings::PortfolioEntry entry = existing ? entries[static_cast<std::size_t>(edit.selected)] : Settings::PortfolioEntry{};
+    if (PortfolioEditMatches(edit, entry)) return false;
+    applyEdit(entry, edit);
     if (entry.scope.empty() && !walletHash.empty()) entry.scope = walletHash;
 
     if (existing) {
@@ -211,6 +226,67 @@ std::vector<double> downsampleChartSeries(const MarketInfo& market, int range) {
         chunks.push_back(chunkSum / static_cast<double>(end - i));
     }
     return chunks;
+}
+
+PortfolioValueTexts BuildPortfolioValueTexts(const PortfolioEditState& edit, const WalletState& state, PackedColor rising,
+                                             PackedColor falling) {
+    const Settings::PortfolioEntry entry = PortfolioEditEntry(edit);
+    const double total = PortfolioGroupTotal(entry, state.addresses);
+    const auto value = PortfolioValueText(entry, total, state.market);
+    char coin[64];
+    std::snprintf(coin, sizeof coin, "%.4f %s", total, "ZNTA");
+    PortfolioValueTexts texts;
+    const bool showValue = entry.show_value && value.has_value();
+    if (entry.show_znta) {
+        texts.primary = coin;
+        if (showValue) texts.secondary = *value;
+    } else if (showValue) {
+        texts.primary = *value;
+    }
+    const double change = state.market.change24h;
+    if (entry.show_24h && PortfolioShowsMarketExtras(entry) && change != 0) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%+.2f%%", change);
+        texts.change = buffer;
+        texts.changeColor = change >= 0 ? rising : falling;
+    }
+    return texts;
+}
+
+const std::uint32_t kPortfolioColors[25] = {
+    0xFFFF9D4F, 0xFF84DC3D, 0xFF3DB0FF, 0xFF6B6BFF, 0xFFFF7BB0, 0xFFD6D64F, 0xFFC78FFF, 0xFFD6CEC7, 0xFFFF7B6C,
+    0xFFFCC074, 0xFFF5D63D, 0xFFBEE663, 0xFF80B32F, 0xFF5FE0A8, 0xFF4DB8B5, 0xFF42C5F5, 0xFF459FFF, 0xFF658AFF,
+    0xFF8049E6, 0xFF948BFF, 0xFFF799E5, 0xFFFA7597, 0xFFFC97B1, 0xFF6889B0, 0xFFB8A38F,
+};
+
+bool IsCustomPortfolioColor(std::uint32_t color) {
+    return color != 0 &&
+           std::find(std::begin(kPortfolioColors), std::end(kPortfolioColors), color) == std::end(kPortfolioColors);
+}
+
+int PortfolioOutlineAlpha(int percent) {
+    if (percent < 1) return 0;
+    if (percent > 99) return 255;
+    return (percent * 255 + 50) / 100;  // 2.55 per percent, halves up
+}
+
+std::vector<std::string> PortfolioIconCandidates(const char* search) {
+    std::vector<std::string> names;
+    const bool all = search == nullptr || search[0] == '\0';
+    if (all) names.emplace_back();
+    for (const AvatarIcon& icon : AvatarIcons()) {
+        if (all || util::containsIgnoreCase(icon.name, search)) names.emplace_back(icon.name);
+    }
+    return names;
+}
+
+PortfolioIconGrid ComputePortfolioIconGrid(float availableWidth, float dp) {
+    PortfolioIconGrid grid;
+    grid.gap = 6.0f * dp;
+    const float gaps = static_cast<float>(grid.columns - 1) * grid.gap;
+    grid.cell = std::max((availableWidth - gaps) / static_cast<float>(grid.columns), 14.0f * dp);
+    grid.indent = std::max(0.0f, (availableWidth - (grid.cell * static_cast<float>(grid.columns) + gaps)) * 0.5f);
+    return grid;
 }
 
 }  // namespace zentara::ui

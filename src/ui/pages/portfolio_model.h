@@ -38,6 +38,11 @@ struct PortfolioEditState {
     char addressSearch[64] = {};
     int typeFilter = 0;  // 0 all, 1 shielded, 2 transparent
     bool fundedOnly = false;
+    // Kept across groups and openings.
+    int section = 0;  // 0 appearance, 1 price, 2 addresses
+    char iconSearch[64] = {};
+    float customRgb[3] = {0.31f, 0.616f, 1.0f};
+    int pendingDelete = -1;  // the group armed for deletion
 };
 
 // The one edit state of the program.
@@ -82,6 +87,38 @@ void FillAreaUnderLine(ImDrawList* list, const std::vector<ImVec2>& points, floa
 // The series as a filled area under a line.
 void DrawSparklineArea(ImDrawList* list, const ImVec2& min, const ImVec2& max, const std::vector<double>& series,
                        PackedColor color, float scale);
+
+// The edited values as a stored group would hold them (what the preview card shows).
+::zentara::Settings::PortfolioEntry PortfolioEditEntry(const PortfolioEditState& edit);
+
+// The preview card's texts for the edited group: the coin amount or the value first, the value
+// second when both show, and the 24-hour change with its colour.
+struct PortfolioValueTexts {
+    std::string primary;
+    std::string secondary;
+    std::string change;
+    PackedColor changeColor = 0;
+};
+PortfolioValueTexts BuildPortfolioValueTexts(const PortfolioEditState& edit, const WalletState& state, PackedColor rising,
+                                             PackedColor falling);
+
+// The 25 preset group colours (packed, opaque); a colour set and not among them is custom.
+extern const std::uint32_t kPortfolioColors[25];
+bool IsCustomPortfolioColor(std::uint32_t color);
+// The outline's alpha for an opacity in percent: 0 below 1, 255 above 99.
+int PortfolioOutlineAlpha(int percent);
+
+// The icon grid's cells: with an empty search the no-icon cell ("") and every icon name in
+// table order, else the names holding the search text in any letter case.
+std::vector<std::string> PortfolioIconCandidates(const char* search);
+// Twelve cells a row, 6 dp apart, at least 14 dp each, the rows centred.
+struct PortfolioIconGrid {
+    float cell = 0.0f;
+    float gap = 0.0f;
+    float indent = 0.0f;
+    int columns = 12;
+};
+PortfolioIconGrid ComputePortfolioIconGrid(float availableWidth, float dp);
 
 // `text` cut to at most `maxBytes` bytes without splitting a UTF-8 character.
 std::string CutAtCharacterBoundary(const std::string& text, std::size_t maxBytes);
