@@ -1,6 +1,7 @@
 // The market and explorer pages drawn in a real window. The market page runs in light mode on
 // the web-services simulator (no node); the explorer over the node simulator.
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -94,6 +95,9 @@ TEST_F(MarketWindowTest, PricesChartsChipsAndEveryPortfolioStyleInDarkAndLightSk
     Settings& settings = *app_->settings();
     Settings::PortfolioEntry savings;
     savings.label = "Savings";
+    savings.icon = "savings";
+    savings.color = ui::kPortfolioColors[1];
+    savings.outline_opacity = 60;
     savings.addresses = {app_->state().shieldedAddresses[0].address};
     savings.show_24h = true;
     savings.show_sparkline = true;
@@ -106,6 +110,7 @@ TEST_F(MarketWindowTest, PricesChartsChipsAndEveryPortfolioStyleInDarkAndLightSk
     trading.manual_currency = "EUR";
     Settings::PortfolioEntry coins;
     coins.label = "Cold coins";
+    coins.icon = "pickaxe";
     coins.addresses = {app_->state().shieldedAddresses[1].address};
     coins.price_basis = 2;
     settings.portfolio_entries = {savings, trading, coins};
@@ -121,11 +126,20 @@ TEST_F(MarketWindowTest, PricesChartsChipsAndEveryPortfolioStyleInDarkAndLightSk
             ASSERT_FALSE(shot.empty());
             distinct.insert(shot);
         }
+        // Each section of the dialog, the selected group edited but not saved.
         ui::OpenPortfolioManager(*app_->settings(), app_->walletHash(), 0);
-        distinct.insert(shoot(dir / (std::string(skin) + "-portfolio-manager.png")));
+        ui::PortfolioEdit().show24h = true;
+        for (int section = 0; section < 3; ++section) {
+            ui::PortfolioEdit().section = section;
+            distinct.insert(shoot(dir / (std::string(skin) + "-portfolio-manager-" + std::to_string(section) + ".png")));
+        }
+        std::snprintf(ui::PortfolioEdit().iconSearch, sizeof ui::PortfolioEdit().iconSearch, "CHART");
+        ui::PortfolioEdit().section = 0;
+        distinct.insert(shoot(dir / (std::string(skin) + "-portfolio-manager-icon-search.png")));
+        ui::PortfolioEdit().iconSearch[0] = '\0';
         ui::PortfolioEdit().open = false;
     }
-    EXPECT_EQ(distinct.size(), 8u);
+    EXPECT_EQ(distinct.size(), 14u);
     // Closing the dialog committed nothing that could not be saved.
     EXPECT_TRUE(settings.save());
 }

@@ -8,6 +8,7 @@
 #include "ui/pages/page_text.h"
 #include "ui/pages/balance_rules.h"
 #include "ui/pages/market_page.h"
+#include "ui/pages/portfolio_draw.h"
 #include "ui/pages/portfolio_model.h"
 #include "ui/theme/color_palette.h"
 #include "ui/widgets/buttons.h"
@@ -26,19 +27,9 @@ namespace {
 
 const char* tr(const char* key) { return I18n::instance().translate(key); }
 
-// Shortened from the end with "…" until it fits `room`.
-std::string fitEnd(int style, const std::string& text, float room) {
-    if (PageTextSize(style, text).x <= room) return text;
-    std::string cut = text;
-    while (!cut.empty() && PageTextSize(style, cut + "\xE2\x80\xA6").x > room) {
-        cut.resize(Utf8BoundaryBefore(cut, cut.size() - 1));
-    }
-    return cut + "\xE2\x80\xA6";
-}
-
-float spacingSm() { return ResponsiveLayout.spacingSm * DensityScale() * UiScale(); }
-float spacingMd() { return ResponsiveLayout.spacingMd * DensityScale() * UiScale(); }
-float spacingXs() { return ResponsiveLayout.spacingXs * DensityScale() * UiScale(); }
+float spacingSm() { return PortfolioGap('s'); }
+float spacingMd() { return PortfolioGap('m'); }
+float spacingXs() { return PortfolioGap('x'); }
 
 PackedColor groupColor(const Settings::PortfolioEntry& entry) {
     return entry.color != 0 ? static_cast<PackedColor>(entry.color | 0xFF000000u) : GetColorPalette().primary;
@@ -80,15 +71,15 @@ void drawPortfolioRow(ImDrawList* list, const Settings::PortfolioEntry& entry, c
         list->AddRectFilled(ImVec2(L, midY - 5 * d), ImVec2(L + 4 * d, midY + 5 * d), accent, 2 * d);
         const float nameLeft = L + 4 * d + pad;
         const float nameRight = std::max(nameLeft + 24 * d, (trendColumn ? trendLeft : coinLeft) - md);
-        const std::string name = fitEnd(TypeStyle::Subtitle1, entry.label, nameRight - nameLeft);
+        const std::string name = PortfolioFitEnd(TypeStyle::Subtitle1, entry.label, nameRight - nameLeft);
         DrawPageText(list, TypeStyle::Subtitle1, ImVec2(nameLeft, midY - PageTextSize(TypeStyle::Subtitle1, name).y * 0.5f), palette.onSurface, name);
         if (entry.show_znta) {
-            const std::string text = fitEnd(TypeStyle::Caption, coin, 118 * d);
+            const std::string text = PortfolioFitEnd(TypeStyle::Caption, coin, 118 * d);
             const ImVec2 size = PageTextSize(TypeStyle::Caption, text);
             DrawPageText(list, TypeStyle::Caption, ImVec2(coinRight - size.x, midY - size.y * 0.5f), palette.onSurfaceMedium, text);
         }
         if (entry.show_value && entry.price_basis != static_cast<int>(PortfolioPriceBasis::Coin)) {
-            const std::string text = value ? fitEnd(TypeStyle::Subtitle1, *value, 108 * d) : std::string("\xE2\x80\x94");
+            const std::string text = value ? PortfolioFitEnd(TypeStyle::Subtitle1, *value, 108 * d) : std::string("\xE2\x80\x94");
             const ImVec2 size = PageTextSize(TypeStyle::Subtitle1, text);
             DrawPageText(list, TypeStyle::Subtitle1, ImVec2(valueRight - size.x, midY - size.y * 0.5f),
                      value ? palette.onSurface : palette.onSurfaceDisabled, text);
@@ -133,7 +124,7 @@ void drawPortfolioRow(ImDrawList* list, const Settings::PortfolioEntry& entry, c
         if (!valueText.empty()) {
             DrawPageText(list, valueStyle, ImVec2(R - valueSize.x, top), value ? palette.onSurface : palette.onSurfaceDisabled, valueText);
         }
-        const std::string name = fitEnd(nameStyle, entry.label, std::max(24 * d, R - valueSize.x - md - (L + 8 * d)));
+        const std::string name = PortfolioFitEnd(nameStyle, entry.label, std::max(24 * d, R - valueSize.x - md - (L + 8 * d)));
         DrawPageText(list, nameStyle, ImVec2(L + 8 * d, top), palette.onSurface, name);
         const float second = top + std::max(PageTextSize(nameStyle, "Ag").y, valueSize.y) + 2 * d;
         if (entry.show_znta) DrawPageText(list, TypeStyle::Caption, ImVec2(L + 8 * d, second), palette.onSurfaceMedium, coin);
@@ -163,6 +154,23 @@ void drawPortfolioRow(ImDrawList* list, const Settings::PortfolioEntry& entry, c
 }
 
 }  // namespace
+
+float PortfolioGap(char token) {
+    float unit = ResponsiveLayout.spacingSm;
+    if (token == 'x') unit = ResponsiveLayout.spacingXs;
+    if (token == 'm') unit = ResponsiveLayout.spacingMd;
+    if (token == 'l') unit = ResponsiveLayout.spacingLg;
+    return unit * DensityScale() * UiScale();
+}
+
+std::string PortfolioFitEnd(int style, const std::string& text, float room) {
+    if (PageTextSize(style, text).x <= room) return text;
+    std::string cut = text;
+    while (!cut.empty() && PageTextSize(style, cut + "\xE2\x80\xA6").x > room) {
+        cut.resize(Utf8BoundaryBefore(cut, cut.size() - 1));
+    }
+    return cut + "\xE2\x80\xA6";
+}
 
 void FillAreaUnderLine(ImDrawList* list, const std::vector<ImVec2>& points, float bottom, PackedColor color) {
     for (std::size_t i = 0; i + 1 < points.size(); ++i) {
@@ -364,270 +372,6 @@ void RenderPortfolioPanel(const MarketPageLayout& layout) {
     ImGui::PopStyleVar(2);
     ImGui::SetCursorScreenPos(ImVec2(origin.x, origin.y + std::max(layout.portfolioPanelHeight, layout.portfolioSummaryHeight + panelHeight)));
     ImGui::Dummy(ImVec2(width, ResponsiveLayout.cardGap * d));
-}
-
-void RenderPortfolioManager(MarketPageHost& host) {
-    PortfolioEditState& edit = PortfolioEdit();
-    Settings* settings = host.settings();
-    if (!edit.open || !settings) return;
-    const std::string hash = host.walletHash();
-    const ColorPalette& palette = GetColorPalette();
-    const float d = UiScale();
-    const float sm = spacingSm();
-    const float md = spacingMd();
-
-    // A selection that left the visible groups moves to the first visible one.
-    if (edit.selected >= 0 && (static_cast<std::size_t>(edit.selected) >= settings->portfolio_entries.size() ||
-                               !IsPortfolioEntryVisible(settings->portfolio_entries[static_cast<std::size_t>(edit.selected)], hash))) {
-        LoadPortfolioEdit(edit, *settings, FirstVisiblePortfolioEntry(*settings, hash));
-    }
-
-    bool open = true;
-    OverlayDialogOptions options;
-    options.title = tr("portfolio_manage_title");
-    options.open = &open;
-    options.kind = 1;
-    options.width = 860;
-    options.height = 560;
-    options.idSuffix = "PortfolioManager";
-    if (BeginOverlayDialog(options)) {
-        static int armedDelete = -1;
-        const float listWidth = 230 * d;
-        ImGui::BeginChild("##pfList", ImVec2(listWidth, -ImGui::GetFrameHeightWithSpacing() - sm), false);
-        ImGui::BeginDisabled(hash.empty());
-        if (TactileButton(tr("portfolio_add_entry"), ImVec2(listWidth - 2 * sm, 0))) {
-            CommitPortfolioEdit(edit, *settings, hash);
-            Settings::PortfolioEntry entry;
-            entry.label = tr("portfolio_untitled");
-            entry.scope = hash;
-            settings->portfolio_entries.push_back(entry);
-            settings->save();
-            LoadPortfolioEdit(edit, *settings, static_cast<int>(settings->portfolio_entries.size()) - 1);
-            armedDelete = -1;
-        }
-        ImGui::EndDisabled();
-        if (hash.empty() && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ThemedTooltip("%s", tr("portfolio_wallet_loading"));
-        bool anyVisible = false;
-        for (std::size_t i = 0; i < settings->portfolio_entries.size(); ++i) {
-            const auto& entry = settings->portfolio_entries[i];
-            if (!IsPortfolioEntryVisible(entry, hash)) continue;
-            anyVisible = true;
-            ImGui::PushID(static_cast<int>(i));
-            const bool selected = edit.selected == static_cast<int>(i);
-            char count[96];
-            std::snprintf(count, sizeof count, "%.4f %s \xC2\xB7 %d", PortfolioGroupTotal(entry, host.state().addresses), "ZNTA",
-                          static_cast<int>(entry.addresses.size()));
-            const std::string name = selected ? TrimmedEditName(edit) : entry.label;
-            if (ImGui::Selectable((name.empty() ? std::string(tr("portfolio_untitled")) : name).c_str(), selected, 0,
-                                  ImVec2(listWidth - 40 * d, 0)) && !selected) {
-                CommitPortfolioEdit(edit, *settings, hash);
-                LoadPortfolioEdit(edit, *settings, static_cast<int>(i));
-                armedDelete = -1;
-            }
-            ImGui::SameLine();
-            if (ImGui::SmallButton(armedDelete == static_cast<int>(i) ? "!" : "x")) {
-                if (armedDelete != static_cast<int>(i)) {
-                    armedDelete = static_cast<int>(i);
-                } else {
-                    if (!selected) CommitPortfolioEdit(edit, *settings, hash);
-                    settings->portfolio_entries.erase(settings->portfolio_entries.begin() + static_cast<std::ptrdiff_t>(i));
-                    settings->save();
-                    int next = edit.selected;
-                    if (settings->portfolio_entries.empty()) next = -1;
-                    else if (static_cast<int>(i) < edit.selected) next = edit.selected - 1;
-                    else if (static_cast<int>(i) == edit.selected) next = std::min<int>(edit.selected, static_cast<int>(settings->portfolio_entries.size()) - 1);
-                    LoadPortfolioEdit(edit, *settings, next);
-                    armedDelete = -1;
-                    ImGui::PopID();
-                    break;
-                }
-            }
-            ImGui::TextDisabled("%s", count);
-            ImGui::PopID();
-        }
-        if (!anyVisible) ImGui::TextDisabled("%s", tr("portfolio_no_entries"));
-        ImGui::EndChild();
-        ImGui::SameLine();
-
-        ImGui::BeginChild("##pfDetail", ImVec2(0, -ImGui::GetFrameHeightWithSpacing() - sm), false);
-        if (edit.selected < 0) {
-            ImGui::TextDisabled("%s", tr("portfolio_detail_empty"));
-        } else {
-            Typography::instance().textColored(TypeStyle::Caption, palette.onSurfaceMedium, tr("portfolio_group_name"));
-            ImGui::SetNextItemWidth(-1);
-            ImGui::InputText("##pfName", edit.name, sizeof edit.name);
-            ImGui::Spacing();
-            Typography::instance().textColored(TypeStyle::Caption, palette.onSurfaceMedium, tr("portfolio_price"));
-            const char* bases[] = {tr("portfolio_price_usd"), tr("portfolio_price_btc"), tr("portfolio_price_znta"),
-                                   tr("portfolio_price_manual")};
-            const ImVec2 segAt = ImGui::GetCursorScreenPos();
-            const int basis = SegmentedControl(ImGui::GetWindowDrawList(), segAt, ImGui::GetContentRegionAvail().x,
-                                               ImGui::GetFrameHeight(), bases, 4, std::clamp(edit.basis, 0, 3),
-                                               PageStyleFont(TypeStyle::Caption), "##pfBasis", 0);
-            if (basis >= 0) edit.basis = basis;
-            ImGui::Dummy(ImVec2(0, ImGui::GetFrameHeight()));
-            if (edit.basis == static_cast<int>(PortfolioPriceBasis::Manual)) {
-                ImGui::SetNextItemWidth(160 * d);
-                if (ImGui::InputDouble("##pfManual", &edit.manualPrice, 0, 0, "%.8f") &&
-                    (!std::isfinite(edit.manualPrice) || edit.manualPrice < 0)) {
-                    edit.manualPrice = 0;
-                }
-                ImGui::SameLine();
-                ImGui::SetNextItemWidth(90 * d);
-                ImGui::InputTextWithHint("##pfCurrency", tr("portfolio_currency"), edit.currency, sizeof edit.currency);
-            }
-            const bool coinOnly = edit.basis == static_cast<int>(PortfolioPriceBasis::Coin);
-            ImGui::TextUnformatted(tr("portfolio_show"));
-            ImGui::SameLine();
-            ImGui::Checkbox("ZNTA", &edit.showCoin);
-            ImGui::BeginDisabled(coinOnly);
-            ImGui::SameLine();
-            ImGui::Checkbox(tr("portfolio_show_value"), &edit.showValue);
-            ImGui::SameLine();
-            ImGui::Checkbox(tr("portfolio_show_24h"), &edit.show24h);
-            ImGui::SameLine();
-            ImGui::Checkbox(tr("portfolio_show_sparkline"), &edit.showSparkline);
-            const char* ranges[] = {tr("portfolio_spark_min"), tr("portfolio_spark_hour"), tr("portfolio_spark_day"),
-                                    tr("portfolio_spark_week"), tr("portfolio_spark_month")};
-            ImGui::SetNextItemWidth(160 * d);
-            int range = std::clamp(edit.range, 0, 4);
-            if (ImGui::Combo("##pfRange", &range, ranges, 5)) edit.range = range;
-            ImGui::EndDisabled();
-
-            Typography::instance().textColored(TypeStyle::Caption, palette.onSurfaceMedium, tr("portfolio_color"));
-            static constexpr std::uint32_t kSwatches[] = {0, 0xFFFF9D4F, 0xFF50C878, 0xFF3CB4F5, 0xFF5A5AF0, 0xFFD070C0, 0xFF40D0D0};
-            for (std::size_t i = 0; i < std::size(kSwatches); ++i) {
-                ImGui::PushID(static_cast<int>(i));
-                const ImVec2 at = ImGui::GetCursorScreenPos();
-                const float size = 20 * d;
-                if (ImGui::InvisibleButton("##sw", ImVec2(size, size))) edit.color = kSwatches[i];
-                ImDrawList* dl = ImGui::GetWindowDrawList();
-                const ImVec2 c(at.x + size * 0.5f, at.y + size * 0.5f);
-                if (kSwatches[i] == 0) {
-                    dl->AddCircle(c, size * 0.4f, palette.onSurfaceMedium, 0, 1.5f * d);
-                } else {
-                    dl->AddCircleFilled(c, size * 0.4f, kSwatches[i]);
-                }
-                if (edit.color == kSwatches[i]) dl->AddCircle(c, size * 0.5f, palette.onSurface, 0, 1.5f * d);
-                ImGui::SameLine();
-                ImGui::PopID();
-            }
-            // Any other colour through the picker; opaque, each channel rounded.
-            static float customColor[3] = {0.31f, 0.616f, 1.0f};
-            if (ImGui::SmallButton("+##pfCustom")) {
-                const ImVec4 start = ImGui::ColorConvertU32ToFloat4(edit.color != 0 ? edit.color : 0xFFFF9D4Fu);
-                customColor[0] = start.x;
-                customColor[1] = start.y;
-                customColor[2] = start.z;
-                ImGui::OpenPopup("##pfCustomColor");
-            }
-            if (ImGui::IsItemHovered()) ThemedTooltip("%s", tr("portfolio_custom_color"));
-            if (ImGui::BeginPopup("##pfCustomColor")) {
-                ImGui::ColorPicker3("##pfpick", customColor, ImGuiColorEditFlags_NoAlpha | ImGuiColorEditFlags_NoLabel |
-                                                            ImGuiColorEditFlags_NoSidePreview);
-                const auto channel = [](float value) { return static_cast<ImU32>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255)); };
-                edit.color = IM_COL32(channel(customColor[0]), channel(customColor[1]), channel(customColor[2]), 255);
-                ImGui::EndPopup();
-            }
-            Typography::instance().textColored(TypeStyle::Caption, palette.onSurfaceMedium, tr("portfolio_outline_opacity"));
-            ImGui::BeginDisabled(edit.color == 0);
-            ImGui::SetNextItemWidth(-1);
-            ImGui::SliderInt("##pfOutlineOpacity", &edit.outline, 0, 100, "%d%%");
-            edit.outline = std::clamp(edit.outline, 0, 100);
-            ImGui::EndDisabled();
-
-            // Addresses: filters, then the picker.
-            char picked[64];
-            std::snprintf(picked, sizeof picked, tr("portfolio_addresses_sel"), static_cast<int>(edit.addresses.size()));
-            Typography::instance().textColored(TypeStyle::Caption, palette.onSurfaceMedium, picked);
-            ImGui::SetNextItemWidth(-1);
-            ImGui::InputTextWithHint("##pfSearch", tr("portfolio_search"), edit.addressSearch, sizeof edit.addressSearch);
-            const char* types[] = {tr("portfolio_select_all"), tr("shielded"), tr("transparent")};
-            const int type = SegmentedControl(ImGui::GetWindowDrawList(), ImGui::GetCursorScreenPos(), 260 * d, 26 * d, types, 3,
-                                              edit.typeFilter, PageStyleFont(TypeStyle::Caption), "##pftf", 0);
-            if (type >= 0) edit.typeFilter = type;
-            ImGui::Dummy(ImVec2(260 * d, 26 * d));
-            ImGui::SameLine();
-            const bool selectShown = ImGui::Button(tr("portfolio_select_shown"));
-            ImGui::SameLine();
-            if (ImGui::Button(tr("portfolio_clear_sel"))) edit.addresses.clear();
-            ImGui::SameLine();
-            ImGui::Checkbox(tr("portfolio_funded"), &edit.fundedOnly);
-
-            std::vector<const AddressInfo*> shown;
-            for (const AddressInfo& row : host.state().addresses) {
-                if (edit.typeFilter == 1 && row.type != "shielded") continue;
-                if (edit.typeFilter == 2 && row.type != "transparent") continue;
-                if (edit.fundedOnly && !(row.balance > 1e-9)) continue;
-                if (edit.addressSearch[0] &&
-                    !util::containsIgnoreCase(row.address + " " + host.addressLabel(row.address), edit.addressSearch)) {
-                    continue;
-                }
-                shown.push_back(&row);
-            }
-            const auto isPicked = [&](const std::string& address) {
-                return std::find(edit.addresses.begin(), edit.addresses.end(), address) != edit.addresses.end();
-            };
-            std::stable_sort(shown.begin(), shown.end(), [&](const AddressInfo* a, const AddressInfo* b) {
-                const bool pa = isPicked(a->address);
-                const bool pb = isPicked(b->address);
-                if (pa != pb) return pa;
-                return a->balance > b->balance;
-            });
-            if (selectShown) {
-                for (const AddressInfo* row : shown) {
-                    if (!isPicked(row->address)) edit.addresses.push_back(row->address);
-                }
-            }
-            ImGui::BeginChild("##pfAddrList", ImVec2(0, 0), false);
-            if (shown.empty()) ImGui::TextDisabled("%s", tr("portfolio_no_addr_match"));
-            for (const AddressInfo* row : shown) {
-                ImGui::PushID(row->address.c_str());
-                const bool on = isPicked(row->address);
-                const std::string label = host.addressLabel(row->address);
-                char line[256];
-                std::snprintf(line, sizeof line, "%s  %s", row->type == "shielded" ? "Z" : "T",
-                              (label.empty() ? util::truncateMiddle(row->address, 22) : label).c_str());
-                bool check = on;
-                if (ImGui::Checkbox(line, &check)) {
-                    if (on) {
-                        std::erase(edit.addresses, row->address);
-                    } else {
-                        edit.addresses.push_back(row->address);
-                    }
-                }
-                char balance[32];
-                std::snprintf(balance, sizeof balance, "%.4f", row->balance);
-                ImGui::SameLine(std::max(0.0f, ImGui::GetContentRegionAvail().x + ImGui::GetCursorPosX() -
-                                                   ImGui::CalcTextSize(balance).x - ImGui::GetCursorPosX() * 0));
-                ImGui::TextDisabled("%s", balance);
-                ImGui::PopID();
-            }
-            ImGui::EndChild();
-        }
-        ImGui::EndChild();
-
-        // Footer.
-        const std::string refusal = edit.selected >= 0 ? PortfolioEditRefusal(edit) : std::string("portfolio_save_need_name");
-        const bool dirty = edit.selected >= 0 && static_cast<std::size_t>(edit.selected) < settings->portfolio_entries.size() &&
-                           !PortfolioEditMatches(edit, settings->portfolio_entries[static_cast<std::size_t>(edit.selected)]);
-        ImGui::BeginDisabled(!dirty);
-        if (ImGui::Button(tr("portfolio_revert"))) LoadPortfolioEdit(edit, *settings, edit.selected);
-        ImGui::EndDisabled();
-        ImGui::SameLine();
-        ImGui::BeginDisabled(!refusal.empty() || !dirty);
-        if (ImGui::Button(tr("portfolio_save"))) CommitPortfolioEdit(edit, *settings, hash);
-        ImGui::EndDisabled();
-        if (!refusal.empty() && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ThemedTooltip("%s", tr(refusal.c_str()));
-        ImGui::SameLine(0, md);
-        if (ImGui::Button(tr("portfolio_close"))) open = false;
-        if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)) && !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopup)) open = false;
-        EndOverlayDialog();
-    }
-    if (!open) {
-        CommitPortfolioEdit(edit, *settings, hash);
-        edit.open = false;
-    }
 }
 
 }  // namespace zentara::ui
