@@ -41,6 +41,15 @@ std::string changeText(double change) {
     return buffer;
 }
 
+// IconSmall at the caption size, in the group's colour.
+void drawRowIcon(ImDrawList* list, const Settings::PortfolioEntry& entry, const ImVec2& centre, float size) {
+    ImFont* font = Typography::instance().iconFont(0);
+    if (!font) font = PageStyleFont(TypeStyle::Body2);
+    DrawPortfolioIcon(list, entry.icon, centre,
+                      entry.color != 0 ? static_cast<PackedColor>(entry.color | 0xFF000000u) : GetColorPalette().onSurfaceMedium,
+                      font, size);
+}
+
 // The group's row in one of the three styles.
 void drawPortfolioRow(ImDrawList* list, const Settings::PortfolioEntry& entry, const WalletState& state, int style,
                       const ImVec2& min, const ImVec2& max, bool hovered, bool trendColumn) {
@@ -58,6 +67,7 @@ void drawPortfolioRow(ImDrawList* list, const Settings::PortfolioEntry& entry, c
     const float L = min.x + md;
     const float R = max.x - md;
     const PackedColor accent = groupColor(entry);
+    const float iconSize = PageTextSize(TypeStyle::Caption, "Ag").y;
 
     if (style == 0) {
         if (hovered) list->AddRectFilled(min, max, WithAlpha(palette.onSurface, 14));
@@ -68,8 +78,13 @@ void drawPortfolioRow(ImDrawList* list, const Settings::PortfolioEntry& entry, c
         const float coinLeft = coinRight - 118 * d;
         const float trendLeft = L + 0.38f * std::max(coinLeft - L, 24 * d);
         const float midY = (min.y + max.y) * 0.5f;
-        list->AddRectFilled(ImVec2(L, midY - 5 * d), ImVec2(L + 4 * d, midY + 5 * d), accent, 2 * d);
-        const float nameLeft = L + 4 * d + pad;
+        float nameLeft = L + 4 * d + pad;
+        if (entry.icon.empty()) {
+            list->AddRectFilled(ImVec2(L, midY - 5 * d), ImVec2(L + 4 * d, midY + 5 * d), accent, 2 * d);
+        } else {
+            drawRowIcon(list, entry, ImVec2(L + iconSize * 0.5f, midY), iconSize);
+            nameLeft = L + iconSize + pad;
+        }
         const float nameRight = std::max(nameLeft + 24 * d, (trendColumn ? trendLeft : coinLeft) - md);
         const std::string name = PortfolioFitEnd(TypeStyle::Subtitle1, entry.label, nameRight - nameLeft);
         DrawPageText(list, TypeStyle::Subtitle1, ImVec2(nameLeft, midY - PageTextSize(TypeStyle::Subtitle1, name).y * 0.5f), palette.onSurface, name);
@@ -124,10 +139,15 @@ void drawPortfolioRow(ImDrawList* list, const Settings::PortfolioEntry& entry, c
         if (!valueText.empty()) {
             DrawPageText(list, valueStyle, ImVec2(R - valueSize.x, top), value ? palette.onSurface : palette.onSurfaceDisabled, valueText);
         }
-        const std::string name = PortfolioFitEnd(nameStyle, entry.label, std::max(24 * d, R - valueSize.x - md - (L + 8 * d)));
-        DrawPageText(list, nameStyle, ImVec2(L + 8 * d, top), palette.onSurface, name);
+        float textLeft = L + 8 * d;
+        if (!entry.icon.empty()) {
+            drawRowIcon(list, entry, ImVec2(textLeft + iconSize * 0.5f, top + PageTextSize(nameStyle, "Ag").y * 0.5f), iconSize);
+            textLeft += iconSize + pad;
+        }
+        const std::string name = PortfolioFitEnd(nameStyle, entry.label, std::max(24 * d, R - valueSize.x - md - textLeft));
+        DrawPageText(list, nameStyle, ImVec2(textLeft, top), palette.onSurface, name);
         const float second = top + std::max(PageTextSize(nameStyle, "Ag").y, valueSize.y) + 2 * d;
-        if (entry.show_znta) DrawPageText(list, TypeStyle::Caption, ImVec2(L + 8 * d, second), palette.onSurfaceMedium, coin);
+        if (entry.show_znta) DrawPageText(list, TypeStyle::Caption, ImVec2(textLeft, second), palette.onSurfaceMedium, coin);
         if (entry.show_24h && extras && market.change24h != 0) {
             const std::string text = changeText(market.change24h);
             DrawPageText(list, TypeStyle::Caption, ImVec2(R - PageTextSize(TypeStyle::Caption, text).x, second),
