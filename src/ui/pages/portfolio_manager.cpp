@@ -112,7 +112,8 @@ void renderGroupList(PortfolioEditState& edit, Settings& settings, const WalletS
         const float glyphSize = deleteFont ? deleteFont->FontSize : 16 * d;
         const ImVec2 deleteCentre(max.x - md - glyphSize * 0.5f, (min.y + max.y) * 0.5f);
         const ImVec2 mouse = ImGui::GetMousePos();
-        const bool overDelete = ImGui::IsWindowHovered() && std::fabs(mouse.x - deleteCentre.x) <= 0.65f * glyphSize &&
+        // Held while the row's selectable is pressed, so the release does not select the row.
+        const bool overDelete = ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) && std::fabs(mouse.x - deleteCentre.x) <= 0.65f * glyphSize &&
                                 std::fabs(mouse.y - deleteCentre.y) <= 0.65f * glyphSize;
 
         if (ImGui::Selectable("##pfgrp", selected, 0, ImVec2(max.x - min.x, rowHeight)) && !overDelete) clicked = index;
