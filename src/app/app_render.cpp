@@ -55,6 +55,7 @@ public:
     Settings* settings() const override { return app_.settings(); }
     std::string walletHash() const override { return app_.walletHash(); }
     std::string addressLabel(const std::string& address) const override { return app_.addressLabel(address); }
+    std::string addressIcon(const std::string& address) const override { return app_.addressIcon(address); }
     void refreshExchanges() override { app_.refreshExchanges(); }
     void refreshMarketChart() override { app_.refreshMarketChart(); }
     void refreshExchangeChart() override { app_.refreshExchangeChart(); }

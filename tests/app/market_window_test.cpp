@@ -114,6 +114,8 @@ TEST_F(MarketWindowTest, PricesChartsChipsAndEveryPortfolioStyleInDarkAndLightSk
     coins.addresses = {app_->state().shieldedAddresses[1].address};
     coins.price_basis = 2;
     settings.portfolio_entries = {savings, trading, coins};
+    settings.address_meta[app_->state().shieldedAddresses[0].address].icon = "savings";
+    settings.address_meta[app_->state().shieldedAddresses[0].address].label = "Rainy day";
 
     const auto dir = test::captureDir("market-shots");
     std::set<std::vector<unsigned char>> distinct;

@@ -23,6 +23,8 @@ public:
     // Empty while the wallet has no addresses.
     virtual std::string walletHash() const = 0;
     virtual std::string addressLabel(const std::string& address) const = 0;
+    // The icon name the user gave an address; empty for none.
+    virtual std::string addressIcon(const std::string& /*address*/) const { return {}; }
     virtual void refreshExchanges() = 0;
     virtual void refreshMarketChart() = 0;
     virtual void refreshExchangeChart() = 0;

@@ -562,6 +562,13 @@ void RenderPortfolioAddressPicker(MarketPageHost& host) {
                             ImVec2(x + letterSize.x + 8 * d, midY + letterSize.y * 0.5f + 2 * d), WithAlpha(badge, 40), 4 * d);
         DrawPageText(list, TypeStyle::Caption, ImVec2(x + 4 * d, midY - letterSize.y * 0.5f), badge, letter);
         x += letterSize.x + 8 * d + sm;
+        const std::string icon = host.addressIcon(address->address);
+        if (FindAvatarIcon(icon)) {
+            const float size = PageTextSize(TypeStyle::Caption, "Ag").y;
+            DrawPortfolioIcon(list, icon, ImVec2(x + size * 0.5f, midY), palette.onSurfaceMedium,
+                              Typography::instance().iconFont(0), size);
+            x += size + sm;
+        }
 
         char balance[32];
         std::snprintf(balance, sizeof balance, "%.4f", address->balance);
