@@ -13,6 +13,9 @@
 #include "ui/pages/console_layout.h"
 #include "ui/pages/console_lines.h"
 
+struct ImDrawList;
+struct ImVec2;
+
 namespace zentara::ui {
 
 // The console page: its line store, filtered view, history and input.
@@ -110,7 +113,7 @@ private:
     void renderContextMenu();
     void renderNewLinesBadge();
     // Behind the output text, in the container's draw list.
-    void drawScanlines(struct ImDrawList* draw, const struct ImVec2& pos, const struct ImVec2& size, float rowHeight);
+    void drawScanlines(ImDrawList* draw, const ImVec2& pos, const ImVec2& size, float rowHeight);
     void renderInput(ConsoleCommandExecutor& executor);
     static int inputCallback(struct ImGuiInputTextCallbackData* data);
     void renderCommandReference(ConsoleCommandExecutor& executor);

@@ -460,7 +460,6 @@ void RenderPortfolioAddressPicker(MarketPageHost& host) {
     ImGui::Dummy(ImVec2(0, xs));
 
     // Filter row: the type selector at the left, Select all, Clear and Funded at the right.
-    ImFont* font = ImGui::GetFont();
     const float rowHeight = std::max(26 * d, ImGui::GetFontSize() + 2 * sm);
     const auto buttonWidth = [&](const char* text) { return ImGui::CalcTextSize(text).x + 2 * lg; };
     const float checkWidth = ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x +
@@ -489,7 +488,6 @@ void RenderPortfolioAddressPicker(MarketPageHost& host) {
     ImGui::Checkbox(tr("portfolio_funded"), &edit.fundedOnly);
     ImGui::SetCursorScreenPos(ImVec2(row.x, row.y + rowHeight));
     ImGui::Dummy(ImVec2(width, xs));
-    (void)font;
 
     const WalletState& state = host.state();
     std::vector<const AddressInfo*> shown;

@@ -13,13 +13,11 @@
 #include "ui/theme/color_palette.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/glass_panel.h"
-#include "ui/widgets/overlay_dialog.h"
 #include "ui/widgets/responsive.h"
 #include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
 #include "ui/widgets/utf8_text.h"
 #include "ui/widgets/widget_colors.h"
-#include "util/format/text_format.h"
 
 namespace zentara::ui {
 
