@@ -7,6 +7,7 @@
 #include "embedded/res_base.h"
 #include "ui/render/texture_loader.h"
 #include "ui/schema/ui_schema.h"
+#include "ui/theme/carried_skins.h"
 #include "ui/theme/color_palette.h"
 #include "ui/theme/skin_manager.h"
 #include "util/logger.h"
@@ -27,7 +28,8 @@ std::optional<std::span<const unsigned char>> carriedImage(const std::string& fi
     for (const std::string& name : res::appImageNames()) {
         if (std::filesystem::path(name).filename() == fileName) return res::appImage(name);
     }
-    return std::nullopt;
+    // The built-in skins' backgrounds travel with the skins, not with the base files.
+    return ui::carriedSkinImage(fileName);
 }
 
 std::string schemaText(const char* name, const char* key, const char* fallback) {

@@ -14,6 +14,7 @@
 #include "app/frame_capture.h"
 #include "app/nav_page.h"
 #include "ui/render/backdrop_layer.h"
+#include "ui/theme/skin_manager.h"
 #include "ui/theme/theme_effects.h"
 #include "ui/widgets/notifications.h"
 #include "ui/widgets/widget_state.h"
@@ -207,6 +208,17 @@ TEST_F(FrameLoopTest, TheCachedBackdropLooksAsDrawnDirectly) {
     platform_.gl.resizeBuffers();
     settledFrame();
     EXPECT_EQ(layer.renders(), renders + 2);
+}
+
+// Each built-in skin brings its own background picture, found among the carried files
+// even when the skins were written out to a folder that holds no pictures.
+TEST_F(FrameLoopTest, EveryBuiltInSkinHasItsBackground) {
+    ui::SkinManager& skins = ui::SkinManager::instance();
+    for (const char* id : {"dark", "light", "dune", "jade", "marble"}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(skins.setActiveSkin(id));
+        EXPECT_NE(app_->skinBackgroundTexture(), nullptr);
+    }
 }
 
 TEST_F(FrameLoopTest, CloseRequestEndsTheLoopAfterOneSecond) {
