@@ -93,7 +93,7 @@ bool App::submitTransactionJob(services::TransactionInput input, bool recent) {
 
 void App::applyTransactionJobResult(services::TransactionResult& result, bool recent) {
     if (!recent && result.elapsed_ms > 0) last_tx_refresh_ms_ = result.elapsed_ms;
-    // Received chat messages (result.chat_memos) go to the chat store once chat joins the App.
+    harvestRefreshChatMemos(result);
     const uint64_t nextCursor = result.next_cursor;
     const bool complete = result.cycle_complete;
     auto heights = result.shielded_scan_heights;
