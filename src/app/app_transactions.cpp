@@ -158,7 +158,10 @@ void App::reapplyPendingSends(bool adjustTotals) {
 
 void App::markChatRead(const std::string& conversationId, int64_t stamp) {
     if (stamp <= 0) return;
-    chat_read_stamps_[conversationId] = stamp;
+    const auto [entry, added] = chat_read_stamps_.try_emplace(conversationId, stamp);
+    if (!added && entry->second == stamp) return;
+    entry->second = stamp;
+    chat_unread_time_ = -1;  // reading shows in the badge at once
 }
 
 void App::eraseChatConversationId(const std::string& conversationId) { chat_read_stamps_.erase(conversationId); }
