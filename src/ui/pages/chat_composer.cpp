@@ -80,11 +80,15 @@ void renderComposer(ChatPageHost& host, const Frame& frame, ChatPageState& state
     toggle.hoverFillColor = alpha(palette.onSurface, 0x1E);
     toggle.fillColor = state.emojiOpen ? alpha(palette.primary, 0x2E) : 0;
     toggle.rounding = 8.0f * frame.s;
-    if (IconButton("##emojitoggle", glyph(0x1F642).c_str(), frame.subtitle1, ImVec2(28.0f * frame.s, 28.0f * frame.s),
-                   toggle)) {
+    // The atlas holds no glyph above U+FFFF: the button draws the emoji as its image.
+    const ImVec2 toggleMin = ImGui::GetCursorScreenPos();
+    const float toggleSide = 28.0f * frame.s;
+    if (IconButton("##emojitoggle", "", frame.subtitle1, ImVec2(toggleSide, toggleSide), toggle)) {
         state.emojiOpen = !state.emojiOpen;
         state.emojiSearch[0] = '\0';
     }
+    drawCentered(draw, frame.subtitle1, ImVec2(toggleMin.x + toggleSide / 2.0f, toggleMin.y + toggleSide / 2.0f),
+                 palette.onSurfaceMedium, glyph(0x1F642));
 
     const float panelRight = panelLeft + panelWidth;
     DrawGlassPanel(draw, ImVec2(panelLeft, top), ImVec2(panelRight, bottom), {frame.glassRounding, 16, 34, 1.0f});

@@ -182,19 +182,21 @@ void renderNewDialog(ChatPageHost& host, const Frame& frame, ChatPageState& stat
 void renderSettingsDialog(ChatPageHost& host, const Frame& frame, ChatPageState& state) {
     if (!state.settingsOpen) return;
     if (!BeginOverlayDialog(dialogOptions(tr("chat_settings_title"), &state.settingsOpen, 800.0f, "chatsettings"))) return;
+    // Two columns that take their content's height, so the dialog measures itself.
     const float W = ImGui::GetContentRegionAvail().x;
     const float preview = std::clamp(0.4f * W, 240.0f * frame.s, 340.0f * frame.s);
-    ImGui::BeginChild("##chatPreviewCol", ImVec2(preview, 0), false,
-                      ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse |
-                          ImGuiWindowFlags_AlwaysAutoResize);
-    RenderChatPreviewBubbles(host.settings(), ImGui::GetContentRegionAvail().x);
-    ImGui::EndChild();
+    ImGui::BeginGroup();
+    ImGui::PushID("##chatPreviewCol");
+    RenderChatPreviewBubbles(host.settings(), preview);
+    ImGui::PopID();
+    ImGui::EndGroup();
     ImGui::SameLine(0.0f, 16.0f * frame.s);
-    ImGui::BeginChild("##chatControlsCol", ImVec2(std::max(W - preview - 16.0f * frame.s, 300.0f * frame.s), 0), false,
-                      ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse |
-                          ImGuiWindowFlags_AlwaysAutoResize);
-    RenderChatSettingsPanel(host.settings(), 0.0f, false, [&host] { host.requestFontRebuild(); });
-    ImGui::EndChild();
+    ImGui::BeginGroup();
+    ImGui::PushID("##chatControlsCol");
+    RenderChatSettingsPanel(host.settings(), std::max(W - preview - 16.0f * frame.s, 300.0f * frame.s), false,
+                            [&host] { host.requestFontRebuild(); });
+    ImGui::PopID();
+    ImGui::EndGroup();
     ImGui::Dummy(ImVec2(0, 8.0f * frame.s));
     const char* done = tr("chat_settings_done");
     const float width = buttonWidth(done, 28.0f * frame.s, 0.0f);

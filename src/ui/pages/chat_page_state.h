@@ -70,7 +70,7 @@ std::vector<int> chatContactPickerEntries(const AddressBook& book, const std::st
 
 // Rebuilds the rows when the signature of their inputs changed; true when it did.
 bool rebuildChatRows(ChatPageState& state, const chat::ChatMessageList& list, const AddressBook* book,
-                     const Settings* settings, const std::string& walletScope);
+                     const ::zentara::Settings* settings, const std::string& walletScope);
 // The newest row is selected when the selection names no row.
 void applyChatSelectionRules(ChatPageState& state);
 // Wipes the composer when the selection moved to another conversation.
