@@ -100,6 +100,11 @@ void renderComposer(ChatPageHost& host, const Frame& frame, ChatPageState& state
     ImGuiInputTextFlags flags = ImGuiInputTextFlags_CallbackAlways;
     if (enterSends) flags |= ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CtrlEnterForNewLine;
     bool shiftLine = enterSends;
+    if (state.focusComposer) {
+        ImGui::SetKeyboardFocusHere();
+        chatComposerCursorToEnd() = true;
+        state.focusComposer = false;
+    }
     const bool entered = ImGui::InputTextMultiline("##compose", state.composer.data(), kChatMessageLimit + 1,
                                                    ImVec2(inputWidth, state.composerShown), flags,
                                                    chatComposerInputCallback, &shiftLine);
@@ -108,7 +113,7 @@ void renderComposer(ChatPageHost& host, const Frame& frame, ChatPageState& state
     // Dear ImGui ends the field on Shift+Enter as on Enter: the callback added the line, so the
     // field stays the user's and nothing is sent.
     const bool shifted = entered && ImGui::GetIO().KeyShift;
-    if (shifted) ImGui::SetKeyboardFocusHere(-1);
+    if (shifted) state.focusComposer = true;
 
     const std::size_t textLength = std::strlen(state.composer.data());
     {
@@ -166,6 +171,8 @@ void renderComposer(ChatPageHost& host, const Frame& frame, ChatPageState& state
         state.emojiOpen = false;
         state.composerShown = 0.0f;
         state.emojiSearch[0] = '\0';
+        // Enter keeps the keyboard in the composer for the next message.
+        if (!pressed) state.focusComposer = true;
     }
 }
 

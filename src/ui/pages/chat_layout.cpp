@@ -217,7 +217,16 @@ bool chatEnterIsShifted() {
                            ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter)));
 }
 
+bool& chatComposerCursorToEnd() {
+    static bool toEnd = false;
+    return toEnd;
+}
+
 int chatComposerInputCallback(ImGuiInputTextCallbackData* data) {
+    if (chatComposerCursorToEnd()) {
+        chatComposerCursorToEnd() = false;
+        data->CursorPos = data->SelectionStart = data->SelectionEnd = data->BufTextLen;
+    }
     chatComposerCursor() = data->CursorPos;
     // Without Enter-sends the field adds Shift+Enter's line itself.
     if (data->UserData && !*static_cast<const bool*>(data->UserData)) return 0;

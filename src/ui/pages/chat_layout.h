@@ -52,6 +52,9 @@ std::uint64_t hitTestChatBody(ImFont* font, float fontSize, std::string_view bod
 int chatComposerInputCallback(ImGuiInputTextCallbackData* data);
 // The composer cursor the callback last saw (-1: none, meaning the end).
 int& chatComposerCursor();
+// Set: the callback's next call puts the cursor at the end of the text (the composer took the
+// keyboard back).
+bool& chatComposerCursorToEnd();
 // Whether the composer should take this frame's Enter as "send": Shift+Enter only adds a line.
 bool chatEnterIsShifted();
 

@@ -42,6 +42,7 @@ struct ChatPageState {
     bool blockedOpen = false;
     bool settingsOpen = false;
     bool emojiOpen = false;
+    bool focusComposer = false;  // the composer takes the keyboard on its next frame
     std::array<char, 512> composer{};
     float composerTarget = 0.0f;
     float composerShown = 0.0f;
