@@ -14,6 +14,7 @@
 #include "chat/chat_store.h"
 #include "ui/pages/chat_page.h"
 #include "ui/pages/chat_page_state.h"
+#include "ui/pages/settings_page_state.h"
 #include "ui/theme/skin_manager.h"
 #include "window_fixture.h"
 #include "../ui/pages/chat_fake_host.h"
@@ -102,6 +103,29 @@ TEST_F(ChatWindowTest, PagePickerAndSettingsInDarkAndLightSkins) {
     const auto monoPane = crop(mono, width, 0, 80, 520, platform_.gl.height - 80);
     EXPECT_LT(colourfulPixels(monoPane, 60), 1000u);
     state.emojiOpen = false;
+}
+
+TEST_F(ChatWindowTest, TheSettingsPagesChatTabDrawsThePanelInCards) {
+    ui::PageState().selectedTab = 5;
+    app_->setCurrentPage(ui::NavPage::Settings);
+    for (int i = 0; i < 3; ++i) loop_->drawFrame();
+    const auto shot = shoot(test::captureDir("chat-shots") / "settings-chat-tab.png");
+    EXPECT_GT(colourfulPixels(shot, 60), 500u);  // the preview's emoji and the selected segments
+}
+
+TEST_F(ChatWindowTest, ASentReplyShowsSendingInTheThread) {
+    ui::ChatPageState& state = ui::chatPageState();
+    state.selectedId = "demo-1";
+    loop_->drawFrame();
+    app_->sendChatMessage("demo-1", "on my way");
+    ASSERT_EQ(app_->chatSendQueue().size(), 1u);
+    loop_->drawFrame();
+    ASSERT_FALSE(state.threadMessages.empty());
+    const chat::ChatMessage& last = state.threadMessages.back();
+    EXPECT_EQ(last.body, "on my way");
+    EXPECT_EQ(last.delivery, chat::ChatDeliveryState::Sending);
+    EXPECT_EQ(ui::chatDeliveryMark(state.threadMessages, state.threadMessages.size() - 1), ui::ChatDeliveryMark::Sending);
+    shoot(test::captureDir("chat-shots") / "dark-chat-sending.png");
 }
 
 TEST_F(ChatWindowTest, WaitingConversationShowsTheWaitingTextInsteadOfTheComposer) {
