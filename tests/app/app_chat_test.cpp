@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <string>
 #include <thread>
 
@@ -10,6 +11,7 @@
 #include "chat/chat_store.h"
 #include "ui/widgets/notifications.h"
 #include "wallet/lite_log_buffer.h"
+#include "wallet/lite_wallet_snapshot.h"
 
 namespace zentara {
 namespace {
@@ -344,6 +346,51 @@ TEST_F(AppChatTest, ASecretWithBlanksAroundItIsTheSameIdentityAndTheDatabaseRest
     app_.provisionChatIdentityFromSecret("  " + secret_ + "\n");
     EXPECT_EQ(alicePublicKey(), key);
     EXPECT_EQ(app_.chatStoreRef().messages().messages().size(), 2u);
+    EXPECT_EQ(app_.chatUnreadCount(), 0);
+}
+
+TEST_F(AppChatTest, ALightSnapshotsMemosBecomeMessagesOnce) {
+    chat::OutgoingChatMemos memos;
+    ASSERT_EQ(peerStore_.composeMessage(peer_, alicePublicKey(), reply_, "lc", "over the light wallet", memos),
+              chat::ChatComposeStatus::Ok);
+    auto received = [](const std::string& txid, const std::string& memo, int64_t position, bool unconfirmed) {
+        wallet::LiteMappedTransaction tx;
+        tx.txid = txid;
+        tx.kind = static_cast<int32_t>(wallet::LiteTransactionKind::Receive);
+        tx.datetime = std::time(nullptr) - 60;
+        tx.unconfirmed = unconfirmed;
+        tx.memo = memo;
+        tx.position = position;
+        return tx;
+    };
+    wallet::LiteWalletSnapshot snapshot;
+    snapshot.hasTransactions = true;
+    // The payload listed first: the pairing goes by position, not by list order.
+    snapshot.transactions = {received("lt1", memos.payloadMemo, 1, false), received("lt1", memos.headerMemo, 0, false)};
+    app_.setCurrentPage(ui::Overview);
+    app_.harvestChatMessages(snapshot);
+    ASSERT_EQ(app_.chatStoreRef().messages().conversationMessages("lc").size(), 1u);
+    EXPECT_EQ(app_.chatStoreRef().messages().conversationMessages("lc")[0].body, "over the light wallet");
+    EXPECT_TRUE(logHas("chat: harvested 1 new message(s) (confirmed only \xE2\x80\x94 not seen at mempool speed)"));
+    EXPECT_TRUE(toasted("New encrypted chat message"));
+    EXPECT_EQ(app_.chatUnreadCount(), 1);
+
+    // The next snapshot hands the same history over again: nothing new, no toast.
+    ui::Notifications::instance().history.clear();
+    const auto logged = wallet::LiteLogBuffer::instance().appendedCount();
+    app_.harvestChatMessages(snapshot);
+    EXPECT_EQ(app_.chatStoreRef().messages().conversationMessages("lc").size(), 1u);
+    EXPECT_EQ(wallet::LiteLogBuffer::instance().appendedCount(), logged);
+    EXPECT_FALSE(toasted("New encrypted chat message"));
+
+    ASSERT_EQ(peerStore_.composeMessage(peer_, alicePublicKey(), reply_, "lc", "seen in the mempool", memos),
+              chat::ChatComposeStatus::Ok);
+    snapshot.transactions.push_back(received("lt2", memos.headerMemo, 0, true));
+    snapshot.transactions.push_back(received("lt2", memos.payloadMemo, 1, true));
+    app_.harvestChatMessages(snapshot);
+    EXPECT_TRUE(logHas("chat: harvested 1 new message(s) (0-conf / mempool \xE2\x80\x94 monitor working)"));
+    const auto thread = app_.chatStoreRef().messages().conversationMessages("lc");
+    app_.markChatRead("lc", thread.back().timestamp);
     EXPECT_EQ(app_.chatUnreadCount(), 0);
 }
 
