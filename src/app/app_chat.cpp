@@ -89,8 +89,9 @@ void App::provisionChatIdentityFromSecret(std::string secret) {
             // What the database restores was read before: none of it counts as unread.
             const chat::ChatMessageList& list = chat_store_.messages();
             for (const std::string& id : list.conversationIds()) {
-                const std::vector<chat::ChatMessage> messages = list.conversationMessages(id);
+                std::vector<chat::ChatMessage> messages = list.conversationMessages(id);
                 if (!messages.empty()) chat_read_stamps_[id] = messages.back().timestamp;
+                chat::wipeMessageBodies(messages);
             }
         }
     }

@@ -55,11 +55,13 @@ void App::sendChatMessage(const std::string& conversationId, const std::string& 
     if (!chat_store_.hasIdentity() || text.empty() || conversationId.empty()) return;
     std::string peerAddress;
     std::string peerKey;
-    for (const chat::ChatMessage& message : chat_store_.messages().conversationMessages(conversationId)) {
+    std::vector<chat::ChatMessage> thread = chat_store_.messages().conversationMessages(conversationId);
+    for (const chat::ChatMessage& message : thread) {
         if (peerAddress.empty()) peerAddress = message.peerAddress;
         if (peerKey.empty()) peerKey = message.peerPublicKeyHex;
         if (!peerAddress.empty() && !peerKey.empty()) break;
     }
+    chat::wipeMessageBodies(thread);
     if (peerKey.empty()) {
         ui::Notifications::instance().info(tr("chat_toast_waiting_reply"));
         return;

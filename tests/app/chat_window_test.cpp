@@ -128,6 +128,33 @@ TEST_F(ChatWindowTest, ASentReplyShowsSendingInTheThread) {
     shoot(test::captureDir("chat-shots") / "dark-chat-sending.png");
 }
 
+TEST_F(ChatWindowTest, DialogsOfTheChatPage) {
+    const std::filesystem::path dir = test::captureDir("chat-shots");
+    ui::ChatPageState& state = ui::chatPageState();
+    state.newOpen = true;
+    const char* transparent = "t1Rv4exT7bqhZqi2j7xz8bUHDMxwosrjADU";
+    std::memcpy(state.newAddress.data(), transparent, std::strlen(transparent) + 1);
+    std::strcpy(state.newMessage.data(), "hello");
+    for (int i = 0; i < 6; ++i) loop_->drawFrame();
+    shoot(dir / "dark-chat-new-transparent.png");
+    state.newOpen = false;
+
+    app_->settings()->blocked_chat_convs = {{"demo-9", "Mallory"}, {"demo-8", ""}};
+    state.blockedOpen = true;
+    for (int i = 0; i < 6; ++i) loop_->drawFrame();
+    shoot(dir / "dark-chat-blocked.png");
+    state.blockedOpen = false;
+
+    state.pendingRemovalId = "demo-2";
+    state.pendingRemovalName = "zs1demobob9k...fchrz2";
+    state.deleteOpen = true;
+    for (int i = 0; i < 6; ++i) loop_->drawFrame();
+    shoot(dir / "dark-chat-delete.png");
+    EXPECT_TRUE(state.deleteOpen);
+    state.deleteOpen = false;
+    state.pendingRemovalId.clear();
+}
+
 TEST_F(ChatWindowTest, WaitingConversationShowsTheWaitingTextInsteadOfTheComposer) {
     ui::ChatPageState& state = ui::chatPageState();
     state.selectedId = "demo-3";
