@@ -8,6 +8,7 @@
 #include "chat/chat_store.h"
 #include "data/address_book.h"
 #include "data/settings.h"
+#include "ui/dialogs/dialog_common.h"
 #include "ui/pages/chat_page_parts.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/notifications.h"
@@ -25,18 +26,6 @@ namespace {
 
 float spacing(float token) { return token * LayoutScale(); }
 
-OverlayDialogOptions dialogOptions(const char* title, bool* open, float width, const char* id) {
-    OverlayDialogOptions options;
-    options.title = title;
-    options.open = open;
-    options.kind = 1;
-    options.width = width;
-    options.height = 0.0f;
-    options.estimateRatio = 0.85f;
-    options.idSuffix = id;
-    return options;
-}
-
 void pushButtonColors(PackedColor color) {
     ImGui::PushStyleColor(ImGuiCol_Button, alpha(color, 0xCD));
     ImGui::PushStyleColor(ImGuiCol_ButtonHovered, static_cast<ImU32>(color));
@@ -49,7 +38,7 @@ float buttonWidth(const char* label, float extra, float minimum) {
 
 void renderDeleteDialog(ChatPageHost& host, const Frame& frame, ChatPageState& state) {
     if (!state.deleteOpen) return;
-    if (!BeginOverlayDialog(dialogOptions(tr("chat_delete_title"), &state.deleteOpen, 500.0f, "chatdelete"))) return;
+    if (!BeginOverlayDialog(StandardOverlay(tr("chat_delete_title"), &state.deleteOpen, 500.0f, "chatdelete"))) return;
     const ColorPalette& palette = GetColorPalette();
     const std::string body = std::string(tr("chat_delete_body_prefix")) + state.pendingRemovalName + tr("chat_delete_body_suffix");
     ImGui::TextWrapped("%s", body.c_str());
@@ -86,7 +75,7 @@ void renderDeleteDialog(ChatPageHost& host, const Frame& frame, ChatPageState& s
 
 void renderBlockedDialog(ChatPageHost& host, const Frame& frame, ChatPageState& state) {
     if (!state.blockedOpen) return;
-    if (!BeginOverlayDialog(dialogOptions(tr("chat_blocked_title"), &state.blockedOpen, 500.0f, "chatblocked"))) return;
+    if (!BeginOverlayDialog(StandardOverlay(tr("chat_blocked_title"), &state.blockedOpen, 500.0f, "chatblocked"))) return;
     const ColorPalette& palette = GetColorPalette();
     ImGui::PushStyleColor(ImGuiCol_Text, static_cast<ImU32>(palette.onSurfaceMedium));
     ImGui::TextWrapped("%s", tr("chat_blocked_desc"));
@@ -118,7 +107,7 @@ void renderBlockedDialog(ChatPageHost& host, const Frame& frame, ChatPageState& 
 
 void renderNewDialog(ChatPageHost& host, const Frame& frame, ChatPageState& state) {
     if (!state.newOpen) return;
-    if (!BeginOverlayDialog(dialogOptions(tr("chat_new_title"), &state.newOpen, 520.0f, "chatnewconvo"))) return;
+    if (!BeginOverlayDialog(StandardOverlay(tr("chat_new_title"), &state.newOpen, 520.0f, "chatnewconvo"))) return;
     const ColorPalette& palette = GetColorPalette();
     ImGui::TextUnformatted(tr("chat_new_zaddr"));
     ImGui::SetNextItemWidth(-1);
@@ -181,7 +170,7 @@ void renderNewDialog(ChatPageHost& host, const Frame& frame, ChatPageState& stat
 
 void renderSettingsDialog(ChatPageHost& host, const Frame& frame, ChatPageState& state) {
     if (!state.settingsOpen) return;
-    if (!BeginOverlayDialog(dialogOptions(tr("chat_settings_title"), &state.settingsOpen, 800.0f, "chatsettings"))) return;
+    if (!BeginOverlayDialog(StandardOverlay(tr("chat_settings_title"), &state.settingsOpen, 800.0f, "chatsettings"))) return;
     // Two columns that take their content's height, so the dialog measures itself.
     const float W = ImGui::GetContentRegionAvail().x;
     const float preview = std::clamp(0.4f * W, 240.0f * frame.s, 340.0f * frame.s);

@@ -350,6 +350,29 @@ ImU32 lerpColorU32(ImU32 a, ImU32 b, float t) {
         ImVec4(x.x + (y.x - x.x) * t, x.y + (y.y - x.y) * t, x.z + (y.z - x.z) * t, x.w + (y.w - x.w) * t));
 }
 
+ImU32 chatAccentColor(int accent, ImU32 primary) {
+    switch (accent) {
+        case 1: return 0xFFF48542;
+        case 2: return 0xFF53A834;
+        case 3: return 0xFFB0279C;
+        case 4: return 0xFF26A7FF;
+        case 5: return 0xFF7A40EC;
+        default: return primary;
+    }
+}
+
+ImDrawFlags chatBubbleCorners(bool squareStyle, bool outgoing, bool startsGroup, bool endsGroup) {
+    if (squareStyle || (startsGroup && endsGroup)) return ImDrawFlags_RoundCornersAll;
+    if (outgoing) {
+        if (endsGroup) return ImDrawFlags_RoundCornersAll & ~ImDrawFlags_RoundCornersTopRight;
+        if (startsGroup) return ImDrawFlags_RoundCornersAll & ~ImDrawFlags_RoundCornersBottomRight;
+        return ImDrawFlags_RoundCornersLeft;
+    }
+    if (endsGroup) return ImDrawFlags_RoundCornersAll & ~ImDrawFlags_RoundCornersTopLeft;
+    if (startsGroup) return ImDrawFlags_RoundCornersAll & ~ImDrawFlags_RoundCornersBottomLeft;
+    return ImDrawFlags_RoundCornersRight;
+}
+
 void sortChatRows(std::vector<ChatConversationRow>& rows) {
     std::sort(rows.begin(), rows.end(), [](const ChatConversationRow& a, const ChatConversationRow& b) {
         return a.lastTimestamp > b.lastTimestamp;

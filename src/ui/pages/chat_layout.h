@@ -74,6 +74,12 @@ std::string chatDaySeparatorLabel(std::int64_t time, std::int64_t now);
 std::string chatConversationAgeLabel(std::int64_t time, std::int64_t now);
 
 ImU32 lerpColorU32(ImU32 a, ImU32 b, float t);
+// The outgoing bubbles' colour of "chat_bubble_accent" (0 or unknown: the theme's primary).
+ImU32 chatAccentColor(int accent, ImU32 primary);
+// Which corners of a bubble are rounded: all with the square style or alone in its group, else
+// the sender's side squared where the group continues.
+ImDrawFlags chatBubbleCorners(bool squareStyle, bool outgoing, bool startsGroup, bool endsGroup);
+
 // Newest last timestamp first.
 void sortChatRows(std::vector<ChatConversationRow>& rows);
 

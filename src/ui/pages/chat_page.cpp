@@ -17,6 +17,7 @@
 #include "ui/widgets/responsive.h"
 #include "ui/widgets/smooth_scroll.h"
 #include "ui/widgets/typography.h"
+#include "ui/widgets/utf8_text.h"
 #include "ui/widgets/widget_colors.h"
 
 namespace zentara::ui {
@@ -41,25 +42,7 @@ Frame makeFrame(ChatPageHost& host) {
 
 ImU32 alpha(PackedColor color, int value) { return WithAlpha(color, value); }
 
-std::string glyph(char32_t cp) {
-    std::string out;
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    return out;
-}
+std::string glyph(char32_t cp) { return EncodeUtf8(cp); }
 
 const char* tr(const char* key) { return I18n::instance().translate(key); }
 

@@ -241,15 +241,7 @@ void RenderChatPreviewBubbles(Settings* settings, float width) {
     const float rounding = (style == 1 ? 2.0f : 9.0f) * s;
     const int inAlpha = style == 2 ? 0x0E : 0x16;
     const int outAlpha = style == 2 ? 0x1A : 0x2E;
-    PackedColor accent = palette.primary;
-    switch (settings->chat_bubble_accent) {
-        case 1: accent = 0xFFF48542; break;
-        case 2: accent = 0xFF53A834; break;
-        case 3: accent = 0xFFB0279C; break;
-        case 4: accent = 0xFF26A7FF; break;
-        case 5: accent = 0xFF7A40EC; break;
-        default: break;
-    }
+    const ImU32 accent = chatAccentColor(settings->chat_bubble_accent, palette.primary);
     const bool twelve = settings->chat_time_format == 2 || (settings->chat_time_format == 0 && settings->time_format == 1);
     const char* t1 = twelve ? "9:41 AM" : "09:41";
     const char* t2 = twelve ? "9:42 AM" : "09:42";
@@ -303,18 +295,7 @@ void RenderChatPreviewBubbles(Settings* settings, float width) {
         const float bx = sample.out ? left + C - sizes[i].x : left + 28.0f * s;
         const ImVec2 bmin(bx, top);
         const ImVec2 bmax(bx + sizes[i].x, top + sizes[i].y);
-        ImDrawFlags corners = ImDrawFlags_RoundCornersAll;
-        if (style != 1 && !(sample.first && sample.last)) {
-            if (sample.out) {
-                corners = sample.last    ? ImDrawFlags_RoundCornersAll & ~ImDrawFlags_RoundCornersTopRight
-                          : sample.first ? ImDrawFlags_RoundCornersAll & ~ImDrawFlags_RoundCornersBottomRight
-                                         : ImDrawFlags_RoundCornersLeft;
-            } else {
-                corners = sample.last    ? ImDrawFlags_RoundCornersAll & ~ImDrawFlags_RoundCornersTopLeft
-                          : sample.first ? ImDrawFlags_RoundCornersAll & ~ImDrawFlags_RoundCornersBottomLeft
-                                         : ImDrawFlags_RoundCornersRight;
-            }
-        }
+        const ImDrawFlags corners = chatBubbleCorners(style == 1, sample.out, sample.first, sample.last);
         draw->AddRectFilled(bmin, bmax, sample.out ? WithAlpha(accent, outAlpha) : WithAlpha(palette.onSurface, inAlpha),
                             rounding, corners);
         DrawInlineEmojiText(draw, body, bodySize, ImVec2(bmin.x + padding, bmin.y + padding), palette.onSurface,

@@ -33,17 +33,6 @@ struct Look {
     float fontScale = 1.0f;
 };
 
-ImU32 accentColor(int accent, PackedColor primary) {
-    switch (accent) {
-        case 1: return 0xFFF48542;
-        case 2: return 0xFF53A834;
-        case 3: return 0xFFB0279C;
-        case 4: return 0xFF26A7FF;
-        case 5: return 0xFF7A40EC;
-        default: return primary;
-    }
-}
-
 Look lookFor(const Settings* settings, const Frame& frame) {
     Look look;
     const ColorPalette& palette = GetColorPalette();
@@ -56,21 +45,9 @@ Look lookFor(const Settings* settings, const Frame& frame) {
     look.padding = (compact ? 6.0f : 9.0f) * frame.s;
     look.groupGap = (compact ? 4.0f : 7.0f) * frame.s;
     look.gapUnit = (compact ? 2.0f : 3.0f) * frame.s;
-    look.accent = accentColor(settings ? settings->chat_bubble_accent : 0, palette.primary);
+    look.accent = chatAccentColor(settings ? settings->chat_bubble_accent : 0, palette.primary);
     look.fontScale = settings ? settings->chat_font_scale : 1.0f;
     return look;
-}
-
-ImDrawFlags bubbleCorners(const Look& look, bool out, bool starts, bool ends) {
-    if (look.square || (starts && ends)) return ImDrawFlags_RoundCornersAll;
-    if (out) {
-        if (ends) return ImDrawFlags_RoundCornersAll & ~ImDrawFlags_RoundCornersTopRight;
-        if (starts) return ImDrawFlags_RoundCornersAll & ~ImDrawFlags_RoundCornersBottomRight;
-        return ImDrawFlags_RoundCornersLeft;
-    }
-    if (ends) return ImDrawFlags_RoundCornersAll & ~ImDrawFlags_RoundCornersTopLeft;
-    if (starts) return ImDrawFlags_RoundCornersAll & ~ImDrawFlags_RoundCornersBottomLeft;
-    return ImDrawFlags_RoundCornersRight;
 }
 
 bool isMuted(const Settings* settings, const std::string& id) {
@@ -317,7 +294,7 @@ void renderMessages(ChatPageHost& host, const Frame& frame, ChatPageState& state
         const ImU32 fill = failed ? alpha(palette.error, 0x28)
                            : out  ? ((look.accent & 0x00FFFFFFu) | (static_cast<ImU32>(look.outgoingAlpha) << 24))
                                   : alpha(palette.onSurface, look.incomingAlpha);
-        draw->AddRectFilled(bmin, bmax, fill, look.rounding, bubbleCorners(look, out, starts, ends));
+        draw->AddRectFilled(bmin, bmax, fill, look.rounding, chatBubbleCorners(look.square, out, starts, ends));
         const ImVec2 textOrigin(bmin.x + look.padding, bmin.y + look.padding);
         const bool hoverBubble = ImGui::IsMouseHoveringRect(bmin, bmax) && hoveredWindow;
         if (!rich) {

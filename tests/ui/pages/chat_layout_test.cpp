@@ -61,6 +61,18 @@ TEST(ChatLayoutText, AvatarsShorteningAndSearch) {
     EXPECT_FALSE(containsNoCase("", "a"));
 }
 
+TEST(ChatLayoutText, BubbleCornersAndAccents) {
+    EXPECT_EQ(chatBubbleCorners(true, true, false, false), ImDrawFlags_RoundCornersAll);
+    EXPECT_EQ(chatBubbleCorners(false, true, true, true), ImDrawFlags_RoundCornersAll);
+    EXPECT_EQ(chatBubbleCorners(false, true, false, true), ImDrawFlags_RoundCornersAll & ~ImDrawFlags_RoundCornersTopRight);
+    EXPECT_EQ(chatBubbleCorners(false, false, true, false),
+              ImDrawFlags_RoundCornersAll & ~ImDrawFlags_RoundCornersBottomLeft);
+    EXPECT_EQ(chatBubbleCorners(false, false, false, false), ImDrawFlags_RoundCornersRight);
+    EXPECT_EQ(chatAccentColor(1, 0xFF000001), 0xFFF48542u);
+    EXPECT_EQ(chatAccentColor(7, 0xFF000001), 0xFF000001u);
+    EXPECT_EQ(lerpColorU32(0xFF000000, 0xFFFFFFFF, 2.0f), 0xFFFFFFFFu);
+}
+
 TEST(ChatLayoutText, AgeLabelsStepFromNowToADate) {
     const std::int64_t now = 1700000000;
     struct Case {
