@@ -126,6 +126,12 @@ TEST_F(ChatWindowTest, ASentReplyShowsSendingInTheThread) {
     EXPECT_EQ(last.delivery, chat::ChatDeliveryState::Sending);
     EXPECT_EQ(ui::chatDeliveryMark(state.threadMessages, state.threadMessages.size() - 1), ui::ChatDeliveryMark::Sending);
     shoot(test::captureDir("chat-shots") / "dark-chat-sending.png");
+
+    // A refused send shows "not sent" with its retry.
+    app_->chatStoreRef().setDeliveryState(last.txid, chat::ChatDeliveryState::Failed);
+    loop_->drawFrame();
+    EXPECT_EQ(state.threadMessages.back().delivery, chat::ChatDeliveryState::Failed);
+    shoot(test::captureDir("chat-shots") / "dark-chat-failed.png");
 }
 
 TEST_F(ChatWindowTest, DialogsOfTheChatPage) {

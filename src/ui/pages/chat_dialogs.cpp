@@ -264,6 +264,14 @@ void renderDialogs(ChatPageHost& host, const Frame& frame, ChatPageState& state)
 
 }  // namespace chat_page
 
+void retryChatMessage(ChatPageHost& host, const chat::ChatMessage& failed) {
+    if (failed.kind == chat::ChatMemoKind::Cont) {
+        host.sendChatContactRequest(failed.conversationId, failed.peerAddress, failed.body);
+    } else {
+        host.sendChatMessage(failed.conversationId, failed.body);
+    }
+}
+
 void deleteChatConversation(ChatPageHost& host, bool block) {
     ChatPageState& state = chatPageState();
     const std::string id = state.pendingRemovalId;

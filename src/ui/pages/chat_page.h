@@ -11,6 +11,7 @@ class AddressBook;
 class Settings;
 namespace chat {
 class ChatStore;
+struct ChatMessage;
 }
 }  // namespace zentara
 
@@ -47,6 +48,10 @@ void RenderChatTab(ChatPageHost& host);
 // Zeroes the page's text buffers and forgets its selection, rows and thread (the App resets its
 // chat when the wallet changes).
 void wipeChatComposerBuffers();
+
+// Sends a failed message again as a new message (a contact request to its stored peer address);
+// the failed one stays as it is.
+void retryChatMessage(ChatPageHost& host, const chat::ChatMessage& failed);
 
 // Deletes the conversation the delete confirmation is about; with `block` also blocks it.
 void deleteChatConversation(ChatPageHost& host, bool block);

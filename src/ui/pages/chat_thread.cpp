@@ -406,18 +406,11 @@ void renderMessages(ChatPageHost& host, const Frame& frame, ChatPageState& state
         ImGui::Dummy(ImVec2(0, ends ? look.gapUnit : look.gapUnit / 2.0f));
         ImGui::PopID();
     }
-    // A retry is a new message: the failed one stays as it is.
     for (const chat::ChatMessage& message : messages) {
         if (retryId.empty() || chat::dedupKey(message) != retryId) continue;
-        const std::string body = message.body;
-        const std::string peer = message.peerAddress;
-        const chat::ChatMemoKind kind = message.kind;
         state.scrollToNewest = state.selectedId;
-        if (kind == chat::ChatMemoKind::Cont) {
-            host.sendChatContactRequest(state.selectedId, peer, body);
-        } else {
-            host.sendChatMessage(state.selectedId, body);
-        }
+        const chat::ChatMessage failed = message;
+        retryChatMessage(host, failed);
         break;
     }
     const float max = ImGui::GetScrollMaxY();

@@ -270,6 +270,22 @@ TEST_F(ChatPageStateTest, TheResetWipesBuffersAndForcesARebuild) {
     EXPECT_TRUE(state.showHidden);  // the reset leaves the view's toggles
 }
 
+TEST_F(ChatPageStateTest, ARetrySendsANewMessageOfTheSameKind) {
+    chat::ChatMessage request = test::demoChatMessages()[4];
+    request.delivery = chat::ChatDeliveryState::Failed;
+    retryChatMessage(host_, request);
+    chat::ChatMessage reply = test::demoChatMessages()[1];
+    reply.delivery = chat::ChatDeliveryState::Failed;
+    retryChatMessage(host_, reply);
+    ASSERT_EQ(host_.sent.size(), 2u);
+    EXPECT_EQ(host_.sent[0].kind, "request");
+    EXPECT_EQ(host_.sent[0].conversationId, "demo-3");
+    EXPECT_EQ(host_.sent[0].peer, test::kDemoPeer);
+    EXPECT_EQ(host_.sent[0].text, "hey, let's chat");
+    EXPECT_EQ(host_.sent[1].kind, "message");
+    EXPECT_EQ(host_.sent[1].conversationId, "demo-1");
+}
+
 TEST_F(ChatPageStateTest, TheKeyTooltipIsFourLinesOfFourGroups) {
     EXPECT_EQ(formatChatKeyForTooltip(std::string(64, 'a')),
               "AAAA AAAA AAAA AAAA\nAAAA AAAA AAAA AAAA\nAAAA AAAA AAAA AAAA\nAAAA AAAA AAAA AAAA");
