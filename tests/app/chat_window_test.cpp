@@ -93,15 +93,17 @@ TEST_F(ChatWindowTest, PagePickerAndSettingsInDarkAndLightSkins) {
         EXPECT_EQ(state.selectedId, "demo-3");
     }
 
-    // Monochrome emoji: the picker's tiles lose their colour after the atlas rebuild.
-    app_->settings()->chat_emoji_color = false;
-    app_->requestFontRebuild();
+    // Monochrome emoji: the picker's tiles lose their colour after the atlas rebuild (the coin
+    // tile and the skin's accents keep theirs).
+    ui::SkinManager::instance().setActiveSkin("dark");
     state.selectedId = "demo-1";
     state.emojiOpen = true;
+    const auto colour = crop(shoot(dir / "dark-chat-picker-colour.png"), width, 0, 80, 520, platform_.gl.height - 80);
+    app_->settings()->chat_emoji_color = false;
+    app_->requestFontRebuild();
     for (int i = 0; i < 3; ++i) loop_->drawFrame();
-    const auto mono = shoot(dir / "picker-mono.png");
-    const auto monoPane = crop(mono, width, 0, 80, 520, platform_.gl.height - 80);
-    EXPECT_LT(colourfulPixels(monoPane, 60), 1000u);
+    const auto mono = crop(shoot(dir / "dark-chat-picker-mono.png"), width, 0, 80, 520, platform_.gl.height - 80);
+    EXPECT_LT(colourfulPixels(mono, 60) * 4, colourfulPixels(colour, 60));
     state.emojiOpen = false;
 }
 
