@@ -618,6 +618,7 @@ private:
     void runMiningControl();
     void clearClipboardSecret();
     void finishShutdownWork();
+    void closeChat();
     void disconnectClients();
     void setShutdownStatus(std::string text);
     void saveSettingsIfPresent();

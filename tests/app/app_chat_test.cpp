@@ -394,6 +394,13 @@ TEST_F(AppChatTest, ALightSnapshotsMemosBecomeMessagesOnce) {
     EXPECT_EQ(app_.chatUnreadCount(), 0);
 }
 
+TEST_F(AppChatTest, TheShutdownWipesTheChatKeys) {
+    ASSERT_TRUE(app_.chatDatabase().isOpen());
+    app_.shutdownSync();
+    EXPECT_FALSE(app_.chatStoreRef().hasIdentity());
+    EXPECT_FALSE(app_.chatDatabase().isOpen());
+}
+
 TEST_F(AppChatTest, ConversationTestsReadTheirOwnLists) {
     Settings& settings = *app_.settings();
     settings.muted_chat_cids = {"m"};
