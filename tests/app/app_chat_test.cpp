@@ -394,6 +394,20 @@ TEST_F(AppChatTest, ALightSnapshotsMemosBecomeMessagesOnce) {
     EXPECT_EQ(app_.chatUnreadCount(), 0);
 }
 
+TEST_F(AppChatTest, TheChatPageScansTheReplyAddressAtItsPollRate) {
+    app_.settings()->chat_poll_rate_sec = 0.5f;
+    ImGui::GetIO().DeltaTime = 0.25f;
+    app_.setCurrentPage(ui::Overview);
+    for (int i = 0; i < 4; ++i) app_.update();
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(methodsFrom("PellinChat / 0-conf fast scan").empty());
+    app_.setCurrentPage(ui::Chat);
+    ASSERT_TRUE(pumpUntil([&] { return !methodsFrom("PellinChat / 0-conf fast scan").empty(); }));
+    ImGui::GetIO().DeltaTime = 0.0f;
+    EXPECT_EQ(methodsFrom("PellinChat / 0-conf fast scan").front(), "z_listreceivedbyaddress");
+    EXPECT_EQ(paramsOf("z_listreceivedbyaddress").back(), nlohmann::json::array({reply_, 0}));
+}
+
 TEST_F(AppChatTest, TheShutdownWipesTheChatKeys) {
     ASSERT_TRUE(app_.chatDatabase().isOpen());
     app_.shutdownSync();
