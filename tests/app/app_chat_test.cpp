@@ -408,6 +408,32 @@ TEST_F(AppChatTest, TheChatPageScansTheReplyAddressAtItsPollRate) {
     EXPECT_EQ(paramsOf("z_listreceivedbyaddress").back(), nlohmann::json::array({reply_, 0}));
 }
 
+TEST_F(AppChatTest, TheLightWalletCountsANoteReadyAfterFiveConfirmations) {
+    ASSERT_NE(app_.liteWallet(), nullptr);
+    auto note = [](int64_t block, uint64_t value, bool spent = false) {
+        wallet::LiteNote n;
+        n.kind = wallet::LiteNoteKind::UnspentNote;
+        n.createdInBlock = block;
+        n.value = value;
+        n.spent = spent;
+        return n;
+    };
+    wallet::LiteWalletSnapshot snapshot;
+    snapshot.hasSync = true;
+    snapshot.totalBlocks = 100;
+    snapshot.hasNotes = true;
+    snapshot.notes = {note(96, 10000), note(97, 50000), note(50, 9999), note(50, 20000, true), note(10, 30000)};
+    snapshot.notes.push_back(note(0, 40000));
+    snapshot.notes.back().createdInBlock.reset();
+    snapshot.hasBalances = true;
+    snapshot.verifiedShieldedBalance = 123456;
+    app_.applyChatNoteBudget(snapshot);
+    EXPECT_TRUE(app_.chatBudgetKnown());
+    EXPECT_EQ(app_.chatUsableNoteCount(), 4);  // 10000, 50000, 30000 and the one of unknown height
+    EXPECT_EQ(app_.chatReadyNoteCount(), 2);   // blocks 96 and 10: more than 3 below the tip
+    EXPECT_EQ(app_.chatSpendableMottis(), 123456);
+}
+
 TEST_F(AppChatTest, TheShutdownWipesTheChatKeys) {
     ASSERT_TRUE(app_.chatDatabase().isOpen());
     app_.shutdownSync();
