@@ -27,6 +27,8 @@
 #include "app/wallet_state.h"
 #include "daemon/daemon_controller.h"
 #include "daemon/xmrig_manager.h"
+#include "chat/chat_database.h"
+#include "chat/chat_store.h"
 #include "data/address_book.h"
 #include "data/settings.h"
 #include "ui/dialogs/dialog_host.h"
@@ -169,12 +171,44 @@ public:
         int64_t time = 0;
     };
 
-    // The light broadcast in flight: 0 none, 1 and 2 chat memos, 3 chat note split, 4 a send.
-    struct LiteBroadcast {
-        int32_t kind = 0;
-        std::string text;
-        int32_t count = 0;
+    // What the one send slot shared by chat and the send page's light sends is taken by.
+    enum class ChatSendKind : int32_t { None = 0, Message = 1, ContactRequest = 2, NoteSplit = 3, Send = 4 };
+
+    // One queued chat transaction; `localId` links it to its outgoing message.
+    struct ChatQueueEntry {
+        ChatSendKind kind = ChatSendKind::Message;
+        chat::OutgoingChatMemos memos;
+        std::string localId;
+        int32_t generation = 0;
+        int32_t retries = 0;
+    };
+
+    // The one send between the program and the back-end waiting for its result.
+    struct ChatInFlight {
+        ChatSendKind kind = ChatSendKind::None;
+        std::string localId;
+        int32_t generation = 0;
         double startedAt = 0;
+    };
+
+    // What the node's note-budget job hands to the UI thread.
+    struct ChatBudgetResult {
+        int32_t generation = 0;
+        bool ok = false;
+        int32_t usable = 0;
+        int32_t verified = 0;
+        int64_t total = 0;
+        double durationMs = 0;
+    };
+
+    // What the 0-conf scan of the reply address hands to the UI thread.
+    struct ChatScanResult {
+        int32_t generation = 0;
+        std::vector<chat::ParsedChatMemo> memos;
+        int32_t memoNotes = 0;
+        int32_t parsed = 0;
+        std::string error;
+        double durationMs = 0;
     };
 
     // Connects the main client on the main worker and, once it answered, runs onConnected.
@@ -287,6 +321,46 @@ public:
     void applyNodeChatNoteBudget(const std::vector<services::NetworkRefreshService::UnspentNote>& notes);
     int chatNoteMinConfirmations() const { return hasLiteWallet() ? 5 : 1; }
 
+    // ---- chat over memos (UI thread; app_chat*.cpp) -----------------------------------------
+    chat::ChatStore& chatStoreRef() { return chat_store_; }
+    const chat::ChatStore* chatStore() const override { return &chat_store_; }
+    chat::ChatDatabase& chatDatabase() { return chat_db_; }
+    // Sending: each composes, stores the message as Sending and queues it; refusals toast.
+    void sendChatMessage(const std::string& conversationId, const std::string& text);
+    void sendChatContactRequest(const std::string& conversationId, const std::string& peerAddress,
+                                const std::string& note);
+    void startChatConversation(const std::string& peerAddress, const std::string& note);
+    void queueChatMemos(ChatSendKind kind, const chat::OutgoingChatMemos& memos, const std::string& localId);
+    void pumpChatSendQueue();
+    bool broadcastChatMemos(const chat::OutgoingChatMemos& memos, const std::string& localId);
+    bool broadcastChatMemosLite(const chat::OutgoingChatMemos& memos);
+    void onChatBroadcastResult(const ChatInFlight& record, bool ok, const std::string& text);
+    // The note budget and the self-split.
+    void refreshChatNoteBudgetNode();
+    void applyChatBudgetResult(const ChatBudgetResult& result);
+    bool shouldSplitChatNotes() const;
+    bool broadcastSelfSplitNode(int32_t n);
+    bool broadcastSelfSplitLite(int32_t n);
+    std::string chatBufferStatusText() const;
+    // Identity, receiving, unread count.
+    void maybeProvisionChatIdentity();
+    void provisionChatIdentityFromSecret(std::string secret);
+    void resetChatState();
+    void harvestChatMessages(const wallet::LiteWalletSnapshot& snapshot);
+    void harvestRefreshChatMemos(const services::TransactionResult& result);
+    void fastScanChatMemos();
+    void applyChatScanResult(const ChatScanResult& result);
+    int32_t chatUnreadCount() const;
+    bool isChatConversationBlocked(const std::string& conversationId) const;
+    bool isChatConversationUnmuted(const std::string& conversationId) const;
+    bool isChatConversationSilenced(const std::string& conversationId) const;
+    int64_t chatReadStamp(const std::string& conversationId) const;
+    // The chat page's font-atlas rebuild request, served by preFrame.
+    void requestFontRebuild() { font_rebuild_requested_ = true; }
+    bool fontRebuildRequested() const { return font_rebuild_requested_; }
+    ImTextureID coinIconSmallTexture() const { return coin_icon_small_; }
+    AddressBook* mutableAddressBook() { return &address_book_; }
+
     // Light mode: a controller the availability gate let on.
     bool hasLiteWallet() const;
     // Hands one send to the controller; false when it is busy or no wallet is open.
@@ -362,9 +436,22 @@ public:
     const rpc::RPCWorker* fastRpcWorker() const { return fast_worker_.get(); }
     const rpc::ConnectionConfig& savedConfig() const { return saved_config_; }
     const std::map<std::string, int64_t>& chatReadStamps() const { return chat_read_stamps_; }
-    int chatReadyNoteCount() const { return chat_ready_note_count_; }
-    int chatUsableNoteCount() const { return chat_usable_note_count_; }
+    int chatReadyNoteCount() const { return chat_verified_notes_; }
+    int chatUsableNoteCount() const { return chat_usable_notes_; }
     int64_t chatSpendableMottis() const { return chat_spendable_mottis_; }
+    bool chatBudgetKnown() const { return chat_budget_known_; }
+    bool chatSplitPending() const { return chat_split_pending_; }
+    int32_t chatGeneration() const { return chat_generation_; }
+    const std::deque<ChatQueueEntry>& chatSendQueue() const { return chat_send_queue_; }
+    const ChatInFlight& chatInFlight() const { return chat_in_flight_; }
+    bool chatIdentityFailed() const { return chat_identity_failed_; }
+    // Tests set the budget as a result would.
+    void setChatNoteBudgetForTest(int verified, int usable, int64_t spendable) {
+        chat_verified_notes_ = verified;
+        chat_usable_notes_ = usable;
+        chat_spendable_mottis_ = spendable;
+        chat_budget_known_ = true;
+    }
 
     // Skin and header images.
     void loadSkinBackground(const std::string& path);
@@ -445,6 +532,14 @@ private:
     void connectionStep();
     void refreshPriceWhenDue();
     void updateMinerState();
+    void advanceChat();
+    void accumulateChatPoll();
+
+    // Pieces of the chat pipeline.
+    void unhideChatConversations(const std::vector<std::string>& conversationIds);
+    void toastNewChatMessages(const std::vector<std::string>& conversationIds);
+    void applyChatSplitPendingRule();
+    bool chatSendsBlockedByOtherSends() const;
 
     // Pieces of the node operations.
     rpc::RPCWorker* fastOrMainWorker() const;
@@ -464,7 +559,6 @@ private:
                            const std::string& to, double amount, double fee, const std::string& memo,
                            bool noFeeGapRetry, bool background);
     void addAddressRow(const std::string& address, bool shielded);
-    void settleChatNoteSplit();
     Settings::AddressMeta& addressMetaEntry(const std::string& address);
     void saveSettingsNow();
 
@@ -524,6 +618,7 @@ private:
     void runMiningControl();
     void clearClipboardSecret();
     void finishShutdownWork();
+    void closeChat();
     void disconnectClients();
     void setShutdownStatus(std::string text);
     void saveSettingsIfPresent();
@@ -683,17 +778,35 @@ private:
     std::string pending_history_secret_;
     bool history_loaded_from_cache_ = false;
     SendCallback lite_send_callback_;
-    LiteBroadcast lite_broadcast_;
+    // The chat: the store before the database, so the database goes first at destruction.
+    chat::ChatStore chat_store_;
+    chat::ChatDatabase chat_db_;
+    int32_t chat_generation_ = 0;
+    std::deque<ChatQueueEntry> chat_send_queue_;
+    ChatInFlight chat_in_flight_;
     std::map<std::string, int64_t> chat_read_stamps_;
-    bool chat_identity_ready_ = false;  // set by the chat identity once chat joins the App
-    int chat_ready_note_count_ = 0;
-    int chat_usable_note_count_ = 0;
+    int chat_verified_notes_ = 0;
+    int chat_usable_notes_ = 0;
     int64_t chat_spendable_mottis_ = 0;
     int64_t chat_chain_height_ = 0;
-    bool chat_note_budget_known_ = false;
-    bool chat_note_split_pending_ = false;
-    double chat_note_split_started_ = 0;
+    bool chat_budget_known_ = false;
+    bool chat_split_pending_ = false;
+    double chat_split_time_ = 0;
+    double chat_split_failed_at_ = 0;  // a failed light split; its mark clears a minute later
     double chat_note_budget_time_ = 0;
+    bool chat_budget_in_flight_ = false;
+    double chat_budget_last_start_ = 0;
+    double chat_budget_last_ms_ = 0;
+    bool chat_identity_provisioned_ = false;
+    bool chat_identity_failed_ = false;
+    mutable int32_t chat_unread_cache_ = 0;
+    mutable uint64_t chat_unread_revision_ = 0;
+    mutable double chat_unread_time_ = -1;
+    bool chat_scan_in_flight_ = false;
+    double chat_scan_last_start_ = 0;
+    double chat_scan_last_ms_ = 0;
+    int32_t chat_scan_logged_notes_ = -1;
+    float chat_poll_accumulator_ = 0;
 
     int32_t wizard_stage_ = 0;
     // The overlays drawn after the page: the About dialog and the FAQ window.

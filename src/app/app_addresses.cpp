@@ -63,7 +63,7 @@ void App::applyAddressResult(Service::AddressResult& result, size_t previousCoun
     if (!result.transparentListOk) result.transparent = state_.transparentAddresses;
     const bool partial = !result.shieldedListOk || !result.transparentListOk;
     Service::applyAddresses(state_, result);
-    if (!hasLiteWallet() && chat_identity_ready_) applyNodeChatNoteBudget(result.unspentNotes);
+    if (!hasLiteWallet() && chat_store_.hasIdentity()) applyNodeChatNoteBudget(result.unspentNotes);
     if (result.ok) last_address_refresh_time_ = unixNow();
     for (const auto& [id, send] : pending_sends_) applyPendingSendAmount(send.fromAddress, -send.amount, false);
     balances_dirty_ = false;
@@ -108,19 +108,12 @@ void App::applyNodeChatNoteBudget(const std::vector<Service::UnspentNote>& notes
             sum += value;
         }
     }
-    chat_ready_note_count_ = ready;
-    chat_usable_note_count_ = usable;
+    chat_verified_notes_ = ready;
+    chat_usable_notes_ = usable;
     chat_spendable_mottis_ = sum;
-    chat_note_budget_known_ = true;
+    chat_budget_known_ = true;
     chat_note_budget_time_ = uiClock();
-    settleChatNoteSplit();
-}
-
-// A note split waits until its outputs show as usable notes, or twenty minutes at most.
-void App::settleChatNoteSplit() {
-    if (chat_note_split_pending_ && (chat_usable_note_count_ > 3 || uiClock() - chat_note_split_started_ > 1200.0)) {
-        chat_note_split_pending_ = false;
-    }
+    applyChatSplitPendingRule();
 }
 
 void App::addAddressRow(const std::string& address, bool shielded) {
@@ -387,7 +380,11 @@ std::string App::chatSourceAddress(double minimumAmount) const {
 bool App::lockLiteWallet() {
     if (!lite_wallet_ || !lite_wallet_->lockWallet()) return false;
     state_.locked = true;
-    chat_identity_ready_ = false;
+    chat_store_.clearIdentity();
+    chat_store_.messages().clear();
+    chat_db_.close();
+    chat_identity_provisioned_ = false;
+    chat_identity_failed_ = false;
     return true;
 }
 

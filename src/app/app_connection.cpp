@@ -318,9 +318,9 @@ void App::tearDownConnection(const std::string& message) {
     core_refresh_failures_ = 0;
     history_loading_ = false;
     sends_submitting_ = 0;
-    chat_note_split_pending_ = false;
-    chat_note_split_started_ = 0;
-    lite_broadcast_ = {};
+    chat_split_pending_ = false;
+    chat_split_time_ = 0;
+    chat_in_flight_ = {};
     refresh_.invalidateAll();
     ++connection_generation_;
     op_poll_in_flight_ = false;

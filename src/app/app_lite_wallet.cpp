@@ -39,6 +39,7 @@ void App::rebuildLiteWallet(bool rebuild) {
     });
     // The old controller lets its jobs finish on their own: replacing it never waits.
     if (lite_wallet_) {
+        resetChatState();
         if (lite_wallet_->walletOpen()) {
             state_.connected = false;
             status_text_.clear();
@@ -116,7 +117,7 @@ void App::applyLiteSnapshot() {
     if (snapshot.hasEncryption) state_.encryptionKnown = true;
     // The library knows no mining marks: its receipts take them here, as the node's do.
     if (snapshot.hasTransactions) applyMiningMarks();
-    // Received chat messages (harvestChatMessages) go to the chat store once chat joins the App.
+    harvestChatMessages(snapshot);
     applyChatNoteBudget(snapshot);
 }
 
@@ -153,21 +154,28 @@ void App::applyChatNoteBudget(const wallet::LiteWalletSnapshot& snapshot) {
         chat_chain_height_ = *snapshot.latestBlockHeight;
     }
     if (snapshot.hasNotes) {
-        chat_note_budget_known_ = true;
-        chat_usable_note_count_ = countChatUsableNotes(snapshot);
-        chat_ready_note_count_ = countChatReadyNotes(snapshot);
+        chat_budget_known_ = true;
+        chat_usable_notes_ = countChatUsableNotes(snapshot);
+        chat_verified_notes_ = countChatReadyNotes(snapshot);
     }
     if (snapshot.hasBalances) chat_spendable_mottis_ = static_cast<int64_t>(snapshot.verifiedShieldedBalance);
-    settleChatNoteSplit();
+    applyChatSplitPendingRule();
 }
 
 void App::takeLiteBroadcastResult() {
     wallet::LiteBroadcastResult result;
     if (!lite_wallet_->pollBroadcastResult(result)) return;
     if (!result.ok) wallet::LiteLogBuffer::instance().append("Send/shield failed: " + result.error);
-    const LiteBroadcast broadcast = std::exchange(lite_broadcast_, LiteBroadcast{});
-    // Chat memos (kinds 1 to 3) have handlers of their own; the rest is the send page's.
-    if (broadcast.kind >= 1 && broadcast.kind <= 3) return;
+    const ChatInFlight sent = std::exchange(chat_in_flight_, ChatInFlight{});
+    if (sent.kind == ChatSendKind::Message || sent.kind == ChatSendKind::ContactRequest) {
+        onChatBroadcastResult(sent, result.ok, result.error);
+        return;
+    }
+    if (sent.kind == ChatSendKind::NoteSplit) {
+        // The mark stays a minute so the pump does not retry every frame.
+        if (!result.ok) chat_split_failed_at_ = ImGui::GetTime();
+        return;
+    }
     if (lite_send_callback_) {
         auto callback = std::move(lite_send_callback_);
         lite_send_callback_ = nullptr;

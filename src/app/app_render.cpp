@@ -12,6 +12,7 @@
 #include "ui/dialogs/shield_dialog.h"
 #include "ui/schema/ui_schema.h"
 #include "ui/pages/balance_page.h"
+#include "ui/pages/chat_page.h"
 #include "ui/pages/explorer_page.h"
 #include "ui/pages/market_page.h"
 #include "ui/pages/receive_page.h"
@@ -63,6 +64,30 @@ public:
     bool chartRequestInFlight() const override {
         return app_.marketData().marketChartInFlight() || app_.marketData().exchangeChartInFlight();
     }
+
+private:
+    App& app_;
+};
+
+// The chat page over the App's chat store and operations.
+class AppChatHost final : public ui::ChatPageHost {
+public:
+    explicit AppChatHost(App& app) : app_(app) {}
+    chat::ChatStore& chatStore() override { return app_.chatStoreRef(); }
+    Settings* settings() const override { return app_.settings(); }
+    AddressBook* addressBook() override { return app_.mutableAddressBook(); }
+    std::string walletScopeId() override { return app_.walletScopeId(); }
+    void markChatRead(const std::string& id, int64_t time) override { app_.markChatRead(id, time); }
+    void eraseChatConversationId(const std::string& id) override { app_.eraseChatConversationId(id); }
+    void sendChatMessage(const std::string& id, const std::string& text) override { app_.sendChatMessage(id, text); }
+    void sendChatContactRequest(const std::string& id, const std::string& peer, const std::string& note) override {
+        app_.sendChatContactRequest(id, peer, note);
+    }
+    void startChatConversation(const std::string& peer, const std::string& note) override {
+        app_.startChatConversation(peer, note);
+    }
+    ImTextureID coinTexture() const override { return app_.coinIconSmallTexture(); }
+    void requestFontRebuild() override { app_.requestFontRebuild(); }
 
 private:
     App& app_;
@@ -288,6 +313,7 @@ void App::renderSidebarColumn() {
     ui::SidebarBadges badges;
     badges.pendingTransactions = pending_badge_.count(state_);
     badges.miningActive = state_.generate || state_.poolMining;
+    badges.chatUnread = chatUnreadCount();
 
     util::PerfScope timer("Render.Sidebar");
     const float windowBottom = ImGui::GetWindowPos().y + ImGui::GetWindowHeight();
@@ -354,7 +380,10 @@ void App::renderActivePage() {
             if (current_page_ == ui::Send) ui::RenderSendTab(this);
             if (current_page_ == ui::Receive) ui::RenderReceiveTab(this);
             if (current_page_ == ui::History) ui::RenderTransactionsTab(this);
-            if (current_page_ == ui::Market) {
+            if (current_page_ == ui::Chat) {
+                AppChatHost host(*this);
+                ui::RenderChatTab(host);
+            } else if (current_page_ == ui::Market) {
                 AppMarketHost host(*this);
                 ui::RenderMarketTab(host);
             } else if (current_page_ == ui::Explorer) {

@@ -82,7 +82,7 @@ void App::sendTransaction(const std::string& from, const std::string& to, double
             previous(false, I18n::instance().translate("send_status_unconfirmed"));
         }
         lite_send_callback_ = std::move(callback);
-        lite_broadcast_ = {4, "", 0, ImGui::GetCurrentContext() ? ImGui::GetTime() : 0.0};
+        chat_in_flight_ = {ChatSendKind::Send, "", chat_generation_, ImGui::GetCurrentContext() ? ImGui::GetTime() : 0.0};
         return;
     }
     if (!state_.connected || !rpc_) return refuse("Not connected");

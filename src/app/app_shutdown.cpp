@@ -84,7 +84,14 @@ void App::shutdownSync() {
     cancelBootstrap();
     clearClipboardSecret();
     finishShutdownWork();
+    closeChat();
     disconnectClients();
+}
+
+// The process leaves without destructors: the chat's keys are wiped here.
+void App::closeChat() {
+    chat_db_.close();
+    chat_store_.clearIdentity();
 }
 
 void App::stopMiningControlThread() {

@@ -93,7 +93,7 @@ bool App::submitTransactionJob(services::TransactionInput input, bool recent) {
 
 void App::applyTransactionJobResult(services::TransactionResult& result, bool recent) {
     if (!recent && result.elapsed_ms > 0) last_tx_refresh_ms_ = result.elapsed_ms;
-    // Received chat messages (result.chat_memos) go to the chat store once chat joins the App.
+    harvestRefreshChatMemos(result);
     const uint64_t nextCursor = result.next_cursor;
     const bool complete = result.cycle_complete;
     auto heights = result.shielded_scan_heights;
@@ -158,7 +158,10 @@ void App::reapplyPendingSends(bool adjustTotals) {
 
 void App::markChatRead(const std::string& conversationId, int64_t stamp) {
     if (stamp <= 0) return;
-    chat_read_stamps_[conversationId] = stamp;
+    const auto [entry, added] = chat_read_stamps_.try_emplace(conversationId, stamp);
+    if (!added && entry->second == stamp) return;
+    entry->second = stamp;
+    chat_unread_time_ = -1;  // reading shows in the badge at once
 }
 
 void App::eraseChatConversationId(const std::string& conversationId) { chat_read_stamps_.erase(conversationId); }

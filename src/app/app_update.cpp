@@ -10,6 +10,7 @@ void App::update() {
     recordUserActivity();
     drainWorkerCallbacks();
     updateLiteWallet();
+    advanceChat();
     rebuildAddressListWhenDirty();
     tickRefreshTimers();
     clearClipboardWhenDue();
@@ -19,6 +20,7 @@ void App::update() {
     runOneSecondTick(connected, locked);
     pollOperationStatus(connected);
     if (connected && !locked) {
+        if (!state_.warmingUp) accumulateChatPoll();
         refreshWhileConnected();
     } else if (refresh_.consumeTimer(services::NetworkRefreshService::RefreshTimer::Core) && wizard_stage_ == 0) {
         connectionStep();

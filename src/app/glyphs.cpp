@@ -1,28 +1,11 @@
 #include "app/glyphs.h"
 
 #include "ui/widgets/typography.h"
+#include "ui/widgets/utf8_text.h"
 
 namespace zentara::ui {
 
-std::string GlyphText(unsigned codepoint) {
-    std::string text;
-    if (codepoint < 0x80) {
-        text += static_cast<char>(codepoint);
-    } else if (codepoint < 0x800) {
-        text += static_cast<char>(0xC0 | (codepoint >> 6));
-        text += static_cast<char>(0x80 | (codepoint & 0x3F));
-    } else if (codepoint < 0x10000) {
-        text += static_cast<char>(0xE0 | (codepoint >> 12));
-        text += static_cast<char>(0x80 | ((codepoint >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (codepoint & 0x3F));
-    } else {
-        text += static_cast<char>(0xF0 | (codepoint >> 18));
-        text += static_cast<char>(0x80 | ((codepoint >> 12) & 0x3F));
-        text += static_cast<char>(0x80 | ((codepoint >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (codepoint & 0x3F));
-    }
-    return text;
-}
+std::string GlyphText(unsigned codepoint) { return EncodeUtf8(codepoint); }
 
 ImFont* ShellFont(int slot) {
     const Typography& typography = Typography::instance();

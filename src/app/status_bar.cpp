@@ -153,9 +153,12 @@ void App::renderStatusBar() {
     ImGui::SameLine();
     const float cursorX = ImGui::GetCursorPosX();
     float rightBoundary = versionX;
-    if (!status_text_.empty() && status_text_ != "Connected") {
+    // On the chat page the chat's note buffer takes the status text's place.
+    const std::string chatLine = current_page_ == ui::Chat ? chatBufferStatusText() : std::string();
+    const std::string& rightText = chatLine.empty() ? status_text_ : chatLine;
+    if (!rightText.empty() && rightText != "Connected") {
         const float room = std::max(24 * s, versionX - cursorX - 2 * sectionGap);
-        const std::string shown = ui::TruncateToWidth(status_text_, ImGui::GetFont(), ImGui::GetFontSize(), room);
+        const std::string shown = ui::TruncateToWidth(rightText, ImGui::GetFont(), ImGui::GetFontSize(), room);
         const float width = ImGui::CalcTextSize(shown.c_str()).x;
         rightBoundary = std::max(cursorX + sectionGap, versionX - width - sectionGap);
         ImGui::SetCursorPosX(rightBoundary);

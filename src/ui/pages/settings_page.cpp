@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "i18n/i18n.h"
+#include "ui/pages/chat_page.h"
 #include "ui/pages/settings_page_parts.h"
 #include "ui/render/scroll_fade.h"
 #include "ui/schema/color_value.h"
@@ -300,6 +301,13 @@ void RenderSettingsPage(const SettingsPageContext& context) {
         case 4:
             renderExplorerTab(state);
             break;
+        case 5: {
+            bool* rebuild = context.fontRebuildRequested;
+            RenderChatSettingsPanel(context.settings, metrics().contentWidth, true, [rebuild] {
+                if (rebuild) *rebuild = true;
+            });
+            break;
+        }
         case 6:
             renderAboutTab(state, context);
             break;

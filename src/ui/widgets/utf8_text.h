@@ -10,6 +10,9 @@ namespace zentara::ui {
 // gives U+FFFD and moves one byte, so scanning never stalls and never reads past the end.
 char32_t DecodeUtf8(std::string_view text, std::size_t& pos);
 
+// The UTF-8 bytes of one code point.
+std::string EncodeUtf8(char32_t cp);
+
 // Whether `byte` continues a multi-byte sequence (10xxxxxx).
 constexpr bool IsUtf8Continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 

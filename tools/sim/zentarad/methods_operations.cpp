@@ -1,4 +1,6 @@
 // Asynchronous wallet operations: z_sendmany, z_shieldcoinbase, z_mergetoaddress and their status.
+#include <algorithm>
+#include <random>
 #include <set>
 
 #include "node_state.h"
@@ -49,7 +51,8 @@ json z_sendmany(NodeState& node, const json& params) {
         if (!looksTransparent(recipient.address) && !looksShielded(recipient.address)) {
             throw RpcFailure(code::kInvalidParameter, "Invalid parameter, unknown address format: " + recipient.address);
         }
-        if (!seen.insert(recipient.address).second) {
+        // A shielded address may take several outputs (a chat item's two memos, a note split).
+        if (!seen.insert(recipient.address).second && !looksShielded(recipient.address)) {
             throw RpcFailure(code::kInvalidParameter, "Invalid parameter, duplicated address: " + recipient.address);
         }
         if (entry.contains("memo") && !entry["memo"].is_null()) {
@@ -75,6 +78,10 @@ json z_sendmany(NodeState& node, const json& params) {
     node.requireUnlocked();
 
     const std::string source = anyTaddr ? "" : from;
+    if (node.shuffleOutputs) {
+        std::mt19937 rng(std::random_device{}());
+        std::shuffle(recipients.begin(), recipients.end(), rng);
+    }
     return node.queueOperation("z_sendmany", params, [source, recipients, total, fee, minconf](NodeState& state) -> json {
         const std::int64_t need = total + fee;
         const bool shieldedSource = looksShielded(source);

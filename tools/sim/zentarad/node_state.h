@@ -153,6 +153,7 @@ public:
     // operations
     std::vector<Operation> operations;
     json opErrors = json::object();  // method -> error object that its next operations fail with
+    bool shuffleOutputs = false;     // z_sendmany gives its shielded outputs positions in random order
 
     bool stopRequested = false;
     int longestChainOverride = 0;  // the network's longest chain as peers report it; 0 = our tip

@@ -318,6 +318,7 @@ void RpcServer::installControl() {
         node_.config.blockIntervalMs = controlBody.value("block_interval_ms", node_.config.blockIntervalMs);
         node_.config.coinbaseMaturity = controlBody.value("coinbase_maturity", node_.config.coinbaseMaturity);
         if (controlBody.contains("op_errors")) node_.opErrors = controlBody["op_errors"];
+        node_.shuffleOutputs = controlBody.value("shuffle_outputs", node_.shuffleOutputs);
         node_.longestChainOverride = controlBody.value("longestchain", node_.longestChainOverride);
         return {{"ok", true}};
     }));
