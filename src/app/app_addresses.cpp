@@ -383,12 +383,4 @@ std::string App::chatSourceAddress(double minimumAmount) const {
     return best ? best->address : std::string();
 }
 
-// Chat identities come from the wallet's keys: a locked wallet keeps none of them in memory.
-bool App::lockLiteWallet() {
-    if (!lite_wallet_ || !lite_wallet_->lockWallet()) return false;
-    state_.locked = true;
-    chat_identity_ready_ = false;
-    return true;
-}
-
 }  // namespace zentara
