@@ -54,7 +54,7 @@ void App::sweepStaleKeyExports() {
 }
 
 void App::unlockWallet(const std::string& passphrase, int duration) {
-    if (lite_wallet_) {
+    if (securityOnLightWallet()) {
         std::string copy = passphrase;
         beginLiteUnlock(copy, duration, false);
         return;
@@ -87,13 +87,13 @@ void App::unlockWallet(const std::string& passphrase, int duration) {
 }
 
 void App::submitPinUnlock(const std::string& pin, int duration) {
-    rpc::RPCWorker* worker = lite_wallet_ ? worker_.get() : fastOrMainWorker();
+    rpc::RPCWorker* worker = securityOnLightWallet() ? worker_.get() : fastOrMainWorker();
     if (!worker) {
         recordUnlockFailure(tr("incorrect_pin"));
         return;
     }
     security_rpc_busy_ = true;
-    const bool light = lite_wallet_ != nullptr;
+    const bool light = securityOnLightWallet();
     rpc::RPCClient* client = light ? nullptr : fastOrMainClient();
     worker->post([this, vault = vaultCopy(), client, light, pin = pin, duration]() mutable -> std::function<void()> {
         std::string passphrase;
@@ -295,7 +295,7 @@ void App::checkIdleAutoLock() {
     }
     if (!auto_lock_.mayAttempt(steadyNs(now))) return;
     const int timeout = security::autoLockTimeoutSeconds(input);
-    if (lite_wallet_) {
+    if (securityOnLightWallet()) {
         auto_lock_.attempted();
         DEBUG_LOG("[App] Auto-locked wallet after %d seconds idle\n", timeout);
         applyLockResult(lockLiteWallet());

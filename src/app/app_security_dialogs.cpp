@@ -117,7 +117,7 @@ void App::startSetPin() {
     sodium_memzero(pin_dialogs_.passphrase, sizeof pin_dialogs_.passphrase);
     sodium_memzero(pin_dialogs_.newPin, sizeof pin_dialogs_.newPin);
     sodium_memzero(pin_dialogs_.confirmPin, sizeof pin_dialogs_.confirmPin);
-    if (lite_wallet_) {
+    if (securityOnLightWallet()) {
         // The light wallet proves the passphrase by unlocking; the PIN is sealed after that.
         std::string copy = passphrase;
         if (lite_unlock_kind_ == LiteUnlockKind::None && lite_wallet_->beginUnlockAsync(copy)) {
