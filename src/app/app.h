@@ -379,6 +379,8 @@ public:
     void openEncryptDialog();
     void openChangePassphraseDialog();
     void openDecryptDialog();
+    // What a PIN dialog's button does (the dialog calls it; tests too).
+    void submitPinDialog(ui::PinDialogAction action);
     void setPoolMiner(std::unique_ptr<security::PoolMiner> miner) { pool_miner_ = std::move(miner); }
 
     // The waits of the decrypt workflow's stop and restart steps (tests shorten them).

@@ -69,8 +69,10 @@ std::unique_ptr<rpc::RPCClient> connectOwnClient(const rpc::ConnectionConfig& co
 
 class WalletSecurityDecryptRpcAdapter final : public Executor::RpcGateway {
 public:
-    WalletSecurityDecryptRpcAdapter(rpc::RPCClient* client, rpc::ConnectionConfig connection)
-        : client_(client), connection_(std::move(connection)) {}
+    // With `reconnect` a status query that the shared client cannot make is tried once more on
+    // a connection of its own (the node that came back); without it the node counts as gone.
+    WalletSecurityDecryptRpcAdapter(rpc::RPCClient* client, rpc::ConnectionConfig connection, bool reconnect = false)
+        : client_(client), connection_(std::move(connection)), reconnect_(reconnect) {}
 
     bool unlockWallet(const std::string& passphrase, int seconds, std::string& error) override {
         return guardedCall(client_, kSource, error, [&](rpc::RPCClient& c) {
@@ -92,6 +94,7 @@ public:
             guardedCall(client_, kSource, error, [](rpc::RPCClient& c) { c.call("getinfo", nlohmann::json::array()); })) {
             return true;
         }
+        if (!reconnect_) return false;
         std::unique_ptr<rpc::RPCClient> own = connectOwnClient(connection_);
         if (!own) {
             error = "Not connected";
@@ -105,6 +108,7 @@ private:
     static constexpr const char* kSource = "Security / Decrypt wallet workflow";
     rpc::RPCClient* client_;
     rpc::ConnectionConfig connection_;
+    bool reconnect_;
 };
 
 class WalletSecurityImportRpcAdapter final : public Executor::ImportGateway {
@@ -308,7 +312,7 @@ void App::startDecryptRestartImport(std::string exportPath) {
         bool nodeBack = false;
         try {
             WalletSecurityDaemonAdapter daemon(this, &shutting_down_, &token);
-            WalletSecurityDecryptRpcAdapter rpc(client, config);
+            WalletSecurityDecryptRpcAdapter rpc(client, config, true);
             const Executor::StepResult restarted =
                 Executor::restartStep(daemon, rpc, timings.settleMs, timings.restartGapMs, timings.restartProbes);
             if (!restarted.ok) {

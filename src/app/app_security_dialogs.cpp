@@ -100,8 +100,10 @@ void App::openDecryptDialog() {
     show_decrypt_dialog_ = true;
 }
 
-void App::renderPinDialogs() {
-    switch (ui::RenderPinDialogs(pin_dialogs_)) {
+void App::renderPinDialogs() { submitPinDialog(ui::RenderPinDialogs(pin_dialogs_)); }
+
+void App::submitPinDialog(ui::PinDialogAction action) {
+    switch (action) {
         case ui::PinDialogAction::Set: startSetPin(); break;
         case ui::PinDialogAction::Change: startChangePin(); break;
         case ui::PinDialogAction::Remove: startRemovePin(); break;
