@@ -379,6 +379,7 @@ public:
     void openEncryptDialog();
     void openChangePassphraseDialog();
     void openDecryptDialog();
+    void closeDecryptDialog() { show_decrypt_dialog_ = false; }
     // What a PIN dialog's button does (the dialog calls it; tests too).
     void submitPinDialog(ui::PinDialogAction action);
     void setPoolMiner(std::unique_ptr<security::PoolMiner> miner) { pool_miner_ = std::move(miner); }

@@ -120,7 +120,9 @@ void App::startSetPin() {
     sodium_memzero(pin_dialogs_.newPin, sizeof pin_dialogs_.newPin);
     sodium_memzero(pin_dialogs_.confirmPin, sizeof pin_dialogs_.confirmPin);
     if (securityOnLightWallet()) {
-        // The light wallet proves the passphrase by unlocking; the PIN is sealed after that.
+        // The light wallet proves a passphrase only by unlocking, which an open wallet refuses:
+        // it is locked first, and stays locked, as after a Set PIN on the node.
+        lockLiteWallet();
         std::string copy = passphrase;
         if (lite_unlock_kind_ == LiteUnlockKind::None && lite_wallet_->beginUnlockAsync(copy)) {
             lite_unlock_kind_ = LiteUnlockKind::SetPin;

@@ -185,11 +185,12 @@ EncryptDialogAction RenderEncryptDialogs(EncryptDialogsState& state, const Encry
     if (state.showChange) {
         const EncryptDialogAction change = changeDialog(state, view);
         if (change != EncryptDialogAction::None) action = change;
-        if (!state.showChange) {
-            sodium_memzero(state.changeCurrent, sizeof state.changeCurrent);
-            sodium_memzero(state.changeNew, sizeof state.changeNew);
-            sodium_memzero(state.changeConfirm, sizeof state.changeConfirm);
-        }
+    }
+    // However it was closed, a closed dialog keeps no passphrase.
+    if (!state.showChange) {
+        sodium_memzero(state.changeCurrent, sizeof state.changeCurrent);
+        sodium_memzero(state.changeNew, sizeof state.changeNew);
+        sodium_memzero(state.changeConfirm, sizeof state.changeConfirm);
     }
     return action;
 }

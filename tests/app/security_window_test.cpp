@@ -1,0 +1,140 @@
+// Wallet security in light mode, drawn: a locked light wallet behind the lock screen, opened by
+// its passphrase and by the PIN, locked again when the user is away (pool miner running or
+// not), and the security dialogs drawn over the window.
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <cstring>
+
+#include "tools/sim/lightd/server.h"
+#include "window_fixture.h"
+
+namespace zentara {
+namespace {
+
+// A pool miner that only says it runs.
+class RunningMiner final : public security::PoolMiner {
+public:
+    bool isRunning() const override { return true; }
+    int reportedThreads() const override { return 2; }
+    void start(int) override {}
+    void stop() override {}
+};
+
+class SecurityWindowTest : public test::WindowTest {
+protected:
+    void SetUp() override {
+        test::WindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        auto& lite = app_->settings()->lite_wallet;
+        lite.servers = {{server_.uri(), "Local simulator", true}};
+        lite.sticky_server_url = server_.uri();
+        app_->rebuildLiteWallet(true);
+        ASSERT_TRUE(app_->liteWallet()->createWalletAsync());
+        ASSERT_TRUE(drawUntil([this] { return app_->state().connected && !app_->state().syncing; }, 60))
+            << app_->liteWallet()->lastOpenError();
+        app_->setSecurityClock([this] { return now_; });
+    }
+
+    static bool windowDrawn(const char* namePart) {
+        for (ImGuiWindow* window : GImGui->Windows) {
+            if (std::string(window->Name).find(namePart) != std::string::npos && window->WasActive) return true;
+        }
+        return false;
+    }
+
+    bool lockedOnScreen() {
+        return drawUntil([] { return windowDrawn("##LockOverlay"); }, 30) && app_->state().locked;
+    }
+
+    sim::lightd::LightServer server_;
+    std::chrono::steady_clock::time_point now_ = std::chrono::steady_clock::now();
+};
+
+TEST_F(SecurityWindowTest, LockedLightWalletOpensByPassphraseAndPinAndLocksWhenIdle) {
+    std::string passphrase = "light passphrase";
+    ASSERT_TRUE(app_->liteWallet()->encryptWallet(passphrase).ok);
+    ASSERT_TRUE(drawUntil([this] { return app_->state().encrypted; }, 30));
+    if (!app_->state().locked) {
+        ASSERT_TRUE(app_->lockLiteWallet());
+    }
+    ASSERT_TRUE(lockedOnScreen());
+    const auto shot = shoot(test::captureDir("lock-screen") / "lock_screen.png");
+    EXPECT_FALSE(shot.empty());
+
+    app_->unlockWallet("not it", 600);
+    ASSERT_TRUE(drawUntil([this] { return !app_->securityRpcBusy(); }, 30));
+    EXPECT_EQ(app_->unlockError(), "Incorrect passphrase");
+    EXPECT_EQ(app_->unlockFailedAttempts(), 1);
+
+    app_->unlockWallet("light passphrase", 600);
+    ASSERT_TRUE(drawUntil([this] { return !app_->state().locked; }, 30));
+    EXPECT_EQ(app_->unlockFailedAttempts(), 0);
+    drawUntil([] { return !windowDrawn("##LockOverlay"); }, 5);
+    EXPECT_FALSE(windowDrawn("##LockOverlay"));
+
+    // Set PIN proves the passphrase to the light wallet and ends locked.
+    ui::PinDialogsState& dialogs = app_->pinDialogs();
+    app_->openSetPinDialog();
+    std::strcpy(dialogs.passphrase, "light passphrase");
+    std::strcpy(dialogs.newPin, "2468");
+    std::strcpy(dialogs.confirmPin, "2468");
+    ASSERT_TRUE(drawUntil([] { return windowDrawn("pinsetup"); }, 10));
+    app_->submitPinDialog(ui::PinDialogAction::Set);
+    ASSERT_TRUE(drawUntil([&] { return !dialogs.busy; }, 60));
+    ASSERT_TRUE(dialogs.status.empty()) << dialogs.status;
+    EXPECT_TRUE(app_->secureVault()->exists());
+    EXPECT_TRUE(app_->settings()->pin_enabled);
+    ASSERT_TRUE(lockedOnScreen());
+
+    app_->submitPinUnlock("1111", 600);
+    ASSERT_TRUE(drawUntil([this] { return !app_->securityRpcBusy(); }, 60));
+    EXPECT_EQ(app_->unlockError(), "Incorrect PIN");
+    app_->submitPinUnlock("2468", 600);
+    ASSERT_TRUE(drawUntil([this] { return !app_->state().locked; }, 60));
+    EXPECT_EQ(app_->unlockFailedAttempts(), 0);
+
+    // Away from the keyboard: locked after the auto-lock time, with or without a pool miner.
+    app_->settings()->auto_lock_timeout = 60;
+    now_ += std::chrono::seconds(61);
+    ASSERT_TRUE(lockedOnScreen());
+
+    app_->setPoolMiner(std::make_unique<RunningMiner>());
+    app_->unlockWallet("light passphrase", 600);
+    ASSERT_TRUE(drawUntil([this] { return !app_->state().locked; }, 30));
+    now_ += std::chrono::seconds(61);
+    ASSERT_TRUE(lockedOnScreen()) << "a running pool miner keeps neither the wallet open nor the lock screen away";
+}
+
+TEST_F(SecurityWindowTest, SecurityDialogsDraw) {
+    app_->state().encrypted = true;
+    app_->openEncryptDialog();
+    std::strcpy(app_->encryptDialogs().passphrase, "Passphrase1");
+    ASSERT_TRUE(drawUntil([] { return windowDrawn("encrypt"); }, 10));
+    app_->encryptDialogs().phase = 2;
+    drawUntil([] { return false; }, 0.2);
+    app_->encryptDialogs().showEncrypt = false;
+    drawUntil([] { return false; }, 0.1);
+    EXPECT_EQ(app_->encryptDialogs().passphrase[0], 'P') << "the form keeps its fields until used or cancelled";
+
+    app_->openChangePassphraseDialog();
+    std::strcpy(app_->encryptDialogs().changeCurrent, "old");
+    ASSERT_TRUE(drawUntil([] { return windowDrawn("changepass"); }, 10));
+    app_->encryptDialogs().showChange = false;
+    drawUntil([] { return false; }, 0.1);
+    EXPECT_EQ(app_->encryptDialogs().changeCurrent[0], '\0');
+
+    app_->openDecryptDialog();
+    std::strcpy(app_->decryptPassphrase(), "secret");
+    ASSERT_TRUE(drawUntil([] { return windowDrawn("decrypt"); }, 10));
+    app_->closeDecryptDialog();
+    app_->openChangePinDialog();
+    ASSERT_TRUE(drawUntil([] { return windowDrawn("pinchange"); }, 10));
+    app_->pinDialogs().showChange = false;
+    app_->openRemovePinDialog();
+    ASSERT_TRUE(drawUntil([] { return windowDrawn("pinremove"); }, 10));
+    EXPECT_FALSE(shoot(test::captureDir("pin-remove") / "pin_remove.png").empty());
+}
+
+}  // namespace
+}  // namespace zentara
