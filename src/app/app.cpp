@@ -148,6 +148,7 @@ void App::wipeSecrets() {
     sodium_memzero(import_key_buf_.data(), import_key_buf_.size());
     sodium_memzero(lite_unlock_pass_.data(), lite_unlock_pass_.size());
     lite_first_run_.finish();
+    wipeSecurityFields();
 }
 
 void App::retryEncryptionCheck() { retryEncryptionWait(encryption_wait_); }

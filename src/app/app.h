@@ -562,6 +562,7 @@ private:
 
     // Wallet security steps and pieces (app_security*.cpp).
     void createPinVault();
+    void wipeSecurityFields();
     // Unlock and lock go to the light wallet when one is in use (light mode, or a light wallet open).
     bool securityOnLightWallet() const { return lite_wallet_ && (hasLiteWallet() || lite_wallet_->walletOpen()); }
     void renderLockScreen();

@@ -45,6 +45,27 @@ void App::createPinVault() {
     vault_ = std::make_unique<util::SecureVault>(settings_ ? settings_->active_wallet_file : std::string());
 }
 
+// Every field and copy of the security screens that can hold a passphrase or a PIN.
+void App::wipeSecurityFields() {
+    sodium_memzero(&lock_screen_, sizeof lock_screen_);
+    sodium_memzero(pin_dialogs_.newPin, sizeof pin_dialogs_.newPin);
+    sodium_memzero(pin_dialogs_.confirmPin, sizeof pin_dialogs_.confirmPin);
+    sodium_memzero(pin_dialogs_.currentPin, sizeof pin_dialogs_.currentPin);
+    sodium_memzero(pin_dialogs_.passphrase, sizeof pin_dialogs_.passphrase);
+    sodium_memzero(encrypt_dialogs_.passphrase, sizeof encrypt_dialogs_.passphrase);
+    sodium_memzero(encrypt_dialogs_.confirm, sizeof encrypt_dialogs_.confirm);
+    sodium_memzero(encrypt_dialogs_.pin, sizeof encrypt_dialogs_.pin);
+    sodium_memzero(encrypt_dialogs_.pinConfirm, sizeof encrypt_dialogs_.pinConfirm);
+    sodium_memzero(encrypt_dialogs_.changeCurrent, sizeof encrypt_dialogs_.changeCurrent);
+    sodium_memzero(encrypt_dialogs_.changeNew, sizeof encrypt_dialogs_.changeNew);
+    sodium_memzero(encrypt_dialogs_.changeConfirm, sizeof encrypt_dialogs_.changeConfirm);
+    sodium_memzero(decrypt_passphrase_, sizeof decrypt_passphrase_);
+    util::secureWipe(pin_step_passphrase_);
+    util::secureWipe(lite_unlock_secret_);
+    util::secureWipe(lite_unlock_pin_);
+    deferred_encryption_.clear();
+}
+
 bool App::hasPinVault() const { return vault_ && vault_->exists(); }
 
 void App::sweepStaleKeyExports() {
