@@ -9,6 +9,7 @@
 #include "i18n/i18n.h"
 #include "rpc/rpc_trace.h"
 #include "security/key_export_disposal.h"
+#include "ui/pages/mining_benchmark.h"
 #include "ui/schema/ui_schema.h"
 #include "ui/widgets/notifications.h"
 #include "util/logger.h"
@@ -347,11 +348,10 @@ void App::updateIdleMining() {
     input.reportedThreads = pool_miner_ ? pool_miner_->reportedThreads() : 0;
     input.hardwareThreads = std::thread::hardware_concurrency();
     input.gpuUtilization = [] { return util::getGpuUtilization(); };
+    input.benchmarkRunning = ui::IsMiningBenchmarkRunning();
     const security::IdleMiningActions actions = idle_mining_.step(input);
-    if (pool_miner_) {
-        if (actions.stopPool) pool_miner_->stop();
-        if (actions.startThreads > 0) pool_miner_->start(actions.startThreads);
-    }
+    if (actions.stopPool) stopPoolMining();
+    if (actions.startThreads > 0) startPoolMining(actions.startThreads);
     if (!actions.log.empty()) DEBUG_LOG("%s", actions.log.c_str());
 }
 

@@ -17,8 +17,6 @@ class RunningMiner final : public security::PoolMiner {
 public:
     bool isRunning() const override { return true; }
     int reportedThreads() const override { return 2; }
-    void start(int) override {}
-    void stop() override {}
 };
 
 class SecurityWindowTest : public test::WindowTest {
