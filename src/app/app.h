@@ -571,6 +571,7 @@ private:
     void renderEncryptWalletDialog();
     void renderDecryptWalletDialog();
     void startSetPin();
+    void finishSetPin(bool stored);
     void startChangePin();
     void startRemovePin();
     void startPinStep();

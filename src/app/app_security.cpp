@@ -260,13 +260,7 @@ void App::applyWalletEncryptionReply(const nlohmann::json& reply) {
             state_.encryptionKnown = true;
         }
         applyEncryptionCleanups(reply);
-        if (state_.encrypted && state_.locked) {
-            wipeUnlockedState();
-        } else if (state_.transactions.empty()) {
-            loadTransactionHistory();
-        } else {
-            saveTransactionHistory();
-        }
+        applyLockRule();
     } catch (const std::exception&) {
     }
 }

@@ -162,19 +162,7 @@ void App::startSetPin() {
                     state_.unlockedUntil = 0;
                     wipeUnlockedState();
                 }
-                if (!stored) {
-                    pin_dialogs_.status = tr("sec_failed_to_create_vault");
-                    pin_dialogs_.busy = false;
-                    return;
-                }
-                if (settings_) {
-                    settings_->pin_enabled = true;
-                    settings_->save();
-                }
-                pin_dialogs_.status.clear();
-                pin_dialogs_.busy = false;
-                pin_dialogs_.showSet = false;
-                ui::Notifications::instance().info(tr("sec_pin_set_successfully"));
+                finishSetPin(stored);
             };
         });
         return;
@@ -183,6 +171,21 @@ void App::startSetPin() {
     util::secureWipe(pin);
     pin_dialogs_.status = tr("sec_not_connected_to_daemon_pin");
     pin_dialogs_.busy = false;
+}
+
+void App::finishSetPin(bool stored) {
+    pin_dialogs_.busy = false;
+    if (!stored) {
+        pin_dialogs_.status = tr("sec_failed_to_create_vault");
+        return;
+    }
+    if (settings_) {
+        settings_->pin_enabled = true;
+        settings_->save();
+    }
+    pin_dialogs_.status.clear();
+    pin_dialogs_.showSet = false;
+    ui::Notifications::instance().info(tr("sec_pin_set_successfully"));
 }
 
 void App::startChangePin() {

@@ -2,7 +2,6 @@
 // controller's own thread, its lock on the UI thread.
 #include "app/app.h"
 #include "i18n/i18n.h"
-#include "ui/widgets/notifications.h"
 #include "util/logger.h"
 
 namespace zentara {
@@ -29,8 +28,11 @@ void App::beginLiteUnlock(std::string& passphrase, int duration, bool viaPin) {
         util::secureWipe(secret);
         util::secureWipe(passphrase);
         // A wallet that is not open cannot take a passphrase; a PIN that opened the vault still counts.
-        if (viaPin) recordUnlockFailure(std::string(tr("sec_unlock_failed_prefix")) + tr("sec_not_connected_to_daemon"));
-        else security_rpc_busy_ = false;
+        if (viaPin) {
+            recordUnlockFailure(std::string(tr("sec_unlock_failed_prefix")) + tr("sec_not_connected_to_daemon"));
+        } else {
+            security_rpc_busy_ = false;
+        }
         return;
     }
     security_rpc_busy_ = true;
@@ -61,8 +63,7 @@ void App::pollLiteUnlock() {
             util::secureWipe(pin);
             util::secureWipe(passphrase);
             lockLiteWallet();
-            pin_dialogs_.status = tr("sec_failed_to_create_vault");
-            pin_dialogs_.busy = false;
+            finishSetPin(false);
             return;
         }
         worker_->post([this, vault = vaultCopy(), pin = std::move(pin), passphrase = std::move(passphrase)]() mutable
@@ -72,19 +73,7 @@ void App::pollLiteUnlock() {
             util::secureWipe(passphrase);
             return [this, stored] {
                 lockLiteWallet();
-                if (!stored) {
-                    pin_dialogs_.status = tr("sec_failed_to_create_vault");
-                    pin_dialogs_.busy = false;
-                    return;
-                }
-                if (settings_) {
-                    settings_->pin_enabled = true;
-                    settings_->save();
-                }
-                pin_dialogs_.status.clear();
-                pin_dialogs_.busy = false;
-                pin_dialogs_.showSet = false;
-                ui::Notifications::instance().info(tr("sec_pin_set_successfully"));
+                finishSetPin(stored);
             };
         });
         return;

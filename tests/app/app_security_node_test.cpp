@@ -44,6 +44,17 @@ protected:
         return pumpUntil([this] { return !app_.securityRpcBusy(); });
     }
 
+    // An unlocked wallet with a 60 s auto-lock, idle time counted on `now_`.
+    void unlockOnTheTestClock() {
+        encryptAndConnect();
+        app_.settings()->auto_lock_timeout = 60;
+        app_.setSecurityClock([this] { return now_; });
+        app_.unlockWallet("pw", 600);
+        ASSERT_TRUE(waitUnlockDone());
+    }
+
+    std::chrono::steady_clock::time_point now_ = std::chrono::steady_clock::now();
+
     // Security jobs are not refresh jobs: settle() does not see them.
     void pumpFor(double seconds) { pumpUntil([] { return false; }, seconds); }
 };
@@ -125,12 +136,7 @@ TEST_F(AppSecurityTest, RefreshOfAnEncryptedWalletClearsThePendingEncryption) {
 }
 
 TEST_F(AppSecurityTest, IdleAutoLockSendsOneLockAndRetriesAFailureAfterThirtySeconds) {
-    encryptAndConnect();
-    app_.settings()->auto_lock_timeout = 60;
-    auto now = std::chrono::steady_clock::now();
-    app_.setSecurityClock([&now] { return now; });
-    app_.unlockWallet("pw", 600);
-    ASSERT_TRUE(waitUnlockDone());
+    unlockOnTheTestClock();
     ASSERT_FALSE(app_.state().locked);
 
     sim_->fault({{"method", "walletlock"}, {"error", {{"code", -13}, {"message", "refused"}}}});
@@ -140,7 +146,7 @@ TEST_F(AppSecurityTest, IdleAutoLockSendsOneLockAndRetriesAFailureAfterThirtySec
     auto attemptDone = [&](std::size_t calls) {
         return pumpUntil([&] { return lockCalls() == calls && !app_.securityRpcBusy(); });
     };
-    now += std::chrono::seconds(61);
+    now_ += std::chrono::seconds(61);
     ASSERT_TRUE(attemptDone(1));
     pumpFor(0.3);
     EXPECT_EQ(lockCalls(), 1u);
@@ -150,35 +156,30 @@ TEST_F(AppSecurityTest, IdleAutoLockSendsOneLockAndRetriesAFailureAfterThirtySec
                             [](const std::string& m) { return m.rfind("[App] Auto-locked wallet after 60 seconds idle", 0) == 0; }),
               1);
 
-    now += std::chrono::seconds(29);
+    now_ += std::chrono::seconds(29);
     pumpFor(0.3);
     EXPECT_EQ(lockCalls(), 1u);
-    now += std::chrono::seconds(2);
+    now_ += std::chrono::seconds(2);
     ASSERT_TRUE(attemptDone(2));
     EXPECT_EQ(countNotified(toast), 1);  // only logged again
 
     sim_->reset();
-    now += std::chrono::seconds(31);
+    now_ += std::chrono::seconds(31);
     ASSERT_TRUE(pumpUntil([this] { return app_.state().locked; }));
     EXPECT_TRUE(log.has("[App] Wallet locked"));
 }
 
 TEST_F(AppSecurityTest, SoloMiningKeepsTheWalletUnlockedAPoolMinerDoesNot) {
-    encryptAndConnect();
-    app_.settings()->auto_lock_timeout = 60;
-    auto now = std::chrono::steady_clock::now();
-    app_.setSecurityClock([&now] { return now; });
-    app_.unlockWallet("pw", 600);
-    ASSERT_TRUE(waitUnlockDone());
+    unlockOnTheTestClock();
     app_.state().generate = true;
-    now += std::chrono::seconds(120);
+    now_ += std::chrono::seconds(120);
     for (int i = 0; i < 5; ++i) app_.update();
     EXPECT_TRUE(paramsOf("walletlock").empty());
     app_.state().generate = false;
-    now += std::chrono::seconds(59);
+    now_ += std::chrono::seconds(59);
     for (int i = 0; i < 5; ++i) app_.update();
     EXPECT_TRUE(paramsOf("walletlock").empty());  // the idle count started over when mining ended
-    now += std::chrono::seconds(2);
+    now_ += std::chrono::seconds(2);
     ASSERT_TRUE(pumpUntil([this] { return app_.state().locked; }));
 }
 

@@ -10,6 +10,7 @@
 
 #include "i18n/i18n.h"
 #include "i18n/text_format.h"
+#include "ui/dialogs/security_dialog_parts.h"
 #include "ui/theme/color_palette.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/overlay_dialog.h"
@@ -32,35 +33,8 @@ ImFont* iconFont(int column, int fallbackStyle) {
     return font ? font : Typography::instance().font(fallbackStyle);
 }
 
-void iconRow(const char* glyph, const ImVec4& colour, const char* text, bool wrap) {
-    const float lineHeight = ImGui::GetTextLineHeight();
-    ImGui::PushFont(iconFont(2, TypeStyle::H5));
-    ImGui::TextColored(colour, "%s", glyph);
-    const float iconHeight = ImGui::GetItemRectSize().y;
-    ImGui::PopFont();
-    ImGui::SameLine();
-    if (iconHeight > lineHeight) ImGui::SetCursorPosY(ImGui::GetCursorPosY() + (iconHeight - lineHeight) * 0.5f);
-    ImGui::PushStyleColor(ImGuiCol_Text, colour);
-    if (wrap) {
-        ImGui::TextWrapped("%s", text);
-    } else {
-        ImGui::TextUnformatted(text);
-    }
-    ImGui::PopStyleColor();
-}
-
-bool halfButtons(const char* firstKey, bool firstEnabled, const char* secondKey, bool* second) {
-    const float width = (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) / 2;
-    ImGui::BeginDisabled(!firstEnabled);
-    const bool first = TactileButton(tr(firstKey), ImVec2(width, 40));
-    ImGui::EndDisabled();
-    ImGui::SameLine();
-    *second = TactileButton(tr(secondKey), ImVec2(width, 40));
-    return first;
-}
-
 DecryptDialogAction entryScreen(bool* show, char (&passphrase)[256], const services::DecryptWorkflowState& progress) {
-    iconRow("\xEE\x80\x82", ImGui::ColorConvertU32ToFloat4(GetColorPalette().warning), tr("decrypt_warning"), true);
+    SecurityIconRow("\xEE\x80\x82", ImGui::ColorConvertU32ToFloat4(GetColorPalette().warning), tr("decrypt_warning"), true);
     ImGui::Spacing();
     ImGui::TextWrapped("%s", tr("decrypt_desc"));
     ImGui::Spacing();
@@ -71,7 +45,7 @@ DecryptDialogAction entryScreen(bool* show, char (&passphrase)[256], const servi
     if (!progress.statusText.empty()) ImGui::TextColored(kErrorColor, "%s", progress.statusText.c_str());
     ImGui::Spacing();
     bool cancel = false;
-    const bool start = halfButtons("settings_remove_encryption", passphrase[0] != '\0' && !progress.active, "cancel", &cancel);
+    const bool start = SecurityButtonRow(tr("settings_remove_encryption"), passphrase[0] != '\0' && !progress.active, tr("cancel"), &cancel);
     if (cancel) {
         sodium_memzero(passphrase, sizeof passphrase);
         *show = false;
@@ -160,19 +134,19 @@ DecryptDialogAction RenderDecryptWalletDialog(bool* show, char (&passphrase)[256
                 case DecryptPhase::Entry: action = entryScreen(show, passphrase, progress); break;
                 case DecryptPhase::Running: progressScreen(progress, nowNs, uiScale); break;
                 case DecryptPhase::Succeeded:
-                    iconRow("\xEE\xA1\xAC", kSuccessColor, tr("decrypt_success_title"), false);
+                    SecurityIconRow("\xEE\xA1\xAC", kSuccessColor, tr("decrypt_success_title"), false);
                     ImGui::Spacing();
                     ImGui::TextWrapped("%s", tr("decrypt_success_desc"));
                     ImGui::Spacing();
                     if (TactileButton(tr("close"), ImVec2(-1, 40))) *show = false;
                     break;
                 case DecryptPhase::Failed: {
-                    iconRow("\xEE\x80\x80", kErrorColor, tr("decrypt_error_title"), false);
+                    SecurityIconRow("\xEE\x80\x80", kErrorColor, tr("decrypt_error_title"), false);
                     ImGui::Spacing();
                     ImGui::TextWrapped("%s", progress.statusText.c_str());
                     ImGui::Spacing();
                     bool close = false;
-                    if (halfButtons("try_again", true, "close", &close)) action = DecryptDialogAction::TryAgain;
+                    if (SecurityButtonRow(tr("try_again"), true, tr("close"), &close)) action = DecryptDialogAction::TryAgain;
                     if (close) *show = false;
                     break;
                 }

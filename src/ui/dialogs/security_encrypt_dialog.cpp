@@ -11,6 +11,7 @@
 #include "i18n/text_format.h"
 #include "security/secure_vault.h"
 #include "security/unlock_rules.h"
+#include "ui/dialogs/security_dialog_parts.h"
 #include "ui/theme/color_palette.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/overlay_dialog.h"
@@ -26,19 +27,7 @@ const ImVec4 kAmber(1.0f, 0.7f, 0.0f, 1.0f);
 const ImVec4 kGreen(0.3f, 0.9f, 0.5f, 1.0f);
 
 void warningRow(const char* textKey) {
-    const ImVec4 warning = ImGui::ColorConvertU32ToFloat4(GetColorPalette().warning);
-    ImFont* icon = Typography::instance().iconFont(2);
-    if (!icon) icon = Typography::instance().font(TypeStyle::H5);
-    const float lineHeight = ImGui::GetTextLineHeight();
-    ImGui::PushFont(icon);
-    ImGui::TextColored(warning, "\xEE\x80\x82");
-    const float iconHeight = ImGui::GetItemRectSize().y;
-    ImGui::PopFont();
-    ImGui::SameLine();
-    if (iconHeight > lineHeight) ImGui::SetCursorPosY(ImGui::GetCursorPosY() + (iconHeight - lineHeight) * 0.5f);
-    ImGui::PushStyleColor(ImGuiCol_Text, warning);
-    ImGui::TextWrapped("%s", tr(textKey));
-    ImGui::PopStyleColor();
+    SecurityIconRow("\xEE\x80\x82", ImGui::ColorConvertU32ToFloat4(GetColorPalette().warning), tr(textKey), true);
     ImGui::Spacing();
 }
 
@@ -77,13 +66,7 @@ void indeterminateBar(float s) {
 }
 
 bool buttonPair(const char* firstKey, bool firstEnabled, const char* secondKey, bool* second) {
-    const float width = (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) / 2;
-    ImGui::BeginDisabled(!firstEnabled);
-    const bool first = TactileButton(tr(firstKey), ImVec2(width, 40));
-    ImGui::EndDisabled();
-    ImGui::SameLine();
-    *second = TactileButton(tr(secondKey), ImVec2(width, 40));
-    return first;
+    return SecurityButtonRow(tr(firstKey), firstEnabled, tr(secondKey), second);
 }
 
 EncryptDialogAction encryptDialog(EncryptDialogsState& state, const EncryptDialogsView& view) {

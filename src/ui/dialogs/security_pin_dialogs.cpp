@@ -8,6 +8,7 @@
 
 #include "i18n/i18n.h"
 #include "security/secure_vault.h"
+#include "ui/dialogs/security_dialog_parts.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/overlay_dialog.h"
 
@@ -71,12 +72,11 @@ PinDialogAction RenderPinDialogs(PinDialogsState& state) {
             pinField("pin_new_label", "##pin_new", state.newPin);
             pinField("wiz_pin_confirm", "##pin_confirm", state.confirmPin);
             statusLine(state);
-            const float width = (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) / 2;
-            ImGui::BeginDisabled(!CanSetPin(state));
-            if (TactileButton(tr("settings_set_pin"), ImVec2(width, 40))) action = PinDialogAction::Set;
-            ImGui::EndDisabled();
-            ImGui::SameLine();
-            if (TactileButton(tr("cancel"), ImVec2(width, 40))) state.showSet = false;
+            bool cancel = false;
+            if (SecurityButtonRow(tr("settings_set_pin"), CanSetPin(state), tr("cancel"), &cancel)) {
+                action = PinDialogAction::Set;
+            }
+            if (cancel) state.showSet = false;
             EndOverlayDialog();
         }
         if (!state.showSet) {
