@@ -382,6 +382,7 @@ public:
     void closeDecryptDialog() { show_decrypt_dialog_ = false; }
     // What a PIN dialog's button does (the dialog calls it; tests too).
     void submitPinDialog(ui::PinDialogAction action);
+    void submitEncryptDialog(ui::EncryptDialogAction action);
     void setPoolMiner(std::unique_ptr<security::PoolMiner> miner) { pool_miner_ = std::move(miner); }
 
     // The waits of the decrypt workflow's stop and restart steps (tests shorten them).

@@ -394,7 +394,11 @@ void App::renderEncryptWalletDialog() {
     view.busy = encryption_busy_;
     view.status = &encryption_status_;
     view.uiScale = displayScale().ui();
-    const ui::EncryptDialogAction action = ui::RenderEncryptDialogs(encrypt_dialogs_, view);
+    submitEncryptDialog(ui::RenderEncryptDialogs(encrypt_dialogs_, view));
+    if (!encrypt_dialogs_.showEncrypt && !pin_step_passphrase_.empty()) util::secureWipe(pin_step_passphrase_);
+}
+
+void App::submitEncryptDialog(ui::EncryptDialogAction action) {
     switch (action) {
         case ui::EncryptDialogAction::Encrypt: {
             std::string passphrase = encrypt_dialogs_.passphrase;
@@ -425,7 +429,7 @@ void App::renderEncryptWalletDialog() {
         }
         case ui::EncryptDialogAction::None: break;
     }
-    if (!encrypt_dialogs_.showEncrypt && !pin_step_passphrase_.empty()) util::secureWipe(pin_step_passphrase_);
+    encrypt_dialogs_.hasKeptPassphrase = !pin_step_passphrase_.empty();
 }
 
 void App::startPinStep() {

@@ -207,3 +207,50 @@ TEST_F(AppDecryptTest, ANodeThatIgnoresStopLeavesTheWalletFileAlone) {
 
 }  // namespace
 }  // namespace zentara::test
+
+namespace zentara::test {
+namespace {
+
+TEST_F(AppPinTest, EncryptDialogMovesToItsPinStepAndSealsThePassphrase) {
+    connect();
+    app_.openEncryptDialog();
+    ui::EncryptDialogsState& dialog = app_.encryptDialogs();
+    std::strcpy(dialog.passphrase, "new wallet passphrase");
+    std::strcpy(dialog.confirm, "new wallet passphrase");
+    app_.submitEncryptDialog(ui::EncryptDialogAction::Encrypt);
+    EXPECT_EQ(dialog.phase, 1);
+    EXPECT_EQ(dialog.passphrase[0], '\0');
+    EXPECT_EQ(dialog.confirm[0], '\0');
+    ASSERT_TRUE(pumpUntil([this] { return !app_.encryptionBusy(); }));
+    EXPECT_EQ(dialog.phase, 2);
+    EXPECT_TRUE(app_.state().encrypted);
+    EXPECT_TRUE(app_.state().locked);
+    EXPECT_TRUE(notified("Wallet encrypted successfully"));
+    EXPECT_EQ(paramsOf("encryptwallet"), (std::vector<nlohmann::json>{nlohmann::json::array({"new wallet passphrase"})}));
+
+    std::strcpy(dialog.pin, "13579");
+    std::strcpy(dialog.pinConfirm, "13579");
+    app_.submitEncryptDialog(ui::EncryptDialogAction::SetPin);
+    ASSERT_TRUE(pumpUntil([&] { return !dialog.pinBusy; }, 30));
+    EXPECT_FALSE(dialog.showEncrypt);
+    EXPECT_TRUE(app_.settings()->pin_enabled);
+    std::string passphrase;
+    ASSERT_TRUE(app_.secureVault()->retrieve("13579", passphrase));
+    EXPECT_EQ(passphrase, "new wallet passphrase");
+}
+
+TEST_F(AppPinTest, DeferredEncryptionSealsTheWizardsPin) {
+    connect();
+    app_.deferredEncryption().set(std::string("wizard passphrase"), std::string("8642"));
+    app_.processDeferredEncryption();
+    ASSERT_TRUE(pumpUntil([this] { return !app_.encryptionBusy(); }, 30));
+    EXPECT_TRUE(notified("Wallet encrypted & PIN set"));
+    EXPECT_TRUE(app_.settings()->pin_enabled);
+    EXPECT_FALSE(app_.deferredEncryption().pending);
+    std::string passphrase;
+    ASSERT_TRUE(app_.secureVault()->retrieve("8642", passphrase));
+    EXPECT_EQ(passphrase, "wizard passphrase");
+}
+
+}  // namespace
+}  // namespace zentara::test
