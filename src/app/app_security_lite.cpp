@@ -13,7 +13,13 @@ const char* tr(const char* key) { return I18n::instance().translate(key); }
 }  // namespace
 
 bool App::lockLiteWallet() {
-    if (!lite_wallet_ || !lite_wallet_->lockWallet()) return false;
+    if (!lite_wallet_) return false;
+    // A snapshot taken before the last lock can show the wallet open again for a moment; a
+    // wallet that is locked already refuses the lock, and that is no failure.
+    if (!lite_wallet_->lockWallet()) {
+        const wallet::LiteEncryptionStatus status = lite_wallet_->queryEncryptionStatus();
+        if (!status.ok || !status.encrypted || !status.locked) return false;
+    }
     state_.locked = true;
     state_.unlockedUntil = 0;
     // Chat identities come from the wallet's keys: a locked wallet keeps none of them in memory.
@@ -45,6 +51,11 @@ void App::pollLiteUnlock() {
     if (!lite_wallet_ || lite_unlock_kind_ == LiteUnlockKind::None) return;
     bool unlocked = false;
     if (!lite_wallet_->pollUnlockResult(unlocked)) return;
+    if (!unlocked) {
+        // An open wallet refuses an unlock; a stale snapshot may have shown it locked.
+        const wallet::LiteEncryptionStatus status = lite_wallet_->queryEncryptionStatus();
+        unlocked = status.ok && status.encrypted && !status.locked && lite_unlock_kind_ != LiteUnlockKind::SetPin;
+    }
     const LiteUnlockKind kind = lite_unlock_kind_;
     lite_unlock_kind_ = LiteUnlockKind::None;
     if (kind == LiteUnlockKind::SetPin) {

@@ -42,7 +42,7 @@ protected:
     }
 
     bool lockedOnScreen() {
-        return drawUntil([] { return windowDrawn("##LockOverlay"); }, 30) && app_->state().locked;
+        return drawUntil([this] { return windowDrawn("##LockOverlay") && app_->state().locked; }, 30);
     }
 
     sim::lightd::LightServer server_;
