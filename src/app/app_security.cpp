@@ -357,6 +357,9 @@ void App::renderSecurityDialogs() {
 }
 
 void App::renderLockScreen() {
+    // The light wallet's own unlock prompt, asked for by a send or at start, takes the window
+    // while it is up; the lock screen is back when it closes and the wallet is still locked.
+    if (lite_unlock_requested_ || lite_unlocking_) return;
     ui::LockScreenView view;
     view.hasVault = hasPinVault();
     view.busy = security_rpc_busy_ || lite_unlock_kind_ != LiteUnlockKind::None;

@@ -6,8 +6,9 @@
 
 #include <cstring>
 
+#include "app/lite_widget_rects.h"
 #include "tools/sim/lightd/server.h"
-#include "window_fixture.h"
+#include "window_driver.h"
 
 namespace zentara {
 namespace {
@@ -19,19 +20,33 @@ public:
     int reportedThreads() const override { return 2; }
 };
 
-class SecurityWindowTest : public test::WindowTest {
+class SecurityWindowTest : public test::DrivenWindowTest {
 protected:
+    bool lightWallet() const override { return true; }
+
     void SetUp() override {
-        test::WindowTest::SetUp();
+        test::DrivenWindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
+        setLiteWidgetRectsEnabled(true);
         auto& lite = app_->settings()->lite_wallet;
         lite.servers = {{server_.uri(), "Local simulator", true}};
         lite.sticky_server_url = server_.uri();
         app_->rebuildLiteWallet(true);
-        ASSERT_TRUE(app_->liteWallet()->createWalletAsync());
+        ASSERT_TRUE(app_->liteWallet()->createWalletAsync()) << app_->liteWallet()->lastOpenError();
         ASSERT_TRUE(drawUntil([this] { return app_->state().connected && !app_->state().syncing; }, 60))
             << app_->liteWallet()->lastOpenError();
-        app_->setSecurityClock([this] { return now_; });
+        // Idle time runs ahead of the real clock by `away_`; input the window sees still counts.
+        app_->setSecurityClock([this] { return std::chrono::steady_clock::now() + away_; });
+    }
+
+    // The light wallet's own prompt comes up once when it first finds the wallet locked; the
+    // user closes it and meets the lock screen.
+    void closeUnlockPrompt() {
+        if (!stepUntil([this] { return app_->liteUnlockRequested(); }, 10)) return;
+        ASSERT_TRUE(stepUntil([] { return findLiteWidget("lite.unlock.cancel").has_value(); }, 10));
+        step(3);
+        click(findLiteWidget("lite.unlock.cancel")->centre());
+        ASSERT_TRUE(stepUntil([this] { return !app_->liteUnlockRequested(); }, 10));
     }
 
     static bool windowDrawn(const char* namePart) {
@@ -46,7 +61,7 @@ protected:
     }
 
     sim::lightd::LightServer server_;
-    std::chrono::steady_clock::time_point now_ = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::duration away_{};
 };
 
 TEST_F(SecurityWindowTest, LockedLightWalletOpensByPassphraseAndPinAndLocksWhenIdle) {
@@ -56,18 +71,22 @@ TEST_F(SecurityWindowTest, LockedLightWalletOpensByPassphraseAndPinAndLocksWhenI
     if (!app_->state().locked) {
         ASSERT_TRUE(app_->lockLiteWallet());
     }
+    closeUnlockPrompt();
     ASSERT_TRUE(lockedOnScreen());
-    const auto shot = shoot(test::captureDir("lock-screen") / "lock_screen.png");
-    EXPECT_FALSE(shot.empty());
+    shoot("security", "lock_screen");
 
     app_->unlockWallet("not it", 600);
     ASSERT_TRUE(drawUntil([this] { return !app_->securityRpcBusy(); }, 30));
     EXPECT_EQ(app_->unlockError(), "Incorrect passphrase");
     EXPECT_EQ(app_->unlockFailedAttempts(), 1);
 
-    app_->unlockWallet("light passphrase", 600);
+    // The field has the keys: typed and Enter, as a user does.
+    step(2);
+    type("light passphrase");
+    key(SDL_SCANCODE_RETURN);
     ASSERT_TRUE(drawUntil([this] { return !app_->state().locked; }, 30));
     EXPECT_EQ(app_->unlockFailedAttempts(), 0);
+    EXPECT_EQ(app_->lockScreen().passphrase[0], '\0');
     drawUntil([] { return !windowDrawn("##LockOverlay"); }, 5);
     EXPECT_FALSE(windowDrawn("##LockOverlay"));
 
@@ -94,13 +113,13 @@ TEST_F(SecurityWindowTest, LockedLightWalletOpensByPassphraseAndPinAndLocksWhenI
 
     // Away from the keyboard: locked after the auto-lock time, with or without a pool miner.
     app_->settings()->auto_lock_timeout = 60;
-    now_ += std::chrono::seconds(61);
+    away_ += std::chrono::seconds(61);
     ASSERT_TRUE(lockedOnScreen());
 
     app_->setPoolMiner(std::make_unique<RunningMiner>());
     app_->unlockWallet("light passphrase", 600);
     ASSERT_TRUE(drawUntil([this] { return !app_->state().locked; }, 30));
-    now_ += std::chrono::seconds(61);
+    away_ += std::chrono::seconds(61);
     ASSERT_TRUE(lockedOnScreen()) << "a running pool miner keeps neither the wallet open nor the lock screen away";
 }
 
@@ -131,7 +150,7 @@ TEST_F(SecurityWindowTest, SecurityDialogsDraw) {
     app_->pinDialogs().showChange = false;
     app_->openRemovePinDialog();
     ASSERT_TRUE(drawUntil([] { return windowDrawn("pinremove"); }, 10));
-    EXPECT_FALSE(shoot(test::captureDir("pin-remove") / "pin_remove.png").empty());
+    shoot("security", "pin_remove");
 }
 
 }  // namespace
