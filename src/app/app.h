@@ -40,7 +40,6 @@
 #include "rpc/rpc_worker.h"
 #include "security/decrypt_workflow.h"
 #include "security/idle_mining.h"
-#include "security/pool_miner.h"
 #include "security/secure_vault.h"
 #include "security/unlock_rules.h"
 #include "security/wallet_security_controller.h"
@@ -383,7 +382,6 @@ public:
     // What a PIN dialog's button does (the dialog calls it; tests too).
     void submitPinDialog(ui::PinDialogAction action);
     void submitEncryptDialog(ui::EncryptDialogAction action);
-    void setPoolMiner(std::unique_ptr<security::PoolMiner> miner) { pool_miner_ = std::move(miner); }
 
     // The waits of the decrypt workflow's stop and restart steps (tests shorten them).
     struct DecryptTimings {
@@ -832,7 +830,6 @@ private:
     char decrypt_passphrase_[256] = {};
     DecryptTimings decrypt_timings_;
     security::IdleMining idle_mining_;
-    std::unique_ptr<security::PoolMiner> pool_miner_;
     bool mining_toggle_in_progress_ = false;
     SecurityClock security_clock_;
     // The light wallet's unlock in flight: what to do with its result.

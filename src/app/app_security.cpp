@@ -326,7 +326,8 @@ void App::updateIdleMining() {
     security::IdleMiningInput input;
     input.hasSettings = settings_ != nullptr;
     input.soloMining = state_.generate;
-    input.minerRunning = pool_miner_ && pool_miner_->isRunning();
+    daemon::XmrigManager* miner = xmrigManager();
+    input.minerRunning = miner && miner->isRunning();
     input.toggleInProgress = mining_toggle_in_progress_;
     if (settings_) {
         input.mineWhenIdle = settings_->mine_when_idle;
@@ -339,7 +340,7 @@ void App::updateIdleMining() {
     }
     if (!input.mineWhenIdle && !idle_mining_.active() && !idle_mining_.threadsScaled()) return;
     input.idleSeconds = static_cast<int>(util::getIdleSeconds());
-    input.reportedThreads = pool_miner_ ? pool_miner_->reportedThreads() : 0;
+    input.reportedThreads = miner ? miner->getStats().threads : 0;
     input.hardwareThreads = std::thread::hardware_concurrency();
     input.gpuUtilization = [] { return util::getGpuUtilization(); };
     input.benchmarkRunning = ui::IsMiningBenchmarkRunning();

@@ -7,24 +7,20 @@
 #include <cstring>
 
 #include "app/lite_widget_rects.h"
+#include "daemon/sim_support.h"
 #include "tools/sim/lightd/server.h"
 #include "window_driver.h"
 
 namespace zentara {
 namespace {
 
-// A pool miner that only says it runs.
-class RunningMiner final : public security::PoolMiner {
-public:
-    bool isRunning() const override { return true; }
-    int reportedThreads() const override { return 2; }
-};
-
 class SecurityWindowTest : public test::DrivenWindowTest {
 protected:
     bool lightWallet() const override { return true; }
 
     void SetUp() override {
+        // The miner simulator lies beside the program, as the carried miner does.
+        folder_ = std::make_unique<test::SimWorkingFolder>();
         test::DrivenWindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         setLiteWidgetRectsEnabled(true);
@@ -60,6 +56,7 @@ protected:
         return drawUntil([this] { return windowDrawn("##LockOverlay") && app_->state().locked; }, 30);
     }
 
+    std::unique_ptr<test::SimWorkingFolder> folder_;
     sim::lightd::LightServer server_;
     std::chrono::steady_clock::duration away_{};
 };
@@ -116,14 +113,29 @@ TEST_F(SecurityWindowTest, LockedLightWalletOpensByPassphraseAndPinAndLocksWhenI
     away_ += std::chrono::seconds(61);
     ASSERT_TRUE(lockedOnScreen());
 
-    app_->setPoolMiner(std::make_unique<RunningMiner>());
+    daemon::XmrigManager& miner = app_->ensureXmrigManager();
+    const daemon::XmrigManager::PoolConfig config{"my-own-pool.example.org:4444", "zs1payout", "x", "rx/pellin", 1,
+                                                  false, false};
+    app_->postMiningControl([&miner, config] { miner.start(config); });
+    ASSERT_TRUE(drawUntil([&] { return miner.isRunning(); }, 15));
     app_->unlockWallet("light passphrase", 600);
     ASSERT_TRUE(drawUntil([this] { return !app_->state().locked; }, 30));
     away_ += std::chrono::seconds(61);
     ASSERT_TRUE(lockedOnScreen()) << "a running pool miner keeps neither the wallet open nor the lock screen away";
 }
 
-TEST_F(SecurityWindowTest, SecurityDialogsDraw) {
+// The dialogs over a window in node mode, where no light-wallet prompt can come up.
+class SecurityDialogsWindowTest : public test::DrivenWindowTest {
+protected:
+    static bool windowDrawn(const char* namePart) {
+        for (ImGuiWindow* window : GImGui->Windows) {
+            if (std::string(window->Name).find(namePart) != std::string::npos && window->WasActive) return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(SecurityDialogsWindowTest, SecurityDialogsDraw) {
     app_->state().encrypted = true;
     app_->openEncryptDialog();
     std::strcpy(app_->encryptDialogs().passphrase, "Passphrase1");
