@@ -31,6 +31,7 @@ uint64_t clipboardHash(const char* text) {
 App::App() : last_activity_(std::chrono::steady_clock::now()) {
     std::random_device device("default");
     rng_.seed(device());
+    sweepStaleKeyExports();
 }
 
 App::~App() {
@@ -63,9 +64,6 @@ bool App::workersBusy() const {
     if (worker_ && worker_->hasPendingCallbacks()) return true;
     return fast_worker_ && fast_worker_->hasPendingCallbacks();
 }
-
-// No PIN vault exists until the wallet-security subsystem creates one.
-bool App::hasPinVault() const { return false; }
 
 // This edition never creates a node process object.
 bool App::isEmbeddedDaemonRunning() const { return false; }
@@ -150,6 +148,7 @@ void App::wipeSecrets() {
     sodium_memzero(import_key_buf_.data(), import_key_buf_.size());
     sodium_memzero(lite_unlock_pass_.data(), lite_unlock_pass_.size());
     lite_first_run_.finish();
+    wipeSecurityFields();
 }
 
 void App::retryEncryptionCheck() { retryEncryptionWait(encryption_wait_); }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -39,6 +40,14 @@
 #include "rpc/connection_config.h"
 #include "rpc/rpc_client.h"
 #include "rpc/rpc_worker.h"
+#include "security/decrypt_workflow.h"
+#include "security/idle_mining.h"
+#include "security/secure_vault.h"
+#include "security/unlock_rules.h"
+#include "security/wallet_security_controller.h"
+#include "ui/dialogs/security_encrypt_dialog.h"
+#include "ui/dialogs/security_lock_screen.h"
+#include "ui/dialogs/security_pin_dialogs.h"
 #include "services/market_data.h"
 #include "ui/pages/console_full_node.h"
 #include "ui/pages/console_lite.h"
@@ -414,6 +423,69 @@ public:
     // The dialogs' one view of this App; it lives as long as the App, as their state does.
     ui::DialogHost& dialogHost();
 
+    // ---- wallet security (app_security*.cpp; UI thread) -------------------------------------
+    // Unlocking: the lock screen's passphrase and PIN, counted failures and the lockout.
+    void unlockWallet(const std::string& passphrase, int duration);
+    void submitPinUnlock(const std::string& pin, int duration);
+    void recordUnlockFailure(const std::string& error);
+    void onWalletUnlocked(const std::string& passphrase, int duration);
+    // Locking, the node's encryption state and the idle auto-lock.
+    // True when a lock was sent.
+    bool lockWallet();
+    void refreshWalletEncryptionState();
+    void applyWalletEncryptionReply(const nlohmann::json& reply);
+    void checkIdleAutoLock();
+    void updateIdleMining();
+    // Encryption, passphrase change and the queued encryption of the first-run wizard.
+    void encryptWalletWithPassphrase(const std::string& passphrase);
+    void processDeferredEncryption();
+    void changePassphrase(const std::string& current, const std::string& next);
+    void requestDaemonRestartForEncryption(const char* taskName, bool flag);
+    security::DeferredEncryption& deferredEncryption() { return deferred_encryption_; }
+    // Removing the encryption, and the plain-text key exports it leaves behind.
+    void startDecryptWorkflow();
+    void sweepStaleKeyExports();
+    // The dialogs, opened by the settings page (PIN) and the screenshot sweep (the others).
+    void openSetPinDialog();
+    void openChangePinDialog();
+    void openRemovePinDialog();
+    void openEncryptDialog();
+    void openChangePassphraseDialog();
+    void openDecryptDialog();
+    void closeDecryptDialog() { show_decrypt_dialog_ = false; }
+    // What a PIN dialog's button does (the dialog calls it; tests too).
+    void submitPinDialog(ui::PinDialogAction action);
+    void submitEncryptDialog(ui::EncryptDialogAction action);
+
+    // The waits of the decrypt workflow's stop and restart steps (tests shorten them).
+    struct DecryptTimings {
+        int stopProbeAttempts = 60;
+        int stopProbeIntervalMs = 1000;
+        int settleMs = 2000;
+        int restartGapMs = 1000;
+        int restartProbes = 60;
+    };
+    void setDecryptTimings(const DecryptTimings& timings) { decrypt_timings_ = timings; }
+    // The steady clock of the idle auto-lock (tests move it on).
+    using SecurityClock = std::function<std::chrono::steady_clock::time_point()>;
+    void setSecurityClock(SecurityClock clock) { security_clock_ = std::move(clock); }
+
+    // Read by the settings page and tests.
+    const util::SecureVault* secureVault() const { return vault_.get(); }
+    bool securityRpcBusy() const { return security_rpc_busy_; }
+    const std::string& unlockError() const { return unlock_error_; }
+    int unlockFailedAttempts() const { return unlock_failed_attempts_; }
+    float unlockLockoutRemaining() const { return unlock_lockout_remaining_; }
+    ui::LockScreenState& lockScreen() { return lock_screen_; }
+    ui::PinDialogsState& pinDialogs() { return pin_dialogs_; }
+    ui::EncryptDialogsState& encryptDialogs() { return encrypt_dialogs_; }
+    bool encryptionBusy() const { return encryption_busy_; }
+    const std::string& encryptionStatus() const { return encryption_status_; }
+    const services::DecryptWorkflowState& decryptState() const { return decrypt_state_; }
+    bool decryptDialogShown() const { return show_decrypt_dialog_; }
+    char (&decryptPassphrase())[256] { return decrypt_passphrase_; }
+    bool idleMiningActive() const { return idle_mining_.active(); }
+
     // Read by pages and tests.
     const services::NetworkRefreshService& refreshService() const { return refresh_; }
     services::NetworkRefreshService& refreshService() { return refresh_; }
@@ -580,6 +652,33 @@ private:
     void renderLiteSkipButton();
     void startLiteUnlock();
     void finishLiteUnlock(bool unlocked);
+
+    // Wallet security steps and pieces (app_security*.cpp).
+    void createPinVault();
+    void wipeSecurityFields();
+    // Unlock and lock go to the light wallet when one is in use (light mode, or a light wallet open).
+    bool securityOnLightWallet() const { return lite_wallet_ && (hasLiteWallet() || lite_wallet_->walletOpen()); }
+    void renderLockScreen();
+    void renderSecurityDialogs();
+    void renderPinDialogs();
+    void renderEncryptWalletDialog();
+    void renderDecryptWalletDialog();
+    void startSetPin();
+    void finishSetPin(bool stored);
+    void startChangePin();
+    void startRemovePin();
+    void startPinStep();
+    void applyLockResult(bool ok);
+    void applyEncryptionCleanups(const nlohmann::json& reply);
+    void beginLiteUnlock(std::string& passphrase, int duration, bool viaPin);
+    void pollLiteUnlock();
+    void postDecryptExport();
+    void postDecryptStop(services::WalletSecurityWorkflowExecutor::Context plan);
+    void postDecryptBackup(services::WalletSecurityWorkflowExecutor::Context plan);
+    void startDecryptRestartImport(std::string exportPath);
+    void postToMainThread(std::function<void()> callback);
+    std::chrono::steady_clock::time_point securityNow() const;
+    std::optional<util::SecureVault> vaultCopy() const;
 
     // render steps, in order.
     bool renderFirstRunGate();
@@ -820,6 +919,38 @@ private:
     AddressBook address_book_;
     WalletIndex wallet_index_;
     std::chrono::steady_clock::time_point last_activity_;
+
+    // Wallet security.
+    std::unique_ptr<util::SecureVault> vault_;
+    bool security_rpc_busy_ = false;  // an unlock or lock is in flight
+    std::string unlock_error_;
+    float unlock_error_timer_ = 0;
+    int unlock_failed_attempts_ = 0;
+    float unlock_lockout_remaining_ = 0;
+    ui::LockScreenState lock_screen_;
+    bool lock_failure_warned_ = false;
+    bool encryption_incomplete_warned_ = false;
+    security::AutoLockThrottle auto_lock_;
+    security::DeferredEncryption deferred_encryption_;
+    bool encryption_busy_ = false;
+    std::string encryption_status_;
+    ui::EncryptDialogsState encrypt_dialogs_;
+    std::string pin_step_passphrase_;
+    ui::PinDialogsState pin_dialogs_;
+    services::WalletSecurityController security_controller_;
+    services::DecryptWorkflowState decrypt_state_;
+    bool show_decrypt_dialog_ = false;
+    char decrypt_passphrase_[256] = {};
+    DecryptTimings decrypt_timings_;
+    security::IdleMining idle_mining_;
+    bool mining_toggle_in_progress_ = false;
+    SecurityClock security_clock_;
+    // The light wallet's unlock in flight: what to do with its result.
+    enum class LiteUnlockKind { None, Passphrase, Pin, SetPin };
+    LiteUnlockKind lite_unlock_kind_ = LiteUnlockKind::None;
+    std::string lite_unlock_secret_;
+    std::string lite_unlock_pin_;
+    int lite_unlock_duration_ = 0;
 
     // Frame metrics of the main window, computed by the render steps.
     struct FrameMetrics {

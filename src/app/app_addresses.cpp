@@ -376,16 +376,4 @@ std::string App::chatSourceAddress(double minimumAmount) const {
     return best ? best->address : std::string();
 }
 
-// Chat identities come from the wallet's keys: a locked wallet keeps none of them in memory.
-bool App::lockLiteWallet() {
-    if (!lite_wallet_ || !lite_wallet_->lockWallet()) return false;
-    state_.locked = true;
-    chat_store_.clearIdentity();
-    chat_store_.messages().clear();
-    chat_db_.close();
-    chat_identity_provisioned_ = false;
-    chat_identity_failed_ = false;
-    return true;
-}
-
 }  // namespace zentara

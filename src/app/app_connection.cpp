@@ -165,9 +165,10 @@ bool App::refreshEncryptionState() {
                 answer = gateway.call("getwalletinfo", nlohmann::json::array());
             }
             const Service::EncryptionStatus status = Service::parseEncryptionState(answer);
-            return [this, status] {
+            return [this, status, answer] {
                 Service::applyEncryptionState(state_, status);
                 applyLockRule();
+                applyEncryptionCleanups(answer);
             };
         },
         3);

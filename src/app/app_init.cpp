@@ -28,6 +28,7 @@ bool App::init() {
     applySavedFontScale();
     createConfigFolders();
     checkActiveWalletFile();
+    createPinVault();
     loadUiSchema();
     activateSkin();
     loadLanguage();

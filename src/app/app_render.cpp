@@ -113,6 +113,7 @@ private:
 void App::render() {
     loadHeaderLogos();
     if (!renderFirstRunGate()) return;
+    processDeferredEncryption();
     pauseEffectsUnderOverlay();
     // An exception from a page leaves the rest of the frame undrawn; the effects come back on.
     struct EffectsGuard {
@@ -158,6 +159,7 @@ void App::renderDialogs() {
     renderLiteUnlockModal();
     renderWalletDialogs();
     renderHeaderDialogs();
+    renderSecurityDialogs();
 }
 
 ui::SettingsPageContext App::settingsPageContext() {
@@ -172,6 +174,9 @@ ui::SettingsPageContext App::settingsPageContext() {
     context.mergeToAddress = [] { ui::ShieldDialog::openMerge(); };
     context.walletEncrypted = state_.encrypted;
     context.hasPinVault = hasPinVault();
+    context.openPinSetup = [this] { openSetPinDialog(); };
+    context.openPinChange = [this] { openChangePinDialog(); };
+    context.openPinRemove = [this] { openRemovePinDialog(); };
     if (lite_wallet_) context.startLiteRescan = [this] { return lite_wallet_ && lite_wallet_->startRescan(); };
     context.logo = header_logo_texture_;
     context.logoWidth = header_logo_width_;
@@ -372,8 +377,10 @@ void App::renderActivePage() {
     if (timedOutNow) {
         DEBUG_LOG("[App] Encryption state check timed out after 15s \xE2\x80\x94 keeping the wallet pages hidden\n");
     }
+    if (gate != PageGate::LockScreen) lock_screen_.inputFocused = false;
     switch (gate) {
         case PageGate::LockScreen:
+            renderLockScreen();
             break;
         case PageGate::Page:
             if (current_page_ == ui::Overview) ui::RenderBalanceTab(this);

@@ -10,6 +10,9 @@ void App::update() {
     recordUserActivity();
     drainWorkerCallbacks();
     updateLiteWallet();
+    pollLiteUnlock();
+    if (state_.connected && state_.encrypted && !state_.locked) checkIdleAutoLock();
+    updateIdleMining();
     advanceChat();
     rebuildAddressListWhenDirty();
     tickRefreshTimers();

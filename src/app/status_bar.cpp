@@ -127,6 +127,18 @@ void App::renderStatusBar() {
         ImGui::TextColored(kWarmupText, "%s", syncingText(state_.verificationProgress, left, rate).c_str());
     }
 
+    if (decrypt_state_.importing) {
+        separator();
+        const float pulse = 0.6f + 0.4f * static_cast<float>(std::sin(now * 4.0));
+        if (ImFont* icon = ui::ShellFont(ui::FontSlot::IconSmall)) {
+            ImGui::PushFont(icon);
+            ImGui::TextColored(ImVec4(1.0f, 0.85f, 0.0f, pulse), "\xEE\xBD\xA4");
+            ImGui::PopFont();
+            ImGui::SameLine(0, 4);
+        }
+        ImGui::TextColored(kWitnessText, "%s%s", tr("sb_importing_keys"), animatedEllipsis(now));
+    }
+
     if (state_.connected && state_.networkHashrate > 0) {
         separator();
         ImGui::TextUnformatted(networkHashrateText(state_.networkHashrate).c_str());

@@ -64,8 +64,18 @@ NodeSim::~NodeSim() {
     terminate();
 }
 
+void NodeSim::restart() {
+    if (pid_ > 0) terminate();
+    std::vector<std::string> args = {ZENTARA_ZENTARAD_PATH, "-datadir=" + datadir_.string()};
+    args.insert(args.end(), options_.extraArgs.begin(), options_.extraArgs.end());
+    pid_ = spawnLoopbackServer(args, port_);
+    if (pid_ <= 0) throw std::runtime_error("zentarad did not come up again");
+}
+
 void NodeSim::start(const Options& options) {
-    datadir_ = makeTempDir("zentarad");
+    options_ = options;
+    datadir_ = options.datadir.empty() ? makeTempDir("zentarad") : options.datadir;
+    std::filesystem::create_directories(datadir_);
     for (int attempt = 0; attempt < 5; ++attempt) {
         port_ = freeLoopbackPort();
         std::string conf = "rpcport=" + std::to_string(port_) + "\n";

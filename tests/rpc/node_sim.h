@@ -20,6 +20,7 @@ public:
         std::string password = "p";
         std::vector<std::string> extraArgs;
         std::string extraConf;
+        std::filesystem::path datadir;  // empty: a fresh folder of its own
     };
 
     NodeSim();
@@ -42,10 +43,13 @@ public:
     int terminate();
     // Waits up to `seconds` for the process to end by itself; true when it did.
     bool waitExit(double seconds, int* status = nullptr);
+    // Starts the simulator again on the same folder and port (after it ended).
+    void restart();
 
 private:
     void start(const Options& options);
 
+    Options options_;
     std::filesystem::path datadir_;
     int port_ = 0;
     pid_t pid_ = -1;

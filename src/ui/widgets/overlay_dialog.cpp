@@ -130,6 +130,12 @@ void drawHeaderBar(const OverlayDialogOptions& o, float s) {
 
 }  // namespace
 
+void DrawOverlayBackdrop(const std::string& scrimName, bool* openFlag, ImDrawList* drawList, ImVec2 pos, ImVec2 size) {
+    OverlayDialogOptions options;
+    options.open = openFlag;
+    drawAcrylicScrim(scrimName, options, drawList, pos, size);
+}
+
 OverlayScrimState* FindOverlayScrimState(const std::string& scrimName) {
     auto it = scrimStates().find(scrimName);
     return it == scrimStates().end() ? nullptr : &it->second;

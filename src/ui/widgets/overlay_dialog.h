@@ -53,6 +53,10 @@ bool IsRectHoveredOutsideOverlay(const ImVec2& min, const ImVec2& max, bool clip
 void OverlayDialogButtons(const char* firstLabel, const char* secondLabel, bool danger, bool* firstPressed,
                           bool* secondPressed);
 
+// The overlays' full-window backdrop (opaque page colour, acrylic blur and tint) under
+// `scrimName`, for a screen that draws its own window over it (the lock screen).
+void DrawOverlayBackdrop(const std::string& scrimName, bool* openFlag, ImDrawList* drawList, ImVec2 pos, ImVec2 size);
+
 // The states kept per scrim and per content window (tests and the scroll fade read them).
 OverlayScrimState* FindOverlayScrimState(const std::string& scrimName);
 OverlayHeightState* FindOverlayHeightState(const std::string& contentName);

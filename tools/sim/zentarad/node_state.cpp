@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <fstream>
 
 namespace zentarad {
 
@@ -95,6 +96,56 @@ NodeState::NodeState(SimConfig cfg, DebugLog& debugLog)
         peers.push_back(peer);
     }
     lastMined = Clock::now();
+    loadOrCreateWallet();
+}
+
+namespace {
+
+std::string walletFilePath(const SimConfig& config) { return config.datadir + "/wallet.dat"; }
+
+json keyedList(const std::vector<KeyedAddress>& list) {
+    json out = json::array();
+    for (const auto& entry : list) {
+        out.push_back({{"address", entry.address}, {"key", entry.key}, {"viewing_key", entry.viewingKey}});
+    }
+    return out;
+}
+
+std::vector<KeyedAddress> readKeyed(const json& list) {
+    std::vector<KeyedAddress> out;
+    if (!list.is_array()) return out;
+    for (const auto& entry : list) {
+        out.push_back({entry.value("address", ""), entry.value("key", ""), entry.value("viewing_key", "")});
+    }
+    return out;
+}
+
+}  // namespace
+
+void NodeState::loadOrCreateWallet() {
+    std::ifstream in(walletFilePath(config));
+    if (!in) {
+        saveWallet();
+        return;
+    }
+    try {
+        const json wallet = json::parse(in);
+        encrypted = wallet.value("encrypted", false);
+        passphrase = wallet.value("passphrase", "");
+        taddrs = readKeyed(wallet.value("taddrs", json::array()));
+        zaddrs = readKeyed(wallet.value("zaddrs", json::array()));
+        log.line("Loaded wallet.dat");
+    } catch (const std::exception&) {
+        log.line("Error loading wallet.dat: Wallet corrupted");
+    }
+}
+
+void NodeState::saveWallet() {
+    const json wallet = {{"encrypted", encrypted},
+                         {"passphrase", passphrase},
+                         {"taddrs", keyedList(taddrs)},
+                         {"zaddrs", keyedList(zaddrs)}};
+    writePrivateFile(walletFilePath(config), wallet.dump(), false);
 }
 
 std::int64_t NodeState::now() const {

@@ -208,6 +208,11 @@ public:
     std::string queueOperation(const std::string& method, const json& params, std::function<json(NodeState&)> work);
     void tick();  // moves operations on and mines while generating
 
+    // The wallet's keys and encryption live in <datadir>/wallet.dat: a restart keeps them, a
+    // folder without the file starts a fresh unencrypted wallet (and writes it).
+    void loadOrCreateWallet();
+    void saveWallet();
+
     std::int64_t bestTime() const { return blocks.back().time; }
 
 private:

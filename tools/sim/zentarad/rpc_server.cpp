@@ -98,6 +98,20 @@ void RpcServer::stop() {
     server_->stop();
 }
 
+namespace {
+
+// The methods after which wallet.dat is written again.
+bool changesWalletFile(const std::string& method) {
+    static const char* const kMethods[] = {"encryptwallet", "walletpassphrasechange", "getnewaddress", "z_getnewaddress",
+                                           "importprivkey", "z_importkey", "z_importwallet"};
+    for (const char* name : kMethods) {
+        if (method == name) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void RpcServer::sleepInterruptibly(int ms) {
     std::unique_lock lock(sleepMutex_);
     sleepCv_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping_.load(); });
@@ -209,6 +223,7 @@ void RpcServer::handleRpc(const std::string& httpMethod, const std::string& path
     try {
         std::lock_guard lock(node_.mutex);
         result = it->second(node_, params);
+        if (changesWalletFile(method)) node_.saveWallet();
     } catch (const RpcFailure& failure) {
         return fail(failure.code, failure.what(), method, loggedParams);
     } catch (const json::exception& error) {

@@ -1,0 +1,107 @@
+// The light wallet's side of the lock screen and the PIN: its unlock runs on the light-wallet
+// controller's own thread, its lock on the UI thread.
+#include "app/app.h"
+#include "i18n/i18n.h"
+#include "util/logger.h"
+
+namespace zentara {
+
+namespace {
+
+const char* tr(const char* key) { return I18n::instance().translate(key); }
+
+}  // namespace
+
+bool App::lockLiteWallet() {
+    if (!lite_wallet_) return false;
+    // A snapshot taken before the last lock can show the wallet open again for a moment; a
+    // wallet that is locked already refuses the lock, and that is no failure.
+    if (!lite_wallet_->lockWallet()) {
+        const wallet::LiteEncryptionStatus status = lite_wallet_->queryEncryptionStatus();
+        if (!status.ok || !status.encrypted || !status.locked) return false;
+    }
+    state_.locked = true;
+    state_.unlockedUntil = 0;
+    // Chat identities come from the wallet's keys: a locked wallet keeps none of them in memory.
+    chat_store_.clearIdentity();
+    chat_store_.messages().clear();
+    chat_db_.close();
+    chat_identity_provisioned_ = false;
+    chat_identity_failed_ = false;
+    return true;
+}
+
+void App::beginLiteUnlock(std::string& passphrase, int duration, bool viaPin) {
+    const LiteUnlockKind kind = viaPin ? LiteUnlockKind::Pin : LiteUnlockKind::Passphrase;
+    std::string secret = passphrase;
+    if (!lite_wallet_ || lite_unlock_kind_ != LiteUnlockKind::None || !lite_wallet_->beginUnlockAsync(passphrase)) {
+        util::secureWipe(secret);
+        util::secureWipe(passphrase);
+        // A wallet that is not open cannot take a passphrase; a PIN that opened the vault still counts.
+        if (viaPin) {
+            recordUnlockFailure(std::string(tr("sec_unlock_failed_prefix")) + tr("sec_not_connected_to_daemon"));
+        } else {
+            security_rpc_busy_ = false;
+        }
+        return;
+    }
+    security_rpc_busy_ = true;
+    lite_unlock_kind_ = kind;
+    lite_unlock_secret_ = std::move(secret);
+    lite_unlock_duration_ = duration;
+}
+
+void App::pollLiteUnlock() {
+    if (!lite_wallet_ || lite_unlock_kind_ == LiteUnlockKind::None) return;
+    bool unlocked = false;
+    if (!lite_wallet_->pollUnlockResult(unlocked)) return;
+    if (!unlocked) {
+        // An open wallet refuses an unlock; a stale snapshot may have shown it locked.
+        const wallet::LiteEncryptionStatus status = lite_wallet_->queryEncryptionStatus();
+        unlocked = status.ok && status.encrypted && !status.locked && lite_unlock_kind_ != LiteUnlockKind::SetPin;
+    }
+    const LiteUnlockKind kind = lite_unlock_kind_;
+    lite_unlock_kind_ = LiteUnlockKind::None;
+    if (kind == LiteUnlockKind::SetPin) {
+        if (!unlocked) {
+            util::secureWipe(lite_unlock_secret_);
+            util::secureWipe(lite_unlock_pin_);
+            pin_dialogs_.status = tr("sec_incorrect_passphrase_pin_setup");
+            pin_dialogs_.busy = false;
+            return;
+        }
+        std::string pin = std::move(lite_unlock_pin_);
+        std::string passphrase = std::move(lite_unlock_secret_);
+        lite_unlock_pin_.clear();
+        lite_unlock_secret_.clear();
+        if (!worker_) {
+            util::secureWipe(pin);
+            util::secureWipe(passphrase);
+            lockLiteWallet();
+            finishSetPin(false);
+            return;
+        }
+        worker_->post([this, vault = vaultCopy(), pin = std::move(pin), passphrase = std::move(passphrase)]() mutable
+                      -> std::function<void()> {
+            const bool stored = vault && vault->store(pin, passphrase);
+            util::secureWipe(pin);
+            util::secureWipe(passphrase);
+            return [this, stored] {
+                lockLiteWallet();
+                finishSetPin(stored);
+            };
+        });
+        return;
+    }
+    if (unlocked) {
+        onWalletUnlocked(lite_unlock_secret_, lite_unlock_duration_);
+    } else if (kind == LiteUnlockKind::Pin) {
+        recordUnlockFailure(std::string(tr("sec_unlock_failed_prefix")) + tr("incorrect_passphrase"));
+    } else {
+        DEBUG_LOG("[App] Passphrase unlock RPC error: %s\n", "the light wallet refused the passphrase");
+        recordUnlockFailure(tr("incorrect_passphrase"));
+    }
+    util::secureWipe(lite_unlock_secret_);
+}
+
+}  // namespace zentara

@@ -1,0 +1,37 @@
+#include "security/key_export_disposal.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "security/secure_delete.h"
+
+namespace zentara {
+
+void secureDeleteFile(const std::string& path) {
+    if (path.empty()) return;
+    security::zeroFillRegularFile(path);
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+}
+
+}  // namespace zentara
+
+namespace zentara::security {
+
+std::vector<std::string> sweepKeyExports(const std::string& dataDir) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> swept;
+    std::error_code ec;
+    fs::directory_iterator it(dataDir, ec);
+    if (ec) return swept;
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec) break;
+        const std::string name = it->path().filename().string();
+        if (name.rfind(kKeyExportPrefix, 0) != 0) continue;
+        secureDeleteFile(it->path().string());
+        swept.push_back(name);
+    }
+    return swept;
+}
+
+}  // namespace zentara::security

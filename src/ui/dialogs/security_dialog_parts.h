@@ -1,0 +1,15 @@
+#pragma once
+
+#include <imgui.h>
+
+namespace zentara::ui {
+
+// Two buttons side by side, each half the row (less the item spacing) and 40 high; returns
+// whether the first was pressed and sets `secondPressed`.
+bool SecurityButtonRow(const char* firstLabel, bool firstEnabled, const char* secondLabel, bool* secondPressed);
+
+// A large icon (the H5 style without the icon font) and a text beside it, the text centred on
+// the icon when that is taller, both in `colour`.
+void SecurityIconRow(const char* glyph, const ImVec4& colour, const char* text, bool wrap);
+
+}  // namespace zentara::ui

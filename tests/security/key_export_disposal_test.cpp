@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "security/key_export_disposal.h"
+#include "support/test_env.h"
+
+namespace zentara {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(KeyExportDisposalTest, SecureDeleteRemovesFilesAndSparesLinkTargets) {
+    const fs::path dir = test::makeTempDir("dispose");
+    test::writeFile(dir / "export", std::string(1000, 'k'));
+    secureDeleteFile((dir / "export").string());
+    EXPECT_FALSE(fs::exists(dir / "export"));
+
+    test::writeFile(dir / "empty", "");
+    secureDeleteFile((dir / "empty").string());
+    EXPECT_FALSE(fs::exists(dir / "empty"));
+    secureDeleteFile((dir / "missing").string());
+    secureDeleteFile("");
+
+    test::writeFile(dir / "target", "precious");
+    fs::create_symlink(dir / "target", dir / "link");
+    secureDeleteFile((dir / "link").string());
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "link")));
+    EXPECT_EQ(test::readFile(dir / "target"), "precious");
+}
+
+TEST(KeyExportDisposalTest, SweepTakesThePrefixOnlyAtTopLevel) {
+    const fs::path dir = test::makeTempDir("sweep");
+    test::writeFile(dir / "vantordecryptexport17", "keys");
+    test::writeFile(dir / "vantordecryptexportold", "keys");
+    test::writeFile(dir / "VantorDecryptExport5", "keys");
+    test::writeFile(dir / "sub" / "vantordecryptexport3", "keys");
+    test::writeFile(dir / "elsewhere" / "kept", "target");
+    fs::create_symlink(dir / "elsewhere" / "kept", dir / "vantordecryptexport9");
+    fs::create_directories(dir / "vantordecryptexportdir");
+
+    auto swept = security::sweepKeyExports(dir.string() + "/");
+    std::sort(swept.begin(), swept.end());
+    EXPECT_EQ(swept, (std::vector<std::string>{"vantordecryptexport17", "vantordecryptexport9",
+                                               "vantordecryptexportdir", "vantordecryptexportold"}));
+    EXPECT_FALSE(fs::exists(dir / "vantordecryptexport17"));
+    EXPECT_FALSE(fs::exists(dir / "vantordecryptexportold"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "vantordecryptexport9")));
+    EXPECT_FALSE(fs::exists(dir / "vantordecryptexportdir"));  // an empty folder goes
+    EXPECT_EQ(test::readFile(dir / "elsewhere" / "kept"), "target");
+    EXPECT_TRUE(fs::exists(dir / "VantorDecryptExport5"));
+    EXPECT_TRUE(fs::exists(dir / "sub" / "vantordecryptexport3"));
+
+    EXPECT_TRUE(security::sweepKeyExports((dir / "missing").string()).empty());
+}
+
+}  // namespace
+}  // namespace zentara

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "security/secure_vault.h"
+#include "support/log_capture.h"
+#include "support/test_env.h"
+#include "util/paths.h"
+
+namespace zentara::util {
+namespace {
+
+TEST(SecureVaultTest, FileNameFollowsTheWalletFile) {
+    struct Case {
+        std::string wallet;
+        std::string file;
+    };
+    const Case cases[] = {
+        {"", "vault.dat"},
+        {"wallet.dat", "vault.dat"},
+        {"wallet-savings.dat", "vault-wallet-savings_dat-062d76d3.dat"},
+        {"Wallet.dat", "vault-Wallet_dat-da451931.dat"},
+    };
+    for (const Case& c : cases) {
+        const SecureVault vault(c.wallet);
+        EXPECT_EQ(std::filesystem::path(vault.vaultPath()).filename().string(), c.file) << c.wallet;
+        EXPECT_EQ(std::filesystem::path(vault.vaultPath()).parent_path(),
+                  std::filesystem::path(getAppDataDir()).parent_path());
+    }
+}
+
+TEST(SecureVaultTest, IdSanitisesCutsAndHashesTheNameAsGiven) {
+    const std::string spaced = SecureVault::idForWalletFile("my wallet.dat");
+    const std::string underscored = SecureVault::idForWalletFile("my_wallet.dat");
+    EXPECT_EQ(spaced.substr(0, 14), underscored.substr(0, 14));
+    EXPECT_NE(spaced, underscored);
+
+    const std::string sixty(60, 'a');
+    const std::string id = SecureVault::idForWalletFile(sixty);
+    EXPECT_EQ(id.size(), 48u + 1 + 8);
+    EXPECT_EQ(id.substr(0, 49), std::string(48, 'a') + "-");
+
+    // "é" is two bytes: each becomes its own '_'.
+    EXPECT_EQ(SecureVault::idForWalletFile("\xC3\xA9.dat").substr(0, 6), "___dat");
+}
+
+TEST(SecureVaultTest, HashUsesTheProgramStartValue) {
+    EXPECT_EQ(programFnv1a(""), 1469598103934665603ULL);
+    EXPECT_EQ(programFnv1a("Wallet.dat") & 0xFFFFFFFFu, 0xda451931u);
+}
+
+TEST(SecureVaultTest, PinFormat) {
+    struct Case {
+        const char* pin;
+        bool valid;
+    };
+    const Case cases[] = {{"", false},       {"123", false},     {"1234", true},      {"12345678", true},
+                          {"123456789", false}, {"12a4", false}, {"12.4", false},     {"-123", false}};
+    for (const Case& c : cases) EXPECT_EQ(SecureVault::isValidPin(c.pin), c.valid) << c.pin;
+}
+
+TEST(SecureVaultTest, StoreRefusesBadInputBeforeAnyDerivation) {
+    test::LogCapture log;
+    const SecureVault vault("bad-input.dat");
+    EXPECT_FALSE(vault.store("123", "pw"));
+    EXPECT_TRUE(log.has("[SecureVault] Invalid PIN format"));
+    EXPECT_FALSE(vault.store("1234", ""));
+    EXPECT_TRUE(log.has("[SecureVault] Empty passphrase"));
+    EXPECT_FALSE(vault.exists());
+}
+
+TEST(SecureVaultTest, DamagedFilesAreRefusedWithoutTouchingTheOutput) {
+    test::LogCapture log;
+    const SecureVault vault("damaged.dat");
+    std::string out = "kept";
+    EXPECT_FALSE(vault.retrieve("1234", out));  // no file
+
+    test::writeFile(vault.vaultPath(), std::string(57, '\x01'));
+    EXPECT_FALSE(vault.retrieve("1234", out));
+    EXPECT_TRUE(log.has("[SecureVault] Vault file too small"));
+
+    std::string version2(58, '\0');
+    version2[0] = 2;
+    test::writeFile(vault.vaultPath(), version2);
+    EXPECT_FALSE(vault.retrieve("1234", out));
+    EXPECT_TRUE(log.has("[SecureVault] Unknown vault version: 2"));
+    EXPECT_FALSE(vault.retrieve("12a4", out));
+    EXPECT_EQ(out, "kept");
+}
+
+TEST(SecureVaultTest, RemoveZeroesDeletesAndIsIdempotent) {
+    const SecureVault vault("remove-me.dat");
+    test::writeFile(vault.vaultPath(), std::string(70, 'x'));
+    EXPECT_TRUE(vault.exists());
+    EXPECT_TRUE(vault.remove());
+    EXPECT_FALSE(vault.exists());
+    EXPECT_TRUE(vault.remove());
+}
+
+TEST(SecureVaultTest, RemoveLeavesALinkTargetIntact) {
+    const SecureVault vault("linked.dat");
+    const auto target = test::makeTempDir("vault-link") / "precious";
+    test::writeFile(target, "do not zero me");
+    std::filesystem::create_directories(std::filesystem::path(vault.vaultPath()).parent_path());
+    std::filesystem::create_symlink(target, vault.vaultPath());
+    EXPECT_TRUE(vault.exists());
+    EXPECT_TRUE(vault.remove());
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(vault.vaultPath())));
+    EXPECT_EQ(test::readFile(target), "do not zero me");
+}
+
+TEST(SecureVaultTest, WipeZeroesAndEmpties) {
+    std::string secret = "hunter2";
+    const char* data = secret.data();
+    const std::size_t size = secret.size();
+    secureWipe(secret);
+    EXPECT_TRUE(secret.empty());
+    for (std::size_t i = 0; i < size; ++i) EXPECT_EQ(data[i], '\0');
+}
+
+}  // namespace
+}  // namespace zentara::util
