@@ -171,7 +171,11 @@ ui::SettingsPageContext App::settingsPageContext() {
     context.shieldMining = [] { ui::ShieldDialog::open(ui::ShieldDialog::Mode::ShieldCoinbase); };
     context.mergeToAddress = [] { ui::ShieldDialog::openMerge(); };
     context.walletEncrypted = state_.encrypted;
+    context.walletLocked = state_.locked;
     context.hasPinVault = hasPinVault();
+    context.liteWallet = lite_wallet_.get();
+    context.lockLiteWallet = [this] { return lockLiteWallet(); };
+    context.copySecret = [this](const std::string& text) { copyToClipboardWithAutoClear(text); };
     if (lite_wallet_) context.startLiteRescan = [this] { return lite_wallet_ && lite_wallet_->startRescan(); };
     context.logo = header_logo_texture_;
     context.logoWidth = header_logo_width_;

@@ -296,7 +296,7 @@ void RenderSettingsPage(const SettingsPageContext& context) {
             renderWalletTab(state, context);
             break;
         case 3:
-            renderSecurityRows(context);
+            renderSecurityRows(state, context);
             break;
         case 4:
             renderExplorerTab(state);
