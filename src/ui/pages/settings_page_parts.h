@@ -36,6 +36,7 @@ void renderWalletTab(SettingsPageState& state, const SettingsPageContext& contex
 void renderSecurityRows(SettingsPageState& state, const SettingsPageContext& context);
 // The light-wallet rows that open the Node & security card; `inner` is the card's inner width.
 void renderLiteWalletRows(SettingsPageState& state, const SettingsPageContext& context, float inner);
+void renderBackupTab(const SettingsPageContext& context);
 void renderExplorerTab(SettingsPageState& state);
 void renderAboutTab(SettingsPageState& state, const SettingsPageContext& context);
 void renderConfirmationDialogs(SettingsPageState& state, const SettingsPageContext& context);

@@ -36,6 +36,10 @@ struct SettingsPageContext {
     std::function<void()> requestPayment;
     std::function<void()> shieldMining;
     std::function<void()> mergeToAddress;
+    // The Backup & data tab's App dialogs; an empty one leaves its tile disabled.
+    std::function<void(bool viewingKey)> importKey;
+    std::function<void()> backupWallet;
+    std::function<void()> exportKey;
     // The light wallet's controller; null without one. Its calls run on this thread.
     zentara::wallet::LiteWalletController* liteWallet = nullptr;
     std::function<bool()> lockLiteWallet;
