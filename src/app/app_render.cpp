@@ -217,7 +217,11 @@ void App::settleOverlayState() {
 
 // While the first-run wizard runs it is the whole frame; its last stage marks it done once.
 bool App::renderFirstRunGate() {
-    if (wizard_stage_ != 0 && wizard_stage_ != 8) return false;
+    if (wizard_stage_ != 0 && wizard_stage_ != 8) {
+        renderFirstRunWizard();
+        renderToasts();
+        return false;
+    }
     if (wizard_stage_ == 8) {
         wizard_stage_ = 0;
         if (settings_) {
