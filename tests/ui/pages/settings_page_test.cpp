@@ -165,5 +165,20 @@ TEST_F(SettingsPageTest, ValidateRefusesARestoreOf23WordsAndEmptiesTheSecretFiel
     lite = LiteWalletSectionState{};
 }
 
+TEST_F(SettingsPageTest, ARevealedSecretIsWipedInTheFirstFrameWithoutAnOpenWallet) {
+    state().selectedTab = 3;
+    LiteWalletSectionState& lite = state().lite;
+    lite.revealedSecret = "abandon abandon ability";
+    lite.revealedWarning = "Seed phrase";
+    lite.revealedIsSeed = true;
+    std::snprintf(lite.unlockPassphrase, sizeof(lite.unlockPassphrase), "%s", "typed");
+    frame(ImVec2(-1, -1), false);
+    EXPECT_TRUE(lite.revealedSecret.empty());
+    EXPECT_TRUE(lite.revealedWarning.empty());
+    EXPECT_FALSE(lite.revealedIsSeed);
+    EXPECT_EQ(lite.unlockPassphrase[0], 0);
+    lite = LiteWalletSectionState{};
+}
+
 }  // namespace
 }  // namespace zentara::ui
