@@ -101,20 +101,18 @@ void lifecycleForm(LiteWalletSectionState& lite, const SettingsPageContext& cont
         const int words = LiteSeedWordCount(lite);
         caption(words == 24 ? GetColorPalette().success : GetColorPalette().warning,
                 formatText(tr("lite_word_count"), words));
-        const float numberWidth = std::min(c.control, 160.0f * m.s);
-        rowLabel(c, "lite_birthday_label");
-        ImGui::SetNextItemWidth(numberWidth);
-        ImGui::InputInt("##LiteRestoreBirthday", &lite.birthday, 1, 100);
-        lite.birthday = std::max(lite.birthday, 0);
-        tooltipKey("tt_lite_restore_birthday");
-        ImGui::SetCursorPosX(c.x0);
+        // A negative number is set back to 0 in the frame it is typed.
+        const auto numberRow = [&](const char* labelKey, const char* id, int& value, const char* tip) {
+            rowLabel(c, labelKey);
+            ImGui::SetNextItemWidth(std::min(c.control, 160.0f * m.s));
+            ImGui::InputInt(id, &value, 1, 100);
+            value = std::max(value, 0);
+            tooltipKey(tip);
+            ImGui::SetCursorPosX(c.x0);
+        };
+        numberRow("lite_birthday_label", "##LiteRestoreBirthday", lite.birthday, "tt_lite_restore_birthday");
         caption(GetColorPalette().onSurfaceDisabled, tr("lite_birthday_hint"));
-        rowLabel(c, "lite_account_label");
-        ImGui::SetNextItemWidth(numberWidth);
-        ImGui::InputInt("##LiteRestoreAccount", &lite.account, 1, 100);
-        lite.account = std::max(lite.account, 0);
-        tooltipKey("tt_lite_restore_account");
-        ImGui::SetCursorPosX(c.x0);
+        numberRow("lite_account_label", "##LiteRestoreAccount", lite.account, "tt_lite_restore_account");
         ImGui::Checkbox(TranslatedLabelId("lite_overwrite", "LiteRestoreOverwrite").c_str(), &lite.overwrite);
         tooltipKey("tt_lite_restore_overwrite");
     }

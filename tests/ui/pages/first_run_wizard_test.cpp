@@ -9,6 +9,7 @@
 
 #include "data/settings.h"
 #include "support/test_env.h"
+#include "ui/pages/secret_buffers.h"
 #include "ui/render/imgui_acrylic.h"
 #include "ui/theme/theme_effects.h"
 #include "ui/widgets/imgui_headless.h"
@@ -18,13 +19,7 @@ namespace {
 
 using namespace wizard;
 
-template <std::size_t N>
-bool allZero(const char (&buffer)[N]) {
-    for (char c : buffer) {
-        if (c != 0) return false;
-    }
-    return true;
-}
+using test::allZero;
 
 nlohmann::json savedFile() { return nlohmann::json::parse(test::readFile(zentara::Settings::getDefaultPath())); }
 

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "support/test_env.h"
+#include "ui/pages/secret_buffers.h"
 #include "tools/sim/lightd/server.h"
 #include "ui/pages/settings_lite_wallet.h"
 #include "util/paths.h"
@@ -20,18 +21,8 @@ namespace {
 
 using zentara::sim::lightd::LightServer;
 
-template <std::size_t N>
-bool allZero(const char (&buffer)[N]) {
-    for (char c : buffer) {
-        if (c != 0) return false;
-    }
-    return true;
-}
-
-template <std::size_t N>
-void put(char (&buffer)[N], const std::string& text) {
-    std::snprintf(buffer, N, "%s", text.c_str());
-}
+using test::allZero;
+using test::put;
 
 // Runs the form's outcome check as the page does each frame, with the App's poll before it.
 bool frameLoopUntilEnded(LiteWalletSectionState& state, wallet::LiteWalletController& controller,

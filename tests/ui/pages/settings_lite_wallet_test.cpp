@@ -7,24 +7,15 @@
 #include <filesystem>
 
 #include "support/test_env.h"
+#include "ui/pages/secret_buffers.h"
 
 namespace zentara::ui {
 namespace {
 
 namespace fs = std::filesystem;
 
-template <std::size_t N>
-bool allZero(const char (&buffer)[N]) {
-    for (char c : buffer) {
-        if (c != 0) return false;
-    }
-    return true;
-}
-
-template <std::size_t N>
-void put(char (&buffer)[N], const std::string& text) {
-    std::snprintf(buffer, N, "%s", text.c_str());
-}
+using test::allZero;
+using test::put;
 
 std::string words(int count) {
     std::string text;
