@@ -40,12 +40,12 @@ function(zentara_executable name)
   endif()
 endfunction()
 
-# zentara_test(NAME [SOURCES ...] [DEPS ...] [LABELS ...] [TIMEOUT s])
+# zentara_test(NAME [SOURCES ...] [DEPS ...] [LABELS ...] [TIMEOUT s] [RESOURCE_LOCK name])
 # One GoogleTest executable (globbed sources unless SOURCES is given), linked with the
 # shared test main, which gives every test process its own temporary HOME and
 # XDG_DATA_HOME and pins TZ=UTC.
 function(zentara_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT;RESOURCE_LOCK" "SOURCES;DEPS;LABELS" ${ARGN})
   if(ARG_SOURCES)
     set(sources ${ARG_SOURCES})
   else()
@@ -63,6 +63,9 @@ function(zentara_test name)
   set(props TIMEOUT ${timeout})
   if(ARG_LABELS)
     list(APPEND props LABELS "${ARG_LABELS}")
+  endif()
+  if(ARG_RESOURCE_LOCK)
+    list(APPEND props RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

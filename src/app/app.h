@@ -33,6 +33,7 @@
 #include "data/address_book.h"
 #include "data/settings.h"
 #include "ui/dialogs/dialog_host.h"
+#include "ui/pages/first_run_wizard.h"
 #include "ui/pages/settings_page_state.h"
 #include "ui/pages/settings_window.h"
 #include "data/transaction_history_cache.h"
@@ -552,6 +553,10 @@ public:
     std::string shutdownStatus() const;
     const rpc::RPCClient* rpcClient() const { return rpc_.get(); }
     const rpc::RPCWorker* rpcWorker() const { return worker_.get(); }
+    // The first-run wizard's phase (a `ui::wizard::WizardPhase`); nothing in the program enters
+    // it in this edition, tests and the screenshot sweep do.
+    int32_t wizardStage() const { return wizard_stage_; }
+    void setWizardStage(int32_t stage) { wizard_stage_ = stage; }
 
     // The console page and what its back ends read of the App.
     ui::ConsoleTab& console() { return *console_; }
@@ -682,6 +687,9 @@ private:
 
     // render steps, in order.
     bool renderFirstRunGate();
+    void renderFirstRunWizard();
+    void checkForExternalDaemon();
+    void stopExternalDaemon();
     void pauseEffectsUnderOverlay();
     void beginMainWindow();
     void renderHeader();
@@ -770,6 +778,10 @@ private:
     std::unique_ptr<util::XmrigUpdater> miner_update_checker_;
     int32_t network_page_drawn_ = -1;  // the page renderNetworkPages saw last frame
     std::mt19937 rng_;
+    // Written by the wizard's stop task; declared before `tasks_`, which waits for it when destroyed.
+    std::atomic<bool> wizard_stop_in_progress_{false};
+    std::mutex wizard_daemon_status_mutex_;
+    std::string wizard_daemon_status_;  // guarded by wizard_daemon_status_mutex_
     util::AsyncTaskManager tasks_;
     WalletState state_;
 
@@ -908,6 +920,9 @@ private:
     float chat_poll_accumulator_ = 0;
 
     int32_t wizard_stage_ = 0;
+    // The first-run wizard's entry buffers and status line.
+    ui::WizardSecrets wizard_secrets_;
+    std::string wizard_encryption_status_;
     // The overlays drawn after the page: the About dialog and the FAQ window.
     bool show_settings_window_ = false;
     bool show_about_ = false;

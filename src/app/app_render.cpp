@@ -173,10 +173,14 @@ ui::SettingsPageContext App::settingsPageContext() {
     context.shieldMining = [] { ui::ShieldDialog::open(ui::ShieldDialog::Mode::ShieldCoinbase); };
     context.mergeToAddress = [] { ui::ShieldDialog::openMerge(); };
     context.walletEncrypted = state_.encrypted;
+    context.walletLocked = state_.locked;
     context.hasPinVault = hasPinVault();
     context.openPinSetup = [this] { openSetPinDialog(); };
     context.openPinChange = [this] { openChangePinDialog(); };
     context.openPinRemove = [this] { openRemovePinDialog(); };
+    context.liteWallet = lite_wallet_.get();
+    context.lockLiteWallet = [this] { return lockLiteWallet(); };
+    context.copySecret = [this](const std::string& text) { copyToClipboardWithAutoClear(text); };
     if (lite_wallet_) context.startLiteRescan = [this] { return lite_wallet_ && lite_wallet_->startRescan(); };
     context.logo = header_logo_texture_;
     context.logoWidth = header_logo_width_;
@@ -218,7 +222,11 @@ void App::settleOverlayState() {
 
 // While the first-run wizard runs it is the whole frame; its last stage marks it done once.
 bool App::renderFirstRunGate() {
-    if (wizard_stage_ != 0 && wizard_stage_ != 8) return false;
+    if (wizard_stage_ != 0 && wizard_stage_ != 8) {
+        renderFirstRunWizard();
+        renderToasts();
+        return false;
+    }
     if (wizard_stage_ == 8) {
         wizard_stage_ = 0;
         if (settings_) {

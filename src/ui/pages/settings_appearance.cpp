@@ -46,8 +46,8 @@ void themeCombo(const SettingsPageContext& context) {
     if (!SkinCombo(context.settings, "grpa_invalid_suffix")) tooltipKey("tt_theme_hotkey");
 }
 
-void balanceLayoutCombo(SettingsPageState& state) {
-    if (ImGui::BeginCombo("##BalanceLayout", state.balanceLayoutId.c_str())) ImGui::EndCombo();
+void balanceLayoutCombo(SettingsPageState& state, const SettingsPageContext& context) {
+    BalanceLayoutCombo("##BalanceLayout", state.balanceLayoutId, context.settings);
     tooltipKey("tt_layout_hotkey");
 }
 
@@ -104,7 +104,7 @@ void themeLanguageCard(SettingsPageState& state, const SettingsPageContext& cont
             ImGui::SetNextItemWidth(columnWidth - (labelWidth + m.md * m.v));
             switch (cell) {
                 case 0: themeCombo(context); break;
-                case 1: balanceLayoutCombo(state); break;
+                case 1: balanceLayoutCombo(state, context); break;
                 case 2: languageCombo(state, context); break;
                 default: clockCombo(context); break;
             }

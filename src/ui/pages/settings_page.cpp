@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "i18n/i18n.h"
+#include "ui/pages/balance_page.h"
 #include "ui/pages/chat_page.h"
 #include "ui/pages/settings_page_parts.h"
 #include "ui/render/scroll_fade.h"
@@ -271,6 +272,29 @@ bool SkinCombo(zentara::Settings* settings, const char* invalidSuffixKey) {
     return true;
 }
 
+bool BalanceLayoutCombo(const char* id, std::string& layoutId, zentara::Settings* settings) {
+    const std::vector<BalanceLayoutOption>& layouts = GetBalanceLayouts();
+    std::string preview = layoutId;
+    for (const BalanceLayoutOption& layout : layouts) {
+        if (layout.id == layoutId) preview = layout.name;
+    }
+    if (!ImGui::BeginCombo(id, preview.c_str())) return false;
+    for (const BalanceLayoutOption& layout : layouts) {
+        if (!layout.enabled) continue;
+        const bool selected = layout.id == layoutId;
+        if (ImGui::Selectable((layout.name + "##" + layout.id).c_str(), selected)) {
+            layoutId = layout.id;
+            if (settings) {
+                settings->balance_layout = layout.id;
+                settings->save();
+            }
+        }
+        if (selected) ImGui::SetItemDefaultFocus();
+    }
+    ImGui::EndCombo();
+    return true;
+}
+
 void ResetSettingsDemoState(bool demo) { demoMode = demo; }
 
 void RenderSettingsPage(const SettingsPageContext& context) {
@@ -295,8 +319,11 @@ void RenderSettingsPage(const SettingsPageContext& context) {
         case 1:
             renderWalletTab(state, context);
             break;
+        case 2:
+            renderBackupTab(context);
+            break;
         case 3:
-            renderSecurityRows(context);
+            renderSecurityRows(state, context);
             break;
         case 4:
             renderExplorerTab(state);

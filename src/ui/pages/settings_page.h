@@ -22,6 +22,10 @@ bool SettingsActionButton(ImDrawList* drawList, float x, float y, float width, f
 // at once. False while the popup is closed.
 bool SkinCombo(zentara::Settings* settings, const char* invalidSuffixKey);
 
+// The enabled balance layouts by name; a choice becomes `layoutId` and the stored
+// `balance_layout` at once. False while the popup is closed.
+bool BalanceLayoutCombo(const char* id, std::string& layoutId, zentara::Settings* settings);
+
 // The screenshot sweep's hook; no control of the page reads these values.
 void ResetSettingsDemoState(bool demo);
 

@@ -33,7 +33,10 @@ void tooltipKey(const char* key);
 
 void renderAppearanceTab(SettingsPageState& state, const SettingsPageContext& context);
 void renderWalletTab(SettingsPageState& state, const SettingsPageContext& context);
-void renderSecurityRows(const SettingsPageContext& context);
+void renderSecurityRows(SettingsPageState& state, const SettingsPageContext& context);
+// The light-wallet rows that open the Node & security card; `inner` is the card's inner width.
+void renderLiteWalletRows(SettingsPageState& state, const SettingsPageContext& context, float inner);
+void renderBackupTab(const SettingsPageContext& context);
 void renderExplorerTab(SettingsPageState& state);
 void renderAboutTab(SettingsPageState& state, const SettingsPageContext& context);
 void renderConfirmationDialogs(SettingsPageState& state, const SettingsPageContext& context);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -8,6 +9,10 @@
 
 #include "data/settings.h"
 #include "ui/render/scroll_fade.h"
+
+namespace zentara::wallet {
+class LiteWalletController;
+}
 
 // The settings page's edit state and the rules it applies, apart from its drawing.
 namespace zentara::ui {
@@ -31,7 +36,17 @@ struct SettingsPageContext {
     std::function<void()> requestPayment;
     std::function<void()> shieldMining;
     std::function<void()> mergeToAddress;
+    // The Backup & data tab's App dialogs; an empty one leaves its tile disabled.
+    std::function<void(bool viewingKey)> importKey;
+    std::function<void()> backupWallet;
+    std::function<void()> exportKey;
+    // The light wallet's controller; null without one. Its calls run on this thread.
+    zentara::wallet::LiteWalletController* liteWallet = nullptr;
+    std::function<bool()> lockLiteWallet;
+    // Copies a secret to the clipboard, which the App clears again later.
+    std::function<void(const std::string&)> copySecret;
     bool walletEncrypted = false;
+    bool walletLocked = false;
     bool hasPinVault = false;
     // The PIN dialogs; empty until the security dialogs exist.
     std::function<void()> openPinSetup;
@@ -49,6 +64,32 @@ struct LowSpecBackup {
     float windowOpacity = 1.0f;
     bool themeEffects = true;
     bool consoleScanline = true;
+};
+
+// The light-wallet card of the Node & security tab: the lifecycle form and the keys block.
+// Secrets live in the fixed buffers and in `revealedSecret`; every use wipes them.
+struct LiteWalletSectionState {
+    bool formOpen = false;
+    int operation = 0;  // 0 create, 1 open, 2 restore
+    char walletPath[256] = {};
+    char passphrase[128] = {};
+    char seed[512] = {};
+    int birthday = 0;
+    int account = 0;
+    bool overwrite = false;
+    std::string status;
+    std::string detail;
+    bool working = false;
+
+    std::string revealedSecret;
+    std::string revealedWarning;
+    bool revealedIsSeed = false;
+    std::uint64_t revealedBirthday = 0;
+    char importKey[512] = {};
+    std::string backupMessage;
+    char unlockPassphrase[128] = {};  // shared by the unlock and the encrypt rows
+    char decryptPassphrase[128] = {};
+    std::string securityMessage;
 };
 
 struct SettingsPageState {
@@ -80,6 +121,7 @@ struct SettingsPageState {
     LowSpecBackup lowSpecBackup;
     bool confirmClearZtx = false;
     bool confirmLiteRedownload = false;
+    LiteWalletSectionState lite;
     ScrollFadeState fade;
 };
 

@@ -84,10 +84,13 @@ void pinRows(const SettingsPageContext& context, float inner) {
 
 }  // namespace
 
-void renderSecurityRows(const SettingsPageContext& context) {
+void renderSecurityRows(SettingsPageState& state, const SettingsPageContext& context) {
     GlassSection card;
     beginCard(card, nullptr);
     const float inner = metrics().contentWidth - 2.0f * metrics().cardPadding;
+    Typography::instance().textColored(TypeStyle::Overline, GetColorPalette().onSurfaceMedium, tr("wallet"));
+    ImGui::Dummy(ImVec2(0, metrics().xs * metrics().v));
+    renderLiteWalletRows(state, context, inner);
     autoLockRow(context, inner);
     pinRows(context, inner);
     endCard(card);

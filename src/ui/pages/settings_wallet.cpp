@@ -1,11 +1,15 @@
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "i18n/i18n.h"
+#include "ui/dialogs/export_all_keys.h"
+#include "ui/dialogs/transaction_export.h"
 #include "ui/pages/settings_page.h"
 #include "ui/pages/settings_page_parts.h"
 #include "ui/theme/color_palette.h"
 #include "ui/widgets/notifications.h"
+#include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
 #include "util/file_ops.h"
 #include "util/paths.h"
@@ -113,6 +117,68 @@ void renderWalletTab(SettingsPageState& state, const SettingsPageContext& contex
     look.borderAlpha = 50;
     DrawGlassPanel(draw, origin, ImVec2(origin.x + cardWidth, bottom), look);
     DrawGlassPanel(draw, ImVec2(rightCard, origin.y), ImVec2(rightCard + cardWidth, bottom), look);
+    draw->ChannelsMerge();
+    if (body) ImGui::PopFont();
+    ImGui::SetCursorScreenPos(origin);
+    ImGui::Dummy(ImVec2(m.contentWidth, bottom - origin.y + m.sm * m.v));
+}
+
+void renderBackupTab(const SettingsPageContext& context) {
+    const Metrics& m = metrics();
+    ImFont* body = Typography::instance().font(TypeStyle::Body2);
+    if (body) ImGui::PushFont(body);
+    const float cardWidth = (m.contentWidth - 2.0f * m.cardGap) / 3.0f;
+    const float inner = cardWidth - 2.0f * m.cardPadding;
+    const float tileHeight = ImGui::GetFrameHeight() + 12.0f * m.s;
+    const float tileStep = tileHeight + m.sm * m.v;
+    const ImVec2 origin = ImGui::GetCursorScreenPos();
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    draw->ChannelsSplit(2);
+    draw->ChannelsSetCurrent(1);
+
+    std::function<void()> importKey, importViewingKey;
+    if (context.importKey) {
+        importKey = [&context] { context.importKey(false); };
+        importViewingKey = [&context] { context.importKey(true); };
+    }
+    const std::vector<Tile> cards[3] = {
+        {{"##imp_key", "settings_import_key", "\xEE\x9C\xBC", importKey, "tt_import_key"},
+         {"##imp_vk", "settings_import_viewkey", "\xEE\xA3\xB4", importViewingKey, "tt_import_viewkey"}},
+        {{"##backup", "settings_backup", "\xEE\xA1\xA4", context.backupWallet, "tt_backup"}},
+        {{"##exp_key", "settings_export_key", "\xEE\xA6\xBA", context.exportKey, "tt_export_key"},
+         {"##exp_all", "settings_export_all", "\xEE\x85\x89", [] { ExportAllKeysDialog::show(); }, "tt_export_all"},
+         {"##exp_csv", "settings_export_csv", "\xEE\xA1\xB3", [] { ExportTransactionsDialog::show(); },
+          "tt_export_csv"}}};
+    const char* headings[3] = {"backup_col_import", "backup_col_backup", "backup_col_export"};
+    float bottom = origin.y;
+    for (int i = 0; i < 3; ++i) {
+        const float x = origin.x + static_cast<float>(i) * (cardWidth + m.cardGap) + m.cardPadding;
+        ImGui::SetCursorScreenPos(ImVec2(x, origin.y + m.cardPadding));
+        Typography::instance().textColored(TypeStyle::Overline, GetColorPalette().onSurfaceMedium, tr(headings[i]));
+        float y = ImGui::GetCursorScreenPos().y + m.md * m.v;
+        for (const Tile& tile : cards[i]) {
+            ImGui::BeginDisabled(!tile.action);
+            if (SettingsActionButton(draw, x, y, inner, tileHeight, tile.id, tr(tile.key), tile.glyph) && tile.action) {
+                tile.action();
+            }
+            ImGui::EndDisabled();
+            if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ThemedTooltip("%s", tr(tile.tip));
+            y += tileStep;
+        }
+        bottom = std::max(bottom, y);
+    }
+
+    // The three panels reach the lowest bottom, so the row reads as one.
+    bottom += m.cardPadding;
+    draw->ChannelsSetCurrent(0);
+    GlassPanelSpec look;
+    look.rounding = m.rounding;
+    look.fillAlpha = 26;
+    look.borderAlpha = 50;
+    for (int i = 0; i < 3; ++i) {
+        const float x = origin.x + static_cast<float>(i) * (cardWidth + m.cardGap);
+        DrawGlassPanel(draw, ImVec2(x, origin.y), ImVec2(x + cardWidth, bottom), look);
+    }
     draw->ChannelsMerge();
     if (body) ImGui::PopFont();
     ImGui::SetCursorScreenPos(origin);

@@ -58,6 +58,21 @@ protected:
         return std::nullopt;
     }
 
+    // Moves the mouse down a column of the page until it rests on the item `label`.
+    std::optional<ImVec2> findItem(const char* label, float x) {
+        for (float y = 0; y < 1500; y += 3) {
+            frame(ImVec2(x, y), false);
+            if (GImGui->HoveredId != 0 && GImGui->HoveredId == sliderId(label)) return ImVec2(x, y);
+        }
+        return std::nullopt;
+    }
+
+    void click(ImVec2 at) {
+        frame(at, true);
+        frame(at, false);
+        frame(ImVec2(-1, -1), false);
+    }
+
     // Counts the writes of settings.json since the last call.
     static int takeWrites(int& count) {
         const std::string path = zentara::Settings::getDefaultPath();
@@ -125,6 +140,44 @@ TEST_F(SettingsPageTest, EveryTabDrawsWithAndWithoutSettings) {
     for (int i = 0; i < 5; ++i) frame(ImVec2(-1, -1), false);
     EXPECT_TRUE(state().confirmClearZtx);
     state().confirmClearZtx = state().confirmLiteRedownload = false;
+}
+
+TEST_F(SettingsPageTest, ValidateRefusesARestoreOf23WordsAndEmptiesTheSecretFields) {
+    state().selectedTab = 3;
+    LiteWalletSectionState& lite = state().lite;
+    lite.formOpen = true;
+    lite.operation = 2;
+    std::snprintf(lite.walletPath, sizeof(lite.walletPath), "%s", "restored.dat");
+    std::string seed;
+    for (int i = 0; i < 23; ++i) seed += "abandon ";
+    std::snprintf(lite.seed, sizeof(lite.seed), "%s", seed.c_str());
+    std::snprintf(lite.passphrase, sizeof(lite.passphrase), "%s", "secret");
+    std::optional<ImVec2> at;
+    for (float x : {40.0f, 60.0f, 80.0f}) {
+        if ((at = findItem("Validate##LiteLifecycleValidate", x))) break;
+    }
+    ASSERT_TRUE(at);
+    click(*at);
+    EXPECT_EQ(lite.status, "Enter all 24 seed words to restore (got 23)");
+    EXPECT_EQ(lite.seed[0], 0);
+    EXPECT_EQ(lite.passphrase[0], 0);
+    EXPECT_STREQ(lite.walletPath, "restored.dat");
+    lite = LiteWalletSectionState{};
+}
+
+TEST_F(SettingsPageTest, ARevealedSecretIsWipedInTheFirstFrameWithoutAnOpenWallet) {
+    state().selectedTab = 3;
+    LiteWalletSectionState& lite = state().lite;
+    lite.revealedSecret = "abandon abandon ability";
+    lite.revealedWarning = "Seed phrase";
+    lite.revealedIsSeed = true;
+    std::snprintf(lite.unlockPassphrase, sizeof(lite.unlockPassphrase), "%s", "typed");
+    frame(ImVec2(-1, -1), false);
+    EXPECT_TRUE(lite.revealedSecret.empty());
+    EXPECT_TRUE(lite.revealedWarning.empty());
+    EXPECT_FALSE(lite.revealedIsSeed);
+    EXPECT_EQ(lite.unlockPassphrase[0], 0);
+    lite = LiteWalletSectionState{};
 }
 
 }  // namespace

@@ -1,0 +1,253 @@
+// The light-wallet part of the Node & security tab: the lifecycle form, then (with a wallet
+// open) the keys, security and maintenance blocks.
+#include <algorithm>
+#include <cstdio>
+
+#include "i18n/i18n.h"
+#include "i18n/text_format.h"
+#include "ui/pages/settings_lite_wallet.h"
+#include "ui/pages/settings_page.h"
+#include "ui/pages/settings_page_parts.h"
+#include "ui/schema/ui_schema.h"
+#include "ui/theme/color_palette.h"
+#include "ui/widgets/buttons.h"
+#include "ui/widgets/notifications.h"
+#include "ui/widgets/text_widgets.h"
+#include "ui/widgets/typography.h"
+#include "util/file_ops.h"
+#include "util/paths.h"
+#include "wallet/lite_wallet_controller.h"
+
+namespace zentara::ui::settings_page {
+
+namespace {
+
+const char* tr(const char* key) { return I18n::instance().translate(key); }
+
+struct Columns {
+    float label = 0.0f;    // L
+    float control = 0.0f;  // C
+    float x0 = 0.0f;
+};
+
+Columns columnsFor(float inner) {
+    const Metrics& m = metrics();
+    Columns c;
+    c.label = std::min(0.35f * inner, 132.0f);
+    c.control = std::max(inner - c.label - m.sm * m.v, 80.0f);
+    c.x0 = ImGui::GetCursorPosX();
+    return c;
+}
+
+void rowLabel(const Columns& c, const char* key) {
+    ImGui::SetCursorPosX(c.x0);
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(tr(key));
+    ImGui::SameLine(c.x0 + c.label);
+    ImGui::SetNextItemWidth(c.control);
+}
+
+void caption(PackedColor color, const std::string& text) {
+    Typography::instance().textColored(TypeStyle::Caption, color, text);
+}
+
+void message(const std::string& text) { caption(GetColorPalette().onSurfaceDisabled, text); }
+
+void heading(const char* key) {
+    const Metrics& m = metrics();
+    ImGui::Dummy(ImVec2(0, m.sm * m.v));
+    Typography::instance().textColored(TypeStyle::Overline, GetColorPalette().onSurfaceMedium, tr(key));
+}
+
+bool button(const char* key, const char* id, const char* tip) {
+    const bool clicked = TactileButton(TranslatedLabelId(key, id).c_str(), ImVec2(0, 0),
+                                       UISchema::instance().fontByName("button"));
+    tooltipKey(tip);
+    return clicked;
+}
+
+template <std::size_t N>
+void secretInput(const char* id, char (&buffer)[N], const char* tip) {
+    ImGui::InputText(id, buffer, N, ImGuiInputTextFlags_Password);
+    tooltipKey(tip);
+}
+
+void warn(const std::string& text) {
+    if (!text.empty()) Notifications::instance().warning(text);
+}
+
+void lifecycleForm(LiteWalletSectionState& lite, const SettingsPageContext& context, const Columns& c) {
+    const Metrics& m = metrics();
+    rowLabel(c, "lite_action");
+    const char* operations[] = {tr("lite_op_create"), tr("lite_op_open"), tr("lite_op_restore")};
+    if (ImGui::BeginCombo("##LiteLifecycleOperation", operations[std::clamp(lite.operation, 0, 2)])) {
+        for (int i = 0; i < 3; ++i) {
+            const bool current = i == lite.operation;
+            if (ImGui::Selectable(operations[i], current)) ChooseLiteOperation(lite, i);
+            if (current) ImGui::SetItemDefaultFocus();
+        }
+        ImGui::EndCombo();
+    }
+    tooltipKey("tt_lite_lifecycle_op");
+    if (lite.operation != 0) {
+        rowLabel(c, "lite_wallet_label");
+        ImGui::InputText("##LiteWalletPath", lite.walletPath, sizeof(lite.walletPath));
+        tooltipKey("tt_lite_wallet_path");
+    }
+    if (lite.operation == 2) {
+        rowLabel(c, "lite_seed_label");
+        secretInput("##LiteRestoreSeed", lite.seed, "tt_lite_restore_seed");
+        ImGui::SetCursorPosX(c.x0);
+        const int words = LiteSeedWordCount(lite);
+        caption(words == 24 ? GetColorPalette().success : GetColorPalette().warning,
+                formatText(tr("lite_word_count"), words));
+        // A negative number is set back to 0 in the frame it is typed.
+        const auto numberRow = [&](const char* labelKey, const char* id, int& value, const char* tip) {
+            rowLabel(c, labelKey);
+            ImGui::SetNextItemWidth(std::min(c.control, 160.0f * m.s));
+            ImGui::InputInt(id, &value, 1, 100);
+            value = std::max(value, 0);
+            tooltipKey(tip);
+            ImGui::SetCursorPosX(c.x0);
+        };
+        numberRow("lite_birthday_label", "##LiteRestoreBirthday", lite.birthday, "tt_lite_restore_birthday");
+        caption(GetColorPalette().onSurfaceDisabled, tr("lite_birthday_hint"));
+        numberRow("lite_account_label", "##LiteRestoreAccount", lite.account, "tt_lite_restore_account");
+        ImGui::Checkbox(TranslatedLabelId("lite_overwrite", "LiteRestoreOverwrite").c_str(), &lite.overwrite);
+        tooltipKey("tt_lite_restore_overwrite");
+    }
+    rowLabel(c, "lite_passphrase_label");
+    secretInput("##LiteLifecyclePassphrase", lite.passphrase, "tt_lite_lifecycle_pass");
+
+    warn(CheckLiteLifecycleOutcome(lite, context.liteWallet));
+    ImGui::SetCursorPosX(c.x0);
+    ImGui::BeginDisabled(lite.working);
+    const bool run = TactileButton(TranslatedLabelId("lite_validate", "LiteLifecycleValidate").c_str(), ImVec2(0, 0),
+                                   UISchema::instance().fontByName("button"));
+    ImGui::EndDisabled();
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
+        ThemedTooltip("%s", tr("tt_lite_lifecycle_run"));
+    }
+    if (run) warn(RunLiteLifecycle(lite, context.liteWallet));
+    if (!lite.status.empty()) {
+        ImGui::SameLine(0, m.sm * m.v);
+        message(lite.status);
+    }
+    if (!lite.detail.empty()) message(lite.detail);
+}
+
+void keysBlock(LiteWalletSectionState& lite, const SettingsPageContext& context, const Columns& c) {
+    const Metrics& m = metrics();
+    wallet::LiteWalletController& controller = *context.liteWallet;
+    heading("lite_backup_keys");
+    if (PillButton("##LiteExportSeed", tr("lite_show_seed"), "\xEE\x83\x9A", PillButtonVariant::Tonal)) {
+        ShowLiteSeed(lite, controller);
+    }
+    tooltipKey("tt_lite_show_seed");
+    ImGui::SameLine(0, m.sm * m.v);
+    if (PillButton("##LiteExportKeys", tr("lite_show_private_keys"), "\xEE\x9C\xBC", PillButtonVariant::Tonal)) {
+        ShowLiteKeys(lite, controller);
+    }
+    tooltipKey("tt_lite_show_keys");
+    if (!lite.revealedSecret.empty()) {
+        message(lite.revealedWarning);
+        ImGui::PushTextWrapPos(ImGui::GetContentRegionMax().x);
+        ImGui::TextUnformatted(lite.revealedSecret.c_str());
+        ImGui::PopTextWrapPos();
+        if (lite.revealedIsSeed) {
+            caption(GetColorPalette().onSurfaceMedium, formatText(tr("lite_birthday_backup"),
+                                                                  static_cast<unsigned long long>(lite.revealedBirthday)));
+        }
+        if (button("lite_copy", "LiteExportCopy", "tt_lite_copy") && context.copySecret) {
+            context.copySecret(lite.revealedSecret);
+        }
+        ImGui::SameLine(0, m.sm * m.v);
+        if (lite.revealedIsSeed) {
+            if (button("lite_save_to_file", "LiteExportSave", "tt_lite_save_seed_file")) SaveLiteSeedToFile(lite);
+            ImGui::SameLine(0, m.sm * m.v);
+        }
+        if (button("lite_hide_wipe", "LiteExportHide", "tt_lite_hide_wipe")) HideLiteSecret(lite);
+    }
+    rowLabel(c, "lite_import_key_label");
+    secretInput("##LiteImportKey", lite.importKey, "tt_lite_import_key");
+    ImGui::SetCursorPosX(c.x0);
+    if (button("lite_import", "LiteImportKeyBtn", "tt_lite_import_key_btn")) ImportLiteKey(lite, controller);
+    if (!lite.backupMessage.empty()) message(lite.backupMessage);
+}
+
+void securityBlock(LiteWalletSectionState& lite, const SettingsPageContext& context, const Columns& c) {
+    wallet::LiteWalletController& controller = *context.liteWallet;
+    heading("lite_security");
+    if (context.walletEncrypted && context.walletLocked) {
+        rowLabel(c, "lite_unlock");
+        secretInput("##LiteUnlockPass", lite.unlockPassphrase, "tt_lite_unlock_pass");
+        ImGui::SetCursorPosX(c.x0);
+        if (button("lite_unlock", "LiteUnlock", "tt_lite_unlock")) UnlockLiteWallet(lite, controller);
+    } else if (context.walletEncrypted) {
+        ImGui::SetCursorPosX(c.x0);
+        if (button("lite_lock_now", "LiteLock", "tt_lite_lock")) {
+            ReportLiteLock(lite, context.lockLiteWallet && context.lockLiteWallet());
+        }
+    }
+    if (context.walletEncrypted) {
+        rowLabel(c, "lite_passphrase_label");
+        secretInput("##LiteDecryptPass", lite.decryptPassphrase, "tt_lite_decrypt_pass");
+        ImGui::SetCursorPosX(c.x0);
+        if (button("lite_remove_encryption", "LiteDecrypt", "tt_lite_remove_encrypt")) {
+            DecryptLiteWallet(lite, controller);
+        }
+    } else {
+        rowLabel(c, "lite_passphrase_label");
+        secretInput("##LiteEncryptPass", lite.unlockPassphrase, "tt_lite_encrypt_pass");
+        ImGui::SetCursorPosX(c.x0);
+        if (button("lite_encrypt_wallet", "LiteEncrypt", "tt_lite_encrypt")) EncryptLiteWallet(lite, controller);
+    }
+    if (!lite.securityMessage.empty()) message(lite.securityMessage);
+}
+
+void maintenanceBlock(SettingsPageState& state, const SettingsPageContext& context) {
+    const wallet::LiteWalletController& controller = *context.liteWallet;
+    heading("lite_maintenance");
+    const bool busy = controller.syncStarted() && !controller.syncFinished();
+    ImGui::BeginDisabled(busy);
+    if (PillButton("##literedl", tr("lite_redownload_blocks"), "\xEE\x8B\x80", PillButtonVariant::Tonal)) {
+        state.confirmLiteRedownload = true;
+    }
+    ImGui::EndDisabled();
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ThemedTooltip("%s", tr("tt_lite_redownload"));
+    message(tr(busy ? "lite_redownload_running" : "lite_redownload_desc"));
+}
+
+}  // namespace
+
+void renderLiteWalletRows(SettingsPageState& state, const SettingsPageContext& context, float inner) {
+    const Metrics& m = metrics();
+    LiteWalletSectionState& lite = state.lite;
+    ImFont* body = UISchema::instance().fontByName("body2");
+    if (!body) body = Typography::instance().font(TypeStyle::Body2);
+    if (body) ImGui::PushFont(body);
+    const Columns c = columnsFor(inner);
+    Typography::instance().textColored(TypeStyle::Body2, GetColorPalette().onSurfaceMedium, tr("lite_servers_network_tab"));
+    ImGui::Dummy(ImVec2(0, m.sm * m.v));
+    if (TactileButton(TranslatedLabelId("lite_wallet_request", "LiteLifecycleToggle").c_str(), ImVec2(c.control, 0))) {
+        lite.formOpen = !lite.formOpen;
+    }
+    tooltipKey("tt_lite_lifecycle_toggle");
+    if (lite.formOpen) lifecycleForm(lite, context, c);
+    ImGui::Dummy(ImVec2(0, m.sm * m.v));
+    ImGui::SetCursorPosX(c.x0);
+    if (PillButton("##liteopendir", tr("settings_open_data_dir"), "\xEE\x8B\x88", PillButtonVariant::Tonal)) {
+        util::openFolder(util::getLiteWalletDir());
+    }
+    tooltipKey("tt_open_data_dir");
+    if (context.liteWallet && context.liteWallet->walletOpen()) {
+        keysBlock(lite, context, c);
+        securityBlock(lite, context, c);
+        maintenanceBlock(state, context);
+    } else {
+        LeaveLiteSection(lite);
+    }
+    if (body) ImGui::PopFont();
+}
+
+}  // namespace zentara::ui::settings_page

@@ -1,0 +1,307 @@
+#include "ui/pages/settings_lite_wallet.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+
+#include <sodium.h>
+
+#include "i18n/i18n.h"
+#include "i18n/text_format.h"
+#include "util/file_ops.h"
+#include "util/paths.h"
+#include "util/seed_phrase.h"
+#include "wallet/lite_secret_text.h"
+#include "wallet/lite_wallet_controller.h"
+
+namespace zentara::ui {
+
+namespace {
+
+const char* tr(const char* key) { return I18n::instance().translate(key); }
+
+template <std::size_t N>
+void zero(char (&buffer)[N]) {
+    sodium_memzero(buffer, N);
+}
+
+// A copy of a secret buffer that wipes itself.
+struct SecretCopy {
+    std::string text;
+    template <std::size_t N>
+    explicit SecretCopy(const char (&buffer)[N]) : text(buffer, strnlen(buffer, N)) {}
+    SecretCopy(const SecretCopy&) = delete;
+    SecretCopy& operator=(const SecretCopy&) = delete;
+    ~SecretCopy() { wallet::secureWipeString(text); }
+};
+
+bool blank(const char* text) {
+    for (const char* c = text; *c; ++c) {
+        if (*c != ' ' && *c != '\t' && *c != '\r' && *c != '\n') return false;
+    }
+    return true;
+}
+
+std::string stripBlanks(const std::string& text) {
+    const char* blanks = " \t\r\n";
+    const std::size_t first = text.find_first_not_of(blanks);
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+// Reads a whole file; nullopt when it is absent, `failed` when it is there but unreadable.
+std::optional<std::string> readExisting(const std::string& path, bool& failed) {
+    failed = false;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!S_ISREG(info.st_mode) || !in) {
+        failed = true;
+        return std::nullopt;
+    }
+    std::ostringstream content;
+    content << in.rdbuf();
+    std::string text = content.str();
+    return text;
+}
+
+std::string keptName(const std::string& folder) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32] = {};
+    std::strftime(stamp, sizeof(stamp), "%Y%m%d_%H%M%S", &local);
+    const std::string base = folder + "/lite-seed-backup-" + stamp;
+    std::string path = base + ".txt";
+    struct stat info {};
+    for (int n = 2; ::stat(path.c_str(), &info) == 0; ++n) path = base + "-" + std::to_string(n) + ".txt";
+    return path;
+}
+
+}  // namespace
+
+int LiteSeedWordCount(const LiteWalletSectionState& state) {
+    SecretCopy typed(state.seed);
+    std::string normalized = util::normalizeSeedPhrase(typed.text);
+    const int words = util::countWords(normalized);
+    wallet::secureWipeString(normalized);
+    return words;
+}
+
+void ChooseLiteOperation(LiteWalletSectionState& state, int operation) {
+    state.operation = std::clamp(operation, 0, 2);
+    state.status.clear();
+    state.detail.clear();
+}
+
+std::string RunLiteLifecycle(LiteWalletSectionState& state, wallet::LiteWalletController* controller) {
+    wallet::LiteWalletCreateRequest create;
+    wallet::LiteWalletOpenRequest open;
+    wallet::LiteWalletRestoreRequest restore;
+    const int operation = std::clamp(state.operation, 0, 2);
+    if (operation == 0) {
+        create.passphrase.assign(state.passphrase, strnlen(state.passphrase, sizeof(state.passphrase)));
+    } else if (operation == 1) {
+        open.walletPath = state.walletPath;
+        open.passphrase.assign(state.passphrase, strnlen(state.passphrase, sizeof(state.passphrase)));
+    } else {
+        SecretCopy typed(state.seed);
+        restore.seedPhrase = util::normalizeSeedPhrase(typed.text);
+        restore.birthdayHeight = static_cast<std::uint64_t>(std::max(state.birthday, 0));
+        restore.addressCount = static_cast<std::uint64_t>(std::max(state.account, 0));
+        restore.overwrite = state.overwrite;
+        restore.walletPath = state.walletPath;
+        restore.passphrase.assign(state.passphrase, strnlen(state.passphrase, sizeof(state.passphrase)));
+    }
+    // Whatever follows, nothing typed for this request outlives it.
+    struct Wipe {
+        LiteWalletSectionState& state;
+        wallet::LiteWalletCreateRequest& create;
+        wallet::LiteWalletOpenRequest& open;
+        wallet::LiteWalletRestoreRequest& restore;
+        ~Wipe() {
+            zero(state.passphrase);
+            zero(state.seed);
+            wallet::secureWipeString(create.passphrase);
+            wallet::secureWipeString(open.passphrase);
+            wallet::secureWipeString(restore.seedPhrase);
+            wallet::secureWipeString(restore.passphrase);
+        }
+    } wipe{state, create, open, restore};
+
+    if (operation != 0 && blank(state.walletPath)) {
+        state.status = tr("lite_enter_wallet_path");
+        state.detail.clear();
+        return {};
+    }
+    if (operation == 2) {
+        const int words = util::countWords(restore.seedPhrase);
+        if (!util::isValidSeedWordCount(words)) {
+            state.status = formatText(tr("lite_enter_all_seed_words"), words);
+            state.detail.clear();
+            return {};
+        }
+    }
+    if (!controller) {
+        state.detail.clear();
+        state.status = tr("lite_backend_unavailable");
+        return state.status;
+    }
+    bool started = false;
+    if (operation == 0) {
+        started = controller->beginCreateWalletAsync(std::move(create));
+    } else if (operation == 1) {
+        started = controller->beginOpenWalletAsync(std::move(open));
+    } else {
+        started = controller->beginRestoreWalletAsync(std::move(restore));
+    }
+    if (started) {
+        state.working = true;
+        state.status = tr("lite_working");
+        state.detail.clear();
+        return {};
+    }
+    const std::string& reason = controller->status().message;
+    state.status = reason.empty() ? std::string(tr("lite_could_not_start")) : reason;
+    return state.status;
+}
+
+std::string CheckLiteLifecycleOutcome(LiteWalletSectionState& state, wallet::LiteWalletController* controller) {
+    if (!state.working) return {};
+    if (!controller) {
+        state.working = false;
+        return {};
+    }
+    if (controller->requestBusy()) return {};
+    // The job fills its slot before it clears the busy flag; taking the slot here (as the App's
+    // update does) makes the last result the one of the request that just ended.
+    controller->pollLifecycleResult();
+    state.working = false;
+    const wallet::LiteWalletLifecycleResult& result = controller->lastLifecycleResult();
+    state.detail = result.response;
+    if (result.ok) {
+        state.status = tr("lite_wallet_ready");
+        return {};
+    }
+    state.status = !result.error.empty() ? result.error : result.status.message;
+    return state.status;
+}
+
+void HideLiteSecret(LiteWalletSectionState& state) {
+    wallet::secureWipeString(state.revealedSecret);
+    state.revealedSecret.clear();
+    state.revealedWarning.clear();
+    state.revealedIsSeed = false;
+}
+
+void ShowLiteSeed(LiteWalletSectionState& state, wallet::LiteWalletController& controller) {
+    wallet::LiteSeedExport seed = controller.exportSeed();
+    HideLiteSecret(state);
+    if (seed.ok) {
+        state.revealedSecret = seed.seed;
+        state.revealedWarning = tr("lite_seed_warning");
+        state.revealedIsSeed = true;
+        state.revealedBirthday = seed.birthday;
+        state.backupMessage.clear();
+    } else {
+        state.backupMessage = seed.error;
+    }
+    wallet::secureWipeString(seed.seed);
+}
+
+void ShowLiteKeys(LiteWalletSectionState& state, wallet::LiteWalletController& controller) {
+    wallet::LiteCommandResult keys = controller.exportKeys("");
+    HideLiteSecret(state);
+    if (keys.ok) {
+        state.revealedSecret = keys.output;
+        state.revealedWarning = tr("lite_private_keys_warning");
+        state.backupMessage.clear();
+    } else {
+        state.backupMessage = keys.error;
+    }
+    wallet::secureWipeString(keys.output);
+}
+
+void ImportLiteKey(LiteWalletSectionState& state, wallet::LiteWalletController& controller) {
+    SecretCopy typed(state.importKey);
+    std::string key = stripBlanks(typed.text);
+    if (key.empty()) {
+        state.backupMessage = tr("grpa_enter_private_key_to_import");
+        return;
+    }
+    const wallet::LiteImportResult result = controller.importKey(key);
+    wallet::secureWipeString(key);
+    zero(state.importKey);
+    state.backupMessage = result.ok ? std::string(tr("lite_key_imported")) : result.error;
+}
+
+SeedBackupResult WriteSeedBackup(const std::string& folder, const std::string& seed, std::uint64_t birthday) {
+    SeedBackupResult result;
+    result.path = folder + "/lite-seed-backup.txt";
+    std::string content = seed + "\nBirthday: " + std::to_string(birthday) + "\n";
+    bool unreadable = false;
+    std::optional<std::string> earlier = readExisting(result.path, unreadable);
+    // An earlier backup of another wallet may be the only copy of its seed.
+    bool keep = !unreadable;
+    if (earlier && *earlier != content) {
+        const std::string kept = keptName(folder);
+        keep = util::writeFileAtomic(kept, *earlier);
+        if (keep) result.keptAs = kept;
+    }
+    if (earlier) wallet::secureWipeString(*earlier);
+    result.ok = keep && util::writeFileAtomic(result.path, content);
+    wallet::secureWipeString(content);
+    return result;
+}
+
+void SaveLiteSeedToFile(LiteWalletSectionState& state) {
+    if (!state.revealedIsSeed || state.revealedSecret.empty()) return;
+    const SeedBackupResult saved = WriteSeedBackup(util::getConfigDir(), state.revealedSecret, state.revealedBirthday);
+    if (!saved.ok) {
+        state.backupMessage = std::string(tr("lite_could_not_write")) + saved.path;
+        return;
+    }
+    state.backupMessage = std::string(tr("lite_saved_to")) + saved.path;
+    if (!saved.keptAs.empty()) state.backupMessage += std::string("\n") + tr("lite_backup_kept_as") + saved.keptAs;
+}
+
+void UnlockLiteWallet(LiteWalletSectionState& state, wallet::LiteWalletController& controller) {
+    std::string passphrase(state.unlockPassphrase, strnlen(state.unlockPassphrase, sizeof(state.unlockPassphrase)));
+    const bool unlocked = controller.unlockWallet(passphrase);
+    wallet::secureWipeString(passphrase);
+    zero(state.unlockPassphrase);
+    state.securityMessage = tr(unlocked ? "lite_wallet_unlocked" : "lite_unlock_failed");
+}
+
+void EncryptLiteWallet(LiteWalletSectionState& state, wallet::LiteWalletController& controller) {
+    std::string passphrase(state.unlockPassphrase, strnlen(state.unlockPassphrase, sizeof(state.unlockPassphrase)));
+    const wallet::LiteOperationResult result = controller.encryptWallet(passphrase);
+    wallet::secureWipeString(passphrase);
+    zero(state.unlockPassphrase);
+    state.securityMessage = result.ok ? std::string(tr("lite_wallet_encrypted")) : result.error;
+}
+
+void DecryptLiteWallet(LiteWalletSectionState& state, wallet::LiteWalletController& controller) {
+    std::string passphrase(state.decryptPassphrase,
+                           strnlen(state.decryptPassphrase, sizeof(state.decryptPassphrase)));
+    const wallet::LiteOperationResult result = controller.decryptWallet(passphrase);
+    wallet::secureWipeString(passphrase);
+    zero(state.decryptPassphrase);
+    state.securityMessage = result.ok ? std::string(tr("lite_encryption_removed")) : result.error;
+}
+
+void ReportLiteLock(LiteWalletSectionState& state, bool locked) {
+    state.securityMessage = tr(locked ? "lite_wallet_locked" : "lite_lock_failed");
+}
+
+void LeaveLiteSection(LiteWalletSectionState& state) {
+    if (state.revealedSecret.empty()) return;
+    HideLiteSecret(state);
+    zero(state.unlockPassphrase);
+    zero(state.decryptPassphrase);
+}
+
+}  // namespace zentara::ui

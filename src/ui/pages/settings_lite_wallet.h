@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ui/pages/settings_page_state.h"
+
+namespace zentara::wallet {
+class LiteWalletController;
+}
+
+// The rules of the settings page's light-wallet card, apart from its drawing. Each takes the
+// card's state and the App's controller (null when the App has none). UI thread only.
+namespace zentara::ui {
+
+// Words of the seed field after normalisation; the copies made to count them are wiped.
+int LiteSeedWordCount(const LiteWalletSectionState& state);
+
+// "Validate": checks the form, hands the request of the chosen operation to the controller and
+// wipes every secret typed for it, whatever happens. Returns the text of a warning toast, or
+// an empty text when none is due.
+std::string RunLiteLifecycle(LiteWalletSectionState& state, wallet::LiteWalletController* controller);
+
+// Each frame while a request runs: once the controller has ended it, its outcome becomes the
+// status ("Wallet ready" or the reason). Returns the text of a warning toast or an empty text.
+std::string CheckLiteLifecycleOutcome(LiteWalletSectionState& state, wallet::LiteWalletController* controller);
+
+// Picking an operation empties the status and detail lines.
+void ChooseLiteOperation(LiteWalletSectionState& state, int operation);
+
+// The keys block. Each replaces the message line of its block.
+void ShowLiteSeed(LiteWalletSectionState& state, wallet::LiteWalletController& controller);
+void ShowLiteKeys(LiteWalletSectionState& state, wallet::LiteWalletController& controller);
+void HideLiteSecret(LiteWalletSectionState& state);
+void ImportLiteKey(LiteWalletSectionState& state, wallet::LiteWalletController& controller);
+void SaveLiteSeedToFile(LiteWalletSectionState& state);
+void UnlockLiteWallet(LiteWalletSectionState& state, wallet::LiteWalletController& controller);
+void EncryptLiteWallet(LiteWalletSectionState& state, wallet::LiteWalletController& controller);
+void DecryptLiteWallet(LiteWalletSectionState& state, wallet::LiteWalletController& controller);
+void ReportLiteLock(LiteWalletSectionState& state, bool locked);
+// In a frame where the keys block is not drawn: nothing revealed stays in memory.
+void LeaveLiteSection(LiteWalletSectionState& state);
+
+// The seed backup "<seed>\nBirthday: <height>\n" written to lite-seed-backup.txt in `folder`
+// (0600). A file there with other content is first kept as lite-seed-backup-<time>.txt.
+struct SeedBackupResult {
+    bool ok = false;
+    std::string path;
+    std::string keptAs;  // the earlier backup's new name, empty when none was kept
+};
+SeedBackupResult WriteSeedBackup(const std::string& folder, const std::string& seed, std::uint64_t birthday);
+
+}  // namespace zentara::ui

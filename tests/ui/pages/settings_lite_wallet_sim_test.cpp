@@ -1,0 +1,132 @@
+// The light-wallet card's actions over the real controller and light library, against the
+// light-server simulator on loopback.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include "support/test_env.h"
+#include "ui/pages/secret_buffers.h"
+#include "tools/sim/lightd/server.h"
+#include "ui/pages/settings_lite_wallet.h"
+#include "util/paths.h"
+#include "wallet/lite_wallet_controller.h"
+
+namespace zentara::ui {
+namespace {
+
+using zentara::sim::lightd::LightServer;
+
+using test::allZero;
+using test::put;
+
+// Runs the form's outcome check as the page does each frame, with the App's poll before it.
+bool frameLoopUntilEnded(LiteWalletSectionState& state, wallet::LiteWalletController& controller,
+                         std::string& toast) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < end) {
+        toast = CheckLiteLifecycleOutcome(state, &controller);
+        if (!state.working) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+TEST(LiteWalletCardWithLibrary, CreateKeysBackupAndSecurity) {
+    auto server = std::make_unique<LightServer>();
+    wallet::LiteConnectionConfig config;
+    config.servers = {{server->uri(), "Local simulator", true}};
+    config.preferredUrl = server->uri();
+    auto bridge = std::make_shared<wallet::LiteClientBridge>(wallet::builtinLiteEntries());
+    std::weak_ptr<wallet::LiteClientBridge> watch = bridge;
+    auto controller = std::make_unique<wallet::LiteWalletController>(bridge, config, wallet::LiteBuildCapabilities{},
+                                                                     true, false, "");
+    bridge.reset();
+
+    LiteWalletSectionState state;
+    state.formOpen = true;
+    put(state.passphrase, "");
+    ASSERT_EQ(RunLiteLifecycle(state, controller.get()), "");
+    EXPECT_TRUE(state.working);
+    EXPECT_EQ(state.status, "Working…");
+    std::string toast;
+    ASSERT_TRUE(frameLoopUntilEnded(state, *controller, toast));
+    EXPECT_EQ(state.status, "Wallet ready") << state.detail;
+    EXPECT_EQ(toast, "");
+    EXPECT_FALSE(state.detail.empty());
+    ASSERT_TRUE(controller->walletOpen());
+
+    // With a wallet open every lifecycle request is refused, with the controller's words.
+    put(state.passphrase, "typed again");
+    const std::string refused = RunLiteLifecycle(state, controller.get());
+    EXPECT_FALSE(refused.empty());
+    EXPECT_EQ(state.status, refused);
+    EXPECT_TRUE(refused == controller->status().message || refused == "Could not start the operation") << refused;
+    EXPECT_FALSE(state.working);
+    EXPECT_TRUE(allZero(state.passphrase));
+
+    // Show seed, save it, then Show keys: the seed is gone with its birthday and save button.
+    ShowLiteSeed(state, *controller);
+    ASSERT_TRUE(state.revealedIsSeed) << state.backupMessage;
+    const std::string seed = state.revealedSecret;
+    EXPECT_EQ(std::count(seed.begin(), seed.end(), ' '), 23);
+    EXPECT_EQ(state.revealedWarning.rfind("Seed phrase", 0), 0u);
+    SaveLiteSeedToFile(state);
+    const std::filesystem::path file = util::getConfigDir() + "/lite-seed-backup.txt";
+    EXPECT_EQ(state.backupMessage, "Saved (plaintext, owner-only) to " + file.string());
+    EXPECT_EQ(test::readFile(file), seed + "\nBirthday: " + std::to_string(state.revealedBirthday) + "\n");
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    ShowLiteKeys(state, *controller);
+    EXPECT_FALSE(state.revealedIsSeed);
+    EXPECT_EQ(state.revealedSecret.find(seed), std::string::npos);
+    EXPECT_NE(state.revealedSecret.find("secret-extended-key"), std::string::npos) << state.backupMessage;
+    EXPECT_EQ(state.revealedWarning, "Private keys — anyone with these can spend your funds");
+    HideLiteSecret(state);
+    EXPECT_TRUE(state.revealedSecret.empty());
+
+    // Import: blanks only keep the field; a key is imported stripped and the field emptied.
+    put(state.importKey, " \t\n");
+    ImportLiteKey(state, *controller);
+    EXPECT_EQ(state.backupMessage, "Enter a private key to import.");
+    EXPECT_EQ(std::string(state.importKey), " \t\n");
+    put(state.importKey, "  not-a-key\r\n");
+    ImportLiteKey(state, *controller);
+    EXPECT_TRUE(allZero(state.importKey));
+    EXPECT_FALSE(state.backupMessage.empty());
+    EXPECT_EQ(state.backupMessage.find("not-a-key"), std::string::npos) << "the key is never echoed";
+
+    // Encrypt, then a wrong unlock: the reason, and an empty field.
+    put(state.unlockPassphrase, "a long passphrase");
+    EncryptLiteWallet(state, *controller);
+    EXPECT_EQ(state.securityMessage, "Wallet encrypted");
+    EXPECT_TRUE(allZero(state.unlockPassphrase));
+    controller->lockWallet();
+    put(state.unlockPassphrase, "wrong passphrase");
+    UnlockLiteWallet(state, *controller);
+    EXPECT_EQ(state.securityMessage, "Unlock failed — wrong passphrase?");
+    EXPECT_TRUE(allZero(state.unlockPassphrase));
+    put(state.unlockPassphrase, "a long passphrase");
+    UnlockLiteWallet(state, *controller);
+    EXPECT_EQ(state.securityMessage, "Wallet unlocked");
+    put(state.decryptPassphrase, "a long passphrase");
+    DecryptLiteWallet(state, *controller);
+    EXPECT_EQ(state.securityMessage, "Encryption removed");
+    EXPECT_TRUE(allZero(state.decryptPassphrase));
+
+    controller.reset();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!watch.expired() && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(watch.expired());
+}
+
+}  // namespace
+}  // namespace zentara::ui

@@ -1,0 +1,148 @@
+#include "ui/pages/settings_lite_wallet.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "support/test_env.h"
+#include "ui/pages/secret_buffers.h"
+
+namespace zentara::ui {
+namespace {
+
+namespace fs = std::filesystem;
+
+using test::allZero;
+using test::put;
+
+std::string words(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += (i ? " " : "") + std::string("abandon");
+    return text;
+}
+
+unsigned mode(const fs::path& path) {
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    return info.st_mode & 0777;
+}
+
+TEST(LiteLifecycleForm, RefusalsNameTheirReasonAndWipeWhatWasTyped) {
+    struct Case {
+        int operation;
+        std::string path;
+        std::string seed;
+        std::string status;
+        std::string toast;
+    };
+    const Case cases[] = {
+        {1, " \t\r\n", "", "Enter a wallet path", ""},
+        {2, "", words(24), "Enter a wallet path", ""},
+        {2, "w.dat", " " + words(12) + "\t\n" + words(11) + "  ", "Enter all 24 seed words to restore (got 23)", ""},
+        {2, "w.dat", words(25), "Enter all 24 seed words to restore (got 25)", ""},
+        {0, "", "", "Lite wallet backend unavailable", "Lite wallet backend unavailable"},
+        {2, "w.dat", words(24), "Lite wallet backend unavailable", "Lite wallet backend unavailable"},
+    };
+    for (const Case& c : cases) {
+        LiteWalletSectionState state;
+        state.operation = c.operation;
+        put(state.walletPath, c.path);
+        put(state.seed, c.seed);
+        put(state.passphrase, "correct horse");
+        state.detail = "earlier detail";
+        EXPECT_EQ(RunLiteLifecycle(state, nullptr), c.toast) << c.status;
+        EXPECT_EQ(state.status, c.status);
+        EXPECT_TRUE(state.detail.empty());
+        EXPECT_FALSE(state.working);
+        EXPECT_TRUE(allZero(state.passphrase)) << c.status;
+        EXPECT_TRUE(allZero(state.seed)) << c.status;
+        EXPECT_EQ(std::string(state.walletPath), c.path) << "the path stays in the form";
+    }
+}
+
+TEST(LiteLifecycleForm, CountsNormalisedWordsAndOperationChoiceClearsLines) {
+    LiteWalletSectionState state;
+    put(state.seed, "  one\ttwo\n\nthree   four ");
+    EXPECT_EQ(LiteSeedWordCount(state), 4);
+    put(state.seed, words(24));
+    EXPECT_EQ(LiteSeedWordCount(state), 24);
+
+    state.status = "Wallet ready";
+    state.detail = "<redacted>";
+    ChooseLiteOperation(state, 2);
+    EXPECT_EQ(state.operation, 2);
+    EXPECT_TRUE(state.status.empty());
+    EXPECT_TRUE(state.detail.empty());
+    state.status = "x";
+    ChooseLiteOperation(state, 2);
+    EXPECT_TRUE(state.status.empty()) << "choosing the same item again empties the lines too";
+}
+
+TEST(LiteLifecycleForm, LosingTheControllerEndsTheWait) {
+    LiteWalletSectionState state;
+    state.working = true;
+    state.status = "Working…";
+    EXPECT_EQ(CheckLiteLifecycleOutcome(state, nullptr), "");
+    EXPECT_FALSE(state.working);
+    EXPECT_EQ(state.status, "Working…");
+}
+
+TEST(LiteKeysBlock, LeavingTheSectionWipesWhatIsRevealed) {
+    LiteWalletSectionState state;
+    state.revealedSecret = words(24);
+    state.revealedWarning = "Seed phrase";
+    state.revealedIsSeed = true;
+    put(state.unlockPassphrase, "pass one");
+    put(state.decryptPassphrase, "pass two");
+    LeaveLiteSection(state);
+    EXPECT_TRUE(state.revealedSecret.empty());
+    EXPECT_TRUE(state.revealedWarning.empty());
+    EXPECT_FALSE(state.revealedIsSeed);
+    EXPECT_TRUE(allZero(state.unlockPassphrase));
+    EXPECT_TRUE(allZero(state.decryptPassphrase));
+}
+
+TEST(SeedBackupFile, WritesOwnerOnlyAndKeepsADifferentEarlierBackup) {
+    const fs::path folder = test::makeTempDir("seedbackup");
+    const fs::path file = folder / "lite-seed-backup.txt";
+
+    SeedBackupResult first = WriteSeedBackup(folder.string(), "first wallet words", 1200);
+    ASSERT_TRUE(first.ok);
+    EXPECT_EQ(first.path, file.string());
+    EXPECT_TRUE(first.keptAs.empty());
+    EXPECT_EQ(test::readFile(file), "first wallet words\nBirthday: 1200\n");
+    EXPECT_EQ(mode(file), 0600u);
+
+    const SeedBackupResult again = WriteSeedBackup(folder.string(), "first wallet words", 1200);
+    ASSERT_TRUE(again.ok);
+    EXPECT_TRUE(again.keptAs.empty()) << "the same backup twice keeps no copy";
+
+    const SeedBackupResult second = WriteSeedBackup(folder.string(), "second wallet words", 7);
+    ASSERT_TRUE(second.ok);
+    ASSERT_FALSE(second.keptAs.empty());
+    EXPECT_EQ(fs::path(second.keptAs).parent_path(), folder);
+    EXPECT_TRUE(fs::path(second.keptAs).filename().string().starts_with("lite-seed-backup-"));
+    EXPECT_EQ(test::readFile(second.keptAs), "first wallet words\nBirthday: 1200\n");
+    EXPECT_EQ(mode(second.keptAs), 0600u);
+    EXPECT_EQ(test::readFile(file), "second wallet words\nBirthday: 7\n");
+
+    // A third wallet in the same second: the second backup gets a name of its own.
+    const SeedBackupResult third = WriteSeedBackup(folder.string(), "third wallet words", 9);
+    ASSERT_TRUE(third.ok);
+    EXPECT_NE(third.keptAs, second.keptAs);
+    EXPECT_EQ(test::readFile(second.keptAs), "first wallet words\nBirthday: 1200\n");
+    EXPECT_EQ(test::readFile(third.keptAs), "second wallet words\nBirthday: 7\n");
+}
+
+TEST(SeedBackupFile, AFolderInPlaceOfTheBackupFailsAndIsLeftAlone) {
+    const fs::path folder = test::makeTempDir("seedbackup");
+    fs::create_directory(folder / "lite-seed-backup.txt");
+    const SeedBackupResult result = WriteSeedBackup(folder.string(), "words", 1);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(fs::is_directory(folder / "lite-seed-backup.txt"));
+}
+
+}  // namespace
+}  // namespace zentara::ui
