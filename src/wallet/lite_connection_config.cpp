@@ -33,8 +33,9 @@ bool isLoopbackIpv4(const std::string& host) {
     return parts == 4 && first == 127;
 }
 
-bool isLocalHttpUrl(const std::string& url) {
-    std::string rest = url.substr(7);
+// The host of "<scheme>://<host>..." names this computer.
+bool hasLoopbackHost(const std::string& url, std::size_t schemeLength) {
+    std::string rest = url.substr(schemeLength);
     const std::size_t cut = rest.find_first_of("/?#");
     if (cut != std::string::npos) rest.resize(cut);
     const std::size_t at = rest.rfind('@');
@@ -50,6 +51,8 @@ bool isLocalHttpUrl(const std::string& url) {
     return isLoopbackIpv4(host);
 }
 
+bool isLocalHttpUrl(const std::string& url) { return hasLoopbackHost(url, 7); }
+
 }  // namespace
 
 std::string trimCopy(const std::string& text) {
@@ -64,6 +67,13 @@ bool isAllowedLiteServerUrl(const std::string& url) {
     const std::string text = trimCopy(url);
     if (text.size() > 7 && startsWith(text, "https://")) return true;
     if (text.size() > 6 && startsWith(text, "http://")) return isLocalHttpUrl(text);
+    return false;
+}
+
+bool isLoopbackLiteServerUrl(const std::string& url) {
+    const std::string text = trimCopy(url);
+    if (startsWith(text, "https://")) return hasLoopbackHost(text, 8);
+    if (startsWith(text, "http://")) return hasLoopbackHost(text, 7);
     return false;
 }
 

@@ -38,6 +38,8 @@ std::string trimCopy(const std::string& text);
 
 // Plain http is only for a server on this computer; everything else must be https.
 bool isAllowedLiteServerUrl(const std::string& url);
+// An http or https server on this computer (localhost, 127.0.0.0/8, ::1).
+bool isLoopbackLiteServerUrl(const std::string& url);
 bool isDefaultLiteServer(const std::string& url);
 std::vector<LiteServerEntry> defaultLiteServers();
 

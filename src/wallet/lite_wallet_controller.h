@@ -154,6 +154,8 @@ public:
     const LiteSyncStatus& status() const { return status_; }
     const std::string& lastOpenError() const { return last_open_error_; }
     bool lastOpenWarmingUp() const { return last_open_warming_up_; }
+    // The server the open wallet talks to, sends included; empty while none is open.
+    const std::string& serverUrl() const { return server_url_; }
     const LiteWalletLifecycleResult& lastLifecycleResult() const { return last_lifecycle_result_; }
     const std::string& chainName() const { return chain_name_; }
     // Expires when the last job holding the library has finished (the library is shut down then).
@@ -202,6 +204,7 @@ private:
     std::shared_ptr<std::optional<OpenOutcome>> open_outcome_;
     std::string last_open_error_;
     bool last_open_warming_up_ = false;
+    std::string server_url_;
 
     std::thread request_thread_;
     std::shared_ptr<std::atomic<bool>> request_busy_;

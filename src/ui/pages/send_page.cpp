@@ -626,7 +626,15 @@ void RenderSendTab(WalletPagesHost* app) {
 
 void RenderSendConfirmPopup(WalletPagesHost* app) {
     SendFormState& form = SharedSendForm();
-    if (!form.confirmRequested) return;
+    if (!form.confirmRequested) {
+        form.confirmWarningAsked = false;
+        form.confirmWarning.clear();
+        return;
+    }
+    if (!form.confirmWarningAsked) {
+        form.confirmWarningAsked = true;
+        form.confirmWarning = app->sendConfirmWarning();
+    }
     const WalletState& state = app->state();
     const ColorPalette& palette = GetColorPalette();
     const char* title = Tr("confirm_send");
@@ -726,6 +734,12 @@ void RenderSendConfirmPopup(WalletPagesHost* app) {
         ImGui::Dummy(ImVec2(0, Token('s') * L));
     }
     ImGui::Dummy(ImVec2(0, Token('s') * L));
+    if (!form.confirmWarning.empty()) {
+        ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(palette.warning));
+        Typography::instance().textWrapped(TypeStyle::Caption, form.confirmWarning);
+        ImGui::PopStyleColor();
+        ImGui::Dummy(ImVec2(0, Token('s') * L));
+    }
     // A refusal shows here, above the buttons, where the dialog's scrim does not cover it.
     statusPanel(form, K, true);
     if (form.sendInFlight) {
