@@ -137,6 +137,10 @@ public:
     bool pollSeedExport(LiteSeedExport& out);
     bool unlockBusy() const { return unlock_slot_.busy->load(); }
     bool seedExportBusy() const { return seed_slot_.busy->load(); }
+    // exportKeys off the UI thread, for the same reason; the result names the argument it answers.
+    bool beginKeyExportAsync(const std::string& argument);
+    bool pollKeyExport(std::string& argument, LiteCommandResult& out);
+    bool keyExportBusy() const { return key_slot_.busy->load(); }
 
     // One refresh cycle on the calling thread.
     std::optional<LiteWalletSnapshot> refreshOnce();
@@ -167,6 +171,7 @@ private:
     void runFollowUp();
     void clearPendingSecret();
     void wipeWaitingSeed();
+    void wipeWaitingKeys();
     void markOpen();
     bool walletReady() const { return wallet_open_.load() && bridge_ != nullptr; }
     void setStatus(std::int32_t state, const std::string& message);
@@ -224,6 +229,11 @@ private:
     };
     Slot<bool> unlock_slot_;
     Slot<LiteSeedExport> seed_slot_;
+    struct KeyExport {
+        std::string argument;
+        LiteCommandResult result;
+    };
+    Slot<KeyExport> key_slot_;
 
     std::thread worker_thread_;
     std::shared_ptr<LiteRefreshContext> refresh_;
