@@ -18,6 +18,7 @@
 #include "tools/sim/lightd/local_profile.h"
 #include "tools/sim/lightd/server.h"
 #include "ui/dialogs/key_export.h"
+#include "ui/pages/send_form_state.h"
 #include "window_driver.h"
 
 namespace zentara {
@@ -463,6 +464,13 @@ TEST_F(LiteWalletWindowTest, TheWalletPagesShowTheLightWalletsAddressesPaymentsA
     EXPECT_TRUE(app_->sendConfirmWarning().empty());
     shoot("lite-wallet-pages", "confirm");
     click(drawn("Confirm & Send").front().centre());
+    // While it proves, the progress line counts its dots up to three, never past.
+    watch({"Sending transaction", "Sending transaction...."});
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    while (std::chrono::steady_clock::now() < until && ui::SharedSendForm().sendInFlight) {
+        step();
+        EXPECT_TRUE(drawn("Sending transaction....").empty());
+    }
 
     std::string txid;
     ASSERT_TRUE(stepUntil(
