@@ -493,6 +493,13 @@ TEST_F(LiteWalletWindowTest, TheWalletPagesShowTheLightWalletsAddressesPaymentsA
     ASSERT_EQ(notes.size(), 1u) << notes.dump();
     EXPECT_EQ(notes[0]["txid"], txid);
     EXPECT_EQ(notes[0]["memo"], "hello") << "the recipient reads the memo";
+
+    // The history lists the send as money out.
+    openPage("History", ui::History);
+    watch({"-0.50000000", "+0.50000000"});
+    EXPECT_FALSE(drawn("-0.50000000").empty());
+    EXPECT_TRUE(drawn("+0.50000000").empty());
+    shoot("lite-wallet-pages", "history-sent");
 }
 
 }  // namespace
