@@ -112,6 +112,20 @@ protected:
         step(3);
     }
 
+    // The wallet's send once it is mined and the wallet has synced past it; empty when none came.
+    std::string awaitMinedSend() {
+        std::string txid;
+        stepUntil(
+            [&] {
+                for (const TransactionInfo& tx : app_->state().transactions) {
+                    if (tx.type == "send" && tx.confirmations > 0) txid = tx.txid;
+                }
+                return !txid.empty() && synced();
+            },
+            120);
+        return synced() ? txid : std::string();
+    }
+
     bool synced() const {
         const WalletState& state = app_->state();
         return state.connected && !state.syncing && state.blocks == static_cast<int>(server_->tip_height());
@@ -234,16 +248,8 @@ TEST_F(LiteWalletWindowTest, ANewUserCreatesBacksUpReceivesAndSends) {
     click(drawn("Confirm & Send").front().centre());
 
     // The simulator verifies the proofs and mines the transaction; it lists what it received.
-    std::string txid;
-    ASSERT_TRUE(stepUntil(
-        [&] {
-            for (const TransactionInfo& tx : app_->state().transactions) {
-                if (tx.type == "send" && tx.confirmations > 0) txid = tx.txid;
-            }
-            return !txid.empty() && synced();
-        },
-        120))
-        << lastToast();
+    const std::string txid = awaitMinedSend();
+    ASSERT_FALSE(txid.empty()) << lastToast();
     EXPECT_TRUE(toastShown("Transaction sent successfully"));
     ASSERT_EQ(txid.size(), 64u);
     // The success card names the transaction, shortened.
@@ -472,16 +478,8 @@ TEST_F(LiteWalletWindowTest, TheWalletPagesShowTheLightWalletsAddressesPaymentsA
         EXPECT_TRUE(drawn("Sending transaction....").empty());
     }
 
-    std::string txid;
-    ASSERT_TRUE(stepUntil(
-        [&] {
-            for (const TransactionInfo& tx : app_->state().transactions) {
-                if (tx.type == "send" && tx.confirmations > 0) txid = tx.txid;
-            }
-            return !txid.empty() && synced();
-        },
-        120))
-        << lastToast();
+    const std::string txid = awaitMinedSend();
+    ASSERT_FALSE(txid.empty()) << lastToast();
     ASSERT_EQ(txid.size(), 64u);
     EXPECT_EQ(txid.find_first_not_of("0123456789abcdef"), std::string::npos) << txid;
     const std::string shortTxid = txid.substr(0, 14) + "..." + txid.substr(50);
