@@ -70,15 +70,12 @@ bool App::liteSend(const std::string& to, int64_t mottis, const std::string& mem
     return lite_wallet_->sendTransaction(request);
 }
 
-// Only a server on this computer (ours, or the local test chain) accepts proofs made with this
-// build's own parameters; the network verifies against the published ones.
+// The set in use is settled once a run, as the light library settles its own.
 std::string App::sendConfirmWarning() {
     if (!hasLiteWallet()) return {};
-    const std::string& server = lite_wallet_->serverUrl();
-    if (server.empty() || wallet::isLoopbackLiteServerUrl(server)) return {};
     const auto& inUse = rpc::saplingParamTable();
-    const auto& published = sapling::parameters::published();
-    if (!inUse.empty() && inUse.front().second == published.spend.sha256) return {};
+    const bool published = !inUse.empty() && inUse.front().second == sapling::parameters::published().spend.sha256;
+    if (!wallet::sendNeedsPublishedParameters(lite_wallet_->serverUrl(), published)) return {};
     const auto folders = sapling::parameters::publishedFolders();
     const std::string folder = folders.empty() ? std::string("ZcashParams") : folders.front().string();
     return formatText(I18n::instance().translate("send_params_warning"), folder.c_str());

@@ -77,6 +77,10 @@ bool isLoopbackLiteServerUrl(const std::string& url) {
     return false;
 }
 
+bool sendNeedsPublishedParameters(const std::string& serverUrl, bool publishedInUse) {
+    return !publishedInUse && !trimCopy(serverUrl).empty() && !isLoopbackLiteServerUrl(serverUrl);
+}
+
 std::vector<LiteServerEntry> defaultLiteServers() {
     std::vector<LiteServerEntry> servers;
     for (const auto& d : defaults::kLiteServers) {

@@ -35,6 +35,22 @@ TEST(LiteServerUrl, LoopbackServersAreThoseOnThisComputerWhateverTheScheme) {
     for (const char* url : elsewhere) EXPECT_FALSE(isLoopbackLiteServerUrl(url)) << url;
 }
 
+TEST(LiteServerUrl, OnlyARemoteServerWithThisBuildsOwnParametersNeedsThePublishedOnes) {
+    struct Case {
+        const char* server;
+        bool publishedInUse;
+        bool needed;
+    };
+    const Case cases[] = {
+        {"https://lite.zentara.org:9067", false, true}, {"https://lite.zentara.org:9067", true, false},
+        {"http://127.0.0.1:19067", false, false},       {"https://localhost:9067", false, false},
+        {"", false, false},                              {"  ", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(sendNeedsPublishedParameters(c.server, c.publishedInUse), c.needed) << c.server << " " << c.publishedInUse;
+    }
+}
+
 TEST(LiteServerUrl, BuiltInServersAreEightHttpsEntries) {
     const auto servers = defaultLiteServers();
     ASSERT_EQ(servers.size(), 8u);
