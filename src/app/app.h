@@ -381,6 +381,8 @@ public:
     bool lightMode() const override;
     bool canCreateAddresses() const override;
     void requestLightUnlock() override;
+    // A light send through a server off this computer, proved with this build's own parameters.
+    std::string sendConfirmWarning() override;
     // Copies `text` and clears the clipboard 45 seconds later if it still holds it.
     void copyToClipboardWithAutoClear(const std::string& text);
 

@@ -25,6 +25,7 @@
 #include "ui/pages/contacts_page.h"
 #include "ui/widgets/notifications.h"
 #include "util/logger.h"
+#include "wallet/lite_secret_text.h"
 #include "wallet/lite_wallet_controller.h"
 
 namespace zentara {
@@ -112,11 +113,21 @@ public:
     }
 
     bool lightMode() const override { return app_.lightMode(); }
+    // On the controller's worker: the library answers only once a running send's proof is done.
+    // An answer for another address (the dialog moved on) is wiped and the asked one started.
     ui::LightKeyExport exportLightKeys(const std::string& address) override {
         wallet::LiteWalletController* controller = app_.liteWallet();
         if (!controller) return ui::DialogHost::exportLightKeys(address);
-        wallet::LiteCommandResult result = controller->exportKeys(address);
-        return {result.ok, std::move(result.output), std::move(result.error)};
+        std::string answered;
+        wallet::LiteCommandResult result;
+        if (controller->pollKeyExport(answered, result)) {
+            if (answered == address) return {result.ok, std::move(result.output), std::move(result.error), false};
+            wallet::secureWipeString(result.output);
+        }
+        if (!controller->keyExportBusy() && !controller->beginKeyExportAsync(address)) {
+            return {false, {}, "no wallet is open", false};
+        }
+        return {false, {}, {}, true};
     }
     int knownWalletCount() const override { return static_cast<int>(app_.wallet_index_.entries.size()); }
 

@@ -9,6 +9,9 @@
 #include "app/app.h"
 #include "i18n/i18n.h"
 #include "rpc/rpc_trace.h"
+#include "rpc/sapling_params.h"
+#include "sapling/parameters/catalogue.h"
+#include "wallet/lite_connection_config.h"
 #include "ui/widgets/notifications.h"
 #include "util/format_fixed.h"
 #include "util/logger.h"
@@ -65,6 +68,17 @@ bool App::liteSend(const std::string& to, int64_t mottis, const std::string& mem
     wallet::LiteSendRequest request;
     request.recipients.push_back({to, static_cast<uint64_t>(mottis), memo});
     return lite_wallet_->sendTransaction(request);
+}
+
+// The set in use is settled once a run, as the light library settles its own.
+std::string App::sendConfirmWarning() {
+    if (!hasLiteWallet()) return {};
+    const auto& inUse = rpc::saplingParamTable();
+    const bool published = !inUse.empty() && inUse.front().second == sapling::parameters::published().spend.sha256;
+    if (!wallet::sendNeedsPublishedParameters(lite_wallet_->serverUrl(), published)) return {};
+    const auto folders = sapling::parameters::publishedFolders();
+    const std::string folder = folders.empty() ? std::string("ZcashParams") : folders.front().string();
+    return formatText(I18n::instance().translate("send_params_warning"), folder.c_str());
 }
 
 void App::sendTransaction(const std::string& from, const std::string& to, double amount, double fee,

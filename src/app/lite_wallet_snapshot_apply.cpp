@@ -76,7 +76,8 @@ void LiteWalletSnapshot::applyTo(WalletState& state) const {
             } else {
                 row.type = tx.signedAmount < 0 ? "send" : "receive";
             }
-            row.amount = coins(tx.amount);
+            // Signed as the node lists them: the pages colour, sign and total by it.
+            row.amount = coins(tx.signedAmount);
             row.time = tx.datetime;
             row.address = tx.address;
             row.memo = tx.memo;

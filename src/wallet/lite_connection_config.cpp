@@ -33,8 +33,9 @@ bool isLoopbackIpv4(const std::string& host) {
     return parts == 4 && first == 127;
 }
 
-bool isLocalHttpUrl(const std::string& url) {
-    std::string rest = url.substr(7);
+// The host of "<scheme>://<host>..." names this computer.
+bool hasLoopbackHost(const std::string& url, std::size_t schemeLength) {
+    std::string rest = url.substr(schemeLength);
     const std::size_t cut = rest.find_first_of("/?#");
     if (cut != std::string::npos) rest.resize(cut);
     const std::size_t at = rest.rfind('@');
@@ -49,6 +50,8 @@ bool isLocalHttpUrl(const std::string& url) {
     if (host == "localhost" || host == "::1") return true;
     return isLoopbackIpv4(host);
 }
+
+bool isLocalHttpUrl(const std::string& url) { return hasLoopbackHost(url, 7); }
 
 }  // namespace
 
@@ -65,6 +68,17 @@ bool isAllowedLiteServerUrl(const std::string& url) {
     if (text.size() > 7 && startsWith(text, "https://")) return true;
     if (text.size() > 6 && startsWith(text, "http://")) return isLocalHttpUrl(text);
     return false;
+}
+
+bool isLoopbackLiteServerUrl(const std::string& url) {
+    const std::string text = trimCopy(url);
+    if (startsWith(text, "https://")) return hasLoopbackHost(text, 8);
+    if (startsWith(text, "http://")) return hasLoopbackHost(text, 7);
+    return false;
+}
+
+bool sendNeedsPublishedParameters(const std::string& serverUrl, bool publishedInUse) {
+    return !publishedInUse && !trimCopy(serverUrl).empty() && !isLoopbackLiteServerUrl(serverUrl);
 }
 
 std::vector<LiteServerEntry> defaultLiteServers() {

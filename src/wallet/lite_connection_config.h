@@ -38,6 +38,12 @@ std::string trimCopy(const std::string& text);
 
 // Plain http is only for a server on this computer; everything else must be https.
 bool isAllowedLiteServerUrl(const std::string& url);
+// An http or https server on this computer (localhost, 127.0.0.0/8, ::1).
+bool isLoopbackLiteServerUrl(const std::string& url);
+// Whether a send through `serverUrl` needs the published Sapling parameters the prover is not
+// using: only a server on this computer accepts proofs made with this build's own. False while
+// no server is known.
+bool sendNeedsPublishedParameters(const std::string& serverUrl, bool publishedInUse);
 bool isDefaultLiteServer(const std::string& url);
 std::vector<LiteServerEntry> defaultLiteServers();
 

@@ -177,7 +177,9 @@ void LiteWalletController::shutdown() {
     detachIfJoinable(request_thread_);
     detachIfJoinable(unlock_slot_.thread);
     detachIfJoinable(seed_slot_.thread);
+    detachIfJoinable(key_slot_.thread);
     wipeWaitingSeed();
+    wipeWaitingKeys();
     clearPendingSecret();
 }
 
@@ -186,6 +188,12 @@ void LiteWalletController::wipeWaitingSeed() {
     std::lock_guard lock(*seed_slot_.mutex);
     if (*seed_slot_.result) secureWipeString((*seed_slot_.result)->seed);
     seed_slot_.result->reset();
+}
+
+void LiteWalletController::wipeWaitingKeys() {
+    std::lock_guard lock(*key_slot_.mutex);
+    if (*key_slot_.result) secureWipeString((*key_slot_.result)->result.output);
+    key_slot_.result->reset();
 }
 
 void LiteWalletController::setStatus(std::int32_t state, const std::string& message) {
@@ -392,6 +400,27 @@ bool LiteWalletController::beginSeedExportAsync() {
 bool LiteWalletController::pollSeedExport(LiteSeedExport& out) {
     if (!take(seed_slot_.mutex, seed_slot_.result, out)) return false;
     joinIfJoinable(seed_slot_.thread);
+    return true;
+}
+
+bool LiteWalletController::beginKeyExportAsync(const std::string& argument) {
+    if (!walletReady() || key_slot_.busy->load()) return false;
+    joinIfJoinable(key_slot_.thread);
+    wipeWaitingKeys();
+    key_slot_.busy->store(true);
+    key_slot_.thread = std::thread([bridge = bridge_, argument, busy = key_slot_.busy, mutex = key_slot_.mutex,
+                                    slot = key_slot_.result] {
+        publish(mutex, slot, KeyExport{argument, runLiteExportKeys(*bridge, argument)}, busy);
+    });
+    return true;
+}
+
+bool LiteWalletController::pollKeyExport(std::string& argument, LiteCommandResult& out) {
+    KeyExport done;
+    if (!take(key_slot_.mutex, key_slot_.result, done)) return false;
+    joinIfJoinable(key_slot_.thread);
+    argument = std::move(done.argument);
+    out = std::move(done.result);
     return true;
 }
 

@@ -137,6 +137,10 @@ public:
     bool pollSeedExport(LiteSeedExport& out);
     bool unlockBusy() const { return unlock_slot_.busy->load(); }
     bool seedExportBusy() const { return seed_slot_.busy->load(); }
+    // exportKeys off the UI thread, for the same reason; the result names the argument it answers.
+    bool beginKeyExportAsync(const std::string& argument);
+    bool pollKeyExport(std::string& argument, LiteCommandResult& out);
+    bool keyExportBusy() const { return key_slot_.busy->load(); }
 
     // One refresh cycle on the calling thread.
     std::optional<LiteWalletSnapshot> refreshOnce();
@@ -154,6 +158,8 @@ public:
     const LiteSyncStatus& status() const { return status_; }
     const std::string& lastOpenError() const { return last_open_error_; }
     bool lastOpenWarmingUp() const { return last_open_warming_up_; }
+    // The server the open wallet talks to, sends included; empty while none is open.
+    const std::string& serverUrl() const { return server_url_; }
     const LiteWalletLifecycleResult& lastLifecycleResult() const { return last_lifecycle_result_; }
     const std::string& chainName() const { return chain_name_; }
     // Expires when the last job holding the library has finished (the library is shut down then).
@@ -165,6 +171,7 @@ private:
     void runFollowUp();
     void clearPendingSecret();
     void wipeWaitingSeed();
+    void wipeWaitingKeys();
     void markOpen();
     bool walletReady() const { return wallet_open_.load() && bridge_ != nullptr; }
     void setStatus(std::int32_t state, const std::string& message);
@@ -202,6 +209,7 @@ private:
     std::shared_ptr<std::optional<OpenOutcome>> open_outcome_;
     std::string last_open_error_;
     bool last_open_warming_up_ = false;
+    std::string server_url_;
 
     std::thread request_thread_;
     std::shared_ptr<std::atomic<bool>> request_busy_;
@@ -221,6 +229,11 @@ private:
     };
     Slot<bool> unlock_slot_;
     Slot<LiteSeedExport> seed_slot_;
+    struct KeyExport {
+        std::string argument;
+        LiteCommandResult result;
+    };
+    Slot<KeyExport> key_slot_;
 
     std::thread worker_thread_;
     std::shared_ptr<LiteRefreshContext> refresh_;

@@ -98,6 +98,7 @@ void LiteWalletController::pollOpenOutcome() {
     }
     if (open_thread_.joinable()) open_thread_.join();
     if (outcome.ok) {
+        server_url_ = outcome.server;
         markOpen();
         last_open_error_.clear();
         last_open_warming_up_ = false;
@@ -264,6 +265,7 @@ void LiteWalletController::applyLifecycleResult(const LiteWalletLifecycleResult&
     const std::string name = liteWalletLifecycleModeName(result.mode);
     if (result.walletReady) {
         liteLog(name + ": wallet ready");
+        server_url_ = result.attempt.server.url;
         markOpen();
         if (on_open_) on_open_();
         startSync();

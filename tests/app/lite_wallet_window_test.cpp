@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -16,6 +17,8 @@
 #include "tools/sim/lightd/control.h"
 #include "tools/sim/lightd/local_profile.h"
 #include "tools/sim/lightd/server.h"
+#include "ui/dialogs/key_export.h"
+#include "ui/pages/send_form_state.h"
 #include "window_driver.h"
 
 namespace zentara {
@@ -107,6 +110,20 @@ protected:
         click(left->centre());
         ASSERT_TRUE(stepUntil([&] { return app_->currentPage() == page; }, 5)) << label;
         step(3);
+    }
+
+    // The wallet's send once it is mined and the wallet has synced past it; empty when none came.
+    std::string awaitMinedSend() {
+        std::string txid;
+        stepUntil(
+            [&] {
+                for (const TransactionInfo& tx : app_->state().transactions) {
+                    if (tx.type == "send" && tx.confirmations > 0) txid = tx.txid;
+                }
+                return !txid.empty() && synced();
+            },
+            120);
+        return synced() ? txid : std::string();
     }
 
     bool synced() const {
@@ -231,16 +248,8 @@ TEST_F(LiteWalletWindowTest, ANewUserCreatesBacksUpReceivesAndSends) {
     click(drawn("Confirm & Send").front().centre());
 
     // The simulator verifies the proofs and mines the transaction; it lists what it received.
-    std::string txid;
-    ASSERT_TRUE(stepUntil(
-        [&] {
-            for (const TransactionInfo& tx : app_->state().transactions) {
-                if (tx.type == "send" && tx.confirmations > 0) txid = tx.txid;
-            }
-            return !txid.empty() && synced();
-        },
-        120))
-        << lastToast();
+    const std::string txid = awaitMinedSend();
+    ASSERT_FALSE(txid.empty()) << lastToast();
     EXPECT_TRUE(toastShown("Transaction sent successfully"));
     ASSERT_EQ(txid.size(), 64u);
     // The success card names the transaction, shortened.
@@ -338,6 +347,157 @@ TEST_F(LiteWalletWindowTest, AFailedCreateBringsTheButtonsBackAndLaterDismissesT
     step(5);
     EXPECT_FALSE(widget("lite.create")) << "not again in this run";
     EXPECT_FALSE(app_->liteFirstRun().creating);
+}
+
+}  // namespace
+}  // namespace zentara
+
+namespace zentara {
+namespace {
+
+// Where a text was drawn highest on the screen; a large y when it was not drawn.
+float topOf(const std::vector<test::DrawnBox>& boxes) {
+    float top = 1e9f;
+    for (const auto& box : boxes) top = std::min(top, box.min.y);
+    return top;
+}
+
+TEST_F(LiteWalletWindowTest, TheWalletPagesShowTheLightWalletsAddressesPaymentsAndSends) {
+    // A new wallet, its backup left for later.
+    ASSERT_TRUE(clickWidget("lite.create"));
+    ASSERT_TRUE(stepUntil([&] { return app_->liteFirstRun().stage == LiteFirstRunFlow::Backup; }))
+        << app_->liteWallet()->lastOpenError();
+    ASSERT_TRUE(clickWidget("lite.skip"));
+    ASSERT_TRUE(clickWidget("lite.skip"));
+    ASSERT_TRUE(stepUntil([&] { return synced() && !app_->state().shieldedAddresses.empty(); }));
+    const std::string first = app_->state().shieldedAddresses.front().address;
+
+    // "New Z-Address" on the Overview's address list adds a second shielded address.
+    openPage("Overview", ui::Overview);
+    watch({"New Z-Address"});
+    ASSERT_TRUE(stepUntil([&] { return !drawn("New Z-Address").empty(); }, 10));
+    click(drawn("New Z-Address").front().centre());
+    ASSERT_TRUE(stepUntil([&] { return app_->state().shieldedAddresses.size() == 2; }, 30));
+    std::string second;
+    for (const AddressInfo& row : app_->state().shieldedAddresses) {
+        if (row.address != first) second = row.address;
+    }
+    ASSERT_FALSE(second.empty());
+
+    // 0.25 ZNTA to the new address, then 1.5 ZNTA to the first, a second apart.
+    const json older = pay(second, "0.25", "older");
+    ASSERT_EQ(older.value("mottis", 0), 25000000) << older.dump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    const json newer = pay(first, "1.5", "hello");
+    ASSERT_EQ(newer.value("mottis", 0), 150000000) << newer.dump();
+    const auto received = [&](const json& payment) {
+        const auto& txs = app_->state().transactions;
+        return std::any_of(txs.begin(), txs.end(), [&](const TransactionInfo& tx) {
+            return tx.type == "receive" && tx.txid == payment["txid"];
+        });
+    };
+    ASSERT_TRUE(stepUntil([&] { return synced() && received(older) && received(newer); }));
+
+    // The total card, each address row, and the newest receive first in Recent Transactions.
+    watch({"1.75000000", "1.50000000", "0.25000000", "+1.5000 ZNTA", "+0.2500 ZNTA"});
+    ASSERT_TRUE(stepUntil([&] { return !drawn("1.75000000").empty() && !drawn("0.25000000").empty(); }, 10));
+    EXPECT_FALSE(drawn("1.50000000").empty()) << "the first address's row";
+    ASSERT_FALSE(drawn("+1.5000 ZNTA").empty());
+    ASSERT_FALSE(drawn("+0.2500 ZNTA").empty());
+    EXPECT_LT(topOf(drawn("+1.5000 ZNTA")), topOf(drawn("+0.2500 ZNTA"))) << "the newest receive is listed first";
+    shoot("lite-wallet-pages", "overview");
+
+    // History: newest first, each with its memo once expanded.
+    openPage("History", ui::History);
+    watch({"+1.50000000", "+0.25000000"});
+    ASSERT_FALSE(drawn("+1.50000000").empty());
+    ASSERT_FALSE(drawn("+0.25000000").empty());
+    EXPECT_LT(topOf(drawn("+1.50000000")), topOf(drawn("+0.25000000")));
+    click(drawn("+0.25000000").front().centre());
+    watch({"older"});
+    EXPECT_FALSE(drawn("older").empty()) << "the expanded row shows its memo";
+    shoot("lite-wallet-pages", "history");
+
+    // Receive: the funded address is offered first; the list holds the new address too.
+    openPage("Receive", ui::Receive);
+    watch({"1.50000000 ZNTA"});
+    ASSERT_FALSE(drawn("1.50000000 ZNTA").empty());
+    click(drawn("1.50000000 ZNTA").front().centre());
+    watch({"0.25000000 ZNTA"});
+    EXPECT_TRUE(stepUntil([&] { return !drawn("0.25000000 ZNTA").empty(); }, 5)) << "the new address's row";
+    shoot("lite-wallet-pages", "receive");
+    key(SDL_SCANCODE_ESCAPE);
+    step(3);
+
+    // The viewing key of the new address comes from the controller's worker; frames go on meanwhile.
+    ui::KeyExportDialog::show(second, ui::KeyExportDialog::KeyKind::Viewing);
+    ui::KeyExportDialog::startFetch(app_->dialogHost());
+    EXPECT_TRUE(ui::KeyExportDialog::busy()) << "nothing waits for the light library on the UI thread";
+    ASSERT_TRUE(stepUntil([&] { return !ui::KeyExportDialog::busy(); }, 30));
+    EXPECT_TRUE(ui::KeyExportDialog::error().empty()) << ui::KeyExportDialog::error();
+    EXPECT_EQ(ui::KeyExportDialog::key().rfind("zxviews", 0), 0u);
+    ui::KeyExportDialog::hide();
+    step(3);
+
+    // 0.5 ZNTA with the memo "hello" to the simulator's address, from the Send page. The server
+    // is on this computer, so the confirmation has nothing to warn of.
+    mine(5);
+    ASSERT_TRUE(stepUntil([&] { return synced() && app_->state().shieldedBalance > 1.7; }));
+    const std::string payee = control("/control/state")["address"];
+    openPage("Send", ui::Send);
+    watch({"Paste", "0.00000000", "MEMO (OPTIONAL)"});
+    ASSERT_FALSE(drawn("Paste").empty());
+    const test::DrawnBox paste = drawn("Paste").front();
+    click(ImVec2(paste.min.x - 80, paste.centre().y));
+    type(payee);
+    watch({"0.00000000"});
+    ASSERT_FALSE(drawn("0.00000000").empty());
+    click(drawn("0.00000000").front().centre());
+    key(SDL_SCANCODE_BACKSPACE);
+    type("0.5");
+    key(SDL_SCANCODE_TAB);
+    watch({"MEMO (OPTIONAL)"});
+    ASSERT_FALSE(drawn("MEMO (OPTIONAL)").empty());
+    const test::DrawnBox memo = drawn("MEMO (OPTIONAL)").front();
+    click(ImVec2(memo.min.x + 40, memo.max.y + 30));
+    type("hello");
+    watch({"Review Send"});
+    ASSERT_FALSE(drawn("Review Send").empty());
+    click(drawn("Review Send").front().centre());
+    watch({"Confirm & Send", "0.50000000", "The network will refuse"});
+    ASSERT_FALSE(drawn("Confirm & Send").empty());
+    EXPECT_TRUE(drawn("The network will refuse").empty()) << "no warning for a server on this computer";
+    EXPECT_TRUE(app_->sendConfirmWarning().empty());
+    shoot("lite-wallet-pages", "confirm");
+    click(drawn("Confirm & Send").front().centre());
+    // While it proves, the progress line counts its dots up to three, never past.
+    watch({"Sending transaction", "Sending transaction...."});
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    while (std::chrono::steady_clock::now() < until && ui::SharedSendForm().sendInFlight) {
+        step();
+        EXPECT_TRUE(drawn("Sending transaction....").empty());
+    }
+
+    const std::string txid = awaitMinedSend();
+    ASSERT_FALSE(txid.empty()) << lastToast();
+    ASSERT_EQ(txid.size(), 64u);
+    EXPECT_EQ(txid.find_first_not_of("0123456789abcdef"), std::string::npos) << txid;
+    const std::string shortTxid = txid.substr(0, 14) + "..." + txid.substr(50);
+    watch({shortTxid, "-0.5000 ZNTA"});
+    EXPECT_FALSE(drawn(shortTxid).empty()) << "the success card names the transaction";
+    EXPECT_FALSE(drawn("-0.5000 ZNTA").empty()) << "first in recent sends";
+    shoot("lite-wallet-pages", "sent");
+    const json notes = control("/control/received")["notes"];
+    ASSERT_EQ(notes.size(), 1u) << notes.dump();
+    EXPECT_EQ(notes[0]["txid"], txid);
+    EXPECT_EQ(notes[0]["memo"], "hello") << "the recipient reads the memo";
+
+    // The history lists the send as money out.
+    openPage("History", ui::History);
+    watch({"-0.50000000", "+0.50000000"});
+    EXPECT_FALSE(drawn("-0.50000000").empty());
+    EXPECT_TRUE(drawn("+0.50000000").empty());
+    shoot("lite-wallet-pages", "history-sent");
 }
 
 }  // namespace

@@ -21,6 +21,36 @@ TEST(LiteServerUrl, PlainHttpOnlyForThisComputer) {
     for (const char* url : refused) EXPECT_FALSE(isAllowedLiteServerUrl(url)) << url;
 }
 
+// Proofs made with this build's own parameters are accepted only by a server on this computer.
+TEST(LiteServerUrl, LoopbackServersAreThoseOnThisComputerWhateverTheScheme) {
+    const char* loopback[] = {
+        "http://127.0.0.1:9067", "https://127.0.0.1:9067", " https://localhost ", "http://[::1]:443/path",
+        "https://127.255.0.9", "https://user@127.0.0.1:1",
+    };
+    for (const char* url : loopback) EXPECT_TRUE(isLoopbackLiteServerUrl(url)) << url;
+    const char* elsewhere[] = {
+        "https://lite.zentara.org:9067", "https://128.0.0.1", "https://127.0.0.1.example", "https://[::2]",
+        "https://127.0.0.1@evil.example", "grpc://127.0.0.1", "", "https://",
+    };
+    for (const char* url : elsewhere) EXPECT_FALSE(isLoopbackLiteServerUrl(url)) << url;
+}
+
+TEST(LiteServerUrl, OnlyARemoteServerWithThisBuildsOwnParametersNeedsThePublishedOnes) {
+    struct Case {
+        const char* server;
+        bool publishedInUse;
+        bool needed;
+    };
+    const Case cases[] = {
+        {"https://lite.zentara.org:9067", false, true}, {"https://lite.zentara.org:9067", true, false},
+        {"http://127.0.0.1:19067", false, false},       {"https://localhost:9067", false, false},
+        {"", false, false},                              {"  ", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(sendNeedsPublishedParameters(c.server, c.publishedInUse), c.needed) << c.server << " " << c.publishedInUse;
+    }
+}
+
 TEST(LiteServerUrl, BuiltInServersAreEightHttpsEntries) {
     const auto servers = defaultLiteServers();
     ASSERT_EQ(servers.size(), 8u);

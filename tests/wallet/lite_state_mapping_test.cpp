@@ -147,7 +147,9 @@ TEST(LiteSnapshotApply, TransactionRowsAndConfirmations) {
     EXPECT_EQ(state.transactions[6].type, "receive");
     EXPECT_EQ(state.transactions[7].address, "zs1first");
     EXPECT_EQ(state.transactions[7].memo, "thanks");
-    EXPECT_DOUBLE_EQ(state.transactions[7].amount, 1.5);
+    EXPECT_DOUBLE_EQ(state.transactions[7].amount, -1.5) << "a send is negative, as the node lists it";
+    EXPECT_DOUBLE_EQ(state.transactions[5].amount, -5e-8);
+    EXPECT_DOUBLE_EQ(state.transactions[0].amount, 1e-8);
 
     snapshot.hasSync = false;
     snapshot.applyTo(state);

@@ -349,3 +349,37 @@ TEST_F(ControllerTest, UnlockAndSeedExportNeedAnOpenWallet) {
 
 }  // namespace
 }  // namespace zentara::wallet
+
+namespace zentara::wallet {
+namespace {
+
+using test::ControllerTest;
+using test::eventually;
+
+TEST_F(ControllerTest, KeyExportRunsOffTheUiThreadAndNamesTheAddressItAnswers) {
+    std::atomic<bool> release{false};
+    lib().onExecute([&](const std::string& command, const std::string& arguments) -> test::FakeLiteLibrary::Reply {
+        if (command == "export") {
+            while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return R"([{"address": ")" + arguments + R"(", "private_key": "secret-extended-key-1"}])";
+        }
+        return std::string(R"({"result": "success"})");
+    });
+    auto& c = makeOpen();
+    EXPECT_EQ(c.serverUrl(), "https://a.example") << "the server the wallet opened on";
+    ASSERT_TRUE(c.beginKeyExportAsync("zs1first"));
+    EXPECT_TRUE(c.keyExportBusy());
+    EXPECT_FALSE(c.beginKeyExportAsync("zs1second")) << "one export at a time";
+    std::string answered;
+    LiteCommandResult result;
+    EXPECT_FALSE(c.pollKeyExport(answered, result)) << "the library is still busy";
+    release = true;
+    ASSERT_TRUE(eventually([&] { return c.pollKeyExport(answered, result); }));
+    EXPECT_EQ(answered, "zs1first");
+    EXPECT_TRUE(result.ok) << result.error;
+    EXPECT_NE(result.output.find("secret-extended-key-1"), std::string::npos);
+    EXPECT_FALSE(c.pollKeyExport(answered, result)) << "taken once";
+}
+
+}  // namespace
+}  // namespace zentara::wallet

@@ -22,6 +22,7 @@ struct LightKeyExport {
     bool ok = false;
     std::string reply;
     std::string error;
+    bool pending = false;  // still being fetched: ask again on a later frame
 };
 
 // What the dialogs read from and ask of the application object. The App implements it, so the
@@ -50,8 +51,9 @@ public:
 
     // Light mode: the wallet is the light wallet's, keys come from exportLightKeys.
     virtual bool lightMode() const { return false; }
-    // The light wallet's "export" of one address, on the UI thread (it blocks until the light
-    // library answers). Without a light-wallet controller: "not available".
+    // The light wallet's "export" of one address. It may answer pending while the light library
+    // works (behind a send's proof, say); the dialog asks again each frame until it answers.
+    // Without a light-wallet controller: "not available".
     virtual LightKeyExport exportLightKeys(const std::string& /*address*/) { return {false, {}, "not available"}; }
 
     // The known-wallet store (null: none); the wallets dialog reads and saves its extra folders.

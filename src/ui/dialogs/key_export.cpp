@@ -36,6 +36,7 @@ struct State {
     std::string error;
     bool revealed = false;
     bool busy = false;
+    bool lightPending = false;  // the light wallet is still fetching
     std::uint64_t opening = 0;  // raised by every show and hide
     QrTextureSlot qr;
     std::string qrSource;
@@ -61,6 +62,8 @@ void wipeKey() {
 void lightExport(DialogHost& host) {
     State& s = state();
     LightKeyExport reply = host.exportLightKeys(s.address);
+    s.lightPending = reply.pending;
+    if (reply.pending) return;
     if (!reply.ok) {
         s.error = reply.error;
     } else {
@@ -229,6 +232,7 @@ void KeyExportDialog::retry() { state().error.clear(); }
 void KeyExportDialog::startFetch(DialogHost& host) {
     State& s = state();
     s.busy = true;
+    s.lightPending = false;
     const bool shielded = IsShieldedKeyAddress(s.address);
     if (viewing() && !shielded) {
         s.error = tr("key_export_viewing_keys_zonly");
@@ -270,6 +274,7 @@ void KeyExportDialog::startFetch(DialogHost& host) {
 void KeyExportDialog::render(DialogHost& host) {
     State& s = state();
     if (!s.open) return;
+    if (s.busy && s.lightPending) lightExport(host);
     const float scale = DialogScale();
     const std::string grouped = InsertGroupSpaces(s.address, 4);
     const float padding = ImGui::GetStyle().FramePadding.x;

@@ -28,6 +28,9 @@ struct SendFormState {
     bool sourceAutoPicked = false;  // a source was chosen once; the page's default pick leaves it alone
     bool confirmRequested = false;
     std::string sourcePreview;
+    // Asked of the host once each time the confirmation opens; empty = nothing to warn of.
+    bool confirmWarningAsked = false;
+    std::string confirmWarning;
 
     bool sendInFlight = false;
     double sendStartTime = 0;

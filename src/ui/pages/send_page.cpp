@@ -427,8 +427,12 @@ void statusPanel(SendFormState& form, float width, bool insideDialog) {
     const PackedColor color = form.sendInFlight ? palette.primary : form.lastSendOk ? palette.success : palette.error;
     Card(draw, o, ImVec2(o.x + width, o.y + height), ResponsiveLayout.glassRounding * s);
     draw->AddRectFilled(o, ImVec2(o.x + 3 * s, o.y + height), color);
-    const std::string text = form.sendInFlight ? form.resultText + std::string(static_cast<std::size_t>(static_cast<int>(now * 3) % 4), '.')
-                                               : form.resultText;
+    // In flight the text's own trailing dots become the animated ones, never more than three.
+    std::string text = form.resultText;
+    if (form.sendInFlight) {
+        text.erase(text.find_last_not_of('.') + 1);
+        text.append(static_cast<std::size_t>(static_cast<int>(now * 3) % 3 + 1), '.');
+    }
     Text(draw, body, body->FontSize, ImVec2(o.x + pad, o.y + pad), color, text);
     if (form.sendInFlight) AnimationActive = true;
     ImGui::Dummy(ImVec2(width, height));
@@ -626,7 +630,15 @@ void RenderSendTab(WalletPagesHost* app) {
 
 void RenderSendConfirmPopup(WalletPagesHost* app) {
     SendFormState& form = SharedSendForm();
-    if (!form.confirmRequested) return;
+    if (!form.confirmRequested) {
+        form.confirmWarningAsked = false;
+        form.confirmWarning.clear();
+        return;
+    }
+    if (!form.confirmWarningAsked) {
+        form.confirmWarningAsked = true;
+        form.confirmWarning = app->sendConfirmWarning();
+    }
     const WalletState& state = app->state();
     const ColorPalette& palette = GetColorPalette();
     const char* title = Tr("confirm_send");
@@ -726,6 +738,12 @@ void RenderSendConfirmPopup(WalletPagesHost* app) {
         ImGui::Dummy(ImVec2(0, Token('s') * L));
     }
     ImGui::Dummy(ImVec2(0, Token('s') * L));
+    if (!form.confirmWarning.empty()) {
+        ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(palette.warning));
+        Typography::instance().textWrapped(TypeStyle::Caption, form.confirmWarning);
+        ImGui::PopStyleColor();
+        ImGui::Dummy(ImVec2(0, Token('s') * L));
+    }
     // A refusal shows here, above the buttons, where the dialog's scrim does not cover it.
     statusPanel(form, K, true);
     if (form.sendInFlight) {

@@ -45,6 +45,8 @@ public:
     virtual const AddressBook* addressBook() const { return nullptr; }
     // Asks the shell to show the light wallet's unlock dialog.
     virtual void requestLightUnlock() {}
+    // What the send confirmation must warn of before anything is proved; empty when nothing.
+    virtual std::string sendConfirmWarning() { return {}; }
 
     // History: a full refresh now, the progress text of a running history load (empty when
     // none runs), and the chat store whose transactions the Chat filter lists (null: none).

@@ -43,6 +43,12 @@ public:
         sends.push_back({from, to, memo, amount, fee});
         pendingSend = std::move(onResult);
     }
+    std::string confirmWarning;
+    int confirmWarningRequests = 0;
+    std::string sendConfirmWarning() override {
+        ++confirmWarningRequests;
+        return confirmWarning;
+    }
     int refreshes = 0;
     std::string loadingText;
     void refreshNow() override { ++refreshes; }

@@ -69,5 +69,23 @@ TEST_F(SendPageTest, TheLightWalletsDialogTotalsTheFeeItPays) {
     EXPECT_EQ(SharedSendForm().feeTier, 1);
 }
 
+TEST_F(SendPageTest, TheConfirmationAsksForItsWarningOnceEachTimeItOpens) {
+    host.light = true;
+    host.confirmWarning = "The network will refuse this send";
+    SharedSendForm().confirmRequested = true;
+    for (int i = 0; i < 6; ++i) frame();
+    EXPECT_EQ(host.confirmWarningRequests, 1);
+    EXPECT_EQ(SharedSendForm().confirmWarning, "The network will refuse this send");
+
+    SharedSendForm().confirmRequested = false;
+    frame();
+    EXPECT_TRUE(SharedSendForm().confirmWarning.empty());
+    host.confirmWarning.clear();
+    SharedSendForm().confirmRequested = true;
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_EQ(host.confirmWarningRequests, 2);
+    EXPECT_TRUE(SharedSendForm().confirmWarning.empty()) << "a server that needs no warning gets none";
+}
+
 }  // namespace
 }  // namespace zentara::ui
