@@ -164,6 +164,72 @@ public:
     // A new chain bootstrap run into the node's data folder (replacing the previous one).
     util::Bootstrap* startBootstrap(const std::string& archiveUrl);
     util::Bootstrap* bootstrap() const { return bootstrap_.get(); }
+    // ---- payment links, the clipboard, shortcuts and the diagnostics report ---------------
+    // A payment link prepares the send page (page 1) and says so in a toast; a broken one
+    // only shows the parser's reason.
+    void handlePaymentUri(const std::string& uri);
+    // Links handed over by later starts of the program, and how to bring the window forward
+    // for them; both from the UI thread's owner (`main`).
+    void setPaymentUriSource(std::function<std::vector<std::string>()> take, std::function<void()> raiseWindow);
+    bool takePendingPayment(ui::WalletPagesHost::PendingPayment& payment) override;
+    bool hasPendingPayment() const { return pending_payment_; }
+    double clipboardClearAt() const { return clipboard_clear_at_; }
+    uint64_t clipboardMark() const { return clipboard_hash_; }
+    void handleGlobalShortcuts();
+    std::string buildDiagnosticsReport() const;
+
+    // ---- the App's own key, seed and backup dialogs --------------------------------------
+    void openImportKeyDialog(bool viewingKey);
+    void openExportKeyDialog(const std::string& address = {});
+    void openSeedBackupDialog();
+    void openBackupDialog();
+    void openAntivirusHelp() { show_antivirus_help_ = true; }
+    void renderImportKeyDialog();
+    void renderExportKeyDialog();
+    void renderSeedBackupDialog();
+    void renderBackupDialog();
+    void renderAntivirusHelp();
+
+    // The dialogs' actions, as their buttons run them.
+    void closeImportKeyDialog();
+    void closeExportKeyDialog();
+    void chooseExportAddress(const std::string& address);
+    void requestKeyExport();
+    void copyExportedKey() { copyToClipboardWithAutoClear(export_key_buf_.data()); }
+    void requestSeedPhraseWhenDue();
+    void saveSeedBackup();
+    void resetSeedBackup();
+    void pressBackupCreate(const std::string& typedPath);
+    void disarmBackupOverwrite() { backup_overwrite_armed_ = false; }
+
+    // The node operations behind them; every callback runs once, on the UI thread.
+    using ImportCallback = std::function<void(bool ok, const std::string& error, const std::string& address)>;
+    using KeyCallback = std::function<void(const std::string& key)>;
+    using SeedPhraseCallback =
+        std::function<void(bool ok, bool notMnemonic, const std::string& phrase, const std::string& error)>;
+    using ExportAllCallback = std::function<void(const std::string& text, int exported, int total)>;
+    void importPrivateKey(const std::string& key, int startHeight, ImportCallback callback);
+    void exportPrivateKey(const std::string& address, KeyCallback callback);
+    void exportSeedPhrase(SeedPhraseCallback callback);
+    void exportAllKeys(ExportAllCallback callback);
+    using BackupCallback = std::function<void(bool ok, const std::string& message)>;
+    void backupWallet(const std::string& path, BackupCallback callback);
+
+    // What the dialogs show, for the tests.
+    bool importKeyDialogOpen() const { return show_import_key_; }
+    bool exportKeyDialogOpen() const { return show_export_key_; }
+    bool seedBackupDialogOpen() const { return show_seed_backup_; }
+    bool backupDialogOpen() const { return show_backup_; }
+    const char* exportedKeyText() const { return export_key_buf_.data(); }
+    const char* importKeyText() const { return import_key_buf_.data(); }
+    const char* importHeightText() const { return import_height_buf_.data(); }
+    const std::string& exportAddress() const { return export_address_; }
+    bool exportBusy() const { return export_busy_; }
+    const std::string& seedMessage() const { return seed_message_; }
+    bool seedRequested() const { return seed_requested_; }
+    bool seedLoading() const { return seed_loading_; }
+    const std::string& backupMessage() const { return backup_message_; }
+    bool backupOk() const { return backup_ok_; }
 
     // ---- the node connection and its refreshes (UI thread) ---------------------------------
     // The caller of a node operation learns its outcome here, exactly once: at once for a
@@ -597,6 +663,7 @@ private:
     void rebuildAddressListWhenDirty();
     void tickRefreshTimers();
     void clearClipboardWhenDue();
+    void takeHandedOverPaymentUris();
     void applyBackoffIntervals();
     void runOneSecondTick(bool connected, bool locked);
     void pollOperationStatus(bool connected);
@@ -699,6 +766,7 @@ private:
     void renderStatusBarRow();
     void endMainWindow();
     void renderDialogs();
+    void renderKeyAndBackupDialogs();
     ui::SettingsPageContext settingsPageContext();
     ui::SettingsWindowContext settingsWindowContext();
     void renderToasts();
@@ -790,7 +858,20 @@ private:
     std::atomic<int32_t> switch_phase_{0};
     std::atomic<bool> wallet_switch_in_progress_{false};
 
+    // The App's own dialogs: key import and export, seed and wallet backup, antivirus help.
+    bool show_import_key_ = false;
+    bool show_export_key_ = false;
+    bool show_backup_ = false;
+    bool show_seed_backup_ = false;
+    bool show_migration_ = false;
+    bool show_antivirus_help_ = false;
+
     std::string seed_phrase_;
+    std::string seed_message_;
+    bool seed_requested_ = false;
+    bool seed_loading_ = false;
+    bool seed_none_ = false;
+    uint64_t seed_request_tag_ = 0;  // one more at every opening; a late answer to an older one is dropped
     std::string migration_seed_;
 
     mutable std::mutex daemon_status_mutex_;
@@ -799,12 +880,37 @@ private:
     double daemon_memory_checked_at_ = 0;
     std::string daemon_memory_source_;
 
-    std::array<char, 256> export_key_buf_{};
+    // A Sapling extended spending key is some 285 characters: 256 bytes would cut it short.
+    std::array<char, 512> export_key_buf_{};
     std::array<char, 512> import_key_buf_{};
+    bool import_viewing_key_ = false;
+    bool import_key_revealed_ = false;
+    std::array<char, 16> import_height_buf_{};
+    bool import_busy_ = false;
+    bool import_ok_ = false;
+    bool import_was_open_ = false;
+    std::string import_error_;
+    std::string import_address_;
+    std::string export_address_;
+    bool export_busy_ = false;
+    bool export_failed_ = false;
+    uint64_t export_request_tag_ = 0;  // names the opening and address a key was asked for
+
+    std::string backup_message_;
+    bool backup_ok_ = false;
+    bool backup_overwrite_armed_ = false;  // the last Create found the file and asked first
 
     std::string status_text_ = "Disconnected";
     uint64_t clipboard_hash_ = 0;
     double clipboard_clear_at_ = 0;
+
+    bool pending_payment_ = false;
+    std::string pending_payment_address_;
+    double pending_payment_amount_ = 0;
+    std::string pending_payment_memo_;
+    std::string pending_payment_label_;
+    std::function<std::vector<std::string>()> handed_over_uris_;
+    std::function<void()> raise_window_;
 
     int32_t current_page_ = ui::Overview;
     int32_t last_page_ = ui::Overview;
@@ -984,6 +1090,11 @@ struct DaemonLoadingText {
     const char* detail = "";
 };
 DaemonLoadingText daemonLoadingStatus(const std::string& message);
+
+// A node failure that stale shielded note data causes; the user's text then carries the
+// rescan advice.
+bool sendFailureNeedsRescan(const std::string& text);
+std::string sendFailureText(const std::string& nodeText);
 
 // The node refused a send for lack of funds; the chat sender keeps such a message queued.
 bool isInsufficientFundsError(const std::string& text);

@@ -157,8 +157,10 @@ void App::renderDialogs() {
     if (faq_open_) ui::RenderFaqWindow(&faq_open_);
     renderLiteFirstRun();
     renderLiteUnlockModal();
+    renderKeyAndBackupDialogs();
     renderWalletDialogs();
     renderHeaderDialogs();
+    renderAntivirusHelp();
     renderSecurityDialogs();
 }
 
@@ -172,6 +174,7 @@ ui::SettingsPageContext App::settingsPageContext() {
     context.requestPayment = [] { ui::RequestPaymentDialog::show(""); };
     context.shieldMining = [] { ui::ShieldDialog::open(ui::ShieldDialog::Mode::ShieldCoinbase); };
     context.mergeToAddress = [] { ui::ShieldDialog::openMerge(); };
+    context.diagnosticsReport = [this] { return buildDiagnosticsReport(); };
     context.walletEncrypted = state_.encrypted;
     context.hasPinVault = hasPinVault();
     context.openPinSetup = [this] { openSetPinDialog(); };
