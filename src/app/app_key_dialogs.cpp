@@ -16,6 +16,7 @@
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/overlay_dialog.h"
 #include "ui/widgets/text_widgets.h"
+#include "ui/widgets/typography.h"
 #include "util/format/text_format.h"
 #include "util/key_kinds.h"
 
@@ -144,7 +145,9 @@ void App::renderImportKeyDialog() {
     ImGui::InputText("##importkey", import_key_buf_.data(), import_key_buf_.size(),
                      import_key_revealed_ ? 0 : ImGuiInputTextFlags_Password);
     ImGui::SameLine();
-    if (ui::TactileButton(import_key_revealed_ ? "Hide##revealkey" : "Show##revealkey", ImVec2(square * 2, square))) {
+    // The eye, or the crossed eye while the key shows.
+    const std::string eye = ui::GlyphText(import_key_revealed_ ? 0xE8F5 : 0xE8F4) + "##revealkey";
+    if (ui::TactileButton(eye.c_str(), ImVec2(square, square), ui::Typography::instance().iconFont(0))) {
         import_key_revealed_ = !import_key_revealed_;
     }
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", tr("import_key_reveal_tip"));
@@ -183,7 +186,7 @@ void App::renderImportKeyDialog() {
     ImGui::TextUnformatted(tr("import_scan_label"));
     if (chain > 0) {
         ImGui::SameLine();
-        const std::string tip = std::string(tr("import_scan_tip")) + withThousands(chain);
+        const std::string tip = std::string(tr("import_scan_tip")) + " " + withThousands(chain);
         ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, ImGui::GetContentRegionAvail().x -
                                                                         ImGui::CalcTextSize(tip.c_str()).x));
         ImGui::TextUnformatted(tip.c_str());
