@@ -202,6 +202,29 @@ public:
     void pressBackupCreate(const std::string& typedPath);
     void disarmBackupOverwrite() { backup_overwrite_armed_ = false; }
 
+    // The wallet-file dialogs: recovery, empty wallet and wallet switch. In this edition
+    // nothing marks a file recovered and no sibling scan runs; the screenshot sweep stages them.
+    struct FundedWalletFile {
+        std::string file;
+        int shieldedKeys = 0;
+        int transparentKeys = 0;
+    };
+    void openWalletRecoveryDialog() { show_wallet_recovery_ = true; }
+    void openEmptyWalletDialog(bool salvage, std::vector<FundedWalletFile> files);
+    void askWalletSwitch(const std::string& target);
+    void renderWalletSwitchDialog();
+    void renderWalletRecoveryDialog();
+    void renderEmptyWalletDialog();
+    bool walletRecoveryDialogOpen() const { return show_wallet_recovery_; }
+    bool emptyWalletDialogOpen() const { return show_empty_wallet_; }
+    bool walletSwitchQuestionOpen() const { return switch_confirm_requested_; }
+    void dismissEmptyWalletWarning();
+    // Full-node lifecycle actions; in this edition each only says they are unavailable.
+    bool hasWalletRebuildTool() const;
+    void rebuildRecoveredWallet();
+    void restoreOriginalWallet();
+    void switchWallet(const std::string& target, bool stopNode, bool salvage);
+
     // The node operations behind them; every callback runs once, on the UI thread.
     using ImportCallback = std::function<void(bool ok, const std::string& error, const std::string& address)>;
     using KeyCallback = std::function<void(const std::string& key)>;
@@ -767,6 +790,7 @@ private:
     void endMainWindow();
     void renderDialogs();
     void renderKeyAndBackupDialogs();
+    void renderWalletFileDialogs();
     ui::SettingsPageContext settingsPageContext();
     ui::SettingsWindowContext settingsWindowContext();
     void renderToasts();
@@ -855,8 +879,24 @@ private:
     bool address_list_dirty_ = false;
 
     std::atomic<bool> adopt_restart_pending_{false};
-    std::atomic<int32_t> switch_phase_{0};
+    std::atomic<int32_t> switch_phase_{0};  // 1 stopping the node, 2 starting it, 4 failed; else reconnecting
     std::atomic<bool> wallet_switch_in_progress_{false};
+    bool wallet_recovered_ = false;
+    bool show_wallet_recovery_ = false;
+    int wallet_recovery_state_ = 0;  // 0 choice, 1 working, 2 success, 3 failure
+    bool wallet_recovery_was_rebuild_ = false;
+    int wallet_recovery_result_ = 0;
+    std::string wallet_recovery_message_;
+    bool show_empty_wallet_ = false;
+    bool empty_wallet_salvage_ = false;
+    std::vector<FundedWalletFile> funded_wallet_files_;
+    bool switch_confirm_requested_ = false;
+    std::string switch_pending_target_;
+    std::string switch_from_;
+    std::string switch_error_;
+    bool switch_corrupt_ = false;
+    std::string switch_corrupt_path_;
+    double switch_started_at_ = 0;
 
     // The App's own dialogs: key import and export, seed and wallet backup, antivirus help.
     bool show_import_key_ = false;
@@ -1095,6 +1135,12 @@ DaemonLoadingText daemonLoadingStatus(const std::string& message);
 // rescan advice.
 bool sendFailureNeedsRescan(const std::string& text);
 std::string sendFailureText(const std::string& nodeText);
+
+// How a wallet file is named to the user: the default and external wallets by kind, others
+// without "wallet-" and ".dat".
+std::string walletDisplayName(const std::string& file);
+// "<label> m:ss" for a switch running `seconds` long.
+std::string switchElapsedText(const char* label, double seconds);
 
 // The node refused a send for lack of funds; the chat sender keeps such a message queued.
 bool isInsufficientFundsError(const std::string& text);

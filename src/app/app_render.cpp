@@ -136,6 +136,7 @@ void App::render() {
     renderStatusBarRow();
     endMainWindow();
     renderDialogs();
+    renderWalletFileDialogs();
     renderToasts();
     settleOverlayState();
 }

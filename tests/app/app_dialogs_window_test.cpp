@@ -68,6 +68,18 @@ TEST_F(AppDialogsWindowTest, EachDialogDrawsWhileOpenAndClosesClean) {
     EXPECT_TRUE(overlayDrawn("backup"));
     EXPECT_EQ(app_->backupMessage(), "A file with this name already exists. Press again to overwrite it.");
 
+    // The switch question lies under the recovery and empty-wallet dialogs: it goes first.
+    app_->askWalletSwitch("wallet-old.dat");
+    drawAndSave("app_wallet_switch_question");
+    EXPECT_TRUE(overlayDrawn("switchstopnode"));
+    app_->openWalletRecoveryDialog();
+    drawAndSave("app_wallet_recovery");
+    EXPECT_TRUE(overlayDrawn("walletrecovered"));
+    EXPECT_TRUE(overlayDrawn("rcRestoreOnly"));  // without the rebuild tool, the one recommended card
+    app_->openEmptyWalletDialog(false, {{"wallet-old.dat", 2, 3}});
+    drawAndSave("app_empty_wallet");
+    EXPECT_TRUE(overlayDrawn("emptywalletwarn"));
+
     app_->openAntivirusHelp();
     drawAndSave("app_antivirus_help");
     EXPECT_TRUE(overlayDrawn("antivirus"));
