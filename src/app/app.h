@@ -192,6 +192,7 @@ public:
 
     // The dialogs' actions, as their buttons run them.
     void closeImportKeyDialog();
+    void resetSweep();
     void closeExportKeyDialog();
     void chooseExportAddress(const std::string& address);
     void requestKeyExport();
@@ -232,6 +233,9 @@ public:
         std::function<void(bool ok, bool notMnemonic, const std::string& phrase, const std::string& error)>;
     using ExportAllCallback = std::function<void(const std::string& text, int exported, int total)>;
     void importPrivateKey(const std::string& key, int startHeight, ImportCallback callback);
+    // Imports a foreign spending key and sends all its funds, less the fee, to `destination`
+    // (destinationMode != 0) or to a new shielded address; progress in the sweep members.
+    void sweepPrivateKey(const std::string& key, int startHeight, int destinationMode, const std::string& destination);
     void exportPrivateKey(const std::string& address, KeyCallback callback);
     void exportSeedPhrase(SeedPhraseCallback callback);
     void exportAllKeys(ExportAllCallback callback);
@@ -249,6 +253,10 @@ public:
     const std::string& exportAddress() const { return export_address_; }
     bool exportBusy() const { return export_busy_; }
     const std::string& seedMessage() const { return seed_message_; }
+    int sweepState() const { return sweep_state_; }
+    const std::string& sweepStatus() const { return sweep_status_; }
+    const std::string& sweepTxid() const { return sweep_txid_; }
+    const std::string& sweepDestination() const { return sweep_to_; }
     bool seedRequested() const { return seed_requested_; }
     bool seedLoading() const { return seed_loading_; }
     const std::string& backupMessage() const { return backup_message_; }
@@ -931,6 +939,13 @@ private:
     bool import_was_open_ = false;
     std::string import_error_;
     std::string import_address_;
+    bool sweep_enabled_ = false;
+    bool sweep_dest_chosen_ = false;
+    std::array<char, 128> sweep_dest_buf_{};
+    int sweep_state_ = 0;  // 0 idle, 1 running, 2 done, 3 failed
+    std::string sweep_status_;
+    std::string sweep_txid_;
+    std::string sweep_to_;
     std::string export_address_;
     bool export_busy_ = false;
     bool export_failed_ = false;

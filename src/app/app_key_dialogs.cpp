@@ -65,6 +65,16 @@ void App::openExportKeyDialog(const std::string& address) {
     show_export_key_ = true;
 }
 
+void App::resetSweep() {
+    sweep_enabled_ = false;
+    sweep_dest_chosen_ = false;
+    wipeBuffer(sweep_dest_buf_);
+    sweep_status_.clear();
+    sweep_txid_.clear();
+    sweep_to_.clear();
+}
+
+// A running sweep goes on and shows its progress at the next opening.
 void App::closeImportKeyDialog() {
     show_import_key_ = false;
     import_was_open_ = false;
@@ -74,6 +84,10 @@ void App::closeImportKeyDialog() {
     import_address_.clear();
     import_ok_ = false;
     import_key_revealed_ = false;
+    if (sweep_state_ != 1) {
+        resetSweep();
+        sweep_state_ = 0;
+    }
 }
 
 void App::closeExportKeyDialog() {
@@ -131,7 +145,10 @@ void App::renderImportKeyDialog() {
         import_address_.clear();
         import_key_revealed_ = false;
         wipeBuffer(import_height_buf_);
+        if (sweep_state_ == 0) resetSweep();
     }
+    const bool sweepMode = sweep_enabled_ && !viewing;
+    const bool sweeping = sweep_state_ == 1;
     const ui::ColorPalette& palette = ui::GetColorPalette();
     bool close = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
 
@@ -181,6 +198,38 @@ void App::renderImportKeyDialog() {
     }
     ImGui::Spacing();
 
+    if (!viewing) {
+        ImGui::BeginDisabled(sweeping);
+        ImGui::Checkbox(tr("sweep_toggle"), &sweep_enabled_);
+        ImGui::EndDisabled();
+        if (sweep_enabled_) {
+            ImGui::PushStyleColor(ImGuiCol_Text, colour(palette.onSurfaceDisabled));
+            ImGui::TextWrapped("%s", tr("sweep_caveat"));
+            ImGui::PopStyleColor();
+            ImGui::TextUnformatted(tr("sweep_dest_label"));
+            ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x);
+            const std::string chosen = sweep_dest_chosen_ ? shortened(sweep_dest_buf_.data(), 18, 8) : tr("sweep_dest_new");
+            if (ImGui::BeginCombo("##sweepdest", chosen.c_str())) {
+                if (ImGui::Selectable(tr("sweep_dest_new"), !sweep_dest_chosen_)) {
+                    sweep_dest_chosen_ = false;
+                    wipeBuffer(sweep_dest_buf_);
+                }
+                if (!state_.shieldedAddresses.empty() || !state_.transparentAddresses.empty()) ImGui::Separator();
+                auto entry = [this](const AddressInfo& row) {
+                    if (ImGui::Selectable(shortened(row.address, 22, 10).c_str(),
+                                          sweep_dest_chosen_ && row.address == sweep_dest_buf_.data())) {
+                        ui::CopyToBuffer(sweep_dest_buf_, row.address);
+                        sweep_dest_chosen_ = true;
+                    }
+                };
+                for (const AddressInfo& row : state_.shieldedAddresses) entry(row);
+                for (const AddressInfo& row : state_.transparentAddresses) entry(row);
+                ImGui::EndCombo();
+            }
+        }
+        ImGui::Spacing();
+    }
+
     // The rescan start height; transparent keys always rescan from the start.
     const int chain = state_.blocks;
     ImGui::TextUnformatted(tr("import_scan_label"));
@@ -215,7 +264,24 @@ void App::renderImportKeyDialog() {
     ImGui::Spacing();
 
     // Progress or the last result.
-    if (import_busy_) {
+    if (sweepMode && sweep_state_ == 1) {
+        ImGui::TextColored(colour(palette.primary), "%s%s", sweep_status_.c_str(), dots().c_str());
+    } else if (sweepMode && sweep_state_ == 2) {
+        wipeBuffer(import_key_buf_);
+        ImGui::TextColored(colour(palette.success), "%s", tr("sweep_done"));
+        ImGui::TextUnformatted(tr("sweep_to"));
+        if (ui::CopyableTextBox("##sweepto", sweep_to_, ImGui::GetContentRegionAvail().x, 0, false)) {
+            ImGui::SetClipboardText(sweep_to_.c_str());
+        }
+        ImGui::TextUnformatted(tr("sweep_tx"));
+        if (ui::CopyableTextBox("##sweeptx", sweep_txid_, ImGui::GetContentRegionAvail().x, 0, false)) {
+            ImGui::SetClipboardText(sweep_txid_.c_str());
+        }
+    } else if (sweepMode && sweep_state_ == 3) {
+        ImGui::PushStyleColor(ImGuiCol_Text, kRed);
+        ImGui::TextWrapped("%s", sweep_status_.c_str());
+        ImGui::PopStyleColor();
+    } else if (import_busy_) {
         ImGui::TextColored(colour(palette.primary), "%s%s", tr("import_key_rescanning"), dots().c_str());
     } else if (import_ok_) {
         ImGui::TextColored(colour(palette.success), "%s", tr("import_key_done"));
@@ -234,9 +300,13 @@ void App::renderImportKeyDialog() {
 
     bool importPressed = false;
     bool closePressed = false;
-    ui::TactileButtonPair(tr("import_key_import"), valid && state_.connected && !import_busy_, tr("close"),
-                          &importPressed, &closePressed);
-    if (importPressed) {
+    const bool ready = sweepMode ? !sweeping && (!sweep_dest_chosen_ || sweep_dest_buf_[0] != 0) : !import_busy_;
+    ui::TactileButtonPair(tr(sweepMode ? "sweep_button" : "import_key_import"), valid && state_.connected && ready,
+                          tr("close"), &importPressed, &closePressed);
+    if (importPressed && sweepMode) {
+        const int height = transparentKey ? 0 : parseRescanHeight(import_height_buf_.data(), chain);
+        sweepPrivateKey(key, height, sweep_dest_chosen_ ? 1 : 0, sweep_dest_chosen_ ? sweep_dest_buf_.data() : "");
+    } else if (importPressed) {
         const int height = transparentKey ? 0 : parseRescanHeight(import_height_buf_.data(), chain);
         import_busy_ = true;
         import_ok_ = false;

@@ -2,6 +2,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -44,6 +45,11 @@ TEST_F(AppDialogsWindowTest, EachDialogDrawsWhileOpenAndClosesClean) {
     EXPECT_TRUE(overlayDrawn("importkey"));
     EXPECT_TRUE(app_->importKeyDialogOpen());
     app_->closeImportKeyDialog();
+    const auto zero = [](const char* bytes, size_t size) {
+        return std::all_of(bytes, bytes + size, [](char c) { return c == 0; });
+    };
+    EXPECT_TRUE(zero(app_->importKeyText(), 512));
+    EXPECT_TRUE(zero(app_->importHeightText(), 16));
 
     app_->openImportKeyDialog(true);
     drawAndSave("app_import_viewing_key");

@@ -102,6 +102,41 @@ TEST_F(KeyDialogsTest, ImportsSendTheTrimmedKeyAndTheStartHeight) {
     EXPECT_EQ(refusal.rfind("Not a recognized Zentara private key or viewing key.", 0), 0u);
 }
 
+// The compressed WIF of private key 1, a published Base58Check vector.
+constexpr const char* kForeignKey = "KwDiBf89QgGbjEhKnhXJuH7LrciVrZi3qYjgd9M7rFU73sVHnoWn";
+
+TEST_F(KeyDialogsTest, ASweepMovesTheConfirmedBalanceLessTheFee) {
+    app_.sweepPrivateKey(std::string("  ") + kForeignKey + "\n", 0, 1, shielded_);
+    ASSERT_TRUE(pumpUntil([&] { return app_.sweepState() != 1; }));
+    EXPECT_EQ(app_.sweepState(), 3);
+    EXPECT_EQ(app_.sweepStatus(), "This key holds no funds to sweep.");
+
+    const std::string source = node_.call("importprivkey", {kForeignKey, "", false}).get<std::string>();
+    fund(source, 1.5);
+    app_.sweepPrivateKey(kForeignKey, 0, 1, shielded_);
+    EXPECT_EQ(app_.sweepState(), 1);
+    ASSERT_TRUE(pumpUntil([&] { return app_.sweepState() != 1; }, 15.0, true)) << app_.sweepStatus();
+    EXPECT_EQ(app_.sweepState(), 2) << app_.sweepStatus();
+    EXPECT_EQ(app_.sweepDestination(), shielded_);
+    EXPECT_EQ(app_.sweepTxid().size(), 64u);
+    const auto sends = paramsOf("z_sendmany");
+    ASSERT_EQ(sends.size(), 1u);
+    EXPECT_EQ(sends[0][0], source);
+    EXPECT_EQ(sends[0][1], nlohmann::json::parse(R"([{"address":")" + shielded_ + R"(","amount":"1.49990000"}])"));
+}
+
+TEST_F(KeyDialogsTest, SweepRefusalsAndAKeyTheWalletHolds) {
+    app_.sweepPrivateKey("zxviews1notaspendingkey", 0, 0, "");
+    EXPECT_EQ(app_.sweepState(), 3);
+    EXPECT_EQ(app_.sweepStatus(), "Enter a spending key (a viewing key can't move funds).");
+
+    const std::string own = node_.call("z_exportkey", {shielded_}).get<std::string>();
+    app_.sweepPrivateKey(own, 0, 0, "");
+    ASSERT_TRUE(pumpUntil([&] { return app_.sweepState() != 1; }));
+    EXPECT_EQ(app_.sweepStatus(), "This key is already in your wallet \xE2\x80\x94 use Send to move its funds.");
+    EXPECT_TRUE(paramsOf("z_sendmany").empty());
+}
+
 TEST_F(KeyDialogsTest, TheNodesRefusalCarriesTheCoinHint) {
     std::string error;
     bool done = false;
