@@ -14,6 +14,7 @@
 #include "ui/dialogs/dialog_common.h"
 #include "ui/theme/color_palette.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/glass_panel.h"
 #include "ui/widgets/overlay_dialog.h"
 #include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
@@ -161,6 +162,8 @@ void App::renderImportKeyDialog() {
     ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - square - ImGui::GetStyle().ItemSpacing.x);
     ImGui::InputText("##importkey", import_key_buf_.data(), import_key_buf_.size(),
                      import_key_revealed_ ? 0 : ImGuiInputTextFlags_Password);
+    const ImVec2 fieldMin = ImGui::GetItemRectMin();
+    const ImVec2 fieldMax = ImGui::GetItemRectMax();
     ImGui::SameLine();
     // The eye, or the crossed eye while the key shows.
     const std::string eye = ui::GlyphText(import_key_revealed_ ? 0xE8F5 : 0xE8F4) + "##revealkey";
@@ -168,9 +171,32 @@ void App::renderImportKeyDialog() {
         import_key_revealed_ = !import_key_revealed_;
     }
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", tr("import_key_reveal_tip"));
-    bool pastePressed = false;
-    bool clearPressed = false;
-    ui::CenteredButtonPair(tr("paste"), true, tr("clear"), &pastePressed, &clearPressed);
+    const float buttonWidth = 104 * ui::DialogScale();
+    const float pair = 2 * buttonWidth + ImGui::GetStyle().ItemSpacing.x;
+    ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, (ImGui::GetContentRegionAvail().x - pair) / 2));
+    const bool pastePressed = ui::TactileButton(tr("paste"), ImVec2(buttonWidth, 0));
+    const bool pasteHovered = ImGui::IsItemHovered();
+    ImGui::SameLine();
+    const bool clearPressed = ui::TactileButton(tr("clear"), ImVec2(buttonWidth, 0));
+    if (pasteHovered && import_key_buf_[0] == 0) {
+        // What a paste would bring, faint inside the empty field, coloured by its kind.
+        const char* clip = ImGui::GetClipboardText();
+        std::string preview = util::trimKeyText(clip ? clip : "");
+        if (!preview.empty()) {
+            const bool expected = viewing ? util::isViewingKey(preview) : util::isValidPrivateKey(preview);
+            const bool other = viewing ? util::isValidPrivateKey(preview) : util::isViewingKey(preview);
+            ImVec4 tint = expected ? colour(palette.success) : other ? kAmber : colour(palette.error);
+            tint.w *= 0.6f;
+            std::string shown = import_key_revealed_ ? preview : std::string(std::min<size_t>(preview.size(), 56), '*');
+            if (shown.size() > 48) shown.resize(48);
+            const float padding = ImGui::GetStyle().FramePadding.x;
+            const float y = fieldMin.y + (fieldMax.y - fieldMin.y - ImGui::GetFontSize()) / 2;
+            ImGui::GetWindowDrawList()->AddText(ImVec2(fieldMin.x + padding, y), ImGui::ColorConvertFloat4ToU32(tint),
+                                                shown.c_str());
+            ui::WipeString(shown);
+        }
+        ui::WipeString(preview);
+    }
     if (pastePressed) {
         const char* clip = ImGui::GetClipboardText();
         std::string pasted = util::trimKeyText(clip ? clip : "");
@@ -231,24 +257,30 @@ void App::renderImportKeyDialog() {
     }
 
     // The rescan start height; transparent keys always rescan from the start.
+    const float s = ui::DialogScale();
+    ui::GlassCard card;
+    ui::GlassPanelSpec look;
+    look.rounding = 6 * s;
+    const float inset = 10 * s;  // the card indents its content on the left; the right keeps the same margin
+    ui::BeginGlassCard(card, look, 8 * s, inset, 8 * s);
     const int chain = state_.blocks;
     ImGui::TextUnformatted(tr("import_scan_label"));
     if (chain > 0) {
         ImGui::SameLine();
         const std::string tip = std::string(tr("import_scan_tip")) + " " + withThousands(chain);
-        ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, ImGui::GetContentRegionAvail().x -
+        ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, (ImGui::GetContentRegionAvail().x - inset) -
                                                                         ImGui::CalcTextSize(tip.c_str()).x));
         ImGui::TextUnformatted(tip.c_str());
     }
     if (transparentKey) wipeBuffer(import_height_buf_);
     ImGui::BeginDisabled(transparentKey);
-    ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x);
+    ImGui::SetNextItemWidth((ImGui::GetContentRegionAvail().x - inset));
     ImGui::InputText("##importscanheight", import_height_buf_.data(), import_height_buf_.size(),
                      ImGuiInputTextFlags_CharsDecimal);
     if (chain > 0) {
         const int height = parseRescanHeight(import_height_buf_.data(), chain);
         float percent = 100.0f * static_cast<float>(height) / static_cast<float>(chain);
-        ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x);
+        ImGui::SetNextItemWidth((ImGui::GetContentRegionAvail().x - inset));
         if (ImGui::SliderFloat("##scanbar", &percent, 0.0f, 100.0f, "%.0f%%")) {
             const double fraction = std::clamp(percent / 100.0, 0.0, 1.0);
             const int picked = static_cast<int>(std::lround(fraction * chain));
@@ -261,6 +293,7 @@ void App::renderImportKeyDialog() {
     }
     ImGui::EndDisabled();
     if (transparentKey) ImGui::TextWrapped("%s", tr("import_scan_transparent"));
+    ui::EndGlassCard(card);
     ImGui::Spacing();
 
     // Progress or the last result.
