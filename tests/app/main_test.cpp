@@ -191,8 +191,9 @@ TEST_F(ProgramTest, ASecondStartHandsItsPaymentLinkToTheRunningInstance) {
         "znta:zs1m9fwvwlr90tz7ftxr7pj2chzz4u8h08e7feqs6njh0xmgpzexzvgzyn2q4f28lh8ffdckre90r9?amount=1.5&memo=hi";
     auto secondStart = [&](const std::string& argument, std::string* output) {
         const fs::path streams = dataHome_ / "second.out";
-        const std::string command = "ZENTARA_NO_DIALOGS=1 XDG_DATA_HOME='" + dataHome_.string() + "' '" + kProgram +
-                                    "' '" + argument + "' > '" + streams.string() + "' 2>&1";
+        // A start that wrongly became the running wallet would never end on its own.
+        const std::string command = "ZENTARA_NO_DIALOGS=1 XDG_DATA_HOME='" + dataHome_.string() + "' timeout -s KILL 20 '" +
+                                    kProgram + "' '" + argument + "' > '" + streams.string() + "' 2>&1";
         const int status = std::system(command.c_str());
         *output = test::readFile(streams);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -221,6 +222,8 @@ TEST_F(ProgramTest, ASecondStartHandsItsPaymentLinkToTheRunningInstance) {
         EXPECT_NE(first.wait(10s), -1);
         EXPECT_TRUE(fs::exists(socket));
     }
+    // The next start's own log line, not the killed one's.
+    fs::remove(appDir_ / "zentara-debug.log");
     Program next(dataHome_);
     ASSERT_TRUE(next.started());
     ASSERT_TRUE(waitForLog("Initialization complete"));
