@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/dialog_widgets.h"
 #include "app/glyphs.h"
 #include "app/secret_dialog_rules.h"
 #include "i18n/i18n.h"
@@ -34,8 +35,6 @@ template <size_t N>
 void wipeBuffer(std::array<char, N>& buffer) {
     sodium_memzero(buffer.data(), buffer.size());
 }
-
-std::string dots() { return std::string(static_cast<size_t>(static_cast<int>(ImGui::GetTime() * 3) % 4), '.'); }
 
 ImVec4 colour(ui::PackedColor packed) { return ImGui::ColorConvertU32ToFloat4(packed); }
 
@@ -298,7 +297,7 @@ void App::renderImportKeyDialog() {
 
     // Progress or the last result.
     if (sweepMode && sweep_state_ == 1) {
-        ImGui::TextColored(colour(palette.primary), "%s%s", sweep_status_.c_str(), dots().c_str());
+        ImGui::TextColored(colour(palette.primary), "%s%s", sweep_status_.c_str(), ui::AnimatedDots().c_str());
     } else if (sweepMode && sweep_state_ == 2) {
         wipeBuffer(import_key_buf_);
         ImGui::TextColored(colour(palette.success), "%s", tr("sweep_done"));
@@ -315,7 +314,7 @@ void App::renderImportKeyDialog() {
         ImGui::TextWrapped("%s", sweep_status_.c_str());
         ImGui::PopStyleColor();
     } else if (import_busy_) {
-        ImGui::TextColored(colour(palette.primary), "%s%s", tr("import_key_rescanning"), dots().c_str());
+        ImGui::TextColored(colour(palette.primary), "%s%s", tr("import_key_rescanning"), ui::AnimatedDots().c_str());
     } else if (import_ok_) {
         ImGui::TextColored(colour(palette.success), "%s", tr("import_key_done"));
         if (!import_address_.empty()) {
@@ -393,7 +392,7 @@ void App::renderExportKeyDialog() {
     ImGui::Spacing();
 
     if (export_busy_) {
-        ImGui::TextColored(colour(palette.primary), "%s%s", tr("key_export_fetching"), dots().c_str());
+        ImGui::TextColored(colour(palette.primary), "%s%s", tr("key_export_fetching"), ui::AnimatedDots().c_str());
     } else if (export_key_buf_[0]) {
         ImGui::TextUnformatted(tr("key_export_private_key"));
         ImGui::InputTextMultiline("##exportresult", export_key_buf_.data(), export_key_buf_.size(),

@@ -1,13 +1,12 @@
 // The node operations behind the key, seed and backup dialogs: key import, key and seed-phrase
 // export, and the wallet backup of every spending key. The node calls run on the RPC worker;
 // every answer reaches its caller on the UI thread.
-#include <sodium.h>
-
 #include <memory>
 
 #include "app/app.h"
 #include "i18n/i18n.h"
 #include "rpc/rpc_trace.h"
+#include "ui/dialogs/dialog_common.h"
 #include "ui/widgets/notifications.h"
 #include "util/file_ops.h"
 #include "util/key_kinds.h"
@@ -17,13 +16,8 @@ namespace zentara {
 
 namespace {
 
-void wipe(std::string& text) {
-    if (!text.empty()) sodium_memzero(text.data(), text.size());
-    text.clear();
-}
-
 void wipeJsonString(nlohmann::json& value) {
-    if (value.is_string()) wipe(value.get_ref<std::string&>());
+    if (value.is_string()) ui::WipeString(value.get_ref<std::string&>());
 }
 
 std::string importHint(std::string error) {
@@ -43,7 +37,7 @@ void App::importPrivateKey(const std::string& key, int startHeight, ImportCallba
     }
     std::string trimmed = util::trimKeyText(key);
     if (!util::isValidImportKey(trimmed)) {
-        wipe(trimmed);
+        ui::WipeString(trimmed);
         if (callback) {
             callback(false,
                      "Not a recognized Zentara private key or viewing key. Check for missing or mistyped characters, "
@@ -85,7 +79,7 @@ void App::importPrivateKey(const std::string& key, int startHeight, ImportCallba
             }
             wipeJsonString(params[0]);
         }
-        wipe(*secret);
+        ui::WipeString(*secret);
         if (!error.empty()) error = importHint(error);
         return [this, error, address, callback] {
             if (!error.empty()) {
@@ -126,7 +120,7 @@ void App::exportPrivateKey(const std::string& address, KeyCallback callback) {
             } else if (callback) {
                 callback(*key);
             }
-            wipe(*key);
+            ui::WipeString(*key);
         };
     });
 }
@@ -162,7 +156,7 @@ void App::exportSeedPhrase(SeedPhraseCallback callback) {
         }
         return [phrase, ok, notMnemonic, error, callback] {
             if (callback) callback(ok, notMnemonic, *phrase, error);
-            wipe(*phrase);
+            ui::WipeString(*phrase);
         };
     });
 }
@@ -186,7 +180,7 @@ void App::exportAllKeys(ExportAllCallback callback) {
         int total = 0;
         int exported = 0;
         ExportAllCallback done;
-        ~Run() { wipe(text); }
+        ~Run() { ui::WipeString(text); }
     };
     auto run = std::make_shared<Run>();
     run->outstanding = run->total = static_cast<int>(addresses.size());
@@ -199,7 +193,7 @@ void App::exportAllKeys(ExportAllCallback callback) {
             }
             if (--run->outstanding > 0) return;
             if (run->done) run->done(run->text, run->exported, run->total);
-            wipe(run->text);
+            ui::WipeString(run->text);
         });
     }
 }

@@ -1,7 +1,5 @@
 // Sweeping a foreign key: the key is imported, its address and confirmed balance found, and
 // one send moves the balance less the fee into this wallet.
-#include <sodium.h>
-
 #include <algorithm>
 #include <cinttypes>
 #include <cmath>
@@ -11,6 +9,7 @@
 
 #include "app/app.h"
 #include "rpc/rpc_trace.h"
+#include "ui/dialogs/dialog_common.h"
 #include "util/key_kinds.h"
 
 namespace zentara {
@@ -20,11 +19,6 @@ namespace {
 constexpr const char* kLabel = "Settings / Sweep key";
 constexpr double kFee = 0.0001;
 constexpr int64_t kFeeMottis = 10000;
-
-void wipe(std::string& text) {
-    if (!text.empty()) sodium_memzero(text.data(), text.size());
-    text.clear();
-}
 
 std::vector<std::string> shieldedAddresses(rpc::RPCClient& client) {
     std::vector<std::string> addresses;
@@ -82,7 +76,7 @@ SweepResult runSweep(rpc::RPCClient& client, std::string& key, bool shielded, in
             params = nlohmann::json::array({key, "", true});
             reply = client.call("importprivkey", params);
         }
-        wipe(params[0].get_ref<std::string&>());
+        ui::WipeString(params[0].get_ref<std::string&>());
 
         if (shielded) {
             if (!beforeKnown) throw std::runtime_error("Couldn't read the wallet's addresses to identify the swept key. Try again.");
@@ -123,7 +117,7 @@ SweepResult runSweep(rpc::RPCClient& client, std::string& key, bool shielded, in
         result.error = "Sweep failed (unknown error)";
         result.amount = 0;
     }
-    if (params.is_array() && !params.empty() && params[0].is_string()) wipe(params[0].get_ref<std::string&>());
+    if (params.is_array() && !params.empty() && params[0].is_string()) ui::WipeString(params[0].get_ref<std::string&>());
     return result;
 }
 
@@ -137,7 +131,7 @@ void App::sweepPrivateKey(const std::string& key, int startHeight, int destinati
     }
     std::string trimmed = util::trimKeyText(key);
     if (!util::isValidPrivateKey(trimmed)) {
-        wipe(trimmed);
+        ui::WipeString(trimmed);
         sweep_status_ = "Enter a spending key (a viewing key can't move funds).";
         sweep_state_ = 3;
         return;
@@ -149,14 +143,14 @@ void App::sweepPrivateKey(const std::string& key, int startHeight, int destinati
     const bool shielded = util::isShieldedSpendingKey(trimmed);
     rpc::RPCClient* client = rpc_.get();
     auto secret = std::make_shared<std::string>(std::move(trimmed));
-    wipe(trimmed);
+    ui::WipeString(trimmed);
     worker_->post([this, client, secret, shielded, startHeight, destinationMode, destination]() -> rpc::RPCWorker::MainCallback {
         SweepResult result;
         {
             rpc::RpcSourceScope source(kLabel);
             result = runSweep(*client, *secret, shielded, startHeight, destinationMode, destination);
         }
-        wipe(*secret);
+        ui::WipeString(*secret);
         return [this, result] {
             // An import may have added an address even when a later step failed.
             invalidateTransactionHistory();

@@ -26,8 +26,6 @@ namespace {
 
 const char* tr(const char* key) { return I18n::instance().translate(key); }
 
-std::string dots() { return std::string(static_cast<size_t>(static_cast<int>(ImGui::GetTime() * 3) % 4), '.'); }
-
 ImVec4 colour(ui::PackedColor packed) { return ImGui::ColorConvertU32ToFloat4(packed); }
 
 void styled(int style, const ImVec4& tint, const char* text) {
@@ -171,7 +169,7 @@ void App::renderWalletSwitchDialog() {
         } else {
             status = tr("switch_progress_reconnecting");
         }
-        styled(ui::TypeStyle::Subtitle1, colour(palette.onSurface), (status + dots()).c_str());
+        styled(ui::TypeStyle::Subtitle1, colour(palette.onSurface), (status + ui::AnimatedDots()).c_str());
         if (!hint.empty()) styled(ui::TypeStyle::Body2, colour(palette.onSurfaceMedium), hint.c_str());
         if (switch_started_at_ <= 0) switch_started_at_ = ImGui::GetTime();
         ImGui::TextUnformatted(switchElapsedText(tr("switch_progress_elapsed"), ImGui::GetTime() - switch_started_at_).c_str());
@@ -253,7 +251,7 @@ void App::renderWalletRecoveryDialog() {
     case 1:
         ImGui::TextWrapped("%s", tr(wallet_recovery_was_rebuild_ ? "wallet_rebuild_started" : "wallet_restore_started"));
         ImGui::Spacing();
-        ImGui::Text("%s%s", tr("wallet_recovery_working_label"), dots().c_str());
+        ImGui::Text("%s%s", tr("wallet_recovery_working_label"), ui::AnimatedDots().c_str());
         break;
     case 2: {
         renderRecoveredSafetyLine();
