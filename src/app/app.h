@@ -226,6 +226,24 @@ public:
     void restoreOriginalWallet();
     void switchWallet(const std::string& target, bool stopNode, bool salvage);
 
+    // The seed-wallet migration: its dialog and its steps. Only the check runs here; the other
+    // steps need an isolated node of the full edition.
+    void openMigrationDialog() { show_migration_ = true; }
+    void renderMigrationDialog();
+    bool migrationDialogOpen() const { return show_migration_; }
+    int migrationState() const { return migration_state_; }
+    int migrationPrecheck() const { return migration_precheck_; }
+    const std::string& migrationStatus() const { return migration_status_; }
+    void beginSeedMigrationPrecheck();
+    void beginCreateSeedWallet();
+    void refreshSeedMigrationBalance();
+    void beginSweepToSeedWallet();
+    void locateSweepTxid();
+    void pollSweepStatus();
+    void beginAdoptSeedWallet();
+    void saveMigrationSeed();
+    void discardSeedWallet();
+
     // The node operations behind them; every callback runs once, on the UI thread.
     using ImportCallback = std::function<void(bool ok, const std::string& error, const std::string& address)>;
     using KeyCallback = std::function<void(const std::string& key)>;
@@ -921,6 +939,20 @@ private:
     bool seed_none_ = false;
     uint64_t seed_request_tag_ = 0;  // one more at every opening; a late answer to an older one is dropped
     std::string migration_seed_;
+    int migration_state_ = 0;      // 0 start, 1 creating, 2 seed shown, 3 sweep, 4 sweeping, 5 confirming, 6 adopting, 7 done, 8 failed
+    int migration_precheck_ = 0;   // 0 checking, 2 has a seed phrase, 3 node too old, 4 check failed; else can migrate
+    bool migration_precheck_started_ = false;
+    bool migration_creating_ = false;
+    std::string migration_address_;
+    std::string migration_wallet_path_;
+    bool migration_backed_up_ = false;
+    bool migration_nofunds_confirmed_ = false;
+    std::string migration_status_;
+    bool migration_balance_known_ = false;
+    double migration_balance_ = 0;
+    std::string migration_txid_;
+    int migration_confs_ = 0;
+    double migration_remaining_ = -1.0;
 
     mutable std::mutex daemon_status_mutex_;
     std::string daemon_status_text_;

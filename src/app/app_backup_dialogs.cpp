@@ -41,6 +41,7 @@ void App::renderKeyAndBackupDialogs() {
     renderExportKeyDialog();
     renderBackupDialog();
     renderSeedBackupDialog();
+    renderMigrationDialog();
 }
 
 void App::pressBackupCreate(const std::string& typedPath) {

@@ -68,6 +68,13 @@ TEST_F(AppDialogsWindowTest, EachDialogDrawsWhileOpenAndClosesClean) {
     EXPECT_TRUE(overlayDrawn("seedbackup"));
     app_->resetSeedBackup();
 
+    app_->openMigrationDialog();
+    drawAndSave("app_migration_not_connected");
+    EXPECT_TRUE(overlayDrawn("migrate"));
+    app_->beginCreateSeedWallet();
+    drawAndSave("app_migration_failed");
+    app_->discardSeedWallet();
+
     app_->openBackupDialog();
     app_->pressBackupCreate("/");
     drawAndSave("app_backup_overwrite_question");

@@ -183,6 +183,32 @@ TEST_F(KeyDialogsTest, ALockedWalletIsAskedForNoSeedAndTheSavedFileIsPrivate) {
     EXPECT_FALSE(app_.seedBackupDialogOpen());
 }
 
+TEST_F(KeyDialogsTest, TheMigrationCheckTellsTheWalletKindsApart) {
+    struct Case {
+        const char* what;
+        nlohmann::json error;  // null: the node answers with a phrase
+        int precheck;
+    };
+    const Case cases[] = {
+        {"a seed wallet", nullptr, 2},
+        {"an old wallet", {{"code", -4}, {"message", "Wallet is not derived from a mnemonic seed"}}, 1},
+        {"an old node", {{"code", -32601}, {"message", "Method not found"}}, 3},
+        {"another failure", {{"code", -1}, {"message", "Something else"}}, 4},
+    };
+    for (const Case& c : cases) {
+        if (!c.error.is_null()) sim_->fault({{"method", "z_exportmnemonic"}, {"error", c.error}, {"times", 1}});
+        app_.beginSeedMigrationPrecheck();
+        EXPECT_EQ(app_.migrationPrecheck(), 0) << c.what;
+        ASSERT_TRUE(pumpUntil([&] { return app_.migrationPrecheck() != 0; })) << c.what;
+        EXPECT_EQ(app_.migrationPrecheck(), c.precheck) << c.what;
+    }
+    // The light edition starts no isolated node for the new wallet.
+    app_.openMigrationDialog();
+    app_.beginCreateSeedWallet();
+    EXPECT_EQ(app_.migrationState(), 8);
+    EXPECT_EQ(app_.migrationStatus(), "Full-node lifecycle actions are unavailable in lite build");
+}
+
 TEST_F(KeyDialogsTest, TheBackupAsksBeforeReplacingAFile) {
     app_.openBackupDialog();
     app_.pressBackupCreate("   ");
