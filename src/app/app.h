@@ -164,6 +164,7 @@ public:
     // A new chain bootstrap run into the node's data folder (replacing the previous one).
     util::Bootstrap* startBootstrap(const std::string& archiveUrl);
     util::Bootstrap* bootstrap() const { return bootstrap_.get(); }
+
     // ---- payment links, the clipboard, shortcuts and the diagnostics report ---------------
     // A payment link prepares the send page (page 1) and says so in a toast; a broken one
     // only shows the parser's reason.
