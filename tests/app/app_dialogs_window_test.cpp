@@ -14,35 +14,13 @@
 namespace zentara {
 namespace {
 
-class AppDialogsWindowTest : public test::WindowTest {
-protected:
-    // A few frames (overlays measure themselves first), the last kept as a PNG under the build
-    // folder for a developer to look at.
-    void drawAndSave(const std::string& name) {
-        const std::filesystem::path dir = std::filesystem::path(ZENTARA_BINARY_DIR) / "test-shots";
-        std::filesystem::create_directories(dir);
-        const std::string path = (dir / (name + ".png")).string();
-        for (int i = 0; i < 8; ++i) loop_->drawFrame();
-        bool saved = false;
-        loop_->onFrameDrawn = [&] { saved = SaveFramePng(path, platform_.gl.width, platform_.gl.height); };
-        loop_->drawFrame();
-        loop_->onFrameDrawn = [this] { pixels_ = readFrame(); };
-        EXPECT_TRUE(saved) << path;
-    }
-
-    static bool overlayDrawn(const char* idPart) {
-        for (ImGuiWindow* window : GImGui->Windows) {
-            if (std::string(window->Name).find(idPart) != std::string::npos && window->WasActive) return true;
-        }
-        return false;
-    }
-};
+using AppDialogsWindowTest = test::WindowTest;
 
 TEST_F(AppDialogsWindowTest, EachDialogDrawsWhileOpenAndClosesClean) {
     app_->state().blocks = 1234567;
     app_->openImportKeyDialog(false);
     drawAndSave("app_import_key");
-    EXPECT_TRUE(overlayDrawn("importkey"));
+    EXPECT_TRUE(windowDrawn("importkey"));
     EXPECT_TRUE(app_->importKeyDialogOpen());
     app_->closeImportKeyDialog();
     const auto zero = [](const char* bytes, size_t size) {
@@ -60,17 +38,17 @@ TEST_F(AppDialogsWindowTest, EachDialogDrawsWhileOpenAndClosesClean) {
     app_->state().transparentAddresses.push_back(row);
     app_->openExportKeyDialog(row.address);
     drawAndSave("app_export_key");
-    EXPECT_TRUE(overlayDrawn("exportkey"));
+    EXPECT_TRUE(windowDrawn("exportkey"));
     app_->closeExportKeyDialog();
 
     app_->openSeedBackupDialog();
     drawAndSave("app_seed_backup_not_connected");
-    EXPECT_TRUE(overlayDrawn("seedbackup"));
+    EXPECT_TRUE(windowDrawn("seedbackup"));
     app_->resetSeedBackup();
 
     app_->openMigrationDialog();
     drawAndSave("app_migration_not_connected");
-    EXPECT_TRUE(overlayDrawn("migrate"));
+    EXPECT_TRUE(windowDrawn("migrate"));
     app_->beginCreateSeedWallet();
     drawAndSave("app_migration_failed");
     app_->discardSeedWallet();
@@ -78,24 +56,24 @@ TEST_F(AppDialogsWindowTest, EachDialogDrawsWhileOpenAndClosesClean) {
     app_->openBackupDialog();
     app_->pressBackupCreate("/");
     drawAndSave("app_backup_overwrite_question");
-    EXPECT_TRUE(overlayDrawn("backup"));
+    EXPECT_TRUE(windowDrawn("backup"));
     EXPECT_EQ(app_->backupMessage(), "A file with this name already exists. Press again to overwrite it.");
 
     // The switch question lies under the recovery and empty-wallet dialogs: it goes first.
     app_->askWalletSwitch("wallet-old.dat");
     drawAndSave("app_wallet_switch_question");
-    EXPECT_TRUE(overlayDrawn("switchstopnode"));
+    EXPECT_TRUE(windowDrawn("switchstopnode"));
     app_->openWalletRecoveryDialog();
     drawAndSave("app_wallet_recovery");
-    EXPECT_TRUE(overlayDrawn("walletrecovered"));
-    EXPECT_TRUE(overlayDrawn("rcRestoreOnly"));  // without the rebuild tool, the one recommended card
+    EXPECT_TRUE(windowDrawn("walletrecovered"));
+    EXPECT_TRUE(windowDrawn("rcRestoreOnly"));  // without the rebuild tool, the one recommended card
     app_->openEmptyWalletDialog(false, {{"wallet-old.dat", 2, 3}});
     drawAndSave("app_empty_wallet");
-    EXPECT_TRUE(overlayDrawn("emptywalletwarn"));
+    EXPECT_TRUE(windowDrawn("emptywalletwarn"));
 
     app_->openAntivirusHelp();
     drawAndSave("app_antivirus_help");
-    EXPECT_TRUE(overlayDrawn("antivirus"));
+    EXPECT_TRUE(windowDrawn("antivirus"));
     EXPECT_GT(distinctColours(pixels_), 8u);
 }
 
