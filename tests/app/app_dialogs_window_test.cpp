@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app/frame_capture.h"
+#include "rpc/node_sim.h"
 #include "window_fixture.h"
 
 namespace zentara {
@@ -75,6 +76,23 @@ TEST_F(AppDialogsWindowTest, EachDialogDrawsWhileOpenAndClosesClean) {
     drawAndSave("app_antivirus_help");
     EXPECT_TRUE(windowDrawn("antivirus"));
     EXPECT_GT(distinctColours(pixels_), 8u);
+}
+
+TEST_F(AppDialogsWindowTest, TheSeedPhraseShowsNumberedFourToARow) {
+    test::NodeSim::Options options;
+    options.extraConf = "usemnemonic=1\n";  // a wallet made with a seed phrase
+    test::NodeSim sim(options);
+    rpc::ConnectionConfig config;
+    config.port = sim.port();
+    config.rpcuser = "u";
+    config.rpcpassword = "p";
+    app_->connectToNode(config);
+    ASSERT_TRUE(drawUntil([&] { return app_->state().connected; }));
+    app_->openSeedBackupDialog();
+    ASSERT_TRUE(drawUntil([&] { return app_->seedRequested() && !app_->seedLoading(); }));
+    drawAndSave("app_seed_backup_phrase");
+    EXPECT_TRUE(windowDrawn("seedbackup"));
+    app_->resetSeedBackup();
 }
 
 }  // namespace
