@@ -166,6 +166,122 @@ public:
     util::Bootstrap* startBootstrap(const std::string& archiveUrl);
     util::Bootstrap* bootstrap() const { return bootstrap_.get(); }
 
+    // ---- payment links, the clipboard, shortcuts and the diagnostics report ---------------
+    // A payment link prepares the send page (page 1) and says so in a toast; a broken one
+    // only shows the parser's reason.
+    void handlePaymentUri(const std::string& uri);
+    // Links handed over by later starts of the program, and how to bring the window forward
+    // for them; both from the UI thread's owner (`main`).
+    void setPaymentUriSource(std::function<std::vector<std::string>()> take, std::function<void()> raiseWindow);
+    bool takePendingPayment(ui::WalletPagesHost::PendingPayment& payment) override;
+    bool hasPendingPayment() const { return pending_payment_; }
+    double clipboardClearAt() const { return clipboard_clear_at_; }
+    uint64_t clipboardMark() const { return clipboard_hash_; }
+    void handleGlobalShortcuts();
+    std::string buildDiagnosticsReport() const;
+
+    // ---- the App's own key, seed and backup dialogs --------------------------------------
+    void openImportKeyDialog(bool viewingKey);
+    void openExportKeyDialog(const std::string& address = {});
+    void openSeedBackupDialog();
+    void openBackupDialog();
+    void openAntivirusHelp() { show_antivirus_help_ = true; }
+    void renderImportKeyDialog();
+    void renderExportKeyDialog();
+    void renderSeedBackupDialog();
+    void renderBackupDialog();
+    void renderAntivirusHelp();
+
+    // The dialogs' actions, as their buttons run them.
+    void closeImportKeyDialog();
+    void resetSweep();
+    void closeExportKeyDialog();
+    void chooseExportAddress(const std::string& address);
+    void requestKeyExport();
+    void copyExportedKey() { copyToClipboardWithAutoClear(export_key_buf_.data()); }
+    void requestSeedPhraseWhenDue();
+    void saveSeedBackup();
+    void resetSeedBackup();
+    void pressBackupCreate(const std::string& typedPath);
+    void disarmBackupOverwrite() { backup_overwrite_armed_ = false; }
+
+    // The wallet-file dialogs: recovery, empty wallet and wallet switch. In this edition
+    // nothing marks a file recovered and no sibling scan runs; the screenshot sweep stages them.
+    struct FundedWalletFile {
+        std::string file;
+        int shieldedKeys = 0;
+        int transparentKeys = 0;
+    };
+    void openWalletRecoveryDialog() { show_wallet_recovery_ = true; }
+    void openEmptyWalletDialog(bool salvage, std::vector<FundedWalletFile> files);
+    void askWalletSwitch(const std::string& target);
+    void renderWalletSwitchDialog();
+    void renderWalletRecoveryDialog();
+    void renderEmptyWalletDialog();
+    bool walletRecoveryDialogOpen() const { return show_wallet_recovery_; }
+    bool emptyWalletDialogOpen() const { return show_empty_wallet_; }
+    bool walletSwitchQuestionOpen() const { return switch_confirm_requested_; }
+    void dismissEmptyWalletWarning();
+    // Full-node lifecycle actions; in this edition each only says they are unavailable.
+    bool hasWalletRebuildTool() const;
+    void rebuildRecoveredWallet();
+    void restoreOriginalWallet();
+    void switchWallet(const std::string& target, bool stopNode, bool salvage);
+
+    // The seed-wallet migration: its dialog and its steps. Only the check runs here; the other
+    // steps need an isolated node of the full edition.
+    void openMigrationDialog() { show_migration_ = true; }
+    void renderMigrationDialog();
+    bool migrationDialogOpen() const { return show_migration_; }
+    int migrationState() const { return migration_state_; }
+    int migrationPrecheck() const { return migration_precheck_; }
+    const std::string& migrationStatus() const { return migration_status_; }
+    void beginSeedMigrationPrecheck();
+    void beginCreateSeedWallet();
+    void refreshSeedMigrationBalance();
+    void beginSweepToSeedWallet();
+    void locateSweepTxid();
+    void pollSweepStatus();
+    void beginAdoptSeedWallet();
+    void saveMigrationSeed();
+    void discardSeedWallet();
+
+    // The node operations behind them; every callback runs once, on the UI thread.
+    using ImportCallback = std::function<void(bool ok, const std::string& error, const std::string& address)>;
+    using KeyCallback = std::function<void(const std::string& key)>;
+    using SeedPhraseCallback =
+        std::function<void(bool ok, bool notMnemonic, const std::string& phrase, const std::string& error)>;
+    using ExportAllCallback = std::function<void(const std::string& text, int exported, int total)>;
+    void importPrivateKey(const std::string& key, int startHeight, ImportCallback callback);
+    // Imports a foreign spending key and sends all its funds, less the fee, to `destination`
+    // (destinationMode != 0) or to a new shielded address; progress in the sweep members.
+    void sweepPrivateKey(const std::string& key, int startHeight, int destinationMode, const std::string& destination);
+    void exportPrivateKey(const std::string& address, KeyCallback callback);
+    void exportSeedPhrase(SeedPhraseCallback callback);
+    void exportAllKeys(ExportAllCallback callback);
+    using BackupCallback = std::function<void(bool ok, const std::string& message)>;
+    void backupWallet(const std::string& path, BackupCallback callback);
+
+    // What the dialogs show, for the tests.
+    bool importKeyDialogOpen() const { return show_import_key_; }
+    bool exportKeyDialogOpen() const { return show_export_key_; }
+    bool seedBackupDialogOpen() const { return show_seed_backup_; }
+    bool backupDialogOpen() const { return show_backup_; }
+    const char* exportedKeyText() const { return export_key_buf_.data(); }
+    const char* importKeyText() const { return import_key_buf_.data(); }
+    const char* importHeightText() const { return import_height_buf_.data(); }
+    const std::string& exportAddress() const { return export_address_; }
+    bool exportBusy() const { return export_busy_; }
+    const std::string& seedMessage() const { return seed_message_; }
+    int sweepState() const { return sweep_state_; }
+    const std::string& sweepStatus() const { return sweep_status_; }
+    const std::string& sweepTxid() const { return sweep_txid_; }
+    const std::string& sweepDestination() const { return sweep_to_; }
+    bool seedRequested() const { return seed_requested_; }
+    bool seedLoading() const { return seed_loading_; }
+    const std::string& backupMessage() const { return backup_message_; }
+    bool backupOk() const { return backup_ok_; }
+
     // ---- the node connection and its refreshes (UI thread) ---------------------------------
     // The caller of a node operation learns its outcome here, exactly once: at once for a
     // refusal, later from the job's completion.
@@ -604,6 +720,7 @@ private:
     void rebuildAddressListWhenDirty();
     void tickRefreshTimers();
     void clearClipboardWhenDue();
+    void takeHandedOverPaymentUris();
     void applyBackoffIntervals();
     void runOneSecondTick(bool connected, bool locked);
     void pollOperationStatus(bool connected);
@@ -709,6 +826,8 @@ private:
     void renderStatusBarRow();
     void endMainWindow();
     void renderDialogs();
+    void renderKeyAndBackupDialogs();
+    void renderWalletFileDialogs();
     ui::SettingsPageContext settingsPageContext();
     ui::SettingsWindowContext settingsWindowContext();
     void renderToasts();
@@ -801,11 +920,54 @@ private:
     bool address_list_dirty_ = false;
 
     std::atomic<bool> adopt_restart_pending_{false};
-    std::atomic<int32_t> switch_phase_{0};
+    std::atomic<int32_t> switch_phase_{0};  // 1 stopping the node, 2 starting it, 4 failed; else reconnecting
     std::atomic<bool> wallet_switch_in_progress_{false};
+    bool wallet_recovered_ = false;
+    bool show_wallet_recovery_ = false;
+    int wallet_recovery_state_ = 0;  // 0 choice, 1 working, 2 success, 3 failure
+    bool wallet_recovery_was_rebuild_ = false;
+    int wallet_recovery_result_ = 0;
+    std::string wallet_recovery_message_;
+    bool show_empty_wallet_ = false;
+    bool empty_wallet_salvage_ = false;
+    std::vector<FundedWalletFile> funded_wallet_files_;
+    bool switch_confirm_requested_ = false;
+    std::string switch_pending_target_;
+    std::string switch_from_;
+    std::string switch_error_;
+    bool switch_corrupt_ = false;
+    std::string switch_corrupt_path_;
+    double switch_started_at_ = 0;
+
+    // The App's own dialogs: key import and export, seed and wallet backup, antivirus help.
+    bool show_import_key_ = false;
+    bool show_export_key_ = false;
+    bool show_backup_ = false;
+    bool show_seed_backup_ = false;
+    bool show_migration_ = false;
+    bool show_antivirus_help_ = false;
 
     std::string seed_phrase_;
+    std::string seed_message_;
+    bool seed_requested_ = false;
+    bool seed_loading_ = false;
+    bool seed_none_ = false;
+    uint64_t seed_request_tag_ = 0;  // one more at every opening; a late answer to an older one is dropped
     std::string migration_seed_;
+    int migration_state_ = 0;      // 0 start, 1 creating, 2 seed shown, 3 sweep, 4 sweeping, 5 confirming, 6 adopting, 7 done, 8 failed
+    int migration_precheck_ = 0;   // 0 checking, 2 has a seed phrase, 3 node too old, 4 check failed; else can migrate
+    bool migration_precheck_started_ = false;
+    bool migration_creating_ = false;
+    std::string migration_address_;
+    std::string migration_wallet_path_;
+    bool migration_backed_up_ = false;
+    bool migration_nofunds_confirmed_ = false;
+    std::string migration_status_;
+    bool migration_balance_known_ = false;
+    double migration_balance_ = 0;
+    std::string migration_txid_;
+    int migration_confs_ = 0;
+    double migration_remaining_ = -1.0;
 
     mutable std::mutex daemon_status_mutex_;
     std::string daemon_status_text_;
@@ -813,12 +975,44 @@ private:
     double daemon_memory_checked_at_ = 0;
     std::string daemon_memory_source_;
 
-    std::array<char, 256> export_key_buf_{};
+    // A Sapling extended spending key is some 285 characters: 256 bytes would cut it short.
+    std::array<char, 512> export_key_buf_{};
     std::array<char, 512> import_key_buf_{};
+    bool import_viewing_key_ = false;
+    bool import_key_revealed_ = false;
+    std::array<char, 16> import_height_buf_{};
+    bool import_busy_ = false;
+    bool import_ok_ = false;
+    bool import_was_open_ = false;
+    std::string import_error_;
+    std::string import_address_;
+    bool sweep_enabled_ = false;
+    bool sweep_dest_chosen_ = false;
+    std::array<char, 128> sweep_dest_buf_{};
+    int sweep_state_ = 0;  // 0 idle, 1 running, 2 done, 3 failed
+    std::string sweep_status_;
+    std::string sweep_txid_;
+    std::string sweep_to_;
+    std::string export_address_;
+    bool export_busy_ = false;
+    bool export_failed_ = false;
+    uint64_t export_request_tag_ = 0;  // names the opening and address a key was asked for
+
+    std::string backup_message_;
+    bool backup_ok_ = false;
+    bool backup_overwrite_armed_ = false;  // the last Create found the file and asked first
 
     std::string status_text_ = "Disconnected";
     uint64_t clipboard_hash_ = 0;
     double clipboard_clear_at_ = 0;
+
+    bool pending_payment_ = false;
+    std::string pending_payment_address_;
+    double pending_payment_amount_ = 0;
+    std::string pending_payment_memo_;
+    std::string pending_payment_label_;
+    std::function<std::vector<std::string>()> handed_over_uris_;
+    std::function<void()> raise_window_;
 
     int32_t current_page_ = ui::Overview;
     int32_t last_page_ = ui::Overview;
@@ -1001,6 +1195,17 @@ struct DaemonLoadingText {
     const char* detail = "";
 };
 DaemonLoadingText daemonLoadingStatus(const std::string& message);
+
+// A node failure that stale shielded note data causes; the user's text then carries the
+// rescan advice.
+bool sendFailureNeedsRescan(const std::string& text);
+std::string sendFailureText(const std::string& nodeText);
+
+// How a wallet file is named to the user: the default and external wallets by kind, others
+// without "wallet-" and ".dat".
+std::string walletDisplayName(const std::string& file);
+// "<label> m:ss" for a switch running `seconds` long.
+std::string switchElapsedText(const char* label, double seconds);
 
 // The node refused a send for lack of funds; the chat sender keeps such a message queued.
 bool isInsufficientFundsError(const std::string& text);

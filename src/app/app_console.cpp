@@ -15,11 +15,8 @@ void App::setUpConsole() {
     console_->zoom = settings_->console_zoom;
     // A copy holding a seed phrase or a key clears itself from the clipboard after 45 seconds.
     console_->copyText = [this](const std::string& text, bool secret) {
+        if (secret) return copyToClipboardWithAutoClear(text);
         ImGui::SetClipboardText(text.c_str());
-        if (!secret) return;
-        clipboard_hash_ = clipboardHash(text.c_str());
-        clipboard_clear_at_ = ImGui::GetTime() + 45.0;
-        ui::Notifications::instance().info(I18n::instance().translate("appx_copied_clipboard_autoclears"));
     };
     // A log reader installed before the App (a test's capture) keeps the log to itself.
     ui::ConsoleTab* console = console_.get();

@@ -136,6 +136,7 @@ void App::render() {
     renderStatusBarRow();
     endMainWindow();
     renderDialogs();
+    renderWalletFileDialogs();
     renderToasts();
     settleOverlayState();
 }
@@ -157,8 +158,10 @@ void App::renderDialogs() {
     if (faq_open_) ui::RenderFaqWindow(&faq_open_);
     renderLiteFirstRun();
     renderLiteUnlockModal();
+    renderKeyAndBackupDialogs();
     renderWalletDialogs();
     renderHeaderDialogs();
+    renderAntivirusHelp();
     renderSecurityDialogs();
 }
 
@@ -172,6 +175,7 @@ ui::SettingsPageContext App::settingsPageContext() {
     context.requestPayment = [] { ui::RequestPaymentDialog::show(""); };
     context.shieldMining = [] { ui::ShieldDialog::open(ui::ShieldDialog::Mode::ShieldCoinbase); };
     context.mergeToAddress = [] { ui::ShieldDialog::openMerge(); };
+    context.diagnosticsReport = [this] { return buildDiagnosticsReport(); };
     context.walletEncrypted = state_.encrypted;
     context.walletLocked = state_.locked;
     context.hasPinVault = hasPinVault();

@@ -43,16 +43,6 @@ std::optional<double> numberAfter(const std::string& text, const char* marker) {
     return value;
 }
 
-// Failures that come from shielded note data out of date with the chain: a rescan mends them.
-bool needsRescan(const std::string& text) {
-    static constexpr const char* kMarkers[] = {"shielded-requirements-not-met", "shielded requirements not met",
-                                               "missing sapling anchor",        "Invalid sapling spend proof",
-                                               "Invalid output proof",          "bad-txns-sapling-",
-                                               "anchor"};
-    return std::any_of(std::begin(kMarkers), std::end(kMarkers),
-                       [&](const char* marker) { return text.find(marker) != std::string::npos; });
-}
-
 }  // namespace
 
 bool isInsufficientFundsError(const std::string& text) {
@@ -265,55 +255,6 @@ void App::trackOperation(const std::string& operationId) {
         return;
     }
     pending_operation_ids_.push_back(operationId);
-}
-
-void App::applyOperationStatus(const Service::OperationStatusResult& result) {
-    op_poll_in_flight_ = false;
-    std::unordered_set<std::string> succeeded;
-    for (const std::string& id : result.finished) {
-        const auto txid = result.txidByOperation.find(id);
-        if (txid == result.txidByOperation.end()) continue;
-        succeeded.insert(id);
-        replacePendingTxid(id, txid->second);
-        pending_send_details_.insert(txid->second);
-        resolveOperationCallback(id, true, txid->second);
-    }
-    for (const std::string& id : result.finished) {
-        const auto failure = result.errorByOperation.find(id);
-        if (failure == result.errorByOperation.end()) continue;
-        if (retrySendWithSelfOutput(id, failure->second)) continue;
-        std::string text = failure->second;
-        if (needsRescan(text)) {
-            text += "\n\n";
-            text += I18n::instance().translate("send_err_needs_rescan");
-        }
-        if (!resolveOperationCallback(id, false, text)) ui::Notifications::instance().error(text);
-    }
-    std::vector<std::string> ended = result.finished;
-    ended.insert(ended.end(), result.missing.begin(), result.missing.end());
-    const std::string unconfirmed = I18n::instance().translate("send_status_unconfirmed");
-    for (const std::string& id : result.missing) resolveOperationCallback(id, false, unconfirmed);
-    const std::unordered_set<std::string> endedSet(ended.begin(), ended.end());
-    std::erase_if(pending_operation_ids_, [&](const std::string& id) { return endedSet.count(id) > 0; });
-    for (const std::string& id : ended) no_fee_gap_retry_ids_.erase(id);
-
-    if (result.anySucceeded) {
-        std::vector<std::string> done;
-        std::vector<std::string> others;
-        for (const std::string& id : ended) (succeeded.count(id) ? done : others).push_back(id);
-        finishPendingOperations(done, false);
-        finishPendingOperations(others, true);
-        history_dirty_ = true;
-        balances_dirty_ = true;
-        last_tx_refresh_height_ = -1;
-        refresh_.makeCoreTimersDue();
-    } else {
-        finishPendingOperations(ended, true);
-        if (history_loading_ && sends_submitting_ < 1 && pending_operation_ids_.empty() && !history_dirty_ &&
-            !refresh_.isInFlight(Service::Addresses)) {
-            history_loading_ = false;
-        }
-    }
 }
 
 }  // namespace zentara

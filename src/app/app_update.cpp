@@ -9,6 +9,7 @@ void App::update() {
     if (full_sweep_demo_) return;
     recordUserActivity();
     drainWorkerCallbacks();
+    takeHandedOverPaymentUris();
     updateLiteWallet();
     pollLiteUnlock();
     if (state_.connected && state_.encrypted && !state_.locked) checkIdleAutoLock();
@@ -30,6 +31,7 @@ void App::update() {
     }
     refreshPriceWhenDue();
     updateMinerState();
+    handleGlobalShortcuts();
 }
 
 // A stall must not make every timer and animation jump at once.

@@ -95,6 +95,10 @@ bool RecoveryOptionCard(float scale, const char* id, const char* iconGlyph, cons
     return pressed;
 }
 
+std::string AnimatedDots() {
+    return std::string(static_cast<size_t>(static_cast<int>(ImGui::GetTime() * 3) % 4), '.');
+}
+
 }  // namespace zentara::ui
 
 namespace zentara {

@@ -2,7 +2,12 @@
 
 #include <imgui.h>
 
+#include <string>
+
 namespace zentara::ui {
+
+// The progress dots of the App's dialogs: none, one, two, three in turn, three steps a second.
+std::string AnimatedDots();
 
 // The themed button of the App's dialogs: the type scale's button font with the tactile surface.
 bool DialogButton(const char* label, const ImVec2& size = ImVec2(0, 0));

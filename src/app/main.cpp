@@ -35,6 +35,7 @@
 #include "util/paths.h"
 #include "util/payment_uri.h"
 #include "util/single_instance.h"
+#include "util/uri_handover.h"
 
 namespace {
 
@@ -45,6 +46,8 @@ constexpr const char* kDebugLogHint =
     "Please check the debug log at\n~/.local/share/VantorMorvelLite/zentara-debug.log";
 
 zentara::util::SingleInstance g_instanceLock("vantormorvellite");
+// Declared after the lock, so an early return closes the socket before the lock goes.
+zentara::util::PaymentUriListener g_uriListener;
 
 void startupError(const char* title, const std::string& text) {
     zentara::platform::showMessageBox(zentara::platform::MessageKind::Error, title, text);
@@ -91,8 +94,12 @@ int main(int argc, char** argv) {
     }
 
     // The lock comes before the log is rotated and the standard streams are redirected, so a
-    // second start leaves the running instance's files alone.
+    // second start leaves the running instance's files alone. A second start for a payment
+    // link hands the link to the running instance and ends quietly.
+    const std::string uri = firstPaymentUri(argc, argv);
+    const std::string handoverSocket = util::handoverSocketPath("vantormorvellite");
     if (!g_instanceLock.tryLock()) {
+        if (!uri.empty() && util::forwardPaymentUri(handoverSocket, uri)) return 0;
         std::fprintf(stderr, "Another instance of %s is already running.\n", kAppName);
         DEBUG_LOG("Please close the existing instance first.\n");
         platform::showMessageBox(platform::MessageKind::Information, kAppName,
@@ -115,8 +122,17 @@ int main(int argc, char** argv) {
     }
     installCrashHandler(dir);
     rpc::initHttpGlobal();
+    std::string handoverError;
+    const bool listening = g_uriListener.start(
+        handoverSocket,
+        [] {
+            SDL_Event wake{};
+            wake.type = SDL_USEREVENT;
+            SDL_PushEvent(&wake);
+        },
+        &handoverError);
+    if (!listening) DEBUG_LOG("Payment links from later starts cannot be received: %s\n", handoverError.c_str());
 
-    const std::string uri = firstPaymentUri(argc, argv);
     DEBUG_LOG("%s v%s\n", kAppName, kVersion);
     DEBUG_LOG("Built with Dear ImGui %s\n", IMGUI_VERSION);
     std::fflush(stdout);
@@ -168,12 +184,20 @@ int main(int argc, char** argv) {
         platform.backdropActive = true;
     }
     util::PerfLog::instance().open((fs::path(dir) / "perf.log").string(), 300);
-    if (!uri.empty()) DEBUG_LOG("Processing payment URI: %s\n", uri.c_str());
+    SDL_Window* window = platform.window;
+    app->setPaymentUriSource([] { return g_uriListener.take(); }, [window] { SDL_RaiseWindow(window); });
+    if (!uri.empty()) {
+        DEBUG_LOG("Processing payment URI: %s\n", uri.c_str());
+        app->handlePaymentUri(uri);
+    }
 
     LiveResizeContext resize{platform.window, app.get(), platform.backdropActive, &platform.gl};
     SDL_AddEventWatch(OnLiveResizeEvent, &resize);
 
     FrameLoop loop(platform.window, platform.gl, *app, platform.backdropActive);
     loop.run();
-    RunExitSequence(platform.window, platform.gl, *app, resize, [] { g_instanceLock.unlock(); });
+    RunExitSequence(platform.window, platform.gl, *app, resize, [] {
+        g_uriListener.stop();
+        g_instanceLock.unlock();
+    });
 }

@@ -205,7 +205,8 @@ TEST_F(AppSendTest, APendingSendStaysListedUntilItsOperationEndsAndIsNeverSaved)
     EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const TransactionInfo& row) { return row.txid == outcome.detail; }));
 }
 
-TEST_F(AppSendTest, AnOperationTheNodeForgotEndsUnconfirmedAndGivesTheAmountBack) {
+// The node may have sent it before it forgot it: the amount stays out until a refresh tells.
+TEST_F(AppSendTest, AnOperationTheNodeForgotEndsUnconfirmedAndKeepsTheAmountOut) {
     connectFunded(5.0);
     setOperationStep(600000);
     Outcome outcome;
@@ -217,9 +218,10 @@ TEST_F(AppSendTest, AnOperationTheNodeForgotEndsUnconfirmedAndGivesTheAmountBack
     EXPECT_EQ(outcome.detail, "Transaction status could not be confirmed");
     EXPECT_TRUE(app_.pendingOperationIds().empty());
     EXPECT_TRUE(app_.pendingSends().empty());
+    EXPECT_TRUE(app_.fullTxRefreshPending());
     for (const AddressInfo& row : app_.state().shieldedAddresses) {
         if (row.address == from_) {
-            EXPECT_DOUBLE_EQ(row.spendable, 5.0);
+            EXPECT_DOUBLE_EQ(row.spendable, 4.0);
         }
     }
 }

@@ -25,13 +25,6 @@ namespace {
 
 using namespace ui::wizard;
 
-bool windowDrawn(const char* namePart) {
-    for (ImGuiWindow* window : GImGui->Windows) {
-        if (std::string(window->Name).find(namePart) != std::string::npos && window->WasActive) return true;
-    }
-    return false;
-}
-
 // A listener of another program on 127.0.0.1:21769.
 class PortHolder {
 public:

@@ -184,6 +184,57 @@ TEST_F(ProgramTest, SecondInstanceLeavesWithCodeOne) {
     EXPECT_NE(first.wait(10s), -1);
 }
 
+// A second start for a payment link hands it over and leaves quietly; the running wallet
+// opens its send page with it.
+TEST_F(ProgramTest, ASecondStartHandsItsPaymentLinkToTheRunningInstance) {
+    const std::string link =
+        "znta:zs1m9fwvwlr90tz7ftxr7pj2chzz4u8h08e7feqs6njh0xmgpzexzvgzyn2q4f28lh8ffdckre90r9?amount=1.5&memo=hi";
+    auto secondStart = [&](const std::string& argument, std::string* output) {
+        const fs::path streams = dataHome_ / "second.out";
+        // A start that wrongly became the running wallet would never end on its own.
+        const std::string command = "ZENTARA_NO_DIALOGS=1 XDG_DATA_HOME='" + dataHome_.string() + "' timeout -s KILL 20 '" +
+                                    kProgram + "' '" + argument + "' > '" + streams.string() + "' 2>&1";
+        const int status = std::system(command.c_str());
+        *output = test::readFile(streams);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    const fs::path socket = appDir_ / "vantormorvellite.sock";
+    {
+        Program first(dataHome_);
+        ASSERT_TRUE(first.started());
+        ASSERT_TRUE(waitForLog("Initialization complete"));
+        ASSERT_TRUE(fs::is_socket(socket));
+        EXPECT_EQ(test::fileMode(socket) & 0777, 0600u);
+
+        std::string output;
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(secondStart(link, &output), 0);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+        EXPECT_EQ(output.find("Please close it first."), std::string::npos) << output;
+        EXPECT_TRUE(waitForLog("[App] Payment request loaded for 1.50000000 ZNTA", 5s));
+
+        // Not a payment link: the second start is refused as before.
+        EXPECT_EQ(secondStart("http:x", &output), 1);
+        EXPECT_NE(output.find("Another instance of VantorMorvelLite is already running."), std::string::npos);
+
+        // A killed instance leaves its socket behind.
+        first.signal(SIGKILL);
+        EXPECT_NE(first.wait(10s), -1);
+        EXPECT_TRUE(fs::exists(socket));
+    }
+    // The next start's own log line, not the killed one's.
+    fs::remove(appDir_ / "zentara-debug.log");
+    Program next(dataHome_);
+    ASSERT_TRUE(next.started());
+    ASSERT_TRUE(waitForLog("Initialization complete"));
+    std::string output;
+    EXPECT_EQ(secondStart(link, &output), 0) << output;
+    next.signal(SIGTERM);
+    const int status = next.wait(10s);
+    ASSERT_TRUE(status != -1 && WIFEXITED(status));
+    EXPECT_FALSE(fs::exists(socket));
+}
+
 TEST_F(ProgramTest, EverythingWrittenUnderTheDataFolderIsPrivate) {
     // What an older version, or another tool, left readable: the folder and a temporary from a kill.
     fs::permissions(appDir_, fs::perms(0755));

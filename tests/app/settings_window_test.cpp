@@ -16,29 +16,7 @@
 namespace zentara {
 namespace {
 
-class SettingsWindowTest : public test::WindowTest {
-protected:
-    // Draws a few frames (overlays measure themselves first) and keeps the last as a PNG
-    // under the build folder, where a developer can look at it.
-    void drawAndSave(const std::string& name) {
-        const std::filesystem::path dir = std::filesystem::path(ZENTARA_BINARY_DIR) / "test-shots";
-        std::filesystem::create_directories(dir);
-        const std::string path = (dir / (name + ".png")).string();
-        for (int i = 0; i < 8; ++i) loop_->drawFrame();
-        bool saved = false;
-        loop_->onFrameDrawn = [&] { saved = SaveFramePng(path, platform_.gl.width, platform_.gl.height); };
-        loop_->drawFrame();
-        loop_->onFrameDrawn = [this] { pixels_ = readFrame(); };
-        EXPECT_TRUE(saved) << path;
-    }
-
-    static bool windowDrawn(const char* namePart) {
-        for (ImGuiWindow* window : GImGui->Windows) {
-            if (std::string(window->Name).find(namePart) != std::string::npos && window->WasActive) return true;
-        }
-        return false;
-    }
-};
+using SettingsWindowTest = test::WindowTest;
 
 TEST_F(SettingsWindowTest, SettingsPageTabsAndOverlaysDraw) {
     app_->setCurrentPage(ui::NavPage::Settings);

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
 
 #include "app/app.h"
 #include "app/frame_capture.h"
@@ -87,6 +89,28 @@ protected:
             ui::FreeImagePixels(pixels);
         }
         return rgba;
+    }
+
+    // Draws a few frames (overlays measure themselves first) and keeps the last as a PNG
+    // under the build folder, where a developer can look at it.
+    void drawAndSave(const std::string& name) {
+        const std::filesystem::path dir = std::filesystem::path(ZENTARA_BINARY_DIR) / "test-shots";
+        std::filesystem::create_directories(dir);
+        const std::string path = (dir / (name + ".png")).string();
+        for (int i = 0; i < 8; ++i) loop_->drawFrame();
+        bool saved = false;
+        loop_->onFrameDrawn = [&] { saved = SaveFramePng(path, platform_.gl.width, platform_.gl.height); };
+        loop_->drawFrame();
+        loop_->onFrameDrawn = [this] { pixels_ = readFrame(); };
+        EXPECT_TRUE(saved) << path;
+    }
+
+    // Whether a Dear ImGui window whose name holds `namePart` was drawn in the last frame.
+    static bool windowDrawn(const char* namePart) {
+        for (ImGuiWindow* window : GImGui->Windows) {
+            if (std::string(window->Name).find(namePart) != std::string::npos && window->WasActive) return true;
+        }
+        return false;
     }
 
     // Frames until `done` holds; false after `seconds`.

@@ -35,6 +35,17 @@ void SetSendFromAddress(const std::string& address) {
     form.sourceAutoPicked = true;
 }
 
+bool CanTakePaymentRequest(const SendFormState& form) { return !form.confirmRequested && !form.sendInFlight; }
+
+void ApplyPaymentRequest(SendFormState& form, const std::string& address, double amount, const std::string& memo) {
+    CopySendField(form.toAddress, address);
+    CopySendField(form.memo, memo);
+    form.amount = amount > 0 ? amount : 0;
+    form.maxSelected = false;
+    form.usdMode = false;
+    form.usdAmount = 0;
+}
+
 void SetSendDemoData(bool on) {
     SendFormState& form = SharedSendForm();
     if (on) {

@@ -57,6 +57,11 @@ SendFormState& SharedSendForm();
 void SetSendFromAddress(const std::string& address);
 // The screenshot sweep's demo form; off empties it but keeps the fee and the source row.
 void SetSendDemoData(bool on);
+// A payment link's request never changes a send under review: while the confirmation is open
+// or a send is being submitted it waits.
+bool CanTakePaymentRequest(const SendFormState& form);
+// Recipient, amount and memo from the request; the source stays.
+void ApplyPaymentRequest(SendFormState& form, const std::string& address, double amount, const std::string& memo);
 // Takes the undo snapshot at `now` (Dear ImGui time), then empties the form.
 void ClearSendForm(double now);
 // Puts the snapshot back, fee tier included, and drops it.

@@ -548,6 +548,9 @@ bool emptyWalletPrompt(WalletPagesHost& app, float width) {
 
 void RenderSendTab(WalletPagesHost* app) {
     SendFormState& form = SharedSendForm();
+    if (WalletPagesHost::PendingPayment payment; CanTakePaymentRequest(form) && app->takePendingPayment(payment)) {
+        ApplyPaymentRequest(form, payment.address, payment.amount, payment.memo);
+    }
     const WalletState& state = app->state();
     const ColorPalette& palette = GetColorPalette();
     const float s = Scale();

@@ -47,6 +47,14 @@ public:
     virtual void requestLightUnlock() {}
     // What the send confirmation must warn of before anything is proved; empty when nothing.
     virtual std::string sendConfirmWarning() { return {}; }
+    // A payment link's request waiting for the send form; taking it clears it.
+    struct PendingPayment {
+        std::string address;
+        double amount = 0;  // coins; 0 when the link named none
+        std::string memo;
+        std::string label;
+    };
+    virtual bool takePendingPayment(PendingPayment& /*payment*/) { return false; }
 
     // History: a full refresh now, the progress text of a running history load (empty when
     // none runs), and the chat store whose transactions the Chat filter lists (null: none).

@@ -409,9 +409,10 @@ json importprivkey(NodeState& node, const json& params) {
     const bool rescan = paramBool(params, 2, "rescan", true);
     node.requireUnlocked();
     if (!looksWif(key)) throw RpcFailure(code::kInvalidAddress, "Invalid private key encoding");
-    importTransparent(node, key);
+    // The reply names the key's address, which the wallet takes to find the imported funds.
+    const std::string address = importTransparent(node, key);
     if (rescan) logRescan(node, 0);
-    return nullptr;
+    return address;
 }
 
 json z_importkey(NodeState& node, const json& params) {

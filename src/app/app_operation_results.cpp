@@ -1,0 +1,75 @@
+// The completion of one operation-status poll: callbacks of the submitting code, the user's
+// error texts, the fee-gap retry and the transaction refresh.
+#include <algorithm>
+#include <iterator>
+#include <unordered_set>
+
+#include "app/app.h"
+#include "i18n/i18n.h"
+#include "ui/widgets/notifications.h"
+
+namespace zentara {
+
+bool sendFailureNeedsRescan(const std::string& text) {
+    static constexpr const char* kMarkers[] = {"shielded-requirements-not-met", "shielded requirements not met",
+                                               "missing sapling anchor",        "Invalid sapling spend proof",
+                                               "Invalid output proof",          "bad-txns-sapling-",
+                                               "anchor"};
+    return std::any_of(std::begin(kMarkers), std::end(kMarkers),
+                       [&](const char* marker) { return text.find(marker) != std::string::npos; });
+}
+
+std::string sendFailureText(const std::string& nodeText) {
+    if (!sendFailureNeedsRescan(nodeText)) return nodeText;
+    return nodeText + "\n\n" + I18n::instance().translate("send_err_needs_rescan");
+}
+
+void App::applyOperationStatus(const services::NetworkRefreshService::OperationStatusResult& result) {
+    op_poll_in_flight_ = false;
+    std::unordered_set<std::string> succeeded;
+    for (const std::string& id : result.finished) {
+        const auto txid = result.txidByOperation.find(id);
+        if (txid == result.txidByOperation.end()) continue;
+        succeeded.insert(id);
+        replacePendingTxid(id, txid->second);
+        pending_send_details_.insert(txid->second);
+        resolveOperationCallback(id, true, txid->second);
+    }
+    for (const std::string& id : result.finished) {
+        const auto failure = result.errorByOperation.find(id);
+        if (failure == result.errorByOperation.end()) continue;
+        if (retrySendWithSelfOutput(id, failure->second)) continue;
+        const std::string text = sendFailureText(failure->second);
+        if (!resolveOperationCallback(id, false, text)) ui::Notifications::instance().error(text);
+    }
+    std::vector<std::string> ended = result.finished;
+    ended.insert(ended.end(), result.missing.begin(), result.missing.end());
+    const std::string unconfirmed = I18n::instance().translate("send_status_unconfirmed");
+    for (const std::string& id : result.missing) resolveOperationCallback(id, false, unconfirmed);
+    const std::unordered_set<std::string> endedSet(ended.begin(), ended.end());
+    std::erase_if(pending_operation_ids_, [&](const std::string& id) { return endedSet.count(id) > 0; });
+    for (const std::string& id : ended) no_fee_gap_retry_ids_.erase(id);
+
+    // An operation the node no longer knows may well have put its transaction on the network:
+    // its amount stays deducted until the refresh shows what happened.
+    if (result.anySucceeded || !result.missing.empty()) {
+        const std::unordered_set<std::string> missing(result.missing.begin(), result.missing.end());
+        std::vector<std::string> kept;
+        std::vector<std::string> failed;
+        for (const std::string& id : ended) (succeeded.count(id) || missing.count(id) ? kept : failed).push_back(id);
+        finishPendingOperations(kept, false);
+        finishPendingOperations(failed, true);
+        history_dirty_ = true;
+        balances_dirty_ = true;
+        last_tx_refresh_height_ = -1;
+        refresh_.makeCoreTimersDue();
+    } else {
+        finishPendingOperations(ended, true);
+        if (history_loading_ && sends_submitting_ < 1 && pending_operation_ids_.empty() && !history_dirty_ &&
+            !refresh_.isInFlight(services::NetworkRefreshService::Addresses)) {
+            history_loading_ = false;
+        }
+    }
+}
+
+}  // namespace zentara

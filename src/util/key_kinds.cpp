@@ -1,0 +1,51 @@
+#include "util/key_kinds.h"
+
+#include <sodium.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "util/base58.h"
+#include "util/bech32.h"
+
+namespace zentara::util {
+
+namespace {
+
+bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+}  // namespace
+
+bool isZAddress(const std::string& text) { return !text.empty() && text[0] == 'z'; }
+
+bool isShieldedSpendingKey(const std::string& text) {
+    if (startsWith(text, "secret-extended-key-") || startsWith(text, "SK")) return true;
+    return !text.empty() && (text[0] == 'z' || text[0] == 's');
+}
+
+bool isViewingKey(const std::string& text) {
+    const std::string hrp = getBech32Hrp(text);
+    return hrp == "zivks" || hrp == "zivktestsapling" || hrp == "zivkregtestsapling";
+}
+
+bool isValidPrivateKey(const std::string& text) {
+    if (startsWith(text, "secret-extended-key-") || startsWith(text, "SK")) return true;
+    std::vector<uint8_t> payload;
+    if (!base58CheckDecode(text, payload)) return false;
+    const bool valid =
+        (payload.size() == 33 || payload.size() == 34) && (payload[0] == 0x80 || payload[0] == 0xBC);
+    sodium_memzero(payload.data(), payload.size());
+    return valid;
+}
+
+bool isValidImportKey(const std::string& text) { return isValidPrivateKey(text) || isViewingKey(text); }
+
+std::string trimKeyText(const std::string& text) {
+    constexpr const char* kBlank = " \t\r\n";
+    const size_t first = text.find_first_not_of(kBlank);
+    if (first == std::string::npos) return {};
+    const size_t last = text.find_last_not_of(kBlank);
+    return text.substr(first, last - first + 1);
+}
+
+}  // namespace zentara::util

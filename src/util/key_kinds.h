@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+namespace zentara::util {
+
+// What a pasted key is, decided from its text alone; the node decides whether it is sound.
+
+// Not empty and starting with 'z'.
+bool isZAddress(const std::string& text);
+// "secret-extended-key-…", "SK…", or any text starting with 'z' or 's'.
+bool isShieldedSpendingKey(const std::string& text);
+// A Bech32 Sapling incoming viewing key of one of the coin's networks.
+bool isViewingKey(const std::string& text);
+// A shielded spending key, or a Base58Check text of 33 or 34 bytes led by 0x80 or 0xBC.
+bool isValidPrivateKey(const std::string& text);
+bool isValidImportKey(const std::string& text);
+
+// Leading and trailing spaces, tabs, carriage returns and line feeds removed.
+std::string trimKeyText(const std::string& text);
+
+}  // namespace zentara::util

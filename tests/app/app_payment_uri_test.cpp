@@ -1,0 +1,144 @@
+// Payment links reaching the send page, and copies that leave the clipboard again.
+#include <gtest/gtest.h>
+
+#include "app/app.h"
+#include "app_context.h"
+#include "imgui_frame.h"
+#include "ui/pages/send_form_state.h"
+#include "ui/widgets/notifications.h"
+
+namespace zentara {
+namespace {
+
+constexpr const char* kAddress = "zs1m9fwvwlr90tz7ftxr7pj2chzz4u8h08e7feqs6njh0xmgpzexzvgzyn2q4f28lh8ffdckre90r9";
+
+class PaymentUriTest : public test::ImGuiContextTest {
+protected:
+    PaymentUriTest() {
+        ui::Notifications::instance().activeToasts.clear();
+        EXPECT_TRUE(app_.init());
+    }
+    ~PaymentUriTest() override { app_.shutdownSync(); }
+
+    static const ui::Toast* lastToast() {
+        const auto& toasts = ui::Notifications::instance().activeToasts;
+        return toasts.empty() ? nullptr : &toasts.back();
+    }
+
+    App app_;
+};
+
+TEST_F(PaymentUriTest, AValidLinkPreparesTheSendPage) {
+    app_.handlePaymentUri(std::string("znta:") + kAddress + "?amount=1.5&memo=hi&label=Shop&message=unused");
+    EXPECT_EQ(app_.currentPage(), ui::Send);
+    ASSERT_NE(lastToast(), nullptr);
+    EXPECT_EQ(lastToast()->message, "Payment request loaded for 1.50000000 ZNTA");
+    EXPECT_EQ(lastToast()->level, ui::NotificationLevel::Info);
+
+    ui::WalletPagesHost::PendingPayment payment;
+    ASSERT_TRUE(app_.takePendingPayment(payment));
+    EXPECT_EQ(payment.address, kAddress);
+    EXPECT_DOUBLE_EQ(payment.amount, 1.5);
+    EXPECT_EQ(payment.memo, "hi");
+    EXPECT_EQ(payment.label, "Shop");
+    EXPECT_FALSE(app_.takePendingPayment(payment));
+}
+
+TEST_F(PaymentUriTest, ALinkWithoutAmountLeavesTheAmountOutOfTheToast) {
+    for (const std::string& link : {std::string("znta:") + kAddress, std::string("pellin:") + kAddress + "?amount=0"}) {
+        app_.handlePaymentUri(link);
+        ASSERT_NE(lastToast(), nullptr);
+        EXPECT_EQ(lastToast()->message, "Payment request loaded") << link;
+    }
+}
+
+TEST_F(PaymentUriTest, AForeignSchemeOnlySaysWhy) {
+    app_.handlePaymentUri("foo:abc");
+    ASSERT_NE(lastToast(), nullptr);
+    EXPECT_EQ(lastToast()->message, "Invalid payment URI: Invalid URI scheme. Expected znta: or pellin:");
+    EXPECT_EQ(lastToast()->level, ui::NotificationLevel::Error);
+    EXPECT_EQ(app_.currentPage(), ui::Overview);
+    EXPECT_FALSE(app_.hasPendingPayment());
+}
+
+TEST_F(PaymentUriTest, HandedOverLinksArriveInTheUpdateAndRaiseTheWindow) {
+    std::vector<std::string> queue = {std::string("znta:") + kAddress + "?amount=2"};
+    int raised = 0;
+    app_.setPaymentUriSource([&] { return std::exchange(queue, {}); }, [&] { ++raised; });
+    app_.update();
+    EXPECT_TRUE(app_.hasPendingPayment());
+    EXPECT_EQ(app_.currentPage(), ui::Send);
+    EXPECT_EQ(raised, 1);
+    app_.update();
+    EXPECT_EQ(raised, 1);
+}
+
+TEST(SendFormPaymentRequest, ASendUnderReviewIsNotChanged) {
+    ui::SendFormState form;
+    ui::CopySendField(form.toAddress, "zs1reviewed");
+    form.amount = 3;
+    form.confirmRequested = true;
+    EXPECT_FALSE(ui::CanTakePaymentRequest(form));
+    form.confirmRequested = false;
+    form.sendInFlight = true;
+    EXPECT_FALSE(ui::CanTakePaymentRequest(form));
+    form.sendInFlight = false;
+    ASSERT_TRUE(ui::CanTakePaymentRequest(form));
+    form.maxSelected = true;
+    ui::ApplyPaymentRequest(form, kAddress, 1.5, "hi");
+    EXPECT_STREQ(form.toAddress, kAddress);
+    EXPECT_DOUBLE_EQ(form.amount, 1.5);
+    EXPECT_STREQ(form.memo, "hi");
+    EXPECT_FALSE(form.maxSelected);
+}
+
+TEST_F(PaymentUriTest, ACopyClearsItselfAfter45SecondsUnlessReplaced) {
+    {
+        test::HeadlessFrame frame;
+        app_.copyToClipboardWithAutoClear("abc");
+    }
+    EXPECT_EQ(app_.clipboardMark(), 0xE16801510DB89EFDull);
+    EXPECT_DOUBLE_EQ(app_.clipboardClearAt(), ImGui::GetTime() + 45.0);
+    ASSERT_NE(lastToast(), nullptr);
+    EXPECT_EQ(lastToast()->message, "Copied \xE2\x80\x94 clipboard auto-clears in 45s");
+    EXPECT_FLOAT_EQ(lastToast()->durationSeconds, 4.0f);
+
+    { test::HeadlessFrame frame(44.0f); }
+    app_.update();
+    EXPECT_STREQ(ImGui::GetClipboardText(), "abc");
+    { test::HeadlessFrame frame(2.0f); }
+    app_.update();
+    EXPECT_STREQ(ImGui::GetClipboardText(), "");
+    EXPECT_EQ(app_.clipboardMark(), 0u);
+
+    // Text the user copied meanwhile survives.
+    app_.copyToClipboardWithAutoClear("secret");
+    ImGui::SetClipboardText("mine");
+    { test::HeadlessFrame frame(46.0f); }
+    app_.update();
+    EXPECT_STREQ(ImGui::GetClipboardText(), "mine");
+    EXPECT_EQ(app_.clipboardClearAt(), 0.0);
+}
+
+TEST_F(PaymentUriTest, CopyingNothingArmsNothing) {
+    const size_t toasts = ui::Notifications::instance().activeToasts.size();
+    app_.copyToClipboardWithAutoClear("");
+    EXPECT_EQ(app_.clipboardMark(), 0u);
+    EXPECT_EQ(app_.clipboardClearAt(), 0.0);
+    EXPECT_EQ(ui::Notifications::instance().activeToasts.size(), toasts);
+}
+
+TEST_F(PaymentUriTest, ASecondCopyMovesTheClearToItsOwnTime) {
+    app_.copyToClipboardWithAutoClear("first");
+    { test::HeadlessFrame frame(30.0f); }
+    app_.copyToClipboardWithAutoClear("second");
+    { test::HeadlessFrame frame(20.0f); }
+    app_.update();
+    EXPECT_STREQ(ImGui::GetClipboardText(), "second");
+    { test::HeadlessFrame frame(26.0f); }
+    app_.update();
+    EXPECT_STREQ(ImGui::GetClipboardText(), "");
+}
+
+}  // namespace
+}  // namespace zentara
