@@ -675,6 +675,8 @@ public:
     // it in this edition, tests and the screenshot sweep do.
     int32_t wizardStage() const { return wizard_stage_; }
     void setWizardStage(int32_t stage) { wizard_stage_ = stage; }
+    // What the wizard draws from and acts on this frame.
+    ui::FirstRunWizardContext firstRunWizardContext();
 
     // The console page and what its back ends read of the App.
     ui::ConsoleTab& console() { return *console_; }

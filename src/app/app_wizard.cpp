@@ -19,6 +19,10 @@ const char* tr(const char* key) { return I18n::instance().translate(key); }
 
 void App::renderFirstRunWizard() {
     if (wizard_stage_ == ui::wizard::Bootstrap) checkForExternalDaemon();
+    ui::RenderFirstRunWizard(firstRunWizardContext());
+}
+
+ui::FirstRunWizardContext App::firstRunWizardContext() {
     ui::FirstRunWizardContext context;
     context.phase = &wizard_stage_;
     context.settings = settings_.get();
@@ -28,8 +32,10 @@ void App::renderFirstRunWizard() {
     context.secrets = &wizard_secrets_;
     context.encryptionStatus = &wizard_encryption_status_;
     context.walletEncrypted = state_.encrypted;
-    // The encryption queue belongs to the wallet-security dialogs; until the App has it,
-    // Encrypt & Continue stays disabled and Skip is the way on.
+    // The pair waits for the wallet to be ready; the wizard wipes its own copies.
+    context.queueEncryption = [this](std::string& passphrase, std::string& pin) {
+        deferred_encryption_.set(std::string(passphrase), std::string(pin));
+    };
     context.embeddedDaemonRunning = isEmbeddedDaemonRunning();
     context.daemonStatusText = daemonStatusText();
     context.stopInProgress = wizard_stop_in_progress_.load();
@@ -38,7 +44,7 @@ void App::renderFirstRunWizard() {
         context.stopStatus = wizard_daemon_status_;
     }
     context.stopExternalDaemon = [this] { stopExternalDaemon(); };
-    ui::RenderFirstRunWizard(context);
+    return context;
 }
 
 // At most one check at a time and one every 2 s, while the bootstrap offer shows.

@@ -10,6 +10,7 @@
 #include <imgui_internal.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -80,6 +81,28 @@ TEST_F(FirstRunWizardWindowTest, TheWizardReplacesTheMainWindowUntilItFinishes) 
     EXPECT_TRUE(windowDrawn("MainContent"));
     EXPECT_FALSE(windowDrawn("##FirstRunWizard"));
     ASSERT_NE(app_->settings(), nullptr);
+    EXPECT_TRUE(app_->settings()->wizard_completed);
+}
+
+// Encrypt & Continue hands the pair to the encryption that runs once the wallet is ready.
+TEST_F(FirstRunWizardWindowTest, EncryptAndContinueQueuesThePairForTheWallet) {
+    app_->setWizardStage(Encryption);
+    ui::FirstRunWizardContext context = app_->firstRunWizardContext();
+    ASSERT_TRUE(context.queueEncryption);
+    std::snprintf(context.secrets->passphrase, sizeof(context.secrets->passphrase), "%s", "correct horse battery");
+    std::snprintf(context.secrets->confirm, sizeof(context.secrets->confirm), "%s", "correct horse battery");
+    std::snprintf(context.secrets->pin, sizeof(context.secrets->pin), "%s", "4817");
+    std::snprintf(context.secrets->pinConfirm, sizeof(context.secrets->pinConfirm), "%s", "4817");
+    ui::WizardEncryptAndContinue(context);
+
+    const security::DeferredEncryption& queued = app_->deferredEncryption();
+    EXPECT_TRUE(queued.pending);
+    EXPECT_EQ(queued.passphrase, "correct horse battery");
+    EXPECT_EQ(queued.pin, "4817");
+    EXPECT_EQ(context.secrets->passphrase[0], '\0');
+    EXPECT_EQ(context.secrets->pin[0], '\0');
+    ASSERT_NE(app_->settings(), nullptr);
+    EXPECT_TRUE(app_->settings()->encryption_pending);
     EXPECT_TRUE(app_->settings()->wizard_completed);
 }
 
