@@ -182,6 +182,12 @@ ui::SettingsPageContext App::settingsPageContext() {
     context.openPinSetup = [this] { openSetPinDialog(); };
     context.openPinChange = [this] { openChangePinDialog(); };
     context.openPinRemove = [this] { openRemovePinDialog(); };
+    // The node's key and backup dialogs; the light wallet has its own in its card.
+    if (!hasLiteWallet()) {
+        context.importKey = [this](bool viewingKey) { openImportKeyDialog(viewingKey); };
+        context.backupWallet = [this] { openBackupDialog(); };
+        context.exportKey = [this] { openExportKeyDialog(); };
+    }
     context.liteWallet = lite_wallet_.get();
     context.lockLiteWallet = [this] { return lockLiteWallet(); };
     context.copySecret = [this](const std::string& text) { copyToClipboardWithAutoClear(text); };
