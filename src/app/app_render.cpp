@@ -111,6 +111,7 @@ private:
 }  // namespace
 
 void App::render() {
+    applySweepSurface();
     loadHeaderLogos();
     if (!renderFirstRunGate()) return;
     processDeferredEncryption();

@@ -1,0 +1,206 @@
+// The demo wallet of a full sweep and the demo address book of its contacts surfaces. All of
+// it lives in memory: the user's values are set aside and put back exactly, nothing is saved.
+#include <cmath>
+#include <utility>
+
+#include "app/app.h"
+#include "tools/sweep/sweep_demo.h"
+
+namespace zentara {
+
+namespace {
+
+// Set aside while the demo wallet or a contacts surface is installed (UI thread only).
+std::vector<double> sweepKeptPriceHistory;
+std::vector<Settings::PortfolioEntry> sweepKeptPortfolio;
+int sweepKeptPortfolioStyle = 0;
+bool sweepPortfolioKept = false;
+std::vector<AddressBook::Entry> sweepKeptContacts;
+bool sweepContactsKept = false;
+
+AddressInfo addressRow(const char* address, double balance, const char* type, const char* label) {
+    AddressInfo row;
+    row.address = address;
+    row.balance = balance;
+    row.spendable = balance;
+    row.type = type;
+    row.isMine = true;
+    row.label = label;
+    return row;
+}
+
+Settings::PortfolioEntry portfolioEntry(const char* label, const char* icon, std::uint32_t color, const char* address,
+                                        bool extras) {
+    Settings::PortfolioEntry entry;
+    entry.label = label;
+    entry.icon = icon;
+    entry.color = color;
+    entry.addresses = {address};
+    entry.show_24h = extras;
+    entry.show_sparkline = extras;
+    entry.outline_opacity = 30;
+    return entry;
+}
+
+// The fields of the wallet picture that the demo wallet or a surface replaces.
+void copyDemoFields(const WalletState& from, WalletState& to) {
+    to.connected = from.connected;
+    to.warmingUp = from.warmingUp;
+    to.connecting = from.connecting;
+    to.encrypted = from.encrypted;
+    to.locked = from.locked;
+    to.encryptionKnown = from.encryptionKnown;
+    to.statusText = from.statusText;
+    to.statusDetail = from.statusDetail;
+    to.blocks = from.blocks;
+    to.headers = from.headers;
+    to.verificationProgress = from.verificationProgress;
+    to.syncing = from.syncing;
+    to.miningChain = from.miningChain;
+    to.rescanning = from.rescanning;
+    to.rescanProgress = from.rescanProgress;
+    to.rescanStatus = from.rescanStatus;
+    to.longestChainKnown = from.longestChainKnown;
+    to.shieldedBalance = from.shieldedBalance;
+    to.transparentBalance = from.transparentBalance;
+    to.totalBalance = from.totalBalance;
+    to.unconfirmedBalance = from.unconfirmedBalance;
+    to.addresses = from.addresses;
+    to.shieldedAddresses = from.shieldedAddresses;
+    to.transparentAddresses = from.transparentAddresses;
+    to.transactions = from.transactions;
+    to.market.priceUsd = from.market.priceUsd;
+    to.market.change24h = from.market.change24h;
+}
+
+}  // namespace
+
+std::vector<double> sweepDemoPriceHistory() {
+    std::vector<double> prices;
+    prices.reserve(48);
+    for (int i = 0; i < 48; ++i) {
+        const double x = i;
+        prices.push_back(0.0125 + 0.000018 * x + 0.0006 * std::sin(0.55 * x) + 0.00025 * std::sin(1.7 * x));
+    }
+    return prices;
+}
+
+std::vector<AddressInfo> sweepDemoShieldedRows() {
+    return {addressRow(kSweepPrimaryShielded, 12.0, "shielded", "Savings"),
+            addressRow(kSweepSecondaryShielded, 0.5, "shielded", "")};
+}
+
+std::vector<AddressInfo> sweepDemoTransparentRows() {
+    return {addressRow(kSweepTransparent, 3.25, "transparent", "Mining payouts"),
+            addressRow(kSweepSecondTransparent, 0.0, "transparent", "")};
+}
+
+std::vector<TransactionInfo> sweepDemoTransactions() {
+    const std::string zeros60(60, '0');
+    return {
+        {"b647077c471fdd2877d35c9d8b70e3c785547fae618458b4068d913ee3d1dc4f", "receive", 15.75, 1751286000, 42,
+         kSweepPrimaryShielded, "", "welcome to Zentara"},
+        {"a1b2c3d4e5f6" + std::string(56, '0'), "send", 2.5, 1751200000, 120,
+         "zs1demopeerreceivingaddressabcdef0000000000000000000000000000000", "", ""},
+        {"c0ffee" + std::string(62, '0'), "mined", 0.3, 1751100000, 300, kSweepTransparent, "", ""},
+        {"deadbeef" + zeros60, "receive", 0.5, 1751290000, 0, kSweepSecondaryShielded, "", "pending"},
+    };
+}
+
+std::vector<Settings::PortfolioEntry> sweepDemoPortfolio() {
+    return {portfolioEntry("Savings", "savings", 0xFFFF9D4Fu, kSweepPrimaryShielded, true),
+            portfolioEntry("Mining rewards", "pickaxe", 0xFF3DB0FFu, kSweepTransparent, true),
+            portfolioEntry("Cold storage", "diamond", 0xFFFF7BB0u, kSweepSecondaryShielded, false)};
+}
+
+std::vector<AddressBook::Entry> sweepDemoContacts(const std::string& walletScope) {
+    return {
+        {"znta pool payout address", kSweepSeedReceiveAddress, "mining pool payouts", "global", "icon:account_balance"},
+        {"exchange deposit", kSweepTransparent, "", walletScope, ""},
+        {"cold savings", "zs1sweepdemocoldsavingsaddressforuicapture" + std::string(28, '0'), "long-term storage",
+         "global", ""},
+    };
+}
+
+void App::applySweepBaseline() {
+    state_.connected = true;
+    state_.warmingUp = false;
+    state_.connecting = false;
+    state_.statusText.clear();
+    state_.statusDetail.clear();
+    state_.encrypted = false;
+    state_.locked = false;
+    state_.encryptionKnown = true;
+    wizard_stage_ = 0;
+}
+
+void App::enterSweepDemoState() {
+    copyDemoFields(state_, sweep_demo_backup_);
+    sweep_demo_saved_ = true;
+    applySweepBaseline();
+
+    state_.blocks = kSweepDemoHeight;
+    state_.headers = kSweepDemoHeight;
+    state_.verificationProgress = 1.0;
+    state_.syncing = false;
+    state_.shieldedBalance = 12.5;
+    state_.transparentBalance = 3.25;
+    state_.totalBalance = 15.75;
+    state_.unconfirmedBalance = 0.5;
+    state_.market.priceUsd = 0.013362;
+    state_.market.change24h = 5.24;
+    sweepKeptPriceHistory = std::move(state_.market.priceHistory);
+    state_.market.priceHistory = sweepDemoPriceHistory();
+
+    state_.shieldedAddresses = sweepDemoShieldedRows();
+    state_.transparentAddresses = sweepDemoTransparentRows();
+    state_.rebuildAddressList();
+    state_.transactions = sweepDemoTransactions();
+
+    if (settings_) {
+        sweepKeptPortfolio = settings_->portfolio_entries;
+        sweepKeptPortfolioStyle = settings_->portfolio_style;
+        sweepPortfolioKept = true;
+        settings_->portfolio_entries = sweepDemoPortfolio();
+        settings_->portfolio_style = 0;
+    }
+    loadDemoChatData();
+}
+
+void App::leaveSweepDemoState() {
+    if (!sweep_demo_saved_) return;
+    copyDemoFields(sweep_demo_backup_, state_);
+    state_.market.priceHistory = std::move(sweepKeptPriceHistory);
+    sweepKeptPriceHistory.clear();
+    sweep_demo_backup_ = WalletState{};
+    sweep_demo_saved_ = false;
+    if (sweepPortfolioKept && settings_) {
+        settings_->portfolio_entries = sweepKeptPortfolio;
+        settings_->portfolio_style =
+            sweepKeptPortfolioStyle >= 0 && sweepKeptPortfolioStyle <= 2 ? sweepKeptPortfolioStyle : 0;
+    }
+    sweepKeptPortfolio.clear();
+    sweepPortfolioKept = false;
+}
+
+void App::loadDemoChatData() {}
+
+void App::installSweepDemoAddressBook() {
+    // The setup runs on every frame of the surface: only the first run sets the user's book aside.
+    if (!sweepContactsKept) {
+        sweepKeptContacts = address_book_.entries;
+        sweepContactsKept = true;
+    }
+    address_book_.entries = sweepDemoContacts(walletScopeId());
+    ++address_book_.revision;
+}
+
+void App::restoreSweepAddressBook() {
+    address_book_.entries = sweepKeptContacts;
+    ++address_book_.revision;
+    sweepKeptContacts.clear();
+    sweepContactsKept = false;
+    if (settings_) settings_->contacts_view_mode = 0;
+}
+
+}  // namespace zentara
