@@ -28,8 +28,11 @@ std::string SweepIndexText(const std::vector<SweepIndexEntry>& surfaces, const s
 
 // The frame loop's step after a frame is drawn and before it is presented: when the sweep
 // marked the frame, its `width` x `height` back buffer goes to the sweep's file (folders
-// made as needed), then the sweep steps on, told whether the file was written.
+// made as needed) and the sweep steps on, told whether the frame could be taken. The file is
+// written in the background.
 void CaptureSweepFrameIfPending(App& app, int width, int height);
+// Waits until every queued capture is written; the files that could not be.
+std::vector<std::string> FinishSweepCaptures();
 
 // The update dialogs' demo material: releases built as the feed would list them, and the
 // status shown in place of an updater's.

@@ -169,6 +169,10 @@ void App::captureSweepFrame(bool captured) {
         return;
     }
 
+    for (const std::string& path : FinishSweepCaptures()) {
+        ++sweep_missing_files_;
+        DEBUG_LOG("[Sweep] capture failed: %s\n", path.c_str());
+    }
     const bool full = sweep_full_;
     if (full) {
         if (!writeSweepIndex()) ++sweep_missing_files_;

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/window_fixture.h"
 #include "support/log_capture.h"
@@ -84,15 +86,24 @@ TEST_F(SweepRunnerTest, OnlyFaqWritesOneDarkCaptureOnItsNinthFrameAndAnExactInde
 
 TEST_F(SweepRunnerTest, ASendConfirmFilterKeepsTheSendPageWhichIsCapturedOnItsFifthFrame) {
     ::setenv("ZENTARA_SWEEP_ONLY", "popup-send-confirm", 1);
+    std::vector<std::pair<int, std::string>> captures;
+    int frame = 0;
+    loop_->onFrameDrawn = [&] {
+        if (app_->sweepCapturePending()) captures.emplace_back(frame, app_->sweepCapturePath());
+        CaptureSweepFrameIfPending(*app_, platform_.gl.width, platform_.gl.height);
+    };
     app_->startFullUISweep();
     ASSERT_EQ(app_->sweepSurfaces().size(), 2u);
     EXPECT_EQ(app_->sweepSurfaces()[0].id, "send");
     EXPECT_EQ(app_->sweepSurfaces()[1].id, "popup-send-confirm");
-    for (int frame = 1; frame <= 4; ++frame) loop_->drawFrame();
-    EXPECT_FALSE(fs::exists(out_ / "send" / "dark.png"));
-    loop_->drawFrame();
+    while (app_->sweepActive() && frame < 100) {
+        ++frame;
+        loop_->drawFrame();
+    }
+    const std::vector<std::pair<int, std::string>> expected = {
+        {5, (out_ / "send" / "dark.png").string()}, {14, (out_ / "popup-send-confirm" / "dark.png").string()}};
+    EXPECT_EQ(captures, expected);
     EXPECT_TRUE(fs::exists(out_ / "send" / "dark.png"));
-    EXPECT_EQ(runSweep(), 9);
     EXPECT_TRUE(fs::exists(out_ / "popup-send-confirm" / "dark.png"));
 }
 
