@@ -1,5 +1,6 @@
 // The sweep's catalogue: every page, and for a full sweep every dialog, overlay and page
 // variant, each with the state its opener leaves in the App and the way back out of it.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <sodium.h>
@@ -7,13 +8,19 @@
 #include "app/app.h"
 #include "tools/sweep/sweep.h"
 #include "tools/sweep/sweep_demo.h"
+#include "ui/dialogs/address_label.h"
+#include "ui/dialogs/address_transfer.h"
+#include "ui/dialogs/bootstrap_dialog.h"
 #include "ui/dialogs/export_all_keys.h"
+#include "ui/dialogs/folder_picker.h"
 #include "ui/dialogs/key_export.h"
 #include "ui/dialogs/node_lookups.h"
 #include "ui/dialogs/payment_request.h"
 #include "ui/dialogs/qr_popup.h"
 #include "ui/dialogs/shield_dialog.h"
 #include "ui/dialogs/transaction_export.h"
+#include "ui/dialogs/update_dialogs.h"
+#include "ui/dialogs/wallets_dialog.h"
 #include "ui/pages/contacts_page.h"
 #include "ui/pages/send_form_state.h"
 #include "ui/pages/settings_page.h"
@@ -85,7 +92,7 @@ void App::buildSweepCatalog() {
     addSweepSurface(
         "modal-export-all-keys", NavPage::Settings, [](App&) { ui::ExportAllKeysDialog::show(); },
         [](App&) { ui::ExportAllKeysDialog::hide(); });
-    addSweepSurface("modal-bootstrap", NavPage::Settings, {}, {});
+    addSweepSurface("modal-bootstrap", NavPage::Settings, {}, [](App&) { ui::BootstrapDialog::reset(); });
     addSweepSurface("modal-backup", NavPage::Overview, {}, {});
     addSweepSurface(
         "modal-faq", NavPage::Overview, [](App& app) { app.faq_open_ = true; },
@@ -116,7 +123,12 @@ void App::buildSweepCatalog() {
             if (!ui::ValidateAddressDialog::isOpen()) ui::ValidateAddressDialog::show();
         },
         [](App&) { ui::ValidateAddressDialog::hide(); });
-    addSweepSurface("modal-address-label", NavPage::Overview, {}, {});
+    addSweepSurface(
+        "modal-address-label", NavPage::Overview,
+        [](App& app) {
+            if (!ui::AddressLabelDialog::isOpen()) ui::AddressLabelDialog::show(app.dialogHost(), kSweepSeedReceiveAddress, true);
+        },
+        [](App&) { ui::AddressLabelDialog::hide(); });
     addSweepSurface("modal-antivirus", NavPage::Mining, {}, {});
     addSweepSurface("modal-switch-stopnode", NavPage::Settings, {}, {});
     addSweepSurface(
@@ -141,7 +153,20 @@ void App::buildSweepCatalog() {
             if (!ui::ShieldDialog::isOpen()) ui::ShieldDialog::openMerge();
         },
         [](App&) { ui::ShieldDialog::hide(); });
-    addSweepSurface("modal-transfer", NavPage::Overview, {}, {});
+    addSweepSurface(
+        "modal-transfer", NavPage::Overview,
+        [](App& app) {
+            constexpr double kSource = 12.5;
+            constexpr double kFee = 0.0001;
+            if (!ui::AddressTransferDialog::isOpen()) {
+                ui::AddressTransferDialog::show(
+                    app.dialogHost(), {kSweepSeedReceiveAddress, kSweepTransparentReceiveAddress, kSource, 3.0, true, false});
+            }
+            char amount[32];
+            std::snprintf(amount, sizeof amount, "%.8f", std::max(0.0, kSource - kFee));
+            ui::AddressTransferDialog::setAmountText(amount);
+        },
+        [](App&) { ui::AddressTransferDialog::hide(); });
     addSweepSurface(
         "modal-key-export", NavPage::Overview,
         [](App&) {
@@ -204,9 +229,14 @@ void App::buildSweepCatalog() {
             ui::ResetSettingsDemoState(false);
             app.applySweepBaseline();
         });
-    addSweepSurface("modal-daemon-update", NavPage::Settings, openDemoDaemonUpdateDialog, {});
-    addSweepSurface("modal-xmrig-update", NavPage::Mining, openDemoMinerUpdateDialog, {});
-    addSweepSurface("modal-folder-picker", NavPage::Settings, openDemoFolderPicker, {});
+    addSweepSurface("modal-daemon-update", NavPage::Settings, openDemoDaemonUpdateDialog,
+                    [](App&) { ui::DaemonUpdateDialog::endDemo(); });
+    addSweepSurface("modal-xmrig-update", NavPage::Mining, openDemoMinerUpdateDialog,
+                    [](App&) { ui::XmrigUpdateDialog::endDemo(); });
+    addSweepSurface("modal-folder-picker", NavPage::Settings, openDemoFolderPicker, [](App&) {
+        ui::FolderPicker::close();
+        ui::WalletsDialog::close();
+    });
 }
 
 }  // namespace zentara

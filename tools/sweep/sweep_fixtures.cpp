@@ -8,11 +8,19 @@
 #include "app/app.h"
 #include "data/service_defaults.h"
 #include "tools/sweep/sweep.h"
+#include "ui/dialogs/folder_picker.h"
+#include "ui/dialogs/update_dialogs.h"
+#include "ui/dialogs/wallets_dialog.h"
 #include "util/paths.h"
 
 namespace zentara {
 
 namespace {
+
+constexpr const char* kDemoNodeInstalled = "v1.0.3-dc45e7d90";
+constexpr const char* kDemoNodeStatus = "zentara-1.0.3-linux-amd64.zip";
+constexpr const char* kDemoMinerInstalled = "v6.24.0";
+constexpr const char* kDemoMinerStatus = "znt-xmrig-linux-x64.zip";
 
 constexpr const char* kDemoNodeNotes =
     "## What is Zentara?\n"
@@ -123,10 +131,29 @@ void preparePickerDemoFolder(const std::string& folder) {
     }
 }
 
-void openDemoDaemonUpdateDialog(App&) {}
+// The dialogs drop any updater they own, so the feed is never asked.
+void openDemoDaemonUpdateDialog(App& app) {
+    std::vector<util::DaemonRelease> releases = demoDaemonReleases();
+    const std::string newest = releases.empty() ? std::string() : releases.front().tag;
+    ui::DaemonUpdateDialog::showDemo(app.dialogHost(), demoUpdaterStatus(newest, kDemoNodeInstalled, kDemoNodeStatus),
+                                     std::move(releases), kDemoNodeInstalled, 0);
+}
 
-void openDemoMinerUpdateDialog(App&) {}
+void openDemoMinerUpdateDialog(App& app) {
+    std::vector<util::XmrigRelease> releases = demoMinerReleases();
+    const std::string newest = releases.empty() ? std::string() : releases.front().tag;
+    ui::XmrigUpdateDialog::showDemo(app.dialogHost(), demoUpdaterStatus(newest, kDemoMinerInstalled, kDemoMinerStatus),
+                                    std::move(releases), kDemoMinerInstalled, 0);
+}
 
-void openDemoFolderPicker(App&) { preparePickerDemoFolder(sweepPickerDemoFolder()); }
+// While the picker is open the wallets dialog draws it in its own place.
+void openDemoFolderPicker(App& app) {
+    std::string folder = sweepPickerDemoFolder();
+    preparePickerDemoFolder(folder);
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) folder = util::getHomeDir();
+    if (!ui::WalletsDialog::isOpen()) ui::WalletsDialog::open(app.dialogHost());
+    if (!ui::FolderPicker::isOpen()) ui::FolderPicker::open(folder, [](const std::string&) {});
+}
 
 }  // namespace zentara
