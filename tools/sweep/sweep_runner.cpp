@@ -3,6 +3,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <cfloat>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -131,6 +132,8 @@ void App::enterSweepSurface() {
 
 void App::applySweepSurface() {
     if (!ui_sweep_active_) return;
+    // Wherever the pointer rests, no item is hovered and no tooltip shows in a capture.
+    if (ImGui::GetCurrentContext()) ImGui::GetIO().MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
     const SweepSurface& surface = sweep_surfaces_[sweep_surface_index_];
     page_fade_ = 1.0f;
     current_page_ = surface.page;

@@ -100,5 +100,19 @@ TEST(SweepProgram, FullSweepPhotographsEverySurfaceInTheNineCarriedSkins) {
     EXPECT_TRUE(fs::is_directory(picker / "wallet-archive"));
 }
 
+TEST(SweepProgram, AFilterMatchingNoSurfaceEndsTheProgramAfterItsNinetiethFrame) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    const fs::path home = fs::path(ZENTARA_BINARY_DIR) / "sweep-ci-none";
+    fs::remove_all(home);
+    fs::create_directories(home);
+    const std::string command = "cd '" + home.string() +
+                                "' && ZENTARA_NO_DIALOGS=1 ZENTARA_FULL_SWEEP=1 ZENTARA_SWEEP_ONLY=no-such-surface "
+                                "XDG_DATA_HOME='" + home.string() + "' timeout 120 '" ZENTARA_BINARY_DIR
+                                "/src/app/vantormorvellite' > /dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_FALSE(fs::exists(home / "VantorMorvelLite" / "screenshots-full"));
+    EXPECT_EQ(readAll(home / "VantorMorvelLite" / "zentara-debug.log").find("[Sweep]"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace zentara
