@@ -12,15 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_env.h"
+
 namespace zentara {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Width, height and colour type from the PNG header.
 struct PngHeader {
@@ -28,7 +25,7 @@ struct PngHeader {
     int colourType = -1;
 };
 PngHeader readHeader(const fs::path& path) {
-    const std::string bytes = readAll(path);
+    const std::string bytes = test::readFile(path);
     PngHeader header;
     if (bytes.size() < 26 || bytes.compare(1, 3, "PNG") != 0) return header;
     auto be32 = [&](std::size_t at) {
@@ -49,15 +46,15 @@ TEST(SweepProgram, FullSweepPhotographsEverySurfaceInTheNineCarriedSkins) {
     const std::string command = "ZENTARA_BUILD_DIR='" ZENTARA_BINARY_DIR "' ZENTARA_SWEEP_HOME='" + home.string() +
                                 "' '" ZENTARA_SOURCE_DIR "/scripts/sweep' > '" + (fs::path(ZENTARA_BINARY_DIR) / "sweep-ci.out").string() +
                                 "' 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << readAll(fs::path(ZENTARA_BINARY_DIR) / "sweep-ci.out");
+    ASSERT_EQ(std::system(command.c_str()), 0) << test::readFile(fs::path(ZENTARA_BINARY_DIR) / "sweep-ci.out");
 
     const fs::path app = home / "VantorMorvelLite";
     const fs::path out = app / "screenshots-full";
-    const std::string printed = readAll(fs::path(ZENTARA_BINARY_DIR) / "sweep-ci.out");
+    const std::string printed = test::readFile(fs::path(ZENTARA_BINARY_DIR) / "sweep-ci.out");
     EXPECT_NE(printed.find((out / "index.md").string()), std::string::npos) << printed;
     EXPECT_NE(printed.find("513 PNG files"), std::string::npos) << printed;
 
-    const std::string index = readAll(out / "index.md");
+    const std::string index = test::readFile(out / "index.md");
     EXPECT_EQ(index.rfind("# Full UI sweep\n\n57 surfaces x 9 skins\n\n", 0), 0u) << index.substr(0, 80);
     EXPECT_EQ(index.find('\r'), std::string::npos);
 
@@ -90,9 +87,9 @@ TEST(SweepProgram, FullSweepPhotographsEverySurfaceInTheNineCarriedSkins) {
                                             "light", "marble", "vantor"}));
 
     // What the sweep borrowed is back: the seeded address book byte for byte.
-    EXPECT_EQ(readAll(app / "addressbook.json"),
-              readAll(fs::path(ZENTARA_FIXTURES_DIR) / "sweep" / "VantorMorvelLite" / "addressbook.json"));
-    const std::string log = readAll(app / "zentara-debug.log");
+    EXPECT_EQ(test::readFile(app / "addressbook.json"),
+              test::readFile(fs::path(ZENTARA_FIXTURES_DIR) / "sweep" / "VantorMorvelLite" / "addressbook.json"));
+    const std::string log = test::readFile(app / "zentara-debug.log");
     EXPECT_EQ(log.find("[Sweep] capture failed"), std::string::npos);
     EXPECT_NE(log.find("[Sweep] done -> " + out.string() + "\n"), std::string::npos);
     const fs::path picker = app / "picker-demo";
@@ -111,7 +108,7 @@ TEST(SweepProgram, AFilterMatchingNoSurfaceEndsTheProgramAfterItsNinetiethFrame)
                                 "/src/app/vantormorvellite' > /dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0);
     EXPECT_FALSE(fs::exists(home / "VantorMorvelLite" / "screenshots-full"));
-    EXPECT_EQ(readAll(home / "VantorMorvelLite" / "zentara-debug.log").find("[Sweep]"), std::string::npos);
+    EXPECT_EQ(test::readFile(home / "VantorMorvelLite" / "zentara-debug.log").find("[Sweep]"), std::string::npos);
 }
 
 }  // namespace

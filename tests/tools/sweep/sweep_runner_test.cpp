@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/window_fixture.h"
+#include "support/test_env.h"
 #include "support/log_capture.h"
 #include "tools/sweep/sweep.h"
 #include "ui/theme/skin_manager.h"
@@ -18,11 +19,6 @@ namespace zentara {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 int countPngs(const fs::path& folder) {
     int count = 0;
@@ -77,7 +73,7 @@ TEST_F(SweepRunnerTest, OnlyFaqWritesOneDarkCaptureOnItsNinthFrameAndAnExactInde
     EXPECT_FALSE(app_->sweepActive());
     EXPECT_FALSE(app_->sweepDemoMode());
     EXPECT_EQ(countPngs(out_), 1);
-    EXPECT_EQ(readAll(out_ / "index.md"),
+    EXPECT_EQ(test::readFile(out_ / "index.md"),
               "# Full UI sweep\n\n1 surfaces x 1 skins\n\n## modal-faq  (base: overview)\n\n- dark: `modal-faq/dark.png`\n\n");
     EXPECT_EQ(ui::SkinManager::instance().activeSkinId, skinBefore);
     EXPECT_EQ(app_->currentPage(), pageBefore);
@@ -130,7 +126,7 @@ TEST_F(SweepRunnerTest, AFolderBlockedByAFileIsLoggedAndCountedInTheEndToast) {
     const auto& toasts = ui::Notifications::instance().activeToasts;
     ASSERT_FALSE(toasts.empty());
     EXPECT_EQ(toasts.back().message, "Full UI screenshots saved to " + out_.string() + " (1 file missing)");
-    EXPECT_EQ(readAll(out_ / "modal-about"), "in the way");
+    EXPECT_EQ(test::readFile(out_ / "modal-about"), "in the way");
 }
 
 TEST_F(SweepRunnerTest, ContactsSurfacesLeaveTheAddressBookFileAsItWas) {
@@ -143,7 +139,7 @@ TEST_F(SweepRunnerTest, ContactsSurfacesLeaveTheAddressBookFileAsItWas) {
     ASSERT_TRUE(app_->init());
     loop_ = std::make_unique<FrameLoop>(platform_.window, platform_.gl, *app_, platform_.backdropActive);
     loop_->onFrameDrawn = [this] { CaptureSweepFrameIfPending(*app_, platform_.gl.width, platform_.gl.height); };
-    const std::string before = readAll(book);
+    const std::string before = test::readFile(book);
     ASSERT_EQ(app_->addressBook()->entries.size(), 3u);
 
     ::setenv("ZENTARA_SWEEP_ONLY", "contacts-cards contacts-table contacts-edit-image", 1);
@@ -151,7 +147,7 @@ TEST_F(SweepRunnerTest, ContactsSurfacesLeaveTheAddressBookFileAsItWas) {
     EXPECT_EQ(app_->sweepSurfaces().size(), 4u);  // the contacts page too
     runSweep();
     EXPECT_EQ(countPngs(out_), 4);
-    EXPECT_EQ(readAll(book), before);
+    EXPECT_EQ(test::readFile(book), before);
     ASSERT_EQ(app_->addressBook()->entries.size(), 3u);
     EXPECT_EQ(app_->addressBook()->entries[0].label, "Alice (savings)");
 }
