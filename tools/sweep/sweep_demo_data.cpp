@@ -71,6 +71,39 @@ void copyDemoFields(const WalletState& from, WalletState& to) {
     to.transactions = from.transactions;
     to.market.priceUsd = from.market.priceUsd;
     to.market.change24h = from.market.change24h;
+    to.difficulty = from.difficulty;
+    to.networkHashrate = from.networkHashrate;
+    to.localHashrate = from.localHashrate;
+    to.miningBlocks = from.miningBlocks;
+    to.hashrateHistory = from.hashrateHistory;
+    to.minerHashrate10s = from.minerHashrate10s;
+    to.minerHashrate60s = from.minerHashrate60s;
+    to.minerHashrate15m = from.minerHashrate15m;
+    to.minerAccepted = from.minerAccepted;
+    to.minerRejected = from.minerRejected;
+    to.minerUptime = from.minerUptime;
+    to.minerHashrateHistory = from.minerHashrateHistory;
+}
+
+// The mining page's figures: a pool miner some two hours in, and the chain's difficulty.
+void installDemoMiningFigures(WalletState& state) {
+    state.difficulty = 1843.27;
+    state.networkHashrate = 2.41e6;
+    state.localHashrate = 0;
+    state.miningBlocks = kSweepDemoHeight;
+    state.minerHashrate10s = 4312.5;
+    state.minerHashrate60s = 4288.0;
+    state.minerHashrate15m = 4251.3;
+    state.minerAccepted = 412;
+    state.minerRejected = 3;
+    state.minerUptime = 7385;
+    state.minerHashrateHistory.clear();
+    state.hashrateHistory.clear();
+    for (int i = 0; i < 60; ++i) {
+        const double x = i;
+        state.minerHashrateHistory.push_back(4250 + 90 * std::sin(0.35 * x) + 40 * std::sin(1.3 * x));
+        state.hashrateHistory.push_back(2.41e6 + 6e4 * std::sin(0.2 * x));
+    }
 }
 
 }  // namespace
@@ -156,6 +189,7 @@ void App::enterSweepDemoState() {
     state_.transparentAddresses = sweepDemoTransparentRows();
     state_.rebuildAddressList();
     state_.transactions = sweepDemoTransactions();
+    installDemoMiningFigures(state_);
 
     if (settings_) {
         sweepKeptPortfolio = settings_->portfolio_entries;
