@@ -51,6 +51,8 @@ TEST_F(SweepDemoDataTest, TheDemoWalletIsShownAndTheUsersPictureComesBackExactly
     state.transactions = {{"ab", "send", 1, 2, 3, "zs1x", "", ""}};
     state.shieldedAddresses = {{"zs1x", 1.5, "shielded", true, "mine", 1.5}};
     state.rebuildAddressList();
+    state.minerAccepted = 5;
+    state.minerHashrateHistory = {1, 2};
     Settings& settings = *a.settings();
     settings.portfolio_style = 2;
     settings.portfolio_entries.resize(1);
@@ -71,6 +73,8 @@ TEST_F(SweepDemoDataTest, TheDemoWalletIsShownAndTheUsersPictureComesBackExactly
     EXPECT_EQ(settings.portfolio_entries[2].color, 0xFFFF7BB0u);
     EXPECT_EQ(settings.portfolio_entries[2].outline_opacity, 30);
     EXPECT_EQ(settings.portfolio_style, 0);
+    EXPECT_EQ(state.minerAccepted, 412);
+    EXPECT_EQ(state.minerHashrateHistory.size(), 60u);
     state.encrypted = true;  // a surface changed something the demo keeps aside
 
     a.leaveSweepDemoState();
@@ -80,6 +84,8 @@ TEST_F(SweepDemoDataTest, TheDemoWalletIsShownAndTheUsersPictureComesBackExactly
     EXPECT_EQ(state.statusText, "Connecting");
     EXPECT_FALSE(state.encrypted);
     EXPECT_EQ(state.market.priceHistory, before.market.priceHistory);
+    EXPECT_EQ(state.minerAccepted, 5);
+    EXPECT_EQ(state.minerHashrateHistory, before.minerHashrateHistory);
     ASSERT_EQ(state.transactions.size(), 1u);
     EXPECT_EQ(state.transactions[0].txid, "ab");
     ASSERT_EQ(state.addresses.size(), 1u);
