@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/wallet_state.h"
+#include "chat/chat_message.h"
 #include "data/address_book.h"
 #include "data/settings.h"
 
@@ -32,5 +33,7 @@ std::vector<TransactionInfo> sweepDemoTransactions();
 std::vector<Settings::PortfolioEntry> sweepDemoPortfolio();
 // The second contact belongs to the wallet of `walletScope` only.
 std::vector<AddressBook::Entry> sweepDemoContacts(const std::string& walletScope);
+// Five messages in three conversations: an exchange, a request received, a request sent.
+std::vector<chat::ChatMessage> sweepDemoChatMessages();
 
 }  // namespace zentara

@@ -3,7 +3,11 @@
 #include <cmath>
 #include <utility>
 
+#include <sodium.h>
+
 #include "app/app.h"
+#include "chat/chat_crypto.h"
+#include "chat/chat_store.h"
 #include "tools/sweep/sweep_demo.h"
 
 namespace zentara {
@@ -217,7 +221,52 @@ void App::leaveSweepDemoState() {
     sweepPortfolioKept = false;
 }
 
-void App::loadDemoChatData() {}
+std::vector<chat::ChatMessage> sweepDemoChatMessages() {
+    using chat::ChatDirection;
+    using chat::ChatMemoKind;
+    const std::string alice = "zs1demoalice6xh2n8fchrz23thcgqqd2353v8ev2pr7p7lq4p3elsyrfkuenq";
+    const std::string bob = "zs1demobob9k4p3elsyrfkuenq4kl79j2pg7l3h2juz4t6q9wqxkha2n8fchrz2";
+    auto message = [](ChatDirection direction, ChatMemoKind kind, const char* txid, const char* conversation,
+                      const std::string& peer, std::string key, const char* body, std::int64_t time) {
+        chat::ChatMessage m;
+        m.direction = direction;
+        m.kind = kind;
+        m.txid = txid;
+        m.conversationId = conversation;
+        m.peerAddress = peer;
+        m.peerPublicKeyHex = std::move(key);
+        m.body = body;
+        m.timestamp = time;
+        return m;
+    };
+    return {
+        message(ChatDirection::Incoming, ChatMemoKind::Memo, "demo:a1", "demo-1", alice, std::string(64, 'a'),
+                "hey! got the Zentara wallet running, chat works great", 1751284800),
+        message(ChatDirection::Outgoing, ChatMemoKind::Memo, "demo:a2", "demo-1", alice, std::string(64, 'a'),
+                "nice - this is end-to-end encrypted over shielded memos", 1751285400),
+        message(ChatDirection::Incoming, ChatMemoKind::Memo, "demo:a3", "demo-1", alice, std::string(64, 'a'),
+                "and it survives the daemon's output shuffle now", 1751286000),
+        message(ChatDirection::Incoming, ChatMemoKind::Cont, "demo:b1", "demo-2", bob, std::string(64, 'b'),
+                "hi, add me? - bob", 1751200000),
+        message(ChatDirection::Outgoing, ChatMemoKind::Cont, "demo:c1", "demo-3",
+                "zs1demopeerawaitingtheirfirstreplybeforewecanmessagethemyet00", "", "hey, let's chat", 1751100000),
+    };
+}
+
+// The demo identity lives as long as the chat state; an identity the user has is kept.
+void App::loadDemoChatData() {
+    chat::ChatStore& store = chat_store_;
+    if (!store.hasIdentity()) {
+        std::string secret = makeRandomId("demo-chat:", 24);
+        chat::ChatIdentity identity;
+        if (chat::deriveChatIdentity(secret, identity, true).state == chat::ChatIdentityState::Ready) {
+            store.setIdentity(identity);
+        }
+        chat::wipeChatIdentity(identity);
+        sodium_memzero(secret.data(), secret.size());
+    }
+    for (const chat::ChatMessage& message : sweepDemoChatMessages()) store.messages().insert(message);
+}
 
 void App::installSweepDemoAddressBook() {
     // The setup runs on every frame of the surface: only the first run sets the user's book aside.

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "chat/chat_store.h"
 #include "tools/sweep/sweep_app_fixture.h"
 #include "tools/sweep/sweep_demo.h"
 
@@ -99,6 +100,18 @@ TEST_F(SweepDemoDataTest, TheDemoWalletIsShownAndTheUsersPictureComesBackExactly
     a.leaveSweepDemoState();
     EXPECT_EQ(state.blocks, 78);
     EXPECT_EQ(settings.portfolio_style, 2);
+}
+
+TEST_F(SweepDemoDataTest, DemoChatIsFiveMessagesInThreeConversationsHoweverOftenItIsLoaded) {
+    App& a = app();
+    a.loadDemoChatData();
+    a.loadDemoChatData();
+    const chat::ChatStore& store = a.chatStoreRef();
+    EXPECT_TRUE(store.hasIdentity());
+    EXPECT_EQ(store.messages().conversationIds(), (std::vector<std::string>{"demo-1", "demo-2", "demo-3"}));
+    std::size_t count = 0;
+    for (const std::string& id : store.messages().conversationIds()) count += store.messages().conversationMessages(id).size();
+    EXPECT_EQ(count, 5u);
 }
 
 TEST_F(SweepDemoDataTest, AnOutOfRangePortfolioStyleComesBackAsCompact) {
