@@ -97,12 +97,57 @@ void App::buildSweepCatalog() {
     addSweepSurface(
         "modal-faq", NavPage::Overview, [](App& app) { app.faq_open_ = true; },
         [](App& app) { app.faq_open_ = false; });
-    addSweepSurface("modal-encrypt", NavPage::Settings, {}, {});
-    addSweepSurface("modal-change-passphrase", NavPage::Settings, {}, {});
-    addSweepSurface("modal-decrypt", NavPage::Settings, {}, {});
-    addSweepSurface("modal-pin-setup", NavPage::Settings, {}, {});
-    addSweepSurface("modal-pin-change", NavPage::Settings, {}, {});
-    addSweepSurface("modal-pin-remove", NavPage::Settings, {}, {});
+    addSweepSurface(
+        "modal-encrypt", NavPage::Settings,
+        [](App& app) {
+            app.encrypt_dialogs_.phase = 0;
+            app.encrypt_dialogs_.showEncrypt = true;
+        },
+        [](App& app) {
+            ui::EncryptDialogsState& dialogs = app.encrypt_dialogs_;
+            dialogs.showEncrypt = false;
+            dialogs.phase = 0;
+            app.encryption_status_.clear();
+            sodium_memzero(dialogs.passphrase, sizeof dialogs.passphrase);
+            sodium_memzero(dialogs.confirm, sizeof dialogs.confirm);
+        });
+    addSweepSurface(
+        "modal-change-passphrase", NavPage::Settings, [](App& app) { app.encrypt_dialogs_.showChange = true; },
+        [](App& app) {
+            ui::EncryptDialogsState& dialogs = app.encrypt_dialogs_;
+            dialogs.showChange = false;
+            app.encryption_status_.clear();
+            sodium_memzero(dialogs.changeCurrent, sizeof dialogs.changeCurrent);
+            sodium_memzero(dialogs.changeNew, sizeof dialogs.changeNew);
+            sodium_memzero(dialogs.changeConfirm, sizeof dialogs.changeConfirm);
+        });
+    addSweepSurface(
+        "modal-decrypt", NavPage::Settings,
+        [](App& app) {
+            app.decrypt_state_.reset();
+            app.show_decrypt_dialog_ = true;
+        },
+        [](App& app) {
+            app.show_decrypt_dialog_ = false;
+            app.decrypt_state_.reset();
+            sodium_memzero(app.decrypt_passphrase_, sizeof app.decrypt_passphrase_);
+        });
+    auto pinSurface = [&](const char* id, bool ui::PinDialogsState::*flag) {
+        addSweepSurface(
+            id, NavPage::Settings, [flag](App& app) { app.pin_dialogs_.*flag = true; },
+            [flag](App& app) {
+                ui::PinDialogsState& dialogs = app.pin_dialogs_;
+                dialogs.*flag = false;
+                dialogs.status.clear();
+                sodium_memzero(dialogs.newPin, sizeof dialogs.newPin);
+                sodium_memzero(dialogs.confirmPin, sizeof dialogs.confirmPin);
+                sodium_memzero(dialogs.currentPin, sizeof dialogs.currentPin);
+                sodium_memzero(dialogs.passphrase, sizeof dialogs.passphrase);
+            });
+    };
+    pinSurface("modal-pin-setup", &ui::PinDialogsState::showSet);
+    pinSurface("modal-pin-change", &ui::PinDialogsState::showChange);
+    pinSurface("modal-pin-remove", &ui::PinDialogsState::showRemove);
     addSweepSurface(
         "modal-qr-popup", NavPage::Receive,
         [](App&) {
