@@ -667,6 +667,7 @@ public:
     bool hasBackgroundWork() const;
     ImTextureID skinBackgroundTexture() const { return skin_background_texture_; }
     bool sweepActive() const { return ui_sweep_active_; }
+    bool sweepDemoMode() const { return full_sweep_demo_; }
     bool sidebarCollapsed() const { return sidebar_.collapsed; }
     std::string shutdownStatus() const;
     const rpc::RPCClient* rpcClient() const { return rpc_.get(); }
@@ -686,6 +687,40 @@ public:
 
     // The frame's width for the automatic sidebar collapse (the main viewport's work width).
     void applySidebarCollapse(float viewportWidth, float uiScale);
+
+    // ---- the screenshot sweep (tools/sweep/; UI thread) -------------------------------------
+    // One surface: the page shown while it is current, and what puts the App into its state
+    // (run when it begins and again at the start of every frame's render) and out of it.
+    struct SweepSurface {
+        std::string id;
+        int page = 0;
+        std::function<void(App&)> setup;
+        std::function<void(App&)> teardown;
+        int settleFrames = 8;
+    };
+    // A full sweep photographs every surface with the demo wallet and writes an index; the
+    // other only the pages, with the wallet that is open.
+    void startUISweep(bool full);
+    void startFullUISweep() { startUISweep(true); }
+    // First thing in render: the current surface's page and setup, and its settle count.
+    void applySweepSurface();
+    // After a frame marked for capture: `captured` tells whether its file was written.
+    void captureSweepFrame(bool captured = true);
+    bool sweepCapturePending() const { return ui_sweep_capture_pending_; }
+    const std::string& sweepCapturePath() const { return ui_sweep_capture_path_; }
+    const std::string& sweepOutputDir() const { return sweep_output_dir_; }
+    const std::vector<SweepSurface>& sweepSurfaces() const { return sweep_surfaces_; }
+    int sweepMissingFiles() const { return sweep_missing_files_; }
+    static const char* sweepPageName(int page);
+    void buildSweepCatalog();
+    void addSweepSurface(const char* id, int page, std::function<void(App&)> setup, std::function<void(App&)> teardown);
+    // The demo wallet: installed for a full sweep, the user's values put back afterwards.
+    void enterSweepDemoState();
+    void leaveSweepDemoState();
+    void applySweepBaseline();
+    void loadDemoChatData();
+    void installSweepDemoAddressBook();
+    void restoreSweepAddressBook();
 
 private:
     // The console: settings in, log lines forwarded, pages 8 and 9, the reference window.
@@ -837,6 +872,9 @@ private:
 
     void postBanListCall(const char* label, const char* method, nlohmann::json params, const char* failurePrefix,
                          std::function<void()> onDone);
+    void enterSweepSurface();
+    bool writeSweepIndex();
+
     // Leaving the mining page cancels a running thread benchmark.
     void renderNetworkPages();
     void releaseNetworkPages();
@@ -1031,6 +1069,19 @@ private:
     bool ui_sweep_capture_pending_ = false;
     std::string ui_sweep_capture_path_;
     bool full_sweep_demo_ = false;
+    bool sweep_full_ = false;
+    std::vector<std::string> sweep_skins_;
+    int sweep_skin_index_ = 0;
+    std::vector<SweepSurface> sweep_surfaces_;
+    int sweep_surface_index_ = 0;
+    int sweep_settle_countdown_ = 0;
+    std::string sweep_output_dir_;
+    std::string sweep_saved_skin_;
+    int32_t sweep_saved_page_ = 0;
+    int sweep_missing_files_ = 0;  // captures and index of the running sweep that were not written
+    // The wallet picture from before the demo wallet; only the fields it replaces go back.
+    bool sweep_demo_saved_ = false;
+    WalletState sweep_demo_backup_;
 
     std::string skin_fallback_id_;  // the saved skin that could not be activated at start
     ImTextureID skin_background_texture_ = nullptr;

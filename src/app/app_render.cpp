@@ -111,6 +111,7 @@ private:
 }  // namespace
 
 void App::render() {
+    applySweepSurface();
     loadHeaderLogos();
     if (!renderFirstRunGate()) return;
     processDeferredEncryption();
@@ -156,8 +157,11 @@ void App::renderDialogs() {
     const ui::AboutNodeInfo node{state_.connected, state_.blocks, state_.peers.size()};
     if (show_about_) ui::RenderAboutDialog(&node, &show_about_);
     if (faq_open_) ui::RenderFaqWindow(&faq_open_);
-    renderLiteFirstRun();
-    renderLiteUnlockModal();
+    // Over a demo wallet a fresh profile's first run and unlock prompt would cover every capture.
+    if (!full_sweep_demo_) {
+        renderLiteFirstRun();
+        renderLiteUnlockModal();
+    }
     renderKeyAndBackupDialogs();
     renderWalletDialogs();
     renderHeaderDialogs();

@@ -96,6 +96,8 @@ void App::dismissEmptyWalletWarning() {
 // Above the main window, before the toasts.
 void App::renderWalletFileDialogs() {
     renderWalletSwitchDialog();
+    // A fresh profile's recovery and empty-wallet questions would cover every demo capture.
+    if (full_sweep_demo_) return;
     renderWalletRecoveryDialog();
     renderEmptyWalletDialog();
 }

@@ -9,8 +9,8 @@
 
 namespace zentara {
 
-bool SaveFramePng(const std::string& path, int width, int height) {
-    if (width <= 0 || height <= 0) return false;
+std::vector<unsigned char> ReadFrameRgba(int width, int height) {
+    if (width <= 0 || height <= 0) return {};
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
     std::vector<unsigned char> pixels(rowBytes * static_cast<std::size_t>(height));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -27,8 +27,17 @@ bool SaveFramePng(const std::string& path, int width, int height) {
             target[x + 3] = 255;
         }
     }
+    return image;
+}
+
+bool WriteRgbaPng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgba) {
+    if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * height * 4) return false;
     stbi_write_png_compression_level = 6;
-    return stbi_write_png(path.c_str(), width, height, 4, image.data(), static_cast<int>(rowBytes)) != 0;
+    return stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4) != 0;
+}
+
+bool SaveFramePng(const std::string& path, int width, int height) {
+    return WriteRgbaPng(path, width, height, ReadFrameRgba(width, height));
 }
 
 }  // namespace zentara

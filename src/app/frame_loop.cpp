@@ -125,6 +125,8 @@ bool FrameLoop::idleFrameDue() const {
 // A frame waits for its slot (one refresh period after the last), handling events as they
 // come, so a present that returns at once cannot make the loop outrun the display.
 void FrameLoop::paceWait() {
+    // Nobody watches a sweep's frames; only the files count.
+    if (app_.sweepActive()) return;
     for (;;) {
         const auto wait = pacer_.waitAt(Clock::now());
         if (wait <= Clock::duration::zero()) return;
@@ -278,7 +280,9 @@ void FrameLoop::drawFrame() {
     perf.endFrame();
     if (++drawnFrames_ == 1) DEBUG_LOG("First frame presented %ld ms after process start\n", millisecondsSinceProcessStart());
 
-    keepRunning_ = !app_.isShutdownComplete();
+    keepRunning_ = true;
+    stepFullSweep();
+    if (app_.isShutdownComplete()) keepRunning_ = false;
 
     const Clock::time_point now = Clock::now();
     if (drawnFrames_ == 1) lastFlush_ = now;
@@ -290,6 +294,18 @@ void FrameLoop::drawFrame() {
     lastRender_ = now;
     needRender_ = wantsNextFrame();
     minimizedTicks_ = 0;
+}
+
+// Once the full sweep has started, the program runs only as long as the sweep does and then
+// leaves through the exit sequence.
+void FrameLoop::stepFullSweep() {
+    if (drawnFrames_ == 1) fullSweepRequested_ = std::getenv("ZENTARA_FULL_SWEEP") != nullptr;
+    if (!fullSweepRequested_) return;
+    if (!fullSweepStarted_ && drawnFrames_ >= 90) {
+        fullSweepStarted_ = true;
+        app_.startFullUISweep();
+    }
+    if (fullSweepStarted_) keepRunning_ = app_.sweepActive();
 }
 
 void FrameLoop::updateCursor() {
@@ -327,7 +343,7 @@ bool FrameLoop::wantsNextFrame() {
     // Asked every frame: the answer also clears the avatars' animation flag.
     const bool avatarsAnimate = ui::takeAnimationActivity();
     if (input || avatarsAnimate || app_.shuttingDown() || app_.walletSwitchInProgress()) return true;
-    if (app_.sweepActive()) return true;
+    if (app_.sweepActive() || (fullSweepRequested_ && !fullSweepStarted_)) return true;
     // A translucent window shows the desktop through it; only a compositor makes it so.
     const Settings* settings = app_.settings();
     if (settings && !settings->low_spec_mode && settings->window_opacity < 0.99f && gl_.alphaCompositing &&

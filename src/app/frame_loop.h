@@ -41,6 +41,7 @@ public:
     void drawFrame();
 
     bool keepRunning() const { return keepRunning_; }
+    bool fullSweepStarted() const { return fullSweepStarted_; }
     int drawnFrames() const { return drawnFrames_; }
     FramePacer& pacer() { return pacer_; }
 
@@ -57,6 +58,7 @@ private:
     void updateCursor();
     bool wantsNextFrame();
     bool themeEffectsAnimate() const;
+    void stepFullSweep();
 
     SDL_Window* window_;
     GLContext& gl_;
@@ -76,6 +78,9 @@ private:
     bool cursorsCreated_ = false;
     int lastCursor_ = ImGuiMouseCursor_Arrow;
     int stickyFrames_ = 0;
+    // ZENTARA_FULL_SWEEP: read on the first drawn frame; the sweep starts on the 90th.
+    bool fullSweepRequested_ = false;
+    bool fullSweepStarted_ = false;
 };
 
 // After the loop: saves the window size, hides the window, arms the exit watchdog, ends the

@@ -24,6 +24,7 @@
 #include "platform/desktop.h"
 #include "platform/files.h"
 #include "rpc/rpc_client.h"
+#include "tools/sweep/sweep.h"
 #include "ui/render/imgui_acrylic.h"
 #include "ui/render/scroll_fade.h"
 #include "ui/render/theme_effect_renderers.h"
@@ -195,6 +196,7 @@ int main(int argc, char** argv) {
     SDL_AddEventWatch(OnLiveResizeEvent, &resize);
 
     FrameLoop loop(platform.window, platform.gl, *app, platform.backdropActive);
+    loop.onFrameDrawn = [&] { CaptureSweepFrameIfPending(*app, platform.gl.width, platform.gl.height); };
     loop.run();
     RunExitSequence(platform.window, platform.gl, *app, resize, [] {
         g_uriListener.stop();
