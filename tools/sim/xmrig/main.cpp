@@ -9,6 +9,8 @@
 //   XMRIG_SIM_VERSION_LINE   first line of --version (default "XMRig 6.22.2")
 //   XMRIG_SIM_VERSION_HANG   "1": --version never answers
 //   XMRIG_SIM_HASHRATE       JSON array for hashrate.total (default [1234.5,1200.0,1150.0])
+//   XMRIG_SIM_THREAD_RATES   JSON object: thread count -> hashrate.total for a miner started with
+//                            that many threads, e.g. {"2":[800,800,800]}; other counts fall back
 //   XMRIG_SIM_DIE            "MS:CODE": exit with CODE after MS milliseconds
 //   XMRIG_SIM_HANG           "1": SIGTERM is ignored
 //   XMRIG_SIM_BAD_JSON       "1": /2/summary answers a body that is not JSON
@@ -47,8 +49,16 @@ void say(const std::string& line) {
     std::fflush(stdout);
 }
 
+// The scripted hashrate.total for a miner running `threads` threads.
+json totalRate(int threads) {
+    const json byThreads = json::parse(env("XMRIG_SIM_THREAD_RATES", "{}"), nullptr, false);
+    const std::string key = std::to_string(threads);
+    if (byThreads.is_object() && byThreads.contains(key)) return byThreads[key];
+    return json::parse(env("XMRIG_SIM_HASHRATE", "[1234.5,1200.0,1150.0]"), nullptr, false);
+}
+
 json summary(const json& config, int threads, std::chrono::steady_clock::time_point started) {
-    json total = json::parse(env("XMRIG_SIM_HASHRATE", "[1234.5,1200.0,1150.0]"), nullptr, false);
+    json total = totalRate(threads);
     if (total.is_discarded()) total = json::array({0, 0, 0});
     json perThread = json::array();
     for (int i = 0; i < threads; ++i) perThread.push_back({100.0, 100.0, 100.0});
