@@ -258,7 +258,12 @@ public:
     void sweepPrivateKey(const std::string& key, int startHeight, int destinationMode, const std::string& destination);
     void exportPrivateKey(const std::string& address, KeyCallback callback);
     void exportSeedPhrase(SeedPhraseCallback callback);
+    // Hands an exported phrase to its caller, then zeros it whatever the caller did.
+    static void finishSeedExport(const SeedPhraseCallback& callback, bool ok, bool notMnemonic, std::string& phrase,
+                                 const std::string& error);
     void exportAllKeys(ExportAllCallback callback);
+    // Appends the node's shielded addresses (z_listaddresses) in its order; on the calling thread.
+    static void listShieldedAddresses(rpc::RPCClient& client, std::vector<std::string>& out);
     using BackupCallback = std::function<void(bool ok, const std::string& message)>;
     void backupWallet(const std::string& path, BackupCallback callback);
 

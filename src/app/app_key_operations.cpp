@@ -93,14 +93,14 @@ void App::importPrivateKey(const std::string& key, int startHeight, ImportCallba
     });
 }
 
-void App::exportPrivateKey(const std::string& address, KeyCallback callback) {
-    if (!state_.connected || !rpc_ || !worker_) {
-        if (callback) callback("");
-        return;
-    }
+namespace {
+
+// One key request. A backup asks for every address at once: its summary reports the keys it
+// missed, so it asks with `toastOnError` false and only the log keeps a line per address.
+void postKeyExport(rpc::RPCWorker& worker, rpc::RPCClient* client, const std::string& address,
+                   App::KeyCallback callback, bool toastOnError) {
     const char* method = util::isZAddress(address) ? "z_exportkey" : "dumpprivkey";
-    rpc::RPCClient* client = rpc_.get();
-    worker_->post([client, method, address, callback]() -> rpc::RPCWorker::MainCallback {
+    worker.post([client, method, address, callback, toastOnError]() -> rpc::RPCWorker::MainCallback {
         auto key = std::make_shared<std::string>();
         std::string error;
         {
@@ -112,10 +112,10 @@ void App::exportPrivateKey(const std::string& address, KeyCallback callback) {
                 if (error.empty()) error = "Key export failed";
             }
         }
-        return [key, error, callback] {
+        return [key, error, callback, toastOnError] {
             if (!error.empty()) {
                 DEBUG_LOG("Export key error: %s\n", error.c_str());
-                ui::Notifications::instance().error("Key export failed: " + error);
+                if (toastOnError) ui::Notifications::instance().error("Key export failed: " + error);
                 if (callback) callback("");
             } else if (callback) {
                 callback(*key);
@@ -123,6 +123,28 @@ void App::exportPrivateKey(const std::string& address, KeyCallback callback) {
             ui::WipeString(*key);
         };
     });
+}
+
+}  // namespace
+
+void App::exportPrivateKey(const std::string& address, KeyCallback callback) {
+    if (!state_.connected || !rpc_ || !worker_) {
+        if (callback) callback("");
+        return;
+    }
+    postKeyExport(*worker_, rpc_.get(), address, std::move(callback), true);
+}
+
+void App::listShieldedAddresses(rpc::RPCClient& client, std::vector<std::string>& out) {
+    const nlohmann::json reply = client.call("z_listaddresses");
+    if (!reply.is_array()) return;
+    for (const auto& entry : reply) out.push_back(entry.get<std::string>());
+}
+
+void App::finishSeedExport(const SeedPhraseCallback& callback, bool ok, bool notMnemonic, std::string& phrase,
+                           const std::string& error) {
+    if (callback) callback(ok, notMnemonic, phrase, error);
+    ui::WipeString(phrase);
 }
 
 void App::exportSeedPhrase(SeedPhraseCallback callback) {
@@ -154,15 +176,12 @@ void App::exportSeedPhrase(SeedPhraseCallback callback) {
                 error = failure.what();
             }
         }
-        return [phrase, ok, notMnemonic, error, callback] {
-            if (callback) callback(ok, notMnemonic, *phrase, error);
-            ui::WipeString(*phrase);
-        };
+        return [phrase, ok, notMnemonic, error, callback] { finishSeedExport(callback, ok, notMnemonic, *phrase, error); };
     });
 }
 
 void App::exportAllKeys(ExportAllCallback callback) {
-    if (!state_.connected || !rpc_) {
+    if (!state_.connected || !rpc_ || !worker_) {
         if (callback) callback("", 0, 0);
         return;
     }
@@ -186,7 +205,7 @@ void App::exportAllKeys(ExportAllCallback callback) {
     run->outstanding = run->total = static_cast<int>(addresses.size());
     run->done = std::move(callback);
     for (const std::string& address : addresses) {
-        exportPrivateKey(address, [run, address](const std::string& key) {
+        postKeyExport(*worker_, rpc_.get(), address, [run, address](const std::string& key) {
             if (!key.empty()) {
                 run->text += "# " + address + "\n" + key + "\n\n";
                 ++run->exported;
@@ -194,7 +213,7 @@ void App::exportAllKeys(ExportAllCallback callback) {
             if (--run->outstanding > 0) return;
             if (run->done) run->done(run->text, run->exported, run->total);
             ui::WipeString(run->text);
-        });
+        }, false);
     }
 }
 

@@ -20,14 +20,6 @@ constexpr const char* kLabel = "Settings / Sweep key";
 constexpr double kFee = 0.0001;
 constexpr int64_t kFeeMottis = 10000;
 
-std::vector<std::string> shieldedAddresses(rpc::RPCClient& client) {
-    std::vector<std::string> addresses;
-    const nlohmann::json reply = client.call("z_listaddresses");
-    if (!reply.is_array()) return addresses;
-    for (const auto& entry : reply) addresses.push_back(entry.get<std::string>());
-    return addresses;
-}
-
 double balanceOf(rpc::RPCClient& client, const std::string& address, int confirmations) {
     try {
         const nlohmann::json reply = client.call("z_getbalance", nlohmann::json::array({address, confirmations}));
@@ -65,7 +57,9 @@ SweepResult runSweep(rpc::RPCClient& client, std::string& key, bool shielded, in
         nlohmann::json reply;
         if (shielded) {
             try {
-                for (std::string& address : shieldedAddresses(client)) before.insert(std::move(address));
+                std::vector<std::string> listed;
+                App::listShieldedAddresses(client, listed);
+                before.insert(listed.begin(), listed.end());
             } catch (...) {
                 beforeKnown = false;
             }
@@ -80,8 +74,10 @@ SweepResult runSweep(rpc::RPCClient& client, std::string& key, bool shielded, in
 
         if (shielded) {
             if (!beforeKnown) throw std::runtime_error("Couldn't read the wallet's addresses to identify the swept key. Try again.");
+            std::vector<std::string> after;
+            App::listShieldedAddresses(client, after);
             std::vector<std::string> added;
-            for (const std::string& address : shieldedAddresses(client)) {
+            for (const std::string& address : after) {
                 if (!before.count(address)) added.push_back(address);
             }
             if (added.size() > 1) throw std::runtime_error("Could not identify the key's address after import.");

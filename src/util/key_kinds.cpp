@@ -40,6 +40,11 @@ bool isValidPrivateKey(const std::string& text) {
 
 bool isValidImportKey(const std::string& text) { return isValidPrivateKey(text) || isViewingKey(text); }
 
+const char* importSuccessText(int kind) {
+    return kind == 1 ? "Z-address key imported successfully. Wallet is rescanning."
+                     : "T-address key imported successfully. Wallet is rescanning.";
+}
+
 std::string trimKeyText(const std::string& text) {
     constexpr const char* kBlank = " \t\r\n";
     const size_t first = text.find_first_not_of(kBlank);

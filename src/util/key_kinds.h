@@ -16,6 +16,9 @@ bool isViewingKey(const std::string& text);
 bool isValidPrivateKey(const std::string& text);
 bool isValidImportKey(const std::string& text);
 
+// What an import reports once the node took the key: kind 1 is a shielded key.
+const char* importSuccessText(int kind);
+
 // Leading and trailing spaces, tabs, carriage returns and line feeds removed.
 std::string trimKeyText(const std::string& text);
 

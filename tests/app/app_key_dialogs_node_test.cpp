@@ -83,7 +83,7 @@ TEST_F(KeyDialogsTest, AKeyArrivingAfterCloseAndReopenIsDropped) {
 }
 
 TEST_F(KeyDialogsTest, ImportsSendTheTrimmedKeyAndTheStartHeight) {
-    const std::string key = "secret-extended-key-main1" + std::string(40, 'q');
+    const std::string key = node_.call("z_exportkey", {newShieldedAddress()}).get<std::string>();
     bool ok = false;
     std::string address;
     app_.importPrivateKey(" \t" + key + "\r\n", 3, [&](bool success, const std::string&, const std::string& imported) {

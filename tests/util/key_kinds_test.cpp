@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "sapling/keys/bech32.h"
+
 namespace zentara::util {
 namespace {
 
@@ -76,15 +78,44 @@ TEST(KeyKinds, ShieldedSpendingKeysViewingKeysAndAddresses) {
     EXPECT_TRUE(isZAddress("zs1abc"));
     EXPECT_FALSE(isZAddress("t1abc"));
     EXPECT_FALSE(isZAddress(""));
-    // A viewing key begins with 'z' but is told apart by its Bech32 part.
-    EXPECT_FALSE(isViewingKey("zivks1notbech32"));
     EXPECT_FALSE(isValidImportKey("hello"));
+}
+
+// A viewing key begins with 'z' too: only its Bech32 part tells it from a spending key.
+TEST(KeyKinds, ViewingKeysByTheirBech32Part) {
+    const std::vector<uint8_t> ivk(32, 0x17);
+    struct Case {
+        std::string text;
+        bool viewing;
+    };
+    const Case cases[] = {
+        {sapling::bech32::encode("zivks", ivk), true},
+        {sapling::bech32::encode("zivktestsapling", ivk), true},
+        {sapling::bech32::encode("zivkregtestsapling", ivk), true},
+        {sapling::bech32::encode("zxviews", ivk), false},  // a full viewing key's part
+        {sapling::bech32::encode("zs", ivk), false},
+        {"zivks1notbech32", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(isViewingKey(c.text), c.viewing) << c.text;
+        EXPECT_EQ(isValidImportKey(c.text), c.viewing) << c.text;
+        EXPECT_FALSE(isValidPrivateKey(c.text)) << c.text;
+    }
+}
+
+TEST(KeyKinds, TheImportReportNamesTheKeyKind) {
+    EXPECT_STREQ(importSuccessText(1), "Z-address key imported successfully. Wallet is rescanning.");
+    EXPECT_STREQ(importSuccessText(0), "T-address key imported successfully. Wallet is rescanning.");
+    EXPECT_STREQ(importSuccessText(2), "T-address key imported successfully. Wallet is rescanning.");
 }
 
 TEST(KeyKinds, TrimmingTakesOnlyAsciiBlanks) {
     EXPECT_EQ(trimKeyText("  \tSKabc\r\n"), "SKabc");
     EXPECT_EQ(trimKeyText(" \n "), "");
     EXPECT_EQ(trimKeyText("\xC2\xA0SKabc"), "\xC2\xA0SKabc");  // a no-break space stays
+    EXPECT_EQ(trimKeyText("SKabc\xC2\xA0\n"), "SKabc\xC2\xA0");
+    EXPECT_EQ(trimKeyText("\vSKabc\f"), "\vSKabc\f");
 }
 
 }  // namespace

@@ -44,6 +44,7 @@ using MethodTable = std::map<std::string, Handler>;
 void registerChainMethods(MethodTable& table);
 void registerNetworkMethods(MethodTable& table);
 void registerWalletMethods(MethodTable& table);
+void registerKeyMethods(MethodTable& table);
 void registerOperationMethods(MethodTable& table);
 
 // Parameter readers in the node's manner: a missing optional parameter takes its default,

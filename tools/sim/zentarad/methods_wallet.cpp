@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "node_state.h"
@@ -17,12 +16,6 @@ constexpr int kWalletEncryptionFailed = -16;
 std::string requireTransparent(const json& params, std::size_t index, const char* name) {
     const std::string address = paramString(params, index, name);
     if (!looksTransparent(address)) throw RpcFailure(code::kInvalidAddress, "Invalid Zentara address");
-    return address;
-}
-
-std::string requireShielded(const json& params, std::size_t index, const char* name) {
-    const std::string address = paramString(params, index, name);
-    if (!looksShielded(address)) throw RpcFailure(code::kInvalidAddress, "Invalid zaddr");
     return address;
 }
 
@@ -347,90 +340,6 @@ json sendtoaddress(NodeState& node, const json& params) {
     return node.addTransaction(std::move(tx), 0).txid;
 }
 
-json dumpprivkey(NodeState& node, const json& params) {
-    const std::string address = requireTransparent(params, 0, "t-addr");
-    node.requireUnlocked();
-    const KeyedAddress* entry = node.findTransparent(address);
-    if (!entry) throw RpcFailure(code::kWalletError, "Private key for address " + address + " is not known");
-    return entry->key;
-}
-
-json z_exportkey(NodeState& node, const json& params) {
-    const std::string address = requireShielded(params, 0, "zaddr");
-    node.requireUnlocked();
-    const KeyedAddress* entry = node.findShielded(address);
-    if (!entry) throw RpcFailure(code::kWalletError, "Wallet does not hold private zkey for this zaddr");
-    return entry->key;
-}
-
-json z_exportviewingkey(NodeState& node, const json& params) {
-    const std::string address = requireShielded(params, 0, "zaddr");
-    node.requireUnlocked();
-    const KeyedAddress* entry = node.findShielded(address);
-    if (!entry) throw RpcFailure(code::kWalletError, "Wallet does not hold private key or viewing key for this zaddr");
-    return entry->viewingKey;
-}
-
-bool looksWif(const std::string& key) {
-    return key.size() == 52 && (key[0] == 'K' || key[0] == 'L') &&
-           key.find_first_not_of("123456789ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz") == std::string::npos;
-}
-
-bool looksSpendingKey(const std::string& key) {
-    const std::string prefix = "secret-extended-key-main1";
-    return key.size() > prefix.size() + 20 && key.rfind(prefix, 0) == 0 &&
-           key.find_first_not_of("qpzry9x8gf2tvdw0s3jn54khce6mua7l", prefix.size()) == std::string::npos;
-}
-
-std::string importTransparent(NodeState& node, const std::string& key) {
-    const std::string address = NodeState::transparentAddressOfKey(key);
-    if (!node.findTransparent(address)) node.taddrs.push_back({address, key, ""});
-    return address;
-}
-
-std::string importShielded(NodeState& node, const std::string& key) {
-    const std::string address = NodeState::shieldedAddressOfKey(key);
-    if (!node.findShielded(address)) node.zaddrs.push_back({address, key, NodeState::viewingKeyOfKey(key)});
-    return address;
-}
-
-void logRescan(NodeState& node, int from) {
-    node.log.line("Rescanning last " + std::to_string(node.tip() - from + 1) + " blocks (from block " +
-                  std::to_string(from) + ")...");
-    node.log.line("Reading blocks for witness rebuild");
-    node.log.line("Set " + std::to_string(node.notes.size()) + " note witness cache(s) to height " +
-                  std::to_string(node.tip()));
-    node.log.line("Rescan completed");
-}
-
-json importprivkey(NodeState& node, const json& params) {
-    const std::string key = paramString(params, 0, "privkey");
-    paramString(params, 1, "label", "");
-    const bool rescan = paramBool(params, 2, "rescan", true);
-    node.requireUnlocked();
-    if (!looksWif(key)) throw RpcFailure(code::kInvalidAddress, "Invalid private key encoding");
-    // The reply names the key's address, which the wallet takes to find the imported funds.
-    const std::string address = importTransparent(node, key);
-    if (rescan) logRescan(node, 0);
-    return address;
-}
-
-json z_importkey(NodeState& node, const json& params) {
-    const std::string key = paramString(params, 0, "zkey");
-    const std::string rescan = paramString(params, 1, "rescan", "whenkeyisnew");
-    const long long start = paramInt(params, 2, "startHeight", 0);
-    if (rescan != "yes" && rescan != "no" && rescan != "whenkeyisnew") {
-        throw RpcFailure(code::kInvalidParameter, "Invalid rescan value");
-    }
-    if (start < 0 || start > node.tip()) throw RpcFailure(code::kInvalidParameter, "Block height out of range");
-    node.requireUnlocked();
-    if (!looksSpendingKey(key)) throw RpcFailure(code::kInvalidAddress, "Invalid spending key");
-    const bool isNew = !node.findShielded(NodeState::shieldedAddressOfKey(key));
-    const std::string address = importShielded(node, key);
-    if (rescan == "yes" || (rescan == "whenkeyisnew" && isNew)) logRescan(node, static_cast<int>(start));
-    return {{"type", "sapling"}, {"address", address}};
-}
-
 json validateaddress(NodeState& node, const json& params) {
     const std::string address = paramString(params, 0, "address");
     if (!looksTransparent(address)) return {{"isvalid", false}};
@@ -548,30 +457,10 @@ json z_exportwallet(NodeState& node, const json& params) {
     return path;
 }
 
-json z_importwallet(NodeState& node, const json& params) {
-    const std::string path = paramString(params, 0, "filename");
-    node.requireUnlocked();
-    std::ifstream in(path);
-    if (!in) throw RpcFailure(code::kInvalidParameter, "Cannot open wallet dump file");
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream words(line);
-        std::string key;
-        words >> key;
-        if (looksSpendingKey(key)) {
-            importShielded(node, key);
-        } else if (looksWif(key)) {
-            importTransparent(node, key);
-        }
-    }
-    logRescan(node, 0);
-    return nullptr;
-}
-
 json rescan(NodeState& node, const json& params) {
     const long long height = paramInt(params, 0, "height", 0);
     if (height < 0 || height > node.tip()) throw RpcFailure(code::kInvalidParameter, "Block height out of range");
-    logRescan(node, static_cast<int>(height));
+    node.logRescan(static_cast<int>(height));
     return {{"start_height", height}, {"stop_height", node.tip()}};
 }
 
@@ -594,11 +483,6 @@ void registerWalletMethods(MethodTable& table) {
     table["z_listreceivedbyaddress"] = z_listreceivedbyaddress;
     table["z_listsentbyaddress"] = z_listsentbyaddress;
     table["sendtoaddress"] = sendtoaddress;
-    table["dumpprivkey"] = dumpprivkey;
-    table["z_exportkey"] = z_exportkey;
-    table["z_exportviewingkey"] = z_exportviewingkey;
-    table["importprivkey"] = importprivkey;
-    table["z_importkey"] = z_importkey;
     table["validateaddress"] = validateaddress;
     table["z_validateaddress"] = z_validateaddress;
     table["getwalletinfo"] = getwalletinfo;
@@ -607,7 +491,6 @@ void registerWalletMethods(MethodTable& table) {
     table["walletlock"] = walletlock;
     table["walletpassphrasechange"] = walletpassphrasechange;
     table["z_exportwallet"] = z_exportwallet;
-    table["z_importwallet"] = z_importwallet;
     table["rescan"] = rescan;
 }
 

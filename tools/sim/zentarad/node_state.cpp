@@ -15,28 +15,6 @@ constexpr char kBech32[] = "qpzry9x8gf2tvdw0s3jn54khce6mua7l";
 constexpr std::int64_t kBlockReward = 250000000;  // 2.5 ZNTA
 constexpr int kBlockSpacing = 75;
 
-std::uint64_t fnv1a(const std::string& text) {
-    std::uint64_t hash = 1469598103934665603ull;
-    for (unsigned char c : text) {
-        hash ^= c;
-        hash *= 1099511628211ull;
-    }
-    return hash;
-}
-
-std::string drawChars(std::mt19937_64& rng, const char* alphabet, std::size_t alphabetSize, std::size_t count) {
-    std::string out;
-    out.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) out += alphabet[rng() % alphabetSize];
-    return out;
-}
-
-std::string derive(const std::string& key, const std::string& salt, const char* prefix, const char* alphabet,
-                   std::size_t alphabetSize, std::size_t count) {
-    std::mt19937_64 rng(fnv1a(salt + key));
-    return prefix + drawChars(rng, alphabet, alphabetSize, count);
-}
-
 bool allIn(const std::string& text, std::size_t from, const char* alphabet) {
     return text.find_first_not_of(alphabet, from) == std::string::npos;
 }
@@ -169,21 +147,17 @@ std::string NodeState::randomHex(std::size_t bytes) {
     return textToHex(raw);
 }
 
-std::string NodeState::transparentAddressOfKey(const std::string& wif) {
-    return derive(wif, "taddr", "t1", kBase58, sizeof kBase58 - 1, 33);
-}
-
-std::string NodeState::shieldedAddressOfKey(const std::string& spendingKey) {
-    return derive(spendingKey, "zaddr", "zs1", kBech32, sizeof kBech32 - 1, 75);
-}
-
-std::string NodeState::viewingKeyOfKey(const std::string& spendingKey) {
-    return derive(spendingKey, "zview", "zxviews1", kBech32, sizeof kBech32 - 1, 277);
+void NodeState::logRescan(int from) {
+    log.line("Rescanning last " + std::to_string(tip() - from + 1) + " blocks (from block " + std::to_string(from) +
+             ")...");
+    log.line("Reading blocks for witness rebuild");
+    log.line("Set " + std::to_string(notes.size()) + " note witness cache(s) to height " + std::to_string(tip()));
+    log.line("Rescan completed");
 }
 
 KeyedAddress& NodeState::newTransparentAddress() {
     KeyedAddress entry;
-    entry.key = (rng_() % 2 ? "K" : "L") + drawChars(rng_, kBase58, sizeof kBase58 - 1, 51);
+    entry.key = transparentKeyOfSeed(randomHex(32));
     entry.address = transparentAddressOfKey(entry.key);
     taddrs.push_back(entry);
     return taddrs.back();
@@ -191,7 +165,7 @@ KeyedAddress& NodeState::newTransparentAddress() {
 
 KeyedAddress& NodeState::newShieldedAddress() {
     KeyedAddress entry;
-    entry.key = "secret-extended-key-main1" + drawChars(rng_, kBech32, sizeof kBech32 - 1, 262);
+    entry.key = spendingKeyOfSeed(randomHex(32));
     entry.address = shieldedAddressOfKey(entry.key);
     entry.viewingKey = viewingKeyOfKey(entry.key);
     zaddrs.push_back(entry);

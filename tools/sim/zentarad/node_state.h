@@ -178,6 +178,10 @@ public:
     static std::string transparentAddressOfKey(const std::string& wif);
     static std::string shieldedAddressOfKey(const std::string& spendingKey);
     static std::string viewingKeyOfKey(const std::string& spendingKey);
+    // Keys in the node's own encodings (methods_keys.cpp), made from 32 random bytes in hex.
+    static std::string transparentKeyOfSeed(const std::string& seedHex);
+    static std::string spendingKeyOfSeed(const std::string& seedHex);
+    void logRescan(int from);
 
     const KeyedAddress* findTransparent(const std::string& address) const;
     const KeyedAddress* findShielded(const std::string& address) const;

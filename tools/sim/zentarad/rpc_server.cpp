@@ -57,6 +57,7 @@ RpcServer::RpcServer(NodeState& node) : node_(node), server_(std::make_unique<ht
     registerChainMethods(methods_);
     registerNetworkMethods(methods_);
     registerWalletMethods(methods_);
+    registerKeyMethods(methods_);
     registerOperationMethods(methods_);
     expectedAuth_ = "Basic " + base64(node_.config.rpcUser + ":" + node_.config.rpcPassword);
     warmupRemaining_ = node_.config.warmupCalls;
@@ -103,7 +104,7 @@ namespace {
 // The methods after which wallet.dat is written again.
 bool changesWalletFile(const std::string& method) {
     static const char* const kMethods[] = {"encryptwallet", "walletpassphrasechange", "getnewaddress", "z_getnewaddress",
-                                           "importprivkey", "z_importkey", "z_importwallet"};
+                                           "importprivkey", "z_importkey", "z_importviewingkey", "z_importwallet"};
     for (const char* name : kMethods) {
         if (method == name) return true;
     }
