@@ -135,6 +135,12 @@ TEST_F(KeyOperationsTest, EachKeyKindIsImportedByItsOwnCall) {
     const auto listed = node_.call("z_listaddresses");
     EXPECT_NE(std::find(listed.begin(), listed.end(), watched.address), listed.end());
 
+    // A reply that names no address is still a success.
+    sim_->fault({{"method", "z_importviewingkey"}, {"times", 1}, {"result", nlohmann::json::object()}});
+    Imported unnamed = import(incomingViewingKey(9), 0);
+    EXPECT_TRUE(unnamed.ok);
+    EXPECT_EQ(unnamed.address, "");
+
     // A successful import refreshes the addresses: the watched one arrives without its spending key.
     ASSERT_TRUE(settle());
     const auto row = shieldedRow(watched.address);
@@ -229,15 +235,18 @@ TEST_F(KeyOperationsTest, ABackupWithViewOnlyAddressesIsIncompleteAndQuiet) {
               0u);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3 + 3 * 3);
 
-    // Locked: no key at all, no file, still no toast per address.
+    // Locked: no key at all, no file, still no toast per address. A row without an address
+    // counts too, and is asked for like the others.
     node_.call("encryptwallet", {"correct horse"});
+    app_.state().transparentAddresses.push_back(AddressInfo{});
     const fs::path lockedPath = path.parent_path() / "locked.txt";
     outcome.reset();
     app_.backupWallet(lockedPath.string(), [&](bool ok, const std::string& message) { outcome.emplace(ok, message); });
     ASSERT_TRUE(pumpUntil([&] { return outcome.has_value(); }));
     EXPECT_FALSE(outcome->first);
     EXPECT_EQ(outcome->second,
-              "Backup failed: 0 of 5 keys could be exported. Unlock the wallet (if encrypted) and try again.");
+              "Backup failed: 0 of 6 keys could be exported. Unlock the wallet (if encrypted) and try again.");
+    EXPECT_EQ(paramsOf("dumpprivkey").back(), nlohmann::json::array({""}));
     EXPECT_FALSE(fs::exists(lockedPath));
     EXPECT_EQ(toasts(), before);
 }
