@@ -206,14 +206,15 @@ public:
     void disarmBackupOverwrite() { backup_overwrite_armed_ = false; }
 
     // The wallet-file dialogs: recovery, empty wallet and wallet switch. In this edition
-    // nothing marks a file recovered and no sibling scan runs; the screenshot sweep stages them.
-    struct FundedWalletFile {
-        std::string file;
-        int shieldedKeys = 0;
-        int transparentKeys = 0;
+    // nothing marks a file recovered; the sibling scan opens the empty-wallet warning, the
+    // screenshot sweep stages the others.
+    struct SiblingWallet {
+        std::string fileName;  // without its folder
+        int32_t transparentKeys = 0;
+        int32_t shieldedKeys = 0;
     };
     void openWalletRecoveryDialog() { show_wallet_recovery_ = true; }
-    void openEmptyWalletDialog(bool salvage, std::vector<FundedWalletFile> files);
+    void openEmptyWalletDialog(bool salvage, std::vector<SiblingWallet> files);
     void askWalletSwitch(const std::string& target);
     void renderWalletSwitchDialog();
     void renderWalletRecoveryDialog();
@@ -227,6 +228,39 @@ public:
     void rebuildRecoveredWallet();
     void restoreOriginalWallet();
     void switchWallet(const std::string& target, bool stopNode, bool salvage);
+
+    // The other wallet files of the node's data folder, read on a task of their own; when the
+    // open wallet is still empty at the answer, the empty-wallet warning lists those holding
+    // keys, or offers the node's repair backup. One scan at a time, one per run once cancelled.
+    void scanFundedSiblingsAsync();
+    bool siblingScanStarted() const { return sibling_scan_started_; }
+    const std::vector<SiblingWallet>& fundedSiblings() const { return funded_wallet_files_; }
+    bool emptyWalletSalvage() const { return empty_wallet_salvage_; }
+    // Every frame: a switch that fell back to the previous wallet, and a finished restore.
+    void pollWalletSwitch();
+    void pollWalletRestore();
+    // Where a wallet switch and a restore hand their outcome over (any thread). Nothing in this
+    // edition runs either; tests do.
+    void reportWalletSwitchReverted(const std::string& previousWallet, bool corrupt, bool timedOut);
+    void reportWalletRestoreResult(int status, const std::string& message);
+    // What the switch and restore dialogs show; tests stage and read them.
+    void setWalletSwitchStateForTest(bool running, bool dialogShown, int32_t phase) {
+        switch_in_progress_ = running;
+        wallet_switch_in_progress_ = dialogShown;
+        switch_phase_ = phase;
+    }
+    void setWalletRecoveryStateForTest(bool dialogOpen, int state) {
+        show_wallet_recovery_ = dialogOpen;
+        wallet_recovery_state_ = state;
+    }
+    bool switchRunning() const { return switch_in_progress_.load(); }
+    bool switchAwaitingReconnect() const { return switch_awaiting_reconnect_.load(); }
+    int32_t switchPhase() const { return switch_phase_.load(); }
+    const std::string& switchErrorText() const { return switch_error_; }
+    int walletRecoveryState() const { return wallet_recovery_state_; }
+    int walletRecoveryResult() const { return wallet_recovery_result_; }
+    const std::string& walletRecoveryMessage() const { return wallet_recovery_message_; }
+    bool recoveryRescanNotice() const { return repair_rescan_active_; }
 
     // The seed-wallet migration: its dialog and its steps. Only the check runs here; the other
     // steps need an isolated node of the full edition.
@@ -520,6 +554,9 @@ public:
     void setPinVaultCheck(std::function<bool(std::string& pin)> opens) { pin_vault_opens_ = std::move(opens); }
     // What this edition answers the node's lifecycle actions with.
     void notifyFullNodeLifecycleUnavailable();
+    // Solo mining and a rescan from a height belong to the full node: each only warns here.
+    void startMining(int threads);
+    void rescanFromHeight(int height);
     void repairWallet();
     void restartDaemon();
     void reinstallBundledDaemon();
@@ -793,6 +830,10 @@ private:
     void applyTransactionJobResult(services::TransactionResult& result, bool recent);
     void applyAddressResult(services::NetworkRefreshService::AddressResult& result, size_t previousCount,
                             const std::string& identity);
+    // The first complete address list of a connection that shows an empty wallet starts the
+    // sibling scan; its answer comes back to applySiblingScan.
+    void scanSiblingsWhenWalletEmpty(bool listsComplete);
+    void applySiblingScan(std::vector<SiblingWallet> siblings, bool salvage);
     void completeZSendMany(const SendCallback& callback, bool ok, const std::string& text, const std::string& from,
                            const std::string& to, double amount, double fee, const std::string& memo,
                            bool noFeeGapRetry, bool background);
@@ -975,7 +1016,7 @@ private:
     std::string wallet_recovery_message_;
     bool show_empty_wallet_ = false;
     bool empty_wallet_salvage_ = false;
-    std::vector<FundedWalletFile> funded_wallet_files_;
+    std::vector<SiblingWallet> funded_wallet_files_;
     bool switch_confirm_requested_ = false;
     std::string switch_pending_target_;
     std::string switch_from_;
@@ -983,6 +1024,22 @@ private:
     bool switch_corrupt_ = false;
     std::string switch_corrupt_path_;
     double switch_started_at_ = 0;
+    // The switch itself runs (`wallet_switch_in_progress_` is its dialog being shown). The switch
+    // writes `switch_from_`, `switch_corrupt_` and the time-out flag before `switch_reverted_`.
+    std::atomic<bool> switch_in_progress_{false};
+    std::atomic<bool> switch_reverted_{false};
+    std::atomic<bool> switch_timed_out_{false};
+    std::atomic<bool> switch_awaiting_reconnect_{false};
+    std::mutex restore_result_mutex_;
+    bool restore_result_ready_ = false;  // guarded by restore_result_mutex_
+    int restore_result_status_ = 0;      // guarded; 0 success, 1 warning, 2 failed
+    std::string restore_result_message_;  // guarded by restore_result_mutex_
+    // The restored wallet is being rescanned; cleared by the next connection.
+    bool repair_rescan_active_ = false;
+    double repair_rescan_started_at_ = 0;  // Dear ImGui time of its first drawing, 0 before
+    bool sibling_scan_started_ = false;
+    // The connection whose first address list decided on a sibling scan.
+    uint64_t sibling_check_generation_ = UINT64_MAX;
 
     // The App's own dialogs: key import and export, seed and wallet backup, antivirus help.
     bool show_import_key_ = false;

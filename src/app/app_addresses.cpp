@@ -92,6 +92,7 @@ void App::applyAddressResult(Service::AddressResult& result, size_t previousCoun
     }
     clearHistoryLoadingFlag();
     updateWalletIndexEntry(false);
+    scanSiblingsWhenWalletEmpty(result.ok && !partial);
 }
 
 void App::applyNodeChatNoteBudget(const std::vector<Service::UnspentNote>& notes) {

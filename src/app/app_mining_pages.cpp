@@ -24,10 +24,7 @@ public:
     Settings* settings() const override { return app_.settings(); }
     void startPoolMining(int threads) override { app_.startPoolMining(threads); }
     void stopPoolMining() override { app_.stopPoolMining(); }
-    void startMining(int) override {
-        ui::Notifications::instance().push("Solo mining is unavailable in lite build", ui::NotificationLevel::Warning,
-                                           ui::Notifications::durationFor("duration-warning", 3.5f));
-    }
+    void startMining(int threads) override { app_.startMining(threads); }
     int minerStartedThreads() const override {
         return app_.xmrigManager() ? app_.xmrigManager()->getThreads() : 0;
     }

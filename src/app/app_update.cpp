@@ -7,6 +7,7 @@ void App::update() {
     util::PerfScope timer("Update.Total");
     clampDeltaTime();
     if (full_sweep_demo_) return;
+    pollWalletSwitch();
     recordUserActivity();
     drainWorkerCallbacks();
     takeHandedOverPaymentUris();
@@ -15,6 +16,7 @@ void App::update() {
     if (state_.connected && state_.encrypted && !state_.locked) checkIdleAutoLock();
     updateIdleMining();
     advanceChat();
+    pollWalletRestore();
     rebuildAddressListWhenDirty();
     tickRefreshTimers();
     clearClipboardWhenDue();

@@ -67,13 +67,7 @@ std::string switchElapsedText(const char* label, double seconds) {
 
 bool App::hasWalletRebuildTool() const { return false; }
 
-void App::rebuildRecoveredWallet() { notifyFullNodeLifecycleUnavailable(); }
-
-void App::restoreOriginalWallet() { notifyFullNodeLifecycleUnavailable(); }
-
-void App::switchWallet(const std::string&, bool, bool) { notifyFullNodeLifecycleUnavailable(); }
-
-void App::openEmptyWalletDialog(bool salvage, std::vector<FundedWalletFile> files) {
+void App::openEmptyWalletDialog(bool salvage, std::vector<SiblingWallet> files) {
     empty_wallet_salvage_ = salvage;
     funded_wallet_files_ = std::move(files);
     show_empty_wallet_ = true;
@@ -309,8 +303,8 @@ void App::renderEmptyWalletDialog() {
     ImGui::TextWrapped("%s", tr(salvage ? "empty_wallet_salvage_body" : "empty_wallet_warning_body"));
     if (!funded_wallet_files_.empty()) {
         ImGui::Spacing();
-        for (const FundedWalletFile& file : funded_wallet_files_) {
-            ImGui::BulletText("%s", file.file.c_str());
+        for (const SiblingWallet& file : funded_wallet_files_) {
+            ImGui::BulletText("%s", file.fileName.c_str());
             ImGui::SameLine();
             ui::Typography::instance().pushFont(ui::TypeStyle::Caption);
             ImGui::TextColored(colour(palette.onSurfaceMedium), "  %d %s", file.shieldedKeys + file.transparentKeys,

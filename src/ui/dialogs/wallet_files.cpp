@@ -12,6 +12,7 @@
 #include "ui/dialogs/wallets_dialog.h"
 #include "util/format/text_format.h"
 #include "util/format/time_format.h"
+#include "util/wallet_files.h"
 
 namespace zentara::ui {
 
@@ -53,7 +54,7 @@ void WalletsDialog::considerFile(const fs::directory_entry& entry, bool inDataDi
     if (name.size() <= 4 || !endsWith(name, ".dat")) return;
     if (inDataDir) {
         // In-place links are listed from the folder of the file they link to.
-        if (!startsWith(name, "wallet") || startsWith(name, "wallet-ip-")) return;
+        if (!util::isWalletFileName(name, {}, false)) return;
     } else {
         static constexpr std::array<std::string_view, 6> kNodeFiles{"peers.dat",   "banlist.dat", "fee_estimates.dat",
                                                                    "mempool.dat", "asmap.dat",   "zindex.dat"};
@@ -85,8 +86,10 @@ void WalletsDialog::collectFromFolder(const std::string& folder, bool inDataDir,
     std::error_code ec;
     if (folder.empty() || !fs::is_directory(folder, ec)) return;
     if (!recursive) {
-        fs::directory_iterator it(folder, ec);
-        for (; !ec && it != fs::directory_iterator(); it.increment(ec)) considerFile(*it, inDataDir, entries, seen);
+        for (const std::string& path : util::findWalletFiles(folder, {}, false)) {
+            const fs::directory_entry entry(path, ec);
+            if (!ec) considerFile(entry, inDataDir, entries, seen);
+        }
         return;
     }
     fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
