@@ -78,6 +78,23 @@ TEST_F(AppDialogsWindowTest, EachDialogDrawsWhileOpenAndClosesClean) {
     EXPECT_GT(distinctColours(pixels_), 8u);
 }
 
+TEST_F(AppDialogsWindowTest, ARevertedSwitchStaysOnScreenWithItsReasonAndTheSalvageWarningDraws) {
+    app_->setWalletSwitchStateForTest(true, true, 2);
+    drawAndSave("app_wallet_switch_progress");
+    ASSERT_TRUE(windowDrawn("switchstopnode"));
+    app_->reportWalletSwitchReverted("wallet-old.dat", true, false);
+    drawAndSave("app_wallet_switch_failed");
+    EXPECT_TRUE(windowDrawn("switchstopnode"));
+    EXPECT_EQ(app_->switchPhase(), 4);
+    EXPECT_FALSE(app_->switchRunning());
+    EXPECT_EQ(app_->switchErrorText(), "The wallet file could not be opened and may be damaged. You can try to repair it.");
+    app_->setWalletSwitchStateForTest(false, false, 0);
+
+    app_->openEmptyWalletDialog(true, {});
+    drawAndSave("app_empty_wallet_salvage");
+    EXPECT_TRUE(windowDrawn("emptywalletwarn"));
+}
+
 TEST_F(AppDialogsWindowTest, TheSeedPhraseShowsNumberedFourToARow) {
     test::NodeSim::Options options;
     options.extraConf = "usemnemonic=1\n";  // a wallet made with a seed phrase
