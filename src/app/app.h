@@ -244,8 +244,9 @@ public:
     void reportWalletSwitchReverted(const std::string& previousWallet, bool corrupt, bool timedOut);
     void reportWalletRestoreResult(int status, const std::string& message);
     // What the switch and restore dialogs show; tests stage and read them.
-    void setWalletSwitchStateForTest(bool running, bool dialogShown, int32_t phase) {
+    void setWalletSwitchStateForTest(bool running, bool dialogShown, int32_t phase, bool awaitingReconnect = false) {
         switch_in_progress_ = running;
+        switch_awaiting_reconnect_ = awaitingReconnect;
         wallet_switch_in_progress_ = dialogShown;
         switch_phase_ = phase;
     }
@@ -834,6 +835,7 @@ private:
     // sibling scan; its answer comes back to applySiblingScan.
     void scanSiblingsWhenWalletEmpty(bool listsComplete);
     void applySiblingScan(std::vector<SiblingWallet> siblings, bool salvage);
+    void endWalletSwitchOnConnect();
     void completeZSendMany(const SendCallback& callback, bool ok, const std::string& text, const std::string& from,
                            const std::string& to, double amount, double fee, const std::string& memo,
                            bool noFeeGapRetry, bool background);

@@ -77,6 +77,7 @@ void App::connectToNode(const rpc::ConnectionConfig& config) {
 
 void App::onConnected() {
     state_.connected = true;
+    endWalletSwitchOnConnect();
     node_initializing_since_ = 0;
     status_text_ = I18n::instance().translate("connected");
     updateWalletIndexEntry(true);

@@ -125,6 +125,19 @@ void App::reportWalletRestoreResult(int status, const std::string& message) {
     restore_result_ready_ = true;
 }
 
+// A switch that waited for this connection is over, and so is the restored wallet's rescan notice.
+// A failed switch keeps its screen until the user closes it: the reconnect to the previous
+// wallet would otherwise take the reason away at once.
+void App::endWalletSwitchOnConnect() {
+    const bool awaited = switch_awaiting_reconnect_.exchange(false);
+    if (awaited || (wallet_switch_in_progress_.load() && switch_phase_.load() != 4)) {
+        wallet_switch_in_progress_.exchange(false);
+        switch_phase_.exchange(0);
+    }
+    if (repair_rescan_active_) wallet_recovered_ = false;
+    repair_rescan_active_ = false;
+}
+
 void App::pollWalletSwitch() {
     if (!switch_reverted_.exchange(false)) return;
     switch_awaiting_reconnect_.exchange(false);

@@ -124,5 +124,42 @@ TEST_F(SiblingScanTest, AnAddressGainedWhileTheScanRanMeansNoWarning) {
     EXPECT_FALSE(app_.emptyWalletDialogOpen());
 }
 
+using WalletSwitchConnectTest = test::AppNodeTest;
+
+TEST_F(WalletSwitchConnectTest, TheNextConnectionEndsAWaitingSwitchButNotAFailedOne) {
+    struct Case {
+        const char* name;
+        bool dialogShown;
+        int32_t phase;
+        bool awaiting;
+        bool dialogAfter;
+        int32_t phaseAfter;
+    };
+    const Case cases[] = {
+        {"awaited, dialog in the background", false, 3, true, false, 0},
+        {"awaited, dialog shown", true, 3, true, false, 0},
+        {"dialog shown, not awaited", true, 2, false, false, 0},
+        {"failed, its reason stays", true, 4, false, true, 4},
+        {"no switch", false, 0, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        app_.setWalletSwitchStateForTest(false, c.dialogShown, c.phase, c.awaiting);
+        connect();
+        EXPECT_FALSE(app_.switchAwaitingReconnect()) << c.name;
+        EXPECT_EQ(app_.walletSwitchInProgress(), c.dialogAfter) << c.name;
+        EXPECT_EQ(app_.switchPhase(), c.phaseAfter) << c.name;
+        app_.tearDownConnection("test");
+    }
+}
+
+TEST_F(WalletSwitchConnectTest, TheNextConnectionEndsTheRestoredWalletsRescanNotice) {
+    app_.setWalletRecoveryStateForTest(true, 1);
+    app_.reportWalletRestoreResult(0, "");
+    app_.update();
+    ASSERT_TRUE(app_.recoveryRescanNotice());
+    connect();
+    EXPECT_FALSE(app_.recoveryRescanNotice());
+}
+
 }  // namespace
 }  // namespace zentara
