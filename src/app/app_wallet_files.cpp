@@ -2,7 +2,6 @@
 // wallet, the polls that report a wallet switch or restore that finished on another thread,
 // and the full-node actions that this edition only declines.
 #include <filesystem>
-#include <string_view>
 #include <utility>
 
 #include "app/app.h"
@@ -33,10 +32,6 @@ constexpr float kRestoreDoneSeconds = 12.0f;
 const char* tr(const char* key) { return I18n::instance().translate(key); }
 
 void warnUnavailable(const char* text) { ui::Notifications::instance().warning(text); }
-
-bool endsWith(std::string_view text, std::string_view suffix) {
-    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
 
 // No address rows and nothing to spend.
 bool walletLooksEmpty(const WalletState& state) {
@@ -80,7 +75,7 @@ void App::scanFundedSiblingsAsync() {
             const util::WalletDatKeyScan keys = util::parseWalletDatKeys(path, kSiblingReadLimit);
             if (!keys.complete || keys.tKeys + keys.zKeys <= 0) continue;
             std::string name = std::filesystem::path(path).filename().string();
-            if (!endsWith(name, ".bak")) {
+            if (!name.ends_with(".bak")) {
                 siblings.push_back({std::move(name), keys.tKeys, keys.zKeys});
             } else if (util::isRepairBackupName(name)) {
                 salvage = true;

@@ -7,26 +7,17 @@ namespace zentara::util {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-bool endsWith(std::string_view text, std::string_view suffix) {
-    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
-}  // namespace
-
 bool isWalletFileName(std::string_view name, std::string_view currentFileName, bool includeBackups) {
     if (name.size() <= 4) return false;
-    if (!endsWith(name, ".dat") && !(includeBackups && endsWith(name, ".bak"))) return false;
-    if (name.substr(0, 6) != "wallet" || name.substr(0, 10) == "wallet-ip-") return false;
+    if (!name.ends_with(".dat") && !(includeBackups && name.ends_with(".bak"))) return false;
+    if (!name.starts_with("wallet") || name.starts_with("wallet-ip-")) return false;
     return currentFileName.empty() || currentFileName != name;
 }
 
 bool isRepairBackupName(std::string_view name) {
     constexpr std::string_view prefix = "wallet.";
     constexpr std::string_view suffix = ".bak";
-    if (name.size() < prefix.size() + 1 + suffix.size() || name.substr(0, prefix.size()) != prefix ||
-        !endsWith(name, suffix)) {
+    if (name.size() < prefix.size() + 1 + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix)) {
         return false;
     }
     const std::string_view digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
