@@ -304,10 +304,16 @@ void App::startDecryptRestartImport(std::string exportPath) {
     const rpc::ConnectionConfig config = saved_config_;
     const DecryptTimings timings = decrypt_timings_;
     tasks_.submit("decrypt-restart-import", [this, client, config, timings, exportPath](const util::AsyncTaskManager::Token& token) {
-        // The plain-text keys are destroyed on every way out of this task.
+        // The plain-text keys are destroyed on every way out of this task, before the UI hears
+        // how it ended.
         struct Dispose {
             std::string path;
-            ~Dispose() { secureDeleteFile(path); }
+            void now() {
+                if (path.empty()) return;
+                secureDeleteFile(path);
+                path.clear();
+            }
+            ~Dispose() { now(); }
         } dispose{exportPath};
         bool nodeBack = false;
         try {
@@ -316,6 +322,7 @@ void App::startDecryptRestartImport(std::string exportPath) {
             const Executor::StepResult restarted =
                 Executor::restartStep(daemon, rpc, timings.settleMs, timings.restartGapMs, timings.restartProbes);
             if (!restarted.ok) {
+                dispose.now();
                 if (!restarted.message.empty()) {
                     postToMainThread([this, message = restarted.message] { decrypt_state_.fail(message); });
                 }
@@ -331,6 +338,7 @@ void App::startDecryptRestartImport(std::string exportPath) {
             });
             WalletSecurityImportRpcAdapter importer(client, config);
             const Executor::StepResult imported = Executor::importStep(importer, exportPath, 1200);
+            dispose.now();
             if (!imported.ok) {
                 postToMainThread([this, message = imported.message] {
                     decrypt_state_.endBackgroundImport();
@@ -361,6 +369,7 @@ void App::startDecryptRestartImport(std::string exportPath) {
                 DEBUG_LOG("[App] Wallet decrypted successfully\n");
             });
         } catch (const std::exception& e) {
+            dispose.now();
             const std::string message = e.what();
             if (nodeBack) {
                 postToMainThread([this, message] {

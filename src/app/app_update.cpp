@@ -13,6 +13,7 @@ void App::update() {
     takeHandedOverPaymentUris();
     updateLiteWallet();
     pollLiteUnlock();
+    tasks_.reapFinished();
     if (state_.connected && state_.encrypted && !state_.locked) checkIdleAutoLock();
     updateIdleMining();
     advanceChat();
