@@ -193,7 +193,7 @@ TEST_F(LiteNetworkPageTest, ProbeShowsTheAnsweringAndTheRefusedServer) {
 }
 
 TEST_F(LiteNetworkPageTest, AddingWhileAProbeRunsNeverWaitsForIt) {
-    StallingPort slow(800);
+    StallingPort slow(1500);
     sim::lightd::LightServer server;
     settings_.lite_wallet.servers = {{slow.uri(), "Slow", true}};
     frame();
@@ -203,7 +203,9 @@ TEST_F(LiteNetworkPageTest, AddingWhileAProbeRunsNeverWaitsForIt) {
     const auto before = Clock::now();
     SubmitLiteServerAdd(host_);
     frame();
-    EXPECT_LT(Clock::now() - before, std::chrono::milliseconds(500));
+    // The stalled probe is still out when the add returns: nothing waited for it.
+    EXPECT_TRUE(host_.probe.running());
+    EXPECT_LT(Clock::now() - before, std::chrono::milliseconds(1200));
     EXPECT_TRUE(LiteNetworkState().queuedProbe.has_value());
 
     ASSERT_TRUE(probedAll({slow.uri(), server.uri()}));
