@@ -171,6 +171,7 @@ public:
     const std::string& nodeAutoShieldDisabledReason() const { return node_auto_shield_disabled_reason_; }
     bool nodeSeedRecoverable() const { return node_seed_recoverable_; }
     bool autoShieldInFlight() const { return auto_shield_in_flight_.load(); }
+    bool antivirusHelpOpen() const { return show_antivirus_help_; }
 
     // The pool miner and its control thread (app_miner_process.cpp). Miner starts and stops run
     // as tasks of the mining-control thread, one at a time in posting order.
@@ -698,12 +699,15 @@ public:
     int chatUsableNoteCount() const { return chat_usable_notes_; }
     int64_t chatSpendableMottis() const { return chat_spendable_mottis_; }
     bool chatBudgetKnown() const { return chat_budget_known_; }
+    bool chatBudgetInFlight() const { return chat_budget_in_flight_; }
+    double lastChatBudgetMs() const { return chat_budget_last_ms_; }
     bool chatSplitPending() const { return chat_split_pending_; }
     int32_t chatGeneration() const { return chat_generation_; }
     const std::deque<ChatQueueEntry>& chatSendQueue() const { return chat_send_queue_; }
     const ChatInFlight& chatInFlight() const { return chat_in_flight_; }
     bool chatIdentityFailed() const { return chat_identity_failed_; }
     // Tests set the budget as a result would.
+    void markChatBudgetInFlightForTest() { chat_budget_in_flight_ = true; }
     void setChatNoteBudgetForTest(int verified, int usable, int64_t spendable) {
         chat_verified_notes_ = verified;
         chat_usable_notes_ = usable;

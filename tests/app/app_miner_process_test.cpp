@@ -146,6 +146,55 @@ TEST_F(MinerProcessTest, PoolMiningStartsFromTheSettingsAndStops) {
     app.shutdownSync();
 }
 
+TEST_F(MinerProcessTest, APoolStartTakesAtLeastOneThreadAndPaysTheWalletsOwnShieldedAddress) {
+    test::SimWorkingFolder folder;
+    App app;
+    ASSERT_TRUE(app.init());
+    app.settings()->pool_url = "stratum+tcp://pool.example.org:3433";
+    app.settings()->pool_worker = "x";
+    AddressInfo watched;
+    watched.address = "zs1qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq";
+    watched.type = "shielded";
+    watched.isMine = false;
+    AddressInfo own;
+    own.address = kPayout;
+    own.type = "shielded";
+    app.state().addresses = {watched, own};
+    ui::Notifications::instance().history.clear();
+    app.startPoolMining(0);
+    ASSERT_TRUE(test::waitFor([&] {
+        app.update();
+        return historyHas("Starting pool miner \xE2\x80\x94 connecting to the pool\xE2\x80\xA6");
+    }, seconds(10)));
+    const daemon::XmrigManager::PoolConfig config = app.xmrigManager()->lastConfig();
+    EXPECT_EQ(config.threads, 1);
+    EXPECT_EQ(config.user, kPayout);
+    EXPECT_EQ(config.pass, "x");
+    app.shutdownSync();
+}
+
+TEST_F(MinerProcessTest, ARigNameIsNoPayoutAndAScannerRefusalOpensItsHelp) {
+    App app;
+    ASSERT_TRUE(app.init());
+    app.settings()->pool_worker = "rig01";
+    AddressInfo own;
+    own.address = kPayout;
+    own.type = "shielded";
+    app.state().addresses = {own};
+    ui::Notifications::instance().history.clear();
+    app.startPoolMining(2);
+    EXPECT_TRUE(historyHas("Pool payout address is not a valid Zentara address \xE2\x80\x94 mining not started."));
+    app.update();
+    EXPECT_FALSE(app.xmrigManager()->isRunning());
+    EXPECT_FALSE(historyHas("Starting pool miner \xE2\x80\x94 connecting to the pool\xE2\x80\xA6"));
+
+    app.reportMinerStartOutcome(false, "CreateProcess failed with error 225");
+    app.update();
+    EXPECT_TRUE(historyHas("Windows Defender blocked xmrig. Add exclusion for %APPDATA%\\VantorMorvel"));
+    EXPECT_TRUE(app.antivirusHelpOpen());
+    app.shutdownSync();
+}
+
 TEST_F(MinerProcessTest, AMinerThatCannotStartIsReported) {
     App app;
     ASSERT_TRUE(app.init());

@@ -160,6 +160,7 @@ class AppBanlistTest : public test::AppNodeTest {};
 
 TEST_F(AppBanlistTest, TheBuiltInListBansNothingAndARefusedEntryIsNotCounted) {
     test::LogCapture log;
+    ui::Notifications::instance().history.clear();
     connect();
     EXPECT_TRUE(paramsOf("setban").empty());
     EXPECT_FALSE(log.has("[Banlist]"));
@@ -250,6 +251,7 @@ TEST_F(AppLowestBlockTest, ANodeLostDuringTheSearchFindsNothing) {
 }
 
 TEST_F(AppLowestBlockTest, ABootstrapIsReconciledOnceTheNodeAnswers) {
+    ui::Notifications::instance().history.clear();
     app_.markBootstrapCompleted();
     app_.update();
     EXPECT_TRUE(app_.bootstrapReconcilePending());
