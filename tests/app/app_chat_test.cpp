@@ -62,6 +62,15 @@ protected:
 
     std::string alicePublicKey() { return app_.chatStoreRef().publicKeyHex(); }
 
+    // One message in conversation "c", so that chat has something to send for.
+    void addConversation() {
+        chat::ChatMessage m;
+        m.txid = "t";
+        m.conversationId = "c";
+        m.timestamp = 5;
+        app_.chatStoreRef().upsertMessage(m);
+    }
+
     // The node runs one z_sendmany of its own (not through the App) to its end.
     void nodeSend(const std::string& from, const nlohmann::json& recipients) {
         const std::string opid = node_.call("z_sendmany", {from, recipients, 1, 0.0001}).get<std::string>();
@@ -256,13 +265,7 @@ TEST_F(AppChatTest, SplitsTopTheWalletUpTowardTenNotes) {
         SCOPED_TRACE(c.spendable);
         app_.resetChatState();
         app_.provisionChatIdentityFromSecret(secret_);
-        app_.chatStoreRef().upsertMessage([] {
-            chat::ChatMessage m;
-            m.txid = "t";
-            m.conversationId = "c";
-            m.timestamp = 5;
-            return m;
-        }());
+        addConversation();
         const size_t before = chatBroadcasts(false).size();
         app_.setChatNoteBudgetForTest(0, c.usable, c.spendable);
         app_.update();
@@ -503,13 +506,7 @@ class AppChatSplitTest : public AppChatTest {
 protected:
     void SetUp() override {
         AppChatTest::SetUp();
-        app_.chatStoreRef().upsertMessage([] {
-            chat::ChatMessage m;
-            m.txid = "t";
-            m.conversationId = "c";
-            m.timestamp = 5;
-            return m;
-        }());
+        addConversation();
     }
 
     // The frame's pump starts a split of a wallet with one large note.

@@ -123,17 +123,21 @@ TEST_F(MinerProcessTest, AMinerThatDiesIsReportedOnce) {
 // A Sapling address as the address check reads it (a valid checksum under "zs").
 constexpr const char* kPayout = "zs1qpzry9x8gf2tvdw0s3jn54khce6mua7lxaupmu";
 
+AddressInfo shieldedRow(const std::string& address, bool mine) {
+    AddressInfo row;
+    row.address = address;
+    row.type = "shielded";
+    row.isMine = mine;
+    return row;
+}
+
 TEST_F(MinerProcessTest, PoolMiningStartsFromTheSettingsAndStops) {
     test::SimWorkingFolder folder;
     App app;
     ASSERT_TRUE(app.init());
     app.settings()->pool_url = "stratum+tcp://pool.example.org:3433";
     app.settings()->pool_worker = "";
-    AddressInfo row;
-    row.address = kPayout;
-    row.type = "shielded";
-    row.isMine = true;
-    app.state().addresses = {row};
+    app.state().addresses = {shieldedRow(kPayout, true)};
     app.startPoolMining(1);
     ASSERT_TRUE(test::waitFor([&] {
         app.update();
@@ -152,14 +156,8 @@ TEST_F(MinerProcessTest, APoolStartTakesAtLeastOneThreadAndPaysTheWalletsOwnShie
     ASSERT_TRUE(app.init());
     app.settings()->pool_url = "stratum+tcp://pool.example.org:3433";
     app.settings()->pool_worker = "x";
-    AddressInfo watched;
-    watched.address = "zs1qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq";
-    watched.type = "shielded";
-    watched.isMine = false;
-    AddressInfo own;
-    own.address = kPayout;
-    own.type = "shielded";
-    app.state().addresses = {watched, own};
+    const std::string watched = "zs1qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq";
+    app.state().addresses = {shieldedRow(watched, false), shieldedRow(kPayout, true)};
     ui::Notifications::instance().history.clear();
     app.startPoolMining(0);
     ASSERT_TRUE(test::waitFor([&] {
@@ -177,10 +175,7 @@ TEST_F(MinerProcessTest, ARigNameIsNoPayoutAndAScannerRefusalOpensItsHelp) {
     App app;
     ASSERT_TRUE(app.init());
     app.settings()->pool_worker = "rig01";
-    AddressInfo own;
-    own.address = kPayout;
-    own.type = "shielded";
-    app.state().addresses = {own};
+    app.state().addresses = {shieldedRow(kPayout, true)};
     ui::Notifications::instance().history.clear();
     app.startPoolMining(2);
     EXPECT_TRUE(historyHas("Pool payout address is not a valid Zentara address \xE2\x80\x94 mining not started."));
