@@ -2,6 +2,7 @@
 // default ban list, the search for the lowest block the node still serves, and the
 // reconciliation after a chain bootstrap.
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,7 +33,19 @@ protected:
     void coreRefresh() {
         app_.state().coreUpdatedAt = 0;  // past the balance throttle
         app_.refreshCoreData();
-        ASSERT_TRUE(settle());
+        // Settled includes the auto-shield job's answer, which may still wait for its frame.
+        ASSERT_TRUE(pumpUntil([&] { return idle() && !app_.autoShieldInFlight(); }));
+    }
+
+    // Core refreshes until the wallet state shows `balance` as its confirmed transparent funds.
+    void refreshUntilBalance(double balance) {
+        for (int i = 0; i < 5 && std::abs(app_.state().transparentConfirmed - balance) > 1e-9; ++i) coreRefresh();
+        ASSERT_NEAR(app_.state().transparentConfirmed, balance, 1e-9);
+    }
+
+    // Core refreshes until the node has been asked to shield `count` times in all.
+    void refreshUntilShieldCalls(size_t count) {
+        for (int i = 0; i < 5 && paramsOf("z_shieldcoinbase").size() < count; ++i) coreRefresh();
     }
 
     // Core refreshes until the node's own auto-shield report has been read.
@@ -60,12 +73,12 @@ TEST_F(AppAutoShieldTest, OnlyMoreThanTheFeeIsShieldedToAnOwnAddressAndAFailureI
     learnNodeStatus();
     EXPECT_FALSE(app_.nodeAutoShield());
 
+    refreshUntilBalance(0.0001);
     coreRefresh();
-    EXPECT_DOUBLE_EQ(app_.state().transparentConfirmed, 0.0001);
     EXPECT_TRUE(paramsOf("z_shieldcoinbase").empty());
 
     fund(transparent, 0.00000001);
-    coreRefresh();
+    refreshUntilBalance(0.00010001);
     const auto sent = paramsOf("z_shieldcoinbase");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], nlohmann::json::array({"*", own, "0.00010000", 50}));
@@ -80,7 +93,7 @@ TEST_F(AppAutoShieldTest, OnlyMoreThanTheFeeIsShieldedToAnOwnAddressAndAFailureI
 
     // New funds are worth another attempt.
     fund(transparent, 1.0);
-    coreRefresh();
+    refreshUntilBalance(1.00010001);
     EXPECT_EQ(paramsOf("z_shieldcoinbase").size(), 2u);
 }
 
@@ -93,7 +106,7 @@ TEST_F(AppAutoShieldTest, MinedCoinsAreShieldedOnceWhileTheOperationRunsAndNever
     setOperationStep(60000);
     connect();
     learnNodeStatus();
-    coreRefresh();
+    refreshUntilShieldCalls(1);
     ASSERT_EQ(paramsOf("z_shieldcoinbase").size(), 1u);
     ASSERT_EQ(app_.pendingOperationIds().size(), 1u);
     const std::string opid = app_.pendingOperationIds().front();
@@ -134,7 +147,7 @@ TEST_F(AppAutoShieldTest, TheStatusIsReadWithTheSettingOffAndAPlainStringReplyIs
     app_.settings()->auto_shield = true;
     app_.settings()->default_fee = 0.0002;
     sim_->fault({{"method", "z_shieldcoinbase"}, {"result", "opid-as-text"}, {"times", 1}});
-    coreRefresh();
+    refreshUntilShieldCalls(1);
     const auto sent = paramsOf("z_shieldcoinbase");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0][2], "0.00020000");
