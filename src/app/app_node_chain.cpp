@@ -78,9 +78,13 @@ void App::reconcileAfterBootstrap(bool connected, bool locked) {
     }
     bootstrap_reconcile_pending_ = false;
     ui::Notifications::instance().info(I18n::instance().translate("appx_bootstrap_complete_reconciling"));
-    // A rescan, from the found height or from genesis, is a full-node lifecycle action, which
-    // this edition declines either way.
-    detectLowestAvailableBlockHeight([this](bool, int, bool) { notifyFullNodeLifecycleUnavailable(); });
+    detectLowestAvailableBlockHeight([this](bool found, int height, bool wholeChain) {
+        if (found && !wholeChain) {
+            rescanFromHeight(height);
+        } else {
+            notifyFullNodeLifecycleUnavailable();
+        }
+    });
 }
 
 }  // namespace zentara
