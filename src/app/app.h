@@ -148,6 +148,31 @@ public:
     void banPeer(const std::string& host, int64_t seconds);
     void unbanPeer(const BannedPeer& row);
     void clearBans();
+
+    // ---- node operations: default bans, lowest block, auto-shield (UI thread) -------------
+    // Every connection bans the built-in list's entries; the count accepted goes to the log.
+    void applyDefaultBanlist();
+    void applyBanlistEntries(std::vector<std::string> entries);
+    // The lowest height whose block the node still serves, probed on the main worker. The
+    // callback (found, height, whole chain available) runs once on the UI thread: at once when
+    // not connected (false, 0, false) or the chain is 1 block long (false, 0, true); a node
+    // lost during the search gives (false, 0, false).
+    using LowestBlockCallback = std::function<void(bool found, int height, bool wholeChain)>;
+    void detectLowestAvailableBlockHeight(LowestBlockCallback callback);
+    // A chain bootstrap finished: the next frame that finds the node ready reconciles with it.
+    void markBootstrapCompleted() { bootstrap_reconcile_pending_ = true; }
+    bool bootstrapReconcilePending() const { return bootstrap_reconcile_pending_; }
+    // After each core result with balances: asks the node once per connection whether it
+    // shields coinbase itself, and otherwise shields the confirmed transparent funds.
+    void runAutoShieldChecks();
+    bool nodeAutoShieldKnown() const { return node_auto_shield_known_; }
+    bool nodeAutoShield() const { return node_auto_shield_; }
+    const std::string& nodeAutoShieldAddress() const { return node_auto_shield_address_; }
+    const std::string& nodeAutoShieldDisabledReason() const { return node_auto_shield_disabled_reason_; }
+    bool nodeSeedRecoverable() const { return node_seed_recoverable_; }
+    bool autoShieldInFlight() const { return auto_shield_in_flight_.load(); }
+    bool antivirusHelpOpen() const { return show_antivirus_help_; }
+
     // The pool miner and its control thread (app_miner_process.cpp). Miner starts and stops run
     // as tasks of the mining-control thread, one at a time in posting order.
     daemon::XmrigManager* xmrigManager() const;
@@ -160,8 +185,8 @@ public:
     void applyPoolAutoBalance(const util::PoolStatsSnapshot& snapshot);
     // The next auto-balance tick refreshes the statistics and balances at once.
     void requestPoolAutoBalance() { pool_stats_force_ = true; }
-    // Mining thread: a failed start, shown by the next update on the UI thread.
-    void reportMinerStartFailure(const std::string& error);
+    // Mining thread: how a pool start ended, shown by the next update on the UI thread.
+    void reportMinerStartOutcome(bool ok, const std::string& error);
     // A new chain bootstrap run into the node's data folder (replacing the previous one).
     util::Bootstrap* startBootstrap(const std::string& archiveUrl);
     util::Bootstrap* bootstrap() const { return bootstrap_.get(); }
@@ -674,12 +699,15 @@ public:
     int chatUsableNoteCount() const { return chat_usable_notes_; }
     int64_t chatSpendableMottis() const { return chat_spendable_mottis_; }
     bool chatBudgetKnown() const { return chat_budget_known_; }
+    bool chatBudgetInFlight() const { return chat_budget_in_flight_; }
+    double lastChatBudgetMs() const { return chat_budget_last_ms_; }
     bool chatSplitPending() const { return chat_split_pending_; }
     int32_t chatGeneration() const { return chat_generation_; }
     const std::deque<ChatQueueEntry>& chatSendQueue() const { return chat_send_queue_; }
     const ChatInFlight& chatInFlight() const { return chat_in_flight_; }
     bool chatIdentityFailed() const { return chat_identity_failed_; }
     // Tests set the budget as a result would.
+    void markChatBudgetInFlightForTest() { chat_budget_in_flight_ = true; }
     void setChatNoteBudgetForTest(int verified, int usable, int64_t spendable) {
         chat_verified_notes_ = verified;
         chat_usable_notes_ = usable;
@@ -920,6 +948,13 @@ private:
 
     void postBanListCall(const char* label, const char* method, nlohmann::json params, const char* failurePrefix,
                          std::function<void()> onDone);
+    // Node operations: bootstrap reconciliation and the auto-shield steps.
+    void showMinerStartOutcome(bool ok, const std::string& error);
+    void reconcileAfterBootstrap(bool connected, bool locked);
+    void probeNodeAutoShield();
+    void startAutoShieldJob();
+    bool autoShieldBackingOff() const;
+    void noteAutoShieldFailure(const std::string& error);
     void enterSweepSurface();
     bool writeSweepIndex();
 
@@ -980,7 +1015,7 @@ private:
     bool miner_connected_announced_ = false;
     bool miner_was_mining_ = false;  // seen running since its last start; its error is reported
     std::mutex miner_start_mutex_;
-    std::vector<std::string> miner_start_failures_;  // guarded by miner_start_mutex_
+    std::vector<std::pair<bool, std::string>> miner_start_outcomes_;  // guarded by miner_start_mutex_
 
     util::PoolStatsService pool_stats_;
     std::unique_ptr<util::LiteServerProbe> lite_probe_;
@@ -1231,6 +1266,20 @@ private:
     double chat_scan_last_ms_ = 0;
     int32_t chat_scan_logged_notes_ = -1;
     float chat_poll_accumulator_ = 0;
+
+    // Node operations: bootstrap reconciliation and auto-shield. The two flags are set on the
+    // UI thread and cleared by the jobs' callbacks, so one probe and one job at most are out.
+    bool bootstrap_reconcile_pending_ = false;
+    std::atomic<bool> auto_shield_in_flight_{false};
+    std::atomic<bool> auto_shield_probe_in_flight_{false};
+    bool node_auto_shield_known_ = false;
+    bool node_auto_shield_ = false;
+    std::string node_auto_shield_address_;
+    std::string node_auto_shield_disabled_reason_;
+    bool node_seed_recoverable_ = false;
+    std::string auto_shield_opid_;             // the last job's operation
+    double auto_shield_failed_at_ = -1;        // steady seconds of the last failure; -1: none
+    double auto_shield_failed_balance_ = 0;    // the confirmed transparent balance it failed on
 
     int32_t wizard_stage_ = 0;
     // The first-run wizard's entry buffers and status line.

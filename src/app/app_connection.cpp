@@ -111,6 +111,7 @@ void App::onConnected() {
     refreshExchanges();
     refreshMarketChart();
     refreshExchangeChart();
+    applyDefaultBanlist();
 }
 
 void App::startFastLane() {
@@ -230,6 +231,7 @@ void App::applyCoreResult(const Service::CoreDataResult& result) {
                 return;
             }
         }
+        if (result.balancesOk) runAutoShieldChecks();
     } catch (const std::exception& error) {
         DEBUG_LOG("[refreshCoreData] callback error: %s\n", error.what());
     }
@@ -303,6 +305,8 @@ void App::tearDownConnection(const std::string& message) {
     node_initializing_since_ = 0;
     state_.clear();
     status_text_ = message;
+    node_auto_shield_known_ = false;
+    node_auto_shield_ = false;
 
     transaction_view_cache_.clear();
     last_tx_refresh_height_ = -1;

@@ -78,6 +78,7 @@ public:
     }
     // The pool miner's run as the mining page shows it.
     bool minerRunning() const override { return app_.state_.poolMining; }
+    void markBootstrapCompleted() override { app_.markBootstrapCompleted(); }
     bool embeddedDaemonRunning() const override { return app_.isEmbeddedDaemonRunning(); }
     std::string daemonStatusText() const override { return app_.daemonStatusText(); }
 

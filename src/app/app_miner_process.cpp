@@ -71,21 +71,36 @@ daemon::XmrigManager& App::ensureXmrigManager() {
     return *xmrig_manager_;
 }
 
-void App::reportMinerStartFailure(const std::string& error) {
+void App::reportMinerStartOutcome(bool ok, const std::string& error) {
     std::lock_guard lock(miner_start_mutex_);
-    miner_start_failures_.push_back(error);
+    miner_start_outcomes_.emplace_back(ok, error);
+}
+
+// A started miner is announced again once it hashes; a launch the virus scanner refused gets
+// its own help.
+void App::showMinerStartOutcome(bool ok, const std::string& error) {
+    if (ok) {
+        miner_connected_announced_ = false;
+        ui::Notifications::instance().info("Starting pool miner \xE2\x80\x94 connecting to the pool\xE2\x80\xA6");
+        return;
+    }
+    DEBUG_LOG("[ERROR] Pool mining: %s\n", error.c_str());
+    if (error.find("error 225") != std::string::npos || error.find("virus") != std::string::npos) {
+        // Shown as it stands: the text is no format (it holds "%A").
+        ui::Notifications::instance().error("Windows Defender blocked xmrig. Add exclusion for %APPDATA%\\VantorMorvel");
+        show_antivirus_help_ = true;
+    } else {
+        ui::Notifications::instance().error("Failed to start pool miner: " + error);
+    }
 }
 
 void App::updateMinerState() {
-    std::vector<std::string> failures;
+    std::vector<std::pair<bool, std::string>> outcomes;
     {
         std::lock_guard lock(miner_start_mutex_);
-        failures.swap(miner_start_failures_);
+        outcomes.swap(miner_start_outcomes_);
     }
-    for (const std::string& error : failures) {
-        DEBUG_LOG("[ERROR] Pool mining: %s\n", error.c_str());
-        ui::Notifications::instance().error("Failed to start pool miner: " + error);
-    }
+    for (const auto& [ok, error] : outcomes) showMinerStartOutcome(ok, error);
     if (!xmrig_manager_) return;
     daemon::XmrigManager& miner = *xmrig_manager_;
     // The monitor reports a death only after its warm-up, when the flag may already be down:
@@ -124,7 +139,7 @@ void App::updateMinerState() {
     state_.minerExtra = stats.poolHashrate;
     if (!miner_connected_announced_ && (stats.connected || stats.hashrate10s > 0)) {
         miner_connected_announced_ = true;
-        ui::Notifications::instance().info(tr("appx_pool_miner_connected_and_hashing"));
+        ui::Notifications::instance().success(tr("appx_pool_miner_connected_and_hashing"));
     }
     state_.minerMemory = static_cast<int64_t>(miner.memoryUsageMB() * 1048576.0);
     state_.minerOutput = miner.recentOutputLines(kMinerOutputLines);
@@ -184,7 +199,7 @@ void App::applyPoolAutoBalance(const util::PoolStatsSnapshot& snapshot) {
         daemon::XmrigManager* miner = xmrig_manager_.get();
         postMiningControl([this, miner, config] {
             if (miner->isRunning()) miner->stop(3000);
-            if (!miner->start(config)) reportMinerStartFailure(miner->getLastError());
+            if (!miner->start(config)) reportMinerStartOutcome(false, miner->getLastError());
         });
     }
 }

@@ -1,7 +1,8 @@
 // The mining, peers and light network pages over the App: their hosts, the App's peer-ban
-// operations, and the objects the pages use that the App owns (the light-server probe and the
+// operations with the default ban list, and the objects the pages use that the App owns (the light-server probe and the
 // latest-miner check).
 #include "app/app.h"
+#include "app/default_banlist.h"
 #include "i18n/i18n.h"
 #include "rpc/rpc_trace.h"
 #include "ui/pages/light_network_page.h"
@@ -133,21 +134,22 @@ void App::releaseNetworkPages() {
 
 void App::startPoolMining(int threads) {
     if (!settings_) return;
+    daemon::XmrigManager* miner = &ensureXmrigManager();
     const ui::PoolStartChoice choice =
         ui::ChoosePoolStart(settings_->pool_url, settings_->pool_algo, settings_->pool_worker, settings_->pool_tls,
                             settings_->pool_hugepages, state_.addresses, threads, ui::MaxMiningThreads());
     if (!choice.ok) {
-        DEBUG_LOG("[App] Pool mining not started: %s\n", choice.refusal.c_str());
+        if (choice.payout.empty()) DEBUG_LOG("[ERROR] Pool mining: No wallet address available\n");
         ui::Notifications::instance().error(choice.refusal);
         return;
     }
-    daemon::XmrigManager* miner = &ensureXmrigManager();
     const daemon::XmrigManager::PoolConfig config{choice.url,       choice.payout, settings_->pool_worker,
                                                   choice.algorithm, choice.threads, choice.tls,
                                                   choice.hugePages};
     postMiningControl([this, miner, config] {
         if (miner->isRunning()) miner->stop(3000);
-        if (!miner->start(config)) reportMinerStartFailure(miner->getLastError());
+        const bool started = miner->start(config);
+        reportMinerStartOutcome(started, started ? std::string() : miner->getLastError());
     });
 }
 
@@ -198,6 +200,30 @@ void App::clearBans() {
     postBanListCall("Peers / Clear bans", "clearbanned", nlohmann::json::array(), "Clear bans failed: ", [this] {
         state_.bannedPeers.clear();
         refreshPeerInfo();
+    });
+}
+
+void App::applyDefaultBanlist() { applyBanlistEntries(parseBanlist(kDefaultBanlistText)); }
+
+// A refusal of one entry (the node bans it already, say) is the node's business: it is neither
+// shown nor counted, and the next entry is tried.
+void App::applyBanlistEntries(std::vector<std::string> entries) {
+    if (entries.empty() || !state_.connected || !rpc_ || !worker_) return;
+    rpc::RPCClient* client = rpc_.get();
+    worker_->post([client, entries = std::move(entries)]() -> rpc::RPCWorker::MainCallback {
+        constexpr int64_t kTenYearsSeconds = 315360000;
+        int applied = 0;
+        rpc::RpcSourceScope source("Startup / Default banlist");
+        for (const std::string& entry : entries) {
+            try {
+                client->call("setban", nlohmann::json::array({entry, "add", kTenYearsSeconds}));
+                ++applied;
+            } catch (const std::exception&) {
+            }
+        }
+        return [applied] {
+            if (applied > 0) DEBUG_LOG("[Banlist] Applied %d default bans\n", applied);
+        };
     });
 }
 

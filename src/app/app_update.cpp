@@ -26,6 +26,7 @@ void App::update() {
     const bool locked = state_.encrypted && state_.locked;
     runOneSecondTick(connected, locked);
     pollOperationStatus(connected);
+    reconcileAfterBootstrap(connected, locked);
     if (connected && !locked) {
         if (!state_.warmingUp) accumulateChatPoll();
         refreshWhileConnected();

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include "app_node_fixture.h"
 #include "chat/chat_crypto.h"
@@ -60,6 +61,15 @@ protected:
     }
 
     std::string alicePublicKey() { return app_.chatStoreRef().publicKeyHex(); }
+
+    // One message in conversation "c", so that chat has something to send for.
+    void addConversation() {
+        chat::ChatMessage m;
+        m.txid = "t";
+        m.conversationId = "c";
+        m.timestamp = 5;
+        app_.chatStoreRef().upsertMessage(m);
+    }
 
     // The node runs one z_sendmany of its own (not through the App) to its end.
     void nodeSend(const std::string& from, const nlohmann::json& recipients) {
@@ -255,13 +265,7 @@ TEST_F(AppChatTest, SplitsTopTheWalletUpTowardTenNotes) {
         SCOPED_TRACE(c.spendable);
         app_.resetChatState();
         app_.provisionChatIdentityFromSecret(secret_);
-        app_.chatStoreRef().upsertMessage([] {
-            chat::ChatMessage m;
-            m.txid = "t";
-            m.conversationId = "c";
-            m.timestamp = 5;
-            return m;
-        }());
+        addConversation();
         const size_t before = chatBroadcasts(false).size();
         app_.setChatNoteBudgetForTest(0, c.usable, c.spendable);
         app_.update();
@@ -440,6 +444,132 @@ TEST_F(AppChatTest, TheShutdownWipesTheChatKeys) {
     app_.shutdownSync();
     EXPECT_FALSE(app_.chatStoreRef().hasIdentity());
     EXPECT_FALSE(app_.chatDatabase().isOpen());
+}
+
+TEST_F(AppChatTest, WithoutSettingsNothingIsBlockedOrSilencedAndEverythingNotifies) {
+    App bare;
+    ASSERT_EQ(bare.settings(), nullptr);
+    for (const char* id : {"", "c1", "b"}) {
+        EXPECT_FALSE(bare.isChatConversationBlocked(id));
+        EXPECT_TRUE(bare.isChatConversationUnmuted(id));
+        EXPECT_FALSE(bare.isChatConversationSilenced(id));
+    }
+}
+
+TEST_F(AppChatTest, BudgetResultsKeepToTheirGenerationAndAFailedCountChangesNoFigure) {
+    app_.setCurrentPage(ui::Chat);
+    ASSERT_TRUE(pumpUntil([&] { return app_.chatBudgetKnown(); }));
+    app_.setCurrentPage(ui::Overview);
+    ASSERT_TRUE(settle());
+    const int ready = app_.chatReadyNoteCount();
+    const int usable = app_.chatUsableNoteCount();
+    const int64_t spendable = app_.chatSpendableMottis();
+    const double lastMs = app_.lastChatBudgetMs();
+
+    struct Case {
+        const char* what;
+        int32_t generationOffset;
+        bool ok;
+        double durationMs;
+        bool inFlightAfter;
+        double lastMsAfter;  // negative: unchanged
+    };
+    const Case cases[] = {
+        {"an older generation touches nothing", -1, true, 999, true, -1},
+        {"a failed count records its time only", 0, false, 350, false, 350},
+        {"a failed count of no duration keeps the last time", 0, false, 0, false, 350},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app_.markChatBudgetInFlightForTest();
+        App::ChatBudgetResult result;
+        result.generation = app_.chatGeneration() + c.generationOffset;
+        result.ok = c.ok;
+        result.usable = 9;
+        result.verified = 9;
+        result.total = 900000000;
+        result.durationMs = c.durationMs;
+        app_.applyChatBudgetResult(result);
+        EXPECT_EQ(app_.chatBudgetInFlight(), c.inFlightAfter);
+        EXPECT_EQ(app_.lastChatBudgetMs(), c.lastMsAfter < 0 ? lastMs : c.lastMsAfter);
+        EXPECT_TRUE(app_.chatBudgetKnown());
+        EXPECT_EQ(app_.chatReadyNoteCount(), ready);
+        EXPECT_EQ(app_.chatUsableNoteCount(), usable);
+        EXPECT_EQ(app_.chatSpendableMottis(), spendable);
+    }
+}
+
+// The split tests below keep the frame update out of the way where it would answer for them:
+// its chat pump tries a failed split again at once, and its refreshes count the wallet's real
+// notes, which end any split wait.
+class AppChatSplitTest : public AppChatTest {
+protected:
+    void SetUp() override {
+        AppChatTest::SetUp();
+        addConversation();
+    }
+
+    // The frame's pump starts a split of a wallet with one large note.
+    void startSplit() {
+        app_.setChatNoteBudgetForTest(0, 0, 1000000000);
+        app_.update();
+        ASSERT_TRUE(app_.chatSplitPending());
+        ASSERT_EQ(app_.chatInFlight().kind, App::ChatSendKind::NoteSplit);
+    }
+
+    // The main worker's finished jobs, applied without a frame.
+    void drainMainWorker(size_t callbacks) {
+        auto* worker = const_cast<rpc::RPCWorker*>(app_.rpcWorker());
+        for (int i = 0; i < 2000 && worker->pendingCallbacks() < callbacks; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_GE(worker->pendingCallbacks(), callbacks);
+        worker->drainMainThreadCallbacks();
+    }
+
+    void count(int usable) {
+        App::ChatBudgetResult result;
+        result.generation = app_.chatGeneration();
+        result.ok = true;
+        result.usable = usable;
+        result.verified = usable;
+        result.total = 1000000000;
+        app_.applyChatBudgetResult(result);
+    }
+};
+
+TEST_F(AppChatSplitTest, TheWaitEndsWithMoreThanThreeNotesOrAfterTwentyMinutes) {
+    GImGui->Time = 10000;
+    startSplit();
+    GImGui->Time = 10600;
+    count(3);
+    EXPECT_TRUE(app_.chatSplitPending());
+    count(4);
+    EXPECT_FALSE(app_.chatSplitPending());
+
+    ASSERT_TRUE(pumpUntil([&] { return app_.chatInFlight().kind == App::ChatSendKind::None; }, 10.0, true));
+    GImGui->Time = 20000;
+    startSplit();
+    GImGui->Time = 21201;
+    count(3);
+    EXPECT_FALSE(app_.chatSplitPending());
+}
+
+TEST_F(AppChatSplitTest, ItsCompletionFreesTheSlotAndOnlyAFailureEndsTheWait) {
+    sim_->fault({{"method", "z_sendmany"}, {"error", {{"code", -6}, {"message", "Insufficient funds"}}}, {"times", 1}});
+    startSplit();
+    drainMainWorker(1);
+    EXPECT_EQ(app_.chatInFlight().kind, App::ChatSendKind::None);
+    EXPECT_FALSE(app_.chatSplitPending());
+
+    startSplit();
+    drainMainWorker(1);
+    EXPECT_TRUE(app_.chatSplitPending());
+    EXPECT_EQ(app_.chatInFlight().kind, App::ChatSendKind::NoteSplit);
+    ASSERT_EQ(app_.pendingOperationIds().size(), 1u);
+    ASSERT_TRUE(app_.resolveOperationCallback(app_.pendingOperationIds().front(), true, "txid"));
+    EXPECT_EQ(app_.chatInFlight().kind, App::ChatSendKind::None);
+    EXPECT_TRUE(app_.chatSplitPending());
 }
 
 TEST_F(AppChatTest, ConversationTestsReadTheirOwnLists) {

@@ -123,17 +123,21 @@ TEST_F(MinerProcessTest, AMinerThatDiesIsReportedOnce) {
 // A Sapling address as the address check reads it (a valid checksum under "zs").
 constexpr const char* kPayout = "zs1qpzry9x8gf2tvdw0s3jn54khce6mua7lxaupmu";
 
+AddressInfo shieldedRow(const std::string& address, bool mine) {
+    AddressInfo row;
+    row.address = address;
+    row.type = "shielded";
+    row.isMine = mine;
+    return row;
+}
+
 TEST_F(MinerProcessTest, PoolMiningStartsFromTheSettingsAndStops) {
     test::SimWorkingFolder folder;
     App app;
     ASSERT_TRUE(app.init());
     app.settings()->pool_url = "stratum+tcp://pool.example.org:3433";
     app.settings()->pool_worker = "";
-    AddressInfo row;
-    row.address = kPayout;
-    row.type = "shielded";
-    row.isMine = true;
-    app.state().addresses = {row};
+    app.state().addresses = {shieldedRow(kPayout, true)};
     app.startPoolMining(1);
     ASSERT_TRUE(test::waitFor([&] {
         app.update();
@@ -143,6 +147,46 @@ TEST_F(MinerProcessTest, PoolMiningStartsFromTheSettingsAndStops) {
     EXPECT_EQ(app.xmrigManager()->lastConfig().url, "stratum+tcp://pool.example.org:3433");
     app.stopPoolMining();
     ASSERT_TRUE(test::waitFor([&] { return !app.xmrigManager()->isRunning(); }, seconds(10)));
+    app.shutdownSync();
+}
+
+TEST_F(MinerProcessTest, APoolStartTakesAtLeastOneThreadAndPaysTheWalletsOwnShieldedAddress) {
+    test::SimWorkingFolder folder;
+    App app;
+    ASSERT_TRUE(app.init());
+    app.settings()->pool_url = "stratum+tcp://pool.example.org:3433";
+    app.settings()->pool_worker = "x";
+    const std::string watched = "zs1qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq";
+    app.state().addresses = {shieldedRow(watched, false), shieldedRow(kPayout, true)};
+    ui::Notifications::instance().history.clear();
+    app.startPoolMining(0);
+    ASSERT_TRUE(test::waitFor([&] {
+        app.update();
+        return historyHas("Starting pool miner \xE2\x80\x94 connecting to the pool\xE2\x80\xA6");
+    }, seconds(10)));
+    const daemon::XmrigManager::PoolConfig config = app.xmrigManager()->lastConfig();
+    EXPECT_EQ(config.threads, 1);
+    EXPECT_EQ(config.user, kPayout);
+    EXPECT_EQ(config.pass, "x");
+    app.shutdownSync();
+}
+
+TEST_F(MinerProcessTest, ARigNameIsNoPayoutAndAScannerRefusalOpensItsHelp) {
+    App app;
+    ASSERT_TRUE(app.init());
+    app.settings()->pool_worker = "rig01";
+    app.state().addresses = {shieldedRow(kPayout, true)};
+    ui::Notifications::instance().history.clear();
+    app.startPoolMining(2);
+    EXPECT_TRUE(historyHas("Pool payout address is not a valid Zentara address \xE2\x80\x94 mining not started."));
+    app.update();
+    EXPECT_FALSE(app.xmrigManager()->isRunning());
+    EXPECT_FALSE(historyHas("Starting pool miner \xE2\x80\x94 connecting to the pool\xE2\x80\xA6"));
+
+    app.reportMinerStartOutcome(false, "CreateProcess failed with error 225");
+    app.update();
+    EXPECT_TRUE(historyHas("Windows Defender blocked xmrig. Add exclusion for %APPDATA%\\VantorMorvel"));
+    EXPECT_TRUE(app.antivirusHelpOpen());
     app.shutdownSync();
 }
 

@@ -82,7 +82,7 @@ json getblockchaininfo(NodeState& node, const json&) {
         {"longestchain", node.longestChain()},
         {"notarized", node.notarized()},
         {"chainwork", std::to_string(node.tip() * 4096 + 1)},
-        {"pruned", false},
+        {"pruned", node.prunedBelow > 0},
         {"size_on_disk", 1000000 + 2000 * node.tip()},
         {"commitments", static_cast<int>(node.notes.size())},
         {"valuePools",
@@ -119,6 +119,7 @@ json getblock(NodeState& node, const json& params) {
         block = &node.blocks[static_cast<std::size_t>(height)];
     }
     if (!block) throw RpcFailure(code::kInvalidAddress, "Block not found");
+    if (block->height < node.prunedBelow) throw RpcFailure(code::kMisc, "Block not available (pruned data)");
     return blockJson(node, *block, verbosity);
 }
 

@@ -1,4 +1,5 @@
-// Asynchronous wallet operations: z_sendmany, z_shieldcoinbase, z_mergetoaddress and their status.
+// Asynchronous wallet operations: z_sendmany, z_shieldcoinbase, z_mergetoaddress and their status,
+// and the node's own auto-shield report.
 #include <algorithm>
 #include <random>
 #include <set>
@@ -159,6 +160,14 @@ json z_shieldcoinbase(NodeState& node, const json& params) {
             {"shieldingUTXOs", shielding},
             {"shieldingValue", amountValue(shieldingValue)},
             {"opid", id}};
+}
+
+json z_autoshieldstatus(NodeState& node, const json&) {
+    if (node.autoShieldRefused) throw RpcFailure(code::kMethodNotFound, "Method not found");
+    return {{"autoshield", node.autoShield},
+            {"autoshieldaddress", node.autoShieldAddress},
+            {"disabled_reason", node.autoShield ? "" : node.autoShieldDisabledReason},
+            {"seed_recoverable", node.config.useMnemonic}};
 }
 
 json z_mergetoaddress(NodeState& node, const json& params) {
@@ -322,6 +331,7 @@ json z_listoperationids(NodeState& node, const json& params) {
 void registerOperationMethods(MethodTable& table) {
     table["z_sendmany"] = z_sendmany;
     table["z_shieldcoinbase"] = z_shieldcoinbase;
+    table["z_autoshieldstatus"] = z_autoshieldstatus;
     table["z_mergetoaddress"] = z_mergetoaddress;
     table["z_getoperationstatus"] = z_getoperationstatus;
     table["z_getoperationresult"] = z_getoperationresult;

@@ -155,6 +155,14 @@ public:
     json opErrors = json::object();  // method -> error object that its next operations fail with
     bool shuffleOutputs = false;     // z_sendmany gives its shielded outputs positions in random order
 
+    // Node-side auto-shield as z_autoshieldstatus reports it; `autoShieldRefused` answers
+    // "Method not found" like a node without it. Blocks below `prunedBelow` have no data.
+    bool autoShield = false;
+    std::string autoShieldAddress;
+    std::string autoShieldDisabledReason = "wallet is not a seed wallet";
+    bool autoShieldRefused = false;
+    int prunedBelow = 0;
+
     bool stopRequested = false;
     int longestChainOverride = 0;  // the network's longest chain as peers report it; 0 = our tip
 

@@ -336,6 +336,14 @@ void RpcServer::installControl() {
         if (controlBody.contains("op_errors")) node_.opErrors = controlBody["op_errors"];
         node_.shuffleOutputs = controlBody.value("shuffle_outputs", node_.shuffleOutputs);
         node_.longestChainOverride = controlBody.value("longestchain", node_.longestChainOverride);
+        node_.prunedBelow = controlBody.value("pruned_below", node_.prunedBelow);
+        if (controlBody.contains("autoshield")) {
+            const json& report = controlBody["autoshield"];
+            node_.autoShieldRefused = report.value("refused", false);
+            node_.autoShield = report.value("autoshield", false);
+            node_.autoShieldAddress = report.value("autoshieldaddress", std::string());
+            node_.autoShieldDisabledReason = report.value("disabled_reason", node_.autoShieldDisabledReason);
+        }
         return {{"ok", true}};
     }));
     // A peer joins: {"addr", "inbound", "banscore", "tls_cipher", "tls_verified", "pingtime"}.

@@ -48,7 +48,9 @@ struct Fault {
 //   POST /control/log      {line} (time-stamped) or {raw} appended to debug.log
 //   POST /control/set      {op_step_ms, block_interval_ms, coinbase_maturity, longestchain (the
 //                          height peers report, in getinfo and getblockchaininfo; 0 = the tip),
-//                          op_errors: {method: error object its next operations fail with}}
+//                          op_errors: {method: error object its next operations fail with},
+//                          pruned_below (getblock has no data below it), autoshield: {autoshield,
+//                          autoshieldaddress, disabled_reason, refused} for z_autoshieldstatus}
 //   POST /control/drop_operations  {ids} (none = all): the node forgets them, as a restart does
 //   POST /control/watch_shielded   a new view-only shielded address (listed, ismine false)
 //   POST /control/stop     ends the process as `stop` does
