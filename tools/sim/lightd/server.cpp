@@ -271,7 +271,7 @@ struct LightServer::Impl {
         out.set_height(height);
         out.set_hash(to_string(bench_hash(height)));
         out.set_prevhash(to_string(bench_hash(height - 1)));
-        out.set_time(kGenesisTime + static_cast<std::uint32_t>(height * kBlockSpacing));
+        out.set_time(scripted_time(height));
         if (options.bench->empty_blocks) return out.SerializeAsString();
         std::vector<rpc::CompactTx*> vtx;
         for (std::size_t t = 0; t < txs; ++t) {
@@ -331,10 +331,15 @@ struct LightServer::Impl {
         return index == 0 ? sapling::CommitmentTree{} : blocks[index - 1].tree;
     }
 
+    static std::uint32_t scripted_time(std::uint64_t height) {
+        return kGenesisTime + static_cast<std::uint32_t>(height * kBlockSpacing);
+    }
+
     // Now, or the last block's time when the clock stands behind it: block times never go back.
     void append_block(std::vector<SimTx> user, std::uint32_t time = clock_now()) {
         const std::uint64_t height = tip() + 1;
         const Hash32 prev = blocks.empty() ? Hash32{} : blocks.back().hash;
+        if (options.scripted_times) time = scripted_time(height);
         if (!blocks.empty()) time = std::max(time, blocks.back().time);
         blocks.push_back(make_block(height, prev, time, 0, std::move(user), tree_before(blocks.size())));
     }

@@ -59,6 +59,10 @@ struct ServerOptions {
     // No block is made above this height (0: no limit); what is sent meanwhile waits in the
     // mempool.
     std::uint64_t max_height = 0;
+    // Block h carries the time 1600000000 + 75·h whatever the clock says (as a bench chain's
+    // blocks do), for replies that must come out the same in every run; otherwise block times
+    // follow the clock.
+    bool scripted_times = false;
 };
 
 // A note a wallet paid to the simulator's own address.

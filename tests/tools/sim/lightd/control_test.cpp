@@ -47,16 +47,20 @@ Hash32 txid_of(const std::string& text) {
 }
 
 struct Channel {
-    explicit Channel(ServerOptions options = {}) : server(options), control(server, 0), client("127.0.0.1", control.port()) {}
+    explicit Channel(ServerOptions options = {}) : server(options), control(server, 0), client("127.0.0.1", control.port()) {
+        // A payment's proofs take seconds, more on a busy machine.
+        client.set_read_timeout(120, 0);
+    }
 
     json get(const std::string& path) {
         auto result = client.Get(path.c_str());
-        EXPECT_TRUE(result);
-        return json::parse(result->body);
+        EXPECT_TRUE(result) << path;
+        return result ? json::parse(result->body) : json();
     }
     std::pair<int, json> post(const std::string& path, const json& body) {
         auto result = client.Post(path.c_str(), body.dump(), "application/json");
-        EXPECT_TRUE(result);
+        EXPECT_TRUE(result) << path;
+        if (!result) return {0, json()};
         return {result->status, json::parse(result->body)};
     }
 
