@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "sapling/keys/key_encoding.h"
 #include "sapling/note/note_encryption.h"
 #include "support/test_env.h"
@@ -91,8 +93,9 @@ TEST(SimPay, OneTransactionOfSeveralOutputsEachWithItsMemo) {
     const Wallet alice = wallet("the simulator pays alice: a seed of 32 bytes or more");
     const Wallet bob = wallet("and bob in the same transaction, with a seed of his own");
     const Payment paid = server.pay({{alice.text, 0, "{\"h\":1}"}, {alice.text, 0, "c0ffee"}, {bob.text, 2500, "bob's"}});
-    EXPECT_EQ(found(server, paid.txid, alice),
-              (std::vector<std::pair<std::uint64_t, std::string>>{{0, "{\"h\":1}"}, {0, "c0ffee"}}));
+    auto alice_found = found(server, paid.txid, alice);
+    std::sort(alice_found.begin(), alice_found.end());  // the builder shuffles the outputs
+    EXPECT_EQ(alice_found, (std::vector<std::pair<std::uint64_t, std::string>>{{0, "c0ffee"}, {0, "{\"h\":1}"}}));
     const auto tx = sapling::Transaction::fromBytes(server.find_transaction(paid.txid)->data);
     EXPECT_EQ(tx->shieldedOutputs.size(), 4u) << "three outputs and the change";
     EXPECT_EQ(server.own_balance(), 100000000u - 2500u - 10000u);
