@@ -202,6 +202,44 @@ TEST_F(AppChatLiteTest, AConversationGoesBothWaysThroughTheLightWallet) {
     EXPECT_EQ(app_->chatUnreadCount(), 0) << "A's own message is not unread";
 }
 
+// One large note: the first item spends it, the budget then splits the change into notes of
+// 0.001 ZNTA by a self-send, and once those confirm several items leave back to back.
+TEST_F(AppChatLiteTest, OneLargeNoteIsSplitSoItemsLeaveBackToBack) {
+    const auto to = sapling::decodePaymentAddress(sapling::kMainnetPrefixes.paymentAddress, reply_);
+    ASSERT_TRUE(to);
+    server_->queue_sapling_payment(*to, 50 * kNoteMottis);
+    for (int i = 0; i < 5; ++i) server_->mine_block();
+    ASSERT_TRUE(updateUntil([&] { return app_->chatReadyNoteCount() == 1; }));
+    EXPECT_EQ(app_->chatBufferStatusText(), "Chat buffer: 1/10 ready");
+
+    app_->startChatConversation(server_->own_address(), "first");
+    const std::string first = app_->chatStoreRef().messages().conversationIds().front();
+    ASSERT_TRUE(updateUntil([&] { return delivered(first, 1); }));
+    EXPECT_FALSE(app_->chatSplitPending()) << "the change must confirm before it can be split";
+
+    // The change confirms: 0.0499 ZNTA, split into nine notes (ten usable with the change).
+    for (int i = 0; i < 5; ++i) server_->mine_block();
+    ASSERT_TRUE(updateUntil([&] { return app_->chatSplitPending(); }));
+    EXPECT_TRUE(logHas("Chat buffer: splitting funds into 9 notes (self-send) so messages can be sent back-to-back"));
+    EXPECT_EQ(app_->chatBufferStatusText().rfind("Chat buffer: preparing ", 0), 0u) << app_->chatBufferStatusText();
+    ASSERT_TRUE(updateUntil([&] { return !app_->chatSplitPending(); })) << "its notes are seen";
+    EXPECT_EQ(app_->chatUsableNoteCount(), 10);
+    for (int i = 0; i < 5; ++i) server_->mine_block();
+    ASSERT_TRUE(updateUntil([&] { return app_->chatReadyNoteCount() == 10; }));
+    EXPECT_EQ(app_->chatBufferStatusText(), "Chat buffer: 10/10 ready");
+
+    // Three contact requests, no block in between.
+    const uint64_t tip = server_->tip_height();
+    for (const char* note : {"second", "third", "fourth"}) app_->startChatConversation(server_->own_address(), note);
+    EXPECT_EQ(app_->chatBufferStatusText(), "Chat: sending 3 messages\xE2\x80\xA6");
+    ASSERT_TRUE(updateUntil([&] {
+        const auto ids = app_->chatStoreRef().messages().conversationIds();
+        return ids.size() == 4 && std::all_of(ids.begin(), ids.end(), [&](const std::string& id) { return delivered(id, 1); });
+    }));
+    EXPECT_EQ(server_->tip_height(), tip + 3) << "one transaction each, mined as it came";
+    EXPECT_EQ(peerReads(), 4);
+}
+
 // A reply seen in the mempool is taken in at once; the block that confirms it brings the same
 // memos under the same positions, which add nothing.
 TEST_F(AppChatLiteTest, AReplySeenInTheMempoolIsTakenOnceAndStaysOnceConfirmed) {
