@@ -214,11 +214,14 @@ std::vector<Json> collect_tx_list_entries(const LightWallet::Txs& txs, const Lig
     return out;
 }
 
+// Each output the wallet opens is one record of the transaction's list: counted across them, the
+// positions are the ones the mined transaction's notes get, so a memo seen first in the mempool
+// keeps its position once mined.
 std::vector<Json> collect_incoming_mempool_json(const LightWallet::IncomingMempool& incoming) {
     std::vector<Json> out;
     for (const auto& [id, list] : incoming) {
+        std::uint64_t position = 0;
         for (const auto& tx : list) {
-            std::uint64_t position = 0;
             for (const auto& m : tx.incoming_metadata) out.push_back(incoming_mempool_json(tx, position++, m));
         }
     }

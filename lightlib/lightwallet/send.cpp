@@ -95,6 +95,8 @@ std::vector<SpendableNote> LightWallet::select_notes(std::uint64_t anchor_offset
     auto txs = txs_.read();
     for (const auto& [id, tx] : *txs) {
         for (const auto& note : tx.notes) {
+            // A note of nothing (a received chat memo) adds a proof and no funds.
+            if (note.note.value == 0) continue;
             auto spendable = to_spendable_note(id, note, anchor_offset, *this);
             if (!spendable) continue;
             if (total >= target_value) return chosen;

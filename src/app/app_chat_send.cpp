@@ -185,6 +185,10 @@ bool App::broadcastChatMemosLite(const chat::OutgoingChatMemos& memos) {
 
 void App::onChatBroadcastResult(const ChatInFlight& record, bool ok, const std::string& text) {
     if (record.generation != chat_generation_) return;
+    // The light wallet's last figures still count the note this send spent: a split on them
+    // would be refused, and its mark would hold the next one back a minute. The next snapshot
+    // brings the figure again.
+    if (ok && hasLiteWallet()) chat_spendable_mottis_ = 0;
     if (chat_send_queue_.empty() || chat_send_queue_.front().localId != record.localId) {
         if (ok) {
             chat_store_.setDeliveryState(record.localId, chat::ChatDeliveryState::Sent);

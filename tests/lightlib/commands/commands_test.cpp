@@ -22,6 +22,13 @@ using zentara::sim::lightd::LightServer;
 
 class Commands : public ::testing::Test {
 protected:
+    // The golden replies date their entries by the blocks.
+    static zentara::sim::lightd::ServerOptions scripted() {
+        zentara::sim::lightd::ServerOptions options;
+        options.scripted_times = true;
+        return options;
+    }
+
     void SetUp() override {
         client = lightclient::test::restore(config);
         ASSERT_TRUE(client);
@@ -33,7 +40,7 @@ protected:
     std::string long_help(const char* name) { return std::string(help_text(name).long_help); }
 
     lightclient::test::TestDataHome home;
-    LightServer server;
+    LightServer server{scripted()};
     lightclient::LightClientConfig config = lightclient::test::connect(server);
     std::shared_ptr<lightclient::LightClient> client;
 };

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "lightlib/grpcconnector/mempool.h"
 #include "lightlib/grpcconnector/sim_support.h"
 #include "lightlib/grpcconnector/messages.h"
+#include "lightlib/lightwallet/report.h"
 #include "sapling/transaction/builder.h"
 #include "sim_wallet.h"
 #include "tools/sim/lightd/sapling_output.h"
@@ -223,6 +225,38 @@ TEST(WalletScan, MempoolPaymentsBecomeMinedOrLeave) {
     }
     EXPECT_EQ(wallet->zbalance(), 30000u);
     EXPECT_GE(wallet->birthday(), 100u);
+}
+
+// The received entries of a transaction of two memo outputs (a chat item) by position and memo.
+std::vector<std::pair<std::uint64_t, std::string>> received_memos(const LightWallet& wallet, const std::string& txid) {
+    std::vector<std::pair<std::uint64_t, std::string>> memos;
+    for (const auto& entry : lightclient::transaction_list(wallet)) {
+        if (entry.value("txid", "") != txid || !entry.contains("position")) continue;
+        memos.emplace_back(entry["position"].get<std::uint64_t>(), entry["memo"].get<std::string>());
+    }
+    std::sort(memos.begin(), memos.end());
+    return memos;
+}
+
+// Memos seen in the mempool keep their positions once mined, so a reader keyed by transaction
+// and position takes each of them once.
+TEST(WalletScan, MempoolMemosKeepTheirPositionsOnceMined) {
+    LightServer server;
+    auto wallet = test::restored(7);
+    ASSERT_FALSE(test::sync_to_tip(*wallet, server));
+    const auto address = test::payment_address(wallet->all_zaddresses()[0]);
+    const auto txid = server.add_mempool_sapling_payment(
+        {{address, 0, *sapling::Memo::fromText("header")}, {address, 0, *sapling::Memo::fromText("payload")}});
+    const auto tx = sapling::Transaction::fromBytes(server.find_transaction(txid)->data);
+    ASSERT_TRUE(tx.ok());
+    wallet->scan_mempool_tx(tx.value(), 0, true);
+    const std::vector<std::pair<std::uint64_t, std::string>> expected{{0, "header"}, {1, "payload"}};
+    EXPECT_EQ(received_memos(*wallet, txid_text(txid)), expected) << "unconfirmed";
+
+    server.mine_block();
+    ASSERT_FALSE(test::sync_to_tip(*wallet, server));
+    EXPECT_TRUE(wallet->incoming_mempool_txs().read()->empty());
+    EXPECT_EQ(received_memos(*wallet, txid_text(txid)), expected) << "mined; zero-value notes are listed";
 }
 
 // A pending send's note stays current while pending; when the send expires the note is free

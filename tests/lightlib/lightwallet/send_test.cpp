@@ -89,6 +89,11 @@ TEST(WalletSelection, ShortestPrefixReachingTheTarget) {
     EXPECT_TRUE(values(0).empty());
     EXPECT_EQ(wallet->select_notes(0, 100 * kCoin).size(), 4u) << "offset 0 uses the newest witness";
 
+    // Received chat memos leave notes of nothing: spending them would only add proofs.
+    add_tx(*wallet, 0, 1001, {note_for(*wallet, 0, 0, 5), note_for(*wallet, 0, 0, 6)});
+    EXPECT_EQ(values(7 * kCoin), (std::vector<std::uint64_t>{5, 3}));
+    EXPECT_EQ(wallet->select_notes(0, 100 * kCoin).size(), 4u);
+
     const auto chosen = wallet->select_notes(4, kCoin);
     ASSERT_EQ(chosen.size(), 1u);
     EXPECT_EQ(chosen[0].txid, TxId{1});

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <stdexcept>
+#include <vector>
 
 #include "sapling/transaction/amount.h"
 
@@ -51,6 +52,27 @@ std::uint64_t amount_of(const json& body) {
     throw std::invalid_argument("give the amount as \"znta\" or \"mottis\"");
 }
 
+std::string text_of(const json& body, const char* key) {
+    if (!body.contains(key)) return {};
+    if (!body[key].is_string()) throw std::invalid_argument(std::string("\"") + key + "\" must be a text");
+    return body[key].get<std::string>();
+}
+
+PaymentOutput payment_output(const json& body) {
+    if (!body.is_object()) throw std::invalid_argument("an output is an object with \"address\" and an amount");
+    return PaymentOutput{text_of(body, "address"), amount_of(body), text_of(body, "memo")};
+}
+
+// One output at the top level, or a list of them under "outputs": one transaction either way.
+std::vector<PaymentOutput> payment_outputs(const json& body) {
+    if (!body.contains("outputs")) return {payment_output(body)};
+    const json& list = body["outputs"];
+    if (!list.is_array() || list.empty()) throw std::invalid_argument("\"outputs\" must be a list of outputs");
+    std::vector<PaymentOutput> outputs;
+    for (const json& output : list) outputs.push_back(payment_output(output));
+    return outputs;
+}
+
 }  // namespace
 
 std::optional<std::uint64_t> parse_znta(std::string_view text) {
@@ -92,9 +114,10 @@ ControlChannel::ControlChannel(LightServer& server, std::uint16_t port)
                         {"balance", server_.own_balance()}});
     });
     http_->Post("/control/pay", guarded([this](const json& body) -> json {
-                    const std::string address = body.value("address", std::string());
-                    const std::uint64_t mottis = amount_of(body);
-                    const Payment paid = server_.pay(address, mottis, body.value("memo", std::string()));
+                    const std::vector<PaymentOutput> outputs = payment_outputs(body);
+                    std::uint64_t mottis = 0;
+                    for (const auto& output : outputs) mottis += output.value;
+                    const Payment paid = server_.pay(outputs);
                     return json{{"txid", sapling::txidToText(paid.txid)}, {"height", paid.height}, {"mottis", mottis}};
                 }));
     http_->Get("/control/received", [this](const httplib::Request&, httplib::Response& res) {

@@ -3,8 +3,9 @@
 // The simulator's control channel: plain HTTP with JSON bodies on 127.0.0.1, beside the gRPC
 // port, for the scripts and tests that drive a running simulator (see README.md):
 //   GET  /control/state     {"uri","address","tip","balance"}
-//   POST /control/pay       {"address", "znta": "1.5" or "mottis": 150000000, "memo"}
-//                           -> {"txid","height","mottis"}
+//   POST /control/pay       {"address", "znta": "1.5" or "mottis": 150000000, "memo"}, or
+//                           {"outputs": [{"address", "znta" or "mottis", "memo"}, ...]} (one
+//                           transaction) -> {"txid","height","mottis"}
 //   GET  /control/received  {"notes":[{"txid","height","output","mottis","memo"}]}
 //   POST /control/mine      {"blocks": N} -> {"tip"}
 // A refused request answers 400 with {"error": reason}. No authentication: loopback only.

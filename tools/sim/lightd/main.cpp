@@ -3,7 +3,8 @@
 //   lightd-sim [--port N] [--tip H] [--activation H] [--params DIR] [--tls-cert FILE --tls-key FILE]
 //              [--bench SEED]  (a bench chain of blocks made on demand)
 //              [--state FILE] [--block-interval S] [--funds ZNTA] [--max-height H] [--control-port N]
-//   lightd-sim --control-port N pay <zs-address> <ZNTA> [memo] | received | mine [N] | state
+//   lightd-sim --control-port N pay <zs-address> <ZNTA> [memo] [<zs-address> <ZNTA> <memo>]...
+//                               | received | mine [N] | state
 #include <httplib.h>
 
 #include <nlohmann/json.hpp>
@@ -48,7 +49,7 @@ int usage() {
                  "                  [--tls-cert FILE --tls-key FILE] [--bench SEED]\n"
                  "                  [--state FILE] [--block-interval S] [--funds ZNTA] [--max-height H]\n"
                  "                  [--control-port N]\n"
-                 "       lightd-sim --control-port N pay <zs-address> <ZNTA> [memo]\n"
+                 "       lightd-sim --control-port N pay <zs-address> <ZNTA> [memo] [<zs-address> <ZNTA> <memo>]...\n"
                  "       lightd-sim --control-port N received | mine [N] | state\n");
     return 2;
 }
@@ -64,13 +65,23 @@ int call(std::uint16_t port, const std::vector<std::string>& words) {
     client.set_read_timeout(300, 0);
     const std::string& command = words[0];
     const auto request = [&]() -> std::optional<httplib::Result> {
-        if (command == "pay" && (words.size() == 3 || words.size() == 4)) {
-            const auto mottis = parse_znta(words[2]);
-            if (!mottis || *mottis == 0) {
-                std::fprintf(stderr, "lightd-sim: not an amount of ZNTA: %s\n", words[2].c_str());
-                return std::nullopt;
+        // pay <address> <ZNTA> [memo], or several <address> <ZNTA> <memo> triples for one transaction.
+        if (command == "pay" && (words.size() == 3 || (words.size() >= 4 && (words.size() - 1) % 3 == 0))) {
+            json outputs = json::array();
+            for (std::size_t at = 1; at < words.size(); at += 3) {
+                const auto mottis = parse_znta(words[at + 1]);
+                const std::string memo = at + 2 < words.size() ? words[at + 2] : "";
+                if (!mottis) {
+                    std::fprintf(stderr, "lightd-sim: not an amount of ZNTA: %s\n", words[at + 1].c_str());
+                    return std::nullopt;
+                }
+                if (*mottis == 0 && memo.empty()) {
+                    std::fprintf(stderr, "lightd-sim: an output of 0 ZNTA needs a memo\n");
+                    return std::nullopt;
+                }
+                outputs.push_back(json{{"address", words[at]}, {"mottis", *mottis}, {"memo", memo}});
             }
-            const json body{{"address", words[1]}, {"mottis", *mottis}, {"memo", words.size() == 4 ? words[3] : ""}};
+            const json body = outputs.size() == 1 ? outputs[0] : json{{"outputs", outputs}};
             std::printf("Proving the payment (this takes a few seconds)...\n");
             std::fflush(stdout);
             return client.Post("/control/pay", body.dump(), "application/json");
@@ -100,8 +111,10 @@ int call(std::uint16_t port, const std::vector<std::string>& words) {
     }
     if (command == "pay") {
         const auto mottis = answer["mottis"].get<std::uint64_t>();
+        const std::size_t outputs = (words.size() - 1 + 2) / 3;
+        const std::string to = outputs == 1 ? words[1] : std::to_string(outputs) + " outputs";
         std::printf("Paid %s ZNTA (%llu mottis) to %s\ntxid %s, mined at height %llu\n", format_znta(mottis).c_str(),
-                    static_cast<unsigned long long>(mottis), words[1].c_str(),
+                    static_cast<unsigned long long>(mottis), to.c_str(),
                     answer["txid"].get<std::string>().c_str(),
                     static_cast<unsigned long long>(answer["height"].get<std::uint64_t>()));
     } else if (command == "received") {

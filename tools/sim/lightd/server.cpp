@@ -38,6 +38,9 @@ namespace {
 
 constexpr const char* kServicePrefix = "/cash.z.wallet.sdk.rpc.CompactTxStreamer/";
 constexpr std::uint32_t kGenesisTime = 1600000000;
+constexpr std::uint64_t kBlockSpacing = 75;  // seconds
+// Every output is proved: enough for any chat item or note split.
+constexpr std::size_t kMaxPaymentOutputs = 64;
 
 const std::set<std::string> kServedMethods = {
     "GetLatestBlock", "GetBlock",        "GetBlockRange",    "GetTransaction", "SendTransaction",
@@ -58,18 +61,36 @@ void fill(std::uint8_t* out, std::size_t size, const std::string& seed) {
     }
 }
 
-sapling::Transaction sapling_payment(const sapling::PaymentAddress& to, std::uint64_t value, const sapling::Memo& memo,
+sapling::Transaction sapling_payment(const std::vector<SaplingRecipient>& recipients,
                                      const std::optional<sapling::OutgoingViewingKey>& ovk) {
-    auto output = make_sapling_output(to, value, memo, ovk);
-    if (!output) throw std::invalid_argument("the payment address has no diversified base");
+    if (recipients.empty()) throw std::invalid_argument("a payment needs at least one output");
     sapling::Transaction tx;
-    tx.valueBalance = -static_cast<std::int64_t>(value);
-    tx.shieldedOutputs.push_back(*output);
-    fill(tx.bindingSig.bytes.data(), tx.bindingSig.bytes.size(), "binding " + sapling::txidToText(output->cmu));
+    std::uint64_t total = 0;
+    for (const auto& recipient : recipients) {
+        auto output = make_sapling_output(recipient.to, recipient.value, recipient.memo, ovk);
+        if (!output) throw std::invalid_argument("the payment address has no diversified base");
+        total += recipient.value;
+        tx.shieldedOutputs.push_back(*output);
+    }
+    tx.valueBalance = -static_cast<std::int64_t>(total);
+    const std::string seed = sapling::txidToText(tx.shieldedOutputs.front().cmu);
+    fill(tx.bindingSig.bytes.data(), tx.bindingSig.bytes.size(), "binding " + seed);
     sapling::TxIn funding;
-    fill(funding.prevout.hash.data(), funding.prevout.hash.size(), "funding " + sapling::txidToText(output->cmu));
+    fill(funding.prevout.hash.data(), funding.prevout.hash.size(), "funding " + seed);
     tx.vin.push_back(funding);
     return tx;
+}
+
+sapling::Transaction sapling_payment(const sapling::PaymentAddress& to, std::uint64_t value, const sapling::Memo& memo,
+                                     const std::optional<sapling::OutgoingViewingKey>& ovk) {
+    return sapling_payment(std::vector<SaplingRecipient>{{to, value, memo}}, ovk);
+}
+
+// Blocks carry times near the real clock, so that wallets date their history as they would on
+// a live chain.
+std::uint32_t clock_now() {
+    return static_cast<std::uint32_t>(
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
 }
 
 struct SimTx {
@@ -250,7 +271,7 @@ struct LightServer::Impl {
         out.set_height(height);
         out.set_hash(to_string(bench_hash(height)));
         out.set_prevhash(to_string(bench_hash(height - 1)));
-        out.set_time(kGenesisTime + static_cast<std::uint32_t>(height) * 75);
+        out.set_time(scripted_time(height));
         if (options.bench->empty_blocks) return out.SerializeAsString();
         std::vector<rpc::CompactTx*> vtx;
         for (std::size_t t = 0; t < txs; ++t) {
@@ -271,12 +292,12 @@ struct LightServer::Impl {
         return out.SerializeAsString();
     }
 
-    SimBlock make_block(std::uint64_t height, const Hash32& prev, std::uint32_t generation, std::vector<SimTx> user,
-                        const sapling::CommitmentTree& tree_before) {
+    SimBlock make_block(std::uint64_t height, const Hash32& prev, std::uint32_t time, std::uint32_t generation,
+                        std::vector<SimTx> user, const sapling::CommitmentTree& tree_before) {
         SimBlock block;
         block.height = height;
         block.prev_hash = prev;
-        block.time = kGenesisTime + static_cast<std::uint32_t>(height) * 75;
+        block.time = time;
         block.generation = generation;
         sapling::Transaction filler;
         filler.expiryHeight = static_cast<std::uint32_t>(height + 20);
@@ -310,10 +331,17 @@ struct LightServer::Impl {
         return index == 0 ? sapling::CommitmentTree{} : blocks[index - 1].tree;
     }
 
-    void append_block(std::vector<SimTx> user) {
+    static std::uint32_t scripted_time(std::uint64_t height) {
+        return kGenesisTime + static_cast<std::uint32_t>(height * kBlockSpacing);
+    }
+
+    // Now, or the last block's time when the clock stands behind it: block times never go back.
+    void append_block(std::vector<SimTx> user, std::uint32_t time = clock_now()) {
         const std::uint64_t height = tip() + 1;
         const Hash32 prev = blocks.empty() ? Hash32{} : blocks.back().hash;
-        blocks.push_back(make_block(height, prev, 0, std::move(user), tree_before(blocks.size())));
+        if (options.scripted_times) time = scripted_time(height);
+        if (!blocks.empty()) time = std::max(time, blocks.back().time);
+        blocks.push_back(make_block(height, prev, time, 0, std::move(user), tree_before(blocks.size())));
     }
 
     void rebuild_from(std::uint64_t height) {
@@ -321,7 +349,8 @@ struct LightServer::Impl {
         for (std::size_t i = 0; i < blocks.size(); ++i) {
             if (blocks[i].height < height) continue;
             const Hash32 prev = i == 0 ? Hash32{} : blocks[i - 1].hash;
-            blocks[i] = make_block(blocks[i].height, prev, generation, std::move(blocks[i].user), tree_before(i));
+            blocks[i] = make_block(blocks[i].height, prev, blocks[i].time, generation, std::move(blocks[i].user),
+                                   tree_before(i));
         }
     }
 
@@ -504,6 +533,8 @@ struct LightServer::Impl {
         mempool.clear();
         const std::uint64_t tip_height =
             options.max_height ? std::min(options.tip_height, options.max_height) : options.tip_height;
+        // The new chain ends now, a block every 75 seconds before.
+        const std::uint32_t now = clock_now();
         for (std::uint64_t h = first_height(); h <= tip_height; ++h) {
             std::vector<SimTx> user;
             if (h == first_height() && options.funds > 0) {
@@ -511,7 +542,8 @@ struct LightServer::Impl {
                                                        *sapling::Memo::fromText("the light-server simulator's funds"),
                                                        own_keys().ovk)));
             }
-            append_block(std::move(user));
+            const std::uint64_t behind = std::min<std::uint64_t>((tip_height - h) * kBlockSpacing, now);
+            append_block(std::move(user), now - static_cast<std::uint32_t>(behind));
         }
     }
 
@@ -1149,9 +1181,18 @@ Hash32 LightServer::queue_sapling_payment(const sapling::PaymentAddress& to, std
     return queue_transaction(sapling_payment(to, value, memo, ovk));
 }
 
+Hash32 LightServer::queue_sapling_payment(const std::vector<SaplingRecipient>& outputs,
+                                          const std::optional<sapling::OutgoingViewingKey>& ovk) {
+    return queue_transaction(sapling_payment(outputs, ovk));
+}
+
 Hash32 LightServer::add_mempool_sapling_payment(const sapling::PaymentAddress& to, std::uint64_t value,
                                                 const sapling::Memo& memo) {
-    const sapling::Transaction tx = sapling_payment(to, value, memo, std::nullopt);
+    return add_mempool_sapling_payment(std::vector<SaplingRecipient>{{to, value, memo}});
+}
+
+Hash32 LightServer::add_mempool_sapling_payment(const std::vector<SaplingRecipient>& outputs) {
+    const sapling::Transaction tx = sapling_payment(outputs, std::nullopt);
     add_mempool_transaction(tx);
     return tx.txid();
 }
@@ -1161,11 +1202,37 @@ std::optional<MinedTransaction> LightServer::find_transaction(const Hash32& txid
     return impl_->find(txid);
 }
 
+std::optional<std::vector<DecryptedOutput>> LightServer::decrypt_outputs(const Hash32& txid,
+                                                                         const sapling::IncomingViewingKey& ivk) const {
+    const auto found = find_transaction(txid);
+    if (!found) return std::nullopt;
+    const auto tx = sapling::Transaction::fromBytes(found->data);
+    if (!tx) return std::nullopt;
+    std::vector<DecryptedOutput> outputs;
+    for (std::size_t i = 0; i < tx->shieldedOutputs.size(); ++i) {
+        const auto& output = tx->shieldedOutputs[i];
+        if (auto note = sapling::tryNoteDecryption(ivk, output.ephemeralKey, output.cmu, output.encCiphertext)) {
+            outputs.push_back(DecryptedOutput{static_cast<std::uint32_t>(i), note->note.value, note->memo});
+        }
+    }
+    return outputs;
+}
+
+std::optional<std::vector<DecryptedOutput>> LightServer::decrypt_outputs(const Hash32& txid) const {
+    return decrypt_outputs(txid, own_keys().ivk);
+}
+
 Hash32 LightServer::block_hash(std::uint64_t height) const {
     std::lock_guard lock(impl_->mutex);
     if (impl_->options.bench) return height <= impl_->tip() ? impl_->bench_hash(height) : Hash32{};
     const auto* block = impl_->block_at(height);
     return block ? block->hash : Hash32{};
+}
+
+std::uint32_t LightServer::block_time(std::uint64_t height) const {
+    std::lock_guard lock(impl_->mutex);
+    const auto* block = impl_->block_at(height);
+    return block ? block->time : 0;
 }
 
 Hash32 LightServer::tree_root(std::uint64_t height) const {
@@ -1198,14 +1265,35 @@ std::vector<ReceivedNote> LightServer::received() const {
     return notes;
 }
 
-Payment LightServer::pay(const std::string& address, std::uint64_t value, const std::string& memo_words) {
-    const auto to = sapling::decodePaymentAddress(sapling::kMainnetPrefixes.paymentAddress, address);
-    if (!to) throw PayError("not a Sapling address of the main chain: " + address);
-    const auto memo = memo_words.empty() ? sapling::Memo::empty() : sapling::Memo::fromText(memo_words);
-    if (!memo) throw PayError("the memo is longer than 512 bytes");
-    const auto amount = sapling::Amount::fromU64(value);
-    if (value == 0 || !amount) throw PayError("the amount must be more than 0 and at most 21000000 ZNTA");
-    const auto needed = *amount + *sapling::Amount::fromI64(sapling::kDefaultFee);
+Payment LightServer::pay(const std::string& address, std::uint64_t value, const std::string& memo) {
+    return pay(std::vector<PaymentOutput>{{address, value, memo}});
+}
+
+Payment LightServer::pay(const std::vector<PaymentOutput>& outputs) {
+    struct Output {
+        sapling::PaymentAddress to;
+        sapling::Amount amount;
+        sapling::Memo memo;
+    };
+    if (outputs.empty()) throw PayError("a payment needs at least one output");
+    if (outputs.size() > kMaxPaymentOutputs) {
+        throw PayError("a payment has at most " + std::to_string(kMaxPaymentOutputs) + " outputs");
+    }
+    std::vector<Output> made;
+    std::uint64_t value = 0;
+    for (const auto& output : outputs) {
+        const auto to = sapling::decodePaymentAddress(sapling::kMainnetPrefixes.paymentAddress, output.address);
+        if (!to) throw PayError("not a Sapling address of the main chain: " + output.address);
+        const auto memo = output.memo.empty() ? sapling::Memo::empty() : sapling::Memo::fromText(output.memo);
+        if (!memo) throw PayError("the memo is longer than 512 bytes");
+        const auto amount = sapling::Amount::fromU64(output.value);
+        if (!amount) throw PayError("the amount must be at most 21000000 ZNTA");
+        if (output.value == 0 && memo->isEmpty()) throw PayError("the amount must be more than 0, or carry a memo");
+        value += output.value;
+        made.push_back(Output{*to, *amount, *memo});
+    }
+    const auto total = sapling::Amount::fromU64(value);
+    const auto needed = total ? *total + *sapling::Amount::fromI64(sapling::kDefaultFee) : std::nullopt;
     if (!needed) throw PayError("the amount and the fee exceed the money supply");
 
     std::lock_guard pay_lock(impl_->pay_mutex);
@@ -1254,8 +1342,10 @@ Payment LightServer::pay(const std::string& address, std::uint64_t value, const 
                                              *witness)) {
         throw PayError("the simulator's note cannot be spent: " + error->longForm());
     }
-    if (auto error = builder.addSaplingOutput(keys.ovk, *to, *amount, *memo)) {
-        throw PayError("the payment cannot be made: " + error->longForm());
+    for (const auto& output : made) {
+        if (auto error = builder.addSaplingOutput(keys.ovk, output.to, output.amount, output.memo)) {
+            throw PayError("the payment cannot be made: " + error->longForm());
+        }
     }
     builder.setChangeAddress(keys.ovk, filler_address());
     auto built = builder.build(branch, *impl_->prover);

@@ -59,6 +59,10 @@ struct ServerOptions {
     // No block is made above this height (0: no limit); what is sent meanwhile waits in the
     // mempool.
     std::uint64_t max_height = 0;
+    // Block h carries the time 1600000000 + 75·h whatever the clock says (as a bench chain's
+    // blocks do), for replies that must come out the same in every run; otherwise block times
+    // follow the clock.
+    bool scripted_times = false;
 };
 
 // A note a wallet paid to the simulator's own address.
@@ -74,6 +78,28 @@ struct ReceivedNote {
 struct Payment {
     Hash32 txid{};
     std::uint64_t height = 0;
+};
+
+// One output of a payment the simulator makes: `value` mottis to a Sapling address of the main
+// chain with a memo; 0 mottis carries the memo alone (as chat memos travel).
+struct PaymentOutput {
+    std::string address;
+    std::uint64_t value = 0;
+    std::string memo;
+};
+
+// One output of a queued transaction, to a payment address the test holds.
+struct SaplingRecipient {
+    sapling::PaymentAddress to;
+    std::uint64_t value = 0;
+    sapling::Memo memo = sapling::Memo::empty();
+};
+
+// A Sapling output of a transaction that a viewing key decrypts.
+struct DecryptedOutput {
+    std::uint32_t output = 0;  // the index among the transaction's Sapling outputs
+    std::uint64_t value = 0;   // mottis
+    sapling::Memo memo;
 };
 
 // Why pay() made no payment.
@@ -123,11 +149,24 @@ public:
     Hash32 queue_sapling_payment(const sapling::PaymentAddress& to, std::uint64_t value,
                                  const sapling::Memo& memo = sapling::Memo::empty(),
                                  const std::optional<sapling::OutgoingViewingKey>& ovk = std::nullopt);
-    // The same transaction put into the mempool.
+    // One transaction with an output, and a memo, for each recipient, in this order.
+    Hash32 queue_sapling_payment(const std::vector<SaplingRecipient>& outputs,
+                                 const std::optional<sapling::OutgoingViewingKey>& ovk = std::nullopt);
+    // The same transactions put into the mempool.
     Hash32 add_mempool_sapling_payment(const sapling::PaymentAddress& to, std::uint64_t value,
                                        const sapling::Memo& memo = sapling::Memo::empty());
+    Hash32 add_mempool_sapling_payment(const std::vector<SaplingRecipient>& outputs);
     std::optional<MinedTransaction> find_transaction(const Hash32& txid) const;
+    // The outputs of a mined or mempool transaction that `ivk` decrypts, in output order, with
+    // their memos; nothing when the chain does not hold the transaction.
+    std::optional<std::vector<DecryptedOutput>> decrypt_outputs(const Hash32& txid,
+                                                                const sapling::IncomingViewingKey& ivk) const;
+    // The same with the simulator's own key: what users' transactions paid it.
+    std::optional<std::vector<DecryptedOutput>> decrypt_outputs(const Hash32& txid) const;
     Hash32 block_hash(std::uint64_t height) const;
+    // Unix seconds: a new chain ends at the time it was made, a block mined later carries the
+    // time it was mined (never before the block under it); 0 for no block.
+    std::uint32_t block_time(std::uint64_t height) const;
     // The root of the note commitment tree after the block at `height` (every Sapling output
     // from the activation height up, in block order): an anchor SendTransaction takes.
     Hash32 tree_root(std::uint64_t height) const;
@@ -143,6 +182,9 @@ public:
     // files (params_dir) and signed; verified as SendTransaction verifies and mined into a
     // new block at once. Throws PayError with the reason. Takes seconds (the proofs).
     Payment pay(const std::string& address, std::uint64_t value, const std::string& memo);
+    // One transaction with an output for each entry and the change, shuffled as the builder
+    // does; an output of 0 mottis needs a memo.
+    Payment pay(const std::vector<PaymentOutput>& outputs);
     // The notes users' transactions paid to the simulator's own address, oldest first; its own
     // funds and change are not among them.
     std::vector<ReceivedNote> received() const;

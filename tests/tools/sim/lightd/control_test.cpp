@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "sapling/keys/key_encoding.h"
 #include "tools/sim/lightd/control.h"
 #include "tools/sim/lightd/sapling_output.h"
 
@@ -36,17 +37,30 @@ TEST(SimControl, ZntaAmounts) {
     EXPECT_EQ(format_znta(849990000), "8.4999");
 }
 
+// The bytes of a transaction id as the channel writes it (reversed, in hexadecimal).
+Hash32 txid_of(const std::string& text) {
+    Hash32 txid{};
+    for (std::size_t i = 0; i < txid.size() && 2 * i + 1 < text.size(); ++i) {
+        txid[txid.size() - 1 - i] = static_cast<std::uint8_t>(std::stoi(text.substr(2 * i, 2), nullptr, 16));
+    }
+    return txid;
+}
+
 struct Channel {
-    explicit Channel(ServerOptions options = {}) : server(options), control(server, 0), client("127.0.0.1", control.port()) {}
+    explicit Channel(ServerOptions options = {}) : server(options), control(server, 0), client("127.0.0.1", control.port()) {
+        // A payment's proofs take seconds, more on a busy machine.
+        client.set_read_timeout(120, 0);
+    }
 
     json get(const std::string& path) {
         auto result = client.Get(path.c_str());
-        EXPECT_TRUE(result);
-        return json::parse(result->body);
+        EXPECT_TRUE(result) << path;
+        return result ? json::parse(result->body) : json();
     }
     std::pair<int, json> post(const std::string& path, const json& body) {
         auto result = client.Post(path.c_str(), body.dump(), "application/json");
-        EXPECT_TRUE(result);
+        EXPECT_TRUE(result) << path;
+        if (!result) return {0, json()};
         return {result->status, json::parse(result->body)};
     }
 
@@ -82,6 +96,25 @@ TEST(SimControl, StateMineAndReceived) {
     EXPECT_EQ(notes[0]["mottis"], 150000000);
     EXPECT_EQ(notes[0]["memo"], "thanks");
     EXPECT_EQ(channel.get("/control/state")["balance"], 5150000000u);
+
+    // Several outputs, each with its memo, leave in one transaction.
+    const std::string seed = "a payee's seed of 32 bytes or more";
+    const auto payee = *sapling::ExtendedSpendingKey::master(
+        std::span(reinterpret_cast<const std::uint8_t*>(seed.data()), seed.size()));
+    const std::string to =
+        sapling::encodePaymentAddress(sapling::kMainnetPrefixes.paymentAddress, payee.defaultAddress().second);
+    auto [paid_status, paid] = channel.post(
+        "/control/pay", {{"outputs", {{{"address", to}, {"mottis", 0}, {"memo", "header"}},
+                                      {{"address", to}, {"znta", "0.5"}, {"memo", "payload"}}}}});
+    ASSERT_EQ(paid_status, 200) << paid.dump();
+    EXPECT_EQ(paid["mottis"], 50000000);
+    EXPECT_EQ(paid["height"], 125);
+    const auto outputs = channel.server.decrypt_outputs(txid_of(paid["txid"].get<std::string>()),
+                                                        payee.expandedSpendingKey().fullViewingKey().ivk());
+    ASSERT_TRUE(outputs.has_value());
+    ASSERT_EQ(outputs->size(), 2u);
+    EXPECT_EQ(outputs->at(0).memo.text().value_or("") + outputs->at(1).memo.text().value_or(""),
+              outputs->at(0).value == 0 ? "headerpayload" : "payloadheader");
 }
 
 TEST(SimControl, RefusedRequestsSayWhy) {
@@ -97,7 +130,14 @@ TEST(SimControl, RefusedRequestsSayWhy) {
         {"/control/pay", {{"address", own}}, "give the amount as \"znta\" or \"mottis\""},
         {"/control/pay", {{"address", own}, {"znta", "1,5"}}, "not an amount of ZNTA: 1,5"},
         {"/control/pay", {{"address", own}, {"mottis", -5}}, "\"mottis\" must be a whole number"},
-        {"/control/pay", {{"address", own}, {"mottis", 0}}, "the amount must be more than 0"},
+        {"/control/pay", {{"address", own}, {"mottis", 0}}, "the amount must be more than 0, or carry a memo"},
+        {"/control/pay", {{"outputs", json::array()}}, "\"outputs\" must be a list of outputs"},
+        {"/control/pay", {{"outputs", {{"address", own}}}}, "\"outputs\" must be a list of outputs"},
+        {"/control/pay", {{"outputs", {{{"address", own}, {"mottis", 0}, {"memo", "m"}}, {{"address", own}}}}},
+         "give the amount as \"znta\" or \"mottis\""},
+        {"/control/pay", {{"outputs", {{{"address", own}, {"mottis", 0}, {"memo", 5}}}}}, "\"memo\" must be a text"},
+        {"/control/pay", {{"outputs", {{{"address", own}, {"mottis", 0}, {"memo", "m"}}}}},
+         "do not cover 0 mottis and the fee (0 mottis"},
         {"/control/pay", {{"address", own}, {"znta", "1"}, {"memo", std::string(513, 'm')}}, "longer than 512 bytes"},
         {"/control/pay", {{"address", own}, {"znta", "1"}}, "do not cover 100000000 mottis and the fee (0 mottis"},
         {"/control/mine", {{"blocks", 0}}, "\"blocks\" must be 1 to 1000"},

@@ -1,9 +1,11 @@
 // What scripts/run --local offers a new user, with the light library's own entry points in
 // place of the window: a new wallet syncs from the simulator, is paid with a memo through its
-// pay, spends after five more blocks back to the simulator, whose received lists it.
+// pay, spends after five more blocks back to the simulator, whose received lists it, and sends it
+// a pair of memos without value.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -70,6 +72,22 @@ TEST(LocalChainWallet, PaidWithAMemoSpendsBackToTheSimulator) {
     EXPECT_EQ(received[0].memo, "thanks");
     run("sync");
     EXPECT_EQ(run("balance")["zbalance"], 849990000) << "8.4999 ZNTA after the fee";
+
+    // Outputs of nothing but a memo, as a chat message leaves: the fee is all it costs.
+    for (int i = 0; i < 5; ++i) server.mine_block();
+    run("sync");
+    const json memos = run("send", json::array({{{"address", server.own_address()}, {"amount", 0}, {"memo", "header"}},
+                                                {{"address", server.own_address()}, {"amount", 0}, {"memo", "payload"}}})
+                                       .dump());
+    ASSERT_TRUE(memos.contains("txid")) << memos.dump();
+    std::vector<std::pair<std::uint64_t, std::string>> arrived;
+    for (const auto& note : server.received()) {
+        if (sapling::txidToText(note.txid) == memos["txid"].get<std::string>()) arrived.emplace_back(note.value, note.memo);
+    }
+    std::sort(arrived.begin(), arrived.end());
+    EXPECT_EQ(arrived, (std::vector<std::pair<std::uint64_t, std::string>>{{0, "header"}, {0, "payload"}}));
+    run("sync");
+    EXPECT_EQ(run("balance")["zbalance"], 849980000);
 
     litelib_shutdown();
     // The mempool monitor's thread ends with its stream.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "sapling/keys/key_encoding.h"
 #include "sapling/note/note_encryption.h"
 #include "support/test_env.h"
@@ -81,6 +83,42 @@ TEST(SimPay, PaysAWalletFromItsFundsAndKeepsTheChain) {
     EXPECT_EQ(found(server, again.txid, alice),
               (std::vector<std::pair<std::uint64_t, std::string>>{{150000000, "again, after a restart"}}));
     EXPECT_EQ(server.own_balance(), balance - 150000000 - 10000);
+}
+
+// A chat item: one transaction, two outputs of nothing but a memo each, to one address.
+TEST(SimPay, OneTransactionOfSeveralOutputsEachWithItsMemo) {
+    ServerOptions options;
+    options.funds = 100000000;
+    LightServer server(options);
+    const Wallet alice = wallet("the simulator pays alice: a seed of 32 bytes or more");
+    const Wallet bob = wallet("and bob in the same transaction, with a seed of his own");
+    const Payment paid = server.pay({{alice.text, 0, "{\"h\":1}"}, {alice.text, 0, "c0ffee"}, {bob.text, 2500, "bob's"}});
+    auto alice_found = found(server, paid.txid, alice);
+    std::sort(alice_found.begin(), alice_found.end());  // the builder shuffles the outputs
+    EXPECT_EQ(alice_found, (std::vector<std::pair<std::uint64_t, std::string>>{{0, "c0ffee"}, {0, "{\"h\":1}"}}));
+    const auto tx = sapling::Transaction::fromBytes(server.find_transaction(paid.txid)->data);
+    EXPECT_EQ(tx->shieldedOutputs.size(), 4u) << "three outputs and the change";
+    EXPECT_EQ(server.own_balance(), 100000000u - 2500u - 10000u);
+
+    // The same decryption, as a test asks for it: in output order, with the output's index.
+    const auto bobs = server.decrypt_outputs(paid.txid, bob.ivk);
+    ASSERT_TRUE(bobs.has_value());
+    ASSERT_EQ(bobs->size(), 1u);
+    EXPECT_EQ(bobs->at(0).value, 2500u);
+    EXPECT_EQ(bobs->at(0).memo.text(), "bob's");
+    EXPECT_EQ(found(server, paid.txid, bob).size(), 1u);
+    const auto alices = server.decrypt_outputs(paid.txid, alice.ivk);
+    ASSERT_EQ(alices->size(), 2u);
+    EXPECT_LT(alices->at(0).output, alices->at(1).output);
+    EXPECT_EQ(server.decrypt_outputs(paid.txid)->size(), 1u) << "the simulator's own key finds its change";
+    EXPECT_FALSE(server.decrypt_outputs(Hash32{}).has_value());
+
+    try {
+        server.pay({{alice.text, 0, ""}});
+        ADD_FAILURE() << "paid nothing without a memo";
+    } catch (const PayError& error) {
+        EXPECT_STREQ(error.what(), "the amount must be more than 0, or carry a memo");
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 
@@ -143,6 +144,42 @@ TEST(SimStateFile, UnreadableFileStopsTheStartAndStaysAsItIs) {
     fs::create_directory(file);  // a folder cannot be read as a file
     EXPECT_THROW(LightServer server(kept(file)), std::runtime_error);
     EXPECT_TRUE(fs::is_directory(file));
+}
+
+std::uint32_t unix_now() {
+    return static_cast<std::uint32_t>(
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+}
+
+// Wallets date their history by the block times: a chain dated years back shows every
+// payment as "2286 days ago".
+TEST(SimStateFile, BlockTimesFollowTheClockAndNeverGoBack) {
+    const fs::path file = test::makeTempDir("times") / "chain.dat";
+    const std::uint32_t start = unix_now();
+    {
+        LightServer server(kept(file));
+        EXPECT_GE(server.block_time(120), start);
+        EXPECT_LE(server.block_time(120), unix_now());
+        EXPECT_EQ(server.block_time(100), server.block_time(120) - 20 * 75) << "a block every 75 seconds before";
+        EXPECT_EQ(server.block_time(121), 0u);
+    }
+
+    // A chain kept by an older simulator, dated in 2020: it keeps its times and goes on from now.
+    LoadedState loaded = load_chain_state(file.string());
+    ASSERT_TRUE(loaded.state.has_value());
+    for (auto& block : loaded.state->blocks) block.time = 1600000000 + static_cast<std::uint32_t>(block.height) * 75;
+    std::string error;
+    ASSERT_TRUE(save_chain_state(file.string(), *loaded.state, error)) << error;
+    LightServer server(kept(file));
+    EXPECT_TRUE(server.state_notice().empty()) << server.state_notice();
+    EXPECT_EQ(server.block_time(120), 1600009000u);
+    EXPECT_GE(server.block_time(server.mine_block()), start);
+    server.set_tip_height(125);
+    for (std::uint64_t h = 101; h <= 125; ++h) EXPECT_LE(server.block_time(h - 1), server.block_time(h)) << h;
+    const std::uint32_t mined = server.block_time(123);
+    server.reorg_from(110);
+    EXPECT_EQ(server.block_time(123), mined) << "a reorg keeps the times";
+    EXPECT_EQ(server.block_time(110), 1600008250u);
 }
 
 TEST(SimStateFile, ChainStopsAtItsLastHeight) {
