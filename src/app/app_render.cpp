@@ -194,7 +194,7 @@ ui::SettingsPageContext App::settingsPageContext() {
         context.exportKey = [this] { openExportKeyDialog(); };
     }
     context.liteWallet = lite_wallet_.get();
-    context.lockLiteWallet = [this] { return lockLiteWallet(); };
+    context.lockLiteWallet = [this](std::function<void(bool)> done) { return lockLiteWallet(std::move(done)); };
     context.copySecret = [this](const std::string& text) { copyToClipboardWithAutoClear(text); };
     if (lite_wallet_) context.startLiteRescan = [this] { return lite_wallet_ && lite_wallet_->startRescan(); };
     context.logo = header_logo_texture_;
