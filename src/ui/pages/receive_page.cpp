@@ -10,6 +10,7 @@
 #include "data/settings.h"
 #include "i18n/text_format.h"
 #include "ui/pages/balance_draw.h"
+#include "ui/pages/explorer_link.h"
 #include "ui/schema/ui_schema.h"
 #include "ui/theme/color_palette.h"
 #include "ui/widgets/buttons.h"
@@ -25,7 +26,6 @@
 #include "util/format/text_format.h"
 #include "util/format/time_format.h"
 #include "util/payment_uri.h"
-#include "wallet/lite_connection_config.h"
 
 namespace zentara::ui {
 
@@ -375,7 +375,8 @@ void actionRow(WalletPagesHost& app, ReceivePageState& page, const AddressInfo& 
     hoverOnly(Size(kSection, "btn-hover-alpha"), palette.primaryLight);
     ImGui::PushStyleColor(ImGuiCol_Border, ImGui::ColorConvertU32ToFloat4(palette.onSurfaceDisabled));
     ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, Size(kSection, "explorer-btn-border-size"));
-    const ReceiveExplorerLink explorer = ReceiveExplorer(app.settings(), app.lightMode(), row.address);
+    const ExplorerLink explorer = ExplorerLinkFor(app.settings(), app.lightMode(),
+                                                  app.settings() ? app.settings()->address_explorer_url : "", row.address);
     ImGui::BeginDisabled(explorer.unavailableKey != nullptr);
     if (TactileButton(LabelWithId("explorer", "recv").c_str(), ImVec2(w, B), font) && !explorer.unavailableKey) {
         util::openUrl(explorer.url);
@@ -561,37 +562,6 @@ void ApplyReceivePreset(ReceivePageState& page, double value, double priceUsd) {
 bool ReceivePresetActive(const ReceivePageState& page, double value, double priceUsd) {
     if (page.requestUsdMode) return priceUsd > 0 && std::fabs(page.requestUsdAmount - value) < 0.001;
     return std::fabs(page.requestAmount - value) < 0.00000001;
-}
-
-namespace {
-
-bool followsServerOnThisComputer(const ::zentara::Settings& settings) {
-    const auto& lite = settings.lite_wallet;
-    if (lite.server_selection_mode != 1) return wallet::isLoopbackLiteServerUrl(lite.sticky_server_url);
-    bool any = false;
-    for (const ::zentara::Settings::LiteServer& server : lite.servers) {
-        if (!server.enabled) continue;
-        if (!wallet::isLoopbackLiteServerUrl(server.url)) return false;
-        any = true;
-    }
-    return any;
-}
-
-}  // namespace
-
-ReceiveExplorerLink ReceiveExplorer(const ::zentara::Settings* settings, bool lightMode, const std::string& address) {
-    ReceiveExplorerLink link;
-    const std::string prefix = settings ? settings->address_explorer_url : std::string();
-    if (prefix.find_first_not_of(" \t\r\n") == std::string::npos) {
-        link.unavailableKey = "settings_configure_explorer";
-        return link;
-    }
-    if (lightMode && followsServerOnThisComputer(*settings) && !wallet::isLoopbackLiteServerUrl(prefix)) {
-        link.unavailableKey = "explorer_local_chain";
-        return link;
-    }
-    link.url = prefix + address;
-    return link;
 }
 
 std::vector<std::size_t> RecentReceives(const std::vector<TransactionInfo>& transactions, std::size_t count) {

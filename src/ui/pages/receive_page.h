@@ -10,10 +10,6 @@
 #include "app/wallet_state.h"
 #include "ui/pages/wallet_pages_host.h"
 
-namespace zentara {
-class Settings;
-}
-
 namespace zentara::ui {
 
 // The receive page's state for the run. The receiving address is kept by its text, so a new
@@ -56,14 +52,5 @@ void ApplyReceivePreset(ReceivePageState& page, double value, double priceUsd);
 bool ReceivePresetActive(const ReceivePageState& page, double value, double priceUsd);
 // Indices of the `count` newest receive and mined transactions by time, newest first.
 std::vector<std::size_t> RecentReceives(const std::vector<TransactionInfo>& transactions, std::size_t count);
-
-// The Explorer button: the address's page on the block explorer, or the text key saying why
-// there is none: no explorer address is set, or the light wallet follows a server on this
-// computer, whose chain no public explorer knows (an explorer on this computer may know it).
-struct ReceiveExplorerLink {
-    std::string url;
-    const char* unavailableKey = nullptr;
-};
-ReceiveExplorerLink ReceiveExplorer(const ::zentara::Settings* settings, bool lightMode, const std::string& address);
 
 }  // namespace zentara::ui
