@@ -503,7 +503,9 @@ public:
     static std::string makeRandomId(const char* prefix, int byteCount);
     std::string chatReplyAddress();
     std::string chatSourceAddress(double minimumAmount) const;
-    bool lockLiteWallet();
+    // Starts locking the light wallet off the UI thread; false when no lock can start. The locked
+    // state is shown, and `done` told the outcome, once the lock has run.
+    bool lockLiteWallet(std::function<void(bool locked)> done = {});
     // The light wallet's count of notes chat can spend from, after each snapshot.
     void applyChatNoteBudget(const wallet::LiteWalletSnapshot& snapshot);
     int countChatUsableNotes(const wallet::LiteWalletSnapshot& snapshot) const;
@@ -1328,6 +1330,11 @@ private:
     std::string lite_unlock_secret_;
     std::string lite_unlock_pin_;
     int lite_unlock_duration_ = 0;
+    // The light wallet's lock in flight and those waiting for its outcome.
+    bool lite_lock_pending_ = false;
+    std::vector<std::function<void(bool)>> lite_lock_waiters_;
+    void pollLiteLock();
+    void showLiteWalletLocked();
 
     // Frame metrics of the main window, computed by the render steps.
     struct FrameMetrics {

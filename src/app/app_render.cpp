@@ -6,6 +6,7 @@
 #include "app/perf_log.h"
 #include "app/schema_metric.h"
 #include "app/sidebar.h"
+#include "app/window_geometry.h"
 #include "i18n/i18n.h"
 #include "ui/dialogs/node_lookups.h"
 #include "ui/dialogs/payment_request.h"
@@ -193,7 +194,7 @@ ui::SettingsPageContext App::settingsPageContext() {
         context.exportKey = [this] { openExportKeyDialog(); };
     }
     context.liteWallet = lite_wallet_.get();
-    context.lockLiteWallet = [this] { return lockLiteWallet(); };
+    context.lockLiteWallet = [this](std::function<void(bool)> done) { return lockLiteWallet(std::move(done)); };
     context.copySecret = [this](const std::string& text) { copyToClipboardWithAutoClear(text); };
     if (lite_wallet_) context.startLiteRescan = [this] { return lite_wallet_ && lite_wallet_->startRescan(); };
     context.logo = header_logo_texture_;
@@ -292,15 +293,16 @@ void App::renderHeader() {
 
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const ImVec2 window = ImGui::GetWindowPos();
+    const HeaderPlacement placement = placeHeader(frame_.padding.y, padY, offsetY, size, header_logo_texture_, s);
     float x = window.x + padX;
     if (header_logo_texture_) {
-        const float h = std::max(16 * s, frame_.padding.y - 2 * padY);
+        const float h = placement.logoHeight;
         const float w = header_logo_height_ > 0 ? h * header_logo_width_ / header_logo_height_ : h;
         const ImVec2 top(x, window.y + padY + offsetY);
         draw->AddImage(header_logo_texture_, top, ImVec2(top.x + w, top.y + h));
         x += w + logoGap;
     }
-    const float y = window.y + offsetY + (frame_.padding.y - size) * 0.5f;
+    const float y = window.y + placement.titleTop;
     const ImU32 color = withAlpha(ui::GetColorPalette().onSurface, opacity);
     ImFont* titleFont = ui::ShellFont(ui::TypeStyle::Subtitle2);
     if (!titleFont) titleFont = font;

@@ -314,7 +314,7 @@ void App::checkIdleAutoLock() {
     if (securityOnLightWallet()) {
         auto_lock_.attempted();
         DEBUG_LOG("[App] Auto-locked wallet after %d seconds idle\n", timeout);
-        applyLockResult(lockLiteWallet());
+        if (!lockLiteWallet([this](bool locked) { applyLockResult(locked); })) applyLockResult(false);
         return;
     }
     if (!lockWallet()) return;

@@ -1,5 +1,7 @@
-// The light wallet's side of the lock screen and the PIN: its unlock runs on the light-wallet
-// controller's own thread, its lock on the UI thread.
+// The light wallet's side of the lock screen and the PIN: its unlock and its lock run on the
+// light-wallet controller's own threads, so a library that waits never freezes the window.
+#include <utility>
+
 #include "app/app.h"
 #include "i18n/i18n.h"
 #include "util/logger.h"
@@ -12,14 +14,32 @@ const char* tr(const char* key) { return I18n::instance().translate(key); }
 
 }  // namespace
 
-bool App::lockLiteWallet() {
+bool App::lockLiteWallet(std::function<void(bool locked)> done) {
     if (!lite_wallet_) return false;
-    // A snapshot taken before the last lock can show the wallet open again for a moment; a
-    // wallet that is locked already refuses the lock, and that is no failure.
-    if (!lite_wallet_->lockWallet()) {
-        const wallet::LiteEncryptionStatus status = lite_wallet_->queryEncryptionStatus();
-        if (!status.ok || !status.encrypted || !status.locked) return false;
+    if (!lite_lock_pending_ || !lite_wallet_->lockBusy()) {
+        if (!lite_wallet_->beginLockAsync()) return false;
     }
+    lite_lock_pending_ = true;
+    if (done) lite_lock_waiters_.push_back(std::move(done));
+    return true;
+}
+
+void App::pollLiteLock() {
+    if (!lite_lock_pending_) return;
+    // The controller publishes its result before it stops being busy: idle with nothing to take
+    // means the controller that ran the lock is gone.
+    const bool idle = !lite_wallet_ || !lite_wallet_->lockBusy();
+    bool locked = false;
+    if (!lite_wallet_ || !lite_wallet_->pollLockResult(locked)) {
+        if (!idle) return;
+        locked = false;
+    }
+    lite_lock_pending_ = false;
+    if (locked) showLiteWalletLocked();
+    for (auto& done : std::exchange(lite_lock_waiters_, {})) done(locked);
+}
+
+void App::showLiteWalletLocked() {
     state_.locked = true;
     state_.unlockedUntil = 0;
     // Chat identities come from the wallet's keys: a locked wallet keeps none of them in memory.
@@ -28,7 +48,6 @@ bool App::lockLiteWallet() {
     chat_db_.close();
     chat_identity_provisioned_ = false;
     chat_identity_failed_ = false;
-    return true;
 }
 
 void App::beginLiteUnlock(std::string& passphrase, int duration, bool viaPin) {
@@ -52,14 +71,15 @@ void App::beginLiteUnlock(std::string& passphrase, int duration, bool viaPin) {
 }
 
 void App::pollLiteUnlock() {
+    // A lock begun before an unlock ends before it: its outcome is taken first.
+    pollLiteLock();
     if (!lite_wallet_ || lite_unlock_kind_ == LiteUnlockKind::None) return;
-    bool unlocked = false;
-    if (!lite_wallet_->pollUnlockResult(unlocked)) return;
-    if (!unlocked) {
-        // An open wallet refuses an unlock; a stale snapshot may have shown it locked.
-        const wallet::LiteEncryptionStatus status = lite_wallet_->queryEncryptionStatus();
-        unlocked = status.ok && status.encrypted && !status.locked && lite_unlock_kind_ != LiteUnlockKind::SetPin;
-    }
+    wallet::LiteUnlockOutcome outcome;
+    if (!lite_wallet_->pollUnlockOutcome(outcome)) return;
+    // An open wallet refuses an unlock; a stale snapshot may have shown it locked. Set PIN must
+    // prove the passphrase, which a refusal does not.
+    const bool unlocked =
+        outcome.unlocked || (outcome.openAlready && lite_unlock_kind_ != LiteUnlockKind::SetPin);
     const LiteUnlockKind kind = lite_unlock_kind_;
     lite_unlock_kind_ = LiteUnlockKind::None;
     if (kind == LiteUnlockKind::SetPin) {

@@ -118,4 +118,12 @@ HitArea hitTestBorderless(const HitTestInput& in) {
     return in.itemActive ? HitArea::Client : HitArea::Caption;
 }
 
+HeaderPlacement placeHeader(float paddingY, float padY, float offsetY, float titleSize, bool logoTexture, float scale) {
+    HeaderPlacement placement;
+    if (logoTexture) placement.logoHeight = std::max(16 * scale, paddingY - 2 * padY);
+    const float band = std::max(paddingY, (logoTexture ? placement.logoHeight : titleSize) + 2 * padY);
+    placement.titleTop = offsetY + (band - titleSize) * 0.5f;
+    return placement;
+}
+
 }  // namespace zentara

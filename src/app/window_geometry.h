@@ -72,4 +72,14 @@ struct HitTestInput {
 };
 HitArea hitTestBorderless(const HitTestInput& in);
 
+// The header in the band of the main window's top padding: the logo's height (`logoTexture`
+// false: none) and the title's top edge, both from the window top. The band is at least as tall
+// as the logo (or, without one, the title) with pad-y above and below, so a skin whose top
+// padding is thinner than the title cannot push it above the window.
+struct HeaderPlacement {
+    float logoHeight = 0;
+    float titleTop = 0;
+};
+HeaderPlacement placeHeader(float paddingY, float padY, float offsetY, float titleSize, bool logoTexture, float scale);
+
 }  // namespace zentara

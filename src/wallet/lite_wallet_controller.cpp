@@ -176,6 +176,7 @@ void LiteWalletController::shutdown() {
     detachIfJoinable(open_thread_);
     detachIfJoinable(request_thread_);
     detachIfJoinable(unlock_slot_.thread);
+    detachIfJoinable(lock_slot_.thread);
     detachIfJoinable(seed_slot_.thread);
     detachIfJoinable(key_slot_.thread);
     wipeWaitingSeed();
@@ -370,18 +371,59 @@ bool LiteWalletController::beginUnlockAsync(std::string& passphrase) {
     unlock_slot_.busy->store(true);
     std::string secret = passphrase;
     secureWipeString(passphrase);
-    unlock_slot_.thread = std::thread([bridge = bridge_, secret = std::move(secret), busy = unlock_slot_.busy,
-                                       mutex = unlock_slot_.mutex, slot = unlock_slot_.result]() mutable {
-        const bool unlocked = runLiteUnlock(*bridge, secret);
+    unlock_slot_.thread = std::thread([bridge = bridge_, secret = std::move(secret), afterLock = lock_done_,
+                                       busy = unlock_slot_.busy, mutex = unlock_slot_.mutex,
+                                       slot = unlock_slot_.result]() mutable {
+        if (afterLock.valid()) afterLock.wait();
+        LiteUnlockOutcome outcome;
+        outcome.unlocked = runLiteUnlock(*bridge, secret);
         secureWipeString(secret);
-        publish(mutex, slot, unlocked, busy);
+        if (!outcome.unlocked) {
+            const LiteEncryptionStatus status = runLiteEncryptionStatus(*bridge);
+            outcome.openAlready = status.ok && status.encrypted && !status.locked;
+        }
+        publish(mutex, slot, outcome, busy);
     });
     return true;
 }
 
-bool LiteWalletController::pollUnlockResult(bool& unlocked) {
-    if (!take(unlock_slot_.mutex, unlock_slot_.result, unlocked)) return false;
+bool LiteWalletController::pollUnlockOutcome(LiteUnlockOutcome& out) {
+    if (!take(unlock_slot_.mutex, unlock_slot_.result, out)) return false;
     joinIfJoinable(unlock_slot_.thread);
+    return true;
+}
+
+bool LiteWalletController::pollUnlockResult(bool& unlocked) {
+    LiteUnlockOutcome outcome;
+    if (!pollUnlockOutcome(outcome)) return false;
+    unlocked = outcome.unlocked;
+    return true;
+}
+
+bool LiteWalletController::beginLockAsync() {
+    if (!walletReady() || lock_slot_.busy->load()) return false;
+    joinIfJoinable(lock_slot_.thread);
+    emptySlot(lock_slot_.mutex, lock_slot_.result);
+    lock_slot_.busy->store(true);
+    auto done = std::make_shared<std::promise<void>>();
+    lock_done_ = done->get_future().share();
+    lock_slot_.thread = std::thread([bridge = bridge_, done, busy = lock_slot_.busy, mutex = lock_slot_.mutex,
+                                     slot = lock_slot_.result] {
+        bool locked = runLiteLock(*bridge);
+        // A wallet that is locked already refuses the lock, and that is no failure.
+        if (!locked) {
+            const LiteEncryptionStatus status = runLiteEncryptionStatus(*bridge);
+            locked = status.ok && status.encrypted && status.locked;
+        }
+        publish(mutex, slot, locked, busy);
+        done->set_value();
+    });
+    return true;
+}
+
+bool LiteWalletController::pollLockResult(bool& locked) {
+    if (!take(lock_slot_.mutex, lock_slot_.result, locked)) return false;
+    joinIfJoinable(lock_slot_.thread);
     return true;
 }
 

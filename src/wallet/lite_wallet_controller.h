@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -49,6 +50,14 @@ struct LiteRefreshContext {
 
     std::mutex snapshotMutex;  // guards latestSnapshot
     std::optional<LiteWalletSnapshot> latestSnapshot;
+};
+
+// What an unlock came to. A refused unlock asks the wallet's encryption status: `openAlready`
+// when the wallet reports itself encrypted and unlocked, which the library refuses to unlock
+// again (a picture taken before the last unlock can show it locked).
+struct LiteUnlockOutcome {
+    bool unlocked = false;
+    bool openAlready = false;
 };
 
 // One refresh cycle (sync position, encryption status, the read-only commands); nothing when
@@ -129,10 +138,16 @@ public:
     bool unlockWallet(std::string& passphrase);
     bool lockWallet();
 
-    // Unlocking and the seed export off the UI thread: both wait behind a send's proof, which
-    // holds the wallet. Each refuses while its previous run is in flight.
+    // Unlocking, locking and the seed export off the UI thread: each waits behind a send's
+    // proof, which holds the wallet. Each refuses while its previous run is in flight.
     bool beginUnlockAsync(std::string& passphrase);
     bool pollUnlockResult(bool& unlocked);
+    bool pollUnlockOutcome(LiteUnlockOutcome& out);
+    // `locked` is true once the wallet is locked, also when the library refused because it was
+    // locked already. An unlock begun after a lock runs after it.
+    bool beginLockAsync();
+    bool pollLockResult(bool& locked);
+    bool lockBusy() const { return lock_slot_.busy->load(); }
     bool beginSeedExportAsync();
     bool pollSeedExport(LiteSeedExport& out);
     bool unlockBusy() const { return unlock_slot_.busy->load(); }
@@ -227,7 +242,9 @@ private:
         std::shared_ptr<std::mutex> mutex = std::make_shared<std::mutex>();
         std::shared_ptr<std::optional<T>> result = std::make_shared<std::optional<T>>();
     };
-    Slot<bool> unlock_slot_;
+    Slot<LiteUnlockOutcome> unlock_slot_;
+    Slot<bool> lock_slot_;
+    std::shared_future<void> lock_done_;  // the last lock's end, which a later unlock waits for
     Slot<LiteSeedExport> seed_slot_;
     struct KeyExport {
         std::string argument;

@@ -12,6 +12,7 @@
 #include "app/nav_page.h"
 #include "support/test_env.h"
 #include "ui/theme/skin_manager.h"
+#include "window_driver.h"
 #include "window_fixture.h"
 
 namespace zentara {
@@ -118,6 +119,53 @@ TEST_F(ConsoleWindowTest, ScanlinesStripeTheOutputRowByRow) {
     }
     EXPECT_GT(lighter, 40);
     EXPECT_GT(darker, 40);
+}
+
+// The wheel scrolls the window under the pointer: over the command reference, the output
+// behind it stays where it is.
+class ConsoleWheelTest : public test::DrivenWindowTest {
+protected:
+    static ImGuiWindow* outputWindow() {
+        for (ImGuiWindow* window : GImGui->Windows) {
+            if (std::string(window->Name).find("ConsoleOutput") != std::string::npos && window->WasActive) return window;
+        }
+        return nullptr;
+    }
+    void wheel(int notches) {
+        SDL_Event event{};
+        event.type = SDL_MOUSEWHEEL;
+        event.wheel.windowID = SDL_GetWindowID(platform_.window);
+        event.wheel.y = notches;
+        SDL_PushEvent(&event);
+        step(15);
+    }
+};
+
+TEST_F(ConsoleWheelTest, TheReferenceWindowTakesTheWheelOverTheOutput) {
+    app_->settings()->reduce_motion = true;
+    app_->setCurrentPage(ui::Console);
+    step(3);
+    ui::ConsoleTab& console = app_->console();
+    for (int i = 0; i < 300; ++i) console.addLine("line " + std::to_string(i), ui::ConsoleChannel::Info);
+    step(10);
+    ImGuiWindow* output = outputWindow();
+    ASSERT_NE(output, nullptr);
+    const ImVec2 middle(output->Pos.x + output->Size.x * 0.5f, output->Pos.y + output->Size.y * 0.5f);
+    pointAt(middle);
+    console.autoScroll() = false;
+    const float bottom = output->Scroll.y;
+    ASSERT_GT(bottom, 0.0f);
+    wheel(3);
+    EXPECT_LT(outputWindow()->Scroll.y, bottom) << "over the output the wheel scrolls it";
+
+    const float before = outputWindow()->Scroll.y;
+    console.referenceOpen() = true;
+    step(5);
+    pointAt(middle);
+    wheel(3);
+    EXPECT_FLOAT_EQ(outputWindow()->Scroll.y, before) << "over the reference window the output stays";
+    console.referenceOpen() = false;
+    step(2);
 }
 
 }  // namespace

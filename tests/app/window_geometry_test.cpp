@@ -93,5 +93,28 @@ TEST(WindowGeometry, HitTest) {
     EXPECT_EQ(hitTestBorderless(in), HitArea::Caption);
 }
 
+TEST(WindowGeometry, HeaderTitleStaysInsideTheWindow) {
+    struct Case {
+        const char* what;
+        float paddingY;
+        bool logo;
+        float logoHeight;
+        float titleTop;
+    };
+    // pad-y 10, offset-y -2, title 12 px: the carried schema's values.
+    const Case cases[] = {
+        {"the base schema's 36 px band, logo", 36, true, 16, 10},
+        {"a skin's 12 px band, logo: centred on the logo as in the base band", 12, true, 16, 10},
+        {"a 12 px band without a logo: room for the title and pad-y", 12, false, 0, 8},
+        {"a tall 60 px band: centred in it", 60, true, 40, 22},
+    };
+    for (const Case& c : cases) {
+        const HeaderPlacement placement = placeHeader(c.paddingY, 10, -2, 12, c.logo, 1);
+        EXPECT_FLOAT_EQ(placement.logoHeight, c.logoHeight) << c.what;
+        EXPECT_FLOAT_EQ(placement.titleTop, c.titleTop) << c.what;
+        EXPECT_GE(placement.titleTop, 0) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace zentara

@@ -338,12 +338,85 @@ TEST_F(ControllerTest, UnlockAndSeedExportRunOffTheUiThread) {
     ASSERT_TRUE(eventually([&] { return !c.seedExportBusy(); }));
 }
 
+TEST_F(ControllerTest, LockRunsOffTheUiThreadAndAnUnlockAskedAfterItRunsAfterIt) {
+    std::atomic<bool> release{false};
+    std::atomic<bool> walletLocked{false};
+    lib().onExecute([&](const std::string& command, const std::string&) -> test::FakeLiteLibrary::Reply {
+        if (command == "lock") {
+            while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            walletLocked = true;
+        }
+        if (command == "unlock") {
+            if (!walletLocked.load()) return std::string(R"({"result": "error", "error": "wallet is not locked"})");
+            walletLocked = false;
+        }
+        return std::string(R"({"result": "success"})");
+    });
+    auto& c = makeOpen();
+    ASSERT_TRUE(c.beginLockAsync());
+    EXPECT_TRUE(c.lockBusy());
+    EXPECT_FALSE(c.beginLockAsync()) << "one lock at a time";
+    std::string passphrase = "pw";
+    ASSERT_TRUE(c.beginUnlockAsync(passphrase)) << "the unlock waits for the lock, the caller does not";
+    bool locked = false;
+    EXPECT_FALSE(c.pollLockResult(locked));
+    LiteUnlockOutcome unlock;
+    EXPECT_FALSE(c.pollUnlockOutcome(unlock));
+
+    release = true;
+    ASSERT_TRUE(eventually([&] { return c.pollLockResult(locked); }));
+    EXPECT_TRUE(locked);
+    ASSERT_TRUE(eventually([&] { return c.pollUnlockOutcome(unlock); }));
+    EXPECT_TRUE(unlock.unlocked) << "the unlock met the wallet the lock had locked";
+    const auto commands = lib().executedCommands();
+    const auto lockAt = std::find(commands.begin(), commands.end(), "lock");
+    const auto unlockAt = std::find(commands.begin(), commands.end(), "unlock");
+    ASSERT_NE(lockAt, commands.end());
+    EXPECT_LT(lockAt, unlockAt);
+}
+
+// The library refuses to lock a locked wallet and to unlock an open one; the status decides.
+TEST_F(ControllerTest, RefusalsAreReadThroughTheEncryptionStatus) {
+    struct Case {
+        const char* status;
+        bool lockedAfterLock;
+        bool openAlready;
+    };
+    const Case cases[] = {
+        {R"({"encrypted": true, "locked": true})", true, false},
+        {R"({"encrypted": true, "locked": false})", false, true},
+        {R"({"encrypted": false, "locked": false})", false, false},
+        {"not json", false, false},
+    };
+    for (const Case& k : cases) {
+        lib().onExecute([&](const std::string& command, const std::string&) -> test::FakeLiteLibrary::Reply {
+            if (command == "encryptionstatus") return std::string(k.status);
+            if (command == "lock" || command == "unlock") {
+                return std::string(R"({"result": "error", "error": "refused"})");
+            }
+            return std::string(R"({"result": "success"})");
+        });
+        auto& c = makeOpen();
+        ASSERT_TRUE(c.beginLockAsync());
+        bool locked = !k.lockedAfterLock;
+        ASSERT_TRUE(eventually([&] { return c.pollLockResult(locked); }));
+        EXPECT_EQ(locked, k.lockedAfterLock) << k.status;
+        std::string passphrase = "pw";
+        ASSERT_TRUE(c.beginUnlockAsync(passphrase));
+        LiteUnlockOutcome outcome;
+        ASSERT_TRUE(eventually([&] { return c.pollUnlockOutcome(outcome); }));
+        EXPECT_FALSE(outcome.unlocked);
+        EXPECT_EQ(outcome.openAlready, k.openAlready) << k.status;
+    }
+}
+
 TEST_F(ControllerTest, UnlockAndSeedExportNeedAnOpenWallet) {
     auto& c = make();
     std::string passphrase = "pw";
     EXPECT_FALSE(c.beginUnlockAsync(passphrase));
     EXPECT_TRUE(passphrase.empty());
     EXPECT_FALSE(c.beginSeedExportAsync());
+    EXPECT_FALSE(c.beginLockAsync());
     EXPECT_TRUE(lib().executedCommands().empty());
 }
 

@@ -8,7 +8,9 @@
 #include "app/app.h"
 #include "chat/chat_crypto.h"
 #include "chat/chat_store.h"
+#include "i18n/i18n.h"
 #include "tools/sweep/sweep_demo.h"
+#include "ui/pages/light_network_page.h"
 
 namespace zentara {
 
@@ -21,6 +23,7 @@ int sweepKeptPortfolioStyle = 0;
 bool sweepPortfolioKept = false;
 std::vector<AddressBook::Entry> sweepKeptContacts;
 bool sweepContactsKept = false;
+std::string sweepKeptStatusText;
 
 AddressInfo addressRow(const char* address, double balance, const char* type, const char* label) {
     AddressInfo row;
@@ -110,6 +113,23 @@ void installDemoMiningFigures(WalletState& state) {
     }
 }
 
+// Every configured light server answers, as they do for a connected wallet; the addresses are
+// from the documentation range.
+std::map<std::string, util::LiteServerProbeResult> demoServerProbes(const Settings* settings) {
+    std::map<std::string, util::LiteServerProbeResult> results;
+    if (!settings) return results;
+    int index = 0;
+    for (const Settings::LiteServer& server : settings->lite_wallet.servers) {
+        util::LiteServerProbeResult& result = results[server.url];
+        result.probed = true;
+        result.reachable = true;
+        result.latencyMs = 38 + (index * 47) % 260;
+        result.primaryIp = "203.0.113." + std::to_string(10 + index);
+        ++index;
+    }
+    return results;
+}
+
 }  // namespace
 
 std::vector<double> sweepDemoPriceHistory() {
@@ -194,6 +214,9 @@ void App::enterSweepDemoState() {
     state_.rebuildAddressList();
     state_.transactions = sweepDemoTransactions();
     installDemoMiningFigures(state_);
+    sweepKeptStatusText = std::move(status_text_);
+    status_text_ = I18n::instance().translate("connected");
+    ui::LiteNetworkState().demoResults = demoServerProbes(settings_.get());
 
     if (settings_) {
         sweepKeptPortfolio = settings_->portfolio_entries;
@@ -212,6 +235,9 @@ void App::leaveSweepDemoState() {
     sweepKeptPriceHistory.clear();
     sweep_demo_backup_ = WalletState{};
     sweep_demo_saved_ = false;
+    status_text_ = std::move(sweepKeptStatusText);
+    sweepKeptStatusText.clear();
+    ui::LiteNetworkState().demoResults.reset();
     if (sweepPortfolioKept && settings_) {
         settings_->portfolio_entries = sweepKeptPortfolio;
         settings_->portfolio_style =

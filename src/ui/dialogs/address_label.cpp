@@ -11,7 +11,7 @@
 #include "ui/dialogs/named_icons.h"
 #include "ui/theme/color_palette.h"
 #include "ui/widgets/overlay_dialog.h"
-#include "ui/widgets/smooth_scroll.h"
+#include "ui/render/scroll_fade.h"
 #include "ui/widgets/text_widgets.h"
 #include "util/format/text_format.h"
 

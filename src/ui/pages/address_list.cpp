@@ -19,7 +19,7 @@
 #include "ui/widgets/glass_panel.h"
 #include "ui/widgets/overlay_dialog.h"
 #include "ui/widgets/responsive.h"
-#include "ui/widgets/smooth_scroll.h"
+#include "ui/render/scroll_fade.h"
 #include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
 #include "ui/widgets/widget_colors.h"

@@ -15,7 +15,7 @@
 #include "ui/widgets/emoji_text.h"
 #include "ui/widgets/glass_panel.h"
 #include "ui/widgets/responsive.h"
-#include "ui/widgets/smooth_scroll.h"
+#include "ui/render/scroll_fade.h"
 #include "ui/widgets/typography.h"
 #include "ui/widgets/utf8_text.h"
 #include "ui/widgets/widget_colors.h"

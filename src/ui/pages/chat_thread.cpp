@@ -14,7 +14,7 @@
 #include "ui/widgets/glass_panel.h"
 #include "ui/widgets/notifications.h"
 #include "ui/widgets/responsive.h"
-#include "ui/widgets/smooth_scroll.h"
+#include "ui/render/scroll_fade.h"
 #include "ui/widgets/text_widgets.h"
 
 namespace zentara::ui::chat_page {

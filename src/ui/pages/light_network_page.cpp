@@ -322,15 +322,15 @@ void RenderLiteNetworkTab(LiteNetworkPageHost& host) {
     if (!settings) return;
     LiteNetworkPageState& page = LiteNetworkState();
     util::LiteServerProbe& probe = host.liteServerProbe();
-    if (!page.probeStarted) {
+    if (!page.probeStarted && !page.demoResults) {
         ProbeLiteServers(*settings, probe, page);
         page.probeStarted = true;
     }
-    StartQueuedProbe(probe, page);
+    if (!page.demoResults) StartQueuedProbe(probe, page);
 
     CardContext context;
     context.host = &host;
-    context.results = probe.results();
+    context.results = page.demoResults ? *page.demoResults : probe.results();
     context.random = settings->lite_wallet.server_selection_mode == 1;
     context.stickyUrl = settings->lite_wallet.sticky_server_url;
     const float d = dp();
@@ -350,7 +350,7 @@ void RenderLiteNetworkTab(LiteNetworkPageHost& host) {
     bool random = context.random;
     if (ImGui::Checkbox(tr("lite_net_use_random"), &random)) SetLiteRandomMode(host, random);
     ImGui::SameLine(ImGui::GetContentRegionAvail().x - 110 * d);
-    const bool probing = probe.running() || page.queuedProbe.has_value();
+    const bool probing = !page.demoResults && (probe.running() || page.queuedProbe.has_value());
     ImGui::BeginDisabled(probing);
     if (tactileButton(tr(probing ? "lite_net_checking" : "lite_net_refresh"), 100 * d)) {
         ProbeLiteServers(*settings, probe, page);

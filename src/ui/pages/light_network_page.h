@@ -37,6 +37,9 @@ struct LiteNetworkPageState {
     // A probe asked for while one runs: started once the running one has ended, so the page
     // never waits for the probe thread.
     std::optional<std::vector<std::string>> queuedProbe;
+    // Shown in place of the probe's results, and no probe runs: the screenshot sweep's demo
+    // wallet shows what a connected wallet sees without reaching out to the servers.
+    std::optional<std::map<std::string, util::LiteServerProbeResult>> demoResults;
 };
 LiteNetworkPageState& LiteNetworkState();
 void ResetLiteNetworkState();

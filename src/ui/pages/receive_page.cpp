@@ -10,6 +10,7 @@
 #include "data/settings.h"
 #include "i18n/text_format.h"
 #include "ui/pages/balance_draw.h"
+#include "ui/pages/explorer_link.h"
 #include "ui/schema/ui_schema.h"
 #include "ui/theme/color_palette.h"
 #include "ui/widgets/buttons.h"
@@ -374,8 +375,15 @@ void actionRow(WalletPagesHost& app, ReceivePageState& page, const AddressInfo& 
     hoverOnly(Size(kSection, "btn-hover-alpha"), palette.primaryLight);
     ImGui::PushStyleColor(ImGuiCol_Border, ImGui::ColorConvertU32ToFloat4(palette.onSurfaceDisabled));
     ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, Size(kSection, "explorer-btn-border-size"));
-    if (TactileButton(LabelWithId("explorer", "recv").c_str(), ImVec2(w, B), font) && app.settings()) {
-        util::openUrl(app.settings()->address_explorer_url + row.address);
+    const ExplorerLink explorer = ExplorerLinkFor(app.settings(), app.lightMode(),
+                                                  app.settings() ? app.settings()->address_explorer_url : "", row.address);
+    ImGui::BeginDisabled(explorer.unavailableKey != nullptr);
+    if (TactileButton(LabelWithId("explorer", "recv").c_str(), ImVec2(w, B), font) && !explorer.unavailableKey) {
+        util::openUrl(explorer.url);
+    }
+    ImGui::EndDisabled();
+    if (explorer.unavailableKey && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
+        ImGui::SetTooltip("%s", Tr(explorer.unavailableKey));
     }
     ImGui::PopStyleVar();
     ImGui::PopStyleColor(4);

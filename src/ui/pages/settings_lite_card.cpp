@@ -186,7 +186,9 @@ void securityBlock(LiteWalletSectionState& lite, const SettingsPageContext& cont
     } else if (context.walletEncrypted) {
         ImGui::SetCursorPosX(c.x0);
         if (button("lite_lock_now", "LiteLock", "tt_lite_lock")) {
-            ReportLiteLock(lite, context.lockLiteWallet && context.lockLiteWallet());
+            const bool started = context.lockLiteWallet &&
+                                 context.lockLiteWallet([](bool locked) { ReportLiteLock(PageState().lite, locked); });
+            if (!started) ReportLiteLock(lite, false);
         }
     }
     if (context.walletEncrypted) {

@@ -308,7 +308,7 @@ void RenderSettingsPage(const SettingsPageContext& context) {
 
     ImGui::BeginChild("##SettingsPageScroll", ImVec2(0, 0), false,
                       ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoBackground);
-    ApplySmoothWheelScroll();
+    ApplySmoothScroll();
     const FadeFrame fade = beginFade(state);
     const float topMargin = pageValue("top-margin", 2);
     if (topMargin > 0) ImGui::Dummy(ImVec2(0, topMargin));

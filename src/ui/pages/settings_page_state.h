@@ -42,7 +42,8 @@ struct SettingsPageContext {
     std::function<void()> exportKey;
     // The light wallet's controller; null without one. Its calls run on this thread.
     zentara::wallet::LiteWalletController* liteWallet = nullptr;
-    std::function<bool()> lockLiteWallet;
+    // Starts the lock; false when none can start. The callback gets the outcome later.
+    std::function<bool(std::function<void(bool locked)>)> lockLiteWallet;
     // Copies a secret to the clipboard, which the App clears again later.
     std::function<void(const std::string&)> copySecret;
     bool walletEncrypted = false;

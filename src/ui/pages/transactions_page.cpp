@@ -8,6 +8,7 @@
 #include "data/settings.h"
 #include "i18n/text_format.h"
 #include "ui/pages/balance_draw.h"
+#include "ui/pages/explorer_link.h"
 #include "ui/render/imgui_acrylic.h"
 #include "ui/schema/ui_schema.h"
 #include "ui/theme/color_palette.h"
@@ -16,7 +17,7 @@
 #include "ui/widgets/glass_panel.h"
 #include "ui/widgets/overlay_dialog.h"
 #include "ui/widgets/responsive.h"
-#include "ui/widgets/smooth_scroll.h"
+#include "ui/render/scroll_fade.h"
 #include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
 #include "ui/widgets/widget_colors.h"
@@ -74,8 +75,8 @@ std::string dateLabel(const TransactionRow& row) {
 
 std::string loadingDots() { return std::string(static_cast<std::size_t>(static_cast<int>(ImGui::GetTime() * 3) % 4), '.'); }
 
-void openExplorer(WalletPagesHost& app, const std::string& txid) {
-    if (app.settings()) util::openUrl(app.settings()->tx_explorer_url + txid);
+ExplorerLink transactionExplorer(const WalletPagesHost& app, const std::string& txid) {
+    return ExplorerLinkFor(app.settings(), app.lightMode(), app.settings() ? app.settings()->tx_explorer_url : "", txid);
 }
 
 void showDetails(WalletPagesHost& app, const TransactionRow& row) {
@@ -126,7 +127,11 @@ void rowMenu(WalletPagesHost& app, const TransactionRow& row) {
     }
     if (ImGui::MenuItem(Tr("copy_txid"))) ImGui::SetClipboardText(row.txid.c_str());
     ImGui::Separator();
-    if (ImGui::MenuItem(Tr("view_on_explorer"))) openExplorer(app, row.txid);
+    const ExplorerLink explorer = transactionExplorer(app, row.txid);
+    if (ImGui::MenuItem(Tr("view_on_explorer"), nullptr, false, !explorer.unavailableKey)) util::openUrl(explorer.url);
+    if (explorer.unavailableKey && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
+        ImGui::SetTooltip("%s", Tr(explorer.unavailableKey));
+    }
     if (ImGui::MenuItem(Tr("view_details"), nullptr, false, app.hasTransactionDetailsDialog())) showDetails(app, row);
     ImGuiAcrylic::EndAcrylicPopup();
 }
@@ -172,7 +177,13 @@ void detailBlock(WalletPagesHost& app, const TransactionRow& row, const ListMetr
         }
     }
     ImGui::SameLine();
-    if (TactileSmallButton(LabelWithId("explorer", "detail").c_str(), buttonFont)) openExplorer(app, row.txid);
+    const ExplorerLink explorer = transactionExplorer(app, row.txid);
+    ImGui::BeginDisabled(explorer.unavailableKey != nullptr);
+    if (TactileSmallButton(LabelWithId("explorer", "detail").c_str(), buttonFont)) util::openUrl(explorer.url);
+    ImGui::EndDisabled();
+    if (explorer.unavailableKey && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
+        ImGui::SetTooltip("%s", Tr(explorer.unavailableKey));
+    }
     if (app.hasTransactionDetailsDialog()) {
         ImGui::SameLine();
         if (TactileSmallButton(LabelWithId("full_details", "detail").c_str(), buttonFont)) showDetails(app, row);

@@ -82,7 +82,7 @@ ScrollFadeZones ComputeScrollFadeZones(float scrollY, float maxScrollY, float sc
 }
 
 float StepSmoothScroll(SmoothScroll& scroll, float scrollY, float maxScrollY, float wheelDelta, bool wheelApplies,
-                       float lineHeight, float deltaTime, bool* moving) {
+                       float lineHeight, float deltaTime, bool* moving, float speed) {
     if (!scroll.started) {
         scroll.target = scroll.current = scrollY;
         scroll.started = true;
@@ -94,7 +94,7 @@ float StepSmoothScroll(SmoothScroll& scroll, float scrollY, float maxScrollY, fl
         scroll.target = std::fmin(std::fmax(scroll.target, 0.0f), maxScrollY);
     }
     scroll.target = std::fmin(scroll.target, maxScrollY);
-    scroll.current += (scroll.target - scroll.current) * (1.0f - std::exp(-12.0f * deltaTime));
+    scroll.current += (scroll.target - scroll.current) * (1.0f - std::exp(-speed * deltaTime));
     const bool arrived = std::fabs(scroll.current - scroll.target) < 0.5f;
     if (arrived) scroll.current = scroll.target;
     if (moving) *moving = !arrived;
@@ -107,17 +107,23 @@ float ScrollFadeFactor(float y, float topY, float bottomY, float zoneTop, float 
     return top * bottom;
 }
 
-float ApplySmoothWheelScroll() {
+bool WheelReachesWindow(const ImGuiWindow* window, const ImGuiWindow* hovered) {
+    for (const ImGuiWindow* w = hovered; w; w = (w->Flags & ImGuiWindowFlags_ChildWindow) ? w->ParentWindow : nullptr) {
+        if (w == window) return true;
+    }
+    return false;
+}
+
+float ApplySmoothScroll(float speed) {
     ImGuiWindow* window = ImGui::GetCurrentWindow();
+    if (!window) return 0.0f;
     const ImGuiIO& io = ImGui::GetIO();
-    const ImVec2 mouse = io.MousePos;
-    const bool mouseInside = mouse.x >= window->Pos.x && mouse.y >= window->Pos.y &&
-                             mouse.x < window->Pos.x + window->Size.x && mouse.y < window->Pos.y + window->Size.y;
     const bool popupOpen = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
+    const bool wheelApplies = !popupOpen && WheelReachesWindow(window, GImGui->HoveredWindow);
     bool moving = false;
-    const float position = StepSmoothScroll(smoothScrolls()[window->ID], ImGui::GetScrollY(), ImGui::GetScrollMaxY(),
-                                            io.MouseWheel, mouseInside && !popupOpen,
-                                            ImGui::GetTextLineHeightWithSpacing(), io.DeltaTime, &moving);
+    const float position =
+        StepSmoothScroll(smoothScrolls()[window->ID], ImGui::GetScrollY(), ImGui::GetScrollMaxY(), io.MouseWheel,
+                         wheelApplies, ImGui::GetTextLineHeightWithSpacing(), io.DeltaTime, &moving, speed);
     if (moving && hooks().markAnimationActive) hooks().markAnimationActive();
     ImGui::SetScrollY(position);
     return position;
@@ -150,7 +156,7 @@ ImDrawList* BeginScrollFadeChild(const char* id, ScrollFadeState& state, const I
 
     ImGuiWindow* inner = ImGui::GetCurrentWindow();
     const float maxY = ImGui::GetScrollMaxY();
-    const float position = ApplySmoothWheelScroll();
+    const float position = ApplySmoothScroll();
 
     ImDrawList* drawList = ImGui::GetWindowDrawList();
     if (IsLowSpecMode() || (hooks().overlayScrimCapturing && hooks().overlayScrimCapturing())) return drawList;

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+struct ImGuiWindow;
+
 namespace zentara::ui {
 
 // One scrolling region whose top and bottom edges fade to transparent where more content lies
@@ -33,9 +35,11 @@ void SetScrollFadeHooks(std::function<bool()> overlayScrimCapturing, std::functi
 // variables; EndChild (outer).
 ImDrawList* BeginScrollFadeChild(const char* id, ScrollFadeState& state, const ImVec2& padding, float scale);
 
-// The smooth wheel scroll of the current window (Dear ImGui's own wheel handling off); returns
-// the position set.
-float ApplySmoothWheelScroll();
+// Wheel scrolling of the current window that eases toward its target instead of jumping; call
+// right after beginning the window, which takes no wheel scrolling of its own. The wheel moves
+// it only while the pointer is over it or over a child of it, never through a window floating
+// above it. Keeps frames coming while it moves; returns the position set.
+float ApplySmoothScroll(float speed = 12.0f);
 // Builds the fade program once per run; false when it cannot be built (logged once).
 bool EnsureScrollFadeProgram(ScrollFadeState& state);
 
@@ -58,7 +62,9 @@ struct SmoothScroll {
 };
 // Returns the position to show; `moving` tells whether the glide has not arrived yet.
 float StepSmoothScroll(SmoothScroll& scroll, float scrollY, float maxScrollY, float wheelDelta, bool wheelApplies,
-                       float lineHeight, float deltaTime, bool* moving);
+                       float lineHeight, float deltaTime, bool* moving, float speed = 12.0f);
+// Whether the wheel reaches `window`: the window under the pointer is it or one of its children.
+bool WheelReachesWindow(const ImGuiWindow* window, const ImGuiWindow* hovered);
 
 // The fade factor the shader applies at framebuffer row y (pixels from the top).
 float ScrollFadeFactor(float y, float topY, float bottomY, float zoneTop, float zoneBottom);

@@ -4,7 +4,7 @@
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/cutout.h"
 #include "ui/widgets/glass_panel.h"
-#include "ui/widgets/smooth_scroll.h"
+#include "ui/render/scroll_fade.h"
 #include "ui/widgets/text_widgets.h"
 #include "ui/widgets/widget_colors.h"
 #include "ui/widgets/widget_state.h"

@@ -4,6 +4,7 @@
 #include "chat/chat_store.h"
 #include "tools/sweep/sweep_app_fixture.h"
 #include "tools/sweep/sweep_demo.h"
+#include "ui/pages/light_network_page.h"
 
 namespace zentara {
 namespace {
@@ -59,9 +60,20 @@ TEST_F(SweepDemoDataTest, TheDemoWalletIsShownAndTheUsersPictureComesBackExactly
     settings.portfolio_entries.resize(1);
     settings.portfolio_entries[0].label = "Mine";
     const WalletState before = state;
+    const std::string statusBefore = a.statusText();
 
     a.enterSweepDemoState();
     EXPECT_TRUE(state.connected);
+    // The status bar and the light-server list say what they say for a connected wallet.
+    EXPECT_EQ(a.statusText(), "Connected");
+    const auto& probes = ui::LiteNetworkState().demoResults;
+    ASSERT_TRUE(probes.has_value());
+    ASSERT_FALSE(settings.lite_wallet.servers.empty());
+    for (const Settings::LiteServer& server : settings.lite_wallet.servers) {
+        ASSERT_TRUE(probes->count(server.url)) << server.url;
+        EXPECT_TRUE(probes->at(server.url).reachable) << server.url;
+        EXPECT_GT(probes->at(server.url).latencyMs, 0) << server.url;
+    }
     EXPECT_EQ(state.blocks, 3124322);
     EXPECT_EQ(state.headers, 3124322);
     EXPECT_DOUBLE_EQ(state.totalBalance, 15.75);
@@ -80,6 +92,8 @@ TEST_F(SweepDemoDataTest, TheDemoWalletIsShownAndTheUsersPictureComesBackExactly
 
     a.leaveSweepDemoState();
     EXPECT_EQ(state.connected, before.connected);
+    EXPECT_EQ(a.statusText(), statusBefore);
+    EXPECT_FALSE(ui::LiteNetworkState().demoResults.has_value());
     EXPECT_EQ(state.blocks, 77);
     EXPECT_EQ(state.totalBalance, 1.5);
     EXPECT_EQ(state.statusText, "Connecting");

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "gl_test_window.h"
+#include "ui/widgets/imgui_headless.h"
 #include "ui/schema/color_value.h"
 
 namespace zentara::ui {
@@ -178,6 +179,87 @@ TEST(ScrollFade, AnOverlayCaptureSkipsTheFade) {
     for (int i = 0; i < 2; ++i) frames.frame([&] { buildRegion(state, 100); });
     SetScrollFadeHooks(nullptr, nullptr);
     EXPECT_FALSE(state.ready);
+}
+
+// One frame of a 300x300 window holding a 200-px list of `contentHeight` (with a small child
+// inside it) and, when `overlay`, a window floating over the list's lower half; the list's scroll.
+float listFrame(test::HeadlessImGui& imgui, float contentHeight, bool overlay = false) {
+    float scroll = -1.0f;
+    imgui.frame([&] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(300, 300));
+        ImGui::Begin("##page", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+        ImGui::BeginChild("list", ImVec2(280, 200), false, ImGuiWindowFlags_NoScrollWithMouse);
+        ApplySmoothScroll(12.0f);
+        ImGui::BeginChild("card", ImVec2(100, 40));
+        ImGui::EndChild();
+        ImGui::Dummy(ImVec2(10, contentHeight));
+        scroll = ImGui::GetScrollY();
+        ImGui::EndChild();
+        ImGui::End();
+        if (overlay) {
+            ImGui::SetNextWindowPos(ImVec2(0, 120));
+            ImGui::SetNextWindowSize(ImVec2(300, 150));
+            ImGui::Begin("##reference", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+            ImGui::TextUnformatted("reference");
+            ImGui::End();
+        }
+    });
+    return scroll;
+}
+
+// One wheel notch: three lines of the default font.
+float notch() { return 3.0f * (ImGui::GetIO().Fonts->Fonts[0]->FontSize + ImGui::GetStyle().ItemSpacing.y); }
+
+// Settles the hovered window, turns the wheel one notch, and lets the glide finish.
+float afterOneNotch(test::HeadlessImGui& imgui, ImVec2 pointer, bool overlay, int* animationRequests = nullptr) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = pointer;
+    listFrame(imgui, 2000, overlay);
+    listFrame(imgui, 2000, overlay);
+    io.MouseWheel = -1.0f;
+    listFrame(imgui, 2000, overlay);
+    io.MouseWheel = 0.0f;
+    if (animationRequests) *animationRequests = 0;
+    const float first = listFrame(imgui, 2000, overlay);
+    if (animationRequests) {
+        EXPECT_GT(*animationRequests, 0) << "the glide keeps frames coming";
+    }
+    float last = first;
+    for (int i = 0; i < 120; ++i) last = listFrame(imgui, 2000, overlay);
+    if (last > 0) {
+        EXPECT_GT(last, first) << "eased, not jumped";
+    }
+    return last;
+}
+
+TEST(SmoothScroll, EasesTowardTheWheelTargetOfTheWindowUnderThePointer) {
+    test::HeadlessImGui imgui;
+    int animationRequests = 0;
+    SetScrollFadeHooks(nullptr, [&] { ++animationRequests; });
+    EXPECT_NEAR(afterOneNotch(imgui, ImVec2(200, 60), false, &animationRequests), notch(), 0.01f);
+    SetScrollFadeHooks(nullptr, nullptr);
+}
+
+TEST(SmoothScroll, AChildOfTheListPassesTheWheelOnAndAFloatingWindowKeepsIt) {
+    {
+        test::HeadlessImGui imgui;
+        EXPECT_NEAR(afterOneNotch(imgui, ImVec2(20, 20), false), notch(), 0.01f) << "over the card inside the list";
+    }
+    test::HeadlessImGui imgui;
+    EXPECT_FLOAT_EQ(afterOneNotch(imgui, ImVec2(200, 150), true), 0.0f) << "over the window above the list";
+}
+
+TEST(SmoothScroll, ContentThatFitsStaysAtTheTop) {
+    test::HeadlessImGui imgui;
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = ImVec2(200, 60);
+    listFrame(imgui, 50);
+    listFrame(imgui, 50);
+    io.MouseWheel = -3.0f;
+    listFrame(imgui, 50);
+    io.MouseWheel = 0.0f;
+    EXPECT_FLOAT_EQ(listFrame(imgui, 50), 0.0f);
 }
 
 }  // namespace
