@@ -7,7 +7,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -305,28 +308,35 @@ std::size_t scan(const Block& b, std::size_t from, std::size_t to) {
     return found;
 }
 
+// Outputs per job on several threads, as the light wallet's scan hands them out: jobs are taken
+// from a shared counter, so a thread the system holds back delays only its own job, not a fixed
+// share of the block.
+constexpr std::size_t kOutputsPerJob = 8;
+
 void BM_TrialDecryptBlock(benchmark::State& state) {
     const Block& b = block();
     const unsigned threads = state.range(0) == 0 ? allCores() : static_cast<unsigned>(state.range(0));
     const std::size_t n = b.outputs.size();
+    const std::size_t jobs = (n + kOutputsPerJob - 1) / kOutputsPerJob;
     for (auto _ : state) {
-        std::vector<std::thread> workers;
-        std::vector<std::size_t> found(threads);
-        for (unsigned t = 0; t < threads; ++t) {
-            const std::size_t from = n * t / threads, to = n * (t + 1) / threads;
-            if (threads == 1) {
-                found[t] = scan(b, from, to);
-            } else {
-                workers.emplace_back([&, t, from, to] { found[t] = scan(b, from, to); });
+        std::atomic<std::size_t> next{0};
+        std::atomic<std::size_t> found{0};
+        auto worker = [&](std::size_t) {
+            for (std::size_t job; (job = next.fetch_add(1)) < jobs;) {
+                found += scan(b, job * kOutputsPerJob, std::min(n, (job + 1) * kOutputsPerJob));
             }
+        };
+        if (threads == 1) {
+            worker(0);
+        } else {
+            groth16::runOnPool(threads, worker);
         }
-        for (auto& w : workers) w.join();
-        benchmark::DoNotOptimize(found);
+        benchmark::DoNotOptimize(found.load());
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * n));
-    state.SetLabel(threads == 1 ? "one thread" : "all cores");
+    state.SetLabel(threads == 1 ? "one thread" : std::to_string(threads) + " threads");
 }
-BENCHMARK(BM_TrialDecryptBlock)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TrialDecryptBlock)->Arg(1)->Arg(4)->Arg(8)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
