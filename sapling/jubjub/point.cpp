@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "sapling/jubjub/signed_digits.h"
+
 namespace sapling {
 
 namespace {
@@ -197,22 +199,6 @@ struct ProjectiveNiels {
     }
 };
 
-// The scalar as 51 signed 5-bit digits in [-16, 15] (the top one in [0, 4]), least significant
-// first, without branches on its bits.
-std::array<std::int8_t, 51> signedDigits5(const detail::Limbs& s) {
-    std::array<std::int8_t, 51> out{};
-    unsigned carry = 0;
-    for (std::size_t i = 0; i < 51; ++i) {
-        const std::size_t bit = 5 * i;
-        std::uint64_t window = s[bit / 64] >> (bit % 64);
-        if (bit % 64 > 59 && bit / 64 + 1 < 4) window |= s[bit / 64 + 1] << (64 - bit % 64);
-        const unsigned d = static_cast<unsigned>(window & 31) + carry;
-        carry = (d + 16) >> 5;
-        out[i] = static_cast<std::int8_t>(static_cast<int>(d) - static_cast<int>(carry << 5));
-    }
-    return out;
-}
-
 }  // namespace
 
 JubjubPoint JubjubPoint::operator*(const Fs& s) const {
@@ -239,13 +225,11 @@ JubjubPoint JubjubPoint::operator*(const Fs& s) const {
         table[j] = toNiels(multiple);
     }
     auto limbs = s.toLimbs();
-    auto digits = signedDigits5(limbs);
+    auto digits = detail::signedDigits5(limbs);
     JubjubPoint acc;
     for (std::size_t i = 51; i-- > 0;) {
         acc = acc.doubledProjective().doubledProjective().doubledProjective().doubledProjective().doubled();
-        const int d = digits[i];
-        const int negative = static_cast<int>(static_cast<unsigned>(d) >> 31);
-        const unsigned magnitude = static_cast<unsigned>((d ^ -negative) + negative);
+        const auto [negative, magnitude] = detail::splitDigit(digits[i]);
         ProjectiveNiels pick;
         for (unsigned j = 0; j < 16; ++j) pick = ProjectiveNiels::select(pick, table[j], magnitude == j + 1);
         acc = add(acc, pick.negatedIf(negative != 0));

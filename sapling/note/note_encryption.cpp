@@ -161,15 +161,18 @@ std::vector<std::optional<CompactDecryptedNote>> tryCompactNoteDecryptions(const
     encodings.reserve(outputs.size());
     for (const CompactOutput& o : outputs) encodings.push_back(o.epkBytes);
     const auto epks = JubjubPoint::fromBytesCanonicalBatch(encodings);
-    // The shared secrets are normalised together, so that encoding each for the KDF needs no
+    // The shared secrets are multiplied out together (several per instruction where the
+    // processor can) and normalised together, so that encoding each for the KDF needs no
     // inversion of its own.
     std::vector<std::size_t> valid;
-    std::vector<JubjubPoint> secrets;
+    std::vector<JubjubPoint> validEpks;
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         if (!epks[i] || epks[i]->isSmallOrder()) continue;
         valid.push_back(i);
-        secrets.push_back(kaAgree(ivk.ivk, *epks[i]));
+        validEpks.push_back(*epks[i]);
     }
+    std::vector<JubjubPoint> secrets = JubjubPoint::mulEach(validEpks, ivk.ivk);
+    for (JubjubPoint& secret : secrets) secret = secret.mulByCofactor();
     JubjubPoint::normalize(secrets);
     std::vector<std::optional<CompactDecryptedNote>> out(outputs.size());
     for (std::size_t k = 0; k < valid.size(); ++k) {

@@ -153,3 +153,51 @@ TEST(JubjubPointTest, ScalarMultiplicationOnDigitBoundaries) {
 
 }  // namespace
 }  // namespace sapling
+
+namespace sapling {
+namespace {
+
+// Runs the body with the vector path of mulEach on or off, restoring it after.
+class BatchPath {
+public:
+    explicit BatchPath(bool vectorised) : saved_(JubjubPoint::batchMultiplicationIsVectorised()) {
+        JubjubPoint::setBatchMultiplicationVectorised(vectorised);
+    }
+    ~BatchPath() { JubjubPoint::setBatchMultiplicationVectorised(saved_); }
+    BatchPath(const BatchPath&) = delete;
+    BatchPath& operator=(const BatchPath&) = delete;
+
+private:
+    bool saved_;
+};
+
+TEST(JubjubPointTest, MulEachAgreesWithOneByOne) {
+    // Prime-order points with Z = 1 and Z != 1, the identity, and points of order 2 and 4, whose
+    // coordinates include 0 and p - 1.
+    const JubjubPoint g = baseG();
+    std::vector<JubjubPoint> points = {g, JubjubPoint::identity(), *JubjubPoint::fromAffine(Fr::zero(), -Fr::one()),
+                                       *JubjubPoint::fromAffine(*(-Fr::one()).sqrt(), Fr::zero())};
+    for (int i = 0; i < 17; ++i) points.push_back(points.back() + g * Fs::random());
+    const Fs two32 = Fs::fromU64(1ULL << 32);
+    const std::vector<Fs> scalars = {Fs::random(), Fs::zero(), Fs::one(), -Fs::one(), Fs::fromU64(16), -Fs::fromU64(16),
+                                     two32 * two32 * two32 * two32 - Fs::one()};
+    for (const bool vectorised : {true, false}) {
+        const BatchPath path(vectorised);
+        for (const std::size_t n : {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{8}, std::size_t{9}, points.size()}) {
+            for (const Fs& s : scalars) {
+                const auto many = JubjubPoint::mulEach(std::span(points).first(n), s);
+                ASSERT_EQ(many.size(), n);
+                for (std::size_t i = 0; i < n; ++i) {
+                    const JubjubPoint one = points[i] * s;
+                    EXPECT_EQ(many[i], one) << vectorised << " " << n << " " << i << " " << toHex(s.toBytes());
+                    EXPECT_EQ(many[i].toBytes(), one.toBytes());
+                    // T must be right as well: the sum uses it.
+                    EXPECT_EQ(many[i] + g, one + g);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace sapling
