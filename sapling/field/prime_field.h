@@ -275,36 +275,125 @@ public:
             if (r.square() == *this) return r;
             return std::nullopt;
         } else {
-            // Tonelli-Shanks with p - 1 = 2^S * t.
-            static_assert(kTwoAdicity < 64);
-            const Limbs t = detail::shiftRight(detail::subSmall(kModulus, 1), kTwoAdicity);
-            PrimeField w = pow(detail::shiftRight(detail::subSmall(t, 1), 1));  // a^((t-1)/2)
-            PrimeField x = *this * w;                                             // a^((t+1)/2)
-            PrimeField b = x * w;                                                 // a^t
-            // z is always root^(2^j), so its powers come from a table instead of squarings.
-            std::array<PrimeField, kTwoAdicity> computed{};
-            if (std::is_constant_evaluated()) computed = computeRootPowers();
-            const auto& powers = std::is_constant_evaluated() ? computed : rootPowers();
-            unsigned j = 0;
-            unsigned v = kTwoAdicity;
-            while (!(b == one())) {
-                unsigned k = 0;
-                PrimeField b2k = b;
-                while (!(b2k == one())) {
-                    b2k = b2k.square();
-                    ++k;
-                    if (k >= v) return std::nullopt;
-                }
-                x *= powers[j + v - k - 1];
-                b *= powers[j + v - k];
-                j += v - k;
-                v = k;
-            }
-            return x;
+            return sqrtFromPower(pow(sqrtExponent()));
         }
     }
 
+    // (t - 1) / 2 for p - 1 = 2^kTwoAdicity t: the exponentiation inside sqrt(), which
+    // sqrtFromPower lets a caller do for many elements at once.
+    static constexpr Limbs sqrtExponent()
+        requires(kTwoAdicity > 1)
+    {
+        const Limbs t = detail::shiftRight(detail::subSmall(kModulus, 1), kTwoAdicity);
+        return detail::shiftRight(detail::subSmall(t, 1), 1);
+    }
+
+    // sqrt() given w = this^sqrtExponent(). Variable-time: used on public values.
+    constexpr std::optional<PrimeField> sqrtFromPower(const PrimeField& w) const
+        requires(kTwoAdicity > 1)
+    {
+        // Tonelli-Shanks with p - 1 = 2^S * t.
+        static_assert(kTwoAdicity < 64);
+        if (isZero()) return PrimeField();
+        PrimeField x = *this * w;  // a^((t+1)/2)
+        PrimeField b = x * w;      // a^t
+        if constexpr (kTwoAdicity % 8 == 0) {
+            if (!std::is_constant_evaluated()) return sqrtFromLog(x, b);
+        }
+        // z is always root^(2^j), so its powers come from a table instead of squarings.
+        std::array<PrimeField, kTwoAdicity> computed{};
+        if (std::is_constant_evaluated()) computed = computeRootPowers();
+        const auto& powers = std::is_constant_evaluated() ? computed : rootPowers();
+        unsigned j = 0;
+        unsigned v = kTwoAdicity;
+        while (!(b == one())) {
+            unsigned k = 0;
+            PrimeField b2k = b;
+            while (!(b2k == one())) {
+                b2k = b2k.square();
+                ++k;
+                if (k >= v) return std::nullopt;
+            }
+            x *= powers[j + v - k - 1];
+            b *= powers[j + v - k];
+            j += v - k;
+            v = k;
+        }
+        return x;
+    }
+
 private:
+    // The square root as x root^(-e/2), where b = root^e is found 8 bits at a time in a table of
+    // the order-256 subgroup (Sarkar's method): a few dozen products where Tonelli-Shanks' loop
+    // takes a few hundred. x = a^((t+1)/2) and b = a^t, so x^2 root^(-e) = a.
+    static std::optional<PrimeField> sqrtFromLog(PrimeField x, const PrimeField& b) {
+        constexpr unsigned kWindows = kTwoAdicity / 8;
+        const LogTables& tables = logTables();
+        std::array<PrimeField, kWindows> powers{};  // b^(2^(8i))
+        powers[0] = b;
+        for (unsigned i = 1; i < kWindows; ++i) {
+            powers[i] = powers[i - 1];
+            for (int k = 0; k < 8; ++k) powers[i] = powers[i].square();
+        }
+        std::uint64_t e = 0;
+        for (unsigned i = 0; i < kWindows; ++i) {
+            // b^(2^(8(n-1-i))) with the digits found so far divided out is h^(digit i).
+            PrimeField s = powers[kWindows - 1 - i];
+            for (unsigned k = 0; k < i; ++k) s *= tables.inverse[k + kWindows - 1 - i][(e >> (8 * k)) & 255];
+            const auto digit = tables.logOfSubgroupElement(s);
+            if (!digit) return std::nullopt;
+            e |= static_cast<std::uint64_t>(*digit) << (8 * i);
+        }
+        if (e & 1) return std::nullopt;  // an odd power of the root: not a square
+        const std::uint64_t half = e >> 1;
+        for (unsigned k = 0; k < kWindows; ++k) x *= tables.inverse[k][(half >> (8 * k)) & 255];
+        return x;
+    }
+
+    struct LogTables {
+        static constexpr unsigned kWindows = kTwoAdicity / 8;
+        static constexpr std::size_t kSlots = 1024;
+        // inverse[i][j] = root^(-j 2^(8i)).
+        std::array<std::array<PrimeField, 256>, kWindows> inverse{};
+        // h^j for h = root^(2^(kTwoAdicity - 8)) of order 256, and an open-addressed index of them.
+        std::array<PrimeField, 256> subgroup{};
+        std::array<std::uint16_t, kSlots> slots{};
+
+        static std::size_t slotOf(const PrimeField& v) { return static_cast<std::size_t>(v.limbs_[0] >> 7) % kSlots; }
+
+        LogTables() {
+            PrimeField rootInverse = *rootOfUnity().inverse();
+            for (unsigned i = 0; i < kWindows; ++i) {
+                inverse[i][0] = one();
+                for (std::size_t j = 1; j < 256; ++j) inverse[i][j] = inverse[i][j - 1] * rootInverse;
+                for (int k = 0; k < 8; ++k) rootInverse = rootInverse.square();
+            }
+            PrimeField h = rootOfUnity();
+            for (unsigned k = 0; k < kTwoAdicity - 8; ++k) h = h.square();
+            slots.fill(0xffff);
+            subgroup[0] = one();
+            for (std::size_t j = 0; j < 256; ++j) {
+                if (j > 0) subgroup[j] = subgroup[j - 1] * h;
+                std::size_t slot = slotOf(subgroup[j]);
+                while (slots[slot] != 0xffff) slot = (slot + 1) % kSlots;
+                slots[slot] = static_cast<std::uint16_t>(j);
+            }
+        }
+
+        // j with h^j = v; nothing when v is outside the subgroup.
+        std::optional<unsigned> logOfSubgroupElement(const PrimeField& v) const {
+            for (std::size_t slot = slotOf(v); slots[slot] != 0xffff; slot = (slot + 1) % kSlots) {
+                if (subgroup[slots[slot]] == v) return slots[slot];
+            }
+            return std::nullopt;
+        }
+    };
+
+    static const LogTables& logTables() {
+        static const LogTables tables;
+        return tables;
+    }
+
     // root^(2^j) for j < kTwoAdicity, for square roots.
     static constexpr std::array<PrimeField, kTwoAdicity> computeRootPowers() {
         std::array<PrimeField, kTwoAdicity> out{};

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "sapling/field/fr_batch.h"
 #include "sapling/jubjub/signed_digits.h"
 
 namespace sapling {
@@ -54,10 +55,19 @@ Fr uDenominator(const Fr& v) { return -(Fr::one() + kCurveD * v.square()); }
 
 }  // namespace
 
+namespace {
+
+// u^2 = (1 - v^2) / (a - d v^2) with a = -1.
+Fr uSquared(const Fr& v, const Fr& denominatorInverse) { return (Fr::one() - v.square()) * denominatorInverse; }
+
+}  // namespace
+
 std::optional<JubjubPoint> JubjubPoint::fromVAndDenominatorInverse(const Fr& v, const Fr& denominatorInverse,
                                                                    bool uSign, bool canonical) {
-    // u^2 = (1 - v^2) / (a - d v^2) with a = -1.
-    auto u = ((Fr::one() - v.square()) * denominatorInverse).sqrt();
+    return fromVAndU(v, uSquared(v, denominatorInverse).sqrt(), uSign, canonical);
+}
+
+std::optional<JubjubPoint> JubjubPoint::fromVAndU(const Fr& v, std::optional<Fr> u, bool uSign, bool canonical) {
     if (!u) return std::nullopt;
     // u = 0 has one encoding only, with the sign bit clear (ZIP 216).
     if (canonical && uSign && u->isZero()) return std::nullopt;
@@ -87,9 +97,16 @@ std::vector<std::optional<JubjubPoint>> JubjubPoint::fromBytesCanonicalBatch(
         if (splits[i]) inverses[i] = uDenominator(splits[i]->first);
     }
     batchInvert(std::span<Fr>(inverses));
+    // The square roots' exponentiations go together too (several per instruction where the
+    // processor can).
+    std::vector<Fr> squares(encodings.size());
+    for (std::size_t i = 0; i < encodings.size(); ++i) {
+        if (splits[i]) squares[i] = uSquared(splits[i]->first, inverses[i]);
+    }
+    const std::vector<Fr> powers = powEach(squares, Fr::sqrtExponent());
     std::vector<std::optional<JubjubPoint>> out(encodings.size());
     for (std::size_t i = 0; i < encodings.size(); ++i) {
-        if (splits[i]) out[i] = fromVAndDenominatorInverse(splits[i]->first, inverses[i], splits[i]->second, true);
+        if (splits[i]) out[i] = fromVAndU(splits[i]->first, squares[i].sqrtFromPower(powers[i]), splits[i]->second, true);
     }
     return out;
 }

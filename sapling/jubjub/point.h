@@ -88,9 +88,6 @@ public:
     // against a block's ephemeral keys), constant-time in s and the points; eight at a time with
     // AVX-512 IFMA where the processor has it.
     static std::vector<JubjubPoint> mulEach(std::span<const JubjubPoint> points, const Fs& s);
-    // Whether mulEach uses the vector instructions; tests turn them off to check the portable path.
-    static bool batchMultiplicationIsVectorised();
-    static void setBatchMultiplicationVectorised(bool on);
     // [e] P for a public 256-bit integer e; variable-time.
     JubjubPoint mulVartime(const detail::Limbs& e) const;
     // [8] P (§jubjub: h_J = 8).
@@ -119,6 +116,8 @@ private:
     // The point with affine v and 1/(-1 - d v^2) given; nothing when no u exists.
     static std::optional<JubjubPoint> fromVAndDenominatorInverse(const Fr& v, const Fr& denominatorInverse,
                                                                  bool uSign, bool canonical);
+    // The point with affine v and u^2's root u given; nothing when there is none.
+    static std::optional<JubjubPoint> fromVAndU(const Fr& v, std::optional<Fr> u, bool uSign, bool canonical);
 
     Fr x_;
     Fr y_;

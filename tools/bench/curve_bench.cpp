@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "sapling/bls12_381/pairing.h"
+#include "sapling/field/fr_batch.h"
 #include "sapling/groth16/multiexp.h"
 #include "sapling/groth16/parallel.h"
 #include "sapling/jubjub/point.h"
@@ -252,15 +253,15 @@ BENCHMARK(BM_JubjubVariableBaseMul)->Unit(benchmark::kMicrosecond);
 // [s] P for eight points at once, as a block's ephemeral keys against one viewing key; the time
 // is per point. Arg 0 holds the vector instructions back.
 void BM_JubjubMulEach(benchmark::State& state) {
-    const bool saved = JubjubPoint::batchMultiplicationIsVectorised();
-    JubjubPoint::setBatchMultiplicationVectorised(state.range(0) != 0);
+    const bool saved = vectorArithmeticEnabled();
+    setVectorArithmeticEnabled(state.range(0) != 0);
     std::vector<JubjubPoint> points;
     for (int i = 0; i < 8; ++i) points.push_back(randomJubjub());
     const Fs s = Fs::random();
     for (auto _ : state) benchmark::DoNotOptimize(JubjubPoint::mulEach(points, s));
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * points.size()));
-    state.SetLabel(JubjubPoint::batchMultiplicationIsVectorised() ? "vector" : "one at a time");
-    JubjubPoint::setBatchMultiplicationVectorised(saved);
+    state.SetLabel(vectorArithmeticEnabled() ? "vector" : "one at a time");
+    setVectorArithmeticEnabled(saved);
 }
 BENCHMARK(BM_JubjubMulEach)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 

@@ -218,3 +218,33 @@ TYPED_TEST(PrimeFieldTest, AssemblyAndPortableArithmeticAgree) {
 
 }  // namespace
 }  // namespace sapling
+
+namespace sapling {
+namespace {
+
+// The table-driven root agrees with the Tonelli-Shanks loop (what constant evaluation runs) on
+// squares whose 2-power part takes every kind of digit, and refuses non-squares.
+TEST(FrSquareRootTest, TableRootAgreesWithTheLoop) {
+    constexpr auto nine = Fr::fromU64(9).sqrt();
+    static_assert(nine.has_value());
+    EXPECT_TRUE(*nine == Fr::fromU64(3) || *nine == -Fr::fromU64(3));
+    std::vector<Fr> squares = {Fr::one(), -Fr::one(), Fr::rootOfUnity().square(), Fr::fromU64(9)};
+    Fr power = Fr::rootOfUnity();
+    for (int i = 0; i < 31; ++i) {
+        power = power.square();
+        squares.push_back(power * Fr::fromU64(49));  // 2-power parts of every order
+    }
+    for (int i = 0; i < 40; ++i) squares.push_back(Fr::random().square());
+    for (const Fr& a : squares) {
+        const auto root = a.sqrt();
+        ASSERT_TRUE(root.has_value()) << hexOf(a.toBytes());
+        EXPECT_EQ(root->square(), a) << hexOf(a.toBytes());
+    }
+    for (const Fr& nonSquare : {Fr::rootOfUnity(), Fr::multiplicativeGenerator(), Fr::fromU64(7) * Fr::fromU64(49),
+                                Fr::multiplicativeGenerator() * Fr::random().square()}) {
+        EXPECT_FALSE(nonSquare.sqrt().has_value()) << hexOf(nonSquare.toBytes());
+    }
+}
+
+}  // namespace
+}  // namespace sapling

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "sapling/field/fr_batch.h"
 #include "sapling/support/vectors.h"
 
 namespace sapling {
@@ -13,6 +14,18 @@ using test::toHex;
 // The spend authorisation base G of the published generator vectors.
 constexpr const char* kSpendAuthBase = "30b5f2aaad325630bcdddbce4d67656d05fd1cc2d037bb5375b6e96d9e01a1d7";
 constexpr detail::Limbs kOrderRJ = FsTraits::kModulus;
+
+// Runs the body with the vector path of the batch operations on or off, restoring it after.
+class BatchPath {
+public:
+    explicit BatchPath(bool vectorised) : saved_(vectorArithmeticEnabled()) { setVectorArithmeticEnabled(vectorised); }
+    ~BatchPath() { setVectorArithmeticEnabled(saved_); }
+    BatchPath(const BatchPath&) = delete;
+    BatchPath& operator=(const BatchPath&) = delete;
+
+private:
+    bool saved_;
+};
 
 JubjubPoint baseG() { return *JubjubPoint::fromBytes(fromHexN<32>(kSpendAuthBase)); }
 
@@ -119,18 +132,21 @@ TEST(JubjubPointTest, BatchDecompressionAgreesWithOneByOne) {
                             "0200000000000000000000000000000000000000000000000000000000000000"}) {
         encodings.insert(encodings.begin() + 3, fromHexN<32>(hex));
     }
-    const auto batch = JubjubPoint::fromBytesCanonicalBatch(encodings);
-    ASSERT_EQ(batch.size(), encodings.size());
-    for (std::size_t i = 0; i < encodings.size(); ++i) {
-        const auto one = JubjubPoint::fromBytesCanonical(encodings[i]);
-        ASSERT_EQ(batch[i].has_value(), one.has_value()) << i;
-        if (one) {
-            EXPECT_EQ(*batch[i], *one) << i;
-            EXPECT_EQ(batch[i]->toBytes(), encodings[i]) << i;
+    for (const bool vectorised : {true, false}) {
+        const BatchPath path(vectorised);
+        const auto batch = JubjubPoint::fromBytesCanonicalBatch(encodings);
+        ASSERT_EQ(batch.size(), encodings.size());
+        for (std::size_t i = 0; i < encodings.size(); ++i) {
+            const auto one = JubjubPoint::fromBytesCanonical(encodings[i]);
+            ASSERT_EQ(batch[i].has_value(), one.has_value()) << i;
+            if (one) {
+                EXPECT_EQ(*batch[i], *one) << i;
+                EXPECT_EQ(batch[i]->toBytes(), encodings[i]) << i;
+            }
         }
+        EXPECT_FALSE(batch[3].has_value());
+        EXPECT_TRUE(JubjubPoint::fromBytesCanonicalBatch({}).empty());
     }
-    EXPECT_FALSE(batch[3].has_value());
-    EXPECT_TRUE(JubjubPoint::fromBytesCanonicalBatch({}).empty());
 }
 
 }  // namespace
@@ -156,20 +172,6 @@ TEST(JubjubPointTest, ScalarMultiplicationOnDigitBoundaries) {
 
 namespace sapling {
 namespace {
-
-// Runs the body with the vector path of mulEach on or off, restoring it after.
-class BatchPath {
-public:
-    explicit BatchPath(bool vectorised) : saved_(JubjubPoint::batchMultiplicationIsVectorised()) {
-        JubjubPoint::setBatchMultiplicationVectorised(vectorised);
-    }
-    ~BatchPath() { JubjubPoint::setBatchMultiplicationVectorised(saved_); }
-    BatchPath(const BatchPath&) = delete;
-    BatchPath& operator=(const BatchPath&) = delete;
-
-private:
-    bool saved_;
-};
 
 TEST(JubjubPointTest, MulEachAgreesWithOneByOne) {
     // Prime-order points with Z = 1 and Z != 1, the identity, and points of order 2 and 4, whose
