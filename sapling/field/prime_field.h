@@ -6,6 +6,7 @@
 // at their inputs, and those are used on public data or public exponents.
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -260,9 +261,10 @@ public:
 
     constexpr PrimeField pow(std::uint64_t exponent) const { return pow(Limbs{exponent, 0, 0, 0}); }
 
-    // The multiplicative inverse (Fermat, constant-time); nothing for zero.
+    // The multiplicative inverse (binary GCD; Fermat at compile time), constant-time; nothing for zero.
     constexpr std::optional<PrimeField> inverse() const {
         if (isZero()) return std::nullopt;
+        if (!std::is_constant_evaluated()) return inverseByGcd();
         return pow(detail::subSmall(kModulus, 2));
     }
 
@@ -323,6 +325,130 @@ public:
     }
 
 private:
+    // The inverse of a non-zero element by Pornin's constant-time binary GCD ("Optimized Binary GCD
+    // for Modular Inversion", 2020): 31 steps at a time run on 64-bit approximations of a and b
+    // (their low 31 and top 33 bits), then the step's 2x2 matrix is applied to the full values and
+    // to their cofactors u, v (a = u y, b = v y mod p). No branch or index depends on the value.
+    // The cofactors are updated with Montgomery products by the matrix entries, each of which
+    // also divides by R; the constant kGcdCorrection undoes that and the 2^31 of every round.
+    static constexpr int kGcdRounds = (2 * static_cast<int>(kNumBits) - 1 + 30) / 31 + 2;  // two spare rounds
+
+    PrimeField inverseByGcd() const {
+        using detail::u64;
+        using detail::u128;
+        using i128 = __int128;
+        Limbs a = toLimbs();
+        Limbs b = kModulus;
+        PrimeField u = one();
+        PrimeField v;
+        for (int round = 0; round < kGcdRounds; ++round) {
+            // n = max(bit length of a | b, 64); the approximations keep bits [n - 33, n) and [0, 31).
+            unsigned n = 64;
+            for (unsigned i = 1; i < 4; ++i) {
+                const u64 c = a[i] | b[i];
+                const u64 nonzero = 0 - static_cast<u64>(c != 0);
+                const unsigned length = 64 * i + 64 - static_cast<unsigned>(std::countl_zero(c));
+                n = static_cast<unsigned>((length & nonzero) | (n & ~nonzero));
+            }
+            auto approximate = [&](const Limbs& x) {
+                const unsigned shift = n - 64;  // the 64-bit window that ends at bit n
+                const unsigned q = shift / 64;
+                const unsigned r = shift % 64;
+                u64 lo = 0, hi = 0;
+                for (unsigned i = 0; i < 4; ++i) {
+                    lo |= x[i] & (0 - static_cast<u64>(i == q));
+                    hi |= x[i] & (0 - static_cast<u64>(i == q + 1));
+                }
+                const u64 window = (lo >> r) | ((hi << 1) << (63 - r));
+                constexpr u64 kLow31 = (u64{1} << 31) - 1;
+                return (x[0] & kLow31) | (window & ~kLow31);
+            };
+            u64 ax = approximate(a);
+            u64 bx = approximate(b);
+            std::int64_t f0 = 1, g0 = 0, f1 = 0, g1 = 1;
+            for (int j = 0; j < 31; ++j) {
+                const u64 odd = 0 - (ax & 1);
+                u64 borrow = 0;
+                detail::sbb(ax, bx, borrow);
+                const u64 less = 0 - borrow;
+                const u64 swap = odd & less;
+                const u64 t = (ax ^ bx) & swap;
+                ax ^= t;
+                bx ^= t;
+                const std::int64_t sm = static_cast<std::int64_t>(swap);
+                std::int64_t tf = (f0 ^ f1) & sm;
+                f0 ^= tf;
+                f1 ^= tf;
+                std::int64_t tg = (g0 ^ g1) & sm;
+                g0 ^= tg;
+                g1 ^= tg;
+                const std::int64_t om = static_cast<std::int64_t>(odd);
+                ax -= bx & odd;
+                f0 -= f1 & om;
+                g0 -= g1 & om;
+                ax >>= 1;
+                f1 *= 2;
+                g1 *= 2;
+            }
+            // (f a + g b) / 2^31 on the full values, made non-negative; the sign goes to f and g.
+            auto combine = [](const Limbs& x, const Limbs& y, std::int64_t& f, std::int64_t& g) {
+                std::array<u64, 5> out{};
+                i128 carry = 0;
+                for (unsigned i = 0; i < 4; ++i) {
+                    carry += static_cast<i128>(f) * static_cast<i128>(x[i]) + static_cast<i128>(g) * static_cast<i128>(y[i]);
+                    out[i] = static_cast<u64>(carry);
+                    carry >>= 64;
+                }
+                out[4] = static_cast<u64>(carry);
+                const u64 negative = 0 - (out[4] >> 63);
+                u64 borrow = negative & 1;
+                for (unsigned i = 0; i < 5; ++i) {
+                    const u128 flipped = static_cast<u128>(out[i] ^ negative) + borrow;
+                    out[i] = static_cast<u64>(flipped);
+                    borrow = static_cast<u64>(flipped >> 64);
+                }
+                const std::int64_t sign = static_cast<std::int64_t>(negative);
+                f = (f ^ sign) - sign;
+                g = (g ^ sign) - sign;
+                Limbs shifted{};
+                for (unsigned i = 0; i < 4; ++i) shifted[i] = (out[i] >> 31) | (out[i + 1] << 33);
+                return shifted;
+            };
+            const Limbs na = combine(a, b, f0, g0);
+            const Limbs nb = combine(a, b, f1, g1);
+            a = na;
+            b = nb;
+            // u f + v g with the Montgomery product by |f| (which divides by R), signs by select.
+            auto update = [](const PrimeField& x, const PrimeField& y, std::int64_t f, std::int64_t g) {
+                const u64 fs = static_cast<u64>(f >> 63);
+                const u64 gs = static_cast<u64>(g >> 63);
+                const PrimeField xf(montMul(Limbs{(static_cast<u64>(f) ^ fs) - fs, 0, 0, 0}, x.limbs_));
+                const PrimeField yg(montMul(Limbs{(static_cast<u64>(g) ^ gs) - gs, 0, 0, 0}, y.limbs_));
+                return select(xf, -xf, fs != 0) + select(yg, -yg, gs != 0);
+            };
+            const PrimeField nu = update(u, v, f0, g0);
+            const PrimeField nv = update(u, v, f1, g1);
+            u = nu;
+            v = nv;
+        }
+        const PrimeField out = v * gcdCorrection();
+        detail::secureZero(a.data(), sizeof(a));
+        detail::secureZero(b.data(), sizeof(b));
+        u.wipe();
+        v.wipe();
+        return out;
+    }
+
+    // (R / 2^31)^kGcdRounds: each round leaves u and v multiplied by 2^31 / R.
+    static const PrimeField& gcdCorrection() {
+        static const PrimeField correction = [] {
+            const PrimeField rValue = fromReducedLimbs(one().limbs_);  // the field element R mod p
+            const PrimeField perRound = rValue * fromU64(std::uint64_t{1} << 31).pow(detail::subSmall(kModulus, 2));
+            return perRound.pow(Limbs{static_cast<std::uint64_t>(kGcdRounds), 0, 0, 0});
+        }();
+        return correction;
+    }
+
     // The square root as x root^(-e/2), where b = root^e is found 8 bits at a time in a table of
     // the order-256 subgroup (Sarkar's method): a few dozen products where Tonelli-Shanks' loop
     // takes a few hundred. x = a^((t+1)/2) and b = a^t, so x^2 root^(-e) = a.

@@ -248,3 +248,39 @@ TEST(FrSquareRootTest, TableRootAgreesWithTheLoop) {
 
 }  // namespace
 }  // namespace sapling
+
+namespace sapling {
+namespace {
+
+// The binary-GCD inverse against Fermat's (a^(p-2)) on values that stress its approximations:
+// small, near p, powers of two, long runs of ones, and values close to each other's halves.
+template <typename F>
+void checkInverses() {
+    std::vector<F> values = {F::one(), -F::one(), F::fromU64(2), -F::fromU64(2), F::fromU64(3), F::fromU64(~0ULL)};
+    F power = F::one();
+    for (int i = 0; i < 256; ++i) {
+        power = power.doubled();
+        values.push_back(power);
+        values.push_back(power - F::one());
+        values.push_back(-power);
+    }
+    const F half = F::fromU64(2).pow(detail::subSmall(F::kModulus, 2));
+    values.push_back(half);
+    values.push_back(half + F::one());
+    for (int i = 0; i < 2000; ++i) values.push_back(F::random());
+    for (const F& v : values) {
+        const auto inv = v.inverse();
+        ASSERT_TRUE(inv.has_value());
+        ASSERT_EQ(*inv, v.pow(detail::subSmall(F::kModulus, 2))) << hexOf(v.toBytes());
+        ASSERT_EQ(*inv * v, F::one());
+    }
+    EXPECT_FALSE(F::zero().inverse().has_value());
+}
+
+TEST(PrimeFieldInverseTest, GcdAgreesWithFermat) {
+    checkInverses<Fr>();
+    checkInverses<Fs>();
+}
+
+}  // namespace
+}  // namespace sapling
