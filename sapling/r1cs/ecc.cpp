@@ -193,9 +193,19 @@ EdwardsPoint EdwardsPoint::mul(ConstraintSystem& cs, const std::vector<Boolean>&
 }
 
 MontgomeryPoint MontgomeryPoint::add(ConstraintSystem& cs, const MontgomeryPoint& other) const {
+    return add(cs, other, nullptr);
+}
+
+MontgomeryPoint MontgomeryPoint::add(ConstraintSystem& cs, const MontgomeryPoint& other, const Fr& slope) const {
+    const std::optional<Fr> given = slope;
+    return add(cs, other, &given);
+}
+
+MontgomeryPoint MontgomeryPoint::add(ConstraintSystem& cs, const MontgomeryPoint& other,
+                                     const std::optional<Fr>* slope) const {
     std::optional<Fr> lambdaValue, xValue, yValue;
     if (x_.value() && y_.value() && other.x_.value() && other.y_.value()) {
-        lambdaValue = divOpt(*other.y_.value() - *y_.value(), *other.x_.value() - *x_.value());
+        lambdaValue = slope ? *slope : divOpt(*other.y_.value() - *y_.value(), *other.x_.value() - *x_.value());
         xValue = lambdaValue->square() - montgomeryA() - *x_.value() - *other.x_.value();
         yValue = -(*y_.value() + *lambdaValue * (*xValue - *x_.value()));
     }

@@ -59,9 +59,14 @@ public:
 
     // Incomplete addition (§cctmontarithmetic): the x-coordinates must differ.
     MontgomeryPoint add(ConstraintSystem& cs, const MontgomeryPoint& other) const;
+    // The same constraints with the slope (y' - y) / (x' - x) worked out by the caller, who can
+    // share one inversion among many additions.
+    MontgomeryPoint add(ConstraintSystem& cs, const MontgomeryPoint& other, const Fr& slope) const;
     EdwardsPoint toEdwards(ConstraintSystem& cs) const;
 
 private:
+    MontgomeryPoint add(ConstraintSystem& cs, const MontgomeryPoint& other, const std::optional<Fr>* slope) const;
+
     Num x_, y_;
 };
 
