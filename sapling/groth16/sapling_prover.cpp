@@ -46,6 +46,7 @@ std::optional<SpendProof> SaplingProvingContext::spendProof(const ProofGeneratio
     if (!nullifier) return std::nullopt;
 
     r1cs::ConstraintSystem cs(true);
+    cs.reserve(params.h.size() + 1, params.l.size());  // the evaluation domain bounds the constraints
     circuit::synthesizeSpend(cs, w);
     w.nsk.wipe();
     auto proof = createRandomProof(params, cs);
@@ -71,6 +72,7 @@ std::optional<OutputProof> SaplingProvingContext::outputProof(const Fs& esk, con
     Fs rcv = Fs::random();
     circuit::OutputWitness w{{value, rcv}, *gd, to.pkD, rcm, esk};
     r1cs::ConstraintSystem cs(true);
+    cs.reserve(params.h.size() + 1, params.l.size());
     circuit::synthesizeOutput(cs, w);
     w.esk.wipe();
     auto proof = createRandomProof(params, cs);

@@ -10,6 +10,11 @@ ConstraintSystem::~ConstraintSystem() {
     for (auto& v : aux_) v.wipe();
 }
 
+void ConstraintSystem::reserve(std::size_t constraints, std::size_t aux) {
+    constraints_.reserve(constraints);
+    if (withValues_) aux_.reserve(aux);
+}
+
 Variable ConstraintSystem::allocAux(const std::optional<Fr>& value) {
     if (withValues_) aux_.push_back(value.value_or(Fr::zero()));
     return {Variable::Kind::Aux, static_cast<std::uint32_t>(numAux_++)};

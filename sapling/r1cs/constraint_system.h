@@ -76,6 +76,10 @@ public:
     ConstraintSystem& operator=(const ConstraintSystem&) = delete;
 
     bool hasValues() const { return withValues_; }
+    // Room for this many constraints and auxiliary variables, when the circuit's size is known:
+    // growing the big arrays mid-way costs copies and, in the allocator, a sweep of every small
+    // block freed so far.
+    void reserve(std::size_t constraints, std::size_t aux);
 
     Variable allocAux(const std::optional<Fr>& value);
     Variable allocInput(const std::optional<Fr>& value);

@@ -70,6 +70,7 @@ void BM_SpendSynthesis(benchmark::State& state) {
     for (std::size_t i = 0; i < circuit::kTreeDepth; ++i) w.authPath.push_back({Fr::random(), (i & 1) != 0});
     for (auto _ : state) {
         r1cs::ConstraintSystem cs(true);
+        cs.reserve(s.spend.h.size() + 1, s.spend.l.size());
         circuit::synthesizeSpend(cs, w);
         benchmark::DoNotOptimize(cs);
     }
