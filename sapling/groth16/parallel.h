@@ -29,16 +29,22 @@ inline unsigned workerCount() {
 void runOnPool(std::size_t count, const std::function<void(std::size_t)>& task);
 
 // Calls fn(begin, end) on disjoint ranges covering [0, n), in parallel; small ranges run inline.
+// The ranges outnumber the workers, who take them from a shared counter: on a busy machine a
+// worker the system holds back delays only the range it holds, not a fixed share of the work.
 template <typename Fn>
 void parallelRanges(std::size_t n, std::size_t minChunk, Fn&& fn) {
-    std::size_t workers = std::min<std::size_t>(workerCount(), std::max<std::size_t>(1, n / std::max<std::size_t>(1, minChunk)));
+    const std::size_t most = std::max<std::size_t>(1, n / std::max<std::size_t>(1, minChunk));
+    const std::size_t workers = std::min<std::size_t>(workerCount(), most);
     if (workers <= 1) {
         fn(std::size_t{0}, n);
         return;
     }
-    const std::size_t chunk = (n + workers - 1) / workers;
+    const std::size_t chunk = (n + std::min(most, 4 * workers) - 1) / std::min(most, 4 * workers);
     const std::size_t pieces = (n + chunk - 1) / chunk;
-    runOnPool(pieces, [&](std::size_t piece) { fn(piece * chunk, std::min(n, (piece + 1) * chunk)); });
+    std::atomic<std::size_t> next{0};
+    runOnPool(workers, [&](std::size_t) {
+        for (std::size_t piece; (piece = next.fetch_add(1)) < pieces;) fn(piece * chunk, std::min(n, (piece + 1) * chunk));
+    });
 }
 
 }  // namespace sapling::groth16
