@@ -7,6 +7,7 @@
 // lane does the same work whatever the values. Callers check enabled() and keep a scalar path.
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 
 #include "sapling/field/fr.h"
@@ -26,12 +27,12 @@ inline bool detect() {
 #endif
 }
 
-inline bool& enabledFlag() {
-    static bool enabled = detect();
+inline std::atomic<bool>& enabledFlag() {
+    static std::atomic<bool> enabled{detect()};
     return enabled;
 }
 
-inline bool enabled() { return enabledFlag(); }
+inline bool enabled() { return enabledFlag().load(std::memory_order_relaxed); }
 
 template <typename T>
 void wipe(T& value) {
@@ -57,7 +58,7 @@ constexpr Limbs from52(const Limbs52& x) {
     return {x[0] | (x[1] << 52), (x[1] >> 12) | (x[2] << 40), (x[2] >> 24) | (x[3] << 28), (x[3] >> 36) | (x[4] << 16)};
 }
 
-// k x in 52-bit limbs (4p and 8p need more than 256 bits).
+// k x in 52-bit limbs (4p needs more than 256 bits).
 constexpr Limbs52 times(const Limbs52& x, u64 k) {
     Limbs52 out{};
     u64 carry = 0;
@@ -162,7 +163,36 @@ ZENTARA_IFMA_INLINE inline F8 mul(const F8& a, const F8& b) {
     return normalized(out);
 }
 
-ZENTARA_IFMA_INLINE inline F8 square(const F8& a) { return mul(a, a); }
+// a^2 / 2^260 mod p as mul(a, a), with each cross product computed once and doubled: the full
+// square first, then the reduction a limb at a time.
+ZENTARA_IFMA_INLINE inline F8 square(const F8& a) {
+    const Constants& c = constants();
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i inv = splat(c.inv);
+    __m512i t[10] = {zero, zero, zero, zero, zero, zero, zero, zero, zero, zero};
+    _Pragma("GCC unroll 5") for (std::size_t i = 0; i < 5; ++i) {
+        _Pragma("GCC unroll 5") for (std::size_t j = i + 1; j < 5; ++j) {
+            t[i + j] = _mm512_madd52lo_epu64(t[i + j], a.l[i], a.l[j]);
+            t[i + j + 1] = _mm512_madd52hi_epu64(t[i + j + 1], a.l[i], a.l[j]);
+        }
+    }
+    _Pragma("GCC unroll 10") for (std::size_t k = 0; k < 10; ++k) t[k] = _mm512_add_epi64(t[k], t[k]);
+    _Pragma("GCC unroll 5") for (std::size_t i = 0; i < 5; ++i) {
+        t[2 * i] = _mm512_madd52lo_epu64(t[2 * i], a.l[i], a.l[i]);
+        t[2 * i + 1] = _mm512_madd52hi_epu64(t[2 * i + 1], a.l[i], a.l[i]);
+    }
+    _Pragma("GCC unroll 5") for (std::size_t i = 0; i < 5; ++i) {
+        const __m512i m = _mm512_madd52lo_epu64(zero, t[i], inv);
+        _Pragma("GCC unroll 5") for (std::size_t j = 0; j < 5; ++j) {
+            t[i + j] = _mm512_madd52lo_epu64(t[i + j], m, splat(c.p[j]));
+            t[i + j + 1] = _mm512_madd52hi_epu64(t[i + j + 1], m, splat(c.p[j]));
+        }
+        t[i + 1] = _mm512_add_epi64(t[i + 1], (__m512i)((__v8du)t[i] >> 52));  // limb i is now 0 mod 2^52
+    }
+    F8 out;
+    _Pragma("GCC unroll 5") for (std::size_t i = 0; i < 5; ++i) out.l[i] = t[5 + i];
+    return normalized(out);
+}
 
 // Lanes of b where mask is all ones, of a elsewhere.
 ZENTARA_IFMA_INLINE inline F8 blend(const F8& a, const F8& b, __m512i mask) {

@@ -65,6 +65,6 @@ std::vector<Fr> powEach(std::span<const Fr> values, const detail::Limbs& exponen
 
 bool vectorArithmeticEnabled() { return detail::fr8::enabled(); }
 
-void setVectorArithmeticEnabled(bool on) { detail::fr8::enabledFlag() = on && detail::fr8::detect(); }
+void setVectorArithmeticEnabled(bool on) { detail::fr8::enabledFlag().store(on && detail::fr8::detect()); }
 
 }  // namespace sapling
