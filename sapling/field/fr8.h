@@ -78,7 +78,7 @@ constexpr u64 negInverse52() {
 }
 
 // 2^e mod p, canonical.
-inline Limbs powerOfTwo(unsigned e) {
+constexpr Limbs powerOfTwo(unsigned e) {
     Fr x = Fr::one();
     for (unsigned i = 0; i < e; ++i) x = x.doubled();
     return x.toLimbs();
@@ -95,13 +95,13 @@ struct Constants {
     Limbs52 montgomeryToR260 = to52(powerOfTwo(264));  // x 2^256 times it over 2^260 is x 2^260
     Limbs52 one = to52(powerOfTwo(260));
 
-    Constants() : p(to52(FrTraits::kModulus)), p2(times(p, 2)), p4(times(p, 4)) {}
+    constexpr Constants() : p(to52(FrTraits::kModulus)), p2(times(p, 2)), p4(times(p, 4)) {}
 };
 
-inline const Constants& constants() {
-    static const Constants c;
-    return c;
-}
+// Worked out by the compiler: every product reads them.
+inline constexpr Constants kConstants{};
+
+inline const Constants& constants() { return kConstants; }
 
 ZENTARA_IFMA_INLINE inline __m512i splat(u64 v) { return _mm512_set1_epi64(static_cast<long long>(v)); }
 
