@@ -85,9 +85,11 @@ public:
     // [s] P, constant-time in s (signed 5-bit windows, table lookups that touch every entry).
     JubjubPoint operator*(const Fs& s) const;
     // [s] P for every P in points (one secret scalar against many points, as a viewing key
-    // against a block's ephemeral keys), constant-time in s and the points; eight at a time with
-    // AVX-512 IFMA where the processor has it.
-    static std::vector<JubjubPoint> mulEach(std::span<const JubjubPoint> points, const Fs& s);
+    // against a block's ephemeral keys), or [8][s] P with timesCofactor (the key agreement);
+    // constant-time in s and the points; eight at a time with AVX-512 IFMA where the processor
+    // has it.
+    static std::vector<JubjubPoint> mulEach(std::span<const JubjubPoint> points, const Fs& s,
+                                            bool timesCofactor = false);
     // [e] P for a public 256-bit integer e; variable-time.
     JubjubPoint mulVartime(const detail::Limbs& e) const;
     // [8] P (§jubjub: h_J = 8).

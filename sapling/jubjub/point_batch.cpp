@@ -70,7 +70,8 @@ ZENTARA_IFMA inline Point8 added(const Point8& p, const Niels8& n) {
     return {mul(e, f), mul(g, h), mul(f, g), mul(e, h)};
 }
 
-ZENTARA_IFMA void mul8(const std::array<const JubjubPoint*, kLanes>& in, const Fs& s, std::array<Limbs, kLanes> (&out)[4]) {
+ZENTARA_IFMA void mul8(const std::array<const JubjubPoint*, kLanes>& in, const Fs& s, bool timesCofactor,
+                       std::array<Limbs, kLanes> (&out)[4]) {
     const Constants& c = constants();
     Point8 base;
     {
@@ -111,6 +112,7 @@ ZENTARA_IFMA void mul8(const std::array<const JubjubPoint*, kLanes>& in, const F
         acc = added(acc, pick);
         wipe(pick);
     }
+    if (timesCofactor) acc = doubled(doubled(doubled(acc, false), false), true);
     out[0] = store(acc.x);
     out[1] = store(acc.y);
     out[2] = store(acc.z);
@@ -127,7 +129,7 @@ ZENTARA_IFMA void mul8(const std::array<const JubjubPoint*, kLanes>& in, const F
 
 }  // namespace
 
-std::vector<JubjubPoint> JubjubPoint::mulEach(std::span<const JubjubPoint> points, const Fs& s) {
+std::vector<JubjubPoint> JubjubPoint::mulEach(std::span<const JubjubPoint> points, const Fs& s, bool timesCofactor) {
     std::vector<JubjubPoint> out;
     out.reserve(points.size());
     std::size_t done = 0;
@@ -143,7 +145,7 @@ std::vector<JubjubPoint> JubjubPoint::mulEach(std::span<const JubjubPoint> point
                 group[lane] = &points[done + lane < points.size() ? done + lane : done];
             }
             std::array<Limbs, kLanes> coordinates[4];
-            mul8(group, s, coordinates);
+            mul8(group, s, timesCofactor, coordinates);
             for (std::size_t lane = 0; lane < kLanes && done + lane < points.size(); ++lane) {
                 out.push_back(JubjubPoint(Fr::fromLimbs(coordinates[0][lane]).value(),
                                           Fr::fromLimbs(coordinates[1][lane]).value(),
@@ -155,7 +157,10 @@ std::vector<JubjubPoint> JubjubPoint::mulEach(std::span<const JubjubPoint> point
         return out;
     }
 #endif
-    for (; done < points.size(); ++done) out.push_back(points[done] * s);
+    for (; done < points.size(); ++done) {
+        out.push_back(points[done] * s);
+        if (timesCofactor) out.back() = out.back().mulByCofactor();
+    }
     return out;
 }
 

@@ -171,8 +171,7 @@ std::vector<std::optional<CompactDecryptedNote>> tryCompactNoteDecryptions(const
         valid.push_back(i);
         validEpks.push_back(*epks[i]);
     }
-    std::vector<JubjubPoint> secrets = JubjubPoint::mulEach(validEpks, ivk.ivk);
-    for (JubjubPoint& secret : secrets) secret = secret.mulByCofactor();
+    std::vector<JubjubPoint> secrets = JubjubPoint::mulEach(validEpks, ivk.ivk, true);
     JubjubPoint::normalize(secrets);
     std::vector<std::optional<CompactDecryptedNote>> out(outputs.size());
     for (std::size_t k = 0; k < valid.size(); ++k) {

@@ -189,12 +189,16 @@ TEST(JubjubPointTest, MulEachAgreesWithOneByOne) {
             for (const Fs& s : scalars) {
                 const auto many = JubjubPoint::mulEach(std::span(points).first(n), s);
                 ASSERT_EQ(many.size(), n);
+                const auto agreed = JubjubPoint::mulEach(std::span(points).first(n), s, true);
+                ASSERT_EQ(agreed.size(), n);
                 for (std::size_t i = 0; i < n; ++i) {
                     const JubjubPoint one = points[i] * s;
                     EXPECT_EQ(many[i], one) << vectorised << " " << n << " " << i << " " << toHex(s.toBytes());
                     EXPECT_EQ(many[i].toBytes(), one.toBytes());
                     // T must be right as well: the sum uses it.
                     EXPECT_EQ(many[i] + g, one + g);
+                    EXPECT_EQ(agreed[i], one.mulByCofactor());
+                    EXPECT_EQ(agreed[i] + g, one.mulByCofactor() + g);
                 }
             }
         }
