@@ -87,18 +87,26 @@ std::optional<Proof> createProof(const Parameters& params, const r1cs::Constrain
         return std::nullopt;
     }
 
-    // The quotient's transforms run beside the multi-scalar multiplications that don't need them;
-    // both share the thread pool.
+    // The quotient's transforms and the multi-scalar multiplications that don't need them run
+    // side by side on the thread pool, so that cores left idle at the end of one fill with the
+    // next rather than waiting for the slowest range of each in turn.
     auto hFuture = std::async(std::launch::async, [&] { return quotient(*domain, cs); });
-    G1 lSum = multiexp(params.l, aux);
-    G1 aSum = multiexp(part(params.a, 0, inputs.size()), inputs) +
-              multiexp(part(params.a, inputs.size(), aAux.size()), aAux);
-    G1 b1Sum = multiexp(part(params.bG1, 0, bInputs.size()), bInputs) +
+    auto lFuture = std::async(std::launch::async, [&] { return multiexp(params.l, aux); });
+    auto aFuture = std::async(std::launch::async, [&] {
+        return multiexp(part(params.a, 0, inputs.size()), inputs) +
+               multiexp(part(params.a, inputs.size(), aAux.size()), aAux);
+    });
+    auto b1Future = std::async(std::launch::async, [&] {
+        return multiexp(part(params.bG1, 0, bInputs.size()), bInputs) +
                multiexp(part(params.bG1, bInputs.size(), bAux.size()), bAux);
+    });
     G2 b2Sum = multiexp(part(params.bG2, 0, bInputs.size()), bInputs) +
                multiexp(part(params.bG2, bInputs.size(), bAux.size()), bAux);
     std::vector<Fr> h = hFuture.get();
     G1 hSum = multiexp(params.h, h);
+    G1 lSum = lFuture.get();
+    G1 aSum = aFuture.get();
+    G1 b1Sum = b1Future.get();
     for (auto* v : {&h, &aAux, &bAux}) {
         for (auto& x : *v) x.wipe();
     }
