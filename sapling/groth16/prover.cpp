@@ -90,7 +90,12 @@ std::optional<Proof> createProof(const Parameters& params, const r1cs::Constrain
     // The quotient's transforms and the multi-scalar multiplications that don't need them run
     // side by side on the thread pool, so that cores left idle at the end of one fill with the
     // next rather than waiting for the slowest range of each in turn.
-    auto hFuture = std::async(std::launch::async, [&] { return quotient(*domain, cs); });
+    auto hFuture = std::async(std::launch::async, [&] {
+        std::vector<Fr> h = quotient(*domain, cs);
+        const G1 sum = multiexp(params.h, h);
+        for (auto& x : h) x.wipe();
+        return sum;
+    });
     auto lFuture = std::async(std::launch::async, [&] { return multiexp(params.l, aux); });
     auto aFuture = std::async(std::launch::async, [&] {
         return multiexp(part(params.a, 0, inputs.size()), inputs) +
@@ -102,12 +107,11 @@ std::optional<Proof> createProof(const Parameters& params, const r1cs::Constrain
     });
     G2 b2Sum = multiexp(part(params.bG2, 0, bInputs.size()), bInputs) +
                multiexp(part(params.bG2, bInputs.size(), bAux.size()), bAux);
-    std::vector<Fr> h = hFuture.get();
-    G1 hSum = multiexp(params.h, h);
+    G1 hSum = hFuture.get();
     G1 lSum = lFuture.get();
     G1 aSum = aFuture.get();
     G1 b1Sum = b1Future.get();
-    for (auto* v : {&h, &aAux, &bAux}) {
+    for (auto* v : {&aAux, &bAux}) {
         for (auto& x : *v) x.wipe();
     }
 
