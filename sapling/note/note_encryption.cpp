@@ -160,7 +160,13 @@ std::vector<std::optional<CompactDecryptedNote>> tryCompactNoteDecryptions(const
     std::vector<Hash256> encodings;
     encodings.reserve(outputs.size());
     for (const CompactOutput& o : outputs) encodings.push_back(o.epkBytes);
-    const auto epks = JubjubPoint::fromBytesCanonicalBatch(encodings);
+    return tryCompactNoteDecryptions(ivk, outputs, JubjubPoint::fromBytesCanonicalBatch(encodings));
+}
+
+std::vector<std::optional<CompactDecryptedNote>> tryCompactNoteDecryptions(
+    const IncomingViewingKey& ivk, std::span<const CompactOutput> outputs,
+    std::span<const std::optional<JubjubPoint>> epks) {
+    if (epks.size() != outputs.size()) return tryCompactNoteDecryptions(ivk, outputs);  // decode them here instead
     // The shared secrets are multiplied out together (several per instruction where the
     // processor can) and normalised together, so that encoding each for the KDF needs no
     // inversion of its own.

@@ -97,6 +97,12 @@ struct CompactOutput {
 // encoded key) gives for outputs[i].
 std::vector<std::optional<CompactDecryptedNote>> tryCompactNoteDecryptions(const IncomingViewingKey& ivk,
                                                                            std::span<const CompactOutput> outputs);
+// The same with the ephemeral keys already decoded by the caller (epks[i] is
+// JubjubPoint::fromBytesCanonical(outputs[i].epkBytes), nothing when refused), who can then decode
+// a block's keys once for all its viewing keys.
+std::vector<std::optional<CompactDecryptedNote>> tryCompactNoteDecryptions(
+    const IncomingViewingKey& ivk, std::span<const CompactOutput> outputs,
+    std::span<const std::optional<JubjubPoint>> epks);
 
 // Decryption of a full 580-byte C_enc with an incoming viewing key (§decryptivk).
 std::optional<DecryptedNote> tryNoteDecryption(const IncomingViewingKey& ivk, const Hash256& epkBytes,

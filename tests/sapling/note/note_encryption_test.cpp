@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "sapling/field/fr_batch.h"
 #include "sapling/hash/prf.h"
 #include "sapling/keys/zip32.h"
 #include "sapling/support/vectors.h"
@@ -168,19 +169,32 @@ TEST(NoteEncryptionTest, BatchTrialDecryptionAgreesWithOneByOne) {
                              "01000000fffffffffe5bfeff02a4bd5305d8a10908d83933487d9d2953a7ed73",
                              "0200000000000000000000000000000000000000000000000000000000000000"};
     for (const char* hex : badKeys) outputs.insert(outputs.begin() + 2, {first.cmu, fromHexN<32>(hex), compactPart(first.cEnc)});
-    const auto found = tryCompactNoteDecryptions(first.ivk, outputs);
-    ASSERT_EQ(found.size(), outputs.size());
-    std::size_t hits = 0;
-    for (std::size_t i = 0; i < outputs.size(); ++i) {
-        const auto one = tryCompactNoteDecryption(first.ivk, outputs[i].epkBytes, outputs[i].cmu, outputs[i].ciphertext);
-        ASSERT_EQ(found[i].has_value(), one.has_value()) << i;
-        if (one) {
-            ++hits;
-            EXPECT_EQ(found[i]->note, one->note);
+    // Keys decoded by the caller give the same; a list of the wrong length is not trusted.
+    std::vector<std::array<std::uint8_t, 32>> encodings;
+    for (const auto& o : outputs) encodings.push_back(o.epkBytes);
+    const auto decoded = JubjubPoint::fromBytesCanonicalBatch(encodings);
+    const bool saved = vectorArithmeticEnabled();
+    for (const bool vectorised : {true, false}) {
+        setVectorArithmeticEnabled(vectorised);
+        for (const auto& found : {tryCompactNoteDecryptions(first.ivk, outputs),
+                                  tryCompactNoteDecryptions(first.ivk, outputs, decoded),
+                                  tryCompactNoteDecryptions(first.ivk, outputs, std::span(decoded).first(3))}) {
+            ASSERT_EQ(found.size(), outputs.size());
+            std::size_t hits = 0;
+            for (std::size_t i = 0; i < outputs.size(); ++i) {
+                const auto one =
+                    tryCompactNoteDecryption(first.ivk, outputs[i].epkBytes, outputs[i].cmu, outputs[i].ciphertext);
+                ASSERT_EQ(found[i].has_value(), one.has_value()) << vectorised << " " << i;
+                if (one) {
+                    ++hits;
+                    EXPECT_EQ(found[i]->note, one->note);
+                }
+            }
+            EXPECT_EQ(hits, 1u);
+            EXPECT_TRUE(found[0].has_value());
         }
     }
-    EXPECT_EQ(hits, 1u);
-    EXPECT_TRUE(found[0].has_value());
+    setVectorArithmeticEnabled(saved);
     EXPECT_TRUE(tryCompactNoteDecryptions(first.ivk, {}).empty());
 }
 
