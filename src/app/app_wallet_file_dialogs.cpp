@@ -65,8 +65,6 @@ std::string switchElapsedText(const char* label, double seconds) {
     return text;
 }
 
-bool App::hasWalletRebuildTool() const { return false; }
-
 void App::openEmptyWalletDialog(bool salvage, std::vector<SiblingWallet> files) {
     empty_wallet_salvage_ = salvage;
     funded_wallet_files_ = std::move(files);
