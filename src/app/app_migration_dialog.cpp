@@ -40,6 +40,16 @@ bool button(const char* label, float width, bool enabled = true) {
     return pressed;
 }
 
+// A step's title, then its progress text with dots that move (in place of a closing ellipsis).
+void progress(const char* title, std::string status) {
+    static const std::string kEllipsis = "\xE2\x80\xA6";
+    if (status.size() >= kEllipsis.size() && status.compare(status.size() - kEllipsis.size(), kEllipsis.size(), kEllipsis) == 0) {
+        status.resize(status.size() - kEllipsis.size());
+    }
+    ImGui::TextWrapped("%s", title);
+    ImGui::TextWrapped("%s%s", status.c_str(), ui::AnimatedDots().c_str());
+}
+
 }  // namespace
 
 void App::saveMigrationSeed() {
@@ -135,7 +145,7 @@ void App::renderMigrationDialog() {
         }
         break;
     case 1:
-        ImGui::Text("%s %s%s", tr("mig_working"), migration_status_.c_str(), ui::AnimatedDots().c_str());
+        progress(tr("mig_working"), migration_status_);
         showClose = false;
         break;
     case 2: {
@@ -196,7 +206,7 @@ void App::renderMigrationDialog() {
         closeWidth = 100;
         break;
     case 4:
-        ImGui::Text("%s %s%s", tr("mig_sweeping"), migration_status_.c_str(), ui::AnimatedDots().c_str());
+        progress(tr("mig_sweeping"), migration_status_);
         showClose = false;
         break;
     case 5: {
@@ -226,7 +236,7 @@ void App::renderMigrationDialog() {
         break;
     }
     case 6:
-        ImGui::Text("%s %s%s", tr("mig_adopting"), migration_status_.c_str(), ui::AnimatedDots().c_str());
+        progress(tr("mig_adopting"), migration_status_);
         ImGui::TextWrapped("%s", tr("mig_adopting_note"));
         showClose = false;
         break;

@@ -151,6 +151,13 @@ TEST_F(AppDialogsWindowTest, TheMigrationLeadsFromALegacyWalletToTheSweep) {
     }));
     drawAndSave("app_migration_confirming");
     EXPECT_TRUE(windowDrawn("migrate"));
+
+    // A node slow to let go: the adoption waits for it.
+    sim.fault({{"method", "stop"}, {"error", {{"code", -1}, {"message", "Busy"}}}});
+    app_->beginAdoptSeedWallet();
+    drawAndSave("app_migration_adopting");
+    EXPECT_TRUE(windowDrawn("migrate"));
+    ASSERT_TRUE(drawUntil([&] { return app_->migrationState() == 8; }, 20));
     app_->discardSeedWallet();
 }
 
