@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
+#include <sstream>
 #include <regex>
 
 #include <gtest/gtest.h>
@@ -21,18 +23,9 @@ namespace fs = std::filesystem;
 
 const std::string kDestination = "zs1" + std::string(75, 'q');
 
-int wordCount(const std::string& text) {
-    int words = 0;
-    bool inWord = false;
-    for (const char c : text) {
-        if (c == ' ') {
-            inWord = false;
-        } else if (!inWord) {
-            inWord = true;
-            ++words;
-        }
-    }
-    return words;
+size_t wordCount(const std::string& text) {
+    std::istringstream words(text);
+    return static_cast<size_t>(std::distance(std::istream_iterator<std::string>(words), {}));
 }
 
 // The isolated node takes the first free port from 21770: such tests take turns across test
@@ -70,7 +63,7 @@ TEST_F(SeedWalletCreationTest, ANewWalletIsMadeShownAndRecordedThenDiscarded) {
     ASSERT_EQ(app_.migrationState(), 2) << app_.migrationStatus();
     EXPECT_TRUE(progressSeen);
     EXPECT_FALSE(app_.seedCreationRunning());
-    EXPECT_EQ(wordCount(app_.migrationSeed()), 24);
+    EXPECT_EQ(wordCount(app_.migrationSeed()), 24u);
     EXPECT_EQ(app_.migrationAddress().rfind("zs1", 0), 0u);
     const std::string tempDir = app_.migrationTempDir();
     EXPECT_EQ(tempDir, util::getAppDataDir() + "seed-migrate");
