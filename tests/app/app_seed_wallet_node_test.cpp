@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "app_node_fixture.h"
+#include "daemon/embedded_resources.h"
 #include "daemon/sim_support.h"
 #include "util/paths.h"
 
@@ -200,6 +201,17 @@ TEST_F(SeedAdoptionTest, ANodeThatWillNotStopKeepsItsWallet) {
     EXPECT_EQ(readFile(walletPath_), "legacy wallet");
     EXPECT_EQ(dataFolderFiles(), std::vector<std::string>{"wallet.dat"});
     EXPECT_TRUE(fs::exists(vaultPath_));
+}
+
+using WalletRebuildToolTest = AppNodeTest;
+
+TEST_F(WalletRebuildToolTest, IsFoundBesideTheNodeExecutables) {
+    EXPECT_FALSE(app_.hasWalletRebuildTool());
+    const fs::path tool = fs::path(EmbeddedResources::getDaemonDirectory()) / "zentara-wallet-rebuild";
+    writeFile(tool.string() + ".exe", "not this one");
+    EXPECT_FALSE(app_.hasWalletRebuildTool());
+    writeFile(tool, "#!/bin/sh\n");
+    EXPECT_TRUE(app_.hasWalletRebuildTool());
 }
 
 }  // namespace
