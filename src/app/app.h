@@ -27,6 +27,7 @@
 #include "app/status_text.h"
 #include "app/wallet_state.h"
 #include "daemon/daemon_controller.h"
+#include "daemon/seed_wallet.h"
 #include "daemon/xmrig_manager.h"
 #include "chat/chat_database.h"
 #include "chat/chat_store.h"
@@ -288,23 +289,48 @@ public:
     const std::string& walletRecoveryMessage() const { return wallet_recovery_message_; }
     bool recoveryRescanNotice() const { return repair_rescan_active_; }
 
-    // The seed-wallet migration: its dialog and its steps. Only the check runs here; the other
-    // steps need an isolated node of the full edition.
-    void openMigrationDialog() { show_migration_ = true; }
+    // The seed-wallet migration: its dialog and its steps (app_seed_migration.cpp,
+    // app_seed_wallet.cpp). Opening resumes a migration the settings record as unfinished.
+    void openSeedMigration();
+    void openMigrationDialog() { openSeedMigration(); }
     void renderMigrationDialog();
     bool migrationDialogOpen() const { return show_migration_; }
     int migrationState() const { return migration_state_; }
     int migrationPrecheck() const { return migration_precheck_; }
     const std::string& migrationStatus() const { return migration_status_; }
+    bool migrationBalanceKnown() const { return migration_balance_known_; }
+    double migrationBalance() const { return migration_balance_; }
+    const std::string& migrationSeed() const { return migration_seed_; }
+    const std::string& migrationAddress() const { return migration_address_; }
+    const std::string& migrationTempDir() const { return migration_temp_dir_; }
+    const std::string& migrationTxid() const { return migration_txid_; }
+    int migrationConfirmations() const { return migration_confs_; }
+    double migrationRemaining() const { return migration_remaining_; }
+    bool seedCreationRunning() const { return migration_creating_; }
+    bool sweepCheckInFlight() const { return sweep_check_in_flight_; }
     void beginSeedMigrationPrecheck();
     void beginCreateSeedWallet();
+    void pollSeedWalletCreation();
     void refreshSeedMigrationBalance();
     void beginSweepToSeedWallet();
+    // Called once by the operation poll with the txid, or the error when the sweep failed.
+    std::function<void(bool ok, const std::string& detail)> makeSweepCompletionCallback(bool recovery);
     void locateSweepTxid();
     void pollSweepStatus();
     void beginAdoptSeedWallet();
     void saveMigrationSeed();
     void discardSeedWallet();
+    void continueToSweep();
+    // Stops the node behind `config` and waits until its port is free and its process gone;
+    // blocking, for a task thread. True when the node is gone or shutdown began.
+    bool stopNodeForWalletSwitch(const rpc::ConnectionConfig& config);
+
+    // What the App knows of the open wallet's seed phrase: 0 unknown, 1 seed-phrase wallet,
+    // 2 legacy wallet, 3 cannot tell. Asked once per connection; the backup reminder once ever.
+    int seedStatus() const { return seed_status_; }
+    void probeWalletSeedStatus();
+    void maybeRemindSeedBackup();
+    void resetSeedProbes();
 
     // The node operations behind them; every callback runs once, on the UI thread.
     using ImportCallback = std::function<void(bool ok, const std::string& error, const std::string& address)>;
@@ -872,6 +898,14 @@ private:
     void addAddressRow(const std::string& address, bool shielded);
     Settings::AddressMeta& addressMetaEntry(const std::string& address);
     void saveSettingsNow();
+    // Pieces of the seed-wallet migration.
+    bool seedQueryPossible() const;
+    void finishSeedWalletAdoption(bool ok, const std::string& message);
+    void runSeedWalletAdoption(const rpc::ConnectionConfig& node, const std::string& tempDir,
+                               const std::string& walletFile);
+    void pollSweepWhenDue();
+    void applySweepFound(const std::string& txid);
+    void saveSweepProgress(const std::string& txid, const std::string& opid);
 
     // The light-wallet steps of update, in order.
     void autoOpenLiteWallet();
@@ -1024,6 +1058,15 @@ private:
     std::unique_ptr<util::XmrigUpdater> miner_update_checker_;
     int32_t network_page_drawn_ = -1;  // the page renderNetworkPages saw last frame
     std::mt19937 rng_;
+    // The seed-wallet creation and adoption tasks hand over through these slots; declared before
+    // `tasks_`, which waits for the tasks when destroyed.
+    std::mutex seed_task_mutex_;
+    std::string seed_creation_progress_;                     // guarded by seed_task_mutex_
+    bool seed_creation_done_ = false;                        // guarded by seed_task_mutex_
+    daemon::SeedWalletCreationResult seed_creation_result_;  // guarded by seed_task_mutex_
+    bool seed_adoption_done_ = false;                        // guarded by seed_task_mutex_
+    bool seed_adoption_ok_ = false;                          // guarded by seed_task_mutex_
+    std::string seed_adoption_message_;                      // guarded by seed_task_mutex_
     // Written by the wizard's stop task; declared before `tasks_`, which waits for it when destroyed.
     std::atomic<bool> wizard_stop_in_progress_{false};
     std::mutex wizard_daemon_status_mutex_;
@@ -1096,11 +1139,11 @@ private:
     uint64_t seed_request_tag_ = 0;  // one more at every opening; a late answer to an older one is dropped
     std::string migration_seed_;
     int migration_state_ = 0;      // 0 start, 1 creating, 2 seed shown, 3 sweep, 4 sweeping, 5 confirming, 6 adopting, 7 done, 8 failed
-    int migration_precheck_ = 0;   // 0 checking, 2 has a seed phrase, 3 node too old, 4 check failed; else can migrate
+    int migration_precheck_ = 0;   // 0 checking, 1 legacy wallet, 2 has a seed phrase, 3 node too old, 4 check failed
     bool migration_precheck_started_ = false;
     bool migration_creating_ = false;
     std::string migration_address_;
-    std::string migration_wallet_path_;
+    std::string migration_temp_dir_;  // the isolated node's data folder holding the new wallet
     bool migration_backed_up_ = false;
     bool migration_nofunds_confirmed_ = false;
     std::string migration_status_;
@@ -1109,6 +1152,13 @@ private:
     std::string migration_txid_;
     int migration_confs_ = 0;
     double migration_remaining_ = -1.0;
+    float sweep_poll_countdown_ = 0;
+    bool sweep_check_in_flight_ = false;  // a sweep status poll or sweep search is outstanding
+    int seed_status_ = 0;
+    bool seed_probe_in_flight_ = false;
+    int seed_probe_failures_ = 0;
+    bool seed_reminder_in_flight_ = false;
+    int seed_reminder_failures_ = 0;  // this connection's; a node without the method counts as all
 
     mutable std::mutex daemon_status_mutex_;
     std::string daemon_status_text_;
@@ -1382,6 +1432,9 @@ std::string switchElapsedText(const char* label, double seconds);
 
 // The node refused a send for lack of funds; the chat sender keeps such a message queued.
 bool isInsufficientFundsError(const std::string& text);
+
+// Asks the node to stop (`stop`); `label` names the asker in the log ("App" when null).
+bool sendStopRpc(rpc::RPCClient* client, const char* label);
 
 // The seconds the node stays unlocked after a credential check by passphrase.
 int credentialCheckTimeout(const Settings* settings);

@@ -331,6 +331,7 @@ void App::tearDownConnection(const std::string& message) {
     ++connection_generation_;
     op_poll_in_flight_ = false;
     revalidate_shielded_addresses_ = true;
+    resetSeedProbes();
     wipeUnlockedState();
     closeFastLane();
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <filesystem>
 
 #include "app/app.h"
 #include "app/dialog_widgets.h"
@@ -16,7 +17,6 @@
 #include "ui/widgets/glass_panel.h"
 #include "ui/widgets/overlay_dialog.h"
 #include "ui/widgets/text_widgets.h"
-#include "util/file_ops.h"
 #include "util/paths.h"
 
 namespace zentara {
@@ -40,39 +40,17 @@ bool button(const char* label, float width, bool enabled = true) {
     return pressed;
 }
 
+// A step's title, then its progress text with dots that move (in place of a closing ellipsis).
+void progress(const char* title, std::string status) {
+    static const std::string kEllipsis = "\xE2\x80\xA6";
+    if (status.size() >= kEllipsis.size() && status.compare(status.size() - kEllipsis.size(), kEllipsis.size(), kEllipsis) == 0) {
+        status.resize(status.size() - kEllipsis.size());
+    }
+    ImGui::TextWrapped("%s", title);
+    ImGui::TextWrapped("%s%s", status.c_str(), ui::AnimatedDots().c_str());
+}
+
 }  // namespace
-
-// A wallet whose node answers with a phrase has one already; a refusal naming the mnemonic
-// marks an old wallet that can migrate.
-void App::beginSeedMigrationPrecheck() {
-    migration_precheck_started_ = true;
-    migration_precheck_ = 0;
-    exportSeedPhrase([this](bool ok, bool notMnemonic, const std::string&, const std::string& error) {
-        if (ok) {
-            migration_precheck_ = 2;
-        } else if (notMnemonic) {
-            migration_precheck_ = 1;
-        } else if (error.find("Method not found") != std::string::npos || error.find("-32601") != std::string::npos) {
-            migration_precheck_ = 3;
-        } else {
-            migration_precheck_ = 4;
-        }
-    });
-}
-
-// Creating the seed wallet needs an isolated node beside the running one, which the light
-// edition never starts.
-void App::beginCreateSeedWallet() {
-    notifyFullNodeLifecycleUnavailable();
-    migration_status_ = tr("appx_fullnode_lifecycle_unavailable_lite");
-    migration_state_ = 8;
-}
-
-void App::refreshSeedMigrationBalance() { notifyFullNodeLifecycleUnavailable(); }
-void App::beginSweepToSeedWallet() { notifyFullNodeLifecycleUnavailable(); }
-void App::locateSweepTxid() { notifyFullNodeLifecycleUnavailable(); }
-void App::pollSweepStatus() { notifyFullNodeLifecycleUnavailable(); }
-void App::beginAdoptSeedWallet() { notifyFullNodeLifecycleUnavailable(); }
 
 void App::saveMigrationSeed() {
     if (migration_seed_.empty()) return;
@@ -84,18 +62,30 @@ void App::saveMigrationSeed() {
     if (!result.keptAside.empty()) migration_status_ += std::string("\n") + tr("seed_backup_saved") + result.keptAside;
 }
 
+// The new wallet goes with the isolated node's whole folder, its credentials included.
 void App::discardSeedWallet() {
-    if (!migration_wallet_path_.empty()) util::deleteFile(migration_wallet_path_);
+    if (!migration_temp_dir_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(migration_temp_dir_, ignored);
+    }
     if (settings_) {
         settings_->seed_migration_pending = false;
         settings_->seed_migration_dest.clear();
         settings_->seed_migration_temp_dir.clear();
         settings_->save();
     }
-    migration_wallet_path_.clear();
+    migration_temp_dir_.clear();
     migration_address_.clear();
     ui::WipeString(migration_seed_);
     show_migration_ = false;
+}
+
+void App::continueToSweep() {
+    ui::WipeString(migration_seed_);
+    migration_state_ = 3;
+    migration_balance_known_ = false;
+    migration_nofunds_confirmed_ = false;
+    refreshSeedMigrationBalance();
 }
 
 void App::renderMigrationDialog() {
@@ -155,7 +145,7 @@ void App::renderMigrationDialog() {
         }
         break;
     case 1:
-        ImGui::Text("%s %s%s", tr("mig_working"), migration_status_.c_str(), ui::AnimatedDots().c_str());
+        progress(tr("mig_working"), migration_status_);
         showClose = false;
         break;
     case 2: {
@@ -177,13 +167,7 @@ void App::renderMigrationDialog() {
         if (!migration_status_.empty()) coloured(colour(palette.success), migration_status_);
         ImGui::Checkbox(tr("mig_backed_up"), &migration_backed_up_);
         coloured(colour(palette.onSurfaceMedium), tr("mig_step1_done"));
-        if (button(tr("mig_continue_sweep"), 170, migration_backed_up_)) {
-            ui::WipeString(migration_seed_);
-            migration_state_ = 3;
-            migration_balance_known_ = false;
-            migration_nofunds_confirmed_ = false;
-            refreshSeedMigrationBalance();
-        }
+        if (button(tr("mig_continue_sweep"), 170, migration_backed_up_)) continueToSweep();
         ImGui::SameLine();
         if (button(tr("mig_discard"), 160)) discardSeedWallet();
         showClose = false;
@@ -222,7 +206,7 @@ void App::renderMigrationDialog() {
         closeWidth = 100;
         break;
     case 4:
-        ImGui::Text("%s %s%s", tr("mig_sweeping"), migration_status_.c_str(), ui::AnimatedDots().c_str());
+        progress(tr("mig_sweeping"), migration_status_);
         showClose = false;
         break;
     case 5: {
@@ -252,7 +236,7 @@ void App::renderMigrationDialog() {
         break;
     }
     case 6:
-        ImGui::Text("%s %s%s", tr("mig_adopting"), migration_status_.c_str(), ui::AnimatedDots().c_str());
+        progress(tr("mig_adopting"), migration_status_);
         ImGui::TextWrapped("%s", tr("mig_adopting_note"));
         showClose = false;
         break;

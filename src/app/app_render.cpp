@@ -192,6 +192,7 @@ ui::SettingsPageContext App::settingsPageContext() {
         context.importKey = [this](bool viewingKey) { openImportKeyDialog(viewingKey); };
         context.backupWallet = [this] { openBackupDialog(); };
         context.exportKey = [this] { openExportKeyDialog(); };
+        context.migrateToSeed = [this] { openSeedMigration(); };
     }
     context.liteWallet = lite_wallet_.get();
     context.lockLiteWallet = [this](std::function<void(bool)> done) { return lockLiteWallet(std::move(done)); };

@@ -44,6 +44,8 @@ bool guardedCall(rpc::RPCClient* client, const char* source, std::string& error,
     }
 }
 
+}  // namespace
+
 bool sendStopRpc(rpc::RPCClient* client, const char* label) {
     const char* tag = label ? label : "App";
     try {
@@ -58,6 +60,8 @@ bool sendStopRpc(rpc::RPCClient* client, const char* label) {
     }
     return false;
 }
+
+namespace {
 
 // A client of its own for the node a stage waits for; the App's shared one may have been torn
 // down while the node was away.

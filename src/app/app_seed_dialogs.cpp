@@ -13,6 +13,7 @@
 #include "ui/theme/color_palette.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/overlay_dialog.h"
+#include "ui/widgets/text_widgets.h"
 #include "util/paths.h"
 
 namespace zentara {
@@ -110,6 +111,7 @@ void App::renderSeedBackupDialog() {
     const ui::ColorPalette& palette = ui::GetColorPalette();
     const float s = ui::DialogScale();
     bool close = false;
+    bool migrate = false;
     const char* plain = nullptr;
     if (locked) {
         plain = tr("seed_backup_locked");
@@ -125,6 +127,11 @@ void App::renderSeedBackupDialog() {
             wrappedIn(kRed, seed_message_);
         }
         ImGui::Spacing();
+        // A wallet without a phrase gets one by moving to a new seed wallet.
+        if (!locked && !seed_loading_ && seed_none_) {
+            migrate = ui::CenteredButton(tr("seed_migrate_button"), 220 * s, nullptr);
+            if (ImGui::IsItemHovered()) ui::ThemedTooltip("%s", tr("tt_seed_migrate"));
+        }
         close = ui::CenteredButton(tr("seed_backup_close"), 120 * s, nullptr);
     } else {
         ui::WarningRow(tr("seed_backup_warning"));
@@ -143,7 +150,8 @@ void App::renderSeedBackupDialog() {
         close = ui::TactileButton(tr("seed_backup_close"), ImVec2(120 * s, 0));
     }
     ui::EndOverlayDialog();
-    if (close || !show_seed_backup_) resetSeedBackup();
+    if (close || migrate || !show_seed_backup_) resetSeedBackup();
+    if (migrate) openSeedMigration();
 }
 
 }  // namespace zentara

@@ -17,7 +17,11 @@ void App::update() {
     if (state_.connected && state_.encrypted && !state_.locked) checkIdleAutoLock();
     updateIdleMining();
     advanceChat();
+    maybeRemindSeedBackup();
+    probeWalletSeedStatus();
+    pollSeedWalletCreation();
     pollWalletRestore();
+    pollSweepWhenDue();
     rebuildAddressListWhenDirty();
     tickRefreshTimers();
     clearClipboardWhenDue();

@@ -65,8 +65,6 @@ std::string switchElapsedText(const char* label, double seconds) {
     return text;
 }
 
-bool App::hasWalletRebuildTool() const { return false; }
-
 void App::openEmptyWalletDialog(bool salvage, std::vector<SiblingWallet> files) {
     empty_wallet_salvage_ = salvage;
     funded_wallet_files_ = std::move(files);
@@ -99,6 +97,8 @@ void App::renderWalletFileDialogs() {
 void App::renderWalletSwitchDialog() {
     const bool question = switch_confirm_requested_;
     if (!question && !wallet_switch_in_progress_) return;
+    // A seed-wallet adoption shows its progress in the migration dialog.
+    if (!question && show_migration_ && migration_state_ == 6) return;
     const int phase = switch_phase_.load();
     std::string title;
     if (question) {

@@ -128,6 +128,18 @@ std::optional<std::string> processName(pid_t pid) {
     return name;
 }
 
+bool processRunning(pid_t pid) {
+    if (pid <= 0) return false;
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(in, line)) return false;
+    // "<pid> (<comm>) <state> ...": the name may hold blanks and parentheses, the state follows the last ")".
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos || close + 2 >= line.size()) return false;
+    const char state = line[close + 2];
+    return state != 'Z' && state != 'X';
+}
+
 std::vector<pid_t> findProcessesByName(std::string_view name) {
     const std::string_view wanted = name.substr(0, kCommLength);
     std::vector<pid_t> pids;

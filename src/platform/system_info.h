@@ -23,6 +23,10 @@ std::optional<std::uint64_t> residentBytes(pid_t pid = 0);
 // The kernel's short name of a process (/proc/<pid>/comm, at most 15 bytes).
 std::optional<std::string> processName(pid_t pid);
 
+// Whether the process still runs: it exists and has not ended (a zombie waiting to be reaped
+// has ended).
+bool processRunning(pid_t pid);
+
 // Every visible process whose short name equals `name`, ignoring ASCII letter case. Names longer
 // than the kernel keeps are compared on their first 15 bytes.
 std::vector<pid_t> findProcessesByName(std::string_view name);

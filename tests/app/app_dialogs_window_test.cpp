@@ -50,7 +50,8 @@ TEST_F(AppDialogsWindowTest, EachDialogDrawsWhileOpenAndClosesClean) {
     app_->openMigrationDialog();
     drawAndSave("app_migration_not_connected");
     EXPECT_TRUE(windowDrawn("migrate"));
-    app_->beginCreateSeedWallet();
+    app_->beginCreateSeedWallet();  // no node executable beside the tests: the creation fails
+    ASSERT_TRUE(drawUntil([&] { return app_->migrationState() == 8; }, 30));
     drawAndSave("app_migration_failed");
     app_->discardSeedWallet();
 
@@ -110,6 +111,54 @@ TEST_F(AppDialogsWindowTest, TheSeedPhraseShowsNumberedFourToARow) {
     drawAndSave("app_seed_backup_phrase");
     EXPECT_TRUE(windowDrawn("seedbackup"));
     app_->resetSeedBackup();
+}
+
+// A legacy wallet: the seed backup offers the migration, which checks the wallet, then (with a
+// new wallet recorded) shows the balance to sweep and follows the sweep to its confirmations.
+TEST_F(AppDialogsWindowTest, TheMigrationLeadsFromALegacyWalletToTheSweep) {
+    test::NodeSim sim;
+    sim.control("/control/fund", {{"amount", 1.25}, {"confirmations", 3}});
+    rpc::ConnectionConfig config;
+    config.port = sim.port();
+    config.rpcuser = "u";
+    config.rpcpassword = "p";
+    app_->connectToNode(config);
+    ASSERT_TRUE(drawUntil([&] { return app_->state().connected && app_->seedStatus() == 2; }));
+
+    app_->openSeedBackupDialog();
+    ASSERT_TRUE(drawUntil([&] { return app_->seedRequested() && !app_->seedLoading(); }));
+    drawAndSave("app_seed_backup_legacy_wallet");
+    EXPECT_TRUE(windowDrawn("seedbackup"));
+    app_->resetSeedBackup();
+
+    app_->openSeedMigration();
+    ASSERT_TRUE(drawUntil([&] { return app_->migrationPrecheck() == 1; }));
+    drawAndSave("app_migration_intro");
+    EXPECT_TRUE(windowDrawn("migrate"));
+
+    Settings& settings = *app_->settings();
+    settings.seed_migration_pending = true;
+    settings.seed_migration_dest = "zs1" + std::string(75, 'q');
+    app_->openSeedMigration();
+    ASSERT_TRUE(drawUntil([&] { return app_->migrationBalanceKnown(); }));
+    drawAndSave("app_migration_sweep");
+    EXPECT_EQ(app_->migrationState(), 3);
+
+    app_->beginSweepToSeedWallet();
+    ASSERT_TRUE(drawUntil([&] {
+        app_->refreshService().makeTimerDue(services::NetworkRefreshService::RefreshTimer::OperationStatus);
+        return app_->migrationState() == 5 && app_->migrationRemaining() >= 0;
+    }));
+    drawAndSave("app_migration_confirming");
+    EXPECT_TRUE(windowDrawn("migrate"));
+
+    // A node slow to let go: the adoption waits for it.
+    sim.fault({{"method", "stop"}, {"error", {{"code", -1}, {"message", "Busy"}}}});
+    app_->beginAdoptSeedWallet();
+    drawAndSave("app_migration_adopting");
+    EXPECT_TRUE(windowDrawn("migrate"));
+    ASSERT_TRUE(drawUntil([&] { return app_->migrationState() == 8; }, 20));
+    app_->discardSeedWallet();
 }
 
 }  // namespace

@@ -34,6 +34,9 @@ protected:
         app_.refreshAddressData();
         ASSERT_TRUE(settle());
         ASSERT_FALSE(app_.state().transparentAddresses.empty());
+        // The connection's seed probe and backup reminder have asked for the phrase already.
+        ASSERT_EQ(app_.seedStatus(), 1);
+        sim_->reset();
     }
 
     std::string transparent_;
@@ -202,11 +205,6 @@ TEST_F(KeyDialogsTest, TheMigrationCheckTellsTheWalletKindsApart) {
         ASSERT_TRUE(pumpUntil([&] { return app_.migrationPrecheck() != 0; })) << c.what;
         EXPECT_EQ(app_.migrationPrecheck(), c.precheck) << c.what;
     }
-    // The light edition starts no isolated node for the new wallet.
-    app_.openMigrationDialog();
-    app_.beginCreateSeedWallet();
-    EXPECT_EQ(app_.migrationState(), 8);
-    EXPECT_EQ(app_.migrationStatus(), "Full-node lifecycle actions are unavailable in lite build");
 }
 
 TEST_F(KeyDialogsTest, TheBackupAsksBeforeReplacingAFile) {

@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -51,6 +52,23 @@ TEST(PlatformSystemInfo, FindsProcessesByNameIgnoringCase) {
 
     lower->terminate();
     upper->terminate();
+}
+
+TEST(PlatformSystemInfo, AnEndedChildNoLongerRunsBeforeItIsReaped) {
+    EXPECT_TRUE(processRunning(getpid()));
+    EXPECT_FALSE(processRunning(0));
+    EXPECT_FALSE(processRunning(-3));
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ::_exit(0);
+    // Ended but not yet reaped: the kernel still lists it, as a zombie.
+    for (int i = 0; i < 500 && processRunning(child); ++i) ::usleep(2000);
+    EXPECT_FALSE(processRunning(child));
+    EXPECT_TRUE(fs::exists("/proc/" + std::to_string(child)));
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_FALSE(processRunning(child));
 }
 
 TEST(PlatformSystemInfo, LongNamesCompareOnTheKernelsShortName) {

@@ -100,6 +100,62 @@ TEST_F(NodeSimTest, PeersAndBans) {
     EXPECT_TRUE(client_.call("listbanned").empty());
 }
 
+TEST_F(NodeSimTest, TheWalletKindDecidesWhatTheSeedExportAnswers) {
+    struct Case {
+        const char* kind;
+        int code;  // 0: a phrase comes back
+        const char* message;
+    };
+    const Case cases[] = {
+        {"phrase", 0, ""},
+        {"none", -4, "Wallet is not derived from a mnemonic seed"},
+        {"missing", -32601, "Method not found"},
+    };
+    for (const Case& c : cases) {
+        sim_.control("/control/set", {{"mnemonic", c.kind}});
+        try {
+            const json reply = client_.call("z_exportmnemonic");
+            EXPECT_EQ(c.code, 0) << c.kind;
+            EXPECT_EQ(reply["mnemonic"].get<std::string>().rfind("abandon abandon ", 0), 0u) << c.kind;
+        } catch (const rpc::RpcError& error) {
+            EXPECT_EQ(error.code(), c.code) << c.kind;
+            EXPECT_STREQ(error.what(), c.message) << c.kind;
+        }
+    }
+}
+
+// The seed-wallet sweep: every transparent and shielded fund to an address of another wallet,
+// found again by that address.
+TEST_F(NodeSimTest, AMergeOfAnyAddressIsListedAsSentToItsDestination) {
+    const std::string taddr = client_.call("getnewaddress").get<std::string>();
+    const std::string zaddr = client_.call("z_getnewaddress").get<std::string>();
+    sim_.control("/control/fund", {{"address", taddr}, {"amount", 1.0}, {"confirmations", 2}});
+    sim_.control("/control/fund", {{"address", zaddr}, {"amount", 0.5}, {"confirmations", 2}});
+    const std::string foreign = "zs1" + std::string(75, 'q');
+    EXPECT_TRUE(client_.call("z_listsentbyaddress", json::array({foreign, 0})).empty());
+
+    const json merge =
+        client_.call("z_mergetoaddress", json::array({json::array({"ANY_TADDR", "ANY_ZADDR"}), foreign, 0.0001, 0, 0}));
+    ASSERT_TRUE(merge.is_object()) << merge.dump();
+    EXPECT_EQ(merge["mergingUTXOs"], 1);
+    EXPECT_EQ(merge["mergingNotes"], 1);
+    json status;
+    for (int i = 0; i < 200; ++i) {
+        status = client_.call("z_getoperationstatus", json::array({json::array({merge["opid"]})}))[0];
+        if (status["status"] == "success" || status["status"] == "failed") break;
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_EQ(status["status"], "success") << status.dump();
+    EXPECT_EQ(client_.call("z_gettotalbalance", json::array({0}))["total"], "0.00000000");
+
+    const json sent = client_.call("z_listsentbyaddress", json::array({foreign, 0}));
+    ASSERT_EQ(sent.size(), 1u) << sent.dump();
+    EXPECT_EQ(sent[0]["txid"], status["result"]["txid"]);
+    ASSERT_EQ(sent[0]["sends"]["saplingSends"].size(), 1u) << sent.dump();
+    EXPECT_EQ(sent[0]["sends"]["saplingSends"][0]["address"], foreign);
+    EXPECT_EQ(sent[0]["sends"]["saplingSends"][0]["amount"], 1.4999);
+}
+
 TEST_F(NodeSimTest, StopMethodEndsTheProcessAndLogsIt) {
     EXPECT_EQ(client_.call("stop"), "Zentara server stopping");
     int status = -1;

@@ -40,6 +40,8 @@ struct SettingsPageContext {
     std::function<void(bool viewingKey)> importKey;
     std::function<void()> backupWallet;
     std::function<void()> exportKey;
+    // Opens (or resumes) the move of a node wallet without a seed phrase to a seed wallet.
+    std::function<void()> migrateToSeed;
     // The light wallet's controller; null without one. Its calls run on this thread.
     zentara::wallet::LiteWalletController* liteWallet = nullptr;
     // Starts the lock; false when none can start. The callback gets the outcome later.

@@ -144,7 +144,8 @@ void renderBackupTab(const SettingsPageContext& context) {
     const std::vector<Tile> cards[3] = {
         {{"##imp_key", "settings_import_key", "\xEE\x9C\xBC", importKey, "tt_import_key"},
          {"##imp_vk", "settings_import_viewkey", "\xEE\xA3\xB4", importViewingKey, "tt_import_viewkey"}},
-        {{"##backup", "settings_backup", "\xEE\xA1\xA4", context.backupWallet, "tt_backup"}},
+        {{"##backup", "settings_backup", "\xEE\xA1\xA4", context.backupWallet, "tt_backup"},
+         {"##migrate_seed", "seed_migrate_button", "\xEE\xA3\x94", context.migrateToSeed, "tt_seed_migrate"}},
         {{"##exp_key", "settings_export_key", "\xEE\xA6\xBA", context.exportKey, "tt_export_key"},
          {"##exp_all", "settings_export_all", "\xEE\x85\x89", [] { ExportAllKeysDialog::show(); }, "tt_export_all"},
          {"##exp_csv", "settings_export_csv", "\xEE\xA1\xB3", [] { ExportTransactionsDialog::show(); },

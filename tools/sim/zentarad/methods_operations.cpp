@@ -189,7 +189,7 @@ json z_mergetoaddress(NodeState& node, const json& params) {
         const std::string address = entry.get<std::string>();
         if (address == "ANY_TADDR") {
             anyT = true;
-        } else if (address == "ANY_SAPLING") {
+        } else if (address == "ANY_SAPLING" || address == "ANY_ZADDR") {
             anyZ = true;
         } else if (looksTransparent(address) || looksShielded(address)) {
             if (!sources.insert(address).second) {

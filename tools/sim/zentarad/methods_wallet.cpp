@@ -138,10 +138,10 @@ json z_getnewaddress(NodeState& node, const json& params) {
 }
 
 // The seed phrase of a wallet made under -usemnemonic=1; the published all-zero-entropy phrase,
-// as the simulator's wallets hold no real keys.
+// as the simulator's wallets hold no real keys. A legacy wallet is refused as the node does.
 json z_exportmnemonic(NodeState& node, const json&) {
     if (node.config.noMnemonic) throw RpcFailure(code::kMethodNotFound, "Method not found");
-    if (!node.config.useMnemonic) throw RpcFailure(code::kWalletError, "Wallet was not created with a mnemonic");
+    if (!node.config.useMnemonic) throw RpcFailure(code::kWalletError, "Wallet is not derived from a mnemonic seed");
     std::string words;
     for (int i = 0; i < 23; ++i) words += "abandon ";
     return {{"mnemonic", words + "art"}};
@@ -280,25 +280,26 @@ json z_listreceivedbyaddress(NodeState& node, const json& params) {
     return out;
 }
 
-// The sends made from one shielded address: its shielded and its transparent recipients.
+// The wallet's sends made from one of its shielded addresses: the shielded and transparent
+// recipients of each. For an address of another wallet, the sends that paid it.
 json z_listsentbyaddress(NodeState& node, const json& params) {
     const std::string address = paramString(params, 0, "address");
     const int minconf = static_cast<int>(paramInt(params, 1, "minconf", 1));
     if (!looksShielded(address)) throw RpcFailure(code::kInvalidAddress, "Invalid zaddr.");
-    if (!node.findShielded(address)) {
-        throw RpcFailure(code::kInvalidAddress,
-                         "From address does not belong to this node, zaddr spending key or viewing key not found.");
-    }
+    const bool own = node.findShielded(address) != nullptr;
     json out = json::array();
     for (const auto& txid : node.txOrder) {
         const WalletTx& tx = node.transactions.at(txid);
-        const bool fromAddress = std::any_of(tx.spends.begin(), tx.spends.end(),
-                                             [&](const auto& spend) { return spend.first == address; });
-        if (!fromAddress || node.confirmations(tx.height) < minconf) continue;
+        const bool listed = own ? std::any_of(tx.spends.begin(), tx.spends.end(),
+                                              [&](const auto& spend) { return spend.first == address; })
+                                : std::any_of(tx.details.begin(), tx.details.end(), [&](const TxDetail& detail) {
+                                      return detail.category == "send" && detail.address == address;
+                                  });
+        if (!listed || node.confirmations(tx.height) < minconf) continue;
         json sapling = json::array();
         json transparent = json::array();
         for (const auto& output : tx.outputs) {
-            if (output.address == address) continue;  // change
+            if (own ? output.address == address : node.isMine(output.address)) continue;  // change
             json send = {{"address", output.address}, {"amount", amountValue(output.amount)},
                          {"amountZat", output.amount}, {"memo", output.memoHex}};
             if (output.memoHex.rfind("f6", 0) != 0) send["memoStr"] = memoText(output.memoHex);

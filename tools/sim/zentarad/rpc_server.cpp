@@ -344,6 +344,11 @@ void RpcServer::installControl() {
             node_.autoShieldAddress = report.value("autoshieldaddress", std::string());
             node_.autoShieldDisabledReason = report.value("disabled_reason", node_.autoShieldDisabledReason);
         }
+        if (controlBody.contains("mnemonic")) {
+            const std::string kind = controlBody["mnemonic"].get<std::string>();
+            node_.config.useMnemonic = kind == "phrase";
+            node_.config.noMnemonic = kind == "missing";
+        }
         return {{"ok", true}};
     }));
     // A peer joins: {"addr", "inbound", "banscore", "tls_cipher", "tls_verified", "pingtime"}.

@@ -50,7 +50,9 @@ struct Fault {
 //                          height peers report, in getinfo and getblockchaininfo; 0 = the tip),
 //                          op_errors: {method: error object its next operations fail with},
 //                          pruned_below (getblock has no data below it), autoshield: {autoshield,
-//                          autoshieldaddress, disabled_reason, refused} for z_autoshieldstatus}
+//                          autoshieldaddress, disabled_reason, refused} for z_autoshieldstatus,
+//                          mnemonic: the wallet's kind for z_exportmnemonic: "phrase", "none" (a
+//                          legacy wallet) or "missing" (a node without the method)}
 //   POST /control/drop_operations  {ids} (none = all): the node forgets them, as a restart does
 //   POST /control/watch_shielded   a new view-only shielded address (listed, ismine false)
 //   POST /control/stop     ends the process as `stop` does
