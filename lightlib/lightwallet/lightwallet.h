@@ -99,6 +99,7 @@ using ScanResult = std::variant<std::vector<TxId>, std::int32_t>;
 struct OutputTrial {
     std::optional<sapling::Fr> cmu;  // nothing: not a field element
     bool epk_ok = false;
+    std::optional<sapling::JubjubPoint> epk;  // decoded once per block, reused by every viewing key
     std::optional<std::pair<std::size_t, sapling::CompactDecryptedNote>> match;  // key index, note
 };
 

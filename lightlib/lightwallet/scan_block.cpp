@@ -237,21 +237,24 @@ void LightWallet::trial_decrypt_outputs(const grpcconnector::CompactBlock& block
                 // an output that decrypts, since decryption clears a small-order part anyway.
                 const auto& epk = epks[o - begin];
                 trial.epk_ok = sources[o]->epk.size() == 32 && epk && !epk->isSmallOrder();
+                if (trial.epk_ok) trial.epk = epk;
             }
         }
         // Each key tries the chunk's undecrypted outputs in one batch: one inversion for all
         // ephemeral keys and one for all shared secrets.
         std::vector<std::size_t> open;
         std::vector<sapling::CompactOutput> outputs;
+        std::vector<std::optional<sapling::JubjubPoint>> epks;
         for (std::size_t o = begin; o < end; ++o) {
             const auto& trial = trials[o];
             const auto ciphertext = fixed<sapling::kCompactPlaintextSize>(sources[o]->ciphertext);
             if (!trial.cmu || !trial.epk_ok || trial.match || !ciphertext) continue;
             open.push_back(o);
             outputs.push_back(sapling::CompactOutput{*fixed<32>(sources[o]->cmu), *fixed<32>(sources[o]->epk), *ciphertext});
+            epks.push_back(trial.epk);
         }
         for (std::size_t k = from_key; k < ivks.size() && !open.empty(); ++k) {
-            auto notes = sapling::tryCompactNoteDecryptions(ivks[k], outputs);
+            auto notes = sapling::tryCompactNoteDecryptions(ivks[k], outputs, epks);
             std::size_t kept = 0;
             for (std::size_t i = 0; i < open.size(); ++i) {
                 if (notes[i]) {
@@ -260,15 +263,17 @@ void LightWallet::trial_decrypt_outputs(const grpcconnector::CompactBlock& block
                 }
                 open[kept] = open[i];
                 outputs[kept] = outputs[i];
+                epks[kept] = epks[i];
                 ++kept;
             }
             open.resize(kept);
             outputs.resize(kept);
+            epks.resize(kept);
         }
         for (std::size_t o = begin; o < end; ++o) {
             auto& trial = trials[o];
             if (!trial.match) continue;
-            const auto epk = sapling::JubjubPoint::fromBytesCanonical(*fixed<32>(sources[o]->epk));
+            const auto& epk = trial.epk;
             if (!epk || !epk->isInPrimeSubgroup()) {
                 trial.match.reset();
                 trial.epk_ok = false;
