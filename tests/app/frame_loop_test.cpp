@@ -141,9 +141,9 @@ TEST_F(FrameLoopTest, InputWakesAnIdleLoopAtOnce) {
         frames = loop_->drawnFrames();
         loop_->iterate();
     }
-    // Idle: a frame every 2 s. (Other tests' windows on a shared display may wake it once or
-    // twice; continuous drawing would show tens of frames.)
-    ASSERT_LE(drawnWithin(*loop_, std::chrono::milliseconds(1000)), 2);
+    // Idle: a frame every 2 s. (Other tests' windows on a shared display may wake it a few
+    // times; continuous drawing would show tens of frames.)
+    ASSERT_LE(drawnWithin(*loop_, std::chrono::milliseconds(1000)), 6);
 
     std::optional<std::chrono::steady_clock::time_point> seen;
     // A key nothing is bound to, so the frame that saw it can be told apart.

@@ -74,8 +74,13 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     {
-        std::ofstream argvFile(config.datadir + "/sim-argv.json", std::ios::trunc);
-        argvFile << nlohmann::json(std::vector<std::string>(argv + 1, argv + argc)).dump();
+        // Written beside and renamed, so a test that sees the file reads all of it.
+        const std::string argvPath = config.datadir + "/sim-argv.json";
+        {
+            std::ofstream argvFile(argvPath + ".tmp", std::ios::trunc);
+            argvFile << nlohmann::json(std::vector<std::string>(argv + 1, argv + argc)).dump();
+        }
+        std::filesystem::rename(argvPath + ".tmp", argvPath);
     }
     // A node made with a seed phrase keeps its wallet file from the first start on.
     if (config.useMnemonic && !std::filesystem::exists(config.datadir + "/wallet.dat")) {
