@@ -179,6 +179,8 @@ void LiteWalletController::shutdown() {
     detachIfJoinable(lock_slot_.thread);
     detachIfJoinable(seed_slot_.thread);
     detachIfJoinable(key_slot_.thread);
+    detachIfJoinable(passphrase_slot_.thread);
+    detachIfJoinable(import_slot_.thread);
     wipeWaitingSeed();
     wipeWaitingKeys();
     clearPendingSecret();
@@ -463,6 +465,70 @@ bool LiteWalletController::pollKeyExport(std::string& argument, LiteCommandResul
     joinIfJoinable(key_slot_.thread);
     argument = std::move(done.argument);
     out = std::move(done.result);
+    return true;
+}
+
+bool LiteWalletController::beginPassphraseActionAsync(PassphraseAction action, std::string& passphrase) {
+    if (!walletReady() || passphrase.empty() || passphrase_slot_.busy->load()) {
+        secureWipeString(passphrase);
+        return false;
+    }
+    joinIfJoinable(passphrase_slot_.thread);
+    emptySlot(passphrase_slot_.mutex, passphrase_slot_.result);
+    passphrase_slot_.busy->store(true);
+    std::string secret = passphrase;
+    secureWipeString(passphrase);
+    passphrase_slot_.thread = std::thread([bridge = bridge_, action, secret = std::move(secret), afterLock = lock_done_,
+                                           busy = passphrase_slot_.busy, mutex = passphrase_slot_.mutex,
+                                           slot = passphrase_slot_.result]() mutable {
+        if (afterLock.valid()) afterLock.wait();
+        PassphraseOutcome outcome{action, {}};
+        if (action == PassphraseAction::Unlock) {
+            outcome.result.ok = runLiteUnlock(*bridge, secret);
+            if (!outcome.result.ok) {
+                const LiteEncryptionStatus status = runLiteEncryptionStatus(*bridge);
+                outcome.result.ok = status.ok && status.encrypted && !status.locked;
+            }
+        } else {
+            outcome.result = runLiteEncrypt(*bridge, secret, action == PassphraseAction::RemoveEncryption);
+        }
+        secureWipeString(secret);
+        publish(mutex, slot, std::move(outcome), busy);
+    });
+    return true;
+}
+
+bool LiteWalletController::pollPassphraseAction(PassphraseAction& action, LiteOperationResult& out) {
+    PassphraseOutcome done;
+    if (!take(passphrase_slot_.mutex, passphrase_slot_.result, done)) return false;
+    joinIfJoinable(passphrase_slot_.thread);
+    action = done.action;
+    out = std::move(done.result);
+    return true;
+}
+
+bool LiteWalletController::beginImportKeyAsync(std::string& key) {
+    if (!walletReady() || key.empty() || import_slot_.busy->load()) {
+        secureWipeString(key);
+        return false;
+    }
+    joinIfJoinable(import_slot_.thread);
+    emptySlot(import_slot_.mutex, import_slot_.result);
+    import_slot_.busy->store(true);
+    std::string secret = key;
+    secureWipeString(key);
+    import_slot_.thread = std::thread([bridge = bridge_, secret = std::move(secret), busy = import_slot_.busy,
+                                       mutex = import_slot_.mutex, slot = import_slot_.result]() mutable {
+        LiteImportResult result = runLiteImportKey(*bridge, secret);
+        secureWipeString(secret);
+        publish(mutex, slot, std::move(result), busy);
+    });
+    return true;
+}
+
+bool LiteWalletController::pollImportKey(LiteImportResult& out) {
+    if (!take(import_slot_.mutex, import_slot_.result, out)) return false;
+    joinIfJoinable(import_slot_.thread);
     return true;
 }
 

@@ -156,6 +156,17 @@ public:
     bool beginKeyExportAsync(const std::string& argument);
     bool pollKeyExport(std::string& argument, LiteCommandResult& out);
     bool keyExportBusy() const { return key_slot_.busy->load(); }
+    // The settings card's passphrase changes off the UI thread: encrypting derives keys and the
+    // library saves. One at a time, each after a lock begun before it. A refused unlock of a
+    // wallet that reports itself open counts as unlocked.
+    enum class PassphraseAction : std::int32_t { Unlock = 0, Encrypt = 1, RemoveEncryption = 2 };
+    bool beginPassphraseActionAsync(PassphraseAction action, std::string& passphrase);
+    bool pollPassphraseAction(PassphraseAction& action, LiteOperationResult& out);
+    bool passphraseActionBusy() const { return passphrase_slot_.busy->load(); }
+    // importKey off the UI thread: the library rescans for the key's notes and saves.
+    bool beginImportKeyAsync(std::string& key);
+    bool pollImportKey(LiteImportResult& out);
+    bool importKeyBusy() const { return import_slot_.busy->load(); }
 
     // One refresh cycle on the calling thread.
     std::optional<LiteWalletSnapshot> refreshOnce();
@@ -251,6 +262,12 @@ private:
         LiteCommandResult result;
     };
     Slot<KeyExport> key_slot_;
+    struct PassphraseOutcome {
+        PassphraseAction action = PassphraseAction::Unlock;
+        LiteOperationResult result;
+    };
+    Slot<PassphraseOutcome> passphrase_slot_;
+    Slot<LiteImportResult> import_slot_;
 
     std::thread worker_thread_;
     std::shared_ptr<LiteRefreshContext> refresh_;

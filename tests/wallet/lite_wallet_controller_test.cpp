@@ -454,5 +454,84 @@ TEST_F(ControllerTest, KeyExportRunsOffTheUiThreadAndNamesTheAddressItAnswers) {
     EXPECT_FALSE(c.pollKeyExport(answered, result)) << "taken once";
 }
 
+// Encryption derives keys and the library saves: the card's passphrase changes and its key
+// import must leave the calling thread free, one of each at a time, the secret wiped at once.
+TEST_F(ControllerTest, PassphraseChangesAndKeyImportRunOffTheCallingThread) {
+    std::atomic<bool> release{false};
+    std::atomic<bool> walletLocked{false};
+    lib().onExecute([&](const std::string& command, const std::string&) -> test::FakeLiteLibrary::Reply {
+        if (command == "lock") {
+            while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            walletLocked = true;
+        }
+        if (command == "encrypt" || command == "import" || command == "timport") {
+            while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (command == "unlock") {
+            if (!walletLocked.load()) return std::string(R"({"result": "error", "error": "wallet is not locked"})");
+            walletLocked = false;
+        }
+        if (command == "encryptionstatus") return std::string(R"({"encrypted": true, "locked": true})");
+        return std::string(R"({"result": "success"})");
+    });
+    using Action = LiteWalletController::PassphraseAction;
+    auto& c = makeOpen();
+    std::string passphrase = "a long passphrase";
+    ASSERT_TRUE(c.beginPassphraseActionAsync(Action::Encrypt, passphrase));
+    EXPECT_TRUE(passphrase.empty()) << "the caller's copy is wiped at once";
+    EXPECT_TRUE(c.passphraseActionBusy());
+    std::string second = "another";
+    EXPECT_FALSE(c.beginPassphraseActionAsync(Action::RemoveEncryption, second)) << "one change at a time";
+    EXPECT_TRUE(second.empty()) << "a refused secret is wiped too";
+    std::string key = "secret-extended-key-1";
+    ASSERT_TRUE(c.beginImportKeyAsync(key));
+    EXPECT_TRUE(key.empty());
+    EXPECT_TRUE(c.importKeyBusy());
+    Action action = Action::Unlock;
+    LiteOperationResult changed;
+    LiteImportResult imported;
+    EXPECT_FALSE(c.pollPassphraseAction(action, changed)) << "the library is still busy";
+    EXPECT_FALSE(c.pollImportKey(imported));
+
+    release = true;
+    ASSERT_TRUE(eventually([&] { return c.pollPassphraseAction(action, changed); }));
+    EXPECT_EQ(action, Action::Encrypt);
+    EXPECT_TRUE(changed.ok) << changed.error;
+    ASSERT_TRUE(eventually([&] { return c.pollImportKey(imported); }));
+    EXPECT_TRUE(imported.ok) << imported.error;
+    EXPECT_FALSE(c.pollImportKey(imported)) << "taken once";
+
+    // An unlock asked while a lock runs meets the wallet the lock locked.
+    release = false;
+    ASSERT_TRUE(c.beginLockAsync());
+    passphrase = "a long passphrase";
+    ASSERT_TRUE(c.beginPassphraseActionAsync(Action::Unlock, passphrase));
+    release = true;
+    bool locked = false;
+    ASSERT_TRUE(eventually([&] { return c.pollLockResult(locked); }));
+    ASSERT_TRUE(eventually([&] { return c.pollPassphraseAction(action, changed); }));
+    EXPECT_EQ(action, Action::Unlock);
+    EXPECT_TRUE(changed.ok);
+    const auto commands = lib().executedCommands();
+    EXPECT_LT(std::find(commands.begin(), commands.end(), "lock"), std::find(commands.begin(), commands.end(), "unlock"));
+
+    // Refused while the wallet is locked; the status shows locked, so it stays a refusal.
+    passphrase = "wrong";
+    ASSERT_TRUE(c.beginPassphraseActionAsync(Action::Unlock, passphrase));
+    ASSERT_TRUE(eventually([&] { return c.pollPassphraseAction(action, changed); }));
+    EXPECT_FALSE(changed.ok);
+}
+
+TEST_F(ControllerTest, PassphraseChangesAndKeyImportNeedAnOpenWallet) {
+    auto& c = make();
+    std::string passphrase = "pw";
+    EXPECT_FALSE(c.beginPassphraseActionAsync(LiteWalletController::PassphraseAction::Encrypt, passphrase));
+    EXPECT_TRUE(passphrase.empty());
+    std::string key = "secret-extended-key-1";
+    EXPECT_FALSE(c.beginImportKeyAsync(key));
+    EXPECT_TRUE(key.empty());
+    EXPECT_TRUE(lib().executedCommands().empty());
+}
+
 }  // namespace
 }  // namespace zentara::wallet

@@ -59,11 +59,24 @@ void heading(const char* key) {
     Typography::instance().textColored(TypeStyle::Overline, GetColorPalette().onSurfaceMedium, tr(key));
 }
 
-bool button(const char* key, const char* id, const char* tip) {
-    const bool clicked = TactileButton(TranslatedLabelId(key, id).c_str(), ImVec2(0, 0),
+// A running call greys its button out and ends its label with "…".
+std::string busyLabel(const char* key, bool busy) { return busy ? std::string(tr(key)) + "\xE2\x80\xA6" : tr(key); }
+
+bool button(const char* key, const char* id, const char* tip, bool busy = false) {
+    ImGui::BeginDisabled(busy);
+    const bool clicked = TactileButton((busyLabel(key, busy) + "##" + id).c_str(), ImVec2(0, 0),
                                        UISchema::instance().fontByName("button"));
-    tooltipKey(tip);
-    return clicked;
+    ImGui::EndDisabled();
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ThemedTooltip("%s", tr(tip));
+    return clicked && !busy;
+}
+
+bool pill(const char* id, const char* key, const char* icon, const char* tip, bool busy) {
+    ImGui::BeginDisabled(busy);
+    const bool clicked = PillButton(id, busyLabel(key, busy).c_str(), icon, PillButtonVariant::Tonal);
+    ImGui::EndDisabled();
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ThemedTooltip("%s", tr(tip));
+    return clicked && !busy;
 }
 
 template <std::size_t N>
@@ -140,15 +153,13 @@ void keysBlock(LiteWalletSectionState& lite, const SettingsPageContext& context,
     const Metrics& m = metrics();
     wallet::LiteWalletController& controller = *context.liteWallet;
     heading("lite_backup_keys");
-    if (PillButton("##LiteExportSeed", tr("lite_show_seed"), "\xEE\x83\x9A", PillButtonVariant::Tonal)) {
+    if (pill("##LiteExportSeed", "lite_show_seed", "\xEE\x83\x9A", "tt_lite_show_seed", lite.exportingSeed)) {
         ShowLiteSeed(lite, controller);
     }
-    tooltipKey("tt_lite_show_seed");
     ImGui::SameLine(0, m.sm * m.v);
-    if (PillButton("##LiteExportKeys", tr("lite_show_private_keys"), "\xEE\x9C\xBC", PillButtonVariant::Tonal)) {
+    if (pill("##LiteExportKeys", "lite_show_private_keys", "\xEE\x9C\xBC", "tt_lite_show_keys", lite.exportingKeys)) {
         ShowLiteKeys(lite, controller);
     }
-    tooltipKey("tt_lite_show_keys");
     if (!lite.revealedSecret.empty()) {
         message(lite.revealedWarning);
         ImGui::PushTextWrapPos(ImGui::GetContentRegionMax().x);
@@ -171,7 +182,9 @@ void keysBlock(LiteWalletSectionState& lite, const SettingsPageContext& context,
     rowLabel(c, "lite_import_key_label");
     secretInput("##LiteImportKey", lite.importKey, "tt_lite_import_key");
     ImGui::SetCursorPosX(c.x0);
-    if (button("lite_import", "LiteImportKeyBtn", "tt_lite_import_key_btn")) ImportLiteKey(lite, controller);
+    if (button("lite_import", "LiteImportKeyBtn", "tt_lite_import_key_btn", lite.importingKey)) {
+        ImportLiteKey(lite, controller);
+    }
     if (!lite.backupMessage.empty()) message(lite.backupMessage);
 }
 
@@ -182,10 +195,12 @@ void securityBlock(LiteWalletSectionState& lite, const SettingsPageContext& cont
         rowLabel(c, "lite_unlock");
         secretInput("##LiteUnlockPass", lite.unlockPassphrase, "tt_lite_unlock_pass");
         ImGui::SetCursorPosX(c.x0);
-        if (button("lite_unlock", "LiteUnlock", "tt_lite_unlock")) UnlockLiteWallet(lite, controller);
+        if (button("lite_unlock", "LiteUnlock", "tt_lite_unlock", lite.changingPassphrase)) {
+            UnlockLiteWallet(lite, controller);
+        }
     } else if (context.walletEncrypted) {
         ImGui::SetCursorPosX(c.x0);
-        if (button("lite_lock_now", "LiteLock", "tt_lite_lock")) {
+        if (button("lite_lock_now", "LiteLock", "tt_lite_lock", controller.lockBusy())) {
             const bool started = context.lockLiteWallet &&
                                  context.lockLiteWallet([](bool locked) { ReportLiteLock(PageState().lite, locked); });
             if (!started) ReportLiteLock(lite, false);
@@ -195,14 +210,16 @@ void securityBlock(LiteWalletSectionState& lite, const SettingsPageContext& cont
         rowLabel(c, "lite_passphrase_label");
         secretInput("##LiteDecryptPass", lite.decryptPassphrase, "tt_lite_decrypt_pass");
         ImGui::SetCursorPosX(c.x0);
-        if (button("lite_remove_encryption", "LiteDecrypt", "tt_lite_remove_encrypt")) {
+        if (button("lite_remove_encryption", "LiteDecrypt", "tt_lite_remove_encrypt", lite.changingPassphrase)) {
             DecryptLiteWallet(lite, controller);
         }
     } else {
         rowLabel(c, "lite_passphrase_label");
         secretInput("##LiteEncryptPass", lite.unlockPassphrase, "tt_lite_encrypt_pass");
         ImGui::SetCursorPosX(c.x0);
-        if (button("lite_encrypt_wallet", "LiteEncrypt", "tt_lite_encrypt")) EncryptLiteWallet(lite, controller);
+        if (button("lite_encrypt_wallet", "LiteEncrypt", "tt_lite_encrypt", lite.changingPassphrase)) {
+            EncryptLiteWallet(lite, controller);
+        }
     }
     if (!lite.securityMessage.empty()) message(lite.securityMessage);
 }
@@ -229,6 +246,7 @@ void renderLiteWalletRows(SettingsPageState& state, const SettingsPageContext& c
     if (!body) body = Typography::instance().font(TypeStyle::Body2);
     if (body) ImGui::PushFont(body);
     const Columns c = columnsFor(inner);
+    CheckLiteCardJobs(lite, context.liteWallet);
     Typography::instance().textColored(TypeStyle::Body2, GetColorPalette().onSurfaceMedium, tr("lite_servers_network_tab"));
     ImGui::Dummy(ImVec2(0, m.sm * m.v));
     if (TactileButton(TranslatedLabelId("lite_wallet_request", "LiteLifecycleToggle").c_str(), ImVec2(c.control, 0))) {

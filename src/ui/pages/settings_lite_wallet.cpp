@@ -198,44 +198,48 @@ void HideLiteSecret(LiteWalletSectionState& state) {
 }
 
 void ShowLiteSeed(LiteWalletSectionState& state, wallet::LiteWalletController& controller) {
-    wallet::LiteSeedExport seed = controller.exportSeed();
-    HideLiteSecret(state);
-    if (seed.ok) {
-        state.revealedSecret = seed.seed;
-        state.revealedWarning = tr("lite_seed_warning");
-        state.revealedIsSeed = true;
-        state.revealedBirthday = seed.birthday;
-        state.backupMessage.clear();
-    } else {
-        state.backupMessage = seed.error;
+    if (state.exportingSeed) return;
+    if (!controller.walletOpen()) {
+        state.backupMessage = "no wallet is open";
+        return;
     }
-    wallet::secureWipeString(seed.seed);
+    if (!controller.beginSeedExportAsync()) {
+        state.backupMessage = tr("lite_could_not_start");
+        return;
+    }
+    state.exportingSeed = true;
 }
 
 void ShowLiteKeys(LiteWalletSectionState& state, wallet::LiteWalletController& controller) {
-    wallet::LiteCommandResult keys = controller.exportKeys("");
-    HideLiteSecret(state);
-    if (keys.ok) {
-        state.revealedSecret = keys.output;
-        state.revealedWarning = tr("lite_private_keys_warning");
-        state.backupMessage.clear();
-    } else {
-        state.backupMessage = keys.error;
+    if (state.exportingKeys) return;
+    if (!controller.walletOpen()) {
+        state.backupMessage = "no wallet is open";
+        return;
     }
-    wallet::secureWipeString(keys.output);
+    if (!controller.beginKeyExportAsync("")) {
+        state.backupMessage = tr("lite_could_not_start");
+        return;
+    }
+    state.exportingKeys = true;
 }
 
 void ImportLiteKey(LiteWalletSectionState& state, wallet::LiteWalletController& controller) {
+    if (state.importingKey) return;
     SecretCopy typed(state.importKey);
     std::string key = stripBlanks(typed.text);
     if (key.empty()) {
         state.backupMessage = tr("grpa_enter_private_key_to_import");
         return;
     }
-    const wallet::LiteImportResult result = controller.importKey(key);
+    const bool open = controller.walletOpen();
+    const bool started = controller.beginImportKeyAsync(key);
     wallet::secureWipeString(key);
     zero(state.importKey);
-    state.backupMessage = result.ok ? std::string(tr("lite_key_imported")) : result.error;
+    if (!started) {
+        state.backupMessage = open ? tr("lite_could_not_start") : "no wallet is open";
+        return;
+    }
+    state.importingKey = true;
 }
 
 SeedBackupResult WriteSeedBackup(const std::string& folder, const std::string& seed, std::uint64_t birthday) {
@@ -268,29 +272,118 @@ void SaveLiteSeedToFile(LiteWalletSectionState& state) {
     if (!saved.keptAs.empty()) state.backupMessage += std::string("\n") + tr("lite_backup_kept_as") + saved.keptAs;
 }
 
-void UnlockLiteWallet(LiteWalletSectionState& state, wallet::LiteWalletController& controller) {
-    std::string passphrase(state.unlockPassphrase, strnlen(state.unlockPassphrase, sizeof(state.unlockPassphrase)));
-    const bool unlocked = controller.unlockWallet(passphrase);
+namespace {
+
+using PassphraseAction = wallet::LiteWalletController::PassphraseAction;
+
+template <std::size_t N>
+void beginPassphraseAction(LiteWalletSectionState& state, wallet::LiteWalletController& controller,
+                           PassphraseAction action, char (&typed)[N]) {
+    if (state.changingPassphrase) return;
+    std::string passphrase(typed, strnlen(typed, N));
+    zero(typed);
+    const bool open = controller.walletOpen();
+    const bool started = controller.beginPassphraseActionAsync(action, passphrase);
     wallet::secureWipeString(passphrase);
-    zero(state.unlockPassphrase);
-    state.securityMessage = tr(unlocked ? "lite_wallet_unlocked" : "lite_unlock_failed");
+    if (started) {
+        state.changingPassphrase = true;
+    } else if (action == PassphraseAction::Unlock) {
+        state.securityMessage = tr("lite_unlock_failed");
+    } else {
+        state.securityMessage = open ? tr("lite_could_not_start") : "no wallet is open";
+    }
+}
+
+void showPassphraseOutcome(LiteWalletSectionState& state, PassphraseAction action,
+                           const wallet::LiteOperationResult& result) {
+    switch (action) {
+    case PassphraseAction::Unlock:
+        state.securityMessage = tr(result.ok ? "lite_wallet_unlocked" : "lite_unlock_failed");
+        break;
+    case PassphraseAction::Encrypt:
+        state.securityMessage = result.ok ? std::string(tr("lite_wallet_encrypted")) : result.error;
+        break;
+    case PassphraseAction::RemoveEncryption:
+        state.securityMessage = result.ok ? std::string(tr("lite_encryption_removed")) : result.error;
+        break;
+    }
+}
+
+// The job publishes its result before it stops being busy: idle with nothing to take means
+// another caller took it, or the controller that ran it is gone.
+template <typename Take>
+bool finished(bool& running, bool busy, Take take) {
+    if (!running) return false;
+    if (take()) {
+        running = false;
+        return true;
+    }
+    if (!busy) running = false;
+    return false;
+}
+
+}  // namespace
+
+void UnlockLiteWallet(LiteWalletSectionState& state, wallet::LiteWalletController& controller) {
+    beginPassphraseAction(state, controller, PassphraseAction::Unlock, state.unlockPassphrase);
 }
 
 void EncryptLiteWallet(LiteWalletSectionState& state, wallet::LiteWalletController& controller) {
-    std::string passphrase(state.unlockPassphrase, strnlen(state.unlockPassphrase, sizeof(state.unlockPassphrase)));
-    const wallet::LiteOperationResult result = controller.encryptWallet(passphrase);
-    wallet::secureWipeString(passphrase);
-    zero(state.unlockPassphrase);
-    state.securityMessage = result.ok ? std::string(tr("lite_wallet_encrypted")) : result.error;
+    beginPassphraseAction(state, controller, PassphraseAction::Encrypt, state.unlockPassphrase);
 }
 
 void DecryptLiteWallet(LiteWalletSectionState& state, wallet::LiteWalletController& controller) {
-    std::string passphrase(state.decryptPassphrase,
-                           strnlen(state.decryptPassphrase, sizeof(state.decryptPassphrase)));
-    const wallet::LiteOperationResult result = controller.decryptWallet(passphrase);
-    wallet::secureWipeString(passphrase);
-    zero(state.decryptPassphrase);
-    state.securityMessage = result.ok ? std::string(tr("lite_encryption_removed")) : result.error;
+    beginPassphraseAction(state, controller, PassphraseAction::RemoveEncryption, state.decryptPassphrase);
+}
+
+void CheckLiteCardJobs(LiteWalletSectionState& state, wallet::LiteWalletController* controller) {
+    if (!controller) {
+        state.exportingSeed = state.exportingKeys = state.importingKey = state.changingPassphrase = false;
+        return;
+    }
+    wallet::LiteWalletController& c = *controller;
+    wallet::LiteSeedExport seed;
+    if (finished(state.exportingSeed, c.seedExportBusy(), [&] { return c.pollSeedExport(seed); })) {
+        HideLiteSecret(state);
+        if (seed.ok && c.walletOpen()) {
+            state.revealedSecret = seed.seed;
+            state.revealedWarning = tr("lite_seed_warning");
+            state.revealedIsSeed = true;
+            state.revealedBirthday = seed.birthday;
+            state.backupMessage.clear();
+        } else {
+            state.backupMessage = seed.ok ? "no wallet is open" : seed.error;
+        }
+        wallet::secureWipeString(seed.seed);
+    }
+    std::string answered;
+    wallet::LiteCommandResult keys;
+    if (finished(state.exportingKeys, c.keyExportBusy(), [&] { return c.pollKeyExport(answered, keys); })) {
+        // An answer for one address belongs to the key export dialog, which asks again.
+        if (!answered.empty()) {
+            state.backupMessage = tr("lite_could_not_start");
+        } else {
+            HideLiteSecret(state);
+            if (keys.ok && c.walletOpen()) {
+                state.revealedSecret = keys.output;
+                state.revealedWarning = tr("lite_private_keys_warning");
+                state.backupMessage.clear();
+            } else {
+                state.backupMessage = keys.ok ? "no wallet is open" : keys.error;
+            }
+        }
+        wallet::secureWipeString(keys.output);
+    }
+    wallet::LiteImportResult imported;
+    if (finished(state.importingKey, c.importKeyBusy(), [&] { return c.pollImportKey(imported); })) {
+        state.backupMessage = imported.ok ? std::string(tr("lite_key_imported")) : imported.error;
+    }
+    PassphraseAction action = PassphraseAction::Unlock;
+    wallet::LiteOperationResult changed;
+    if (finished(state.changingPassphrase, c.passphraseActionBusy(),
+                 [&] { return c.pollPassphraseAction(action, changed); })) {
+        showPassphraseOutcome(state, action, changed);
+    }
 }
 
 void ReportLiteLock(LiteWalletSectionState& state, bool locked) {

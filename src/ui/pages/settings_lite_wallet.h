@@ -28,7 +28,9 @@ std::string CheckLiteLifecycleOutcome(LiteWalletSectionState& state, wallet::Lit
 // Picking an operation empties the status and detail lines.
 void ChooseLiteOperation(LiteWalletSectionState& state, int operation);
 
-// The keys block. Each replaces the message line of its block.
+// The keys and security blocks. Each call that reaches the library starts it on the
+// controller's threads and marks the card busy; CheckLiteCardJobs shows the outcome in the
+// message line of its block. Typed secrets are wiped when the call starts.
 void ShowLiteSeed(LiteWalletSectionState& state, wallet::LiteWalletController& controller);
 void ShowLiteKeys(LiteWalletSectionState& state, wallet::LiteWalletController& controller);
 void HideLiteSecret(LiteWalletSectionState& state);
@@ -37,6 +39,8 @@ void SaveLiteSeedToFile(LiteWalletSectionState& state);
 void UnlockLiteWallet(LiteWalletSectionState& state, wallet::LiteWalletController& controller);
 void EncryptLiteWallet(LiteWalletSectionState& state, wallet::LiteWalletController& controller);
 void DecryptLiteWallet(LiteWalletSectionState& state, wallet::LiteWalletController& controller);
+// Each frame: takes what the started calls came to. Without a controller nothing is running.
+void CheckLiteCardJobs(LiteWalletSectionState& state, wallet::LiteWalletController* controller);
 void ReportLiteLock(LiteWalletSectionState& state, bool locked);
 // In a frame where the keys block is not drawn: nothing revealed stays in memory.
 void LeaveLiteSection(LiteWalletSectionState& state);

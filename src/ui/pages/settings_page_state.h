@@ -93,6 +93,11 @@ struct LiteWalletSectionState {
     char unlockPassphrase[128] = {};  // shared by the unlock and the encrypt rows
     char decryptPassphrase[128] = {};
     std::string securityMessage;
+    // Library calls of the card running on the controller's threads; each button waits for its own.
+    bool exportingSeed = false;
+    bool exportingKeys = false;
+    bool importingKey = false;
+    bool changingPassphrase = false;  // an unlock, an encryption or its removal
 };
 
 struct SettingsPageState {

@@ -36,6 +36,20 @@ bool frameLoopUntilEnded(LiteWalletSectionState& state, wallet::LiteWalletContro
     return false;
 }
 
+// The card's library calls run on the controller's threads: the button's busy mark is up
+// when the call returns, and the frames that follow take the outcome.
+void settle(LiteWalletSectionState& state, wallet::LiteWalletController& controller) {
+    EXPECT_TRUE(state.exportingSeed || state.exportingKeys || state.importingKey || state.changingPassphrase)
+        << "nothing is running";
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < end) {
+        CheckLiteCardJobs(state, &controller);
+        if (!state.exportingSeed && !state.exportingKeys && !state.importingKey && !state.changingPassphrase) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ADD_FAILURE() << "the card's call did not end";
+}
+
 TEST(LiteWalletCardWithLibrary, CreateKeysBackupAndSecurity) {
     auto server = std::make_unique<LightServer>();
     wallet::LiteConnectionConfig config;
@@ -71,6 +85,7 @@ TEST(LiteWalletCardWithLibrary, CreateKeysBackupAndSecurity) {
 
     // Show seed, save it, then Show keys: the seed is gone with its birthday and save button.
     ShowLiteSeed(state, *controller);
+    settle(state, *controller);
     ASSERT_TRUE(state.revealedIsSeed) << state.backupMessage;
     const std::string seed = state.revealedSecret;
     EXPECT_EQ(std::count(seed.begin(), seed.end(), ' '), 23);
@@ -84,6 +99,7 @@ TEST(LiteWalletCardWithLibrary, CreateKeysBackupAndSecurity) {
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 
     ShowLiteKeys(state, *controller);
+    settle(state, *controller);
     EXPECT_FALSE(state.revealedIsSeed);
     EXPECT_EQ(state.revealedSecret.find(seed), std::string::npos);
     EXPECT_NE(state.revealedSecret.find("secret-extended-key"), std::string::npos) << state.backupMessage;
@@ -98,6 +114,7 @@ TEST(LiteWalletCardWithLibrary, CreateKeysBackupAndSecurity) {
     EXPECT_EQ(std::string(state.importKey), " \t\n");
     put(state.importKey, "  not-a-key\r\n");
     ImportLiteKey(state, *controller);
+    settle(state, *controller);
     EXPECT_TRUE(allZero(state.importKey));
     EXPECT_FALSE(state.backupMessage.empty());
     EXPECT_EQ(state.backupMessage.find("not-a-key"), std::string::npos) << "the key is never echoed";
@@ -105,18 +122,22 @@ TEST(LiteWalletCardWithLibrary, CreateKeysBackupAndSecurity) {
     // Encrypt, then a wrong unlock: the reason, and an empty field.
     put(state.unlockPassphrase, "a long passphrase");
     EncryptLiteWallet(state, *controller);
+    settle(state, *controller);
     EXPECT_EQ(state.securityMessage, "Wallet encrypted");
     EXPECT_TRUE(allZero(state.unlockPassphrase));
     controller->lockWallet();
     put(state.unlockPassphrase, "wrong passphrase");
     UnlockLiteWallet(state, *controller);
+    settle(state, *controller);
     EXPECT_EQ(state.securityMessage, "Unlock failed — wrong passphrase?");
     EXPECT_TRUE(allZero(state.unlockPassphrase));
     put(state.unlockPassphrase, "a long passphrase");
     UnlockLiteWallet(state, *controller);
+    settle(state, *controller);
     EXPECT_EQ(state.securityMessage, "Wallet unlocked");
     put(state.decryptPassphrase, "a long passphrase");
     DecryptLiteWallet(state, *controller);
+    settle(state, *controller);
     EXPECT_EQ(state.securityMessage, "Encryption removed");
     EXPECT_TRUE(allZero(state.decryptPassphrase));
 

@@ -89,6 +89,15 @@ TEST(LiteLifecycleForm, LosingTheControllerEndsTheWait) {
     EXPECT_EQ(state.status, "Working…");
 }
 
+TEST(LiteKeysBlock, LosingTheControllerEndsEveryWait) {
+    LiteWalletSectionState state;
+    state.exportingSeed = state.exportingKeys = state.importingKey = state.changingPassphrase = true;
+    state.securityMessage = "kept";
+    CheckLiteCardJobs(state, nullptr);
+    EXPECT_FALSE(state.exportingSeed || state.exportingKeys || state.importingKey || state.changingPassphrase);
+    EXPECT_EQ(state.securityMessage, "kept");
+}
+
 TEST(LiteKeysBlock, LeavingTheSectionWipesWhatIsRevealed) {
     LiteWalletSectionState state;
     state.revealedSecret = words(24);
