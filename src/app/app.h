@@ -135,8 +135,10 @@ public:
     void renderPeersPage();
     void renderLiteNetworkPage();
     util::LiteServerProbe& liteServerProbe();
-    // The latest miner release; the first call starts the check with `installedVersion`.
+    // The latest miner release; the first call starts the check with `installedVersion`, and a
+    // call at `now` five minutes after a failed check asks again.
     std::string latestMinerRelease(const std::string& installedVersion);
+    std::string latestMinerRelease(const std::string& installedVersion, std::chrono::steady_clock::time_point now);
     // A pool statistics pass now, whatever the pool selection mode.
     void requestPoolStatsRefresh();
     const std::string& liteOpenError() const { return lite_open_error_; }
@@ -1056,6 +1058,7 @@ private:
     util::PoolStatsService pool_stats_;
     std::unique_ptr<util::LiteServerProbe> lite_probe_;
     std::unique_ptr<util::XmrigUpdater> miner_update_checker_;
+    std::chrono::steady_clock::time_point miner_release_asked_at_;
     int32_t network_page_drawn_ = -1;  // the page renderNetworkPages saw last frame
     std::mt19937 rng_;
     // The seed-wallet creation and adoption tasks hand over through these slots; declared before

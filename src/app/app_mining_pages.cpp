@@ -115,11 +115,25 @@ util::LiteServerProbe& App::liteServerProbe() {
 }
 
 std::string App::latestMinerRelease(const std::string& installedVersion) {
+    return latestMinerRelease(installedVersion, std::chrono::steady_clock::now());
+}
+
+// The page asks every frame while it has no version: a check that failed (offline at start)
+// is asked again only every five minutes.
+std::string App::latestMinerRelease(const std::string& installedVersion, std::chrono::steady_clock::time_point now) {
+    constexpr auto kRetryAfter = std::chrono::minutes(5);
     if (!miner_update_checker_) {
         miner_update_checker_ = std::make_unique<util::XmrigUpdater>();
         miner_update_checker_->startCheck(installedVersion);
+        miner_release_asked_at_ = now;
     }
-    return miner_update_checker_->getStatus().latestVersion;
+    const util::UpdaterStatus status = miner_update_checker_->getStatus();
+    if (status.state == util::UpdaterState::Failed && !miner_update_checker_->isBusy() &&
+        now - miner_release_asked_at_ >= kRetryAfter) {
+        miner_update_checker_->startCheck(installedVersion);
+        miner_release_asked_at_ = now;
+    }
+    return status.latestVersion;
 }
 
 void App::requestPoolStatsRefresh() {
