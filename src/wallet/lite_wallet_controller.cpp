@@ -363,30 +363,46 @@ bool LiteWalletController::unlockWallet(std::string& passphrase) {
     return runLiteUnlock(*bridge_, passphrase);
 }
 
-bool LiteWalletController::beginUnlockAsync(std::string& passphrase) {
-    if (!walletReady() || passphrase.empty() || unlock_slot_.busy->load()) {
-        secureWipeString(passphrase);
+namespace {
+
+// A refused unlock asks the encryption status: an open wallet refuses to be unlocked again.
+LiteUnlockOutcome unlockReadingStatus(const LiteClientBridge& bridge, std::string& passphrase) {
+    LiteUnlockOutcome outcome;
+    outcome.unlocked = runLiteUnlock(bridge, passphrase);
+    if (!outcome.unlocked) {
+        const LiteEncryptionStatus status = runLiteEncryptionStatus(bridge);
+        outcome.openAlready = status.ok && status.encrypted && !status.locked;
+    }
+    return outcome;
+}
+
+}  // namespace
+
+template <typename T, typename Job>
+bool LiteWalletController::beginSecretJob(Slot<T>& slot, std::string& secret, Job job) {
+    if (!walletReady() || secret.empty() || slot.busy->load()) {
+        secureWipeString(secret);
         return false;
     }
-    joinIfJoinable(unlock_slot_.thread);
-    emptySlot(unlock_slot_.mutex, unlock_slot_.result);
-    unlock_slot_.busy->store(true);
-    std::string secret = passphrase;
-    secureWipeString(passphrase);
-    unlock_slot_.thread = std::thread([bridge = bridge_, secret = std::move(secret), afterLock = lock_done_,
-                                       busy = unlock_slot_.busy, mutex = unlock_slot_.mutex,
-                                       slot = unlock_slot_.result]() mutable {
-        if (afterLock.valid()) afterLock.wait();
-        LiteUnlockOutcome outcome;
-        outcome.unlocked = runLiteUnlock(*bridge, secret);
-        secureWipeString(secret);
-        if (!outcome.unlocked) {
-            const LiteEncryptionStatus status = runLiteEncryptionStatus(*bridge);
-            outcome.openAlready = status.ok && status.encrypted && !status.locked;
-        }
-        publish(mutex, slot, outcome, busy);
+    joinIfJoinable(slot.thread);
+    emptySlot(slot.mutex, slot.result);
+    slot.busy->store(true);
+    std::string copy = secret;
+    secureWipeString(secret);
+    slot.thread = std::thread([job = std::move(job), copy = std::move(copy), busy = slot.busy, mutex = slot.mutex,
+                               result = slot.result]() mutable {
+        T value = job(copy);
+        secureWipeString(copy);
+        publish(mutex, result, std::move(value), busy);
     });
     return true;
+}
+
+bool LiteWalletController::beginUnlockAsync(std::string& passphrase) {
+    return beginSecretJob(unlock_slot_, passphrase, [bridge = bridge_, afterLock = lock_done_](std::string& secret) {
+        if (afterLock.valid()) afterLock.wait();
+        return unlockReadingStatus(*bridge, secret);
+    });
 }
 
 bool LiteWalletController::pollUnlockOutcome(LiteUnlockOutcome& out) {
@@ -469,33 +485,19 @@ bool LiteWalletController::pollKeyExport(std::string& argument, LiteCommandResul
 }
 
 bool LiteWalletController::beginPassphraseActionAsync(PassphraseAction action, std::string& passphrase) {
-    if (!walletReady() || passphrase.empty() || passphrase_slot_.busy->load()) {
-        secureWipeString(passphrase);
-        return false;
-    }
-    joinIfJoinable(passphrase_slot_.thread);
-    emptySlot(passphrase_slot_.mutex, passphrase_slot_.result);
-    passphrase_slot_.busy->store(true);
-    std::string secret = passphrase;
-    secureWipeString(passphrase);
-    passphrase_slot_.thread = std::thread([bridge = bridge_, action, secret = std::move(secret), afterLock = lock_done_,
-                                           busy = passphrase_slot_.busy, mutex = passphrase_slot_.mutex,
-                                           slot = passphrase_slot_.result]() mutable {
-        if (afterLock.valid()) afterLock.wait();
-        PassphraseOutcome outcome{action, {}};
-        if (action == PassphraseAction::Unlock) {
-            outcome.result.ok = runLiteUnlock(*bridge, secret);
-            if (!outcome.result.ok) {
-                const LiteEncryptionStatus status = runLiteEncryptionStatus(*bridge);
-                outcome.result.ok = status.ok && status.encrypted && !status.locked;
-            }
-        } else {
-            outcome.result = runLiteEncrypt(*bridge, secret, action == PassphraseAction::RemoveEncryption);
-        }
-        secureWipeString(secret);
-        publish(mutex, slot, std::move(outcome), busy);
-    });
-    return true;
+    return beginSecretJob(passphrase_slot_, passphrase,
+                          [bridge = bridge_, action, afterLock = lock_done_](std::string& secret) {
+                              if (afterLock.valid()) afterLock.wait();
+                              PassphraseOutcome outcome{action, {}};
+                              if (action == PassphraseAction::Unlock) {
+                                  const LiteUnlockOutcome unlock = unlockReadingStatus(*bridge, secret);
+                                  outcome.result.ok = unlock.unlocked || unlock.openAlready;
+                              } else {
+                                  outcome.result =
+                                      runLiteEncrypt(*bridge, secret, action == PassphraseAction::RemoveEncryption);
+                              }
+                              return outcome;
+                          });
 }
 
 bool LiteWalletController::pollPassphraseAction(PassphraseAction& action, LiteOperationResult& out) {
@@ -508,22 +510,8 @@ bool LiteWalletController::pollPassphraseAction(PassphraseAction& action, LiteOp
 }
 
 bool LiteWalletController::beginImportKeyAsync(std::string& key) {
-    if (!walletReady() || key.empty() || import_slot_.busy->load()) {
-        secureWipeString(key);
-        return false;
-    }
-    joinIfJoinable(import_slot_.thread);
-    emptySlot(import_slot_.mutex, import_slot_.result);
-    import_slot_.busy->store(true);
-    std::string secret = key;
-    secureWipeString(key);
-    import_slot_.thread = std::thread([bridge = bridge_, secret = std::move(secret), busy = import_slot_.busy,
-                                       mutex = import_slot_.mutex, slot = import_slot_.result]() mutable {
-        LiteImportResult result = runLiteImportKey(*bridge, secret);
-        secureWipeString(secret);
-        publish(mutex, slot, std::move(result), busy);
-    });
-    return true;
+    return beginSecretJob(import_slot_, key,
+                          [bridge = bridge_](std::string& secret) { return runLiteImportKey(*bridge, secret); });
 }
 
 bool LiteWalletController::pollImportKey(LiteImportResult& out) {

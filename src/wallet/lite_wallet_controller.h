@@ -268,6 +268,11 @@ private:
     };
     Slot<PassphraseOutcome> passphrase_slot_;
     Slot<LiteImportResult> import_slot_;
+    // Runs `job(secret)` on the slot's thread with a copy of `secret`, which is wiped here and
+    // after the job. Refuses, wiping it, without an open wallet, for an empty secret or while the
+    // slot's previous job runs.
+    template <typename T, typename Job>
+    bool beginSecretJob(Slot<T>& slot, std::string& secret, Job job);
 
     std::thread worker_thread_;
     std::shared_ptr<LiteRefreshContext> refresh_;

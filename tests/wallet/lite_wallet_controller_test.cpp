@@ -338,20 +338,28 @@ TEST_F(ControllerTest, UnlockAndSeedExportRunOffTheUiThread) {
     ASSERT_TRUE(eventually([&] { return !c.seedExportBusy(); }));
 }
 
-TEST_F(ControllerTest, LockRunsOffTheUiThreadAndAnUnlockAskedAfterItRunsAfterIt) {
-    std::atomic<bool> release{false};
-    std::atomic<bool> walletLocked{false};
-    lib().onExecute([&](const std::string& command, const std::string&) -> test::FakeLiteLibrary::Reply {
-        if (command == "lock") {
-            while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            walletLocked = true;
-        }
+// A library whose lock and `held` commands wait for `release`, whose unlock refuses a wallet
+// that is not locked, and whose other commands answer `status`.
+auto lockingLibrary(std::atomic<bool>& release, std::atomic<bool>& walletLocked, std::vector<std::string> held = {},
+                    std::string status = R"({"result": "success"})") {
+    return [&release, &walletLocked, held = std::move(held), status = std::move(status)](
+               const std::string& command, const std::string&) -> test::FakeLiteLibrary::Reply {
+        const bool waits = command == "lock" || std::find(held.begin(), held.end(), command) != held.end();
+        while (waits && !release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (command == "lock") walletLocked = true;
         if (command == "unlock") {
             if (!walletLocked.load()) return std::string(R"({"result": "error", "error": "wallet is not locked"})");
             walletLocked = false;
         }
+        if (command == "encryptionstatus") return status;
         return std::string(R"({"result": "success"})");
-    });
+    };
+}
+
+TEST_F(ControllerTest, LockRunsOffTheUiThreadAndAnUnlockAskedAfterItRunsAfterIt) {
+    std::atomic<bool> release{false};
+    std::atomic<bool> walletLocked{false};
+    lib().onExecute(lockingLibrary(release, walletLocked));
     auto& c = makeOpen();
     ASSERT_TRUE(c.beginLockAsync());
     EXPECT_TRUE(c.lockBusy());
@@ -459,21 +467,8 @@ TEST_F(ControllerTest, KeyExportRunsOffTheUiThreadAndNamesTheAddressItAnswers) {
 TEST_F(ControllerTest, PassphraseChangesAndKeyImportRunOffTheCallingThread) {
     std::atomic<bool> release{false};
     std::atomic<bool> walletLocked{false};
-    lib().onExecute([&](const std::string& command, const std::string&) -> test::FakeLiteLibrary::Reply {
-        if (command == "lock") {
-            while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            walletLocked = true;
-        }
-        if (command == "encrypt" || command == "import" || command == "timport") {
-            while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        if (command == "unlock") {
-            if (!walletLocked.load()) return std::string(R"({"result": "error", "error": "wallet is not locked"})");
-            walletLocked = false;
-        }
-        if (command == "encryptionstatus") return std::string(R"({"encrypted": true, "locked": true})");
-        return std::string(R"({"result": "success"})");
-    });
+    lib().onExecute(lockingLibrary(release, walletLocked, {"encrypt", "import", "timport"},
+                                   R"({"encrypted": true, "locked": true})"));
     using Action = LiteWalletController::PassphraseAction;
     auto& c = makeOpen();
     std::string passphrase = "a long passphrase";
