@@ -17,8 +17,8 @@
 
 #include "embedded/daemon_asmap.h"
 #include "embedded/daemon_miner.h"
-#include "embedded/daemon_params.h"
 #include "embedded/res_base.h"
+#include "embedded/sapling_carried_params.h"
 #include "embedded/ui_skins.h"
 #include "platform/files.h"
 #include "sapling/parameters/catalogue.h"
@@ -58,8 +58,8 @@ struct Tables {
 const Tables& tables() {
     static const Tables built = [] {
         Tables t;
-        t.resources.push_back(record(daemon::carriedParams(kSpendParams), kSpendParams));
-        t.resources.push_back(record(daemon::carriedParams(kOutputParams), kOutputParams));
+        t.resources.push_back(record(sapling::carried_params::get(kSpendParams), kSpendParams));
+        t.resources.push_back(record(sapling::carried_params::get(kOutputParams), kOutputParams));
         for (const auto& name : daemon::carried_asmapNames()) {
             t.resources.push_back(record(daemon::carried_asmap(name), kAsmap));
         }
