@@ -395,8 +395,11 @@ void App::renderExportKeyDialog() {
         ImGui::TextColored(colour(palette.primary), "%s%s", tr("key_export_fetching"), ui::AnimatedDots().c_str());
     } else if (export_key_buf_[0]) {
         ImGui::TextUnformatted(tr("key_export_private_key"));
-        ImGui::InputTextMultiline("##exportresult", export_key_buf_.data(), export_key_buf_.size(),
-                                  ImVec2(ImGui::GetContentRegionAvail().x, 60 * s), ImGuiInputTextFlags_ReadOnly);
+        // Wrapped whole: a user writing the key down must see every character of it.
+        if (ui::CopyableTextBox("##exportresult", export_key_buf_.data(), ImGui::GetContentRegionAvail().x, 60 * s,
+                                false)) {
+            copyExportedKey();
+        }
         if (ui::TactileButton(tr("copy"))) copyExportedKey();
     } else if (export_failed_) {
         ImGui::PushStyleColor(ImGuiCol_Text, kRed);

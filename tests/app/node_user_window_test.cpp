@@ -1,0 +1,166 @@
+// A user of an external full node, in the real window against the node simulator: a spending key
+// exported by another wallet is imported from Settings → Backup & Data, a key is exported, and
+// the wallet is backed up to a file; each step is clicked as a user clicks it.
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/nav_page.h"
+#include "rpc/node_sim.h"
+#include "rpc/rpc_client.h"
+#include "util/paths.h"
+#include "window_driver.h"
+
+namespace zentara {
+namespace {
+
+class NodeUserWindowTest : public test::DrivenWindowTest {
+protected:
+    void SetUp() override {
+        test::DrivenWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_TRUE(client_.connect("127.0.0.1", node_.port(), "u", "p", false));
+        rpc::ConnectionConfig config;
+        config.port = node_.port();
+        config.rpcuser = "u";
+        config.rpcpassword = "p";
+        app_->connectToNode(config);
+        ASSERT_TRUE(stepUntil([&] { return app_->state().connected; }, 30));
+    }
+
+    // The screen rectangle of the Dear ImGui window whose name holds `namePart`.
+    static ImRect windowRect(const char* namePart) {
+        for (ImGuiWindow* window : GImGui->Windows) {
+            if (std::string(window->Name).find(namePart) != std::string::npos && window->WasActive) {
+                return window->Rect();
+            }
+        }
+        return ImRect();
+    }
+
+    // Where `text` was drawn inside the dialog `dialog` (or anywhere, for nullptr), the lowest
+    // first: a dialog's buttons lie under the page's tiles of the same words.
+    std::optional<ImVec2> find(const std::string& text, const char* dialog = nullptr) {
+        watch({text});
+        const ImRect inside = dialog ? windowRect(dialog) : ImRect(-1e9f, -1e9f, 1e9f, 1e9f);
+        std::optional<ImVec2> best;
+        for (const test::DrawnBox& box : drawn(text)) {
+            if (!inside.Contains(box.centre())) continue;
+            if (!best || box.centre().y > best->y) best = box.centre();
+        }
+        return best;
+    }
+
+    bool clickText(const std::string& text, const char* dialog = nullptr) {
+        const auto at = find(text, dialog);
+        if (!at) return false;
+        click(*at);
+        return true;
+    }
+
+    bool shown(const std::string& text, const char* dialog = nullptr, double seconds = 20) {
+        return stepUntil([&] { return find(text, dialog).has_value(); }, seconds);
+    }
+
+    // Whether the last characters of `text` are on screen in `dialog`, on one line or across a
+    // line break.
+    bool endDrawn(const std::string& text, const char* dialog) {
+        const std::string tail = text.substr(text.size() - 16);
+        for (std::size_t cut = 0; cut < tail.size(); ++cut) {
+            const bool head = cut == 0 || find(tail.substr(0, cut), dialog).has_value();
+            if (head && find(tail.substr(cut), dialog).has_value()) return true;
+        }
+        return false;
+    }
+
+    test::NodeSim node_;
+    rpc::RPCClient client_;
+};
+
+TEST_F(NodeUserWindowTest, AKeyFromAnotherWalletIsImportedExportedAndBackedUp) {
+    // Another wallet's shielded spending key, in the node's own encoding.
+    test::NodeSim other;
+    rpc::RPCClient otherClient;
+    ASSERT_TRUE(otherClient.connect("127.0.0.1", other.port(), "u", "p", false));
+    const std::string foreignAddress = otherClient.call("z_getnewaddress").get<std::string>();
+    const std::string foreignKey = otherClient.call("z_exportkey", {foreignAddress}).get<std::string>();
+    client_.call("getnewaddress");
+
+    app_->setCurrentPage(ui::Settings);
+    step(4);
+    ASSERT_TRUE(clickText("Backup & Data"));
+    ASSERT_TRUE(shown("Import Private Key…"));
+    shoot("node_user", "01_backup_tab");
+    ASSERT_TRUE(clickText("Import Private Key…"));
+    ASSERT_TRUE(stepUntil([&] { return app_->importKeyDialogOpen(); }, 10));
+
+    // Pasted as a user pastes it, with the line end a copy brings along.
+    ImGui::SetClipboardText((foreignKey + "\n").c_str());
+    ASSERT_TRUE(shown("Paste", "importkey"));
+    ASSERT_TRUE(clickText("Paste", "importkey"));
+    ASSERT_TRUE(shown("Shielded spending key", "importkey"));
+    shoot("node_user", "02_import_pasted");
+    ASSERT_TRUE(clickText("Import", "importkey"));
+    ASSERT_TRUE(shown("Key imported.", "importkey", 30));
+    ASSERT_TRUE(shown(foreignAddress, "importkey"));
+    shoot("node_user", "03_import_done");
+    const auto calls = node_.calls();
+    bool imported = false;
+    for (const auto& call : calls) {
+        if (call.value("method", "") == "z_importkey") imported = call["params"][0] == foreignKey;
+    }
+    EXPECT_TRUE(imported);
+    ASSERT_TRUE(clickText("Close", "importkey"));
+    ASSERT_TRUE(stepUntil([&] { return !app_->importKeyDialogOpen(); }, 10));
+
+    // The imported address is among the wallet's own, and its key comes back out.
+    ASSERT_TRUE(stepUntil([&] {
+        for (const AddressInfo& row : app_->state().shieldedAddresses) {
+            if (row.address == foreignAddress) return true;
+        }
+        return false;
+    }, 30));
+    ASSERT_TRUE(clickText("Export Key…"));
+    ASSERT_TRUE(shown("Select address...", "exportkey"));
+    ASSERT_TRUE(clickText("Select address...", "exportkey"));
+    const std::string listed = foreignAddress.substr(0, 28);
+    ASSERT_TRUE(shown(listed));
+    ASSERT_TRUE(clickText(listed));
+    ASSERT_TRUE(clickText("Export", "exportkey"));
+    ASSERT_TRUE(shown("Private Key:", "exportkey"));
+    EXPECT_EQ(std::string(app_->exportedKeyText()), foreignKey);
+    EXPECT_TRUE(endDrawn(foreignKey, "exportkey")) << "the key runs out of sight";
+    shoot("node_user", "04_export_key");
+    ASSERT_TRUE(clickText("Close", "exportkey"));
+    ASSERT_TRUE(stepUntil([&] { return windowRect("exportkey").GetWidth() == 0; }, 10));
+
+    // The backup goes under the home folder by the name the dialog offers.
+    const std::filesystem::path backup = std::filesystem::path(util::getHomeDir()) / "zentara-backup.txt";
+    std::filesystem::remove(backup);
+    ASSERT_TRUE(clickText("Backup…"));
+    ASSERT_TRUE(shown("Create Backup", "backup"));
+    ASSERT_TRUE(clickText("Create Backup", "backup"));
+    ASSERT_TRUE(stepUntil([&] { return !app_->backupMessage().empty(); }, 30));
+    EXPECT_TRUE(app_->backupOk()) << app_->backupMessage();
+    EXPECT_EQ(app_->backupMessage().rfind("Wallet backup saved to " + backup.string(), 0), 0u) << app_->backupMessage();
+    shoot("node_user", "05_backup_saved");
+    struct stat info {};
+    ASSERT_EQ(::stat(backup.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    std::ifstream in(backup);
+    const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(saved.find(foreignKey), std::string::npos);
+    ASSERT_TRUE(clickText("Close", "backup"));
+}
+
+}  // namespace
+}  // namespace zentara
