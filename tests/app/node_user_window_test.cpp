@@ -67,6 +67,29 @@ protected:
         return true;
     }
 
+    // A right press and release where `text` was drawn: a context menu opens on the release.
+    bool rightClickText(const std::string& text) {
+        const auto at = find(text);
+        if (!at) return false;
+        pointAt(*at);
+        SDL_Event down{};
+        down.type = SDL_MOUSEBUTTONDOWN;
+        down.button.button = SDL_BUTTON_RIGHT;
+        down.button.state = SDL_PRESSED;
+        down.button.clicks = 1;
+        down.button.windowID = SDL_GetWindowID(platform_.window);
+        down.button.x = static_cast<int>(at->x);
+        down.button.y = static_cast<int>(at->y);
+        SDL_PushEvent(&down);
+        step();
+        SDL_Event up = down;
+        up.type = SDL_MOUSEBUTTONUP;
+        up.button.state = SDL_RELEASED;
+        SDL_PushEvent(&up);
+        step(2);
+        return true;
+    }
+
     bool shown(const std::string& text, const char* dialog = nullptr, double seconds = 20) {
         return stepUntil([&] { return find(text, dialog).has_value(); }, seconds);
     }
@@ -160,6 +183,54 @@ TEST_F(NodeUserWindowTest, AKeyFromAnotherWalletIsImportedExportedAndBackedUp) {
     const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(saved.find(foreignKey), std::string::npos);
     ASSERT_TRUE(clickText("Close", "backup"));
+}
+
+TEST_F(NodeUserWindowTest, APeerIsBannedFromItsMenuAndUnbannedFromTheBannedList) {
+    node_.control("/control/peer", {{"addr", "192.0.2.77:21770"}, {"banscore", 12}, {"pingtime", 0.2}});
+    app_->refreshPeerInfo();
+    // This edition's sidebar offers no peers page; it is drawn alone, as a build with it draws it.
+    loop_->render = [this] {
+        const ImGuiViewport* viewport = ImGui::GetMainViewport();
+        ImGui::SetNextWindowPos(viewport->Pos);
+        ImGui::SetNextWindowSize(viewport->Size);
+        ImGui::Begin("##peers", nullptr, ImGuiWindowFlags_NoDecoration);
+        app_->renderPeersPage();
+        ImGui::End();
+    };
+    const bool listed = shown("192.0.2.77:21770");
+    shoot("node_user", "09_peers");
+    ASSERT_TRUE(listed);
+    ASSERT_TRUE(rightClickText("192.0.2.77:21770"));
+    ASSERT_TRUE(shown("Ban Peer 24h"));
+    shoot("node_user", "10_peer_menu");
+    ASSERT_TRUE(clickText("Ban Peer 24h"));
+    ASSERT_TRUE(stepUntil([&] { return !app_->state().bannedPeers.empty(); }, 20));
+    const auto bans = client_.call("listbanned");
+    ASSERT_EQ(bans.size(), 1u);
+    EXPECT_EQ(bans[0]["address"].get<std::string>().rfind("192.0.2.77", 0), 0u) << bans.dump();
+    ASSERT_TRUE(shown("Banned: 1"));
+    shoot("node_user", "11_peer_banned");
+    ASSERT_TRUE(clickText("Banned: 1"));
+    ASSERT_TRUE(shown("Unban"));
+    shoot("node_user", "12_banned_list");
+    {
+        // The Unban button ends inside its row, clear of the page's edge, and after the date.
+        const ImRect page = windowRect("##peers");
+        const float padding = ImGui::GetStyle().FramePadding.x;
+        const auto button = drawn("Unban");
+        ASSERT_EQ(button.size(), 1u);
+        EXPECT_LT(button[0].max.x + padding, page.Max.x - ImGui::GetStyle().WindowPadding.x - 8)
+            << button[0].max.x << " in " << page.Max.x;
+        watch({"2026", "2027"});
+        for (const char* year : {"2026", "2027"}) {
+            for (const test::DrawnBox& date : drawn(year)) EXPECT_LT(date.max.x, button[0].min.x - padding);
+        }
+    }
+    ASSERT_TRUE(clickText("Unban"));
+    ASSERT_TRUE(stepUntil([&] { return app_->state().bannedPeers.empty(); }, 20));
+    EXPECT_TRUE(client_.call("listbanned").empty());
+    ASSERT_TRUE(shown("Banned: 0"));
+    shoot("node_user", "13_unbanned");
 }
 
 }  // namespace

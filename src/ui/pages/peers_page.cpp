@@ -389,21 +389,24 @@ void banRows(PeersPageHost& host, const PageLayout& l, ImDrawList* pageDraw) {
         const float addressX =
             std::max(bx0 + l.p + peersSize("banned-address-x-offset", 14) * l.s, dotX + dotRadius + l.sp.sm);
         text(pageDraw, caption, ImVec2(addressX, ty), palette.onSurfaceDisabled, ban.address);
-        const std::string expiry = ban.banned_until == 0 ? "Never" : util::formatDateTime(ban.banned_until, false);
-        text(pageDraw, caption, ImVec2(rowMax.x - measure(caption, expiry).x - 5 * l.sp.xl, ty),
-             palette.onSurfaceDisabled, expiry);
-        ImGui::SetCursorScreenPos(
-            ImVec2(rowMax.x - l.sp.xl * peersSize("unban-btn-right-offset-multiplier", 3.5f), ty - 1));
         ImFont* buttonFont = UISchema::instance().fontByName("button");
         ImGui::PushFont(buttonFont ? buttonFont : styleFont(TypeStyle::Button));
+        // The button ends inside the row and the expiry date stays clear of it, in any language.
+        const float buttonWidth = ImGui::CalcTextSize(tr("peers_unban")).x + 2 * ImGui::GetStyle().FramePadding.x;
+        const float buttonX = std::min(rowMax.x - l.sp.xl * peersSize("unban-btn-right-offset-multiplier", 3.5f),
+                                       rowMax.x - buttonWidth - l.sp.sm);
+        const std::string expiry = ban.banned_until == 0 ? "Never" : util::formatDateTime(ban.banned_until, false);
+        const float expiryX = std::min(rowMax.x - 5 * l.sp.xl, buttonX - l.sp.lg) - measure(caption, expiry).x;
+        text(pageDraw, caption, ImVec2(expiryX, ty), palette.onSurfaceDisabled, expiry);
+        ImGui::SetCursorScreenPos(ImVec2(buttonX, ty - 1));
         const bool unban = ImGui::Button(tr("peers_unban"));
         ImGui::PopFont();
         DrawTactileOverlay(ImGui::GetWindowDrawList(), ImGui::GetItemRectMin(), ImGui::GetItemRectMax(),
                            ImGui::GetStyle().FrameRounding, ImGui::IsItemActive(), ImGui::IsItemHovered());
         if (unban) host.unbanPeer(ban);
         ImGui::SetCursorScreenPos(rowMin);
-        if (ImGui::InvisibleButton("##bannedRow",
-                                   ImVec2(std::max(1.0f, w - peersSize("banned-row-btn-reserve", 70) * l.s), h))) {
+        const float reserve = std::max(peersSize("banned-row-btn-reserve", 70) * l.s, rowMax.x - buttonX);
+        if (ImGui::InvisibleButton("##bannedRow", ImVec2(std::max(1.0f, w - reserve), h))) {
             page.selectedBannedRow = static_cast<int>(i);
         }
         if (ImGuiAcrylic::BeginAcrylicPopupContextItem(nullptr, 0, GetThemeColors().popup())) {
