@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include "app/nav_page.h"
+#include "daemon/sim_support.h"
+#include "daemon/xmrig_manager.h"
 #include "rpc/node_sim.h"
 #include "rpc/rpc_client.h"
 #include "util/paths.h"
@@ -231,6 +233,54 @@ TEST_F(NodeUserWindowTest, APeerIsBannedFromItsMenuAndUnbannedFromTheBannedList)
     EXPECT_TRUE(client_.call("listbanned").empty());
     ASSERT_TRUE(shown("Banned: 0"));
     shoot("node_user", "13_unbanned");
+}
+
+class PoolMiningWindowTest : public NodeUserWindowTest {
+protected:
+    void SetUp() override {
+        // The miner simulator lies beside the program, as the carried miner does.
+        folder_ = std::make_unique<test::SimWorkingFolder>();
+        Settings settings;
+        settings.load();
+        settings.pool_mode = true;
+        settings.pool_url = "stratum+tcp://pool.example.org:3433";
+        settings.pool_worker = "x";
+        ASSERT_TRUE(settings.save());
+        NodeUserWindowTest::SetUp();
+    }
+    void TearDown() override {
+        NodeUserWindowTest::TearDown();
+        folder_.reset();
+    }
+
+    std::unique_ptr<test::SimWorkingFolder> folder_;
+};
+
+TEST_F(PoolMiningWindowTest, PoolMiningStartsFromTheMineButtonPaysTheOwnAddressAndStops) {
+    client_.call("z_getnewaddress");
+    app_->refreshAddressData();
+    ASSERT_TRUE(stepUntil([&] { return !app_->state().shieldedAddresses.empty(); }, 20));
+    app_->setCurrentPage(ui::Mining);
+    ASSERT_TRUE(shown("Mine"));
+    shoot("node_user", "20_mining_idle");
+    const auto button = find("Mine");
+    ASSERT_TRUE(button.has_value());
+    click(*button);
+    ASSERT_TRUE(stepUntil([&] {
+        daemon::XmrigManager* miner = app_->xmrigManager();
+        return miner && miner->isRunning() && app_->state().poolMining;
+    }, 30));
+    const auto config = app_->xmrigManager()->lastConfig();
+    EXPECT_EQ(config.user, app_->state().shieldedAddresses.front().address);
+    // The page fills its payout field with that address, and the pool sees it as the worker.
+    EXPECT_EQ(config.pass, app_->settings()->pool_worker);
+    ASSERT_TRUE(stepUntil([&] { return app_->state().minerHashrate10s > 0; }, 30));
+    shoot("node_user", "21_mining_running");
+    // The same button, now the stop.
+    click(*button);
+    ASSERT_TRUE(stepUntil([&] { return !app_->xmrigManager()->isRunning() && !app_->state().poolMining; }, 30));
+    ASSERT_TRUE(shown("Mine"));
+    shoot("node_user", "22_mining_stopped");
 }
 
 }  // namespace

@@ -159,6 +159,14 @@ PoolStartChoice ChoosePoolStart(const std::string& poolUrl, const std::string& p
     return choice;
 }
 
+ChartRange HashrateChartRange(const std::vector<double>& samples) {
+    if (samples.empty()) return {0, 1};
+    const double lo = *std::min_element(samples.begin(), samples.end());
+    double hi = *std::max_element(samples.begin(), samples.end());
+    if (hi <= lo) hi = lo + 1;
+    return {std::max(0.0, lo - 0.1 * (hi - lo)), hi + 0.1 * (hi - lo)};
+}
+
 std::string FormatUptime(int64_t seconds) {
     if (seconds < 1) return "N/A";
     const auto s = static_cast<long long>(seconds);

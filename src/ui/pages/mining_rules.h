@@ -66,6 +66,14 @@ PoolStartChoice ChoosePoolStart(const std::string& poolUrl, const std::string& p
 
 // "N/A" below a second, "%lldm %llds" below an hour, else "%lldh %lldm".
 std::string FormatUptime(int64_t seconds);
+
+// The hashrate chart's vertical range: a tenth of the samples' spread beyond each end, never
+// below zero.
+struct ChartRange {
+    double min = 0;
+    double max = 0;
+};
+ChartRange HashrateChartRange(const std::vector<double>& samples);
 // The right-aligned text of a pool row: the hash rate (or a dash) and the fee when known.
 std::string PoolRowStatsText(const util::KnownPool& pool, const util::PoolStats* stats);
 

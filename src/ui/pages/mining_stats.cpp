@@ -192,11 +192,9 @@ void RenderHashrateChart(ImDrawList* draw, const ImVec2& min, const ImVec2& max,
     const ColorPalette& palette = GetColorPalette();
     ImFont* caption = styleFont(TypeStyle::Caption);
     const float c = caption->FontSize;
-    double lo = *std::min_element(samples.begin(), samples.end());
-    double hi = *std::max_element(samples.begin(), samples.end());
-    if (hi <= lo) hi = lo + 1;
-    const double axisMin = lo - 0.1 * (hi - lo);
-    const double axisMax = hi + 0.1 * (hi - lo);
+    const ChartRange range = HashrateChartRange(samples);
+    const double axisMin = range.min;
+    const double axisMax = range.max;
     const float top = min.y + c + 4 * dpi;
     const float bottom = max.y - 2 * c - 16 * dpi;
     const float height = std::max(bottom - top, 1.0f);

@@ -47,6 +47,21 @@ TEST(MiningRules, HashRateAndNumberTexts) {
     EXPECT_EQ(FormatTrimmedNumber(10), "10");
 }
 
+TEST(MiningRules, TheHashrateChartNeverReachesBelowZero) {
+    struct Case {
+        std::vector<double> samples;
+        double min;
+        double max;
+    };
+    // A miner starting from nothing, a steady one and a flat line.
+    for (const Case& c : {Case{{0, 0, 1234.5}, 0, 1357.95}, Case{{2000, 2100}, 1990, 2110}, Case{{5, 5}, 4.9, 6.1},
+                          Case{{0, 0}, 0, 1.1}}) {
+        const ChartRange range = HashrateChartRange(c.samples);
+        EXPECT_NEAR(range.min, c.min, 1e-9) << c.samples.back();
+        EXPECT_NEAR(range.max, c.max, 1e-9) << c.samples.back();
+    }
+}
+
 TEST(MiningRules, BlockTimeEstimates) {
     EXPECT_DOUBLE_EQ(EstimateHoursPerBlock(100, 100), 1.0 / 24);
     EXPECT_EQ(EstimateHoursPerBlock(0, 100), 0);
