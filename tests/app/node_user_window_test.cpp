@@ -30,9 +30,10 @@ protected:
     void SetUp() override {
         test::DrivenWindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_TRUE(client_.connect("127.0.0.1", node_.port(), "u", "p", false));
+        node_ = std::make_unique<test::NodeSim>(simOptions());
+        ASSERT_TRUE(client_.connect("127.0.0.1", node_->port(), "u", "p", false));
         rpc::ConnectionConfig config;
-        config.port = node_.port();
+        config.port = node_->port();
         config.rpcuser = "u";
         config.rpcpassword = "p";
         app_->connectToNode(config);
@@ -107,7 +108,9 @@ protected:
         return false;
     }
 
-    test::NodeSim node_;
+    virtual test::NodeSim::Options simOptions() const { return {}; }
+
+    std::unique_ptr<test::NodeSim> node_;
     rpc::RPCClient client_;
 };
 
@@ -138,7 +141,7 @@ TEST_F(NodeUserWindowTest, AKeyFromAnotherWalletIsImportedExportedAndBackedUp) {
     ASSERT_TRUE(shown("Key imported.", "importkey", 30));
     ASSERT_TRUE(shown(foreignAddress, "importkey"));
     shoot("node_user", "03_import_done");
-    const auto calls = node_.calls();
+    const auto calls = node_->calls();
     bool imported = false;
     for (const auto& call : calls) {
         if (call.value("method", "") == "z_importkey") imported = call["params"][0] == foreignKey;
@@ -188,7 +191,7 @@ TEST_F(NodeUserWindowTest, AKeyFromAnotherWalletIsImportedExportedAndBackedUp) {
 }
 
 TEST_F(NodeUserWindowTest, APeerIsBannedFromItsMenuAndUnbannedFromTheBannedList) {
-    node_.control("/control/peer", {{"addr", "192.0.2.77:21770"}, {"banscore", 12}, {"pingtime", 0.2}});
+    node_->control("/control/peer", {{"addr", "192.0.2.77:21770"}, {"banscore", 12}, {"pingtime", 0.2}});
     app_->refreshPeerInfo();
     // This edition's sidebar offers no peers page; it is drawn alone, as a build with it draws it.
     loop_->render = [this] {
@@ -281,6 +284,47 @@ TEST_F(PoolMiningWindowTest, PoolMiningStartsFromTheMineButtonPaysTheOwnAddressA
     ASSERT_TRUE(stepUntil([&] { return !app_->xmrigManager()->isRunning() && !app_->state().poolMining; }, 30));
     ASSERT_TRUE(shown("Mine"));
     shoot("node_user", "22_mining_stopped");
+}
+
+class AutoShieldWindowTest : public NodeUserWindowTest {
+protected:
+    // Mined coins usable after one confirmation.
+    test::NodeSim::Options simOptions() const override {
+        test::NodeSim::Options options;
+        options.extraArgs = {"-simmaturity=1"};
+        return options;
+    }
+};
+
+TEST_F(AutoShieldWindowTest, MinedCoinsMoveToTheOwnShieldedAddress) {
+    ASSERT_TRUE(app_->settings()->auto_shield);
+    const std::string shielded = client_.call("z_getnewaddress").get<std::string>();
+    client_.call("getnewaddress");
+    client_.call("generate", {3});
+    app_->setCurrentPage(ui::Overview);
+    ASSERT_TRUE(stepUntil([&] {
+        app_->refreshService().makeTimerDue(services::NetworkRefreshService::RefreshTimer::Core);
+        return app_->state().transparentConfirmed > 0;
+    }, 30)) << client_.call("z_gettotalbalance").dump();
+    shoot("node_user", "30_mined_transparent");
+    const auto shieldCall = [&]() -> std::optional<nlohmann::json> {
+        for (const auto& call : node_->calls()) {
+            if (call.value("method", "") == "z_shieldcoinbase") return call["params"];
+        }
+        return std::nullopt;
+    };
+    ASSERT_TRUE(stepUntil([&] {
+        app_->refreshService().makeTimerDue(services::NetworkRefreshService::RefreshTimer::Core);
+        return shieldCall().has_value();
+    }, 30));
+    EXPECT_EQ((*shieldCall())[1], shielded);
+    client_.call("generate", {1});
+    ASSERT_TRUE(stepUntil([&] {
+        app_->refreshService().makeTimerDue(services::NetworkRefreshService::RefreshTimer::Core);
+        return app_->state().shieldedBalance > 0 && app_->state().transparentConfirmed == 0;
+    }, 30)) << app_->state().shieldedBalance << " / " << app_->state().transparentConfirmed;
+    step(4);
+    shoot("node_user", "31_shielded");
 }
 
 }  // namespace
