@@ -92,7 +92,7 @@ void App::renderBackupDialog() {
     }
     ImGui::Spacing();
     bool createPressed = false;
-    bool closePressed = false;
+    bool closePressed = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
     ui::CenteredButtonPair(tr("backup_create"), true, tr("close"), &createPressed, &closePressed);
     if (createPressed) pressBackupCreate(buffer.data());
     ui::EndOverlayDialog();

@@ -409,7 +409,7 @@ void App::renderExportKeyDialog() {
     ImGui::Spacing();
 
     bool exportPressed = false;
-    bool closePressed = false;
+    bool closePressed = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
     ui::CenteredButtonPair(tr("export"), !export_address_.empty() && !export_busy_, tr("close"), &exportPressed,
                            &closePressed);
     if (exportPressed) requestKeyExport();

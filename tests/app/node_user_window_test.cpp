@@ -168,8 +168,10 @@ TEST_F(NodeUserWindowTest, AKeyFromAnotherWalletIsImportedExportedAndBackedUp) {
     EXPECT_EQ(std::string(app_->exportedKeyText()), foreignKey);
     EXPECT_TRUE(endDrawn(foreignKey, "exportkey")) << "the key runs out of sight";
     shoot("node_user", "04_export_key");
-    ASSERT_TRUE(clickText("Close", "exportkey"));
+    // Escape closes it, as it does the import, and the key goes with it.
+    key(SDL_SCANCODE_ESCAPE);
     ASSERT_TRUE(stepUntil([&] { return windowRect("exportkey").GetWidth() == 0; }, 10));
+    EXPECT_EQ(app_->exportedKeyText()[0], '\0');
 
     // The backup goes under the home folder by the name the dialog offers.
     const std::filesystem::path backup = std::filesystem::path(util::getHomeDir()) / "zentara-backup.txt";
@@ -187,7 +189,9 @@ TEST_F(NodeUserWindowTest, AKeyFromAnotherWalletIsImportedExportedAndBackedUp) {
     std::ifstream in(backup);
     const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(saved.find(foreignKey), std::string::npos);
-    ASSERT_TRUE(clickText("Close", "backup"));
+    key(SDL_SCANCODE_ESCAPE);
+    EXPECT_TRUE(stepUntil([&] { return windowRect("backup").GetWidth() == 0; }, 10));
+    EXPECT_TRUE(app_->backupMessage().empty());
 }
 
 TEST_F(NodeUserWindowTest, APeerIsBannedFromItsMenuAndUnbannedFromTheBannedList) {
