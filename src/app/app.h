@@ -374,6 +374,7 @@ public:
     bool seedLoading() const { return seed_loading_; }
     const std::string& backupMessage() const { return backup_message_; }
     bool backupOk() const { return backup_ok_; }
+    bool backupBusy() const { return backup_busy_; }
 
     // ---- the node connection and its refreshes (UI thread) ---------------------------------
     // The caller of a node operation learns its outcome here, exactly once: at once for a
@@ -1195,6 +1196,7 @@ private:
     std::string backup_message_;
     bool backup_ok_ = false;
     bool backup_overwrite_armed_ = false;  // the last Create found the file and asked first
+    bool backup_busy_ = false;             // keys are being collected and written
 
     std::string status_text_ = "Disconnected";
     uint64_t clipboard_hash_ = 0;

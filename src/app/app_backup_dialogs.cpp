@@ -45,6 +45,7 @@ void App::renderKeyAndBackupDialogs() {
 }
 
 void App::pressBackupCreate(const std::string& typedPath) {
+    if (backup_busy_) return;  // one backup at a time
     // The whole path, also for a name typed without a folder, so the message says where it went.
     const std::string path = resolveBackupPath(typedPath, util::getHomeDir());
     std::error_code ec;
@@ -59,7 +60,11 @@ void App::pressBackupCreate(const std::string& typedPath) {
         break;
     case BackupPress::Write:
         backup_overwrite_armed_ = false;
+        backup_busy_ = true;
+        backup_ok_ = false;
+        backup_message_.clear();
         backupWallet(path, [this](bool ok, const std::string& message) {
+            backup_busy_ = false;
             backup_ok_ = ok;
             backup_message_ = message;
         });
@@ -83,7 +88,10 @@ void App::renderBackupDialog() {
     std::array<char, 512>& buffer = backupPath();
     ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x);
     if (ImGui::InputText("##backuppath", buffer.data(), buffer.size())) backup_overwrite_armed_ = false;
-    if (!backup_message_.empty()) {
+    if (backup_busy_) {
+        ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(ui::GetColorPalette().primary), "%s",
+                           tr("backup_backing_up"));
+    } else if (!backup_message_.empty()) {
         const ImVec4 colour = backup_ok_ ? ImGui::ColorConvertU32ToFloat4(ui::GetColorPalette().success)
                                          : ImVec4(0.8f, 0.3f, 0.3f, 1.0f);
         ImGui::PushStyleColor(ImGuiCol_Text, colour);
@@ -93,7 +101,7 @@ void App::renderBackupDialog() {
     ImGui::Spacing();
     bool createPressed = false;
     bool closePressed = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
-    ui::CenteredButtonPair(tr("backup_create"), true, tr("close"), &createPressed, &closePressed);
+    ui::CenteredButtonPair(tr("backup_create"), !backup_busy_, tr("close"), &createPressed, &closePressed);
     if (createPressed) pressBackupCreate(buffer.data());
     ui::EndOverlayDialog();
     if (closePressed || !show_backup_) {

@@ -241,6 +241,19 @@ TEST_F(KeyDialogsTest, ABackupNamedWithoutAFolderLandsInTheHomeFolder) {
     EXPECT_TRUE(fs::exists(path));
 }
 
+TEST_F(KeyDialogsTest, ABackupUnderWayIsShownAndNotStartedTwice) {
+    sim_->fault({{"method", "dumpprivkey"}, {"delay_ms", 400}, {"times", 1}});
+    const fs::path path = makeTempDir("backup") / "keys.txt";
+    app_.openBackupDialog();
+    app_.pressBackupCreate(path.string());
+    EXPECT_TRUE(app_.backupBusy());
+    app_.pressBackupCreate(path.string());
+    ASSERT_TRUE(pumpUntil([&] { return !app_.backupBusy(); }));
+    EXPECT_TRUE(app_.backupOk()) << app_.backupMessage();
+    EXPECT_EQ(paramsOf("dumpprivkey").size(), 1u);
+    EXPECT_EQ(paramsOf("z_exportkey").size(), 1u);
+}
+
 TEST_F(KeyDialogsTest, AnOperationTheNodeForgotIsReportedUnconfirmed) {
     fund(transparent_, 5.0);
     app_.refreshAddressData();

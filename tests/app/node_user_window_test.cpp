@@ -178,7 +178,10 @@ TEST_F(NodeUserWindowTest, AKeyFromAnotherWalletIsImportedExportedAndBackedUp) {
     std::filesystem::remove(backup);
     ASSERT_TRUE(clickText("Backup…"));
     ASSERT_TRUE(shown("Create Backup", "backup"));
+    // A node slow to hand out keys: the dialog says it is at work meanwhile.
+    node_->fault({{"method", "z_exportkey"}, {"delay_ms", 1500}, {"times", 1}});
     ASSERT_TRUE(clickText("Create Backup", "backup"));
+    EXPECT_TRUE(shown("Backing up…", "backup", 1));
     ASSERT_TRUE(stepUntil([&] { return !app_->backupMessage().empty(); }, 30));
     EXPECT_TRUE(app_->backupOk()) << app_->backupMessage();
     EXPECT_EQ(app_->backupMessage().rfind("Wallet backup saved to " + backup.string(), 0), 0u) << app_->backupMessage();
