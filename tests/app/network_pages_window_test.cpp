@@ -95,14 +95,7 @@ TEST_F(NetworkPagesWindowTest, PeersPageOverTheNodeSimulator) {
     app_->refreshPeerInfo();
     ASSERT_TRUE(drawUntil([&] { return app_->state().peers.size() >= 6 && !app_->state().bannedPeers.empty(); }, 20));
     app_->state().daemonMemoryMb = 812;
-    loop_->render = [this] {
-        const ImGuiViewport* viewport = ImGui::GetMainViewport();
-        ImGui::SetNextWindowPos(viewport->Pos);
-        ImGui::SetNextWindowSize(viewport->Size);
-        ImGui::Begin("##peers", nullptr, ImGuiWindowFlags_NoDecoration);
-        app_->renderPeersPage();
-        ImGui::End();
-    };
+    drawAlone([this] { app_->renderPeersPage(); });
     const auto dir = test::captureDir("network-shots");
     EXPECT_GT(distinctRgb(shoot(dir / "peers.png")), 20u);
     ui::PeersState().showBanned = true;

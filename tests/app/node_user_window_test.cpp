@@ -70,26 +70,11 @@ protected:
         return true;
     }
 
-    // A right press and release where `text` was drawn: a context menu opens on the release.
+    // A right click where `text` was drawn: a context menu opens on the release.
     bool rightClickText(const std::string& text) {
         const auto at = find(text);
         if (!at) return false;
-        pointAt(*at);
-        SDL_Event down{};
-        down.type = SDL_MOUSEBUTTONDOWN;
-        down.button.button = SDL_BUTTON_RIGHT;
-        down.button.state = SDL_PRESSED;
-        down.button.clicks = 1;
-        down.button.windowID = SDL_GetWindowID(platform_.window);
-        down.button.x = static_cast<int>(at->x);
-        down.button.y = static_cast<int>(at->y);
-        SDL_PushEvent(&down);
-        step();
-        SDL_Event up = down;
-        up.type = SDL_MOUSEBUTTONUP;
-        up.button.state = SDL_RELEASED;
-        SDL_PushEvent(&up);
-        step(2);
+        click(*at, SDL_BUTTON_RIGHT);
         return true;
     }
 
@@ -201,14 +186,7 @@ TEST_F(NodeUserWindowTest, APeerIsBannedFromItsMenuAndUnbannedFromTheBannedList)
     node_->control("/control/peer", {{"addr", "192.0.2.77:21770"}, {"banscore", 12}, {"pingtime", 0.2}});
     app_->refreshPeerInfo();
     // This edition's sidebar offers no peers page; it is drawn alone, as a build with it draws it.
-    loop_->render = [this] {
-        const ImGuiViewport* viewport = ImGui::GetMainViewport();
-        ImGui::SetNextWindowPos(viewport->Pos);
-        ImGui::SetNextWindowSize(viewport->Size);
-        ImGui::Begin("##peers", nullptr, ImGuiWindowFlags_NoDecoration);
-        app_->renderPeersPage();
-        ImGui::End();
-    };
+    drawAlone([this] { app_->renderPeersPage(); });
     const bool listed = shown("192.0.2.77:21770");
     shoot("node_user", "09_peers");
     ASSERT_TRUE(listed);
@@ -227,7 +205,7 @@ TEST_F(NodeUserWindowTest, APeerIsBannedFromItsMenuAndUnbannedFromTheBannedList)
     shoot("node_user", "12_banned_list");
     {
         // The Unban button ends inside its row, clear of the page's edge, and after the date.
-        const ImRect page = windowRect("##peers");
+        const ImRect page = windowRect("##alone");
         const float padding = ImGui::GetStyle().FramePadding.x;
         const auto button = drawn("Unban");
         ASSERT_EQ(button.size(), 1u);

@@ -136,12 +136,13 @@ protected:
         ADD_FAILURE() << "the pointer did not reach the window";
     }
 
-    void click(ImVec2 at) {
+    void click(ImVec2 at, Uint8 button = SDL_BUTTON_LEFT) {
+        const int index = button == SDL_BUTTON_RIGHT ? 1 : 0;
         for (int attempt = 0; attempt < 5; ++attempt) {
             pointAt(at);
             SDL_Event down{};
             down.type = SDL_MOUSEBUTTONDOWN;
-            down.button.button = SDL_BUTTON_LEFT;
+            down.button.button = button;
             down.button.state = SDL_PRESSED;
             down.button.clicks = 1;
             down.button.windowID = SDL_GetWindowID(platform_.window);
@@ -150,7 +151,7 @@ protected:
             SDL_PushEvent(&down);
             step();
             const ImGuiIO& io = ImGui::GetIO();
-            const bool seen = io.MouseDown[0] && std::abs(io.MousePos.x - at.x) < 2 && std::abs(io.MousePos.y - at.y) < 2;
+            const bool seen = io.MouseDown[index] && std::abs(io.MousePos.x - at.x) < 2 && std::abs(io.MousePos.y - at.y) < 2;
             SDL_Event up = down;
             up.type = SDL_MOUSEBUTTONUP;
             up.button.state = SDL_RELEASED;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -103,6 +104,19 @@ protected:
         loop_->drawFrame();
         loop_->onFrameDrawn = [this] { pixels_ = readFrame(); };
         EXPECT_TRUE(saved) << path;
+    }
+
+    // From now on each frame draws only `page`, filling the window: for a page the sidebar
+    // does not offer.
+    void drawAlone(std::function<void()> page) {
+        loop_->render = [page = std::move(page)] {
+            const ImGuiViewport* viewport = ImGui::GetMainViewport();
+            ImGui::SetNextWindowPos(viewport->Pos);
+            ImGui::SetNextWindowSize(viewport->Size);
+            ImGui::Begin("##alone", nullptr, ImGuiWindowFlags_NoDecoration);
+            page();
+            ImGui::End();
+        };
     }
 
     // Whether a Dear ImGui window whose name holds `namePart` was drawn in the last frame.
