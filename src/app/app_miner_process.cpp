@@ -27,6 +27,20 @@ int64_t steadyMs() {
 
 const char* tr(const char* key) { return I18n::instance().translate(key); }
 
+// A stopped miner has no rate, shares, uptime or memory; its chart and log stay as they were.
+void clearLiveMinerFigures(WalletState& state) {
+    state.poolMining = false;
+    state.minerHashrate10s = state.minerHashrate60s = state.minerHashrate15m = 0;
+    state.minerExtra = 0;
+    state.minerAccepted = state.minerRejected = 0;
+    state.minerUptime = 0;
+    state.minerDifficulty = 0;
+    state.minerConnected = false;
+    state.minerPool.clear();
+    state.minerMemory = 0;
+    state.minerThreads = 0;
+}
+
 }  // namespace
 
 daemon::XmrigManager* App::xmrigManager() const { return xmrig_manager_.get(); }
@@ -107,15 +121,14 @@ void App::updateMinerState() {
     // a miner seen mining in this run is reported whenever its error arrives.
     if (miner_was_mining_ && miner.getState() == static_cast<int32_t>(daemon::XmrigManager::State::Error)) {
         miner_was_mining_ = false;
-        state_.poolMining = false;
-        state_.minerHashrate10s = state_.minerHashrate60s = state_.minerHashrate15m = 0;
+        clearLiveMinerFigures(state_);
         const std::string error = miner.getLastError();
         ui::Notifications::instance().error(error.empty() ? tr("appx_miner_stopped_unexpectedly")
                                                           : std::string(tr("appx_miner_stopped_prefix")) + error);
     }
     if (++miner_poll_frame_ % 2 != 0) return;
     if (!miner.isRunning()) {
-        state_.poolMining = false;
+        clearLiveMinerFigures(state_);
         miner_connected_announced_ = false;
         if (miner.getState() == static_cast<int32_t>(daemon::XmrigManager::State::Stopped)) miner_was_mining_ = false;
         return;

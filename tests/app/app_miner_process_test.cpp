@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -145,8 +146,34 @@ TEST_F(MinerProcessTest, PoolMiningStartsFromTheSettingsAndStops) {
     }, seconds(10)));
     EXPECT_EQ(app.xmrigManager()->lastConfig().user, kPayout);
     EXPECT_EQ(app.xmrigManager()->lastConfig().url, "stratum+tcp://pool.example.org:3433");
+    ASSERT_TRUE(test::waitFor([&] {
+        app.update();
+        const WalletState& state = app.state();
+        return state.minerHashrate10s > 0 && state.minerUptime > 0 && state.minerAccepted > 0;
+    }, seconds(15)));
+
+    // Once stopped, the page reads no live figures but keeps the run's chart and log.
     app.stopPoolMining();
-    ASSERT_TRUE(test::waitFor([&] { return !app.xmrigManager()->isRunning(); }, seconds(10)));
+    ASSERT_TRUE(test::waitFor([&] {
+        app.update();
+        return !app.xmrigManager()->isRunning() && !app.state().poolMining;
+    }, seconds(10)));
+    const WalletState& state = app.state();
+    EXPECT_EQ(state.minerHashrate10s, 0);
+    EXPECT_EQ(state.minerHashrate60s, 0);
+    EXPECT_EQ(state.minerHashrate15m, 0);
+    EXPECT_EQ(state.minerExtra, 0);
+    EXPECT_EQ(state.minerAccepted, 0);
+    EXPECT_EQ(state.minerRejected, 0);
+    EXPECT_EQ(state.minerUptime, 0);
+    EXPECT_EQ(state.minerMemory, 0);
+    EXPECT_FALSE(state.minerConnected);
+    const std::vector<double> history = state.minerHashrateHistory;
+    EXPECT_TRUE(std::any_of(history.begin(), history.end(), [](double sample) { return sample > 0; }));
+    EXPECT_FALSE(state.minerOutput.empty());
+    app.update();
+    app.update();
+    EXPECT_EQ(state.minerHashrateHistory, history);
     app.shutdownSync();
 }
 
