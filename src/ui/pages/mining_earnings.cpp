@@ -238,13 +238,7 @@ void RenderEarningsPanel(const MiningFrame& frame) {
     const std::string block = state.miningBlocks > 0 ? format("%d", state.miningBlocks) : std::string();
     detailColumn(frame, origin.x + third + pad, detailsTop, valueOffset, "block", block, block, "##BlockCopy",
                  "mining_click_copy_block", "mining_block_copied");
-    std::string miningAddress;
-    for (const auto& row : state.addresses) {
-        if (row.type == "transparent" && !row.address.empty()) {
-            miningAddress = row.address;
-            break;
-        }
-    }
+    const std::string miningAddress = ShownMiningAddress(settings->pool_worker, state.addresses);
     const float mWidth = std::max(1.0f, measure(caption, "M").x);
     const int maxChars = std::max(8, static_cast<int>((third - pad - valueOffset) / mWidth));
     detailColumn(frame, origin.x + 2 * third + pad, detailsTop, valueOffset, "mining_mining_addr",

@@ -132,6 +132,23 @@ bool IsForeignPayout(const std::string& payout, const std::vector<AddressInfo>& 
 
 bool IsUsablePayout(const std::string& payout) { return payout == "x" || util::isValidAddress(payout); }
 
+std::string PoolPayoutFor(const std::string& worker, const std::vector<AddressInfo>& rows) {
+    std::string transparent;
+    for (const auto& row : rows) {
+        if (row.type == "transparent" && !row.address.empty() && row.isMine) {
+            transparent = row.address;
+            break;
+        }
+    }
+    return effectivePoolWorker(worker, FirstShieldedAddress(rows), transparent);
+}
+
+std::string ShownMiningAddress(const std::string& worker, const std::vector<AddressInfo>& rows) {
+    std::string payout = PoolPayoutFor(worker, rows);
+    if (!util::isValidAddress(payout)) payout.clear();
+    return payout;
+}
+
 PoolStartChoice ChoosePoolStart(const std::string& poolUrl, const std::string& poolAlgo, const std::string& worker,
                                 bool tls, bool hugePages, const std::vector<AddressInfo>& rows, int threads,
                                 int maximumThreads) {
@@ -141,14 +158,7 @@ PoolStartChoice ChoosePoolStart(const std::string& poolUrl, const std::string& p
     choice.algorithm = util::poolAlgorithmFor(poolUrl, poolAlgo);
     choice.tls = tls;
     choice.hugePages = hugePages;
-    std::string transparent;
-    for (const auto& row : rows) {
-        if (row.type == "transparent" && !row.address.empty() && row.isMine) {
-            transparent = row.address;
-            break;
-        }
-    }
-    choice.payout = effectivePoolWorker(worker, FirstShieldedAddress(rows), transparent);
+    choice.payout = PoolPayoutFor(worker, rows);
     if (choice.payout.empty()) {
         choice.refusal = "No wallet address available \xE2\x80\x94 generate a Z address in the Receive tab";
     } else if (!IsUsablePayout(choice.payout)) {

@@ -58,8 +58,13 @@ struct PoolStartChoice {
     bool tls = false;
     bool hugePages = true;
 };
-// The pool, algorithm and payout of "pool_url", "pool_algo" and "pool_worker"; a worker left
-// at "x" or empty pays to the wallet's own shielded address, else its transparent one.
+// Where a pool start pays: the worker when set and not "x", else the wallet's own shielded
+// address, else its own transparent one; empty when the wallet owns neither.
+std::string PoolPayoutFor(const std::string& worker, const std::vector<AddressInfo>& rows);
+// The page's "Mining address": the payout a start would hand the miner, nothing when that is
+// no address (a rig name, which the start refuses).
+std::string ShownMiningAddress(const std::string& worker, const std::vector<AddressInfo>& rows);
+// The pool, algorithm and payout of "pool_url", "pool_algo" and "pool_worker".
 PoolStartChoice ChoosePoolStart(const std::string& poolUrl, const std::string& poolAlgo, const std::string& worker,
                                 bool tls, bool hugePages, const std::vector<AddressInfo>& rows, int threads,
                                 int maximumThreads);

@@ -155,6 +155,40 @@ TEST(MiningRules, PoolStartPaysTheWalletsOwnAddressOrRefuses) {
     EXPECT_EQ(choice.algorithm, "rx/other");
 }
 
+// The line shows where a start pays, and the start pays what the line shows.
+TEST(MiningRules, TheMiningAddressLineShowsWhatAPoolStartPays) {
+    constexpr const char* kShielded = "zs1qpzry9x8gf2tvdw0s3jn54khce6mua7lxaupmu";
+    constexpr const char* kTransparent = "1A1zP1eP5QGefi2DMPTfTL5SLmv7DivfNa";
+    const AddressInfo watchedTransparent = row("1BvBMSEYstWetqTFn5Au4m4GFg7xJaNVN2", "transparent", false);
+    struct Case {
+        const char* what;
+        std::string worker;
+        std::vector<AddressInfo> rows;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"only a view-only transparent row", "x", {watchedTransparent}, ""},
+        {"view-only transparent before an own shielded one", "x",
+         {watchedTransparent, row(kShielded, "shielded")}, kShielded},
+        {"own shielded beats own transparent", "", {row(kTransparent, "transparent"), row(kShielded, "shielded")},
+         kShielded},
+        {"own transparent after a view-only one", "x", {watchedTransparent, row(kTransparent, "transparent")},
+         kTransparent},
+        {"an address typed as worker", kTransparent, {row(kShielded, "shielded")}, kTransparent},
+        {"a rig name pays nothing", "rig01", {row(kShielded, "shielded")}, ""},
+        {"no rows", "x", {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ShownMiningAddress(c.worker, c.rows), c.shown);
+        const PoolStartChoice choice = ChoosePoolStart("my.pool:1", "rx/pellin", c.worker, false, true, c.rows, 1, 8);
+        EXPECT_EQ(choice.ok, !c.shown.empty());
+        if (choice.ok) {
+            EXPECT_EQ(choice.payout, c.shown);
+        }
+    }
+}
+
 TEST(MiningRules, UptimeAndPoolRows) {
     EXPECT_EQ(FormatUptime(59), "0m 59s");
     EXPECT_EQ(FormatUptime(3600), "1h 0m");
