@@ -21,6 +21,7 @@
 #include "ui/widgets/typography.h"
 #include "ui/widgets/widget_colors.h"
 #include "util/format/time_format.h"
+#include "util/format/wallet_rows.h"
 
 namespace zentara::ui {
 
@@ -395,7 +396,7 @@ void banRows(PeersPageHost& host, const PageLayout& l, ImDrawList* pageDraw) {
         const float buttonWidth = ImGui::CalcTextSize(tr("peers_unban")).x + 2 * ImGui::GetStyle().FramePadding.x;
         const float buttonX = std::min(rowMax.x - l.sp.xl * peersSize("unban-btn-right-offset-multiplier", 3.5f),
                                        rowMax.x - buttonWidth - l.sp.sm);
-        const std::string expiry = ban.banned_until == 0 ? "Never" : util::formatDateTime(ban.banned_until, false);
+        const std::string expiry = BanExpiryText(ban);
         const float expiryX = std::min(rowMax.x - 5 * l.sp.xl, buttonX - l.sp.lg) - measure(caption, expiry).x;
         text(pageDraw, caption, ImVec2(expiryX, ty), palette.onSurfaceDisabled, expiry);
         ImGui::SetCursorScreenPos(ImVec2(buttonX, ty - 1));
@@ -507,6 +508,10 @@ std::string PeerHostFromAddress(const std::string& address) {
     if (std::count(address.begin(), address.end(), ':') >= 2) return address;
     const auto colon = address.rfind(':');
     return colon == std::string::npos ? address : address.substr(0, colon);
+}
+
+std::string BanExpiryText(const BannedPeer& row) {
+    return row.banned_until == 0 ? tr("peers_ban_never") : util::formatBannedUntil(row);
 }
 
 std::string FormatNodeVersion(int version) {

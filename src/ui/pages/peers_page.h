@@ -60,6 +60,9 @@ PeerSummary SummarizePeers(const std::vector<PeerInfo>& peers);
 // A tooltip label of the text table ("ID: %d") without its placeholders: "ID:".
 std::string TooltipLabel(const std::string& text);
 
+// When the ban ends, in the user's language; "Never" for a ban without end.
+std::string BanExpiryText(const BannedPeer& row);
+
 // The ban of the peer's context menu: its host for 24 hours.
 void BanPeerFor24h(PeersPageHost& host, const PeerInfo& peer);
 bool IsSeedNodeHost(const std::string& host);

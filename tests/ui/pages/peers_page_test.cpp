@@ -2,7 +2,9 @@
 #include "ui/pages/peers_page.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include "i18n/i18n.h"
 #include "ui/widgets/imgui_headless.h"
 
 namespace zentara::ui {
@@ -97,6 +99,19 @@ TEST(PeersRules, BanningABareIpv6PeerSendsTheWholeAddress) {
     peer.addr = "[2001:db8::2]:8233";
     BanPeerFor24h(host, peer);
     EXPECT_EQ(host.calls, (std::vector<std::string>{"ban 2001:db8::1 86400", "ban 2001:db8::2 86400"}));
+}
+
+TEST(PeersRules, ABanWithoutEndReadsNeverInTheUsersLanguage) {
+    BannedPeer forever;
+    forever.address = "10.0.0.1/32";
+    BannedPeer until = forever;
+    until.banned_until = 1700000000;  // 2023-11-14 22:13 UTC
+    EXPECT_EQ(BanExpiryText(forever), "Never");
+    EXPECT_EQ(BanExpiryText(until), "2023-11-14 22:13");
+    I18n::instance().mergeTranslations(nlohmann::ordered_json{{"peers_ban_never", "Nie"}});
+    EXPECT_EQ(BanExpiryText(forever), "Nie");
+    EXPECT_EQ(BanExpiryText(until), "2023-11-14 22:13");
+    I18n::instance().loadEnglishDefaults();
 }
 
 TEST(PeersPage, FramesInEveryStateDrawWithoutActing) {
