@@ -250,6 +250,9 @@ TEST_F(PoolMiningWindowTest, PoolMiningStartsFromTheMineButtonPaysTheOwnAddressA
     ASSERT_TRUE(stepUntil([&] { return !app_->state().shieldedAddresses.empty(); }, 20));
     app_->setCurrentPage(ui::Mining);
     ASSERT_TRUE(shown("Mine"));
+    // The wallet owns no transparent address: the Mining address is the shielded one a start pays.
+    const std::string payout = app_->state().shieldedAddresses.front().address;
+    EXPECT_TRUE(shown(payout.substr(0, 8), nullptr, 5));
     shoot("node_user", "20_mining_idle");
     const auto button = find("Mine");
     ASSERT_TRUE(button.has_value());
@@ -262,12 +265,18 @@ TEST_F(PoolMiningWindowTest, PoolMiningStartsFromTheMineButtonPaysTheOwnAddressA
     EXPECT_EQ(config.user, app_->state().shieldedAddresses.front().address);
     // The page fills its payout field with that address, and the pool sees it as the worker.
     EXPECT_EQ(config.pass, app_->settings()->pool_worker);
-    ASSERT_TRUE(stepUntil([&] { return app_->state().minerHashrate10s > 0; }, 30));
+    ASSERT_TRUE(stepUntil([&] { return app_->state().minerHashrate10s > 0 && app_->state().minerAccepted > 0; }, 30));
+    const std::string shares =
+        std::to_string(app_->state().minerAccepted) + " / " + std::to_string(app_->state().minerRejected);
+    ASSERT_TRUE(shown(shares)) << shares;
     shoot("node_user", "21_mining_running");
-    // The same button, now the stop.
+    // The same button, now the stop: the figures of the run go, its chart stays.
     click(*button);
     ASSERT_TRUE(stepUntil([&] { return !app_->xmrigManager()->isRunning() && !app_->state().poolMining; }, 30));
     ASSERT_TRUE(shown("Mine"));
+    EXPECT_TRUE(shown("0 / 0", nullptr, 5));
+    EXPECT_FALSE(find(shares).has_value());
+    EXPECT_TRUE(shown("0.00 H/s", nullptr, 5));
     shoot("node_user", "22_mining_stopped");
 }
 
