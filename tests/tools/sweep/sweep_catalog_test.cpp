@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -91,6 +92,8 @@ TEST_F(SweepCatalogTest, ContactsSurfacesGiveTheUsersBookBackAndCardsView) {
 }
 
 TEST_F(SweepCatalogTest, AnEmptyBookIsEmptyAgainAfterAContactsSurface) {
+    // Run in one process after the test above, the profile still holds the book it saved.
+    std::filesystem::remove(AddressBook::getDefaultPath());
     App& a = app();
     ASSERT_TRUE(a.addressBook()->entries.empty());
     a.startUISweep(true);
