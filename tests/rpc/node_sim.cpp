@@ -44,7 +44,12 @@ pid_t spawnLoopbackServer(std::vector<std::string> args, int port) {
     httplib::Client client("127.0.0.1", port);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < deadline) {
-        if (auto reply = client.Get("/control/state"); reply && reply->status == 200) return pid;
+        // The port was free when picked, but another test's simulator may have taken it since:
+        // then ours fails to bind and ends, and only the pid tells the two apart.
+        if (auto reply = client.Get("/control/state"); reply && reply->status == 200) {
+            const auto state = nlohmann::json::parse(reply->body, nullptr, false);
+            if (state.is_object() && state.value("pid", -1LL) == static_cast<long long>(pid)) return pid;
+        }
         int status = 0;
         if (::waitpid(pid, &status, WNOHANG) == pid) return -1;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -55,6 +60,8 @@ pid_t spawnLoopbackServer(std::vector<std::string> args, int port) {
 }
 
 NodeSim::NodeSim() : NodeSim(Options{}) {}
+
+std::string NodeSim::binary() { return ZENTARA_ZENTARAD_PATH; }
 
 NodeSim::NodeSim(Options options) {
     start(options);

@@ -31,6 +31,8 @@ public:
 
     std::string port() const { return std::to_string(port_); }
     const std::filesystem::path& datadir() const { return datadir_; }
+    // The simulator's program.
+    static std::string binary();
 
     // The control channel.
     nlohmann::json control(const std::string& path, const nlohmann::json& body = nlohmann::json::object());
@@ -59,7 +61,7 @@ private:
 int freeLoopbackPort();
 
 // Starts a simulator (argv in `args`) and waits up to ten seconds for its control channel on
-// `port`; its pid, or -1 when it ended first (say, another process took the port) or never
+// `port` to answer with its own pid; its pid, or -1 when it ended first (say, another process took the port) or never
 // answered (then it is killed).
 pid_t spawnLoopbackServer(std::vector<std::string> args, int port);
 

@@ -3,6 +3,7 @@
 #include "node_sim.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -171,6 +172,23 @@ TEST(NodeSimProcess, SigtermEndsItCleanly) {
     const int status = sim.terminate();
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Tests start simulators side by side on ports picked a moment earlier: a second one on a taken
+// port must fail rather than share it, or each test would see part of the other's calls.
+TEST(NodeSimProcess, ASecondSimulatorOnATakenPortEndsInsteadOfSharingIt) {
+    NodeSim first;
+    const int tip = first.state()["tip"];
+    const std::filesystem::path datadir = makeTempDir("zentarad-second");
+    writeFile(datadir / "ZENTARA.conf", "rpcport=" + first.port() + "\nrpcuser=u\nrpcpassword=p\n");
+    const pid_t second = spawnLoopbackServer({NodeSim::binary(), "-datadir=" + datadir.string()}, std::stoi(first.port()));
+    EXPECT_EQ(second, -1);
+    if (second > 0) {
+        ::kill(second, SIGKILL);
+        ::waitpid(second, nullptr, 0);
+    }
+    for (int i = 0; i < 20; ++i) first.control("/control/mine", {{"blocks", 1}});
+    EXPECT_EQ(first.state()["tip"], tip + 20);  // every request reached the first one
 }
 
 TEST(NodeSimProcess, WarmUpCountFromTheCommandLine) {

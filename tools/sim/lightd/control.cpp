@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include "../exclusive_port.h"
+
 #include <nlohmann/json.hpp>
 
 #include <sys/socket.h>
@@ -138,11 +140,7 @@ ControlChannel::ControlChannel(LightServer& server, std::uint16_t port)
                     return json{{"tip", server_.tip_height()}};
                 }));
 
-    // Not httplib's default, which shares the port with whoever holds it.
-    http_->set_socket_options([](int sock) {
-        int yes = 1;
-        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
+    sim::holdPortAlone(*http_);
     const int bound = port == 0 ? http_->bind_to_any_port("127.0.0.1") : (http_->bind_to_port("127.0.0.1", port) ? port : -1);
     if (bound <= 0) throw std::runtime_error("the control channel cannot listen on 127.0.0.1:" + std::to_string(port));
     port_ = static_cast<std::uint16_t>(bound);

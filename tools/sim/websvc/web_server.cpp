@@ -1,5 +1,7 @@
 #include "web_server.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
@@ -7,6 +9,8 @@
 
 #include <httplib.h>
 #include <openssl/evp.h>
+
+#include "../exclusive_port.h"
 
 namespace websvc {
 
@@ -145,7 +149,10 @@ void WebServer::install(httplib::Server& server, bool tls) {
     });
     server.Get("/control/state", [this](const httplib::Request&, httplib::Response& res) {
         std::lock_guard lock(mutex_);
-        replyJson(res, {{"requests", requests_.size()}, {"faults", faults_.size()}});
+        // Whoever started us checks the pid: another simulator may answer on a port we lost.
+        replyJson(res, {{"requests", requests_.size()},
+                        {"faults", faults_.size()},
+                        {"pid", static_cast<long long>(::getpid())}});
     });
     server.Post("/control/reset", guarded([this](const json&) -> json {
         std::lock_guard lock(mutex_);
@@ -243,12 +250,14 @@ void WebServer::install(httplib::Server& server, bool tls) {
 bool WebServer::run(int httpPort, int httpsPort, const std::string& certPath, const std::string& keyPath) {
     http_ = std::make_unique<httplib::Server>();
     install(*http_, false);
+    zentara::sim::holdPortAlone(*http_);
     if (!http_->bind_to_port("127.0.0.1", httpPort)) return false;
     std::thread tlsThread;
     if (httpsPort > 0 && !certPath.empty() && !keyPath.empty()) {
         https_ = std::make_unique<httplib::SSLServer>(certPath.c_str(), keyPath.c_str());
         if (!https_->is_valid()) return false;
         install(*https_, true);
+        zentara::sim::holdPortAlone(*https_);
         if (!https_->bind_to_port("127.0.0.1", httpsPort)) return false;
         tlsThread = std::thread([this] { https_->listen_after_bind(); });
     }

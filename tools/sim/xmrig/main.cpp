@@ -31,6 +31,8 @@
 #include <thread>
 
 #include <httplib.h>
+
+#include "../exclusive_port.h"
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -126,6 +128,7 @@ int runMiner(const std::string& configPath, int threads) {
     });
     std::thread listener;
     if (env("XMRIG_SIM_NO_LISTEN") != "1") {
+        zentara::sim::holdPortAlone(server);
         if (!server.bind_to_port(host.c_str(), port)) {
             say("[http] bind failed on " + host + ":" + std::to_string(port));
             return 3;

@@ -1,11 +1,14 @@
 #include "rpc_server.h"
 
 #include <openssl/evp.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <set>
 
 #include <httplib.h>
+
+#include "../exclusive_port.h"
 
 namespace zentarad {
 
@@ -90,6 +93,7 @@ RpcServer::RpcServer(NodeState& node) : node_(node), server_(std::make_unique<ht
 RpcServer::~RpcServer() = default;
 
 bool RpcServer::listen(int port) {
+    zentara::sim::holdPortAlone(*server_);
     return server_->listen("127.0.0.1", port);
 }
 
@@ -390,6 +394,8 @@ void RpcServer::installControl() {
         }
         std::lock_guard lock(controlMutex_);
         state["calls"] = calls_.size();
+        // Whoever started us checks this: another simulator may answer on a port we lost.
+        state["pid"] = static_cast<long long>(::getpid());
         state["warmup_remaining"] = warmupRemaining_;
         replyJson(res, state);
     });
