@@ -1,5 +1,5 @@
 # zentara_embed(TARGET name FUNCTION qualified::function BASE_DIR dir FILES file...)
-# Carries files inside the program. Makes a static library `name` with a header
+# Carries files inside the program. Makes a library `name` with a header
 # `<name>.h` (include it as "embedded/<name>.h") that declares
 #   std::optional<std::span<const unsigned char>> FUNCTION(std::string_view relativeName);
 #   const std::vector<std::string>& FUNCTIONNames();
@@ -37,7 +37,17 @@ function(zentara_embed)
   set(source "#include \"embedded/${ARG_TARGET}.h\"\n\n#include <cstddef>\n\n${asm}\n${decls}\nnamespace ${ns} {\nnamespace {\nstruct Entry {\n    const char* name;\n    const unsigned char* begin;\n    const unsigned char* end;\n};\nconst Entry kEntries[] = {\n${table}    {nullptr, nullptr, nullptr},\n};\n}  // namespace\n\nstd::optional<std::span<const unsigned char>> ${fn}(std::string_view relativeName) {\n    for (const Entry* e = kEntries; e->name; ++e) {\n        if (relativeName == e->name) return std::span<const unsigned char>(e->begin, static_cast<std::size_t>(e->end - e->begin));\n    }\n    return std::nullopt;\n}\n\nconst std::vector<std::string>& ${fn}Names() {\n    static const std::vector<std::string> names = {\n${names}    };\n    return names;\n}\n}  // namespace ${ns}\n")
   file(GENERATE OUTPUT ${out_dir}/${ARG_TARGET}.cpp CONTENT "${source}")
 
-  add_library(${ARG_TARGET} STATIC ${out_dir}/${ARG_TARGET}.cpp)
-  target_include_directories(${ARG_TARGET} PUBLIC ${out_dir})
+  # The bytes are assembled once. The program links them statically, so it stays one file;
+  # an executable with the property ZENTARA_SHARED_RESOURCES (every test and benchmark) links
+  # one shared copy instead, so the build folder does not hold a copy per test executable.
+  add_library(${ARG_TARGET}_objects OBJECT ${out_dir}/${ARG_TARGET}.cpp)
+  set_target_properties(${ARG_TARGET}_objects PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  target_include_directories(${ARG_TARGET}_objects PUBLIC ${out_dir})
   set_source_files_properties(${out_dir}/${ARG_TARGET}.cpp PROPERTIES OBJECT_DEPENDS "${deps}")
+  add_library(${ARG_TARGET}_static STATIC $<TARGET_OBJECTS:${ARG_TARGET}_objects>)
+  add_library(${ARG_TARGET}_shared SHARED $<TARGET_OBJECTS:${ARG_TARGET}_objects>)
+  add_library(${ARG_TARGET} INTERFACE)
+  target_include_directories(${ARG_TARGET} INTERFACE ${out_dir})
+  target_link_libraries(${ARG_TARGET} INTERFACE
+    "$<IF:$<BOOL:$<TARGET_PROPERTY:ZENTARA_SHARED_RESOURCES>>,${ARG_TARGET}_shared,${ARG_TARGET}_static>")
 endfunction()
