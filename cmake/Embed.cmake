@@ -38,7 +38,7 @@ function(zentara_embed)
   file(GENERATE OUTPUT ${out_dir}/${ARG_TARGET}.cpp CONTENT "${source}")
 
   # The bytes are assembled once. The program links them statically, so it stays one file;
-  # an executable with the property ZENTARA_SHARED_RESOURCES (every test and benchmark) links
+  # an executable with the property ZENTARA_SHARED_RESOURCES (every test) links
   # one shared copy instead, so the build folder does not hold a copy per test executable.
   add_library(${ARG_TARGET}_objects OBJECT ${out_dir}/${ARG_TARGET}.cpp)
   set_target_properties(${ARG_TARGET}_objects PROPERTIES POSITION_INDEPENDENT_CODE ON)
