@@ -1,4 +1,4 @@
-// The wallet file: the version 9 layout byte for byte, old versions, and refusals.
+// The wallet file: the version 10 layout byte for byte, old versions, and refusals.
 
 #include <gtest/gtest.h>
 
@@ -20,13 +20,14 @@ TEST(WalletFile, EmptyPlainWalletIsTheDocumentedLayout) {
     wallet->zkeys_for_test().write()->clear();
     wallet->tkeys_for_test().write()->clear();
     const auto bytes = test::written(*wallet);
-    ASSERT_EQ(bytes.size(), 114u);
+    ASSERT_EQ(bytes.size(), 115u);
     Bytes expected;
-    write_u64(expected, 9);
+    write_u64(expected, 10);
     expected.push_back(0);
     expected.insert(expected.end(), 48, 0);
     expected.push_back(0);
-    expected.insert(expected.end(), bytes.begin() + 58, bytes.begin() + 90);
+    expected.push_back(0);  // the key derivation: none sealed yet
+    expected.insert(expected.end(), bytes.begin() + 59, bytes.begin() + 91);
     expected.insert(expected.end(), {0, 0, 0, 0});
     write_text(expected, "main");
     write_u64(expected, 100);
