@@ -57,7 +57,7 @@ std::optional<Argon2Cost>& chosen_cost() {
 
 }  // namespace
 
-Argon2Cost default_argon2_cost() { return {3, 128ULL << 20}; }
+Argon2Cost default_argon2_cost() { return {3, 256ULL << 20}; }
 
 Argon2Cost argon2_cost() {
     std::lock_guard lock(cost_mutex());

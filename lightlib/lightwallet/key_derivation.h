@@ -22,7 +22,8 @@ struct Argon2Cost {
     friend bool operator==(const Argon2Cost&, const Argon2Cost&) = default;
 };
 
-// The cost new sealing uses: 128 MiB in 3 passes, about half a second on a desktop core.
+// The cost new sealing uses: 3 passes over 256 MiB (libsodium's "moderate"), about half a
+// second on one core of this class of machine, as the PIN vault uses.
 Argon2Cost default_argon2_cost();
 // The cost in force: the default, unless the environment variable
 // ZENTARA_WALLET_KDF_TEST_COST ("<passes>:<bytes>") or set_argon2_cost chose another. Tests use

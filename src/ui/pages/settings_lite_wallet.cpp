@@ -430,6 +430,7 @@ void CheckLiteCardJobs(LiteWalletSectionState& state, wallet::LiteWalletControll
         HideLiteSecret(state);
         if (seed.wrongSecret && state.seedPromptOpen) {
             state.seedPromptError = tr(state.seedPromptUsePin ? "incorrect_pin" : "incorrect_passphrase");
+            state.seedPromptFocus = true;
         } else if (seed.ok && c.walletOpen()) {
             CloseLiteSeedPrompt(state);
             state.revealedSecret = seed.seed;

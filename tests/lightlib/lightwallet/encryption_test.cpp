@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "sapling/keys/key_encoding.h"
+#include "support/test_env.h"
 #include "sapling/transparent/bip32.h"
 #include "wallet_support.h"
 
@@ -141,7 +142,8 @@ TEST(WalletEncryption, NewSealingIsArgon2idWithAFreshSaltStoredInTheFile) {
 // A wallet file written by the version that sealed with SHA-256(SHA-256(passphrase)):
 // restored from phrase_of(1), encrypted with "pass word" and saved by that version's client.
 TEST(WalletEncryption, AVersion9FileOpensAndIsSealedAgainWithArgon2idAtItsUnlock) {
-    const auto text = zentara::test::readFile(zentara::test::fixturePath("lightwallet/wallet_v9_sealed_double_sha256_pass_word.dat"));
+    const auto text =
+        zentara::test::readFile(zentara::test::fixturePath("lightwallet/wallet_v9_sealed_double_sha256_pass_word.dat"));
     const Bytes old(text.begin(), text.end());
     ASSERT_EQ(old[0], 9);
     ASSERT_TRUE(opens_seed(old, WalletKey("pass word")));

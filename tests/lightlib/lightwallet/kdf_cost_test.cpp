@@ -1,5 +1,5 @@
 // The sealing a user's wallet gets: Argon2id at the program's own cost, not the cheap one the
-// other tests choose. Slow by design (two derivations over 128 MiB).
+// other tests choose. Slow by design (two derivations over 256 MiB).
 
 #include <gtest/gtest.h>
 
