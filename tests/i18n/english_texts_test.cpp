@@ -82,7 +82,7 @@ TEST(EnglishTexts, SignatureOfUnknownKeyIsNothing) {
 TEST(EnglishTexts, LoadEnglishDefaultsRebuildsTheWholeTable) {
     auto& i18n = I18n::instance();
     i18n.mergeTranslations(nlohmann::ordered_json{{"send", "Enviar"}, {"only_in_a_file", "x"}});
-    ASSERT_EQ(i18n.strings.size(), 2352u);
+    ASSERT_EQ(i18n.strings.size(), 2364u);
     i18n.loadEnglishDefaults();
     EXPECT_EQ(i18n.strings.size(), 2363u);
     EXPECT_STREQ(i18n.translate("send"), "Send");

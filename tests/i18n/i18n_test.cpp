@@ -183,7 +183,7 @@ TEST_F(I18nTest, CodeOutsideTheListLoadsFromAFile) {
     ASSERT_TRUE(i18n().loadLanguage("it"));
     EXPECT_EQ(i18n().currentLanguage, "it");
     EXPECT_STREQ(i18n().translate("send"), "Invia");
-    EXPECT_TRUE(logged("Loaded language file: res/lang/it.json (2352 strings)\n"));
+    EXPECT_TRUE(logged("Loaded language file: res/lang/it.json (2364 strings)\n"));
 }
 
 TEST_F(I18nTest, WorkingFolderWinsOverProgramFolder) {
@@ -300,7 +300,7 @@ TEST_F(CarriedTextTest, LoadsWhenNoFileExists) {
     EXPECT_STREQ(i18n().translate("send"), "Senden");
     EXPECT_STREQ(i18n().translate("chat_you"), "You");
     EXPECT_TRUE(logged("i18n: dropping 'chat_you' — format mismatch (\"Du %s\" vs English)\n"));
-    EXPECT_TRUE(logged("Loaded embedded language: de (2352 strings)\n"));
+    EXPECT_TRUE(logged("Loaded embedded language: de (2364 strings)\n"));
 }
 
 TEST_F(CarriedTextTest, FileInTheWorkingFolderWins) {
