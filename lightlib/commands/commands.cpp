@@ -308,10 +308,14 @@ std::string UnlockCommand::exec(const Args& args, LightClient& client) const {
     });
     if (!resealed) return reply;
     // The wallet was sealed again under a stronger derivation: that reaches the file now, not
-    // whenever the next save comes. The save locks the wallet, so it is unlocked once more.
-    if (auto error = client.save()) {
-        lightwallet::log_warn("Could not save the wallet sealed again: " + *error);
-        return reply;
+    // whenever the next save comes. Twice, since a save keeps the file it replaces as the
+    // backup, and the backup must not keep the weak sealing either. A save locks the wallet, so
+    // it is unlocked once more.
+    for (int pass = 0; pass < 2; ++pass) {
+        if (auto error = client.save()) {
+            lightwallet::log_warn("Could not save the wallet sealed again: " + *error);
+            break;
+        }
     }
     return wallet_change(client, [&](lightwallet::LightWallet& w) { return w.unlock(args[0]); });
 }

@@ -201,7 +201,7 @@ TEST_F(LiteCardWindowTest, EncryptTwiceTypedThenShowSeedAsksForThePassphraseAgai
     typeIntoRow("Passphrase", "correct horse battery");
     typeIntoRow("Confirm", "correct horse batterx");
     ASSERT_TRUE(find("Passphrases do not match"));
-    EXPECT_TRUE(find("Strength: Good"));
+    EXPECT_TRUE(find("Strength: Strong"));
     shoot("security", "lite_card_encrypt_mismatch");
     ASSERT_TRUE(clickText("Encrypt wallet"));
     step(5);
@@ -284,6 +284,32 @@ TEST_F(SecurityDialogsWindowTest, SecurityDialogsDraw) {
     app_->encryptDialogs().showChange = false;
     drawUntil([] { return false; }, 0.1);
     EXPECT_EQ(app_->encryptDialogs().changeCurrent[0], '\0');
+
+    // The new passphrase's strength, as the encrypt form shows it.
+    app_->openChangePassphraseDialog();
+    std::strcpy(app_->encryptDialogs().changeCurrent, "old");
+    std::strcpy(app_->encryptDialogs().changeNew, "new passphrase 2024");
+    std::strcpy(app_->encryptDialogs().changeConfirm, "new passphrase 2024");
+    ASSERT_TRUE(drawUntil([] { return windowDrawn("changepass"); }, 10));
+    watch({"Strength: Strong"});
+    EXPECT_FALSE(drawn("Strength: Strong").empty());
+    shoot("security", "change_passphrase_strength");
+    app_->encryptDialogs().showChange = false;
+    step(2);
+
+    // Four or five digits stay allowed, with a warning; six do not need one.
+    app_->openSetPinDialog();
+    std::strcpy(app_->pinDialogs().newPin, "1234");
+    std::strcpy(app_->pinDialogs().confirmPin, "1234");
+    ASSERT_TRUE(drawUntil([] { return windowDrawn("pinsetup"); }, 10));
+    watch({"A PIN of 4 or 5 digits"});
+    EXPECT_FALSE(drawn("A PIN of 4 or 5 digits").empty());
+    shoot("security", "pin_setup_short_pin");
+    std::strcpy(app_->pinDialogs().newPin, "123456");
+    watch({"A PIN of 4 or 5 digits"});
+    EXPECT_TRUE(drawn("A PIN of 4 or 5 digits").empty());
+    app_->pinDialogs().showSet = false;
+    step(2);
 
     app_->openDecryptDialog();
     std::strcpy(app_->decryptPassphrase(), "secret");

@@ -12,6 +12,7 @@ namespace zentara::ui {
 
 void PassphraseStrengthMeter(const char* passphrase, float scale, float width) {
     const security::PassphraseStrength rating = security::ratePassphrase(passphrase);
+    const float startX = ImGui::GetCursorPosX();
     static const ImVec4 kColors[] = {
         {0.9f, 0.2f, 0.2f, 1.0f}, {1.0f, 0.7f, 0.3f, 1.0f}, {0.3f, 0.9f, 0.5f, 1.0f}, {0.3f, 0.9f, 0.5f, 1.0f}};
     const ImVec2 min = ImGui::GetCursorScreenPos();
@@ -24,6 +25,7 @@ void PassphraseStrengthMeter(const char* passphrase, float scale, float width) {
                             ImGui::ColorConvertFloat4ToU32(kColors[static_cast<int>(rating)]), 2);
     }
     ImGui::Dummy(ImVec2(width, height));
+    ImGui::SetCursorPosX(startX);
     const I18n& texts = I18n::instance();
     ImGui::TextUnformatted(formatText(texts.translate("wiz_strength"), texts.translate(security::strengthTextKey(rating))).c_str());
 }

@@ -156,7 +156,9 @@ void seedPrompt(LiteWalletSectionState& lite, const SettingsPageContext& context
     wallet::LiteWalletController& controller = *context.liteWallet;
     const bool pin = lite.seedPromptUsePin && context.hasPinVault;
     ImGui::SetCursorPosX(c.x0);
+    ImGui::PushTextWrapPos(ImGui::GetContentRegionMax().x);
     caption(GetColorPalette().onSurfaceMedium, tr(pin ? "lite_seed_ask_pin" : "lite_seed_ask_passphrase"));
+    ImGui::PopTextWrapPos();
     rowLabel(c, pin ? "settings_pin_active" : "lite_passphrase_label");
     ImGuiInputTextFlags flags = ImGuiInputTextFlags_Password | ImGuiInputTextFlags_EnterReturnsTrue;
     if (pin) flags |= ImGuiInputTextFlags_CharsDecimal;
@@ -236,8 +238,10 @@ void keysBlock(LiteWalletSectionState& lite, const SettingsPageContext& context,
 void plainSeedNotice(LiteWalletSectionState& lite) {
     const Metrics& m = metrics();
     ImGui::Dummy(ImVec2(0, m.xs * m.v));
+    ImGui::PushTextWrapPos(ImGui::GetContentRegionMax().x);
     caption(GetColorPalette().warning, tr("lite_plain_seed_files"));
     for (const std::string& path : lite.plainSeedFiles) caption(GetColorPalette().onSurfaceMedium, path);
+    ImGui::PopTextWrapPos();
     if (button("lite_delete_plain_seed", "LiteDeletePlainSeed", "tt_lite_delete_plain_seed")) {
         DeletePlainSeedFiles(lite);
         return;

@@ -386,6 +386,7 @@ void UnlockLiteWallet(LiteWalletSectionState& state, wallet::LiteWalletControlle
 }
 
 void EncryptLiteWallet(LiteWalletSectionState& state, wallet::LiteWalletController& controller) {
+    if (state.changingPassphrase) return;
     const bool ready = CanEncryptLiteWallet(state);
     zero(state.encryptConfirm);
     // A typo in a passphrase nobody can read back would lock the owner out for good.
@@ -519,7 +520,11 @@ void DeletePlainSeedFiles(LiteWalletSectionState& state) {
     for (const std::string& path : state.plainSeedFiles) {
         secureDeleteFile(path);
         std::error_code ec;
-        if (std::filesystem::exists(std::filesystem::symlink_status(path, ec))) left.push_back(path);
+        if (std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
+            left.push_back(path);
+        } else if (state.backupMessage.find(path) != std::string::npos) {
+            state.backupMessage.clear();  // "Saved ... to" a file that is gone
+        }
     }
     state.plainSeedFiles.clear();
     if (left.empty()) {
