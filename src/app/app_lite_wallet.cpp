@@ -119,6 +119,8 @@ void App::reflectLiteServerHealth() {
     if (health != LiteServerHealth::Answering) {
         state_.connecting = true;
         state_.warmupText = liteServerHealthText(health);
+        // Nothing syncs until the server first answers.
+        if (health == LiteServerHealth::Offline) state_.syncing = false;
         return;
     }
     if (!state_.connecting) return;

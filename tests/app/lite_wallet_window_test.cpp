@@ -545,6 +545,8 @@ TEST_F(LiteWalletOfflineWindowTest, TheStatusBarSaysOfflineUntilTheServerReturns
     ASSERT_TRUE(stepUntil([&] { return !drawn(offline).empty(); }, 60))
         << app_->liteWallet()->lastOpenError() << " / " << app_->state().warmupText;
     EXPECT_TRUE(app_->liteWallet()->walletOpen());
+    ASSERT_TRUE(stepUntil([&] { return !app_->state().shieldedAddresses.empty(); }, 60));
+    EXPECT_FALSE(app_->state().syncing);
     drawAndSave("lite_wallet_offline_status_bar");
     server_->regrow();
     ASSERT_TRUE(stepUntil([&] { return !app_->state().connecting && app_->state().blocks == 120; }, 60))
