@@ -10,7 +10,6 @@
 
 #include "rpc/node_sim.h"
 #include "rpc/rpc_client.h"
-#include "util/base64.h"
 #include "util/http_fetch.h"
 #include "support/test_authority.h"
 #include "support/test_env.h"
@@ -54,7 +53,7 @@ nlohmann::json WebSvcSim::control(const std::string& path, const nlohmann::json&
 
 void WebSvcSim::serveFile(const std::string& path, const std::string& bytes, nlohmann::json options) {
     options["path"] = path;
-    options["base64"] = util::base64Encode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    options["base64"] = base64Of(bytes);
     control("/control/file", options);
 }
 
