@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "sapling/transaction/amount.h"
+#include "tools/sim/lightd/control_tree_state.h"
 
 namespace zentara::sim::lightd {
 namespace {
@@ -139,6 +140,8 @@ ControlChannel::ControlChannel(LightServer& server, std::uint16_t port)
                     for (int i = 0; i < blocks; ++i) server_.mine_block();
                     return json{{"tip", server_.tip_height()}};
                 }));
+
+    add_tree_state_control(*http_, server_);
 
     sim::holdPortAlone(*http_);
     const int bound = port == 0 ? http_->bind_to_any_port("127.0.0.1") : (http_->bind_to_port("127.0.0.1", port) ? port : -1);
