@@ -119,8 +119,9 @@ TEST(LightClientInitialState, ATreeStateThatFailsACheckFallsBackToActivation) {
     LightServer server(long_chain());
     ControlChannel control(server, 0);
     httplib::Client channel("127.0.0.1", control.port());
-    auto script = [&](const char* fault) {
-        const auto reply = channel.Post("/control/tree-state", nlohmann::json{{"fault", fault}}.dump(), "application/json");
+    auto script = [&](const char* answer) {
+        const auto reply = channel.Post("/control/fault", nlohmann::json{{"fault", "tree_state"}, {"answer", answer}}.dump(),
+                                        "application/json");
         ASSERT_TRUE(reply);
         ASSERT_EQ(reply->status, 200) << reply->body;
     };

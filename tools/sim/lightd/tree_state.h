@@ -24,7 +24,8 @@ struct TreeStateBlock {
 // The TreeState message of `block` on chain "main", serialised, made wrong as `fault` says.
 std::string tree_state_reply(const TreeStateBlock& block, TreeStateFault fault);
 
-// "none", "wrong-hash", "unparsable-tree", "wrong-height"; nothing for any other name.
+// "none", "wrong-hash", "unparsable-tree", "wrong-height" (the control channel's names);
+// nothing for any other name.
 std::optional<TreeStateFault> tree_state_fault_named(std::string_view name);
 std::string_view tree_state_fault_name(TreeStateFault fault);
 

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "lightlib/grpcconnector/unary.h"
 #include "sapling/transaction/transaction.h"
 #include "service.pb.h"
 #include "tools/sim/lightd/control.h"
@@ -69,23 +70,32 @@ TEST(SimTreeState, RepliesAndTheirScriptedFaults) {
     EXPECT_FALSE(tree_state_fault_named(""));
 }
 
-TEST(SimTreeState, TheControlChannelSetsAndRefusesFaults) {
+TEST(SimTreeState, TheControlChannelSetsAndRefusesTheFault) {
     LightServer server;
     ControlChannel control(server, 0);
     httplib::Client client("127.0.0.1", control.port());
-    auto post = [&](const std::string& body) {
-        auto reply = client.Post("/control/tree-state", body, "application/json");
+    auto post = [&](const nlohmann::json& body) {
+        auto reply = client.Post("/control/fault", body.dump(), "application/json");
         EXPECT_TRUE(reply);
         return reply ? std::make_pair(reply->status, nlohmann::json::parse(reply->body)) : std::make_pair(0, nlohmann::json());
     };
-    EXPECT_EQ(post(R"({"fault": "unparsable-tree"})"), std::make_pair(200, nlohmann::json{{"fault", "unparsable-tree"}}));
-    for (const char* body : {R"({"fault": "broken"})", R"({"fault": 1})", R"({})", "not json"}) {
-        const auto [status, reply] = post(body);
-        EXPECT_EQ(status, 400) << body;
-        EXPECT_EQ(reply["error"], "\"fault\" must be \"none\", \"wrong-hash\", \"unparsable-tree\" or \"wrong-height\"")
-            << body;
+    auto asked = [&] {
+        auto state = grpcconnector::get_tree_state(server.uri(), false, 110);
+        return grpcconnector::is_error(state) ? 0 : std::get<grpcconnector::TreeState>(state).height;
+    };
+    EXPECT_EQ(post({{"fault", "tree_state"}, {"answer", "wrong-height"}}).first, 200);
+    EXPECT_EQ(asked(), 111u);
+    for (const char* answer : {"broken", "", "Wrong-Height"}) {
+        const auto [status, reply] = post({{"fault", "tree_state"}, {"answer", answer}});
+        EXPECT_EQ(status, 400) << answer;
+        EXPECT_EQ(reply["error"], "\"answer\" must be wrong-hash, unparsable-tree, wrong-height or none") << answer;
     }
-    EXPECT_EQ(post(R"({"fault": "none"})").first, 200);
+    EXPECT_EQ(asked(), 111u) << "a refused request changes nothing";
+    EXPECT_EQ(post({{"fault", "clear"}}).first, 200);
+    EXPECT_EQ(asked(), 110u);
+    EXPECT_EQ(post({{"fault", "tree_state"}, {"answer", "wrong-height"}}).first, 200);
+    EXPECT_EQ(post({{"fault", "tree_state"}, {"answer", "none"}}).first, 200);
+    EXPECT_EQ(asked(), 110u);
 }
 
 // Filler transactions every 1,000 blocks only: the tree grows there and nowhere else, and the
