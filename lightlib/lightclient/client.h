@@ -1,7 +1,8 @@
 #pragma once
 
-// The light client: one wallet tied to one configuration, with the lock that keeps syncs, saves, sends and shields apart, the sync status and the shutdown
-// flag of the client's mempool threads.
+// The light client: one wallet tied to one configuration, with the lock that keeps syncs,
+// saves, sends and shields apart, the sync status and the shutdown flag of the client's mempool
+// threads. The Sapling prover is the process's (lightwallet::sapling_prover).
 //
 // Lock order: `sync_lock` before the wallet's lock.
 

@@ -62,7 +62,9 @@ grpcconnector::Result<std::string> served_block_hash(const LightClientConfig& co
     if (grpcconnector::is_error(block)) return grpcconnector::ErrorText{grpcconnector::error_text(block)};
     const auto& compact = std::get<grpcconnector::CompactBlock>(block);
     if (!compact.header.empty()) {
-        if (auto header = sapling::BlockHeader::fromBytes(compact.header)) return lightwallet::txid_text(header->hash());
+        if (auto header = sapling::BlockHeader::fromBytes(compact.header)) {
+            return lightwallet::txid_text(header->hash());
+        }
     }
     lightwallet::TxId hash{};
     if (compact.hash.size() != hash.size()) return grpcconnector::ErrorText{"its block hash is not 32 bytes"};

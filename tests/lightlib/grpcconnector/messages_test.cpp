@@ -134,9 +134,11 @@ TEST(GrpcMessages, TreeStateAgreesWithGeneratedCodeBothWays) {
 
     // A time sent as bytes, and a tree that is no text, are refused with their paths.
     EXPECT_EQ(decode_error<TreeState>({0x22, 0x01, 0x00}),
-              "failed to decode Protobuf message: TreeState.time: invalid wire type: LengthDelimited (expected Varint)");
+              "failed to decode Protobuf message: TreeState.time: "
+              "invalid wire type: LengthDelimited (expected Varint)");
     EXPECT_EQ(decode_error<TreeState>({0x2A, 0x01, 0xFF}),
-              "failed to decode Protobuf message: TreeState.sapling_tree: invalid string value: data is not UTF-8 encoded");
+              "failed to decode Protobuf message: TreeState.sapling_tree: "
+              "invalid string value: data is not UTF-8 encoded");
 }
 
 TEST(GrpcMessages, EmptyBodyDecodesToDefaults) {

@@ -120,8 +120,8 @@ TEST(LightClientInitialState, ATreeStateThatFailsACheckFallsBackToActivation) {
     ControlChannel control(server, 0);
     httplib::Client channel("127.0.0.1", control.port());
     auto script = [&](const char* answer) {
-        const auto reply = channel.Post("/control/fault", nlohmann::json{{"fault", "tree_state"}, {"answer", answer}}.dump(),
-                                        "application/json");
+        const auto body = nlohmann::json{{"fault", "tree_state"}, {"answer", answer}}.dump();
+        const auto reply = channel.Post("/control/fault", body, "application/json");
         ASSERT_TRUE(reply);
         ASSERT_EQ(reply->status, 200) << reply->body;
     };
@@ -149,7 +149,7 @@ TEST(LightClientInitialState, ATreeStateThatFailsACheckFallsBackToActivation) {
         EXPECT_EQ(client->last_scanned_height(), 99) << c.fault;
         const auto line = "The light server's tree state at height " + std::to_string(c.birthday) + " is not used (";
         EXPECT_EQ(log.count(line), 1u) << c.fault;
-        EXPECT_EQ(log.count(c.why), 1u) << c.fault << ": " << (log.records().empty() ? "" : log.records().back().message);
+        EXPECT_EQ(log.count(c.why), 1u) << c.fault;
         EXPECT_EQ(log.count("): the wallet scans from the Sapling activation height 100"), 1u) << c.fault;
     }
 

@@ -77,7 +77,8 @@ TEST(SimTreeState, TheControlChannelSetsAndRefusesTheFault) {
     auto post = [&](const nlohmann::json& body) {
         auto reply = client.Post("/control/fault", body.dump(), "application/json");
         EXPECT_TRUE(reply);
-        return reply ? std::make_pair(reply->status, nlohmann::json::parse(reply->body)) : std::make_pair(0, nlohmann::json());
+        if (!reply) return std::make_pair(0, nlohmann::json());
+        return std::make_pair(reply->status, nlohmann::json::parse(reply->body));
     };
     auto asked = [&] {
         auto state = grpcconnector::get_tree_state(server.uri(), false, 110);
