@@ -21,24 +21,20 @@
 #include <vector>
 
 #include "app/lite_first_run.h"
-#include "app/nav_page.h"
 #include "app/page_gate.h"
 #include "app/sidebar_rules.h"
 #include "app/status_text.h"
-#include "app/wallet_state.h"
+#include "chat/chat_database.h"
+#include "chat/chat_store.h"
 #include "daemon/daemon_controller.h"
 #include "daemon/seed_wallet.h"
 #include "daemon/xmrig_manager.h"
-#include "chat/chat_database.h"
-#include "chat/chat_store.h"
 #include "data/address_book.h"
 #include "data/settings.h"
-#include "ui/dialogs/dialog_host.h"
-#include "ui/pages/first_run_wizard.h"
-#include "ui/pages/settings_page_state.h"
-#include "ui/pages/settings_window.h"
 #include "data/transaction_history_cache.h"
 #include "data/wallet_index.h"
+#include "model/nav_page.h"
+#include "model/wallet_state.h"
 #include "rpc/connection_config.h"
 #include "rpc/rpc_client.h"
 #include "rpc/rpc_worker.h"
@@ -47,19 +43,23 @@
 #include "security/secure_vault.h"
 #include "security/unlock_rules.h"
 #include "security/wallet_security_controller.h"
+#include "services/market_data.h"
+#include "services/network_refresh_service.h"
+#include "services/transaction_refresh.h"
+#include "ui/dialogs/dialog_host.h"
 #include "ui/dialogs/security_encrypt_dialog.h"
 #include "ui/dialogs/security_lock_screen.h"
 #include "ui/dialogs/security_pin_dialogs.h"
-#include "services/market_data.h"
 #include "ui/pages/console_full_node.h"
 #include "ui/pages/console_lite.h"
 #include "ui/pages/console_tab.h"
-#include "services/network_refresh_service.h"
-#include "services/transaction_refresh.h"
+#include "ui/pages/first_run_wizard.h"
+#include "ui/pages/settings_page_state.h"
+#include "ui/pages/settings_window.h"
 #include "ui/pages/wallet_pages_host.h"
 #include "util/async_task_manager.h"
-#include "util/lite_server_probe.h"
 #include "util/bootstrap.h"
+#include "util/lite_server_probe.h"
 #include "util/pool_stats.h"
 #include "util/updater.h"
 #include "wallet/lite_wallet_controller.h"
@@ -790,7 +790,7 @@ public:
     // The frame's width for the automatic sidebar collapse (the main viewport's work width).
     void applySidebarCollapse(float viewportWidth, float uiScale);
 
-    // ---- the screenshot sweep (tools/sweep/; UI thread) -------------------------------------
+    // ---- the screenshot sweep (app_sweep_*.cpp over src/sweep/; UI thread) ----------------------
     // One surface: the page shown while it is current, and what puts the App into its state
     // (run when it begins and again at the start of every frame's render) and out of it.
     struct SweepSurface {

@@ -9,15 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include "../ui/pages/chat_fake_host.h"
 #include "app/app.h"
-#include "app/nav_page.h"
 #include "chat/chat_store.h"
+#include "model/nav_page.h"
 #include "ui/pages/chat_page.h"
 #include "ui/pages/chat_page_state.h"
 #include "ui/pages/settings_page_state.h"
 #include "ui/theme/skin_manager.h"
 #include "window_fixture.h"
-#include "../ui/pages/chat_fake_host.h"
 
 namespace zentara {
 namespace {

@@ -17,16 +17,16 @@
 #include "app/display_scale.h"
 #include "app/frame_capture.h"
 #include "app/frame_loop.h"
+#include "model/nav_page.h"
 #include "support/test_env.h"
-#include "app/nav_page.h"
 #include "ui/pages/balance_page.h"
 #include "ui/pages/receive_page.h"
 #include "ui/pages/send_form_state.h"
 #include "ui/pages/send_submit.h"
 #include "ui/pages/transactions_page.h"
-#include "window_fixture.h"
 #include "ui/render/image_decode.h"
 #include "ui/theme/skin_manager.h"
+#include "window_fixture.h"
 
 namespace zentara {
 namespace {

@@ -8,10 +8,10 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/wallet_state.h"
 #include "data/explorer_block_cache.h"
-#include "ui/schema/color_value.h"
+#include "model/wallet_state.h"
 #include "ui/pages/explorer_model.h"
+#include "ui/schema/color_value.h"
 
 namespace zentara::rpc {
 class RPCClient;

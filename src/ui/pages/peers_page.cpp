@@ -6,9 +6,11 @@
 #include <unordered_set>
 
 #include "i18n/text_format.h"
+#include "model/wallet_rows.h"
 #include "ui/pages/balance_rules.h"
 #include "ui/pages/mining_widgets.h"
 #include "ui/render/imgui_acrylic.h"
+#include "ui/render/scroll_fade.h"
 #include "ui/schema/ui_schema.h"
 #include "ui/theme/color_palette.h"
 #include "ui/theme/theme_colors.h"
@@ -16,12 +18,10 @@
 #include "ui/widgets/glass_panel.h"
 #include "ui/widgets/notifications.h"
 #include "ui/widgets/responsive.h"
-#include "ui/render/scroll_fade.h"
 #include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
 #include "ui/widgets/widget_colors.h"
 #include "util/format/time_format.h"
-#include "util/format/wallet_rows.h"
 
 namespace zentara::ui {
 

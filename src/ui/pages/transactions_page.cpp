@@ -6,10 +6,12 @@
 #include <cstring>
 
 #include "data/settings.h"
+#include "i18n/relative_time.h"
 #include "i18n/text_format.h"
 #include "ui/pages/balance_draw.h"
 #include "ui/pages/explorer_link.h"
 #include "ui/render/imgui_acrylic.h"
+#include "ui/render/scroll_fade.h"
 #include "ui/schema/ui_schema.h"
 #include "ui/theme/color_palette.h"
 #include "ui/theme/theme_colors.h"
@@ -17,7 +19,6 @@
 #include "ui/widgets/glass_panel.h"
 #include "ui/widgets/overlay_dialog.h"
 #include "ui/widgets/responsive.h"
-#include "ui/render/scroll_fade.h"
 #include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
 #include "ui/widgets/widget_colors.h"
@@ -229,7 +230,7 @@ void drawRow(WalletPagesHost& app, TransactionsPageState& page, const Transactio
     const char* label = Tr(kindLabel(row.type));
     Text(draw, caption, cs, ImVec2(tx, ty), kind, label);
     Text(draw, caption, cs, ImVec2(tx + TextSize(caption, cs, label).x + Token('l') * L, ty), palette.onSurfaceDisabled,
-         util::formatRelativeTime(row.time));
+         formatRelativeTime(row.time));
     const float secondY = ty + body2->FontSize + Token('x') * L;
     Text(draw, caption, cs, ImVec2(tx, secondY), palette.onSurfaceMedium, util::truncateMiddle(row.address, m.addressChars));
 
