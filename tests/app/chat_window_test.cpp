@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include "../ui/pages/chat_fake_host.h"
 #include "app/app.h"
 #include "chat/chat_store.h"
 #include "model/nav_page.h"
@@ -18,6 +17,7 @@
 #include "ui/pages/settings_page_state.h"
 #include "ui/theme/skin_manager.h"
 #include "window_fixture.h"
+#include "../ui/pages/chat_fake_host.h"
 
 namespace zentara {
 namespace {

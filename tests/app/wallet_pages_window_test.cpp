@@ -24,9 +24,9 @@
 #include "ui/pages/send_form_state.h"
 #include "ui/pages/send_submit.h"
 #include "ui/pages/transactions_page.h"
+#include "window_fixture.h"
 #include "ui/render/image_decode.h"
 #include "ui/theme/skin_manager.h"
-#include "window_fixture.h"
 
 namespace zentara {
 namespace {

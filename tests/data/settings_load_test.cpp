@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "data/settings.h"
 #include "support/log_capture.h"
+#include "data/settings.h"
 #include "support/test_env.h"
 #include "util/paths.h"
 #include "util/service_defaults.h"

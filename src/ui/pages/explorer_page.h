@@ -10,8 +10,8 @@
 
 #include "data/explorer_block_cache.h"
 #include "model/wallet_state.h"
-#include "ui/pages/explorer_model.h"
 #include "ui/schema/color_value.h"
+#include "ui/pages/explorer_model.h"
 
 namespace zentara::rpc {
 class RPCClient;

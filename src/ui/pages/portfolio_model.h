@@ -7,9 +7,9 @@
 
 #include <imgui.h>
 
-#include "data/settings.h"
 #include "model/wallet_state.h"
 #include "ui/schema/color_value.h"
+#include "data/settings.h"
 
 // Portfolio groups: which belong to the open wallet, what they are worth, and the edit state the
 // manage dialog works on. UI thread only.
