@@ -10,6 +10,7 @@
 #include "wallet/lite_availability.h"
 #include "wallet/lite_connection_config.h"
 #include "wallet/lite_log_buffer.h"
+#include "wallet/lite_send_errors.h"
 
 namespace zentara {
 
@@ -67,6 +68,8 @@ void App::updateLiteWallet() {
     applyLiteSnapshot();
     takeLiteBroadcastResult();
     takeLiteUnlockResult();
+    // The lock screen goes as soon as the keys are open, whichever way they were opened.
+    if (!state_.encrypted || !state_.locked) lite_lock_screen_ = false;
     raiseUnlockPromptOnce();
 }
 
@@ -112,6 +115,9 @@ void App::reflectLiteOpenState() {
 void App::applyLiteSnapshot() {
     wallet::LiteWalletSnapshot snapshot;
     if (!lite_wallet_->takeWalletSnapshot(snapshot)) return;
+    // An unlock, lock or save that ended after the status was read decides, not the status
+    // (the one that did set the state already, or the next picture will).
+    if (snapshot.hasEncryption && !lite_wallet_->keyStateCurrent(snapshot)) snapshot.hasEncryption = false;
     snapshot.applyTo(state_);
     // The wallet's own answer: the wallet pages need not wait out the node's encryption check.
     if (snapshot.hasEncryption) state_.encryptionKnown = true;
@@ -176,10 +182,16 @@ void App::takeLiteBroadcastResult() {
         if (!result.ok) chat_split_failed_at_ = ImGui::GetTime();
         return;
     }
+    // The keys were sealed again since the last picture (the library relocks them at every
+    // save): the send page's own prompt asks for the passphrase, the user stays where they are.
+    if (!result.ok && wallet::classifyLiteSendError(result.error).kind == wallet::LiteSendRefusal::Locked) {
+        state_.locked = true;
+        lite_unlock_requested_ = true;
+    }
     if (lite_send_callback_) {
         auto callback = std::move(lite_send_callback_);
         lite_send_callback_ = nullptr;
-        callback(result.ok, result.ok ? result.txid : result.error);
+        callback(result.ok, result.ok ? result.txid : liteSendFailureText(result.error));
     }
 }
 

@@ -102,8 +102,7 @@ void summaryCard(ImDrawList* draw, ImVec2 at, float w, float h, float pad, float
     const float countY = at.y + Token('m') * L + Token('s') * L + overline->FontSize;
     Text(draw, caption, caption->FontSize, ImVec2(at.x + pad, countY), palette.onSurfaceDisabled,
          formatText(Tr("txs_count"), count));
-    char amount[128];
-    std::snprintf(amount, sizeof amount, "%s%.4f %s", sign, total, "ZNTA");
+    const std::string amount = FormatSummaryTotal(sign, total);
     Text(draw, body2, body2->FontSize, ImVec2(at.x + pad, countY + Token('x') * L + caption->FontSize), color, amount);
     if (IsRectHoveredOutsideOverlay(at, max, true)) {
         draw->AddRect(at, max, ContrastTintColor(40), rounding, 0, 1.5f);
@@ -162,6 +161,7 @@ void detailBlock(WalletPagesHost& app, const TransactionRow& row, const ListMetr
         if (ImGui::IsMouseClicked(ImGuiMouseButton_Left)) ImGui::SetClipboardText(row.txid.c_str());
     }
     if (!row.memo.empty()) field("memo_upper", row.memo);
+    if (row.fee > 0) field("send_network_fee", FormatTransactionFee(row.fee));
     typography.textColored(TypeStyle::Caption, palette.onSurfaceDisabled,
                            formatText(Tr("confirmations_display"), row.confirmations, dateLabel(row)));
     ImGui::Dummy(ImVec2(0, Token('s') * L));
@@ -238,9 +238,15 @@ void drawRow(WalletPagesHost& app, TransactionsPageState& page, const Transactio
     if (IsBackdropActive()) Text(draw, body2, body2->FontSize, ImVec2(xa + 1, ty + 1), packColor(0, 0, 0, 120), amount);
     Text(draw, body2, body2->FontSize, ImVec2(xa, ty), row.amount >= 0 ? palette.success : palette.error, amount);
     const std::string fiat = FormatTransactionFiat(row.amount, app.state().market.priceUsd);
+    float secondRight = p.x + m.width - Token('l') * L;
     if (!fiat.empty()) {
-        Text(draw, caption, cs, ImVec2(p.x + m.width - TextSize(caption, cs, fiat).x - Token('l') * L, secondY),
-             palette.onSurfaceDisabled, fiat);
+        secondRight -= TextSize(caption, cs, fiat).x;
+        Text(draw, caption, cs, ImVec2(secondRight, secondY), palette.onSurfaceDisabled, fiat);
+        secondRight -= Token('m') * L;
+    }
+    if (row.fee > 0) {
+        const std::string fee = std::string(Tr("fee")) + " " + FormatTransactionFee(row.fee);
+        Text(draw, caption, cs, ImVec2(secondRight - TextSize(caption, cs, fee).x, secondY), palette.onSurfaceDisabled, fee);
     }
 
     const TransactionStatus status = TransactionStatusOf(row);
@@ -320,6 +326,19 @@ TransactionStatus TransactionStatusOf(const TransactionRow& row) {
 std::string FormatTransactionAmount(double amount) {
     char text[128];
     std::snprintf(text, sizeof text, amount >= 0 ? "+%.8f" : "%.8f", amount);
+    return text;
+}
+
+std::string FormatSummaryTotal(const char* sign, double total) {
+    char text[128];
+    // Nothing sent yet is 0, not "-0".
+    std::snprintf(text, sizeof text, "%s%.4f %s", total > 0 ? sign : "", total, "ZNTA");
+    return text;
+}
+
+std::string FormatTransactionFee(double fee) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.8f %s", fee, "ZNTA");
     return text;
 }
 
