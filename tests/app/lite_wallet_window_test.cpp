@@ -583,6 +583,16 @@ TEST_F(LiteWalletWindowTest, AnEncryptedWalletSendsFromItsOwnPromptAndKeepsItsWi
     EXPECT_DOUBLE_EQ(ui::SharedSendForm().amount, 0.5) << "a decimal comma is the decimal separator";
     shoot("lite-journey", "comma-amount");
 
+    // Escape takes back a confirmation, however often it is pressed.
+    watch({"Review Send"});
+    ASSERT_FALSE(drawn("Review Send").empty());
+    click(drawn("Review Send").front().centre());
+    watch({"Confirm & Send"});
+    ASSERT_TRUE(stepUntil([&] { return !drawn("Confirm & Send").empty(); }, 10));
+    for (int i = 0; i < 3; ++i) key(SDL_SCANCODE_ESCAPE);
+    EXPECT_TRUE(stepUntil([&] { return drawn("Confirm & Send").empty(); }, 10));
+    EXPECT_FALSE(ui::SharedSendForm().confirmRequested);
+
     // Confirm on a wallet locked for spending: its own prompt, over the Send page.
     watch({"Review Send"});
     ASSERT_FALSE(drawn("Review Send").empty());
@@ -627,6 +637,44 @@ TEST_F(LiteWalletWindowTest, AnEncryptedWalletSendsFromItsOwnPromptAndKeepsItsWi
     }
     EXPECT_EQ(app_->currentPage(), ui::Send);
     shoot("lite-journey", "after-send");
+
+    // History: the send is money out with its fee beside it, and again in its details.
+    openPage("History", ui::History);
+    watch({"-0.50000000", "Fee 0.00010000 ZNTA", "0.00010000 ZNTA"});
+    ASSERT_FALSE(drawn("-0.50000000").empty()) << "what left the wallet";
+    EXPECT_FALSE(drawn("Fee 0.00010000 ZNTA").empty()) << "the row names its fee";
+    click(drawn("-0.50000000").front().centre());
+    watch({"NETWORK FEE", "0.00010000 ZNTA"});
+    EXPECT_FALSE(drawn("NETWORK FEE").empty()) << "the expanded row names its fee";
+    shoot("lite-journey", "history-fee");
+    watch({"Full Details"});
+    ASSERT_FALSE(drawn("Full Details").empty());
+    click(drawn("Full Details").front().centre());
+    watch({"Fee:", "0.00010000 ZNTA", "-0.50000000 ZNTA"});
+    EXPECT_FALSE(drawn("Fee:").empty()) << "and so do the full details";
+    EXPECT_FALSE(drawn("-0.50000000 ZNTA").empty());
+    shoot("lite-journey", "details-fee");
+    // Escape with nothing to take back is nothing: the confirmation went with the send and left
+    // no mark behind that a later key could trip over.
+    key(SDL_SCANCODE_ESCAPE);
+    key(SDL_SCANCODE_ESCAPE);
+    step(3);
+    watch({"Close"});
+    ASSERT_FALSE(drawn("Close").empty());
+    click(drawn("Close").back().centre());
+    step(3);
+
+    // Settings tells the state the light wallet gives: locked for spending since the save.
+    openPage("Settings", ui::NavPage::Settings);
+    watch({"Node & Security"});
+    ASSERT_FALSE(drawn("Node & Security").empty());
+    click(drawn("Node & Security").front().centre());
+    watch({"Wallet locked", "Wallet unlocked"});
+    EXPECT_FALSE(drawn("Wallet locked").empty());
+    EXPECT_TRUE(drawn("Wallet unlocked").empty());
+    EXPECT_TRUE(app_->liteWallet()->queryEncryptionStatus().locked);
+    shoot("lite-journey", "settings-locked");
+    openPage("Send", ui::Send);
 
     // The change is confirming like any payment; once it can be spent, the next send asks for the
     // passphrase again, in the prompt, on the Send page.

@@ -1,6 +1,7 @@
 #include "ui/pages/send_page.h"
 
 #include <SDL_scancode.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cmath>
@@ -660,6 +661,18 @@ void RenderSendConfirmPopup(WalletPagesHost* app) {
     // top and the dialog waits under it.
     const bool promptUp = app->lightUnlockPromptUp();
     if (!promptUp) ImGui::OpenPopup(title);
+    // The dialog draws as an overlay window, never through BeginPopup, so the mark has no window
+    // of its own. Left open between frames, ImGui's keyboard navigation would read that missing
+    // window at the next Escape and crash, and a mark left after the dialog has gone would count
+    // as an open popup on every page: it lives only while the dialog is drawn.
+    struct MarkDrop {
+        ImGuiID id;
+        ~MarkDrop() {
+            ImGuiContext& g = *GImGui;
+            const int level = g.BeginPopupStack.Size;
+            if (level < g.OpenPopupStack.Size && g.OpenPopupStack[level].PopupId == id) ImGui::ClosePopupToLevel(level, false);
+        }
+    } const markDrop{ImGui::GetID(title)};
     OverlayDialogOptions options;
     options.title = title;
     options.idSuffix = "confirmsend";

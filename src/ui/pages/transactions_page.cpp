@@ -238,15 +238,9 @@ void drawRow(WalletPagesHost& app, TransactionsPageState& page, const Transactio
     if (IsBackdropActive()) Text(draw, body2, body2->FontSize, ImVec2(xa + 1, ty + 1), packColor(0, 0, 0, 120), amount);
     Text(draw, body2, body2->FontSize, ImVec2(xa, ty), row.amount >= 0 ? palette.success : palette.error, amount);
     const std::string fiat = FormatTransactionFiat(row.amount, app.state().market.priceUsd);
-    float secondRight = p.x + m.width - Token('l') * L;
     if (!fiat.empty()) {
-        secondRight -= TextSize(caption, cs, fiat).x;
-        Text(draw, caption, cs, ImVec2(secondRight, secondY), palette.onSurfaceDisabled, fiat);
-        secondRight -= Token('m') * L;
-    }
-    if (row.fee > 0) {
-        const std::string fee = std::string(Tr("fee")) + " " + FormatTransactionFee(row.fee);
-        Text(draw, caption, cs, ImVec2(secondRight - TextSize(caption, cs, fee).x, secondY), palette.onSurfaceDisabled, fee);
+        Text(draw, caption, cs, ImVec2(p.x + m.width - TextSize(caption, cs, fiat).x - Token('l') * L, secondY),
+             palette.onSurfaceDisabled, fiat);
     }
 
     const TransactionStatus status = TransactionStatusOf(row);
@@ -263,6 +257,12 @@ void drawRow(WalletPagesHost& app, TransactionsPageState& page, const Transactio
         draw->AddRect(min, max, Alpha(color, 0x5A), pillRounding, 0, 1.0f);
         Text(draw, caption, cs, ImVec2(textX, textY), color, text);
     };
+    // The fee goes left of the status column, on the counterpart's line.
+    if (row.fee > 0) {
+        const std::string fee = std::string(Tr("fee")) + " " + FormatTransactionFee(row.fee);
+        const float feeX = cx - Token('l') * L - TextSize(caption, cs, fee).x;
+        Text(draw, caption, cs, ImVec2(std::max(feeX, tx), secondY), palette.onSurfaceDisabled, fee);
+    }
     if (badge) pill(cx + (cw - wb) / 2, ty - 1, wb, ty, chat ? palette.secondary : palette.primary, badge);
     pill(cx + (cw - ws) / 2, ty + body2->FontSize + 1, ws, secondY, status.settled ? palette.success : palette.warning,
          status.text.c_str());
