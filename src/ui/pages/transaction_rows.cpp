@@ -8,7 +8,7 @@
 
 #include "chat/chat_store.h"
 #include "util/format/text_format.h"
-#include "util/format/wallet_rows.h"
+#include "model/wallet_rows.h"
 
 namespace zentara::ui {
 

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "model/wallet_state.h"
+
+namespace zentara::util {
+
+// The first of the wallet's own rows with the largest balance above 0; -1 when none.
+// Watch-only rows never count.
+int findLargestBalanceIndex(const std::vector<AddressInfo>& rows);
+
+// Indices of the own rows (with a balance above 0 when fundedOnly), largest balance first;
+// rows of equal balance come in no fixed order.
+std::vector<size_t> sortedAddressIndices(const std::vector<AddressInfo>& rows, bool fundedOnly);
+
+// The row's date and time without seconds, or "Unknown" for a time of 0.
+std::string formatTxTime(const TransactionInfo& row);
+
+// "Sent", "Received" or "Mined" for the exact lower-case types; any other type as it is.
+std::string txTypeLabel(const TransactionInfo& row);
+
+// The one sign rule of every page: a send is money out and shows negative, a receipt or a
+// mined reward money in and positive, whatever sign the back end stored with it; other types
+// keep the sign they came with.
+double signedTxAmount(const std::string& type, double amount);
+inline double signedTxAmount(const TransactionInfo& row) { return signedTxAmount(row.type, row.amount); }
+
+// How long the connection has lasted: "42s", "5m", "3h", "2d"; "Unknown" without a time.
+std::string formatAgeShort(const PeerInfo& row);
+
+// The end of the ban without seconds, or "Never" for 0.
+std::string formatBannedUntil(const BannedPeer& row);
+
+}  // namespace zentara::util
