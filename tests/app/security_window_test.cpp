@@ -221,14 +221,16 @@ TEST_F(LiteCardWindowTest, EncryptTwiceTypedThenShowSeedAsksForThePassphraseAgai
     ASSERT_TRUE(clickText("Encrypt wallet"));
     ASSERT_TRUE(drawUntil([this] { return app_->state().encrypted; }, 60));
 
-    // Locked by the encryption: opened again from the lock screen.
-    closeUnlockPrompt();
-    if (app_->state().locked) {
-        ASSERT_TRUE(lockedOnScreen());
-        step(2);
+    // Locked by the encryption, the wallet stays on screen (the lock screen is for Lock and the
+    // idle timer): its own prompt opens the keys again.
+    if (stepUntil([this] { return app_->liteUnlockRequested(); }, 10)) {
+        ASSERT_TRUE(stepUntil([] { return findLiteWidget("lite.unlock.passphrase").has_value(); }, 10));
+        step(3);
+        EXPECT_FALSE(windowDrawn("##LockOverlay"));
+        click(findLiteWidget("lite.unlock.passphrase")->centre());
         type("correct horse battery");
         key(SDL_SCANCODE_RETURN);
-        ASSERT_TRUE(drawUntil([this] { return !app_->state().locked; }, 60));
+        ASSERT_TRUE(drawUntil([this] { return !app_->state().locked && !app_->liteUnlockRequested(); }, 60));
     }
     openSecurityTab();
 
