@@ -585,6 +585,9 @@ public:
 
     // Light mode: a controller the availability gate let on.
     bool hasLiteWallet() const;
+    // The full-window lock screen is up: a locked node wallet, or a light wallet locked by an
+    // explicit Lock or the idle timer (not one whose keys a save sealed again).
+    bool walletLockScreenUp() const;
     // Hands one send to the controller; false when it is busy or no wallet is open.
     bool liteSend(const std::string& to, int64_t mottis, const std::string& memo);
 
@@ -593,6 +596,7 @@ public:
     bool lightMode() const override;
     bool canCreateAddresses() const override;
     void requestLightUnlock() override;
+    bool lightUnlockPromptUp() const override { return lite_unlock_requested_ || lite_unlocking_; }
     // A light send through a server off this computer, proved with this build's own parameters.
     std::string sendConfirmWarning() override;
     // Copies `text` and clears the clipboard 45 seconds later if it still holds it.
@@ -1391,6 +1395,10 @@ private:
     std::vector<std::function<void(bool)>> lite_lock_waiters_;
     void pollLiteLock();
     void showLiteWalletLocked();
+    // A light wallet's keys are sealed again at every save, and that locks it for spending
+    // only: the next send asks for the passphrase in its own prompt. The full-window lock
+    // screen is for an explicit Lock and the idle auto-lock, and goes with the next unlock.
+    bool lite_lock_screen_ = false;
 
     // Frame metrics of the main window, computed by the render steps.
     struct FrameMetrics {
@@ -1438,6 +1446,9 @@ std::string switchElapsedText(const char* label, double seconds);
 
 // The node refused a send for lack of funds; the chat sender keeps such a message queued.
 bool isInsufficientFundsError(const std::string& text);
+
+// A refusal of the light library's send as the user reads it: in ZNTA and their language.
+std::string liteSendFailureText(const std::string& libraryText);
 
 // The warning before a light send through `serverUrl`: the network refuses proofs made with this
 // build's own Sapling parameters, and those are what the light library proves with unless the

@@ -126,11 +126,17 @@ void TransactionDetailsDialog::render(DialogHost& host) {
     ImGui::Spacing();
     ImGui::TextUnformatted(tr("amount_label"));
     ImGui::SameLine(labelX);
-    const ColoredText amount = AmountText(row.amount);
+    const ColoredText amount = AmountText(util::signedTxAmount(row));
     ImGui::TextColored(amount.color, "%s", amount.text.c_str());
     if (const auto usd = UsdText(row.amount, host.state().market.priceUsd)) {
         ImGui::SameLine();
         ImGui::TextDisabled("%s", usd->c_str());
+    }
+    if (row.fee > 0) {
+        ImGui::Spacing();
+        ImGui::TextUnformatted(tr("fee_label"));
+        ImGui::SameLine(labelX);
+        ImGui::Text("%.8f ZNTA", row.fee);
     }
     ImGui::Spacing();
     ImGui::TextUnformatted(tr("date_label"));

@@ -13,6 +13,7 @@
 #include "ui/pages/explorer_link.h"
 #include "ui/schema/ui_schema.h"
 #include "ui/theme/color_palette.h"
+#include "ui/widgets/amount_input.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/glass_panel.h"
 #include "ui/widgets/notifications.h"
@@ -232,15 +233,16 @@ void requestSection(WalletPagesHost& app, ReceivePageState& page, const AddressI
     // "≈" where the caption font has it, "~" otherwise.
     ImFont* caption = Font(TypeStyle::Caption);
     const char* about = caption->FindGlyphNoFallback(0x2248) ? "\xE2\x89\x88" : "~";
-    if (page.requestUsdMode && price > 0) {
-        if (ImGui::InputDouble("##RequestAmountUSD", &page.requestUsdAmount, 0, 0, "$%.2f")) {
-            page.requestUsdAmount = std::max(page.requestUsdAmount, 0.0);
+    static AmountField coinField;
+    static AmountField usdField;
+    const bool usd = page.requestUsdMode && price > 0;
+    if (usd) {
+        if (AmountInput("##RequestAmountUSD", usdField, page.requestUsdAmount, AmountUnit::Usd)) {
             page.requestAmount = page.requestUsdAmount / price;
         }
         std::snprintf(conversion, sizeof conversion, "%s %.4f %s", about, page.requestAmount, "ZNTA");
     } else {
-        if (ImGui::InputDouble("##RequestAmount", &page.requestAmount, 0, 0, "%.8f")) {
-            page.requestAmount = std::max(page.requestAmount, 0.0);
+        if (AmountInput("##RequestAmount", coinField, page.requestAmount, AmountUnit::Coin)) {
             if (price > 0) page.requestUsdAmount = price * page.requestAmount;
         }
         const double usd = page.requestAmount * price;
@@ -286,6 +288,7 @@ void requestSection(WalletPagesHost& app, ReceivePageState& page, const AddressI
     }
     if (price <= 0) ImGui::EndDisabled();
     ImGui::PopFont();
+    AmountInputMessage(usd ? usdField : coinField);
 
     ImGui::Dummy(ImVec2(0, Token('x') * L));
     const float chipGap = Size(kSection, "chip-gap") * s;

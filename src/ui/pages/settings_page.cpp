@@ -19,6 +19,7 @@
 #include "ui/widgets/responsive.h"
 #include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
+#include "wallet/lite_wallet_controller.h"
 
 namespace zentara::ui {
 
@@ -326,7 +327,7 @@ void RenderSettingsPage(const SettingsPageContext& context) {
             renderSecurityRows(state, context);
             break;
         case 4:
-            renderExplorerTab(state);
+            renderExplorerTab(state, context.liteWallet && context.liteWallet->lightModeAllowed());
             break;
         case 5: {
             bool* rebuild = context.fontRebuildRequested;

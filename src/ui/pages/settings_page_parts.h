@@ -37,7 +37,8 @@ void renderSecurityRows(SettingsPageState& state, const SettingsPageContext& con
 // The light-wallet rows that open the Node & security card; `inner` is the card's inner width.
 void renderLiteWalletRows(SettingsPageState& state, const SettingsPageContext& context, float inner);
 void renderBackupTab(const SettingsPageContext& context);
-void renderExplorerTab(SettingsPageState& state);
+// `lightMode`: the light wallet's fee is fixed, so the custom-fee choice is greyed out with its reason.
+void renderExplorerTab(SettingsPageState& state, bool lightMode);
 void renderAboutTab(SettingsPageState& state, const SettingsPageContext& context);
 void renderConfirmationDialogs(SettingsPageState& state, const SettingsPageContext& context);
 // The toast that tells how clearing the z-transaction history went.

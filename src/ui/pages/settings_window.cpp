@@ -160,7 +160,12 @@ void generalTab(SettingsWindowState& state, const SettingsWindowContext& context
     separated();
     ImGui::TextUnformatted(tr("settings_other"));
     ImGui::Spacing();
+    ImGui::BeginDisabled(context.lightMode);
     ImGui::Checkbox(TranslatedLabelId("custom_fees", "fees_w").c_str(), &state.allowCustomFees);
+    ImGui::EndDisabled();
+    if (context.lightMode && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
+        ThemedTooltip("%s", tr("tt_custom_fees_light"));
+    }
     ImGui::Checkbox(TranslatedLabelId("fetch_prices", "prices_w").c_str(), &state.fetchPrices);
 }
 
