@@ -11,7 +11,7 @@
 #include "app/nav_page.h"
 #include "ui/pages/faq_window.h"
 #include "ui/pages/settings_page.h"
-#include "window_fixture.h"
+#include "window_driver.h"
 
 namespace zentara {
 namespace {
@@ -53,6 +53,47 @@ TEST_F(SettingsWindowTest, SettingsPageTabsAndOverlaysDraw) {
     drawAndSave("faq_search_pin");
     ui::FaqState().search[0] = '\0';
 
+}
+
+using SettingsPageDrivenTest = test::DrivenWindowTest;
+
+// "Fetch price data" on the Explorer tab waits for "Save Settings": until then a bar over every
+// tab says nothing is saved yet, and saves or discards right there.
+TEST_F(SettingsPageDrivenTest, AControlThatWaitsForTheSaveSaysSoUntilSavedOrDiscarded) {
+    const std::string notice = "Unsaved changes: they take effect once saved.";
+    const std::string option = "Fetch price data from CoinGecko";
+    app_->setCurrentPage(ui::NavPage::Settings);
+    ui::PageState().selectedTab = 4;
+    watch({option, notice});
+    ASSERT_FALSE(drawn(option).empty());
+    EXPECT_TRUE(drawn(notice).empty());
+    const bool before = app_->settings()->fetch_prices;
+
+    click(drawn(option).front().centre());
+    watch({notice, "Save Settings", "Discard"});
+    ASSERT_FALSE(drawn(notice).empty()) << "the page does not say that nothing is saved yet";
+    shoot("settings", "unsaved-bar");
+    EXPECT_EQ(app_->settings()->fetch_prices, before);
+    ui::PageState().selectedTab = 0;  // the bar stays on every tab
+    watch({notice, "Save Settings"});
+    ASSERT_FALSE(drawn(notice).empty());
+    click(drawn("Save Settings").front().centre());
+    watch({notice});
+    EXPECT_TRUE(drawn(notice).empty());
+    Settings stored;
+    ASSERT_TRUE(stored.loadFrom(Settings::getDefaultPath()));
+    EXPECT_EQ(stored.fetch_prices, !before);
+
+    ui::PageState().selectedTab = 4;
+    watch({option});
+    click(drawn(option).front().centre());
+    watch({notice, "Discard"});
+    ASSERT_FALSE(drawn("Discard").empty());
+    click(drawn("Discard").front().centre());
+    watch({notice});
+    EXPECT_TRUE(drawn(notice).empty());
+    EXPECT_EQ(ui::PageState().fetchPrices, !before);
+    EXPECT_EQ(app_->settings()->fetch_prices, !before);
 }
 
 }  // namespace

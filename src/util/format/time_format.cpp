@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <ctime>
 #include <locale.h>
 
@@ -25,16 +24,25 @@ constexpr int64_t kDay = 86400;
 
 struct Age {
     int64_t count;
-    const char* key;          // the translated text, "%d ... ago"
-    const char* shortFormat;  // our own compact format
+    const char* key;       // "%d minutes ago", counted
+    const char* shortKey;  // "%dm ago"
 };
 
 Age ageOf(int64_t time) {
     const int64_t age = std::max<int64_t>(0, static_cast<int64_t>(std::time(nullptr)) - time);
-    if (age < kMinute) return {age, "time_seconds_ago", "%llds ago"};
-    if (age < kHour) return {age / kMinute, "time_minutes_ago", "%lldm ago"};
-    if (age < kDay) return {age / kHour, "time_hours_ago", "%lldh ago"};
-    return {age / kDay, "time_days_ago", "%lldd ago"};
+    if (age < kMinute) return {age, "time_seconds_ago", "time_seconds_ago_short"};
+    if (age < kHour) return {age / kMinute, "time_minutes_ago", "time_minutes_ago_short"};
+    if (age < kDay) return {age / kHour, "time_hours_ago", "time_hours_ago_short"};
+    return {age / kDay, "time_days_ago", "time_days_ago_short"};
+}
+
+// At most `limit` bytes, never ending inside a character.
+std::string cutAt(std::string text, size_t limit) {
+    if (text.size() <= limit) return text;
+    size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    text.resize(end);
+    return text;
 }
 
 // "%p" must say AM or PM whatever locale a library might have switched the process to.
@@ -76,17 +84,15 @@ std::string formatRelativeTime(int64_t time) {
     if (time <= 0) return {};
     const Age age = ageOf(time);
     // The translated text is filled by formatText, never used as a printf format.
-    std::string text = formatText(I18n::instance().translate(age.key), static_cast<int32_t>(age.count));
-    if (text.size() > kRelativeBuffer - 1) text.resize(kRelativeBuffer - 1);
-    return text;
+    const char* text = I18n::instance().translatePlural(age.key, age.count);
+    return cutAt(formatText(text, static_cast<int32_t>(age.count)), kRelativeBuffer - 1);
 }
 
 std::string formatRelativeTimeShort(int64_t time) {
     if (time <= 0) return {};
     const Age age = ageOf(time);
-    std::array<char, kRelativeShortBuffer> buffer{};
-    std::snprintf(buffer.data(), buffer.size(), age.shortFormat, static_cast<long long>(age.count));
-    return buffer.data();
+    const char* text = I18n::instance().translate(age.shortKey);
+    return cutAt(formatText(text, static_cast<int32_t>(age.count)), kRelativeShortBuffer - 1);
 }
 
 }  // namespace zentara::util

@@ -133,6 +133,28 @@ void WebServer::install(httplib::Server& server, bool tls) {
     // Stopping waits for idle keep-alive connections; keep that short.
     server.set_keep_alive_timeout(1);
 
+    // Set as a program's proxy (http_proxy, https_proxy, all_proxy), the simulator sees every
+    // request the program sends off this computer: "CONNECT host:443" or "GET http://host/...".
+    // They are logged with "proxied" set and refused; nothing is forwarded.
+    server.set_pre_routing_handler([this, tls](const httplib::Request& req, httplib::Response& res) {
+        if (req.method != "CONNECT" && req.target.rfind("/", 0) == 0) return httplib::Server::HandlerResponse::Unhandled;
+        {
+            std::lock_guard lock(mutex_);
+            ++proxied_;
+            requests_.push_back({{"seq", ++sequence_},
+                                 {"method", req.method},
+                                 {"path", req.path},
+                                 {"query", ""},
+                                 {"target", req.target},
+                                 {"headers", json::object()},
+                                 {"tls", tls},
+                                 {"proxied", true}});
+        }
+        res.status = 403;
+        res.set_content(R"({"error":"the web-services simulator forwards nothing"})", "application/json");
+        return httplib::Server::HandlerResponse::Handled;
+    });
+
     const auto guarded = [](std::function<json(const json&)> handler) {
         return [handler](const httplib::Request& req, httplib::Response& res) {
             try {
@@ -151,12 +173,14 @@ void WebServer::install(httplib::Server& server, bool tls) {
         std::lock_guard lock(mutex_);
         // Whoever started us checks the pid: another simulator may answer on a port we lost.
         replyJson(res, {{"requests", requests_.size()},
+                        {"proxied", proxied_},
                         {"faults", faults_.size()},
                         {"pid", static_cast<long long>(::getpid())}});
     });
     server.Post("/control/reset", guarded([this](const json&) -> json {
         std::lock_guard lock(mutex_);
         requests_ = json::array();
+        proxied_ = 0;
         faults_.clear();
         replies_.clear();
         files_.clear();
