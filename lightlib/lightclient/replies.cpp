@@ -55,7 +55,11 @@ Json LightClient::transactions_json() const {
 
 std::string LightClient::info_json() const {
     auto info = grpcconnector::get_info(config_.server, config_.no_cert_verification);
-    if (grpcconnector::is_error(info)) return grpcconnector::error_text(info);
+    if (grpcconnector::is_error(info)) {
+        note_server_reply(&grpcconnector::error_text(info));
+        return grpcconnector::error_text(info);
+    }
+    note_server_reply(nullptr);
     const auto& i = std::get<grpcconnector::LightdInfo>(info);
     Json reply;
     reply["version"] = i.version;
@@ -111,6 +115,19 @@ std::variant<Json, std::string> LightClient::seed_json() const {
     reply["seed"] = phrase;
     reply["birthday"] = stored != 0 && stored < lowest ? stored : lowest;
     wipe(phrase);
+    return reply;
+}
+
+std::variant<Json, std::string> LightClient::seed_json_with(std::string passphrase) const {
+    auto wallet = wallet_->read();
+    auto opened = wallet->seed_phrase_with(std::move(passphrase));
+    if (!opened) return opened.error().message;
+    const std::uint64_t stored = wallet->stored_birthday();
+    const std::uint64_t lowest = wallet->birthday();
+    Json reply;
+    reply["seed"] = opened.value();
+    reply["birthday"] = stored != 0 && stored < lowest ? stored : lowest;
+    wipe(opened.value());
     return reply;
 }
 

@@ -49,8 +49,13 @@ struct SettingsPageContext {
     // Copies a secret to the clipboard, which the App clears again later.
     std::function<void(const std::string&)> copySecret;
     bool walletEncrypted = false;
+    // Whether the wallet has said if it is encrypted; until then `walletEncrypted` means nothing.
+    bool walletEncryptionKnown = false;
     bool walletLocked = false;
     bool hasPinVault = false;
+    // Turns a PIN into the wallet passphrase through the PIN vault, in place; false when the PIN
+    // does not open it. Slow (Argon2id): it runs on the light-wallet controller's thread.
+    std::function<bool(std::string& secret)> pinToPassphrase;
     // The PIN dialogs; empty until the security dialogs exist.
     std::function<void()> openPinSetup;
     std::function<void()> openPinChange;
@@ -91,8 +96,17 @@ struct LiteWalletSectionState {
     char importKey[512] = {};
     std::string backupMessage;
     char unlockPassphrase[128] = {};  // shared by the unlock and the encrypt rows
+    char encryptConfirm[128] = {};    // the encrypt row's second field
     char decryptPassphrase[128] = {};
     std::string securityMessage;
+    // Show seed on an encrypted wallet asks for the passphrase (or the PIN) every time.
+    bool seedPromptOpen = false;
+    bool seedPromptUsePin = false;
+    bool seedPromptFocus = false;  // the field takes the keyboard once, when the prompt opens
+    char seedPromptSecret[128] = {};
+    std::string seedPromptError;
+    // Plain-text seed backups found after the wallet was encrypted, offered for secure deletion.
+    std::vector<std::string> plainSeedFiles;
     // Library calls of the card running on the controller's threads; each button waits for its own.
     bool exportingSeed = false;
     bool exportingKeys = false;
@@ -196,5 +210,10 @@ AutoLockChoice DescribeAutoLock(int seconds);
 
 // The toast of the About tab's save: "settings_saved" or "settings_save_failed".
 const char* SaveToastKey(bool saved);
+
+// The note the security card shows in place of the PIN buttons: "settings_encrypt_first_pin"
+// for a wallet known to be unencrypted; null for an encrypted one, and while the wallet has not
+// said (a wallet opened without its server is still encrypted).
+const char* PinGateNoteKey(bool encrypted, bool encryptionKnown);
 
 }  // namespace zentara::ui
