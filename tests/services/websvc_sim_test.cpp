@@ -85,5 +85,14 @@ TEST_F(WebSvcSimulator, AsAProxyItCountsAndRefusesWhatWouldLeaveThisComputer) {
     EXPECT_EQ(sim_->control("/control/state")["proxied"], 0);
 }
 
+// A test done a few milliseconds after the simulator came up stops it while its HTTPS listener
+// may not be running yet; the simulator must still end, not listen on for ever.
+TEST(WebSvcSimulatorLife, StoppedRightAfterStartingItEnds) {
+    for (int round = 0; round < 40; ++round) {
+        WebSvcSim sim;
+        ASSERT_TRUE(sim.stop()) << "round " << round << ": the simulator did not end after SIGTERM";
+    }
+}
+
 }  // namespace
 }  // namespace zentara::test

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include <httplib.h>
 #include <openssl/evp.h>
@@ -276,28 +277,62 @@ bool WebServer::run(int httpPort, int httpsPort, const std::string& certPath, co
     install(*http_, false);
     zentara::sim::holdPortAlone(*http_);
     if (!http_->bind_to_port("127.0.0.1", httpPort)) return false;
-    std::thread tlsThread;
     if (httpsPort > 0 && !certPath.empty() && !keyPath.empty()) {
         https_ = std::make_unique<httplib::SSLServer>(certPath.c_str(), keyPath.c_str());
         if (!https_->is_valid()) return false;
         install(*https_, true);
         zentara::sim::holdPortAlone(*https_);
         if (!https_->bind_to_port("127.0.0.1", httpsPort)) return false;
-        tlsThread = std::thread([this] { https_->listen_after_bind(); });
     }
-    const bool ok = http_->listen_after_bind();
-    if (tlsThread.joinable()) {
-        https_->stop();
-        tlsThread.join();
+
+    struct Listener {
+        httplib::Server* server;
+        std::atomic<bool> ended{false};
+        std::atomic<bool> ok{true};
+        std::thread thread;
+    };
+    std::vector<std::unique_ptr<Listener>> listeners;
+    for (httplib::Server* server : {http_.get(), https_.get()}) {
+        if (!server) continue;
+        auto listener = std::make_unique<Listener>();
+        listener->server = server;
+        listener->thread = std::thread([this, raw = listener.get()] {
+            raw->ok = raw->server->listen_after_bind();
+            {
+                std::lock_guard lock(sleepMutex_);
+                raw->ended = true;
+            }
+            sleepCv_.notify_all();
+        });
+        listeners.push_back(std::move(listener));
+    }
+    {
+        std::unique_lock lock(sleepMutex_);
+        sleepCv_.wait(lock, [&] {
+            return stopping_.load() ||
+                   std::any_of(listeners.begin(), listeners.end(), [](const auto& l) { return l->ended.load(); });
+        });
+    }
+    // A listener's stop() does nothing before it runs: a signal right after start-up (a test that
+    // is done in a few milliseconds on a loaded machine) would leave it listening for ever.
+    for (const auto& listener : listeners) {
+        while (!listener->server->is_running() && !listener->ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        listener->server->stop();
+    }
+    bool ok = true;
+    for (const auto& listener : listeners) {
+        listener->thread.join();
+        ok = ok && listener->ok;
     }
     return ok;
 }
 
 void WebServer::stop() {
-    stopping_ = true;
+    {
+        std::lock_guard lock(sleepMutex_);
+        stopping_ = true;
+    }
     sleepCv_.notify_all();
-    if (http_) http_->stop();
-    if (https_) https_->stop();
 }
 
 }  // namespace websvc
