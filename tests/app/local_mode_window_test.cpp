@@ -14,7 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/lite_widget_rects.h"
-#include "app/nav_page.h"
+#include "model/nav_page.h"
 #include "services/websvc_sim.h"
 #include "support/test_env.h"
 #include "tools/sim/lightd/local_profile.h"

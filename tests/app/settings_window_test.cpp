@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app/frame_capture.h"
-#include "app/nav_page.h"
+#include "model/nav_page.h"
 #include "i18n/i18n.h"
 #include "ui/pages/faq_window.h"
 #include "ui/pages/settings_page.h"

@@ -7,6 +7,7 @@
 
 #include "i18n/i18n.h"
 #include "i18n/text_format.h"
+#include "model/wallet_rows.h"
 #include "ui/pages/balance_rules.h"
 #include "ui/pages/mining_widgets.h"
 #include "ui/render/imgui_acrylic.h"
@@ -22,7 +23,6 @@
 #include "ui/widgets/typography.h"
 #include "ui/widgets/widget_colors.h"
 #include "util/format/time_format.h"
-#include "util/format/wallet_rows.h"
 
 namespace zentara::ui {
 

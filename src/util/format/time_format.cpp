@@ -5,9 +5,6 @@
 #include <ctime>
 #include <locale.h>
 
-#include "i18n/i18n.h"
-#include "i18n/text_format.h"
-
 namespace zentara::util {
 namespace {
 
@@ -15,35 +12,10 @@ bool use12HourClock = false;
 
 constexpr size_t kDateTimeBuffer = 40;
 constexpr size_t kTimeOfDayBuffer = 24;
-constexpr size_t kRelativeBuffer = 48;
-constexpr size_t kRelativeShortBuffer = 32;
 
 constexpr int64_t kMinute = 60;
 constexpr int64_t kHour = 3600;
 constexpr int64_t kDay = 86400;
-
-struct Age {
-    int64_t count;
-    const char* key;       // "%d minutes ago", counted
-    const char* shortKey;  // "%dm ago"
-};
-
-Age ageOf(int64_t time) {
-    const int64_t age = std::max<int64_t>(0, static_cast<int64_t>(std::time(nullptr)) - time);
-    if (age < kMinute) return {age, "time_seconds_ago", "time_seconds_ago_short"};
-    if (age < kHour) return {age / kMinute, "time_minutes_ago", "time_minutes_ago_short"};
-    if (age < kDay) return {age / kHour, "time_hours_ago", "time_hours_ago_short"};
-    return {age / kDay, "time_days_ago", "time_days_ago_short"};
-}
-
-// At most `limit` bytes, never ending inside a character.
-std::string cutAt(std::string text, size_t limit) {
-    if (text.size() <= limit) return text;
-    size_t end = limit;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    text.resize(end);
-    return text;
-}
 
 // "%p" must say AM or PM whatever locale a library might have switched the process to.
 locale_t classicLocale() {
@@ -80,19 +52,12 @@ std::string formatTimeOfDay(int64_t time, bool withSeconds) {
     return formatLocal(time, pattern, kTimeOfDayBuffer);
 }
 
-std::string formatRelativeTime(int64_t time) {
-    if (time <= 0) return {};
-    const Age age = ageOf(time);
-    // The translated text is filled by formatText, never used as a printf format.
-    const char* text = I18n::instance().translatePlural(age.key, age.count);
-    return cutAt(formatText(text, static_cast<int32_t>(age.count)), kRelativeBuffer - 1);
-}
-
-std::string formatRelativeTimeShort(int64_t time) {
-    if (time <= 0) return {};
-    const Age age = ageOf(time);
-    const char* text = I18n::instance().translate(age.shortKey);
-    return cutAt(formatText(text, static_cast<int32_t>(age.count)), kRelativeShortBuffer - 1);
+Age ageBeforeNow(int64_t time) {
+    const int64_t age = std::max<int64_t>(0, static_cast<int64_t>(std::time(nullptr)) - time);
+    if (age < kMinute) return {age, AgeUnit::Seconds};
+    if (age < kHour) return {age / kMinute, AgeUnit::Minutes};
+    if (age < kDay) return {age / kHour, AgeUnit::Hours};
+    return {age / kDay, AgeUnit::Days};
 }
 
 }  // namespace zentara::util
