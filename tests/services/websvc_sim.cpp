@@ -58,6 +58,10 @@ bool WebSvcSim::stop(std::chrono::seconds deadline) {
 
 nlohmann::json WebSvcSim::control(const std::string& path, const nlohmann::json& body) {
     httplib::Client client("127.0.0.1", httpPort_);
+    // A scripted reply may carry megabytes the simulator parses as JSON: on a loaded machine that
+    // takes longer than httplib's five seconds.
+    client.set_read_timeout(60, 0);
+    client.set_write_timeout(60, 0);
     auto reply = path.rfind("/control/requests", 0) == 0 || path == "/control/state"
                      ? client.Get(path.c_str())
                      : client.Post(path.c_str(), body.dump(), "application/json");
