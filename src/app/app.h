@@ -181,6 +181,10 @@ public:
     daemon::XmrigManager* xmrigManager() const;
     daemon::XmrigManager& ensureXmrigManager();
     std::string minerVersionString();
+    // A miner executable is there to start. Looked up once, and again after the update dialog
+    // recorded an install. Without one, nothing reads the pools' statistics or the miner's
+    // release feed on its own: there is nothing to mine with or to update.
+    bool minerFound();
     void postMiningControl(std::function<void()> task);
     // Once a second: with automatic pool selection, refreshes the pools' statistics every 30
     // minutes and moves the pool (and a running miner) to a weighted choice among them.
@@ -1065,6 +1069,8 @@ private:
     std::unique_ptr<util::LiteServerProbe> lite_probe_;
     std::unique_ptr<util::XmrigUpdater> miner_update_checker_;
     std::chrono::steady_clock::time_point miner_release_asked_at_;
+    std::optional<bool> miner_found_;
+    std::string miner_found_for_version_;  // the "xmrig_version" setting when miner_found_ was looked up
     int32_t network_page_drawn_ = -1;  // the page renderNetworkPages saw last frame
     std::mt19937 rng_;
     // The seed-wallet creation and adoption tasks hand over through these slots; declared before

@@ -143,7 +143,9 @@ void App::pointMarketDataAtServices() {
     util::setHttpsCaBundle(settings_->https_ca_bundle);
 }
 
-void App::startPoolStatsRefresh() { pool_stats_.refresh(util::knownPools()); }
+void App::startPoolStatsRefresh() {
+    if (minerFound()) pool_stats_.refresh(util::knownPools());
+}
 
 void App::startMinerVersionDetection() { daemon::XmrigManager::startVersionDetection(); }
 

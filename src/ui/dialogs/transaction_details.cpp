@@ -64,7 +64,7 @@ ColoredText TransactionKindText(const std::string& type) {
 
 ColoredText ConfirmationsText(int confirmations) {
     if (confirmations == 0) return {tr("pending"), ImVec4(0.8f, 0.6f, 0.0f, 1)};
-    return {formatText(tr("tx_confirmations"), confirmations), confirmations >= 10 ? kGreen : kYellow};
+    return {formatText(I18n::instance().translatePlural("tx_confirmations", confirmations), confirmations), confirmations >= 10 ? kGreen : kYellow};
 }
 
 ColoredText AmountText(double amount) {

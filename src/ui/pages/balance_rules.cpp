@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <numeric>
 
+#include "i18n/relative_time.h"
 #include "model/wallet_rows.h"
 #include "util/format/text_format.h"
-#include "util/format/time_format.h"
 
 namespace zentara::ui {
 
@@ -144,7 +144,7 @@ RecentTxRow BuildRecentTxRow(const TransactionInfo& tx, int addressChars) {
     row.incoming = util::signedTxAmount(tx) >= 0;
     std::snprintf(amount, sizeof amount, "%s%.4f %s", row.incoming ? "+" : "-", std::fabs(tx.amount), "ZNTA");
     row.amountText = amount;
-    row.timeText = util::formatRelativeTimeShort(tx.time);
+    row.timeText = formatRelativeTimeShort(tx.time);
     return row;
 }
 

@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "data/settings.h"
+#include "i18n/relative_time.h"
 #include "i18n/text_format.h"
 #include "model/nav_page.h"
 #include "ui/pages/balance_draw.h"
@@ -25,7 +26,6 @@
 #include "ui/widgets/widget_state.h"
 #include "util/file_ops.h"
 #include "util/format/text_format.h"
-#include "util/format/time_format.h"
 #include "util/payment_uri.h"
 
 namespace zentara::ui {
@@ -446,7 +446,7 @@ void recentReceived(WalletPagesHost& app, float width) {
                                              SizeOr("tabs.balance", "recent-tx-addr-offset", 65) * hx);
         Text(draw, caption, cs, ImVec2(addressX, ty), palette.onSurfaceDisabled,
              util::truncateMiddle(tx.address, static_cast<int>(addressChars)));
-        const std::string age = util::formatRelativeTimeShort(tx.time);
+        const std::string age = formatRelativeTimeShort(tx.time);
         const float timeX = p.x + rowWidth - TextSize(caption, cs, age).x - SizeOr("tabs.balance", "recent-tx-time-margin", 4) * hx;
         Text(draw, caption, cs, ImVec2(timeX, ty), palette.onSurfaceDisabled, age);
         char amount[64];

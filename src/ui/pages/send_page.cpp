@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "data/address_book.h"
+#include "i18n/relative_time.h"
 #include "i18n/text_format.h"
 #include "model/nav_page.h"
 #include "ui/pages/balance_draw.h"
@@ -31,7 +32,6 @@
 #include "ui/widgets/widget_state.h"
 #include "util/address.h"
 #include "util/format/text_format.h"
-#include "util/format/time_format.h"
 
 namespace zentara::ui {
 
@@ -508,7 +508,7 @@ void recentSends(WalletPagesHost& app, float width) {
         Text(draw, caption, cs, ImVec2(x1, ty), palette.onSurfaceMedium, Tr("sent_type"));
         Text(draw, caption, cs, ImVec2(x1 + TextSize(caption, cs, Tr("sent_type")).x + Token('m') * L, ty), palette.onSurfaceDisabled,
              util::truncateMiddle(tx.address, 20));
-        const std::string age = util::formatRelativeTimeShort(tx.time);
+        const std::string age = formatRelativeTimeShort(tx.time);
         const float timeX = p.x + rw - TextSize(caption, cs, age).x - 4 * s;
         Text(draw, caption, cs, ImVec2(timeX, ty), palette.onSurfaceDisabled, age);
         char amount[64];

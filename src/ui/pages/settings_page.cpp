@@ -306,6 +306,7 @@ void RenderSettingsPage(const SettingsPageContext& context) {
 
     updateMetrics();
     renderTabBar(state);
+    renderUnsavedBar(state, context);
 
     ImGui::BeginChild("##SettingsPageScroll", ImVec2(0, 0), false,
                       ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoBackground);

@@ -11,6 +11,7 @@
 #include "ui/schema/ui_schema.h"
 #include "ui/theme/skin_manager.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/language_list.h"
 #include "ui/widgets/notifications.h"
 #include "ui/widgets/overlay_dialog.h"
 #include "ui/widgets/responsive.h"
@@ -101,11 +102,8 @@ void generalTab(SettingsWindowState& state, const SettingsWindowContext& context
     ImGui::TextUnformatted(tr("language"));
     ImGui::SameLine(layout.labelX);
     const auto& languages = I18n::instance().languages;
-    std::vector<const char*> names;
-    for (const auto& language : languages) names.push_back(language.second.c_str());
     ImGui::SetNextItemWidth(layout.comboWidth);
-    if (ImGui::Combo("##Language", &state.languageIndex, names.data(), static_cast<int>(names.size())) &&
-        state.languageIndex >= 0 && state.languageIndex < static_cast<int>(languages.size())) {
+    if (LanguageCombo("##Language", state.languageIndex)) {
         I18n::instance().loadLanguage(languages[static_cast<std::size_t>(state.languageIndex)].first);
     }
     dimmed("settings_language_note");

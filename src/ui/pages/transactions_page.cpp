@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "data/settings.h"
+#include "i18n/i18n.h"
 #include "i18n/relative_time.h"
 #include "i18n/text_format.h"
 #include "ui/pages/balance_draw.h"
@@ -102,7 +103,7 @@ void summaryCard(ImDrawList* draw, ImVec2 at, float w, float h, float pad, float
          palette.onSurfaceMedium, Tr(labelKey));
     const float countY = at.y + Token('m') * L + Token('s') * L + overline->FontSize;
     Text(draw, caption, caption->FontSize, ImVec2(at.x + pad, countY), palette.onSurfaceDisabled,
-         formatText(Tr("txs_count"), count));
+         formatText(I18n::instance().translatePlural("txs_count", count), count));
     const std::string amount = FormatSummaryTotal(sign, total);
     Text(draw, body2, body2->FontSize, ImVec2(at.x + pad, countY + Token('x') * L + caption->FontSize), color, amount);
     if (IsRectHoveredOutsideOverlay(at, max, true)) {
@@ -164,7 +165,8 @@ void detailBlock(WalletPagesHost& app, const TransactionRow& row, const ListMetr
     if (!row.memo.empty()) field("memo_upper", row.memo);
     if (row.fee > 0) field("send_network_fee", FormatTransactionFee(row.fee));
     typography.textColored(TypeStyle::Caption, palette.onSurfaceDisabled,
-                           formatText(Tr("confirmations_display"), row.confirmations, dateLabel(row)));
+                           formatText(I18n::instance().translatePlural("confirmations_display", row.confirmations),
+                                      row.confirmations, dateLabel(row)));
     ImGui::Dummy(ImVec2(0, Token('s') * L));
     ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, Size(kSection, "detail-btn-rounding"));
     ImGui::PushStyleColor(ImGuiCol_Button, ImGui::ColorConvertU32ToFloat4(ContrastTintColor(15)));
