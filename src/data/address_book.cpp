@@ -20,34 +20,58 @@ bool isGlobalScope(const std::string& scope) { return scope.empty() || scope == 
 
 std::string AddressBook::getDefaultPath() { return data::appFolderFile("addressbook.json"); }
 
+namespace {
+
+std::vector<AddressBook::Entry> readEntries(const Json& doc, std::size_t* skipped) {
+    return data::readStoreEntries(doc, "Address book", [](const Json& element) -> std::optional<AddressBook::Entry> {
+        AddressBook::Entry entry;
+        entry.label = element.value("label", std::string());
+        entry.address = element.value("address", std::string());
+        entry.notes = element.value("notes", std::string());
+        entry.scope = element.value("scope", std::string("global"));
+        entry.avatar = element.value("avatar", std::string());
+        if (entry.address.empty()) {
+            return std::nullopt;
+        }
+        return entry;
+    }, skipped);
+}
+
+}  // namespace
+
 bool AddressBook::load() {
     auto& log = util::Logger::instance();
     path = getDefaultPath();
-    const auto file = data::readJsonStoreFile(
-        path, {.parseFailed = "Error loading address book", .quarantined = "unreadable address book"});
+    const auto file = data::readJsonStoreFile(path, {.parseFailed = "Error loading address book",
+                                                     .quarantined = "unreadable address book",
+                                                     .kind = data::StoreKind::AddressBook});
     if (!file.found) {
         return true;
     }
     if (!file.doc) {
+        // The contacts that stood whole before the damage; the kept copy holds all of them.
+        if (file.salvaged) {
+            try {
+                data::SalvagedJson salvaged = *file.salvaged;
+                data::dropCutOpenElements(salvaged, "/entries");
+                // Nothing read leaves the book as it was, as a file that cannot be read at all does.
+                auto read = readEntries(salvaged.doc, nullptr);
+                if (!read.empty()) {
+                    entries = std::move(read);
+                    ++revision;
+                }
+            } catch (const std::exception& e) {
+                log.log("Error loading address book: %s\n", e.what());
+            }
+        }
         return false;
     }
     try {
         const Json& doc = *file.doc;
         std::size_t skipped = 0;
-        entries = data::readStoreEntries(doc, "Address book", [](const Json& element) -> std::optional<Entry> {
-            Entry entry;
-            entry.label = element.value("label", std::string());
-            entry.address = element.value("address", std::string());
-            entry.notes = element.value("notes", std::string());
-            entry.scope = element.value("scope", std::string("global"));
-            entry.avatar = element.value("avatar", std::string());
-            if (entry.address.empty()) {
-                return std::nullopt;
-            }
-            return entry;
-        }, &skipped);
+        entries = readEntries(doc, &skipped);
         if (skipped > 0) {
-            data::keepFileAsideBeforeNextSave(path);
+            data::keepCopyOfPartlyReadFile(path, data::StoreKind::AddressBook);
         }
         log.log("Address book loaded: %zu entries\n", entries.size());
         ++revision;
