@@ -436,6 +436,9 @@ void takeSalvage(Settings& s, const data::SalvagedJson* salvaged, const std::str
     if (!serverKnown) {
         forgetLiteServerChoice(s.lite_wallet);
     }
+    // A settings file existed, so the first run is behind this user: the damage must not send
+    // them back through the first-run wizard.
+    s.wizard_completed = true;
     // The file is gone from its place: what was kept must be written before anything else happens.
     s.needs_resave = true;
     data::StoreNotice notice =

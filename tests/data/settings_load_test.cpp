@@ -169,6 +169,7 @@ TEST_F(SettingsLoadTest, ADamagedFileKeepsTheChosenLightServerOrUsesNone) {
         EXPECT_EQ(s.language, c.language);
         EXPECT_EQ(s.theme, c.theme);
         EXPECT_TRUE(s.needs_resave);
+        EXPECT_TRUE(s.wizard_completed);  // a file existed: the damage does not bring back the first run
         if (c.serverKept) {
             ASSERT_EQ(s.lite_wallet.servers.size(), lite.servers.size());
             for (std::size_t i = 0; i < lite.servers.size(); ++i) {
