@@ -49,7 +49,9 @@ LightClient::Created finish_creation(const LightClientConfig& config, std::uniqu
 }  // namespace
 
 LightClient::LightClient(const LightClientConfig& config, std::unique_ptr<lightwallet::LightWallet> wallet)
-    : config_(config), wallet_(std::make_shared<WalletCell>(std::move(wallet))) {}
+    : config_(config),
+      wallet_(std::make_shared<WalletCell>(std::move(wallet))),
+      activation_height_(config.sapling_activation_height) {}
 
 LightClient::~LightClient() = default;
 
