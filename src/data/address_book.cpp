@@ -22,6 +22,23 @@ std::string AddressBook::getDefaultPath() { return data::appFolderFile("addressb
 
 namespace {
 
+Json bookDocument(const std::vector<AddressBook::Entry>& entries) {
+    Json list = Json::array();
+    for (const auto& e : entries) {
+        Json item = {
+            {"label", e.label},
+            {"address", e.address},
+            {"notes", e.notes},
+            {"scope", e.scope.empty() ? std::string("global") : e.scope},
+        };
+        if (!e.avatar.empty()) {
+            item["avatar"] = e.avatar;
+        }
+        list.push_back(std::move(item));
+    }
+    return {{"entries", std::move(list)}};
+}
+
 std::vector<AddressBook::Entry> readEntries(const Json& doc, std::size_t* skipped) {
     return data::readStoreEntries(doc, "Address book", [](const Json& element) -> std::optional<AddressBook::Entry> {
         AddressBook::Entry entry;
@@ -59,6 +76,9 @@ bool AddressBook::load() {
                 if (!read.empty()) {
                     entries = std::move(read);
                     ++revision;
+                    // Written at once, once the damaged file is out of the way: the next start finds
+                    // them in their place, not only in the copy.
+                    if (!file.keptCopy.empty()) data::writeJsonStoreFile(path, bookDocument(entries), "address book");
                 }
             } catch (const std::exception& e) {
                 log.log("Error loading address book: %s\n", e.what());
@@ -86,20 +106,7 @@ bool AddressBook::save() {
     if (path.empty()) {
         path = getDefaultPath();
     }
-    Json list = Json::array();
-    for (const auto& e : entries) {
-        Json item = {
-            {"label", e.label},
-            {"address", e.address},
-            {"notes", e.notes},
-            {"scope", e.scope.empty() ? std::string("global") : e.scope},
-        };
-        if (!e.avatar.empty()) {
-            item["avatar"] = e.avatar;
-        }
-        list.push_back(std::move(item));
-    }
-    if (!data::writeJsonStoreFile(path, {{"entries", std::move(list)}}, "address book")) {
+    if (!data::writeJsonStoreFile(path, bookDocument(entries), "address book")) {
         return false;
     }
     util::Logger::instance().log("Address book saved: %zu entries\n", entries.size());

@@ -257,9 +257,28 @@ std::optional<std::string> setDamagedStoreFileAside(const std::string& path, con
     return std::nullopt;
 }
 
+namespace {
+
+// A copy kept earlier that holds exactly `text`: the file was kept, and told, at an earlier start.
+bool alreadyKept(const std::string& path, const std::string& text) {
+    const fs::path file(path);
+    const std::string prefix = file.filename().string() + ".corrupt-";
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(file.parent_path(), ec)) {
+        if (!entry.path().filename().string().starts_with(prefix)) continue;
+        std::error_code sizeError;
+        if (entry.file_size(sizeError) != text.size() || sizeError) continue;
+        if (platform::readFile(entry.path().string()) == text) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void keepCopyOfPartlyReadFile(const std::string& path, StoreKind kind) {
     std::error_code ec;
     const auto text = platform::readFile(path, ec);
+    if (text && alreadyKept(path, *text)) return;
     std::optional<std::string> copy;
     if (text) {
         copy = placeUnderQuarantineName(path, [&](const std::string& target) {

@@ -86,8 +86,9 @@ std::optional<std::string> setDamagedStoreFileAside(const std::string& path, con
 
 // For a file that loaded with entries left out (malformed ones): the next save would drop them,
 // so a private copy of the file as it is goes beside it now, under the name quarantineFile
-// would give it, and the user is told; when no copy can be made the file is moved aside before
-// the next save, or that save is refused.
+// would give it, and the user is told; a copy of the same bytes kept at an earlier start is
+// enough, and told already. When no copy can be made the file is moved aside before the next
+// save, or that save is refused.
 void keepCopyOfPartlyReadFile(const std::string& path, StoreKind kind);
 
 // The "entries" array of a store document, each element read by `read`, which returns an

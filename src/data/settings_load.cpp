@@ -425,7 +425,8 @@ void forgetLiteServerChoice(Settings::LiteWallet& lw) {
 // the user chose is taken only from a whole "lite_wallet" group: a server list cut short could
 // turn a server on that the user had turned off, and the defaults would turn every public one on.
 void takeSalvage(Settings& s, const data::SalvagedJson* salvaged, const std::string& keptCopy) {
-    const bool serverKnown = salvaged && salvaged->isWhole("/lite_wallet") && salvaged->doc["lite_wallet"].is_object();
+    const bool serverKnown =
+        salvaged && salvaged->isWhole("/lite_wallet") && salvaged->doc.at("lite_wallet").is_object();
     if (salvaged) {
         try {
             readKeys(salvaged->doc, s, serverKnown);
@@ -441,9 +442,8 @@ void takeSalvage(Settings& s, const data::SalvagedJson* salvaged, const std::str
     s.wizard_completed = true;
     // The file is gone from its place: what was kept must be written before anything else happens.
     s.needs_resave = true;
-    data::StoreNotice notice =
-        data::makeStoreNotice(data::StoreKind::Settings,
-                              keptCopy.empty() ? data::StoreEvent::NotMovable : data::StoreEvent::KeptAside, s.path, keptCopy);
+    const auto event = keptCopy.empty() ? data::StoreEvent::NotMovable : data::StoreEvent::KeptAside;
+    data::StoreNotice notice = data::makeStoreNotice(data::StoreKind::Settings, event, s.path, keptCopy);
     notice.serverChoiceLost = !serverKnown;
     data::postStoreNotice(std::move(notice));
 }

@@ -14,7 +14,9 @@ enum class StoreEvent {
     KeptAside,           // damaged: moved to `keptCopy`; what could be read from it was kept
     PartlyRead,          // entries could not be read and are left out; the file as it was is at `keptCopy`
     NotMovable,          // damaged and could not be moved aside: left at `path`, not saved over
-    RestoredFromBackup,  // the wallet was restored from `backup`; the file it replaced is at `keptCopy` (empty: there was none)
+    // The wallet was restored from `backup`; the file it replaced is at `keptCopy` (empty: there
+    // was none).
+    RestoredFromBackup,
 };
 
 struct StoreNotice {

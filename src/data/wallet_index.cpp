@@ -46,7 +46,7 @@ void readDocument(const Json& doc, WalletIndex& index, std::size_t* skipped) {
     if (!doc.is_object()) {
         return;
     }
-    index.entries = data::readStoreEntries(doc, "Wallet index", [&log](const Json& element) -> std::optional<WalletIndex::Entry> {
+    const auto read = [&log](const Json& element) -> std::optional<WalletIndex::Entry> {
         try {
             WalletIndex::Entry e = readEntry(element);
             if (e.file.empty()) {
@@ -57,7 +57,8 @@ void readDocument(const Json& doc, WalletIndex& index, std::size_t* skipped) {
             log.log("Wallet index: skipped malformed entry: %s\n", e.what());
             throw;
         }
-    }, skipped);
+    };
+    index.entries = data::readStoreEntries(doc, "Wallet index", read, skipped);
     const auto folders = doc.find("extraFolders");
     if (folders != doc.end() && folders->is_array()) {
         for (const auto& folder : *folders) {
@@ -88,6 +89,9 @@ bool WalletIndex::load() {
                 data::SalvagedJson salvaged = *file.salvaged;
                 data::dropCutOpenElements(salvaged, "/entries");
                 readDocument(salvaged.doc, *this, nullptr);
+                // Written at once, once the damaged file is out of the way: the next start finds
+                // them in their place, not only in the copy.
+                if (!file.keptCopy.empty() && (!entries.empty() || !extraFolders.empty())) save();
             } catch (const std::exception& e) {
                 log.log("Error loading wallet index: %s\n", e.what());
             }

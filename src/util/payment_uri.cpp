@@ -211,7 +211,8 @@ PaymentRequest parsePaymentUri(const std::string& text) {
         for (const auto& [name, value] : texts) {
             if (!isCleanText(*value)) {
                 std::string what = name;
-                refuse(PaymentUriProblem::NotText, "Invalid " + what + ": not UTF-8 text or holds a NUL character", what);
+                refuse(PaymentUriProblem::NotText, "Invalid " + what + ": not UTF-8 text or holds a NUL character",
+                       what);
                 return request;
             }
             if (hasControlCharacters(*value)) {

@@ -21,8 +21,12 @@ using data::StoreEvent;
 using data::StoreKind;
 using data::StoreNotice;
 
+StoreNotice make(StoreKind kind, StoreEvent event, const std::string& path, const std::string& keptCopy) {
+    return data::makeStoreNotice(kind, event, path, keptCopy);
+}
+
 StoreNotice restored(const std::string& keptCopy) {
-    StoreNotice notice = data::makeStoreNotice(StoreKind::LightWallet, StoreEvent::RestoredFromBackup, "/l/w.dat", keptCopy);
+    StoreNotice notice = data::makeStoreNotice(StoreKind::LightWallet, StoreEvent::RestoredFromBackup, "/w", keptCopy);
     notice.backup = "/l/w.dat.bak";
     return notice;
 }
@@ -34,29 +38,30 @@ TEST(StoreNoticeText, SaysWhereTheKeptCopyIsInTheUsersLanguage) {
         std::string german;
     };
     const Case cases[] = {
-        {data::makeStoreNotice(StoreKind::Settings, StoreEvent::KeptAside, "/a/settings.json", "/a/settings.json.corrupt-1"),
+        {make(StoreKind::Settings, StoreEvent::KeptAside, "/a/settings.json", "/a/settings.json.corrupt-1"),
          "Your settings file was damaged. It is kept unchanged at /a/settings.json.corrupt-1. The settings that could "
          "still be read from it are in use; the others are back to their defaults.",
          "Ihre Einstellungsdatei war beschädigt. Sie liegt unverändert unter /a/settings.json.corrupt-1. Die "
          "Einstellungen, die sich noch daraus lesen ließen, werden verwendet; die übrigen stehen wieder auf ihren "
          "Standardwerten."},
-        {data::makeStoreNotice(StoreKind::AddressBook, StoreEvent::KeptAside, "/a/addressbook.json", "/a/addressbook.json.corrupt-2"),
-         "Your address book was damaged. It is kept unchanged at /a/addressbook.json.corrupt-2. The contacts that could "
-         "still be read from it are shown; the others are only in that copy.",
+        {make(StoreKind::AddressBook, StoreEvent::KeptAside, "/a/book", "/a/addressbook.json.corrupt-2"),
+         "Your address book was damaged. It is kept unchanged at /a/addressbook.json.corrupt-2. The contacts that "
+         "could still be read from it are shown; the others are only in that copy.",
          ""},
-        {data::makeStoreNotice(StoreKind::AddressBook, StoreEvent::PartlyRead, "/a/addressbook.json", "/c"),
-         "Some contacts in your address book could not be read and are not shown. The file as it was is kept at /c.", ""},
-        {data::makeStoreNotice(StoreKind::WalletIndex, StoreEvent::KeptAside, "/a/wallets.json", "/w"),
-         "Your list of wallet files was damaged. It is kept unchanged at /w. Wallets that could not be read from it are "
-         "listed again once you open them.",
+        {make(StoreKind::AddressBook, StoreEvent::PartlyRead, "/a/addressbook.json", "/c"),
+         "Some contacts in your address book could not be read and are not shown. The file as it was is kept at /c.",
          ""},
-        {data::makeStoreNotice(StoreKind::WalletIndex, StoreEvent::PartlyRead, "/a/wallets.json", "/w"),
+        {make(StoreKind::WalletIndex, StoreEvent::KeptAside, "/a/wallets.json", "/w"),
+         "Your list of wallet files was damaged. It is kept unchanged at /w. Wallets that could not be read from it "
+         "are listed again once you open them.",
+         ""},
+        {make(StoreKind::WalletIndex, StoreEvent::PartlyRead, "/a/wallets.json", "/w"),
          "Some entries in your list of wallet files could not be read and are not shown. The file as it was is kept at "
          "/w.",
          ""},
-        {data::makeStoreNotice(StoreKind::Settings, StoreEvent::NotMovable, "/a/settings.json", ""),
-         "/a/settings.json is damaged and could not be moved aside. It stays where it is and is not saved over until it "
-         "can be moved.",
+        {make(StoreKind::Settings, StoreEvent::NotMovable, "/a/settings.json", ""),
+         "/a/settings.json is damaged and could not be moved aside. It stays where it is and is not saved over until "
+         "it can be moved.",
          ""},
         {restored("/l/w.dat.damaged"),
          "Your wallet file could not be used, so your wallet was restored from its backup /l/w.dat.bak. The file it "
@@ -65,7 +70,7 @@ TEST(StoreNoticeText, SaysWhereTheKeptCopyIsInTheUsersLanguage) {
          "wiederhergestellt. Die ersetzte Datei liegt unverändert unter /l/w.dat.damaged."},
         {restored(""),
          "Your wallet file could not be used, so your wallet was restored from its backup /l/w.dat.bak.", ""},
-        {data::makeStoreNotice(StoreKind::LightWallet, StoreEvent::KeptAside, "/l/w.dat", "/l/w.dat.corrupt-3"),
+        {make(StoreKind::LightWallet, StoreEvent::KeptAside, "/l/w.dat", "/l/w.dat.corrupt-3"),
          "Your wallet file was damaged. It is kept unchanged at /l/w.dat.corrupt-3.", ""},
     };
     I18n& i18n = I18n::instance();

@@ -136,6 +136,10 @@ TEST_F(AddressBookTest, MalformedEntriesAreSkipped) {
     EXPECT_EQ(notices[0].kind, data::StoreKind::AddressBook);
     EXPECT_EQ(notices[0].event, data::StoreEvent::PartlyRead);
     EXPECT_EQ(test::readFile(notices[0].keptCopy), original);
+    // The next start finds the same file: its copy exists and was told, once is enough.
+    AddressBook nextStart;
+    ASSERT_TRUE(nextStart.load());
+    EXPECT_TRUE(data::takeStoreNotices().empty());
     ASSERT_TRUE(book.addEntry(contact("t1new", "global")));
     ASSERT_TRUE(book.addEntry(contact("t1newer", "global")));
     std::vector<fs::path> copies;
@@ -173,6 +177,11 @@ TEST_F(AddressBookTest, ADamagedBookKeepsTheContactsBeforeTheDamage) {
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].event, data::StoreEvent::KeptAside);
     EXPECT_EQ(test::readFile(notices[0].keptCopy), damaged);
+    // They are in their place at the next start, not only in the copy.
+    AddressBook nextStart;
+    ASSERT_TRUE(nextStart.load());
+    EXPECT_EQ(nextStart.entries.size(), 2u);
+    EXPECT_TRUE(data::takeStoreNotices().empty());
 
     // A change saves the contacts read, beside the untouched copy.
     ASSERT_TRUE(book.addEntry(contact("t1new", "global")));

@@ -115,7 +115,8 @@ TEST(JsonStoreTest, SalvageKeepsWhatStoodWholeBeforeTheDamage) {
     };
     const Case cases[] = {
         {"bytes after the document", R"({"a": 1, "b": "x"} trailing)", R"({"a": 1, "b": "x"})", {}},
-        {"a NUL byte after the document", R"({"a": [1, 2]})" + std::string(1, '\0') + R"({"b": 3})", R"({"a": [1, 2]})", {}},
+        {"a NUL byte after the document", R"({"a": [1, 2]})" + std::string(1, '\0') + R"({"b": 3})", R"({"a": [1, 2]})",
+         {}},
         {"cut inside an array", R"({"a": {"b": true}, "c": [1, 2)", R"({"a": {"b": true}, "c": [1]})", {"", "/c"}},
         {"cut inside a string", R"({"a": "x", "b": "ha)", R"({"a": "x"})", {""}},
         {"cut inside a literal", R"({"a": "x", "b": tru)", R"({"a": "x"})", {""}},

@@ -143,7 +143,8 @@ TEST_F(WalletIndexTest, OneBadEntryCostsOnlyItself) {
 // A damaged index keeps the wallets that stood whole before the damage; the file goes aside
 // and the user is told where.
 TEST_F(WalletIndexTest, ADamagedIndexKeepsTheWalletsBeforeTheDamage) {
-    const std::string damaged = std::string(R"({"entries": [{"file": "a.dat", "balance": 1.5}, {"file": "b.dat", "siz)") +
+    const std::string damaged =
+        std::string(R"({"entries": [{"file": "a.dat", "balance": 1.5}, {"file": "b.dat", "siz)") +
                                 std::string(1, '\0') + "junk";
     writeIndex(damaged);
     data::takeStoreNotices();
@@ -157,6 +158,10 @@ TEST_F(WalletIndexTest, ADamagedIndexKeepsTheWalletsBeforeTheDamage) {
     EXPECT_EQ(notices[0].kind, data::StoreKind::WalletIndex);
     EXPECT_EQ(notices[0].event, data::StoreEvent::KeptAside);
     EXPECT_EQ(test::readFile(notices[0].keptCopy), damaged);
+    WalletIndex nextStart;
+    ASSERT_TRUE(nextStart.load());
+    ASSERT_EQ(nextStart.entries.size(), 1u);
+    EXPECT_EQ(nextStart.entries[0].file, "a.dat");
 }
 
 TEST_F(WalletIndexTest, MemberTypes) {

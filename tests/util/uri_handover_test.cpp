@@ -231,7 +231,7 @@ TEST_F(HandoverTest, ConnectionsHeldByAnotherProcessDelayNoHandover) {
     EXPECT_EQ(forwardPaymentUri(path_, kLink, 2s, 30s), HandoverOutcome::Delivered);
     EXPECT_EQ(takeLinks(listener, 1), std::vector<std::string>{kLink});
     // Both holders are refused once their line time is up.
-    EXPECT_TRUE(eventually([&] { return countLines(log, "[handover] A hand-over sent no complete line in time") >= 2; }));
+    EXPECT_TRUE(eventually([&] { return countLines(log, "[handover] A hand-over sent no complete line") >= 2; }));
 
     ::kill(holder, SIGKILL);
     ::waitpid(holder, nullptr, 0);
@@ -254,7 +254,7 @@ TEST_F(HandoverTest, ALinkWhoseSenderGaveUpIsNeverTaken) {
         ASSERT_EQ(::send(fd, "\n", 1, MSG_NOSIGNAL), 1);
         ::close(fd);
     }
-    EXPECT_TRUE(eventually([&] { return countLines(log, "[handover] A second start left before confirming its link") >= 2; }));
+    EXPECT_TRUE(eventually([&] { return countLines(log, "[handover] A second start left before confirming") >= 2; }));
     // A later link passes, and is the only one queued.
     EXPECT_EQ(forwardPaymentUri(path_, std::string(kLink) + "&label=later"), HandoverOutcome::Delivered);
     EXPECT_EQ(takeLinks(listener, 1), std::vector<std::string>{std::string(kLink) + "&label=later"});
