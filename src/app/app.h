@@ -221,7 +221,7 @@ public:
     void renderBackupDialog();
     void renderAntivirusHelp();
 
-    // ---- damaged and restored files (app_store_notices.cpp) -------------------------------
+    // ---- damaged store files (app_store_notices.cpp) --------------------------------------
     // Takes the notices posted since the last frame and draws the dialog that tells them.
     void renderStoreNotices();
     const StoreNoticeDialog& storeNoticeDialog() const { return store_notices_; }

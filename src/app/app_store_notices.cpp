@@ -1,5 +1,5 @@
-// Telling the user about damaged and restored files, once, and asking for the light server a
-// damaged settings file lost.
+// Telling the user about damaged store files, once, and asking for the light server a damaged
+// settings file lost.
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -10,6 +10,7 @@
 #include "data/store_notices.h"
 #include "i18n/i18n.h"
 #include "ui/dialogs/dialog_common.h"
+#include "ui/widgets/widget_state.h"
 #include "util/logger.h"
 
 namespace zentara {
@@ -23,8 +24,10 @@ const char* tr(const char* key) { return I18n::instance().translate(key); }
 void App::renderStoreNotices() {
     store_notices_.add(data::takeStoreNotices());
     if (!store_notices_.open()) return;
-    // A modal prompt of the light wallet (first run, unlock) is answered first; the notices wait.
+    // A modal prompt of the light wallet (first run, unlock) is answered first, and a dialog
+    // drawn before this one in the frame is closed first: the notices wait their turn.
     if (ImGui::GetTopMostPopupModal()) return;
+    if (ui::LastOverlayFrame == ImGui::GetFrameCount()) return;
     const bool asks = store_notices_.asksForServer();
     bool open = true;
     // A question must be answered: no closing by the scrim then.

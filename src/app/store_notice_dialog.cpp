@@ -34,11 +34,6 @@ std::string StoreNoticeText(const data::StoreNotice& notice) {
     using data::StoreEvent;
     using data::StoreKind;
     if (notice.event == StoreEvent::NotMovable) return say("store_notice_not_moved", notice.path);
-    if (notice.event == StoreEvent::RestoredFromBackup) {
-        std::string text = say("store_notice_wallet_restored", notice.backup);
-        if (!notice.keptCopy.empty()) text += " " + say("store_notice_wallet_replaced_kept", notice.keptCopy);
-        return text;
-    }
     const bool partly = notice.event == StoreEvent::PartlyRead;
     switch (notice.kind) {
     case StoreKind::Settings:
@@ -48,9 +43,6 @@ std::string StoreNoticeText(const data::StoreNotice& notice) {
         return say(partly ? "store_notice_contacts_partly" : "store_notice_contacts_damaged", notice.keptCopy);
     case StoreKind::WalletIndex:
         return say(partly ? "store_notice_wallets_partly" : "store_notice_wallets_damaged", notice.keptCopy);
-    case StoreKind::LightWallet:
-        if (!partly) return say("store_notice_wallet_damaged", notice.keptCopy);
-        break;
     }
     return say("store_notice_file_kept", notice.keptCopy);
 }

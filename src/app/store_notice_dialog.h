@@ -7,7 +7,7 @@
 
 namespace zentara {
 
-// The App's dialog about damaged and restored files (data::StoreNotice): each notice is told
+// The App's dialog about damaged store files (data::StoreNotice): each notice is told
 // once, with where the kept copy is; the dialog stays until the user closes it. When the light
 // server the user chose was lost with a damaged settings file, the dialog asks instead of
 // closing: the wallet uses no server until the user picks the public ones or chooses one.

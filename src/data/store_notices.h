@@ -3,20 +3,17 @@
 #include <string>
 #include <vector>
 
-// What the user must hear about their stored files: a damaged file that was kept aside, or a
-// wallet brought back from its backup. Whoever finds it posts a notice; the App takes the
-// notices and tells the user once, in their language, where the kept copy is.
+// What the user must hear about their stored files: a damaged file that was kept aside. Whoever
+// finds it posts a notice; the App takes the notices and tells the user once, in their
+// language, where the kept copy is.
 namespace zentara::data {
 
-enum class StoreKind { Settings, AddressBook, WalletIndex, LightWallet };
+enum class StoreKind { Settings, AddressBook, WalletIndex };
 
 enum class StoreEvent {
     KeptAside,           // damaged: moved to `keptCopy`; what could be read from it was kept
     PartlyRead,          // entries could not be read and are left out; the file as it was is at `keptCopy`
     NotMovable,          // damaged and could not be moved aside: left at `path`, not saved over
-    // The wallet was restored from `backup`; the file it replaced is at `keptCopy` (empty: there
-    // was none).
-    RestoredFromBackup,
 };
 
 struct StoreNotice {
@@ -24,7 +21,6 @@ struct StoreNotice {
     StoreEvent event = StoreEvent::KeptAside;
     std::string path;      // the store's own file
     std::string keptCopy;  // where the damaged file now is
-    std::string backup;    // RestoredFromBackup: the backup the wallet came from
     // Settings: the light server the user chose could not be read back from the damaged file.
     bool serverChoiceLost = false;
 

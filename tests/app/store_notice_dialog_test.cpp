@@ -1,4 +1,4 @@
-// Damaged and restored files told to the user, and the light server a damaged settings file lost.
+// Damaged store files told to the user, and the light server a damaged settings file lost.
 #include "app/store_notice_dialog.h"
 
 #include <filesystem>
@@ -23,12 +23,6 @@ using data::StoreNotice;
 
 StoreNotice make(StoreKind kind, StoreEvent event, const std::string& path, const std::string& keptCopy) {
     return data::makeStoreNotice(kind, event, path, keptCopy);
-}
-
-StoreNotice restored(const std::string& keptCopy) {
-    StoreNotice notice = data::makeStoreNotice(StoreKind::LightWallet, StoreEvent::RestoredFromBackup, "/w", keptCopy);
-    notice.backup = "/l/w.dat.bak";
-    return notice;
 }
 
 TEST(StoreNoticeText, SaysWhereTheKeptCopyIsInTheUsersLanguage) {
@@ -63,15 +57,6 @@ TEST(StoreNoticeText, SaysWhereTheKeptCopyIsInTheUsersLanguage) {
          "/a/settings.json is damaged and could not be moved aside. It stays where it is and is not saved over until "
          "it can be moved.",
          ""},
-        {restored("/l/w.dat.damaged"),
-         "Your wallet file could not be used, so your wallet was restored from its backup /l/w.dat.bak. The file it "
-         "replaced is kept unchanged at /l/w.dat.damaged.",
-         "Ihre Wallet-Datei war nicht verwendbar, daher wurde Ihre Wallet aus ihrer Sicherung /l/w.dat.bak "
-         "wiederhergestellt. Die ersetzte Datei liegt unverändert unter /l/w.dat.damaged."},
-        {restored(""),
-         "Your wallet file could not be used, so your wallet was restored from its backup /l/w.dat.bak.", ""},
-        {make(StoreKind::LightWallet, StoreEvent::KeptAside, "/l/w.dat", "/l/w.dat.corrupt-3"),
-         "Your wallet file was damaged. It is kept unchanged at /l/w.dat.corrupt-3.", ""},
     };
     I18n& i18n = I18n::instance();
     for (const Case& c : cases) {
