@@ -7,11 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "support/log_capture.h"
-#include "data/service_defaults.h"
 #include "data/store_notices.h"
 #include "data/settings.h"
 #include "support/test_env.h"
 #include "util/paths.h"
+#include "util/service_defaults.h"
 
 namespace zentara {
 namespace {
