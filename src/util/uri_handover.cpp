@@ -235,11 +235,13 @@ void PaymentUriListener::run() {
         for (std::size_t i = 0; i < connections.size(); ++i) {
             Connection& c = connections[i];
             const bool ready = rc > 0 && entries[first + i].revents != 0;
-            const bool keep = ready ? serve(c) : Clock::now() < c.deadline;
-            if (!keep && !ready) {
+            bool keep = !ready || serve(c);
+            // Late is late whether the connection fell silent or still trickles bytes in.
+            if (keep && Clock::now() >= c.deadline) {
                 DEBUG_LOG(c.answered ? "[handover] A second start did not confirm its link in time; dropped it\n"
                                      : "[handover] A hand-over sent no complete line in time\n");
                 if (!c.answered) writeAll(c.fd, &kRefused, 1);
+                keep = false;
             }
             if (keep) {
                 open.push_back(std::move(c));
@@ -270,7 +272,7 @@ void PaymentUriListener::run() {
 bool PaymentUriListener::serve(Connection& c) {
     char buffer[1024];
     const ssize_t n = ::recv(c.fd, buffer, sizeof buffer, 0);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return Clock::now() < c.deadline;
+    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return true;
     if (c.answered) {
         // The confirmation, or the second start gone: only a confirmation queues the link.
         if (n >= 1 && buffer[0] == kConfirmed) {
@@ -288,7 +290,7 @@ bool PaymentUriListener::serve(Connection& c) {
     c.line.append(buffer, static_cast<size_t>(n));
     const size_t end = c.line.find('\n');
     if (end == std::string::npos) {
-        if (c.line.size() <= kHandoverMaxBytes) return Clock::now() < c.deadline;
+        if (c.line.size() <= kHandoverMaxBytes) return true;
         DEBUG_LOG("[handover] Refused a hand-over that is not a payment link\n");
         writeAll(c.fd, &kRefused, 1);
         return false;

@@ -95,7 +95,7 @@ private:
     struct Connection;
 
     void run();
-    // False when the connection is done with (answered, confirmed, refused or timed out).
+    // False when the connection is done with (confirmed, refused or gone); its deadline is the caller's.
     bool serve(Connection& connection);
     void queue(std::string link);
 

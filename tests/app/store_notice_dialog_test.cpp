@@ -5,11 +5,16 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
 
 #include "app/app.h"
 #include "app_context.h"
 #include "data/store_notices.h"
 #include "i18n/i18n.h"
+#include "imgui_frame.h"
+#include "ui/dialogs/dialog_common.h"
+#include "ui/widgets/overlay_dialog.h"
 #include "support/test_env.h"
 #include "util/paths.h"
 
@@ -180,6 +185,35 @@ TEST_F(StoreNoticeAppTest, ALostServerChoiceUsesNoServerUntilTheUserAnswers) {
         EXPECT_FALSE(app.storeNoticeDialog().open());
         app.shutdownSync();
     }
+}
+
+// Another dialog open at the same time (a wallet file's own notice, the About dialog...) is
+// closed first: two dialogs drawn over each other would fight for the keyboard and the mouse.
+TEST_F(StoreNoticeAppTest, TheNoticesWaitWhileAnotherDialogIsOpen) {
+    App app;
+    ASSERT_TRUE(app.init());
+    data::postStoreNotice(data::makeStoreNotice(StoreKind::AddressBook, StoreEvent::KeptAside,
+                                                "/a/addressbook.json", "/a/addressbook.json.corrupt-1"));
+    const auto drawnThisFrame = [] {
+        const ImGuiWindow* window = ImGui::FindWindowByName("##OverlayScrim_storenotices");
+        return window != nullptr && window->Active;
+    };
+    for (int frame = 0; frame < 3; ++frame) {
+        test::HeadlessFrame headless;
+        bool open = true;
+        if (ui::BeginOverlayDialog(ui::StandardOverlay("Another dialog", &open, 400.0f, "another"))) {
+            ui::EndOverlayDialog();
+        }
+        app.renderStoreNotices();
+        EXPECT_FALSE(drawnThisFrame()) << frame;
+    }
+    EXPECT_TRUE(app.storeNoticeDialog().open());
+    {
+        test::HeadlessFrame headless;
+        app.renderStoreNotices();
+        EXPECT_TRUE(drawnThisFrame());
+    }
+    app.shutdownSync();
 }
 
 }  // namespace
