@@ -24,6 +24,7 @@
 #include "app/page_gate.h"
 #include "app/sidebar_rules.h"
 #include "app/status_text.h"
+#include "app/store_notice_dialog.h"
 #include "daemon/daemon_controller.h"
 #include "daemon/seed_wallet.h"
 #include "daemon/xmrig_manager.h"
@@ -223,6 +224,14 @@ public:
     void renderSeedBackupDialog();
     void renderBackupDialog();
     void renderAntivirusHelp();
+
+    // ---- damaged store files (app_store_notices.cpp) --------------------------------------
+    // Takes the notices posted since the last frame and draws the dialog that tells them.
+    void renderStoreNotices();
+    const StoreNoticeDialog& storeNoticeDialog() const { return store_notices_; }
+    // The answer to the dialog's question after a damaged settings file lost the light server:
+    // the public servers, or none until the user chooses one on the light network page.
+    void answerLostServerChoice(bool usePublicServers);
 
     // The dialogs' actions, as their buttons run them.
     void closeImportKeyDialog();
@@ -843,6 +852,7 @@ private:
     void logInitStart();
     void extractCarriedFiles();
     void loadSettings();
+    void takeSettingsFromKeptCopy(Settings& settings);
     void requestEmojiFontRebuild();
     void resaveUpgradedSettings();
     void applyDisplaySwitches();
@@ -1037,6 +1047,7 @@ private:
     // No open, create or restore job was running when this frame took the controller's results.
     bool lite_lifecycle_idle_ = true;
     LiteFirstRunFlow lite_first_run_;
+    StoreNoticeDialog store_notices_;
     std::array<char, 128> lite_unlock_pass_{};
     bool lite_unlocking_ = false;
     bool lite_unlock_focus_ = false;

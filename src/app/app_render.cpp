@@ -168,6 +168,7 @@ void App::renderDialogs() {
     renderHeaderDialogs();
     renderAntivirusHelp();
     renderSecurityDialogs();
+    renderStoreNotices();
 }
 
 ui::SettingsPageContext App::settingsPageContext() {
