@@ -37,4 +37,8 @@ FramePacer::Clock::duration FramePacer::waitAt(Clock::time_point now) const {
     return now < next_ ? next_ - now : Clock::duration::zero();
 }
 
+bool FramePacer::windowAtRest(bool focused, bool visible, Clock::duration sinceInput) {
+    return !focused || !visible || sinceInput >= kRestAfter;
+}
+
 }  // namespace zentara

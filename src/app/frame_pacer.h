@@ -42,6 +42,13 @@ public:
     // How long to wait at `now` before the next frame may start; zero when it may start now.
     Clock::duration waitAt(Clock::time_point now) const;
 
+    // Nobody looks at a window that has lost the focus, is hidden or minimised, or has had no
+    // input for kRestAfter: its theme effects then step once per kRestStep instead of
+    // drawing continuously (a software rasteriser would otherwise keep a core busy forever).
+    static constexpr Clock::duration kRestAfter = std::chrono::seconds(60);
+    static constexpr Clock::duration kRestStep = std::chrono::milliseconds(500);
+    static bool windowAtRest(bool focused, bool visible, Clock::duration sinceInput);
+
 private:
     int refreshHz_ = kFallbackRefreshHz;
     Clock::duration period_ = std::chrono::nanoseconds(1000000000 / kFallbackRefreshHz);

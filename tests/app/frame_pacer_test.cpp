@@ -96,5 +96,29 @@ TEST(FramePacerTest, ALateFrameKeepsItsSlotAndAnEarlyOneDoesNotRunAhead) {
     EXPECT_EQ(pacer.waitAt(t0 + 30ms), 20ms);
 }
 
+// A window rests when nobody can be looking: unfocused, hidden or minimised, or a minute
+// without input.
+TEST(FramePacerTest, AWindowRestsUnfocusedHiddenOrAfterAMinuteWithoutInput) {
+    struct Case {
+        bool focused;
+        bool visible;
+        Clock::duration sinceInput;
+        bool rests;
+    };
+    const Case cases[] = {
+        {true, true, 0ms, false},
+        {true, true, 59999ms, false},
+        {true, true, 60s, true},
+        {true, true, 10min, true},
+        {false, true, 0ms, true},
+        {true, false, 0ms, true},
+        {false, false, 5s, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FramePacer::windowAtRest(c.focused, c.visible, c.sinceInput), c.rests)
+            << c.focused << c.visible << " " << std::chrono::duration_cast<std::chrono::milliseconds>(c.sinceInput).count();
+    }
+}
+
 }  // namespace
 }  // namespace zentara
