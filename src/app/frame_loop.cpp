@@ -206,7 +206,10 @@ void FrameLoop::updateMinimized() {
 void FrameLoop::drawFrame() {
     PerfLog& perf = PerfLog::instance();
     perf.beginFrame();
-    pacer_.frameStarted(Clock::now());
+    const auto frameStart = Clock::now();
+    pacer_.setCoreBudget(frameStart - lastInput_ >= FramePacer::kQuietAfter ? FramePacer::kQuietCoreBudget
+                                                                           : FramePacer::kCoreBudget);
+    pacer_.frameStarted(frameStart);
     // The pause since the last drawn frame ended: an idle window shows its redraw cadence here.
     if (drawnFrames_ > 0) perf.record("Loop.IdleGap", lastRender_);
 

@@ -29,7 +29,7 @@ FramePacer::Clock::duration FramePacer::interval() const {
     const std::size_t n = std::min(costCount_, kCostSamples);
     std::array<Clock::duration, kCostSamples> sorted = costs_;
     std::nth_element(sorted.begin(), sorted.begin() + n / 2, sorted.begin() + n);
-    const auto budget = std::chrono::duration_cast<Clock::duration>(sorted[n / 2] / kCoreBudget);
+    const auto budget = std::chrono::duration_cast<Clock::duration>(sorted[n / 2] / coreBudget_);
     return std::max(period_, budget);
 }
 

@@ -61,6 +61,23 @@ TEST(FramePacerTest, DearFramesAreSpreadToAboutOneCore) {
     EXPECT_EQ(pacer.interval(), pacer.period());
 }
 
+// Left alone, dear frames take half a core: twice the spacing of the full budget.
+TEST(FramePacerTest, AQuietWindowSpreadsDearFramesToHalfACore) {
+    FramePacer pacer;
+    pacer.setRefreshRate(60);
+    pacer.setCoreBudget(FramePacer::kQuietCoreBudget);
+    const int frames = framesWithin(pacer, 2s, 5ms, 50ms);
+    EXPECT_LE(frames, 23);  // three first frames at the refresh rate, then one each 100 ms
+    EXPECT_GE(frames, 20);
+    EXPECT_EQ(pacer.interval(), 100ms);
+    // Cheap frames keep the display's rate whatever the budget.
+    for (int i = 0; i < 9; ++i) pacer.frameCost(1ms);
+    EXPECT_EQ(pacer.interval(), pacer.period());
+    pacer.setCoreBudget(FramePacer::kCoreBudget);
+    for (int i = 0; i < 9; ++i) pacer.frameCost(50ms);
+    EXPECT_EQ(pacer.interval(), 50ms);
+}
+
 TEST(FramePacerTest, OneOffCostsDoNotStretchTheInterval) {
     FramePacer pacer;
     pacer.setRefreshRate(60);
