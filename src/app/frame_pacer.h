@@ -50,7 +50,7 @@ public:
     // input for kRestAfter: its theme effects then step once per kRestStep instead of
     // drawing continuously (a software rasteriser would otherwise keep a core busy forever).
     static constexpr Clock::duration kRestAfter = std::chrono::seconds(60);
-    static constexpr Clock::duration kRestStep = std::chrono::milliseconds(500);
+    static constexpr Clock::duration kRestStep = std::chrono::seconds(1);
     static bool windowAtRest(bool focused, bool visible, Clock::duration sinceInput);
 
 private:
