@@ -108,6 +108,7 @@ void FrameLoop::iterate() {
 bool FrameLoop::idleWait() {
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, 200)) {
+        noteInput(event);
         ImGui_ImplSDL2_ProcessEvent(&event);
         handleEvent(event, false);
         return true;
@@ -118,6 +119,8 @@ bool FrameLoop::idleWait() {
 bool FrameLoop::idleFrameDue() const {
     if (app_.workersBusy() || app_.hasBackgroundWork() || app_.sweepActive()) return true;
     if (ui::Notifications::instance().hasActiveToasts()) return true;
+    // A window at rest still shows its effects moving, a step at a time.
+    if (themeEffectsAnimate() && Clock::now() - lastRender_ >= FramePacer::kRestStep) return true;
     const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastRender_);
     return idle.count() >= (lowSpecMode(app_) ? 5000 : 2000);
 }
@@ -145,6 +148,7 @@ void FrameLoop::paceWait() {
 void FrameLoop::pollEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        noteInput(event);
         if (scaler_.handleZoomWheel(event)) continue;
         ImGui_ImplSDL2_ProcessEvent(&event);
         handleEvent(event, true);
@@ -202,7 +206,10 @@ void FrameLoop::updateMinimized() {
 void FrameLoop::drawFrame() {
     PerfLog& perf = PerfLog::instance();
     perf.beginFrame();
-    pacer_.frameStarted(Clock::now());
+    const auto frameStart = Clock::now();
+    pacer_.setCoreBudget(frameStart - lastInput_ >= FramePacer::kQuietAfter ? FramePacer::kQuietCoreBudget
+                                                                           : FramePacer::kCoreBudget);
+    pacer_.frameStarted(frameStart);
     // The pause since the last drawn frame ended: an idle window shows its redraw cadence here.
     if (drawnFrames_ > 0) perf.record("Loop.IdleGap", lastRender_);
 
@@ -351,9 +358,40 @@ bool FrameLoop::wantsNextFrame() {
         return true;
     }
     if (app_.hasBackgroundWork()) return true;
-    if (themeEffectsAnimate()) return true;
+    if (themeEffectsAnimate() && !atRest()) return true;
     if (ui::Notifications::instance().hasActiveToasts()) return true;
     return ui::AnimationActive;
+}
+
+// What the user does, and the window coming back to the front, end a rest at once.
+void FrameLoop::noteInput(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+        case SDL_TEXTINPUT:
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEWHEEL:
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+            lastInput_ = Clock::now();
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || event.window.event == SDL_WINDOWEVENT_SHOWN ||
+                event.window.event == SDL_WINDOWEVENT_RESTORED) {
+                lastInput_ = Clock::now();
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+bool FrameLoop::atRest() const {
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    const bool visible = (flags & SDL_WINDOW_SHOWN) && !(flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED));
+    return FramePacer::windowAtRest((flags & SDL_WINDOW_INPUT_FOCUS) != 0, visible, Clock::now() - lastInput_);
 }
 
 // Effects that change with time keep the loop drawing; the positional hue does not move.
