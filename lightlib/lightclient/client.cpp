@@ -93,18 +93,21 @@ LightClient::LightClient(const LightClientConfig& config, std::unique_ptr<lightw
 
 LightClient::~LightClient() = default;
 
-// Sets the wallet file (when `overwrite`) and its backup aside before a new wallet's first save.
+// Gives the wallet file (when `overwrite`) and its backup kept names before a new wallet's first
+// save. They keep their own names until that save has replaced the file, so a crash on the way
+// leaves the previous wallet where it was.
 std::optional<std::string> LightClient::keep_previous_files(bool overwrite) {
     const auto stamp = unix_seconds_text();
-    std::vector<std::pair<fs::path, fs::path>> moves;
-    if (overwrite) moves.emplace_back(wallet_path(config_), wallet_companion(config_, "dat.replaced-" + stamp));
-    moves.emplace_back(wallet_companion(config_, "dat.bak"), wallet_companion(config_, "dat.bak.replaced-" + stamp));
-    for (const auto& [from, to] : moves) {
+    std::vector<std::pair<fs::path, fs::path>> keeps;
+    if (overwrite) keeps.emplace_back(wallet_path(config_), wallet_companion(config_, "dat.replaced-" + stamp));
+    keeps.emplace_back(wallet_companion(config_, "dat.bak"), wallet_companion(config_, "dat.bak.replaced-" + stamp));
+    for (const auto& [from, to] : keeps) {
         if (!file_exists(from)) continue;
-        auto moved = move_aside(from, to);
-        if (auto* error = std::get_if<std::string>(&moved)) return "Couldn't move the previous wallet aside: " + *error;
-        log_warn("Moved the previous wallet file aside to " + std::get<fs::path>(moved).string());
-        file_events_.kept.push_back(std::get<fs::path>(moved));
+        auto kept = link_aside(from, to);
+        if (auto* error = std::get_if<std::string>(&kept)) return "Couldn't move the previous wallet aside: " + *error;
+        log_warn("Moved the previous wallet file aside to " + std::get<fs::path>(kept).string());
+        file_events_.kept.push_back(std::get<fs::path>(kept));
+        skip_backup_once_ = true;
     }
     return std::nullopt;
 }
@@ -121,6 +124,13 @@ LightClient::Created LightClient::finish_creation(const LightClientConfig& confi
     log_info("Created LightClient to " + config.server);
     if (auto error = client->keep_previous_files(overwrite)) return *error;
     if (auto error = client->save()) return *error;
+    // The previous wallet's backup is another wallet's: it lives on under its kept name only.
+    const auto b = wallet_companion(config, "dat.bak");
+    if (!client->file_events_.kept.empty() && file_exists(b)) {
+        std::error_code ec;
+        fs::remove(b, ec);
+        if (ec) log_warn("Failed to remove the previous wallet's backup: " + ec.message());
+    }
     return client;
 }
 
@@ -158,19 +168,24 @@ LightClient::Created LightClient::read_from_disk(const LightClientConfig& config
 
     WalletFileEvents events;
     events.problem = file ? file->error : std::string();
-    // The file that failed goes aside before anything takes its place, so it never becomes the
-    // backup and nothing it held is lost.
-    auto set_file_aside = [&]() -> std::optional<std::string> {
-        if (!file) return std::nullopt;
-        auto kept = keep_aside(w, "corrupt-");
+    // A file that failed gets a name of its own before anything replaces it, so it never becomes
+    // the backup and nothing it held is lost; its old name is replaced only by a whole file, so
+    // a crash on the way leaves everything as it was found.
+    auto keep = [&](const fs::path& path) -> std::optional<std::string> {
+        auto kept = link_aside(path, path.string() + ".corrupt-" + unix_seconds_text());
         if (auto* error = std::get_if<std::string>(&kept)) return *error;
+        log_warn("Kept " + path.string() + " as " + std::get<fs::path>(kept).string());
         events.kept.push_back(std::get<fs::path>(kept));
         return std::nullopt;
     };
 
     if (backup->usable() && !(file && lacks_keys(*backup, *file))) {
-        if (auto error = set_file_aside()) return *error;
-        if (auto error = copy_file_private(b, w)) return *error;
+        if (file) {
+            if (auto error = keep(w)) return *error;
+        }
+        const auto t = wallet_companion(config, "dat.tmp");
+        if (auto error = copy_file_private(b, t)) return *error;
+        if (auto error = rename_synced(t, w)) return *error;
         log_info("Wallet recovered from backup");
         events.restored_from = b;
         return open_read(config, std::move(backup->wallet), backup->digest, std::move(events));
@@ -180,26 +195,31 @@ LightClient::Created LightClient::read_from_disk(const LightClientConfig& config
     if (!source) {
         // Neither holds sound keys: the backup takes the file's place as it always did, and its
         // failure is the answer.
-        if (auto error = set_file_aside()) return *error;
         if (file) {
+            auto kept = keep_aside(w, "corrupt-");
+            if (auto* error = std::get_if<std::string>(&kept)) return *error;
             if (auto error = copy_file_private(b, w)) return *error;
         }
         return backup->error;
     }
-    if (auto error = set_file_aside()) return *error;
-    if (!backup->usable()) {
-        auto kept = keep_aside(b, "corrupt-");
-        if (auto* error = std::get_if<std::string>(&kept)) return *error;
-        events.kept.push_back(std::get<fs::path>(kept));
+    if (file) {
+        if (auto error = keep(w)) return *error;
     }
     if (source == &*backup) events.restored_from = b;
     events.rebuilding = true;
     log_warn("Rebuilding the wallet from its keys: what it knew of the chain is scanned again");
-    // The file was set aside, so the save below writes a new one and keeps no backup of it.
+    const bool backup_failed = !backup->usable();
     auto opened = open_read(config, std::move(source->wallet), std::nullopt, std::move(events));
     auto& client = std::get<std::shared_ptr<LightClient>>(opened);
     client->clear_state();
+    // The damaged file has its kept name: the save replaces it without making it the backup.
+    client->skip_backup_once_ = true;
     if (auto error = client->save()) return *error;
+    if (backup_failed) {
+        auto kept = keep_aside(b, "corrupt-");
+        if (auto* error = std::get_if<std::string>(&kept)) return *error;
+        client->file_events_.kept.push_back(std::get<fs::path>(kept));
+    }
     return opened;
 }
 
@@ -282,7 +302,9 @@ std::optional<std::string> LightClient::save() {
     std::error_code ec;
     // A backup of a plain file beside a newly encrypted wallet would keep the seed in clear.
     const bool newly_encrypted = encrypted && !disk_encrypted_;
-    if (std::filesystem::exists(w, ec)) {
+    if (skip_backup_once_) {
+        // The file on disk is a damaged one that has its kept name already.
+    } else if (std::filesystem::exists(w, ec)) {
         std::optional<std::string> error;
         if (newly_encrypted) {
             error = write_file_synced(b, bytes);
@@ -309,6 +331,7 @@ std::optional<std::string> LightClient::save() {
     }
     disk_digest_ = digest_of(bytes);
     disk_encrypted_ = encrypted;
+    skip_backup_once_ = false;
     return std::nullopt;
 }
 

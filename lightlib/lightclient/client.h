@@ -195,6 +195,9 @@ private:
     bool disk_encrypted_ = false;
     // SHA-256 of the wallet file as this client last read (and found sound) or wrote it.
     std::optional<std::array<std::uint8_t, 32>> disk_digest_;
+    // The wallet file on disk is one set aside already: the next save replaces it and keeps no
+    // backup of it.
+    bool skip_backup_once_ = false;
     WalletFileEvents file_events_;
     std::mutex sync_lock_;
     mutable std::shared_mutex status_mutex_;

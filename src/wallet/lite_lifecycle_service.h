@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "wallet/lite_client_bridge.h"
 #include "wallet/lite_connection_config.h"
 #include "wallet/lite_status.h"
+#include "wallet/lite_wallet_files.h"
 
 namespace zentara::wallet {
 
@@ -79,6 +81,8 @@ struct LiteWalletLifecycleResult {
     std::string error;
     // The library's failure named a server that is still starting up.
     bool serverWarmingUp = false;
+    // What the library did to the wallet's files on the way (a recovery, files set aside).
+    std::optional<LiteWalletFileEvents> walletFiles;
 };
 
 // True when a failure text says the server is still starting up and worth retrying soon.

@@ -21,8 +21,22 @@ bool takesSecretArgument(const std::string& command) {
     return word == "encrypt" || word == "decrypt" || word == "unlock" || word == "import" || word == "timport";
 }
 
+std::string lowerWord(const std::string& command) {
+    std::string word;
+    for (char c : command) word.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    return word;
+}
+
 bool savesAfterCommand(const std::string& command) {
-    return command == "send" || command == "shield" || command == "import" || command == "timport";
+    const std::string word = lowerWord(command);
+    return word == "send" || word == "shield" || word == "import" || word == "timport";
+}
+
+// The library keeps an encryption change in memory only; the console's change must reach the
+// file before it is reported done.
+bool changesEncryption(const std::string& command) {
+    const std::string word = lowerWord(command);
+    return word == "encrypt" || word == "decrypt";
 }
 
 // A background `sync` or `rescan` worked only when it answered {"result": "success", ...}.
@@ -155,10 +169,7 @@ LiteWalletController::LiteWalletController(std::shared_ptr<LiteClientBridge> bri
 
 LiteWalletController::~LiteWalletController() { shutdown(); }
 
-void LiteWalletController::shutdown() {
-    // Nothing here waits for library work: a refresh cycle or a save against a server that
-    // does not answer can take minutes, and this runs on the UI thread. The threads keep
-    // what they use alive and the library shuts down after the last of them.
+void LiteWalletController::stopRefreshWorker() {
     if (refresh_->running.exchange(false)) {
         {
             std::lock_guard lock(refresh_->waitMutex);
@@ -166,7 +177,15 @@ void LiteWalletController::shutdown() {
         refresh_->waitCv.notify_all();
     }
     detachIfJoinable(worker_thread_);
-    if (!shut_down_ && wallet_open_.load() && sync_finished_->load() && !broadcast_busy_->load() && bridge_) {
+}
+
+void LiteWalletController::shutdown() {
+    // Nothing here waits for library work: a refresh cycle or a save against a server that
+    // does not answer can take minutes, and this runs on the UI thread. The threads keep
+    // what they use alive and the library shuts down after the last of them.
+    stopRefreshWorker();
+    if (!shut_down_ && !shutdown_save_.valid() && wallet_open_.load() && sync_finished_->load() &&
+        !broadcast_busy_->load() && bridge_) {
         std::thread([bridge = bridge_] { runLiteSave(*bridge); }).detach();
     }
     shut_down_ = true;
@@ -184,6 +203,51 @@ void LiteWalletController::shutdown() {
     wipeWaitingSeed();
     wipeWaitingKeys();
     clearPendingSecret();
+}
+
+bool LiteWalletController::beginShutdownSave() {
+    if (shutdown_save_.valid()) return true;
+    if (!walletReady()) return false;
+    // A refresh cycle syncs first: stopped now, it cannot start another one ahead of the save.
+    stopRefreshWorker();
+    auto promise = std::make_shared<std::promise<LiteOperationResult>>();
+    shutdown_save_ = promise->get_future().share();
+    liteLog("Saving the wallet before the program ends");
+    std::thread([bridge = bridge_, promise] {
+        LiteOperationResult result;
+        try {
+            result = runLiteSave(*bridge);
+        } catch (const std::exception& e) {
+            result.error = e.what();
+        }
+        liteLog(result.ok ? "Wallet saved before the program ends" : "Saving the wallet failed: " + result.error);
+        promise->set_value(std::move(result));
+    }).detach();
+    return true;
+}
+
+LiteWalletController::ShutdownSave LiteWalletController::waitShutdownSave(std::chrono::milliseconds limit,
+                                                                          std::string* error) const {
+    if (!shutdown_save_.valid()) return ShutdownSave::NotBegun;
+    if (shutdown_save_.wait_for(limit) != std::future_status::ready) return ShutdownSave::StillRunning;
+    const LiteOperationResult& result = shutdown_save_.get();
+    if (!result.ok && error) *error = result.error;
+    return result.ok ? ShutdownSave::Saved : ShutdownSave::Failed;
+}
+
+void LiteWalletController::noteWalletFileEvents(const std::optional<LiteWalletFileEvents>& events) {
+    if (!events) return;
+    if (!events->restoredFrom.empty()) liteLog("Wallet restored from its backup " + events->restoredFrom);
+    if (events->rebuilding) liteLog("Wallet rebuilt from its keys; its history is scanned again");
+    for (const auto& kept : events->kept) liteLog("Wallet file kept aside as " + kept);
+    wallet_file_events_.push_back(*events);
+}
+
+bool LiteWalletController::takeWalletFileEvents(LiteWalletFileEvents& out) {
+    if (wallet_file_events_.empty()) return false;
+    out = std::move(wallet_file_events_.front());
+    wallet_file_events_.erase(wallet_file_events_.begin());
+    return true;
 }
 
 // A seed nobody took does not stay readable in memory.
@@ -277,6 +341,15 @@ bool LiteWalletController::runConsoleCommand(std::string line) {
         result.ok = reply.ok;
         result.output = reply.ok ? reply.output : (reply.error.empty() ? "command failed" : reply.error);
         if (reply.ok && savesAfterCommand(split.command)) saveLiteWalletAfterBroadcast(*bridge);
+        if (changesEncryption(split.command) && evaluateLiteSimpleReply(reply).ok) {
+            const LiteOperationResult saved = runLiteSave(*bridge);
+            if (!saved.ok) {
+                result.ok = false;
+                result.output += "\nThe change is in memory only: saving the wallet file failed" +
+                                 (saved.error.empty() ? std::string() : ": " + saved.error);
+                liteLog("Console " + lowerWord(split.command) + ": saving the wallet file failed");
+            }
+        }
         publish(mutex, slot, std::move(result), busy);
     });
     return true;
