@@ -14,26 +14,24 @@ namespace {
 
 void liteLog(const std::string& message) { LiteLogBuffer::instance().append(message); }
 
-// Commands whose argument is a passphrase or a key: the console keeps only their word.
-bool takesSecretArgument(const std::string& command) {
-    std::string word;
-    for (char c : command) word.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-    return word == "encrypt" || word == "decrypt" || word == "unlock" || word == "import" || word == "timport";
-}
-
 std::string lowerWord(const std::string& command) {
     std::string word;
     for (char c : command) word.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
     return word;
 }
 
-bool savesAfterCommand(const std::string& command) {
+// Commands whose argument is a passphrase or a key: the console keeps only their word.
+bool takesSecretArgument(const std::string& command) {
     const std::string word = lowerWord(command);
-    return word == "send" || word == "shield" || word == "import" || word == "timport";
+    return word == "encrypt" || word == "decrypt" || word == "unlock" || word == "import" || word == "timport";
+}
+
+bool savesAfterCommand(const std::string& command) {
+    return command == "send" || command == "shield" || command == "import" || command == "timport";
 }
 
 // The library keeps an encryption change in memory only; the console's change must reach the
-// file before it is reported done.
+// file before it is reported done, however the word is spelled (the library takes any case).
 bool changesEncryption(const std::string& command) {
     const std::string word = lowerWord(command);
     return word == "encrypt" || word == "decrypt";

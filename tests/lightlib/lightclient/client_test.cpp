@@ -1,10 +1,15 @@
 #include "lightlib/lightclient/client.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
+#include <random>
 #include <set>
+#include <thread>
 
 #include "client_support.h"
 #include "lightlib/lightclient/file_io.h"
@@ -332,6 +337,75 @@ TEST_F(DamagedWalletFiles, AFileChangedOnDiskSinceItWasReadIsNotMadeTheBackup) {
     const auto written = bytes_of(w);
     ASSERT_FALSE(reopened->save());
     EXPECT_EQ(bytes_of(b), written);
+}
+
+// A process that opens the wallet (recovering it when its file is damaged) and then adds
+// addresses, each saved before it is reported, is killed at a random moment, again and again:
+// what is left always opens as a sound wallet with every address it reported, and a damaged
+// file is never lost.
+TEST_F(DamagedWalletFiles, AKillAtAnyMomentLeavesASoundWalletAndLosesNothing) {
+    std::mt19937 random(48);
+    std::size_t reported = 0;
+    const auto pipe_pair = [] {
+        std::array<int, 2> ends{};
+        EXPECT_EQ(::pipe(ends.data()), 0);
+        return ends;
+    };
+    for (int round = 0; round < 16; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::vector<std::uint8_t> damaged;
+        if (round % 4 == 3) {
+            damaged = value_changed(bytes_of(w));
+            write_all(w, damaged);
+        }
+        auto ends = pipe_pair();
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(ends[0]);
+            auto created = LightClient::read_from_disk(config);
+            if (!std::holds_alternative<std::shared_ptr<LightClient>>(created)) ::_exit(2);
+            auto client = std::get<std::shared_ptr<LightClient>>(created);
+            for (;;) {
+                if (!std::holds_alternative<Json>(client->new_address("zs"))) ::_exit(3);
+                const std::uint32_t count = static_cast<std::uint32_t>(client->wallet().read()->all_zaddresses().size());
+                if (::write(ends[1], &count, sizeof count) != sizeof count) ::_exit(4);
+            }
+        }
+        ::close(ends[1]);
+        std::this_thread::sleep_for(std::chrono::microseconds(5000 + random() % 60000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself: " << WEXITSTATUS(status);
+        std::uint32_t count = 0;
+        while (::read(ends[0], &count, sizeof count) == sizeof count) reported = std::max<std::size_t>(reported, count);
+        ::close(ends[0]);
+
+        auto reopened = opened(LightClient::read_from_disk(config));
+        ASSERT_TRUE(reopened);
+        {
+            auto wallet = reopened->wallet().read();
+            EXPECT_TRUE(lightwallet::check_integrity(*wallet).sound());
+            EXPECT_GE(wallet->all_zaddresses().size(), reported);
+        }
+        // A damaged file whose backup lacks its newest address is rebuilt from its keys: the
+        // payment comes back with a rescan.
+        if (balance(*reopened) != kPaid) {
+            ASSERT_TRUE(std::holds_alternative<Json>(reopened->sync(false)));
+        }
+        EXPECT_EQ(balance(*reopened), kPaid);
+        ASSERT_FALSE(reopened->save());
+        ASSERT_FALSE(reopened->save());
+        if (!damaged.empty()) {
+            bool kept = false;
+            for (const auto& path : files_starting(w.parent_path(), "hollinzentaralite-wallet.dat.corrupt-")) {
+                kept = kept || bytes_of(path) == damaged;
+            }
+            EXPECT_TRUE(kept);
+        }
+    }
+    EXPECT_GT(reported, 0u);
 }
 
 TEST_F(LightClientFiles, ANewWalletBesideALoneBackupKeepsTheBackupAside) {
