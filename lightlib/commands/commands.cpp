@@ -24,11 +24,13 @@ std::string json_or_error(const std::variant<Json, Reply>& result) {
     return error_object(std::get<Reply>(result));
 }
 
-// The reply of a command that syncs first: the sync's failure text replaces it.
+// The reply of a command that syncs first: the sync's failure text replaces it, unless nobody
+// answered at the server: then the wallet as it stands is all there is to show, and better
+// than nothing.
 template <class Build>
 std::string after_sync(LightClient& client, Build build) {
     auto synced = client.sync(true);
-    if (auto* error = std::get_if<std::string>(&synced)) return *error;
+    if (auto* error = std::get_if<std::string>(&synced); error && !client.server_silent()) return *error;
     return pretty(build());
 }
 

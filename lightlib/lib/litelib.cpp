@@ -198,8 +198,16 @@ char* litelib_initialize_existing(bool no_cert_verification, const char* server)
     if (!server) return error_c_string("assertion failed: !server.is_null()");
     try {
         auto configured = configure(no_cert_verification, server);
-        if (auto* error = std::get_if<std::string>(&configured)) return error_c_string(*error);
-        auto created = LightClient::read_from_disk(std::get<lightclient::ConnectedConfig>(configured).config);
+        LightClient::Created created;
+        if (auto* error = std::get_if<std::string>(&configured)) {
+            // The wallet file opens without its server: what it holds stays readable, and the
+            // sync waits for the server.
+            const auto uri = lightclient::server_uri(read_utf8(server));
+            if (!uri || !lightclient::chain_with_wallet()) return error_c_string(*error);
+            created = LightClient::read_from_disk_offline(*uri, no_cert_verification);
+        } else {
+            created = LightClient::read_from_disk(std::get<lightclient::ConnectedConfig>(configured).config);
+        }
         if (auto* error = std::get_if<std::string>(&created)) return error_c_string(*error);
         auto client = std::get<std::shared_ptr<LightClient>>(std::move(created));
         const auto reply = ok_reply(*client);

@@ -89,7 +89,9 @@ std::variant<fs::path, std::string> keep_aside(const fs::path& path, const std::
 }  // namespace
 
 LightClient::LightClient(const LightClientConfig& config, std::unique_ptr<lightwallet::LightWallet> wallet)
-    : config_(config), wallet_(std::make_shared<WalletCell>(std::move(wallet))) {}
+    : config_(config),
+      wallet_(std::make_shared<WalletCell>(std::move(wallet))),
+      activation_height_(config.sapling_activation_height) {}
 
 LightClient::~LightClient() = default;
 

@@ -18,6 +18,7 @@
 #include <shared_mutex>
 #include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -87,6 +88,12 @@ public:
 
     Read read() const { return Read(*this); }
     Write write() { return Write(*this); }
+    // Puts another wallet in the place of the one `held` writes to (which ends here, and
+    // `held` is not used again).
+    void replace(const Write& held, std::unique_ptr<lightwallet::LightWallet> wallet) {
+        (void)held;
+        wallet_ = std::move(wallet);
+    }
 
 private:
     mutable lightwallet::RwLock lock_;
@@ -111,6 +118,10 @@ public:
     // sound, with what it knew of the chain dropped for a rescan (saved at once). A file that was
     // not used as it was is kept aside under a new name; `file_events` tells what happened.
     static Created read_from_disk(const LightClientConfig& config);
+    // The wallet file of the chain that has one, opened while the server at `server` does not
+    // answer: its state stays readable, and the first sync asks the server for the chain's
+    // facts before anything else (`connect`).
+    static Created read_from_disk_offline(const std::string& server, bool no_cert_verification);
 
     LightClient(const LightClientConfig& config, std::unique_ptr<lightwallet::LightWallet> wallet);
     ~LightClient();
@@ -138,6 +149,12 @@ public:
     void clear_state_to(std::uint64_t height);
     WalletStatus status() const;
     void set_retry_pause(RetryPause pause) { retry_pause_ = pause; }
+    // Whether the server's chain facts are known (false for a wallet opened offline until its
+    // server first answers).
+    bool connected() const { return connected_.load(); }
+    // Whether the last call to the server found nobody answering (no connection, no reply in
+    // time); a server that answers, even wrongly, is not silent.
+    bool server_silent() const { return server_silent_.load(); }
 
     // --- background threads (scan_jobs.cpp) ---
     void start_mempool_monitor();
@@ -175,6 +192,9 @@ private:
     static Created open_read(const LightClientConfig& config, std::unique_ptr<lightwallet::LightWallet> wallet,
                              std::optional<std::array<std::uint8_t, 32>> digest, WalletFileEvents events);
     std::variant<Json, std::string> sync_attempt(bool show_progress, int attempt);
+    // Asks the server for its chain facts and takes them; the caller holds `sync_lock`.
+    std::optional<std::string> connect();
+    void note_server_reply(const std::string* error) const;
     bool is_locked() const;
     std::variant<Json, std::string> import_with(const std::string& key, std::uint64_t birthday,
                                                 std::string (lightwallet::LightWallet::*import)(const std::string&,
@@ -205,7 +225,16 @@ private:
     std::shared_ptr<std::atomic<bool>> shutdown_flag_ = std::make_shared<std::atomic<bool>>(false);
     RetryPause retry_pause_;
     MonitorPause monitor_pause_;
+    std::atomic<bool> connected_{true};
+    mutable std::atomic<bool> server_silent_{false};
+    // The chain's Sapling activation height: written by `connect` while readers may ask the
+    // wallet's height.
+    std::atomic<std::uint64_t> activation_height_{0};
 };
+
+// Whether a light-server error text says that nobody answered (no connection, refused,
+// unavailable, out of time) rather than that the server answered wrongly.
+bool is_server_silence(std::string_view error);
 
 // The fee of a send whose recipients name no other, and of every shield (mottis).
 inline constexpr std::uint64_t kDefaultFee = 10000;

@@ -150,6 +150,22 @@ bool wallet_exists(const LightClientConfig& config) {
     return std::filesystem::exists(wallet_path(config), ec);
 }
 
+std::optional<std::string> chain_with_wallet() {
+    const auto base = app_data_folder();
+    if (!base) return std::nullopt;
+    for (const char* chain : {"main", "test", "regtest"}) {
+        auto folder = *base / kFolderName;
+        if (const auto sub = chain_subfolder(chain); !sub.empty()) folder /= sub;
+        std::error_code ec;
+        // A wallet whose file is gone but whose backup is there opens too: the opening recovers it.
+        if (std::filesystem::exists(folder / kWalletFile, ec) ||
+            std::filesystem::exists(folder / (std::string(kWalletFile) + ".bak"), ec)) {
+            return std::string(chain);
+        }
+    }
+    return std::nullopt;
+}
+
 std::filesystem::path wallet_companion(const LightClientConfig& config, std::string_view extension) {
     auto path = wallet_path(config);
     path.replace_extension(extension);

@@ -45,6 +45,9 @@ std::filesystem::path data_dir(const LightClientConfig& config);
 std::filesystem::path wallet_path(const LightClientConfig& config);
 std::filesystem::path log_path(const LightClientConfig& config);
 bool wallet_exists(const LightClientConfig& config);
+// The first of "main", "test" and "regtest" whose data folder holds a wallet file; no folder is
+// made on the way.
+std::optional<std::string> chain_with_wallet();
 // The wallet file's companions: "dat.tmp", "dat.bak".
 std::filesystem::path wallet_companion(const LightClientConfig& config, std::string_view extension);
 

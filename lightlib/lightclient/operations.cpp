@@ -101,6 +101,7 @@ lightwallet::Broadcaster LightClient::broadcaster() const {
 std::variant<std::string, std::string> LightClient::build_and_broadcast(lightwallet::LightWallet& wallet,
                                                                         std::vector<lightwallet::Payment> payments,
                                                                         std::uint64_t fee) {
+    if (!connected_.load()) return failed(logged("The light server has not answered since the wallet was opened"));
     const auto branch_id = parse_branch_id(config_.consensus_branch_id);
     if (!branch_id) return failed("Invalid consensus branch id " + config_.consensus_branch_id);
     auto result = wallet.build_and_broadcast_tx(*branch_id, sapling_spend_, sapling_output_, std::move(payments), fee,

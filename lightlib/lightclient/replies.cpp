@@ -55,7 +55,11 @@ Json LightClient::transactions_json() const {
 
 std::string LightClient::info_json() const {
     auto info = grpcconnector::get_info(config_.server, config_.no_cert_verification);
-    if (grpcconnector::is_error(info)) return grpcconnector::error_text(info);
+    if (grpcconnector::is_error(info)) {
+        note_server_reply(&grpcconnector::error_text(info));
+        return grpcconnector::error_text(info);
+    }
+    note_server_reply(nullptr);
     const auto& i = std::get<grpcconnector::LightdInfo>(info);
     Json reply;
     reply["version"] = i.version;

@@ -26,6 +26,14 @@ std::optional<std::string> wait_for_jobs(grpcconnector::Receiver<Completion>& re
 }  // namespace
 
 std::variant<Json, std::string> LightClient::sync(bool show_progress) {
+    if (!connected_.load()) {
+        // Opened without its server: until the server first answers there is nothing to try
+        // again within this call; the caller asks again at its own pace.
+        std::lock_guard sync(sync_lock_);
+        if (!connected_.load()) {
+            if (auto error = connect()) return *error;
+        }
+    }
     for (int attempt = 0;; ++attempt) {
         auto result = sync_attempt(show_progress, attempt);
         if (std::holds_alternative<Json>(result) || attempt == kAttempts - 1) return result;
@@ -37,7 +45,11 @@ std::variant<Json, std::string> LightClient::sync_attempt(bool show_progress, in
     std::lock_guard sync(sync_lock_);
     std::uint64_t ours = static_cast<std::uint64_t>(static_cast<std::int64_t>(last_scanned_height()));
     const auto tip = grpcconnector::get_latest_block(config_.server, config_.no_cert_verification);
-    if (grpcconnector::is_error(tip)) return grpcconnector::error_text(tip);
+    if (grpcconnector::is_error(tip)) {
+        note_server_reply(&grpcconnector::error_text(tip));
+        return grpcconnector::error_text(tip);
+    }
+    note_server_reply(nullptr);
     const std::uint64_t latest = std::get<grpcconnector::BlockId>(tip).height;
     if (latest < ours) {
         const auto text = "Server's latest block(" + std::to_string(latest) + ") is behind ours(" + std::to_string(ours) + ")";
@@ -58,6 +70,8 @@ std::variant<Json, std::string> LightClient::sync_attempt(bool show_progress, in
 
     auto state = std::make_shared<AttemptState>();
     std::uint64_t reorg_total = 0;
+    // The height the previous pass rolled back from, when it rolled back.
+    std::int32_t previous_mismatch = 0;
     grpcconnector::WorkerPool pool(sync_pool_size());
     const auto submit = pool.submitter();
 
@@ -75,7 +89,10 @@ std::variant<Json, std::string> LightClient::sync_attempt(bool show_progress, in
         auto scanner = std::make_shared<BlockScanner>(wallet_, submit, state, pass, 4 * pool.size());
         auto fetched = grpcconnector::get_block_range(config_.server, start, end, config_.no_cert_verification, submit,
                                                       scanner->handler(scanner));
-        if (grpcconnector::is_error(fetched)) return grpcconnector::error_text(fetched);
+        if (grpcconnector::is_error(fetched)) {
+            note_server_reply(&grpcconnector::error_text(fetched));
+            return grpcconnector::error_text(fetched);
+        }
         scanner->finish();
         {
             std::lock_guard lock(pass->fault_mutex);
@@ -89,7 +106,17 @@ std::variant<Json, std::string> LightClient::sync_attempt(bool show_progress, in
             return text;
         }
         const std::int32_t h = pass->invalid_height.load();
+        if (h > 0 && h == previous_mismatch) {
+            // The blocks below h came again and fit, and the one above them again does not: no
+            // rollback can mend a server whose blocks do not follow each other, and walking
+            // back over the same block a hundred times only costs the wallet its blocks.
+            const auto text = "The server sent a block above height " + std::to_string(h) +
+                              " that does not fit its own chain. Aborting.";
+            log_error(text);
+            return text;
+        }
         if (h > 0) {
+            previous_mismatch = h;
             {
                 auto wallet = wallet_->read();
                 reorg_total += wallet.mut().invalidate_block(h);
@@ -108,6 +135,7 @@ std::variant<Json, std::string> LightClient::sync_attempt(bool show_progress, in
             continue;
         }
         reorg_total = 0;
+        previous_mismatch = 0;
 
         std::uint64_t t_start = start;
         if (pass_number == 0 && attempt > 0) t_start = start > kSyncBatchBlocks ? start - kSyncBatchBlocks : 0;
@@ -165,6 +193,14 @@ std::variant<Json, std::string> LightClient::sync_attempt(bool show_progress, in
 }
 
 std::variant<Json, std::string> LightClient::rescan() {
+    if (!connected_.load()) {
+        // Clearing the blocks of a wallet whose server does not answer would leave it showing
+        // nothing until the server is back.
+        std::lock_guard sync(sync_lock_);
+        if (!connected_.load()) {
+            if (auto error = connect()) return *error;
+        }
+    }
     if (is_locked()) log_warn("Wallet is locked, new HD addresses won't be added!");
     log_info("Rescan starting");
     clear_state();
@@ -197,7 +233,7 @@ void LightClient::clear_state_to(std::uint64_t height) {
 std::int32_t LightClient::last_scanned_height() const {
     auto wallet = wallet_->read();
     if (wallet->blocks().read()->empty()) {
-        return static_cast<std::int32_t>(static_cast<std::int64_t>(config_.sapling_activation_height) - 1);
+        return static_cast<std::int32_t>(static_cast<std::int64_t>(activation_height_.load()) - 1);
     }
     return wallet->last_block_height();
 }

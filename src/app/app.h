@@ -921,6 +921,7 @@ private:
     // The light-wallet steps of update, in order.
     void autoOpenLiteWallet();
     void reflectLiteOpenState();
+    void reflectLiteServerHealth();
     void applyLiteSnapshot();
     void takeLiteBroadcastResult();
     void takeLiteUnlockResult();

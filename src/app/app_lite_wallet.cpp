@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/app.h"
+#include "app/status_text.h"
 #include "i18n/i18n.h"
 #include "ui/widgets/notifications.h"
 #include "util/logger.h"
@@ -64,8 +65,8 @@ void App::updateLiteWallet() {
     tellLiteWalletFileEvents();
     autoOpenLiteWallet();
     lite_lifecycle_idle_ = idle && !lite_wallet_->openBusy() && !lite_wallet_->requestBusy();
-    reflectLiteOpenState();
     applyLiteSnapshot();
+    reflectLiteOpenState();
     takeLiteBroadcastResult();
     takeLiteUnlockResult();
     raiseUnlockPromptOnce();
@@ -112,6 +113,7 @@ void App::reflectLiteOpenState() {
         state_.connected = true;
         status_text_ = I18n::instance().translate("connected");
         lite_open_error_.clear();
+        reflectLiteServerHealth();
         return;
     }
     const std::string& error = lite_wallet_->lastOpenError();
@@ -119,6 +121,33 @@ void App::reflectLiteOpenState() {
     lite_open_error_ = error;
     const std::string prefix = I18n::instance().translate("appx_wallet_open_failed_prefix");
     ui::Notifications::instance().error(prefix + error, kLiteOpenErrorToastSeconds);
+}
+
+// The server watch's judgement is laid over the refresh's last word: a silent server ends no
+// refresh, so only the watch can tell that it went quiet.
+void App::reflectLiteServerHealth() {
+    using wallet::LiteServerHealth;
+    const LiteServerHealth health = lite_wallet_->serverHealth();
+    if (health != LiteServerHealth::Answering) {
+        state_.connecting = true;
+        state_.warmupText = liteServerHealthText(health);
+        // Nothing syncs until the server first answers.
+        if (health == LiteServerHealth::Offline) state_.syncing = false;
+        return;
+    }
+    if (!state_.connecting) return;
+    if (state_.warmupText == wallet::kLiteServerUnreachableText) {
+        // This cycle's information call failed: said in the user's language.
+        state_.warmupText = liteServerHealthText(LiteServerHealth::NotAnswering);
+        return;
+    }
+    for (const auto shown : {LiteServerHealth::Offline, LiteServerHealth::NotAnswering, LiteServerHealth::BadData}) {
+        if (state_.warmupText == liteServerHealthText(shown)) {
+            state_.connecting = false;
+            state_.warmupText.clear();
+            return;
+        }
+    }
 }
 
 void App::applyLiteSnapshot() {

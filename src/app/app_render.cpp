@@ -182,6 +182,7 @@ ui::SettingsPageContext App::settingsPageContext() {
     context.mergeToAddress = [] { ui::ShieldDialog::openMerge(); };
     context.diagnosticsReport = [this] { return buildDiagnosticsReport(); };
     context.walletEncrypted = state_.encrypted;
+    context.walletEncryptionKnown = state_.encryptionKnown;
     context.walletLocked = state_.locked;
     context.hasPinVault = hasPinVault();
     context.openPinSetup = [this] { openSetPinDialog(); };

@@ -89,6 +89,11 @@ void LiteWalletSnapshot::applyTo(WalletState& state) const {
             state.transactions.push_back(std::move(row));
         }
     }
+    if (!hasSync && hasHeight && height > 0) {
+        // The server's tip is not known (it did not answer): the wallet's own height is the
+        // block it stands on.
+        state.blocks = static_cast<std::int32_t>(height);
+    }
     if (hasSync) {
         state.blocks = static_cast<std::int32_t>(static_cast<std::uint32_t>(syncedBlocks));
         state.longestChain = static_cast<std::int32_t>(static_cast<std::uint32_t>(totalBlocks));

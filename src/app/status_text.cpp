@@ -98,6 +98,16 @@ std::string bannerDetailText(const std::string& error, float room,
     return kLead + shortened + kEllipsis;
 }
 
+std::string liteServerHealthText(wallet::LiteServerHealth health) {
+    switch (health) {
+        case wallet::LiteServerHealth::Answering: return {};
+        case wallet::LiteServerHealth::Offline: return tr("lite_server_offline");
+        case wallet::LiteServerHealth::NotAnswering: return tr("lite_server_not_answering");
+        case wallet::LiteServerHealth::BadData: return tr("lite_server_bad_data");
+    }
+    return {};
+}
+
 std::string shutdownElapsedText(float elapsedSeconds) {
     const int n = static_cast<int>(elapsedSeconds);
     if (n > 59) return formatText(tr("appx_n_min_n_sec"), n / 60, n % 60);

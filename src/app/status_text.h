@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "wallet/lite_server_watch.h"
+
 namespace zentara {
 
 // The status bar's estimate of the sync speed, smoothed over the observations of the run.
@@ -54,6 +56,10 @@ void popLastCharacter(std::string& text);
 // time with "…" when wider than `room`; empty when the room is not wider than "W".
 std::string bannerDetailText(const std::string& error, float room,
                              const std::function<float(const std::string&)>& width);
+
+// The status bar's words for a light server that is of no use now (offline, not answering,
+// sending bad data); empty while it answers.
+std::string liteServerHealthText(wallet::LiteServerHealth health);
 
 // The shutdown overlay's elapsed time: "%d seconds" below a minute, else "%d min %d sec".
 std::string shutdownElapsedText(float elapsedSeconds);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@ struct LiteConnectionConfig {
     std::string preferredUrl;
     std::string chainName = "main";
     std::uint64_t randomSelectionSeed = 0;
+    // How long the light server may stay silent, or leave the wallet behind its tip without
+    // progress, before the status says so.
+    std::chrono::milliseconds serverSilenceThreshold{30'000};
 };
 
 struct LiteServerSelection {

@@ -202,8 +202,16 @@ LiteRefreshPlan LiteRefreshService::prepare(const LiteRefreshRequest& request) c
 
 LiteRefreshStepResult LiteRefreshService::executeStep(const LiteRefreshStep& step) const {
     const LiteBridgeResult reply = bridge_->execute(step.commandText, step.arguments);
-    if (reply.ok) return parseStep(step, reply.output);
+    if (reply.ok) {
+        LiteRefreshStepResult parsed = parseStep(step, reply.output);
+        // A failure of these is a text of the server's or the sync's, never a secret.
+        if (!parsed.ok && step.command != LiteRefreshCommand::Addresses && step.command != LiteRefreshCommand::Height) {
+            parsed.serverError = reply.output;
+        }
+        return parsed;
+    }
     LiteRefreshStepResult result = resultOfStep(step);
+    result.serverError = reply.error;
     result.bridgeCalled = true;
     result.responseMarker = liteTextMarker(!reply.error.empty());
     result.status = liteStatus(LiteSyncStatus::Failed, "lite wallet gateway bridge call failed");

@@ -76,6 +76,9 @@ struct LiteRefreshStepResult {
     LiteSyncStatus status;
     std::string responseMarker = "<empty>";
     std::string failureText;
+    // The library's own text for a step that needed the server and got no answer it could
+    // use (what the server or the sync said); empty otherwise.
+    std::string serverError;
     LiteInfoReply info;
     std::int64_t height = 0;
     LiteBalanceReply balance;

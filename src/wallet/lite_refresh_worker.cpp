@@ -37,7 +37,39 @@ void correctSyncPosition(LiteWalletSnapshot& snapshot, const LiteClientBridge& b
     snapshot.syncProgress = tip > 0 ? static_cast<double>(height) / static_cast<double>(tip) : 0.0;
 }
 
+// What this cycle learnt of the server: its information answered (with its tip) or not, and
+// the failure texts of the steps that needed it.
+void tellWatch(LiteServerWatch& watch, const LiteRefreshResult& refresh) {
+    const auto now = LiteServerWatch::Clock::now();
+    for (const auto& step : refresh.stepResults) {
+        if (step.command == LiteRefreshCommand::Info && step.ok) {
+            watch.noteAnswer(now);
+            if (step.info.latestBlockHeight && *step.info.latestBlockHeight > 0) {
+                watch.noteHeights(0, static_cast<std::uint64_t>(*step.info.latestBlockHeight), now);
+            }
+        } else if (!step.ok && !step.serverError.empty()) {
+            watch.noteFailure(step.serverError, now);
+        }
+    }
+}
+
 }  // namespace
+
+void runLiteWatchPoll(LiteRefreshContext& context) {
+    if (!context.bridge || !context.watch) return;
+    const LiteBridgeResult height = context.bridge->execute("height", "");
+    if (!height.ok) return;
+    const auto parsedHeight = parseLiteHeightReply(height.output);
+    if (!parsedHeight.ok || parsedHeight.value <= 0) return;
+    std::uint64_t tip = 0;
+    const LiteBridgeResult status = context.bridge->execute("syncstatus", "");
+    if (status.ok) {
+        const auto parsedStatus = parseLiteSyncStatusReply(status.output);
+        // While a sync runs it knows the server's tip.
+        if (parsedStatus.ok && !parsedStatus.value.complete) tip = parsedStatus.value.totalBlocks;
+    }
+    context.watch->noteHeights(static_cast<std::uint64_t>(parsedHeight.value), tip, LiteServerWatch::Clock::now());
+}
 
 std::optional<LiteWalletSnapshot> runLiteRefreshCycle(LiteRefreshContext& context) {
     if (!context.walletOpen.load() || !context.bridge) return std::nullopt;
@@ -48,12 +80,16 @@ std::optional<LiteWalletSnapshot> runLiteRefreshCycle(LiteRefreshContext& contex
         LiteRefreshRequest request;
         request.wantInfo = request.wantHeight = request.wantBalance = true;
         request.wantAddresses = request.wantNotes = request.wantList = true;
-        request.skipSyncingCommandsWhenInfoFails = true;
+        // A server that answered once and is silent now would hold every syncing command for
+        // minutes; a wallet whose server has not answered since it opened answers them from
+        // what it holds, at once.
+        request.skipSyncingCommandsWhenInfoFails = !context.watch || context.watch->everAnswered();
         if (sync.ok) {
             request.hasSyncStatus = true;
             request.syncStatus = sync.syncStatus;
         }
         const LiteRefreshResult refresh = context.refreshService.run(request);
+        if (context.watch) tellWatch(*context.watch, refresh);
         if (refresh.bundle.succeededSteps == 0 && !request.hasSyncStatus) return std::nullopt;
         LiteStateMapping mapping = mapLiteRefreshBundle(refresh);
         if (!mapping.ok) return std::nullopt;

@@ -1,5 +1,6 @@
 #include "wallet/lite_wallet_controller.h"
 
+#include <algorithm>
 #include <cctype>
 #include <utility>
 
@@ -57,11 +58,15 @@ bool syncSucceeded(const LiteBridgeResult& reply, std::string& error) {
 }
 
 void runSyncThread(std::shared_ptr<LiteClientBridge> bridge, std::shared_ptr<std::atomic<bool>> finished,
-                   const char* command, const char* failedLine, const char* saveFailedLine) {
+                   std::shared_ptr<LiteServerWatch> watch, const char* command, const char* failedLine,
+                   const char* saveFailedLine) {
     if (bridge) {
         std::string error;
         if (!syncSucceeded(bridge->execute(command, ""), error)) {
             liteLog(std::string(failedLine) + (error.empty() ? "no answer from the library" : error));
+            watch->noteFailure(error, LiteServerWatch::Clock::now());
+        } else {
+            watch->noteAnswer(LiteServerWatch::Clock::now());
         }
         if (!runLiteSave(*bridge).ok) liteLog(saveFailedLine);
     }
@@ -120,11 +125,13 @@ std::optional<LiteConsoleLine> splitLiteConsoleLine(const std::string& line) {
 
 LiteRefreshContext::LiteRefreshContext(std::shared_ptr<LiteClientBridge> bridgeIn,
                                        const LiteBuildCapabilities& capabilities, const LiteConnectionConfig& config,
-                                       bool bridgeCallsEnabled, std::shared_ptr<std::atomic<bool>> syncFinishedIn)
+                                       bool bridgeCallsEnabled, std::shared_ptr<std::atomic<bool>> syncFinishedIn,
+                                       std::shared_ptr<LiteServerWatch> watchIn)
     : bridge(std::move(bridgeIn)),
       syncService(capabilities, config, bridge.get(), bridgeCallsEnabled),
       refreshService(capabilities, config, bridge.get(), bridgeCallsEnabled),
-      syncFinished(std::move(syncFinishedIn)) {}
+      syncFinished(std::move(syncFinishedIn)),
+      watch(std::move(watchIn)) {}
 
 std::unique_ptr<LiteWalletController> LiteWalletController::create(const LiteBuildCapabilities& capabilities,
                                                                    LiteConnectionConfig config,
@@ -160,8 +167,9 @@ LiteWalletController::LiteWalletController(std::shared_ptr<LiteClientBridge> bri
       request_busy_(std::make_shared<std::atomic<bool>>(false)),
       request_mutex_(std::make_shared<std::mutex>()),
       request_result_(std::make_shared<std::optional<LiteWalletLifecycleResult>>()),
+      watch_(std::make_shared<LiteServerWatch>(config.serverSilenceThreshold)),
       refresh_(std::make_shared<LiteRefreshContext>(bridge_, capabilities_, config_, bridge_calls_enabled_,
-                                                    sync_finished_)) {
+                                                    sync_finished_, watch_)) {
     status_ = lifecycle_.availabilityStatus();
 }
 
@@ -175,6 +183,7 @@ void LiteWalletController::stopRefreshWorker() {
         refresh_->waitCv.notify_all();
     }
     detachIfJoinable(worker_thread_);
+    detachIfJoinable(watch_thread_);
 }
 
 void LiteWalletController::shutdown() {
@@ -271,7 +280,7 @@ void LiteWalletController::startSync() {
     if (sync_requested_.exchange(true)) return;
     sync_started_.store(true);
     liteLog("Background sync started");
-    sync_thread_ = std::thread(runSyncThread, bridge_, sync_finished_, "sync", "Background sync failed: ",
+    sync_thread_ = std::thread(runSyncThread, bridge_, sync_finished_, watch_, "sync", "Background sync failed: ",
                                "save failed after sync — the next launch will re-scan from the checkpoint");
 }
 
@@ -281,7 +290,7 @@ bool LiteWalletController::startRescan() {
     sync_started_.store(true);
     liteLog("Block re-download (rescan) started");
     detachIfJoinable(sync_thread_);
-    sync_thread_ = std::thread(runSyncThread, bridge_, sync_finished_, "rescan", "Rescan failed: ",
+    sync_thread_ = std::thread(runSyncThread, bridge_, sync_finished_, watch_, "rescan", "Rescan failed: ",
                                "save failed after rescan — the next launch will re-scan from the checkpoint");
     return true;
 }
@@ -300,6 +309,23 @@ void LiteWalletController::startWorker() {
             context->waitCv.wait_for(lock, std::chrono::seconds(2), [&] { return !context->running.load(); });
         }
     });
+    // Beside the refresh, which can wait minutes on a silent server: the watch needs to see
+    // the wallet's height move (or not) meanwhile.
+    const auto period = std::clamp<std::chrono::milliseconds>(watch_->threshold() / 4, std::chrono::milliseconds(50),
+                                                              std::chrono::milliseconds(1000));
+    watch_thread_ = std::thread([context = refresh_, period] {
+        while (context->running.load()) {
+            if (context->walletOpen.load()) runLiteWatchPoll(*context);
+            std::unique_lock lock(context->waitMutex);
+            context->waitCv.wait_for(lock, period, [&] { return !context->running.load(); });
+        }
+    });
+}
+
+LiteServerHealth LiteWalletController::serverHealth() {
+    if (!wallet_open_.load()) return LiteServerHealth::Answering;
+    if (!broadcast_busy_->load()) last_health_ = watch_->health(LiteServerWatch::Clock::now());
+    return last_health_;
 }
 
 bool LiteWalletController::startBroadcast(std::function<LiteBroadcastResult()> job) {
@@ -308,13 +334,15 @@ bool LiteWalletController::startBroadcast(std::function<LiteBroadcastResult()> j
     emptySlot(broadcast_mutex_, broadcast_result_);
     detachIfJoinable(broadcast_thread_);
     broadcast_thread_ = std::thread([job = std::move(job), busy = broadcast_busy_, mutex = broadcast_mutex_,
-                                     slot = broadcast_result_] {
+                                     slot = broadcast_result_, watch = watch_] {
         LiteBroadcastResult result;
         try {
             result = job();
         } catch (const std::exception& e) {
             result = LiteBroadcastResult{false, {}, e.what()};
         }
+        // The send held the wallet and the server took it: the watch starts again from here.
+        if (result.ok) watch->noteAnswer(LiteServerWatch::Clock::now());
         publish(mutex, slot, std::move(result), busy);
     });
     return true;
@@ -372,6 +400,7 @@ bool LiteWalletController::takeWalletSnapshot(LiteWalletSnapshot& out) {
 }
 
 void LiteWalletController::markOpen() {
+    watch_->reset(LiteServerWatch::Clock::now());
     wallet_open_.store(true);
     refresh_->walletOpen.store(true);
 }

@@ -18,6 +18,7 @@
 #include "wallet/lite_connection_config.h"
 #include "wallet/lite_lifecycle_service.h"
 #include "wallet/lite_refresh_service.h"
+#include "wallet/lite_server_watch.h"
 #include "wallet/lite_status.h"
 #include "wallet/lite_sync_service.h"
 #include "wallet/lite_wallet_commands.h"
@@ -38,12 +39,15 @@ struct LiteConsoleResult {
 struct LiteRefreshContext {
     LiteRefreshContext(std::shared_ptr<LiteClientBridge> bridge, const LiteBuildCapabilities& capabilities,
                        const LiteConnectionConfig& config, bool bridgeCallsEnabled,
-                       std::shared_ptr<std::atomic<bool>> syncFinished);
+                       std::shared_ptr<std::atomic<bool>> syncFinished,
+                       std::shared_ptr<LiteServerWatch> watch = nullptr);
 
     std::shared_ptr<LiteClientBridge> bridge;
     LiteSyncService syncService;
     LiteRefreshService refreshService;
     std::shared_ptr<std::atomic<bool>> syncFinished;
+    // Told what each cycle learns of the server; none in a cycle run alone.
+    std::shared_ptr<LiteServerWatch> watch;
     std::atomic<bool> walletOpen{false};
 
     std::atomic<bool> running{false};
@@ -65,6 +69,10 @@ struct LiteUnlockOutcome {
 // One refresh cycle (sync position, encryption status, the read-only commands); nothing when
 // there is nothing to show.
 std::optional<LiteWalletSnapshot> runLiteRefreshCycle(LiteRefreshContext& context);
+
+// One look at the wallet's height and the sync's view of the server's tip, for the server
+// watch: both answer at once, also while a sync or a refresh waits for the server.
+void runLiteWatchPoll(LiteRefreshContext& context);
 
 // A console line split into its command word and its argument text (kept whole).
 struct LiteConsoleLine {
@@ -196,6 +204,9 @@ public:
     bool openBusy() const { return open_busy_->load(); }
     bool requestBusy() const { return request_busy_->load(); }
     const LiteSyncStatus& status() const { return status_; }
+    // Whether the light server of the open wallet is of use; judged now. A send in flight
+    // holds the wallet, and no judgement is made while it lasts.
+    LiteServerHealth serverHealth();
     const std::string& lastOpenError() const { return last_open_error_; }
     bool lastOpenWarmingUp() const { return last_open_warming_up_; }
     // The server the open wallet talks to, sends included; empty while none is open.
@@ -289,6 +300,9 @@ private:
     bool beginSecretJob(Slot<T>& slot, std::string& secret, Job job);
 
     std::thread worker_thread_;
+    std::thread watch_thread_;
+    std::shared_ptr<LiteServerWatch> watch_;
+    LiteServerHealth last_health_ = LiteServerHealth::Answering;
     std::shared_ptr<LiteRefreshContext> refresh_;
     bool shut_down_ = false;
     std::shared_future<LiteOperationResult> shutdown_save_;

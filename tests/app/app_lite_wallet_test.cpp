@@ -124,6 +124,43 @@ TEST_F(AppLiteWalletTest, NewWalletSyncsAndARebuiltControllerReopensIt) {
     EXPECT_TRUE(released(second));
 }
 
+// The status bar's side of a server that goes away: the wallet opens anyway, marked offline in
+// the user's language, and the mark goes once the server answers.
+TEST_F(AppLiteWalletTest, AWalletOpensOfflineMarkedSoAndTheMarkGoesWhenTheServerReturns) {
+    sim::lightd::LightServer server;
+    auto owner = std::make_unique<App>();
+    App& app = *owner;
+    ASSERT_TRUE(app.init());
+    auto& lite = app.settings()->lite_wallet;
+    lite.servers = {{server.uri(), "Local simulator", true}};
+    lite.sticky_server_url = server.uri();
+    app.rebuildLiteWallet(true);
+    ASSERT_TRUE(app.liteWallet()->createWalletAsync());
+    ASSERT_TRUE(updateUntil(app, [&] {
+        return app.state().connected && app.state().blocks == 120 && !app.state().syncing;
+    })) << app.liteWallet()->lastOpenError();
+    EXPECT_FALSE(app.state().connecting);
+
+    server.cut();
+    const auto first = app.liteWallet()->libraryHandle();
+    app.rebuildLiteWallet(true);
+    ASSERT_TRUE(released(first));
+    const std::string offline = I18n::instance().translate("lite_server_offline");
+    ASSERT_TRUE(updateUntil(app, [&] {
+        return app.liteWallet()->walletOpen() && app.state().connecting && app.state().warmupText == offline;
+    })) << app.liteWallet()->lastOpenError() << " / " << app.state().warmupText;
+    EXPECT_TRUE(app.state().connected) << "the wallet is open";
+    ASSERT_TRUE(updateUntil(app, [&] { return app.state().encryptionKnown && !app.state().shieldedAddresses.empty(); }));
+
+    server.regrow();
+    ASSERT_TRUE(updateUntil(app, [&] { return !app.state().connecting && app.state().warmupText.empty(); }))
+        << app.state().warmupText;
+    const auto second = app.liteWallet()->libraryHandle();
+    app.shutdownSync();
+    owner.reset();
+    EXPECT_TRUE(released(second));
+}
+
 }  // namespace
 }  // namespace zentara
 

@@ -13,6 +13,8 @@
 
 #include "app/lite_widget_rects.h"
 #include "app/nav_page.h"
+#include "i18n/i18n.h"
+#include "lightlib/lib/litelib.h"
 #include "support/test_env.h"
 #include "tools/sim/lightd/control.h"
 #include "tools/sim/lightd/local_profile.h"
@@ -504,6 +506,53 @@ TEST_F(LiteWalletWindowTest, TheWalletPagesShowTheLightWalletsAddressesPaymentsA
     EXPECT_FALSE(drawn("-0.50000000").empty());
     EXPECT_TRUE(drawn("+0.50000000").empty());
     shoot("lite-wallet-pages", "history-sent");
+}
+
+// A wallet whose server is gone when the program starts: it opens all the same, and the status
+// bar says so in words until the server is back.
+class LiteWalletOfflineWindowTest : public test::DrivenWindowTest {
+protected:
+    bool lightWallet() const override { return true; }
+
+    void SetUp() override {
+        server_ = std::make_unique<LightServer>();
+        ASSERT_EQ(sim::lightd::write_local_profile(Settings::getDefaultPath(), server_->uri()), "");
+        Settings settings;
+        ASSERT_TRUE(settings.load());
+        settings.fetch_prices = false;
+        ASSERT_TRUE(settings.save());
+        // The wallet file of an earlier run, made through the library as the program makes it.
+        char* seed = litelib_initialize_new(false, server_->uri().c_str());
+        ASSERT_NE(seed, nullptr);
+        const bool made = std::string(seed).rfind("{", 0) == 0;
+        litelib_free_string(seed);
+        ASSERT_TRUE(made);
+        server_->cut();
+        test::DrivenWindowTest::SetUp();
+    }
+
+    void TearDown() override {
+        test::DrivenWindowTest::TearDown();
+        server_.reset();
+    }
+
+    std::unique_ptr<LightServer> server_;
+};
+
+TEST_F(LiteWalletOfflineWindowTest, TheStatusBarSaysOfflineUntilTheServerReturns) {
+    const std::string offline = I18n::instance().translate("lite_server_offline");
+    watch({offline});
+    ASSERT_TRUE(stepUntil([&] { return !drawn(offline).empty(); }, 60))
+        << app_->liteWallet()->lastOpenError() << " / " << app_->state().warmupText;
+    EXPECT_TRUE(app_->liteWallet()->walletOpen());
+    ASSERT_TRUE(stepUntil([&] { return !app_->state().shieldedAddresses.empty(); }, 60));
+    EXPECT_FALSE(app_->state().syncing);
+    drawAndSave("lite_wallet_offline_status_bar");
+    server_->regrow();
+    ASSERT_TRUE(stepUntil([&] { return !app_->state().connecting && app_->state().blocks == 120; }, 60))
+        << app_->state().warmupText;
+    step(3);
+    EXPECT_TRUE(drawn(offline).empty());
 }
 
 }  // namespace

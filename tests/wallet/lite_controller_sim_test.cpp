@@ -296,3 +296,156 @@ TEST(LiteControllerWithLibrary, TheSaveAtTheEndWritesWhatTheWalletLearntSinceThe
 
 }  // namespace
 }  // namespace zentara::wallet
+
+#include <httplib.h>
+
+#include <nlohmann/json.hpp>
+
+#include "tools/sim/lightd/control.h"
+
+namespace zentara::wallet {
+namespace {
+
+using zentara::sim::lightd::ControlChannel;
+
+// Faults set the way a person sets them on a running simulator: over its control channel.
+struct Faults {
+    explicit Faults(LightServer& server) : control(server, 0), client("127.0.0.1", control.port()) {
+        client.set_read_timeout(60, 0);
+    }
+    void set(const nlohmann::json& body) {
+        const auto result = client.Post("/control/fault", body.dump(), "application/json");
+        ASSERT_TRUE(result);
+        ASSERT_EQ(result->status, 200) << result->body;
+    }
+    ControlChannel control;
+    httplib::Client client;
+};
+
+Built buildWithThreshold(const LightServer& server, std::chrono::milliseconds threshold) {
+    auto bridge = std::make_shared<LiteClientBridge>(builtinLiteEntries());
+    LiteConnectionConfig config = configFor(server);
+    config.serverSilenceThreshold = threshold;
+    return Built{std::make_unique<LiteWalletController>(bridge, config, LiteBuildCapabilities{}, true, false, ""),
+                 bridge};
+}
+
+// A server that stops answering leaves every call waiting for minutes; the watch says so once
+// the (here shortened) threshold has passed, and the wallet recovers by itself when the server
+// answers again.
+TEST(LiteControllerWithLibrary, AStalledServerIsShownAndTheWalletRecoversWithIt) {
+    LightServer server;
+    Faults faults(server);
+    auto [controller, bridge] = buildWithThreshold(server, std::chrono::milliseconds(1500));
+    ASSERT_TRUE(controller->createWalletAsync());
+    WalletState state;
+    ASSERT_TRUE(frameLoopUntil(*controller, state, [&] {
+        return controller->syncFinished() && state.blocks == 120 && !state.syncing;
+    })) << controller->lastOpenError();
+    ASSERT_TRUE(frameLoopUntil(*controller, state,
+                               [&] { return controller->serverHealth() == LiteServerHealth::Answering; }));
+
+    faults.set({{"fault", "stall"}});
+    server.mine_block();
+    ASSERT_TRUE(frameLoopUntil(*controller, state, [&] {
+        return controller->serverHealth() == LiteServerHealth::NotAnswering;
+    })) << "a stalled server is shown as not answering";
+    EXPECT_EQ(state.blocks, 120);
+
+    faults.set({{"fault", "clear"}});
+    ASSERT_TRUE(frameLoopUntil(*controller, state, [&] {
+        return controller->serverHealth() == LiteServerHealth::Answering && state.blocks == 121;
+    }, std::chrono::seconds(120))) << "blocks " << state.blocks;
+
+    controller.reset();
+    EXPECT_TRUE(released(bridge));
+}
+
+// A server that keeps sending a forged block: the wallet keeps its blocks, is not shown as
+// healthy, and follows the chain again once the server does.
+TEST(LiteControllerWithLibrary, AForgedBlockIsShownAndTheWalletKeepsItsBlocks) {
+    LightServer server;
+    Faults faults(server);
+    auto [controller, bridge] = buildWithThreshold(server, std::chrono::milliseconds(1500));
+    ASSERT_TRUE(controller->createWalletAsync());
+    WalletState state;
+    ASSERT_TRUE(frameLoopUntil(*controller, state, [&] {
+        return controller->syncFinished() && state.blocks == 120 && !state.syncing;
+    })) << controller->lastOpenError();
+
+    server.mine_block();
+    server.mine_block();
+    faults.set({{"fault", "forged_block"}, {"height", 121}});
+    ASSERT_TRUE(frameLoopUntil(*controller, state, [&] {
+        return controller->serverHealth() != LiteServerHealth::Answering;
+    })) << "a wallet stuck below a forged block is not shown as healthy";
+
+    faults.set({{"fault", "clear"}});
+    ASSERT_TRUE(frameLoopUntil(*controller, state, [&] {
+        return state.blocks == 122 && controller->serverHealth() == LiteServerHealth::Answering;
+    }, std::chrono::seconds(180))) << "blocks " << state.blocks;
+
+    controller.reset();
+    EXPECT_TRUE(released(bridge));
+}
+
+// With its server gone the wallet still opens: the balance, history and addresses it had, its
+// encryption (so no "encrypt first" advice), the seed after unlocking, and an offline mark; the
+// sync starts when the server is back, without opening the wallet again.
+TEST(LiteControllerWithLibrary, AWalletOpensOfflineAndSyncsWhenItsServerReturns) {
+    LightServer server;
+    Faults faults(server);
+    std::string address;
+    {
+        auto [controller, bridge] = buildWithThreshold(server, std::chrono::milliseconds(1500));
+        LiteWalletRestoreRequest restore;
+        restore.seedPhrase = kZeroSeed;
+        restore.birthdayHeight = 100;
+        restore.passphrase = "correct horse battery";
+        ASSERT_TRUE(controller->beginRestoreWalletAsync(restore));
+        WalletState state;
+        ASSERT_TRUE(frameLoopUntil(*controller, state, [&] {
+            return state.encrypted && controller->syncFinished() && state.blocks == 120 &&
+                   !state.shieldedAddresses.empty();
+        })) << controller->lastOpenError();
+        address = state.shieldedAddresses.front().address;
+        server.queue_sapling_payment(*sapling::decodePaymentAddress("zs", address), 1000000000,
+                                     *sapling::Memo::fromText("kept"));
+        server.mine_block();
+        ASSERT_TRUE(frameLoopUntil(*controller, state, [&] {
+            return state.blocks == 121 && state.shieldedBalance == 10.0;
+        })) << "blocks " << state.blocks;
+        controller.reset();
+        ASSERT_TRUE(released(bridge)) << "the shutdown's save has run";
+    }
+
+    faults.set({{"fault", "cut"}});
+    auto [controller, bridge] = buildWithThreshold(server, std::chrono::milliseconds(1500));
+    ASSERT_TRUE(controller->openWalletAsync());
+    WalletState state;
+    ASSERT_TRUE(frameLoopUntil(*controller, state, [&] {
+        return controller->walletOpen() && state.shieldedBalance == 10.0 && !state.transactions.empty() &&
+               state.encrypted && controller->serverHealth() == LiteServerHealth::Offline;
+    })) << controller->lastOpenError() << " balance " << state.shieldedBalance;
+    EXPECT_TRUE(state.locked);
+    EXPECT_EQ(state.shieldedAddresses.front().address, address);
+    EXPECT_EQ(state.transactions.front().memo, "kept");
+    std::string passphrase = "correct horse battery";
+    ASSERT_TRUE(controller->unlockWallet(passphrase));
+    const LiteSeedExport seed = controller->exportSeed();
+    ASSERT_TRUE(seed.ok) << seed.error;
+    EXPECT_EQ(seed.seed, kZeroSeed);
+
+    server.mine_block();
+    faults.set({{"fault", "regrow"}});
+    ASSERT_TRUE(frameLoopUntil(*controller, state, [&] {
+        return state.blocks == 122 && controller->serverHealth() == LiteServerHealth::Answering;
+    }, std::chrono::seconds(120))) << "blocks " << state.blocks;
+    EXPECT_EQ(state.shieldedBalance, 10.0);
+
+    controller.reset();
+    EXPECT_TRUE(released(bridge));
+}
+
+}  // namespace
+}  // namespace zentara::wallet

@@ -77,6 +77,38 @@ TEST_F(RefreshCycle, UnreachableServerIsNotShownSyncedAndSkipsTheSyncingCommands
     EXPECT_TRUE(snapshot->hasAddresses);
 }
 
+// A wallet opened while its server was away: its server has never answered, so the syncing
+// commands are asked all the same (the library answers them from the wallet at once), and the
+// watch marks the wallet offline.
+TEST_F(RefreshCycle, AWalletWhoseServerNeverAnsweredStillShowsItsBalance) {
+    auto watch = std::make_shared<LiteServerWatch>();
+    watch->reset(LiteServerWatch::Clock::now());
+    LiteRefreshContext context{test::makeFakeBridge(), {}, test::servers({"https://a.example"}), true,
+                               std::make_shared<std::atomic<bool>>(true), watch};
+    context.walletOpen = true;
+    replies_["info"] = "Error: transport error: connection refused";
+    const auto snapshot = runLiteRefreshCycle(context);
+    ASSERT_TRUE(snapshot);
+    EXPECT_EQ(FakeLiteLibrary::instance().executedCommands(),
+              (std::vector<std::string>{"syncstatus", "encryptionstatus", "info", "height", "balance", "addresses",
+                                        "notes", "list"}));
+    EXPECT_TRUE(snapshot->hasBalances);
+    EXPECT_EQ(watch->health(LiteServerWatch::Clock::now()), LiteServerHealth::Offline);
+
+    // Once it has answered, a silent server no longer holds the syncing commands.
+    watch->noteAnswer(LiteServerWatch::Clock::now());
+    FakeLiteLibrary::instance().reset();
+    FakeLiteLibrary::instance().onExecute([this](const std::string& command, const std::string&) -> FakeLiteLibrary::Reply {
+        const auto it = replies_.find(command);
+        if (it == replies_.end()) return std::nullopt;
+        return it->second;
+    });
+    ASSERT_TRUE(runLiteRefreshCycle(context));
+    EXPECT_EQ(FakeLiteLibrary::instance().executedCommands(),
+              (std::vector<std::string>{"syncstatus", "encryptionstatus", "info", "height", "addresses"}));
+    EXPECT_EQ(watch->health(LiteServerWatch::Clock::now()), LiteServerHealth::NotAnswering);
+}
+
 TEST_F(RefreshCycle, ZeroHeightLeavesTheMappedSyncPosition) {
     replies_["height"] = R"({"height": 0})";
     replies_["syncstatus"] = R"({"syncing": "true", "synced_blocks": 10, "total_blocks": 40})";

@@ -221,4 +221,8 @@ AutoLockChoice DescribeAutoLock(int seconds) {
 
 const char* SaveToastKey(bool saved) { return saved ? "settings_saved" : "settings_save_failed"; }
 
+const char* PinGateNoteKey(bool encrypted, bool encryptionKnown) {
+    return encryptionKnown && !encrypted ? "settings_encrypt_first_pin" : nullptr;
+}
+
 }  // namespace zentara::ui

@@ -49,6 +49,8 @@ struct SettingsPageContext {
     // Copies a secret to the clipboard, which the App clears again later.
     std::function<void(const std::string&)> copySecret;
     bool walletEncrypted = false;
+    // Whether the wallet has said if it is encrypted; until then `walletEncrypted` means nothing.
+    bool walletEncryptionKnown = false;
     bool walletLocked = false;
     bool hasPinVault = false;
     // The PIN dialogs; empty until the security dialogs exist.
@@ -192,5 +194,10 @@ AutoLockChoice DescribeAutoLock(int seconds);
 
 // The toast of the About tab's save: "settings_saved" or "settings_save_failed".
 const char* SaveToastKey(bool saved);
+
+// The note the security card shows in place of the PIN buttons: "settings_encrypt_first_pin"
+// for a wallet known to be unencrypted; null for an encrypted one, and while the wallet has not
+// said (a wallet opened without its server is still encrypted).
+const char* PinGateNoteKey(bool encrypted, bool encryptionKnown);
 
 }  // namespace zentara::ui

@@ -42,9 +42,11 @@ void autoLockRow(const SettingsPageContext& context, float inner) {
 void pinRows(const SettingsPageContext& context, float inner) {
     const Metrics& m = metrics();
     if (!context.walletEncrypted) {
-        ImGui::Dummy(ImVec2(0, m.sm * m.v));
-        ImGui::AlignTextToFramePadding();
-        ImGui::TextColored(ImVec4(1, 1, 1, 0.3f), "%s", tr("settings_encrypt_first_pin"));
+        if (const char* note = PinGateNoteKey(context.walletEncrypted, context.walletEncryptionKnown)) {
+            ImGui::Dummy(ImVec2(0, m.sm * m.v));
+            ImGui::AlignTextToFramePadding();
+            ImGui::TextColored(ImVec4(1, 1, 1, 0.3f), "%s", tr(note));
+        }
         return;
     }
     float widest = 0.0f;

@@ -11,6 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "lightlib/lightclient/client_support.h"
+#include "sapling/keys/key_encoding.h"
+#include "sapling/note/memo.h"
 
 namespace litelib {
 namespace {
@@ -153,6 +155,77 @@ TEST(Litelib, AReplacedClientStopsItsMempoolMonitor) {
     std::this_thread::sleep_for(200ms);
     EXPECT_LE(server.request_count("GetMempoolStream"), 2u);
     stop_monitors(server, home, 2);
+}
+
+nlohmann::json json_of(const std::string& text) { return nlohmann::json::parse(text, nullptr, false); }
+
+// A wallet file opens while its server is away: its balance, history, addresses and seed are
+// there, every sync says why it cannot run, and once the server is back the sync goes on
+// without the wallet being opened again.
+TEST(Litelib, AWalletOpensWithoutItsServerAndSyncsOnceItAnswers) {
+    lightclient::test::TestDataHome home;
+    LightServer server;
+    const std::string uri = server.uri();
+    const auto phrase = lightclient::test::phrase();
+    ASSERT_EQ(take(litelib_initialize_from_seed(false, uri.c_str(), phrase.c_str(), 100, 0, false)), "OK");
+    const auto address = json_of(execute("addresses"))["z_addresses"][0].get<std::string>();
+    server.queue_sapling_payment(*sapling::decodePaymentAddress("zs", address), 250000,
+                                 *sapling::Memo::fromText("before the outage"));
+    server.mine_block();
+    ASSERT_EQ(json_of(execute("sync"))["latest_block"], 121);
+    ASSERT_EQ(execute("save"), "{\n  \"result\": \"success\"\n}");
+
+    server.cut();
+    ASSERT_EQ(take(litelib_initialize_existing(false, uri.c_str())), "OK") << "the wallet opens without its server";
+    const auto balance = json_of(execute("balance"));
+    ASSERT_TRUE(balance.is_object()) << execute("balance");
+    EXPECT_EQ(balance["zbalance"], 250000);
+    const auto history = json_of(execute("list"));
+    ASSERT_TRUE(history.is_array());
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_EQ(history[0]["memo"], "before the outage");
+    EXPECT_EQ(json_of(execute("addresses"))["z_addresses"][0], address);
+    EXPECT_EQ(json_of(execute("seed"))["seed"], phrase);
+    EXPECT_EQ(json_of(execute("height"))["height"], 121);
+    const auto offline = execute("sync");
+    EXPECT_NE(offline.find("transport error"), std::string::npos) << offline;
+
+    server.mine_block();
+    server.regrow();
+    const auto synced = json_of(execute("sync"));
+    ASSERT_TRUE(synced.is_object()) << synced;
+    EXPECT_EQ(synced["latest_block"], 122);
+    EXPECT_EQ(json_of(execute("height"))["height"], 122);
+    stop_monitors(server, home, 2);
+}
+
+// A wallet that never synced opens offline as well, and its first sync starts from the chain's
+// activation height the server gives once it answers.
+TEST(Litelib, ANeverSyncedWalletOpenedOfflineSyncsFromTheServersActivation) {
+    lightclient::test::TestDataHome home;
+    LightServer server;
+    const std::string uri = server.uri();
+    ASSERT_EQ(json_of(take(litelib_initialize_new(false, uri.c_str())))["birthday"], 120);
+    server.cut();
+    ASSERT_EQ(take(litelib_initialize_existing(false, uri.c_str())), "OK");
+    EXPECT_EQ(json_of(execute("balance"))["zbalance"], 0);
+    server.regrow();
+    const auto synced = json_of(execute("sync"));
+    ASSERT_TRUE(synced.is_object()) << synced;
+    EXPECT_EQ(synced["latest_block"], 120);
+    EXPECT_EQ(json_of(execute("height"))["height"], 120);
+    stop_monitors(server, home, 2);
+}
+
+// Without a wallet file there is nothing to open offline: the server's failure is the answer.
+TEST(Litelib, NoWalletFileAndNoServerIsTheServersError) {
+    lightclient::test::TestDataHome home;
+    LightServer server;
+    const std::string uri = server.uri();
+    server.cut();
+    const auto reply = take(litelib_initialize_existing(false, uri.c_str()));
+    EXPECT_EQ(reply.rfind("Error: transport error", 0), 0u) << reply;
+    EXPECT_EQ(execute("height"), "Error: Light Client is not initialized");
 }
 
 // A profile whose wallet file is gone but whose backup is there has a wallet: opening it

@@ -136,6 +136,28 @@ TEST_F(LightClientSync, AnUnscannableBlockFailsAtOnceWithoutRollingBack) {
     EXPECT_EQ(wallet_hash_at(120), hash_120);
 }
 
+// A server that keeps sending one block that does not fit below it: each attempt gives up after
+// one rollback instead of walking back over the same block a hundred times, and the wallet keeps
+// its blocks.
+TEST_F(LightClientSync, AForgedBlockEndsTheAttemptAfterOneRollback) {
+    sync_ok();
+    server.mine_block();
+    server.mine_block();
+    server.forge_block(121);
+    const auto before = block_ranges().size();
+    const auto result = client->sync(false);
+    ASSERT_TRUE(std::holds_alternative<std::string>(result));
+    EXPECT_EQ(std::get<std::string>(result),
+              "The server sent a block above height 120 that does not fit its own chain. Aborting.");
+    EXPECT_EQ(block_ranges().size() - before, 12u) << "two downloads in each of six attempts";
+    EXPECT_EQ(client->last_scanned_height(), 120);
+    EXPECT_EQ(wallet_hash_at(120), lightwallet::txid_text(server.block_hash(120)));
+
+    server.clear_faults();
+    EXPECT_EQ(sync_ok()["latest_block"], 122);
+    EXPECT_EQ(client->last_scanned_height(), 122);
+}
+
 TEST_F(LightClientSync, ClearingDropsTheBlocksAndARescanFindsThemAgain) {
     server.queue_sapling_payment(test::first_zaddr(*client), 70000);
     server.mine_block();

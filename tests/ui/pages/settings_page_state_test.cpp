@@ -217,5 +217,29 @@ TEST(SettingsPageState, ReloadBringsTheStoredExplorerUrlBack) {
     EXPECT_STREQ(PageState().addressExplorerUrl, "https://explorer.zentara.org/address/");
 }
 
+// A wallet that has not said whether it is encrypted (one opened while its server is away, say)
+// is not told to encrypt itself first.
+TEST(SettingsPageState, PinGateAdvisesEncryptionOnlyForAWalletKnownToBePlain) {
+    struct Case {
+        bool encrypted;
+        bool known;
+        const char* key;
+    };
+    const Case cases[] = {
+        {false, true, "settings_encrypt_first_pin"},
+        {false, false, nullptr},
+        {true, true, nullptr},
+        {true, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        const char* key = PinGateNoteKey(c.encrypted, c.known);
+        if (c.key) {
+            EXPECT_STREQ(key, c.key) << c.encrypted << c.known;
+        } else {
+            EXPECT_EQ(key, nullptr) << c.encrypted << c.known;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zentara::ui

@@ -75,6 +75,57 @@ std::vector<PaymentOutput> payment_outputs(const json& body) {
     return outputs;
 }
 
+constexpr const char* kServedMethods[] = {"GetLatestBlock",  "GetBlock",         "GetBlockRange",
+                                          "GetTransaction",  "SendTransaction",  "GetAddressTxids",
+                                          "GetMempoolStream", "GetLightdInfo",   "GetCoinsupply"};
+
+// The methods a fault names: one given as "method", else `fallback` (empty: every method).
+std::vector<std::string> fault_methods(const json& body, const std::string& fallback) {
+    const std::string named = text_of(body, "method");
+    if (!named.empty()) return {named};
+    if (!fallback.empty()) return {fallback};
+    return {std::begin(kServedMethods), std::end(kServedMethods)};
+}
+
+std::uint64_t whole_number(const json& body, const char* key, std::uint64_t fallback) {
+    if (!body.contains(key)) return fallback;
+    if (!body[key].is_number_unsigned()) throw std::invalid_argument(std::string("\"") + key + "\" must be a whole number");
+    return body[key].get<std::uint64_t>();
+}
+
+// Bytes that no reply message decodes from: a field header whose length runs past the end.
+const Bytes kGarbage = {0x0a, 0xff, 0xff, 0xff, 0x0f, 0x01, 0x02};
+
+json apply_fault(LightServer& server, const json& body) {
+    const std::string fault = text_of(body, "fault");
+    if (fault == "stall") {
+        const auto delay = std::chrono::milliseconds(whole_number(body, "ms", 3'600'000));
+        const auto before = static_cast<std::size_t>(whole_number(body, "before", 0));
+        for (const auto& method : fault_methods(body, "")) server.set_stall(method, before, delay);
+    } else if (fault == "garbage") {
+        for (const auto& method : fault_methods(body, "GetBlockRange")) server.set_raw_replies(method, {kGarbage});
+    } else if (fault == "stream_error") {
+        const auto after = static_cast<std::size_t>(whole_number(body, "after", 1));
+        const auto code = static_cast<int>(whole_number(body, "code", 14));
+        std::string message = text_of(body, "message");
+        if (message.empty()) message = "the stream broke";
+        for (const auto& method : fault_methods(body, "GetBlockRange")) {
+            server.set_stream_error(method, after, code, message);
+        }
+    } else if (fault == "forged_block") {
+        server.forge_block(whole_number(body, "height", server.tip_height()));
+    } else if (fault == "cut") {
+        server.cut();
+    } else if (fault == "regrow") {
+        server.regrow();
+    } else if (fault == "clear") {
+        server.clear_faults();
+    } else {
+        throw std::invalid_argument("\"fault\" must be stall, garbage, stream_error, forged_block, cut, regrow or clear");
+    }
+    return json{{"fault", fault}, {"cut", server.is_cut()}, {"tip", server.tip_height()}};
+}
+
 }  // namespace
 
 std::optional<std::uint64_t> parse_znta(std::string_view text) {
@@ -139,6 +190,8 @@ ControlChannel::ControlChannel(LightServer& server, std::uint16_t port)
                     for (int i = 0; i < blocks; ++i) server_.mine_block();
                     return json{{"tip", server_.tip_height()}};
                 }));
+
+    http_->Post("/control/fault", guarded([this](const json& body) -> json { return apply_fault(server_, body); }));
 
     sim::holdPortAlone(*http_);
     const int bound = port == 0 ? http_->bind_to_any_port("127.0.0.1") : (http_->bind_to_port("127.0.0.1", port) ? port : -1);

@@ -4,7 +4,7 @@
 //              [--bench SEED]  (a bench chain of blocks made on demand)
 //              [--state FILE] [--block-interval S] [--funds ZNTA] [--max-height H] [--control-port N]
 //   lightd-sim --control-port N pay <zs-address> <ZNTA> [memo] [<zs-address> <ZNTA> <memo>]...
-//                               | received | mine [N] | state
+//                               | received | mine [N] | state | fault KIND [height]
 #include <httplib.h>
 
 #include <nlohmann/json.hpp>
@@ -50,7 +50,8 @@ int usage() {
                  "                  [--state FILE] [--block-interval S] [--funds ZNTA] [--max-height H]\n"
                  "                  [--control-port N]\n"
                  "       lightd-sim --control-port N pay <zs-address> <ZNTA> [memo] [<zs-address> <ZNTA> <memo>]...\n"
-                 "       lightd-sim --control-port N received | mine [N] | state\n");
+                 "       lightd-sim --control-port N received | mine [N] | state\n"
+                 "       lightd-sim --control-port N fault stall|garbage|stream_error|forged_block [height]|cut|regrow|clear\n");
     return 2;
 }
 
@@ -92,6 +93,11 @@ int call(std::uint16_t port, const std::vector<std::string>& words) {
             return client.Post("/control/mine", json{{"blocks", blocks}}.dump(), "application/json");
         }
         if (command == "state" && words.size() == 1) return client.Get("/control/state");
+        if (command == "fault" && (words.size() == 2 || (words.size() == 3 && words[1] == "forged_block"))) {
+            json body{{"fault", words[1]}};
+            if (words.size() == 3) body["height"] = std::strtoull(words[2].c_str(), nullptr, 10);
+            return client.Post("/control/fault", body.dump(), "application/json");
+        }
         usage();
         return std::nullopt;
     };
@@ -129,6 +135,10 @@ int call(std::uint16_t port, const std::vector<std::string>& words) {
         }
     } else if (command == "mine") {
         std::printf("tip %llu\n", static_cast<unsigned long long>(answer["tip"].get<std::uint64_t>()));
+    } else if (command == "fault") {
+        std::printf("fault %s%s, tip %llu\n", answer["fault"].get<std::string>().c_str(),
+                    answer["cut"].get<bool>() ? " (the server is cut off)" : "",
+                    static_cast<unsigned long long>(answer["tip"].get<std::uint64_t>()));
     } else {
         std::printf("server %s\naddress %s\ntip %llu\nbalance %s ZNTA\n", answer["uri"].get<std::string>().c_str(),
                     answer["address"].get<std::string>().c_str(),

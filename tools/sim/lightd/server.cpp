@@ -209,6 +209,9 @@ struct LightServer::Impl {
     bool unknown_fields = false;
     std::map<std::string, StreamError> stream_errors;
     std::map<std::string, Stall> stalls;
+    std::uint64_t fault_epoch = 0;  // grows when the faults are cleared: stalls under way end
+    std::set<std::uint64_t> forged;
+    bool cut = false;
     std::optional<std::pair<std::int32_t, std::string>> send_reply;
 
     std::vector<RequestRecord> log;
@@ -387,8 +390,16 @@ struct LightServer::Impl {
         rpc::CompactBlock out;
         out.set_protoversion(1);
         out.set_height(block.height);
-        out.set_hash(to_string(block.hash));
-        out.set_prevhash(to_string(block.prev_hash));
+        if (forged.count(block.height)) {
+            Hash32 forged_hash{};
+            forged_hash.fill(0xAB);
+            out.set_hash(to_string(forged_hash));
+            forged_hash.fill(0xCD);
+            out.set_prevhash(to_string(forged_hash));
+        } else {
+            out.set_hash(to_string(block.hash));
+            out.set_prevhash(to_string(block.prev_hash));
+        }
         out.set_time(block.time);
         std::uint64_t index = 0;
         for (const auto* list : {&block.filler, &block.user}) {
@@ -897,7 +908,10 @@ private:
     // Waits for `delay`; false when the call or the server ends meanwhile.
     bool stall(std::chrono::milliseconds delay) {
         std::unique_lock lock(impl_->mutex);
-        return !impl_->changed.wait_for(lock, delay, [&] { return cancelled_ || impl_->stopping; });
+        const std::uint64_t epoch = impl_->fault_epoch;
+        return !impl_->changed.wait_for(lock, delay,
+                                        [&] { return cancelled_ || impl_->stopping || impl_->fault_epoch != epoch; }) ||
+               (!cancelled_ && !impl_->stopping);
     }
 
     void run() {
@@ -1063,21 +1077,10 @@ LightServer::LightServer(ServerOptions options) : impl_(std::make_unique<Impl>()
             {impl_->options.tls->private_key_pem, impl_->options.tls->certificate_chain_pem});
         credentials = grpc::SslServerCredentials(ssl);
     }
-    impl_->service = std::make_unique<Service>(impl_.get());
-    grpc::ServerBuilder builder;
-    // gRPC shares ports by default: a second simulator on a taken port would start and take
-    // half of the calls instead of failing.
-    builder.AddChannelArgument(GRPC_ARG_ALLOW_REUSEPORT, 0);
-    builder.AddListeningPort("127.0.0.1:" + std::to_string(impl_->options.port), credentials, &impl_->port);
-    builder.RegisterCallbackGenericService(impl_->service.get());
     // The chain is made (or read) once the port is ours, so that a simulator that cannot start
     // never writes over the kept chain of the one that holds the port; calls wait meanwhile.
     std::unique_lock lock(impl_->mutex);
-    impl_->server = builder.BuildAndStart();
-    if (!impl_->server || impl_->port == 0) {
-        throw std::runtime_error("the light-server simulator cannot listen on 127.0.0.1:" +
-                                 std::to_string(impl_->options.port));
-    }
+    listen(impl_->options.port);
     if (impl_->options.bench) return;
     try {
         bool restored = false;
@@ -1102,18 +1105,70 @@ LightServer::LightServer(ServerOptions options) : impl_(std::make_unique<Impl>()
 
 LightServer::~LightServer() { stop(); }
 
-void LightServer::stop() {
+void LightServer::listen(int port) {
+    std::shared_ptr<grpc::ServerCredentials> credentials = grpc::InsecureServerCredentials();
+    if (impl_->options.tls) {
+        grpc::SslServerCredentialsOptions ssl;
+        ssl.pem_key_cert_pairs.push_back(
+            {impl_->options.tls->private_key_pem, impl_->options.tls->certificate_chain_pem});
+        credentials = grpc::SslServerCredentials(ssl);
+    }
+    impl_->service = std::make_unique<Service>(impl_.get());
+    grpc::ServerBuilder builder;
+    // gRPC shares ports by default: a second simulator on a taken port would start and take
+    // half of the calls instead of failing.
+    builder.AddChannelArgument(GRPC_ARG_ALLOW_REUSEPORT, 0);
+    int bound = 0;
+    builder.AddListeningPort("127.0.0.1:" + std::to_string(port), credentials, &bound);
+    builder.RegisterCallbackGenericService(impl_->service.get());
+    impl_->server = builder.BuildAndStart();
+    if (!impl_->server || bound == 0) {
+        impl_->server.reset();
+        throw std::runtime_error("the light-server simulator cannot listen on 127.0.0.1:" + std::to_string(port));
+    }
+    impl_->port = bound;
+}
+
+// Ends every call (stalled ones too) and the listener; the caller holds no lock.
+void LightServer::shut_down_listener() {
     {
         std::lock_guard lock(impl_->mutex);
         impl_->stopping = true;
         impl_->changed.notify_all();
     }
-    impl_->server->Shutdown(std::chrono::system_clock::now() + std::chrono::seconds(2));
+    if (impl_->server) impl_->server->Shutdown(std::chrono::system_clock::now() + std::chrono::seconds(2));
     {
         std::unique_lock lock(impl_->mutex);
         impl_->calls_done.wait(lock, [&] { return impl_->active_calls == 0; });
     }
-    impl_->server->Wait();
+    if (impl_->server) impl_->server->Wait();
+}
+
+void LightServer::stop() { shut_down_listener(); }
+
+void LightServer::cut() {
+    {
+        std::lock_guard lock(impl_->mutex);
+        if (impl_->cut) return;
+    }
+    shut_down_listener();
+    std::lock_guard lock(impl_->mutex);
+    impl_->server.reset();
+    impl_->service.reset();
+    impl_->cut = true;
+    impl_->stopping = false;
+}
+
+void LightServer::regrow() {
+    std::lock_guard lock(impl_->mutex);
+    if (!impl_->cut) return;
+    listen(impl_->port);
+    impl_->cut = false;
+}
+
+bool LightServer::is_cut() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->cut;
 }
 
 std::uint16_t LightServer::port() const { return static_cast<std::uint16_t>(impl_->port); }
@@ -1428,6 +1483,11 @@ void LightServer::set_stall(const std::string& method, std::size_t before, std::
     impl_->stalls[method] = Stall{before, delay};
 }
 
+void LightServer::forge_block(std::uint64_t height) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->forged.insert(height);
+}
+
 void LightServer::set_send_reply(std::int32_t code, std::string message) {
     std::lock_guard lock(impl_->mutex);
     impl_->send_reply = std::make_pair(code, std::move(message));
@@ -1440,7 +1500,10 @@ void LightServer::clear_faults() {
     impl_->unknown_fields = false;
     impl_->stream_errors.clear();
     impl_->stalls.clear();
+    impl_->forged.clear();
     impl_->send_reply.reset();
+    ++impl_->fault_epoch;
+    impl_->changed.notify_all();
 }
 
 std::vector<RequestRecord> LightServer::requests() const {

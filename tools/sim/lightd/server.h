@@ -208,8 +208,18 @@ public:
     void set_unknown_fields(bool on);
     // Ends the method's reply stream with a status after `after` messages.
     void set_stream_error(const std::string& method, std::size_t after, int code, std::string message);
-    // Waits `delay` before message number `before` (0: before the first reply).
+    // Waits `delay` before message number `before` (0: before the first reply). Clearing the
+    // faults ends the waits under way.
     void set_stall(const std::string& method, std::size_t before, std::chrono::milliseconds delay);
+    // Serves the block at `height` with a previous-block hash and a hash of no real block, as a
+    // forged block comes; the chain itself does not change.
+    void forge_block(std::uint64_t height);
+    // The server goes away: open calls end, connections close and the port stops listening
+    // until regrow(). The chain stays as it is.
+    void cut();
+    // Listens again on the same port after cut(); throws std::runtime_error when it cannot.
+    void regrow();
+    bool is_cut() const;
     // The next SendTransaction replies with this code and message, accepting nothing. Without
     // it a sent transaction is verified as a node would (proofs, signatures, value balance,
     // anchors among the chain's tree roots, nullifiers not yet spent) and refused with -26 and
@@ -227,6 +237,9 @@ public:
 
 private:
     void stop();
+    void shut_down_listener();
+    // Builds the gRPC server on 127.0.0.1:port (0: a free one); the caller holds the lock.
+    void listen(int port);
 
     std::unique_ptr<Impl> impl_;
 };

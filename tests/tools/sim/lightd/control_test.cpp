@@ -6,6 +6,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <future>
+#include <thread>
+
+#include "lightlib/grpcconnector/fetch.h"
+#include "lightlib/grpcconnector/unary.h"
+#include "lightlib/grpcconnector/worker_pool.h"
 #include "sapling/keys/key_encoding.h"
 #include "tools/sim/lightd/control.h"
 #include "tools/sim/lightd/sapling_output.h"
@@ -163,6 +169,111 @@ TEST(SimControl, TakenPortsAreRefused) {
     EXPECT_THROW(LightServer second(same), std::runtime_error);
     LightServer other;
     EXPECT_THROW(ControlChannel(other, first.control.port()), std::runtime_error);
+}
+
+// The blocks a client gets for heights `start` to `end`, or the error text of the download.
+std::variant<std::vector<grpcconnector::CompactBlock>, std::string> fetch_blocks(const std::string& uri,
+                                                                                  std::uint64_t start,
+                                                                                  std::uint64_t end) {
+    grpcconnector::WorkerPool pool(2);
+    std::mutex mutex;
+    std::vector<grpcconnector::CompactBlock> blocks;
+    const auto done = grpcconnector::get_block_range(uri, start, end, false, pool.submitter(),
+                                                     [&](std::vector<std::uint8_t> bytes, std::uint64_t) {
+                                                         auto block = grpcconnector::decode<grpcconnector::CompactBlock>(bytes);
+                                                         std::lock_guard lock(mutex);
+                                                         if (auto* b = std::get_if<grpcconnector::CompactBlock>(&block)) {
+                                                             blocks.push_back(*b);
+                                                         }
+                                                     });
+    if (grpcconnector::is_error(done)) return grpcconnector::error_text(done);
+    return blocks;
+}
+
+std::string error_of(const std::variant<std::vector<grpcconnector::CompactBlock>, std::string>& fetched) {
+    const auto* error = std::get_if<std::string>(&fetched);
+    return error ? *error : std::string("<no error>");
+}
+
+Bytes hash_bytes(const Hash32& hash) { return Bytes(hash.begin(), hash.end()); }
+
+// The faults a test or a person sets on a running simulator, each with what a client sees.
+TEST(SimControlFaults, EachFaultIsWhatAClientMeets) {
+    Channel channel;
+    const std::string uri = channel.server.uri();
+    auto fault = [&](const json& body) {
+        const auto [status, answer] = channel.post("/control/fault", body);
+        EXPECT_EQ(status, 200) << answer.dump();
+        return answer;
+    };
+
+    fault({{"fault", "garbage"}});
+    EXPECT_NE(error_of(fetch_blocks(uri, 110, 112)).find("Error fetching blocks"), std::string::npos);
+    EXPECT_FALSE(grpcconnector::is_error(grpcconnector::get_latest_block(uri, false))) << "only the blocks";
+    fault({{"fault", "clear"}});
+    ASSERT_EQ(std::get<0>(fetch_blocks(uri, 110, 112)).size(), 3u);
+
+    fault({{"fault", "stream_error"}, {"after", 2}});
+    const std::string broken = error_of(fetch_blocks(uri, 110, 115));
+    EXPECT_NE(broken.find("Unavailable"), std::string::npos) << broken;
+    EXPECT_NE(broken.find("the stream broke"), std::string::npos) << broken;
+    fault({{"fault", "clear"}});
+
+    // A forged block, on every request, while the chain and its neighbours stay as they were.
+    const json forged = fault({{"fault", "forged_block"}, {"height", 115}});
+    EXPECT_EQ(forged["tip"], 120);
+    for (int round = 0; round < 2; ++round) {
+        const auto blocks = std::get<0>(fetch_blocks(uri, 114, 116));
+        ASSERT_EQ(blocks.size(), 3u);
+        EXPECT_EQ(blocks[0].hash, hash_bytes(channel.server.block_hash(114)));
+        EXPECT_NE(blocks[1].hash, hash_bytes(channel.server.block_hash(115)));
+        EXPECT_NE(blocks[1].prev_hash, hash_bytes(channel.server.block_hash(114)));
+        EXPECT_EQ(blocks[2].prev_hash, hash_bytes(channel.server.block_hash(115)));
+    }
+    fault({{"fault", "clear"}});
+    EXPECT_EQ(std::get<0>(fetch_blocks(uri, 115, 115)).front().hash, hash_bytes(channel.server.block_hash(115)));
+
+    // A stall holds the call until the fault is cleared.
+    fault({{"fault", "stall"}, {"method", "GetLatestBlock"}});
+    auto waiting = std::async(std::launch::async, [&] { return grpcconnector::get_latest_block(uri, false); });
+    EXPECT_EQ(waiting.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+    fault({{"fault", "clear"}});
+    ASSERT_EQ(waiting.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    const auto tip = waiting.get();
+    ASSERT_FALSE(grpcconnector::is_error(tip));
+    EXPECT_EQ(std::get<grpcconnector::BlockId>(tip).height, 120u);
+
+    // Cut: nobody listens on the port; regrow: the same port and chain again.
+    const auto port = channel.server.port();
+    EXPECT_EQ(fault({{"fault", "cut"}})["cut"], true);
+    const auto gone = grpcconnector::get_latest_block(uri, false);
+    ASSERT_TRUE(grpcconnector::is_error(gone));
+    EXPECT_EQ(grpcconnector::error_text(gone).rfind("Error getting latest block ", 0), 0u);
+    EXPECT_NE(grpcconnector::error_text(gone).find("transport error"), std::string::npos);
+    channel.server.mine_block();
+    EXPECT_EQ(fault({{"fault", "regrow"}})["cut"], false);
+    EXPECT_EQ(channel.server.port(), port);
+    const auto back = grpcconnector::get_latest_block(uri, false);
+    ASSERT_FALSE(grpcconnector::is_error(back)) << grpcconnector::error_text(back);
+    EXPECT_EQ(std::get<grpcconnector::BlockId>(back).height, 121u);
+
+    const auto [status, refused] = channel.post("/control/fault", {{"fault", "meteor"}});
+    EXPECT_EQ(status, 400);
+    EXPECT_NE(refused.value("error", std::string()).find("\"fault\" must be"), std::string::npos);
+}
+
+// A server cut while a call is stalled ends that call at once, and the simulator stops cleanly
+// while cut.
+TEST(SimControlFaults, ACutEndsStalledCallsAndACutServerStops) {
+    auto channel = std::make_unique<Channel>();
+    const std::string uri = channel->server.uri();
+    channel->server.set_stall("GetLatestBlock", 0, std::chrono::hours(1));
+    auto waiting = std::async(std::launch::async, [&] { return grpcconnector::get_latest_block(uri, false); });
+    EXPECT_EQ(waiting.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+    channel->server.cut();
+    ASSERT_EQ(waiting.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    EXPECT_TRUE(grpcconnector::is_error(waiting.get()));
+    channel.reset();
 }
 
 }  // namespace
