@@ -24,7 +24,8 @@ std::string lowerWord(const std::string& command) {
 // Commands whose argument is a passphrase or a key: the console keeps only their word.
 bool takesSecretArgument(const std::string& command) {
     const std::string word = lowerWord(command);
-    return word == "encrypt" || word == "decrypt" || word == "unlock" || word == "import" || word == "timport";
+    return word == "encrypt" || word == "decrypt" || word == "unlock" || word == "seed" || word == "import" ||
+           word == "timport";
 }
 
 bool savesAfterCommand(const std::string& command) {
@@ -555,6 +556,24 @@ bool LiteWalletController::beginSeedExportAsync() {
         publish(mutex, slot, runLiteExportSeed(*bridge), busy);
     });
     return true;
+}
+
+bool LiteWalletController::beginSeedExportAsync(std::string& secret, std::function<bool(std::string&)> unseal) {
+    if (seed_slot_.busy->load()) {
+        secureWipeString(secret);
+        return false;
+    }
+    wipeWaitingSeed();
+    return beginSecretJob(seed_slot_, secret, [bridge = bridge_, unseal = std::move(unseal)](std::string& typed) {
+        if (unseal && !unseal(typed)) {
+            secureWipeString(typed);
+            LiteSeedExport refused;
+            refused.wrongSecret = true;
+            refused.error = "PIN refused";
+            return refused;
+        }
+        return runLiteExportSeed(*bridge, typed);
+    });
 }
 
 bool LiteWalletController::pollSeedExport(LiteSeedExport& out) {
