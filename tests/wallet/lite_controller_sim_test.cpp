@@ -147,24 +147,22 @@ TEST(LiteControllerWithLibrary, RestoreEncryptsAndAReopenedWalletUnlocksAndLocks
     EXPECT_TRUE(state.locked) << "an encrypted wallet starts locked";
     const std::string address = state.shieldedAddresses.at(0).address;
 
-    // The light-server page rebuilds the controller; the next run opens the same file. (Every save
-    // locks an encrypted wallet again, so the unlock that follows the open lasts until the first
-    // sync's save: the application asks for the passphrase when it needs the keys.)
+    // The light-server page rebuilds the controller; the next run opens the same file without the
+    // passphrase, as the application does: it asks for it when it needs the keys. (An open that
+    // carries the passphrase unlocks on a thread of its own, racing the first sync's save, which
+    // locks an encrypted wallet again: which of the two comes last is up to the scheduler.)
     controller.reset();
     ASSERT_TRUE(released(first));
     auto [reopenedController, second] = build(server);
     controller = std::move(reopenedController);
     ASSERT_TRUE(controller->walletExists());
-    LiteWalletOpenRequest open;
-    open.passphrase = "correct horse battery";
-    ASSERT_TRUE(controller->beginOpenWalletAsync(open));
+    ASSERT_TRUE(controller->beginOpenWalletAsync(LiteWalletOpenRequest{}));
     WalletState reopened;
-    // Until the first sync's save locks it again the wallet is still unlocked by the open, and an
-    // unlock then answers "Wallet is already unlocked".
     ASSERT_TRUE(frameLoopUntil(*controller, reopened, [&] {
         return controller->syncFinished() && reopened.encrypted && reopened.locked &&
                !reopened.shieldedAddresses.empty();
-    }));
+    })) << "sync finished " << controller->syncFinished() << ", encrypted " << reopened.encrypted << ", locked "
+        << reopened.locked << ", " << reopened.shieldedAddresses.size() << " addresses";
     EXPECT_EQ(reopened.shieldedAddresses.front().address, address);
 
     std::string wrong = "wrong";
