@@ -22,11 +22,9 @@
 
 #include "app/file_notices.h"
 #include "app/lite_first_run.h"
-#include "app/nav_page.h"
 #include "app/page_gate.h"
 #include "app/sidebar_rules.h"
 #include "app/status_text.h"
-#include "app/wallet_state.h"
 #include "daemon/daemon_controller.h"
 #include "daemon/seed_wallet.h"
 #include "daemon/xmrig_manager.h"
@@ -34,6 +32,8 @@
 #include "chat/chat_store.h"
 #include "data/address_book.h"
 #include "data/settings.h"
+#include "model/nav_page.h"
+#include "model/wallet_state.h"
 #include "ui/dialogs/dialog_host.h"
 #include "ui/pages/first_run_wizard.h"
 #include "ui/pages/settings_page_state.h"
@@ -797,7 +797,7 @@ public:
     // The frame's width for the automatic sidebar collapse (the main viewport's work width).
     void applySidebarCollapse(float viewportWidth, float uiScale);
 
-    // ---- the screenshot sweep (tools/sweep/; UI thread) -------------------------------------
+    // ---- the screenshot sweep (app_sweep_*.cpp over src/sweep/; UI thread) ----------------------
     // One surface: the page shown while it is current, and what puts the App into its state
     // (run when it begins and again at the start of every frame's render) and out of it.
     struct SweepSurface {

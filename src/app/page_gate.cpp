@@ -1,6 +1,6 @@
 #include "app/page_gate.h"
 
-#include "app/nav_page.h"
+#include "model/nav_page.h"
 
 namespace zentara {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "app/wallet_state.h"
+#include "model/wallet_state.h"
 
 namespace zentara {
 

@@ -9,10 +9,10 @@
 
 #include "app/display_scale.h"
 #include "app/glyphs.h"
-#include "app/nav_page.h"
 #include "app/schema_metric.h"
 #include "app/sidebar_rules.h"
 #include "i18n/i18n.h"
+#include "model/nav_page.h"
 #include "ui/render/theme_effect_renderers.h"
 #include "ui/theme/color_palette.h"
 #include "ui/theme/theme_effects.h"

@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "data/json_store.h"
-#include "data/service_defaults.h"
 #include "util/logger.h"
+#include "util/service_defaults.h"
 
 namespace zentara {
 

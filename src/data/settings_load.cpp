@@ -8,10 +8,10 @@
 #include <limits>
 
 #include "data/json_store.h"
-#include "data/service_defaults.h"
 #include "data/settings.h"
 #include "data/settings_readers.h"
 #include "util/logger.h"
+#include "util/service_defaults.h"
 
 namespace zentara {
 

@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/wallet_state.h"
+#include "model/wallet_state.h"
 
 struct sqlite3;
 

@@ -9,8 +9,8 @@
 #include <map>
 #include <stdexcept>
 
-#include "data/service_defaults.h"
 #include "util/payment_uri.h"
+#include "util/service_defaults.h"
 
 namespace zentara::util {
 

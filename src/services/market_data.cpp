@@ -4,11 +4,11 @@
 #include <chrono>
 #include <ctime>
 
-#include "data/service_defaults.h"
 #include "data/settings.h"
 #include "rpc/rpc_worker.h"
 #include "util/http_fetch.h"
 #include "util/logger.h"
+#include "util/service_defaults.h"
 
 namespace zentara::services {
 

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/wallet_state.h"
+#include "model/wallet_state.h"
 #include "services/exchange_registry.h"
 #include "services/network_refresh_service.h"
 

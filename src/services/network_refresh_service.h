@@ -14,7 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/wallet_state.h"
+#include "model/wallet_state.h"
 
 namespace zentara::rpc {
 class RPCClient;

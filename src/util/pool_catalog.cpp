@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "data/service_defaults.h"
 #include "util/ascii.h"
+#include "util/service_defaults.h"
 
 namespace zentara::util {
 

@@ -4,8 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "data/service_defaults.h"
 #include "util/ascii.h"
+#include "util/service_defaults.h"
 
 namespace zentara::util {
 

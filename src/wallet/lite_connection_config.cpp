@@ -2,8 +2,8 @@
 
 #include <cctype>
 
-#include "data/service_defaults.h"
 #include "data/settings.h"
+#include "util/service_defaults.h"
 
 namespace zentara::wallet {
 

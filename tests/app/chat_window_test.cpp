@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
-#include "app/nav_page.h"
 #include "chat/chat_store.h"
+#include "model/nav_page.h"
 #include "ui/pages/chat_page.h"
 #include "ui/pages/chat_page_state.h"
 #include "ui/pages/settings_page_state.h"

@@ -9,7 +9,7 @@
 
 #include "app/app.h"
 #include "app/frame_capture.h"
-#include "app/nav_page.h"
+#include "model/nav_page.h"
 #include "support/test_env.h"
 #include "ui/theme/skin_manager.h"
 #include "window_driver.h"

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "app/frame_capture.h"
-#include "app/nav_page.h"
+#include "model/nav_page.h"
 #include "ui/render/backdrop_layer.h"
 #include "ui/theme/skin_manager.h"
 #include "ui/theme/theme_effects.h"

@@ -12,9 +12,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/lite_widget_rects.h"
-#include "app/nav_page.h"
 #include "i18n/i18n.h"
 #include "lightlib/lib/litelib.h"
+#include "model/nav_page.h"
 #include "support/test_env.h"
 #include "tools/sim/lightd/control.h"
 #include "tools/sim/lightd/local_profile.h"

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "app/frame_capture.h"
-#include "app/nav_page.h"
+#include "model/nav_page.h"
 #include "rpc/node_sim.h"
 #include "rpc/rpc_client.h"
 #include "rpc/rpc_worker.h"

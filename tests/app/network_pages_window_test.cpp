@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/nav_page.h"
+#include "model/nav_page.h"
 #include "rpc/node_sim.h"
 #include "support/closed_port.h"
 #include "tools/sim/lightd/server.h"

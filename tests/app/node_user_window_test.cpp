@@ -14,9 +14,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/nav_page.h"
 #include "daemon/sim_support.h"
 #include "daemon/xmrig_manager.h"
+#include "model/nav_page.h"
 #include "rpc/node_sim.h"
 #include "rpc/rpc_client.h"
 #include "util/paths.h"

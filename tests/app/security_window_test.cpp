@@ -10,8 +10,8 @@
 #include <optional>
 
 #include "app/lite_widget_rects.h"
-#include "app/nav_page.h"
 #include "daemon/sim_support.h"
+#include "model/nav_page.h"
 #include "tools/sim/lightd/server.h"
 #include "ui/pages/settings_page_state.h"
 #include "util/paths.h"

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app/frame_capture.h"
-#include "app/nav_page.h"
+#include "model/nav_page.h"
 #include "ui/pages/faq_window.h"
 #include "ui/pages/settings_page.h"
 #include "window_fixture.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/nav_page.h"
+#include "model/nav_page.h"
 
 namespace zentara::ui {
 namespace {

@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "support/log_capture.h"
-#include "data/service_defaults.h"
 #include "data/settings.h"
 #include "support/test_env.h"
 #include "util/paths.h"
+#include "util/service_defaults.h"
 
 namespace zentara {
 namespace {

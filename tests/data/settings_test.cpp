@@ -7,9 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include "support/log_capture.h"
-#include "data/service_defaults.h"
 #include "support/test_env.h"
 #include "util/paths.h"
+#include "util/service_defaults.h"
 
 namespace zentara {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "data/service_defaults.h"
 #include "services/exchange_registry.h"
 #include "support/test_env.h"
+#include "util/service_defaults.h"
 
 namespace zentara::util {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "data/service_defaults.h"
 #include "util/pool_catalog.h"
+#include "util/service_defaults.h"
 
 namespace zentara::util {
 namespace {

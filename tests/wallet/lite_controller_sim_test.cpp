@@ -8,8 +8,8 @@
 #include <memory>
 #include <thread>
 
-#include "app/wallet_state.h"
 #include "lightlib/lightwallet/lightwallet.h"
+#include "model/wallet_state.h"
 #include "sapling/keys/key_encoding.h"
 #include "sapling/note/memo.h"
 #include "tools/sim/lightd/server.h"

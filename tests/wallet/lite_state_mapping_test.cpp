@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/wallet_state.h"
+#include "model/wallet_state.h"
 
 namespace zentara::wallet {
 namespace {

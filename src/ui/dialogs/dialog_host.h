@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "app/wallet_state.h"
+#include "model/wallet_state.h"
 
 namespace zentara {
 class AddressBook;

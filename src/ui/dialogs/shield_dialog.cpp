@@ -11,6 +11,7 @@
 
 #include "i18n/i18n.h"
 #include "i18n/text_format.h"
+#include "model/wallet_rows.h"
 #include "rpc/rpc_client.h"
 #include "rpc/rpc_trace.h"
 #include "rpc/rpc_worker.h"
@@ -24,7 +25,6 @@
 #include "ui/widgets/responsive.h"
 #include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
-#include "util/format/wallet_rows.h"
 
 namespace zentara::ui {
 

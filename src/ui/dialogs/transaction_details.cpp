@@ -9,6 +9,7 @@
 #include "data/settings.h"
 #include "i18n/i18n.h"
 #include "i18n/text_format.h"
+#include "model/wallet_rows.h"
 #include "ui/dialogs/dialog_common.h"
 #include "ui/dialogs/dialog_host.h"
 #include "ui/schema/ui_schema.h"
@@ -16,7 +17,6 @@
 #include "ui/widgets/overlay_dialog.h"
 #include "ui/widgets/typography.h"
 #include "util/file_ops.h"
-#include "util/format/wallet_rows.h"
 
 namespace zentara::ui {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/wallet_state.h"
+#include "model/wallet_state.h"
 
 namespace zentara::ui {
 

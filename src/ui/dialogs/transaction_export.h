@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/wallet_state.h"
+#include "model/wallet_state.h"
 
 namespace zentara::ui {
 

@@ -8,10 +8,10 @@
 #include <system_error>
 
 #include "i18n/i18n.h"
+#include "i18n/relative_time.h"
 #include "ui/dialogs/wallet_dat_reader.h"
 #include "ui/dialogs/wallets_dialog.h"
 #include "util/format/text_format.h"
-#include "util/format/time_format.h"
 #include "util/wallet_files.h"
 
 namespace zentara::ui {
@@ -294,7 +294,7 @@ std::string WalletRowDetail(const WalletsDialog::WalletFile& wallet, const Walle
         std::snprintf(part, sizeof part, "%.4f %s", facts.indexBalance, "ZNTA");
         add(part);
     }
-    add(facts.lastOpened > 0 ? util::formatRelativeTime(facts.lastOpened) : i18n.translate("wallets_never"));
+    add(facts.lastOpened > 0 ? formatRelativeTime(facts.lastOpened) : i18n.translate("wallets_never"));
     return line;
 }
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/wallet_state.h"
 #include "data/settings.h"
+#include "model/wallet_state.h"
 #include "ui/pages/wallet_pages_host.h"
 
 // The rows of the shared address list and the rules it applies to them, apart from drawing.

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/nav_page.h"
 #include "i18n/text_format.h"
+#include "model/nav_page.h"
 #include "ui/pages/balance_draw.h"
 #include "ui/pages/balance_page.h"
 #include "ui/pages/balance_rules.h"

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <numeric>
 
+#include "model/wallet_rows.h"
 #include "util/format/text_format.h"
 #include "util/format/time_format.h"
-#include "util/format/wallet_rows.h"
 
 namespace zentara::ui {
 

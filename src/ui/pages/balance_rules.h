@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/wallet_state.h"
+#include "model/wallet_state.h"
 
 // The figures and texts of the balance layouts, apart from their drawing.
 namespace zentara::ui {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/nav_page.h"
 #include "data/settings.h"
+#include "model/nav_page.h"
 #include "ui/pages/balance_draw.h"
 #include "ui/pages/balance_rules.h"
 #include "ui/schema/ui_schema.h"

@@ -8,8 +8,8 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "app/wallet_state.h"
 #include "data/explorer_block_cache.h"
+#include "model/wallet_state.h"
 #include "ui/schema/color_value.h"
 #include "ui/pages/explorer_model.h"
 

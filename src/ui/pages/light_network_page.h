@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/wallet_state.h"
+#include "model/wallet_state.h"
 #include "util/lite_server_probe.h"
 
 namespace zentara {

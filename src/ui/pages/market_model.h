@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/wallet_state.h"
+#include "model/wallet_state.h"
 
 // What the market page shows, worked out from the market record without drawing anything.
 namespace zentara::ui {

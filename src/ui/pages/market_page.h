@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/wallet_state.h"
+#include "model/wallet_state.h"
 #include "ui/pages/market_model.h"
 
 namespace zentara {

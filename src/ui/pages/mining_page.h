@@ -4,7 +4,7 @@
 
 #include <imgui.h>
 
-#include "app/wallet_state.h"
+#include "model/wallet_state.h"
 #include "ui/pages/mining_benchmark.h"
 #include "ui/pages/mining_rules.h"
 #include "ui/widgets/glass_panel.h"

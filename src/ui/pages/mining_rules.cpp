@@ -6,12 +6,12 @@
 #include <ctime>
 #include <thread>
 
-#include "data/service_defaults.h"
 #include "i18n/i18n.h"
 #include "i18n/text_format.h"
 #include "ui/pages/balance_rules.h"
 #include "ui/schema/ui_schema.h"
 #include "util/address.h"
+#include "util/service_defaults.h"
 
 namespace zentara::ui {
 

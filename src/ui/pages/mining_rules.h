@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/wallet_state.h"
+#include "model/wallet_state.h"
 #include "util/pool_catalog.h"
 
 // The mining page's rules: formatting, thread cells, payout choice, pool rows, earnings and

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "i18n/text_format.h"
+#include "model/wallet_rows.h"
 #include "ui/pages/balance_rules.h"
 #include "ui/pages/mining_widgets.h"
 #include "ui/render/imgui_acrylic.h"
@@ -21,7 +22,6 @@
 #include "ui/widgets/typography.h"
 #include "ui/widgets/widget_colors.h"
 #include "util/format/time_format.h"
-#include "util/format/wallet_rows.h"
 
 namespace zentara::ui {
 

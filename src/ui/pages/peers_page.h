@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/wallet_state.h"
+#include "model/wallet_state.h"
 
 namespace zentara::ui {
 

@@ -7,7 +7,7 @@
 
 #include <imgui.h>
 
-#include "app/wallet_state.h"
+#include "model/wallet_state.h"
 #include "ui/schema/color_value.h"
 #include "data/settings.h"
 

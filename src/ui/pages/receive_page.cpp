@@ -6,9 +6,9 @@
 #include <cstring>
 #include <numeric>
 
-#include "app/nav_page.h"
 #include "data/settings.h"
 #include "i18n/text_format.h"
+#include "model/nav_page.h"
 #include "ui/pages/balance_draw.h"
 #include "ui/pages/explorer_link.h"
 #include "ui/schema/ui_schema.h"

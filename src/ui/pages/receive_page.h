@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/wallet_state.h"
+#include "model/wallet_state.h"
 #include "ui/pages/wallet_pages_host.h"
 
 namespace zentara::ui {

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/nav_page.h"
 #include "data/address_book.h"
 #include "i18n/text_format.h"
+#include "model/nav_page.h"
 #include "ui/pages/balance_draw.h"
 #include "ui/pages/balance_rules.h"
 #include "ui/pages/send_amounts.h"

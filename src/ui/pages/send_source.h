@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/wallet_state.h"
+#include "model/wallet_state.h"
 #include "ui/pages/send_form_state.h"
 
 // Where a send leaves from and whom it goes to, apart from the send page's drawing.

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/wallet_state.h"
+#include "model/wallet_state.h"
 #include "ui/pages/send_form_state.h"
 
 // The confirmation's rules apart from its drawing: the fee tiers offered, the confirm check,

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <iterator>
 
-#include "data/service_defaults.h"
 #include "i18n/i18n.h"
 #include "ui/render/imgui_acrylic.h"
 #include "ui/schema/color_value.h"
@@ -17,6 +16,7 @@
 #include "ui/widgets/typography.h"
 #include "util/file_ops.h"
 #include "util/paths.h"
+#include "util/service_defaults.h"
 
 namespace zentara::ui {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "data/service_defaults.h"
 #include "i18n/i18n.h"
 #include "ui/pages/settings_page_state.h"
 #include "ui/pages/settings_window.h"
 #include "ui/render/imgui_acrylic.h"
+#include "util/service_defaults.h"
 
 namespace zentara::ui {
 

@@ -6,7 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/wallet_state.h"
+#include "model/wallet_state.h"
 
 namespace zentara::chat {
 class ChatStore;

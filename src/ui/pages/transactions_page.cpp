@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "data/settings.h"
+#include "i18n/relative_time.h"
 #include "i18n/text_format.h"
 #include "ui/pages/balance_draw.h"
 #include "ui/pages/explorer_link.h"
@@ -229,7 +230,7 @@ void drawRow(WalletPagesHost& app, TransactionsPageState& page, const Transactio
     const char* label = Tr(kindLabel(row.type));
     Text(draw, caption, cs, ImVec2(tx, ty), kind, label);
     Text(draw, caption, cs, ImVec2(tx + TextSize(caption, cs, label).x + Token('l') * L, ty), palette.onSurfaceDisabled,
-         util::formatRelativeTime(row.time));
+         formatRelativeTime(row.time));
     const float secondY = ty + body2->FontSize + Token('x') * L;
     Text(draw, caption, cs, ImVec2(tx, secondY), palette.onSurfaceMedium, util::truncateMiddle(row.address, m.addressChars));
 

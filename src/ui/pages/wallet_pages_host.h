@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/wallet_state.h"
+#include "model/wallet_state.h"
 
 namespace zentara {
 class AddressBook;

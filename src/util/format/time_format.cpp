@@ -6,9 +6,6 @@
 #include <ctime>
 #include <locale.h>
 
-#include "i18n/i18n.h"
-#include "i18n/text_format.h"
-
 namespace zentara::util {
 namespace {
 
@@ -16,25 +13,20 @@ bool use12HourClock = false;
 
 constexpr size_t kDateTimeBuffer = 40;
 constexpr size_t kTimeOfDayBuffer = 24;
-constexpr size_t kRelativeBuffer = 48;
 constexpr size_t kRelativeShortBuffer = 32;
 
 constexpr int64_t kMinute = 60;
 constexpr int64_t kHour = 3600;
 constexpr int64_t kDay = 86400;
 
-struct Age {
-    int64_t count;
-    const char* key;          // the translated text, "%d ... ago"
-    const char* shortFormat;  // our own compact format
-};
-
-Age ageOf(int64_t time) {
-    const int64_t age = std::max<int64_t>(0, static_cast<int64_t>(std::time(nullptr)) - time);
-    if (age < kMinute) return {age, "time_seconds_ago", "%llds ago"};
-    if (age < kHour) return {age / kMinute, "time_minutes_ago", "%lldm ago"};
-    if (age < kDay) return {age / kHour, "time_hours_ago", "%lldh ago"};
-    return {age / kDay, "time_days_ago", "%lldd ago"};
+const char* shortFormatOf(AgeUnit unit) {
+    switch (unit) {
+        case AgeUnit::Seconds: return "%llds ago";
+        case AgeUnit::Minutes: return "%lldm ago";
+        case AgeUnit::Hours: return "%lldh ago";
+        case AgeUnit::Days: break;
+    }
+    return "%lldd ago";
 }
 
 // "%p" must say AM or PM whatever locale a library might have switched the process to.
@@ -72,20 +64,19 @@ std::string formatTimeOfDay(int64_t time, bool withSeconds) {
     return formatLocal(time, pattern, kTimeOfDayBuffer);
 }
 
-std::string formatRelativeTime(int64_t time) {
-    if (time <= 0) return {};
-    const Age age = ageOf(time);
-    // The translated text is filled by formatText, never used as a printf format.
-    std::string text = formatText(I18n::instance().translate(age.key), static_cast<int32_t>(age.count));
-    if (text.size() > kRelativeBuffer - 1) text.resize(kRelativeBuffer - 1);
-    return text;
+Age ageBeforeNow(int64_t time) {
+    const int64_t age = std::max<int64_t>(0, static_cast<int64_t>(std::time(nullptr)) - time);
+    if (age < kMinute) return {age, AgeUnit::Seconds};
+    if (age < kHour) return {age / kMinute, AgeUnit::Minutes};
+    if (age < kDay) return {age / kHour, AgeUnit::Hours};
+    return {age / kDay, AgeUnit::Days};
 }
 
 std::string formatRelativeTimeShort(int64_t time) {
     if (time <= 0) return {};
-    const Age age = ageOf(time);
+    const Age age = ageBeforeNow(time);
     std::array<char, kRelativeShortBuffer> buffer{};
-    std::snprintf(buffer.data(), buffer.size(), age.shortFormat, static_cast<long long>(age.count));
+    std::snprintf(buffer.data(), buffer.size(), shortFormatOf(age.unit), static_cast<long long>(age.count));
     return buffer.data();
 }
 

@@ -17,11 +17,17 @@ std::string formatDateTime(int64_t time, bool withSeconds);
 // Local time of day, "13:05[:09]" or "01:05[:09] PM"; empty as formatDateTime.
 std::string formatTimeOfDay(int64_t time, bool withSeconds);
 
-// "5 minutes ago" in the user's language (keys "time_seconds_ago" .. "time_days_ago"),
-// at most 47 bytes; a future time counts as now; empty for a time of 0 or below.
-std::string formatRelativeTime(int64_t time);
+// How long before now `time` was, in the largest unit that fits: seconds below a minute, then
+// whole minutes, hours and days. A future time counts as now.
+enum class AgeUnit { Seconds, Minutes, Hours, Days };
+struct Age {
+    int64_t count = 0;
+    AgeUnit unit = AgeUnit::Seconds;
+};
+Age ageBeforeNow(int64_t time);
 
-// "5m ago", untranslated; otherwise as formatRelativeTime.
+// "5m ago", untranslated; empty for a time of 0 or below. The translated "5 minutes ago" is
+// formatRelativeTime in i18n/relative_time.h.
 std::string formatRelativeTimeShort(int64_t time);
 
 }  // namespace zentara::util

@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "app/frame_capture.h"
-#include "app/nav_page.h"
 #include "app/window_fixture.h"
+#include "model/nav_page.h"
 #include "qr_decode.h"
 #include "support/test_env.h"
 #include "test_host.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <thread>
 
-#include "app/wallet_state.h"
+#include "model/wallet_state.h"
 #include "tools/sim/lightd/server.h"
 #include "ui/pages/console_lite.h"
 #include "ui/pages/console_tab.h"

@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "app/frame_capture.h"
-#include "app/nav_page.h"
 #include "app/window_driver.h"
+#include "model/nav_page.h"
 #include "ui/dialogs/write_png.h"
 #include "support/test_env.h"
 #include "ui/pages/contacts_page.h"

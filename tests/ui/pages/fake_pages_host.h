@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/wallet_state.h"
 #include "data/settings.h"
+#include "model/wallet_state.h"
 #include "ui/pages/wallet_pages_host.h"
 
 namespace zentara::test {

@@ -2,14 +2,10 @@
 
 #include <cstdint>
 #include <ctime>
-#include <functional>
 #include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
-#include "i18n/i18n.h"
 
 namespace zentara::util {
 namespace {
@@ -54,58 +50,40 @@ TEST_F(TimeFormatTest, ClockPatterns) {
 
 // Calls `format` with a time `age` seconds before now, retrying when the clock ticked
 // during the call, so boundary ages are tested exactly.
-std::string atAge(int64_t age, const std::function<std::string(int64_t)>& format) {
+template <class Format>
+auto atAge(int64_t age, Format format) {
     for (;;) {
         const int64_t now = std::time(nullptr);
-        std::string text = format(now - age);
-        if (std::time(nullptr) == now) return text;
+        auto result = format(now - age);
+        if (std::time(nullptr) == now) return result;
     }
 }
 
 TEST_F(TimeFormatTest, RelativeAges) {
-    ASSERT_TRUE(I18n::instance().loadLanguage("en"));
     struct Case {
         int64_t age;
-        std::string translated;
+        int64_t count;
+        AgeUnit unit;
         std::string compact;
     };
     const Case cases[] = {
-        {0, "0 seconds ago", "0s ago"},
-        {-30, "0 seconds ago", "0s ago"},  // a time in the future counts as now
-        {59, "59 seconds ago", "59s ago"},
-        {60, "1 minutes ago", "1m ago"},
-        {3599, "59 minutes ago", "59m ago"},
-        {3600, "1 hours ago", "1h ago"},
-        {86399, "23 hours ago", "23h ago"},
-        {86400, "1 days ago", "1d ago"},
-        {86400 * 400 + 5, "400 days ago", "400d ago"},
+        {0, 0, AgeUnit::Seconds, "0s ago"},
+        {-30, 0, AgeUnit::Seconds, "0s ago"},  // a time in the future counts as now
+        {59, 59, AgeUnit::Seconds, "59s ago"},
+        {60, 1, AgeUnit::Minutes, "1m ago"},
+        {3599, 59, AgeUnit::Minutes, "59m ago"},
+        {3600, 1, AgeUnit::Hours, "1h ago"},
+        {86399, 23, AgeUnit::Hours, "23h ago"},
+        {86400, 1, AgeUnit::Days, "1d ago"},
+        {86400 * 400 + 5, 400, AgeUnit::Days, "400d ago"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(atAge(c.age, formatRelativeTime), c.translated) << c.age;
+        const Age age = atAge(c.age, ageBeforeNow);
+        EXPECT_EQ(age.count, c.count) << c.age;
+        EXPECT_EQ(age.unit, c.unit) << c.age;
         EXPECT_EQ(atAge(c.age, formatRelativeTimeShort), c.compact) << c.age;
     }
-    for (int64_t unknown : {int64_t{0}, int64_t{-5}}) {
-        EXPECT_EQ(formatRelativeTime(unknown), "");
-        EXPECT_EQ(formatRelativeTimeShort(unknown), "");
-    }
-}
-
-TEST_F(TimeFormatTest, LongTranslationIsCutAt47Bytes) {
-    ASSERT_TRUE(I18n::instance().loadLanguage("en"));
-    I18n::instance().mergeTranslations(nlohmann::ordered_json{
-        {"time_days_ago", "vor %d Tagen, also wirklich schon sehr sehr sehr lange her"}});
-    const std::string text = atAge(86400 * 3, formatRelativeTime);
-    EXPECT_EQ(text, "vor 3 Tagen, also wirklich schon sehr sehr sehr");
-    EXPECT_EQ(text.size(), 47u);
-    I18n::instance().loadEnglishDefaults();
-}
-
-TEST_F(TimeFormatTest, TranslatedTextIsNeverAPrintfFormat) {
-    ASSERT_TRUE(I18n::instance().loadLanguage("en"));
-    // Accepted by the loader (the signature is still one integer), and harmless here.
-    I18n::instance().mergeTranslations(nlohmann::ordered_json{{"time_hours_ago", "%%n %5d h"}});
-    EXPECT_EQ(atAge(7200, formatRelativeTime), "%n     2 h");
-    I18n::instance().loadEnglishDefaults();
+    for (int64_t unknown : {int64_t{0}, int64_t{-5}}) EXPECT_EQ(formatRelativeTimeShort(unknown), "");
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "data/address_book.h"
-#include "tools/sweep/sweep_app_fixture.h"
-#include "tools/sweep/sweep_demo.h"
+#include "sweep/sweep_app_fixture.h"
+#include "sweep/sweep_demo.h"
 
 namespace zentara {
 namespace {

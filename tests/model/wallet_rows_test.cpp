@@ -1,4 +1,4 @@
-#include "util/format/wallet_rows.h"
+#include "model/wallet_rows.h"
 
 #include <cstdint>
 #include <ctime>

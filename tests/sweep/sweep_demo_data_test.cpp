@@ -2,8 +2,8 @@
 #include <sstream>
 
 #include "chat/chat_store.h"
-#include "tools/sweep/sweep_app_fixture.h"
-#include "tools/sweep/sweep_demo.h"
+#include "sweep/sweep_app_fixture.h"
+#include "sweep/sweep_demo.h"
 #include "ui/pages/light_network_page.h"
 
 namespace zentara {

@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "app/sweep_capture.h"
 #include "app/window_fixture.h"
-#include "support/test_env.h"
 #include "support/log_capture.h"
-#include "tools/sweep/sweep.h"
+#include "support/test_env.h"
 #include "ui/theme/skin_manager.h"
 #include "ui/widgets/notifications.h"
 #include "util/paths.h"

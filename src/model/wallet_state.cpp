@@ -1,4 +1,4 @@
-#include "app/wallet_state.h"
+#include "model/wallet_state.h"
 
 #include <algorithm>
 

@@ -6,8 +6,8 @@
 #include <sodium.h>
 
 #include "app/app.h"
-#include "tools/sweep/sweep.h"
-#include "tools/sweep/sweep_demo.h"
+#include "sweep/sweep.h"
+#include "sweep/sweep_demo.h"
 #include "ui/dialogs/address_label.h"
 #include "ui/dialogs/address_transfer.h"
 #include "ui/dialogs/bootstrap_dialog.h"
@@ -317,14 +317,18 @@ void App::buildSweepCatalog() {
             ui::ResetSettingsDemoState(false);
             app.applySweepBaseline();
         });
-    addSweepSurface("modal-daemon-update", NavPage::Settings, openDemoDaemonUpdateDialog,
-                    [](App&) { ui::DaemonUpdateDialog::endDemo(); });
-    addSweepSurface("modal-xmrig-update", NavPage::Mining, openDemoMinerUpdateDialog,
-                    [](App&) { ui::XmrigUpdateDialog::endDemo(); });
-    addSweepSurface("modal-folder-picker", NavPage::Settings, openDemoFolderPicker, [](App&) {
-        ui::FolderPicker::close();
-        ui::WalletsDialog::close();
-    });
+    addSweepSurface(
+        "modal-daemon-update", NavPage::Settings, [](App& app) { openDemoDaemonUpdateDialog(app.dialogHost()); },
+        [](App&) { ui::DaemonUpdateDialog::endDemo(); });
+    addSweepSurface(
+        "modal-xmrig-update", NavPage::Mining, [](App& app) { openDemoMinerUpdateDialog(app.dialogHost()); },
+        [](App&) { ui::XmrigUpdateDialog::endDemo(); });
+    addSweepSurface(
+        "modal-folder-picker", NavPage::Settings, [](App& app) { openDemoFolderPicker(app.dialogHost()); },
+        [](App&) {
+            ui::FolderPicker::close();
+            ui::WalletsDialog::close();
+        });
 }
 
 }  // namespace zentara

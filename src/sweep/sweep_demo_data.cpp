@@ -1,29 +1,13 @@
-// The demo wallet of a full sweep and the demo address book of its contacts surfaces. All of
-// it lives in memory: the user's values are set aside and put back exactly, nothing is saved.
+// The demo wallet of a full sweep and the demo address book of its contacts surfaces: the same
+// on every computer, built in memory, never written anywhere.
+#include "sweep/sweep_demo.h"
+
 #include <cmath>
 #include <utility>
-
-#include <sodium.h>
-
-#include "app/app.h"
-#include "chat/chat_crypto.h"
-#include "chat/chat_store.h"
-#include "i18n/i18n.h"
-#include "tools/sweep/sweep_demo.h"
-#include "ui/pages/light_network_page.h"
 
 namespace zentara {
 
 namespace {
-
-// Set aside while the demo wallet or a contacts surface is installed (UI thread only).
-std::vector<double> sweepKeptPriceHistory;
-std::vector<Settings::PortfolioEntry> sweepKeptPortfolio;
-int sweepKeptPortfolioStyle = 0;
-bool sweepPortfolioKept = false;
-std::vector<AddressBook::Entry> sweepKeptContacts;
-bool sweepContactsKept = false;
-std::string sweepKeptStatusText;
 
 AddressInfo addressRow(const char* address, double balance, const char* type, const char* label) {
     AddressInfo row;
@@ -49,8 +33,9 @@ Settings::PortfolioEntry portfolioEntry(const char* label, const char* icon, std
     return entry;
 }
 
-// The fields of the wallet picture that the demo wallet or a surface replaces.
-void copyDemoFields(const WalletState& from, WalletState& to) {
+}  // namespace
+
+void copySweepDemoFields(const WalletState& from, WalletState& to) {
     to.connected = from.connected;
     to.warmingUp = from.warmingUp;
     to.connecting = from.connecting;
@@ -92,8 +77,7 @@ void copyDemoFields(const WalletState& from, WalletState& to) {
     to.minerHashrateHistory = from.minerHashrateHistory;
 }
 
-// The mining page's figures: a pool miner some two hours in, and the chain's difficulty.
-void installDemoMiningFigures(WalletState& state) {
+void installSweepDemoMiningFigures(WalletState& state) {
     state.difficulty = 1843.27;
     state.networkHashrate = 2.41e6;
     state.localHashrate = 0;
@@ -113,9 +97,7 @@ void installDemoMiningFigures(WalletState& state) {
     }
 }
 
-// Every configured light server answers, as they do for a connected wallet; the addresses are
-// from the documentation range.
-std::map<std::string, util::LiteServerProbeResult> demoServerProbes(const Settings* settings) {
+std::map<std::string, util::LiteServerProbeResult> sweepDemoServerProbes(const Settings* settings) {
     std::map<std::string, util::LiteServerProbeResult> results;
     if (!settings) return results;
     int index = 0;
@@ -129,8 +111,6 @@ std::map<std::string, util::LiteServerProbeResult> demoServerProbes(const Settin
     }
     return results;
 }
-
-}  // namespace
 
 std::vector<double> sweepDemoPriceHistory() {
     std::vector<double> prices;
@@ -179,74 +159,6 @@ std::vector<AddressBook::Entry> sweepDemoContacts(const std::string& walletScope
     };
 }
 
-void App::applySweepBaseline() {
-    state_.connected = true;
-    state_.warmingUp = false;
-    state_.connecting = false;
-    state_.statusText.clear();
-    state_.statusDetail.clear();
-    state_.encrypted = false;
-    state_.locked = false;
-    state_.encryptionKnown = true;
-    wizard_stage_ = 0;
-}
-
-void App::enterSweepDemoState() {
-    copyDemoFields(state_, sweep_demo_backup_);
-    sweep_demo_saved_ = true;
-    applySweepBaseline();
-
-    state_.blocks = kSweepDemoHeight;
-    state_.headers = kSweepDemoHeight;
-    state_.verificationProgress = 1.0;
-    state_.syncing = false;
-    state_.shieldedBalance = 12.5;
-    state_.transparentBalance = 3.25;
-    state_.totalBalance = 15.75;
-    state_.unconfirmedBalance = 0.5;
-    state_.market.priceUsd = 0.013362;
-    state_.market.change24h = 5.24;
-    sweepKeptPriceHistory = std::move(state_.market.priceHistory);
-    state_.market.priceHistory = sweepDemoPriceHistory();
-
-    state_.shieldedAddresses = sweepDemoShieldedRows();
-    state_.transparentAddresses = sweepDemoTransparentRows();
-    state_.rebuildAddressList();
-    state_.transactions = sweepDemoTransactions();
-    installDemoMiningFigures(state_);
-    sweepKeptStatusText = std::move(status_text_);
-    status_text_ = I18n::instance().translate("connected");
-    ui::LiteNetworkState().demoResults = demoServerProbes(settings_.get());
-
-    if (settings_) {
-        sweepKeptPortfolio = settings_->portfolio_entries;
-        sweepKeptPortfolioStyle = settings_->portfolio_style;
-        sweepPortfolioKept = true;
-        settings_->portfolio_entries = sweepDemoPortfolio();
-        settings_->portfolio_style = 0;
-    }
-    loadDemoChatData();
-}
-
-void App::leaveSweepDemoState() {
-    if (!sweep_demo_saved_) return;
-    copyDemoFields(sweep_demo_backup_, state_);
-    state_.market.priceHistory = std::move(sweepKeptPriceHistory);
-    sweepKeptPriceHistory.clear();
-    sweep_demo_backup_ = WalletState{};
-    sweep_demo_saved_ = false;
-    status_text_ = std::move(sweepKeptStatusText);
-    sweepKeptStatusText.clear();
-    ui::LiteNetworkState().demoResults.reset();
-    if (sweepPortfolioKept && settings_) {
-        settings_->portfolio_entries = sweepKeptPortfolio;
-        settings_->portfolio_style =
-            sweepKeptPortfolioStyle >= 0 && sweepKeptPortfolioStyle <= 2 ? sweepKeptPortfolioStyle : 0;
-    }
-    sweepKeptPortfolio.clear();
-    sweepPortfolioKept = false;
-}
-
 std::vector<chat::ChatMessage> sweepDemoChatMessages() {
     using chat::ChatDirection;
     using chat::ChatMemoKind;
@@ -277,39 +189,6 @@ std::vector<chat::ChatMessage> sweepDemoChatMessages() {
         message(ChatDirection::Outgoing, ChatMemoKind::Cont, "demo:c1", "demo-3",
                 "zs1demopeerawaitingtheirfirstreplybeforewecanmessagethemyet00", "", "hey, let's chat", 1751100000),
     };
-}
-
-// The demo identity lives as long as the chat state; an identity the user has is kept.
-void App::loadDemoChatData() {
-    chat::ChatStore& store = chat_store_;
-    if (!store.hasIdentity()) {
-        std::string secret = makeRandomId("demo-chat:", 24);
-        chat::ChatIdentity identity;
-        if (chat::deriveChatIdentity(secret, identity, true).state == chat::ChatIdentityState::Ready) {
-            store.setIdentity(identity);
-        }
-        chat::wipeChatIdentity(identity);
-        sodium_memzero(secret.data(), secret.size());
-    }
-    for (const chat::ChatMessage& message : sweepDemoChatMessages()) store.messages().insert(message);
-}
-
-void App::installSweepDemoAddressBook() {
-    // The setup runs on every frame of the surface: only the first run sets the user's book aside.
-    if (!sweepContactsKept) {
-        sweepKeptContacts = address_book_.entries;
-        sweepContactsKept = true;
-    }
-    address_book_.entries = sweepDemoContacts(walletScopeId());
-    ++address_book_.revision;
-}
-
-void App::restoreSweepAddressBook() {
-    address_book_.entries = sweepKeptContacts;
-    ++address_book_.revision;
-    sweepKeptContacts.clear();
-    sweepContactsKept = false;
-    if (settings_) settings_->contacts_view_mode = 0;
 }
 
 }  // namespace zentara

@@ -1,17 +1,17 @@
 // What three surfaces of the full sweep show beyond a flag: the update dialogs with releases
 // and a status of their own, never the feed's, and the folder picker in a demo folder.
+#include "sweep/sweep.h"
+
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <system_error>
 
-#include "app/app.h"
-#include "data/service_defaults.h"
-#include "tools/sweep/sweep.h"
 #include "ui/dialogs/folder_picker.h"
 #include "ui/dialogs/update_dialogs.h"
 #include "ui/dialogs/wallets_dialog.h"
 #include "util/paths.h"
+#include "util/service_defaults.h"
 
 namespace zentara {
 
@@ -132,27 +132,27 @@ void preparePickerDemoFolder(const std::string& folder) {
 }
 
 // The dialogs drop any updater they own, so the feed is never asked.
-void openDemoDaemonUpdateDialog(App& app) {
+void openDemoDaemonUpdateDialog(ui::DialogHost& host) {
     std::vector<util::DaemonRelease> releases = demoDaemonReleases();
     const std::string newest = releases.empty() ? std::string() : releases.front().tag;
-    ui::DaemonUpdateDialog::showDemo(app.dialogHost(), demoUpdaterStatus(newest, kDemoNodeInstalled, kDemoNodeStatus),
+    ui::DaemonUpdateDialog::showDemo(host, demoUpdaterStatus(newest, kDemoNodeInstalled, kDemoNodeStatus),
                                      std::move(releases), kDemoNodeInstalled, 0);
 }
 
-void openDemoMinerUpdateDialog(App& app) {
+void openDemoMinerUpdateDialog(ui::DialogHost& host) {
     std::vector<util::XmrigRelease> releases = demoMinerReleases();
     const std::string newest = releases.empty() ? std::string() : releases.front().tag;
-    ui::XmrigUpdateDialog::showDemo(app.dialogHost(), demoUpdaterStatus(newest, kDemoMinerInstalled, kDemoMinerStatus),
+    ui::XmrigUpdateDialog::showDemo(host, demoUpdaterStatus(newest, kDemoMinerInstalled, kDemoMinerStatus),
                                     std::move(releases), kDemoMinerInstalled, 0);
 }
 
 // While the picker is open the wallets dialog draws it in its own place.
-void openDemoFolderPicker(App& app) {
+void openDemoFolderPicker(ui::DialogHost& host) {
     std::string folder = sweepPickerDemoFolder();
     preparePickerDemoFolder(folder);
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec)) folder = util::getHomeDir();
-    if (!ui::WalletsDialog::isOpen()) ui::WalletsDialog::open(app.dialogHost());
+    if (!ui::WalletsDialog::isOpen()) ui::WalletsDialog::open(host);
     if (!ui::FolderPicker::isOpen()) ui::FolderPicker::open(folder, [](const std::string&) {});
 }
 

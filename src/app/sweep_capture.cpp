@@ -1,5 +1,7 @@
 // The capture step of the frame loop. The frame is read at once; compressing it into a PNG is
 // the slow part, and it runs on two writer threads, so the sweep goes on drawing meanwhile.
+#include "app/sweep_capture.h"
+
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
@@ -11,7 +13,6 @@
 
 #include "app/app.h"
 #include "app/frame_capture.h"
-#include "tools/sweep/sweep.h"
 #include "util/logger.h"
 
 namespace zentara {

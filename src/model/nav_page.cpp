@@ -1,4 +1,4 @@
-#include "app/nav_page.h"
+#include "model/nav_page.h"
 
 namespace zentara::ui {
 

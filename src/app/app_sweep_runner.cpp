@@ -12,7 +12,8 @@
 #include <system_error>
 
 #include "app/app.h"
-#include "tools/sweep/sweep.h"
+#include "app/sweep_capture.h"
+#include "sweep/sweep.h"
 #include "ui/theme/skin_manager.h"
 #include "ui/widgets/notifications.h"
 #include "util/logger.h"
@@ -21,8 +22,6 @@
 namespace zentara {
 
 namespace {
-
-constexpr const char* kBaseSkinId = "zentara";
 
 std::string sweepOnlyFilter() {
     const char* value = std::getenv("ZENTARA_SWEEP_ONLY");
@@ -37,38 +36,6 @@ std::string missingNote(int missing) {
 }
 
 }  // namespace
-
-// The base schema stands in for a skin only where no carried skin is valid; every carried
-// skin draws over it anyway.
-std::vector<std::string> SweepSkinIds(const std::vector<ui::SkinManager::SkinEntry>& entries) {
-    std::vector<std::string> ids;
-    for (const ui::SkinManager::SkinEntry& entry : entries) {
-        if (entry.valid && entry.id != kBaseSkinId) ids.push_back(entry.id);
-    }
-    if (ids.empty()) {
-        for (const ui::SkinManager::SkinEntry& entry : entries) {
-            if (entry.valid) ids.push_back(entry.id);
-        }
-    }
-    return ids;
-}
-
-std::string SweepCapturePath(const std::string& outputDir, const std::string& surfaceId, const std::string& skinId) {
-    return (std::filesystem::path(outputDir) / std::filesystem::path(surfaceId) /
-            std::filesystem::path(skinId + ".png"))
-        .string();
-}
-
-std::string SweepIndexText(const std::vector<SweepIndexEntry>& surfaces, const std::vector<std::string>& skins) {
-    std::string text = "# Full UI sweep\n\n";
-    text += std::to_string(surfaces.size()) + " surfaces x " + std::to_string(skins.size()) + " skins\n\n";
-    for (const SweepIndexEntry& surface : surfaces) {
-        text += "## " + surface.id + "  (base: " + surface.base + ")\n\n";
-        for (const std::string& skin : skins) text += "- " + skin + ": `" + surface.id + "/" + skin + ".png`\n";
-        text += "\n";
-    }
-    return text;
-}
 
 void App::startUISweep(bool full) {
     if (ui_sweep_active_) return;

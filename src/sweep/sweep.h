@@ -7,9 +7,11 @@
 #include "util/release_feed.h"
 #include "util/updater.h"
 
-namespace zentara {
+namespace zentara::ui {
+class DialogHost;
+}
 
-class App;
+namespace zentara {
 
 // The skins a sweep photographs, in the manager's order: the valid carried and user skins,
 // the base schema only when there is no other.
@@ -26,14 +28,6 @@ struct SweepIndexEntry {
 };
 std::string SweepIndexText(const std::vector<SweepIndexEntry>& surfaces, const std::vector<std::string>& skins);
 
-// The frame loop's step after a frame is drawn and before it is presented: when the sweep
-// marked the frame, its `width` x `height` back buffer goes to the sweep's file (folders
-// made as needed) and the sweep steps on, told whether the frame could be taken. The file is
-// written in the background.
-void CaptureSweepFrameIfPending(App& app, int width, int height);
-// Waits until every queued capture is written; the files that could not be.
-std::vector<std::string> FinishSweepCaptures();
-
 // The update dialogs' demo material: releases built as the feed would list them, and the
 // status shown in place of an updater's.
 util::DaemonRelease makeDemoDaemonRelease(const char* tag, const char* name, const char* date, const char* body,
@@ -49,8 +43,10 @@ util::UpdaterStatus demoUpdaterStatus(const std::string& newest, const std::stri
 std::string sweepPickerDemoFolder();
 void preparePickerDemoFolder(const std::string& folder);
 
-void openDemoDaemonUpdateDialog(App& app);
-void openDemoMinerUpdateDialog(App& app);
-void openDemoFolderPicker(App& app);
+// The update dialogs with the demo releases and status, and the wallets dialog with the folder
+// picker in the demo folder, over the App's dialog host.
+void openDemoDaemonUpdateDialog(ui::DialogHost& host);
+void openDemoMinerUpdateDialog(ui::DialogHost& host);
+void openDemoFolderPicker(ui::DialogHost& host);
 
 }  // namespace zentara

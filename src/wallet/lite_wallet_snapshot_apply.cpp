@@ -1,8 +1,7 @@
-// The light wallet's snapshot lives with the light-mode code; the wallet picture it fills is
-// the application's, so the writing happens here.
+// How a light wallet snapshot is written into the wallet picture the pages draw.
 #include <unordered_map>
 
-#include "app/wallet_state.h"
+#include "model/wallet_state.h"
 #include "wallet/lite_wallet_snapshot.h"
 
 namespace zentara::wallet {

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <map>
+#include <string>
 #include <vector>
 
-#include "app/wallet_state.h"
 #include "chat/chat_message.h"
 #include "data/address_book.h"
 #include "data/settings.h"
+#include "model/wallet_state.h"
+#include "util/lite_server_probe.h"
 
 namespace zentara {
 
@@ -35,5 +38,13 @@ std::vector<Settings::PortfolioEntry> sweepDemoPortfolio();
 std::vector<AddressBook::Entry> sweepDemoContacts(const std::string& walletScope);
 // Five messages in three conversations: an exchange, a request received, a request sent.
 std::vector<chat::ChatMessage> sweepDemoChatMessages();
+
+// The fields of the wallet picture that the demo wallet or a surface replaces, copied.
+void copySweepDemoFields(const WalletState& from, WalletState& to);
+// The mining page's figures: a pool miner some two hours in, and the chain's difficulty.
+void installSweepDemoMiningFigures(WalletState& state);
+// Every configured light server answers, as they do for a connected wallet; the addresses are
+// from the documentation range.
+std::map<std::string, util::LiteServerProbeResult> sweepDemoServerProbes(const Settings* settings);
 
 }  // namespace zentara

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tools/sweep/sweep.h"
+#include "sweep/sweep.h"
 #include "util/paths.h"
 
 namespace zentara {

@@ -1,0 +1,89 @@
+#!/usr/bin/env python3
+"""The layer check fails on every kind of upward dependency and passes a tree that has none.
+
+Each case builds a small tree in a temporary folder and runs tools/check_layers.py on it the
+way CTest runs it on the real one."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "check_layers.py")
+
+# (name, files of the tree, links file or None, the offences expected). Each offence is the
+# parts its one line must hold; an empty list means the check passes.
+CASES = [
+    ("downward include and system and carried headers pass",
+     {"src/util/u.h": "#pragma once\n",
+      "src/app/a.cpp": '#include <vector>\n#include "embedded/skin.h"\n#include "util/u.h"\n'},
+     None, []),
+    ("util including the model",
+     {"src/model/m.h": "", "src/util/u.cpp": '#include "model/m.h"\n'},
+     None, [["src/util/u.cpp:1: #include \"model/m.h\": src/util includes the higher layer src/model"]]),
+    ("widgets reaching pages through a relative path",
+     {"src/ui/pages/p.h": "", "src/ui/widgets/w.cpp": '// drawn\n  #  include "../pages/p.h"\n'},
+     None, [["src/ui/widgets/w.cpp:2:", "src/ui/widgets includes the higher layer src/ui/pages"]]),
+    ("a service including the ui with angle brackets",
+     {"src/ui/widgets/w.h": "", "src/services/s.h": "#include <ui/widgets/w.h>\n"},
+     None, [["src/services/s.h:1:", "src/services includes the higher layer src/ui/widgets"]]),
+    ("product code including tools, even when the file is gone",
+     {"src/app/main.cpp": '#include "tools/sweep/sweep.h"\n'},
+     None, [["src/app/main.cpp:1:", "product code includes tools/"]]),
+    ("the Sapling toolkit including the program side",
+     {"src/util/u.h": "", "sapling/field/f.cpp": '#include "util/u.h"\n'},
+     None, [["sapling/field/f.cpp:1:", "sapling/ includes nothing of the program side"]]),
+    ("the light library may include Sapling",
+     {"sapling/keys/k.h": "", "lightlib/lightwallet/w.cpp": '#include "sapling/keys/k.h"\n'},
+     None, []),
+    ("two folders of one level including each other",
+     {"src/model/m.h": '#include "data/d.h"\n', "src/data/d.h": '#include "model/m.h"\n'},
+     None, [["src/data and src/model include each other"]]),
+    ("a folder with no layer",
+     {"src/newthing/x.cpp": ""},
+     None, [["src/newthing/x.cpp: its folder is in no layer"]]),
+    ("links: util linking the app and the app compiling a tools source",
+     {"src/util/u.cpp": "", "src/app/a.cpp": ""},
+     "src/util src/app zentara_util zentara_app\n"
+     "src/app tools/sweep zentara_app tools/sweep/runner.cpp\n"
+     "src/app src/util zentara_app zentara_util\n"
+     "tests/app src/app app_test zentara_app\n",
+     [["zentara_util links zentara_app: src/util links the higher layer src/app"],
+      ["zentara_app compiles tools/sweep/runner.cpp: the product depends on tools/sweep/"]]),
+]
+
+
+def run_check(files, links):
+    with tempfile.TemporaryDirectory() as root:
+        for path, text in files.items():
+            full = os.path.join(root, path)
+            os.makedirs(os.path.dirname(full), exist_ok=True)
+            with open(full, "w", encoding="utf-8") as out:
+                out.write(text)
+        command = [sys.executable, SCRIPT, "--root", root]
+        if links is not None:
+            links_path = os.path.join(root, "links.txt")
+            with open(links_path, "w", encoding="utf-8") as out:
+                out.write(links)
+            command += ["--links", links_path]
+        return subprocess.run(command, capture_output=True, text=True, check=False)
+
+
+class CheckLayersTest(unittest.TestCase):
+    def test_cases(self):
+        for name, files, links, expected in CASES:
+            with self.subTest(name):
+                result = run_check(files, links)
+                offences = [line for line in result.stdout.splitlines() if line.strip()]
+                if not expected:
+                    self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+                    continue
+                self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+                self.assertEqual(len(offences), len(expected), result.stdout)
+                for parts in expected:
+                    self.assertTrue(any(all(part in line for part in parts) for line in offences),
+                                    f"no line holds {parts}:\n{result.stdout}")
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,236 @@
+#!/usr/bin/env python3
+"""Fails when product code reaches upward.
+
+Reads every #include of every file under src/, sapling/ and lightlib/ and fails (exit 1, one
+line per offence) when a file includes a higher layer than its own, anything under tools/ or
+tests/, or when two folders include each other. With --links FILE (written by
+tests/CMakeLists.txt at configure time) it checks the links between the tree's libraries the
+same way. ARCHITECTURE.md explains the layers.
+
+    python3 tools/check_layers.py [--root DIR] [--links FILE]
+"""
+
+import argparse
+import os
+import re
+import sys
+
+# Bottom to top. A file may include its own level and the levels below it; the folders of one
+# level may include each other, but never in a circle. The order is written here and nowhere
+# else.
+LAYERS = [
+    ["src/platform"],
+    ["src/util"],
+    # The Sapling toolkit, fields up to transactions.
+    ["sapling/field"],
+    ["sapling/bls12_381"],
+    ["sapling/jubjub"],
+    ["sapling/hash"],
+    ["sapling/keys"],
+    ["sapling/transparent"],
+    ["sapling/note"],
+    ["sapling/tree"],
+    ["sapling/redjubjub"],
+    ["sapling/r1cs"],
+    ["sapling/circuit"],
+    ["sapling/groth16"],
+    ["sapling/parameters"],
+    ["sapling/transaction"],
+    # The light library, connection up to its exported entry points.
+    ["lightlib/grpcconnector"],
+    ["lightlib/lightwallet"],
+    ["lightlib/lightclient"],
+    ["lightlib/commands"],
+    ["lightlib/lib"],
+    # The program side: data and connections, then the subsystems built on them.
+    ["src/model", "src/data", "src/i18n", "src/rpc", "src/wallet"],
+    ["src/chat", "src/security", "src/daemon", "src/services"],
+    # The user interface, schema up to the pages, and the screenshot sweep over them.
+    ["src/ui/schema"],
+    ["src/ui/theme"],
+    ["src/ui/render"],
+    ["src/ui/widgets"],
+    ["src/ui/dialogs"],
+    ["src/ui/pages"],
+    ["src/sweep"],
+    ["src/app"],
+]
+
+# The Sapling toolkit and the light library know nothing of the program side.
+SELF_CONTAINED = {"sapling": ("sapling/",), "lightlib": ("sapling/", "lightlib/")}
+
+# Never part of the product.
+FORBIDDEN = ("tools/", "tests/", "fuzz/")
+
+# Headers the build generates for the files the program carries (res/, skins, fonts,
+# parameters): data, not code, so any layer may include them.
+CARRIED = ("embedded/",)
+
+PRODUCT_ROOTS = ("src", "sapling", "lightlib")
+SOURCE_SUFFIXES = (".h", ".hpp", ".c", ".cc", ".cpp", ".inc", ".ipp")
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+
+LEVEL = {folder: level for level, folders in enumerate(LAYERS) for folder in folders}
+
+
+def folder_of(path):
+    """The layer folder holding `path` (relative, "/"-separated), or None."""
+    best = None
+    for folder in LEVEL:
+        if path == folder or path.startswith(folder + "/"):
+            if best is None or len(folder) > len(best):
+                best = folder
+    return best
+
+
+def resolve(root, including, name, quoted):
+    """The tree path an include names, as the compiler finds it, or None outside the tree.
+
+    Quoted includes look beside the including file first; both kinds then look in src/ and
+    the root, the folders every target of the tree is given."""
+    candidates = []
+    if quoted:
+        candidates.append(os.path.join(os.path.dirname(including), name))
+    candidates += [os.path.join("src", name), name]
+    for candidate in candidates:
+        candidate = os.path.normpath(candidate).replace(os.sep, "/")
+        if candidate.startswith("../"):
+            continue
+        if os.path.isfile(os.path.join(root, candidate)):
+            return candidate
+    # Generated in the build folder under a tree path (sapling/parameters/carried_digests.h).
+    first = name.split("/", 1)[0]
+    if folder_of("src/" + name) and os.path.isdir(os.path.join(root, "src", first)):
+        return "src/" + name
+    if first in PRODUCT_ROOTS or name.startswith(FORBIDDEN):
+        return name
+    return None
+
+
+def product_files(root):
+    for top in PRODUCT_ROOTS:
+        for directory, subdirs, files in os.walk(os.path.join(root, top)):
+            subdirs.sort()
+            for name in sorted(files):
+                if name.endswith(SOURCE_SUFFIXES):
+                    path = os.path.join(directory, name)
+                    yield os.path.relpath(path, root).replace(os.sep, "/")
+
+
+def find_cycles(edges, what):
+    """Folders of one level that reach each other, each pair once."""
+    offences = []
+    graph = {}
+    for (source, target) in edges:
+        if LEVEL[source] == LEVEL[target]:
+            graph.setdefault(source, set()).add(target)
+
+    def reaches(start, goal):
+        seen, stack = set(), [start]
+        while stack:
+            node = stack.pop()
+            if node == goal:
+                return True
+            if node not in seen:
+                seen.add(node)
+                stack.extend(graph.get(node, ()))
+        return False
+
+    for source in sorted(graph):
+        for target in sorted(graph[source]):
+            if source < target and reaches(target, source):
+                example = edges[(source, target)]
+                offences.append(f"{example}: {source} and {target} {what} each other")
+    return offences
+
+
+def check_includes(root):
+    offences = []
+    edges = {}
+    for path in product_files(root):
+        own = folder_of(path)
+        if own is None:
+            offences.append(f"{path}: its folder is in no layer (add it to LAYERS in tools/check_layers.py)")
+            continue
+        with open(os.path.join(root, path), encoding="utf-8", errors="replace") as source:
+            for number, line in enumerate(source, 1):
+                match = INCLUDE.match(line)
+                if not match:
+                    continue
+                name = match.group(2).strip()
+                where = f"{path}:{number}: {line.strip()}"
+                if name.startswith(CARRIED):
+                    continue
+                target = resolve(root, path, name, match.group(1) == '"')
+                if target is None:
+                    continue
+                if target.startswith(FORBIDDEN):
+                    offences.append(f"{where}: product code includes {target.split('/', 1)[0]}/")
+                    continue
+                top = path.split("/", 1)[0]
+                if top in SELF_CONTAINED and not target.startswith(SELF_CONTAINED[top]):
+                    offences.append(f"{where}: {top}/ includes nothing of the program side")
+                    continue
+                theirs = folder_of(target)
+                if theirs is None:
+                    offences.append(f"{where}: {target} is in no layer")
+                elif LEVEL[theirs] > LEVEL[own]:
+                    offences.append(f"{where}: {own} includes the higher layer {theirs}")
+                elif theirs != own:
+                    edges.setdefault((own, theirs), f"{path}:{number}")
+    return offences + find_cycles(edges, "include")
+
+
+def check_links(root, links_file):
+    """Each line: <library folder> <dependency folder> <library> <dependency>, folders relative
+    to the root."""
+    offences = []
+    edges = {}
+    with open(links_file, encoding="utf-8") as lines:
+        for line in lines:
+            fields = line.split()
+            if len(fields) != 4:
+                continue
+            source_dir, target_dir, library, dependency = fields
+            if not source_dir.startswith(tuple(root + "/" for root in PRODUCT_ROOTS)):
+                continue
+            where = f"{library} {'compiles' if '/' in dependency else 'links'} {dependency}"
+            if target_dir.startswith(FORBIDDEN):
+                offences.append(f"{where}: the product depends on {target_dir}/")
+                continue
+            own, theirs = folder_of(source_dir), folder_of(target_dir)
+            if own is None or theirs is None:
+                offences.append(f"{where}: {source_dir if own is None else target_dir} is in no layer")
+                continue
+            top = source_dir.split("/", 1)[0]
+            if top in SELF_CONTAINED and not target_dir.startswith(SELF_CONTAINED[top]):
+                offences.append(f"{where}: {top}/ links nothing of the program side")
+            elif LEVEL[theirs] > LEVEL[own]:
+                offences.append(f"{where}: {own} links the higher layer {theirs}")
+            elif theirs != own:
+                edges.setdefault((own, theirs), where)
+    return offences + find_cycles(edges, "link")
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--root", default=os.path.dirname(here), help="the repository root")
+    parser.add_argument("--links", help="the library links the configure step wrote")
+    args = parser.parse_args()
+    root = os.path.abspath(args.root)
+
+    offences = check_includes(root)
+    if args.links:
+        offences += check_links(root, args.links)
+    for offence in offences:
+        print(offence)
+    if offences:
+        print(f"{len(offences)} upward dependencies; the layers are in ARCHITECTURE.md", file=sys.stderr)
+        return 1
+    print("Layers: nothing includes upward")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
