@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 
@@ -190,7 +191,8 @@ void WebServer::install(httplib::Server& server, bool tls) {
         return {{"ok", true}};
     }));
     server.Post("/control/stop", guarded([this](const json&) -> json {
-        std::thread([this] { stop(); }).detach();
+        // Only asks: run() stops the listeners, after this answer has gone out.
+        stop();
         return {{"ok", true}};
     }));
 
@@ -252,28 +254,61 @@ bool WebServer::run(int httpPort, int httpsPort, const std::string& certPath, co
     install(*http_, false);
     zentara::sim::holdPortAlone(*http_);
     if (!http_->bind_to_port("127.0.0.1", httpPort)) return false;
-    std::thread tlsThread;
     if (httpsPort > 0 && !certPath.empty() && !keyPath.empty()) {
         https_ = std::make_unique<httplib::SSLServer>(certPath.c_str(), keyPath.c_str());
         if (!https_->is_valid()) return false;
         install(*https_, true);
         zentara::sim::holdPortAlone(*https_);
         if (!https_->bind_to_port("127.0.0.1", httpsPort)) return false;
-        tlsThread = std::thread([this] { https_->listen_after_bind(); });
     }
-    const bool ok = http_->listen_after_bind();
-    if (tlsThread.joinable()) {
-        https_->stop();
-        tlsThread.join();
+
+    // The listeners are stopped here and nowhere else: stop() may come from the signal thread
+    // or a request at any moment, even before a listener runs, when the library would let a
+    // stop pass unnoticed.
+    struct Listener {
+        httplib::Server* server;
+        bool ok = false;
+        bool ended = false;  // guarded by sleepMutex_
+        std::thread thread;
+    };
+    std::vector<std::unique_ptr<Listener>> listeners;
+    for (httplib::Server* server : {http_.get(), https_.get()}) {
+        if (!server) continue;
+        auto& listener = *listeners.emplace_back(std::make_unique<Listener>(Listener{server}));
+        listener.thread = std::thread([this, &listener] {
+            const bool ok = listener.server->listen_after_bind();
+            {
+                std::lock_guard lock(sleepMutex_);
+                listener.ok = ok;
+                listener.ended = true;
+            }
+            sleepCv_.notify_all();
+        });
     }
-    return ok;
+    const auto anyEnded = [&] {
+        return std::any_of(listeners.begin(), listeners.end(), [](const auto& l) { return l->ended; });
+    };
+    std::unique_lock lock(sleepMutex_);
+    sleepCv_.wait(lock, [&] { return stopping_.load() || anyEnded(); });
+    for (const auto& listener : listeners) {
+        while (!listener->ended && !listener->server->is_running()) {
+            lock.unlock();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            lock.lock();
+        }
+        if (!listener->ended) listener->server->stop();
+    }
+    lock.unlock();
+    for (const auto& listener : listeners) listener->thread.join();
+    return listeners.front()->ok;
 }
 
 void WebServer::stop() {
-    stopping_ = true;
+    {
+        std::lock_guard lock(sleepMutex_);
+        stopping_ = true;
+    }
     sleepCv_.notify_all();
-    if (http_) http_->stop();
-    if (https_) https_->stop();
 }
 
 }  // namespace websvc
