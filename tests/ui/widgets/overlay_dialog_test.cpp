@@ -25,6 +25,10 @@ protected:
         Typography::instance().dpiScale = 1.0f;
         Typography::instance().fonts.fill(nullptr);
         userFontScale = 1.0f;
+        // Every test starts its frames at 0 again: no overlay of an earlier test may count.
+        LastOverlayFrame = -1000;
+        OverlayShownThisFrame = false;
+        OverlayClosedThisFrame = false;
     }
 
     // One frame with the overlay; `content` draws inside it. Returns the content window seen.

@@ -266,7 +266,7 @@ bool WebServer::run(int httpPort, int httpsPort, const std::string& certPath, co
     // or a request at any moment, even before a listener runs, when the library would let a
     // stop pass unnoticed.
     struct Listener {
-        httplib::Server* server;
+        httplib::Server* server = nullptr;
         bool ok = false;
         bool ended = false;  // guarded by sleepMutex_
         std::thread thread;
@@ -274,7 +274,8 @@ bool WebServer::run(int httpPort, int httpsPort, const std::string& certPath, co
     std::vector<std::unique_ptr<Listener>> listeners;
     for (httplib::Server* server : {http_.get(), https_.get()}) {
         if (!server) continue;
-        auto& listener = *listeners.emplace_back(std::make_unique<Listener>(Listener{server}));
+        auto& listener = *listeners.emplace_back(std::make_unique<Listener>());
+        listener.server = server;
         listener.thread = std::thread([this, &listener] {
             const bool ok = listener.server->listen_after_bind();
             {
