@@ -5,6 +5,7 @@
 #include "lightlib/commands/help_texts.h"
 #include "lightlib/lightclient/client.h"
 #include "lightlib/lightclient/file_io.h"
+#include "lightlib/lightwallet/log.h"
 #include "lightlib/lightwallet/report.h"
 
 namespace commands {
@@ -272,8 +273,9 @@ std::string VosselCommand::exec(const Args& args, LightClient& client) const {
     return json_or_error(client.new_vossel_address(args[0]));
 }
 
-std::string SeedCommand::exec(const Args&, LightClient& client) const {
-    auto result = client.seed_json();
+std::string SeedCommand::exec(const Args& args, LightClient& client) const {
+    if (args.size() > 1) return help();
+    auto result = args.empty() ? client.seed_json() : client.seed_json_with(args[0]);
     auto reply = json_or_error(result);
     if (auto* json = std::get_if<Json>(&result)) lightclient::wipe((*json)["seed"].get_ref<std::string&>());
     return reply;
@@ -300,6 +302,23 @@ std::string DecryptCommand::exec(const Args& args, LightClient& client) const {
 
 std::string UnlockCommand::exec(const Args& args, LightClient& client) const {
     if (args.size() != 1) return help();
+    bool resealed = false;
+    const std::string reply = wallet_change(client, [&](lightwallet::LightWallet& w) {
+        auto status = w.unlock(args[0]);
+        resealed = !status && w.take_resealed();
+        return status;
+    });
+    if (!resealed) return reply;
+    // The wallet was sealed again under a stronger derivation: that reaches the file now, not
+    // whenever the next save comes. Twice, since a save keeps the file it replaces as the
+    // backup, and the backup must not keep the weak sealing either. A save locks the wallet, so
+    // it is unlocked once more.
+    for (int pass = 0; pass < 2; ++pass) {
+        if (auto error = client.save()) {
+            lightwallet::log_warn("Could not save the wallet sealed again: " + *error);
+            break;
+        }
+    }
     return wallet_change(client, [&](lightwallet::LightWallet& w) { return w.unlock(args[0]); });
 }
 

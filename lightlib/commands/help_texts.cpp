@@ -169,7 +169,9 @@ const std::pair<std::string_view, HelpText> kTexts[] = {
      {"Display the seed phrase",
       "Show the wallet's seed phrase\n"
       "Usage:\n"
-      "seed\n"
+      "seed [passphrase]\n"
+      "\n"
+      "An encrypted wallet shows it while unlocked, or, given its passphrase, also while locked.\n"
       "\n"
       "Your wallet is entirely recoverable from the seed phrase. Please save it carefully and don't share it with anyone"}},
     {"encrypt",

@@ -142,6 +142,9 @@ public:
     std::string coinsupply_json() const;
     Json sapling_tree_json() const;
     std::variant<Json, std::string> seed_json() const;
+    // The seed reply of an encrypted wallet read with its passphrase, locked or not; the text of
+    // the refusal otherwise. The passphrase is wiped.
+    std::variant<Json, std::string> seed_json_with(std::string passphrase) const;
     Json encryption_status_json() const;
     std::variant<Json, std::string> export_keys(const std::optional<std::string>& address) const;
     std::int32_t last_scanned_height() const;

@@ -118,6 +118,19 @@ std::variant<Json, std::string> LightClient::seed_json() const {
     return reply;
 }
 
+std::variant<Json, std::string> LightClient::seed_json_with(std::string passphrase) const {
+    auto wallet = wallet_->read();
+    auto opened = wallet->seed_phrase_with(std::move(passphrase));
+    if (!opened) return opened.error().message;
+    const std::uint64_t stored = wallet->stored_birthday();
+    const std::uint64_t lowest = wallet->birthday();
+    Json reply;
+    reply["seed"] = opened.value();
+    reply["birthday"] = stored != 0 && stored < lowest ? stored : lowest;
+    wipe(opened.value());
+    return reply;
+}
+
 Json LightClient::encryption_status_json() const {
     auto wallet = wallet_->read();
     return Json{{"encrypted", wallet->is_encrypted()}, {"locked", !wallet->is_unlocked()}};

@@ -25,6 +25,7 @@
 #include "lightlib/lightwallet/config.h"
 #include "lightlib/lightwallet/data/records.h"
 #include "lightlib/lightwallet/error.h"
+#include "lightlib/lightwallet/key_derivation.h"
 #include "lightlib/lightwallet/rwlock.h"
 #include "lightlib/lightwallet/walletzkey/walletzkey.h"
 #include "sapling/note/note_encryption.h"
@@ -40,7 +41,7 @@ inline constexpr const char* kLogTarget = "hollinzentaralitelib::lightwallet";
 
 // Whole seconds since 1970-01-01 UTC, as a floating-point number.
 double unix_seconds_now();
-// SHA-256(SHA-256(bytes)): the wallet key of a passphrase.
+// SHA-256(SHA-256(bytes)): the wallet key of a passphrase in files up to version 9.
 std::vector<std::uint8_t> double_sha256(std::span<const std::uint8_t> bytes);
 // Base58Check of version || data || suffix.
 std::string base58check_encode(std::span<const std::uint8_t> data, std::span<const std::uint8_t> version,
@@ -142,7 +143,7 @@ public:
     LightWallet(const LightWallet&) = delete;
     LightWallet& operator=(const LightWallet&) = delete;
 
-    static constexpr std::uint64_t file_version() { return 9; }
+    static constexpr std::uint64_t file_version() { return 10; }
     const LightClientConfig& config() const { return config_; }
     bool is_encrypted() const { return encrypted_; }
     bool is_unlocked() const { return unlocked_; }
@@ -193,6 +194,15 @@ public:
     Status lock();
     Status unlock(std::string passphrase);
     Status remove_encryption(std::string passphrase);
+    // The 24 words of an encrypted wallet, read from its sealed seed with the passphrase, locked
+    // or not ("Decryption failed. Is your password correct?" for a wrong one); of a plain wallet
+    // without looking at the passphrase. The caller wipes the text.
+    Expected<std::string> seed_phrase_with(std::string passphrase) const;
+    // How the wallet key is made from the passphrase (the double SHA-256 while not encrypted).
+    const KeyDerivation& key_derivation() const { return key_derivation_; }
+    // True once after an unlock sealed the wallet again under a stronger derivation: the file
+    // still holds the old sealing until the next save.
+    bool take_resealed();
 
     // --- balances, in mottis; an address filter compares texts exactly ---
     std::uint64_t zbalance(const std::optional<std::string>& address = std::nullopt) const;
@@ -267,12 +277,19 @@ private:
     std::uint64_t sum_unspent_notes(std::uint32_t anchor, const std::optional<std::string>& address,
                                     bool with_spending_key) const;
     std::string zaddress_text(const sapling::PaymentAddress& address) const;
+    // The unlock; `strengthen` seals the wallet again when its derivation is weaker than a
+    // fresh one (a removal of the encryption has no use for that).
+    Status unlock_keys(std::string passphrase, bool strengthen);
+    // Seals the unlocked wallet again under a fresh Argon2id derivation of the same passphrase.
+    void reseal(std::string_view passphrase);
 
     LightClientConfig config_;
     bool encrypted_ = false;
     bool unlocked_ = true;
     std::array<std::uint8_t, 48> enc_seed_{};
     Bytes nonce_;
+    KeyDerivation key_derivation_;
+    bool resealed_ = false;
     std::array<std::uint8_t, 32> seed_{};
     // The wallet key while an encrypted wallet is unlocked, so that keys imported then can be
     // sealed at once; wiped at lock.

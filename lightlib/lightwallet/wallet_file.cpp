@@ -109,6 +109,7 @@ Status LightWallet::write(Bytes& out) const {
     write_bool(out, encrypted_);
     write_raw(out, enc_seed_);
     write_byte_vector(out, nonce_);
+    key_derivation_.write(out);
     write_raw(out, seed_);
     {
         auto zkeys = zkeys_.read();
@@ -177,6 +178,11 @@ Expected<std::unique_ptr<LightWallet>> LightWallet::read(ByteReader& input, cons
         auto nonce = read_byte_vector(in);
         if (!nonce) return fail(nonce.error());
         wallet->nonce_ = std::move(nonce.value());
+    }
+    if (v >= 10) {
+        auto derivation = KeyDerivation::read(in);
+        if (!derivation) return fail(derivation.error());
+        wallet->key_derivation_ = derivation.value();
     }
     if (auto e = read_exact(in, wallet->seed_)) return fail(*e);
 

@@ -185,6 +185,15 @@ ui::SettingsPageContext App::settingsPageContext() {
     context.walletEncryptionKnown = state_.encryptionKnown;
     context.walletLocked = state_.locked;
     context.hasPinVault = hasPinVault();
+    if (std::optional<util::SecureVault> vault = vaultCopy()) {
+        context.pinToPassphrase = [vault = *vault](std::string& secret) {
+            std::string passphrase;
+            const bool opened = vault.retrieve(secret, passphrase);
+            util::secureWipe(secret);
+            secret = std::move(passphrase);
+            return opened;
+        };
+    }
     context.openPinSetup = [this] { openSetPinDialog(); };
     context.openPinChange = [this] { openChangePinDialog(); };
     context.openPinRemove = [this] { openRemovePinDialog(); };

@@ -21,6 +21,7 @@
 #include "app/window_shell.h"
 #include "daemon/seed_wallet.h"
 #include "data/settings.h"
+#include "platform/core_dumps.h"
 #include "platform/desktop.h"
 #include "platform/files.h"
 #include "rpc/rpc_client.h"
@@ -75,6 +76,8 @@ zentara::Size savedWindowSize() {
 int main(int argc, char** argv) {
     namespace fs = std::filesystem;
     using namespace zentara;
+    // Before anything reads a wallet: a core file of an unlocked wallet would hold its seed.
+    const platform::CoreDumpGuard coreDumps = platform::disableCoreDumps();
 
     const std::string dir = util::getConfigDir();
     std::string error;
@@ -136,6 +139,7 @@ int main(int argc, char** argv) {
 
     DEBUG_LOG("%s v%s\n", kAppName, kVersion);
     DEBUG_LOG("Built with Dear ImGui %s\n", IMGUI_VERSION);
+    if (!coreDumps.ok()) DEBUG_LOG("[WARN] Core dumps stay possible: %s\n", coreDumps.error.c_str());
     std::fflush(stdout);
 
     if (!initVideo()) {

@@ -3,6 +3,7 @@
 #include <sodium.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -18,7 +19,8 @@ namespace zentara::util {
 
 namespace {
 
-constexpr unsigned char kVersion = 0x01;
+constexpr unsigned char kUnpaddedVersion = 0x01;
+constexpr unsigned char kPaddedVersion = 0x02;
 constexpr std::size_t kKeyBytes = crypto_secretbox_KEYBYTES;
 constexpr unsigned long long kOpsLimit = 3;
 constexpr std::size_t kMemLimit = 268435456;  // 256 MiB
@@ -98,6 +100,8 @@ bool SecureVault::isValidPin(const std::string& pin) {
     return true;
 }
 
+bool SecureVault::isShortPin(const std::string& pin) { return isValidPin(pin) && pin.size() < kRecommendedPinLength; }
+
 bool SecureVault::deriveKey(const std::string& pin, const unsigned char* salt, std::size_t saltLength, unsigned char* key,
                             std::size_t keyLength) {
     if (!salt || saltLength < crypto_pwhash_SALTBYTES || !key) return false;
@@ -114,9 +118,19 @@ bool SecureVault::store(const std::string& pin, const std::string& passphrase) c
         DEBUG_LOG("[SecureVault] Empty passphrase\n");
         return false;
     }
-    std::string image(kHeaderBytes + crypto_secretbox_MACBYTES + passphrase.size(), '\0');
+    // The padding marker needs one byte: a passphrase that fills a block whole takes the next.
+    const std::size_t padded = (passphrase.size() / kPadBlock + 1) * kPadBlock;
+    WipedBytes plain(padded);
+    std::copy(passphrase.begin(), passphrase.end(), plain.data());
+    std::size_t paddedLength = 0;
+    if (sodium_pad(&paddedLength, plain.data(), passphrase.size(), kPadBlock, plain.size()) != 0 ||
+        paddedLength != padded) {
+        DEBUG_LOG("[SecureVault] Encryption failed\n");
+        return false;
+    }
+    std::string image(kHeaderBytes + crypto_secretbox_MACBYTES + padded, '\0');
     auto* bytes = reinterpret_cast<unsigned char*>(image.data());
-    bytes[0] = kVersion;
+    bytes[0] = kPaddedVersion;
     randombytes_buf(bytes + 1, kSaltBytes);
     randombytes_buf(bytes + 1 + kSaltBytes, kNonceBytes);
     WipedBytes key(kKeyBytes);
@@ -124,8 +138,8 @@ bool SecureVault::store(const std::string& pin, const std::string& passphrase) c
         DEBUG_LOG("[SecureVault] Key derivation failed\n");
         return false;
     }
-    const int sealed = crypto_secretbox_easy(bytes + kHeaderBytes, reinterpret_cast<const unsigned char*>(passphrase.data()),
-                                             passphrase.size(), bytes + 1 + kSaltBytes, key.data());
+    const int sealed = crypto_secretbox_easy(bytes + kHeaderBytes, plain.data(), plain.size(), bytes + 1 + kSaltBytes,
+                                             key.data());
     sodium_memzero(key.data(), key.size());
     if (sealed != 0) {
         DEBUG_LOG("[SecureVault] Encryption failed\n");
@@ -135,7 +149,7 @@ bool SecureVault::store(const std::string& pin, const std::string& passphrase) c
         DEBUG_LOG("[SecureVault] Write failed\n");
         return false;
     }
-    DEBUG_LOG("[SecureVault] Vault saved (%zu bytes ciphertext)\n", passphrase.size() + crypto_secretbox_MACBYTES);
+    DEBUG_LOG("[SecureVault] Vault saved (%zu bytes ciphertext)\n", padded + crypto_secretbox_MACBYTES);
     return true;
 }
 
@@ -152,8 +166,15 @@ bool SecureVault::retrieve(const std::string& pin, std::string& passphrase) cons
     in.seekg(0, std::ios::beg);
     WipedBytes file(static_cast<std::size_t>(size));
     if (!in.read(reinterpret_cast<char*>(file.data()), size)) return false;
-    if (file.data()[0] != kVersion) {
-        DEBUG_LOG("[SecureVault] Unknown vault version: %d\n", static_cast<int>(file.data()[0]));
+    in.close();
+    const unsigned char version = file.data()[0];
+    if (version != kUnpaddedVersion && version != kPaddedVersion) {
+        DEBUG_LOG("[SecureVault] Unknown vault version: %d\n", static_cast<int>(version));
+        return false;
+    }
+    const std::size_t sealedLength = file.size() - kHeaderBytes - crypto_secretbox_MACBYTES;
+    if (version == kPaddedVersion && (sealedLength < kPadBlock || sealedLength % kPadBlock != 0)) {
+        DEBUG_LOG("[SecureVault] Vault file too small\n");
         return false;
     }
     WipedBytes key(kKeyBytes);
@@ -161,13 +182,25 @@ bool SecureVault::retrieve(const std::string& pin, std::string& passphrase) cons
         DEBUG_LOG("[SecureVault] Key derivation failed during retrieve\n");
         return false;
     }
-    WipedBytes plain(file.size() - kHeaderBytes - crypto_secretbox_MACBYTES);
+    WipedBytes plain(sealedLength);
     const int opened = crypto_secretbox_open_easy(plain.data(), file.data() + kHeaderBytes, file.size() - kHeaderBytes,
                                                   file.data() + 1 + kSaltBytes, key.data());
     sodium_memzero(key.data(), key.size());
     if (opened != 0) return false;
+    std::size_t length = plain.size();
+    if (version == kPaddedVersion && (sodium_unpad(&length, plain.data(), plain.size(), kPadBlock) != 0 || length == 0)) {
+        return false;
+    }
     secureWipe(passphrase);
-    passphrase.assign(reinterpret_cast<const char*>(plain.data()), plain.size());
+    passphrase.assign(reinterpret_cast<const char*>(plain.data()), length);
+    // An unpadded file tells the passphrase's length for as long as it lies there.
+    if (version == kUnpaddedVersion) {
+        if (store(pin, passphrase)) {
+            DEBUG_LOG("[SecureVault] Vault sealed again in the padded format\n");
+        } else {
+            DEBUG_LOG("[SecureVault] Could not seal the vault again in the padded format\n");
+        }
+    }
     return true;
 }
 

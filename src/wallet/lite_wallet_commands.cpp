@@ -204,15 +204,24 @@ LiteCommandResult runLiteExportKeys(const LiteClientBridge& bridge, const std::s
 }
 
 LiteSeedExport runLiteExportSeed(const LiteClientBridge& bridge) {
+    std::string none;
+    return runLiteExportSeed(bridge, none);
+}
+
+LiteSeedExport runLiteExportSeed(const LiteClientBridge& bridge, std::string& passphrase) {
     LiteSeedExport result;
-    LiteBridgeResult reply = bridge.execute("seed", "");
+    LiteBridgeResult reply = bridge.execute("seed", passphrase);
+    secureWipeString(passphrase);
     if (!reply.ok) {
         result.error = bridgeError(reply, "seed export failed");
         return result;
     }
     Json doc = parseReply(reply.output);
     secureWipeString(reply.output);
-    if (findError(doc, result.error)) return result;
+    if (findError(doc, result.error)) {
+        result.wrongSecret = result.error.find("Decryption failed") != std::string::npos;
+        return result;
+    }
     const auto seed = doc.is_object() ? doc.find("seed") : doc.end();
     if (doc.is_object() && seed != doc.end() && seed->is_string()) {
         result.seed = seed->get<std::string>();

@@ -41,6 +41,7 @@ struct LiteSeedExport {
     std::string seed;
     std::uint64_t birthday = 0;
     std::string error;
+    bool wrongSecret = false;  // the passphrase (or the PIN that was to give it) was refused
 };
 
 struct LiteEncryptionStatus {
@@ -74,6 +75,8 @@ LiteCommandResult runLiteNewAddress(const LiteClientBridge& bridge, bool shielde
 LiteImportResult runLiteImportKey(const LiteClientBridge& bridge, std::string& key);
 LiteCommandResult runLiteExportKeys(const LiteClientBridge& bridge, const std::string& argument);
 LiteSeedExport runLiteExportSeed(const LiteClientBridge& bridge);
+// The seed of an encrypted wallet read with its passphrase (wiped), locked or not.
+LiteSeedExport runLiteExportSeed(const LiteClientBridge& bridge, std::string& passphrase);
 LiteEncryptionStatus runLiteEncryptionStatus(const LiteClientBridge& bridge);
 LiteOperationResult runLiteEncrypt(const LiteClientBridge& bridge, std::string& passphrase, bool decrypt);
 bool runLiteUnlock(const LiteClientBridge& bridge, std::string& passphrase);

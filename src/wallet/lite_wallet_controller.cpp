@@ -19,7 +19,8 @@ void liteLog(const std::string& message) { LiteLogBuffer::instance().append(mess
 bool takesSecretArgument(const std::string& command) {
     std::string word;
     for (char c : command) word.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-    return word == "encrypt" || word == "decrypt" || word == "unlock" || word == "import" || word == "timport";
+    return word == "encrypt" || word == "decrypt" || word == "unlock" || word == "seed" || word == "import" ||
+           word == "timport";
 }
 
 bool savesAfterCommand(const std::string& command) {
@@ -484,6 +485,24 @@ bool LiteWalletController::beginSeedExportAsync() {
         publish(mutex, slot, runLiteExportSeed(*bridge), busy);
     });
     return true;
+}
+
+bool LiteWalletController::beginSeedExportAsync(std::string& secret, std::function<bool(std::string&)> unseal) {
+    if (seed_slot_.busy->load()) {
+        secureWipeString(secret);
+        return false;
+    }
+    wipeWaitingSeed();
+    return beginSecretJob(seed_slot_, secret, [bridge = bridge_, unseal = std::move(unseal)](std::string& typed) {
+        if (unseal && !unseal(typed)) {
+            secureWipeString(typed);
+            LiteSeedExport refused;
+            refused.wrongSecret = true;
+            refused.error = "PIN refused";
+            return refused;
+        }
+        return runLiteExportSeed(*bridge, typed);
+    });
 }
 
 bool LiteWalletController::pollSeedExport(LiteSeedExport& out) {

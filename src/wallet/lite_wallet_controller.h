@@ -157,6 +157,11 @@ public:
     bool pollLockResult(bool& locked);
     bool lockBusy() const { return lock_slot_.busy->load(); }
     bool beginSeedExportAsync();
+    // The seed of an encrypted wallet, proven by what the user typed: the passphrase, or a PIN
+    // that `unseal` (run on the job's thread, it may be slow) turns into the passphrase in
+    // place. A PIN it refuses, or a passphrase the library refuses, ends with `wrongSecret`.
+    // The typed secret is wiped.
+    bool beginSeedExportAsync(std::string& secret, std::function<bool(std::string& secret)> unseal);
     bool pollSeedExport(LiteSeedExport& out);
     bool unlockBusy() const { return unlock_slot_.busy->load(); }
     bool seedExportBusy() const { return seed_slot_.busy->load(); }

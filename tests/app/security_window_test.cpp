@@ -4,11 +4,17 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 
 #include "app/lite_widget_rects.h"
+#include "app/nav_page.h"
 #include "daemon/sim_support.h"
 #include "tools/sim/lightd/server.h"
+#include "ui/pages/settings_page_state.h"
+#include "util/paths.h"
 #include "window_driver.h"
 
 namespace zentara {
@@ -124,6 +130,132 @@ TEST_F(SecurityWindowTest, LockedLightWalletOpensByPassphraseAndPinAndLocksWhenI
     ASSERT_TRUE(lockedOnScreen()) << "a running pool miner keeps neither the wallet open nor the lock screen away";
 }
 
+// The light-wallet card of the settings, by mouse and keys: the passphrase typed twice with its
+// strength, the plain seed copy offered for deletion once the wallet is encrypted, and Show
+// seed asking for the passphrase again although the wallet is unlocked.
+class LiteCardWindowTest : public SecurityWindowTest {
+protected:
+    void openSecurityTab() {
+        app_->setCurrentPage(ui::NavPage::Settings);
+        ui::PageState().selectedTab = 3;
+        step(3);
+    }
+
+    void wheel(float amount) {
+        pointAt(ImVec2(platform_.gl.width * 0.6f, platform_.gl.height * 0.5f));
+        SDL_Event event{};
+        event.type = SDL_MOUSEWHEEL;
+        event.wheel.y = static_cast<Sint32>(amount);
+        event.wheel.windowID = SDL_GetWindowID(platform_.window);
+        SDL_PushEvent(&event);
+        step(3);
+    }
+
+    // Scrolls the page until `text` is drawn well inside the window; its leftmost drawing.
+    std::optional<test::DrawnBox> find(const std::string& text) {
+        for (int tries = 0; tries < 40; ++tries) {
+            watch({text});
+            auto boxes = drawn(text);
+            const auto inside = [&](const test::DrawnBox& b) {
+                return b.min.y > 60 && b.max.y < platform_.gl.height - 60;
+            };
+            boxes.erase(std::remove_if(boxes.begin(), boxes.end(), [&](const auto& b) { return !inside(b); }),
+                        boxes.end());
+            if (!boxes.empty()) {
+                return *std::min_element(boxes.begin(), boxes.end(),
+                                         [](const auto& a, const auto& b) { return a.min.x < b.min.x; });
+            }
+            wheel(tries < 20 ? -1.0f : 1.0f);
+        }
+        ADD_FAILURE() << "\"" << text << "\" was not drawn";
+        return std::nullopt;
+    }
+
+    bool clickText(const std::string& text) {
+        const auto box = find(text);
+        if (!box) return false;
+        click(box->centre());
+        return true;
+    }
+
+    // The input of the card row labelled `label`, to the right of its label column.
+    void typeIntoRow(const std::string& label, const std::string& text) {
+        const auto box = find(label);
+        ASSERT_TRUE(box);
+        click(ImVec2(box->max.x + 170.0f, box->centre().y));
+        type(text);
+    }
+};
+
+TEST_F(LiteCardWindowTest, EncryptTwiceTypedThenShowSeedAsksForThePassphraseAgain) {
+    openSecurityTab();
+    // A seed backup in plain text, as the card writes it.
+    ASSERT_TRUE(clickText("Show seed"));
+    ASSERT_TRUE(drawUntil([] { return !ui::PageState().lite.revealedSecret.empty(); }, 30));
+    ASSERT_TRUE(clickText("Save to file"));
+    const std::string backup = util::getConfigDir() + "/lite-seed-backup.txt";
+    ASSERT_TRUE(std::filesystem::exists(backup)) << ui::PageState().lite.backupMessage;
+    ASSERT_TRUE(clickText("Hide & wipe"));
+
+    // Typed twice, with a typo in the second: the button stays inert and the hint says why.
+    typeIntoRow("Passphrase", "correct horse battery");
+    typeIntoRow("Confirm", "correct horse batterx");
+    ASSERT_TRUE(find("Passphrases do not match"));
+    EXPECT_TRUE(find("Strength: Strong"));
+    shoot("security", "lite_card_encrypt_mismatch");
+    ASSERT_TRUE(clickText("Encrypt wallet"));
+    step(5);
+    EXPECT_FALSE(app_->state().encrypted);
+    EXPECT_FALSE(app_->liteWallet()->queryEncryptionStatus().encrypted);
+
+    const auto confirm = find("Confirm");
+    ASSERT_TRUE(confirm);
+    click(ImVec2(confirm->max.x + 170.0f, confirm->centre().y));
+    key(SDL_SCANCODE_END);
+    key(SDL_SCANCODE_BACKSPACE);
+    type("y");
+    watch({"Passphrases do not match"});
+    EXPECT_TRUE(drawn("Passphrases do not match").empty());
+    ASSERT_TRUE(clickText("Encrypt wallet"));
+    ASSERT_TRUE(drawUntil([this] { return app_->state().encrypted; }, 60));
+
+    // Locked by the encryption: opened again from the lock screen.
+    closeUnlockPrompt();
+    if (app_->state().locked) {
+        ASSERT_TRUE(lockedOnScreen());
+        step(2);
+        type("correct horse battery");
+        key(SDL_SCANCODE_RETURN);
+        ASSERT_TRUE(drawUntil([this] { return !app_->state().locked; }, 60));
+    }
+    openSecurityTab();
+
+    // The plain copy is named and deleted on request.
+    ASSERT_TRUE(find("Delete securely"));
+    shoot("security", "lite_card_plain_seed_notice");
+    ASSERT_TRUE(clickText("Delete securely"));
+    EXPECT_FALSE(std::filesystem::exists(backup));
+    EXPECT_TRUE(find("The plain-text seed copy was overwritten and deleted."));
+
+    // Unlocked, yet Show seed asks: a wrong passphrase shows nothing, the right one the words.
+    ASSERT_TRUE(clickText("Show seed"));
+    ASSERT_TRUE(find("Your wallet is encrypted: enter its passphrase to show the seed phrase."));
+    EXPECT_TRUE(ui::PageState().lite.revealedSecret.empty());
+    type("correct horse");
+    key(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(drawUntil([] { return !ui::PageState().lite.exportingSeed; }, 30));
+    ASSERT_TRUE(find("Incorrect passphrase"));
+    EXPECT_TRUE(ui::PageState().lite.revealedSecret.empty());
+    shoot("security", "lite_card_seed_prompt_refused");
+    type("correct horse battery");
+    key(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(drawUntil([] { return !ui::PageState().lite.revealedSecret.empty(); }, 30));
+    const std::string phrase = ui::PageState().lite.revealedSecret;
+    EXPECT_EQ(std::count(phrase.begin(), phrase.end(), ' '), 23);
+    EXPECT_FALSE(ui::PageState().lite.seedPromptOpen);
+    shoot("security", "lite_card_seed_shown");
+}
+
 // The dialogs over a window in node mode, where no light-wallet prompt can come up.
 class SecurityDialogsWindowTest : public test::DrivenWindowTest {
 protected:
@@ -152,6 +284,32 @@ TEST_F(SecurityDialogsWindowTest, SecurityDialogsDraw) {
     app_->encryptDialogs().showChange = false;
     drawUntil([] { return false; }, 0.1);
     EXPECT_EQ(app_->encryptDialogs().changeCurrent[0], '\0');
+
+    // The new passphrase's strength, as the encrypt form shows it.
+    app_->openChangePassphraseDialog();
+    std::strcpy(app_->encryptDialogs().changeCurrent, "old");
+    std::strcpy(app_->encryptDialogs().changeNew, "new passphrase 2024");
+    std::strcpy(app_->encryptDialogs().changeConfirm, "new passphrase 2024");
+    ASSERT_TRUE(drawUntil([] { return windowDrawn("changepass"); }, 10));
+    watch({"Strength: Strong"});
+    EXPECT_FALSE(drawn("Strength: Strong").empty());
+    shoot("security", "change_passphrase_strength");
+    app_->encryptDialogs().showChange = false;
+    step(2);
+
+    // Four or five digits stay allowed, with a warning; six do not need one.
+    app_->openSetPinDialog();
+    std::strcpy(app_->pinDialogs().newPin, "1234");
+    std::strcpy(app_->pinDialogs().confirmPin, "1234");
+    ASSERT_TRUE(drawUntil([] { return windowDrawn("pinsetup"); }, 10));
+    watch({"A PIN of 4 or 5 digits"});
+    EXPECT_FALSE(drawn("A PIN of 4 or 5 digits").empty());
+    shoot("security", "pin_setup_short_pin");
+    std::strcpy(app_->pinDialogs().newPin, "123456");
+    watch({"A PIN of 4 or 5 digits"});
+    EXPECT_TRUE(drawn("A PIN of 4 or 5 digits").empty());
+    app_->pinDialogs().showSet = false;
+    step(2);
 
     app_->openDecryptDialog();
     std::strcpy(app_->decryptPassphrase(), "secret");

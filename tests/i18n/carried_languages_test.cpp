@@ -69,7 +69,7 @@ protected:
 TEST_P(CarriedLanguageTest, LoadsEveryTextWithoutARefusal) {
     ASSERT_TRUE(I18n::instance().loadLanguage(code()));
     EXPECT_EQ(I18n::instance().currentLanguage, code());
-    const std::string loaded = "Loaded embedded language: " + code() + " (2354 strings)\n";
+    const std::string loaded = "Loaded embedded language: " + code() + " (2366 strings)\n";
     EXPECT_EQ(log_, std::vector<std::string>{loaded});
     for (const auto& line : log_) EXPECT_EQ(line.rfind("i18n: dropping", 0), std::string::npos) << line;
 }
@@ -78,7 +78,7 @@ TEST_P(CarriedLanguageTest, TranslatesEveryEnglishKeyInTheSameOrder) {
     const auto document = carriedDocument();
     ASSERT_TRUE(document.is_object()) << file() << " is not carried";
     const auto& english = zentara::englishTexts();
-    ASSERT_EQ(english.size(), 2354u);
+    ASSERT_EQ(english.size(), 2366u);
     ASSERT_EQ(document.size(), english.size());
     ASSERT_TRUE(I18n::instance().loadLanguage(code()));
     auto member = document.begin();

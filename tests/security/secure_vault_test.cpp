@@ -60,6 +60,17 @@ TEST(SecureVaultTest, PinFormat) {
     for (const Case& c : cases) EXPECT_EQ(SecureVault::isValidPin(c.pin), c.valid) << c.pin;
 }
 
+// Four to eight digits stay valid; under six the dialogs warn.
+TEST(SecureVaultTest, ShortPins) {
+    struct Case {
+        const char* pin;
+        bool shortPin;
+    };
+    const Case cases[] = {{"123", false}, {"1234", true}, {"12345", true}, {"123456", false},
+                          {"12345678", false}, {"12a4", false}, {"", false}};
+    for (const Case& c : cases) EXPECT_EQ(SecureVault::isShortPin(c.pin), c.shortPin) << c.pin;
+}
+
 TEST(SecureVaultTest, StoreRefusesBadInputBeforeAnyDerivation) {
     test::LogCapture log;
     const SecureVault vault("bad-input.dat");
@@ -80,11 +91,21 @@ TEST(SecureVaultTest, DamagedFilesAreRefusedWithoutTouchingTheOutput) {
     EXPECT_FALSE(vault.retrieve("1234", out));
     EXPECT_TRUE(log.has("[SecureVault] Vault file too small"));
 
-    std::string version2(58, '\0');
-    version2[0] = 2;
-    test::writeFile(vault.vaultPath(), version2);
+    std::string version3(58, '\0');
+    version3[0] = 3;
+    test::writeFile(vault.vaultPath(), version3);
     EXPECT_FALSE(vault.retrieve("1234", out));
-    EXPECT_TRUE(log.has("[SecureVault] Unknown vault version: 2"));
+    EXPECT_TRUE(log.has("[SecureVault] Unknown vault version: 3"));
+
+    // A padded vault holds at least one whole block, and only whole blocks.
+    for (const std::size_t size : {std::size_t{58}, SecureVault::kPaddedFileBytes - 1, SecureVault::kPaddedFileBytes + 1}) {
+        std::string padded(size, '\0');
+        padded[0] = 2;
+        test::writeFile(vault.vaultPath(), padded);
+        log.clear();
+        EXPECT_FALSE(vault.retrieve("1234", out)) << size;
+        EXPECT_TRUE(log.has("[SecureVault] Vault file too small")) << size;
+    }
     EXPECT_FALSE(vault.retrieve("12a4", out));
     EXPECT_EQ(out, "kept");
 }

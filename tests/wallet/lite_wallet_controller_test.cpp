@@ -284,6 +284,57 @@ TEST_F(ControllerTest, WalletCommandsNeedAnOpenWallet) {
     EXPECT_TRUE(lib().executedCommands().empty());
 }
 
+// The seed of an encrypted wallet is asked with what the user typed: a passphrase goes to the
+// library as the seed command's argument; a PIN goes through the vault first, and one the vault
+// refuses never reaches the library.
+TEST_F(ControllerTest, TheSeedExportTakesThePassphraseOrTheSecretTheVaultGives) {
+    lib().onExecute([](const std::string& command, const std::string& arguments) -> test::FakeLiteLibrary::Reply {
+        if (command != "seed") return std::string(R"({"result": "success"})");
+        if (arguments == "right") return std::string(R"({"seed": "abandon ability", "birthday": 7})");
+        return std::string(R"({"error": "Decryption failed. Is your password correct?"})");
+    });
+    auto& c = makeOpen();
+    const auto take = [&] {
+        LiteSeedExport out;
+        EXPECT_TRUE(eventually([&] { return c.pollSeedExport(out); }));
+        return out;
+    };
+    std::string typed = "wrong";
+    ASSERT_TRUE(c.beginSeedExportAsync(typed, {}));
+    EXPECT_TRUE(typed.empty());
+    LiteSeedExport refused = take();
+    EXPECT_FALSE(refused.ok);
+    EXPECT_TRUE(refused.wrongSecret);
+
+    typed = "right";
+    ASSERT_TRUE(c.beginSeedExportAsync(typed, {}));
+    LiteSeedExport shown = take();
+    EXPECT_TRUE(shown.ok);
+    EXPECT_FALSE(shown.wrongSecret);
+    EXPECT_EQ(shown.seed, "abandon ability");
+    EXPECT_EQ(shown.birthday, 7u);
+
+    const auto vault = [](std::string& secret) {
+        const bool opens = secret == "246810";
+        secret = opens ? "right" : "";
+        return opens;
+    };
+    const auto before = lib().executedCommands();
+    const auto seedsBefore = std::count(before.begin(), before.end(), "seed");
+    typed = "111111";
+    ASSERT_TRUE(c.beginSeedExportAsync(typed, vault));
+    EXPECT_TRUE(take().wrongSecret);
+    const auto commands = lib().executedCommands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "seed"), seedsBefore)
+        << "a refused PIN asks the library nothing";
+    typed = "246810";
+    ASSERT_TRUE(c.beginSeedExportAsync(typed, vault));
+    EXPECT_EQ(take().seed, "abandon ability");
+
+    typed = "";
+    EXPECT_FALSE(c.beginSeedExportAsync(typed, {})) << "nothing typed, nothing asked";
+}
+
 TEST_F(ControllerTest, SendGoesThroughTheBroadcastSlot) {
     lib().onExecute([](const std::string& command, const std::string&) -> test::FakeLiteLibrary::Reply {
         if (command == "send") return std::string(R"({"txid": "f00d"})");

@@ -21,9 +21,12 @@ namespace lightwallet {
 
 using lightclient::LightClientConfig;
 
-// SHA-256(SHA-256(passphrase)), wiped when it goes.
+// The secret box key of the wallet, wiped when it goes. Made from a passphrase it is
+// SHA-256(SHA-256(passphrase)), the derivation of files up to version 9; a default one is
+// zeros for a derivation to fill (key_derivation.h).
 struct WalletKey {
     std::array<std::uint8_t, 32> bytes{};
+    WalletKey() = default;
     explicit WalletKey(std::string_view passphrase);
     WalletKey(const WalletKey&);
     WalletKey& operator=(const WalletKey&);

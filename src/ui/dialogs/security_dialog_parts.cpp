@@ -1,9 +1,41 @@
 #include "ui/dialogs/security_dialog_parts.h"
 
+#include "i18n/i18n.h"
+#include "i18n/text_format.h"
+#include "security/secure_vault.h"
+#include "security/unlock_rules.h"
+#include "ui/theme/color_palette.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/typography.h"
 
 namespace zentara::ui {
+
+void PassphraseStrengthMeter(const char* passphrase, float scale, float width) {
+    const security::PassphraseStrength rating = security::ratePassphrase(passphrase);
+    const float startX = ImGui::GetCursorPosX();
+    static const ImVec4 kColors[] = {
+        {0.9f, 0.2f, 0.2f, 1.0f}, {1.0f, 0.7f, 0.3f, 1.0f}, {0.3f, 0.9f, 0.5f, 1.0f}, {0.3f, 0.9f, 0.5f, 1.0f}};
+    const ImVec2 min = ImGui::GetCursorScreenPos();
+    if (width <= 0.0f) width = ImGui::GetContentRegionAvail().x;
+    const float height = 4 * scale;
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    draw->AddRectFilled(min, ImVec2(min.x + width, min.y + height), IM_COL32(255, 255, 255, 30), 2);
+    if (passphrase[0] != '\0') {
+        draw->AddRectFilled(min, ImVec2(min.x + width * security::strengthFill(rating), min.y + height),
+                            ImGui::ColorConvertFloat4ToU32(kColors[static_cast<int>(rating)]), 2);
+    }
+    ImGui::Dummy(ImVec2(width, height));
+    ImGui::SetCursorPosX(startX);
+    const I18n& texts = I18n::instance();
+    ImGui::TextUnformatted(formatText(texts.translate("wiz_strength"), texts.translate(security::strengthTextKey(rating))).c_str());
+}
+
+void ShortPinWarning(const char* pin) {
+    if (!util::SecureVault::isShortPin(pin)) return;
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(GetColorPalette().warning));
+    ImGui::TextWrapped("%s", I18n::instance().translate("pin_short_warning"));
+    ImGui::PopStyleColor();
+}
 
 bool SecurityButtonRow(const char* firstLabel, bool firstEnabled, const char* secondLabel, bool* secondPressed) {
     const float width = (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) / 2;

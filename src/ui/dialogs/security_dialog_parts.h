@@ -12,4 +12,11 @@ bool SecurityButtonRow(const char* firstLabel, bool firstEnabled, const char* se
 // the icon when that is taller, both in `colour`.
 void SecurityIconRow(const char* glyph, const ImVec4& colour, const char* text, bool wrap);
 
+// The passphrase strength bar across `width` (the available width when not positive), 4 x
+// `scale` high, and the "Strength: %s" line below it.
+void PassphraseStrengthMeter(const char* passphrase, float scale, float width = 0.0f);
+
+// The warning line under a PIN field holding a valid PIN of fewer than six digits.
+void ShortPinWarning(const char* pin);
+
 }  // namespace zentara::ui

@@ -37,22 +37,6 @@ void passwordField(const char* labelKey, const char* id, char* buffer, std::size
     ImGui::InputText(id, buffer, size, ImGuiInputTextFlags_Password | extra);
 }
 
-void strengthMeter(const char* passphrase, float s) {
-    const security::PassphraseStrength rating = security::ratePassphrase(passphrase);
-    static const ImVec4 kColors[] = {{0.9f, 0.2f, 0.2f, 1.0f}, {1.0f, 0.7f, 0.3f, 1.0f}, kGreen, kGreen};
-    const ImVec2 min = ImGui::GetCursorScreenPos();
-    const float width = ImGui::GetContentRegionAvail().x;
-    const float height = 4 * s;
-    ImDrawList* draw = ImGui::GetWindowDrawList();
-    draw->AddRectFilled(min, ImVec2(min.x + width, min.y + height), IM_COL32(255, 255, 255, 30), 2);
-    if (passphrase[0] != '\0') {
-        draw->AddRectFilled(min, ImVec2(min.x + width * security::strengthFill(rating), min.y + height),
-                            ImGui::ColorConvertFloat4ToU32(kColors[static_cast<int>(rating)]), 2);
-    }
-    ImGui::Dummy(ImVec2(width, height));
-    ImGui::TextUnformatted(formatText(tr("wiz_strength"), tr(security::strengthTextKey(rating))).c_str());
-}
-
 void indeterminateBar(float s) {
     const ImVec2 min = ImGui::GetCursorScreenPos();
     const float width = ImGui::GetContentRegionAvail().x;
@@ -85,7 +69,7 @@ EncryptDialogAction encryptDialog(EncryptDialogsState& state, const EncryptDialo
         ImGui::Spacing();
         passwordField("wiz_passphrase", "##enc_pass", state.passphrase, sizeof state.passphrase);
         passwordField("enc_confirm", "##enc_confirm", state.confirm, sizeof state.confirm);
-        strengthMeter(state.passphrase, view.uiScale);
+        PassphraseStrengthMeter(state.passphrase, view.uiScale);
         if (!status.empty()) ImGui::TextColored(kAmber, "%s", status.c_str());
         ImGui::Spacing();
         bool cancel = false;
@@ -112,6 +96,7 @@ EncryptDialogAction encryptDialog(EncryptDialogsState& state, const EncryptDialo
         passwordField("wiz_pin_label", "##enc_dlg_pin", state.pin, sizeof state.pin, ImGuiInputTextFlags_CharsDecimal);
         passwordField("wiz_pin_confirm", "##enc_dlg_pin_confirm", state.pinConfirm, sizeof state.pinConfirm,
                       ImGuiInputTextFlags_CharsDecimal);
+        ShortPinWarning(state.pin);
         if (!state.pinError.empty()) ImGui::TextColored(kAmber, "%s", state.pinError.c_str());
         ImGui::Spacing();
         bool skip = false;
@@ -135,6 +120,7 @@ EncryptDialogAction changeDialog(EncryptDialogsState& state, const EncryptDialog
     passwordField("change_pass_current", "##chg_old", state.changeCurrent, sizeof state.changeCurrent);
     passwordField("change_pass_new", "##chg_new", state.changeNew, sizeof state.changeNew);
     passwordField("change_pass_confirm", "##chg_confirm", state.changeConfirm, sizeof state.changeConfirm);
+    PassphraseStrengthMeter(state.changeNew, view.uiScale);
     if (!view.status->empty()) ImGui::TextColored(kAmber, "%s", view.status->c_str());
     ImGui::Spacing();
     bool cancel = false;

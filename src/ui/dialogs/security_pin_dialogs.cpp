@@ -71,6 +71,7 @@ PinDialogAction RenderPinDialogs(PinDialogsState& state) {
             ImGui::InputText("##pin_passphrase", state.passphrase, sizeof state.passphrase, ImGuiInputTextFlags_Password);
             pinField("pin_new_label", "##pin_new", state.newPin);
             pinField("wiz_pin_confirm", "##pin_confirm", state.confirmPin);
+            ShortPinWarning(state.newPin);
             statusLine(state);
             bool cancel = false;
             if (SecurityButtonRow(tr("settings_set_pin"), CanSetPin(state), tr("cancel"), &cancel)) {
@@ -92,6 +93,7 @@ PinDialogAction RenderPinDialogs(PinDialogsState& state) {
             pinField("pin_current_label", "##pin_old", state.currentPin);
             pinField("pin_new_label", "##pin_change_new", state.newPin);
             pinField("pin_confirm_new_label", "##pin_change_confirm", state.confirmPin);
+            ShortPinWarning(state.newPin);
             statusLine(state);
             if (fullWidthButton("settings_change_pin", CanChangePin(state))) action = PinDialogAction::Change;
             EndOverlayDialog();

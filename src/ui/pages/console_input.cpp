@@ -10,13 +10,13 @@ namespace zentara::ui {
 
 namespace {
 
-// Node commands with passphrases or keys, and the light library's encrypt, decrypt, unlock
-// (passphrases), import and timport (keys).
-constexpr std::array<std::string_view, 18> kMaskedCommands = {
+// Node commands with passphrases or keys, and the light library's encrypt, decrypt, unlock,
+// seed (passphrases), import and timport (keys).
+constexpr std::array<std::string_view, 19> kMaskedCommands = {
     "walletpassphrase", "walletpassphrasechange", "encryptwallet", "importprivkey",
     "importwallet", "importmulti", "z_importkey", "z_importviewingkey", "z_importwallet",
     "signrawtransaction", "magicrecoverkey", "sethdseed", "importmnemonic",
-    "encrypt", "decrypt", "unlock", "import", "timport",
+    "encrypt", "decrypt", "unlock", "seed", "import", "timport",
 };
 
 constexpr std::size_t kHistoryLimit = 100;

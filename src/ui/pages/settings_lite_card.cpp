@@ -5,6 +5,7 @@
 
 #include "i18n/i18n.h"
 #include "i18n/text_format.h"
+#include "ui/dialogs/security_dialog_parts.h"
 #include "ui/pages/settings_lite_wallet.h"
 #include "ui/pages/settings_page.h"
 #include "ui/pages/settings_page_parts.h"
@@ -149,17 +150,62 @@ void lifecycleForm(LiteWalletSectionState& lite, const SettingsPageContext& cont
     if (!lite.detail.empty()) message(lite.detail);
 }
 
+// The passphrase (or PIN) that Show seed asks for on an encrypted wallet, every time.
+void seedPrompt(LiteWalletSectionState& lite, const SettingsPageContext& context, const Columns& c) {
+    const Metrics& m = metrics();
+    wallet::LiteWalletController& controller = *context.liteWallet;
+    const bool pin = lite.seedPromptUsePin && context.hasPinVault;
+    ImGui::SetCursorPosX(c.x0);
+    ImGui::PushTextWrapPos(ImGui::GetContentRegionMax().x);
+    caption(GetColorPalette().onSurfaceMedium, tr(pin ? "lite_seed_ask_pin" : "lite_seed_ask_passphrase"));
+    ImGui::PopTextWrapPos();
+    rowLabel(c, pin ? "settings_pin_active" : "lite_passphrase_label");
+    ImGuiInputTextFlags flags = ImGuiInputTextFlags_Password | ImGuiInputTextFlags_EnterReturnsTrue;
+    if (pin) flags |= ImGuiInputTextFlags_CharsDecimal;
+    if (lite.seedPromptFocus) {
+        ImGui::SetKeyboardFocusHere();
+        lite.seedPromptFocus = false;
+    }
+    bool submit = ImGui::InputText("##LiteSeedPromptSecret", lite.seedPromptSecret,
+                                   pin ? std::size_t{16} : sizeof(lite.seedPromptSecret), flags);
+    ImGui::SetCursorPosX(c.x0);
+    const bool ready = lite.seedPromptSecret[0] != '\0' && !lite.exportingSeed;
+    ImGui::BeginDisabled(!ready);
+    submit |= TactileButton((busyLabel("lite_show_seed", lite.exportingSeed) + "##LiteSeedPromptShow").c_str(),
+                            ImVec2(0, 0), UISchema::instance().fontByName("button"));
+    ImGui::EndDisabled();
+    ImGui::SameLine(0, m.sm * m.v);
+    if (TactileButton(TranslatedLabelId("cancel", "LiteSeedPromptCancel").c_str(), ImVec2(0, 0),
+                      UISchema::instance().fontByName("button"))) {
+        CloseLiteSeedPrompt(lite);
+        return;
+    }
+    if (context.hasPinVault) {
+        ImGui::SameLine(0, m.md * m.v);
+        ImGui::AlignTextToFramePadding();
+        const char* other = tr(pin ? "sec_use_passphrase_instead" : "sec_use_pin_instead");
+        Typography::instance().textColored(TypeStyle::Caption, GetColorPalette().primary, other);
+        if (ImGui::IsItemClicked()) SwitchLiteSeedPromptMode(lite);
+    }
+    if (!lite.seedPromptError.empty()) caption(GetColorPalette().error, lite.seedPromptError);
+    if (submit && ready) {
+        if (!pin) lite.seedPromptUsePin = false;
+        SubmitLiteSeedPrompt(lite, controller, context.pinToPassphrase);
+    }
+}
+
 void keysBlock(LiteWalletSectionState& lite, const SettingsPageContext& context, const Columns& c) {
     const Metrics& m = metrics();
     wallet::LiteWalletController& controller = *context.liteWallet;
     heading("lite_backup_keys");
     if (pill("##LiteExportSeed", "lite_show_seed", "\xEE\x83\x9A", "tt_lite_show_seed", lite.exportingSeed)) {
-        ShowLiteSeed(lite, controller);
+        RequestLiteSeed(lite, controller, context.walletEncrypted, context.hasPinVault);
     }
     ImGui::SameLine(0, m.sm * m.v);
     if (pill("##LiteExportKeys", "lite_show_private_keys", "\xEE\x9C\xBC", "tt_lite_show_keys", lite.exportingKeys)) {
         ShowLiteKeys(lite, controller);
     }
+    if (lite.seedPromptOpen) seedPrompt(lite, context, c);
     if (!lite.revealedSecret.empty()) {
         message(lite.revealedWarning);
         ImGui::PushTextWrapPos(ImGui::GetContentRegionMax().x);
@@ -186,6 +232,22 @@ void keysBlock(LiteWalletSectionState& lite, const SettingsPageContext& context,
         ImportLiteKey(lite, controller);
     }
     if (!lite.backupMessage.empty()) message(lite.backupMessage);
+}
+
+// After encrypting: the plain-text seed backups that still give the wallet away.
+void plainSeedNotice(LiteWalletSectionState& lite) {
+    const Metrics& m = metrics();
+    ImGui::Dummy(ImVec2(0, m.xs * m.v));
+    ImGui::PushTextWrapPos(ImGui::GetContentRegionMax().x);
+    caption(GetColorPalette().warning, tr("lite_plain_seed_files"));
+    for (const std::string& path : lite.plainSeedFiles) caption(GetColorPalette().onSurfaceMedium, path);
+    ImGui::PopTextWrapPos();
+    if (button("lite_delete_plain_seed", "LiteDeletePlainSeed", "tt_lite_delete_plain_seed")) {
+        DeletePlainSeedFiles(lite);
+        return;
+    }
+    ImGui::SameLine(0, m.sm * m.v);
+    if (button("lite_keep_plain_seed", "LiteKeepPlainSeed", "tt_lite_keep_plain_seed")) KeepPlainSeedFiles(lite);
 }
 
 void securityBlock(LiteWalletSectionState& lite, const SettingsPageContext& context, const Columns& c) {
@@ -216,12 +278,25 @@ void securityBlock(LiteWalletSectionState& lite, const SettingsPageContext& cont
     } else {
         rowLabel(c, "lite_passphrase_label");
         secretInput("##LiteEncryptPass", lite.unlockPassphrase, "tt_lite_encrypt_pass");
+        rowLabel(c, "lite_confirm_label");
+        secretInput("##LiteEncryptConfirm", lite.encryptConfirm, "tt_lite_encrypt_confirm");
+        ImGui::SetCursorPosX(c.x0 + c.label);
+        PassphraseStrengthMeter(lite.unlockPassphrase, metrics().s, c.control);
+        const std::string hint = LiteEncryptHint(lite);
+        if (!hint.empty()) {
+            ImGui::SetCursorPosX(c.x0 + c.label);
+            caption(GetColorPalette().warning, hint);
+        }
         ImGui::SetCursorPosX(c.x0);
-        if (button("lite_encrypt_wallet", "LiteEncrypt", "tt_lite_encrypt", lite.changingPassphrase)) {
+        const bool ready = CanEncryptLiteWallet(lite);
+        ImGui::BeginDisabled(!ready && !lite.changingPassphrase);
+        if (button("lite_encrypt_wallet", "LiteEncrypt", "tt_lite_encrypt", lite.changingPassphrase) && ready) {
             EncryptLiteWallet(lite, controller);
         }
+        ImGui::EndDisabled();
     }
     if (!lite.securityMessage.empty()) message(lite.securityMessage);
+    if (!lite.plainSeedFiles.empty()) plainSeedNotice(lite);
 }
 
 void maintenanceBlock(SettingsPageState& state, const SettingsPageContext& context) {

@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -11,6 +13,7 @@
 
 #include "i18n/i18n.h"
 #include "i18n/text_format.h"
+#include "security/key_export_disposal.h"
 #include "util/file_ops.h"
 #include "util/paths.h"
 #include "util/seed_phrase.h"
@@ -210,6 +213,60 @@ void ShowLiteSeed(LiteWalletSectionState& state, wallet::LiteWalletController& c
     state.exportingSeed = true;
 }
 
+void RequestLiteSeed(LiteWalletSectionState& state, wallet::LiteWalletController& controller, bool encrypted,
+                     bool pinSet) {
+    if (state.exportingSeed) return;
+    if (!encrypted) {
+        CloseLiteSeedPrompt(state);
+        ShowLiteSeed(state, controller);
+        return;
+    }
+    // What is on screen goes first: the phrase shows only after the secret is proven again.
+    HideLiteSecret(state);
+    zero(state.seedPromptSecret);
+    state.seedPromptOpen = true;
+    state.seedPromptUsePin = pinSet;
+    state.seedPromptFocus = true;
+    state.seedPromptError.clear();
+}
+
+void SubmitLiteSeedPrompt(LiteWalletSectionState& state, wallet::LiteWalletController& controller,
+                          const std::function<bool(std::string&)>& pinToPassphrase) {
+    if (!state.seedPromptOpen || state.exportingSeed) return;
+    std::string secret(state.seedPromptSecret, strnlen(state.seedPromptSecret, sizeof(state.seedPromptSecret)));
+    zero(state.seedPromptSecret);
+    if (secret.empty()) return;
+    if (state.seedPromptUsePin && !pinToPassphrase) {
+        wallet::secureWipeString(secret);
+        state.seedPromptError = tr("pin_not_set");
+        state.seedPromptUsePin = false;
+        return;
+    }
+    const bool open = controller.walletOpen();
+    const bool started = controller.beginSeedExportAsync(
+        secret, state.seedPromptUsePin ? pinToPassphrase : std::function<bool(std::string&)>());
+    wallet::secureWipeString(secret);
+    if (!started) {
+        state.seedPromptError = open ? tr("lite_could_not_start") : "no wallet is open";
+        return;
+    }
+    state.seedPromptError.clear();
+    state.exportingSeed = true;
+}
+
+void SwitchLiteSeedPromptMode(LiteWalletSectionState& state) {
+    state.seedPromptUsePin = !state.seedPromptUsePin;
+    state.seedPromptFocus = true;
+    zero(state.seedPromptSecret);
+    state.seedPromptError.clear();
+}
+
+void CloseLiteSeedPrompt(LiteWalletSectionState& state) {
+    state.seedPromptOpen = false;
+    zero(state.seedPromptSecret);
+    state.seedPromptError.clear();
+}
+
 void ShowLiteKeys(LiteWalletSectionState& state, wallet::LiteWalletController& controller) {
     if (state.exportingKeys) return;
     if (!controller.walletOpen()) {
@@ -329,7 +386,34 @@ void UnlockLiteWallet(LiteWalletSectionState& state, wallet::LiteWalletControlle
 }
 
 void EncryptLiteWallet(LiteWalletSectionState& state, wallet::LiteWalletController& controller) {
+    if (state.changingPassphrase) return;
+    const bool ready = CanEncryptLiteWallet(state);
+    zero(state.encryptConfirm);
+    // A typo in a passphrase nobody can read back would lock the owner out for good.
+    if (!ready) {
+        zero(state.unlockPassphrase);
+        state.securityMessage = tr("wiz_pass_mismatch");
+        return;
+    }
     beginPassphraseAction(state, controller, PassphraseAction::Encrypt, state.unlockPassphrase);
+}
+
+bool CanEncryptLiteWallet(const LiteWalletSectionState& state) {
+    const std::size_t length = strnlen(state.unlockPassphrase, sizeof(state.unlockPassphrase));
+    return length >= 8 && length == strnlen(state.encryptConfirm, sizeof(state.encryptConfirm)) &&
+           sodium_memcmp(state.unlockPassphrase, state.encryptConfirm, length) == 0 && !state.changingPassphrase;
+}
+
+std::string LiteEncryptHint(const LiteWalletSectionState& state) {
+    const std::size_t length = strnlen(state.unlockPassphrase, sizeof(state.unlockPassphrase));
+    if (length == 0) return {};
+    if (length < 8) return formatText(tr("wiz_pass_too_short"), length);
+    const std::size_t confirm = strnlen(state.encryptConfirm, sizeof(state.encryptConfirm));
+    if (confirm == 0) return {};
+    if (confirm != length || sodium_memcmp(state.unlockPassphrase, state.encryptConfirm, length) != 0) {
+        return tr("wiz_pass_mismatch");
+    }
+    return {};
 }
 
 void DecryptLiteWallet(LiteWalletSectionState& state, wallet::LiteWalletController& controller) {
@@ -345,7 +429,11 @@ void CheckLiteCardJobs(LiteWalletSectionState& state, wallet::LiteWalletControll
     wallet::LiteSeedExport seed;
     if (finished(state.exportingSeed, c.seedExportBusy(), [&] { return c.pollSeedExport(seed); })) {
         HideLiteSecret(state);
-        if (seed.ok && c.walletOpen()) {
+        if (seed.wrongSecret && state.seedPromptOpen) {
+            state.seedPromptError = tr(state.seedPromptUsePin ? "incorrect_pin" : "incorrect_passphrase");
+            state.seedPromptFocus = true;
+        } else if (seed.ok && c.walletOpen()) {
+            CloseLiteSeedPrompt(state);
             state.revealedSecret = seed.seed;
             state.revealedWarning = tr("lite_seed_warning");
             state.revealedIsSeed = true;
@@ -383,6 +471,7 @@ void CheckLiteCardJobs(LiteWalletSectionState& state, wallet::LiteWalletControll
     if (finished(state.changingPassphrase, c.passphraseActionBusy(),
                  [&] { return c.pollPassphraseAction(action, changed); })) {
         showPassphraseOutcome(state, action, changed);
+        if (action == PassphraseAction::Encrypt && changed.ok) NotePlainSeedFiles(state, PlainSeedFolders());
     }
 }
 
@@ -391,10 +480,61 @@ void ReportLiteLock(LiteWalletSectionState& state, bool locked) {
 }
 
 void LeaveLiteSection(LiteWalletSectionState& state) {
+    CloseLiteSeedPrompt(state);
     if (state.revealedSecret.empty()) return;
     HideLiteSecret(state);
     zero(state.unlockPassphrase);
+    zero(state.encryptConfirm);
     zero(state.decryptPassphrase);
 }
+
+std::vector<std::string> FindPlainSeedFiles(const std::vector<std::string>& folders) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> found;
+    for (const std::string& folder : folders) {
+        std::error_code ec;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            const bool current = name == "lite-seed-backup.txt";
+            const bool kept = name.rfind("lite-seed-backup-", 0) == 0 && name.size() > 21 &&
+                              name.compare(name.size() - 4, 4, ".txt") == 0;
+            std::error_code kind;
+            if ((current || kept) && it->symlink_status(kind).type() == fs::file_type::regular) {
+                found.push_back(it->path().string());
+            }
+        }
+    }
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
+}
+
+std::vector<std::string> PlainSeedFolders() { return {util::getConfigDir(), util::getLiteWalletDir()}; }
+
+void NotePlainSeedFiles(LiteWalletSectionState& state, const std::vector<std::string>& folders) {
+    state.plainSeedFiles = FindPlainSeedFiles(folders);
+}
+
+void DeletePlainSeedFiles(LiteWalletSectionState& state) {
+    std::vector<std::string> left;
+    for (const std::string& path : state.plainSeedFiles) {
+        secureDeleteFile(path);
+        std::error_code ec;
+        if (std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
+            left.push_back(path);
+        } else if (state.backupMessage.find(path) != std::string::npos) {
+            state.backupMessage.clear();  // "Saved ... to" a file that is gone
+        }
+    }
+    state.plainSeedFiles.clear();
+    if (left.empty()) {
+        state.securityMessage = tr("lite_plain_seed_deleted");
+        return;
+    }
+    state.securityMessage = tr("lite_plain_seed_delete_failed");
+    for (const std::string& path : left) state.securityMessage += "\n" + path;
+}
+
+void KeepPlainSeedFiles(LiteWalletSectionState& state) { state.plainSeedFiles.clear(); }
 
 }  // namespace zentara::ui

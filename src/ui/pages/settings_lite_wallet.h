@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "ui/pages/settings_page_state.h"
 
@@ -32,12 +34,26 @@ void ChooseLiteOperation(LiteWalletSectionState& state, int operation);
 // controller's threads and marks the card busy; CheckLiteCardJobs shows the outcome in the
 // message line of its block. Typed secrets are wiped when the call starts.
 void ShowLiteSeed(LiteWalletSectionState& state, wallet::LiteWalletController& controller);
+// Show seed pressed: a plain wallet shows it at once; an encrypted one opens the prompt, in PIN
+// mode when a PIN is set, and asks again at every press.
+void RequestLiteSeed(LiteWalletSectionState& state, wallet::LiteWalletController& controller, bool encrypted,
+                     bool pinSet);
+// The prompt's Show: hands what was typed (wiped here) to the controller; a PIN goes through
+// `pinToPassphrase` first. A refused secret keeps the prompt open with its reason.
+void SubmitLiteSeedPrompt(LiteWalletSectionState& state, wallet::LiteWalletController& controller,
+                          const std::function<bool(std::string&)>& pinToPassphrase);
+void SwitchLiteSeedPromptMode(LiteWalletSectionState& state);
+void CloseLiteSeedPrompt(LiteWalletSectionState& state);
 void ShowLiteKeys(LiteWalletSectionState& state, wallet::LiteWalletController& controller);
 void HideLiteSecret(LiteWalletSectionState& state);
 void ImportLiteKey(LiteWalletSectionState& state, wallet::LiteWalletController& controller);
 void SaveLiteSeedToFile(LiteWalletSectionState& state);
 void UnlockLiteWallet(LiteWalletSectionState& state, wallet::LiteWalletController& controller);
 void EncryptLiteWallet(LiteWalletSectionState& state, wallet::LiteWalletController& controller);
+// The encrypt row: a passphrase of at least 8 bytes typed twice alike. The hint says what is
+// missing (translated), empty when nothing is.
+bool CanEncryptLiteWallet(const LiteWalletSectionState& state);
+std::string LiteEncryptHint(const LiteWalletSectionState& state);
 void DecryptLiteWallet(LiteWalletSectionState& state, wallet::LiteWalletController& controller);
 // Each frame: takes what the started calls came to. Without a controller nothing is running.
 void CheckLiteCardJobs(LiteWalletSectionState& state, wallet::LiteWalletController* controller);
@@ -53,5 +69,16 @@ struct SeedBackupResult {
     std::string keptAs;  // the earlier backup's new name, empty when none was kept
 };
 SeedBackupResult WriteSeedBackup(const std::string& folder, const std::string& seed, std::uint64_t birthday);
+
+// The plain-text seed backups in these folders (lite-seed-backup.txt and the kept
+// lite-seed-backup-<time>.txt), regular files only, sorted.
+std::vector<std::string> FindPlainSeedFiles(const std::vector<std::string>& folders);
+// Where the card writes seed backups and the wallet lives.
+std::vector<std::string> PlainSeedFolders();
+// After a successful encryption: the plain copies still lying about, offered for deletion.
+void NotePlainSeedFiles(LiteWalletSectionState& state, const std::vector<std::string>& folders);
+// Overwrites each listed file with zeros and deletes it; the message says what became of them.
+void DeletePlainSeedFiles(LiteWalletSectionState& state);
+void KeepPlainSeedFiles(LiteWalletSectionState& state);
 
 }  // namespace zentara::ui

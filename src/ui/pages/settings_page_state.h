@@ -53,6 +53,9 @@ struct SettingsPageContext {
     bool walletEncryptionKnown = false;
     bool walletLocked = false;
     bool hasPinVault = false;
+    // Turns a PIN into the wallet passphrase through the PIN vault, in place; false when the PIN
+    // does not open it. Slow (Argon2id): it runs on the light-wallet controller's thread.
+    std::function<bool(std::string& secret)> pinToPassphrase;
     // The PIN dialogs; empty until the security dialogs exist.
     std::function<void()> openPinSetup;
     std::function<void()> openPinChange;
@@ -93,8 +96,17 @@ struct LiteWalletSectionState {
     char importKey[512] = {};
     std::string backupMessage;
     char unlockPassphrase[128] = {};  // shared by the unlock and the encrypt rows
+    char encryptConfirm[128] = {};    // the encrypt row's second field
     char decryptPassphrase[128] = {};
     std::string securityMessage;
+    // Show seed on an encrypted wallet asks for the passphrase (or the PIN) every time.
+    bool seedPromptOpen = false;
+    bool seedPromptUsePin = false;
+    bool seedPromptFocus = false;  // the field takes the keyboard once, when the prompt opens
+    char seedPromptSecret[128] = {};
+    std::string seedPromptError;
+    // Plain-text seed backups found after the wallet was encrypted, offered for secure deletion.
+    std::vector<std::string> plainSeedFiles;
     // Library calls of the card running on the controller's threads; each button waits for its own.
     bool exportingSeed = false;
     bool exportingKeys = false;

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -108,6 +109,54 @@ TEST_F(Commands, UsageTexts) {
     EXPECT_THROW(run("send", {R"([{"address": 5, "amount": 1}])"}), std::exception);
     EXPECT_THROW(run("send", {R"([{"address": "zs1", "amount": -1}])"}), std::exception);
     EXPECT_EQ(run("send", {"zs1 500"}).rfind("Couldn't understand JSON: ", 0), 0u);
+}
+
+// "seed <passphrase>" reads the phrase of an encrypted wallet, locked or not, and unlocks nothing.
+TEST_F(Commands, TheSeedWithThePassphraseShowsALockedWalletsPhrase) {
+    const auto plain = Json::parse(run("seed"));
+    ASSERT_TRUE(plain.contains("seed"));
+    EXPECT_EQ(Json::parse(run("seed", {"ignored"}))["seed"], plain["seed"]);
+    ASSERT_EQ(run("encrypt", {"two words"}), "{\n  \"result\": \"success\"\n}");
+    EXPECT_EQ(run("seed", {"two"}), "{\n  \"error\": \"Decryption failed. Is your password correct?\"\n}");
+    const auto shown = Json::parse(run("seed", {"two words"}));
+    EXPECT_EQ(shown["seed"], plain["seed"]);
+    EXPECT_EQ(shown["birthday"], plain["birthday"]);
+    EXPECT_EQ(run("encryptionstatus"), "{\n  \"encrypted\": true,\n  \"locked\": true\n}");
+    EXPECT_EQ(run("seed", {"a", "b"}), long_help("seed"));
+}
+
+// A wallet file sealed the old way (SHA-256 twice) is sealed again with Argon2id by the unlock,
+// which saves it at once and leaves the wallet unlocked.
+TEST_F(Commands, AnUnlockOfAnOldFileSavesItSealedWithArgon2idAndStaysUnlocked) {
+    const auto path = lightclient::wallet_path(config);
+    client.reset();
+    std::filesystem::remove(path);
+    zentara::test::writeFile(path, zentara::test::readFile(
+                                       zentara::test::fixturePath("lightwallet/wallet_v9_sealed_double_sha256_pass_word.dat")));
+    auto opened = lightclient::LightClient::read_from_disk(config);
+    ASSERT_TRUE(std::holds_alternative<std::shared_ptr<lightclient::LightClient>>(opened));
+    client = std::get<std::shared_ptr<lightclient::LightClient>>(opened);
+    EXPECT_EQ(zentara::test::readFile(path)[0], 9);
+
+    EXPECT_EQ(run("unlock", {"pass"}),
+              "{\n  \"result\": \"error\",\n  \"error\": \"Decryption failed. Is your password correct?\"\n}");
+    EXPECT_EQ(zentara::test::readFile(path)[0], 9) << "a refused unlock writes nothing";
+    EXPECT_EQ(run("unlock", {"pass word"}), "{\n  \"result\": \"success\"\n}");
+    EXPECT_EQ(run("encryptionstatus"), "{\n  \"encrypted\": true,\n  \"locked\": false\n}");
+    const auto saved = zentara::test::readFile(path);
+    EXPECT_EQ(saved[0], 10);
+    EXPECT_EQ(zentara::test::readFile(lightclient::wallet_companion(config, "dat.bak"))[0], 10)
+        << "the backup keeps no copy sealed the old way";
+    EXPECT_EQ(client->wallet().read()->key_derivation().method, lightwallet::KeyDerivation::Method::Argon2id13);
+    EXPECT_EQ(Json::parse(run("seed"))["seed"], lightclient::test::phrase());
+
+    // Opened again from disk: the new sealing, the same passphrase, nothing more to upgrade.
+    client.reset();
+    auto again = lightclient::LightClient::read_from_disk(config);
+    ASSERT_TRUE(std::holds_alternative<std::shared_ptr<lightclient::LightClient>>(again));
+    client = std::get<std::shared_ptr<lightclient::LightClient>>(again);
+    EXPECT_EQ(run("unlock", {"pass word"}), "{\n  \"result\": \"success\"\n}");
+    EXPECT_EQ(zentara::test::readFile(path), saved);
 }
 
 TEST_F(Commands, WalletChangesAnswerResultObjects) {

@@ -1,4 +1,4 @@
-// The wallet file: the version 9 layout byte for byte, old versions, and refusals.
+// The wallet file: the version 10 layout byte for byte, old versions, and refusals.
 
 #include <gtest/gtest.h>
 
@@ -20,13 +20,14 @@ TEST(WalletFile, EmptyPlainWalletIsTheDocumentedLayout) {
     wallet->zkeys_for_test().write()->clear();
     wallet->tkeys_for_test().write()->clear();
     const auto bytes = test::written(*wallet);
-    ASSERT_EQ(bytes.size(), 114u);
+    ASSERT_EQ(bytes.size(), 115u);
     Bytes expected;
-    write_u64(expected, 9);
+    write_u64(expected, 10);
     expected.push_back(0);
     expected.insert(expected.end(), 48, 0);
     expected.push_back(0);
-    expected.insert(expected.end(), bytes.begin() + 58, bytes.begin() + 90);
+    expected.push_back(0);  // the key derivation: none sealed yet
+    expected.insert(expected.end(), bytes.begin() + 59, bytes.begin() + 91);
     expected.insert(expected.end(), {0, 0, 0, 0});
     write_text(expected, "main");
     write_u64(expected, 100);
@@ -83,11 +84,11 @@ TEST(WalletFile, RefusedFiles) {
     auto wallet = test::fresh();
     auto bytes = test::written(*wallet);
 
-    auto v10 = bytes;
-    v10[0] = 10;
-    auto read10 = test::try_read(v10);
-    ASSERT_FALSE(read10.ok());
-    EXPECT_EQ(read10.error().message, "Don't know how to read wallet version 10. Do you have the latest version?");
+    auto v11 = bytes;
+    v11[0] = 11;
+    auto read11 = test::try_read(v11);
+    ASSERT_FALSE(read11.ok());
+    EXPECT_EQ(read11.error().message, "Don't know how to read wallet version 11. Do you have the latest version?");
 
     LightClientConfig test_chain = main_config();
     test_chain.chain_name = "test";
@@ -134,8 +135,8 @@ TEST(WalletFile, OldVersionsReadAndConvert) {
         const auto zkeys = wallet->zkeys().read();
         EXPECT_EQ((*zkeys)[1].hdkey_num, 1u);
         EXPECT_TRUE((*zkeys)[1].extsk);
-        // Written again as version 9.
-        EXPECT_EQ(test::written(*wallet)[0], 9);
+        // Written again as version 10.
+        EXPECT_EQ(test::written(*wallet)[0], 10);
     }
     auto viewing_only = test::read_back(fixture("wallet_v6_viewing_keys_only.dat"));
     ASSERT_TRUE(viewing_only);

@@ -54,8 +54,10 @@ TEST_F(LiteCardFrames, FramesKeepComingWhileTheLibraryEncryptsAndImports) {
     frame(state, context);
 
     test::put(state.lite.unlockPassphrase, "a long passphrase");
+    test::put(state.lite.encryptConfirm, "a long passphrase");
     EncryptLiteWallet(state.lite, controller);
     EXPECT_TRUE(test::allZero(state.lite.unlockPassphrase)) << "wiped when the call starts";
+    EXPECT_TRUE(test::allZero(state.lite.encryptConfirm));
     test::put(state.lite.importKey, "secret-extended-key-1");
     ImportLiteKey(state.lite, controller);
     EXPECT_TRUE(test::allZero(state.lite.importKey));

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -121,10 +122,18 @@ TEST(LiteWalletCardWithLibrary, CreateKeysBackupAndSecurity) {
 
     // Encrypt, then a wrong unlock: the reason, and an empty field.
     put(state.unlockPassphrase, "a long passphrase");
+    put(state.encryptConfirm, "a long passphrase");
     EncryptLiteWallet(state, *controller);
     settle(state, *controller);
     EXPECT_EQ(state.securityMessage, "Wallet encrypted");
     EXPECT_TRUE(allZero(state.unlockPassphrase));
+    EXPECT_TRUE(allZero(state.encryptConfirm));
+    // The seed saved in clear above is named, and offered for secure deletion.
+    ASSERT_EQ(state.plainSeedFiles, std::vector<std::string>{file.string()});
+    DeletePlainSeedFiles(state);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_TRUE(state.plainSeedFiles.empty());
+    EXPECT_EQ(state.securityMessage, "The plain-text seed copy was overwritten and deleted.");
     controller->lockWallet();
     put(state.unlockPassphrase, "wrong passphrase");
     UnlockLiteWallet(state, *controller);
@@ -147,6 +156,140 @@ TEST(LiteWalletCardWithLibrary, CreateKeysBackupAndSecurity) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_TRUE(watch.expired());
+}
+
+struct CardWithWallet {
+    std::unique_ptr<LightServer> server = std::make_unique<LightServer>();
+    std::unique_ptr<wallet::LiteWalletController> controller;
+    LiteWalletSectionState state;
+
+    CardWithWallet() {
+        // A data folder of its own: no wallet or backup of another test is there.
+        ::setenv("XDG_DATA_HOME", test::makeTempDir("card-data").c_str(), 1);
+        wallet::LiteConnectionConfig config;
+        config.servers = {{server->uri(), "Local simulator", true}};
+        config.preferredUrl = server->uri();
+        controller = std::make_unique<wallet::LiteWalletController>(
+            std::make_shared<wallet::LiteClientBridge>(wallet::builtinLiteEntries()), config,
+            wallet::LiteBuildCapabilities{}, true, false, "");
+        put(state.passphrase, "");
+        RunLiteLifecycle(state, controller.get());
+        std::string toast;
+        frameLoopUntilEnded(state, *controller, toast);
+    }
+};
+
+// A typo in a passphrase nobody can read back locks the owner out: the encrypt row takes it
+// twice, at least 8 bytes, and says what is missing.
+TEST(LiteWalletCardWithLibrary, EncryptingTakesThePassphraseTwice) {
+    CardWithWallet card;
+    ASSERT_TRUE(card.controller->walletOpen()) << card.state.status;
+    LiteWalletSectionState& state = card.state;
+    struct Case {
+        const char* passphrase;
+        const char* confirm;
+        bool ready;
+        std::string hint;
+    };
+    const Case cases[] = {
+        {"", "", false, ""},
+        {"short", "short", false, "Passphrase must be at least 8 characters (5/8)"},
+        {"long enough", "", false, ""},
+        {"long enough", "long enougH", false, "Passphrases do not match"},
+        {"long enough", "long enough ", false, "Passphrases do not match"},
+        {"long enough", "long enough", true, ""},
+    };
+    for (const Case& c : cases) {
+        put(state.unlockPassphrase, c.passphrase);
+        put(state.encryptConfirm, c.confirm);
+        EXPECT_EQ(CanEncryptLiteWallet(state), c.ready) << c.passphrase << " / " << c.confirm;
+        EXPECT_EQ(LiteEncryptHint(state), c.hint) << c.passphrase << " / " << c.confirm;
+    }
+
+    // Pressed while the two differ, nothing is encrypted and both fields are emptied.
+    put(state.unlockPassphrase, "long enough");
+    put(state.encryptConfirm, "long enougj");
+    EncryptLiteWallet(state, *card.controller);
+    EXPECT_FALSE(state.changingPassphrase);
+    EXPECT_EQ(state.securityMessage, "Passphrases do not match");
+    EXPECT_TRUE(allZero(state.unlockPassphrase));
+    EXPECT_TRUE(allZero(state.encryptConfirm));
+    EXPECT_FALSE(card.controller->queryEncryptionStatus().encrypted);
+
+    put(state.unlockPassphrase, "long enough");
+    put(state.encryptConfirm, "long enough");
+    EncryptLiteWallet(state, *card.controller);
+    settle(state, *card.controller);
+    EXPECT_EQ(state.securityMessage, "Wallet encrypted");
+    EXPECT_TRUE(card.controller->queryEncryptionStatus().encrypted);
+    EXPECT_TRUE(state.plainSeedFiles.empty()) << "no seed was saved in clear";
+}
+
+// On an encrypted wallet Show seed asks for the passphrase (or the PIN) each time, whether
+// the wallet is locked or not, and shows nothing for a wrong one.
+TEST(LiteWalletCardWithLibrary, ShowSeedOnAnEncryptedWalletAsksEveryTime) {
+    CardWithWallet card;
+    ASSERT_TRUE(card.controller->walletOpen()) << card.state.status;
+    LiteWalletSectionState& state = card.state;
+    RequestLiteSeed(state, *card.controller, false, false);
+    settle(state, *card.controller);
+    const std::string phrase = state.revealedSecret;
+    ASSERT_EQ(std::count(phrase.begin(), phrase.end(), ' '), 23) << state.backupMessage;
+    EXPECT_FALSE(state.seedPromptOpen) << "a plain wallet asks nothing";
+
+    put(state.unlockPassphrase, "long enough");
+    put(state.encryptConfirm, "long enough");
+    EncryptLiteWallet(state, *card.controller);
+    settle(state, *card.controller);
+    ASSERT_EQ(state.securityMessage, "Wallet encrypted");
+
+    const std::function<bool(std::string&)> pinVault = [](std::string& secret) {
+        const bool opens = secret == "135790";
+        secret = opens ? "long enough" : "";
+        return opens;
+    };
+    // Locked: a wrong passphrase, then the right one.
+    RequestLiteSeed(state, *card.controller, true, false);
+    EXPECT_TRUE(state.seedPromptOpen);
+    EXPECT_FALSE(state.seedPromptUsePin);
+    EXPECT_TRUE(state.revealedSecret.empty());
+    put(state.seedPromptSecret, "not it at all");
+    SubmitLiteSeedPrompt(state, *card.controller, pinVault);
+    EXPECT_TRUE(allZero(state.seedPromptSecret));
+    settle(state, *card.controller);
+    EXPECT_TRUE(state.seedPromptOpen);
+    EXPECT_EQ(state.seedPromptError, "Incorrect passphrase");
+    EXPECT_TRUE(state.revealedSecret.empty());
+    put(state.seedPromptSecret, "long enough");
+    SubmitLiteSeedPrompt(state, *card.controller, pinVault);
+    settle(state, *card.controller);
+    EXPECT_FALSE(state.seedPromptOpen);
+    EXPECT_EQ(state.revealedSecret, phrase);
+    EXPECT_TRUE(state.revealedIsSeed);
+    EXPECT_TRUE(card.controller->queryEncryptionStatus().locked) << "showing the seed unlocks nothing";
+
+    // Unlocked, with a PIN set: asked again, by PIN; the passphrase remains a choice.
+    std::string passphrase = "long enough";
+    ASSERT_TRUE(card.controller->unlockWallet(passphrase));
+    RequestLiteSeed(state, *card.controller, true, true);
+    EXPECT_TRUE(state.revealedSecret.empty()) << "the phrase on screen goes until the secret is given again";
+    EXPECT_TRUE(state.seedPromptUsePin);
+    put(state.seedPromptSecret, "000000");
+    SubmitLiteSeedPrompt(state, *card.controller, pinVault);
+    settle(state, *card.controller);
+    EXPECT_EQ(state.seedPromptError, "Incorrect PIN");
+    EXPECT_TRUE(state.revealedSecret.empty());
+    put(state.seedPromptSecret, "135790");
+    SubmitLiteSeedPrompt(state, *card.controller, pinVault);
+    settle(state, *card.controller);
+    EXPECT_EQ(state.revealedSecret, phrase);
+
+    RequestLiteSeed(state, *card.controller, true, true);
+    SwitchLiteSeedPromptMode(state);
+    EXPECT_FALSE(state.seedPromptUsePin);
+    CloseLiteSeedPrompt(state);
+    EXPECT_FALSE(state.seedPromptOpen);
+    EXPECT_TRUE(state.revealedSecret.empty());
 }
 
 }  // namespace

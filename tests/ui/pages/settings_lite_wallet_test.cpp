@@ -113,6 +113,55 @@ TEST(LiteKeysBlock, LeavingTheSectionWipesWhatIsRevealed) {
     EXPECT_TRUE(allZero(state.decryptPassphrase));
 }
 
+// The copies the card writes (and keeps aside) are found in both folders; look-alikes, folders
+// and links are not, and deleting overwrites the file before it goes.
+TEST(PlainSeedCopies, FoundByTheirNamesAndDeleted) {
+    const fs::path app = test::makeTempDir("plain-app");
+    const fs::path wallet = test::makeTempDir("plain-wallet");
+    const fs::path elsewhere = test::makeTempDir("plain-elsewhere");
+    test::writeFile(app / "lite-seed-backup.txt", words(24));
+    test::writeFile(app / "lite-seed-backup-20240101_120000.txt", words(24));
+    test::writeFile(wallet / "lite-seed-backup-20240101_120000-2.txt", words(24));
+    test::writeFile(app / "lite-seed-backup.txt.bak", "not ours");
+    test::writeFile(app / "my-lite-seed-backup.txt", "not ours");
+    test::writeFile(app / "lite-seed-backup-.txt", "not ours");
+    fs::create_directories(wallet / "lite-seed-backup-folder.txt");
+    test::writeFile(elsewhere / "target.txt", "precious");
+    fs::create_symlink(elsewhere / "target.txt", wallet / "lite-seed-backup.txt");
+
+    LiteWalletSectionState state;
+    NotePlainSeedFiles(state, {app.string(), wallet.string(), (app / "missing").string()});
+    const std::vector<std::string> expected = {(app / "lite-seed-backup-20240101_120000.txt").string(),
+                                               (app / "lite-seed-backup.txt").string(),
+                                               (wallet / "lite-seed-backup-20240101_120000-2.txt").string()};
+    ASSERT_EQ(state.plainSeedFiles, expected);
+
+    KeepPlainSeedFiles(state);
+    EXPECT_TRUE(state.plainSeedFiles.empty());
+    for (const auto& path : expected) EXPECT_TRUE(fs::exists(path)) << "kept means kept";
+
+    NotePlainSeedFiles(state, {app.string(), wallet.string()});
+    DeletePlainSeedFiles(state);
+    for (const auto& path : expected) EXPECT_FALSE(fs::exists(path)) << path;
+    EXPECT_TRUE(state.plainSeedFiles.empty());
+    EXPECT_EQ(state.securityMessage, "The plain-text seed copy was overwritten and deleted.");
+    EXPECT_EQ(test::readFile(elsewhere / "target.txt"), "precious");
+    EXPECT_TRUE(fs::exists(app / "my-lite-seed-backup.txt"));
+    EXPECT_TRUE(FindPlainSeedFiles({app.string(), wallet.string()}).empty());
+}
+
+TEST(LiteEncryptRow, LeavingTheSectionAlsoWipesTheConfirmationAndThePrompt) {
+    LiteWalletSectionState state;
+    state.revealedSecret = words(24);
+    put(state.encryptConfirm, "typed twice");
+    state.seedPromptOpen = true;
+    put(state.seedPromptSecret, "half typed");
+    LeaveLiteSection(state);
+    EXPECT_TRUE(allZero(state.encryptConfirm));
+    EXPECT_TRUE(allZero(state.seedPromptSecret));
+    EXPECT_FALSE(state.seedPromptOpen);
+}
+
 TEST(SeedBackupFile, WritesOwnerOnlyAndKeepsADifferentEarlierBackup) {
     const fs::path folder = test::makeTempDir("seedbackup");
     const fs::path file = folder / "lite-seed-backup.txt";
