@@ -10,6 +10,7 @@
 
 #include "app/nav_page.h"
 #include "rpc/node_sim.h"
+#include "support/closed_port.h"
 #include "tools/sim/lightd/server.h"
 #include "ui/pages/light_network_page.h"
 #include "ui/pages/mining_page.h"
@@ -53,14 +54,10 @@ protected:
         ui::ResetPeersState();
     }
 
-    // A port that was free a moment ago: nothing listens there.
-    static std::string closedUri() {
-        sim::lightd::LightServer gone;
-        return gone.uri();
-    }
-
     sim::lightd::LightServer lightd_;
-    std::string refused_ = closedUri();
+    // Held bound and never listening, so no simulator of a test beside this one can take it.
+    test::ClosedPort closed_;
+    std::string refused_ = closed_.uri();
 };
 
 TEST_F(NetworkPagesWindowTest, LightNetworkPageShowsEveryServersReachability) {

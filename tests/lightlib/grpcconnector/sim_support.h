@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/closed_port.h"
+
 // Helpers of the tests that run the light-server client against the simulator.
 
 #include <chrono>
@@ -50,20 +52,7 @@ private:
 using zentara::test::make_test_authority;
 using zentara::test::TestAuthority;
 
-// A loopback port that nothing listens on: it stays bound (never listening) while the object
-// lives, so no server of a test running beside this one can take it.
-class ClosedPort {
-public:
-    ClosedPort();
-    ~ClosedPort();
-    ClosedPort(const ClosedPort&) = delete;
-    ClosedPort& operator=(const ClosedPort&) = delete;
-    std::string uri() const { return "http://127.0.0.1:" + std::to_string(port_); }
-
-private:
-    int fd_ = -1;
-    std::uint16_t port_ = 0;
-};
+using zentara::test::ClosedPort;
 
 }  // namespace grpcconnector::test
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "data/settings.h"
+#include "support/closed_port.h"
 #include "tools/sim/lightd/server.h"
 #include "ui/pages/light_network_page.h"
 #include "ui/widgets/imgui_headless.h"
@@ -179,11 +180,8 @@ TEST_F(LiteNetworkPageTest, AddingTrimsSavesProbesAndRefusesPlainRemoteAddresses
 
 TEST_F(LiteNetworkPageTest, ProbeShowsTheAnsweringAndTheRefusedServer) {
     sim::lightd::LightServer server;
-    // A port that was free a moment ago and nothing listens on.
-    const std::string refused = [] {
-        sim::lightd::LightServer gone;
-        return gone.uri();
-    }();
+    const test::ClosedPort closed;
+    const std::string refused = closed.uri();
     settings_.lite_wallet.servers = {{server.uri(), "Local", true}, {refused, "Gone", true}};
     ASSERT_TRUE(probedAll({server.uri(), refused}));
     const auto results = host_.probe.results();
