@@ -254,7 +254,7 @@ TEST_F(ProgramTest, EverythingWrittenUnderTheDataFolderIsPrivate) {
 // The program makes the layout file empty ahead of Dear ImGui (to make it private), and a crash
 // can leave it empty or cut short; the library reads an empty one past its end.
 TEST_F(ProgramTest, StartsWithAnEmptyOrOneByteLayoutFile) {
-    for (const std::string layout : {std::string(), std::string("[")}) {
+    for (const std::string& layout : {std::string(), std::string("[")}) {
         SCOPED_TRACE(layout.size());
         dataHome_ = test::makeTempDir("program-layout");
         appDir_ = dataHome_ / "VantorMorvelLite";
