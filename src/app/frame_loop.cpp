@@ -19,6 +19,7 @@
 #include "app/perf_log.h"
 #include "app/window_geometry.h"
 #include "app/window_shell.h"
+#include "platform/quick_exit.h"
 #include "ui/render/gl_context.h"
 #include "ui/pages/contacts_avatar.h"
 #include "ui/render/imgui_acrylic.h"
@@ -433,7 +434,7 @@ void RunExitSequence(SDL_Window* window, GLContext& gl, App& app, LiveResizeCont
     util::PerfLog::instance().writeReport();
     std::fflush(stdout);
     std::fflush(stderr);
-    ::_exit(0);
+    platform::quickExit(0);
 }
 
 }  // namespace zentara
