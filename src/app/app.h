@@ -713,7 +713,7 @@ public:
     void setSecurityClock(SecurityClock clock) { security_clock_ = std::move(clock); }
 
     // Read by the settings page and tests.
-    const util::SecureVault* secureVault() const { return vault_.get(); }
+    const security::SecureVault* secureVault() const { return vault_.get(); }
     bool securityRpcBusy() const { return security_rpc_busy_; }
     const std::string& unlockError() const { return unlock_error_; }
     int unlockFailedAttempts() const { return unlock_failed_attempts_; }
@@ -981,7 +981,7 @@ private:
     void startDecryptRestartImport(std::string exportPath);
     void postToMainThread(std::function<void()> callback);
     std::chrono::steady_clock::time_point securityNow() const;
-    std::optional<util::SecureVault> vaultCopy() const;
+    std::optional<security::SecureVault> vaultCopy() const;
 
     // render steps, in order.
     bool renderFirstRunGate();
@@ -1394,7 +1394,7 @@ private:
     std::chrono::steady_clock::time_point last_activity_;
 
     // Wallet security.
-    std::unique_ptr<util::SecureVault> vault_;
+    std::unique_ptr<security::SecureVault> vault_;
     bool security_rpc_busy_ = false;  // an unlock or lock is in flight
     std::string unlock_error_;
     float unlock_error_timer_ = 0;
@@ -1410,7 +1410,7 @@ private:
     ui::EncryptDialogsState encrypt_dialogs_;
     std::string pin_step_passphrase_;
     ui::PinDialogsState pin_dialogs_;
-    services::WalletSecurityController security_controller_;
+    security::WalletSecurityController security_controller_;
     services::DecryptWorkflowState decrypt_state_;
     bool show_decrypt_dialog_ = false;
     char decrypt_passphrase_[256] = {};

@@ -46,7 +46,7 @@ void rebuildFonts() {
 void App::preFrame() {
     ui::UISchema& schema = ui::UISchema::instance();
     {
-        util::PerfScope timer("PreFrame.SchemaHotReload");
+        PerfScope timer("PreFrame.SchemaHotReload");
         schema.pollHotReload();
         schema.checkHotReload();
     }

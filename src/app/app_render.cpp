@@ -153,7 +153,7 @@ void App::pauseEffectsUnderOverlay() {
 
 // The overlays over the page; the App's own modal dialogs follow them.
 void App::renderDialogs() {
-    util::PerfScope timer("Render.Dialogs");
+    PerfScope timer("Render.Dialogs");
     if (show_settings_window_) ui::RenderSettingsWindow(settingsWindowContext(), &show_settings_window_);
     const ui::AboutNodeInfo node{state_.connected, state_.blocks, state_.peers.size()};
     if (show_about_) ui::RenderAboutDialog(&node, &show_about_);
@@ -186,11 +186,11 @@ ui::SettingsPageContext App::settingsPageContext() {
     context.walletEncryptionKnown = state_.encryptionKnown;
     context.walletLocked = state_.locked;
     context.hasPinVault = hasPinVault();
-    if (std::optional<util::SecureVault> vault = vaultCopy()) {
+    if (std::optional<security::SecureVault> vault = vaultCopy()) {
         context.pinToPassphrase = [vault = *vault](std::string& secret) {
             std::string passphrase;
             const bool opened = vault.retrieve(secret, passphrase);
-            util::secureWipe(secret);
+            security::secureWipe(secret);
             secret = std::move(passphrase);
             return opened;
         };
@@ -357,7 +357,7 @@ void App::renderSidebarColumn() {
     badges.miningActive = state_.generate || state_.poolMining;
     badges.chatUnread = chatUnreadCount();
 
-    util::PerfScope timer("Render.Sidebar");
+    PerfScope timer("Render.Sidebar");
     const float windowBottom = ImGui::GetWindowPos().y + ImGui::GetWindowHeight();
     const float bottomPadding = frame_.paddingBottom;
     const float height = std::max(sidebarMetric("min-height", 360, frame_.uiScale),
@@ -406,7 +406,7 @@ void App::beginContentArea() {
 
 // Pages that are not built yet leave the content area empty.
 void App::renderActivePage() {
-    util::PerfScope timer("Render.ActiveTab");
+    PerfScope timer("Render.ActiveTab");
     bool timedOutNow = false;
     const PageGate gate =
         decidePageGate(state_, current_page_, ImGui::GetIO().DeltaTime, encryption_wait_, &timedOutNow,
@@ -451,7 +451,7 @@ void App::renderActivePage() {
 }
 
 void App::renderThemeEffects() {
-    util::PerfScope timer("Render.ThemeEffects");
+    PerfScope timer("Render.ThemeEffects");
     const ui::ThemeEffects& fx = ui::ThemeEffects::instance();
     if (!fx.enabled) return;
     ImDrawList* foreground = ImGui::GetForegroundDrawList();
@@ -462,7 +462,7 @@ void App::renderThemeEffects() {
 
 // Pages also draw on the foreground list; the fade-in reaches those vertices here.
 void App::fadePageVertices() {
-    util::PerfScope timer("Render.EdgeFade");
+    PerfScope timer("Render.EdgeFade");
     if (page_fade_ >= 1) return;
     ImDrawList* foreground = ImGui::GetForegroundDrawList();
     for (int i = frame_.foregroundVertexStart; i < foreground->VtxBuffer.Size; ++i) {
@@ -478,7 +478,7 @@ void App::endContentArea() {
 }
 
 void App::renderStatusBarRow() {
-    util::PerfScope timer("Render.StatusBar");
+    PerfScope timer("Render.StatusBar");
     const ImVec2 window = ImGui::GetWindowPos();
     const float bottom = window.y + ImGui::GetWindowHeight();
     ImGui::SetCursorScreenPos(ImVec2(window.x + frame_.padding.x, bottom - frame_.statusBarHeight - frame_.paddingBottom));

@@ -37,13 +37,13 @@ std::chrono::steady_clock::time_point App::securityNow() const {
 }
 
 // A worker job takes its own copy: a wallet switch meanwhile cannot move it onto another file.
-std::optional<util::SecureVault> App::vaultCopy() const {
+std::optional<security::SecureVault> App::vaultCopy() const {
     if (!vault_) return std::nullopt;
     return *vault_;
 }
 
 void App::createPinVault() {
-    vault_ = std::make_unique<util::SecureVault>(settings_ ? settings_->active_wallet_file : std::string());
+    vault_ = std::make_unique<security::SecureVault>(settings_ ? settings_->active_wallet_file : std::string());
 }
 
 // Every field and copy of the security screens that can hold a passphrase or a PIN.
@@ -61,9 +61,9 @@ void App::wipeSecurityFields() {
     sodium_memzero(encrypt_dialogs_.changeNew, sizeof encrypt_dialogs_.changeNew);
     sodium_memzero(encrypt_dialogs_.changeConfirm, sizeof encrypt_dialogs_.changeConfirm);
     sodium_memzero(decrypt_passphrase_, sizeof decrypt_passphrase_);
-    util::secureWipe(pin_step_passphrase_);
-    util::secureWipe(lite_unlock_secret_);
-    util::secureWipe(lite_unlock_pin_);
+    security::secureWipe(pin_step_passphrase_);
+    security::secureWipe(lite_unlock_secret_);
+    security::secureWipe(lite_unlock_pin_);
     deferred_encryption_.clear();
 }
 
@@ -95,7 +95,7 @@ void App::unlockWallet(const std::string& passphrase, int duration) {
             error = e.what();
         }
         std::string result = secret;
-        util::secureWipe(secret);
+        security::secureWipe(secret);
         return [this, ok, error, duration, result = std::move(result)]() mutable {
             if (ok) {
                 onWalletUnlocked(result, duration);
@@ -103,7 +103,7 @@ void App::unlockWallet(const std::string& passphrase, int duration) {
                 DEBUG_LOG("[App] Passphrase unlock RPC error: %s\n", error.c_str());
                 recordUnlockFailure(tr("incorrect_passphrase"));
             }
-            util::secureWipe(result);
+            security::secureWipe(result);
         };
     });
 }
@@ -120,7 +120,7 @@ void App::submitPinUnlock(const std::string& pin, int duration) {
     worker->post([this, vault = vaultCopy(), client, light, pin = pin, duration]() mutable -> std::function<void()> {
         std::string passphrase;
         const bool opened = vault && vault->retrieve(pin, passphrase);
-        util::secureWipe(pin);
+        security::secureWipe(pin);
         if (!opened) {
             const bool noPin = !vault || !vault->exists();
             return [this, noPin] {
@@ -138,7 +138,7 @@ void App::submitPinUnlock(const std::string& pin, int duration) {
             // The light wallet is driven from the UI thread: it takes the passphrase there.
             return [this, passphrase = std::move(passphrase), duration]() mutable {
                 beginLiteUnlock(passphrase, duration, true);
-                util::secureWipe(passphrase);
+                security::secureWipe(passphrase);
             };
         }
         std::string error;
@@ -159,7 +159,7 @@ void App::submitPinUnlock(const std::string& pin, int duration) {
             } else {
                 recordUnlockFailure(std::string(tr("sec_unlock_failed_prefix")) + error);
             }
-            util::secureWipe(passphrase);
+            security::secureWipe(passphrase);
         };
     });
 }
@@ -379,11 +379,11 @@ void App::renderLockScreen() {
         std::string pin = lock_screen_.pin;
         sodium_memzero(lock_screen_.pin, sizeof lock_screen_.pin);
         submitPinUnlock(pin, duration);
-        util::secureWipe(pin);
+        security::secureWipe(pin);
     } else {
         std::string passphrase = lock_screen_.passphrase;
         unlockWallet(passphrase, duration);
-        util::secureWipe(passphrase);
+        security::secureWipe(passphrase);
     }
 }
 

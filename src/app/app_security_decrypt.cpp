@@ -209,7 +209,7 @@ void App::startDecryptWorkflow() {
     sodium_memzero(decrypt_passphrase_, sizeof decrypt_passphrase_);
     decrypt_state_.begin(steadyNowNs());
     if (!worker_) {
-        util::secureWipe(passphrase);
+        security::secureWipe(passphrase);
         decrypt_state_.returnToEntry(tr("sec_incorrect_passphrase_decrypt"));
         return;
     }
@@ -218,7 +218,7 @@ void App::startDecryptWorkflow() {
                   -> std::function<void()> {
         WalletSecurityDecryptRpcAdapter rpc(client, config);
         const Executor::StepResult result = Executor::unlockStep(passphrase, rpc, 600);
-        util::secureWipe(passphrase);
+        security::secureWipe(passphrase);
         if (!result.ok) return [this] { decrypt_state_.returnToEntry(tr("sec_incorrect_passphrase_decrypt")); };
         return [this] {
             decrypt_state_.setStep(services::DecryptStep::ExportKeys, services::decryptStepStatusText(services::DecryptStep::ExportKeys),

@@ -17,7 +17,7 @@ namespace {
 const char* tr(const char* key) { return I18n::instance().translate(key); }
 
 // The node side of the encryption controller: one call per operation, errors as texts.
-class WalletSecurityRpcAdapter final : public services::WalletSecurityController::RpcGateway {
+class WalletSecurityRpcAdapter final : public security::WalletSecurityController::RpcGateway {
 public:
     WalletSecurityRpcAdapter(rpc::RPCClient* client, std::string source) : client_(client), rpc_source_(std::move(source)) {}
 
@@ -60,15 +60,15 @@ private:
     std::string rpc_source_;
 };
 
-class WalletSecurityVaultAdapter final : public services::WalletSecurityController::VaultGateway {
+class WalletSecurityVaultAdapter final : public security::WalletSecurityController::VaultGateway {
 public:
-    explicit WalletSecurityVaultAdapter(const util::SecureVault* vault) : vault_(vault) {}
+    explicit WalletSecurityVaultAdapter(const security::SecureVault* vault) : vault_(vault) {}
     bool storePin(const std::string& pin, const std::string& passphrase) override {
         return vault_ && vault_->store(pin, passphrase);
     }
 
 private:
-    const util::SecureVault* vault_;
+    const security::SecureVault* vault_;
 };
 
 }  // namespace
@@ -130,7 +130,7 @@ void App::startSetPin() {
             lite_unlock_pin_ = std::move(pin);
             return;
         }
-        util::secureWipe(copy);
+        security::secureWipe(copy);
     } else if (rpc_ && rpc_->isConnected() && worker_) {
         rpc::RPCClient* client = rpc_.get();
         worker_->post([this, client, vault = vaultCopy(), passphrase = std::move(passphrase),
@@ -139,16 +139,16 @@ void App::startSetPin() {
             try {
                 client->call("walletpassphrase", nlohmann::json::array({passphrase, 5}));
             } catch (const std::exception&) {
-                util::secureWipe(passphrase);
-                util::secureWipe(pin);
+                security::secureWipe(passphrase);
+                security::secureWipe(pin);
                 return [this] {
                     pin_dialogs_.status = tr("sec_incorrect_passphrase_pin_setup");
                     pin_dialogs_.busy = false;
                 };
             }
             const bool stored = vault && vault->store(pin, passphrase);
-            util::secureWipe(passphrase);
-            util::secureWipe(pin);
+            security::secureWipe(passphrase);
+            security::secureWipe(pin);
             bool locked = false;
             try {
                 client->call("walletlock", nlohmann::json::array());
@@ -167,8 +167,8 @@ void App::startSetPin() {
         });
         return;
     }
-    util::secureWipe(passphrase);
-    util::secureWipe(pin);
+    security::secureWipe(passphrase);
+    security::secureWipe(pin);
     pin_dialogs_.status = tr("sec_not_connected_to_daemon_pin");
     pin_dialogs_.busy = false;
 }
@@ -197,8 +197,8 @@ void App::startChangePin() {
     sodium_memzero(pin_dialogs_.newPin, sizeof pin_dialogs_.newPin);
     sodium_memzero(pin_dialogs_.confirmPin, sizeof pin_dialogs_.confirmPin);
     if (!worker_ || !vault_) {
-        util::secureWipe(current);
-        util::secureWipe(next);
+        security::secureWipe(current);
+        security::secureWipe(next);
         pin_dialogs_.status = tr("sec_internal_error_change_pin");
         pin_dialogs_.busy = false;
         return;
@@ -206,8 +206,8 @@ void App::startChangePin() {
     worker_->post([this, vault = *vault_, current = std::move(current), next = std::move(next)]() mutable
                   -> std::function<void()> {
         const bool changed = vault.changePin(current, next);
-        util::secureWipe(current);
-        util::secureWipe(next);
+        security::secureWipe(current);
+        security::secureWipe(next);
         return [this, changed] {
             pin_dialogs_.busy = false;
             if (!changed) {
@@ -227,7 +227,7 @@ void App::startRemovePin() {
     std::string pin = pin_dialogs_.currentPin;
     sodium_memzero(pin_dialogs_.currentPin, sizeof pin_dialogs_.currentPin);
     if (!worker_ || !vault_) {
-        util::secureWipe(pin);
+        security::secureWipe(pin);
         pin_dialogs_.status = tr("sec_internal_error_remove_pin");
         pin_dialogs_.busy = false;
         return;
@@ -235,8 +235,8 @@ void App::startRemovePin() {
     worker_->post([this, vault = *vault_, pin = std::move(pin)]() mutable -> std::function<void()> {
         std::string passphrase;
         const bool opened = vault.retrieve(pin, passphrase);
-        util::secureWipe(passphrase);
-        util::secureWipe(pin);
+        security::secureWipe(passphrase);
+        security::secureWipe(pin);
         return [this, opened, vault] {
             pin_dialogs_.busy = false;
             if (!opened) {
@@ -259,7 +259,7 @@ void App::encryptWalletWithPassphrase(const std::string& passphrase) {
     if (!rpc_ || !rpc_->isConnected() || !worker_) {
         // Nothing was sent: the dialog stays on its form and says why.
         encryption_status_ = tr("sec_not_connected_to_daemon");
-        util::secureWipe(pin_step_passphrase_);
+        security::secureWipe(pin_step_passphrase_);
         if (encrypt_dialogs_.showEncrypt && encrypt_dialogs_.phase == 1) encrypt_dialogs_.phase = 0;
         return;
     }
@@ -268,9 +268,9 @@ void App::encryptWalletWithPassphrase(const std::string& passphrase) {
     rpc::RPCClient* client = rpc_.get();
     worker_->post([this, client, secret = passphrase]() mutable -> std::function<void()> {
         WalletSecurityRpcAdapter adapter(client, "Security settings");
-        services::WalletSecurityController::EncryptRequest request{std::move(secret), {}};
+        security::WalletSecurityController::EncryptRequest request{std::move(secret), {}};
         const auto result = security_controller_.encryptWallet(request, adapter, nullptr);
-        util::secureWipe(secret);
+        security::secureWipe(secret);
         if (result.success) {
             return [this] {
                 encryption_busy_ = false;
@@ -306,7 +306,7 @@ void App::processDeferredEncryption() {
         return;
     }
     if (encryption_busy_ || !worker_) return;
-    services::WalletSecurityController::EncryptRequest request;
+    security::WalletSecurityController::EncryptRequest request;
     deferred_encryption_.copyCredentials(request.passphrase, request.pin);
     encryption_busy_ = true;
     encryption_status_ = tr("sec_encrypting_wallet");
@@ -358,8 +358,8 @@ void App::changePassphrase(const std::string& current, const std::string& next) 
             error = e.what();
         }
         std::string result = next;
-        util::secureWipe(current);
-        util::secureWipe(next);
+        security::secureWipe(current);
+        security::secureWipe(next);
         return [this, ok, error, result = std::move(result)]() mutable {
             encryption_busy_ = false;
             if (ok) {
@@ -383,7 +383,7 @@ void App::changePassphrase(const std::string& current, const std::string& next) 
             } else {
                 encryption_status_ = std::string(tr("sec_failed_prefix")) + error;
             }
-            util::secureWipe(result);
+            security::secureWipe(result);
         };
     });
 }
@@ -395,25 +395,25 @@ void App::renderEncryptWalletDialog() {
     view.status = &encryption_status_;
     view.uiScale = displayScale().ui();
     submitEncryptDialog(ui::RenderEncryptDialogs(encrypt_dialogs_, view));
-    if (!encrypt_dialogs_.showEncrypt && !pin_step_passphrase_.empty()) util::secureWipe(pin_step_passphrase_);
+    if (!encrypt_dialogs_.showEncrypt && !pin_step_passphrase_.empty()) security::secureWipe(pin_step_passphrase_);
 }
 
 void App::submitEncryptDialog(ui::EncryptDialogAction action) {
     switch (action) {
         case ui::EncryptDialogAction::Encrypt: {
             std::string passphrase = encrypt_dialogs_.passphrase;
-            util::secureWipe(pin_step_passphrase_);
+            security::secureWipe(pin_step_passphrase_);
             pin_step_passphrase_ = passphrase;
             sodium_memzero(encrypt_dialogs_.passphrase, sizeof encrypt_dialogs_.passphrase);
             sodium_memzero(encrypt_dialogs_.confirm, sizeof encrypt_dialogs_.confirm);
             encrypt_dialogs_.phase = 1;
             encryptWalletWithPassphrase(passphrase);
-            util::secureWipe(passphrase);
+            security::secureWipe(passphrase);
             break;
         }
         case ui::EncryptDialogAction::SetPin: startPinStep(); break;
         case ui::EncryptDialogAction::SkipPin:
-            util::secureWipe(pin_step_passphrase_);
+            security::secureWipe(pin_step_passphrase_);
             sodium_memzero(encrypt_dialogs_.pin, sizeof encrypt_dialogs_.pin);
             sodium_memzero(encrypt_dialogs_.pinConfirm, sizeof encrypt_dialogs_.pinConfirm);
             encrypt_dialogs_.showEncrypt = false;
@@ -423,8 +423,8 @@ void App::submitEncryptDialog(ui::EncryptDialogAction action) {
             std::string current = encrypt_dialogs_.changeCurrent;
             std::string next = encrypt_dialogs_.changeNew;
             changePassphrase(current, next);
-            util::secureWipe(current);
-            util::secureWipe(next);
+            security::secureWipe(current);
+            security::secureWipe(next);
             break;
         }
         case ui::EncryptDialogAction::None: break;
@@ -443,8 +443,8 @@ void App::startPinStep() {
     worker_->post([this, vault = *vault_, pin = std::string(encrypt_dialogs_.pin),
                    passphrase = pin_step_passphrase_]() mutable -> std::function<void()> {
         const bool stored = vault.store(pin, passphrase);
-        util::secureWipe(pin);
-        util::secureWipe(passphrase);
+        security::secureWipe(pin);
+        security::secureWipe(passphrase);
         return [this, stored] {
             encrypt_dialogs_.pinBusy = false;
             if (!stored) {
@@ -456,7 +456,7 @@ void App::startPinStep() {
                 settings_->save();
             }
             ui::Notifications::instance().info(tr("enc_pin_set_ok"));
-            util::secureWipe(pin_step_passphrase_);
+            security::secureWipe(pin_step_passphrase_);
             sodium_memzero(encrypt_dialogs_.pin, sizeof encrypt_dialogs_.pin);
             sodium_memzero(encrypt_dialogs_.pinConfirm, sizeof encrypt_dialogs_.pinConfirm);
             encrypt_dialogs_.showEncrypt = false;

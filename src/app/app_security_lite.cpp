@@ -59,8 +59,8 @@ void App::beginLiteUnlock(std::string& passphrase, int duration, bool viaPin) {
     const LiteUnlockKind kind = viaPin ? LiteUnlockKind::Pin : LiteUnlockKind::Passphrase;
     std::string secret = passphrase;
     if (!lite_wallet_ || lite_unlock_kind_ != LiteUnlockKind::None || !lite_wallet_->beginUnlockAsync(passphrase)) {
-        util::secureWipe(secret);
-        util::secureWipe(passphrase);
+        security::secureWipe(secret);
+        security::secureWipe(passphrase);
         // A wallet that is not open cannot take a passphrase; a PIN that opened the vault still counts.
         if (viaPin) {
             recordUnlockFailure(std::string(tr("sec_unlock_failed_prefix")) + tr("sec_not_connected_to_daemon"));
@@ -89,8 +89,8 @@ void App::pollLiteUnlock() {
     lite_unlock_kind_ = LiteUnlockKind::None;
     if (kind == LiteUnlockKind::SetPin) {
         if (!unlocked) {
-            util::secureWipe(lite_unlock_secret_);
-            util::secureWipe(lite_unlock_pin_);
+            security::secureWipe(lite_unlock_secret_);
+            security::secureWipe(lite_unlock_pin_);
             pin_dialogs_.status = tr("sec_incorrect_passphrase_pin_setup");
             pin_dialogs_.busy = false;
             return;
@@ -100,8 +100,8 @@ void App::pollLiteUnlock() {
         lite_unlock_pin_.clear();
         lite_unlock_secret_.clear();
         if (!worker_) {
-            util::secureWipe(pin);
-            util::secureWipe(passphrase);
+            security::secureWipe(pin);
+            security::secureWipe(passphrase);
             lockLiteWallet();
             finishSetPin(false);
             return;
@@ -109,8 +109,8 @@ void App::pollLiteUnlock() {
         worker_->post([this, vault = vaultCopy(), pin = std::move(pin), passphrase = std::move(passphrase)]() mutable
                       -> std::function<void()> {
             const bool stored = vault && vault->store(pin, passphrase);
-            util::secureWipe(pin);
-            util::secureWipe(passphrase);
+            security::secureWipe(pin);
+            security::secureWipe(passphrase);
             return [this, stored] {
                 lockLiteWallet();
                 finishSetPin(stored);
@@ -126,7 +126,7 @@ void App::pollLiteUnlock() {
         DEBUG_LOG("[App] Passphrase unlock RPC error: %s\n", "the light wallet refused the passphrase");
         recordUnlockFailure(tr("incorrect_passphrase"));
     }
-    util::secureWipe(lite_unlock_secret_);
+    security::secureWipe(lite_unlock_secret_);
 }
 
 }  // namespace zentara

@@ -4,7 +4,7 @@
 namespace zentara {
 
 void App::update() {
-    util::PerfScope timer("Update.Total");
+    PerfScope timer("Update.Total");
     clampDeltaTime();
     if (full_sweep_demo_) return;
     pollWalletSwitch();

@@ -33,8 +33,6 @@ namespace zentara {
 
 namespace {
 
-using util::PerfLog;
-
 bool lowSpecMode(const App& app) { return app.settings() && app.settings()->low_spec_mode; }
 
 // Dear ImGui's error-recovery callback; the frame goes on after the log line.
@@ -431,7 +429,7 @@ void RunExitSequence(SDL_Window* window, GLContext& gl, App& app, LiveResizeCont
     ShutdownPlatform(window, gl);
     releaseLock();
     app.wipeSecrets();
-    util::PerfLog::instance().writeReport();
+    PerfLog::instance().writeReport();
     std::fflush(stdout);
     std::fflush(stderr);
     platform::quickExit(0);

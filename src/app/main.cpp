@@ -195,7 +195,7 @@ int main(int argc, char** argv) {
         }
         platform.backdropActive = true;
     }
-    util::PerfLog::instance().open((fs::path(dir) / "perf.log").string(), 300);
+    PerfLog::instance().open((fs::path(dir) / "perf.log").string(), 300);
     SDL_Window* window = platform.window;
     app->setPaymentUriSource([] { return g_uriListener.take(); }, [window] { SDL_RaiseWindow(window); });
     if (!uri.empty()) {

@@ -9,7 +9,7 @@
 #include "platform/files.h"
 #include "util/logger.h"
 
-namespace zentara::util {
+namespace zentara {
 
 namespace {
 
@@ -113,4 +113,4 @@ void PerfLog::writeReport() {
     for (auto& entry : samples_) entry.second.clear();
 }
 
-}  // namespace zentara::util
+}  // namespace zentara

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace zentara::util {
+namespace zentara {
 
 // Statistics of one phase over a report period, in microseconds.
 struct PhaseStats {
@@ -68,4 +68,4 @@ private:
     PerfLog::Clock::time_point start_;
 };
 
-}  // namespace zentara::util
+}  // namespace zentara

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace zentara::util {
+namespace zentara {
 
 // One trading pair on one exchange.
 struct ExchangePair {
@@ -26,9 +26,6 @@ struct ExchangeInfo {
     std::vector<ExchangePair> pairs;
 };
 
-}  // namespace zentara::util
-
-namespace zentara {
 
 // One transaction row of the wallet state, as the node or the light wallet reports it.
 // The history snapshots store exactly the first eight fields, in this order.
@@ -115,7 +112,7 @@ struct MarketInfo {
     bool exchangeChartLoaded = false;
     std::vector<ChartBar> exchangeBars;
     std::vector<ChartBar> exchangeBars2;
-    std::vector<util::ExchangeInfo> exchanges;  // the price service's live list; empty until it came
+    std::vector<ExchangeInfo> exchanges;  // the price service's live list; empty until it came
 };
 
 // The program's picture of the wallet and of the chain. UI thread only: worker results are

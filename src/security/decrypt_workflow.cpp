@@ -72,7 +72,7 @@ bool isStepDone(DecryptStep current, DecryptStep step) {
     return static_cast<std::int32_t>(step) < static_cast<std::int32_t>(current);
 }
 
-void wipeSecretString(std::string& text) { util::secureWipe(text); }
+void wipeSecretString(std::string& text) { security::secureWipe(text); }
 
 void DecryptWorkflowState::reset() { *this = DecryptWorkflowState{}; }
 

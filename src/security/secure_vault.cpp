@@ -15,7 +15,7 @@
 #include "util/logger.h"
 #include "util/paths.h"
 
-namespace zentara::util {
+namespace zentara::security {
 
 namespace {
 
@@ -83,7 +83,7 @@ std::string SecureVault::idForWalletFile(const std::string& walletFile) {
 
 std::string SecureVault::vaultPath() const {
     const std::string file = vault_id_.empty() ? std::string("vault.dat") : "vault-" + vault_id_ + ".dat";
-    return (std::filesystem::path(getAppDataDir()) / file).string();
+    return (std::filesystem::path(util::getAppDataDir()) / file).string();
 }
 
 bool SecureVault::exists() const {
@@ -145,7 +145,7 @@ bool SecureVault::store(const std::string& pin, const std::string& passphrase) c
         DEBUG_LOG("[SecureVault] Encryption failed\n");
         return false;
     }
-    if (!writeFileAtomic(vaultPath(), image)) {
+    if (!util::writeFileAtomic(vaultPath(), image)) {
         DEBUG_LOG("[SecureVault] Write failed\n");
         return false;
     }
@@ -220,4 +220,4 @@ bool SecureVault::remove() const {
     return std::filesystem::remove(path, ec) && !ec;
 }
 
-}  // namespace zentara::util
+}  // namespace zentara::security

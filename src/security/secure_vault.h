@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace zentara::util {
+namespace zentara::security {
 
 // Overwrites the bytes with zeros in a way the compiler may not drop (sodium_memzero).
 void secureWipe(void* data, std::size_t length);
@@ -63,4 +63,4 @@ private:
     std::string vault_id_;
 };
 
-}  // namespace zentara::util
+}  // namespace zentara::security

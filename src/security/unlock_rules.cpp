@@ -79,8 +79,8 @@ float strengthFill(PassphraseStrength strength) {
 }
 
 void DeferredEncryption::set(std::string&& newPassphrase, std::string&& newPin) {
-    util::secureWipe(passphrase);
-    util::secureWipe(pin);
+    security::secureWipe(passphrase);
+    security::secureWipe(pin);
     passphrase = std::move(newPassphrase);
     pin = std::move(newPin);
     lastAttempt = -10.0;
@@ -100,8 +100,8 @@ bool DeferredEncryption::shouldAttempt(double now, double minimumInterval) {
 }
 
 void DeferredEncryption::clear() {
-    util::secureWipe(passphrase);
-    util::secureWipe(pin);
+    security::secureWipe(passphrase);
+    security::secureWipe(pin);
     pending = false;
     lastAttempt = -10.0;
 }

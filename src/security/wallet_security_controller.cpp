@@ -2,7 +2,7 @@
 
 #include "security/secure_vault.h"
 
-namespace zentara::services {
+namespace zentara::security {
 
 WalletSecurityController::EncryptResult WalletSecurityController::encryptWallet(EncryptRequest& request, RpcGateway& rpc,
                                                                                 VaultGateway* vault) const {
@@ -15,9 +15,9 @@ WalletSecurityController::EncryptResult WalletSecurityController::encryptWallet(
     } else {
         result.error = error.empty() ? std::string("encryptwallet failed") : error;
     }
-    util::secureWipe(request.passphrase);
-    util::secureWipe(request.pin);
+    security::secureWipe(request.passphrase);
+    security::secureWipe(request.pin);
     return result;
 }
 
-}  // namespace zentara::services
+}  // namespace zentara::security

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace zentara::services {
+namespace zentara::security {
 
 // Encrypts the node's wallet and optionally seals the passphrase in the PIN vault, through two
 // gateways the App supplies; it holds no data of its own.
@@ -39,4 +39,4 @@ public:
     EncryptResult encryptWallet(EncryptRequest& request, RpcGateway& rpc, VaultGateway* vault) const;
 };
 
-}  // namespace zentara::services
+}  // namespace zentara::security

@@ -12,7 +12,7 @@
 #include "util/payment_uri.h"
 #include "util/service_defaults.h"
 
-namespace zentara::util {
+namespace zentara::services {
 
 using nlohmann::json;
 
@@ -96,12 +96,12 @@ std::string buildMarketChartUrl(const std::string& endpoint, const std::string& 
                                 const std::string& quote, bool daily, int64_t now) {
     // Live tickers name base and quote; escaped, a "&", "#" or "/" in them cannot reshape the request.
     if (exchangeId == "ourbit") {
-        return endpoint + "/api/v3/klines?symbol=" + urlEncode(base + quote) + "&interval=" + (daily ? "1d" : "5m") +
+        return endpoint + "/api/v3/klines?symbol=" + util::urlEncode(base + quote) + "&interval=" + (daily ? "1d" : "5m") +
                "&limit=" + (daily ? "365" : "576");
     }
     if (exchangeId == "nonkyc_io") {
         const int64_t from = now - (daily ? 31536000 : 172800);
-        return endpoint + "/api/v2/market/candles?symbol=" + urlEncode(base + "_" + quote) + "&resolution=" +
+        return endpoint + "/api/v2/market/candles?symbol=" + util::urlEncode(base + "_" + quote) + "&resolution=" +
                (daily ? "1440" : "5") + "&from=" + std::to_string(from) + "&to=" + std::to_string(now);
     }
     return {};
@@ -177,4 +177,4 @@ std::vector<ChartBar> parseMarketChartBars(const std::string& exchangeId, const 
     return bars;
 }
 
-}  // namespace zentara::util
+}  // namespace zentara::services

@@ -8,7 +8,7 @@
 
 #include "model/wallet_state.h"
 
-namespace zentara::util {
+namespace zentara::services {
 
 // ExchangePair and ExchangeInfo live beside the wallet state, which carries the live list.
 
@@ -32,4 +32,4 @@ std::vector<ChartBar> parseMarketChartBars(const std::string& exchangeId, const 
 // A number, or a numeric string (leading blanks skipped, trailing text ignored); else 0.
 double jsonToDouble(const nlohmann::json& value);
 
-}  // namespace zentara::util
+}  // namespace zentara::services

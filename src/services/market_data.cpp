@@ -71,11 +71,11 @@ NetworkRefreshService::PriceResult fetchPrice(const std::string& url) {
     return result;
 }
 
-std::vector<util::ExchangeInfo> fetchTickers(const std::string& url) {
+std::vector<ExchangeInfo> fetchTickers(const std::string& url) {
     try {
         const util::HttpResult transfer = serviceGet(url, 12);
         if (!transfer.ok || transfer.status < 200 || transfer.status > 299) return {};
-        return util::parseExchangeTickers(transfer.body);
+        return services::parseExchangeTickers(transfer.body);
     } catch (...) {
         return {};
     }
@@ -102,11 +102,11 @@ bool MarketDataJobs::enabled(const Settings* settings, rpc::RPCWorker* worker) c
     return settings && settings->fetch_prices && worker;
 }
 
-const std::vector<util::ExchangeInfo>& MarketDataJobs::exchangeList() const {
-    return exchanges_.empty() ? util::knownExchanges() : exchanges_;
+const std::vector<ExchangeInfo>& MarketDataJobs::exchangeList() const {
+    return exchanges_.empty() ? services::knownExchanges() : exchanges_;
 }
 
-std::string MarketDataJobs::pairKey(const util::ExchangePair& pair) {
+std::string MarketDataJobs::pairKey(const ExchangePair& pair) {
     return pair.marketId + ":" + pair.base + "/" + pair.quote;
 }
 
@@ -197,12 +197,12 @@ void MarketDataJobs::showExchangeChart(const std::string& key, const ExchangeCha
 
 void MarketDataJobs::refreshExchangeChart(const Settings* settings, rpc::RPCWorker* worker) {
     if (!enabled(settings, worker) || exchangeChartInFlight_) return;
-    const std::vector<util::ExchangeInfo>& list = exchangeList();
+    const std::vector<ExchangeInfo>& list = exchangeList();
     const std::string selectedExchange = settings->selected_exchange;
     const std::string selectedPair = settings->selected_pair;
     if (list.empty()) return clearExchangeChart();
 
-    const util::ExchangePair* chosen = nullptr;
+    const ExchangePair* chosen = nullptr;
     for (const auto& exchange : list) {
         if (!selectedExchange.empty() && exchange.name != selectedExchange) continue;
         for (const auto& pair : exchange.pairs) {
@@ -217,7 +217,7 @@ void MarketDataJobs::refreshExchangeChart(const Settings* settings, rpc::RPCWork
         if (list.front().pairs.empty()) return clearExchangeChart();
         chosen = &list.front().pairs.front();
     }
-    const util::ExchangePair pair = *chosen;
+    const ExchangePair pair = *chosen;
     const std::string key = pairKey(pair);
     if (pair.marketId != "ourbit" && pair.marketId != "nonkyc_io") return clearExchangeChart();
 
@@ -237,12 +237,12 @@ void MarketDataJobs::refreshExchangeChart(const Settings* settings, rpc::RPCWork
     exchangeChartInFlight_ = true;
     const int64_t wallClock = static_cast<int64_t>(std::time(nullptr));
     const std::string endpoint = endpointOf(pair.marketId);
-    const std::string intradayUrl = util::buildMarketChartUrl(endpoint, pair.marketId, pair.base, pair.quote, false, wallClock);
-    const std::string dailyUrl = util::buildMarketChartUrl(endpoint, pair.marketId, pair.base, pair.quote, true, wallClock);
+    const std::string intradayUrl = services::buildMarketChartUrl(endpoint, pair.marketId, pair.base, pair.quote, false, wallClock);
+    const std::string dailyUrl = services::buildMarketChartUrl(endpoint, pair.marketId, pair.base, pair.quote, true, wallClock);
     const std::string exchangeId = pair.marketId;
     worker->post([this, exchangeId, key, intradayUrl, dailyUrl]() -> std::function<void()> {
-        auto intraday = util::parseMarketChartBars(exchangeId, util::httpGetString(intradayUrl, "[exch-chart]"));
-        auto daily = util::parseMarketChartBars(exchangeId, util::httpGetString(dailyUrl, "[exch-chart]"));
+        auto intraday = services::parseMarketChartBars(exchangeId, util::httpGetString(intradayUrl, "[exch-chart]"));
+        auto daily = services::parseMarketChartBars(exchangeId, util::httpGetString(dailyUrl, "[exch-chart]"));
         return [this, exchangeId, key, intraday = std::move(intraday), daily = std::move(daily)]() mutable {
             exchangeChartInFlight_ = false;
             if (intraday.empty() && daily.empty()) {

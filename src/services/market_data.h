@@ -63,9 +63,9 @@ public:
     void refreshMarket(const Settings* settings, rpc::RPCWorker* worker);
 
     // The live list from the tickers reply; empty until one arrived.
-    const std::vector<util::ExchangeInfo>& exchanges() const { return exchanges_; }
+    const std::vector<ExchangeInfo>& exchanges() const { return exchanges_; }
     // The live list, or the built-in registry while there is none.
-    const std::vector<util::ExchangeInfo>& exchangeList() const;
+    const std::vector<ExchangeInfo>& exchangeList() const;
 
     bool exchangesRequested() const { return exchangesRequested_; }
     bool marketChartInFlight() const { return marketChartInFlight_; }
@@ -73,7 +73,7 @@ public:
     const std::string& exchangeChartKey() const { return exchangeChartKey_; }
     size_t exchangeChartCacheSize() const { return exchangeChartCache_.size(); }
 
-    static std::string pairKey(const util::ExchangePair& pair);
+    static std::string pairKey(const ExchangePair& pair);
 
 private:
     bool enabled(const Settings* settings, rpc::RPCWorker* worker) const;
@@ -93,7 +93,7 @@ private:
     std::string exchangeChartKey_;
     int64_t exchangeChartShownAt_ = 0;
     std::unordered_map<std::string, ExchangeChartCacheEntry> exchangeChartCache_;
-    std::vector<util::ExchangeInfo> exchanges_;
+    std::vector<ExchangeInfo> exchanges_;
 
     // A service that just failed is asked again no sooner than a minute later, so a page that
     // calls every frame does not queue a transfer per frame while the service is down.

@@ -123,7 +123,7 @@ TEST_F(AppWalletFilesTest, ARevertedSwitchGoesBackToThePreviousWalletAndSaysWhy)
         EXPECT_EQ(savedActiveWallet(), c.activeAfter) << c.name;
         if (c.activeAfter != "wallet-main.dat") {
             ASSERT_NE(app_.secureVault(), nullptr);
-            EXPECT_EQ(app_.secureVault()->vaultId(), util::SecureVault::idForWalletFile(c.activeAfter)) << c.name;
+            EXPECT_EQ(app_.secureVault()->vaultId(), security::SecureVault::idForWalletFile(c.activeAfter)) << c.name;
         }
         if (c.dialogShown) {
             EXPECT_TRUE(toasts().empty()) << c.name;

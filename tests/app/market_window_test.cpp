@@ -148,7 +148,7 @@ TEST_F(MarketWindowTest, PricesChartsChipsAndEveryPortfolioStyleInDarkAndLightSk
 
 TEST_F(MarketWindowTest, TheChosenPairHoldsWhenTheLiveListComesInAnotherOrder) {
     ASSERT_TRUE(drawUntil([this] { return marketLoaded(); }));
-    const std::vector<util::ExchangeInfo> live = app_->state().market.exchanges;
+    const std::vector<ExchangeInfo> live = app_->state().market.exchanges;
     int ourbit = -1;
     int pair = -1;
     for (std::size_t e = 0; e < live.size(); ++e) {
@@ -162,7 +162,7 @@ TEST_F(MarketWindowTest, TheChosenPairHoldsWhenTheLiveListComesInAnotherOrder) {
     ASSERT_GE(ourbit, 0);
     ASSERT_TRUE(ui::SelectMarketPair(app_->settings(), live, ourbit, pair));
     app_->refreshMarket();
-    std::vector<util::ExchangeInfo> reversed(live.rbegin(), live.rend());
+    std::vector<ExchangeInfo> reversed(live.rbegin(), live.rend());
     app_->state().market.exchanges = reversed;
     ASSERT_TRUE(drawUntil([this] { return app_->marketData().exchangeChartKey() == "ourbit:ZNTA/USDT"; }));
     const ui::ExchangeSelection selection = ui::MarketState().selection;

@@ -4,7 +4,7 @@
 
 #include "support/test_env.h"
 
-namespace zentara::util {
+namespace zentara {
 namespace {
 
 TEST(PerfLog, PercentilesOfThreeHundredSamples) {
@@ -61,4 +61,4 @@ TEST(PerfLog, UnopenableFileLeavesItDisabled) {
 }
 
 }  // namespace
-}  // namespace zentara::util
+}  // namespace zentara

@@ -5,7 +5,7 @@
 #include "security/secure_vault.h"
 #include "support/test_env.h"
 
-namespace zentara::util {
+namespace zentara::security {
 namespace {
 
 TEST(SecureVaultKdfTest, StoredPassphraseOpensOnlyWithItsPin) {
@@ -95,4 +95,4 @@ TEST(SecureVaultKdfTest, AnUnpaddedVaultOpensAndIsSealedAgainPadded) {
 }
 
 }  // namespace
-}  // namespace zentara::util
+}  // namespace zentara::security

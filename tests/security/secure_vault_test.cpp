@@ -8,7 +8,7 @@
 #include "support/test_env.h"
 #include "util/paths.h"
 
-namespace zentara::util {
+namespace zentara::security {
 namespace {
 
 TEST(SecureVaultTest, FileNameFollowsTheWalletFile) {
@@ -26,7 +26,7 @@ TEST(SecureVaultTest, FileNameFollowsTheWalletFile) {
         const SecureVault vault(c.wallet);
         EXPECT_EQ(std::filesystem::path(vault.vaultPath()).filename().string(), c.file) << c.wallet;
         EXPECT_EQ(std::filesystem::path(vault.vaultPath()).parent_path(),
-                  std::filesystem::path(getAppDataDir()).parent_path());
+                  std::filesystem::path(util::getAppDataDir()).parent_path());
     }
 }
 
@@ -141,4 +141,4 @@ TEST(SecureVaultTest, WipeZeroesAndEmpties) {
 }
 
 }  // namespace
-}  // namespace zentara::util
+}  // namespace zentara::security

@@ -2,7 +2,7 @@
 
 #include "security/wallet_security_controller.h"
 
-namespace zentara::services {
+namespace zentara::security {
 namespace {
 
 using Controller = WalletSecurityController;
@@ -66,4 +66,4 @@ TEST(WalletSecurityControllerTest, RefusalsAndMissingVault) {
 }
 
 }  // namespace
-}  // namespace zentara::services
+}  // namespace zentara::security

@@ -4,7 +4,7 @@
 #include "support/test_env.h"
 #include "util/service_defaults.h"
 
-namespace zentara::util {
+namespace zentara::services {
 namespace {
 
 TEST(ExchangeRegistry, BuiltInListIsOneObjectWithTheDefaultExchangeFirst) {
@@ -95,4 +95,4 @@ TEST(ExchangeRegistry, CandleReplies) {
 }
 
 }  // namespace
-}  // namespace zentara::util
+}  // namespace zentara::services

@@ -139,7 +139,7 @@ bool CanEncrypt(const EncryptDialogsState& state, bool busy) {
 }
 
 bool CanSetStepPin(const EncryptDialogsState& state) {
-    return util::SecureVault::isValidPin(state.pin) && std::strcmp(state.pin, state.pinConfirm) == 0 &&
+    return security::SecureVault::isValidPin(state.pin) && std::strcmp(state.pin, state.pinConfirm) == 0 &&
            state.hasKeptPassphrase && !state.pinBusy;
 }
 

@@ -49,12 +49,12 @@ bool beginDialog(const char* titleKey, bool* open, float width, const char* id) 
 }  // namespace
 
 bool CanSetPin(const PinDialogsState& state) {
-    return state.passphrase[0] != '\0' && util::SecureVault::isValidPin(state.newPin) &&
+    return state.passphrase[0] != '\0' && security::SecureVault::isValidPin(state.newPin) &&
            std::strcmp(state.newPin, state.confirmPin) == 0 && !state.busy;
 }
 
 bool CanChangePin(const PinDialogsState& state) {
-    return std::strlen(state.currentPin) >= 4 && util::SecureVault::isValidPin(state.newPin) &&
+    return std::strlen(state.currentPin) >= 4 && security::SecureVault::isValidPin(state.newPin) &&
            std::strcmp(state.newPin, state.confirmPin) == 0 && !state.busy;
 }
 

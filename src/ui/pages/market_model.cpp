@@ -128,7 +128,7 @@ std::string FormatChangePill(double changePercent, bool up, const std::string& p
     return buffer;
 }
 
-ExchangeSelection ResolveExchangeSelection(const std::vector<util::ExchangeInfo>& exchanges,
+ExchangeSelection ResolveExchangeSelection(const std::vector<ExchangeInfo>& exchanges,
                                            const std::string& exchangeName, const std::string& pairLabel) {
     ExchangeSelection selection;
     for (std::size_t e = 0; e < exchanges.size(); ++e) {
@@ -146,7 +146,7 @@ ExchangeSelection ResolveExchangeSelection(const std::vector<util::ExchangeInfo>
     return selection;
 }
 
-std::string MarketChartKey(const util::ExchangePair& pair) { return pair.marketId + ":" + pair.base + "/" + pair.quote; }
+std::string MarketChartKey(const ExchangePair& pair) { return pair.marketId + ":" + pair.base + "/" + pair.quote; }
 
 MissingPriceText DescribeMissingPrice(bool fetchPrices, bool loading, const std::string& error) {
     const I18n& texts = I18n::instance();

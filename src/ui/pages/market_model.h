@@ -42,10 +42,10 @@ struct ExchangeSelection {
 };
 // The indices of `exchangeName`/`pairLabel` in `exchanges`; an unknown exchange gives 0/0, a known
 // exchange without that pair gives its first pair.
-ExchangeSelection ResolveExchangeSelection(const std::vector<util::ExchangeInfo>& exchanges,
+ExchangeSelection ResolveExchangeSelection(const std::vector<ExchangeInfo>& exchanges,
                                            const std::string& exchangeName, const std::string& pairLabel);
 // The key of the exchange chart cache: "ourbit:ZNTA/USDT".
-std::string MarketChartKey(const util::ExchangePair& pair);
+std::string MarketChartKey(const ExchangePair& pair);
 
 // What the price header says in place of a price: a title, and a line under it when there is
 // something to add (why prices are off, or the last fetch's error).

@@ -57,7 +57,7 @@ Spacing scaledSpacing() {
 
 bool hoveredRect(const ImVec2& min, const ImVec2& max) { return IsRectHoveredOutsideOverlay(min, max, true); }
 
-double headerPrice(const MarketInfo& market, const util::ExchangePair* pair) {
+double headerPrice(const MarketInfo& market, const ExchangePair* pair) {
     if (pair && pair->lastPriceUsd > 0) return pair->lastPriceUsd;
     return market.priceUsd > 0 ? market.priceUsd : 0;
 }
@@ -100,7 +100,7 @@ MarketPageState& MarketState() {
 
 void ResetMarketState() { MarketState() = MarketPageState{}; }
 
-void SyncMarketSelection(const Settings* settings, const std::vector<util::ExchangeInfo>& exchanges) {
+void SyncMarketSelection(const Settings* settings, const std::vector<ExchangeInfo>& exchanges) {
     MarketPageState& page = MarketState();
     if (!page.selectionLoaded && settings) {
         page.selectionLoaded = true;
@@ -112,7 +112,7 @@ void SyncMarketSelection(const Settings* settings, const std::vector<util::Excha
     page.selection = ResolveExchangeSelection(exchanges, page.exchangeName, page.pairLabel);
 }
 
-bool SelectMarketPair(Settings* settings, const std::vector<util::ExchangeInfo>& exchanges, int exchange, int pair) {
+bool SelectMarketPair(Settings* settings, const std::vector<ExchangeInfo>& exchanges, int exchange, int pair) {
     MarketPageState& page = MarketState();
     if (exchange == page.selection.exchange && pair == page.selection.pair) return false;
     if (exchange < 0 || static_cast<std::size_t>(exchange) >= exchanges.size()) return false;
@@ -180,7 +180,7 @@ void RenderMarketTab(MarketPageHost& host) {
     host.refreshExchangeChart();
 
     const MarketInfo& market = host.state().market;
-    const std::vector<util::ExchangeInfo>& exchanges = market.exchanges.empty() ? util::knownExchanges() : market.exchanges;
+    const std::vector<ExchangeInfo>& exchanges = market.exchanges.empty() ? services::knownExchanges() : market.exchanges;
     SyncMarketSelection(host.settings(), exchanges);
     MarketPageState& page = MarketState();
     handlePortfolioStyleKeys(host.settings());
@@ -598,7 +598,7 @@ void RenderMarketChart(const MarketPageLayout& layout) {
     ImGui::SetCursorScreenPos(ImVec2(top.x, top.y + layout.chartHeight));
 }
 
-void RenderExchangePairChips(MarketPageHost& host, const std::vector<util::ExchangeInfo>& exchanges, float width) {
+void RenderExchangePairChips(MarketPageHost& host, const std::vector<ExchangeInfo>& exchanges, float width) {
     MarketPageState& page = MarketState();
     const ColorPalette& palette = GetColorPalette();
     const Spacing sp = scaledSpacing();

@@ -47,8 +47,8 @@ void ResetMarketState();
 
 struct MarketPageLayout {
     MarketPageHost* host = nullptr;
-    const util::ExchangeInfo* exchange = nullptr;
-    const util::ExchangePair* pair = nullptr;
+    const ExchangeInfo* exchange = nullptr;
+    const ExchangePair* pair = nullptr;
     float chartHeight = 0;
     float headerHeight = 0;
     float portfolioSummaryHeight = 0;
@@ -60,15 +60,15 @@ struct MarketPageLayout {
 
 // Applies the saved selection on the first call with settings, then resolves the names against
 // `exchanges` (the list in use) every frame.
-void SyncMarketSelection(const ::zentara::Settings* settings, const std::vector<util::ExchangeInfo>& exchanges);
+void SyncMarketSelection(const ::zentara::Settings* settings, const std::vector<ExchangeInfo>& exchanges);
 // A chip click: the names are saved; false when it was the selected chip.
-bool SelectMarketPair(::zentara::Settings* settings, const std::vector<util::ExchangeInfo>& exchanges, int exchange,
+bool SelectMarketPair(::zentara::Settings* settings, const std::vector<ExchangeInfo>& exchanges, int exchange,
                       int pair);
 
 void RenderMarketTab(MarketPageHost& host);
 void RenderMarketPriceHeader(const MarketPageLayout& layout);
 void RenderMarketChart(const MarketPageLayout& layout);
-void RenderExchangePairChips(MarketPageHost& host, const std::vector<util::ExchangeInfo>& exchanges, float width);
+void RenderExchangePairChips(MarketPageHost& host, const std::vector<ExchangeInfo>& exchanges, float width);
 void RenderPortfolioPanel(const MarketPageLayout& layout);
 void RenderPortfolioManager(MarketPageHost& host);
 bool IsPortfolioManagerOpen();

@@ -74,10 +74,10 @@ TEST(MarketSeries, ExchangeCandlesAreMergedHourlyForADay) {
     EXPECT_EQ(day.prices, (std::vector<double>{1, 2}));
 }
 
-std::vector<util::ExchangeInfo> exchanges(bool reversed) {
-    util::ExchangeInfo nonkyc{"NonKYC", "https://nonkyc.example", {}};
+std::vector<ExchangeInfo> exchanges(bool reversed) {
+    ExchangeInfo nonkyc{"NonKYC", "https://nonkyc.example", {}};
     nonkyc.pairs = {{"ZNTA", "USDT", "ZNTA/USDT", "https://nonkyc.example/market/ZNTA_USDT", "nonkyc_io", 0.4, 0}};
-    util::ExchangeInfo ourbit{"OurBit", "https://ourbit.example", {}};
+    ExchangeInfo ourbit{"OurBit", "https://ourbit.example", {}};
     ourbit.pairs = {{"ZNTA", "BTC", "ZNTA/BTC", "", "ourbit", 0.1, 0},
                     {"ZNTA", "USDT", "ZNTA/USDT", "https://ourbit.example/exchange/ZNTA_USDT", "ourbit", 0.5, 0}};
     return reversed ? std::vector{ourbit, nonkyc} : std::vector{nonkyc, ourbit};

@@ -79,7 +79,7 @@ TEST_F(MarketPageTest, TheSavedSelectionIsReadOnceAndOutOfRangeValuesKeepTheDefa
     EXPECT_EQ(MarketState().selection.exchange, 1);  // read once: the page keeps its names
 
     // A live list without OurBit falls back to the first exchange and its first pair.
-    util::ExchangeInfo only{"NonKYC", "https://x", {{"ZNTA", "BTC", "ZNTA/BTC", "", "nonkyc_io", 0, 0}}};
+    ExchangeInfo only{"NonKYC", "https://x", {{"ZNTA", "BTC", "ZNTA/BTC", "", "nonkyc_io", 0, 0}}};
     host_.state_.market.exchanges = {only};
     frame();
     EXPECT_EQ(MarketState().selection.exchange, 0);
@@ -88,7 +88,7 @@ TEST_F(MarketPageTest, TheSavedSelectionIsReadOnceAndOutOfRangeValuesKeepTheDefa
 
 TEST_F(MarketPageTest, ChoosingThePairThatIsShownSavesNothing) {
     frame();
-    const auto& registry = util::knownExchanges();
+    const auto& registry = services::knownExchanges();
     EXPECT_FALSE(SelectMarketPair(&settings_, registry, 0, 0));
     EXPECT_TRUE(settings_.selected_exchange.empty() || settings_.selected_exchange == registry[0].name);
     ASSERT_TRUE(SelectMarketPair(&settings_, registry, 1, 0));
