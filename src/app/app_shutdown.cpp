@@ -13,8 +13,6 @@ namespace zentara {
 
 namespace {
 
-const char* tr(const char* key) { return I18n::instance().translate(key); }
-
 float shutdownMetric(const char* key, float fallback) { return ui::SchemaSize("components.shutdown", key, fallback); }
 
 ImVec4 colorOf(ui::PackedColor color) { return ImGui::ColorConvertU32ToFloat4(color); }

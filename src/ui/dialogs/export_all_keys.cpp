@@ -44,8 +44,6 @@ State& state() {
     return s;
 }
 
-const char* tr(const char* key) { return I18n::instance().translate(key); }
-
 void appendSection(rpc::RPCClient* client, const char* header, const char* method,
                    const std::vector<std::string>& addresses, std::string& text, int& exported) {
     if (addresses.empty()) return;

@@ -53,8 +53,6 @@ State& state() {
     return s;
 }
 
-const char* tr(const char* key) { return I18n::instance().translate(key); }
-
 std::string lower(std::string_view text) {
     std::string out(text);
     for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

@@ -47,8 +47,6 @@ State& state() {
     return s;
 }
 
-const char* tr(const char* key) { return I18n::instance().translate(key); }
-
 bool viewing() { return state().kind == KeyExportDialog::KeyKind::Viewing; }
 
 void wipeKey() {

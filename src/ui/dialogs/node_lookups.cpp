@@ -30,8 +30,6 @@ namespace {
 
 using json = nlohmann::json;
 
-const char* tr(const char* key) { return I18n::instance().translate(key); }
-
 float labelPosition(const char* section, float fallback) {
     const float position = UISchema::instance().label(section, "label").position;
     return position > 0 ? position : fallback;

@@ -38,8 +38,6 @@ State& state() {
     return s;
 }
 
-const char* tr(const char* key) { return I18n::instance().translate(key); }
-
 struct ShortenRule {
     int threshold;
     int front;

@@ -28,8 +28,6 @@ State& state() {
     return s;
 }
 
-const char* tr(const char* key) { return I18n::instance().translate(key); }
-
 }  // namespace
 
 float QrPopupSide(float windowWidth, float schemaSize, float scale) {

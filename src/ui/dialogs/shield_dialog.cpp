@@ -69,8 +69,6 @@ State& state() {
     return s;
 }
 
-const char* tr(const char* key) { return I18n::instance().translate(key); }
-
 double uiTime() { return ImGui::GetCurrentContext() ? ImGui::GetTime() : 0.0; }
 
 int selectedInputs() {

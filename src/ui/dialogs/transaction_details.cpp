@@ -37,8 +37,6 @@ State& state() {
     return s;
 }
 
-const char* tr(const char* key) { return I18n::instance().translate(key); }
-
 template <std::size_t N>
 std::array<char, N> bufferOf(const std::string& text) {
     std::array<char, N> buffer{};

@@ -30,8 +30,6 @@ State& state() {
     return s;
 }
 
-const char* tr(const char* key) { return I18n::instance().translate(key); }
-
 }  // namespace
 
 std::string EscapeCsvField(const std::string& text) {

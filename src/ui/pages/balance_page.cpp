@@ -46,7 +46,7 @@ void announceLayout(const std::vector<BalanceLayoutOption>& options, const std::
             break;
         }
     }
-    std::string text = formatText(balance::Tr("balance_layout_switched"), name);
+    std::string text = formatText(tr("balance_layout_switched"), name);
     if (text.size() > 127) text.resize(127);
     const float duration = balance::Size("components.notifications", "duration-info");
     Notifications::instance().push(std::move(text), NotificationLevel::Info, duration > 0 ? duration : 1.0f);

@@ -58,8 +58,6 @@ FormState& form() {
     return s;
 }
 
-const char* tr(const char* key) { return I18n::instance().translate(key); }
-
 AvatarKind kindOfAvatar(const std::string& avatar) {
     if (avatar.rfind("icon:", 0) == 0) return AvatarKind::Icon;
     if (avatar.rfind("img:", 0) == 0) return AvatarKind::Image;

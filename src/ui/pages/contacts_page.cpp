@@ -60,8 +60,6 @@ PageState& page() {
     return s;
 }
 
-const char* tr(const char* key) { return I18n::instance().translate(key); }
-
 struct FrameLook {
     float s = 1;
     bool light = false;

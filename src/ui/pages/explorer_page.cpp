@@ -42,8 +42,6 @@ constexpr const char* kNextGlyph = "\xEE\x97\x8C";      // U+E5CC
 constexpr const char* kExpandedGlyph = "\xEE\x97\x8E";  // U+E5CE
 constexpr const char* kCollapsedGlyph = "\xEE\x97\x8F";  // U+E5CF
 
-const char* tr(const char* key) { return I18n::instance().translate(key); }
-
 float metric(const char* key, float fallback) {
     const float size = UISchema::instance().element(kSection, key).size;
     return size > 0 ? size : fallback;

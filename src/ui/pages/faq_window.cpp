@@ -16,8 +16,6 @@ namespace zentara::ui {
 
 namespace {
 
-const char* tr(const char* key) { return I18n::instance().translate(key); }
-
 float density() { return DensityScale(); }
 
 struct FontScope {

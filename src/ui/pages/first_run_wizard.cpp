@@ -30,8 +30,6 @@ using namespace wizard;
 
 namespace {
 
-const char* tr(const char* key) { return I18n::instance().translate(key); }
-
 constexpr const char* kSection = "screens.first-run";
 constexpr const char* kCheckCircle = "\xEE\xA1\xAC";      // U+E86C
 constexpr const char* kRadioChecked = "\xEE\xA0\xB7";     // U+E837

@@ -31,8 +31,6 @@ constexpr const char* kLineGlyph = "\xEE\x9B\xA1";     // U+E6E1
 constexpr const char* kCandleGlyph = "\xEE\xAB\x94";   // U+EAD4
 constexpr const char* kRefreshGlyph = "\xEE\x97\x95";  // U+E5D5
 
-const char* tr(const char* key) { return I18n::instance().translate(key); }
-
 float marketSize(const char* key, float fallback) {
     const float size = UISchema::instance().element(kSection, key).size;
     return size >= 0 ? size : fallback;

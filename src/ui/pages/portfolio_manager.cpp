@@ -26,8 +26,6 @@ namespace zentara::ui {
 
 namespace {
 
-const char* tr(const char* key) { return I18n::instance().translate(key); }
-
 constexpr const char* kTrashGlyph = "\xEE\xA1\xB2";    // U+E872
 constexpr const char* kConfirmGlyph = "\xEE\xA4\xAE";  // U+E92E
 

@@ -13,8 +13,6 @@ namespace zentara::ui {
 
 namespace {
 
-const char* tr(const char* key) { return I18n::instance().translate(key); }
-
 // Runs `handle`; a JSON type error inside it is a failure with the library's message.
 RpcOutcome guarded(const nlohmann::json& result, const std::string& error, const char* failureKey,
                    const std::function<std::string(const nlohmann::json&)>& handle) {
