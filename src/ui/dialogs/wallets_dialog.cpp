@@ -1,12 +1,10 @@
 #include "ui/dialogs/wallets_dialog.h"
 
 #include <imgui.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <thread>
 
 #include "data/settings.h"
 #include "data/wallet_index.h"
@@ -14,6 +12,7 @@
 #include "ui/dialogs/dialog_host.h"
 #include "ui/dialogs/folder_picker.h"
 #include "ui/dialogs/header_dialog_draw.h"
+#include "ui/dialogs/wallets_dialog_rules.h"
 #include "ui/theme/color_palette.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/glass_panel.h"
@@ -39,7 +38,7 @@ struct State {
     std::vector<WalletsDialog::WalletFile> entries;
     WalletsDialog::SortKey sortKey = WalletsDialog::SortKey::Created;
     bool sortDescending = true;
-    std::shared_ptr<WalletsDialog::ProbeBatch> probe;
+    WalletProbeRunner probe;
     std::array<char, 128> newWalletName{};
 };
 
@@ -97,12 +96,13 @@ void WalletsDialog::open(DialogHost& host) {
 
 void WalletsDialog::close() {
     state().open = false;
+    state().probe.cancel();
     FolderPicker::close();
 }
 
 bool WalletsDialog::isOpen() { return state().open; }
 const std::vector<WalletsDialog::WalletFile>& WalletsDialog::entries() { return state().entries; }
-std::shared_ptr<WalletsDialog::ProbeBatch> WalletsDialog::probeBatch() { return state().probe; }
+std::shared_ptr<WalletsDialog::ProbeBatch> WalletsDialog::probeBatch() { return state().probe.current(); }
 void WalletsDialog::setNewWalletName(std::string_view name) { CopyToBuffer(state().newWalletName, name); }
 std::string WalletsDialog::newWalletName() { return state().newWalletName.data(); }
 void WalletsDialog::setSort(SortKey key, bool descending) {
@@ -111,7 +111,7 @@ void WalletsDialog::setSort(SortKey key, bool descending) {
 }
 
 std::vector<WalletsDialog::ProbeResult> WalletsDialog::probeResults() {
-    const std::shared_ptr<ProbeBatch> batch = state().probe;
+    const std::shared_ptr<ProbeBatch> batch = state().probe.current();
     if (!batch) return {};
     std::lock_guard<std::mutex> lock(batch->mutex);
     return batch->results;
@@ -119,7 +119,7 @@ std::vector<WalletsDialog::ProbeResult> WalletsDialog::probeResults() {
 
 void WalletsDialog::scan() {
     State& s = state();
-    if (s.probe) s.probe->cancel.exchange(true);
+    s.probe.cancel();
     s.entries.clear();
     std::set<std::string> seen;
     collectFromFolder(util::getDataDir(), true, false, s.entries, seen);
@@ -128,20 +128,12 @@ void WalletsDialog::scan() {
             for (const std::string& folder : index->extraFolders) collectFromFolder(folder, false, true, s.entries, seen);
         }
     }
-    auto batch = std::make_shared<ProbeBatch>();
-    batch->results.assign(s.entries.size(), ProbeResult{});
-    s.probe = batch;
     std::vector<ProbeJob> jobs;
     jobs.reserve(s.entries.size());
     for (std::size_t i = 0; i < s.entries.size(); ++i) {
         jobs.push_back({s.entries[i].folder + "/" + s.entries[i].file, i});
     }
-    if (jobs.empty()) return;
-    if (s.host && s.host->sweepActive()) {
-        probeFiles(batch, std::move(jobs));
-        return;
-    }
-    std::thread(&WalletsDialog::probeFiles, batch, std::move(jobs)).detach();
+    s.probe.start(s.entries.size(), std::move(jobs), s.host && s.host->sweepActive());
 }
 
 void WalletsDialog::openWallet(DialogHost& host, const WalletFile& wallet) {
@@ -150,54 +142,26 @@ void WalletsDialog::openWallet(DialogHost& host, const WalletFile& wallet) {
         Notifications::instance().warning(refusal);
         return;
     }
-    std::error_code ec;
-    const fs::path data = dataFolder();
-    fs::create_directories(data, ec);
-    const fs::path source = fs::path(wallet.folder) / wallet.file;
-    if (!fs::exists(source, ec)) {
-        scan();
-        return;
+    const InPlaceLink linked = LinkWalletInPlace(dataFolder(), wallet);
+    switch (linked.outcome) {
+    case InPlaceLinkOutcome::SourceMissing: scan(); return;
+    case InPlaceLinkOutcome::Occupied:
+    case InPlaceLinkOutcome::Failed: Notifications::instance().error(tr("wallets_open_failed")); return;
+    case InPlaceLinkOutcome::Linked:
+    case InPlaceLinkOutcome::Reused: break;
     }
-    std::string fullPath = wallet.fullPath;
-    if (fullPath.empty()) {
-        fullPath = fs::canonical(source, ec).string();
-        if (ec) fullPath = fs::weakly_canonical(source, ec).string();
-        if (ec || fullPath.empty()) fullPath = source.string();
-    }
-    const std::string name = InPlaceWalletName(fullPath);
-    const fs::path destination = data / name;
-    auto refuse = [] { Notifications::instance().error(tr("wallets_open_failed")); };
-
-    bool link = true;
-    if (fs::is_symlink(fs::symlink_status(destination, ec))) {
-        fs::remove(destination, ec);
-    } else if (!fs::exists(destination, ec)) {
-        // nothing there yet
-    } else if (fs::equivalent(destination, fullPath, ec)) {
-        link = false;
-    } else if (fs::hard_link_count(destination, ec) > 1) {
-        fs::remove(destination, ec);  // a stale link to another file
-    } else {
-        refuse();
-        return;
-    }
-    if (link && ::link(fullPath.c_str(), destination.c_str()) != 0 && ::symlink(fullPath.c_str(), destination.c_str()) != 0) {
-        refuse();
-        return;
-    }
-    host.switchWallet(name);
+    host.switchWallet(linked.name);
     state().open = false;
 }
 
 void WalletsDialog::createWallet(DialogHost& host) {
     State& s = state();
-    const std::string name = SanitizeNewWalletName(s.newWalletName.data());
-    if (name.empty() || name.rfind("wallet-ip-", 0) == 0) {
+    const NewWalletName typed = CheckNewWalletName(dataFolder(), s.newWalletName.data());
+    if (typed.check == NewWalletNameCheck::Invalid) {
         Notifications::instance().warning(tr("wallets_name_invalid"));
         return;
     }
-    std::error_code ec;
-    if (fs::exists(fs::path(dataFolder()) / name, ec)) {
+    if (typed.check == NewWalletNameCheck::Exists) {
         Notifications::instance().warning(tr("wallets_exists"));
         return;
     }
@@ -208,7 +172,7 @@ void WalletsDialog::createWallet(DialogHost& host) {
     }
     s.newWalletName.fill(0);
     Notifications::instance().info(tr("wallets_creating"));
-    host.switchWallet(name);
+    host.switchWallet(typed.name);
     s.open = false;
 }
 
@@ -233,6 +197,7 @@ void WalletsDialog::render() {
         s.rescanPending = false;
         scan();
     }
+    s.probe.reap();
     DialogHost& host = *s.host;
     const ColorPalette& palette = GetColorPalette();
     const float scale = DialogScale();
