@@ -48,7 +48,6 @@ protected:
         settings.ourbit_api_url = web_.httpsUrl();
         settings.https_ca_bundle = web_.caBundle();
         ASSERT_TRUE(settings.save());
-        ui::ResetMarketState();
         test::WindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         app_->settings()->reduce_motion = true;
@@ -179,7 +178,6 @@ protected:
     void SetUp() override {
         test::WindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        ui::ResetExplorerState();
         ui::ExplorerState().cache.clear();
         ASSERT_TRUE(client_.connect("127.0.0.1", node_.port(), "u", "p", false));
         worker_.start();
@@ -203,7 +201,6 @@ protected:
     }
     void TearDown() override {
         worker_.stop();
-        ui::ResetExplorerState();
         test::WindowTest::TearDown();
     }
 

@@ -12,6 +12,7 @@
 #include "ui/theme/color_palette.h"
 #include "ui/widgets/overlay_dialog.h"
 #include "ui/render/scroll_fade.h"
+#include "ui/widgets/page_states.h"
 #include "ui/widgets/text_widgets.h"
 #include "util/format/text_format.h"
 
@@ -56,10 +57,7 @@ struct State {
     int selected = -1;
 };
 
-State& state() {
-    static State s;
-    return s;
-}
+State& state() { return CurrentPageStates().get<State>(); }
 
 }  // namespace
 

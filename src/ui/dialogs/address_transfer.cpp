@@ -15,6 +15,7 @@
 #include "ui/widgets/glass_panel.h"
 #include "ui/widgets/notifications.h"
 #include "ui/widgets/overlay_dialog.h"
+#include "ui/widgets/page_states.h"
 #include "ui/widgets/text_widgets.h"
 
 namespace zentara::ui {
@@ -37,10 +38,7 @@ struct State {
     uint64_t opening = 0;  // one more at every show
 };
 
-State& state() {
-    static State s;
-    return s;
-}
+State& state() { return CurrentPageStates().get<State>(); }
 
 }  // namespace
 

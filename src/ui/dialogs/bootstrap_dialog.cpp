@@ -10,6 +10,7 @@
 #include "ui/dialogs/header_dialog_draw.h"
 #include "ui/theme/color_palette.h"
 #include "ui/widgets/overlay_dialog.h"
+#include "ui/widgets/page_states.h"
 #include "ui/widgets/text_widgets.h"
 
 namespace zentara::ui {
@@ -29,10 +30,7 @@ struct State {
     std::string error;
 };
 
-State& state() {
-    static State s;
-    return s;
-}
+State& state() { return CurrentPageStates().get<State>(); }
 
 ImFont* buttonFont() { return StyleFont(TypeStyle::Button); }
 

@@ -13,6 +13,7 @@
 #include "ui/theme/color_palette.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/overlay_dialog.h"
+#include "ui/widgets/page_states.h"
 #include "ui/widgets/text_widgets.h"
 #include "util/paths.h"
 
@@ -33,10 +34,7 @@ struct State {
     std::function<void(const std::string&)> onSelect;
 };
 
-State& state() {
-    static State s;
-    return s;
-}
+State& state() { return CurrentPageStates().get<State>(); }
 
 bool isDirectory(const std::string& folder) {
     std::error_code ec;

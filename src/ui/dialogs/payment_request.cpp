@@ -14,6 +14,7 @@
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/notifications.h"
 #include "ui/widgets/overlay_dialog.h"
+#include "ui/widgets/page_states.h"
 #include "util/payment_uri.h"
 
 namespace zentara::ui {
@@ -33,10 +34,7 @@ struct State {
     QrTextureSlot qr;
 };
 
-State& state() {
-    static State s;
-    return s;
-}
+State& state() { return CurrentPageStates().get<State>(); }
 
 struct ShortenRule {
     int threshold;

@@ -22,6 +22,7 @@
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/notifications.h"
 #include "ui/widgets/overlay_dialog.h"
+#include "ui/widgets/page_states.h"
 #include "ui/widgets/responsive.h"
 #include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
@@ -64,10 +65,7 @@ struct State {
     std::uint64_t opening = 0;  // raised by every opening
 };
 
-State& state() {
-    static State s;
-    return s;
-}
+State& state() { return CurrentPageStates().get<State>(); }
 
 double uiTime() { return ImGui::GetCurrentContext() ? ImGui::GetTime() : 0.0; }
 

@@ -19,6 +19,7 @@
 #include "ui/widgets/notifications.h"
 #include "ui/widgets/overlay_dialog.h"
 #include "ui/render/scroll_fade.h"
+#include "ui/widgets/page_states.h"
 #include "ui/widgets/text_widgets.h"
 #include "util/file_ops.h"
 #include "util/logger.h"
@@ -42,10 +43,7 @@ struct State {
     std::array<char, 128> newWalletName{};
 };
 
-State& state() {
-    static State s;
-    return s;
-}
+State& state() { return CurrentPageStates().get<State>(); }
 
 std::string activeWalletName(DialogHost& host) {
     const Settings* settings = host.settings();

@@ -18,6 +18,7 @@
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/glass_panel.h"
 #include "ui/widgets/overlay_dialog.h"
+#include "ui/widgets/page_states.h"
 #include "ui/widgets/responsive.h"
 #include "ui/render/scroll_fade.h"
 #include "ui/widgets/text_widgets.h"
@@ -481,10 +482,7 @@ void centredDisabledText(const char* text) {
 
 }  // namespace
 
-AddressListState& SharedAddressListState() {
-    static AddressListState state;
-    return state;
-}
+AddressListState& SharedAddressListState() { return CurrentPageStates().get<AddressListState>(); }
 
 void RenderSharedAddressList(WalletPagesHost* app, float height, float width, float rounding, float hFactor,
                              float /*vFactor*/, float bottomReserve) {

@@ -10,6 +10,7 @@
 #include "ui/pages/balance_draw.h"
 #include "ui/schema/ui_schema.h"
 #include "ui/widgets/notifications.h"
+#include "ui/widgets/page_states.h"
 
 namespace zentara::ui {
 
@@ -29,10 +30,7 @@ struct LayoutOptions {
     std::string defaultId = "classic";
 };
 
-LayoutOptions& layoutOptions() {
-    static LayoutOptions state;
-    return state;
-}
+LayoutOptions& layoutOptions() { return CurrentPageStates().get<LayoutOptions>(); }
 
 void ensureLoaded() {
     if (!layoutOptions().loaded) LoadBalanceLayouts();

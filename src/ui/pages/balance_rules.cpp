@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "model/wallet_rows.h"
+#include "ui/widgets/page_states.h"
 #include "util/format/text_format.h"
 #include "util/format/time_format.h"
 
@@ -31,10 +32,7 @@ void stepToward(double& shown, double target, double factor) {
 
 }  // namespace
 
-DisplayedBalances& SharedDisplayedBalances() {
-    static DisplayedBalances shown;
-    return shown;
-}
+DisplayedBalances& SharedDisplayedBalances() { return CurrentPageStates().get<DisplayedBalances>(); }
 
 void StepBalanceLerp(DisplayedBalances& shown, const WalletState& state, float speed, float deltaTime) {
     const double factor = std::min(1.0, static_cast<double>(speed) * static_cast<double>(deltaTime));

@@ -16,6 +16,7 @@
 #include "ui/widgets/glass_panel.h"
 #include "ui/widgets/notifications.h"
 #include "ui/widgets/overlay_dialog.h"
+#include "ui/widgets/page_states.h"
 #include "ui/widgets/responsive.h"
 #include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
@@ -47,10 +48,7 @@ struct FormState {
     int armedImageIndex = -1;
 };
 
-FormState& form() {
-    static FormState s;
-    return s;
-}
+FormState& form() { return CurrentPageStates().get<FormState>(); }
 
 AvatarKind kindOfAvatar(const std::string& avatar) {
     if (avatar.rfind("icon:", 0) == 0) return AvatarKind::Icon;

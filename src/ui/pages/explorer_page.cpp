@@ -20,6 +20,7 @@
 #include "ui/widgets/glass_panel.h"
 #include "ui/widgets/notifications.h"
 #include "ui/widgets/overlay_dialog.h"
+#include "ui/widgets/page_states.h"
 #include "ui/widgets/responsive.h"
 #include "ui/render/scroll_fade.h"
 #include "ui/widgets/text_widgets.h"
@@ -71,35 +72,7 @@ void copyToClipboard(const std::string& text) {
 
 }  // namespace
 
-ExplorerPageState& ExplorerState() {
-    static ExplorerPageState state;
-    return state;
-}
-
-void ResetExplorerState() {
-    ExplorerPageState& page = ExplorerState();
-    page.searchBuffer[0] = '\0';
-    page.query.clear();
-    page.search = ExplorerSearch{};
-    page.lastPageIndex = 0;
-    page.searchBusy = false;
-    page.pendingHeights.clear();
-    page.retry.clear();
-    page.validating = false;
-    page.cacheSearchQuery.clear();
-    page.cacheSearchResults.clear();
-    page.mempoolLoading = false;
-    page.mempoolSize = 0;
-    page.mempoolBytes = 0;
-    page.detailLoading = false;
-    page.detailOpen = false;
-    page.detail = ExplorerBlockDetail{};
-    page.expandedRow = -1;
-    page.txLoading = false;
-    page.txDetail = nullptr;
-    page.mempoolTx = nullptr;
-    page.clock = nullptr;
-}
+ExplorerPageState& ExplorerState() { return CurrentPageStates().get<ExplorerPageState>(); }
 
 std::string FitTextToWidth(const std::string& text, ImFont* font, float maxWidth) {
     if (!font) font = ImGui::GetFont();

@@ -70,8 +70,6 @@ struct ExplorerStatRow {
     PackedColor color;
 };
 ExplorerPageState& ExplorerState();
-// Back to the state of a fresh start, the cached blocks kept.
-void ResetExplorerState();
 
 void RenderExplorerTab(ExplorerPageHost& host);
 void RenderExplorerChainStats(ExplorerPageHost& host, float width);

@@ -19,6 +19,7 @@
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/glass_panel.h"
 #include "ui/widgets/notifications.h"
+#include "ui/widgets/page_states.h"
 #include "ui/widgets/responsive.h"
 #include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
@@ -484,10 +485,7 @@ float encryptionStep(const Frame& f, FirstRunWizardState& state, const FirstRunW
 
 WizardSecrets::~WizardSecrets() { sodium_memzero(this, sizeof(*this)); }
 
-FirstRunWizardState& WizardState() {
-    static FirstRunWizardState state;
-    return state;
-}
+FirstRunWizardState& WizardState() { return CurrentPageStates().get<FirstRunWizardState>(); }
 
 void WizardLoad(FirstRunWizardState& state, const zentara::Settings& settings, bool* consoleScanline) {
     state.blurLevel = settings.blur_multiplier;

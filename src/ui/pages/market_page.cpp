@@ -15,6 +15,7 @@
 #include "ui/widgets/glass_panel.h"
 #include "ui/widgets/notifications.h"
 #include "ui/widgets/overlay_dialog.h"
+#include "ui/widgets/page_states.h"
 #include "ui/widgets/responsive.h"
 #include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
@@ -57,12 +58,7 @@ bool hoveredRect(const ImVec2& min, const ImVec2& max) { return IsRectHoveredOut
 
 }  // namespace
 
-MarketPageState& MarketState() {
-    static MarketPageState state;
-    return state;
-}
-
-void ResetMarketState() { MarketState() = MarketPageState{}; }
+MarketPageState& MarketState() { return CurrentPageStates().get<MarketPageState>(); }
 
 void SyncMarketSelection(const Settings* settings, const std::vector<util::ExchangeInfo>& exchanges) {
     MarketPageState& page = MarketState();

@@ -17,6 +17,7 @@
 #include "ui/widgets/glass_panel.h"
 #include "ui/widgets/notifications.h"
 #include "ui/widgets/overlay_dialog.h"
+#include "ui/widgets/page_states.h"
 #include "ui/widgets/responsive.h"
 #include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
@@ -504,10 +505,7 @@ void loadingCard(float width, float rounding) {
 
 }  // namespace
 
-ReceivePageState& SharedReceivePage() {
-    static ReceivePageState page;
-    return page;
-}
+ReceivePageState& SharedReceivePage() { return CurrentPageStates().get<ReceivePageState>(); }
 
 int LargestBalanceRow(const std::vector<AddressInfo>& addresses) {
     int best = -1;

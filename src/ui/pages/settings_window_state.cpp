@@ -7,6 +7,7 @@
 #include "ui/pages/settings_page_state.h"
 #include "ui/pages/settings_window.h"
 #include "ui/render/imgui_acrylic.h"
+#include "ui/widgets/page_states.h"
 #include "util/service_defaults.h"
 
 namespace zentara::ui {
@@ -30,13 +31,12 @@ RpcOutcome guarded(const nlohmann::json& result, const std::string& error, const
 }  // namespace
 
 SettingsWindowState& WindowState() {
-    static SettingsWindowState state = [] {
+    return CurrentPageStates().get<SettingsWindowState>([] {
         SettingsWindowState initial;
         CopyToBuffer(initial.txExplorerUrl, std::string(defaults::kExplorerTxUrl));
         CopyToBuffer(initial.addressExplorerUrl, std::string(defaults::kExplorerAddressUrl));
         return initial;
-    }();
-    return state;
+    });
 }
 
 void LoadSettingsWindowState(SettingsWindowState& state, const zentara::Settings* settings) {

@@ -17,6 +17,7 @@
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/glass_panel.h"
 #include "ui/widgets/overlay_dialog.h"
+#include "ui/widgets/page_states.h"
 #include "ui/widgets/responsive.h"
 #include "ui/render/scroll_fade.h"
 #include "ui/widgets/text_widgets.h"
@@ -280,10 +281,7 @@ void drawRow(WalletPagesHost& app, TransactionsPageState& page, const Transactio
 
 }  // namespace
 
-TransactionsPageState& SharedTransactionsPage() {
-    static TransactionsPageState page;
-    return page;
-}
+TransactionsPageState& SharedTransactionsPage() { return CurrentPageStates().get<TransactionsPageState>(); }
 
 std::string TransactionRowKey(const TransactionRow& row) { return row.txid + '\n' + row.type + '\n' + row.address; }
 
