@@ -263,6 +263,26 @@ DecodeFailure CompactBlock::merge_field(std::uint32_t tag, WireType type, Reader
     }
 }
 
+void TreeState::encode(Bytes& out) const {
+    Writer w(out);
+    w.string_field(1, network);
+    w.uint64_field(2, height);
+    w.string_field(3, hash);
+    w.uint64_field(4, time);
+    w.string_field(5, sapling_tree);
+}
+
+DecodeFailure TreeState::merge_field(std::uint32_t tag, WireType type, Reader& r, int depth) {
+    switch (tag) {
+        case 1: return in_field(wire::read_string(type, r, network), kName, "network");
+        case 2: return in_field(wire::read_uint64(type, r, height), kName, "height");
+        case 3: return in_field(wire::read_string(type, r, hash), kName, "hash");
+        case 4: return in_field(wire::read_uint32(type, r, time), kName, "time");
+        case 5: return in_field(wire::read_string(type, r, sapling_tree), kName, "sapling_tree");
+        default: return r.skip(type, tag, depth);
+    }
+}
+
 std::string debug_string(const SendResponse& response) {
     return "SendResponse { error_code: " + std::to_string(response.error_code) +
            ", error_message: " + debug_quoted(response.error_message) + " }";

@@ -125,6 +125,17 @@ struct CompactBlock {
     GRPCCONNECTOR_MESSAGE_OPS(CompactBlock)
 };
 
+// The note commitment tree after a block, as the server's node reports it: `hash` is the block
+// hash in display order (hexadecimal), `sapling_tree` the serialised tree (hexadecimal).
+struct TreeState {
+    std::string network;
+    std::uint64_t height = 0;
+    std::string hash;
+    std::uint32_t time = 0;
+    std::string sapling_tree;
+    GRPCCONNECTOR_MESSAGE_OPS(TreeState)
+};
+
 #undef GRPCCONNECTOR_MESSAGE_OPS
 
 template <class Message>

@@ -47,4 +47,20 @@ Result<Coinsupply> get_coinsupply(const std::string& uri, bool no_cert_verificat
     return std::get<Coinsupply>(std::move(reply));
 }
 
+Result<TreeState> get_tree_state(const std::string& uri, bool no_cert_verification, std::uint64_t height) {
+    BlockId request;
+    request.height = height;
+    auto reply = unary_call<TreeState>(uri, no_cert_verification, "GetTreeState", request);
+    if (auto* error = std::get_if<CallError>(&reply)) return ErrorText{display(*error)};
+    return std::get<TreeState>(std::move(reply));
+}
+
+Result<CompactBlock> get_block(const std::string& uri, bool no_cert_verification, std::uint64_t height) {
+    BlockId request;
+    request.height = height;
+    auto reply = unary_call<CompactBlock>(uri, no_cert_verification, "GetBlock", request);
+    if (auto* error = std::get_if<CallError>(&reply)) return ErrorText{display(*error)};
+    return std::get<CompactBlock>(std::move(reply));
+}
+
 }  // namespace grpcconnector

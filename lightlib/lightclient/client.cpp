@@ -4,7 +4,7 @@
 
 #include "lightlib/lightclient/file_io.h"
 #include "lightlib/lightclient/log_file.h"
-#include "lightlib/lightwallet/prover/embedded_files.h"
+#include "lightlib/lightwallet/prover/sapling_params.h"
 
 namespace lightclient {
 namespace {
@@ -57,9 +57,11 @@ LightClient::~LightClient() = default;
 
 LightClient::Created LightClient::create_new(const LightClientConfig& config, std::uint64_t latest_block) {
     if (wallet_exists(config)) return std::string(kWalletExists);
-    auto wallet = lightwallet::LightWallet::create(std::nullopt, config, latest_block, 0);
+    // Born the anchor offset below the tip: a short reorg of the tip leaves its first block standing.
+    const std::uint64_t birthday = latest_block > config.anchor_offset ? latest_block - config.anchor_offset : 0;
+    auto wallet = lightwallet::LightWallet::create(std::nullopt, config, birthday, 0);
     if (!wallet) return wallet.error().message;
-    return finish_creation(config, std::move(wallet.value()), latest_block, "Created new wallet with a new seed!", {});
+    return finish_creation(config, std::move(wallet.value()), birthday, "Created new wallet with a new seed!", {});
 }
 
 LightClient::Created LightClient::new_from_phrase(const std::string& phrase, const LightClientConfig& config,
@@ -120,19 +122,10 @@ LightClient::Created LightClient::read_from_disk(const LightClientConfig& config
 }
 
 void LightClient::read_sapling_params() {
-    if (auto output = lightwallet::embedded_files::get("sapling-output.params")) sapling_output_ = *output;
-    if (auto spend = lightwallet::embedded_files::get("sapling-spend.params")) sapling_spend_ = *spend;
+    log_info("Sapling parameters: " + lightwallet::describe_sapling_params(sapling::parameters::inUse()));
 }
 
 std::optional<std::string> LightClient::init_logging() const { return install_log(log_config(log_path(config_))); }
-
-void LightClient::set_wallet_initial_state(std::uint64_t height) {
-    const auto state = initial_state(config_, height);
-    // Rows carried without their tree would seed a wrong tree: the scan starts lower instead.
-    if (!state || state->tree.empty()) return;
-    auto wallet = wallet_->read();
-    wallet.mut().set_initial_block(static_cast<std::int32_t>(state->height), state->block_hash, state->tree);
-}
 
 std::optional<std::string> LightClient::save() {
     {

@@ -1,8 +1,8 @@
 #pragma once
 
-// The light client: one wallet tied to one configuration, with the Sapling parameters, the
-// lock that keeps syncs, saves, sends and shields apart, the sync status and the shutdown
-// flag of the client's mempool threads.
+// The light client: one wallet tied to one configuration, with the lock that keeps syncs,
+// saves, sends and shields apart, the sync status and the shutdown flag of the client's mempool
+// threads. The Sapling prover is the process's (lightwallet::sapling_prover).
 //
 // Lock order: `sync_lock` before the wallet's lock.
 
@@ -88,7 +88,8 @@ class LightClient : public std::enable_shared_from_this<LightClient> {
 public:
     using Created = std::variant<std::shared_ptr<LightClient>, std::string>;
 
-    // A new wallet with a fresh seed, born at `latest_block`; refuses an existing file.
+    // A new wallet with a fresh seed, born the anchor offset below `latest_block` (the server's
+    // tip); refuses an existing file.
     static Created create_new(const LightClientConfig& config, std::uint64_t latest_block);
     // A wallet restored from a phrase; refuses an existing file unless `overwrite`, in which
     // case the old file is moved aside first.
@@ -110,7 +111,12 @@ public:
 
     // --- saving and logging ---
     std::optional<std::string> save();
+    // Seeds the wallet's blocks at `height` (initial_state.cpp): from the carried checkpoint with a
+    // tree at or below it, else from the light server's tree state at that height once checked;
+    // failing both, the wallet scans from the Sapling activation height.
     void set_wallet_initial_state(std::uint64_t height);
+    // Settles and logs the Sapling parameter set this process proves with; the prover itself is
+    // decoded at the first send (lightwallet::sapling_prover).
     void read_sapling_params();
     std::optional<std::string> init_logging() const;
 
@@ -176,9 +182,6 @@ private:
 
     LightClientConfig config_;
     std::shared_ptr<WalletCell> wallet_;
-    // The carried parameter files live for the whole process; the client only points at them.
-    std::span<const std::uint8_t> sapling_output_;
-    std::span<const std::uint8_t> sapling_spend_;
     // Whether the file on disk holds the wallet encrypted: a save of a newly encrypted wallet
     // must not leave the plain file behind as the backup.
     bool disk_encrypted_ = false;

@@ -4,6 +4,7 @@
 #include "lightlib/grpcconnector/unary.h"
 #include "lightlib/lightclient/client.h"
 #include "lightlib/lightclient/log_file.h"
+#include "lightlib/lightwallet/prover/sapling_params.h"
 
 namespace lightclient {
 namespace {
@@ -104,7 +105,7 @@ std::variant<std::string, std::string> LightClient::build_and_broadcast(lightwal
     if (!connected_.load()) return failed(logged("The light server has not answered since the wallet was opened"));
     const auto branch_id = parse_branch_id(config_.consensus_branch_id);
     if (!branch_id) return failed("Invalid consensus branch id " + config_.consensus_branch_id);
-    auto result = wallet.build_and_broadcast_tx(*branch_id, sapling_spend_, sapling_output_, std::move(payments), fee,
+    auto result = wallet.build_and_broadcast_tx(*branch_id, lightwallet::sapling_prover, std::move(payments), fee,
                                                 broadcaster());
     if (auto* error = std::get_if<std::string>(&result)) return failed(*error);
     return sent(std::get<0>(result).first);

@@ -29,6 +29,7 @@
 #include "lightlib/lightwallet/rwlock.h"
 #include "lightlib/lightwallet/walletzkey/walletzkey.h"
 #include "sapling/note/note_encryption.h"
+#include "sapling/transaction/prover.h"
 #include "sapling/transaction/transaction.h"
 #include "sapling/transparent/bip32.h"
 #include "sapling/transparent/bip39.h"
@@ -74,6 +75,10 @@ struct Payment {
 
 // Sends raw transaction bytes; the transaction id text or an error text.
 using Broadcaster = std::function<grpcconnector::Result<std::string>(std::span<const std::uint8_t>)>;
+
+// The prover of a transaction build (decoding parameters is costly: a send asks only once it
+// needs one).
+using ProverSource = std::function<std::shared_ptr<const sapling::TxProver>()>;
 
 struct ZKeyExport {
     std::string address;
@@ -247,10 +252,10 @@ public:
     std::vector<Utxo> select_utxos() const;
     std::map<std::string, sapling::transparent::SecretKey> transparent_key_map() const;
     // The broadcaster's transaction id text and the raw transaction, or an error text.
+    // `prover` is asked once the transaction has all its inputs and outputs.
     std::variant<std::pair<std::string, Bytes>, std::string> build_and_broadcast_tx(
-        std::uint32_t consensus_branch_id, std::span<const std::uint8_t> spend_params,
-        std::span<const std::uint8_t> output_params, std::vector<Payment> payments, std::uint64_t fee,
-        const Broadcaster& broadcaster);
+        std::uint32_t consensus_branch_id, const ProverSource& prover, std::vector<Payment> payments,
+        std::uint64_t fee, const Broadcaster& broadcaster);
 
     // --- the collections, for the report queries and tests ---
     const Guarded<ZKeys>& zkeys() const { return zkeys_; }

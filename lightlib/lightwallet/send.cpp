@@ -4,7 +4,6 @@
 
 #include "lightlib/lightwallet/lightwallet.h"
 #include "lightlib/lightwallet/log.h"
-#include "lightlib/lightwallet/prover/memory_prover.h"
 #include "sapling/keys/key_encoding.h"
 #include "sapling/transaction/builder.h"
 #include "sapling/transparent/encoding.h"
@@ -125,8 +124,7 @@ std::map<std::string, sapling::transparent::SecretKey> LightWallet::transparent_
 }
 
 std::variant<std::pair<std::string, Bytes>, std::string> LightWallet::build_and_broadcast_tx(
-    std::uint32_t consensus_branch_id, std::span<const std::uint8_t> spend_params,
-    std::span<const std::uint8_t> output_params, std::vector<Payment> payments, std::uint64_t fee,
+    std::uint32_t consensus_branch_id, const ProverSource& prover, std::vector<Payment> payments, std::uint64_t fee,
     const Broadcaster& broadcaster) {
     auto fail = [](std::string text, bool logged = true) {
         if (logged) log_error(text);
@@ -248,8 +246,9 @@ std::variant<std::pair<std::string, Bytes>, std::string> LightWallet::build_and_
     }
 
     progress("Building transaction");
-    const auto prover = MemoryProver::create(spend_params, output_params);
-    auto built = builder.build(consensus_branch_id, prover);
+    const auto made = prover();
+    if (!made) throw Fault("no Sapling prover for the transaction build");
+    auto built = builder.build(consensus_branch_id, *made);
     if (!built) return fail("Error creating transaction: " + built.error().shortForm());
     const auto& tx = built.value();
     const TxId txid = tx.txid();

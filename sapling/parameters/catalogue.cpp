@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <system_error>
 
 #include "sapling/parameters/carried_digests.h"
@@ -25,6 +26,14 @@ constexpr ParameterSet kCarried{
 };
 
 const ParameterSet* pinnedPublished = nullptr;
+
+std::mutex settledMutex;
+std::optional<Selection> settled;  // guarded by settledMutex
+
+void unsettle() {
+    std::lock_guard lock(settledMutex);
+    settled.reset();
+}
 
 std::string sha256Hex(const std::uint8_t* data, std::size_t length) {
     if (sodium_init() < 0) return "";
@@ -67,8 +76,14 @@ bool fileMatches(const std::filesystem::path& path, const ExpectedFile& expected
 const ParameterSet& published() { return pinnedPublished ? *pinnedPublished : kPublished; }
 const ParameterSet& carried() { return kCarried; }
 
-ScopedPublishedSet::ScopedPublishedSet(const ParameterSet& set) : previous_(pinnedPublished) { pinnedPublished = &set; }
-ScopedPublishedSet::~ScopedPublishedSet() { pinnedPublished = previous_; }
+ScopedPublishedSet::ScopedPublishedSet(const ParameterSet& set) : previous_(pinnedPublished) {
+    pinnedPublished = &set;
+    unsettle();
+}
+ScopedPublishedSet::~ScopedPublishedSet() {
+    pinnedPublished = previous_;
+    unsettle();
+}
 
 std::vector<ExpectedFile> expectedFiles(const ParameterSet& set) {
     std::vector<ExpectedFile> out;
@@ -156,6 +171,17 @@ Selection select(const std::vector<std::filesystem::path>& folders) {
         if (sized && checkFolder(folder, files).ok()) return {true, folder};
     }
     return {};
+}
+
+Selection inUse() {
+    std::lock_guard lock(settledMutex);
+    if (!settled) settled = select();
+    return *settled;
+}
+
+void dropPublished() {
+    std::lock_guard lock(settledMutex);
+    settled = Selection{};
 }
 
 std::string_view describe(const Selection& selection) {

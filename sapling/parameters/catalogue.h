@@ -31,7 +31,8 @@ struct ParameterSet {
 const ParameterSet& published();
 const ParameterSet& carried();
 
-// While one lives, published() answers with another set: tests pin a set they generated.
+// While one lives, published() answers with another set: tests pin a set they generated. Pinning
+// and unpinning also unsettle the set in use (below), so the next ask looks again.
 class ScopedPublishedSet {
 public:
     explicit ScopedPublishedSet(const ParameterSet& set);
@@ -84,6 +85,15 @@ struct Selection {
     std::filesystem::path pathOf(const ParameterFile& file) const { return folder / std::string(file.name); }
 };
 Selection select(const std::vector<std::filesystem::path>& folders = publishedFolders());
+
+// The set this process proves with: select() at the first ask, kept for the rest of the run. The
+// light library's prover, the program's parameter table and its send warning all ask here, so
+// none of them can speak of one set while the prover uses the other.
+Selection inUse();
+
+// The prover found the published files of the set in use unusable after all (gone, changed since
+// they were checked, or no parameters): the carried set serves for the rest of the run.
+void dropPublished();
 
 // "published Sapling parameters" or "this build's own Sapling parameters (proofs valid only
 // against this build's keys)".

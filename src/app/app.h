@@ -1445,6 +1445,11 @@ std::string switchElapsedText(const char* label, double seconds);
 // The node refused a send for lack of funds; the chat sender keeps such a message queued.
 bool isInsufficientFundsError(const std::string& text);
 
+// The warning before a light send through `serverUrl`: the network refuses proofs made with this
+// build's own Sapling parameters, and those are what the light library proves with unless the
+// published files are in use. Empty when the send may go.
+std::string sendParamsWarning(const std::string& serverUrl);
+
 // Asks the node to stop (`stop`); `label` names the asker in the log ("App" when null).
 bool sendStopRpc(rpc::RPCClient* client, const char* label);
 

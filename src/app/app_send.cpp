@@ -9,7 +9,6 @@
 #include "app/app.h"
 #include "i18n/i18n.h"
 #include "rpc/rpc_trace.h"
-#include "rpc/sapling_params.h"
 #include "sapling/parameters/catalogue.h"
 #include "wallet/lite_connection_config.h"
 #include "ui/widgets/notifications.h"
@@ -60,15 +59,18 @@ bool App::liteSend(const std::string& to, int64_t mottis, const std::string& mem
     return lite_wallet_->sendTransaction(request);
 }
 
-// The set in use is settled once a run, as the light library settles its own.
-std::string App::sendConfirmWarning() {
-    if (!hasLiteWallet()) return {};
-    const auto& inUse = rpc::saplingParamTable();
-    const bool published = !inUse.empty() && inUse.front().second == sapling::parameters::published().spend.sha256;
-    if (!wallet::sendNeedsPublishedParameters(lite_wallet_->serverUrl(), published)) return {};
+// The set the light library proves with, settled once a run: the warning speaks of that set.
+std::string sendParamsWarning(const std::string& serverUrl) {
+    const bool published = sapling::parameters::inUse().isPublished;
+    if (!wallet::sendNeedsPublishedParameters(serverUrl, published)) return {};
     const auto folders = sapling::parameters::publishedFolders();
     const std::string folder = folders.empty() ? std::string("ZcashParams") : folders.front().string();
     return formatText(I18n::instance().translate("send_params_warning"), folder.c_str());
+}
+
+std::string App::sendConfirmWarning() {
+    if (!hasLiteWallet()) return {};
+    return sendParamsWarning(lite_wallet_->serverUrl());
 }
 
 void App::sendTransaction(const std::string& from, const std::string& to, double amount, double fee,

@@ -1,22 +1,30 @@
 #include "rpc/sapling_params.h"
 
+#include <mutex>
+#include <optional>
+
 #include "sapling/parameters/catalogue.h"
 #include "util/logger.h"
 #include "util/paths.h"
 
 namespace zentara::rpc {
 
-const SaplingParamList& saplingParamTable() {
-    // Which set is in use is settled once a run: the published files when a parameter folder
-    // holds them whole, else the carried ones.
-    static const SaplingParamList table = [] {
-        const auto selection = sapling::parameters::select();
-        DEBUG_LOG("Sapling parameters in use: %s\n", std::string(sapling::parameters::describe(selection)).c_str());
-        SaplingParamList list;
-        for (const auto& f : selection.set().files()) list.emplace_back(std::string(f.name), std::string(f.sha256));
-        return list;
-    }();
-    return table;
+SaplingParamList saplingParamTable() {
+    // The set the light library proves with, settled once a run; logged when first met and again
+    // should the library have had to give up the published files.
+    static std::mutex logged_mutex;
+    static std::optional<bool> logged;
+    const auto selection = sapling::parameters::inUse();
+    {
+        std::lock_guard lock(logged_mutex);
+        if (logged != selection.isPublished) {
+            DEBUG_LOG("Sapling parameters in use: %s\n", std::string(sapling::parameters::describe(selection)).c_str());
+            logged = selection.isPublished;
+        }
+    }
+    SaplingParamList list;
+    for (const auto& f : selection.set().files()) list.emplace_back(std::string(f.name), std::string(f.sha256));
+    return list;
 }
 
 bool verifySaplingParams(const std::string& folder, const SaplingParamList& params) {

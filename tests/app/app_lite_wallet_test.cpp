@@ -2,15 +2,19 @@
 // step against the real light library and the light-server simulator.
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "app/app.h"
 #include "i18n/i18n.h"
+#include "rpc/sapling_params.h"
+#include "sapling/parameters/catalogue.h"
 #include "sapling/keys/key_encoding.h"
 #include "app_context.h"
 #include "support/log_capture.h"
+#include "support/test_env.h"
 #include "tools/sim/lightd/server.h"
 #include "wallet/lite_log_buffer.h"
 
@@ -237,6 +241,53 @@ TEST_F(AppLiteModeTest, WithoutAnOpenWalletSendsAddressesAndLocksAreRefusedAtOnc
     node.sendTransaction("", "zs1x", 1.0, 0.0001, "", [&](bool, const std::string& text) { sent = text; });
     EXPECT_EQ(sent, "Not connected");
     node.shutdownSync();
+}
+
+// The warning before a send through a server off this computer speaks of the set the light library
+// proves with: silent when a parameter folder holds the published pair whole, shown otherwise (never
+// for a server on this computer). Two small files stand in for the published pair (FIPS 180-2
+// examples with their digests).
+TEST_F(AppLiteModeTest, TheSendWarningFollowsTheParameterSetInUse) {
+    namespace fs = std::filesystem;
+    namespace params = sapling::parameters;
+    static constexpr params::ParameterSet kStandIn{
+        {"sapling-spend.params", 3, "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        {"sapling-output.params", 56, "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+    };
+    App app;
+    ASSERT_TRUE(app.init());
+    EXPECT_EQ(app.sendConfirmWarning(), "") << "no wallet open, no server to send through";
+    const fs::path folder = params::publishedFolders().front();
+    const std::string remote = "https://lite.zentara.org:443";
+    struct Case {
+        const char* name;
+        const char* spend;
+        const char* output;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"both files", "abc", "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq", false},
+        {"output file missing", "abc", nullptr, true},
+        {"output digest wrong", "abc", "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopr", true},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(folder);
+        test::writeFile(folder / "sapling-spend.params", c.spend);
+        if (c.output) test::writeFile(folder / "sapling-output.params", c.output);
+        params::ScopedPublishedSet pinned(kStandIn);
+        const std::string warning = sendParamsWarning(remote);
+        EXPECT_EQ(!warning.empty(), c.warned) << c.name << ": " << warning;
+        if (c.warned) {
+            EXPECT_EQ(warning.rfind("The network will refuse this send", 0), 0u) << c.name << ": " << warning;
+            EXPECT_NE(warning.find(folder.string()), std::string::npos) << c.name;
+        }
+        EXPECT_EQ(sendParamsWarning("http://127.0.0.1:19067"), "") << c.name;
+        // The App's parameter table names the same set.
+        EXPECT_EQ(rpc::saplingParamTable().back().second,
+                  c.warned ? params::carried().output.sha256 : kStandIn.output.sha256)
+            << c.name;
+    }
+    app.shutdownSync();
 }
 
 TEST_F(AppLiteModeTest, NewAddressesArriveAtOnceAndAFailedSendReachesItsCaller) {

@@ -32,6 +32,9 @@ public:
                                                             std::int64_t valueBalance,
                                                             const sapling::Hash256& sighash) const override;
 
+    // The decoded parameters: which set a prover was made from shows in their verifying keys.
+    const sapling::LocalTxProver& parameters() const { return inner_; }
+
 private:
     explicit MemoryProver(sapling::LocalTxProver inner) : inner_(std::move(inner)) {}
     sapling::LocalTxProver inner_;

@@ -115,6 +115,32 @@ TEST(GrpcMessages, AgreesWithGeneratedCodeBothWays) {
     EXPECT_EQ(string_of(encode(std::get<SendResponse>(send))), their_send.SerializeAsString());
 }
 
+TEST(GrpcMessages, TreeStateAgreesWithGeneratedCodeBothWays) {
+    rpc::TreeState theirs;
+    theirs.set_network("main");
+    theirs.set_height(1700000);
+    theirs.set_hash("0000000001f1b3eb1f2a1b4d7f1d47cbb4b5b9e0b0d7a33a7d5f08cb3a8b1e2c");
+    theirs.set_time(1650000000);
+    theirs.set_saplingtree("01a1b2c3d4e5f6a1b2c3d4e5f6a1b2c3d4e5f6a1b2c3d4e5f6a1b2c3d4e5f6a1b20000");
+    auto ours = decode<TreeState>(bytes_of(theirs.SerializeAsString()));
+    ASSERT_TRUE(std::holds_alternative<TreeState>(ours));
+    const auto& state = std::get<TreeState>(ours);
+    EXPECT_EQ(state.network, "main");
+    EXPECT_EQ(state.height, 1700000u);
+    EXPECT_EQ(state.hash, theirs.hash());
+    EXPECT_EQ(state.time, 1650000000u);
+    EXPECT_EQ(state.sapling_tree, theirs.saplingtree());
+    EXPECT_EQ(string_of(encode(state)), theirs.SerializeAsString());
+
+    // A time sent as bytes, and a tree that is no text, are refused with their paths.
+    EXPECT_EQ(decode_error<TreeState>({0x22, 0x01, 0x00}),
+              "failed to decode Protobuf message: TreeState.time: "
+              "invalid wire type: LengthDelimited (expected Varint)");
+    EXPECT_EQ(decode_error<TreeState>({0x2A, 0x01, 0xFF}),
+              "failed to decode Protobuf message: TreeState.sapling_tree: "
+              "invalid string value: data is not UTF-8 encoded");
+}
+
 TEST(GrpcMessages, EmptyBodyDecodesToDefaults) {
     auto id = decode<BlockId>(Bytes{});
     ASSERT_TRUE(std::holds_alternative<BlockId>(id));

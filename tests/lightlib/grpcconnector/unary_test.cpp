@@ -20,6 +20,15 @@ using zentara::sim::lightd::LightServer;
 using zentara::sim::lightd::ServerOptions;
 using namespace std::chrono_literals;
 
+std::string hex_of(const Bytes& bytes) {
+    std::string out;
+    for (auto b : bytes) {
+        out += "0123456789abcdef"[b >> 4];
+        out += "0123456789abcdef"[b & 15];
+    }
+    return out;
+}
+
 class GrpcUnaryCalls : public ::testing::Test {
 protected:
     void TearDown() override { set_call_limits(CallLimits{}); }
@@ -204,6 +213,30 @@ TEST_F(GrpcUnaryCalls, AnchorsAreTheRootsTheChainHasHad) {
         ASSERT_TRUE(is_error(result));
         EXPECT_EQ(error_text(result), "Error: SendResponse { error_code: -26, error_message: \"" + c.reason + "\" }");
     }
+}
+
+TEST_F(GrpcUnaryCalls, TreeStateAndBlockAtAHeight) {
+    auto state = get_tree_state(server.uri(), false, 110);
+    ASSERT_FALSE(is_error(state)) << error_text(state);
+    const auto& tree_state = std::get<TreeState>(state);
+    EXPECT_EQ(tree_state.network, "main");
+    EXPECT_EQ(tree_state.height, 110u);
+    EXPECT_EQ(tree_state.hash, sapling::txidToText(server.block_hash(110))) << "display order";
+    EXPECT_EQ(tree_state.time, server.block_time(110));
+    EXPECT_EQ(tree_state.sapling_tree, hex_of(server.tree_bytes(110)));
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "GetTreeState");
+    EXPECT_EQ(requests[0].request, (Bytes{0x08, 110}));
+
+    auto block = get_block(server.uri(), false, 110);
+    ASSERT_FALSE(is_error(block)) << error_text(block);
+    const auto hash = server.block_hash(110);
+    EXPECT_EQ(std::get<CompactBlock>(block).hash, Bytes(hash.begin(), hash.end()));
+
+    auto beyond = get_tree_state(server.uri(), false, 121);
+    ASSERT_TRUE(is_error(beyond));
+    EXPECT_EQ(error_text(beyond), "grpc-status: NotFound, grpc-message: \"block not found\"");
 }
 
 TEST_F(GrpcUnaryCalls, UnimplementedMethodGivesTheStatusText) {

@@ -102,16 +102,16 @@ TEST(Litelib, ANewWalletAnswersItsSeedAndServesCommands) {
     LightServer server;
     EXPECT_TRUE(litelib_check_server(server.uri().c_str()));
     const auto seed = nlohmann::json::parse(take(litelib_initialize_new(false, server.uri().c_str())));
-    EXPECT_EQ(seed["birthday"], 120);
+    EXPECT_EQ(seed["birthday"], 116) << "the tip less the anchor offset";
     const auto words = seed["seed"].get<std::string>();
     EXPECT_EQ(std::count(words.begin(), words.end(), ' '), 23);
     EXPECT_TRUE(litelib_wallet_exists("main"));
 
     // A second new wallet is refused, and the first client stays in place.
-    // No checkpoint below the birthday on this chain: the wallet starts below activation.
+    // The wallet starts from the server's tree state at its birthday.
     EXPECT_EQ(take(litelib_initialize_new(false, server.uri().c_str())),
               "Error: Cannot create a new wallet from seed, because a wallet already exists");
-    EXPECT_EQ(execute("height"), "{\n  \"height\": 99\n}");
+    EXPECT_EQ(execute("height"), "{\n  \"height\": 116\n}");
     // The argument text reaches the command whole.
     EXPECT_EQ(execute("clear", "100 200"), "Error: invalid height '100 200'");
     EXPECT_EQ(execute("foo"), "Unknown command : foo. Type 'help' for a list of commands");
@@ -123,7 +123,7 @@ TEST(Litelib, ANewWalletAnswersItsSeedAndServesCommands) {
     EXPECT_EQ(execute("send", R"([{"address": 5, "amount": 1}])").rfind("Error: litelib_execute", 0), 0u);
     EXPECT_EQ(take(litelib_execute("height", nullptr)).rfind("Error: litelib_execute", 0), 0u);
     litelib_shutdown();
-    EXPECT_EQ(execute("height"), "{\n  \"height\": 99\n}");
+    EXPECT_EQ(execute("height"), "{\n  \"height\": 116\n}");
     EXPECT_EQ(take(litelib_initialize_existing(false, server.uri().c_str())), "OK");
     EXPECT_EQ(execute("encrypt", "two words"), "{\n  \"result\": \"success\"\n}");
     EXPECT_EQ(execute("unlock", "two words"), "{\n  \"result\": \"success\"\n}");
@@ -204,7 +204,10 @@ TEST(Litelib, ANeverSyncedWalletOpenedOfflineSyncsFromTheServersActivation) {
     lightclient::test::TestDataHome home;
     LightServer server;
     const std::string uri = server.uri();
-    ASSERT_EQ(json_of(take(litelib_initialize_new(false, uri.c_str())))["birthday"], 120);
+    // Without the server's tree state the new wallet keeps no block at all.
+    server.set_unimplemented("GetTreeState");
+    ASSERT_EQ(json_of(take(litelib_initialize_new(false, uri.c_str())))["birthday"], 116);
+    EXPECT_EQ(json_of(execute("height"))["height"], 99);
     server.cut();
     ASSERT_EQ(take(litelib_initialize_existing(false, uri.c_str())), "OK");
     EXPECT_EQ(json_of(execute("balance"))["zbalance"], 0);

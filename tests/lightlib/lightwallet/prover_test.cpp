@@ -44,10 +44,10 @@ TEST(CarriedFiles, PublishedNamesWithOtherBytesAreIgnored) {
     const auto data_home = std::getenv("XDG_DATA_HOME");
     ASSERT_NE(data_home, nullptr);
     zentara::test::writeFile(std::filesystem::path(data_home) / "ZcashParams" / "sapling-output.params", "not them");
-    const auto params = sapling_params("sapling-output.params");
-    EXPECT_EQ(params.size(), 3592860u);
-    EXPECT_EQ(params.data(), embedded_files::get("sapling-output.params")->data()) << "the carried bytes, not a copy";
-    EXPECT_TRUE(sapling_params("sapling-spend").empty());
+    zentara::test::writeFile(std::filesystem::path(data_home) / "ZcashParams" / "sapling-spend.params", "nor this");
+    EXPECT_FALSE(sapling::parameters::inUse().isPublished);
+    EXPECT_EQ(describe_sapling_params(sapling::parameters::inUse()),
+              "this build's own Sapling parameters (proofs valid only against this build's keys)");
 }
 
 }  // namespace

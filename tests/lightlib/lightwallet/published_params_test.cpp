@@ -1,30 +1,26 @@
-// The light wallet proves with the published Sapling parameters when a parameter folder holds
-// them. A set made here for the Output circuit stands in for the published files: pinned as
-// "published", its output file lies beside the carried spend file in ZcashParams, and proofs
-// from the wallet's parameters then verify under its keys and not under the carried ones.
+// The light wallet proves with the Sapling parameter set in use: the published files where a
+// parameter folder holds both with their published digests, else the carried ones, never one of
+// each. A pair made here stands in for the published files (published_pair.h).
 #include <gtest/gtest.h>
-#include <openssl/sha.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <functional>
 
-#include "lightlib/lightwallet/prover/embedded_files.h"
+#include "../grpcconnector/sim_support.h"
 #include "lightlib/lightwallet/prover/sapling_params.h"
-#include "sapling/circuit/output.h"
+#include "published_pair.h"
 #include "sapling/groth16/sapling_prover.h"
 #include "sapling/groth16/sapling_verifier.h"
-#include "sapling/groth16/setup.h"
 #include "sapling/keys/sapling_keys.h"
 #include "sapling/note/note.h"
-#include "sapling/parameters/catalogue.h"
 #include "support/test_env.h"
 
 namespace lightwallet {
 namespace {
 
 namespace fs = std::filesystem;
+namespace params = sapling::parameters;
 
 struct Proved {
     sapling::groth16::OutputProof proof;
@@ -32,7 +28,7 @@ struct Proved {
     sapling::JubjubPoint epk;
 };
 
-Proved proveOutput(const sapling::groth16::Parameters& params) {
+Proved prove_output(const MemoryProver& prover) {
     sapling::Hash256 seed{};
     seed[0] = 7;
     const sapling::SpendingKey sk(seed);
@@ -40,61 +36,94 @@ Proved proveOutput(const sapling::groth16::Parameters& params) {
     const sapling::Diversifier d = *sapling::defaultDiversifier(sk);
     const sapling::PaymentAddress to = *fvk.ivk().address(d);
     const sapling::Fs esk = sapling::Fs::random(), rcm = sapling::Fs::random();
-    sapling::groth16::SaplingProvingContext ctx;
-    auto proof = ctx.outputProof(esk, to, rcm, 60000, params);
+    auto context = prover.newSaplingProvingContext();
+    auto proof = prover.outputProof(*context, esk, to, rcm, 60000);
     return {*proof, *sapling::Note{d, to.pkD, 60000, rcm}.cmu(), *d.base() * esk};
 }
 
-bool verifies(const Proved& p, const sapling::groth16::Parameters& keysOf) {
+bool verifies(const Proved& p, const sapling::groth16::VerifyingKey& vk) {
     sapling::groth16::SaplingVerificationContext ctx;
-    return ctx.checkOutput(p.proof.cv, p.cmu, p.epk, p.proof.proof, sapling::groth16::PreparedVerifyingKey(keysOf.vk));
+    return ctx.checkOutput(p.proof.cv, p.cmu, p.epk, p.proof.proof, sapling::groth16::PreparedVerifyingKey(vk));
 }
 
-std::string hexOf(const std::array<std::uint8_t, 32>& digest) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out;
-    for (auto b : digest) {
-        out += kHex[b >> 4];
-        out += kHex[b & 15];
-    }
-    return out;
+// Lines of this process's memory map that name a file in `folder`.
+int mappings_of(const fs::path& folder) {
+    std::ifstream maps("/proc/self/maps");
+    int count = 0;
+    for (std::string line; std::getline(maps, line);) count += line.find(folder.string()) != std::string::npos;
+    return count;
 }
 
-TEST(PublishedParameters, TheWalletProvesWithThePublishedSetWhenAFolderHoldsIt) {
-    sapling::r1cs::ConstraintSystem shape(false);
-    sapling::circuit::synthesizeOutput(shape, std::nullopt);
-    const auto generated = sapling::groth16::generateCeremonyParameters(shape, 1);
-    ASSERT_TRUE(generated);
-    const std::vector<std::uint8_t> outputBytes = generated->toBytes();
-    const auto carriedSpend = *embedded_files::get("sapling-spend.params");
-    const auto carriedOutput = *embedded_files::get("sapling-output.params");
+fs::path params_folder() { return params::publishedFolders().front(); }
 
-    const fs::path folder = fs::path(std::getenv("XDG_DATA_HOME")) / "ZcashParams";
-    fs::create_directories(folder);
-    std::ofstream(folder / "sapling-spend.params", std::ios::binary)
-        .write(reinterpret_cast<const char*>(carriedSpend.data()), static_cast<std::streamsize>(carriedSpend.size()));
-    std::ofstream(folder / "sapling-output.params", std::ios::binary)
-        .write(reinterpret_cast<const char*>(outputBytes.data()), static_cast<std::streamsize>(outputBytes.size()));
+// The folder holds the pair, changed as a case says; the check's marker of an earlier case goes.
+void prepare_folder(const std::function<void(const fs::path&)>& change) {
+    fs::remove_all(params_folder());
+    test::write_published_pair(params_folder());
+    if (change) change(params_folder());
+}
 
-    std::array<std::uint8_t, 32> digest{};
-    SHA256(outputBytes.data(), outputBytes.size(), digest.data());
-    const std::string outputDigest = hexOf(digest);
-    const sapling::parameters::ParameterSet test{
-        sapling::parameters::carried().spend,
-        {"sapling-output.params", outputBytes.size(), outputDigest},
+void flip_last_byte(const fs::path& file) {
+    std::string bytes = zentara::test::readFile(file);
+    bytes.back() = static_cast<char>(bytes.back() ^ 1);
+    zentara::test::writeFile(file, bytes);
+}
+
+TEST(PublishedParameters, ThePairIsDecodedOnceAndItsFilesAreLetGo) {
+    const auto& pair = test::published_pair();
+    prepare_folder({});
+    params::ScopedPublishedSet pinned(pair.set);
+
+    const auto prover = sapling_prover();
+    EXPECT_EQ(sapling_prover(), prover) << "decoded once, not per send";
+    EXPECT_TRUE(prover->parameters().outputParameters().vk == pair.output_vk);
+    EXPECT_TRUE(prover->parameters().spendParameters().vk == test::carried_vk("sapling-spend.params"));
+    EXPECT_EQ(mappings_of(params_folder()), 0) << "no mapping of the 48 MB stays beside the decoded copy";
+
+    const Proved proved = prove_output(*prover);
+    EXPECT_TRUE(verifies(proved, pair.output_vk));
+    EXPECT_FALSE(verifies(proved, test::carried_vk("sapling-output.params")));
+}
+
+TEST(PublishedParameters, WithoutTheWholePairTheCarriedSetProves) {
+    const auto& pair = test::published_pair();
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> change;
     };
-    sapling::parameters::ScopedPublishedSet pinned(test);
+    const Case cases[] = {
+        {"output file missing", [](const fs::path& f) { fs::remove(f / "sapling-output.params"); }},
+        {"spend file missing", [](const fs::path& f) { fs::remove(f / "sapling-spend.params"); }},
+        {"output digest wrong", [](const fs::path& f) { flip_last_byte(f / "sapling-output.params"); }},
+        {"spend digest wrong", [](const fs::path& f) { flip_last_byte(f / "sapling-spend.params"); }},
+    };
+    for (const auto& c : cases) {
+        prepare_folder(c.change);
+        params::ScopedPublishedSet pinned(pair.set);
+        EXPECT_FALSE(params::inUse().isPublished) << c.name;
+        const auto prover = sapling_prover();
+        EXPECT_TRUE(prover->parameters().outputParameters().vk == test::carried_vk("sapling-output.params")) << c.name;
+        EXPECT_TRUE(prover->parameters().spendParameters().vk == test::carried_vk("sapling-spend.params")) << c.name;
+    }
+}
 
-    const auto output = sapling_params("sapling-output.params");
-    ASSERT_EQ(output.size(), outputBytes.size());
-    EXPECT_NE(output.data(), carriedOutput.data()) << "the folder's file, mapped, not the carried one";
-    EXPECT_TRUE(std::equal(output.begin(), output.end(), outputBytes.begin()));
+// The folder check may spare the hashing (its marker's stamps); the prover does not, and a file
+// changed since the check sends the whole program back to the carried set, warning and all.
+TEST(PublishedParameters, AFileChangedAfterTheCheckIsRefusedForTheRestOfTheRun) {
+    const auto& pair = test::published_pair();
+    prepare_folder({});
+    params::ScopedPublishedSet pinned(pair.set);
+    ASSERT_TRUE(params::inUse().isPublished);
+    flip_last_byte(params_folder() / "sapling-output.params");
 
-    const auto walletParams = *sapling::groth16::Parameters::fromBytes(output, false);
-    const auto carriedParams = *sapling::groth16::Parameters::fromBytes(carriedOutput, false);
-    const Proved proved = proveOutput(walletParams);
-    EXPECT_TRUE(verifies(proved, generated->params));
-    EXPECT_FALSE(verifies(proved, carriedParams));
+    grpcconnector::test::LogCapture log;
+    const auto prover = sapling_prover();
+    EXPECT_TRUE(prover->parameters().outputParameters().vk == test::carried_vk("sapling-output.params"));
+    EXPECT_FALSE(params::inUse().isPublished);
+    EXPECT_EQ(log.count("Cannot prove with the published Sapling parameters in " + params_folder().string() + ": " +
+                        (params_folder() / "sapling-output.params").string() + " is no longer the published file"),
+              1u);
+    EXPECT_EQ(log.count("Proving with this build's own Sapling parameters"), 1u);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "lightlib/grpcconnector/unary.h"
-#include "lightlib/lightwallet/prover/embedded_files.h"
+#include "lightlib/lightwallet/prover/sapling_params.h"
 #include "lightlib/lightwallet/report.h"
 #include "sim_wallet.h"
 #include "wallet_support.h"
@@ -27,14 +27,12 @@ TEST(WalletSendProofs, PaymentWithMemoIsMinedAndScanned) {
     ASSERT_FALSE(test::sync_to_tip(*recipient, server));
     ASSERT_EQ(sender->spendable_zbalance(), 200000u);
 
-    const auto spend = *embedded_files::get("sapling-spend.params");
-    const auto output = *embedded_files::get("sapling-output.params");
     const auto to = recipient->all_zaddresses()[0];
     const std::vector<Payment> payments{{to, 60000, std::string("for the bicycle")}};
 
     // A broadcast that fails marks nothing.
     auto failed =
-        sender->build_and_broadcast_tx(kBranchId, spend, output, payments, 10000,
+        sender->build_and_broadcast_tx(kBranchId, sapling_prover, payments, 10000,
                                        [](std::span<const std::uint8_t>) -> grpcconnector::Result<std::string> {
                                            return grpcconnector::ErrorText{"transport error"};
                                        });
@@ -45,7 +43,7 @@ TEST(WalletSendProofs, PaymentWithMemoIsMinedAndScanned) {
 
     testing::internal::CaptureStdout();
     auto sent = sender->build_and_broadcast_tx(
-        kBranchId, spend, output, payments, 10000,
+        kBranchId, sapling_prover, payments, 10000,
         [&](std::span<const std::uint8_t> raw) { return grpcconnector::send_transaction(server.uri(), false, raw); });
     const auto printed = testing::internal::GetCapturedStdout();
     ASSERT_TRUE((std::holds_alternative<std::pair<std::string, Bytes>>(sent))) << std::get<std::string>(sent);
@@ -120,8 +118,7 @@ TEST(WalletSendProofs, TransparentFundsAreShielded) {
     const auto zaddr = wallet->all_zaddresses()[0];
     testing::internal::CaptureStdout();
     auto sent = wallet->build_and_broadcast_tx(
-        kBranchId, *embedded_files::get("sapling-spend.params"), *embedded_files::get("sapling-output.params"),
-        {{zaddr, 90000, std::nullopt}}, 10000,
+        kBranchId, sapling_prover, {{zaddr, 90000, std::nullopt}}, 10000,
         [&](std::span<const std::uint8_t> raw) { return grpcconnector::send_transaction(server.uri(), false, raw); });
     const auto printed = testing::internal::GetCapturedStdout();
     ASSERT_TRUE((std::holds_alternative<std::pair<std::string, Bytes>>(sent))) << std::get<std::string>(sent);

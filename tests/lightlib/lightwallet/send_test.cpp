@@ -109,7 +109,10 @@ TEST(WalletSelection, ShortestPrefixReachingTheTarget) {
 TEST(WalletSend, RefusalsChangeNothing) {
     auto wallet = test::restored(7);
     const auto own = wallet->all_zaddresses()[0];
-    const Bytes none;
+    const ProverSource none = []() -> std::shared_ptr<const sapling::TxProver> {
+        ADD_FAILURE() << "a refused send never asks for the prover";
+        return nullptr;
+    };
     int broadcasts = 0;
     const Broadcaster broadcaster = [&](std::span<const std::uint8_t>) -> grpcconnector::Result<std::string> {
         ++broadcasts;
@@ -117,7 +120,7 @@ TEST(WalletSend, RefusalsChangeNothing) {
     };
     auto send = [&](std::vector<Payment> payments, std::uint64_t fee = 10000) {
         testing::internal::CaptureStdout();
-        auto result = wallet->build_and_broadcast_tx(0x76b809bb, none, none, std::move(payments), fee, broadcaster);
+        auto result = wallet->build_and_broadcast_tx(0x76b809bb, none, std::move(payments), fee, broadcaster);
         const auto printed = testing::internal::GetCapturedStdout();
         EXPECT_TRUE(std::holds_alternative<std::string>(result));
         return std::make_pair(std::get<std::string>(result), printed);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "sapling/transaction/amount.h"
+#include "tools/sim/lightd/tree_state.h"
 
 namespace zentara::sim::lightd {
 namespace {
@@ -118,10 +119,17 @@ json apply_fault(LightServer& server, const json& body) {
         server.cut();
     } else if (fault == "regrow") {
         server.regrow();
+    } else if (fault == "tree_state") {
+        const auto answer = tree_state_fault_named(text_of(body, "answer"));
+        if (!answer) {
+            throw std::invalid_argument("\"answer\" must be wrong-hash, unparsable-tree, wrong-height or none");
+        }
+        server.set_tree_state_fault(*answer);
     } else if (fault == "clear") {
         server.clear_faults();
     } else {
-        throw std::invalid_argument("\"fault\" must be stall, garbage, stream_error, forged_block, cut, regrow or clear");
+        throw std::invalid_argument(
+            "\"fault\" must be stall, garbage, stream_error, forged_block, tree_state, cut, regrow or clear");
     }
     return json{{"fault", fault}, {"cut", server.is_cut()}, {"tip", server.tip_height()}};
 }

@@ -29,6 +29,7 @@
 #include "sapling/tree/commitment_tree.h"
 #include "tools/sim/lightd/sapling_output.h"
 #include "tools/sim/lightd/state_file.h"
+#include "tools/sim/lightd/tree_state.h"
 #include "tools/sim/lightd/verification.h"
 
 namespace zentara::sim::lightd {
@@ -44,7 +45,7 @@ constexpr std::size_t kMaxPaymentOutputs = 64;
 
 const std::set<std::string> kServedMethods = {
     "GetLatestBlock", "GetBlock",        "GetBlockRange",    "GetTransaction", "SendTransaction",
-    "GetAddressTxids", "GetMempoolStream", "GetLightdInfo", "GetCoinsupply",
+    "GetAddressTxids", "GetMempoolStream", "GetLightdInfo", "GetCoinsupply", "GetTreeState",
 };
 
 // Deterministic filler bytes: SHA-256 in counter mode over a seed text.
@@ -213,6 +214,7 @@ struct LightServer::Impl {
     std::set<std::uint64_t> forged;
     bool cut = false;
     std::optional<std::pair<std::int32_t, std::string>> send_reply;
+    TreeStateFault tree_state_fault = TreeStateFault::None;
 
     std::vector<RequestRecord> log;
     std::set<std::string> peers;
@@ -302,15 +304,17 @@ struct LightServer::Impl {
         block.prev_hash = prev;
         block.time = time;
         block.generation = generation;
-        sapling::Transaction filler;
-        filler.expiryHeight = static_cast<std::uint32_t>(height + 20);
-        // Real outputs to the simulator's own address: they decrypt for nobody else.
-        for (std::size_t i = 0; i < 2; ++i) {
-            filler.shieldedOutputs.push_back(
-                *make_sapling_output(filler_address(), 10000 + height, sapling::Memo::empty(), std::nullopt));
+        if (options.filler_every <= 1 || height % options.filler_every == 0) {
+            sapling::Transaction filler;
+            filler.expiryHeight = static_cast<std::uint32_t>(height + 20);
+            // Real outputs to the simulator's own address: they decrypt for nobody else.
+            for (std::size_t i = 0; i < 2; ++i) {
+                filler.shieldedOutputs.push_back(
+                    *make_sapling_output(filler_address(), 10000 + height, sapling::Memo::empty(), std::nullopt));
+            }
+            fill(filler.bindingSig.bytes.data(), filler.bindingSig.bytes.size(), "sig " + std::to_string(height));
+            block.filler.push_back(make_tx(filler));
         }
-        fill(filler.bindingSig.bytes.data(), filler.bindingSig.bytes.size(), "sig " + std::to_string(height));
-        block.filler.push_back(make_tx(filler));
         block.user = std::move(user);
         Bytes header;
         const std::string seed = "zentara-sim-block " + std::to_string(height) + " " + std::to_string(generation);
@@ -366,7 +370,13 @@ struct LightServer::Impl {
     std::vector<Hash32> known_roots() const {
         static const Hash32 empty_root = sapling::CommitmentTree{}.root().bytes;
         std::vector<Hash32> roots{empty_root};
-        for (const auto& block : blocks) roots.push_back(root_of(block));
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            // A block without outputs keeps the tree, and so the root, of the block under it:
+            // long chains of empty blocks cost no hashing.
+            const std::uint64_t before = i == 0 ? 0 : blocks[i - 1].tree.size();
+            if (!blocks[i].root && blocks[i].tree.size() == before) blocks[i].root = roots.back();
+            roots.push_back(root_of(blocks[i]));
+        }
         return roots;
     }
 
@@ -451,13 +461,15 @@ struct LightServer::Impl {
 
     // --- the kept chain (mutex held) ---
     ChainState to_state() const {
+        const auto roots = known_roots();
         ChainState state;
         state.activation_height = options.sapling_activation_height;
         state.consensus_branch_id = options.consensus_branch_id;
         state.next_generation = next_generation;
         state.next_payment = next_payment;
-        for (const auto& block : blocks) {
-            StoredBlock stored{block.height, block.hash, block.prev_hash, root_of(block), block.time,
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            const auto& block = blocks[i];
+            StoredBlock stored{block.height, block.hash, block.prev_hash, roots[i + 1], block.time,
                                block.generation, {}, {}};
             for (const auto& sim : block.filler) stored.filler.push_back(sim.raw);
             for (const auto& sim : block.user) stored.user.push_back(sim.raw);
@@ -758,6 +770,16 @@ struct LightServer::Impl {
             info.set_longestchain(tip());
             info.set_notarized(tip() > 10 ? tip() - 10 : 0);
             reply.messages.push_back(info.SerializeAsString());
+        } else if (method == "GetTreeState") {
+            rpc::BlockID id;
+            if (!id.ParseFromString(request)) return bad_request();
+            const auto* block = block_at(id.height());
+            if (!block) {
+                reply.status = grpc::Status(grpc::StatusCode::NOT_FOUND, "block not found");
+                return reply;
+            }
+            reply.messages.push_back(
+                tree_state_reply(TreeStateBlock{block->height, block->hash, block->time, &block->tree}, tree_state_fault));
         } else if (method == "GetCoinsupply") {
             rpc::Coinsupply supply;
             supply.set_result("success");
@@ -1296,6 +1318,12 @@ Hash32 LightServer::tree_root(std::uint64_t height) const {
     return block ? Impl::root_of(*block) : Hash32{};
 }
 
+Bytes LightServer::tree_bytes(std::uint64_t height) const {
+    std::lock_guard lock(impl_->mutex);
+    const auto* block = impl_->block_at(height);
+    return block ? block->tree.toBytes() : Bytes{};
+}
+
 std::string LightServer::own_address() const {
     return sapling::encodePaymentAddress(sapling::kMainnetPrefixes.paymentAddress, filler_address());
 }
@@ -1493,8 +1521,14 @@ void LightServer::set_send_reply(std::int32_t code, std::string message) {
     impl_->send_reply = std::make_pair(code, std::move(message));
 }
 
+void LightServer::set_tree_state_fault(TreeStateFault fault) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->tree_state_fault = fault;
+}
+
 void LightServer::clear_faults() {
     std::lock_guard lock(impl_->mutex);
+    impl_->tree_state_fault = TreeStateFault::None;
     impl_->unimplemented.clear();
     impl_->raw_replies.clear();
     impl_->unknown_fields = false;

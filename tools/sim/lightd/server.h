@@ -63,6 +63,18 @@ struct ServerOptions {
     // blocks do), for replies that must come out the same in every run; otherwise block times
     // follow the clock.
     bool scripted_times = false;
+    // Filler transactions only in blocks whose height is a multiple of this (1: every block);
+    // the others are empty. A long chain is quick to make this way: its filler outputs are real
+    // Sapling outputs, each an encryption.
+    std::uint64_t filler_every = 1;
+};
+
+// A wrong GetTreeState answer, for the wallets' checks of it.
+enum class TreeStateFault {
+    None,
+    WrongHash,       // another block's hash
+    UnparsableTree,  // a tree that does not read
+    WrongHeight,     // the state of the block below the one asked
 };
 
 // A note a wallet paid to the simulator's own address.
@@ -170,6 +182,8 @@ public:
     // The root of the note commitment tree after the block at `height` (every Sapling output
     // from the activation height up, in block order): an anchor SendTransaction takes.
     Hash32 tree_root(std::uint64_t height) const;
+    // The note commitment tree after the block at `height`, serialised; empty for no block.
+    Bytes tree_bytes(std::uint64_t height) const;
 
     // --- the simulator's own wallet ---
     // Its own address as text ("zs1...").
@@ -225,6 +239,8 @@ public:
     // anchors among the chain's tree roots, nullifiers not yet spent) and refused with -26 and
     // the node's reject reason when it fails.
     void set_send_reply(std::int32_t code, std::string message);
+    // GetTreeState answers wrongly until set back to None (clear_faults does too).
+    void set_tree_state_fault(TreeStateFault fault);
     void clear_faults();
 
     // --- log ---
