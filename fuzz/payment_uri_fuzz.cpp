@@ -26,14 +26,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     require(isValidAddress(request.address));
     require(std::isfinite(request.amount) && request.amount >= 0 && request.amount <= kMaxPaymentAmount);
+    // Nothing the send form would have to cut, and nothing the user could not see.
+    require(request.memo.size() <= kMaxPaymentMemoBytes);
+    for (const std::string* field : {&request.label, &request.memo, &request.message}) {
+        for (const char c : *field) require(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
+    }
 
     const PaymentRequest again = parsePaymentUri(buildPaymentUri(request.address, request.amount, request.label, request.memo));
     require(again.valid);
     require(again.address == request.address);
     require(again.label == request.label);
     require(again.memo == request.memo);
-    // Written with 8 decimals: off by at most half the last digit, plus the double's own rounding.
-    require(std::fabs(again.amount - request.amount) <= 0.5e-8 + request.amount * 1e-15);
+    // A link's amount is a whole number of mottis, which 8 decimals write exactly.
+    require(again.amount == request.amount);
 
     require(urlDecode(urlEncode(text)) == text);
     return 0;

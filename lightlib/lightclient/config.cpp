@@ -87,7 +87,7 @@ LightClientConfig create_unconnected(const std::string& chain_name) {
     LightClientConfig config;
     config.chain_name = chain_name;
     config.sapling_activation_height = 0;
-    config.anchor_offset = 4;
+    config.anchor_offset = kAnchorOffset;
     config.no_cert_verification = false;
     return config;
 }
@@ -116,7 +116,7 @@ std::variant<ConnectedConfig, std::string> create(const std::string& server, boo
     connected.config.chain_name = reply.chain_name;
     connected.config.sapling_activation_height = reply.sapling_activation_height;
     connected.config.consensus_branch_id = reply.consensus_branch_id;
-    connected.config.anchor_offset = 4;
+    connected.config.anchor_offset = kAnchorOffset;
     connected.config.no_cert_verification = no_cert_verification;
     connected.latest_block_height = reply.block_height;
     return connected;

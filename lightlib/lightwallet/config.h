@@ -11,12 +11,18 @@
 
 namespace lightclient {
 
+// Blocks by which a spend's anchor stays behind the last scanned block. A note is spent with
+// its witness at the anchor, so it can be spent from its (kAnchorOffset + 1)th confirmation on,
+// the block that holds it counting as the first.
+inline constexpr std::uint32_t kAnchorOffset = 4;
+inline constexpr std::uint32_t kSpendConfirmations = kAnchorOffset + 1;
+
 struct LightClientConfig {
     std::string server;      // URI with scheme, host and port
     std::string chain_name;  // "main", "test" or "regtest"
     std::uint64_t sapling_activation_height = 0;
     std::string consensus_branch_id;  // hexadecimal text
-    std::uint32_t anchor_offset = 4;
+    std::uint32_t anchor_offset = kAnchorOffset;
     bool no_cert_verification = false;
 
     std::uint32_t coin_type() const;

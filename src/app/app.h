@@ -24,6 +24,7 @@
 #include "app/page_gate.h"
 #include "app/sidebar_rules.h"
 #include "app/status_text.h"
+#include "app/store_notice_dialog.h"
 #include "daemon/daemon_controller.h"
 #include "daemon/seed_wallet.h"
 #include "daemon/xmrig_manager.h"
@@ -182,6 +183,10 @@ public:
     daemon::XmrigManager* xmrigManager() const;
     daemon::XmrigManager& ensureXmrigManager();
     std::string minerVersionString();
+    // A miner executable is there to start. Looked up once, and again after the update dialog
+    // recorded an install. Without one, nothing reads the pools' statistics or the miner's
+    // release feed on its own: there is nothing to mine with or to update.
+    bool minerFound();
     void postMiningControl(std::function<void()> task);
     // Once a second: with automatic pool selection, refreshes the pools' statistics every 30
     // minutes and moves the pool (and a running miner) to a weighted choice among them.
@@ -220,6 +225,14 @@ public:
     void renderSeedBackupDialog();
     void renderBackupDialog();
     void renderAntivirusHelp();
+
+    // ---- damaged store files (app_store_notices.cpp) --------------------------------------
+    // Takes the notices posted since the last frame and draws the dialog that tells them.
+    void renderStoreNotices();
+    const StoreNoticeDialog& storeNoticeDialog() const { return store_notices_; }
+    // The answer to the dialog's question after a damaged settings file lost the light server:
+    // the public servers, or none until the user chooses one on the light network page.
+    void answerLostServerChoice(bool usePublicServers);
 
     // The dialogs' actions, as their buttons run them.
     void closeImportKeyDialog();
@@ -586,6 +599,9 @@ public:
 
     // Light mode: a controller the availability gate let on.
     bool hasLiteWallet() const;
+    // The full-window lock screen is up: a locked node wallet, or a light wallet locked by an
+    // explicit Lock or the idle timer (not one whose keys a save sealed again).
+    bool walletLockScreenUp() const;
     // Hands one send to the controller; false when it is busy or no wallet is open.
     bool liteSend(const std::string& to, int64_t mottis, const std::string& memo);
 
@@ -594,6 +610,7 @@ public:
     bool lightMode() const override;
     bool canCreateAddresses() const override;
     void requestLightUnlock() override;
+    bool lightUnlockPromptUp() const override { return lite_unlock_requested_ || lite_unlocking_; }
     // A light send through a server off this computer, proved with this build's own parameters.
     std::string sendConfirmWarning() override;
     // Copies `text` and clears the clipboard 45 seconds later if it still holds it.
@@ -836,6 +853,7 @@ private:
     void logInitStart();
     void extractCarriedFiles();
     void loadSettings();
+    void takeSettingsFromKeptCopy(Settings& settings);
     void requestEmojiFontRebuild();
     void resaveUpgradedSettings();
     void applyDisplaySwitches();
@@ -1030,6 +1048,7 @@ private:
     // No open, create or restore job was running when this frame took the controller's results.
     bool lite_lifecycle_idle_ = true;
     LiteFirstRunFlow lite_first_run_;
+    StoreNoticeDialog store_notices_;
     std::array<char, 128> lite_unlock_pass_{};
     bool lite_unlocking_ = false;
     bool lite_unlock_focus_ = false;
@@ -1062,6 +1081,8 @@ private:
     std::unique_ptr<util::LiteServerProbe> lite_probe_;
     std::unique_ptr<util::XmrigUpdater> miner_update_checker_;
     std::chrono::steady_clock::time_point miner_release_asked_at_;
+    std::optional<bool> miner_found_;
+    std::string miner_found_for_version_;  // the "xmrig_version" setting when miner_found_ was looked up
     int32_t network_page_drawn_ = -1;  // the page renderNetworkPages saw last frame
     std::mt19937 rng_;
     // The seed-wallet creation and adoption tasks hand over through these slots; declared before
@@ -1392,6 +1413,10 @@ private:
     std::vector<std::function<void(bool)>> lite_lock_waiters_;
     void pollLiteLock();
     void showLiteWalletLocked();
+    // A light wallet's keys are sealed again at every save, and that locks it for spending
+    // only: the next send asks for the passphrase in its own prompt. The full-window lock
+    // screen is for an explicit Lock and the idle auto-lock, and goes with the next unlock.
+    bool lite_lock_screen_ = false;
 
     // Frame metrics of the main window, computed by the render steps.
     struct FrameMetrics {
@@ -1444,6 +1469,9 @@ std::string switchElapsedText(const char* label, double seconds);
 
 // The node refused a send for lack of funds; the chat sender keeps such a message queued.
 bool isInsufficientFundsError(const std::string& text);
+
+// A refusal of the light library's send as the user reads it: in ZNTA and their language.
+std::string liteSendFailureText(const std::string& libraryText);
 
 // The warning before a light send through `serverUrl`: the network refuses proofs made with this
 // build's own Sapling parameters, and those are what the light library proves with unless the

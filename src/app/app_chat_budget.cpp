@@ -145,7 +145,7 @@ std::string App::chatBufferStatusText() const {
     std::string text;
     if (!chat_send_queue_.empty()) {
         const int n = static_cast<int>(chat_send_queue_.size());
-        text = formatText(i18n.translate(n == 1 ? "chat_buffer_sending_one" : "chat_buffer_sending"), n);
+        text = formatText(i18n.translatePlural("chat_buffer_sending", n), n);
     } else if (chat_split_pending_ || chat_budget_known_) {
         const int ready = std::clamp(chat_verified_notes_, 0, 10);
         text = formatText(i18n.translate(chat_split_pending_ ? "chat_buffer_preparing" : "chat_buffer_ready"), ready, 10);

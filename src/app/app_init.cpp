@@ -4,6 +4,7 @@
 #include "app/app.h"
 #include "app/display_scale.h"
 #include "daemon/embedded_resources.h"
+#include "data/store_notices.h"
 #include "i18n/i18n.h"
 #include "util/http_fetch.h"
 #include "ui/schema/base_schema_file.h"
@@ -54,8 +55,24 @@ void App::extractCarriedFiles() {
 
 void App::loadSettings() {
     auto settings = std::make_unique<Settings>();
-    if (!settings->load()) DEBUG_LOG("Warning: Could not load settings, using defaults\n");
+    std::error_code error;
+    const bool present = std::filesystem::exists(std::filesystem::symlink_status(Settings::getDefaultPath(), error));
+    if (!settings->load()) {
+        DEBUG_LOG("Warning: Could not load settings, using defaults\n");
+        // The start-up's short read of the window size may have moved a damaged file aside
+        // already: what can be read is taken from the copy it kept.
+        if (!present) takeSettingsFromKeptCopy(*settings);
+    }
     settings_ = std::move(settings);
+}
+
+void App::takeSettingsFromKeptCopy(Settings& settings) {
+    for (const data::StoreNotice& notice : data::pendingStoreNotices()) {
+        if (notice.kind != data::StoreKind::Settings || notice.event != data::StoreEvent::KeptAside) continue;
+        if (notice.path != settings.path || notice.keptCopy.empty()) continue;
+        settings.salvageFrom(notice.keptCopy);
+        return;
+    }
 }
 
 void App::requestEmojiFontRebuild() {
@@ -143,7 +160,9 @@ void App::pointMarketDataAtServices() {
     util::setHttpsCaBundle(settings_->https_ca_bundle);
 }
 
-void App::startPoolStatsRefresh() { pool_stats_.refresh(util::knownPools()); }
+void App::startPoolStatsRefresh() {
+    if (minerFound()) pool_stats_.refresh(util::knownPools());
+}
 
 void App::startMinerVersionDetection() { daemon::XmrigManager::startVersionDetection(); }
 

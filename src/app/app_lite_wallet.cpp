@@ -11,6 +11,7 @@
 #include "wallet/lite_availability.h"
 #include "wallet/lite_connection_config.h"
 #include "wallet/lite_log_buffer.h"
+#include "wallet/lite_send_errors.h"
 
 namespace zentara {
 
@@ -68,6 +69,8 @@ void App::updateLiteWallet() {
     reflectLiteOpenState();
     takeLiteBroadcastResult();
     takeLiteUnlockResult();
+    // The lock screen goes as soon as the keys are open, whichever way they were opened.
+    if (!state_.encrypted || !state_.locked) lite_lock_screen_ = false;
     raiseUnlockPromptOnce();
 }
 
@@ -141,6 +144,9 @@ void App::reflectLiteServerHealth() {
 void App::applyLiteSnapshot() {
     wallet::LiteWalletSnapshot snapshot;
     if (!lite_wallet_->takeWalletSnapshot(snapshot)) return;
+    // An unlock, lock or save that ended after the status was read decides, not the status
+    // (the one that did set the state already, or the next picture will).
+    if (snapshot.hasEncryption && !lite_wallet_->keyStateCurrent(snapshot)) snapshot.hasEncryption = false;
     snapshot.applyTo(state_);
     // The wallet's own answer: the wallet pages need not wait out the node's encryption check.
     if (snapshot.hasEncryption) state_.encryptionKnown = true;
@@ -205,10 +211,16 @@ void App::takeLiteBroadcastResult() {
         if (!result.ok) chat_split_failed_at_ = ImGui::GetTime();
         return;
     }
+    // The keys were sealed again since the last picture (the library relocks them at every
+    // save): the send page's own prompt asks for the passphrase, the user stays where they are.
+    if (!result.ok && wallet::classifyLiteSendError(result.error).kind == wallet::LiteSendRefusal::Locked) {
+        state_.locked = true;
+        lite_unlock_requested_ = true;
+    }
     if (lite_send_callback_) {
         auto callback = std::move(lite_send_callback_);
         lite_send_callback_ = nullptr;
-        callback(result.ok, result.ok ? result.txid : result.error);
+        callback(result.ok, result.ok ? result.txid : liteSendFailureText(result.error));
     }
 }
 

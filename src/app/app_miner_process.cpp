@@ -48,6 +48,15 @@ std::string App::minerVersionString() {
     return daemon::XmrigManager::detectedVersion();
 }
 
+bool App::minerFound() {
+    const std::string installed = settings_ ? settings_->xmrig_version : std::string();
+    if (!miner_found_ || installed != miner_found_for_version_) {
+        miner_found_ = !daemon::XmrigManager::findXmrigBinary().empty();
+        miner_found_for_version_ = installed;
+    }
+    return *miner_found_;
+}
+
 void App::postMiningControl(std::function<void()> task) {
     std::lock_guard lock(mining_mutex_);
     if (mining_stop_) return;
@@ -159,6 +168,7 @@ void App::updateMinerState() {
 
 void App::updatePoolAutoBalance() {
     if (!settings_ || settings_->pool_select_mode != 1 || !settings_->pool_mode || ui::IsMiningBenchmarkRunning()) return;
+    if (!minerFound()) return;
     const int64_t now = steadyMs();
     const bool due = pool_stats_requested_at_ == 0 || now - pool_stats_requested_at_ > kPoolStatsRefreshMs ||
                      pool_stats_force_;

@@ -30,6 +30,7 @@ public:
         return app_.xmrigManager() ? app_.xmrigManager()->getThreads() : 0;
     }
     std::string minerVersionString() override { return app_.minerVersionString(); }
+    bool minerFound() override { return app_.minerFound(); }
     std::string latestMinerRelease(const std::string& installed) override {
         return app_.latestMinerRelease(installed);
     }

@@ -5,17 +5,44 @@
 
 #include "app/app.h"
 #include "i18n/i18n.h"
+#include "i18n/text_format.h"
 #include "ui/widgets/notifications.h"
 #include "util/logger.h"
 #include "util/payment_uri.h"
 
 namespace zentara {
 
+namespace {
+
+// Why a link was refused, in the user's language where the program words the reason itself;
+// the parser's own texts otherwise.
+std::string refusalReason(const util::PaymentRequest& request) {
+    const I18n& i18n = I18n::instance();
+    switch (request.problem) {
+    case util::PaymentUriProblem::AmountNotPlain:
+        return i18n.translate("payuri_amount_not_plain");
+    case util::PaymentUriProblem::RepeatedParameter:
+        return formatText(i18n.translate("payuri_repeated_parameter"), request.parameter);
+    case util::PaymentUriProblem::MemoTooLong:
+        return formatText(i18n.translate("payuri_memo_too_long"), request.memo.size(), util::kMaxPaymentMemoBytes);
+    case util::PaymentUriProblem::ControlCharacters:
+        if (request.parameter == "label") return i18n.translate("payuri_control_label");
+        if (request.parameter == "message") return i18n.translate("payuri_control_message");
+        return i18n.translate("payuri_control_memo");
+    default:
+        return request.error;
+    }
+}
+
+}  // namespace
+
 void App::handlePaymentUri(const std::string& uri) {
     const util::PaymentRequest request = util::parsePaymentUri(uri);
     I18n& i18n = I18n::instance();
     if (!request.valid) {
-        ui::Notifications::instance().error(std::string(i18n.translate("appx_invalid_payment_uri_prefix")) + request.error);
+        const std::string reason = refusalReason(request);
+        DEBUG_LOG("[App] Payment link refused: %s\n", request.error.c_str());
+        ui::Notifications::instance().error(std::string(i18n.translate("appx_invalid_payment_uri_prefix")) + reason);
         return;
     }
     pending_payment_ = true;

@@ -168,6 +168,7 @@ void App::renderDialogs() {
     renderHeaderDialogs();
     renderAntivirusHelp();
     renderSecurityDialogs();
+    renderStoreNotices();
 }
 
 ui::SettingsPageContext App::settingsPageContext() {
@@ -218,6 +219,7 @@ ui::SettingsPageContext App::settingsPageContext() {
 ui::SettingsWindowContext App::settingsWindowContext() {
     ui::SettingsWindowContext context;
     context.settings = settings_.get();
+    context.lightMode = hasLiteWallet();
     if (rpc_) {
         context.getInfo = [this](ui::UnifiedRpcCallback callback) {
             const auto previous = rpc::setThreadRpcSource("Settings / Test connection");
@@ -363,8 +365,7 @@ void App::renderSidebarColumn() {
     const float cursorY = ImGui::GetCursorPosY();
     int32_t page = current_page_;
     const bool wasCollapsed = sidebar_.collapsed;
-    ui::RenderSidebar(page, sidebar_width_.width, height, badges, sidebar_.collapsed,
-                      state_.encrypted && state_.locked);
+    ui::RenderSidebar(page, sidebar_width_.width, height, badges, sidebar_.collapsed, walletLockScreenUp());
     if (page != current_page_) setCurrentPage(page);
     if (badges.exitRequested) beginShutdown();
     if (sidebar_.collapsed != wasCollapsed) sidebar_.userOverride = true;
@@ -408,7 +409,8 @@ void App::renderActivePage() {
     util::PerfScope timer("Render.ActiveTab");
     bool timedOutNow = false;
     const PageGate gate =
-        decidePageGate(state_, current_page_, ImGui::GetIO().DeltaTime, encryption_wait_, &timedOutNow);
+        decidePageGate(state_, current_page_, ImGui::GetIO().DeltaTime, encryption_wait_, &timedOutNow,
+                       walletLockScreenUp());
     if (timedOutNow) {
         DEBUG_LOG("[App] Encryption state check timed out after 15s \xE2\x80\x94 keeping the wallet pages hidden\n");
     }

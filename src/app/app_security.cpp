@@ -292,7 +292,8 @@ void App::checkIdleAutoLock() {
     security::AutoLockInput input;
     input.sweepRunning = ui_sweep_active_;
     input.encrypted = state_.encrypted;
-    input.locked = state_.locked;
+    // A light wallet whose keys a save sealed is still on screen: the idle lock covers it.
+    input.locked = walletLockScreenUp();
     input.soloMining = state_.generate;
     input.hasSettings = settings_ != nullptr;
     input.timeoutSeconds = settings_ ? settings_->auto_lock_timeout : 0;

@@ -33,9 +33,14 @@ void App::pollLiteLock() {
     for (auto& done : std::exchange(lite_lock_waiters_, {})) done(locked);
 }
 
+bool App::walletLockScreenUp() const {
+    return state_.encrypted && state_.locked && (!hasLiteWallet() || lite_lock_screen_);
+}
+
 void App::showLiteWalletLocked() {
     state_.locked = true;
     state_.unlockedUntil = 0;
+    lite_lock_screen_ = true;
     // Chat identities come from the wallet's keys: a locked wallet keeps none of them in memory.
     chat_store_.clearIdentity();
     chat_store_.messages().clear();

@@ -10,7 +10,9 @@
 #include "i18n/i18n.h"
 #include "rpc/rpc_trace.h"
 #include "sapling/parameters/catalogue.h"
+#include "util/format/amount_text.h"
 #include "wallet/lite_connection_config.h"
+#include "wallet/lite_send_errors.h"
 #include "ui/widgets/notifications.h"
 #include "util/format_fixed.h"
 #include "util/logger.h"
@@ -47,6 +49,29 @@ std::optional<double> numberAfter(const std::string& text, const char* marker) {
 bool isInsufficientFundsError(const std::string& text) {
     return text.find("Insufficient verified funds") != std::string::npos ||
            text.find("Insufficient shielded funds") != std::string::npos;
+}
+
+std::string liteSendFailureText(const std::string& libraryText) {
+    const wallet::LiteSendError error = wallet::classifyLiteSendError(libraryText);
+    const auto tr = [](const char* key) { return I18n::instance().translate(key); };
+    switch (error.kind) {
+        case wallet::LiteSendRefusal::InsufficientFunds:
+            return formatText(tr("send_refused_insufficient"), util::formatMottis(static_cast<int64_t>(error.have)),
+                              util::formatMottis(static_cast<int64_t>(error.need)), wallet::kLiteSpendConfirmations);
+        case wallet::LiteSendRefusal::Locked:
+            return tr("send_refused_locked");
+        case wallet::LiteSendRefusal::NotScanned:
+            return tr("send_refused_not_scanned");
+        case wallet::LiteSendRefusal::MemoTooLong:
+            return tr("send_refused_memo_too_long");
+        case wallet::LiteSendRefusal::InvalidRecipient:
+            return tr("send_refused_recipient");
+        case wallet::LiteSendRefusal::InvalidAmount:
+            return tr("send_refused_amount");
+        case wallet::LiteSendRefusal::Other:
+            break;
+    }
+    return formatText(tr("send_refused_other"), libraryText);
 }
 
 // Light mode is the controller the gate let on; a refused one leaves the node's road open.

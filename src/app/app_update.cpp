@@ -14,7 +14,7 @@ void App::update() {
     updateLiteWallet();
     pollLiteUnlock();
     tasks_.reapFinished();
-    if (state_.connected && state_.encrypted && !state_.locked) checkIdleAutoLock();
+    if (state_.connected && state_.encrypted && !walletLockScreenUp()) checkIdleAutoLock();
     updateIdleMining();
     advanceChat();
     maybeRemindSeedBackup();

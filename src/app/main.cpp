@@ -103,7 +103,14 @@ int main(int argc, char** argv) {
     const std::string uri = firstPaymentUri(argc, argv);
     const std::string handoverSocket = util::handoverSocketPath("vantormorvellite");
     if (!g_instanceLock.tryLock()) {
-        if (!uri.empty() && util::forwardPaymentUri(handoverSocket, uri)) return 0;
+        if (!uri.empty()) {
+            // The link's own fate, not "already running": it was handed over, or here is why not.
+            const util::HandoverReport report = util::handOverPaymentLink(handoverSocket, uri, kAppName);
+            if (report.delivered) return 0;
+            std::fprintf(stderr, "%s\n", report.message.c_str());
+            platform::showMessageBox(platform::MessageKind::Warning, kAppName, report.message);
+            return 1;
+        }
         std::fprintf(stderr, "Another instance of %s is already running.\n", kAppName);
         DEBUG_LOG("Please close the existing instance first.\n");
         platform::showMessageBox(platform::MessageKind::Information, kAppName,

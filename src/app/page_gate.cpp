@@ -5,9 +5,9 @@
 namespace zentara {
 
 PageGate decidePageGate(const WalletState& state, int32_t page, float deltaTime, EncryptionWait& wait,
-                        bool* timedOutNow) {
+                        bool* timedOutNow, bool lockScreen) {
     if (timedOutNow) *timedOutNow = false;
-    if (state.encrypted && state.locked) return PageGate::LockScreen;
+    if (lockScreen) return PageGate::LockScreen;
     if (!ui::isWalletPage(page)) return PageGate::Page;
     if (state.warmingUp) return PageGate::Loading;
     if (!state.connected) {

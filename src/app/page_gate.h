@@ -8,7 +8,7 @@ namespace zentara {
 
 // What the content area shows in place of, or as, the current page.
 enum class PageGate {
-    LockScreen,          // encrypted and locked: every page
+    LockScreen,          // the lock screen is up: every page
     Loading,             // a wallet page while the wallet is not ready
     EncryptionUnknown,   // the encryption state never arrived: an error with a retry
     Page,
@@ -24,8 +24,14 @@ struct EncryptionWait {
 // The gate of one frame. A wallet page whose encryption state stays unknown is never shown
 // on a guess: after the time-out it keeps the pages hidden behind an error until the state
 // arrives or the user retries. Returns true in `timedOutNow` on the frame the wait ran out.
+// `lockScreen`: the lock screen is up (for a light wallet only after an explicit Lock or the idle
+// auto-lock; its keys sealed by a save leave its pages viewable).
 PageGate decidePageGate(const WalletState& state, int32_t page, float deltaTime, EncryptionWait& wait,
-                        bool* timedOutNow = nullptr);
+                        bool* timedOutNow, bool lockScreen);
+inline PageGate decidePageGate(const WalletState& state, int32_t page, float deltaTime, EncryptionWait& wait,
+                               bool* timedOutNow = nullptr) {
+    return decidePageGate(state, page, deltaTime, wait, timedOutNow, state.encrypted && state.locked);
+}
 
 // The retry of the error view: the wait starts over.
 void retryEncryptionWait(EncryptionWait& wait);

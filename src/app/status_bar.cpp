@@ -7,6 +7,7 @@
 #include "app/glyphs.h"
 #include "app/schema_metric.h"
 #include "i18n/i18n.h"
+#include "i18n/relative_time.h"
 #include "ui/schema/ui_schema.h"
 #include "ui/theme/color_palette.h"
 #include "ui/theme/theme_colors.h"
@@ -14,7 +15,6 @@
 #include "ui/widgets/notifications.h"
 #include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
-#include "util/format/time_format.h"
 
 namespace zentara {
 
@@ -331,7 +331,7 @@ void App::renderAlertHistory() {
         }
         ImGui::SetCursorPosX(indent);
         ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(palette.onSurfaceDisabled), "%s",
-                           util::formatRelativeTimeShort(entry.timestamp).c_str());
+                           formatRelativeTimeShort(entry.timestamp).c_str());
         ImGui::Dummy(ImVec2(0, 2 * s));
         ImGui::PopID();
     }

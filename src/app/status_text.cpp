@@ -105,7 +105,7 @@ std::string liteServerHealthText(wallet::LiteServerHealth health) {
 std::string shutdownElapsedText(float elapsedSeconds) {
     const int n = static_cast<int>(elapsedSeconds);
     if (n > 59) return formatText(tr("appx_n_min_n_sec"), n / 60, n % 60);
-    return formatText(tr("appx_n_seconds"), n);
+    return formatText(I18n::instance().translatePlural("appx_n_seconds", n), n);
 }
 
 }  // namespace zentara

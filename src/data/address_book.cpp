@@ -20,34 +20,78 @@ bool isGlobalScope(const std::string& scope) { return scope.empty() || scope == 
 
 std::string AddressBook::getDefaultPath() { return data::appFolderFile("addressbook.json"); }
 
+namespace {
+
+Json bookDocument(const std::vector<AddressBook::Entry>& entries) {
+    Json list = Json::array();
+    for (const auto& e : entries) {
+        Json item = {
+            {"label", e.label},
+            {"address", e.address},
+            {"notes", e.notes},
+            {"scope", e.scope.empty() ? std::string("global") : e.scope},
+        };
+        if (!e.avatar.empty()) {
+            item["avatar"] = e.avatar;
+        }
+        list.push_back(std::move(item));
+    }
+    return {{"entries", std::move(list)}};
+}
+
+std::vector<AddressBook::Entry> readEntries(const Json& doc, std::size_t* skipped) {
+    return data::readStoreEntries(doc, "Address book", [](const Json& element) -> std::optional<AddressBook::Entry> {
+        AddressBook::Entry entry;
+        entry.label = element.value("label", std::string());
+        entry.address = element.value("address", std::string());
+        entry.notes = element.value("notes", std::string());
+        entry.scope = element.value("scope", std::string("global"));
+        entry.avatar = element.value("avatar", std::string());
+        if (entry.address.empty()) {
+            return std::nullopt;
+        }
+        return entry;
+    }, skipped);
+}
+
+}  // namespace
+
 bool AddressBook::load() {
     auto& log = util::Logger::instance();
     path = getDefaultPath();
-    const auto file = data::readJsonStoreFile(
-        path, {.parseFailed = "Error loading address book", .quarantined = "unreadable address book"});
+    const auto file = data::readJsonStoreFile(path, {.parseFailed = "Error loading address book",
+                                                     .quarantined = "unreadable address book",
+                                                     .kind = data::StoreKind::AddressBook});
     if (!file.found) {
         return true;
     }
     if (!file.doc) {
+        // The contacts that stood whole before the damage; the kept copy holds all of them.
+        if (file.salvaged) {
+            try {
+                data::SalvagedJson salvaged = *file.salvaged;
+                data::dropCutOpenElements(salvaged, "/entries");
+                // Nothing read leaves the book as it was, as a file that cannot be read at all does.
+                auto read = readEntries(salvaged.doc, nullptr);
+                if (!read.empty()) {
+                    entries = std::move(read);
+                    ++revision;
+                    // Written at once, once the damaged file is out of the way: the next start finds
+                    // them in their place, not only in the copy.
+                    if (!file.keptCopy.empty()) data::writeJsonStoreFile(path, bookDocument(entries), "address book");
+                }
+            } catch (const std::exception& e) {
+                log.log("Error loading address book: %s\n", e.what());
+            }
+        }
         return false;
     }
     try {
         const Json& doc = *file.doc;
         std::size_t skipped = 0;
-        entries = data::readStoreEntries(doc, "Address book", [](const Json& element) -> std::optional<Entry> {
-            Entry entry;
-            entry.label = element.value("label", std::string());
-            entry.address = element.value("address", std::string());
-            entry.notes = element.value("notes", std::string());
-            entry.scope = element.value("scope", std::string("global"));
-            entry.avatar = element.value("avatar", std::string());
-            if (entry.address.empty()) {
-                return std::nullopt;
-            }
-            return entry;
-        }, &skipped);
+        entries = readEntries(doc, &skipped);
         if (skipped > 0) {
-            data::keepFileAsideBeforeNextSave(path);
+            data::keepCopyOfPartlyReadFile(path, data::StoreKind::AddressBook);
         }
         log.log("Address book loaded: %zu entries\n", entries.size());
         ++revision;
@@ -62,20 +106,7 @@ bool AddressBook::save() {
     if (path.empty()) {
         path = getDefaultPath();
     }
-    Json list = Json::array();
-    for (const auto& e : entries) {
-        Json item = {
-            {"label", e.label},
-            {"address", e.address},
-            {"notes", e.notes},
-            {"scope", e.scope.empty() ? std::string("global") : e.scope},
-        };
-        if (!e.avatar.empty()) {
-            item["avatar"] = e.avatar;
-        }
-        list.push_back(std::move(item));
-    }
-    if (!data::writeJsonStoreFile(path, {{"entries", std::move(list)}}, "address book")) {
+    if (!data::writeJsonStoreFile(path, bookDocument(entries), "address book")) {
         return false;
     }
     util::Logger::instance().log("Address book saved: %zu entries\n", entries.size());

@@ -1,5 +1,6 @@
 #include "data/json_store.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <exception>
@@ -10,6 +11,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/files.h"
 #include "util/logger.h"
@@ -53,48 +55,253 @@ std::string appFolderFile(const std::string& fileName) {
     return (fs::path(dir) / fileName).string();
 }
 
-std::optional<std::string> quarantineFile(const std::string& path, std::error_code* ec) {
+namespace {
+
+// Tries `place` on `<path>.corrupt-<unix seconds>`, then with "-2", "-3" ... added while the
+// name is taken (`place` failing with EEXIST). The name placed, or nothing with errno set.
+template <typename Place>
+std::optional<std::string> placeUnderQuarantineName(const std::string& path, Place place) {
     const std::string base = path + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
     for (int attempt = 1; attempt <= 100; ++attempt) {
         const std::string target = attempt == 1 ? base : base + "-" + std::to_string(attempt);
+        if (place(target)) return target;
+        if (errno != EEXIST) break;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> quarantineFile(const std::string& path, std::error_code* ec) {
+    const auto moved = placeUnderQuarantineName(path, [&](const std::string& target) {
         // A second damaged file within the same second must not replace the first copy.
         int renamed = ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
         if (renamed != 0 && errno == EINVAL) {
             // A file system without the no-replace flag: look before renaming.
             struct stat taken {};
-            if (::lstat(target.c_str(), &taken) == 0) continue;
+            if (::lstat(target.c_str(), &taken) == 0) {
+                errno = EEXIST;
+                return false;
+            }
             renamed = ::rename(path.c_str(), target.c_str());
         }
-        if (renamed == 0) {
-            struct stat st {};
-            if (::lstat(target.c_str(), &st) == 0 && !S_ISLNK(st.st_mode)) {
-                const mode_t mode = S_ISDIR(st.st_mode) ? platform::kPrivateFolderMode : platform::kPrivateFileMode;
-                ::chmod(target.c_str(), mode);
-            }
-            return target;
-        }
-        if (errno != EEXIST) break;
+        return renamed == 0;
+    });
+    if (!moved) {
+        if (ec) *ec = std::error_code(errno, std::system_category());
+        return std::nullopt;
     }
-    if (ec) *ec = std::error_code(errno, std::system_category());
-    return std::nullopt;
+    struct stat st {};
+    if (::lstat(moved->c_str(), &st) == 0 && !S_ISLNK(st.st_mode)) {
+        const mode_t mode = S_ISDIR(st.st_mode) ? platform::kPrivateFolderMode : platform::kPrivateFileMode;
+        ::chmod(moved->c_str(), mode);
+    }
+    return moved;
 }
 
-void setDamagedStoreFileAside(const std::string& path, const JsonStoreTexts& texts, std::string_view reason) {
+namespace {
+
+// Builds the document from the parser's events and remembers where the damage cut it.
+class SalvageBuilder : public nlohmann::json_sax<nlohmann::json> {
+public:
+    bool null() override { return put(nullptr, false); }
+    bool boolean(bool value) override { return put(value, false); }
+    bool number_integer(number_integer_t value) override { return put(value, true); }
+    bool number_unsigned(number_unsigned_t value) override { return put(value, true); }
+    bool number_float(number_float_t value, const string_t&) override { return put(value, true); }
+    bool string(string_t& value) override { return put(std::move(value), false); }
+    bool binary(binary_t& value) override { return put(nlohmann::json::binary(std::move(value)), false); }
+    bool key(string_t& name) override {
+        frames_.back().key = std::move(name);
+        lastWasNumber_ = false;
+        return true;
+    }
+    bool start_object(std::size_t) override { return open(nlohmann::json::object()); }
+    bool start_array(std::size_t) override { return open(nlohmann::json::array()); }
+    bool end_object() override { return close(); }
+    bool end_array() override { return close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        if (lastWasNumber_ && !frames_.empty()) {
+            nlohmann::json& container = *frames_.back().value;
+            if (container.is_object()) {
+                container.erase(frames_.back().key);
+            } else if (!container.empty()) {
+                container.erase(container.size() - 1);
+            }
+        }
+        for (const Frame& frame : frames_) cutOpen_.push_back(frame.pointer);
+        return false;
+    }
+
+    nlohmann::json root;
+    std::vector<std::string> takeCutOpen() { return std::move(cutOpen_); }
+
+private:
+    struct Frame {
+        nlohmann::json* value;
+        std::string pointer;
+        std::string key;  // objects: the member being read
+    };
+
+    static std::string escapePointerToken(const std::string& token) {
+        std::string escaped;
+        for (char c : token) {
+            if (c == '~') {
+                escaped += "~0";
+            } else if (c == '/') {
+                escaped += "~1";
+            } else {
+                escaped += c;
+            }
+        }
+        return escaped;
+    }
+
+    // Where the next value goes, and its pointer.
+    std::pair<nlohmann::json*, std::string> place(nlohmann::json value) {
+        if (frames_.empty()) {
+            root = std::move(value);
+            return {&root, ""};
+        }
+        Frame& top = frames_.back();
+        if (top.value->is_object()) {
+            nlohmann::json& slot = (*top.value)[top.key];
+            slot = std::move(value);
+            return {&slot, top.pointer + "/" + escapePointerToken(top.key)};
+        }
+        top.value->push_back(std::move(value));
+        return {&top.value->back(), top.pointer + "/" + std::to_string(top.value->size() - 1)};
+    }
+
+    bool put(nlohmann::json value, bool number) {
+        place(std::move(value));
+        lastWasNumber_ = number;
+        return true;
+    }
+
+    bool open(nlohmann::json container) {
+        auto [slot, pointer] = place(std::move(container));
+        frames_.push_back(Frame{slot, std::move(pointer), {}});
+        lastWasNumber_ = false;
+        return true;
+    }
+
+    bool close() {
+        frames_.pop_back();
+        lastWasNumber_ = false;
+        return true;
+    }
+
+    std::vector<Frame> frames_;
+    std::vector<std::string> cutOpen_;
+    bool lastWasNumber_ = false;
+};
+
+}  // namespace
+
+bool SalvagedJson::isWhole(std::string_view pointer) const {
+    try {
+        if (!doc.contains(nlohmann::json::json_pointer(std::string(pointer)))) return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+    return std::find(cutOpen.begin(), cutOpen.end(), pointer) == cutOpen.end();
+}
+
+void dropCutOpenElements(SalvagedJson& salvaged, const std::string& arrayPointer) {
+    nlohmann::json* array = nullptr;
+    try {
+        array = &salvaged.doc.at(nlohmann::json::json_pointer(arrayPointer));
+    } catch (const std::exception&) {
+        return;
+    }
+    if (!array->is_array()) return;
+    const std::string prefix = arrayPointer + "/";
+    // Only the last element can be cut open; walk from the end all the same.
+    for (std::size_t i = array->size(); i-- > 0;) {
+        const std::string pointer = prefix + std::to_string(i);
+        if (std::find(salvaged.cutOpen.begin(), salvaged.cutOpen.end(), pointer) != salvaged.cutOpen.end()) {
+            array->erase(i);
+        }
+    }
+}
+
+std::optional<SalvagedJson> salvageJsonObject(std::string_view text) {
+    text = text.substr(0, text.find('\0'));
+    SalvageBuilder builder;
+    try {
+        nlohmann::json::sax_parse(text, &builder, nlohmann::json::input_format_t::json, true, false);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    if (!builder.root.is_object()) return std::nullopt;
+    return SalvagedJson{std::move(builder.root), builder.takeCutOpen()};
+}
+
+std::optional<std::string> setDamagedStoreFileAside(const std::string& path, const JsonStoreTexts& texts,
+                                                    std::string_view reason) {
     auto& log = util::Logger::instance();
     std::error_code ec;
-    if (const auto moved = quarantineFile(path, &ec)) {
+    if (auto moved = quarantineFile(path, &ec)) {
         setUnkept(path, false);
         log.log("%.*s: %.*s; quarantined %.*s to %s\n", length(texts.parseFailed), texts.parseFailed.data(),
                 length(reason), reason.data(), length(texts.quarantined), texts.quarantined.data(), moved->c_str());
-        return;
+        postStoreNotice(makeStoreNotice(texts.kind, StoreEvent::KeptAside, path, *moved));
+        return moved;
     }
     setUnkept(path, true);
     log.log("%.*s: %.*s; could not quarantine %.*s (%s), so it will not be saved over\n", length(texts.parseFailed),
             texts.parseFailed.data(), length(reason), reason.data(), length(texts.quarantined),
             texts.quarantined.data(), ec.message().c_str());
+    postStoreNotice(makeStoreNotice(texts.kind, StoreEvent::NotMovable, path, {}));
+    return std::nullopt;
 }
 
-void keepFileAsideBeforeNextSave(const std::string& path) { setUnkept(path, true); }
+namespace {
+
+// A copy kept earlier that holds exactly `text`: the file was kept, and told, at an earlier start.
+bool alreadyKept(const std::string& path, const std::string& text) {
+    const fs::path file(path);
+    const std::string prefix = file.filename().string() + ".corrupt-";
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(file.parent_path(), ec)) {
+        if (!entry.path().filename().string().starts_with(prefix)) continue;
+        std::error_code sizeError;
+        if (entry.file_size(sizeError) != text.size() || sizeError) continue;
+        if (platform::readFile(entry.path().string()) == text) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void keepCopyOfPartlyReadFile(const std::string& path, StoreKind kind) {
+    std::error_code ec;
+    const auto text = platform::readFile(path, ec);
+    if (text && alreadyKept(path, *text)) return;
+    std::optional<std::string> copy;
+    if (text) {
+        copy = placeUnderQuarantineName(path, [&](const std::string& target) {
+            if (platform::writeNewFile(target, *text, ec)) return true;
+            errno = ec.value();
+            return false;
+        });
+    }
+    if (copy) {
+        // The copy must be on disk before a save replaces what it holds.
+        const int fd = ::open(copy->c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
+        platform::syncDirectory(fs::path(path).parent_path().string());
+        util::Logger::instance().log("Kept a copy of %s as %s\n", path.c_str(), copy->c_str());
+        postStoreNotice(makeStoreNotice(kind, StoreEvent::PartlyRead, path, *copy));
+        return;
+    }
+    // The save itself will move the file aside first, or refuse.
+    setUnkept(path, true);
+}
 
 JsonStoreFile readJsonStoreFile(const std::string& path, const JsonStoreTexts& texts) {
     JsonStoreFile file;
@@ -107,6 +314,9 @@ JsonStoreFile readJsonStoreFile(const std::string& path, const JsonStoreTexts& t
     file.found = true;
     if (!text) {
         file.error = ec == std::errc::is_a_directory ? "not a regular file" : "read error: " + ec.message();
+    } else if (const std::size_t nul = text->find('\0'); nul != std::string::npos) {
+        // The parser takes a NUL byte for the end of its input; what follows it would be lost.
+        file.error = "a NUL byte at offset " + std::to_string(nul);
     } else {
         try {
             // parse() takes the whole text: anything after the document is a syntax error.
@@ -122,10 +332,17 @@ JsonStoreFile readJsonStoreFile(const std::string& path, const JsonStoreTexts& t
     }
     if (file.doc) {
         setUnkept(path, false);
-    } else {
-        setDamagedStoreFileAside(path, texts, file.error);
+        return file;
     }
+    if (text) file.salvaged = salvageJsonObject(*text);
+    if (auto moved = setDamagedStoreFileAside(path, texts, file.error)) file.keptCopy = std::move(*moved);
     return file;
+}
+
+std::optional<SalvagedJson> salvageJsonStoreCopy(const std::string& keptCopy) {
+    const auto text = platform::readFile(keptCopy);
+    if (!text) return std::nullopt;
+    return salvageJsonObject(*text);
 }
 
 bool writeJsonStoreText(const std::string& path, const std::string& text, std::string_view store) {

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "data/store_notices.h"
 #include "util/logger.h"
 
 // What the JSON stores (settings, address book, wallet index) share.
@@ -27,34 +28,68 @@ std::string appFolderFile(const std::string& fileName);
 std::optional<std::string> quarantineFile(const std::string& path, std::error_code* ec = nullptr);
 
 // The store's own words for a file it cannot read, logged in one line:
-// "<parseFailed>: <reason>; quarantined <quarantined> to <new name>".
+// "<parseFailed>: <reason>; quarantined <quarantined> to <new name>", and the store the user is
+// told about.
 struct JsonStoreTexts {
     std::string_view parseFailed;  // "Failed to parse settings"
     std::string_view quarantined;  // "corrupt settings"
+    StoreKind kind = StoreKind::Settings;
 };
+
+// What could be read from the start of a damaged JSON text: every value that stood complete
+// before the damage, in its place. A number directly before the damage is left out, since the
+// damage may have cut its digits.
+struct SalvagedJson {
+    nlohmann::json doc;  // always an object
+    // JSON pointers ("" for the document, "/lite_wallet" ...) of the objects and arrays the
+    // damage cut open: they may miss members or elements that stood after it.
+    std::vector<std::string> cutOpen;
+
+    bool isWhole(std::string_view pointer) const;  // found, and not cut open
+};
+
+// Removes from the array at `arrayPointer` the elements the damage cut open, so a store takes
+// only records that stood whole.
+void dropCutOpenElements(SalvagedJson& salvaged, const std::string& arrayPointer);
+
+// The salvage of a text whose top-level value is an object; nothing for any other text. A NUL
+// byte ends the text.
+std::optional<SalvagedJson> salvageJsonObject(std::string_view text);
 
 // What readJsonStoreFile found.
 struct JsonStoreFile {
     bool found = false;                 // something stands at the path
     std::optional<nlohmann::json> doc;  // the document, always a JSON object
     std::string error;                  // found but no document: why
+    // Found but no document: where the file was moved (empty when it could not be moved), and
+    // what could be read from it.
+    std::string keptCopy;
+    std::optional<SalvagedJson> salvaged;
 };
 
 // Reads a store file as exactly one JSON object (white space around it only). Anything else
-// that stands at the path (a syntax error, bytes after the document, a number the parser
-// cannot hold, text that is not UTF-8, another top-level type, an empty file, a folder, a
-// read error) is a damaged file: it is moved aside with quarantineFile and one line is
-// logged. Should the move fail, writeJsonStoreFile refuses to save over the file until a
-// later attempt to move it succeeds.
+// that stands at the path (a syntax error, bytes after the document, a NUL byte, a number the
+// parser cannot hold, text that is not UTF-8, another top-level type, an empty file, a folder,
+// a read error) is a damaged file: it is moved aside with quarantineFile, one line is logged
+// and a StoreNotice is posted. Should the move fail, writeJsonStoreFile refuses to save over
+// the file until a later attempt to move it succeeds.
 JsonStoreFile readJsonStoreFile(const std::string& path, const JsonStoreTexts& texts);
 
+// The salvage of a copy kept aside earlier (read only; nothing is moved or logged); nothing
+// when the copy cannot be read or holds no object.
+std::optional<SalvagedJson> salvageJsonStoreCopy(const std::string& keptCopy);
+
 // The same handling for a file whose document was read but which the store refuses as a whole
-// (a value of a type it cannot take).
-void setDamagedStoreFileAside(const std::string& path, const JsonStoreTexts& texts, std::string_view reason);
+// (a value of a type it cannot take). Returns where the file was moved, or nothing.
+std::optional<std::string> setDamagedStoreFileAside(const std::string& path, const JsonStoreTexts& texts,
+                                                    std::string_view reason);
 
 // For a file that loaded with entries left out (malformed ones): the next save would drop them,
-// so it first moves the file aside as quarantineFile does, or refuses to save when it cannot.
-void keepFileAsideBeforeNextSave(const std::string& path);
+// so a private copy of the file as it is goes beside it now, under the name quarantineFile
+// would give it, and the user is told; a copy of the same bytes kept at an earlier start is
+// enough, and told already. When no copy can be made the file is moved aside before the next
+// save, or that save is refused.
+void keepCopyOfPartlyReadFile(const std::string& path, StoreKind kind);
 
 // The "entries" array of a store document, each element read by `read`, which returns an
 // optional entry: nothing leaves the element out quietly, the JSON library's type_error marks

@@ -77,8 +77,14 @@ public:
     static std::string getDefaultPath();
     static std::vector<LiteServer> defaultLiteServers();
 
+    // False when nothing was read from `path`: no file, or a damaged one. A damaged file is moved
+    // aside (a StoreNotice tells where) and what can still be read from it is taken; the light
+    // server the user chose is kept only when it could be read whole, else no server is enabled.
     bool load();
     bool loadFrom(const std::string& path);
+    // The same taking of what can be read, from a copy an earlier load moved aside; `path`
+    // stays. False when nothing could be read from it.
+    bool salvageFrom(const std::string& keptCopy);
     bool save();
     bool saveTo(const std::string& path) const;
 

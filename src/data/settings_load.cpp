@@ -292,6 +292,162 @@ void readSelectMode(const Json& doc, int& member) {
     }
 }
 
+// Every key of the document onto `s`, in the file's fixed order; the light-wallet group only
+// when `readLiteGroup`.
+void readKeys(const Json& doc, Settings& s, bool readLiteGroup) {
+    const Settings d;  // defaults for values that cannot be taken
+    readJsonString(doc, "theme", s.theme);
+    readJsonBool(doc, "save_ztxs", s.save_ztxs);
+    readJsonBool(doc, "auto_shield", s.auto_shield);
+    readJsonBool(doc, "use_tor", s.use_tor);
+    readJsonBool(doc, "allow_custom_fees", s.allow_custom_fees);
+    if (const Json* fee = findKey(doc, "default_fee"); fee && fee->is_number()) {
+        s.default_fee = fee->get<double>();
+    }
+    readJsonBool(doc, "fetch_prices", s.fetch_prices);
+    readJsonString(doc, "tx_explorer_url", s.tx_explorer_url);
+    readJsonString(doc, "address_explorer_url", s.address_explorer_url);
+    readJsonString(doc, "language", s.language);
+    readJsonString(doc, "skin_id", s.skin_id);
+    readJsonString(doc, "chat_reply_zaddr", s.chat_reply_zaddr);
+    readStringList(doc, "muted_chat_cids", s.muted_chat_cids);
+    readStringList(doc, "hidden_chat_cids", s.hidden_chat_cids);
+    readBlockedConvs(doc, s.blocked_chat_convs);
+    readJsonBool(doc, "chat_emoji_color", s.chat_emoji_color);
+    readClampedFloat(doc, "chat_poll_rate_sec", s.chat_poll_rate_sec, 0.5f, 15.0f);
+    readEnum(doc, "chat_bubble_style", s.chat_bubble_style, 2);
+    readEnum(doc, "chat_bubble_accent", s.chat_bubble_accent, 5);
+    readEnum(doc, "chat_density", s.chat_density, 1);
+    readClampedFloat(doc, "chat_font_scale", s.chat_font_scale, 0.8f, 1.5f);
+    readEnum(doc, "chat_time_format", s.chat_time_format, 2);
+    readJsonBool(doc, "chat_enter_sends", s.chat_enter_sends);
+    readEnum(doc, "time_format", s.time_format, 1);
+    readJsonBool(doc, "acrylic_enabled", s.acrylic_enabled);
+    readJsonInt(doc, "acrylic_quality", s.acrylic_quality, d.acrylic_quality);
+    readJsonFloat(doc, "blur_multiplier", s.blur_multiplier);
+    readJsonFloat(doc, "noise_opacity", s.noise_opacity);
+    readJsonBool(doc, "gradient_background", s.gradient_background);
+    readUiOpacity(doc, s.ui_opacity, d.ui_opacity);
+    readJsonFloat(doc, "window_opacity", s.window_opacity);
+    readBalanceLayout(doc, s.balance_layout);
+    readEnum(doc, "portfolio_style", s.portfolio_style, 2);
+    readEnum(doc, "contacts_view_mode", s.contacts_view_mode, 2);
+    readEnum(doc, "contacts_avatar_shape", s.contacts_avatar_shape, 2);
+    readClampedFloat(doc, "contacts_list_scale", s.contacts_list_scale, 0.8f, 1.5f);
+    readJsonBool(doc, "animate_avatars", s.animate_avatars);
+    readJsonBool(doc, "scanline_enabled", s.scanline_enabled);
+    readJsonBool(doc, "console_line_accents", s.console_line_accents);
+    readJsonBool(doc, "console_text_color", s.console_text_color);
+    readJsonFloat(doc, "console_zoom", s.console_zoom);
+    if (s.console_zoom < 0.25f || s.console_zoom > 4.0f) {
+        s.console_zoom = 1.0f;
+    }
+    readJsonBool(doc, "console_auto_focus", s.console_auto_focus);
+    readStringSet(doc, "hidden_addresses", s.hidden_addresses);
+    readStringSet(doc, "favorite_addresses", s.favorite_addresses);
+    readAddressMeta(doc, s.address_meta);
+    readJsonBool(doc, "wizard_completed", s.wizard_completed);
+    readJsonBool(doc, "seed_backup_reminded", s.seed_backup_reminded);
+    readJsonBool(doc, "large_wallet_warned", s.large_wallet_warned);
+    readStringSet(doc, "empty_wallet_warning_acked", s.empty_wallet_warning_acked);
+    readJsonBool(doc, "encryption_pending", s.encryption_pending);
+    readInt64(doc, "daemon_update_prompted_size", s.daemon_update_prompted_size, d.daemon_update_prompted_size);
+    readJsonString(doc, "active_wallet_file", s.active_wallet_file);
+    readJsonBool(doc, "seed_migration_pending", s.seed_migration_pending);
+    readJsonString(doc, "seed_migration_dest", s.seed_migration_dest);
+    readJsonString(doc, "seed_migration_temp_dir", s.seed_migration_temp_dir);
+    readJsonString(doc, "seed_migration_sweep_txid", s.seed_migration_sweep_txid);
+    readJsonString(doc, "seed_migration_sweep_opid", s.seed_migration_sweep_opid);
+    readJsonBool(doc, "seed_migration_sweep_submitted", s.seed_migration_sweep_submitted);
+    readJsonInt(doc, "auto_lock_timeout", s.auto_lock_timeout, d.auto_lock_timeout);
+    readJsonInt(doc, "unlock_duration", s.unlock_duration, d.unlock_duration);
+    readJsonBool(doc, "pin_enabled", s.pin_enabled);
+    readJsonBool(doc, "keep_daemon_running", s.keep_daemon_running);
+    readJsonBool(doc, "stop_external_daemon", s.stop_external_daemon);
+    readJsonInt(doc, "max_connections", s.max_connections, d.max_connections);
+    readJsonBool(doc, "stratum_host_enabled", s.stratum_host_enabled);
+    readJsonString(doc, "stratum_allowip", s.stratum_allowip);
+    if (readLiteGroup) {
+        readLiteWallet(doc, s.lite_wallet, s.needs_resave);
+    }
+    readJsonBool(doc, "verbose_logging", s.verbose_logging);
+    readStringSet(doc, "debug_categories", s.debug_categories);
+    readJsonBool(doc, "theme_effects_enabled", s.theme_effects_enabled);
+    readJsonBool(doc, "low_spec_mode", s.low_spec_mode);
+    readJsonBool(doc, "reduce_motion", s.reduce_motion);
+    readJsonString(doc, "selected_exchange", s.selected_exchange);
+    readJsonString(doc, "selected_pair", s.selected_pair);
+    readJsonInt(doc, "chart_interval", s.chart_interval, d.chart_interval);
+    readJsonInt(doc, "chart_style", s.chart_style, d.chart_style);
+    readJsonString(doc, "price_api_url", s.price_api_url);
+    readJsonString(doc, "nonkyc_api_url", s.nonkyc_api_url);
+    readJsonString(doc, "ourbit_api_url", s.ourbit_api_url);
+    readJsonString(doc, "https_ca_bundle", s.https_ca_bundle);
+    readJsonString(doc, "pool_url", s.pool_url);
+    if (s.pool_url == defaults::kPoolHost) {
+        s.pool_url = defaults::kPoolUrl;
+    }
+    readJsonString(doc, "pool_algo", s.pool_algo);
+    readJsonString(doc, "pool_worker", s.pool_worker);
+    readJsonInt(doc, "pool_threads", s.pool_threads, d.pool_threads);
+    readJsonBool(doc, "pool_tls", s.pool_tls);
+    readJsonBool(doc, "pool_hugepages", s.pool_hugepages);
+    readJsonBool(doc, "pool_mode", s.pool_mode);
+    readSelectMode(doc, s.pool_select_mode);
+    readJsonBool(doc, "mine_when_idle", s.mine_when_idle);
+    readJsonString(doc, "xmrig_version", s.xmrig_version);
+    readJsonInt(doc, "mine_idle_delay", s.mine_idle_delay, d.mine_idle_delay);
+    s.mine_idle_delay = std::max(s.mine_idle_delay, 30);
+    readJsonBool(doc, "idle_thread_scaling", s.idle_thread_scaling);
+    readJsonInt(doc, "idle_threads_active", s.idle_threads_active, d.idle_threads_active);
+    readJsonInt(doc, "idle_threads_idle", s.idle_threads_idle, d.idle_threads_idle);
+    readJsonBool(doc, "idle_gpu_aware", s.idle_gpu_aware);
+    readStringList(doc, "saved_pool_urls", s.saved_pool_urls);
+    readStringList(doc, "saved_pool_workers", s.saved_pool_workers);
+    readPortfolio(doc, s.portfolio_entries);
+    readClampedFloat(doc, "font_scale", s.font_scale, 1.0f, 1.5f);
+    readJsonInt(doc, "window_width", s.window_width, d.window_width);
+    readJsonInt(doc, "window_height", s.window_height, d.window_height);
+    readJsonString(doc, "settings_version", s.loaded_settings_version);
+}
+
+// No server at all until the user chooses one: the built-in servers are listed, switched off.
+void forgetLiteServerChoice(Settings::LiteWallet& lw) {
+    lw.servers = Settings::defaultLiteServers();
+    for (auto& server : lw.servers) {
+        server.enabled = false;
+    }
+    lw.server_selection_mode = 0;
+    lw.sticky_server_url.clear();
+}
+
+// What can be read from a damaged file is kept, and the rest stays as it was. The light server
+// the user chose is taken only from a whole "lite_wallet" group: a server list cut short could
+// turn a server on that the user had turned off, and the defaults would turn every public one on.
+void takeSalvage(Settings& s, const data::SalvagedJson* salvaged, const std::string& keptCopy) {
+    const bool serverKnown =
+        salvaged && salvaged->isWhole("/lite_wallet") && salvaged->doc.at("lite_wallet").is_object();
+    if (salvaged) {
+        try {
+            readKeys(salvaged->doc, s, serverKnown);
+        } catch (const std::exception& e) {
+            util::Logger::instance().log("Settings: stopped reading the damaged file's values: %s\n", e.what());
+        }
+    }
+    if (!serverKnown) {
+        forgetLiteServerChoice(s.lite_wallet);
+    }
+    // A settings file existed, so the first run is behind this user: the damage must not send
+    // them back through the first-run wizard.
+    s.wizard_completed = true;
+    // The file is gone from its place: what was kept must be written before anything else happens.
+    s.needs_resave = true;
+    const auto event = keptCopy.empty() ? data::StoreEvent::NotMovable : data::StoreEvent::KeptAside;
+    data::StoreNotice notice = data::makeStoreNotice(data::StoreKind::Settings, event, s.path, keptCopy);
+    notice.serverChoiceLost = !serverKnown;
+    data::postStoreNotice(std::move(notice));
+}
+
 }  // namespace
 
 bool Settings::load() { return loadFrom(getDefaultPath()); }
@@ -299,129 +455,23 @@ bool Settings::load() { return loadFrom(getDefaultPath()); }
 bool Settings::loadFrom(const std::string& source) {
     auto& log = util::Logger::instance();
     path = source;
-    const data::JsonStoreTexts texts{.parseFailed = "Failed to parse settings", .quarantined = "corrupt settings"};
+    const data::JsonStoreTexts texts{.parseFailed = "Failed to parse settings",
+                                     .quarantined = "corrupt settings",
+                                     .kind = data::StoreKind::Settings};
     const auto file = data::readJsonStoreFile(source, texts);
     if (!file.doc) {
+        if (file.found) {
+            takeSalvage(*this, file.salvaged ? &*file.salvaged : nullptr, file.keptCopy);
+        }
         return false;
     }
-    const Json& doc = *file.doc;
-
-    const Settings d;  // defaults for values that cannot be taken
     try {
-        readJsonString(doc, "theme", theme);
-        readJsonBool(doc, "save_ztxs", save_ztxs);
-        readJsonBool(doc, "auto_shield", auto_shield);
-        readJsonBool(doc, "use_tor", use_tor);
-        readJsonBool(doc, "allow_custom_fees", allow_custom_fees);
-        if (const Json* fee = findKey(doc, "default_fee"); fee && fee->is_number()) {
-            default_fee = fee->get<double>();
-        }
-        readJsonBool(doc, "fetch_prices", fetch_prices);
-        readJsonString(doc, "tx_explorer_url", tx_explorer_url);
-        readJsonString(doc, "address_explorer_url", address_explorer_url);
-        readJsonString(doc, "language", language);
-        readJsonString(doc, "skin_id", skin_id);
-        readJsonString(doc, "chat_reply_zaddr", chat_reply_zaddr);
-        readStringList(doc, "muted_chat_cids", muted_chat_cids);
-        readStringList(doc, "hidden_chat_cids", hidden_chat_cids);
-        readBlockedConvs(doc, blocked_chat_convs);
-        readJsonBool(doc, "chat_emoji_color", chat_emoji_color);
-        readClampedFloat(doc, "chat_poll_rate_sec", chat_poll_rate_sec, 0.5f, 15.0f);
-        readEnum(doc, "chat_bubble_style", chat_bubble_style, 2);
-        readEnum(doc, "chat_bubble_accent", chat_bubble_accent, 5);
-        readEnum(doc, "chat_density", chat_density, 1);
-        readClampedFloat(doc, "chat_font_scale", chat_font_scale, 0.8f, 1.5f);
-        readEnum(doc, "chat_time_format", chat_time_format, 2);
-        readJsonBool(doc, "chat_enter_sends", chat_enter_sends);
-        readEnum(doc, "time_format", time_format, 1);
-        readJsonBool(doc, "acrylic_enabled", acrylic_enabled);
-        readJsonInt(doc, "acrylic_quality", acrylic_quality, d.acrylic_quality);
-        readJsonFloat(doc, "blur_multiplier", blur_multiplier);
-        readJsonFloat(doc, "noise_opacity", noise_opacity);
-        readJsonBool(doc, "gradient_background", gradient_background);
-        readUiOpacity(doc, ui_opacity, d.ui_opacity);
-        readJsonFloat(doc, "window_opacity", window_opacity);
-        readBalanceLayout(doc, balance_layout);
-        readEnum(doc, "portfolio_style", portfolio_style, 2);
-        readEnum(doc, "contacts_view_mode", contacts_view_mode, 2);
-        readEnum(doc, "contacts_avatar_shape", contacts_avatar_shape, 2);
-        readClampedFloat(doc, "contacts_list_scale", contacts_list_scale, 0.8f, 1.5f);
-        readJsonBool(doc, "animate_avatars", animate_avatars);
-        readJsonBool(doc, "scanline_enabled", scanline_enabled);
-        readJsonBool(doc, "console_line_accents", console_line_accents);
-        readJsonBool(doc, "console_text_color", console_text_color);
-        readJsonFloat(doc, "console_zoom", console_zoom);
-        if (console_zoom < 0.25f || console_zoom > 4.0f) {
-            console_zoom = 1.0f;
-        }
-        readJsonBool(doc, "console_auto_focus", console_auto_focus);
-        readStringSet(doc, "hidden_addresses", hidden_addresses);
-        readStringSet(doc, "favorite_addresses", favorite_addresses);
-        readAddressMeta(doc, address_meta);
-        readJsonBool(doc, "wizard_completed", wizard_completed);
-        readJsonBool(doc, "seed_backup_reminded", seed_backup_reminded);
-        readJsonBool(doc, "large_wallet_warned", large_wallet_warned);
-        readStringSet(doc, "empty_wallet_warning_acked", empty_wallet_warning_acked);
-        readJsonBool(doc, "encryption_pending", encryption_pending);
-        readInt64(doc, "daemon_update_prompted_size", daemon_update_prompted_size, d.daemon_update_prompted_size);
-        readJsonString(doc, "active_wallet_file", active_wallet_file);
-        readJsonBool(doc, "seed_migration_pending", seed_migration_pending);
-        readJsonString(doc, "seed_migration_dest", seed_migration_dest);
-        readJsonString(doc, "seed_migration_temp_dir", seed_migration_temp_dir);
-        readJsonString(doc, "seed_migration_sweep_txid", seed_migration_sweep_txid);
-        readJsonString(doc, "seed_migration_sweep_opid", seed_migration_sweep_opid);
-        readJsonBool(doc, "seed_migration_sweep_submitted", seed_migration_sweep_submitted);
-        readJsonInt(doc, "auto_lock_timeout", auto_lock_timeout, d.auto_lock_timeout);
-        readJsonInt(doc, "unlock_duration", unlock_duration, d.unlock_duration);
-        readJsonBool(doc, "pin_enabled", pin_enabled);
-        readJsonBool(doc, "keep_daemon_running", keep_daemon_running);
-        readJsonBool(doc, "stop_external_daemon", stop_external_daemon);
-        readJsonInt(doc, "max_connections", max_connections, d.max_connections);
-        readJsonBool(doc, "stratum_host_enabled", stratum_host_enabled);
-        readJsonString(doc, "stratum_allowip", stratum_allowip);
-        readLiteWallet(doc, lite_wallet, needs_resave);
-        readJsonBool(doc, "verbose_logging", verbose_logging);
-        readStringSet(doc, "debug_categories", debug_categories);
-        readJsonBool(doc, "theme_effects_enabled", theme_effects_enabled);
-        readJsonBool(doc, "low_spec_mode", low_spec_mode);
-        readJsonBool(doc, "reduce_motion", reduce_motion);
-        readJsonString(doc, "selected_exchange", selected_exchange);
-        readJsonString(doc, "selected_pair", selected_pair);
-        readJsonInt(doc, "chart_interval", chart_interval, d.chart_interval);
-        readJsonInt(doc, "chart_style", chart_style, d.chart_style);
-        readJsonString(doc, "price_api_url", price_api_url);
-        readJsonString(doc, "nonkyc_api_url", nonkyc_api_url);
-        readJsonString(doc, "ourbit_api_url", ourbit_api_url);
-        readJsonString(doc, "https_ca_bundle", https_ca_bundle);
-        readJsonString(doc, "pool_url", pool_url);
-        if (pool_url == defaults::kPoolHost) {
-            pool_url = defaults::kPoolUrl;
-        }
-        readJsonString(doc, "pool_algo", pool_algo);
-        readJsonString(doc, "pool_worker", pool_worker);
-        readJsonInt(doc, "pool_threads", pool_threads, d.pool_threads);
-        readJsonBool(doc, "pool_tls", pool_tls);
-        readJsonBool(doc, "pool_hugepages", pool_hugepages);
-        readJsonBool(doc, "pool_mode", pool_mode);
-        readSelectMode(doc, pool_select_mode);
-        readJsonBool(doc, "mine_when_idle", mine_when_idle);
-        readJsonString(doc, "xmrig_version", xmrig_version);
-        readJsonInt(doc, "mine_idle_delay", mine_idle_delay, d.mine_idle_delay);
-        mine_idle_delay = std::max(mine_idle_delay, 30);
-        readJsonBool(doc, "idle_thread_scaling", idle_thread_scaling);
-        readJsonInt(doc, "idle_threads_active", idle_threads_active, d.idle_threads_active);
-        readJsonInt(doc, "idle_threads_idle", idle_threads_idle, d.idle_threads_idle);
-        readJsonBool(doc, "idle_gpu_aware", idle_gpu_aware);
-        readStringList(doc, "saved_pool_urls", saved_pool_urls);
-        readStringList(doc, "saved_pool_workers", saved_pool_workers);
-        readPortfolio(doc, portfolio_entries);
-        readClampedFloat(doc, "font_scale", font_scale, 1.0f, 1.5f);
-        readJsonInt(doc, "window_width", window_width, d.window_width);
-        readJsonInt(doc, "window_height", window_height, d.window_height);
-        readJsonString(doc, "settings_version", loaded_settings_version);
+        readKeys(*file.doc, *this, true);
     } catch (const std::exception& e) {
         // What was read so far is kept; the file goes aside, or the next save would drop the rest of it.
-        data::setDamagedStoreFileAside(source, texts, e.what());
+        const auto moved = data::setDamagedStoreFileAside(source, texts, e.what());
+        const data::SalvagedJson whole{*file.doc, {}};
+        takeSalvage(*this, &whole, moved.value_or(std::string()));
         return false;
     }
 
@@ -431,6 +481,12 @@ bool Settings::loadFrom(const std::string& source) {
         needs_resave = true;
     }
     return true;
+}
+
+bool Settings::salvageFrom(const std::string& keptCopy) {
+    const auto salvaged = data::salvageJsonStoreCopy(keptCopy);
+    takeSalvage(*this, salvaged ? &*salvaged : nullptr, keptCopy);
+    return salvaged.has_value();
 }
 
 }  // namespace zentara

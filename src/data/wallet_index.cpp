@@ -38,46 +38,71 @@ WalletIndex::Entry readEntry(const Json& element) {
 
 std::string WalletIndex::getDefaultPath() { return data::appFolderFile("wallets.json"); }
 
+namespace {
+
+// The entries and folders of a document; `skipped` counts the entries left out as malformed.
+void readDocument(const Json& doc, WalletIndex& index, std::size_t* skipped) {
+    auto& log = util::Logger::instance();
+    if (!doc.is_object()) {
+        return;
+    }
+    const auto read = [&log](const Json& element) -> std::optional<WalletIndex::Entry> {
+        try {
+            WalletIndex::Entry e = readEntry(element);
+            if (e.file.empty()) {
+                return std::nullopt;
+            }
+            return e;
+        } catch (const Json::type_error& e) {
+            log.log("Wallet index: skipped malformed entry: %s\n", e.what());
+            throw;
+        }
+    };
+    index.entries = data::readStoreEntries(doc, "Wallet index", read, skipped);
+    const auto folders = doc.find("extraFolders");
+    if (folders != doc.end() && folders->is_array()) {
+        for (const auto& folder : *folders) {
+            if (folder.is_string() && !folder.get_ref<const std::string&>().empty()) {
+                index.extraFolders.push_back(folder.get<std::string>());
+            }
+        }
+    }
+}
+
+}  // namespace
+
 bool WalletIndex::load() {
     auto& log = util::Logger::instance();
     path = getDefaultPath();
     entries.clear();
     extraFolders.clear();
-    const auto file = data::readJsonStoreFile(
-        path, {.parseFailed = "Error loading wallet index", .quarantined = "unreadable wallet index"});
+    const auto file = data::readJsonStoreFile(path, {.parseFailed = "Error loading wallet index",
+                                                     .quarantined = "unreadable wallet index",
+                                                     .kind = data::StoreKind::WalletIndex});
     if (!file.found) {
         return true;
     }
     if (!file.doc) {
+        // The wallets that stood whole before the damage; the kept copy holds all of them.
+        if (file.salvaged) {
+            try {
+                data::SalvagedJson salvaged = *file.salvaged;
+                data::dropCutOpenElements(salvaged, "/entries");
+                readDocument(salvaged.doc, *this, nullptr);
+                // Written at once, once the damaged file is out of the way: the next start finds
+                // them in their place, not only in the copy.
+                if (!file.keptCopy.empty() && (!entries.empty() || !extraFolders.empty())) save();
+            } catch (const std::exception& e) {
+                log.log("Error loading wallet index: %s\n", e.what());
+            }
+        }
         return false;
     }
     try {
-        const Json& doc = *file.doc;
-        if (doc.is_object()) {
-            std::size_t skipped = 0;
-            entries = data::readStoreEntries(doc, "Wallet index", [&log](const Json& element) -> std::optional<Entry> {
-                try {
-                    Entry e = readEntry(element);
-                    if (e.file.empty()) {
-                        return std::nullopt;
-                    }
-                    return e;
-                } catch (const Json::type_error& e) {
-                    log.log("Wallet index: skipped malformed entry: %s\n", e.what());
-                    throw;
-                }
-            }, &skipped);
-            if (skipped > 0) {
-                data::keepFileAsideBeforeNextSave(path);
-            }
-            const auto folders = doc.find("extraFolders");
-            if (folders != doc.end() && folders->is_array()) {
-                for (const auto& folder : *folders) {
-                    if (folder.is_string() && !folder.get_ref<const std::string&>().empty()) {
-                        extraFolders.push_back(folder.get<std::string>());
-                    }
-                }
-            }
+        std::size_t skipped = 0;
+        readDocument(*file.doc, *this, &skipped);
+        if (skipped > 0) {
+            data::keepCopyOfPartlyReadFile(path, data::StoreKind::WalletIndex);
         }
         log.log("Wallet index loaded: %zu wallets, %zu extra folders\n", entries.size(), extraFolders.size());
         return true;

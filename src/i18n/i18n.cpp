@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "embedded/i18n_languages.h"
+#include "i18n/plural.h"
 #include "util/logger.h"
 #include "util/paths.h"
 
@@ -64,6 +65,17 @@ const char* I18n::translate(const char* key) const {
     return it->second.data();
 }
 
+const char* I18n::translatePlural(const char* key, long long count) const {
+    if (key == nullptr) return "";
+    const std::string_view suffix = pluralSuffix(pluralForm(currentLanguage, count));
+    if (!suffix.empty()) {
+        std::string variant(key);
+        variant += suffix;
+        if (const auto it = strings.find(std::string_view(variant)); it != strings.end()) return it->second.data();
+    }
+    return translate(key);
+}
+
 void I18n::registerLanguage(const std::string& code, const std::string& nativeName) {
     for (const auto& language : languages) {
         if (language.first == code) return;
@@ -83,7 +95,11 @@ void I18n::mergeTranslations(const nlohmann::ordered_json& document) {
         // after "en" empties the table, and for a key whose English text has no conversion,
         // a file must still not bring in conversions that the callers' arguments don't match.
         // A key the program has no English text for is never looked up by the program.
-        const auto reference = englishSignature(key);
+        auto reference = englishSignature(key);
+        if (!reference) {
+            // A form English does not have (Russian's "few") is filled like its counted key.
+            if (const std::string_view base = pluralBaseKey(key); !base.empty()) reference = englishSignature(base);
+        }
         if (reference && printfSignature(text) != *reference) {
             DEBUG_LOG("i18n: dropping '%s' — format mismatch (\"%s\" vs English)\n", key.c_str(), text.c_str());
             return;

@@ -45,6 +45,11 @@ public:
     // it with formatText (i18n/text_format.h), never by handing it to printf as the format.
     const char* translate(const char* key) const;
 
+    // The text of the counted key `key` in the form the current language gives `count`
+    // (i18n/plural.h): the key's variant for that form, else the key's own text. Fill it with
+    // formatText and the same count.
+    const char* translatePlural(const char* key, long long count) const;
+
     // Appends (code, native name) unless the code is already listed.
     void registerLanguage(const std::string& code, const std::string& nativeName);
 
@@ -59,7 +64,7 @@ public:
 
     // Overlays a parsed language document: string members replace or add texts; other
     // members are skipped; a text whose printf signature differs from the English text of
-    // its key is refused and logged.
+    // its key (for a plural variant English lacks, of the counted key) is refused and logged.
     void mergeTranslations(const nlohmann::ordered_json& document);
 
     // Code of the language whose texts the table holds.

@@ -5,9 +5,13 @@
 
 namespace zentara {
 
-// "5 minutes ago" in the user's language (keys "time_seconds_ago" .. "time_days_ago"), at
-// most 47 bytes; a future time counts as now; empty for a time of 0 or below. The compact,
-// untranslated "5m ago" is util::formatRelativeTimeShort.
+// "5 minutes ago" (or "1 minute ago") in the user's language (keys "time_seconds_ago" ..
+// "time_days_ago", counted), at most 47 bytes; a future time counts as now; empty for a time
+// of 0 or below.
 std::string formatRelativeTime(int64_t time);
+
+// "5m ago" in the user's language (keys "time_seconds_ago_short" .. "time_days_ago_short"), at
+// most 31 bytes; otherwise as formatRelativeTime.
+std::string formatRelativeTimeShort(int64_t time);
 
 }  // namespace zentara

@@ -1,6 +1,7 @@
 #include "model/wallet_rows.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <ctime>
 #include <limits>
@@ -39,6 +40,12 @@ std::string txTypeLabel(const TransactionInfo& row) {
     if (row.type == "receive") return "Received";
     if (row.type == "mined" || row.type == "generate" || row.type == "immature") return "Mined";
     return row.type;
+}
+
+double signedTxAmount(const std::string& type, double amount) {
+    if (type == "send") return -std::fabs(amount);
+    if (type == "receive" || type == "mined" || type == "generate" || type == "immature") return std::fabs(amount);
+    return amount;
 }
 
 std::string formatAgeShort(const PeerInfo& row) {

@@ -22,6 +22,12 @@ std::string formatTxTime(const TransactionInfo& row);
 // "Sent", "Received" or "Mined" for the exact lower-case types; any other type as it is.
 std::string txTypeLabel(const TransactionInfo& row);
 
+// The one sign rule of every page: a send is money out and shows negative, a receipt or a
+// mined reward money in and positive, whatever sign the back end stored with it; other types
+// keep the sign they came with.
+double signedTxAmount(const std::string& type, double amount);
+inline double signedTxAmount(const TransactionInfo& row) { return signedTxAmount(row.type, row.amount); }
+
 // How long the connection has lasted: "42s", "5m", "3h", "2d"; "Unknown" without a time.
 std::string formatAgeShort(const PeerInfo& row);
 

@@ -31,7 +31,7 @@ struct ExchangeInfo {
 namespace zentara {
 
 // One transaction row of the wallet state, as the node or the light wallet reports it.
-// The history snapshots store exactly these eight fields, in this order.
+// The history snapshots store exactly the first eight fields, in this order.
 struct TransactionInfo {
     std::string txid;
     std::string type;         // the back-end's category: "send", "receive", "mined", "generate", "immature", ...
@@ -41,6 +41,7 @@ struct TransactionInfo {
     std::string address;
     std::string fromAddress;
     std::string memo;
+    double fee = 0;           // coins the network took, for the wallet's own sends; 0 when unknown
 };
 
 // One address row of the wallet state.

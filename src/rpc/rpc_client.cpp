@@ -8,7 +8,7 @@
 
 #include "rpc/connection_config.h"
 #include "rpc/rpc_trace.h"
-#include "util/base64.h"
+#include "util/curl_easy.h"
 #include "util/logger.h"
 
 namespace zentara::rpc {
@@ -83,14 +83,15 @@ void initHttpGlobal() {
 }
 
 struct RPCClient::Impl {
-    CURL* curl = nullptr;
+    util::CurlEasy handle;
+    CURL* curl = nullptr;  // handle's, while connected
     curl_slist* headers = nullptr;
     std::string url;
 
     void release() {
         if (headers) curl_slist_free_all(headers);
         headers = nullptr;
-        if (curl) curl_easy_cleanup(curl);
+        handle.reset();
         curl = nullptr;
     }
 };
@@ -152,13 +153,17 @@ bool RPCClient::connect(const std::string& host, const std::string& port, const 
 
     std::string credentials = user + ":" + password;
     wipeString(auth_);
-    auth_ = util::base64Encode(reinterpret_cast<const std::uint8_t*>(credentials.data()), credentials.size());
+    auth_.assign(sodium_base64_ENCODED_LEN(credentials.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+    sodium_bin2base64(auth_.data(), auth_.size(), reinterpret_cast<const unsigned char*>(credentials.data()),
+                      credentials.size(), sodium_base64_VARIANT_ORIGINAL);
+    auth_.resize(auth_.size() - 1);  // the terminating NUL
     wipeString(credentials);
 
     impl_->url = std::string(useTls ? "https://" : "http://") + host + ":" + port + "/";
 
     impl_->release();
-    impl_->curl = curl_easy_init();
+    impl_->handle = util::makeCurlEasy();
+    impl_->curl = impl_->handle.get();
     if (!impl_->curl) {
         DEBUG_LOG("Failed to initialize curl\n");
         return false;
@@ -170,18 +175,16 @@ bool RPCClient::connect(const std::string& host, const std::string& port, const 
     wipeString(authLine);
 
     CURL* curl = impl_->curl;
-    curl_easy_setopt(curl, CURLOPT_URL, impl_->url.c_str());
+    const bool local = isLocalhost(host);
+    // A node's answer never redirects; the abort below is the client's own flag.
+    util::applyCurlSetup(curl, util::CurlSetup{impl_->url, util::kHttpUserAgent, kDefaultTimeoutSeconds,
+                                               local ? 2L : 10L, false});
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, impl_->headers);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeResponse);
     abort_ = false;
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &RPCClient::abortProgressCallback);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, kDefaultTimeoutSeconds);
-    const bool local = isLocalhost(host);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, local ? 2L : 10L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
 
     try {
         const json info = callWithTimeout("getinfo", json::array(), local ? 8 : 30);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "util/curl_easy.h"
 #include "util/http_fetch.h"
 #include "util/logger.h"
 
@@ -31,22 +32,6 @@ void removeFile(const std::string& path) {
 }
 
 }  // namespace
-
-void Bootstrap::configureTransfer(void* handle, const std::string& url, long timeoutSeconds,
-                                  long connectTimeoutSeconds) {
-    CURL* curl = static_cast<CURL*>(handle);
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "VantorMorvel/1.0");
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, timeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, connectTimeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (const std::string bundle = httpsCaBundle(); !bundle.empty()) {
-        curl_easy_setopt(curl, CURLOPT_CAINFO, bundle.c_str());
-    }
-}
 
 Bootstrap::Bootstrap(NodeRunningProbe nodeRunning) : node_running_(std::move(nodeRunning)) {}
 
@@ -168,14 +153,14 @@ void Bootstrap::runWorker(std::string dataDir, std::string url) {
 }
 
 int64_t Bootstrap::getRemoteFileSize(const std::string& url) {
-    CURL* curl = curl_easy_init();
+    const CurlEasy handle = makeCurlEasy();
+    CURL* curl = handle.get();
     if (!curl) return -1;
-    configureTransfer(curl, url, 15L, 10L);
+    applyCurlSetup(curl, CurlSetup{url, kHttpUserAgent, 15L, 10L});
     curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
     const CURLcode rc = curl_easy_perform(curl);
     curl_off_t length = -1;
     if (rc == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-    curl_easy_cleanup(curl);
     if (rc != CURLE_OK) {
         DEBUG_LOG("[Bootstrap] HEAD request failed: %s\n", curl_easy_strerror(rc));
         return -1;
@@ -204,7 +189,8 @@ std::size_t Bootstrap::writeFileCallback(char* data, std::size_t size, std::size
 }
 
 bool Bootstrap::downloadFile(const std::string& url, const std::string& path) {
-    CURL* curl = curl_easy_init();
+    const CurlEasy handle = makeCurlEasy();
+    CURL* curl = handle.get();
     if (!curl) {
         setState(State::Failed, "Failed to initialise libcurl");
         return false;
@@ -228,7 +214,6 @@ bool Bootstrap::downloadFile(const std::string& url, const std::string& path) {
         resume_offset_ = static_cast<double>(resumeFrom);
         file = std::fopen(path.c_str(), "ab");
         if (!file) {
-            curl_easy_cleanup(curl);
             setState(State::Failed, "Failed to open output file for resume: " + path);
             return false;
         }
@@ -238,13 +223,12 @@ bool Bootstrap::downloadFile(const std::string& url, const std::string& path) {
         resume_offset_ = 0;
         file = std::fopen(path.c_str(), "wb");
         if (!file) {
-            curl_easy_cleanup(curl);
             setState(State::Failed, "Failed to open output file: " + path);
             return false;
         }
     }
     // No limit on the whole transfer: only the connect and a stall below 1 KiB/s for a minute.
-    configureTransfer(curl, url, 0L, 30L);
+    applyCurlSetup(curl, CurlSetup{url, kHttpUserAgent, 0L, 30L});
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Bootstrap::writeFileCallback);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, file);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
@@ -254,7 +238,6 @@ bool Bootstrap::downloadFile(const std::string& url, const std::string& path) {
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
     const CURLcode rc = curl_easy_perform(curl);
     std::fclose(file);
-    curl_easy_cleanup(curl);
     if (rc == CURLE_OK) return true;
     if (rc == CURLE_RANGE_ERROR) {
         DEBUG_LOG("[Bootstrap] Server does not support resume, restarting download\n");

@@ -62,8 +62,6 @@ public:
 
 private:
     void setState(State state, const std::string& text, double current = 0, double total = 0);
-    // The options every request of a run shares: address, agent, time limits, TLS checks.
-    static void configureTransfer(void* curl, const std::string& url, long timeoutSeconds, long connectTimeoutSeconds);
     void runWorker(std::string dataDir, std::string url);
     int64_t getRemoteFileSize(const std::string& url);
     bool downloadFile(const std::string& url, const std::string& path);
@@ -90,8 +88,6 @@ private:
     double resume_offset_ = 0;  // worker thread only
 };
 
-// One MD5 compression of RFC 1321 over a 64-byte block.
-void md5Transform(uint32_t state[4], const unsigned char block[64]);
 // The MD5 digest of `bytes` in lower-case hexadecimal.
 std::string md5Hex(const std::string& bytes);
 

@@ -6,14 +6,13 @@
 
 #include <curl/curl.h>
 
+#include "util/curl_easy.h"
 #include "util/file_ops.h"
 #include "util/logger.h"
 
 namespace zentara::util {
 
 namespace {
-
-constexpr const char* kUserAgent = "VantorMorvel/1.0";
 
 std::mutex caMutex;
 std::string caBundle;  // guarded by caMutex
@@ -48,24 +47,9 @@ size_t writeToFileCallback(char* data, size_t size, size_t count, void* user) {
     return wrote;
 }
 
-int abortFlagCallback(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<const std::atomic<bool>*>(user)->load() ? 1 : 0;
-}
-
 int progressCallback(void* user, curl_off_t total, curl_off_t downloaded, curl_off_t, curl_off_t) {
     const auto* progress = static_cast<const DownloadProgress*>(user);
     return (*progress)(static_cast<double>(downloaded), static_cast<double>(total)) ? 0 : 1;
-}
-
-// The options every transfer here shares: redirects, agent, verification, the trusted store.
-void setCommonOptions(CURL* curl, const std::string& url, const std::string& userAgent, const std::string& ca) {
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, userAgent.c_str());
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    if (!ca.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, ca.c_str());
 }
 
 bool isSuccess(CURLcode code, long status) { return code == CURLE_OK && status >= 200 && status <= 299; }
@@ -84,32 +68,26 @@ std::string httpsCaBundle() {
 
 HttpResult httpGet(const std::string& url, const HttpGetOptions& options) {
     HttpResult result;
-    CURL* curl = curl_easy_init();
+    const CurlEasy handle = makeCurlEasy();
+    CURL* curl = handle.get();
     if (!curl) {
         result.error = "failed to initialize curl";
         result.noHandle = true;
         return result;
     }
     StringSink sink{&result.body, options.maxBytes};
-    const std::string ca = httpsCaBundle();
     curl_slist* headers = nullptr;
     for (const auto& header : options.headers) headers = curl_slist_append(headers, header.c_str());
-    setCommonOptions(curl, url, options.userAgent, ca);
+    const CurlSetup setup{url, options.userAgent, options.timeoutSeconds, options.connectTimeoutSeconds, true, true,
+                          options.abort};
+    applyCurlSetup(curl, setup);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeToStringCallback);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, options.timeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, options.connectTimeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBytes));
     if (options.acceptAnyEncoding) curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
     if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    if (options.abort) {
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, abortFlagCallback);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(options.abort));
-    }
     const CURLcode code = curl_easy_perform(curl);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
-    curl_easy_cleanup(curl);
     curl_slist_free_all(headers);
     result.ok = code == CURLE_OK;
     result.error = result.ok ? std::string() : curl_easy_strerror(code);
@@ -118,7 +96,7 @@ HttpResult httpGet(const std::string& url, const HttpGetOptions& options) {
 
 std::string httpGetString(const std::string& url, const char* logTag, const std::atomic<bool>* abort) {
     HttpGetOptions options;
-    options.userAgent = kUserAgent;
+    options.userAgent = kHttpUserAgent;
     options.abort = abort;
     HttpResult result = httpGet(url, options);
     if (result.ok && result.status >= 200 && result.status <= 299) return std::move(result.body);
@@ -131,18 +109,18 @@ bool httpDownloadToFile(const std::string& url, const std::string& path, const c
                         const DownloadProgress& progress) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
-    CURL* curl = curl_easy_init();
+    const CurlEasy handle = makeCurlEasy();
+    CURL* curl = handle.get();
     if (!curl) {
         std::fclose(file);
         deleteFile(path);
         return false;
     }
     FileSink sink{file, 0, maxBytes};
-    setCommonOptions(curl, url, kUserAgent, httpsCaBundle());
+    // No limit on the whole transfer: only the connect and a stall below 1 KiB/s for a minute.
+    applyCurlSetup(curl, CurlSetup{url, kHttpUserAgent, 0L, 30L});
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeToFileCallback);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 0L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1024L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
     curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
@@ -152,7 +130,6 @@ bool httpDownloadToFile(const std::string& url, const std::string& path, const c
     const CURLcode code = curl_easy_perform(curl);
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_cleanup(curl);
     // A failed close loses buffered bytes: the file is not whole.
     const bool closed = std::fclose(file) == 0;
     if (isSuccess(code, status) && closed) return true;

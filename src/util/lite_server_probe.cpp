@@ -7,6 +7,7 @@
 #include <openssl/x509.h>
 
 #include "embedded/util_lightd_roots.h"
+#include "util/curl_easy.h"
 #include "util/logger.h"
 
 namespace zentara::util {
@@ -96,17 +97,12 @@ void LiteServerProbe::probeAll(std::vector<std::string> urls, std::string extraR
 LiteServerProbeResult LiteServerProbe::probeOne(const std::string& url, const std::string& roots) const {
     LiteServerProbeResult outcome;
     outcome.probed = true;
-    CURL* curl = curl_easy_init();
+    const CurlEasy handle = makeCurlEasy();
+    CURL* curl = handle.get();
     if (!curl) return outcome;
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    // Only the connection and its handshake, checked against the light servers' own roots.
+    applyCurlSetup(curl, CurlSetup{url, kHttpUserAgent, 8L, 5L, false, false});
     curl_easy_setopt(curl, CURLOPT_CONNECT_ONLY, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 5L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 8L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "VantorMorvel/1.0");
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, addTrustRoots);
     curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, &roots);
     const CURLcode code = curl_easy_perform(curl);
@@ -124,7 +120,6 @@ LiteServerProbeResult LiteServerProbe::probeOne(const std::string& url, const st
         char* ip = nullptr;
         if (curl_easy_getinfo(curl, CURLINFO_PRIMARY_IP, &ip) == CURLE_OK && ip) outcome.primaryIp = ip;
     }
-    curl_easy_cleanup(curl);
     return outcome;
 }
 

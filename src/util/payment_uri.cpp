@@ -1,13 +1,11 @@
 #include "util/payment_uri.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <locale.h>
-#include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "util/address.h"
 #include "util/ascii.h"
@@ -19,7 +17,6 @@ namespace {
 constexpr std::string_view kScheme = "znta:";
 constexpr std::string_view kLegacyScheme = "pellin:";
 
-bool isAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::string toLowerAscii(std::string_view text) {
@@ -28,48 +25,66 @@ std::string toLowerAscii(std::string_view text) {
     return lower;
 }
 
-locale_t classicLocale() {
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", nullptr);
-    return locale;
+// An amount as a link may write it: a plain decimal ("2", "1.5", ".5", "7.") with at most 8
+// decimal places, or the same form after a "-". No sign otherwise, no spaces, no exponent, no
+// hexadecimal, nothing after the number: anything else would be read as some other amount than
+// the one the link shows.
+struct AmountText {
+    enum Kind { Plain, Negative, NotPlain } kind = NotPlain;
+    double coins = 0;  // Plain and Negative: the value, exact to the motti (negative for Negative)
+};
+
+AmountText readAmount(std::string_view text) {
+    AmountText amount;
+    const bool negative = !text.empty() && text.front() == '-';
+    if (negative) text.remove_prefix(1);
+    const size_t point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+    const auto allDigits = [](std::string_view part) {
+        for (char c : part)
+            if (!isDigit(c)) return false;
+        return true;
+    };
+    if (whole.empty() && fraction.empty()) return amount;
+    if (!allDigits(whole) || !allDigits(fraction) || fraction.size() > 8) return amount;
+
+    // In mottis, so "0.1" is the nearest double to a tenth and not a sum of rounded parts.
+    std::string_view significant = whole;
+    while (significant.size() > 1 && significant.front() == '0') significant.remove_prefix(1);
+    if (significant.size() > 12) {
+        amount.coins = HUGE_VAL;  // far above any supply; refused as too large
+    } else {
+        int64_t mottis = 0;
+        for (char c : significant) mottis = mottis * 10 + (c - '0');
+        for (size_t i = 0; i < 8; ++i) mottis = mottis * 10 + (i < fraction.size() ? fraction[i] - '0' : 0);
+        amount.coins = static_cast<double>(mottis) / 1e8;
+    }
+    amount.kind = negative ? AmountText::Negative : AmountText::Plain;
+    if (negative) amount.coins = -amount.coins;
+    return amount;
 }
 
-// Reads an amount the way a leading-number conversion does (white space, sign, the longest
-// decimal number, the rest ignored), but in decimal only: "0x10" reads as 0. Nothing is read
-// from a text without a number, nor from one too small to represent. "nan", "inf" and
-// numbers too large for a double are read as the non-finite values they stand for, so the
-// caller can refuse them instead of letting them pass unnoticed.
-std::optional<double> readAmount(const std::string& text) {
-    size_t i = 0;
-    while (i < text.size() && isAsciiSpace(text[i])) ++i;
-    const size_t start = i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+// The field a key sets, with its alias folded in; empty for keys the format ignores.
+std::string fieldOfKey(const std::string& key) {
+    if (key == "amount" || key == "amt") return "amount";
+    if (key == "message" || key == "msg") return "message";
+    if (key == "label" || key == "memo") return key;
+    return {};
+}
 
-    const std::string_view rest = std::string_view(text).substr(i);
-    if (startsWithIgnoringCase(rest, "inf")) return negative ? -HUGE_VAL : HUGE_VAL;
-    if (startsWithIgnoringCase(rest, "nan")) return std::nan("");
-
-    size_t digits = 0;
-    while (i < text.size() && isDigit(text[i])) ++i, ++digits;
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        while (i < text.size() && isDigit(text[i])) ++i, ++digits;
-    }
-    if (digits == 0) return std::nullopt;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        size_t j = i + 1;
-        if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
-        if (j < text.size() && isDigit(text[j])) {
-            while (j < text.size() && isDigit(text[j])) ++j;
-            i = j;
+// C0 controls (line feed and tab included), DEL, and the C1 controls U+0080..U+009F: none of
+// them belongs in a text a link puts before the user, who could not see what they do.
+bool hasControlCharacters(std::string_view text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x20 || byte == 0x7F) return true;
+        if (byte == 0xC2 && i + 1 < text.size()) {
+            const auto next = static_cast<unsigned char>(text[i + 1]);
+            if (next >= 0x80 && next <= 0x9F) return true;
         }
     }
-
-    const std::string number = text.substr(start, i - start);
-    errno = 0;
-    const double value = strtod_l(number.c_str(), nullptr, classicLocale());
-    if (errno == ERANGE && std::fabs(value) != HUGE_VAL) return std::nullopt;  // underflow
-    return value;
+    return false;
 }
 
 // Well-formed UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF) without NUL:
@@ -123,8 +138,13 @@ bool isPaymentUri(const std::string& text) {
 
 PaymentRequest parsePaymentUri(const std::string& text) {
     PaymentRequest request;
+    const auto refuse = [&](PaymentUriProblem problem, std::string error, std::string parameter = {}) {
+        request.problem = problem;
+        request.error = std::move(error);
+        request.parameter = std::move(parameter);
+    };
     if (!isPaymentUri(text)) {
-        request.error = "Invalid URI scheme. Expected znta: or pellin:";
+        refuse(PaymentUriProblem::Scheme, "Invalid URI scheme. Expected znta: or pellin:");
         return request;
     }
 
@@ -133,6 +153,9 @@ PaymentRequest parsePaymentUri(const std::string& text) {
 
     const size_t question = rest.find('?');
     request.address = rest.substr(0, question);
+    std::vector<std::string> seen;
+    std::string repeated;
+    AmountText amount{AmountText::Plain, 0};
     if (question != std::string::npos) {
         const std::string query = rest.substr(question + 1);
         size_t begin = 0;
@@ -147,33 +170,64 @@ PaymentRequest parsePaymentUri(const std::string& text) {
             const std::string key = toLowerAscii(piece.substr(0, equals));
             const std::string value = urlDecode(std::string(piece.substr(equals + 1)));
 
-            if (key == "amount" || key == "amt") {
-                if (const auto amount = readAmount(value)) request.amount = *amount;
-            } else if (key == "label") {
+            // Which of two values the user meant cannot be told: the link is refused, not guessed.
+            const std::string field = fieldOfKey(key);
+            const std::string& name = field.empty() ? key : field;
+            if (std::find(seen.begin(), seen.end(), name) != seen.end()) {
+                if (repeated.empty()) repeated = name;
+                continue;
+            }
+            seen.push_back(name);
+
+            if (field == "amount") {
+                amount = readAmount(value);
+                request.amount = amount.coins;
+            } else if (field == "label") {
                 request.label = value;
-            } else if (key == "memo") {
+            } else if (field == "memo") {
                 request.memo = value;
-            } else if (key == "message" || key == "msg") {
+            } else if (field == "message") {
                 request.message = value;
             }
         }
     }
 
+    const std::pair<const char*, const std::string*> texts[] = {
+        {"label", &request.label}, {"memo", &request.memo}, {"message", &request.message}};
     if (request.address.empty()) {
-        request.error = "No address specified in URI";
+        refuse(PaymentUriProblem::NoAddress, "No address specified in URI");
     } else if (!isSaplingAddress(request.address) && !isValidTransparentAddress(request.address)) {
-        request.error = "Invalid address format";
-    } else if (!std::isfinite(request.amount) || request.amount > kMaxPaymentAmount) {
-        request.error = "Invalid amount";
-    } else if (request.amount < 0) {
-        request.error = "Invalid negative amount";
-    } else if (!isCleanText(request.label)) {
-        request.error = "Invalid label: not UTF-8 text or holds a NUL character";
-    } else if (!isCleanText(request.memo)) {
-        request.error = "Invalid memo: not UTF-8 text or holds a NUL character";
-    } else if (!isCleanText(request.message)) {
-        request.error = "Invalid message: not UTF-8 text or holds a NUL character";
+        refuse(PaymentUriProblem::BadAddress, "Invalid address format");
+    } else if (!repeated.empty()) {
+        refuse(PaymentUriProblem::RepeatedParameter, "Parameter \"" + repeated + "\" given more than once", repeated);
+    } else if (amount.kind == AmountText::NotPlain) {
+        refuse(PaymentUriProblem::AmountNotPlain,
+               "Invalid amount: not a plain decimal number with at most 8 decimal places", "amount");
+    } else if (amount.kind == AmountText::Negative) {
+        refuse(PaymentUriProblem::NegativeAmount, "Invalid negative amount", "amount");
+    } else if (request.amount > kMaxPaymentAmount) {
+        refuse(PaymentUriProblem::AmountTooLarge, "Invalid amount", "amount");
     } else {
+        for (const auto& [name, value] : texts) {
+            if (!isCleanText(*value)) {
+                std::string what = name;
+                refuse(PaymentUriProblem::NotText, "Invalid " + what + ": not UTF-8 text or holds a NUL character",
+                       what);
+                return request;
+            }
+            if (hasControlCharacters(*value)) {
+                std::string what = name;
+                refuse(PaymentUriProblem::ControlCharacters, "Invalid " + what + ": holds control characters", what);
+                return request;
+            }
+        }
+        if (request.memo.size() > kMaxPaymentMemoBytes) {
+            refuse(PaymentUriProblem::MemoTooLong,
+                   "Memo too long: " + std::to_string(request.memo.size()) + " bytes, at most " +
+                       std::to_string(kMaxPaymentMemoBytes),
+                   "memo");
+            return request;
+        }
         request.valid = true;
     }
     return request;

@@ -1,8 +1,24 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace zentara::util {
+
+// Why a payment URI was refused, for callers that word the reason themselves.
+enum class PaymentUriProblem {
+    None,
+    Scheme,             // "Invalid URI scheme. Expected znta: or pellin:"
+    NoAddress,          // "No address specified in URI"
+    BadAddress,         // "Invalid address format"
+    NegativeAmount,     // "Invalid negative amount"
+    AmountNotPlain,     // not a plain decimal with at most 8 decimal places
+    AmountTooLarge,     // above the coin's whole supply
+    RepeatedParameter,  // `parameter` given twice (an alias counts as the same parameter)
+    MemoTooLong,        // more bytes than the send form's memo holds
+    NotText,            // `parameter` is not UTF-8 text or holds a NUL byte
+    ControlCharacters,  // `parameter` holds control characters (line breaks, escape codes, bell...)
+};
 
 // The result of reading a payment URI. Callers look at the fields only when `valid` is set.
 struct PaymentRequest {
@@ -13,16 +29,23 @@ struct PaymentRequest {
     std::string message;
     bool valid = false;
     std::string error;    // shown to the user as it stands; empty when valid
+    PaymentUriProblem problem = PaymentUriProblem::None;
+    std::string parameter;  // the parameter the problem is about: "amount", "label", "memo", "message"
 };
 
 // The coin's whole supply: no payment can ask for more.
 inline constexpr double kMaxPaymentAmount = 21'000'000.0;
+// The longest memo a link may carry: what the send form's memo field holds.
+inline constexpr std::size_t kMaxPaymentMemoBytes = 511;
 
 // Whether the text begins, in any letter case, with "znta:" or "pellin:".
 bool isPaymentUri(const std::string& text);
 
 // scheme [//] address [? key=value & ...]; keys "amount"/"amt", "label", "memo",
-// "message"/"msg" (any case), other keys ignored, later values overwrite earlier ones.
+// "message"/"msg" (any case), other keys ignored. A link is refused, with its reason, when a
+// parameter is given twice, when the amount is not a plain decimal ("1.5", "0.25", ".5") with at
+// most 8 decimal places, when the memo is longer than kMaxPaymentMemoBytes, and when a text holds
+// control characters: nothing is cut, rounded or dropped behind the user's back.
 PaymentRequest parsePaymentUri(const std::string& text);
 
 // "znta:" address [?amount=<8 decimals>] [&label=...] [&memo=...]; empty for an empty

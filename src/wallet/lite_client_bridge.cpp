@@ -1,5 +1,6 @@
 #include "wallet/lite_client_bridge.h"
 
+#include <cctype>
 #include <cstring>
 #include <utility>
 
@@ -8,6 +9,21 @@
 #include "wallet/lite_secret_text.h"
 
 namespace zentara::wallet {
+
+namespace {
+
+// The library seals the keys at every save, and these commands save, seal or open them.
+bool changesKeyState(const std::string& command) {
+    std::string word;
+    for (char c : command) word.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    for (const char* name : {"encrypt", "decrypt", "unlock", "lock", "save", "send", "shield", "import", "timport",
+                             "rescan", "quit"}) {
+        if (word == name) return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 LiteBridgeString::LiteBridgeString(char* text, FreeFn freeFn)
     : text_(text), free_(freeFn), nonNull_(text != nullptr) {}
@@ -91,7 +107,8 @@ LiteClientBridge::~LiteClientBridge() {
 LiteClientBridge::LiteClientBridge(LiteClientBridge&& other) noexcept
     : entries_(std::exchange(other.entries_, LiteEntryTable{})),
       error_(std::move(other.error_)),
-      shutDown_(std::exchange(other.shutDown_, true)) {}
+      shutDown_(std::exchange(other.shutDown_, true)),
+      keyStateChanges_(other.keyStateChanges_.load()) {}
 
 LiteClientBridge& LiteClientBridge::operator=(LiteClientBridge&& other) noexcept {
     if (this != &other) {
@@ -102,6 +119,7 @@ LiteClientBridge& LiteClientBridge::operator=(LiteClientBridge&& other) noexcept
         entries_ = std::exchange(other.entries_, LiteEntryTable{});
         error_ = std::move(other.error_);
         shutDown_ = std::exchange(other.shutDown_, true);
+        keyStateChanges_.store(other.keyStateChanges_.load());
     }
     return *this;
 }
@@ -156,7 +174,10 @@ LiteBridgeResult LiteClientBridge::execute(const std::string& command, const std
         result.error = "lite command is empty";
         return result;
     }
-    return resultFromLibraryString(entries_.execute(command.c_str(), arguments.c_str()), entries_.freeString);
+    LiteBridgeResult result =
+        resultFromLibraryString(entries_.execute(command.c_str(), arguments.c_str()), entries_.freeString);
+    if (changesKeyState(command)) keyStateChanges_.fetch_add(1);
+    return result;
 }
 
 }  // namespace zentara::wallet

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -54,8 +55,8 @@ private:
 
 LiteBridgeResult resultFromLibraryString(char* text, LiteBridgeString::FreeFn freeFn);
 
-// The only door from the program into the light library. No lock and no mutable state
-// after construction: the worker threads call it concurrently.
+// The only door from the program into the light library. No lock, and no mutable state after
+// construction but one counter: the worker threads call it concurrently.
 class LiteClientBridge {
 public:
     LiteClientBridge() = default;
@@ -78,12 +79,18 @@ public:
     LiteBridgeResult execute(const std::string& command, const std::string& arguments) const;
     LiteBridgeResult unavailableResult() const;
 
+    // How many commands that can seal or open the wallet's keys have finished (a save seals
+    // them again). An answer about the keys read while this stood at one value is out of date
+    // once it stands at another.
+    std::uint64_t keyStateChanges() const { return keyStateChanges_.load(); }
+
     const std::string& errorText() const { return error_; }
 
 private:
     LiteEntryTable entries_;
     std::string error_;
     bool shutDown_ = false;
+    mutable std::atomic<std::uint64_t> keyStateChanges_{0};
 };
 
 }  // namespace zentara::wallet

@@ -34,43 +34,11 @@ bool isServerWarmingUp(const std::string& error) {
 LiteWalletLifecycleService::LiteWalletLifecycleService(LiteBuildCapabilities capabilities,
                                                        LiteConnectionConfig config,
                                                        const LiteClientBridge* bridge, Options options)
-    : capabilities_(capabilities), config_(std::move(config)), bridge_(bridge), options_(std::move(options)) {}
+    : config_(std::move(config)),
+      bridge_(bridge),
+      gate_("lite wallet lifecycle", capabilities, bridge, std::move(options)) {}
 
-LiteLifecycleAvailability LiteWalletLifecycleService::availability() const {
-    if (capabilities_.buildKind != 1) return LiteLifecycleAvailability::UnsupportedBuild;
-    if (!capabilities_.liteBackendLinked) return LiteLifecycleAvailability::BackendUnavailable;
-    if (!bridge_ || !bridge_->isAvailable()) return LiteLifecycleAvailability::BridgeUnavailable;
-    if (options_.rolloutDisabled) return LiteLifecycleAvailability::RolloutDisabled;
-    if (!selectLiteServer(config_).ok) return LiteLifecycleAvailability::NoUsableServer;
-    return options_.bridgeCallsEnabled ? LiteLifecycleAvailability::Ready
-                                       : LiteLifecycleAvailability::BridgeCallsDisabled;
-}
-
-LiteSyncStatus LiteWalletLifecycleService::availabilityStatus() const {
-    using A = LiteLifecycleAvailability;
-    switch (availability()) {
-        case A::Ready:
-            return liteStatus(LiteSyncStatus::Ready, "lite wallet lifecycle scaffold ready; sync is not implemented");
-        case A::UnsupportedBuild:
-            return liteStatus(LiteSyncStatus::NotAvailable, "lite wallet lifecycle is unsupported in full-node builds");
-        case A::BackendUnavailable:
-            return liteStatus(LiteSyncStatus::NotAvailable, "lite backend is not linked");
-        case A::BridgeUnavailable:
-            return liteStatus(LiteSyncStatus::NotAvailable,
-                              bridge_ ? bridge_->errorText() : "lite bridge is unavailable");
-        case A::BridgeCallsDisabled:
-            return liteStatus(LiteSyncStatus::NotAvailable, "lite wallet lifecycle bridge calls are disabled");
-        case A::NoUsableServer: {
-            const std::string error = selectLiteServer(config_).error;
-            return liteStatus(LiteSyncStatus::Failed, error.empty() ? "no usable lite servers are configured" : error);
-        }
-        case A::RolloutDisabled:
-            return liteStatus(LiteSyncStatus::NotAvailable, options_.rolloutMessage.empty()
-                                                                ? "the lite wallet is disabled by the rollout policy"
-                                                                : options_.rolloutMessage);
-    }
-    return liteStatus(LiteSyncStatus::NotAvailable, "unknown lite wallet lifecycle state");
-}
+LiteSyncStatus LiteWalletLifecycleService::availabilityStatus() const { return gate_.status(config_); }
 
 LiteLifecycleAttempt LiteWalletLifecycleService::prepareAttempt(LiteWalletLifecycleMode mode,
                                                                 const std::string& serverUrl,
@@ -78,7 +46,7 @@ LiteLifecycleAttempt LiteWalletLifecycleService::prepareAttempt(LiteWalletLifecy
                                                                 const std::string& validationError) const {
     LiteLifecycleAttempt attempt;
     attempt.mode = mode;
-    attempt.bridgeCallsEnabled = options_.bridgeCallsEnabled;
+    attempt.bridgeCallsEnabled = gate_.bridgeCallsEnabled();
     attempt.redactions = std::move(redactions);
     if (!valid) {
         attempt.error = validationError;
@@ -118,7 +86,7 @@ LiteWalletLifecycleResult LiteWalletLifecycleService::run(LiteLifecycleAttempt a
         result.attempt = std::move(attempt);
         return result;
     }
-    if (availability() != LiteLifecycleAvailability::Ready) {
+    if (availability() != LiteGateResult::Ready) {
         result.status = availabilityStatus();
         result.error = result.status.message;
         result.attempt = std::move(attempt);

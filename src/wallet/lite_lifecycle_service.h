@@ -6,19 +6,10 @@
 
 #include "wallet/lite_client_bridge.h"
 #include "wallet/lite_connection_config.h"
+#include "wallet/lite_gate.h"
 #include "wallet/lite_status.h"
 
 namespace zentara::wallet {
-
-enum class LiteLifecycleAvailability : std::int32_t {
-    Ready = 0,
-    UnsupportedBuild = 1,
-    BackendUnavailable = 2,
-    BridgeUnavailable = 3,
-    BridgeCallsDisabled = 4,
-    NoUsableServer = 5,
-    RolloutDisabled = 6,
-};
 
 enum class LiteWalletLifecycleMode : std::int32_t { CreateNew = 0, OpenExisting = 1, RestoreFromSeed = 2 };
 
@@ -87,16 +78,12 @@ bool isServerWarmingUp(const std::string& error);
 // One create, open or restore step against one light server. Holds no changing state.
 class LiteWalletLifecycleService {
 public:
-    struct Options {
-        bool bridgeCallsEnabled = true;
-        bool rolloutDisabled = false;
-        std::string rolloutMessage;
-    };
+    using Options = LiteGate::Options;
 
     LiteWalletLifecycleService(LiteBuildCapabilities capabilities, LiteConnectionConfig config,
                                const LiteClientBridge* bridge, Options options);
 
-    LiteLifecycleAvailability availability() const;
+    LiteGateResult availability() const { return gate_.check(config_); }
     LiteSyncStatus availabilityStatus() const;
 
     LiteWalletLifecycleResult createNew(const LiteWalletCreateRequest& request) const;
@@ -110,10 +97,9 @@ private:
     template <typename Call>
     LiteWalletLifecycleResult run(LiteLifecycleAttempt attempt, Call call) const;
 
-    LiteBuildCapabilities capabilities_;
     LiteConnectionConfig config_;
     const LiteClientBridge* bridge_;
-    Options options_;
+    LiteGate gate_;
 };
 
 }  // namespace zentara::wallet

@@ -41,18 +41,6 @@ const char* liteRefreshCommandName(LiteRefreshCommand command) {
     return "unknown";
 }
 
-const char* liteRefreshAvailabilityName(LiteRefreshAvailability availability) {
-    switch (availability) {
-        case LiteRefreshAvailability::Ready: return "Ready";
-        case LiteRefreshAvailability::UnsupportedBuild: return "UnsupportedBuild";
-        case LiteRefreshAvailability::BackendUnavailable: return "BackendUnavailable";
-        case LiteRefreshAvailability::BridgeUnavailable: return "BridgeUnavailable";
-        case LiteRefreshAvailability::BridgeCallsDisabled: return "BridgeCallsDisabled";
-        case LiteRefreshAvailability::NoUsableServer: return "NoUsableServer";
-    }
-    return "Unknown";
-}
-
 std::vector<LiteRefreshCommand> liteRefreshCommands(const LiteRefreshRequest& request) {
     std::vector<LiteRefreshCommand> commands;
     if (request.wantInfo) commands.push_back(LiteRefreshCommand::Info);
@@ -107,48 +95,9 @@ LiteRefreshBundle mergeLiteRefreshSteps(const std::vector<LiteRefreshStepResult>
 
 LiteRefreshService::LiteRefreshService(LiteBuildCapabilities capabilities, LiteConnectionConfig config,
                                        const LiteClientBridge* bridge, bool bridgeCallsEnabled)
-    : capabilities_(capabilities),
-      config_(std::move(config)),
+    : config_(std::move(config)),
       bridge_(bridge),
-      bridgeCallsEnabled_(bridgeCallsEnabled) {}
-
-LiteRefreshAvailability LiteRefreshService::serverReadiness() const {
-    if (!selectLiteServer(config_).ok) return LiteRefreshAvailability::NoUsableServer;
-    return bridgeCallsEnabled_ ? LiteRefreshAvailability::Ready : LiteRefreshAvailability::BridgeCallsDisabled;
-}
-
-LiteRefreshAvailability LiteRefreshService::readiness() const {
-    if (capabilities_.buildKind != 1) return LiteRefreshAvailability::UnsupportedBuild;
-    if (!capabilities_.liteBackendLinked) return LiteRefreshAvailability::BackendUnavailable;
-    if (!bridge_ || !bridge_->isAvailable()) return LiteRefreshAvailability::BridgeUnavailable;
-    return serverReadiness();
-}
-
-LiteSyncStatus LiteRefreshService::availabilityStatus() const {
-    const LiteRefreshAvailability ready = readiness();
-    return statusFor(ready, ready == LiteRefreshAvailability::NoUsableServer ? selectLiteServer(config_).error
-                                                                              : std::string());
-}
-
-LiteSyncStatus LiteRefreshService::statusFor(LiteRefreshAvailability availability, const std::string& text) const {
-    switch (availability) {
-        case LiteRefreshAvailability::UnsupportedBuild:
-            return liteStatus(LiteSyncStatus::NotAvailable, "lite wallet gateway is unsupported in full-node builds");
-        case LiteRefreshAvailability::BackendUnavailable:
-            return liteStatus(LiteSyncStatus::NotAvailable, "lite backend is not linked");
-        case LiteRefreshAvailability::BridgeUnavailable:
-            if (!text.empty()) return liteStatus(LiteSyncStatus::NotAvailable, text);
-            return liteStatus(LiteSyncStatus::NotAvailable,
-                              bridge_ ? bridge_->errorText() : "lite bridge is unavailable");
-        case LiteRefreshAvailability::BridgeCallsDisabled:
-            return liteStatus(LiteSyncStatus::NotAvailable, "lite wallet gateway bridge calls are disabled");
-        case LiteRefreshAvailability::NoUsableServer:
-            return liteStatus(LiteSyncStatus::Failed, text.empty() ? "no usable lite servers are configured" : text);
-        case LiteRefreshAvailability::Ready:
-            break;
-    }
-    return liteStatus(LiteSyncStatus::Ready, {});
-}
+      gate_("lite wallet gateway", capabilities, bridge, {bridgeCallsEnabled, false, {}}) {}
 
 LiteServerSelection LiteRefreshService::selectServerFor(const std::string& serverUrl) const {
     const std::string url = trimCopy(serverUrl);
@@ -167,7 +116,7 @@ LiteServerSelection LiteRefreshService::selectServerFor(const std::string& serve
 LiteRefreshStep LiteRefreshService::prepareStep(LiteRefreshCommand command, const std::string& serverUrl) const {
     LiteRefreshStep step;
     step.command = command;
-    step.bridgeCallsEnabled = bridgeCallsEnabled_;
+    step.bridgeCallsEnabled = gate_.bridgeCallsEnabled();
     step.commandText = liteRefreshCommandName(command);
     const LiteServerSelection selection = selectServerFor(serverUrl);
     if (selection.ok) {
@@ -256,8 +205,8 @@ LiteRefreshResult LiteRefreshService::run(const LiteRefreshRequest& request) con
         result.statusText = plan.error;
         return result;
     }
-    if (readiness() != LiteRefreshAvailability::Ready) {
-        result.status = availabilityStatus();
+    if (gate_.check(config_) != LiteGateResult::Ready) {
+        result.status = gate_.status(config_);
         result.statusText = result.status.message;
         return result;
     }

@@ -6,6 +6,7 @@
 
 #include "wallet/lite_client_bridge.h"
 #include "wallet/lite_connection_config.h"
+#include "wallet/lite_gate.h"
 #include "wallet/lite_reply_parser.h"
 #include "wallet/lite_status.h"
 
@@ -14,17 +15,6 @@ namespace zentara::wallet {
 enum class LiteRefreshCommand : std::int32_t { Info = 0, Height = 1, Balance = 2, Addresses = 3, Notes = 4, List = 5 };
 
 const char* liteRefreshCommandName(LiteRefreshCommand command);
-
-enum class LiteRefreshAvailability : std::int32_t {
-    Ready = 0,
-    UnsupportedBuild = 1,
-    BackendUnavailable = 2,
-    BridgeUnavailable = 3,
-    BridgeCallsDisabled = 4,
-    NoUsableServer = 5,
-};
-
-const char* liteRefreshAvailabilityName(LiteRefreshAvailability availability);
 
 struct LiteRefreshRequest {
     std::string serverUrl;
@@ -131,9 +121,6 @@ public:
 
     LiteRefreshResult run(const LiteRefreshRequest& request) const;
 
-    LiteRefreshAvailability serverReadiness() const;
-    LiteSyncStatus availabilityStatus() const;
-    LiteSyncStatus statusFor(LiteRefreshAvailability availability, const std::string& text) const;
     LiteServerSelection selectServerFor(const std::string& serverUrl) const;
     LiteRefreshStep prepareStep(LiteRefreshCommand command, const std::string& serverUrl) const;
     LiteRefreshPlan prepare(const LiteRefreshRequest& request) const;
@@ -141,12 +128,10 @@ public:
     LiteRefreshStepResult parseStep(const LiteRefreshStep& step, const std::string& reply) const;
 
 private:
-    LiteRefreshAvailability readiness() const;
 
-    LiteBuildCapabilities capabilities_;
     LiteConnectionConfig config_;
     const LiteClientBridge* bridge_;
-    bool bridgeCallsEnabled_;
+    LiteGate gate_;
 };
 
 }  // namespace zentara::wallet

@@ -6,9 +6,10 @@ namespace zentara::wallet {
 
 namespace {
 
-void takeEncryption(LiteWalletSnapshot& snapshot, const LiteEncryptionStatus& encryption) {
+void takeEncryption(LiteWalletSnapshot& snapshot, const LiteEncryptionStatus& encryption, std::uint64_t stamp) {
     if (!encryption.ok) return;
     snapshot.hasEncryption = true;
+    snapshot.keyStateStamp = stamp;
     snapshot.encrypted = encryption.encrypted;
     snapshot.locked = encryption.locked;
 }
@@ -74,6 +75,8 @@ void runLiteWatchPoll(LiteRefreshContext& context) {
 std::optional<LiteWalletSnapshot> runLiteRefreshCycle(LiteRefreshContext& context) {
     if (!context.walletOpen.load() || !context.bridge) return std::nullopt;
     const LiteSyncResult sync = context.syncService.runStep({});
+    // Read before the question: a lock, unlock or save that ends after it makes the answer stale.
+    const std::uint64_t stamp = context.bridge->keyStateChanges();
     const LiteEncryptionStatus encryption = runLiteEncryptionStatus(*context.bridge);
 
     if (context.syncFinished->load()) {
@@ -94,7 +97,7 @@ std::optional<LiteWalletSnapshot> runLiteRefreshCycle(LiteRefreshContext& contex
         LiteStateMapping mapping = mapLiteRefreshBundle(refresh);
         if (!mapping.ok) return std::nullopt;
         LiteWalletSnapshot snapshot = std::move(mapping.snapshot);
-        takeEncryption(snapshot, encryption);
+        takeEncryption(snapshot, encryption, stamp);
         snapshot.hasServerCheck = refresh.executed;
         snapshot.serverReachable = refresh.bundle.hasInfo;
         if (!snapshot.serverReachable && snapshot.hasSync && snapshot.syncComplete) {
@@ -111,7 +114,7 @@ std::optional<LiteWalletSnapshot> runLiteRefreshCycle(LiteRefreshContext& contex
     snapshot.totalBlocks = sync.syncStatus.totalBlocks;
     snapshot.syncProgress = sync.syncStatus.complete ? 0.0 : sync.syncStatus.progress;
     snapshot.syncComplete = false;
-    takeEncryption(snapshot, encryption);
+    takeEncryption(snapshot, encryption, stamp);
     return snapshot;
 }
 

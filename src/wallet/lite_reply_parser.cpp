@@ -291,6 +291,22 @@ bool readNoteArray(Verdict& v, const Json& doc, const std::string& key, LiteNote
     return true;
 }
 
+// The per-address list is an addition to the five totals: a reply without it, or with an entry
+// it cannot read, still gives the totals.
+void readVerifiedByAddress(const Json& doc, LiteBalanceReply& balance) {
+    const Json* list = present(doc, "z_addresses");
+    if (!list || !list->is_array()) return;
+    balance.perAddressKnown = true;
+    for (const Json& entry : *list) {
+        if (!entry.is_object()) continue;
+        const Json* address = present(entry, "address");
+        const Json* verified = present(entry, "verified_zbalance");
+        std::uint64_t value = 0;
+        if (!address || !address->is_string() || !verified || !toUnsignedInteger(*verified, value)) continue;
+        balance.verifiedByAddress.push_back({address->get<std::string>(), value});
+    }
+}
+
 bool readTransaction(Verdict& v, const Json& element, const std::string& path, LiteTransaction& tx) {
     if (!readRequiredString(v, element, "txid", tx.txid) ||
         !readRequiredSignedInteger(v, element, "datetime", tx.datetime) ||
@@ -318,7 +334,7 @@ bool readTransaction(Verdict& v, const Json& element, const std::string& path, L
             tx.amount += meta.value;
             tx.outgoing.push_back(std::move(meta));
         }
-        return true;
+        return readOptionalSignedInteger(v, element, "amount", tx.spentAmount);
     }
     tx.kind = LiteTransactionKind::Receive;
     return readNullableString(v, element, "address", tx.address) &&
@@ -435,6 +451,7 @@ LiteReplyParse<LiteBalanceReply> parseLiteBalanceReply(const Json& doc) {
         readRequiredUnsignedInteger(v, doc, "unconfirmed", b.unconfirmedBalance) &&
         readRequiredUnsignedInteger(v, doc, "verified_zbalance", b.verifiedShieldedBalance) &&
         readRequiredUnsignedInteger(v, doc, "spendable_zbalance", b.spendableShieldedBalance)) {
+        readVerifiedByAddress(doc, b);
         v.succeed();
     }
     return record;

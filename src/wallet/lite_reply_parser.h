@@ -64,12 +64,22 @@ struct LiteInfoReply {
     std::optional<std::int64_t> notarized;
 };
 
+// A Sapling address's part of the verified balance: its notes deep enough below the chain's
+// tip to be spent.
+struct LiteAddressVerified {
+    std::string address;
+    std::uint64_t verified = 0;
+};
+
 struct LiteBalanceReply {
     std::uint64_t transparentBalance = 0;
     std::uint64_t shieldedBalance = 0;
     std::uint64_t unconfirmedBalance = 0;
     std::uint64_t verifiedShieldedBalance = 0;
     std::uint64_t spendableShieldedBalance = 0;
+    // From the reply's "z_addresses" list when it has one; entries it cannot read are left out.
+    bool perAddressKnown = false;
+    std::vector<LiteAddressVerified> verifiedByAddress;
 };
 
 struct LiteAddressesReply {
@@ -120,6 +130,9 @@ struct LiteTransaction {
     std::string memo;
     std::optional<std::int64_t> position;
     std::vector<LiteOutgoingMetadata> outgoing;
+    // A send's "amount": everything that left the wallet (negative), the fee included; `amount`
+    // above is what its recipients got.
+    std::optional<std::int64_t> spentAmount;
 };
 
 // Pure functions: they never throw and stop at the first failure, which the record names.

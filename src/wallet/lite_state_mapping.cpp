@@ -31,6 +31,8 @@ LiteStateMapping mapLiteRefreshBundle(const LiteRefreshResult& result) {
         s.verifiedShieldedBalance = bundle.balance.verifiedShieldedBalance;
         s.spendableShieldedBalance = bundle.balance.spendableShieldedBalance;
         s.totalBalance = s.transparentBalance + s.shieldedBalance;
+        s.verifiedByAddressKnown = bundle.balance.perAddressKnown;
+        s.verifiedByAddress = bundle.balance.verifiedByAddress;
     }
     if (bundle.hasAddresses) {
         s.hasAddresses = any = true;
@@ -61,6 +63,11 @@ LiteStateMapping mapLiteRefreshBundle(const LiteRefreshResult& result) {
             row.signedAmount =
                 row.kind == static_cast<std::int32_t>(LiteTransactionKind::Send) ? -tx.amount : tx.amount;
             row.outgoing = tx.outgoing;
+            // What left the wallet beyond what its recipients got went to the network.
+            if (tx.kind == LiteTransactionKind::Send && !tx.outgoing.empty() && tx.spentAmount &&
+                -*tx.spentAmount > tx.amount) {
+                row.fee = -*tx.spentAmount - tx.amount;
+            }
             s.transactions.push_back(std::move(row));
         }
     }

@@ -26,46 +26,15 @@ LiteSyncStatus liteSyncStatusFromReply(const LiteSyncStatusReply& reply) {
 
 LiteSyncService::LiteSyncService(LiteBuildCapabilities capabilities, LiteConnectionConfig config,
                                  const LiteClientBridge* bridge, bool bridgeCallsEnabled)
-    : capabilities_(capabilities),
-      config_(std::move(config)),
+    : config_(std::move(config)),
       bridge_(bridge),
-      bridgeCallsEnabled_(bridgeCallsEnabled) {}
-
-LiteSyncAvailability LiteSyncService::readiness() const {
-    if (capabilities_.buildKind != 1) return LiteSyncAvailability::UnsupportedBuild;
-    if (!capabilities_.liteBackendLinked) return LiteSyncAvailability::BackendUnavailable;
-    if (!bridge_ || !bridge_->isAvailable()) return LiteSyncAvailability::BridgeUnavailable;
-    if (!selectLiteServer(config_).ok) return LiteSyncAvailability::NoUsableServer;
-    if (!bridgeCallsEnabled_) return LiteSyncAvailability::BridgeCallsDisabled;
-    return LiteSyncAvailability::Ready;
-}
-
-LiteSyncStatus LiteSyncService::readinessStatus(LiteSyncAvailability readiness) const {
-    switch (readiness) {
-        case LiteSyncAvailability::UnsupportedBuild:
-            return liteStatus(LiteSyncStatus::NotAvailable, "lite sync service is unsupported in full-node builds");
-        case LiteSyncAvailability::BackendUnavailable:
-            return liteStatus(LiteSyncStatus::NotAvailable, "lite backend is not linked");
-        case LiteSyncAvailability::BridgeUnavailable:
-            return liteStatus(LiteSyncStatus::NotAvailable,
-                              bridge_ ? bridge_->errorText() : "lite bridge is unavailable");
-        case LiteSyncAvailability::BridgeCallsDisabled:
-            return liteStatus(LiteSyncStatus::NotAvailable, "lite syncstatus bridge calls are disabled");
-        case LiteSyncAvailability::NoUsableServer: {
-            const std::string error = selectLiteServer(config_).error;
-            return liteStatus(LiteSyncStatus::Failed, error.empty() ? "no usable lite servers are configured" : error);
-        }
-        case LiteSyncAvailability::Ready:
-            break;
-    }
-    return liteStatus(LiteSyncStatus::Ready, {});
-}
+      gate_("lite sync service", capabilities, bridge, {bridgeCallsEnabled, false, {}}) {}
 
 LiteSyncResult LiteSyncService::runStep(const std::string& serverOverride) const {
     LiteSyncStep step;
     step.kind = LiteSyncStepKind::PollSyncStatus;
     step.reason = LiteSyncReason::Startup;
-    step.bridgeCallsEnabled = bridgeCallsEnabled_;
+    step.bridgeCallsEnabled = gate_.bridgeCallsEnabled();
     step.commandText = "syncstatus";
     const std::string url = trimCopy(serverOverride);
     if (!url.empty()) {
@@ -104,8 +73,8 @@ LiteSyncResult LiteSyncService::runStep(const std::string& serverOverride) const
         result.failureText = step.error;
         return result;
     }
-    if (const LiteSyncAvailability ready = readiness(); ready != LiteSyncAvailability::Ready) {
-        result.status = readinessStatus(ready);
+    if (readiness() != LiteGateResult::Ready) {
+        result.status = gate_.status(config_);
         result.failureText = result.status.message;
         return result;
     }

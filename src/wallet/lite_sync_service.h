@@ -5,19 +5,11 @@
 
 #include "wallet/lite_client_bridge.h"
 #include "wallet/lite_connection_config.h"
+#include "wallet/lite_gate.h"
 #include "wallet/lite_reply_parser.h"
 #include "wallet/lite_status.h"
 
 namespace zentara::wallet {
-
-enum class LiteSyncAvailability : std::int32_t {
-    Ready = 0,
-    UnsupportedBuild = 1,
-    BackendUnavailable = 2,
-    BridgeUnavailable = 3,
-    BridgeCallsDisabled = 4,
-    NoUsableServer = 5,
-};
 
 enum class LiteSyncStepKind : std::int32_t { StartSync = 0, PollSyncStatus = 1 };
 enum class LiteSyncReason : std::int32_t { Startup = 0, Restore = 1, Rescan = 2, Recovery = 3 };
@@ -70,15 +62,12 @@ public:
                     bool bridgeCallsEnabled);
 
     LiteSyncResult runStep(const std::string& serverOverride) const;
-    LiteSyncAvailability readiness() const;
+    LiteGateResult readiness() const { return gate_.check(config_); }
 
 private:
-    LiteSyncStatus readinessStatus(LiteSyncAvailability readiness) const;
-
-    LiteBuildCapabilities capabilities_;
     LiteConnectionConfig config_;
     const LiteClientBridge* bridge_;
-    bool bridgeCallsEnabled_;
+    LiteGate gate_;
 };
 
 }  // namespace zentara::wallet

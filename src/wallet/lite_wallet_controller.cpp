@@ -27,6 +27,18 @@ bool savesAfterCommand(const std::string& command) {
     return command == "send" || command == "shield" || command == "import" || command == "timport";
 }
 
+// A reply the library gave as its refusal: a send or shield without a transaction id, an
+// {"error": ...} or {"result": "error"} object, or a text of usage.
+bool refusedByLibrary(const std::string& command, const LiteBridgeResult& reply) {
+    if (!reply.ok) return true;
+    if (command == "send" || command == "shield") return !evaluateLiteBroadcastReply(reply).ok;
+    const auto doc = nlohmann::json::parse(reply.output, nullptr, false, false);
+    if (!doc.is_object()) return false;
+    if (doc.contains("error")) return true;
+    const auto result = doc.find("result");
+    return result != doc.end() && result->is_string() && result->get<std::string>() == "error";
+}
+
 // A background `sync` or `rescan` worked only when it answered {"result": "success", ...}.
 bool syncSucceeded(const LiteBridgeResult& reply, std::string& error) {
     if (!reply.ok) {
@@ -303,9 +315,10 @@ bool LiteWalletController::runConsoleCommand(std::string line) {
         result.command = std::move(shown);
         const LiteBridgeResult reply = bridge->execute(split.command, split.arguments);
         secureWipeString(split.arguments);
-        result.ok = reply.ok;
+        result.ok = !refusedByLibrary(split.command, reply);
         result.output = reply.ok ? reply.output : (reply.error.empty() ? "command failed" : reply.error);
-        if (reply.ok && savesAfterCommand(split.command)) saveLiteWalletAfterBroadcast(*bridge);
+        // A save seals the keys again: a command the library refused changed nothing to save.
+        if (result.ok && savesAfterCommand(split.command)) saveLiteWalletAfterBroadcast(*bridge);
         publish(mutex, slot, std::move(result), busy);
     });
     return true;

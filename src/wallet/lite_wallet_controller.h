@@ -119,6 +119,11 @@ public:
     bool pollBroadcastResult(LiteBroadcastResult& out);
     bool pollConsoleResult(LiteConsoleResult& out);
     bool takeWalletSnapshot(LiteWalletSnapshot& out);
+    // Whether a snapshot's encryption status still holds: nothing sealed or opened the keys
+    // since it was read.
+    bool keyStateCurrent(const LiteWalletSnapshot& snapshot) const {
+        return bridge_ && bridge_->keyStateChanges() == snapshot.keyStateStamp;
+    }
 
     // Opening, creating and restoring.
     bool beginAsyncLifecycle(bool create);

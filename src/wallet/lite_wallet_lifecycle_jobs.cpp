@@ -29,7 +29,7 @@ std::vector<std::string> LiteWalletController::candidateServers() const {
 bool LiteWalletController::beginAsyncLifecycle(bool create) {
     const char* word = create ? "Create" : "Open";
     if (wallet_open_.load() || open_busy_->load() || request_busy_->load()) return false;
-    if (lifecycle_.availability() != LiteLifecycleAvailability::Ready) {
+    if (lifecycle_.availability() != LiteGateResult::Ready) {
         const LiteSyncStatus availability = lifecycle_.availabilityStatus();
         setStatus(LiteSyncStatus::Failed,
                   availability.message.empty() ? "lite wallet is not available" : availability.message);

@@ -33,6 +33,7 @@ struct LiteMappedTransaction {
     std::string memo;
     std::optional<std::int64_t> position;
     std::vector<LiteOutgoingMetadata> outgoing;
+    std::int64_t fee = 0;  // a send's network fee in mottis; 0 when unknown
 };
 
 // One refresh cycle's picture of the light wallet, handed to the UI thread whole.
@@ -48,6 +49,8 @@ struct LiteWalletSnapshot {
     bool hasEncryption = false;
     bool encrypted = false;
     bool locked = false;
+    // The bridge's count of key-state changes when the encryption status was asked.
+    std::uint64_t keyStateStamp = 0;
     std::uint64_t succeededSteps = 0;
     std::optional<std::string> chainName;
     std::optional<std::string> version;
@@ -63,6 +66,9 @@ struct LiteWalletSnapshot {
     std::uint64_t verifiedShieldedBalance = 0;
     std::uint64_t spendableShieldedBalance = 0;
     std::uint64_t totalBalance = 0;
+    // Each Sapling address's verified part, when the balance reply listed it (`hasBalances`).
+    bool verifiedByAddressKnown = false;
+    std::vector<LiteAddressVerified> verifiedByAddress;
     std::uint64_t syncedBlocks = 0;
     std::uint64_t totalBlocks = 0;
     double syncProgress = 0.0;

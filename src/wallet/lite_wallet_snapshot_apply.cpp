@@ -1,4 +1,5 @@
 // How a light wallet snapshot is written into the wallet picture the pages draw.
+#include <algorithm>
 #include <unordered_map>
 
 #include "model/wallet_state.h"
@@ -37,12 +38,29 @@ void LiteWalletSnapshot::applyTo(WalletState& state) const {
     if (hasAddresses) {
         std::unordered_map<std::string, std::uint64_t> noteSums;
         std::unordered_map<std::string, double> previous;
+        std::unordered_map<std::string, double> previousSpendable;
+        for (const auto& row : state.addresses) previousSpendable[row.address] = row.spendable;
         if (hasNotes) {
             for (const auto& note : notes) {
                 if (!note.spent && !note.unconfirmedSpent && !note.pending) noteSums[note.address] += note.value;
             }
         } else {
             for (const auto& row : state.addresses) previous[row.address] = row.balance;
+        }
+        // What a send can take now: shielded notes the library counts as verified (deep enough
+        // below the tip for the anchor a send uses), never the ones still confirming. Without
+        // the balance reply's list, the notes' own spendable marks stand in (one block stricter).
+        std::unordered_map<std::string, std::uint64_t> verified;
+        const bool verifiedKnown = (hasBalances && verifiedByAddressKnown) || hasNotes;
+        if (hasBalances && verifiedByAddressKnown) {
+            for (const auto& entry : verifiedByAddress) verified[entry.address] += entry.verified;
+        } else if (hasNotes) {
+            for (const auto& note : notes) {
+                if (note.kind == LiteNoteKind::UnspentNote && note.spendable && !note.spent && !note.unconfirmedSpent &&
+                    !note.pending) {
+                    verified[note.address] += note.value;
+                }
+            }
         }
         state.addresses.clear();
         state.shieldedAddresses.clear();
@@ -57,7 +75,14 @@ void LiteWalletSnapshot::applyTo(WalletState& state) const {
             } else if (auto p = previous.find(a.address); p != previous.end()) {
                 row.balance = p->second;
             }
-            row.spendable = row.balance;
+            if (a.type != 0) {
+                row.spendable = row.balance;  // a transparent output can be spent as soon as it is mined
+            } else if (verifiedKnown) {
+                const auto it = verified.find(a.address);
+                row.spendable = std::min(row.balance, it == verified.end() ? 0.0 : coins(it->second));
+            } else if (auto p = previousSpendable.find(a.address); p != previousSpendable.end()) {
+                row.spendable = std::min(row.balance, p->second);
+            }
             (a.type == 0 ? state.shieldedAddresses : state.transparentAddresses).push_back(row);
             state.addresses.push_back(std::move(row));
         }
@@ -85,6 +110,7 @@ void LiteWalletSnapshot::applyTo(WalletState& state) const {
                 if (row.memo.empty()) row.memo = tx.outgoing.front().memo;
             }
             row.confirmations = confirmationsOf(tx, reference);
+            row.fee = coins(tx.fee);
             state.transactions.push_back(std::move(row));
         }
     }

@@ -71,17 +71,14 @@ TEST_F(AppInitTest, MarketDataGoesToTheConfiguredServices) {
     app.shutdownSync();
 }
 
-TEST_F(AppInitTest, StartsReadingTheBuiltInPoolsStatistics) {
+// With nothing to mine with, the pools' public statistics are not read (the miner process test
+// has the start with a miner).
+TEST_F(AppInitTest, WithoutAMinerThePoolsStatisticsAreNotRead) {
     App app;
     ASSERT_TRUE(app.init());
-    // No network here: the pass ends with the built-in pool's failed record.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!app.poolStats().snapshot().ready && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    const auto snapshot = app.poolStats().snapshot();
-    ASSERT_TRUE(snapshot.ready);
-    EXPECT_EQ(snapshot.stats.count(util::knownPools().front().id), 1u);
+    EXPECT_FALSE(app.minerFound());
+    EXPECT_FALSE(app.poolStats().isRefreshing());
+    EXPECT_FALSE(app.poolStats().snapshot().ready);
     app.shutdownSync();
 }
 

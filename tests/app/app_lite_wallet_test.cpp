@@ -341,8 +341,12 @@ TEST_F(AppLiteModeTest, NewAddressesArriveAtOnceAndAFailedSendReachesItsCaller) 
         error = text;
     });
     ASSERT_TRUE(updateUntil(app, [&] { return calls > 0; }));
-    EXPECT_FALSE(error.empty());
-    EXPECT_TRUE(logHas("Send/shield failed: " + error));
+    // In ZNTA and words, never the library's mottis and type names; the log keeps its own text.
+    EXPECT_EQ(error, "Not enough spendable funds: 0.00000000 ZNTA can be spent now, and this send needs 1.50010000 ZNTA "
+                     "with its fee. Funds you receive can be spent once they have 5 confirmations.");
+    EXPECT_EQ(error.find("Amount("), std::string::npos);
+    EXPECT_TRUE(logHas("Send/shield failed: Insufficient verified funds (have 0, need Amount(150010000)). NOTE: funds "
+                       "need 4 confirmations before they can be spent."));
     for (int i = 0; i < 20; ++i) app.update();
     EXPECT_EQ(calls, 1);
     app.shutdownSync();

@@ -230,6 +230,17 @@ TEST_F(MinerProcessTest, AMinerThatCannotStartIsReported) {
     app.shutdownSync();
 }
 
+TEST_F(MinerProcessTest, WithAMinerInitStartsReadingTheBuiltInPoolsStatistics) {
+    test::SimWorkingFolder folder;
+    App app;
+    ASSERT_TRUE(app.init());
+    EXPECT_TRUE(app.minerFound());
+    // No network here: the pass ends with the built-in pool's failed record.
+    ASSERT_TRUE(test::waitFor([&] { return app.poolStats().snapshot().ready; }, seconds(20)));
+    EXPECT_EQ(app.poolStats().snapshot().stats.count(util::knownPools().front().id), 1u);
+    app.shutdownSync();
+}
+
 TEST_F(MinerProcessTest, ShutdownCancelsABootstrap) {
     App app;
     ASSERT_TRUE(app.init());

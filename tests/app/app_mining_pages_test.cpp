@@ -1,6 +1,6 @@
 // The peers page's node operations against the node simulator: bans by host (bracketed and
 // bare IPv6 alike), unbans, clearing, and the failure toasts; and the pool statistics pass that
-// the mining page's Refresh asks for in manual mode.
+// the mining page's Refresh asks for in manual mode, and no other without a miner.
 #include <gtest/gtest.h>
 
 #include "app_node_fixture.h"
@@ -89,11 +89,17 @@ TEST_F(AppPeerBansTest, NothingIsSentWithoutAConnection) {
 
 TEST_F(AppPeerBansTest, TheRefreshRunsAStatisticsPassInManualMode) {
     app_.settings()->pool_select_mode = 0;
-    // The start-up pass first.
-    ASSERT_TRUE(pumpUntil([&] { return app_.poolStats().snapshot().ready && !app_.poolStats().isRefreshing(); }, 30));
+    // No miner here: nothing reads the pools' public statistics on its own, at start-up or on
+    // the frames after it.
+    ASSERT_FALSE(app_.minerFound());
+    for (int frame = 0; frame < 5; ++frame) app_.update();
+    EXPECT_FALSE(app_.poolStats().isRefreshing());
+    EXPECT_FALSE(app_.poolStats().snapshot().ready);
+    // The user's Refresh does.
     app_.requestPoolStatsRefresh();
     EXPECT_TRUE(app_.poolStats().isRefreshing());
     ASSERT_TRUE(pumpUntil([&] { return !app_.poolStats().isRefreshing(); }, 30));
+    EXPECT_TRUE(app_.poolStats().snapshot().ready);
 }
 
 }  // namespace

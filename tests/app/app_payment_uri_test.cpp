@@ -3,6 +3,7 @@
 
 #include "app/app.h"
 #include "app_context.h"
+#include "i18n/i18n.h"
 #include "imgui_frame.h"
 #include "ui/pages/send_form_state.h"
 #include "ui/widgets/notifications.h"
@@ -59,6 +60,42 @@ TEST_F(PaymentUriTest, AForeignSchemeOnlySaysWhy) {
     EXPECT_EQ(lastToast()->level, ui::NotificationLevel::Error);
     EXPECT_EQ(app_.currentPage(), ui::Overview);
     EXPECT_FALSE(app_.hasPendingPayment());
+}
+
+// A link the parser refuses is never half-taken: the send page stays untouched and the toast
+// says why, in the user's language.
+TEST_F(PaymentUriTest, ARefusedLinkSaysWhyInTheUsersLanguage) {
+    const std::string base = std::string("znta:") + kAddress;
+    struct Case {
+        std::string link;
+        std::string english;
+        std::string german;
+    };
+    const Case cases[] = {
+        {base + "?memo=" + std::string(600, 'm'), "the memo is 600 bytes long; a memo can hold at most 511 bytes.",
+         "die Notiz ist 600 Bytes lang; eine Notiz fasst höchstens 511 Bytes."},
+        {base + "?amount=1.5abc", "the amount is not a plain decimal number with at most 8 decimal places.",
+         "der Betrag ist keine einfache Dezimalzahl mit höchstens 8 Nachkommastellen."},
+        {base + "?amount=1&amount=999", "the parameter \"amount\" is given more than once.",
+         "der Parameter „amount“ kommt mehr als einmal vor."},
+        {base + "?memo=%1B%5B2J", "the memo holds control characters (such as line breaks or escape codes).",
+         "die Notiz enthält Steuerzeichen (etwa Zeilenumbrüche oder Escape-Codes)."},
+    };
+    I18n& i18n = I18n::instance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        for (const char* language : {"en", "de"}) {
+            ASSERT_TRUE(i18n.loadLanguage(language));
+            app_.handlePaymentUri(c.link);
+            ASSERT_NE(lastToast(), nullptr);
+            EXPECT_EQ(lastToast()->level, ui::NotificationLevel::Error);
+            EXPECT_EQ(lastToast()->message, std::string(i18n.translate("appx_invalid_payment_uri_prefix")) +
+                                                (std::string(language) == "en" ? c.english : c.german));
+            EXPECT_FALSE(app_.hasPendingPayment());
+            EXPECT_EQ(app_.currentPage(), ui::Overview);
+        }
+    }
+    ASSERT_TRUE(i18n.loadLanguage("en"));
 }
 
 TEST_F(PaymentUriTest, HandedOverLinksArriveInTheUpdateAndRaiseTheWindow) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -21,6 +22,8 @@
 #include "tools/sim/lightd/server.h"
 #include "ui/dialogs/key_export.h"
 #include "ui/pages/send_form_state.h"
+#include "ui/theme/color_palette.h"
+#include "wallet/lite_send_errors.h"
 #include "window_driver.h"
 
 namespace zentara {
@@ -209,7 +212,10 @@ TEST_F(LiteWalletWindowTest, ANewUserCreatesBacksUpReceivesAndSends) {
     // Five more blocks make the note spendable; a send of 1.5 ZNTA with the memo "thanks" to the
     // simulator.
     mine(5);
-    ASSERT_TRUE(stepUntil([&] { return synced() && app_->state().shieldedBalance > 9.99; }));
+    ASSERT_TRUE(stepUntil([&] {
+        const auto& rows = app_->state().shieldedAddresses;
+        return synced() && !rows.empty() && rows.front().spendable > 9.99;
+    }));
     const std::string payeeAddress = control("/control/state")["address"];
     openPage("Send", ui::Send);
     // Review is greyed out, and says why, until the form holds a send.
@@ -553,6 +559,205 @@ TEST_F(LiteWalletOfflineWindowTest, TheStatusBarSaysOfflineUntilTheServerReturns
         << app_->state().warmupText;
     step(3);
     EXPECT_TRUE(drawn(offline).empty());
+}
+
+}  // namespace
+}  // namespace zentara
+
+namespace zentara {
+namespace {
+
+// The journey of a new user whose wallet is encrypted: payments that are still confirming are
+// shown as such and not offered, a decimal comma is a decimal separator, a send asks for the
+// passphrase in its own prompt on the Send page, and the save after a send seals the keys
+// without ever covering the window with the lock screen.
+TEST_F(LiteWalletWindowTest, AnEncryptedWalletSendsFromItsOwnPromptAndKeepsItsWindow) {
+    ASSERT_TRUE(clickWidget("lite.create"));
+    ASSERT_TRUE(stepUntil([&] { return app_->liteFirstRun().stage == LiteFirstRunFlow::Backup; }))
+        << app_->liteWallet()->lastOpenError();
+    ASSERT_TRUE(clickWidget("lite.skip"));
+    ASSERT_TRUE(clickWidget("lite.skip"));
+    ASSERT_TRUE(stepUntil([&] { return synced() && !app_->state().shieldedAddresses.empty(); }));
+    const std::string own = app_->state().shieldedAddresses.front().address;
+    const json paid = pay(own, "10", "for the journey");
+    ASSERT_EQ(paid.value("mottis", 0), 1000000000) << paid.dump();
+    ASSERT_TRUE(stepUntil([&] { return synced() && app_->state().shieldedBalance > 9.99; }));
+
+    // Encrypting leaves the keys sealed. The prompt that asks once for them offers Cancel, and
+    // Cancel leaves the wallet on screen, locked for spending.
+    const std::string kPassphrase = "journey passphrase";
+    std::string passphrase = kPassphrase;  // the controller wipes what it is given
+    ASSERT_TRUE(app_->liteWallet()->encryptWallet(passphrase).ok);
+    ASSERT_TRUE(stepUntil([&] { return app_->state().encrypted && app_->state().locked; }));
+    ASSERT_TRUE(stepUntil([&] { return widget("lite.unlock.cancel").has_value(); }, 10)) << "the prompt asks once";
+    ASSERT_TRUE(clickWidget("lite.unlock.cancel"));
+    ASSERT_TRUE(stepUntil([&] { return !app_->liteUnlockRequested(); }, 5));
+    watch({"Wallet Locked"});
+    EXPECT_TRUE(drawn("Wallet Locked").empty()) << "Cancel does not lead to the lock screen";
+    shoot("lite-journey", "cancelled-prompt");
+
+    // Received but one block deep: the Send page offers none of it and says it is confirming.
+    openPage("Send", ui::Send);
+    const std::string confirming = "Available: 0.00000000 ZNTA  +10.00000000 ZNTA confirming";
+    watch({confirming});
+    EXPECT_TRUE(stepUntil([&] { return !drawn(confirming).empty(); }, 10)) << "the pending part beside the available one";
+    shoot("lite-journey", "confirming");
+    mine(wallet::kLiteSpendConfirmations - 1);
+    ASSERT_TRUE(stepUntil([&] {
+        const auto& rows = app_->state().shieldedAddresses;
+        return synced() && !rows.empty() && rows.front().spendable > 9.99;
+    })) << "spendable from confirmation " << wallet::kLiteSpendConfirmations;
+    watch({"Available: 10.00000000 ZNTA"});
+    EXPECT_TRUE(stepUntil([&] { return !drawn("Available: 10.00000000 ZNTA").empty(); }, 10));
+
+    // The amount typed with a decimal comma is half a coin, not five.
+    const std::string payee = control("/control/state")["address"];
+    watch({"Paste", "AMOUNT", "0.00000000"});
+    ASSERT_FALSE(drawn("Paste").empty());
+    const test::DrawnBox paste = drawn("Paste").front();
+    click(ImVec2(paste.min.x - 80, paste.centre().y));
+    type(payee);
+    watch({"AMOUNT", "0.00000000"});
+    ASSERT_FALSE(drawn("AMOUNT").empty());
+    const float label = drawn("AMOUNT").front().max.y;
+    std::optional<test::DrawnBox> field;
+    for (const test::DrawnBox& box : drawn("0.00000000")) {
+        if (box.min.y > label && (!field || box.min.y < field->min.y)) field = box;
+    }
+    ASSERT_TRUE(field) << "the amount field under its label";
+    click(field->centre());
+    key(SDL_SCANCODE_BACKSPACE);
+    type("0,5");
+    key(SDL_SCANCODE_TAB);
+    EXPECT_DOUBLE_EQ(ui::SharedSendForm().amount, 0.5) << "a decimal comma is the decimal separator";
+    shoot("lite-journey", "comma-amount");
+
+    // Escape takes back a confirmation, however often it is pressed.
+    watch({"Review Send"});
+    ASSERT_FALSE(drawn("Review Send").empty());
+    click(drawn("Review Send").front().centre());
+    watch({"Confirm & Send"});
+    ASSERT_TRUE(stepUntil([&] { return !drawn("Confirm & Send").empty(); }, 10));
+    for (int i = 0; i < 3; ++i) key(SDL_SCANCODE_ESCAPE);
+    EXPECT_TRUE(stepUntil([&] { return drawn("Confirm & Send").empty(); }, 10));
+    EXPECT_FALSE(ui::SharedSendForm().confirmRequested);
+
+    // Confirm on a wallet locked for spending: its own prompt, over the Send page.
+    watch({"Review Send"});
+    ASSERT_FALSE(drawn("Review Send").empty());
+    click(drawn("Review Send").front().centre());
+    watch({"Confirm & Send", "0.50000000"});
+    ASSERT_FALSE(drawn("Confirm & Send").empty());
+    EXPECT_FALSE(drawn("0.50000000").empty());
+    click(drawn("Confirm & Send").front().centre());
+    ASSERT_TRUE(stepUntil([&] { return widget("lite.unlock.passphrase").has_value(); }, 10));
+    EXPECT_EQ(app_->currentPage(), ui::Send);
+    ASSERT_TRUE(clickWidget("lite.unlock.passphrase"));
+    type(kPassphrase);
+    shoot("lite-journey", "send-prompt");
+    key(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(stepUntil([&] { return !app_->liteUnlocking() && !app_->liteUnlockRequested(); }, 30));
+    ASSERT_FALSE(app_->state().locked);
+    watch({"Confirm & Send"});
+    ASSERT_FALSE(drawn("Confirm & Send").empty()) << "the confirmation waited for the unlock";
+    click(drawn("Confirm & Send").front().centre());
+
+    // While it proves: the progress line in the surface's text colour. Several skins' primary
+    // colour is a red close to their error colour, and would read as a failure.
+    watch({"Sending transaction"});
+    ASSERT_TRUE(stepUntil([&] { return !drawn("Sending transaction").empty(); }, 10));
+    const ImU32 drawnColor = drawn("Sending transaction").front().color & 0x00FFFFFFu;
+    shoot("lite-journey", "sending");
+    EXPECT_NE(drawnColor, ui::GetColorPalette().error & 0x00FFFFFFu);
+    EXPECT_NE(drawnColor, ui::GetColorPalette().primary & 0x00FFFFFFu);
+    EXPECT_EQ(drawnColor, ui::GetColorPalette().onSurface & 0x00FFFFFFu);
+
+    const std::string txid = awaitMinedSend();
+    ASSERT_FALSE(txid.empty()) << lastToast();
+
+    // The save after the send seals the keys again: locked for spending, and the window stays
+    // on the Send page without the lock screen.
+    ASSERT_TRUE(stepUntil([&] { return app_->state().locked; }, 30));
+    watch({"Wallet Locked"});
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    while (std::chrono::steady_clock::now() < until) {
+        step();
+        ASSERT_TRUE(drawn("Wallet Locked").empty()) << "no lock screen after a send";
+    }
+    EXPECT_EQ(app_->currentPage(), ui::Send);
+    shoot("lite-journey", "after-send");
+
+    // History: the send is money out with its fee beside it, and again in its details.
+    openPage("History", ui::History);
+    watch({"-0.50000000", "Fee 0.00010000 ZNTA", "0.00010000 ZNTA"});
+    ASSERT_FALSE(drawn("-0.50000000").empty()) << "what left the wallet";
+    EXPECT_FALSE(drawn("Fee 0.00010000 ZNTA").empty()) << "the row names its fee";
+    click(drawn("-0.50000000").front().centre());
+    watch({"NETWORK FEE", "0.00010000 ZNTA"});
+    EXPECT_FALSE(drawn("NETWORK FEE").empty()) << "the expanded row names its fee";
+    shoot("lite-journey", "history-fee");
+    watch({"Full Details"});
+    ASSERT_FALSE(drawn("Full Details").empty());
+    click(drawn("Full Details").front().centre());
+    watch({"Fee:", "0.00010000 ZNTA", "-0.50000000 ZNTA"});
+    EXPECT_FALSE(drawn("Fee:").empty()) << "and so do the full details";
+    EXPECT_FALSE(drawn("-0.50000000 ZNTA").empty());
+    shoot("lite-journey", "details-fee");
+    // Escape with nothing to take back is nothing: the confirmation went with the send and left
+    // no mark behind that a later key could trip over.
+    key(SDL_SCANCODE_ESCAPE);
+    key(SDL_SCANCODE_ESCAPE);
+    step(3);
+    watch({"Close"});
+    ASSERT_FALSE(drawn("Close").empty());
+    click(drawn("Close").back().centre());
+    step(3);
+
+    // Settings tells the state the light wallet gives: locked for spending since the save.
+    openPage("Settings", ui::NavPage::Settings);
+    watch({"Node & Security"});
+    ASSERT_FALSE(drawn("Node & Security").empty());
+    click(drawn("Node & Security").front().centre());
+    watch({"Wallet locked", "Wallet unlocked"});
+    EXPECT_FALSE(drawn("Wallet locked").empty());
+    EXPECT_TRUE(drawn("Wallet unlocked").empty());
+    EXPECT_TRUE(app_->liteWallet()->queryEncryptionStatus().locked);
+    shoot("lite-journey", "settings-locked");
+    openPage("Send", ui::Send);
+
+    // The change is confirming like any payment; once it can be spent, the next send asks for the
+    // passphrase again, in the prompt, on the Send page.
+    watch({"Available: 0.00000000 ZNTA  +9.49990000 ZNTA confirming"});
+    EXPECT_FALSE(drawn("Available: 0.00000000 ZNTA  +9.49990000 ZNTA confirming").empty());
+    mine(wallet::kLiteSpendConfirmations);
+    ASSERT_TRUE(stepUntil([&] {
+        const auto& rows = app_->state().shieldedAddresses;
+        return synced() && !rows.empty() && rows.front().spendable > 9.49;
+    }));
+    watch({"Paste"});
+    click(ImVec2(drawn("Paste").front().min.x - 80, drawn("Paste").front().centre().y));
+    type(payee);
+    watch({"AMOUNT", "0.00000000"});
+    std::optional<test::DrawnBox> again;
+    for (const test::DrawnBox& box : drawn("0.00000000")) {
+        if (box.min.y > drawn("AMOUNT").front().max.y && (!again || box.min.y < again->min.y)) again = box;
+    }
+    ASSERT_TRUE(again);
+    click(again->centre());
+    key(SDL_SCANCODE_BACKSPACE);
+    type("0,25");
+    key(SDL_SCANCODE_TAB);
+    watch({"Review Send"});
+    click(drawn("Review Send").front().centre());
+    watch({"Confirm & Send"});
+    ASSERT_FALSE(drawn("Confirm & Send").empty());
+    click(drawn("Confirm & Send").front().centre());
+    ASSERT_TRUE(stepUntil([&] { return widget("lite.unlock.passphrase").has_value(); }, 10));
+    watch({"Wallet Locked"});
+    EXPECT_TRUE(drawn("Wallet Locked").empty());
+    EXPECT_EQ(app_->currentPage(), ui::Send);
+    shoot("lite-journey", "second-send-prompt");
+    ASSERT_TRUE(clickWidget("lite.unlock.cancel"));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The program as a whole, started as a process under the test's display.
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -216,6 +218,40 @@ TEST_F(ProgramTest, ASecondStartHandsItsPaymentLinkToTheRunningInstance) {
         // Not a payment link: the second start is refused as before.
         EXPECT_EQ(secondStart("http:x", &output), 1);
         EXPECT_NE(output.find("Another instance of VantorMorvelLite is already running."), std::string::npos);
+
+        // A link refused for what it holds says so, not "already running".
+        const std::string address = link.substr(0, link.find('?'));
+        EXPECT_EQ(secondStart(address + "?memo=" + std::string(600, 'm'), &output), 1);
+        EXPECT_NE(output.find("This payment link was not opened: Memo too long: 600 bytes, at most 511."),
+                  std::string::npos)
+            << output;
+        EXPECT_EQ(output.find("Please close it first."), std::string::npos) << output;
+        EXPECT_EQ(output.find("Please close the existing instance first."), std::string::npos) << output;
+
+        // Another process of the user holding the hand-over socket delays no second start.
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t holder = ::fork();
+        if (holder == 0) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_un at{};
+            at.sun_family = AF_UNIX;
+            std::snprintf(at.sun_path, sizeof at.sun_path, "%s", socket.c_str());
+            if (::connect(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0) ::_exit(2);
+            (void)::write(ready[1], "r", 1);
+            ::pause();
+            ::_exit(0);
+        }
+        ASSERT_GT(holder, 0);
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+        const std::string held = address + "?amount=2.5";
+        EXPECT_EQ(secondStart(held, &output), 0) << output;
+        EXPECT_TRUE(waitForLog("[App] Payment request loaded for 2.50000000 ZNTA", 15s));
+        ::kill(holder, SIGKILL);
+        ::waitpid(holder, nullptr, 0);
+        ::close(ready[0]);
+        ::close(ready[1]);
 
         // A killed instance leaves its socket behind.
         first.signal(SIGKILL);

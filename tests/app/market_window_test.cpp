@@ -23,7 +23,7 @@
 #include "ui/pages/portfolio_model.h"
 #include "ui/render/image_decode.h"
 #include "ui/theme/skin_manager.h"
-#include "window_fixture.h"
+#include "window_driver.h"
 
 namespace zentara {
 namespace {
@@ -170,6 +170,48 @@ TEST_F(MarketWindowTest, TheChosenPairHoldsWhenTheLiveListComesInAnotherOrder) {
     EXPECT_EQ(chosen.pairs[static_cast<std::size_t>(selection.pair)].tradeUrl,
               live[static_cast<std::size_t>(ourbit)].pairs[static_cast<std::size_t>(pair)].tradeUrl);
     EXPECT_EQ(app_->settings()->selected_exchange, chosen.name);
+}
+
+// Every service down: no price, and the fetch's error under "Price data unavailable". Both lines
+// stay in the header, clear of the chart's interval buttons below it.
+class MarketDownWindowTest : public MarketWindowTest {
+protected:
+    void SetUp() override {
+        web_.fault({{"path", "*"}, {"status", 503}});
+        MarketWindowTest::SetUp();
+    }
+};
+
+TEST_F(MarketDownWindowTest, TheErrorUnderTheMissingPriceStaysAboveTheIntervalButtons) {
+    ASSERT_TRUE(drawUntil([this] {
+        const MarketInfo& market = app_->state().market;
+        return !market.loading && !market.error.empty() && !app_->marketData().marketChartInFlight() &&
+               !app_->marketData().exchangeChartInFlight();
+    })) << describe();
+    ASSERT_EQ(app_->state().market.priceUsd, 0);
+    const std::string error = app_->state().market.error;
+    std::vector<test::DrawnBox> title;
+    std::vector<test::DrawnBox> detail;
+    std::vector<test::DrawnBox> live;
+    std::vector<test::DrawnBox> hour;
+    loop_->onFrameDrawn = [&] {
+        const ImDrawData& data = *ImGui::GetDrawData();
+        title = test::findDrawnText(data, "Price data unavailable");
+        detail = test::findDrawnText(data, error);
+        live = test::findDrawnText(data, "Live");
+        hour = test::findDrawnText(data, "1H");
+    };
+    for (int i = 0; i < 3; ++i) loop_->drawFrame();
+    loop_->onFrameDrawn = nullptr;
+    shoot(test::captureDir("market-shots") / "market-price-error.png");
+    ASSERT_EQ(title.size(), 1u);
+    ASSERT_EQ(detail.size(), 1u) << error;
+    ASSERT_FALSE(live.empty());
+    ASSERT_FALSE(hour.empty());
+    // The buttons' labels sit one small gap inside their buttons; the lines end above that.
+    const float buttonsTop = std::min(live.front().min.y, hour.front().min.y);
+    EXPECT_LT(detail.front().max.y, buttonsTop - 2.0f) << "the error runs into the interval buttons";
+    EXPECT_LT(title.front().max.y, detail.front().min.y);
 }
 
 // The explorer over a node: the App's frame with the page drawn across the whole window.

@@ -14,6 +14,20 @@ TEST(PageGate, LockedShowsTheLockScreenEverywhere) {
     for (int32_t page : {0, 9, 13}) EXPECT_EQ(decidePageGate(state, page, 0.1f, wait), PageGate::LockScreen);
 }
 
+// A light wallet's keys sealed again by a save lock it for spending only: its pages stay, and
+// the lock screen is for an explicit Lock or the idle timer.
+TEST(PageGate, ASpendingLockLeavesThePagesViewable) {
+    WalletState state;
+    state.connected = state.encryptionKnown = true;
+    state.encrypted = state.locked = true;
+    EncryptionWait wait;
+    for (int32_t page : {0, 1, 3, 9, 13}) {
+        EXPECT_NE(decidePageGate(state, page, 0.1f, wait, nullptr, false), PageGate::LockScreen) << page;
+        EXPECT_EQ(decidePageGate(state, page, 0.1f, wait, nullptr, true), PageGate::LockScreen) << page;
+    }
+    EXPECT_EQ(decidePageGate(state, ui::Send, 0.1f, wait, nullptr, false), PageGate::Page);
+}
+
 TEST(PageGate, WalletPagesWaitForTheWallet) {
     WalletState state;
     EncryptionWait wait;

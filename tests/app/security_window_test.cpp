@@ -42,7 +42,7 @@ protected:
     }
 
     // The light wallet's own prompt comes up once when it first finds the wallet locked; the
-    // user closes it and meets the lock screen.
+    // user closes it and keeps the wallet on screen, locked for spending.
     void closeUnlockPrompt() {
         if (!stepUntil([this] { return app_->liteUnlockRequested(); }, 10)) return;
         ASSERT_TRUE(stepUntil([] { return findLiteWidget("lite.unlock.cancel").has_value(); }, 10));
@@ -70,11 +70,13 @@ protected:
 TEST_F(SecurityWindowTest, LockedLightWalletOpensByPassphraseAndPinAndLocksWhenIdle) {
     std::string passphrase = "light passphrase";
     ASSERT_TRUE(app_->liteWallet()->encryptWallet(passphrase).ok);
-    ASSERT_TRUE(drawUntil([this] { return app_->state().encrypted; }, 30));
-    if (!app_->state().locked) {
-        ASSERT_TRUE(app_->lockLiteWallet());
-    }
+    ASSERT_TRUE(drawUntil([this] { return app_->state().encrypted && app_->state().locked; }, 30));
     closeUnlockPrompt();
+    // Cancel keeps the wallet viewable: the lock screen is for an explicit Lock and the idle timer.
+    drawUntil([] { return windowDrawn("##LockOverlay"); }, 3);
+    EXPECT_FALSE(windowDrawn("##LockOverlay"));
+    EXPECT_TRUE(app_->state().locked);
+    ASSERT_TRUE(app_->lockLiteWallet());
     ASSERT_TRUE(lockedOnScreen());
     shoot("security", "lock_screen");
 
@@ -219,14 +221,16 @@ TEST_F(LiteCardWindowTest, EncryptTwiceTypedThenShowSeedAsksForThePassphraseAgai
     ASSERT_TRUE(clickText("Encrypt wallet"));
     ASSERT_TRUE(drawUntil([this] { return app_->state().encrypted; }, 60));
 
-    // Locked by the encryption: opened again from the lock screen.
-    closeUnlockPrompt();
-    if (app_->state().locked) {
-        ASSERT_TRUE(lockedOnScreen());
-        step(2);
+    // Locked by the encryption, the wallet stays on screen (the lock screen is for Lock and the
+    // idle timer): its own prompt opens the keys again.
+    if (stepUntil([this] { return app_->liteUnlockRequested(); }, 10)) {
+        ASSERT_TRUE(stepUntil([] { return findLiteWidget("lite.unlock.passphrase").has_value(); }, 10));
+        step(3);
+        EXPECT_FALSE(windowDrawn("##LockOverlay"));
+        click(findLiteWidget("lite.unlock.passphrase")->centre());
         type("correct horse battery");
         key(SDL_SCANCODE_RETURN);
-        ASSERT_TRUE(drawUntil([this] { return !app_->state().locked; }, 60));
+        ASSERT_TRUE(drawUntil([this] { return !app_->state().locked && !app_->liteUnlockRequested(); }, 60));
     }
     openSecurityTab();
 

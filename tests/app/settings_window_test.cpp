@@ -1,6 +1,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -9,9 +10,10 @@
 
 #include "app/frame_capture.h"
 #include "model/nav_page.h"
+#include "i18n/i18n.h"
 #include "ui/pages/faq_window.h"
 #include "ui/pages/settings_page.h"
-#include "window_fixture.h"
+#include "window_driver.h"
 
 namespace zentara {
 namespace {
@@ -53,6 +55,84 @@ TEST_F(SettingsWindowTest, SettingsPageTabsAndOverlaysDraw) {
     drawAndSave("faq_search_pin");
     ui::FaqState().search[0] = '\0';
 
+}
+
+using SettingsPageDrivenTest = test::DrivenWindowTest;
+
+// "Fetch price data" on the Explorer tab waits for "Save Settings": until then a bar over every
+// tab says nothing is saved yet, and saves or discards right there.
+TEST_F(SettingsPageDrivenTest, AControlThatWaitsForTheSaveSaysSoUntilSavedOrDiscarded) {
+    const std::string notice = "Unsaved changes: they take effect once saved.";
+    const std::string option = "Fetch price data from CoinGecko";
+    app_->setCurrentPage(ui::NavPage::Settings);
+    ui::PageState().selectedTab = 4;
+    watch({option, notice});
+    ASSERT_FALSE(drawn(option).empty());
+    EXPECT_TRUE(drawn(notice).empty());
+    const bool before = app_->settings()->fetch_prices;
+
+    click(drawn(option).front().centre());
+    watch({notice, "Save Settings", "Discard"});
+    ASSERT_FALSE(drawn(notice).empty()) << "the page does not say that nothing is saved yet";
+    shoot("settings", "unsaved-bar");
+    EXPECT_EQ(app_->settings()->fetch_prices, before);
+    ui::PageState().selectedTab = 0;  // the bar stays on every tab
+    watch({notice, "Save Settings"});
+    ASSERT_FALSE(drawn(notice).empty());
+    click(drawn("Save Settings").front().centre());
+    watch({notice});
+    EXPECT_TRUE(drawn(notice).empty());
+    Settings stored;
+    ASSERT_TRUE(stored.loadFrom(Settings::getDefaultPath()));
+    EXPECT_EQ(stored.fetch_prices, !before);
+
+    ui::PageState().selectedTab = 4;
+    watch({option});
+    click(drawn(option).front().centre());
+    watch({notice, "Discard"});
+    ASSERT_FALSE(drawn("Discard").empty());
+    click(drawn("Discard").front().centre());
+    watch({notice});
+    EXPECT_TRUE(drawn(notice).empty());
+    EXPECT_EQ(ui::PageState().fetchPrices, !before);
+    EXPECT_EQ(app_->settings()->fetch_prices, !before);
+}
+
+// Nine languages: the list opens with every one of them whole, whichever is chosen, on the
+// settings page as in the settings window.
+TEST_F(SettingsPageDrivenTest, TheLanguageListOpensWithEveryLanguageWhole) {
+    std::vector<std::string> names;
+    for (const auto& language : I18n::instance().languages) names.push_back(language.second);
+    ASSERT_EQ(names.size(), 9u);
+    app_->setCurrentPage(ui::NavPage::Settings);
+    ui::PageState().selectedTab = 0;
+    for (const int chosen : {0, 8, 4}) {
+        ui::PageState().languageIndex = chosen;
+        watch({names[static_cast<std::size_t>(chosen)]});
+        const auto preview = drawn(names[static_cast<std::size_t>(chosen)]);
+        ASSERT_EQ(preview.size(), 1u) << names[static_cast<std::size_t>(chosen)];
+        click(preview.front().centre());
+        watch(names);
+        ImGuiWindow* list = nullptr;
+        for (ImGuiWindow* window : GImGui->Windows) {
+            if (std::string(window->Name).rfind("##Combo_", 0) == 0 && window->Active) list = window;
+        }
+        ASSERT_NE(list, nullptr) << "the list did not open";
+        shoot("settings", "language-list-" + std::to_string(chosen));
+        for (const std::string& name : names) {
+            const auto boxes = drawn(name);
+            // The list's own row, not the closed combo's text above it.
+            const auto inside = std::find_if(boxes.begin(), boxes.end(), [&](const test::DrawnBox& box) {
+                return box.min.x >= list->Pos.x && box.max.x <= list->Pos.x + list->Size.x &&
+                       box.centre().y > list->Pos.y && box.centre().y < list->Pos.y + list->Size.y;
+            });
+            ASSERT_NE(inside, boxes.end()) << name << " is not in the list";
+            EXPECT_GE(inside->min.y, list->InnerClipRect.Min.y) << name << " is cut at the top, chosen " << chosen;
+            EXPECT_LE(inside->max.y, list->InnerClipRect.Max.y) << name << " is cut at the bottom, chosen " << chosen;
+        }
+        key(SDL_SCANCODE_ESCAPE);
+        step(2);
+    }
 }
 
 }  // namespace

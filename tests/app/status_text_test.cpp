@@ -57,6 +57,7 @@ TEST(StatusText, TransactionProgressOrder) {
 }
 
 TEST(StatusText, ShutdownElapsed) {
+    EXPECT_EQ(shutdownElapsedText(1.5f), "1 second");
     EXPECT_EQ(shutdownElapsedText(59.9f), "59 seconds");
     EXPECT_EQ(shutdownElapsedText(60), "1 min 0 sec");
 }

@@ -26,6 +26,7 @@ struct DrawnBox {
     ImVec2 min;
     ImVec2 max;
     ImVec2 centre() const { return ImVec2((min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f); }
+    ImU32 color = 0;  // of the text's first glyph
 };
 
 // Every place `text` was drawn, in any font of the atlas: runs of glyph quads whose texture
@@ -58,7 +59,7 @@ inline std::vector<DrawnBox> findDrawnText(const ImDrawData& data, const std::st
                             c.uv.y == glyphs[k]->V1;
                 }
                 if (!match) continue;
-                DrawnBox box{ImVec2(1e9f, 1e9f), ImVec2(-1e9f, -1e9f)};
+                DrawnBox box{ImVec2(1e9f, 1e9f), ImVec2(-1e9f, -1e9f), v[start].col};
                 for (int i = start; i < start + run; ++i) {
                     box.min = ImVec2(std::min(box.min.x, v[i].pos.x), std::min(box.min.y, v[i].pos.y));
                     box.max = ImVec2(std::max(box.max.x, v[i].pos.x), std::max(box.max.y, v[i].pos.y));

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/store_notices.h"
 #include "support/log_capture.h"
 #include "support/test_env.h"
 #include "util/paths.h"
@@ -114,6 +115,7 @@ TEST_F(AddressBookTest, EmptyScopeIsWrittenAsGlobalAndEmptyAvatarLeftOut) {
 }
 
 TEST_F(AddressBookTest, MalformedEntriesAreSkipped) {
+    data::takeStoreNotices();
     writeBook(test::readFile(test::fixturePath("data/addressbook_malformed_entries.json")));
     test::LogCapture log;
     AddressBook book;
@@ -126,8 +128,18 @@ TEST_F(AddressBookTest, MalformedEntriesAreSkipped) {
     EXPECT_EQ(book.entries[2].scope, "");
     EXPECT_EQ(book.revision, 1u);
 
-    // The next change would drop the malformed contact: the file as it was goes aside first, once.
+    // The next change would drop the malformed contact: a copy of the file as it was is kept at
+    // once, and the user is told where.
     const std::string original = bookText();
+    const auto notices = data::takeStoreNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].kind, data::StoreKind::AddressBook);
+    EXPECT_EQ(notices[0].event, data::StoreEvent::PartlyRead);
+    EXPECT_EQ(test::readFile(notices[0].keptCopy), original);
+    // The next start finds the same file: its copy exists and was told, once is enough.
+    AddressBook nextStart;
+    ASSERT_TRUE(nextStart.load());
+    EXPECT_TRUE(data::takeStoreNotices().empty());
     ASSERT_TRUE(book.addEntry(contact("t1new", "global")));
     ASSERT_TRUE(book.addEntry(contact("t1newer", "global")));
     std::vector<fs::path> copies;
@@ -144,6 +156,39 @@ TEST_F(AddressBookTest, MalformedEntriesAreSkipped) {
     ASSERT_TRUE(book.load());
     EXPECT_TRUE(log.has("Address book: skipped 2 malformed entries\n"));
     EXPECT_EQ(book.entries.size(), 1u);
+}
+
+// A damaged book no longer costs the user every contact: those that stood whole before the
+// damage are shown, and the file as it was is kept aside for the rest.
+TEST_F(AddressBookTest, ADamagedBookKeepsTheContactsBeforeTheDamage) {
+    const std::string damaged = test::readFile(test::fixturePath("data/addressbook_cut_short.json"));
+    writeBook(damaged);
+    data::takeStoreNotices();
+    test::LogCapture log;
+    AddressBook book;
+    EXPECT_FALSE(book.load());
+    ASSERT_EQ(book.entries.size(), 2u);
+    EXPECT_EQ(book.entries[0].address, "t1FirstContactxxxxxxxxxxxxxxxxxxxx");
+    EXPECT_EQ(book.entries[0].label, "Alice");
+    EXPECT_EQ(book.entries[1].label, "Bob");
+    EXPECT_EQ(book.entries[1].scope, kWalletA);
+    EXPECT_EQ(book.revision, 1u);
+    const auto notices = data::takeStoreNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].event, data::StoreEvent::KeptAside);
+    EXPECT_EQ(test::readFile(notices[0].keptCopy), damaged);
+    // They are in their place at the next start, not only in the copy.
+    AddressBook nextStart;
+    ASSERT_TRUE(nextStart.load());
+    EXPECT_EQ(nextStart.entries.size(), 2u);
+    EXPECT_TRUE(data::takeStoreNotices().empty());
+
+    // A change saves the contacts read, beside the untouched copy.
+    ASSERT_TRUE(book.addEntry(contact("t1new", "global")));
+    AddressBook reloaded;
+    ASSERT_TRUE(reloaded.load());
+    EXPECT_EQ(reloaded.entries.size(), 3u);
+    EXPECT_EQ(test::readFile(notices[0].keptCopy), damaged);
 }
 
 TEST_F(AddressBookTest, OtherShapesLoadAsEmpty) {

@@ -104,6 +104,68 @@ TEST(JsonStoreTest, UnparsableFileIsMovedAsideWithOneLineInTheStoresWords) {
     EXPECT_TRUE(std::regex_match(messages[0], line)) << messages[0];
 }
 
+// What a damaged text still holds: every value that stood whole before the damage, in its
+// place; a number right at the damage may have lost digits and is left out.
+TEST(JsonStoreTest, SalvageKeepsWhatStoodWholeBeforeTheDamage) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::optional<std::string> doc;  // nothing: no object to salvage
+        std::vector<std::string> cutOpen;
+    };
+    const Case cases[] = {
+        {"bytes after the document", R"({"a": 1, "b": "x"} trailing)", R"({"a": 1, "b": "x"})", {}},
+        {"a NUL byte after the document", R"({"a": [1, 2]})" + std::string(1, '\0') + R"({"b": 3})", R"({"a": [1, 2]})",
+         {}},
+        {"cut inside an array", R"({"a": {"b": true}, "c": [1, 2)", R"({"a": {"b": true}, "c": [1]})", {"", "/c"}},
+        {"cut inside a string", R"({"a": "x", "b": "ha)", R"({"a": "x"})", {""}},
+        {"cut inside a literal", R"({"a": "x", "b": tru)", R"({"a": "x"})", {""}},
+        {"cut after a number", R"({"a": 1, "b": 12)", R"({"a": 1})", {""}},
+        {"cut after a key", R"({"a": 1, "b": )", R"({"a": 1})", {""}},
+        {"garbage in a nested object", R"({"k": {"x": 1, "y": [true, {"z": 2}], ?}, "after": 1})",
+         R"({"k": {"x": 1, "y": [true, {"z": 2}]}})", {"", "/k"}},
+        {"a slash in a key", R"({"a/b~c": {"d": null, )", R"({"a/b~c": {"d": null}})", {"", "/a~1b~0c"}},
+        {"a number too large", R"({"a": "kept", "b": 1e400})", R"({"a": "kept"})", {""}},
+        {"text that is not UTF-8", "{\"a\": 2, \"b\": \"\xC3\x28\"}", R"({"a": 2})", {""}},
+        {"a top-level array", R"([{"a": 1}])", std::nullopt, {}},
+        {"an empty text", "", std::nullopt, {}},
+        {"garbage from the start", "\x01\x02{}", std::nullopt, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto salvaged = salvageJsonObject(c.text);
+        ASSERT_EQ(salvaged.has_value(), c.doc.has_value());
+        if (!salvaged) continue;
+        EXPECT_EQ(salvaged->doc, nlohmann::json::parse(*c.doc));
+        EXPECT_EQ(salvaged->cutOpen, c.cutOpen);
+    }
+    const auto cut = salvageJsonObject(R"({"whole": {"a": 1}, "open": {"b": 2, )");
+    ASSERT_TRUE(cut.has_value());
+    EXPECT_TRUE(cut->isWhole("/whole"));
+    EXPECT_FALSE(cut->isWhole("/open"));
+    EXPECT_FALSE(cut->isWhole("/absent"));
+    EXPECT_FALSE(cut->isWhole(""));
+}
+
+TEST(JsonStoreTest, ReadOfADamagedFileGivesWhatCanBeSalvaged) {
+    const fs::path file = test::makeTempDir("salvage") / "store.json";
+    test::writeFile(file, std::string(R"({"entries": [{"a": 1}, {"a": 2}]})") + std::string(1, '\0') + "junk");
+    takeStoreNotices();
+    const auto read = readJsonStoreFile(file.string(), {"Failed", "store", StoreKind::AddressBook});
+    EXPECT_TRUE(read.found);
+    EXPECT_FALSE(read.doc.has_value());
+    EXPECT_EQ(read.error, "a NUL byte at offset 33");
+    ASSERT_TRUE(read.salvaged.has_value());
+    EXPECT_EQ(read.salvaged->doc, nlohmann::json::parse(R"({"entries": [{"a": 1}, {"a": 2}]})"));
+    EXPECT_FALSE(read.keptCopy.empty());
+    EXPECT_EQ(salvageJsonStoreCopy(read.keptCopy)->doc, read.salvaged->doc);
+    EXPECT_EQ(takeStoreNotices().size(), 1u);
+
+    SalvagedJson partly = *salvageJsonObject(R"({"entries": [{"a": 1}, {"a": 2, "b": )");
+    dropCutOpenElements(partly, "/entries");
+    EXPECT_EQ(partly.doc, nlohmann::json::parse(R"({"entries": [{"a": 1}]})"));
+}
+
 TEST(JsonStoreTest, StoreEntriesSkipWhatIsMalformedAndCountIt) {
     // An entry is a text "name"; an empty name is left out quietly.
     const auto readName = [](const nlohmann::json& element) -> std::optional<std::string> {
@@ -174,6 +236,7 @@ TEST(JsonStoreTest, WriteFailuresAreLoggedWithTheStoresName) {
 // The three JSON stores as the program uses them: loaded at start, saved after a change.
 struct StoreUse {
     const char* name;
+    StoreKind kind;
     std::string (*path)();
     bool (*load)();
     bool (*changeAndSave)();
@@ -199,7 +262,7 @@ WalletIndex& indexUnderTest() {
 
 std::vector<StoreUse> storeUses() {
     return {
-        {"settings", &Settings::getDefaultPath,
+        {"settings", StoreKind::Settings, &Settings::getDefaultPath,
          [] {
              settingsUnderTest() = Settings();
              return settingsUnderTest().load();
@@ -210,7 +273,7 @@ std::vector<StoreUse> storeUses() {
          },
          "Failed to parse settings: ", R"({"theme": "dark", "default_fee": 0.0001, "language": "de"})",
          R"({"theme": "dark", "default_fee": 1e400, "language": "de"})"},
-        {"address book", &AddressBook::getDefaultPath,
+        {"address book", StoreKind::AddressBook, &AddressBook::getDefaultPath,
          [] {
              bookUnderTest() = AddressBook();
              return bookUnderTest().load();
@@ -224,7 +287,7 @@ std::vector<StoreUse> storeUses() {
          "Error loading address book: ",
          R"({"entries": [{"address": "t1first", "label": "First"}, {"address": "t1second", "label": "Second"}]})",
          R"({"entries": [{"address": "t1first", "label": "First", "notes": 1e400}, {"address": "t1second"}]})"},
-        {"wallet index", &WalletIndex::getDefaultPath,
+        {"wallet index", StoreKind::WalletIndex, &WalletIndex::getDefaultPath,
          [] {
              indexUnderTest() = WalletIndex();
              return indexUnderTest().load();
@@ -258,6 +321,10 @@ TEST(JsonStoreTest, DamagedStoreFilesAreKeptAsideAndSurviveTheNextSave) {
     };
     const Case cases[] = {
         {"trailing bytes after a valid document", [](const StoreUse& s) { return s.document + "\n}junk"; }},
+        {"a NUL byte and more bytes after a valid document",
+         [](const StoreUse& s) { return s.document + std::string("\0{\"junk\": 1}", 13); }},
+        {"a NUL byte inside the document",
+         [](const StoreUse& s) { return s.document.substr(0, 5) + std::string(1, '\0') + s.document.substr(5); }},
         {"a second document", [](const StoreUse& s) { return s.document + s.document; }},
         {"starts with a number", [](const StoreUse& s) { return "2026 " + s.document; }},
         {"1e400 in a known key", [](const StoreUse& s) { return s.overflow; }},
@@ -280,11 +347,19 @@ TEST(JsonStoreTest, DamagedStoreFilesAreKeptAsideAndSurviveTheNextSave) {
                 test::writeFile(fs::path(path) / "inside.json", bytes);
             }
 
+            takeStoreNotices();
             test::LogCapture log;
             EXPECT_FALSE(store.load());
             const auto messages = log.messages();
             const auto copies = corruptCopies(path);
             ASSERT_EQ(copies.size(), 1u);
+            // The user is told, once, where the copy is.
+            const auto notices = takeStoreNotices();
+            ASSERT_EQ(notices.size(), 1u);
+            EXPECT_EQ(notices[0].kind, store.kind);
+            EXPECT_EQ(notices[0].event, StoreEvent::KeptAside);
+            EXPECT_EQ(notices[0].path, path);
+            EXPECT_EQ(notices[0].keptCopy, copies[0].string());
             ASSERT_EQ(messages.size(), 1u);
             EXPECT_EQ(messages[0].rfind(store.failedLine, 0), 0u) << messages[0];
             EXPECT_NE(messages[0].find(copies[0].string()), std::string::npos) << messages[0];

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "support/log_capture.h"
+#include "data/store_notices.h"
 #include "data/settings.h"
 #include "support/test_env.h"
 #include "util/paths.h"
@@ -100,18 +101,102 @@ TEST_F(SettingsLoadTest, MissingVersionAsksForAResave) {
     EXPECT_TRUE(log.has("Settings version (none) differs from wallet 1.1.1 \xE2\x80\x94 will re-save\n"));
 }
 
+// A damaged file is kept aside untouched; what it still holds is taken, and saved at once so the
+// next start does not begin from the defaults.
 TEST_F(SettingsLoadTest, TrailingBytesOrAnotherDocumentTypeIsADamagedFile) {
-    for (const char* text : {R"({"theme": "dark"} trailing words)", R"({"theme": "dark"}{"theme": "light"})",
-                             "[1, 2, 3]", "42 {\"theme\": \"dark\"}", "true"}) {
-        SCOPED_TRACE(text);
-        const std::string path = settingsFile(text);
+    struct Case {
+        std::string text;
+        std::string theme;  // what the load leaves
+    };
+    const Case cases[] = {
+        {R"({"theme": "dark"} trailing words)", "dark"},
+        {R"({"theme": "dark"}{"theme": "light"})", "dark"},
+        {R"({"theme": "dark"})" + std::string(1, '\0') + R"({"theme": "light"})", "dark"},
+        {"[1, 2, 3]", "zentara"},
+        {"42 {\"theme\": \"dark\"}", "zentara"},
+        {"true", "zentara"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string path = settingsFile(c.text);
         Settings s;
         EXPECT_FALSE(s.loadFrom(path));
-        EXPECT_EQ(s.theme, "zentara");
-        EXPECT_FALSE(s.needs_resave);
+        EXPECT_EQ(s.theme, c.theme);
+        EXPECT_TRUE(s.needs_resave);
         const auto moved = quarantined(fs::path(path).parent_path());
         ASSERT_EQ(moved.size(), 1u);
-        EXPECT_EQ(test::readFile(moved[0]), text);
+        EXPECT_EQ(test::readFile(moved[0]), c.text);
+    }
+}
+
+// The light server the user chose survives a damaged file only when it can be read whole;
+// otherwise no server is used until the user chooses one (never the public ones by default).
+TEST_F(SettingsLoadTest, ADamagedFileKeepsTheChosenLightServerOrUsesNone) {
+    Settings chosen;
+    chosen.language = "de";
+    chosen.theme = "dark";
+    auto& lite = chosen.lite_wallet;
+    lite.servers = Settings::defaultLiteServers();
+    for (auto& server : lite.servers) server.enabled = false;
+    lite.servers.insert(lite.servers.begin(), Settings::LiteServer{"https://node.example.org:9067", "My node", true});
+    lite.sticky_server_url = "https://node.example.org:9067";
+    const fs::path dir = test::makeTempDir("chosen");
+    ASSERT_TRUE(chosen.saveTo((dir / "whole.json").string()));
+    const std::string whole = test::readFile(dir / "whole.json");
+    const auto cutAt = [&](const std::string& key) { return whole.substr(0, whole.find("\"" + key + "\"")); };
+    const std::string garbage("\0\x01\xFF", 3);
+
+    struct Case {
+        const char* name;
+        std::string text;
+        bool serverKept;
+        std::string language;
+        std::string theme;
+    };
+    const Case cases[] = {
+        {"whole, then a NUL byte and more", whole + garbage + whole, true, "de", "dark"},
+        {"cut after the light-wallet group", cutAt("low_spec_mode") + garbage, true, "de", "zentara"},
+        {"cut inside the light-wallet group", cutAt("sticky_server_url") + garbage, false, "de", "zentara"},
+        {"cut before the light-wallet group", cutAt("language") + garbage, false, Settings().language, "zentara"},
+        {"not JSON at all", "settings" + garbage, false, Settings().language, "zentara"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        data::takeStoreNotices();
+        const std::string path = settingsFile(c.text);
+        Settings s;
+        EXPECT_FALSE(s.loadFrom(path));
+        EXPECT_EQ(s.language, c.language);
+        EXPECT_EQ(s.theme, c.theme);
+        EXPECT_TRUE(s.needs_resave);
+        EXPECT_TRUE(s.wizard_completed);  // a file existed: the damage does not bring back the first run
+        if (c.serverKept) {
+            ASSERT_EQ(s.lite_wallet.servers.size(), lite.servers.size());
+            for (std::size_t i = 0; i < lite.servers.size(); ++i) {
+                EXPECT_EQ(s.lite_wallet.servers[i].url, lite.servers[i].url);
+                EXPECT_EQ(s.lite_wallet.servers[i].enabled, lite.servers[i].enabled);
+            }
+            EXPECT_EQ(s.lite_wallet.sticky_server_url, lite.sticky_server_url);
+        } else {
+            EXPECT_EQ(s.lite_wallet.servers.size(), Settings::defaultLiteServers().size());
+            for (const auto& server : s.lite_wallet.servers) EXPECT_FALSE(server.enabled) << server.url;
+            EXPECT_EQ(s.lite_wallet.sticky_server_url, "");
+        }
+        const auto notices = data::takeStoreNotices();
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_EQ(notices[0].kind, data::StoreKind::Settings);
+        EXPECT_EQ(notices[0].event, data::StoreEvent::KeptAside);
+        EXPECT_EQ(notices[0].path, path);
+        EXPECT_EQ(notices[0].serverChoiceLost, !c.serverKept);
+        EXPECT_EQ(test::readFile(notices[0].keptCopy), c.text);
+
+        // The same is read back from the kept copy, as the start-up does when an earlier read moved it.
+        Settings again;
+        again.path = path;
+        EXPECT_EQ(again.salvageFrom(notices[0].keptCopy), c.text.front() == '{');
+        EXPECT_EQ(again.language, s.language);
+        EXPECT_EQ(again.lite_wallet.sticky_server_url, s.lite_wallet.sticky_server_url);
+        EXPECT_EQ(data::takeStoreNotices().size(), 1u);
     }
 }
 

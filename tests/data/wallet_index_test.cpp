@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/store_notices.h"
 #include "support/log_capture.h"
 #include "support/test_env.h"
 #include "util/paths.h"
@@ -137,6 +138,30 @@ TEST_F(WalletIndexTest, OneBadEntryCostsOnlyItself) {
         }
     }
     EXPECT_EQ(copies, std::vector<std::string>{original});
+}
+
+// A damaged index keeps the wallets that stood whole before the damage; the file goes aside
+// and the user is told where.
+TEST_F(WalletIndexTest, ADamagedIndexKeepsTheWalletsBeforeTheDamage) {
+    const std::string damaged =
+        std::string(R"({"entries": [{"file": "a.dat", "balance": 1.5}, {"file": "b.dat", "siz)") +
+                                std::string(1, '\0') + "junk";
+    writeIndex(damaged);
+    data::takeStoreNotices();
+    WalletIndex index;
+    EXPECT_FALSE(index.load());
+    ASSERT_EQ(index.entries.size(), 1u);
+    EXPECT_EQ(index.entries[0].file, "a.dat");
+    EXPECT_DOUBLE_EQ(index.entries[0].balance, 1.5);
+    const auto notices = data::takeStoreNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].kind, data::StoreKind::WalletIndex);
+    EXPECT_EQ(notices[0].event, data::StoreEvent::KeptAside);
+    EXPECT_EQ(test::readFile(notices[0].keptCopy), damaged);
+    WalletIndex nextStart;
+    ASSERT_TRUE(nextStart.load());
+    ASSERT_EQ(nextStart.entries.size(), 1u);
+    EXPECT_EQ(nextStart.entries[0].file, "a.dat");
 }
 
 TEST_F(WalletIndexTest, MemberTypes) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 
 #include "embedded/i18n_languages.h"
 #include "i18n/i18n.h"
+#include "i18n/plural.h"
 #include "support/test_env.h"
 #include "util/logger.h"
 
@@ -31,6 +33,8 @@ const std::set<std::string> kSameInEveryLanguage = {
     "baltab_pct_change_24h", "byte_count_fmt", "market_6h", "market_12h", "market_18h", "market_24h",
     "market_24h_change", "portfolio_show_24h", "sb_mining_hs", "timeout_1min", "timeout_5min", "timeout_15min",
     "timeout_30min", "lite_net_add_url_hint", "stratum_host_hint",
+    // The abbreviation of one transaction, and words French writes as English does.
+    "txs_count_one", "tx_confirmations", "tx_confirmations_one",
     // A lone question mark closing a sentence the program assembles.
     "chat_delete_body_suffix",
 };
@@ -54,6 +58,22 @@ protected:
     }
 
     std::string code() const { return GetParam(); }
+
+    // The variants the language's plural forms need that English has no key for: "_few" of
+    // every counted key (a key with a "_one" variant) in Russian.
+    std::set<std::string> ownVariants() const {
+        std::set<std::string> english;
+        for (const auto& [key, text] : zentara::englishTexts()) english.insert(key);
+        std::set<std::string> variants;
+        for (const auto& key : english) {
+            if (!english.contains(key + "_one")) continue;
+            for (const zentara::PluralForm form : zentara::pluralVariants(code())) {
+                const std::string variant = key + std::string(zentara::pluralSuffix(form));
+                if (!english.contains(variant)) variants.insert(variant);
+            }
+        }
+        return variants;
+    }
     std::string file() const { return code() + ".json"; }
 
     nlohmann::ordered_json carriedDocument() const {
@@ -69,31 +89,49 @@ protected:
 TEST_P(CarriedLanguageTest, LoadsEveryTextWithoutARefusal) {
     ASSERT_TRUE(I18n::instance().loadLanguage(code()));
     EXPECT_EQ(I18n::instance().currentLanguage, code());
-    const std::string loaded = "Loaded embedded language: " + code() + " (2366 strings)\n";
+    const std::string loaded = "Loaded embedded language: " + code() + " (" +
+                               std::to_string(2430 + ownVariants().size()) + " strings)\n";
     EXPECT_EQ(log_, std::vector<std::string>{loaded});
     for (const auto& line : log_) EXPECT_EQ(line.rfind("i18n: dropping", 0), std::string::npos) << line;
 }
 
+// Every English key in the same order; beside its counted key, each variant the language's
+// plural forms need that English lacks, and nothing else.
 TEST_P(CarriedLanguageTest, TranslatesEveryEnglishKeyInTheSameOrder) {
     const auto document = carriedDocument();
     ASSERT_TRUE(document.is_object()) << file() << " is not carried";
     const auto& english = zentara::englishTexts();
-    ASSERT_EQ(english.size(), 2366u);
-    ASSERT_EQ(document.size(), english.size());
+    ASSERT_EQ(english.size(), 2430u);
+    std::set<std::string> variants = ownVariants();
+    ASSERT_EQ(document.size(), english.size() + variants.size());
     ASSERT_TRUE(I18n::instance().loadLanguage(code()));
-    auto member = document.begin();
-    for (const auto& [key, englishText] : english) {
-        ASSERT_EQ(member.key(), key);
-        ASSERT_TRUE(member.value().is_string()) << key;
-        const auto& text = member.value().get_ref<const std::string&>();
+    const auto checkText = [&](const std::string& key, const std::string& englishText) {
+        const auto& member = document[key];
+        ASSERT_TRUE(member.is_string()) << key;
+        const auto& text = member.get_ref<const std::string&>();
         EXPECT_FALSE(text.empty()) << key;
         EXPECT_EQ(zentara::printfSignature(text), zentara::printfSignature(englishText)) << key;
         EXPECT_STREQ(I18n::instance().translate(key.c_str()), text.c_str()) << key;
         if (!kSameInEveryLanguage.contains(key)) {
             EXPECT_NE(text, englishText) << key << " is left in English";
         }
+    };
+    std::map<std::string, std::string> englishByKey(english.begin(), english.end());
+    auto member = document.begin();
+    for (const auto& [key, englishText] : english) {
+        for (; member != document.end() && variants.contains(member.key()); ++member) {
+            const std::string variant = member.key();
+            variants.erase(variant);
+            checkText(variant, englishByKey[std::string(zentara::pluralBaseKey(variant))]);
+        }
+        ASSERT_NE(member, document.end()) << key;
+        ASSERT_EQ(member.key(), key);
+        checkText(key, englishText);
         ++member;
     }
+    for (; member != document.end() && variants.contains(member.key()); ++member) variants.erase(member.key());
+    EXPECT_EQ(member, document.end());
+    EXPECT_TRUE(variants.empty()) << *variants.begin() << " is missing or out of place";
 }
 
 TEST_P(CarriedLanguageTest, KeepsTheLeadingAndTrailingSpacesCallersJoinOn) {

@@ -71,7 +71,7 @@ TEST_F(I18nTest, ConstructionRegistersNineLanguagesAndLoadsEnglish) {
         {"fr", "Français"}, {"pt", "Português"}, {"ja", "日本語"}, {"ko", "한국어"}};
     EXPECT_EQ(i18n().languages, expected);
     EXPECT_EQ(i18n().currentLanguage, "en");
-    EXPECT_EQ(i18n().strings.size(), 2366u);
+    EXPECT_EQ(i18n().strings.size(), 2430u);
 }
 
 TEST_F(I18nTest, RegisteringAKnownCodeChangesNothing) {
@@ -87,7 +87,7 @@ TEST_F(I18nTest, TranslateNullKeyMissingKeyAndKnownKey) {
 
     const char* key = "no_such_key_here";
     EXPECT_EQ(i18n().translate(key), key);
-    EXPECT_EQ(i18n().strings.size(), 2366u);
+    EXPECT_EQ(i18n().strings.size(), 2430u);
     EXPECT_TRUE(log_.empty());
 
     EXPECT_STREQ(i18n().translate("lite_unlock_failed"), "Unlock failed — wrong passphrase?");
@@ -134,6 +134,33 @@ TEST_F(I18nTest, MergeRefusesConversionsAddedToATextWithoutAny) {
     EXPECT_EQ(log_.size(), 4u);
 }
 
+TEST_F(I18nTest, CountedTextsTakeTheFormOfTheCount) {
+    struct Case {
+        long long count;
+        const char* text;
+    };
+    const Case english[] = {{0, "%d minutes ago"}, {1, "%d minute ago"}, {2, "%d minutes ago"}, {-1, "%d minute ago"}};
+    for (const Case& c : english) EXPECT_STREQ(i18n().translatePlural("time_minutes_ago", c.count), c.text) << c.count;
+    // A key without variants, a missing key and no key.
+    EXPECT_STREQ(i18n().translatePlural("send", 1), "Send");
+    EXPECT_STREQ(i18n().translatePlural("no_such_counted_key", 1), "no_such_counted_key");
+    EXPECT_STREQ(i18n().translatePlural(nullptr, 1), "");
+
+    workIn({{"ru.json", R"js({"time_minutes_ago":"%d минут назад","time_minutes_ago_one":"%d минуту назад",
+                              "time_minutes_ago_few":"%d минуты назад","time_hours_ago_few":"%d часа %s"})js"}});
+    ASSERT_TRUE(i18n().loadLanguage("ru"));
+    const Case russian[] = {{1, "%d минуту назад"}, {3, "%d минуты назад"}, {5, "%d минут назад"},
+                            {11, "%d минут назад"}, {21, "%d минуту назад"}, {22, "%d минуты назад"}};
+    for (const Case& c : russian) EXPECT_STREQ(i18n().translatePlural("time_minutes_ago", c.count), c.text) << c.count;
+    // A variant English lacks is held to its counted key's conversions.
+    EXPECT_TRUE(logged("i18n: dropping 'time_hours_ago_few' — format mismatch (\"%d часа %s\" vs English)\n"));
+    EXPECT_STREQ(i18n().translatePlural("time_hours_ago", 3), "%d hours ago");
+    // A variant of a form the language does not have is never taken.
+    ASSERT_TRUE(i18n().loadLanguage("en"));
+    i18n().mergeTranslations(nlohmann::ordered_json{{"time_minutes_ago_few", "%d few minutes"}});
+    EXPECT_STREQ(i18n().translatePlural("time_minutes_ago", 3), "%d minutes ago");
+}
+
 TEST_F(I18nTest, MergeOfArraysAndLoneStrings) {
     i18n().mergeTranslations(nlohmann::ordered_json::array({"zero", 1, "two"}));
     EXPECT_STREQ(i18n().translate("0"), "zero");
@@ -164,7 +191,7 @@ TEST_F(I18nTest, LoadsLanguageFileFromWorkingFolder) {
     EXPECT_EQ(i18n().currentLanguage, "de");
     EXPECT_STREQ(i18n().translate("send_to"), "Senden an");
     EXPECT_STREQ(i18n().translate("send"), "Send");
-    EXPECT_TRUE(logged("Loaded language file: res/lang/de.json (2366 strings)\n"));
+    EXPECT_TRUE(logged("Loaded language file: res/lang/de.json (2430 strings)\n"));
 }
 
 TEST_F(I18nTest, UnknownCodeFailsAndKeepsTheCurrentLanguage) {
@@ -174,7 +201,7 @@ TEST_F(I18nTest, UnknownCodeFailsAndKeepsTheCurrentLanguage) {
     EXPECT_FALSE(i18n().loadLanguage("xx"));
     EXPECT_EQ(i18n().currentLanguage, "de");
     EXPECT_STREQ(i18n().translate("send_to"), "Senden an");
-    EXPECT_EQ(i18n().strings.size(), 2366u);
+    EXPECT_EQ(i18n().strings.size(), 2430u);
     EXPECT_TRUE(log_.empty());
 }
 
@@ -183,7 +210,7 @@ TEST_F(I18nTest, CodeOutsideTheListLoadsFromAFile) {
     ASSERT_TRUE(i18n().loadLanguage("it"));
     EXPECT_EQ(i18n().currentLanguage, "it");
     EXPECT_STREQ(i18n().translate("send"), "Invia");
-    EXPECT_TRUE(logged("Loaded language file: res/lang/it.json (2367 strings)\n"));
+    EXPECT_TRUE(logged("Loaded language file: res/lang/it.json (2431 strings)\n"));
 }
 
 TEST_F(I18nTest, WorkingFolderWinsOverProgramFolder) {
@@ -200,7 +227,7 @@ TEST_F(I18nTest, MalformedWorkingFolderFileFallsBackToProgramFolder) {
     EXPECT_STREQ(i18n().translate("send"), "from the program folder");
     ASSERT_FALSE(log_.empty());
     EXPECT_EQ(log_[0].rfind("Error parsing language file res/lang/qa_fallback.json: ", 0), 0u) << log_[0];
-    EXPECT_TRUE(logged("Loaded language file: " + programFile.path.string() + " (2366 strings)\n"));
+    EXPECT_TRUE(logged("Loaded language file: " + programFile.path.string() + " (2430 strings)\n"));
 }
 
 TEST_F(I18nTest, MalformedFileLeavesTheTableAlone) {
@@ -208,7 +235,7 @@ TEST_F(I18nTest, MalformedFileLeavesTheTableAlone) {
     EXPECT_FALSE(i18n().loadLanguage("qa_broken"));
     EXPECT_EQ(i18n().currentLanguage, "en");
     EXPECT_STREQ(i18n().translate("send"), "Send");
-    EXPECT_EQ(i18n().strings.size(), 2366u);
+    EXPECT_EQ(i18n().strings.size(), 2430u);
     ASSERT_EQ(log_.size(), 1u);
     EXPECT_EQ(log_[0].rfind("Error parsing language file res/lang/qa_broken.json: ", 0), 0u) << log_[0];
 }
@@ -234,7 +261,7 @@ TEST_F(I18nTest, EnglishWithoutFilesIsTheBuiltInTableAndLogsNothing) {
     i18n().mergeTranslations(nlohmann::ordered_json{{"send", "Enviar"}});
     ASSERT_TRUE(i18n().loadLanguage("en"));
     EXPECT_STREQ(i18n().translate("send"), "Send");
-    EXPECT_EQ(i18n().strings.size(), 2366u);
+    EXPECT_EQ(i18n().strings.size(), 2430u);
     EXPECT_TRUE(log_.empty());
 }
 
@@ -300,7 +327,7 @@ TEST_F(CarriedTextTest, LoadsWhenNoFileExists) {
     EXPECT_STREQ(i18n().translate("send"), "Senden");
     EXPECT_STREQ(i18n().translate("chat_you"), "You");
     EXPECT_TRUE(logged("i18n: dropping 'chat_you' — format mismatch (\"Du %s\" vs English)\n"));
-    EXPECT_TRUE(logged("Loaded embedded language: de (2367 strings)\n"));
+    EXPECT_TRUE(logged("Loaded embedded language: de (2431 strings)\n"));
 }
 
 TEST_F(CarriedTextTest, FileInTheWorkingFolderWins) {

@@ -4,13 +4,13 @@
 #include <sys/wait.h>
 
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include <httplib.h>
 
 #include "rpc/node_sim.h"
 #include "rpc/rpc_client.h"
-#include "util/base64.h"
 #include "util/http_fetch.h"
 #include "support/test_authority.h"
 #include "support/test_env.h"
@@ -37,14 +37,30 @@ WebSvcSim::WebSvcSim() {
     throw std::runtime_error("websvc did not come up");
 }
 
-WebSvcSim::~WebSvcSim() {
-    if (pid_ <= 0) return;
+WebSvcSim::~WebSvcSim() { stop(); }
+
+bool WebSvcSim::stop(std::chrono::seconds deadline) {
+    if (pid_ <= 0) return true;
     ::kill(pid_, SIGTERM);
-    ::waitpid(pid_, nullptr, 0);
+    const auto until = std::chrono::steady_clock::now() + deadline;
+    bool ended = false;
+    while (!(ended = ::waitpid(pid_, nullptr, WNOHANG) == pid_) && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!ended) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    pid_ = -1;
+    return ended;
 }
 
 nlohmann::json WebSvcSim::control(const std::string& path, const nlohmann::json& body) {
     httplib::Client client("127.0.0.1", httpPort_);
+    // A scripted reply may carry megabytes the simulator parses as JSON: on a loaded machine that
+    // takes longer than httplib's five seconds.
+    client.set_read_timeout(60, 0);
+    client.set_write_timeout(60, 0);
     auto reply = path.rfind("/control/requests", 0) == 0 || path == "/control/state"
                      ? client.Get(path.c_str())
                      : client.Post(path.c_str(), body.dump(), "application/json");
@@ -54,7 +70,7 @@ nlohmann::json WebSvcSim::control(const std::string& path, const nlohmann::json&
 
 void WebSvcSim::serveFile(const std::string& path, const std::string& bytes, nlohmann::json options) {
     options["path"] = path;
-    options["base64"] = util::base64Encode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    options["base64"] = base64Of(bytes);
     control("/control/file", options);
 }
 

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -18,6 +19,10 @@ public:
     ~WebSvcSim();
     WebSvcSim(const WebSvcSim&) = delete;
     WebSvcSim& operator=(const WebSvcSim&) = delete;
+
+    // SIGTERM, then waits up to `deadline` for the process to end; true when it ended by itself
+    // within it, false when it had to be killed. Later calls do nothing and answer true.
+    bool stop(std::chrono::seconds deadline = std::chrono::seconds(60));
 
     std::string httpUrl() const { return "http://127.0.0.1:" + std::to_string(httpPort_); }
     std::string httpsUrl() const { return "https://localhost:" + std::to_string(httpsPort_); }

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 
 #include <httplib.h>
 
+#include "util/http_fetch.h"
 #include "websvc_sim.h"
 
 namespace zentara::test {
@@ -52,6 +54,44 @@ TEST_F(WebSvcSimulator, DelaysRepliesAndAnswersBadRequestsAsTheServicesDo) {
         get(sim_->httpUrl(), "/api/v3/coins/zentara-2/market_chart?vs_currency=usd&days=365")->body);
     EXPECT_EQ(chart["prices"].size(), 365u);
     EXPECT_NE(chart["prices"][0][0].get<int64_t>() % 1000, 0);
+}
+
+// As the program's proxy the simulator sees every request that would leave this computer, counts
+// it and forwards nothing; loopback requests pass by it.
+TEST_F(WebSvcSimulator, AsAProxyItCountsAndRefusesWhatWouldLeaveThisComputer) {
+    const char* const names[] = {"http_proxy", "https_proxy", "all_proxy", "no_proxy"};
+    for (const char* name : names) ASSERT_EQ(std::getenv(name), nullptr) << name;
+    setenv("http_proxy", sim_->httpUrl().c_str(), 1);
+    setenv("https_proxy", sim_->httpUrl().c_str(), 1);
+    setenv("no_proxy", "127.0.0.1,localhost", 1);
+    const util::HttpResult secure = util::httpGet("https://outside.example/api/v3/ping", {});
+    const util::HttpResult plain = util::httpGet("http://outside.example/plain?x=1", {});
+    const util::HttpResult local = util::httpGet(sim_->httpUrl() + "/api/v3/simple/price?ids=zentara-2&vs_currencies=usd", {});
+    for (const char* name : names) unsetenv(name);
+
+    EXPECT_FALSE(secure.ok) << "the tunnel is refused";
+    EXPECT_EQ(plain.status, 403);
+    EXPECT_EQ(local.status, 200);
+    EXPECT_EQ(sim_->control("/control/state")["proxied"], 2);
+    const auto log = sim_->requests();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0]["method"], "CONNECT");
+    EXPECT_EQ(log[0]["target"], "outside.example:443");
+    EXPECT_TRUE(log[0].value("proxied", false));
+    EXPECT_EQ(log[1]["target"], "http://outside.example/plain?x=1");
+    EXPECT_TRUE(log[1].value("proxied", false));
+    EXPECT_FALSE(log[2].value("proxied", false));
+    sim_->reset();
+    EXPECT_EQ(sim_->control("/control/state")["proxied"], 0);
+}
+
+// A test done a few milliseconds after the simulator came up stops it while its HTTPS listener
+// may not be running yet; the simulator must still end, not listen on for ever.
+TEST(WebSvcSimulatorLife, StoppedRightAfterStartingItEnds) {
+    for (int round = 0; round < 40; ++round) {
+        WebSvcSim sim;
+        ASSERT_TRUE(sim.stop()) << "round " << round << ": the simulator did not end after SIGTERM";
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include <openssl/evp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,6 +33,14 @@ fs::path makeTempDir(const std::string& hint) {
 
 fs::path fixturePath(const std::string& name) {
     return fs::path(ZENTARA_FIXTURES_DIR) / name;
+}
+
+std::string base64Of(const std::string& bytes) {
+    std::string text(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+    const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()),
+                                        reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+    text.resize(static_cast<size_t>(written));
+    return text;
 }
 
 std::string readFile(const fs::path& path) {

@@ -19,6 +19,9 @@ std::filesystem::path fixturePath(const std::string& name);
 // Reads a whole file as bytes; empty when it cannot be read.
 std::string readFile(const std::filesystem::path& path);
 
+// RFC 4648 Base64 of bytes, padded, on one line.
+std::string base64Of(const std::string& bytes);
+
 // Writes bytes to a file, creating parent folders.
 void writeFile(const std::filesystem::path& path, const std::string& bytes);
 

@@ -12,7 +12,6 @@
 #include "services/websvc_sim.h"
 #include "support/log_capture.h"
 #include "support/test_env.h"
-#include "util/base64.h"
 #include "util/release_verify.h"
 
 namespace zentara::util {
@@ -100,7 +99,7 @@ protected:
     }
 
     void publish(const std::string& archive, nlohmann::json options = nlohmann::json::object()) {
-        options["base64"] = base64Encode(reinterpret_cast<const uint8_t*>(archive.data()), archive.size());
+        options["base64"] = test::base64Of(archive);
         sim_->control("/control/bootstrap", options);
     }
 

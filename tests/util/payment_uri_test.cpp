@@ -43,31 +43,56 @@ struct ParseCase {
     std::string message = {};
 };
 
+const std::string kNotPlain = "Invalid amount: not a plain decimal number with at most 8 decimal places";
+std::string repeated(const std::string& name) { return "Parameter \"" + name + "\" given more than once"; }
+std::string controls(const std::string& name) { return "Invalid " + name + ": holds control characters"; }
+
 const ParseCase kParses[] = {
-    // Key case, aliases, ignored keys, a bad amount after a good one, "=" inside a value.
-    {"ZNTA://zs1c3mv0d?AMT=2&amount=1.5x&memo=a%20b+c%ZZ%4&label=x=y&foo", "", kSapling, 1.5, "x=y", "a b c%ZZ%4"},
+    // Key case, aliases, ignored keys, "=" inside a value, percent and plus decoding.
+    {"ZNTA://zs1c3mv0d?AMT=2&memo=a%20b+c%ZZ%4&label=x=y&foo", "", kSapling, 2, "x=y", "a b c%ZZ%4"},
     {"pellin:1A1zP1eP5QGefi2DMPTfTL5SLmv7DivfNa?amt=2", "", kTransparent, 2},
     {"ZNTA:ZS1C3MV0D", "", "ZS1C3MV0D"},
-    {"znta:zs1c3mv0d?message=hi&msg=there", "", kSapling, 0, "", "", "there"},
+    {"znta:zs1c3mv0d?msg=there", "", kSapling, 0, "", "", "there"},
     {"znta:zs1c3mv0d?LABEL=Shop&MeMo=Order%2042", "", kSapling, 0, "Shop", "Order 42"},
-    {"znta:zs1c3mv0d?amount=abc", "", kSapling, 0},
-    {"znta:zs1c3mv0d?amount=1&amount=2", "", kSapling, 2},
-    {"znta:zs1c3mv0d?amount=3xyz", "", kSapling, 3},
-    {"znta:zs1c3mv0d?amount=1&amount=oops", "", kSapling, 1},
     {"znta:zs1c3mv0d?%61mount=5", "", kSapling, 0},  // a percent-encoded key is not decoded
     {"znta:zs1c3mv0d?memo=abc%", "", kSapling, 0, "", "abc%"},
     {"znta:zs1c3mv0d?memo=%G1%1", "", kSapling, 0, "", "%G1%1"},
     {"znta:zs1c3mv0d?&&noequals&=orphan&label=a=b=c", "", kSapling, 0, "a=b=c"},
     {"znta:zs1c3mv0d?", "", kSapling},
-    {"znta:zs1c3mv0d?amount=%2B2", "", kSapling, 2},
-    {"znta:zs1c3mv0d?amount=+2", "", kSapling, 2},      // "+" decodes to a skipped space
-    {"znta:zs1c3mv0d?amount=.5e1", "", kSapling, 5},
-    {"znta:zs1c3mv0d?amount=2e", "", kSapling, 2},
-    {"znta:zs1c3mv0d?amount=0x10", "", kSapling, 0},    // decimal only: "0", then letters
-    {"znta:zs1c3mv0d?amount=1&amount=1e-400", "", kSapling, 1},  // too small to read: ignored
-    {"znta:zs1c3mv0d?amount=21000000", "", kSapling, 21000000},
-    {"znta:zs1c3mv0d?amount=nan&amount=1", "", kSapling, 1},
     {"znta:zs1c3mv0d?memo=%E2%82%AC%F0%9F%98%80", "", kSapling, 0, "", "\xE2\x82\xAC\xF0\x9F\x98\x80"},
+    // Plain decimals, exact to the motti.
+    {"znta:zs1c3mv0d?amount=21000000", "", kSapling, 21000000},
+    {"znta:zs1c3mv0d?amount=0.1", "", kSapling, 0.1},
+    {"znta:zs1c3mv0d?amount=.5", "", kSapling, 0.5},
+    {"znta:zs1c3mv0d?amount=7.", "", kSapling, 7},
+    {"znta:zs1c3mv0d?amount=007.25000000", "", kSapling, 7.25},
+    {"znta:zs1c3mv0d?amount=0.00000001", "", kSapling, 0.00000001},
+    {"znta:zs1c3mv0d?amount=0", "", kSapling, 0},
+    // Anything else is some other amount than the link shows: refused, never read in part.
+    {"znta:zs1c3mv0d?amount=1.5abc", kNotPlain, kSapling},
+    {"znta:zs1c3mv0d?amount=0x10", kNotPlain, kSapling},
+    {"znta:zs1c3mv0d?amount=0.000000019", kNotPlain, kSapling},
+    {"znta:zs1c3mv0d?amount=abc", kNotPlain, kSapling},
+    {"znta:zs1c3mv0d?amount=", kNotPlain, kSapling},
+    {"znta:zs1c3mv0d?amount=.", kNotPlain, kSapling},
+    {"znta:zs1c3mv0d?amount=1,5", kNotPlain, kSapling},
+    {"znta:zs1c3mv0d?amount=1.2.3", kNotPlain, kSapling},
+    {"znta:zs1c3mv0d?amount=%2B2", kNotPlain, kSapling},
+    {"znta:zs1c3mv0d?amount=+2", kNotPlain, kSapling},  // "+" decodes to a space
+    {"znta:zs1c3mv0d?amount=.5e1", kNotPlain, kSapling},
+    {"znta:zs1c3mv0d?amount=1e-400", kNotPlain, kSapling},
+    {"znta:zs1c3mv0d?amount=1e400", kNotPlain, kSapling},
+    {"znta:zs1c3mv0d?amount=inf", kNotPlain, kSapling},
+    {"znta:zs1c3mv0d?amount=-Infinity", kNotPlain, kSapling},
+    {"znta:zs1c3mv0d?amount=%E2%80%8B1", kNotPlain, kSapling},  // a zero-width space first
+    // A parameter given twice: which value was meant cannot be told.
+    {"znta:zs1c3mv0d?amount=1&amount=999", repeated("amount"), kSapling, 1},
+    {"znta:zs1c3mv0d?amount=1&AMT=2", repeated("amount"), kSapling, 1},
+    {"znta:zs1c3mv0d?amount=1&amount=oops", repeated("amount"), kSapling, 1},
+    {"znta:zs1c3mv0d?message=hi&msg=there", repeated("message"), kSapling, 0, "", "", "hi"},
+    {"znta:zs1c3mv0d?memo=a&memo=b", repeated("memo"), kSapling, 0, "", "a"},
+    {"znta:zs1c3mv0d?label=a&Label=b", repeated("label"), kSapling, 0, "a"},
+    {"znta:zs1c3mv0d?foo=1&foo=2", repeated("foo"), kSapling},
     // The four errors of the format.
     {"bitcoin:1A1zP1eP5QGefi2DMPTfTL5SLmv7DivfNa?amount=1", kBadScheme},
     {"", kBadScheme},
@@ -80,12 +105,10 @@ const ParseCase kParses[] = {
     {"znta:zivks1pzr239v03", kBadAddress, "zivks1pzr239v03"},
     {"znta:1A1zP1eP5QGefi2DMPTfTL5SLmv7DivfNb", kBadAddress, "1A1zP1eP5QGefi2DMPTfTL5SLmv7DivfNb"},
     {"znta:zs1c3mv0d?amount=-1", kNegative, kSapling, -1},
+    {"znta:zs1c3mv0d?amount=-0.5", kNegative, kSapling, -0.5},
     // Amounts that cannot be paid.
     {"znta:zs1c3mv0d?amount=21000000.00000001", kBadAmount, kSapling, 21000000.00000001},
-    {"znta:zs1c3mv0d?amount=1e400", kBadAmount, kSapling, HUGE_VAL},
-    {"znta:zs1c3mv0d?amount=-1e400", kBadAmount, kSapling, -HUGE_VAL},
-    {"znta:zs1c3mv0d?amount=inf", kBadAmount, kSapling, HUGE_VAL},
-    {"znta:zs1c3mv0d?amount=-Infinity", kBadAmount, kSapling, -HUGE_VAL},
+    {"znta:zs1c3mv0d?amount=99999999999999999999", kBadAmount, kSapling, HUGE_VAL},
     // Texts that later stores could not save.
     {"znta:zs1c3mv0d?label=a%00b", kBadLabel, kSapling, 0, std::string("a\0b", 3)},
     {"znta:zs1c3mv0d?memo=%FF", kBadMemo, kSapling, 0, "", "\xFF"},
@@ -93,6 +116,16 @@ const ParseCase kParses[] = {
     {"znta:zs1c3mv0d?msg=%C0%80", kBadMessage, kSapling, 0, "", "", "\xC0\x80"},
     {"znta:zs1c3mv0d?msg=%ED%A0%80", kBadMessage, kSapling, 0, "", "", "\xED\xA0\x80"},
     {"znta:zs1c3mv0d?msg=%F4%90%80%80", kBadMessage, kSapling, 0, "", "", "\xF4\x90\x80\x80"},
+    // Control characters the user could not see in the form: refused, not stripped.
+    {"znta:zs1c3mv0d?memo=pay%0Ahidden", controls("memo"), kSapling, 0, "", "pay\nhidden"},
+    {"znta:zs1c3mv0d?memo=%1B%5B2J", controls("memo"), kSapling, 0, "", "\x1B[2J"},
+    {"znta:zs1c3mv0d?memo=ring%07", controls("memo"), kSapling, 0, "", "ring\a"},
+    {"znta:zs1c3mv0d?memo=a%09b", controls("memo"), kSapling, 0, "", "a\tb"},
+    {"znta:zs1c3mv0d?memo=a%0Db", controls("memo"), kSapling, 0, "", "a\rb"},
+    {"znta:zs1c3mv0d?memo=a%7Fb", controls("memo"), kSapling, 0, "", "a\x7F" "b"},
+    {"znta:zs1c3mv0d?memo=a%C2%9Bb", controls("memo"), kSapling, 0, "", "a\xC2\x9B" "b"},  // C1 CSI
+    {"znta:zs1c3mv0d?label=Shop%0A", controls("label"), kSapling, 0, "Shop\n"},
+    {"znta:zs1c3mv0d?msg=%1B", controls("message"), kSapling, 0, "", "", "\x1B"},
 };
 
 TEST(ParsePaymentUri, TableOfUris) {
@@ -113,7 +146,64 @@ TEST(ParsePaymentUri, NotANumberIsRefused) {
     for (const char* amount : {"nan", "NaN", "-nan", "nan(123)"}) {
         const PaymentRequest r = parsePaymentUri(std::string("znta:zs1c3mv0d?amount=") + amount);
         EXPECT_FALSE(r.valid) << amount;
-        EXPECT_EQ(r.error, kBadAmount) << amount;
+        EXPECT_EQ(r.error, kNotPlain) << amount;
+        EXPECT_EQ(r.problem, PaymentUriProblem::AmountNotPlain) << amount;
+    }
+}
+
+// The memo field of the send form holds 511 bytes: a longer memo is refused, never cut.
+TEST(ParsePaymentUri, AMemoLongerThanTheFormHoldsIsRefusedWithItsLength) {
+    struct Case {
+        std::string memo;  // as written in the link
+        std::size_t bytes;
+        bool valid;
+    };
+    const Case cases[] = {
+        {std::string(511, 'm'), 511, true},
+        {std::string(512, 'm'), 512, false},
+        {std::string(600, 'm'), 600, false},
+    };
+    for (const Case& c : cases) {
+        const PaymentRequest r = parsePaymentUri("znta:zs1c3mv0d?memo=" + c.memo);
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(r.valid, c.valid);
+        EXPECT_EQ(r.memo.size(), c.bytes);
+        if (!c.valid) {
+            EXPECT_EQ(r.problem, PaymentUriProblem::MemoTooLong);
+            EXPECT_EQ(r.error, "Memo too long: " + std::to_string(c.bytes) + " bytes, at most 511");
+        }
+    }
+    // 171 three-byte characters: 513 bytes, though the link shows 171 characters.
+    std::string euros;
+    for (int i = 0; i < 171; ++i) euros += "%E2%82%AC";
+    const PaymentRequest r = parsePaymentUri("znta:zs1c3mv0d?memo=" + euros);
+    EXPECT_FALSE(r.valid);
+    EXPECT_EQ(r.memo.size(), 513u);
+    EXPECT_EQ(r.problem, PaymentUriProblem::MemoTooLong);
+}
+
+TEST(ParsePaymentUri, TheProblemNamesItsParameter) {
+    struct Case {
+        std::string uri;
+        PaymentUriProblem problem;
+        std::string parameter;
+    };
+    const Case cases[] = {
+        {"x:y", PaymentUriProblem::Scheme, ""},
+        {"znta:", PaymentUriProblem::NoAddress, ""},
+        {"znta:zzz", PaymentUriProblem::BadAddress, ""},
+        {"znta:zs1c3mv0d?amt=1x", PaymentUriProblem::AmountNotPlain, "amount"},
+        {"znta:zs1c3mv0d?amount=-1", PaymentUriProblem::NegativeAmount, "amount"},
+        {"znta:zs1c3mv0d?amount=21000001", PaymentUriProblem::AmountTooLarge, "amount"},
+        {"znta:zs1c3mv0d?msg=a&message=b", PaymentUriProblem::RepeatedParameter, "message"},
+        {"znta:zs1c3mv0d?label=%FF", PaymentUriProblem::NotText, "label"},
+        {"znta:zs1c3mv0d?msg=%0A", PaymentUriProblem::ControlCharacters, "message"},
+        {"znta:zs1c3mv0d?memo=ok", PaymentUriProblem::None, ""},
+    };
+    for (const Case& c : cases) {
+        const PaymentRequest r = parsePaymentUri(c.uri);
+        EXPECT_EQ(r.problem, c.problem) << c.uri;
+        EXPECT_EQ(r.parameter, c.parameter) << c.uri;
     }
 }
 
@@ -147,7 +237,7 @@ TEST(BuildPaymentUri, ParsesBackToTheSameValues) {
     const Case cases[] = {
         {"zs1c3mv0d", 1.5, "my label", "a&b"},
         {"ZS1C3MV0D", 0, "", ""},
-        {kTransparent, 21000000, "x=y&z", "line\nbreak\ttab"},
+        {kTransparent, 21000000, "x=y&z", "two  spaces"},
         {kTransparent, 0.123456789, "+plus+", "%41 stays %41"},
         {"zs1c3mv0d", 0.00000001, "\xE4\xB8\xAD\xE6\x96\x87", "\xF0\x9F\x98\x80 ~-._"},
     };

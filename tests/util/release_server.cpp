@@ -6,7 +6,6 @@
 #include <stdexcept>
 
 #include "support/test_env.h"
-#include "util/base64.h"
 #include "util/release_verify.h"
 
 namespace zentara::test {
@@ -25,7 +24,13 @@ TestSigner TestSigner::node() { return signerFrom("node_signing_key.json"); }
 
 std::string TestSigner::sign(const std::string& message) const {
     if (sodium_init() < 0) throw std::runtime_error("libsodium");
-    const std::vector<uint8_t> seedBytes = util::base64Decode(seed);
+    std::vector<uint8_t> seedBytes(seed.size());
+    size_t seedLength = 0;
+    if (sodium_base642bin(seedBytes.data(), seedBytes.size(), seed.data(), seed.size(), nullptr, &seedLength, nullptr,
+                          sodium_base64_VARIANT_ORIGINAL) != 0) {
+        throw std::runtime_error("signing key seed is not base64");
+    }
+    seedBytes.resize(seedLength);
     unsigned char publicBytes[crypto_sign_PUBLICKEYBYTES];
     unsigned char secret[crypto_sign_SECRETKEYBYTES];
     crypto_sign_seed_keypair(publicBytes, secret, seedBytes.data());
@@ -51,10 +56,6 @@ std::string makeZip(const ZipEntries& entries) {
     }
     if (zip_close(archive) != 0) throw std::runtime_error("zip_close");
     return readFile(path);
-}
-
-std::string base64Of(const std::string& bytes) {
-    return util::base64Encode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
 std::string sha256HexOf(const std::string& bytes) {

@@ -27,7 +27,6 @@ using ZipEntries = std::vector<std::pair<std::string, std::string>>;  // stored 
 // A ZIP archive (deflated entries) of `entries`, in their order.
 std::string makeZip(const ZipEntries& entries);
 
-std::string base64Of(const std::string& bytes);
 std::string sha256HexOf(const std::string& bytes);
 
 // One release of the feed with an archive, its ".sig" (base64 text) and the archive's digest

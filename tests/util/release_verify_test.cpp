@@ -5,6 +5,7 @@
 #include <string>
 
 #include "release_server.h"
+#include "support/test_env.h"
 #include "util/release_verify.h"
 
 namespace zentara::util {

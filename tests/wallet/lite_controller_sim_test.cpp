@@ -9,6 +9,7 @@
 #include "sapling/keys/key_encoding.h"
 #include "sapling/note/memo.h"
 #include "tools/sim/lightd/server.h"
+#include "wallet/lite_send_errors.h"
 #include "wallet/lite_wallet_controller.h"
 
 namespace zentara::wallet {
@@ -87,8 +88,28 @@ TEST(LiteControllerWithLibrary, NewWalletSyncsReceivesSendsAndShowsAServerOutage
     EXPECT_EQ(state.transactions.front().memo, "hello");
     EXPECT_EQ(state.transactions.front().confirmations, 1);
 
-    // Spendable after 5 confirmations; a send to a second address of the wallet with a memo.
-    for (int i = 0; i < 5; ++i) server->mine_block();
+    // In the balance at once, offered for sending only from the confirmation on which the library
+    // can spend it; before that the library refuses, and says so in words the program reads.
+    EXPECT_DOUBLE_EQ(state.shieldedAddresses.front().spendable, 0.0);
+    for (int i = 0; i < kLiteSpendConfirmations - 2; ++i) server->mine_block();
+    ASSERT_TRUE(frameLoopUntil(*controller, state, [&] { return state.blocks == 120 + kLiteSpendConfirmations - 1; }));
+    EXPECT_DOUBLE_EQ(state.shieldedAddresses.front().balance, 10.0);
+    EXPECT_DOUBLE_EQ(state.shieldedAddresses.front().spendable, 0.0) << "one confirmation short";
+    ASSERT_TRUE(controller->sendTransaction({{{state.shieldedAddresses.front().address, 100000000, ""}}}));
+    LiteBroadcastResult refused;
+    ASSERT_TRUE(frameLoopUntil(*controller, state, [&] { return controller->pollBroadcastResult(refused); }));
+    EXPECT_FALSE(refused.ok);
+    const LiteSendError error = classifyLiteSendError(refused.error);
+    EXPECT_EQ(error.kind, LiteSendRefusal::InsufficientFunds) << refused.error;
+    EXPECT_EQ(error.have, 0u);
+    EXPECT_EQ(error.need, 100010000u);
+    server->mine_block();
+    ASSERT_TRUE(frameLoopUntil(*controller, state, [&] { return state.blocks == 120 + kLiteSpendConfirmations; }));
+    EXPECT_DOUBLE_EQ(state.shieldedAddresses.front().spendable, 10.0);
+    EXPECT_EQ(state.transactions.front().confirmations, kLiteSpendConfirmations);
+
+    // A send to a second address of the wallet with a memo.
+    server->mine_block();
     const LiteCommandResult second = controller->newAddress(true);
     ASSERT_TRUE(second.ok) << second.error;
     ASSERT_TRUE(frameLoopUntil(*controller, state, [&] { return state.blocks == 126; }));

@@ -120,9 +120,10 @@ TEST_F(LiteLifecycleServiceTest, CreateKeepsNothingOfTheSeedReply) {
 }
 
 TEST_F(LiteLifecycleServiceTest, AvailabilityTexts) {
-    EXPECT_EQ(service().availabilityStatus().message, "lite wallet lifecycle scaffold ready; sync is not implemented");
+    EXPECT_EQ(service().availabilityStatus().state, LiteSyncStatus::Ready);
+    EXPECT_EQ(service().availabilityStatus().message, "");
     LiteWalletLifecycleService noBridge({}, oneServer, nullptr, {});
-    EXPECT_EQ(noBridge.availability(), LiteLifecycleAvailability::BridgeUnavailable);
+    EXPECT_EQ(noBridge.availability(), LiteGateResult::BridgeUnavailable);
     EXPECT_EQ(noBridge.availabilityStatus().message, "lite bridge is unavailable");
     LiteWalletLifecycleService fullNode({0, true}, oneServer, bridge_.get(), {});
     EXPECT_EQ(fullNode.availabilityStatus().message, "lite wallet lifecycle is unsupported in full-node builds");

@@ -54,6 +54,23 @@ TEST_F(RefreshCycle, FullCycleAtTheServersTipIsSynced) {
     EXPECT_EQ(snapshot->totalBlocks, 130u);
 }
 
+// The picture says "locked" as it was read; an unlock that ends before the picture is shown
+// makes that answer stale, and the application must not put the lock back on from it.
+TEST_F(RefreshCycle, AnEncryptionAnswerReadBeforeAnUnlockIsStaleAfterIt) {
+    replies_["encryptionstatus"] = R"({"encrypted": true, "locked": true})";
+    replies_["unlock"] = R"({"result": "success"})";
+    const auto before = runLiteRefreshCycle(context_);
+    ASSERT_TRUE(before && before->hasEncryption && before->locked);
+    EXPECT_EQ(before->keyStateStamp, context_.bridge->keyStateChanges());
+    context_.bridge->execute("unlock", "correct horse");
+    EXPECT_NE(before->keyStateStamp, context_.bridge->keyStateChanges());
+    replies_["encryptionstatus"] = R"({"encrypted": true, "locked": false})";
+    const auto after = runLiteRefreshCycle(context_);
+    ASSERT_TRUE(after && after->hasEncryption);
+    EXPECT_FALSE(after->locked);
+    EXPECT_EQ(after->keyStateStamp, context_.bridge->keyStateChanges());
+}
+
 TEST_F(RefreshCycle, WalletBehindTheTipIsStillSyncing) {
     replies_["height"] = R"({"height": 65})";
     const auto snapshot = runLiteRefreshCycle(context_);

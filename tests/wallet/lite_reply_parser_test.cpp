@@ -63,6 +63,28 @@ TEST(LiteReplyParser, BalanceAmountsAcceptIntegersAndDigitStringsOnly) {
     EXPECT_EQ(huge.value.transparentBalance, 18446744073709551615ULL);
 }
 
+TEST(LiteReplyParser, BalanceListsEachSaplingAddressesVerifiedPartWhenItCan) {
+    const auto r = parseLiteBalanceReply(std::string(R"({"zbalance": 534960000, "unconfirmed": 0,
+        "verified_zbalance": 334960000, "spendable_zbalance": 134960000, "tbalance": 0,
+        "z_addresses": [{"address": "zs1a", "zbalance": 534960000, "unconfirmed": 0,
+                         "verified_zbalance": 334960000, "spendable_zbalance": 134960000},
+                        {"address": "zs1b", "verified_zbalance": "7"},
+                        {"address": 5, "verified_zbalance": 1}, 3, {"verified_zbalance": 2}],
+        "t_addresses": []})"));
+    ASSERT_TRUE(r.ok) << r.errorMessage;
+    EXPECT_TRUE(r.value.perAddressKnown);
+    ASSERT_EQ(r.value.verifiedByAddress.size(), 2u) << "entries it cannot read are left out, the totals stand";
+    EXPECT_EQ(r.value.verifiedByAddress[0].address, "zs1a");
+    EXPECT_EQ(r.value.verifiedByAddress[0].verified, 334960000u);
+    EXPECT_EQ(r.value.verifiedByAddress[1].verified, 7u);
+
+    const auto without = parseLiteBalanceReply(std::string(
+        R"({"zbalance": 1, "unconfirmed": 0, "verified_zbalance": 1, "spendable_zbalance": 1, "tbalance": 0})"));
+    ASSERT_TRUE(without.ok);
+    EXPECT_FALSE(without.value.perAddressKnown);
+    EXPECT_TRUE(without.value.verifiedByAddress.empty());
+}
+
 TEST(LiteReplyParser, SyncStatusReadsCountsOnlyWhileSyncing) {
     expectFailure(parseLiteSyncStatusReply(std::string(R"({"syncing":true})")), LiteReplyError::InvalidFieldType,
                   "$.'syncing'", "bool");
@@ -153,6 +175,8 @@ TEST(LiteReplyParser, ListTellsSendsFromReceives) {
     EXPECT_EQ(r.value[0].amount, 12);
     EXPECT_EQ(r.value[0].outgoing.at(1).memo, "hi");
     EXPECT_EQ(r.value[0].outgoing.at(0).memo, "");
+    EXPECT_EQ(r.value[0].spentAmount, -99) << "what left the wallet, the fee included";
+    EXPECT_FALSE(r.value[1].spentAmount.has_value());
     EXPECT_EQ(r.value[1].kind, LiteTransactionKind::Receive);
     EXPECT_EQ(r.value[1].address, "");
     EXPECT_EQ(r.value[1].memo, "thanks");

@@ -97,6 +97,7 @@ TEST(LiteSnapshotApply, AddressBalancesFromNotesOrKeptFromBefore) {
     LiteNote unspent;
     unspent.address = "zs1";
     unspent.value = 100000000;
+    unspent.spendable = true;
     LiteNote spent = unspent;
     spent.value = 50000000;
     spent.spent = true;
@@ -116,6 +117,67 @@ TEST(LiteSnapshotApply, AddressBalancesFromNotesOrKeptFromBefore) {
     EXPECT_DOUBLE_EQ(state.addresses[0].balance, 1.0) << "without notes a known address keeps its balance";
     EXPECT_DOUBLE_EQ(state.addresses[1].balance, 0.0);
     EXPECT_EQ(state.shieldedAddresses.size(), 2u);
+}
+
+// 3.3496 ZNTA verified and a payment of 2.0 ZNTA still confirming: a send can take the first
+// only (the library would refuse more with "Insufficient verified funds").
+TEST(LiteSnapshotApply, AnAddressOffersItsVerifiedPartAndShowsTheRestConfirming) {
+    WalletState state;
+    LiteWalletSnapshot snapshot;
+    snapshot.hasAddresses = snapshot.hasNotes = snapshot.hasBalances = true;
+    snapshot.addresses = {{"zs1", 0, false, false}, {"zs2", 0, false, false}, {"t1", 1, false, false}};
+    LiteNote old;
+    old.address = "zs1";
+    old.value = 334960000;
+    old.spendable = true;
+    LiteNote young = old;
+    young.value = 200000000;
+    young.spendable = false;
+    LiteNote utxo;
+    utxo.kind = LiteNoteKind::Utxo;
+    utxo.address = "t1";
+    utxo.value = 100000000;
+    snapshot.notes = {old, young, utxo};
+    snapshot.verifiedByAddressKnown = true;
+    snapshot.verifiedByAddress = {{"zs1", 334960000}};
+    snapshot.applyTo(state);
+    ASSERT_EQ(state.addresses.size(), 3u);
+    EXPECT_DOUBLE_EQ(state.addresses[0].balance, 5.3496);
+    EXPECT_DOUBLE_EQ(state.addresses[0].spendable, 3.3496) << "the confirming 2.0 is not offered";
+    EXPECT_DOUBLE_EQ(state.addresses[1].spendable, 0.0) << "an address the list does not name has nothing verified";
+    EXPECT_DOUBLE_EQ(state.addresses[2].spendable, 1.0) << "a mined transparent output can be spent at once";
+
+    // Without the balance reply's list the notes' own marks decide; nothing is taken on trust.
+    snapshot.verifiedByAddressKnown = false;
+    snapshot.verifiedByAddress.clear();
+    snapshot.applyTo(state);
+    EXPECT_DOUBLE_EQ(state.addresses[0].spendable, 3.3496);
+    // Neither list nor notes: the last known figure, never more than the balance.
+    snapshot.hasNotes = snapshot.hasBalances = false;
+    snapshot.applyTo(state);
+    EXPECT_DOUBLE_EQ(state.addresses[0].balance, 5.3496);
+    EXPECT_DOUBLE_EQ(state.addresses[0].spendable, 3.3496);
+}
+
+TEST(LiteStateMapping, ASendsFeeIsWhatLeftTheWalletBeyondWhatItsRecipientsGot) {
+    LiteRefreshBundle bundle;
+    bundle.hasList = bundle.complete = true;
+    LiteTransaction sent = transaction(LiteTransactionKind::Send, 250000000, 7);
+    sent.outgoing = {{"zs1peer", 250000000, "thanks"}};
+    sent.spentAmount = -250010000;
+    LiteTransaction unknown = sent;
+    unknown.txid = "unknown";
+    unknown.spentAmount.reset();
+    bundle.transactions = {sent, unknown};
+    const LiteStateMapping m = mapLiteRefreshBundle(resultWith(bundle));
+    ASSERT_EQ(m.snapshot.transactions.size(), 2u);
+    EXPECT_EQ(m.snapshot.transactions[0].fee, 10000);
+    EXPECT_EQ(m.snapshot.transactions[1].fee, 0) << "no whole amount, no fee";
+    WalletState state;
+    m.snapshot.applyTo(state);
+    ASSERT_EQ(state.transactions.size(), 2u);
+    EXPECT_DOUBLE_EQ(state.transactions[0].fee, 0.0001);
+    EXPECT_DOUBLE_EQ(state.transactions[0].amount, -2.5);
 }
 
 TEST(LiteSnapshotApply, TransactionRowsAndConfirmations) {

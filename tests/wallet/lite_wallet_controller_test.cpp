@@ -113,6 +113,45 @@ TEST_F(ControllerTest, ConsoleSavesAfterWalletChangingCommandsSpelledExactly) {
     EXPECT_EQ(lib().executedCommands(), (std::vector<std::string>{"send", "save", "SEND", "shield", "save"}));
 }
 
+// A save seals an encrypted wallet's keys again: a command the library refused must not cost the
+// user their unlock.
+TEST_F(ControllerTest, ConsoleSavesNothingAfterACommandTheLibraryRefused) {
+    lib().onExecute([](const std::string& command, const std::string& arguments) -> test::FakeLiteLibrary::Reply {
+        if (command == "send" && arguments.find("zs1rich") == std::string::npos) {
+            return std::string(R"({"error": "Insufficient verified funds (have 0, need Amount(10000)). NOTE: funds need 4 confirmations before they can be spent."})");
+        }
+        if (command == "send") return std::string("Couldn't understand JSON: syntax error\nsend - Send ZNTA");
+        if (command == "import") return std::string(R"({"result": "error", "error": "Invalid key"})");
+        return std::string(R"({"result": "success"})");
+    });
+    auto& c = make();
+    const auto run = [&](const std::string& line) {
+        EXPECT_TRUE(c.runConsoleCommand(line));
+        EXPECT_TRUE(eventually([&] { return !c.consoleBusy(); }));
+        LiteConsoleResult result;
+        EXPECT_TRUE(c.pollConsoleResult(result));
+        return result;
+    };
+    EXPECT_FALSE(run("send [{\"address\":\"zs1poor\",\"amount\":1}]").ok);
+    EXPECT_FALSE(run("send zs1rich 5").ok) << "a usage text is no success";
+    EXPECT_FALSE(run("import secret-key").ok);
+    EXPECT_TRUE(run("lock").ok);
+    EXPECT_EQ(lib().executedCommands(), (std::vector<std::string>{"send", "send", "import", "lock"}))
+        << "no save after a refusal";
+}
+
+TEST_F(ControllerTest, TheBridgeCountsWhatCanSealOrOpenTheKeys) {
+    lib().onExecute([](const std::string&, const std::string&) { return std::string(R"({"result": "success"})"); });
+    auto bridge = test::makeFakeBridge();
+    EXPECT_EQ(bridge->keyStateChanges(), 0u);
+    for (const char* command : {"balance", "encryptionstatus", "notes", "list", "height"}) bridge->execute(command, "");
+    EXPECT_EQ(bridge->keyStateChanges(), 0u) << "questions change nothing";
+    for (const char* command : {"unlock", "LOCK", "save", "send", "encrypt", "decrypt", "import", "shield"}) {
+        bridge->execute(command, "");
+    }
+    EXPECT_EQ(bridge->keyStateChanges(), 8u);
+}
+
 TEST_F(ControllerTest, ConsoleReportsFailuresAndAMissingBridge) {
     lib().onExecute(
         [](const std::string&, const std::string&) { return std::string("Error: Light Client is not initialized"); });

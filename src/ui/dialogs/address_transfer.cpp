@@ -12,6 +12,7 @@
 #include "ui/dialogs/dialog_host.h"
 #include "ui/dialogs/header_dialog_draw.h"
 #include "ui/theme/color_palette.h"
+#include "ui/widgets/amount_input.h"
 #include "ui/widgets/glass_panel.h"
 #include "ui/widgets/notifications.h"
 #include "ui/widgets/overlay_dialog.h"
@@ -47,44 +48,12 @@ int64_t CoinsToMottis(double coins) {
     return static_cast<int64_t>(std::llround(coins * static_cast<double>(kMottisPerCoin)));
 }
 
-std::string FormatMottis(int64_t mottis) {
-    const bool negative = mottis < 0;
-    const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(mottis) : static_cast<uint64_t>(mottis);
-    char text[40];
-    std::snprintf(text, sizeof text, "%s%llu.%08llu", negative ? "-" : "",
-                  static_cast<unsigned long long>(magnitude / kMottisPerCoin),
-                  static_cast<unsigned long long>(magnitude % kMottisPerCoin));
-    return text;
-}
+std::string FormatMottis(int64_t mottis) { return util::formatMottis(mottis); }
 
 std::optional<int64_t> ParseAmountMottis(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    if (text.empty()) return std::nullopt;
-    int64_t whole = 0;
-    int64_t fraction = 0;
-    int fractionDigits = 0;
-    bool point = false;
-    bool digits = false;
-    for (char c : text) {
-        if (c == '.' && !point) {
-            point = true;
-        } else if (c >= '0' && c <= '9') {
-            digits = true;
-            if (point) {
-                if (++fractionDigits > 8) return std::nullopt;
-                fraction = fraction * 10 + (c - '0');
-            } else {
-                if (whole > (INT64_MAX / kMottisPerCoin) / 10) return std::nullopt;
-                whole = whole * 10 + (c - '0');
-            }
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (!digits) return std::nullopt;
-    for (int i = fractionDigits; i < 8; ++i) fraction *= 10;
-    return whole * kMottisPerCoin + fraction;
+    const util::DecimalText parsed = util::parseAmountText(text);
+    if (!parsed.ok()) return std::nullopt;
+    return parsed.units;
 }
 
 std::string MaxTransferText(const TransferSums& sums) { return FormatMottis(std::max<int64_t>(sums.source - sums.fee, 0)); }
@@ -274,9 +243,12 @@ void AddressTransferDialog::render() {
     const char* maxLabel = tr("max");
     const float maxWidth = (button ? button->CalcTextSizeA(button->FontSize, FLT_MAX, 0, maxLabel).x : 0) + 2 * style.FramePadding.x;
     ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - maxWidth - style.ItemSpacing.x);
-    ImGui::InputText("##TransferAmt", s.amount.data(), s.amount.size(), ImGuiInputTextFlags_CharsDecimal);
+    ImGui::InputText("##TransferAmt", s.amount.data(), s.amount.size());
     ImGui::SameLine();
     if (TactileSmallButton(maxLabel, button)) pressMax();
+    if (const std::string refused = AmountTextMessage(s.amount.data()); !refused.empty()) {
+        StyledText(TypeStyle::Caption, palette.error, refused.c_str());
+    }
     ImGui::Spacing();
     char feeLine[64];
     std::snprintf(feeLine, sizeof feeLine, "%s: %.4f ZNTA", tr("fee"), static_cast<double>(s.sums.fee) / kMottisPerCoin);

@@ -30,8 +30,8 @@ struct TransferSums {
 int64_t CoinsToMottis(double coins);
 // "%.8f" of a motti count, exactly ("1.49990000").
 std::string FormatMottis(int64_t mottis);
-// A typed decimal amount ("1.5", ".25", "2."); nothing for anything else, more than eight
-// decimals included.
+// A typed amount by the program's one amount rule ("1.5", "1,5", ".25", "2."); nothing for
+// anything else, more than eight decimals included.
 std::optional<int64_t> ParseAmountMottis(std::string_view text);
 // What Max writes: the source less the fee, never below 0.
 std::string MaxTransferText(const TransferSums& sums);

@@ -11,6 +11,7 @@
 #include "ui/dialogs/dialog_host.h"
 #include "ui/dialogs/qr_texture.h"
 #include "ui/schema/ui_schema.h"
+#include "ui/widgets/amount_input.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/notifications.h"
 #include "ui/widgets/overlay_dialog.h"
@@ -167,9 +168,12 @@ void RequestPaymentDialog::render(DialogHost& host) {
         ImGui::Spacing();
         ImGui::TextUnformatted(tr("request_amount"));
         ImGui::SetNextItemWidth((amountInput.width > 0 ? amountInput.width : 150) * scale);
-        if (ImGui::InputDouble("##Amount", &s.amount, 0.1, 1.0, "%.8f")) s.qrDirty = true;
+        static AmountField amountField;
+        if (AmountInput("##Amount", amountField, s.amount, AmountUnit::Coin)) s.qrDirty = true;
+        if (AmountStepButtons("##AmountStep", s.amount, 0.1, 1.0, 0.0, util::kMaxMoneyMottis / 1e8)) s.qrDirty = true;
         ImGui::SameLine();
         ImGui::TextDisabled("ZNTA");
+        AmountInputMessage(amountField);
 
         ImGui::Spacing();
         ImGui::TextUnformatted(tr("request_label"));

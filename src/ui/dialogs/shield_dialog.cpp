@@ -19,6 +19,7 @@
 #include "ui/dialogs/dialog_host.h"
 #include "ui/schema/ui_schema.h"
 #include "ui/theme/color_palette.h"
+#include "ui/widgets/amount_input.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/notifications.h"
 #include "ui/widgets/overlay_dialog.h"
@@ -238,10 +239,13 @@ void advancedSection() {
     ImGui::Spacing();
     ImGui::TextUnformatted(tr("fee_label"));
     ImGui::SetNextItemWidth(inputWidth("fee-input") < 0 ? 150 * scale : inputWidth("fee-input"));
-    ImGui::InputDouble("##Fee", &s.fee, 0.0001, 0.001, "%.8f");
+    static AmountField feeField;
+    AmountInput("##Fee", feeField, s.fee, AmountUnit::Coin);
+    AmountStepButtons("##FeeStep", s.fee, 0.0001, 0.001, 0.0, 1.0);
     s.fee = std::clamp(s.fee, 0.0, 1.0);
     ImGui::SameLine();
     ImGui::TextDisabled("ZNTA");
+    AmountInputMessage(feeField);
     captionLine(tr("merge_fee_hint"), palette.onSurfaceMedium);
     ImGui::Spacing();
     ImGui::TextUnformatted(tr("merge_max_inputs"));

@@ -60,7 +60,7 @@ ColoredText TransactionKindText(const std::string& type) {
 
 ColoredText ConfirmationsText(int confirmations) {
     if (confirmations == 0) return {tr("pending"), ImVec4(0.8f, 0.6f, 0.0f, 1)};
-    return {formatText(tr("tx_confirmations"), confirmations), confirmations >= 10 ? kGreen : kYellow};
+    return {formatText(I18n::instance().translatePlural("tx_confirmations", confirmations), confirmations), confirmations >= 10 ? kGreen : kYellow};
 }
 
 ColoredText AmountText(double amount) {
@@ -122,11 +122,17 @@ void TransactionDetailsDialog::render(DialogHost& host) {
     ImGui::Spacing();
     ImGui::TextUnformatted(tr("amount_label"));
     ImGui::SameLine(labelX);
-    const ColoredText amount = AmountText(row.amount);
+    const ColoredText amount = AmountText(util::signedTxAmount(row));
     ImGui::TextColored(amount.color, "%s", amount.text.c_str());
     if (const auto usd = UsdText(row.amount, host.state().market.priceUsd)) {
         ImGui::SameLine();
         ImGui::TextDisabled("%s", usd->c_str());
+    }
+    if (row.fee > 0) {
+        ImGui::Spacing();
+        ImGui::TextUnformatted(tr("fee_label"));
+        ImGui::SameLine(labelX);
+        ImGui::Text("%.8f ZNTA", row.fee);
     }
     ImGui::Spacing();
     ImGui::TextUnformatted(tr("date_label"));

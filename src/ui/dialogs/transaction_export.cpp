@@ -123,7 +123,9 @@ void ExportTransactionsDialog::render(DialogHost& host) {
     const OverlayDialogOptions options = StandardOverlay(tr("export_tx_title"), &s.open, 520, "exporttx");
     if (!BeginOverlayDialog(options)) return;
 
-    ImGui::TextUnformatted(formatText(tr("export_tx_count"), host.state().transactions.size()).c_str());
+    const std::size_t count = host.state().transactions.size();
+    ImGui::TextUnformatted(
+        formatText(I18n::instance().translatePlural("export_tx_count", static_cast<long long>(count)), count).c_str());
     ImGui::Spacing();
     ImGui::TextUnformatted(tr("output_filename"));
     ImGui::SetNextItemWidth(-1);

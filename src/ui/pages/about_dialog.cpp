@@ -99,7 +99,7 @@ void RenderAboutDialog(const AboutNodeInfo* node, bool* open) {
         row("about_chain", column, "VantorMorvel");
         const std::string height = std::to_string(node->blockHeight);
         row("about_block_height", column, height.c_str());
-        const std::string peers = formatText(tr("about_peers_count"), node->peers);
+        const std::string peers = formatText(I18n::instance().translatePlural("about_peers_count", static_cast<long long>(node->peers)), node->peers);
         row("about_connections", column, peers.c_str());
     }
 

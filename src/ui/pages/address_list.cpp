@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "data/settings.h"
+#include "i18n/i18n.h"
 #include "i18n/text_format.h"
 #include "ui/pages/balance_draw.h"
 #include "ui/pages/balance_rules.h"
@@ -494,8 +495,8 @@ void RenderSharedAddressList(WalletPagesHost* app, float height, float width, fl
 
     Typography::instance().text(TypeStyle::H6, tr("your_addresses"));
     ImGui::Spacing();
-    const std::vector<AddressListRow> rows =
-        BuildAddressRows(GatherAddressRows(*app), list.searchText, list.hideZeroBalances, list.showHidden);
+    std::vector<AddressListRow> all = GatherAddressRows(*app);
+    const std::vector<AddressListRow> rows = BuildAddressRows(all, list.searchText, list.hideZeroBalances, list.showHidden);
 
     const InputStyle search = schema.input(kSection, "search-input");
     const float ratio = search.widthRatio < 0 ? 0.3f : search.widthRatio;
@@ -538,7 +539,23 @@ void RenderSharedAddressList(WalletPagesHost* app, float height, float width, fl
         centredDisabledText(tr("not_connected"));
     } else if (rows.empty()) {
         ImGui::SetCursorPosY(ImGui::GetCursorPosY() + std::max(60 * s, ImGui::GetContentRegionAvail().y) * 0.25f);
-        centredDisabledText(tr(list.searchText[0] ? "no_addresses_match" : "no_addresses_yet"));
+        const EmptyAddressListNotice notice = DescribeEmptyAddressList(all, list.searchText, list.showHidden);
+        if (notice.hiddenCount > 0) {
+            centredDisabledText(formatText(I18n::instance().translatePlural(notice.key, notice.hiddenCount),
+                                           notice.hiddenCount).c_str());
+        } else {
+            centredDisabledText(tr(notice.key));
+        }
+        if (notice.offerShowAll) {
+            const std::string label = std::string(tr("addr_list_show_all")) + "##addr_show_all";
+            const float buttonWidth = ImGui::CalcTextSize(tr("addr_list_show_all")).x + 2 * ImGui::GetStyle().FramePadding.x;
+            ImGui::Dummy(ImVec2(0, Token('s') * L));
+            ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, (ImGui::GetContentRegionAvail().x - buttonWidth) / 2));
+            if (ImGui::Button(label.c_str())) {
+                list.hideZeroBalances = false;
+                list.showHidden = true;
+            }
+        }
     } else {
         renderRows(*app, list, rows, rounding, hFactor);
         drewRows = true;
@@ -559,7 +576,7 @@ void RenderSharedAddressList(WalletPagesHost* app, float height, float width, fl
     ImGui::Dummy(ImVec2(0, Token('s') * L));
     const int total = static_cast<int>(state.shieldedAddresses.size() + state.transparentAddresses.size());
     Typography::instance().textColored(TypeStyle::Caption, palette.onSurfaceDisabled,
-                                       formatText(tr("showing_x_of_y"), static_cast<int>(rows.size()), total));
+                                       formatText(I18n::instance().translatePlural("showing_x_of_y", total), static_cast<int>(rows.size()), total));
 }
 
 }  // namespace zentara::ui

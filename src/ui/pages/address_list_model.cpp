@@ -71,6 +71,27 @@ std::vector<AddressListRow> BuildAddressRows(std::vector<AddressListRow> rows, s
     return rows;
 }
 
+EmptyAddressListNotice DescribeEmptyAddressList(const std::vector<AddressListRow>& rows, std::string_view search,
+                                                bool showHidden) {
+    EmptyAddressListNotice notice;
+    int matching = 0;
+    bool userHidden = false;
+    for (const AddressListRow& row : rows) {
+        if (!AddressRowMatches(row, search)) continue;
+        ++matching;
+        userHidden = userHidden || (row.hidden && !showHidden);
+    }
+    if (rows.empty()) return notice;
+    if (matching == 0) {
+        notice.key = "no_addresses_match";
+        return notice;
+    }
+    notice.key = userHidden ? "addr_list_all_hidden" : "addr_list_zero_hidden";
+    notice.hiddenCount = matching;
+    notice.offerShowAll = true;
+    return notice;
+}
+
 int FindAddressRow(const std::vector<AddressListRow>& rows, const std::string& address) {
     if (address.empty()) return -1;
     for (std::size_t i = 0; i < rows.size(); ++i) {

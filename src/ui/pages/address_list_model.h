@@ -40,6 +40,16 @@ bool AddressRowMatches(const AddressListRow& row, std::string_view search);
 // before transparent, then by falling balance.
 std::vector<AddressListRow> BuildAddressRows(std::vector<AddressListRow> rows, std::string_view search,
                                              bool hideZeroBalances, bool showHidden);
+// What the list says when the filters leave no row: no addresses at all, none matching the
+// search, or how many the zero-balance and hidden filters keep out (a new wallet's addresses
+// all hold nothing), which the list offers to show.
+struct EmptyAddressListNotice {
+    const char* key = "no_addresses_yet";
+    int hiddenCount = 0;  // the count of a counted key; 0 for the others
+    bool offerShowAll = false;
+};
+EmptyAddressListNotice DescribeEmptyAddressList(const std::vector<AddressListRow>& rows, std::string_view search,
+                                                bool showHidden);
 // Index of the row holding `address`, or -1.
 int FindAddressRow(const std::vector<AddressListRow>& rows, const std::string& address);
 

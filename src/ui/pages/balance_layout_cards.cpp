@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "i18n/relative_time.h"
 #include "i18n/text_format.h"
 #include "model/nav_page.h"
 #include "ui/pages/balance_draw.h"
@@ -16,7 +17,6 @@
 #include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
 #include "ui/widgets/widget_colors.h"
-#include "util/format/time_format.h"
 
 namespace zentara::ui {
 
@@ -151,7 +151,7 @@ void RenderClassicLayout(WalletPagesHost* app) {
                 const PackedColor color = stale == StaleLevel::Warning ? palette.warning : palette.error;
                 char text[64];
                 std::snprintf(text, sizeof text, "%s %s", tr("data_stale_prefix"),
-                              util::formatRelativeTimeShort(state.coreUpdatedAt).c_str());
+                              formatRelativeTimeShort(state.coreUpdatedAt).c_str());
                 const ImVec2 size = TextSize(caption, caption->FontSize, text);
                 const ImVec2 pillMin(x, lineY);
                 const ImVec2 pillMax(x + size.x + 8 * s, lineY + caption->FontSize + 4 * s);

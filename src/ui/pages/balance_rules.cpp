@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <numeric>
 
+#include "i18n/relative_time.h"
 #include "model/wallet_rows.h"
 #include "ui/widgets/page_states.h"
 #include "util/format/text_format.h"
-#include "util/format/time_format.h"
 
 namespace zentara::ui {
 
@@ -21,25 +21,30 @@ std::string printed(const char* format, double value) {
     return buffer;
 }
 
-void stepToward(double& shown, double target, double factor) {
-    if (std::fabs(target - shown) < 1e-9) {
-        shown = target;
-        return;
+constexpr double kHalfMotti = 0.5e-8;
+
+// True while the figure has not landed. A step too small to move a large figure (at millions of
+// coins a double's last bit is worth most of a motti) lands it instead of leaving it short.
+bool stepToward(double& shown, double target, double factor) {
+    if (factor > 0 && std::fabs(target - shown) >= kHalfMotti) {
+        const double next = shown + (target - shown) * factor;
+        shown = next == shown ? target : next;
     }
-    shown += (target - shown) * factor;
-    if (std::fabs(target - shown) < 1e-9) shown = target;
+    if (std::fabs(target - shown) < kHalfMotti) shown = target;
+    return shown != target;
 }
 
 }  // namespace
 
 DisplayedBalances& SharedDisplayedBalances() { return CurrentPageStates().get<DisplayedBalances>(); }
 
-void StepBalanceLerp(DisplayedBalances& shown, const WalletState& state, float speed, float deltaTime) {
+bool StepBalanceLerp(DisplayedBalances& shown, const WalletState& state, float speed, float deltaTime) {
     const double factor = std::min(1.0, static_cast<double>(speed) * static_cast<double>(deltaTime));
-    stepToward(shown.total, state.totalBalance, factor);
-    stepToward(shown.shielded, state.shieldedBalance, factor);
-    stepToward(shown.transparent, state.transparentBalance, factor);
-    stepToward(shown.unconfirmed, state.unconfirmedBalance, factor);
+    bool moving = stepToward(shown.total, state.totalBalance, factor);
+    moving = stepToward(shown.shielded, state.shieldedBalance, factor) || moving;
+    moving = stepToward(shown.transparent, state.transparentBalance, factor) || moving;
+    moving = stepToward(shown.unconfirmed, state.unconfirmedBalance, factor) || moving;
+    return moving;
 }
 
 int SyncTipHeight(const WalletState& state) { return std::max(state.headers, state.longestChain); }
@@ -134,9 +139,10 @@ RecentTxRow BuildRecentTxRow(const TransactionInfo& tx, int addressChars) {
     row.typeLabel = util::txTypeLabel(tx);
     row.address = util::truncateMiddle(tx.address, addressChars);
     char amount[32];
-    std::snprintf(amount, sizeof amount, "%s%.4f %s", tx.type == "send" ? "-" : "+", std::fabs(tx.amount), "ZNTA");
+    row.incoming = util::signedTxAmount(tx) >= 0;
+    std::snprintf(amount, sizeof amount, "%s%.4f %s", row.incoming ? "+" : "-", std::fabs(tx.amount), "ZNTA");
     row.amountText = amount;
-    row.timeText = util::formatRelativeTimeShort(tx.time);
+    row.timeText = formatRelativeTimeShort(tx.time);
     return row;
 }
 

@@ -22,8 +22,10 @@ struct DisplayedBalances {
 DisplayedBalances& SharedDisplayedBalances();
 
 // One animation step: each figure moves by min(1, speed x dt) of its distance to the wallet's
-// balance and snaps within 1e-9, so a long frame never overshoots.
-void StepBalanceLerp(DisplayedBalances& shown, const WalletState& state, float speed, float deltaTime);
+// balance, so a long frame never overshoots, and lands on it exactly once less than half a
+// motti is left (closer than that, eight places could not tell the two apart). True while a
+// figure has still to land: the window must keep drawing until it does.
+bool StepBalanceLerp(DisplayedBalances& shown, const WalletState& state, float speed, float deltaTime);
 
 // The chain tip the sync bar compares with: the node's header count, or the light wallet's
 // longest chain (the light snapshot leaves `headers` at 0).
@@ -81,6 +83,7 @@ struct RecentTxRow {
     std::string address;
     std::string amountText;
     std::string timeText;
+    bool incoming = true;  // by the pages' one sign rule
 };
 RecentTxRow BuildRecentTxRow(const TransactionInfo& tx, int addressChars);
 // Indices of the `count` newest transactions by time, newest first; equal times keep the

@@ -16,6 +16,7 @@
 #include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
 #include "ui/widgets/widget_colors.h"
+#include "ui/widgets/widget_state.h"
 
 namespace zentara::ui {
 
@@ -24,7 +25,8 @@ using namespace balance;
 void UpdateBalanceLerp(WalletPagesHost* app) {
     float speed = SizeOr("tabs.balance", "balance-lerp-speed", 8.0f);
     if (app->settings() && app->settings()->reduce_motion) speed = 999.0f;
-    StepBalanceLerp(SharedDisplayedBalances(), app->state(), speed, ImGui::GetIO().DeltaTime);
+    // An idle window draws only every few seconds: a counter on its way keeps it drawing.
+    if (StepBalanceLerp(SharedDisplayedBalances(), app->state(), speed, ImGui::GetIO().DeltaTime)) AnimationActive = true;
 }
 
 void RenderBalanceHero(WalletPagesHost* app, ImDrawList* drawList, float textSize) {
@@ -171,7 +173,7 @@ void RenderSharedRecentTransactions(WalletPagesHost* app, float availableHeight,
         Text(draw, caption, captionSize, ImVec2(addressX, textY), palette.onSurfaceDisabled, row.address);
         const float amountWidth = TextSize(caption, captionSize, row.amountText).x;
         Text(draw, caption, captionSize, ImVec2(right - amountWidth - amountMargin, textY),
-             tx.type == "send" ? palette.error : palette.success, row.amountText);
+             row.incoming ? palette.success : palette.error, row.amountText);
         const float timeWidth = TextSize(caption, captionSize, row.timeText).x;
         Text(draw, caption, captionSize, ImVec2(right - timeWidth - timeMargin, textY), palette.onSurfaceDisabled,
              row.timeText);

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <nlohmann/json.hpp>
+
 #include "i18n/i18n.h"
 #include "ui/pages/console_input.h"
 #include "ui/pages/console_log_mirror.h"
+#include "ui/pages/console_parser.h"
 #include "ui/pages/console_reference.h"
 #include "ui/theme/color_palette.h"
 #include "wallet/lite_log_buffer.h"
@@ -36,6 +39,42 @@ std::string LiteSyncLine(const LiteSyncFigures& figures) {
     return line;
 }
 
+LiteConsoleLineRewrite RewriteLiteConsoleLine(const std::string& line) {
+    LiteConsoleLineRewrite out;
+    out.line = line;
+    std::size_t end = 0;
+    if (FirstWordLower(line, end) != "send") return out;
+    std::size_t start = end;
+    while (start < line.size() && (line[start] == ' ' || line[start] == '\t')) ++start;
+    // The JSON form, and a bare "send" that asks for the library's help, go as they are.
+    if (start >= line.size() || line[start] == '[') return out;
+    const std::vector<ConsoleToken> words = TokenizeConsoleLine(line.substr(start));
+    if (words.size() < 2 || words.size() > 3) return out;
+    const std::string& amount = words[1].text;
+    if (amount.empty() || amount.find_first_not_of("0123456789") != std::string::npos) {
+        out.line.clear();
+        out.error = tr("lite_console_send_mottis");
+        return out;
+    }
+    nlohmann::json recipient = nlohmann::json::object();
+    recipient["address"] = words[0].text;
+    try {
+        recipient["amount"] = std::stoull(amount);
+    } catch (const std::exception&) {
+        out.line.clear();
+        out.error = tr("lite_console_send_mottis");
+        return out;
+    }
+    if (words.size() == 3) recipient["memo"] = words[2].text;
+    try {
+        out.line = line.substr(0, end) + " " + nlohmann::json::array({recipient}).dump();
+    } catch (const nlohmann::json::exception&) {
+        out.line.clear();
+        out.error = tr("lite_console_send_text");
+    }
+    return out;
+}
+
 LiteConsoleExecutor::LiteConsoleExecutor(LiteConsoleSources sources) : sources_(std::move(sources)) {}
 
 wallet::LiteWalletController* LiteConsoleExecutor::controller() const {
@@ -57,7 +96,20 @@ void LiteConsoleExecutor::submit(const std::string& line) {
     if (!lite) return;
     // A run from the reference window can come while a command still runs; say so instead of
     // leaving its echo unanswered.
-    if (!lite->runConsoleCommand(line) && lite->consoleBusy()) refusals_.push_back({tr("console_busy"), true});
+    bool started = false;
+    std::size_t end = 0;
+    // Only a send is rewritten: other lines (a passphrase among them) are never copied here.
+    if (FirstWordLower(line, end) == "send") {
+        LiteConsoleLineRewrite rewritten = RewriteLiteConsoleLine(line);
+        if (!rewritten.error.empty()) {
+            refusals_.push_back({std::move(rewritten.error), true});
+            return;
+        }
+        started = lite->runConsoleCommand(std::move(rewritten.line));
+    } else {
+        started = lite->runConsoleCommand(line);
+    }
+    if (!started && lite->consoleBusy()) refusals_.push_back({tr("console_busy"), true});
 }
 
 bool LiteConsoleExecutor::pollOutput(std::string& text, bool& isError) {

@@ -32,6 +32,16 @@ struct LiteConsoleSources {
 // "Syncing 42.5%  (block 1200 / 2000)" while syncing, else "Synced  (block N)".
 std::string LiteSyncLine(const LiteSyncFigures& figures);
 
+// The library takes a send's recipients as one JSON array; its help also documents
+// `send <address> <amount in mottis> "memo"`. That form becomes the array here: `line` is the
+// line to run, or `error` (translated) says why the form cannot be sent. Any other line comes
+// back unchanged.
+struct LiteConsoleLineRewrite {
+    std::string line;
+    std::string error;
+};
+LiteConsoleLineRewrite RewriteLiteConsoleLine(const std::string& line);
+
 // The console back end of light mode: lines run as light-library commands on the controller's
 // console thread; the light-wallet log is mirrored into the console.
 class LiteConsoleExecutor : public ConsoleCommandExecutor {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "i18n/i18n.h"
 #include "i18n/text_format.h"
 #include "rpc/rpc_trace.h"
 #include "ui/pages/balance_draw.h"
@@ -211,7 +212,7 @@ void ConsoleTab::renderToolbar(ConsoleCommandExecutor& executor) {
     const float sm = Token('s') * LayoutScale();
     const ImGuiStyle& style = ImGui::GetStyle();
     const float hintWidth = ImGui::CalcTextSize(tr("console_filter_hint")).x + 2 * style.FramePadding.x + 8 * dp();
-    const std::string count = formatText(tr("console_line_count"), lines_.size());
+    const std::string count = formatText(I18n::instance().translatePlural("console_line_count", static_cast<long long>(lines_.size())), lines_.size());
     ImGui::SameLine();
     if (ImGui::GetContentRegionAvail().x >=
         hintWidth + 7 * sm + 4 * ImGui::GetFrameHeight() + ImGui::CalcTextSize(count.c_str()).x + 2 * sm) {

@@ -584,7 +584,7 @@ void RenderContactsTab(DialogHost& host) {
     handleKeyboard(host, visible);
 
     const std::size_t total = book.entries.size();
-    ImGui::TextUnformatted(formatText(tr(total == 1 ? "address_book_count_one" : "address_book_count"), total).c_str());
+    ImGui::TextUnformatted(formatText(I18n::instance().translatePlural("address_book_count", static_cast<long long>(total)), total).c_str());
     ImGui::EndChild();
 
     RenderContactForm(host, walletScope);

@@ -700,8 +700,7 @@ void RenderRecentBlocks(ExplorerPageHost& host, float width) {
             cell(4, TypeStyle::Body2, palette.onSurfaceMedium,
                  FitTextToWidth(block.hash, PageStyleFont(TypeStyle::Body2), (kColumns[5] - kColumns[4]) * w - 8 * s));
             const TimeAgo ago = ExplorerTimeAgo(now, block.time);
-            char when[64];
-            std::snprintf(when, sizeof when, tr(ago.key), ago.amount);
+            const std::string when = formatText(I18n::instance().translatePlural(ago.key, ago.amount), ago.amount);
             cell(5, TypeStyle::Body2, palette.onSurfaceMedium, when);
             if (clicked && connected(host)) fetchBlockDetail(host, block.height);
         }

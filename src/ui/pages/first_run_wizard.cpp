@@ -18,6 +18,7 @@
 #include "ui/theme/theme_effects.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/glass_panel.h"
+#include "ui/widgets/language_list.h"
 #include "ui/widgets/notifications.h"
 #include "ui/widgets/page_states.h"
 #include "ui/widgets/responsive.h"
@@ -220,18 +221,8 @@ float appearanceStep(const Frame& f, FirstRunWizardState& state, const FirstRunW
     comboRow("theme", 16.0f * s, [&] { SkinCombo(settings, "wiz_theme_invalid"); });
     comboRow("balance_layout", 16.0f * s, [&] { BalanceLayoutCombo("##wiz_layout", state.balanceLayout, settings); });
     comboRow("language", 20.0f * s, [&] {
-        const auto& languages = I18n::instance().languages;
-        if (languages.empty()) return;
-        state.languageIndex = std::clamp(state.languageIndex, 0, static_cast<int>(languages.size()) - 1);
-        if (ImGui::BeginCombo("##wiz_lang", languages[state.languageIndex].second.c_str())) {
-            for (int i = 0; i < static_cast<int>(languages.size()); ++i) {
-                if (ImGui::Selectable(languages[i].second.c_str(), i == state.languageIndex) &&
-                    i != state.languageIndex) {
-                    state.languageIndex = i;
-                    I18n::instance().loadLanguage(languages[i].first);
-                }
-            }
-            ImGui::EndCombo();
+        if (LanguageCombo("##wiz_lang", state.languageIndex)) {
+            I18n::instance().loadLanguage(I18n::instance().languages[static_cast<std::size_t>(state.languageIndex)].first);
         }
     });
     bool changed = false;

@@ -12,6 +12,7 @@
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/glass_panel.h"
 #include "ui/widgets/page_states.h"
+#include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
 #include "ui/widgets/widget_colors.h"
 #include "wallet/lite_connection_config.h"
@@ -48,6 +49,7 @@ struct CardContext {
     bool random = false;
     std::string stickyUrl;
     std::map<std::string, util::LiteServerProbeResult> results;
+    std::set<std::string> probedUrls;  // the servers the wallet may use; no other is contacted
     float dp = 1;
     float height = 58;
     float hideWidth = 44;
@@ -110,7 +112,9 @@ void renderServerCard(const CardContext& context, const Settings::LiteServer& se
     const bool official = wallet::isDefaultLiteServer(server.url);
     const bool inUse = !context.random && server.url == context.stickyUrl;
     const auto found = context.results.find(server.url);
-    const util::LiteServerProbeResult* result = found == context.results.end() ? nullptr : &found->second;
+    // A server the wallet does not use is not probed; an earlier result of it would be stale.
+    const bool probed = context.probedUrls.count(server.url) > 0;
+    const util::LiteServerProbeResult* result = found == context.results.end() || !probed ? nullptr : &found->second;
 
     const float available = ImGui::GetContentRegionAvail().x;
     const float width = std::min(available, 1000 * d);
@@ -164,7 +168,9 @@ void renderServerCard(const CardContext& context, const Settings::LiteServer& se
 
     std::string reach = tr("lite_net_checking");
     PackedColor reachColor = palette.onSurfaceDisabled;
-    if (result && result->reachable) {
+    if (!probed) {
+        reach = tr("lite_net_disabled");
+    } else if (result && result->reachable) {
         reach = format("%dms", result->latencyMs);
         reachColor = latencyColor(result->latencyMs);
     } else if (result) {
@@ -174,6 +180,9 @@ void renderServerCard(const CardContext& context, const Settings::LiteServer& se
     const float reachWidth = measure(caption, reach).x;
     const ImVec2 reachPos(right - reachWidth, min.y + height * 0.5f + 2 * d);
     text(list, caption, reachPos, reachColor, reach);
+    if (!probed && hovered(reachPos, ImVec2(reachPos.x + reachWidth, reachPos.y + caption->FontSize))) {
+        ThemedTooltip("%s", tr("lite_net_disabled_tip"));
+    }
     if (result) {
         list->AddCircleFilled(ImVec2(reachPos.x - 4 * d - 3.5f * d, reachPos.y + caption->FontSize * 0.5f), 3.5f * d,
                               reachColor);
@@ -219,9 +228,17 @@ LatencyLevel ClassifyLatency(int milliseconds) {
 }
 
 std::vector<std::string> LiteServerUrls(const Settings& settings) {
+    const auto& lite = settings.lite_wallet;
     std::vector<std::string> urls;
-    for (const auto& server : settings.lite_wallet.servers) urls.push_back(server.url);
+    for (const auto& server : lite.servers) {
+        if (server.enabled || IsStickyLiteServer(settings, server.url)) urls.push_back(server.url);
+    }
     return urls;
+}
+
+bool IsStickyLiteServer(const Settings& settings, const std::string& url) {
+    const auto& lite = settings.lite_wallet;
+    return lite.server_selection_mode == 0 && !url.empty() && wallet::trimCopy(url) == wallet::trimCopy(lite.sticky_server_url);
 }
 
 void ProbeLiteServers(const Settings& settings, util::LiteServerProbe& probe, LiteNetworkPageState& page) {
@@ -329,6 +346,7 @@ void RenderLiteNetworkTab(LiteNetworkPageHost& host) {
     context.results = page.demoResults ? *page.demoResults : probe.results();
     context.random = settings->lite_wallet.server_selection_mode == 1;
     context.stickyUrl = settings->lite_wallet.sticky_server_url;
+    for (std::string& url : LiteServerUrls(*settings)) context.probedUrls.insert(std::move(url));
     const float d = dp();
     context.dp = d;
     context.height = 58 * d;

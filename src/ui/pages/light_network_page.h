@@ -47,9 +47,14 @@ enum class LatencyLevel { Fast, Slow, VerySlow };
 // Below 100 ms fast, below 500 ms slow, from 500 ms very slow.
 LatencyLevel ClassifyLatency(int milliseconds);
 
-// The "url" of every configured server, enabled or not, in list order.
+// The "url" of every server the wallet may connect to, in list order: the enabled ones, and in
+// sticky mode the sticky server, which the wallet uses even when it is disabled. A disabled
+// server is never contacted, so it is not probed either (a profile that must stay on this
+// computer lists the built-in servers disabled).
 std::vector<std::string> LiteServerUrls(const ::zentara::Settings& settings);
-// Probes every configured server; queued when a probe runs already.
+// In sticky mode, `url` is the server chosen.
+bool IsStickyLiteServer(const ::zentara::Settings& settings, const std::string& url);
+// Probes the servers of LiteServerUrls; queued when a probe runs already.
 void ProbeLiteServers(const ::zentara::Settings& settings, util::LiteServerProbe& probe, LiteNetworkPageState& page);
 // Starts the queued probe once the probe is free.
 void StartQueuedProbe(util::LiteServerProbe& probe, LiteNetworkPageState& page);

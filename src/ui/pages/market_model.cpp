@@ -1,7 +1,10 @@
 #include "ui/pages/market_model.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+
+#include "i18n/i18n.h"
 
 namespace zentara::ui {
 
@@ -144,5 +147,27 @@ ExchangeSelection ResolveExchangeSelection(const std::vector<util::ExchangeInfo>
 }
 
 std::string MarketChartKey(const util::ExchangePair& pair) { return pair.marketId + ":" + pair.base + "/" + pair.quote; }
+
+MissingPriceText DescribeMissingPrice(bool fetchPrices, bool loading, const std::string& error) {
+    const I18n& texts = I18n::instance();
+    MissingPriceText text;
+    if (!fetchPrices) {
+        // Nothing is fetched, so no error either: say where prices are turned on.
+        text.title = texts.translate("market_prices_off");
+        text.detail = formatText(texts.translate("market_prices_off_hint"), texts.translate("fetch_prices"),
+                                 texts.translate("grpa_tab_explorer"));
+        return text;
+    }
+    text.title = texts.translate(loading ? "market_price_loading" : "market_price_unavailable");
+    if (!loading) {
+        text.detail = error;
+        text.detailIsError = true;
+    }
+    return text;
+}
+
+float MarketHeaderHeight(float spaceAbove, float spaceBelow, float priceRow, float missingLines) {
+    return spaceAbove + std::max(priceRow, missingLines) + spaceBelow;
+}
 
 }  // namespace zentara::ui

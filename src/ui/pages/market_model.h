@@ -47,4 +47,17 @@ ExchangeSelection ResolveExchangeSelection(const std::vector<util::ExchangeInfo>
 // The key of the exchange chart cache: "ourbit:ZNTA/USDT".
 std::string MarketChartKey(const util::ExchangePair& pair);
 
+// What the price header says in place of a price: a title, and a line under it when there is
+// something to add (why prices are off, or the last fetch's error).
+struct MissingPriceText {
+    std::string title;
+    std::string detail;
+    bool detailIsError = false;
+};
+MissingPriceText DescribeMissingPrice(bool fetchPrices, bool loading, const std::string& error);
+
+// The price header's height: the price row (h3), or the lines shown in its place when they are
+// taller, with the spacing above and below.
+float MarketHeaderHeight(float spaceAbove, float spaceBelow, float priceRow, float missingLines);
+
 }  // namespace zentara::ui

@@ -56,6 +56,40 @@ Spacing scaledSpacing() {
 
 bool hoveredRect(const ImVec2& min, const ImVec2& max) { return IsRectHoveredOutsideOverlay(min, max, true); }
 
+double headerPrice(const MarketInfo& market, const util::ExchangePair* pair) {
+    if (pair && pair->lastPriceUsd > 0) return pair->lastPriceUsd;
+    return market.priceUsd > 0 ? market.priceUsd : 0;
+}
+
+// The lines the header shows without a price, and how tall they are together.
+struct MissingPriceLines {
+    MissingPriceText text;
+    float height = 0;
+};
+MissingPriceLines missingPriceLines(const MarketPageHost& host) {
+    const MarketInfo& market = host.state().market;
+    const Settings* settings = host.settings();
+    MissingPriceLines lines{DescribeMissingPrice(!settings || settings->fetch_prices, market.loading, market.error)};
+    lines.height = PageTextSize(TypeStyle::Subtitle1, lines.text.title).y;
+    // Two lines keep a small gap to the chart's buttons under the header.
+    if (!lines.text.detail.empty()) {
+        const Spacing sp = scaledSpacing();
+        lines.height += sp.xs + PageTextSize(TypeStyle::Caption, "Ag").y + sp.sm;
+    }
+    return lines;
+}
+
+// `text` cut at a character boundary with "..." so it fits `room`.
+std::string fitWidth(int style, std::string text, float room) {
+    if (PageTextSize(style, text).x <= room) return text;
+    while (text.size() >= 5 && PageTextSize(style, text + "...").x > room) {
+        text.pop_back();
+        while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80) text.pop_back();
+        if (!text.empty() && static_cast<unsigned char>(text.back()) >= 0xC0) text.pop_back();
+    }
+    return text + "...";
+}
+
 }  // namespace
 
 MarketPageState& MarketState() { return CurrentPageStates().get<MarketPageState>(); }
@@ -156,7 +190,6 @@ void RenderMarketTab(MarketPageHost& host) {
     MarketPageLayout layout;
     layout.host = &host;
     layout.chartHeight = std::max(165.0f * vScale, std::min(0.33f * avail.y, 1.5f * vScale * chartSchema));
-    layout.headerHeight = sp.lg + Typography::instance().style(TypeStyle::H3).size * d + sp.xs;
     layout.ratioBarHeight = std::max(vScale * marketSize("ratio-bar-height", 6), marketSize("ratio-bar-min-height", 6));
     const int styleIndex = host.settings() ? std::clamp(host.settings()->portfolio_style, 0, 2) : 0;
     const int n = std::min(visiblePortfolioCount(host), 4);
@@ -178,6 +211,10 @@ void RenderMarketTab(MarketPageHost& host) {
         layout.exchange = &exchanges[static_cast<std::size_t>(page.selection.exchange)];
         if (!layout.exchange->pairs.empty()) layout.pair = &layout.exchange->pairs[static_cast<std::size_t>(page.selection.pair)];
     }
+    // Without a price the header holds up to two lines, which must stay above the chart's buttons.
+    const float missingLines = headerPrice(market, layout.pair) > 0 ? 0 : missingPriceLines(host).height;
+    layout.headerHeight =
+        MarketHeaderHeight(sp.lg, sp.xs, Typography::instance().style(TypeStyle::H3).size * d, missingLines);
     RenderMarketPriceHeader(layout);
     RenderMarketChart(layout);
     RenderExchangePairChips(host, exchanges, ImGui::GetContentRegionAvail().x);
@@ -198,9 +235,7 @@ void RenderMarketPriceHeader(const MarketPageLayout& layout) {
     look.rounding = ResponsiveLayout.glassRounding * d;
     DrawGlassPanel(list, card, ImVec2(card.x + width, card.y + layout.headerHeight + layout.chartHeight), look);
 
-    double price = 0;
-    if (layout.pair && layout.pair->lastPriceUsd > 0) price = layout.pair->lastPriceUsd;
-    else if (market.priceUsd > 0) price = market.priceUsd;
+    const double price = headerPrice(market, layout.pair);
     const ImVec2 at(card.x + sp.lg, card.y + sp.lg);
     if (price > 0) {
         const std::string text = FormatPriceUsd(price);
@@ -219,20 +254,6 @@ void RenderMarketPriceHeader(const MarketPageLayout& layout) {
         list->AddRectFilled(ImVec2(pillX - sp.sm, pillY - sp.xs), ImVec2(pillX + pillSize.x + sp.sm, pillY + pillSize.y + sp.xs),
                             WithAlpha(pillColor, 30), 4 * d);
         DrawPageText(list, TypeStyle::Caption, ImVec2(pillX, pillY), pillColor, pill);
-    } else {
-        const char* text = tr(market.loading ? "market_price_loading" : "market_price_unavailable");
-        DrawPageText(list, TypeStyle::Subtitle1, ImVec2(at.x, at.y + 10 * d), palette.onSurfaceDisabled, text);
-        if (!market.loading && !market.error.empty()) {
-            std::string error = market.error;
-            const float room = width - 2 * sp.lg;
-            if (PageTextSize(TypeStyle::Caption, error).x > room) {
-                while (error.size() >= 5 && PageTextSize(TypeStyle::Caption, error + "...").x > room) error.pop_back();
-                error += "...";
-            }
-            DrawPageText(list, TypeStyle::Caption,
-                     ImVec2(at.x, at.y + 10 * d + Typography::instance().style(TypeStyle::Subtitle1).size * d + sp.xs),
-                     palette.warning, error);
-        }
     }
 
     // The trade button and the line/candle switch at the right.
@@ -272,6 +293,7 @@ void RenderMarketPriceHeader(const MarketPageLayout& layout) {
         MarketPageState& page = MarketState();
         const float segment = buttonHeight;
         const ImVec2 min(rightEdge - 2 * segment, card.y + sp.sm);
+        rightEdge = min.x - sp.sm * LayoutScale();
         list->AddRectFilled(min, ImVec2(rightEdge, min.y + segment), WithAlpha(palette.onSurface, 20), 6 * d);
         ImFont* icons = smallIcons();
         for (int i = 0; i < 2; ++i) {
@@ -299,6 +321,22 @@ void RenderMarketPriceHeader(const MarketPageLayout& layout) {
                     settings->save();
                 }
             }
+        }
+    }
+    if (price <= 0) {
+        // Inside the header, whose height made room for them, and left of the controls: one
+        // line centred on the price row, two from its top.
+        const MissingPriceLines lines = missingPriceLines(*layout.host);
+        const float row = layout.headerHeight - sp.lg - sp.xs;
+        const float top = lines.text.detail.empty() ? at.y + std::max(0.0f, (row - lines.height) * 0.5f) : at.y;
+        const float room = std::max(0.0f, rightEdge - sp.md - at.x);
+        DrawPageText(list, TypeStyle::Subtitle1, ImVec2(at.x, top), palette.onSurfaceDisabled,
+                     fitWidth(TypeStyle::Subtitle1, lines.text.title, room));
+        if (!lines.text.detail.empty()) {
+            const float detailY = top + PageTextSize(TypeStyle::Subtitle1, lines.text.title).y + sp.xs;
+            DrawPageText(list, TypeStyle::Caption, ImVec2(at.x, detailY),
+                         lines.text.detailIsError ? palette.warning : palette.onSurfaceMedium,
+                         fitWidth(TypeStyle::Caption, lines.text.detail, room));
         }
     }
     ImGui::SetCursorScreenPos(ImVec2(card.x, card.y + layout.headerHeight));

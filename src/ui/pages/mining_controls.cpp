@@ -443,9 +443,8 @@ void RenderMiningControls(const MiningFrame& frame) {
     const ImVec2 buttonMin(cardMax.x + frame.spacing, origin.y);
     const ImVec2 buttonMax(buttonMin.x + buttonWidth, buttonMin.y + cardHeight);
     const bool minerOn = frame.miningActive;
-    const bool blockedBySolo = state.generate && !state.poolMining;
-    const bool needsPayout = !state.poolMining && (page.payout[0] == '\0' || !IsUsablePayout(page.payout));
-    const bool disabled = blockedBySolo || needsPayout;
+    const MineBlock block = MineButtonBlock(state.poolMining, state.generate, frame.minerFound, page.payout);
+    const bool disabled = block != MineBlock::None;
     const bool isHovered = hovered(buttonMin, buttonMax) && !popupOpen;
     GlassPanelSpec look = frame.glass;
     if (minerOn) {
@@ -497,16 +496,8 @@ void RenderMiningControls(const MiningFrame& frame) {
     ImGui::SetCursorScreenPos(buttonMin);
     ImGui::InvisibleButton("##MineButton", ImVec2(std::max(1.0f, buttonWidth), std::max(1.0f, cardHeight)));
     if (isHovered) {
-        const char* tip = "start_mining";
-        if (blockedBySolo) {
-            tip = "mining_stop_solo_for_pool";
-        } else if (needsPayout) {
-            tip = "mining_pool_needs_payout_tooltip";
-        } else if (minerOn) {
-            tip = "stop_mining";
-        }
         if (!disabled) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-        ThemedTooltip("%s", tr(tip));
+        ThemedTooltip("%s", tr(MineButtonTooltipKey(block, minerOn)));
         if (!disabled && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
             if (state.poolMining) {
                 host.stopPoolMining();

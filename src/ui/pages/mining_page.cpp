@@ -33,6 +33,13 @@ void renderPayoutWarning(const MiningFrame& frame) {
     Typography::instance().textColored(TypeStyle::Caption, GetColorPalette().warning, tr("mining_payout_foreign"));
 }
 
+// The Mine button is greyed out without a miner; the page says why without a hover.
+void renderMinerMissing(const MiningFrame& frame) {
+    if (frame.minerFound || frame.state->poolMining) return;
+    ImGui::Dummy(ImVec2(0, frame.margin));
+    Typography::instance().textColored(TypeStyle::Caption, GetColorPalette().warning, tr("mining_no_miner"));
+}
+
 void renderStatusLine(const MiningFrame& frame) {
     const WalletState& state = *frame.state;
     if (!frame.page->poolModeActive || !state.poolMining || !state.minerOutput.empty()) return;
@@ -80,7 +87,12 @@ void renderBody(MiningPageHost& host) {
         settings->pool_mode = true;
         settings->save();
     }
-    if (page.latestMinerVersion.empty()) page.latestMinerVersion = host.latestMinerRelease(settings->xmrig_version);
+    frame.minerFound = host.minerFound();
+    // Without a miner there is nothing to update: the release feed is read when the user opens
+    // the update dialog to install one, never on its own.
+    if (page.latestMinerVersion.empty() && frame.minerFound) {
+        page.latestMinerVersion = host.latestMinerRelease(settings->xmrig_version);
+    }
     AutofillPayout(host, page);
     CommitPoolSettings(host, page, ImGui::IsAnyItemActive());
     frame.miningActive = IsMiningActive(page.poolModeActive, state.poolMining, state.generate);
@@ -98,6 +110,7 @@ void renderBody(MiningPageHost& host) {
 
     RenderPoolSettingsPanel(frame);
     renderPayoutWarning(frame);
+    renderMinerMissing(frame);
     RenderMiningControls(frame);
     RenderMiningStatsPanel(frame);
     RenderEarningsPanel(frame);

@@ -30,6 +30,9 @@ public:
     virtual int minerStartedThreads() const = 0;
     // The installed miner's version found by running it; empty until known.
     virtual std::string minerVersionString() = 0;
+    // A miner executable is there to start (carried, installed by the update dialog, or on
+    // the PATH).
+    virtual bool minerFound() = 0;
     // The latest miner release; the first call starts the check. Empty until it answered.
     virtual std::string latestMinerRelease(const std::string& installedVersion) = 0;
     virtual void openMinerUpdateDialog() = 0;
@@ -113,6 +116,7 @@ struct MiningFrame {
     float controlsHeight = 80;
     int maxThreads = 1;
     bool miningActive = false;
+    bool minerFound = true;
     GlassPanelSpec glass;
 };
 void RenderPoolSettingsPanel(const MiningFrame& frame);

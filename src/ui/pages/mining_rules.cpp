@@ -130,6 +130,28 @@ bool IsForeignPayout(const std::string& payout, const std::vector<AddressInfo>& 
 
 bool IsUsablePayout(const std::string& payout) { return payout == "x" || util::isValidAddress(payout); }
 
+MineBlock MineButtonBlock(bool poolMinerActive, bool nodeGenerating, bool minerFound, const std::string& payout) {
+    if (poolMinerActive) return MineBlock::None;
+    if (nodeGenerating) return MineBlock::SoloMining;
+    if (!minerFound) return MineBlock::NoMiner;
+    if (payout.empty() || !IsUsablePayout(payout)) return MineBlock::NeedsPayout;
+    return MineBlock::None;
+}
+
+const char* MineButtonTooltipKey(MineBlock block, bool miningActive) {
+    switch (block) {
+        case MineBlock::SoloMining:
+            return "mining_stop_solo_for_pool";
+        case MineBlock::NoMiner:
+            return "mining_no_miner";
+        case MineBlock::NeedsPayout:
+            return "mining_pool_needs_payout_tooltip";
+        case MineBlock::None:
+            break;
+    }
+    return miningActive ? "stop_mining" : "start_mining";
+}
+
 std::string PoolPayoutFor(const std::string& worker, const std::vector<AddressInfo>& rows) {
     std::string transparent;
     for (const auto& row : rows) {
@@ -239,10 +261,13 @@ int64_t LocalStartOfDay(int64_t now) {
 
 std::string FormatEarningAge(int64_t ageSeconds) {
     const auto age = static_cast<long long>(ageSeconds);
-    if (age <= 59) return formatText(tr("time_seconds_ago"), age);
-    if (age <= 3599) return formatText(tr("time_minutes_ago"), age / 60);
-    if (age >= 86400) return formatText(tr("time_days_ago"), age / 86400);
-    return formatText(tr("time_hours_ago"), age / 3600);
+    const auto counted = [](const char* key, long long count) {
+        return formatText(I18n::instance().translatePlural(key, count), count);
+    };
+    if (age <= 59) return counted("time_seconds_ago", age);
+    if (age <= 3599) return counted("time_minutes_ago", age / 60);
+    if (age >= 86400) return counted("time_days_ago", age / 86400);
+    return counted("time_hours_ago", age / 3600);
 }
 
 std::vector<int> ParseVersionNumbers(const std::string& text) {

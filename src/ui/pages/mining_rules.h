@@ -47,6 +47,13 @@ bool IsForeignPayout(const std::string& payout, const std::vector<AddressInfo>& 
 // "x" or a valid address: the miner can be started with it.
 bool IsUsablePayout(const std::string& payout);
 
+// Why the Mine button cannot start the miner (it can always stop a running one), in the order
+// the user has to mend them.
+enum class MineBlock { None, SoloMining, NoMiner, NeedsPayout };
+MineBlock MineButtonBlock(bool poolMinerActive, bool nodeGenerating, bool minerFound, const std::string& payout);
+// The Mine button's tooltip: the block's reason, else start or stop.
+const char* MineButtonTooltipKey(MineBlock block, bool miningActive);
+
 // What a pool start hands the miner, or why it is refused.
 struct PoolStartChoice {
     bool ok = false;

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "i18n/i18n.h"
 #include "i18n/text_format.h"
 #include "model/wallet_rows.h"
 #include "ui/pages/balance_rules.h"
@@ -129,7 +130,7 @@ void renderCards(PeersPageHost& host, const PageLayout& l, float width, const Pe
             const float valueY = at.y + caption->FontSize + l.sp.xs;
             text(l.draw, caption,
                  ImVec2(at.x + measure(subtitle, height).x, valueY + (subtitle->FontSize - caption->FontSize) / 2),
-                 palette.warning, formatText(tr("peers_blocks_left"), left));
+                 palette.warning, formatText(I18n::instance().translatePlural("peers_blocks_left", left), left));
         } else {
             statField(l, at.x, at.y, tr("peers_blocks"), format("%d", state.blocks), palette.onSurface);
         }

@@ -7,12 +7,14 @@
 #include <numeric>
 
 #include "data/settings.h"
+#include "i18n/relative_time.h"
 #include "i18n/text_format.h"
 #include "model/nav_page.h"
 #include "ui/pages/balance_draw.h"
 #include "ui/pages/explorer_link.h"
 #include "ui/schema/ui_schema.h"
 #include "ui/theme/color_palette.h"
+#include "ui/widgets/amount_input.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/glass_panel.h"
 #include "ui/widgets/notifications.h"
@@ -25,7 +27,6 @@
 #include "ui/widgets/widget_state.h"
 #include "util/file_ops.h"
 #include "util/format/text_format.h"
-#include "util/format/time_format.h"
 #include "util/payment_uri.h"
 
 namespace zentara::ui {
@@ -233,15 +234,16 @@ void requestSection(WalletPagesHost& app, ReceivePageState& page, const AddressI
     // "≈" where the caption font has it, "~" otherwise.
     ImFont* caption = Font(TypeStyle::Caption);
     const char* about = caption->FindGlyphNoFallback(0x2248) ? "\xE2\x89\x88" : "~";
-    if (page.requestUsdMode && price > 0) {
-        if (ImGui::InputDouble("##RequestAmountUSD", &page.requestUsdAmount, 0, 0, "$%.2f")) {
-            page.requestUsdAmount = std::max(page.requestUsdAmount, 0.0);
+    static AmountField coinField;
+    static AmountField usdField;
+    const bool usd = page.requestUsdMode && price > 0;
+    if (usd) {
+        if (AmountInput("##RequestAmountUSD", usdField, page.requestUsdAmount, AmountUnit::Usd)) {
             page.requestAmount = page.requestUsdAmount / price;
         }
         std::snprintf(conversion, sizeof conversion, "%s %.4f %s", about, page.requestAmount, "ZNTA");
     } else {
-        if (ImGui::InputDouble("##RequestAmount", &page.requestAmount, 0, 0, "%.8f")) {
-            page.requestAmount = std::max(page.requestAmount, 0.0);
+        if (AmountInput("##RequestAmount", coinField, page.requestAmount, AmountUnit::Coin)) {
             if (price > 0) page.requestUsdAmount = price * page.requestAmount;
         }
         const double usd = page.requestAmount * price;
@@ -287,6 +289,7 @@ void requestSection(WalletPagesHost& app, ReceivePageState& page, const AddressI
     }
     if (price <= 0) ImGui::EndDisabled();
     ImGui::PopFont();
+    AmountInputMessage(usd ? usdField : coinField);
 
     ImGui::Dummy(ImVec2(0, Token('x') * L));
     const float chipGap = Size(kSection, "chip-gap") * s;
@@ -444,7 +447,7 @@ void recentReceived(WalletPagesHost& app, float width) {
                                              SizeOr("tabs.balance", "recent-tx-addr-offset", 65) * hx);
         Text(draw, caption, cs, ImVec2(addressX, ty), palette.onSurfaceDisabled,
              util::truncateMiddle(tx.address, static_cast<int>(addressChars)));
-        const std::string age = util::formatRelativeTimeShort(tx.time);
+        const std::string age = formatRelativeTimeShort(tx.time);
         const float timeX = p.x + rowWidth - TextSize(caption, cs, age).x - SizeOr("tabs.balance", "recent-tx-time-margin", 4) * hx;
         Text(draw, caption, cs, ImVec2(timeX, ty), palette.onSurfaceDisabled, age);
         char amount[64];

@@ -1,6 +1,7 @@
 #include "ui/pages/send_page.h"
 
 #include <SDL_scancode.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <cstring>
 
 #include "data/address_book.h"
+#include "i18n/relative_time.h"
 #include "i18n/text_format.h"
 #include "model/nav_page.h"
 #include "ui/pages/balance_draw.h"
@@ -18,6 +20,7 @@
 #include "ui/pages/send_submit.h"
 #include "ui/schema/ui_schema.h"
 #include "ui/theme/color_palette.h"
+#include "ui/widgets/amount_input.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/glass_panel.h"
 #include "ui/widgets/notifications.h"
@@ -29,7 +32,6 @@
 #include "ui/widgets/widget_state.h"
 #include "util/address.h"
 #include "util/format/text_format.h"
-#include "util/format/time_format.h"
 
 namespace zentara::ui {
 
@@ -280,7 +282,7 @@ void amountBar(SendFormState& form, double available, float width, double price)
     }
 }
 
-void amountRow(SendFormState& form, double available, float width, double price) {
+void amountRow(SendFormState& form, double available, double confirming, float width, double price) {
     const float s = Scale();
     const float L = LayoutScale();
     overline("send_amount_upper");
@@ -290,15 +292,17 @@ void amountRow(SendFormState& form, double available, float width, double price)
     ImFont* caption = Font(TypeStyle::Caption);
     const char* about = caption->FindGlyphNoFallback(0x2248) ? "\xE2\x89\x88" : "~";
     char overlay[128] = {};
-    if (form.usdMode && price > 0) {
-        if (ImGui::InputDouble("##AmountUSD", &form.usdAmount, 0, 0, "$%.2f")) {
+    static AmountField coinField;
+    static AmountField usdField;
+    const bool usd = form.usdMode && price > 0;
+    if (usd) {
+        if (AmountInput("##AmountUSD", usdField, form.usdAmount, AmountUnit::Usd)) {
             form.amount = FromMottis(ToMottis(form.usdAmount / price));
             form.maxSelected = false;
         }
         std::snprintf(overlay, sizeof overlay, "%s %.8f %s", about, form.amount, "ZNTA");
     } else {
-        if (ImGui::InputDouble("##Amount", &form.amount, 0, 0, "%.8f")) {
-            form.amount = std::max(FromMottis(ToMottis(form.amount)), 0.0);
+        if (AmountInput("##Amount", coinField, form.amount, AmountUnit::Coin)) {
             form.maxSelected = false;
             if (price > 0) form.usdAmount = price * form.amount;
         }
@@ -323,8 +327,13 @@ void amountRow(SendFormState& form, double available, float width, double price)
         if (form.usdMode && price > 0) form.usdAmount = price * form.amount;
     }
     if (price <= 0) ImGui::EndDisabled();
+    AmountInputMessage(usd ? usdField : coinField);
     ImGui::Dummy(ImVec2(0, Token('x') * L));
     amountBar(form, available, width, price);
+    if (available > 0 || confirming > 0) {
+        Typography::instance().textColored(TypeStyle::Caption, GetColorPalette().onSurfaceMedium,
+                                           SendAvailableLine(available, confirming));
+    }
     if (form.amount > 0 && available > 0 && !AmountAndFeeFit(form.amount, form.fee, available)) {
         Typography::instance().textColored(TypeStyle::Caption, GetColorPalette().error,
                                            formatText(tr("send_exceeds_available"), SendableMaximum(available, form.fee)));
@@ -433,7 +442,8 @@ void statusPanel(SendFormState& form, float width, bool insideDialog) {
         text.erase(text.find_last_not_of('.') + 1);
         text.append(static_cast<std::size_t>(static_cast<int>(now * 3) % 3 + 1), '.');
     }
-    Text(draw, body, body->FontSize, ImVec2(o.x + pad, o.y + pad), color, text);
+    // Progress is news, not a warning: its words in the surface's own colour, the accent marks it.
+    Text(draw, body, body->FontSize, ImVec2(o.x + pad, o.y + pad), form.sendInFlight ? palette.onSurface : color, text);
     if (form.sendInFlight) AnimationActive = true;
     ImGui::Dummy(ImVec2(width, height));
     if (withTxid) {
@@ -498,7 +508,7 @@ void recentSends(WalletPagesHost& app, float width) {
         Text(draw, caption, cs, ImVec2(x1, ty), palette.onSurfaceMedium, tr("sent_type"));
         Text(draw, caption, cs, ImVec2(x1 + TextSize(caption, cs, tr("sent_type")).x + Token('m') * L, ty), palette.onSurfaceDisabled,
              util::truncateMiddle(tx.address, 20));
-        const std::string age = util::formatRelativeTimeShort(tx.time);
+        const std::string age = formatRelativeTimeShort(tx.time);
         const float timeX = p.x + rw - TextSize(caption, cs, age).x - 4 * s;
         Text(draw, caption, cs, ImVec2(timeX, ty), palette.onSurfaceDisabled, age);
         char amount[64];
@@ -569,6 +579,7 @@ void RenderSendTab(WalletPagesHost* app) {
     if (state.syncing) ImGui::BeginDisabled();
     const float f = s * verticalScale(ImGui::GetContentRegionAvail().y);
     const double available = SendAvailableBalance(state.addresses, form.fromAddress);
+    const double confirming = SendConfirmingBalance(state.addresses, form.fromAddress);
     const bool recipientValid = util::isValidAddress(form.toAddress);
     ImGui::BeginChild("##SendFormScroll", ImVec2(0, 0), false, ImGuiWindowFlags_NoBackground);
     const float W = ImGui::GetContentRegionAvail().x;
@@ -603,7 +614,7 @@ void RenderSendTab(WalletPagesHost* app) {
     section();
     recipientRow(*app, form, Y);
     section();
-    amountRow(form, available, Y, state.market.priceUsd);
+    amountRow(form, available, confirming, Y, state.market.priceUsd);
     if (form.toAddress[0] == '\0' || util::isSaplingAddress(form.toAddress)) {
         section();
         overline("memo_optional");
@@ -645,7 +656,23 @@ void RenderSendConfirmPopup(WalletPagesHost* app) {
     const WalletState& state = app->state();
     const ColorPalette& palette = GetColorPalette();
     const char* title = tr("confirm_send");
-    ImGui::OpenPopup(title);
+    // Marked open every frame so the dialog keeps the focus; while the light wallet's prompt is
+    // up that would close the prompt (both sit at the first popup level), so the prompt stays on
+    // top and the dialog waits under it.
+    const bool promptUp = app->lightUnlockPromptUp();
+    if (!promptUp) ImGui::OpenPopup(title);
+    // The dialog draws as an overlay window, never through BeginPopup, so the mark has no window
+    // of its own. Left open between frames, ImGui's keyboard navigation would read that missing
+    // window at the next Escape and crash, and a mark left after the dialog has gone would count
+    // as an open popup on every page: it lives only while the dialog is drawn.
+    struct MarkDrop {
+        ImGuiID id;
+        ~MarkDrop() {
+            ImGuiContext& g = *GImGui;
+            const int level = g.BeginPopupStack.Size;
+            if (level < g.OpenPopupStack.Size && g.OpenPopupStack[level].PopupId == id) ImGui::ClosePopupToLevel(level, false);
+        }
+    } const markDrop{ImGui::GetID(title)};
     OverlayDialogOptions options;
     options.title = title;
     options.idSuffix = "confirmsend";
@@ -653,7 +680,7 @@ void RenderSendConfirmPopup(WalletPagesHost* app) {
     options.width = std::min(ImGui::GetMainViewport()->Size.x * Size(kSection, "confirm-popup-width-ratio"),
                              Size(kSection, "confirm-popup-max-width"));
     if (!BeginOverlayDialog(options)) return;
-    if (!form.sendInFlight && ImGui::IsKeyPressed(SDL_SCANCODE_ESCAPE, true)) form.confirmRequested = false;
+    if (!form.sendInFlight && !promptUp && ImGui::IsKeyPressed(SDL_SCANCODE_ESCAPE, true)) form.confirmRequested = false;
     const float s = Scale();
     const float L = LayoutScale();
     const float S = s * verticalScale(ImGui::GetContentRegionAvail().y);

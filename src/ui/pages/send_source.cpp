@@ -6,6 +6,9 @@
 #include <numeric>
 
 #include "i18n/i18n.h"
+#include "i18n/text_format.h"
+#include "ui/pages/send_amounts.h"
+#include "util/format/amount_text.h"
 
 namespace zentara::ui {
 
@@ -32,11 +35,16 @@ int DefaultSendSource(const std::vector<AddressInfo>& addresses) {
 
 void PickDefaultSendSource(SendFormState& form, const WalletState& wallet) {
     if (form.sourceAutoPicked || !wallet.connected || wallet.addresses.empty()) return;
-    const int pick = DefaultSendSource(wallet.addresses);
-    if (pick >= 0) {
-        form.sourceIndex = pick;
-        CopySendField(form.fromAddress, wallet.addresses[static_cast<std::size_t>(pick)].address);
+    // A source picked by hand in the meantime stays.
+    if (form.fromAddress[0]) {
+        form.sourceAutoPicked = true;
+        return;
     }
+    // Funds still confirming are never the default; the pick waits for them instead of giving up.
+    const int pick = DefaultSendSource(wallet.addresses);
+    if (pick < 0) return;
+    form.sourceIndex = pick;
+    CopySendField(form.fromAddress, wallet.addresses[static_cast<std::size_t>(pick)].address);
     form.sourceAutoPicked = true;
 }
 
@@ -61,6 +69,30 @@ int SendSourceRow(const std::vector<AddressInfo>& addresses, const char* fromAdd
 double SendAvailableBalance(const std::vector<AddressInfo>& addresses, const char* fromAddress) {
     const int row = SendSourceRow(addresses, fromAddress);
     return row < 0 ? 0.0 : addresses[static_cast<std::size_t>(row)].spendable;
+}
+
+double SendConfirmingBalance(const std::vector<AddressInfo>& addresses, const char* fromAddress) {
+    const auto confirming = [](const AddressInfo& info) {
+        return std::max<int64_t>(ToMottis(info.balance) - ToMottis(info.spendable), 0);
+    };
+    const int row = SendSourceRow(addresses, fromAddress);
+    if (row >= 0) return FromMottis(confirming(addresses[static_cast<std::size_t>(row)]));
+    if (fromAddress && *fromAddress) return 0.0;
+    // No source yet (nothing confirmed to pick): what the wallet's own addresses are waiting for.
+    int64_t total = 0;
+    for (const AddressInfo& info : addresses) {
+        if (info.isMine) total += confirming(info);
+    }
+    return FromMottis(total);
+}
+
+std::string SendAvailableLine(double available, double confirming) {
+    std::string line = formatText(I18n::instance().translate("send_available_line"), util::formatMottis(ToMottis(available)).c_str());
+    if (confirming > 0) {
+        line += "  ";
+        line += formatText(I18n::instance().translate("send_confirming_note"), util::formatMottis(ToMottis(confirming)).c_str());
+    }
+    return line;
 }
 
 std::vector<std::string> SendAddressSuggestions(const std::vector<TransactionInfo>& transactions, const std::string& typed,

@@ -16,7 +16,9 @@ std::string FormatSourceBalance(double balance, double confirmedBalance);
 // The own row with the largest confirmed balance above 0, the first of equal ones; -1 for none.
 int DefaultSendSource(const std::vector<AddressInfo>& addresses);
 // The page's default pick, once, unless a source was already chosen (the address list's
-// "send from this address" included).
+// "send from this address" or the picker included). While no row has confirmed funds it is
+// tried again on later frames, so a payment that confirms while the page is open becomes the
+// source.
 void PickDefaultSendSource(SendFormState& form, const WalletState& wallet);
 // Rows the picker offers: own rows with a balance, largest first (view-only rows never).
 std::vector<std::size_t> SendSourceRows(const std::vector<AddressInfo>& addresses);
@@ -24,6 +26,12 @@ std::vector<std::size_t> SendSourceRows(const std::vector<AddressInfo>& addresse
 int SendSourceRow(const std::vector<AddressInfo>& addresses, const char* fromAddress);
 // The confirmed balance of the source row, 0 without one.
 double SendAvailableBalance(const std::vector<AddressInfo>& addresses, const char* fromAddress);
+// The part of the source row's balance still confirming (received, not yet spendable), in whole
+// mottis; with no source chosen, that of all the wallet's own rows.
+double SendConfirmingBalance(const std::vector<AddressInfo>& addresses, const char* fromAddress);
+// "Available: 10.00000000 ZNTA", and "  +2.00000000 ZNTA confirming" after it while part of the
+// balance is still confirming (translated).
+std::string SendAvailableLine(double available, double confirming);
 // Past recipients of the wallet's sends that contain the typed text, at most `limit`, in the
 // order of the history; none for under two bytes or a complete address.
 std::vector<std::string> SendAddressSuggestions(const std::vector<TransactionInfo>& transactions, const std::string& typed,

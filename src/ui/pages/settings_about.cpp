@@ -1,6 +1,7 @@
 #include <SDL_version.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cstdio>
 
 #include "data/settings.h"
@@ -162,26 +163,66 @@ void columns(const SettingsPageContext& context, float inner) {
 void saveAndReset(SettingsPageState& state, const SettingsPageContext& context, float inner) {
     const float gap = 8.0f * metrics().s;
     if (PillButton("##aboutsave", tr("save_settings"), "\xEE\x85\xA1", PillButtonVariant::Tonal)) {
-        const bool saved = SaveSettingsPageState(state, context.settings);
-        if (saved) {
-            Notifications::instance().success(tr(SaveToastKey(true)));
-        } else {
-            Notifications::instance().error(tr(SaveToastKey(false)));
-        }
+        saveWithToast(state, context);
     }
     tooltipKey("tt_save_settings");
     const float both = PillButtonWidth(tr("save_settings"), "\xEE\x85\xA1") + gap +
                        PillButtonWidth(tr("reset_to_defaults"), "\xEE\xA2\xB3");
     if (both <= inner) ImGui::SameLine(0, gap);
-    if (PillButton("##aboutreset", tr("reset_to_defaults"), "\xEE\xA2\xB3", PillButtonVariant::Text) &&
-        context.settings) {
-        LoadSettingsPageState(state, context);
-        Notifications::instance().info(tr("settings_reloaded"));
+    if (PillButton("##aboutreset", tr("reset_to_defaults"), "\xEE\xA2\xB3", PillButtonVariant::Text)) {
+        reloadWithToast(state, context);
     }
     tooltipKey("tt_reset_settings");
 }
 
 }  // namespace
+
+void saveWithToast(const SettingsPageState& state, const SettingsPageContext& context) {
+    if (SaveSettingsPageState(state, context.settings)) {
+        Notifications::instance().success(tr(SaveToastKey(true)));
+    } else {
+        Notifications::instance().error(tr(SaveToastKey(false)));
+    }
+}
+
+void reloadWithToast(SettingsPageState& state, const SettingsPageContext& context) {
+    if (!context.settings) return;
+    LoadSettingsPageState(state, context);
+    Notifications::instance().info(tr("settings_reloaded"));
+}
+
+void renderUnsavedBar(SettingsPageState& state, const SettingsPageContext& context) {
+    if (!context.settings || !HasUnsavedSettings(state, *context.settings)) return;
+    const Metrics& m = metrics();
+    const ColorPalette& palette = GetColorPalette();
+    const char* saveLabel = tr("save_settings");
+    const char* discardLabel = tr("settings_discard_changes");
+    const float gap = 8.0f * m.s;
+    const float buttons = PillButtonWidth(saveLabel, "\xEE\x85\xA1") + gap + PillButtonWidth(discardLabel, nullptr);
+    const float height = ImGui::GetFrameHeight() + 2.0f * m.sm * m.v;
+    const ImVec2 origin = ImGui::GetCursorScreenPos();
+    const ImVec2 end(origin.x + m.contentWidth, origin.y + height);
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    draw->AddRectFilled(origin, end, (palette.warning & ~IM_COL32_A_MASK) | (IM_COL32(0, 0, 0, 34) & IM_COL32_A_MASK),
+                        m.rounding);
+    draw->AddRect(origin, end, (palette.warning & ~IM_COL32_A_MASK) | (IM_COL32(0, 0, 0, 120) & IM_COL32_A_MASK),
+                  m.rounding);
+    const std::string notice = tr("settings_unsaved_changes");
+    ImFont* body = Typography::instance().font(TypeStyle::Body2);
+    const float size = body ? body->FontSize : ImGui::GetFontSize();
+    const float textRoom = m.contentWidth - buttons - 3.0f * m.cardPadding;
+    draw->PushClipRect(origin, ImVec2(origin.x + m.cardPadding + std::max(0.0f, textRoom), end.y), true);
+    const ImVec2 textSize = body ? body->CalcTextSizeA(size, FLT_MAX, 0, notice.c_str()) : ImGui::CalcTextSize(notice.c_str());
+    draw->AddText(body, size, ImVec2(origin.x + m.cardPadding, origin.y + (height - textSize.y) * 0.5f), palette.onSurface,
+                  notice.c_str());
+    draw->PopClipRect();
+    ImGui::SetCursorScreenPos(ImVec2(end.x - m.cardPadding - buttons, origin.y + m.sm * m.v));
+    if (PillButton("##unsavedsave", saveLabel, "\xEE\x85\xA1", PillButtonVariant::Tonal)) saveWithToast(state, context);
+    ImGui::SameLine(0, gap);
+    if (PillButton("##unsaveddiscard", discardLabel, nullptr, PillButtonVariant::Text)) reloadWithToast(state, context);
+    ImGui::SetCursorScreenPos(ImVec2(origin.x, end.y + m.sm * m.v));
+    ImGui::Dummy(ImVec2(m.contentWidth, 0));
+}
 
 void renderAboutTab(SettingsPageState& state, const SettingsPageContext& context) {
     GlassSection card;

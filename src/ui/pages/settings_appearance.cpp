@@ -13,6 +13,7 @@
 #include "ui/theme/skin_manager.h"
 #include "ui/theme/theme_effects.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/language_list.h"
 #include "ui/widgets/notifications.h"
 #include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
@@ -51,10 +52,7 @@ void balanceLayoutCombo(SettingsPageState& state, const SettingsPageContext& con
 
 void languageCombo(SettingsPageState& state, const SettingsPageContext& context) {
     const auto& languages = I18n::instance().languages;
-    std::vector<const char*> names;
-    for (const auto& language : languages) names.push_back(language.second.c_str());
-    if (ImGui::Combo("##Language", &state.languageIndex, names.data(), static_cast<int>(names.size())) &&
-        state.languageIndex >= 0 && state.languageIndex < static_cast<int>(languages.size())) {
+    if (LanguageCombo("##Language", state.languageIndex)) {
         const std::string code = languages[static_cast<std::size_t>(state.languageIndex)].first;
         I18n::instance().loadLanguage(code);
         if (context.settings) {

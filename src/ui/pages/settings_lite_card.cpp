@@ -251,6 +251,7 @@ void plainSeedNotice(LiteWalletSectionState& lite) {
 void securityBlock(LiteWalletSectionState& lite, const SettingsPageContext& context, const Columns& c) {
     wallet::LiteWalletController& controller = *context.liteWallet;
     heading("lite_security");
+    if (const char* status = LiteLockStatusKey(context.walletEncrypted, context.walletLocked)) message(tr(status));
     if (context.walletEncrypted && context.walletLocked) {
         rowLabel(c, "lite_unlock");
         secretInput("##LiteUnlockPass", lite.unlockPassphrase, "tt_lite_unlock_pass");

@@ -353,7 +353,8 @@ void showPassphraseOutcome(LiteWalletSectionState& state, PassphraseAction actio
                            const wallet::LiteOperationResult& result) {
     switch (action) {
     case PassphraseAction::Unlock:
-        state.securityMessage = tr(result.ok ? "lite_wallet_unlocked" : "lite_unlock_failed");
+        // The status line says whether the wallet is unlocked; a message would only go stale.
+        state.securityMessage = result.ok ? std::string() : std::string(tr("lite_unlock_failed"));
         break;
     case PassphraseAction::Encrypt:
         state.securityMessage = result.ok ? std::string(tr("lite_wallet_encrypted")) : result.error;
@@ -474,7 +475,12 @@ void CheckLiteCardJobs(LiteWalletSectionState& state, wallet::LiteWalletControll
 }
 
 void ReportLiteLock(LiteWalletSectionState& state, bool locked) {
-    state.securityMessage = tr(locked ? "lite_wallet_locked" : "lite_lock_failed");
+    state.securityMessage = locked ? std::string() : std::string(tr("lite_lock_failed"));
+}
+
+const char* LiteLockStatusKey(bool encrypted, bool locked) {
+    if (!encrypted) return nullptr;
+    return locked ? "lite_wallet_locked" : "lite_wallet_unlocked";
 }
 
 void LeaveLiteSection(LiteWalletSectionState& state) {

@@ -58,6 +58,9 @@ void DecryptLiteWallet(LiteWalletSectionState& state, wallet::LiteWalletControll
 // Each frame: takes what the started calls came to. Without a controller nothing is running.
 void CheckLiteCardJobs(LiteWalletSectionState& state, wallet::LiteWalletController* controller);
 void ReportLiteLock(LiteWalletSectionState& state, bool locked);
+// The security block's status line, from the wallet state alone (what the light wallet answers
+// to `encryptionstatus`): nothing for a wallet without encryption.
+const char* LiteLockStatusKey(bool encrypted, bool locked);
 // In a frame where the keys block is not drawn: nothing revealed stays in memory.
 void LeaveLiteSection(LiteWalletSectionState& state);
 

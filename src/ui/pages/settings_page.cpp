@@ -19,6 +19,7 @@
 #include "ui/widgets/responsive.h"
 #include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
+#include "wallet/lite_wallet_controller.h"
 
 namespace zentara::ui {
 
@@ -305,6 +306,7 @@ void RenderSettingsPage(const SettingsPageContext& context) {
 
     updateMetrics();
     renderTabBar(state);
+    renderUnsavedBar(state, context);
 
     ImGui::BeginChild("##SettingsPageScroll", ImVec2(0, 0), false,
                       ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoBackground);
@@ -326,7 +328,7 @@ void RenderSettingsPage(const SettingsPageContext& context) {
             renderSecurityRows(state, context);
             break;
         case 4:
-            renderExplorerTab(state);
+            renderExplorerTab(state, context.liteWallet && context.liteWallet->lightModeAllowed());
             break;
         case 5: {
             bool* rebuild = context.fontRebuildRequested;

@@ -37,9 +37,16 @@ void renderSecurityRows(SettingsPageState& state, const SettingsPageContext& con
 // The light-wallet rows that open the Node & security card; `inner` is the card's inner width.
 void renderLiteWalletRows(SettingsPageState& state, const SettingsPageContext& context, float inner);
 void renderBackupTab(const SettingsPageContext& context);
-void renderExplorerTab(SettingsPageState& state);
+// `lightMode`: the light wallet's fee is fixed, so the custom-fee choice is greyed out with its reason.
+void renderExplorerTab(SettingsPageState& state, bool lightMode);
 void renderAboutTab(SettingsPageState& state, const SettingsPageContext& context);
 void renderConfirmationDialogs(SettingsPageState& state, const SettingsPageContext& context);
+// "Save Settings": the page's copies into the settings, then a toast of how it went.
+void saveWithToast(const SettingsPageState& state, const SettingsPageContext& context);
+// "Reset to Defaults" and the unsaved bar's "Discard": the page's copies back from the settings.
+void reloadWithToast(SettingsPageState& state, const SettingsPageContext& context);
+// While a control waits for the save, a bar under the tab bar says so, with Save and Discard.
+void renderUnsavedBar(SettingsPageState& state, const SettingsPageContext& context);
 // The toast that tells how clearing the z-transaction history went.
 void ShowClearHistoryOutcome(ClearHistoryResult result);
 

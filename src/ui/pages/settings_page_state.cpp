@@ -123,6 +123,20 @@ bool SaveSettingsPageState(const SettingsPageState& state, zentara::Settings* se
     return settings->save();
 }
 
+bool HasUnsavedSettings(const SettingsPageState& state, const zentara::Settings& settings) {
+    if (!state.loaded) return false;
+    // The buffers hold what loading kept of the stored URLs.
+    const auto kept = [](const std::string& url) {
+        char buffer[256];
+        CopyToBuffer(buffer, url);
+        return std::string(buffer);
+    };
+    return state.saveShieldedHistory != settings.save_ztxs || state.autoShield != settings.auto_shield ||
+           state.useTor != settings.use_tor || state.allowCustomFees != settings.allow_custom_fees ||
+           state.fetchPrices != settings.fetch_prices || kept(settings.tx_explorer_url) != state.txExplorerUrl ||
+           kept(settings.address_explorer_url) != state.addressExplorerUrl;
+}
+
 void EnterLowSpec(SettingsPageState& state) {
     state.lowSpecBackup = {true, state.blur, state.uiOpacity, state.windowOpacity, state.themeEffects,
                            state.consoleScanline};

@@ -162,6 +162,10 @@ SettingsPageState& PageState();
 void LoadSettingsPageState(SettingsPageState& state, const SettingsPageContext& context);
 // Writes the page's copies back; false when there are no settings or the file was not written.
 bool SaveSettingsPageState(const SettingsPageState& state, zentara::Settings* settings);
+// A control that changes only the page's copy until the page's save (the Wallet tab's history,
+// auto-shield and Tor switches, the Explorer tab's URLs and options) holds another value than
+// the settings: the page says that nothing is saved yet. False before the state is loaded.
+bool HasUnsavedSettings(const SettingsPageState& state, const zentara::Settings& settings);
 
 // Copies the five effect values aside and turns them off (low-spec on), or brings them back.
 void EnterLowSpec(SettingsPageState& state);

@@ -96,7 +96,7 @@ void renderSecurityRows(SettingsPageState& state, const SettingsPageContext& con
     endCard(card);
 }
 
-void renderExplorerTab(SettingsPageState& state) {
+void renderExplorerTab(SettingsPageState& state, bool lightMode) {
     const Metrics& m = metrics();
     const float inner = m.contentWidth - 2.0f * m.cardPadding;
     GlassSection urls;
@@ -128,8 +128,15 @@ void renderExplorerTab(SettingsPageState& state) {
         ImFont* body = Typography::instance().font(TypeStyle::Body2);
         if (body) ImGui::PushFont(body);
         const float x0 = ImGui::GetCursorPosX();
+        // The light wallet pays its one fee whatever is chosen, so the choice is not offered there.
+        ImGui::BeginDisabled(lightMode);
         ImGui::Checkbox(TranslatedLabelId("custom_fees", "custom_fees").c_str(), &state.allowCustomFees);
-        tooltipKey("tt_custom_fees");
+        ImGui::EndDisabled();
+        if (lightMode && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
+            ThemedTooltip("%s", tr("tt_custom_fees_light"));
+        } else {
+            tooltipKey("tt_custom_fees");
+        }
         ImGui::SameLine(0, m.lg * m.v);
         ImGui::Checkbox(TranslatedLabelId("fetch_prices", "fetch_prices").c_str(), &state.fetchPrices);
         tooltipKey("tt_fetch_prices");

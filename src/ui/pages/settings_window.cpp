@@ -11,6 +11,7 @@
 #include "ui/schema/ui_schema.h"
 #include "ui/theme/skin_manager.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/language_list.h"
 #include "ui/widgets/notifications.h"
 #include "ui/widgets/overlay_dialog.h"
 #include "ui/widgets/responsive.h"
@@ -99,11 +100,8 @@ void generalTab(SettingsWindowState& state, const SettingsWindowContext& context
     ImGui::TextUnformatted(tr("language"));
     ImGui::SameLine(layout.labelX);
     const auto& languages = I18n::instance().languages;
-    std::vector<const char*> names;
-    for (const auto& language : languages) names.push_back(language.second.c_str());
     ImGui::SetNextItemWidth(layout.comboWidth);
-    if (ImGui::Combo("##Language", &state.languageIndex, names.data(), static_cast<int>(names.size())) &&
-        state.languageIndex >= 0 && state.languageIndex < static_cast<int>(languages.size())) {
+    if (LanguageCombo("##Language", state.languageIndex)) {
         I18n::instance().loadLanguage(languages[static_cast<std::size_t>(state.languageIndex)].first);
     }
     dimmed("settings_language_note");
@@ -158,7 +156,12 @@ void generalTab(SettingsWindowState& state, const SettingsWindowContext& context
     separated();
     ImGui::TextUnformatted(tr("settings_other"));
     ImGui::Spacing();
+    ImGui::BeginDisabled(context.lightMode);
     ImGui::Checkbox(TranslatedLabelId("custom_fees", "fees_w").c_str(), &state.allowCustomFees);
+    ImGui::EndDisabled();
+    if (context.lightMode && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
+        ThemedTooltip("%s", tr("tt_custom_fees_light"));
+    }
     ImGui::Checkbox(TranslatedLabelId("fetch_prices", "prices_w").c_str(), &state.fetchPrices);
 }
 

@@ -38,6 +38,8 @@ SettingsWindowState& WindowState();
 using UnifiedRpcCallback = std::function<void(const nlohmann::json& result, const std::string& error)>;
 struct SettingsWindowContext {
     zentara::Settings* settings = nullptr;
+    // The light wallet pays one fee: the custom-fee choice is greyed out with its reason.
+    bool lightMode = false;
     // Empty while there is no RPC client.
     std::function<void(UnifiedRpcCallback)> getInfo;
     std::function<void(int height, UnifiedRpcCallback)> rescan;

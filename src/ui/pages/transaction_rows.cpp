@@ -8,6 +8,7 @@
 
 #include "chat/chat_store.h"
 #include "util/format/text_format.h"
+#include "model/wallet_rows.h"
 
 namespace zentara::ui {
 
@@ -38,12 +39,13 @@ TransactionRow plainRow(const TransactionInfo& tx, std::size_t index) {
     TransactionRow row;
     row.txid = tx.txid;
     row.type = tx.type;
-    row.amount = tx.amount;
+    row.amount = util::signedTxAmount(tx);
     row.time = tx.time;
     row.confirmations = tx.confirmations;
     row.address = tx.address;
     row.fromAddress = tx.fromAddress;
     row.memo = tx.memo;
+    row.fee = tx.fee;
     row.detailIndex = static_cast<int32_t>(index);
     return row;
 }
@@ -61,6 +63,7 @@ TransactionRow mergedRow(const std::vector<TransactionInfo>& transactions, std::
     row.address = r.address;
     row.fromAddress = !s.address.empty() ? s.address : s.fromAddress;
     row.memo = !r.memo.empty() ? r.memo : s.memo;
+    row.fee = s.fee;
     row.detailIndex = static_cast<int32_t>(send);
     row.sendIndex = static_cast<int32_t>(send);
     row.receiveIndex = static_cast<int32_t>(receive);

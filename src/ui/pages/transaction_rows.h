@@ -29,6 +29,7 @@ struct TransactionRow {
     std::string address;
     std::string fromAddress;
     std::string memo;
+    double fee = 0;  // 0 when unknown
     int32_t detailIndex = -1;
     int32_t sendIndex = -1;
     int32_t receiveIndex = -1;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "data/settings.h"
+#include "i18n/i18n.h"
 #include "i18n/relative_time.h"
 #include "i18n/text_format.h"
 #include "ui/pages/balance_draw.h"
@@ -103,9 +104,8 @@ void summaryCard(ImDrawList* draw, ImVec2 at, float w, float h, float pad, float
          palette.onSurfaceMedium, tr(labelKey));
     const float countY = at.y + Token('m') * L + Token('s') * L + overline->FontSize;
     Text(draw, caption, caption->FontSize, ImVec2(at.x + pad, countY), palette.onSurfaceDisabled,
-         formatText(tr("txs_count"), count));
-    char amount[128];
-    std::snprintf(amount, sizeof amount, "%s%.4f %s", sign, total, "ZNTA");
+         formatText(I18n::instance().translatePlural("txs_count", count), count));
+    const std::string amount = FormatSummaryTotal(sign, total);
     Text(draw, body2, body2->FontSize, ImVec2(at.x + pad, countY + Token('x') * L + caption->FontSize), color, amount);
     if (IsRectHoveredOutsideOverlay(at, max, true)) {
         draw->AddRect(at, max, ContrastTintColor(40), rounding, 0, 1.5f);
@@ -164,8 +164,10 @@ void detailBlock(WalletPagesHost& app, const TransactionRow& row, const ListMetr
         if (ImGui::IsMouseClicked(ImGuiMouseButton_Left)) ImGui::SetClipboardText(row.txid.c_str());
     }
     if (!row.memo.empty()) field("memo_upper", row.memo);
+    if (row.fee > 0) field("send_network_fee", FormatTransactionFee(row.fee));
     typography.textColored(TypeStyle::Caption, palette.onSurfaceDisabled,
-                           formatText(tr("confirmations_display"), row.confirmations, dateLabel(row)));
+                           formatText(I18n::instance().translatePlural("confirmations_display", row.confirmations),
+                                      row.confirmations, dateLabel(row)));
     ImGui::Dummy(ImVec2(0, Token('s') * L));
     ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, Size(kSection, "detail-btn-rounding"));
     ImGui::PushStyleColor(ImGuiCol_Button, ImGui::ColorConvertU32ToFloat4(ContrastTintColor(15)));
@@ -259,6 +261,12 @@ void drawRow(WalletPagesHost& app, TransactionsPageState& page, const Transactio
         draw->AddRect(min, max, Alpha(color, 0x5A), pillRounding, 0, 1.0f);
         Text(draw, caption, cs, ImVec2(textX, textY), color, text);
     };
+    // The fee goes left of the status column, on the counterpart's line.
+    if (row.fee > 0) {
+        const std::string fee = std::string(tr("fee")) + " " + FormatTransactionFee(row.fee);
+        const float feeX = cx - Token('l') * L - TextSize(caption, cs, fee).x;
+        Text(draw, caption, cs, ImVec2(std::max(feeX, tx), secondY), palette.onSurfaceDisabled, fee);
+    }
     if (badge) pill(cx + (cw - wb) / 2, ty - 1, wb, ty, chat ? palette.secondary : palette.primary, badge);
     pill(cx + (cw - ws) / 2, ty + body2->FontSize + 1, ws, secondY, status.settled ? palette.success : palette.warning,
          status.text.c_str());
@@ -319,6 +327,19 @@ TransactionStatus TransactionStatusOf(const TransactionRow& row) {
 std::string FormatTransactionAmount(double amount) {
     char text[128];
     std::snprintf(text, sizeof text, amount >= 0 ? "+%.8f" : "%.8f", amount);
+    return text;
+}
+
+std::string FormatSummaryTotal(const char* sign, double total) {
+    char text[128];
+    // Nothing sent yet is 0, not "-0".
+    std::snprintf(text, sizeof text, "%s%.4f %s", total > 0 ? sign : "", total, "ZNTA");
+    return text;
+}
+
+std::string FormatTransactionFee(double fee) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.8f %s", fee, "ZNTA");
     return text;
 }
 

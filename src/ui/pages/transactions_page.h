@@ -53,5 +53,10 @@ TransactionStatus TransactionStatusOf(const TransactionRow& row);
 // "+%.8f" or "%.8f", and the dollar value of |amount| ("" without a price).
 std::string FormatTransactionAmount(double amount);
 std::string FormatTransactionFiat(double amount, double priceUsd);
+// A summary card's total: the card's sign before a total above 0 only ("0.0000 ZNTA" before
+// anything was sent).
+std::string FormatSummaryTotal(const char* sign, double total);
+// "0.00010000 ZNTA".
+std::string FormatTransactionFee(double fee);
 
 }  // namespace zentara::ui

@@ -45,6 +45,9 @@ public:
     virtual const AddressBook* addressBook() const { return nullptr; }
     // Asks the shell to show the light wallet's unlock dialog.
     virtual void requestLightUnlock() {}
+    // The light wallet's passphrase prompt is up (asked for, or unlocking): a dialog under it
+    // leaves it the keys and the top of the window.
+    virtual bool lightUnlockPromptUp() const { return false; }
     // What the send confirmation must warn of before anything is proved; empty when nothing.
     virtual std::string sendConfirmWarning() { return {}; }
     // A payment link's request waiting for the send form; taking it clears it.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <ctime>
 #include <locale.h>
 
@@ -13,21 +12,10 @@ bool use12HourClock = false;
 
 constexpr size_t kDateTimeBuffer = 40;
 constexpr size_t kTimeOfDayBuffer = 24;
-constexpr size_t kRelativeShortBuffer = 32;
 
 constexpr int64_t kMinute = 60;
 constexpr int64_t kHour = 3600;
 constexpr int64_t kDay = 86400;
-
-const char* shortFormatOf(AgeUnit unit) {
-    switch (unit) {
-        case AgeUnit::Seconds: return "%llds ago";
-        case AgeUnit::Minutes: return "%lldm ago";
-        case AgeUnit::Hours: return "%lldh ago";
-        case AgeUnit::Days: break;
-    }
-    return "%lldd ago";
-}
 
 // "%p" must say AM or PM whatever locale a library might have switched the process to.
 locale_t classicLocale() {
@@ -70,14 +58,6 @@ Age ageBeforeNow(int64_t time) {
     if (age < kHour) return {age / kMinute, AgeUnit::Minutes};
     if (age < kDay) return {age / kHour, AgeUnit::Hours};
     return {age / kDay, AgeUnit::Days};
-}
-
-std::string formatRelativeTimeShort(int64_t time) {
-    if (time <= 0) return {};
-    const Age age = ageBeforeNow(time);
-    std::array<char, kRelativeShortBuffer> buffer{};
-    std::snprintf(buffer.data(), buffer.size(), shortFormatOf(age.unit), static_cast<long long>(age.count));
-    return buffer.data();
 }
 
 }  // namespace zentara::util

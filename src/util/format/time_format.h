@@ -18,16 +18,13 @@ std::string formatDateTime(int64_t time, bool withSeconds);
 std::string formatTimeOfDay(int64_t time, bool withSeconds);
 
 // How long before now `time` was, in the largest unit that fits: seconds below a minute, then
-// whole minutes, hours and days. A future time counts as now.
+// whole minutes, hours and days. A future time counts as now. The texts for it, "5 minutes ago"
+// and "5m ago" in the user's language, are in i18n/relative_time.h.
 enum class AgeUnit { Seconds, Minutes, Hours, Days };
 struct Age {
     int64_t count = 0;
     AgeUnit unit = AgeUnit::Seconds;
 };
 Age ageBeforeNow(int64_t time);
-
-// "5m ago", untranslated; empty for a time of 0 or below. The translated "5 minutes ago" is
-// formatRelativeTime in i18n/relative_time.h.
-std::string formatRelativeTimeShort(int64_t time);
 
 }  // namespace zentara::util

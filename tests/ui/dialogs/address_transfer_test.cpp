@@ -66,7 +66,8 @@ TEST(TransferSums, TypedAmountsParseAsDecimalsAndRefuseWhatTheSourceCannotPay) {
     };
     for (const Case& c : {Case{"1.5", 150000000}, Case{".25", 25000000}, Case{"2.", 200000000}, Case{"0.00000001", 1},
                           Case{"", std::nullopt}, Case{"1.123456789", std::nullopt}, Case{"1.2.3", std::nullopt},
-                          Case{"-1", std::nullopt}, Case{"1e5", std::nullopt}, Case{".", std::nullopt}}) {
+                          Case{"-1", std::nullopt}, Case{"1e5", std::nullopt}, Case{".", std::nullopt},
+                          Case{"0,5", 50000000}, Case{"1,000.5", std::nullopt}}) {
         EXPECT_EQ(ParseAmountMottis(c.text), c.mottis) << c.text;
     }
     const TransferSums sums{CoinsToMottis(1.0), CoinsToMottis(0.5), 10000};

@@ -28,9 +28,10 @@ TEST(TransactionDetails, KindAndConfirmationTexts) {
         ImVec4 color;
     };
     const Conf confs[] = {{0, "Pending", {0.8f, 0.6f, 0.0f, 1}},
+                          {1, "1 confirmation", {0.8f, 0.8f, 0.3f, 1}},
                           {9, "9 confirmations", {0.8f, 0.8f, 0.3f, 1}},
                           {10, "10 confirmations", {0.3f, 0.8f, 0.3f, 1}},
-                          {-1, "-1 confirmations", {0.8f, 0.8f, 0.3f, 1}}};
+                          {-1, "-1 confirmation", {0.8f, 0.8f, 0.3f, 1}}};
     for (const Conf& c : confs) {
         const ColoredText text = ConfirmationsText(c.count);
         EXPECT_EQ(text.text, c.text);

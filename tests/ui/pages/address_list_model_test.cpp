@@ -53,6 +53,43 @@ TEST_F(AddressListModelTest, HideZeroKeepsFavouriteMiningAndShownHiddenRows) {
               (std::vector<std::string>{"t1favourite", "zs1big", "zs1small", "zs1empty", "t1rich", "t1empty"}));
 }
 
+// A new wallet's addresses hold nothing yet: the list says they are hidden and offers them,
+// never "No addresses yet" beside "Showing 0 of 2".
+TEST_F(AddressListModelTest, AnEmptyListSaysWhyAndOffersWhatTheFiltersKeepOut) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, double>> addresses;
+        std::vector<const char*> userHidden;
+        const char* search;
+        bool showHidden;
+        const char* key;
+        int count;
+        bool offer;
+    };
+    const Case cases[] = {
+        {"no addresses", {}, {}, "", false, "no_addresses_yet", 0, false},
+        {"a new wallet", {{"zs1a", 0}, {"t1b", 0}}, {}, "", false, "addr_list_zero_hidden", 2, true},
+        {"one empty address", {{"zs1a", 0}}, {}, "", false, "addr_list_zero_hidden", 1, true},
+        {"nothing matches", {{"zs1a", 0}, {"t1b", 0}}, {}, "zs1x", false, "no_addresses_match", 0, false},
+        {"the match is empty", {{"zs1a", 0}, {"t1b", 0}}, {}, "T1", false, "addr_list_zero_hidden", 1, true},
+        {"hidden by the user", {{"zs1a", 2.0}, {"t1b", 0}}, {"zs1a"}, "", false, "addr_list_all_hidden", 2, true},
+    };
+    for (const Case& c : cases) {
+        test::FakePagesHost fresh;
+        for (const auto& [address, balance] : c.addresses) {
+            (address[0] == 'z' ? fresh.wallet.shieldedAddresses : fresh.wallet.transparentAddresses)
+                .push_back(addressRow(address, balance, address[0] == 'z'));
+        }
+        for (const char* hidden : c.userHidden) fresh.config->hidden_addresses.insert(hidden);
+        const std::vector<AddressListRow> all = GatherAddressRows(fresh);
+        ASSERT_TRUE(BuildAddressRows(all, c.search, true, c.showHidden).empty()) << c.name;
+        const EmptyAddressListNotice notice = DescribeEmptyAddressList(all, c.search, c.showHidden);
+        EXPECT_STREQ(notice.key, c.key) << c.name;
+        EXPECT_EQ(notice.hiddenCount, c.count) << c.name;
+        EXPECT_EQ(notice.offerShowAll, c.offer) << c.name;
+    }
+}
+
 TEST_F(AddressListModelTest, SearchIgnoresCaseAndFindsBothLabels) {
     host.config->address_meta["t1rich"].label = "savings";
     host.wallet.shieldedAddresses[0].label = "Cold Storage";

@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/pages/balance_rules.h"
 #include "ui/pages/fake_pages_host.h"
 #include "ui/schema/ui_schema.h"
 #include "ui/widgets/imgui_headless.h"
 #include "ui/widgets/notifications.h"
+#include "ui/widgets/widget_state.h"
 #include "util/config_setup.h"
 
 namespace zentara::ui {
@@ -145,6 +147,22 @@ TEST_F(BalancePageTest, EveryLayoutDrawsWithoutChangingTheWallet) {
     host.config->balance_layout = "no-such-layout";
     frame();
     EXPECT_EQ(host.config->balance_layout, "no-such-layout");
+}
+
+TEST_F(BalancePageTest, TheWindowKeepsDrawingUntilTheTotalHasLanded) {
+    host.wallet.totalBalance = host.wallet.shieldedBalance = 125.5;
+    host.wallet.shieldedAddresses = {test::addressRow("zs1abc", 125.5, true)};
+    int frames = 0;
+    for (;; ++frames) {
+        AnimationActive = false;
+        imgui.inWindow(ImVec2(1000, 650), [&] { RenderBalanceTab(&host); });
+        if (SharedDisplayedBalances().total == 125.5) break;
+        ASSERT_TRUE(AnimationActive) << "frame " << frames << " shows " << FormatCoins(SharedDisplayedBalances().total);
+        ASSERT_LT(frames, 1000);
+    }
+    AnimationActive = false;
+    imgui.inWindow(ImVec2(1000, 650), [&] { RenderBalanceTab(&host); });
+    EXPECT_EQ(FormatCoins(SharedDisplayedBalances().total), "125.50000000");
 }
 
 }  // namespace

@@ -42,6 +42,22 @@ TEST(BalanceLerpTest, FiguresGlideByTheFrameFactorAndALongFrameNeverOvershoots) 
     EXPECT_LT(shown.shielded, 8);
 }
 
+TEST(BalanceLerpTest, TheCounterLandsOnTheExactBalanceAndSaysWhenItHas) {
+    for (const double target : {125.5, 0.1 + 0.2, 21000000.0, 0.00000001}) {
+        DisplayedBalances shown;
+        const WalletState wallet = walletWith(target, 0);
+        int frames = 0;
+        while (StepBalanceLerp(shown, wallet, 8.0f, 1.0f / 60) && frames < 100000) ++frames;
+        EXPECT_LT(frames, 600) << target << ": about three seconds at 60 frames a second";
+        EXPECT_EQ(shown.total, wallet.totalBalance) << target;
+        EXPECT_EQ(FormatCoins(shown.total), FormatCoins(wallet.totalBalance));
+        EXPECT_FALSE(StepBalanceLerp(shown, wallet, 8.0f, 1.0f / 60)) << "a landed counter asks for no frame";
+    }
+    DisplayedBalances shown;
+    shown.total = shown.shielded = 125.49999999;
+    EXPECT_TRUE(StepBalanceLerp(shown, walletWith(125.5, 0), 8.0f, 0.0f)) << "a frame without time still waits to land";
+}
+
 TEST(SparklineTest, SamplesSpanTheBoxOldestLeftLowestAtTheBottom) {
     const std::vector<ImVec2> points = SparklinePoints(ImVec2(0, 0), ImVec2(100, 10), {1, 3, 2});
     ASSERT_EQ(points.size(), 3u);

@@ -91,5 +91,47 @@ TEST(LiteConsoleWithLibrary, ResultsSecretsAndARunWhileBusy) {
     EXPECT_TRUE(until([&] { return watch.expired(); }));
 }
 
+// The form the library's help documents reaches the library's send, and a send it refuses
+// leaves an unlocked wallet unlocked (nothing was saved, and a save is what seals the keys).
+TEST(LiteConsoleWithLibrary, TheDocumentedSendFormRunsAndARefusedSendKeepsTheUnlock) {
+    auto server = std::make_unique<LightServer>();
+    wallet::LiteConnectionConfig config;
+    config.servers = {{server->uri(), "Local simulator", true}};
+    config.preferredUrl = server->uri();
+    auto controller = std::make_unique<wallet::LiteWalletController>(
+        std::make_shared<wallet::LiteClientBridge>(wallet::builtinLiteEntries()), config, wallet::LiteBuildCapabilities{},
+        true, false, "");
+    ASSERT_TRUE(controller->createWalletAsync());
+    WalletState state;
+    ASSERT_TRUE(until([&] {
+        controller->pollOpenOutcome();
+        controller->pollLifecycleResult();
+        wallet::LiteWalletSnapshot snapshot;
+        if (controller->takeWalletSnapshot(snapshot)) snapshot.applyTo(state);
+        return controller->walletOpen() && controller->syncFinished() && !state.shieldedAddresses.empty();
+    })) << controller->lastOpenError();
+    std::string passphrase = "console passphrase";
+    ASSERT_TRUE(controller->encryptWallet(passphrase).ok);
+    passphrase = "console passphrase";
+    ASSERT_TRUE(controller->unlockWallet(passphrase));
+    ASSERT_FALSE(controller->queryEncryptionStatus().locked);
+
+    LiteConsoleSources sources;
+    sources.controller = [&] { return controller.get(); };
+    LiteConsoleExecutor executor(sources);
+    ConsoleTab console;
+    console.submitConsoleCommand(executor, "send " + state.shieldedAddresses.front().address + " 100000 \"hello there\"");
+    ASSERT_TRUE(until([&] {
+        console.driveBackEnd(executor);
+        return !executor.isBusy();
+    }));
+    console.driveBackEnd(executor);
+    std::string answer;
+    for (const ConsoleLine& line : console.lines()) answer += line.text + "\n";
+    EXPECT_NE(answer.find("Insufficient verified funds"), std::string::npos) << answer;
+    EXPECT_EQ(answer.find("Couldn't understand JSON"), std::string::npos) << answer;
+    EXPECT_FALSE(controller->queryEncryptionStatus().locked) << "a refused send changes no lock state";
+}
+
 }  // namespace
 }  // namespace zentara::ui

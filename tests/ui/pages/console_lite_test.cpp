@@ -15,6 +15,39 @@ TEST(LiteConsole, SyncLine) {
     EXPECT_EQ(LiteSyncLine({false, 1.0, 1250, 1250}), "Synced  (block 1250)");
 }
 
+// The library's help documents `send <address> <amount in mottis> "memo"`; the library itself
+// takes one JSON array, so the form is turned into one.
+TEST(LiteConsole, TheDocumentedSendFormBecomesTheArrayTheLibraryTakes) {
+    struct Case {
+        const char* line;
+        const char* sent;  // nullptr: refused with a reason
+    };
+    const Case cases[] = {
+        {"send zs1peer 150000000 \"thanks a lot\"", "send [{\"address\":\"zs1peer\",\"amount\":150000000,\"memo\":\"thanks a lot\"}]"},
+        {"send t1peer 5", "send [{\"address\":\"t1peer\",\"amount\":5}]"},
+        {"  Send zs1peer 7 'hi'", "  Send [{\"address\":\"zs1peer\",\"amount\":7,\"memo\":\"hi\"}]"},
+        {"send zs1peer 1.5", nullptr},
+        {"send zs1peer 1,5", nullptr},
+        {"send zs1peer -3", nullptr},
+        {"send zs1peer 99999999999999999999999", nullptr},
+        {"send [{\"address\":\"zs1peer\",\"amount\":1}]", "send [{\"address\":\"zs1peer\",\"amount\":1}]"},
+        {"send", "send"},
+        {"send zs1peer", "send zs1peer"},
+        {"send a b c d", "send a b c d"},
+        {"balance", "balance"},
+    };
+    for (const Case& c : cases) {
+        const LiteConsoleLineRewrite rewritten = RewriteLiteConsoleLine(c.line);
+        if (c.sent) {
+            EXPECT_EQ(rewritten.line, c.sent) << c.line;
+            EXPECT_TRUE(rewritten.error.empty()) << c.line;
+        } else {
+            EXPECT_TRUE(rewritten.line.empty()) << c.line;
+            EXPECT_NE(rewritten.error.find("mottis"), std::string::npos) << c.line << ": " << rewritten.error;
+        }
+    }
+}
+
 TEST(LiteConsole, WithoutAControllerNothingRuns) {
     LiteConsoleSources sources;
     sources.controller = [] { return nullptr; };

@@ -56,6 +56,7 @@ public:
             while (!stop_) {
                 const int client = ::accept(fd_, nullptr, nullptr);
                 if (client < 0) return;
+                ++accepted_;
                 const auto until = Clock::now() + std::chrono::milliseconds(holdMs);
                 while (!stop_ && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 ::close(client);
@@ -69,8 +70,10 @@ public:
         thread_.join();
     }
     std::string uri() const { return "https://127.0.0.1:" + std::to_string(port_); }
+    int accepted() const { return accepted_; }
 
 private:
+    std::atomic<int> accepted_{0};
     int fd_ = -1;
     int port_ = 0;
     std::atomic<bool> stop_{false};
@@ -189,6 +192,26 @@ TEST_F(LiteNetworkPageTest, ProbeShowsTheAnsweringAndTheRefusedServer) {
     EXPECT_TRUE(results.at(server.uri()).reachable);
     EXPECT_EQ(results.at(server.uri()).primaryIp, "127.0.0.1");
     EXPECT_FALSE(results.at(refused).reachable);
+}
+
+// A disabled server is never contacted, not even by the probe: a profile that must stay on this
+// computer lists the built-in servers disabled. The sticky server is used, disabled or not.
+TEST_F(LiteNetworkPageTest, OnlyTheServersTheWalletMayUseAreProbed) {
+    sim::lightd::LightServer server;
+    StallingPort disabled(50);
+    settings_.lite_wallet.servers = {{server.uri(), "Local", true}, {disabled.uri(), "Off", false}};
+    settings_.lite_wallet.sticky_server_url = server.uri();
+    EXPECT_EQ(LiteServerUrls(settings_), std::vector<std::string>{server.uri()});
+    ASSERT_TRUE(probedAll({server.uri()}));
+    EXPECT_TRUE(host_.probe.results().at(server.uri()).reachable);
+    EXPECT_EQ(host_.probe.results().count(disabled.uri()), 0u);
+    EXPECT_EQ(disabled.accepted(), 0);
+
+    // Chosen as the sticky server, the disabled one is what the wallet connects to.
+    settings_.lite_wallet.sticky_server_url = " " + disabled.uri();
+    EXPECT_EQ(LiteServerUrls(settings_), (std::vector<std::string>{server.uri(), disabled.uri()}));
+    settings_.lite_wallet.server_selection_mode = 1;
+    EXPECT_EQ(LiteServerUrls(settings_), std::vector<std::string>{server.uri()});
 }
 
 TEST_F(LiteNetworkPageTest, AddingWhileAProbeRunsNeverWaitsForIt) {

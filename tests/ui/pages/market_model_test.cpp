@@ -100,5 +100,25 @@ TEST(MarketSelection, FollowsTheSavedNamesWhateverTheListOrder) {
     EXPECT_EQ(ResolveExchangeSelection(list, "OurBit", "ZNTA/EUR").pair, 0);
 }
 
+// Without a price the header says why: prices turned off (and where to turn them on), a fetch
+// under way, or the last fetch's error.
+TEST(MarketTexts, WhatTheHeaderSaysWithoutAPrice) {
+    const MissingPriceText off = DescribeMissingPrice(false, false, "stale error");
+    EXPECT_EQ(off.title, "Price data is turned off");
+    EXPECT_EQ(off.detail,
+              "Turn on \xE2\x80\x9C" "Fetch price data from CoinGecko\xE2\x80\x9D in Settings \xE2\x86\x92 Explorer to see prices.");
+    EXPECT_FALSE(off.detailIsError);
+    const MissingPriceText loading = DescribeMissingPrice(true, true, "old");
+    EXPECT_EQ(loading.title, "Loading price data...");
+    EXPECT_TRUE(loading.detail.empty());
+    const MissingPriceText failed = DescribeMissingPrice(true, false, "Price fetch failed: Timeout (HTTP 0)");
+    EXPECT_EQ(failed.title, "Price data unavailable");
+    EXPECT_EQ(failed.detail, "Price fetch failed: Timeout (HTTP 0)");
+    EXPECT_TRUE(failed.detailIsError);
+    // The header grows only when the lines are taller than the price row.
+    EXPECT_EQ(MarketHeaderHeight(12, 2, 34, 30), 48);
+    EXPECT_EQ(MarketHeaderHeight(12, 2, 34, 40), 54);
+}
+
 }  // namespace
 }  // namespace zentara::ui

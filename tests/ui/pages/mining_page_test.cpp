@@ -30,7 +30,11 @@ public:
     void startMining(int threads) override { calls.push_back("solo " + std::to_string(threads)); }
     int minerStartedThreads() const override { return startedThreads; }
     std::string minerVersionString() override { return {}; }
-    std::string latestMinerRelease(const std::string&) override { return latest; }
+    bool minerFound() override { return found; }
+    std::string latestMinerRelease(const std::string&) override {
+        ++releaseChecks;
+        return latest;
+    }
     void openMinerUpdateDialog() override { calls.push_back("update dialog"); }
     util::PoolStatsSnapshot poolStatsSnapshot() const override {
         if (throwFromStats) throw std::runtime_error("stats gone");
@@ -46,6 +50,8 @@ public:
     std::vector<std::string> calls;
     int startedThreads = 0;
     std::string latest;
+    bool found = true;
+    int releaseChecks = 0;
     bool throwFromStats = false;
 };
 
@@ -334,6 +340,45 @@ TEST_F(MiningPageTest, ThreadCountChangesSaveAndRestartARunningMiner) {
     ApplyThreadCount(host_, MiningState(), 4);
     EXPECT_EQ(settings_.pool_threads, 4);
     EXPECT_EQ(host_.calls, (std::vector<std::string>{"stop", "start 4"}));
+}
+
+// Without a miner the page reads no release feed, and the Mine button is greyed out saying why.
+TEST_F(MiningPageTest, WithoutAMinerNoReleaseIsAskedForAndMiningCannotStart) {
+    host_.found = false;
+    host_.latest = "v6.22.1";
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_EQ(host_.releaseChecks, 0);
+    EXPECT_TRUE(MiningState().latestMinerVersion.empty());
+    host_.found = true;
+    frame();
+    EXPECT_EQ(host_.releaseChecks, 1);
+    EXPECT_EQ(MiningState().latestMinerVersion, "v6.22.1");
+}
+
+TEST(MineButton, BlocksInTheOrderTheUserMendsThem) {
+    struct Case {
+        bool poolMining;
+        bool generating;
+        bool found;
+        const char* payout;
+        MineBlock block;
+        const char* tooltip;
+    };
+    const Case cases[] = {
+        {false, false, true, "x", MineBlock::None, "start_mining"},
+        {false, true, false, "", MineBlock::SoloMining, "mining_stop_solo_for_pool"},
+        {false, false, false, "", MineBlock::NoMiner, "mining_no_miner"},
+        {false, false, false, "x", MineBlock::NoMiner, "mining_no_miner"},
+        {false, false, true, "", MineBlock::NeedsPayout, "mining_pool_needs_payout_tooltip"},
+        {false, false, true, "abc", MineBlock::NeedsPayout, "mining_pool_needs_payout_tooltip"},
+        // A running miner can always be stopped.
+        {true, false, false, "", MineBlock::None, "stop_mining"},
+    };
+    for (const Case& c : cases) {
+        const MineBlock block = MineButtonBlock(c.poolMining, c.generating, c.found, c.payout);
+        EXPECT_EQ(block, c.block) << c.payout << c.found;
+        EXPECT_STREQ(MineButtonTooltipKey(block, c.poolMining), c.tooltip) << c.payout << c.found;
+    }
 }
 
 TEST_F(MiningPageTest, AFullFrameWithMinerFiguresDrawsWithoutErrors) {

@@ -253,8 +253,9 @@ TEST(MiningRules, EarningsClassificationSumsAndRecentList) {
         int64_t seconds;
         const char* text;
     };
-    for (const Age& a : {Age{59, "59 seconds ago"}, Age{60, "1 minutes ago"}, Age{3599, "59 minutes ago"},
-                         Age{3600, "1 hours ago"}, Age{86399, "23 hours ago"}, Age{86400, "1 days ago"}}) {
+    for (const Age& a : {Age{1, "1 second ago"}, Age{59, "59 seconds ago"}, Age{60, "1 minute ago"},
+                         Age{3599, "59 minutes ago"}, Age{3600, "1 hour ago"}, Age{86399, "23 hours ago"},
+                         Age{86400, "1 day ago"}, Age{86400 * 2, "2 days ago"}}) {
         EXPECT_EQ(FormatEarningAge(a.seconds), a.text) << a.seconds;
     }
 }

@@ -18,6 +18,19 @@ TEST(SendSourceTest, BalanceTextsShowTheAvailablePartOnlyWhenItDiffers) {
     EXPECT_EQ(FormatSourceBalance(1.5, 1.5), "1.50000000 ZNTA");
 }
 
+TEST(SendSourceTest, TheAvailableLineNamesWhatIsStillConfirming) {
+    AddressInfo row = addressRow("zs1a", 5.3496, true);
+    row.spendable = 3.3496;
+    const std::vector<AddressInfo> rows = {row, addressRow("zs1b", 1.0, true)};
+    EXPECT_DOUBLE_EQ(SendAvailableBalance(rows, "zs1a"), 3.3496);
+    EXPECT_DOUBLE_EQ(SendConfirmingBalance(rows, "zs1a"), 2.0);
+    EXPECT_DOUBLE_EQ(SendConfirmingBalance(rows, "zs1b"), 0.0);
+    EXPECT_DOUBLE_EQ(SendConfirmingBalance(rows, "zs1none"), 0.0);
+    EXPECT_DOUBLE_EQ(SendConfirmingBalance(rows, ""), 2.0) << "no source yet: the wallet's own";
+    EXPECT_EQ(SendAvailableLine(3.3496, 2.0), "Available: 3.34960000 ZNTA  +2.00000000 ZNTA confirming");
+    EXPECT_EQ(SendAvailableLine(1.0, 0.0), "Available: 1.00000000 ZNTA");
+}
+
 TEST(SendSourceTest, TheDefaultIsTheFirstLargestConfirmedBalanceTheWalletCanSpend) {
     std::vector<AddressInfo> rows = {addressRow("zs1watch", 9, true, false), addressRow("zs1a", 2, true),
                                      addressRow("t1b", 2, false), addressRow("t1c", 3, false)};
@@ -26,6 +39,30 @@ TEST(SendSourceTest, TheDefaultIsTheFirstLargestConfirmedBalanceTheWalletCanSpen
     EXPECT_EQ(SendSourceRows(rows), (std::vector<std::size_t>{3, 1, 2}));  // the view-only row is not offered
     for (AddressInfo& row : rows) row.spendable = 0;
     EXPECT_EQ(DefaultSendSource(rows), -1);
+}
+
+TEST(SendSourceTest, FundsThatConfirmWhileThePageIsOpenBecomeTheDefault) {
+    SharedSendForm() = SendFormState{};
+    WalletState wallet;
+    wallet.connected = true;
+    AddressInfo row = addressRow("zs1paid", 10, true);
+    row.spendable = 0;  // received, still confirming
+    wallet.addresses = {row};
+    PickDefaultSendSource(SharedSendForm(), wallet);
+    EXPECT_STREQ(SharedSendForm().fromAddress, "");
+    wallet.addresses[0].spendable = 10;
+    PickDefaultSendSource(SharedSendForm(), wallet);
+    EXPECT_STREQ(SharedSendForm().fromAddress, "zs1paid");
+
+    // One picked by hand while nothing was confirmed stays.
+    SharedSendForm() = SendFormState{};
+    wallet.addresses = {row, addressRow("zs1other", 3, true)};
+    wallet.addresses[1].spendable = 0;
+    PickDefaultSendSource(SharedSendForm(), wallet);
+    CopySendField(SharedSendForm().fromAddress, "zs1other");
+    wallet.addresses[0].spendable = 10;
+    PickDefaultSendSource(SharedSendForm(), wallet);
+    EXPECT_STREQ(SharedSendForm().fromAddress, "zs1other");
 }
 
 TEST(SendSourceTest, ASourceChosenBeforeTheFirstSendFrameIsKept) {

@@ -143,7 +143,10 @@ TEST(LiteWalletCardWithLibrary, CreateKeysBackupAndSecurity) {
     put(state.unlockPassphrase, "a long passphrase");
     UnlockLiteWallet(state, *controller);
     settle(state, *controller);
-    EXPECT_EQ(state.securityMessage, "Wallet unlocked");
+    // The status line, not a message that would go stale with the next save, says unlocked.
+    EXPECT_EQ(state.securityMessage, "");
+    EXPECT_FALSE(controller->queryEncryptionStatus().locked);
+    EXPECT_STREQ(LiteLockStatusKey(true, false), "lite_wallet_unlocked");
     put(state.decryptPassphrase, "a long passphrase");
     DecryptLiteWallet(state, *controller);
     settle(state, *controller);

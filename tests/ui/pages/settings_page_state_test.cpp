@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <nlohmann/json.hpp>
 
@@ -215,6 +216,41 @@ TEST(SettingsPageState, ReloadBringsTheStoredExplorerUrlBack) {
     LoadSettingsPageState(state, context);
     EXPECT_STREQ(state.txExplorerUrl, "https://blocks.example/tx/");
     EXPECT_STREQ(PageState().addressExplorerUrl, "https://explorer.zentara.org/address/");
+}
+
+// Every control that waits for "Save Settings" makes the page say that nothing is saved yet,
+// until the save or a reload; the controls that save at once never do.
+TEST(SettingsPageState, ControlsWaitingForTheSaveAreUnsavedUntilSaved) {
+    zentara::Settings settings;
+    settings.tx_explorer_url = std::string(300, 'u');  // longer than the buffer keeps
+    SettingsPageContext context;
+    context.settings = &settings;
+    SettingsPageState state;
+    EXPECT_FALSE(HasUnsavedSettings(state, settings)) << "nothing is loaded yet";
+    LoadSettingsPageState(state, context);
+    EXPECT_FALSE(HasUnsavedSettings(state, settings));
+
+    const std::function<void(SettingsPageState&)> edits[] = {
+        [](SettingsPageState& s) { s.fetchPrices = !s.fetchPrices; },
+        [](SettingsPageState& s) { s.allowCustomFees = !s.allowCustomFees; },
+        [](SettingsPageState& s) { s.saveShieldedHistory = !s.saveShieldedHistory; },
+        [](SettingsPageState& s) { s.autoShield = !s.autoShield; },
+        [](SettingsPageState& s) { s.useTor = !s.useTor; },
+        [](SettingsPageState& s) { std::strcpy(s.txExplorerUrl, "https://other.example/tx/"); },
+        [](SettingsPageState& s) { std::strcpy(s.addressExplorerUrl, "https://other.example/a/"); },
+    };
+    for (const auto& edit : edits) {
+        edit(state);
+        EXPECT_TRUE(HasUnsavedSettings(state, settings));
+        LoadSettingsPageState(state, context);
+        EXPECT_FALSE(HasUnsavedSettings(state, settings));
+        edit(state);
+        ASSERT_TRUE(SaveSettingsPageState(state, &settings));
+        EXPECT_FALSE(HasUnsavedSettings(state, settings));
+    }
+    state.noiseOpacity = 0.1f;  // a slider saves by itself
+    state.verboseLogging = !state.verboseLogging;
+    EXPECT_FALSE(HasUnsavedSettings(state, settings));
 }
 
 // A wallet that has not said whether it is encrypted (one opened while its server is away, say)

@@ -11,6 +11,7 @@
 #include "data/settings.h"
 #include "ui/render/imgui_acrylic.h"
 #include "ui/widgets/imgui_headless.h"
+#include "wallet/lite_wallet_controller.h"
 
 namespace zentara::ui {
 namespace {
@@ -31,6 +32,7 @@ protected:
     SettingsPageContext context() {
         SettingsPageContext page;
         page.settings = &settings_;
+        page.liteWallet = light_;
         return page;
     }
 
@@ -85,6 +87,7 @@ protected:
 
     test::HeadlessImGui imgui_{ImVec2(1000, 1500)};
     zentara::Settings settings_;
+    wallet::LiteWalletController* light_ = nullptr;
 };
 
 TEST_F(SettingsPageTest, OneDragOfTheNoiseSliderWritesTheSettingsOnce) {
@@ -127,6 +130,33 @@ TEST_F(SettingsPageTest, TabsWrapInANarrowPageWithTheDividerUnderTheLastRow) {
     EXPECT_EQ(state().tabRows, 1);
     imgui_.inWindow(ImVec2(300, 800), [&] { RenderSettingsPage(context()); });
     EXPECT_GT(state().tabRows, 2);
+}
+
+// The light wallet pays one fee whatever is chosen: the choice is greyed out there, with its reason.
+TEST_F(SettingsPageTest, CustomFeesCannotBeTurnedOnForTheLightWallet) {
+    state().selectedTab = 4;
+    state().loaded = false;
+    const std::string label = TranslatedLabelId("custom_fees", "custom_fees");
+    std::optional<ImVec2> box;
+    for (float x = 20; x < 400 && !box; x += 20) box = findItem(label.c_str(), x);
+    ASSERT_TRUE(box) << "the checkbox of a node wallet answers the mouse";
+    click(*box);
+    EXPECT_TRUE(state().allowCustomFees);
+    click(*box);
+    EXPECT_FALSE(state().allowCustomFees);
+
+    wallet::LiteWalletController light(nullptr, {}, {}, true, false, "");
+    light_ = &light;
+    click(*box);
+    EXPECT_FALSE(state().allowCustomFees) << "greyed out in light mode";
+    frame(*box, false);
+    frame(*box, false);
+    bool reason = false;
+    for (ImGuiWindow* window : GImGui->Windows) {
+        reason = reason || (window->Active && std::string(window->Name).find("##Tooltip") != std::string::npos);
+    }
+    EXPECT_TRUE(reason) << "its tooltip says why";
+    light_ = nullptr;
 }
 
 TEST_F(SettingsPageTest, EveryTabDrawsWithAndWithoutSettings) {

@@ -7,6 +7,7 @@
 
 #include "i18n/i18n.h"
 #include "i18n/text_format.h"
+#include "ui/pages/balance_rules.h"
 #include "ui/pages/fake_pages_host.h"
 #include "ui/schema/ui_schema.h"
 #include "ui/widgets/imgui_headless.h"
@@ -69,6 +70,39 @@ TEST(TransactionRowTextTest, AmountsFiatAndStatus) {
         EXPECT_EQ(status.text, c.text) << c.confirmations << " " << c.type;
         EXPECT_EQ(status.settled, c.settled) << c.confirmations << " " << c.type;
     }
+}
+
+TEST(TransactionRowTextTest, ASummaryCardSignsOnlyATotalAboveZero) {
+    EXPECT_EQ(FormatSummaryTotal("-", 0.0), "0.0000 ZNTA") << "nothing sent yet";
+    EXPECT_EQ(FormatSummaryTotal("-", 2.5), "-2.5000 ZNTA");
+    EXPECT_EQ(FormatSummaryTotal("+", 10.0), "+10.0000 ZNTA");
+    EXPECT_EQ(FormatTransactionFee(0.0001), "0.00010000 ZNTA");
+}
+
+// Every page shows money out with a minus, whatever sign the back end stored: the screenshot
+// sweep's demo wallet stores its send of 2.5 as a positive amount.
+TEST(TransactionRowTextTest, ASendIsMoneyOutOnEveryPage) {
+    TransactionInfo sent;
+    sent.txid = "a1b2";
+    sent.type = "send";
+    sent.amount = 2.5;
+    sent.fee = 0.0001;
+    TransactionInfo received = sent;
+    received.txid = "c3d4";
+    received.type = "receive";
+    received.amount = -1.0;
+    const std::vector<TransactionRow> rows = BuildTransactionRows({sent, received}, DateNewest);
+    ASSERT_EQ(rows.size(), 2u);
+    for (const TransactionRow& row : rows) {
+        if (row.type == "send") {
+            EXPECT_EQ(FormatTransactionAmount(row.amount), "-2.50000000");
+            EXPECT_DOUBLE_EQ(row.fee, 0.0001);
+        } else {
+            EXPECT_EQ(FormatTransactionAmount(row.amount), "+1.00000000");
+        }
+    }
+    EXPECT_EQ(BuildRecentTxRow(sent, 20).amountText, "-2.5000 ZNTA");
+    EXPECT_EQ(BuildRecentTxRow(received, 20).amountText, "+1.0000 ZNTA");
 }
 
 class TransactionsPageTest : public ::testing::Test {

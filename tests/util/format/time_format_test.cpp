@@ -64,26 +64,23 @@ TEST_F(TimeFormatTest, RelativeAges) {
         int64_t age;
         int64_t count;
         AgeUnit unit;
-        std::string compact;
     };
     const Case cases[] = {
-        {0, 0, AgeUnit::Seconds, "0s ago"},
-        {-30, 0, AgeUnit::Seconds, "0s ago"},  // a time in the future counts as now
-        {59, 59, AgeUnit::Seconds, "59s ago"},
-        {60, 1, AgeUnit::Minutes, "1m ago"},
-        {3599, 59, AgeUnit::Minutes, "59m ago"},
-        {3600, 1, AgeUnit::Hours, "1h ago"},
-        {86399, 23, AgeUnit::Hours, "23h ago"},
-        {86400, 1, AgeUnit::Days, "1d ago"},
-        {86400 * 400 + 5, 400, AgeUnit::Days, "400d ago"},
+        {0, 0, AgeUnit::Seconds},
+        {-30, 0, AgeUnit::Seconds},  // a time in the future counts as now
+        {59, 59, AgeUnit::Seconds},
+        {60, 1, AgeUnit::Minutes},
+        {3599, 59, AgeUnit::Minutes},
+        {3600, 1, AgeUnit::Hours},
+        {86399, 23, AgeUnit::Hours},
+        {86400, 1, AgeUnit::Days},
+        {86400 * 400 + 5, 400, AgeUnit::Days},
     };
     for (const auto& c : cases) {
         const Age age = atAge(c.age, ageBeforeNow);
         EXPECT_EQ(age.count, c.count) << c.age;
         EXPECT_EQ(age.unit, c.unit) << c.age;
-        EXPECT_EQ(atAge(c.age, formatRelativeTimeShort), c.compact) << c.age;
     }
-    for (int64_t unknown : {int64_t{0}, int64_t{-5}}) EXPECT_EQ(formatRelativeTimeShort(unknown), "");
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // program's own settings code so that the file says exactly what the program reads:
 //   local-profile SETTINGS_JSON SERVER_URL
 // The simulator ("Local simulator") leads the server list and is the sticky server; the
-// built-in servers stay listed, disabled. Every other setting is kept.
+// built-in servers stay listed, disabled; price data and pool auto-balance are off. Every
+// other setting is kept.
 #include <cstdio>
 #include <string>
 

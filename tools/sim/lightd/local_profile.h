@@ -1,9 +1,10 @@
 #pragma once
 
 // The settings of a wallet profile that uses a local light-server simulator (scripts/run
-// --local): the simulator leads the light-server list as "Local simulator" and is the sticky
-// server; the built-in servers stay listed, disabled, so that nothing reaches them and a
-// later load does not add them back enabled.
+// --local), which opens no connection beyond this computer: the simulator leads the
+// light-server list as "Local simulator" and is the sticky server; the built-in servers stay
+// listed, disabled, so that nothing reaches them and a later load does not add them back
+// enabled; price data and pool auto-balance, which read public services, are off.
 
 #include <string>
 

@@ -22,6 +22,10 @@ std::string write_local_profile(const std::string& settings_path, const std::str
     lite.sticky_server_url = server_url;
     lite.chain_name = "main";
     lite.hidden_servers.erase(server_url);
+    // Nothing leaves this computer: the price and exchange data come from public services, and
+    // pool auto-balance reads the pools' public statistics.
+    settings.fetch_prices = false;
+    settings.pool_select_mode = 0;
     if (!settings.saveTo(settings_path)) return "the settings cannot be written to " + settings_path;
     return {};
 }

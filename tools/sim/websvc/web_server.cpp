@@ -6,6 +6,7 @@
 #include <chrono>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include <httplib.h>
 #include <openssl/evp.h>
@@ -133,6 +134,28 @@ void WebServer::install(httplib::Server& server, bool tls) {
     // Stopping waits for idle keep-alive connections; keep that short.
     server.set_keep_alive_timeout(1);
 
+    // Set as a program's proxy (http_proxy, https_proxy, all_proxy), the simulator sees every
+    // request the program sends off this computer: "CONNECT host:443" or "GET http://host/...".
+    // They are logged with "proxied" set and refused; nothing is forwarded.
+    server.set_pre_routing_handler([this, tls](const httplib::Request& req, httplib::Response& res) {
+        if (req.method != "CONNECT" && req.target.rfind("/", 0) == 0) return httplib::Server::HandlerResponse::Unhandled;
+        {
+            std::lock_guard lock(mutex_);
+            ++proxied_;
+            requests_.push_back({{"seq", ++sequence_},
+                                 {"method", req.method},
+                                 {"path", req.path},
+                                 {"query", ""},
+                                 {"target", req.target},
+                                 {"headers", json::object()},
+                                 {"tls", tls},
+                                 {"proxied", true}});
+        }
+        res.status = 403;
+        res.set_content(R"({"error":"the web-services simulator forwards nothing"})", "application/json");
+        return httplib::Server::HandlerResponse::Handled;
+    });
+
     const auto guarded = [](std::function<json(const json&)> handler) {
         return [handler](const httplib::Request& req, httplib::Response& res) {
             try {
@@ -151,12 +174,14 @@ void WebServer::install(httplib::Server& server, bool tls) {
         std::lock_guard lock(mutex_);
         // Whoever started us checks the pid: another simulator may answer on a port we lost.
         replyJson(res, {{"requests", requests_.size()},
+                        {"proxied", proxied_},
                         {"faults", faults_.size()},
                         {"pid", static_cast<long long>(::getpid())}});
     });
     server.Post("/control/reset", guarded([this](const json&) -> json {
         std::lock_guard lock(mutex_);
         requests_ = json::array();
+        proxied_ = 0;
         faults_.clear();
         replies_.clear();
         files_.clear();
@@ -252,28 +277,62 @@ bool WebServer::run(int httpPort, int httpsPort, const std::string& certPath, co
     install(*http_, false);
     zentara::sim::holdPortAlone(*http_);
     if (!http_->bind_to_port("127.0.0.1", httpPort)) return false;
-    std::thread tlsThread;
     if (httpsPort > 0 && !certPath.empty() && !keyPath.empty()) {
         https_ = std::make_unique<httplib::SSLServer>(certPath.c_str(), keyPath.c_str());
         if (!https_->is_valid()) return false;
         install(*https_, true);
         zentara::sim::holdPortAlone(*https_);
         if (!https_->bind_to_port("127.0.0.1", httpsPort)) return false;
-        tlsThread = std::thread([this] { https_->listen_after_bind(); });
     }
-    const bool ok = http_->listen_after_bind();
-    if (tlsThread.joinable()) {
-        https_->stop();
-        tlsThread.join();
+
+    struct Listener {
+        httplib::Server* server;
+        std::atomic<bool> ended{false};
+        std::atomic<bool> ok{true};
+        std::thread thread;
+    };
+    std::vector<std::unique_ptr<Listener>> listeners;
+    for (httplib::Server* server : {http_.get(), https_.get()}) {
+        if (!server) continue;
+        auto listener = std::make_unique<Listener>();
+        listener->server = server;
+        listener->thread = std::thread([this, raw = listener.get()] {
+            raw->ok = raw->server->listen_after_bind();
+            {
+                std::lock_guard lock(sleepMutex_);
+                raw->ended = true;
+            }
+            sleepCv_.notify_all();
+        });
+        listeners.push_back(std::move(listener));
+    }
+    {
+        std::unique_lock lock(sleepMutex_);
+        sleepCv_.wait(lock, [&] {
+            return stopping_.load() ||
+                   std::any_of(listeners.begin(), listeners.end(), [](const auto& l) { return l->ended.load(); });
+        });
+    }
+    // A listener's stop() does nothing before it runs: a signal right after start-up (a test that
+    // is done in a few milliseconds on a loaded machine) would leave it listening for ever.
+    for (const auto& listener : listeners) {
+        while (!listener->server->is_running() && !listener->ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        listener->server->stop();
+    }
+    bool ok = true;
+    for (const auto& listener : listeners) {
+        listener->thread.join();
+        ok = ok && listener->ok;
     }
     return ok;
 }
 
 void WebServer::stop() {
-    stopping_ = true;
+    {
+        std::lock_guard lock(sleepMutex_);
+        stopping_ = true;
+    }
     sleepCv_.notify_all();
-    if (http_) http_->stop();
-    if (https_) https_->stop();
 }
 
 }  // namespace websvc

@@ -64,8 +64,12 @@ struct Fault {
 // with its headers; tests script faults and replies through the control channel.
 //
 // Control channel (JSON bodies, no authentication, on both listeners):
-//   GET  /control/requests  every logged request: seq, method, path, query, target, headers, tls
-//   GET  /control/state     numbers of logged requests and active faults
+//   GET  /control/requests  every logged request: seq, method, path, query, target, headers, tls,
+//                           and "proxied" for one the simulator was asked to forward (below)
+//   GET  /control/state     numbers of logged requests, of proxied ones and of active faults
+// Set as a program's HTTP proxy, it logs every request sent through it ("CONNECT host:port",
+// "GET http://host/path") with "proxied" and refuses it with 403: a test sees whether a program
+// tried to leave this computer.
 //   POST /control/reset     forgets requests, faults and replaced replies
 //   POST /control/fault     {path ("*" = any), times (-1 = until reset), delay_ms, status,
 //                           body (raw reply), drop (close the connection)}, or an array of them
@@ -100,8 +104,9 @@ private:
     std::unique_ptr<httplib::Server> http_;
     std::unique_ptr<httplib::Server> https_;
 
-    std::mutex mutex_;  // guards requests_, faults_, replies_, files_, sequence_
+    std::mutex mutex_;  // guards requests_, proxied_, faults_, replies_, files_, sequence_
     json requests_ = json::array();
+    long long proxied_ = 0;  // requests that asked to be forwarded off this computer
     std::vector<Fault> faults_;
     std::map<std::string, Reply> replies_;
     std::map<std::string, std::shared_ptr<const FileReply>> files_;

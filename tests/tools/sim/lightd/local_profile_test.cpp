@@ -33,6 +33,9 @@ TEST(LocalProfile, SimulatorFirstStickyAndBuiltInsDisabled) {
     EXPECT_EQ(chosen.server.label, "Local simulator");
     EXPECT_FALSE(chosen.custom);
     EXPECT_EQ(config.chainName, "main");
+    // The outside fetches a setting can turn off are off.
+    EXPECT_FALSE(settings.fetch_prices);
+    EXPECT_EQ(settings.pool_select_mode, 0);
 }
 
 TEST(LocalProfile, KeepsOtherSettingsAndFollowsANewPort) {
@@ -42,6 +45,8 @@ TEST(LocalProfile, KeepsOtherSettingsAndFollowsANewPort) {
         earlier.theme = "light";
         earlier.wizard_completed = true;
         earlier.lite_wallet.server_selection_mode = 1;
+        earlier.fetch_prices = true;
+        earlier.pool_select_mode = 1;
         ASSERT_TRUE(earlier.saveTo(file));
     }
     ASSERT_EQ(write_local_profile(file, "http://127.0.0.1:19067"), "");
@@ -53,6 +58,8 @@ TEST(LocalProfile, KeepsOtherSettingsAndFollowsANewPort) {
     const auto config = wallet::liteConnectionConfigFromSettings(settings);
     EXPECT_EQ(config.servers.size(), 9u) << "the old port is not left behind";
     EXPECT_EQ(wallet::selectLiteServer(config).server.url, "http://127.0.0.1:20001");
+    EXPECT_FALSE(settings.fetch_prices) << "a profile made before turns its outside fetches off too";
+    EXPECT_EQ(settings.pool_select_mode, 0);
 }
 
 TEST(LocalProfile, RefusesAServerTheProgramWouldRefuse) {

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The one rule for an amount a person types: digits with at most one decimal separator, which
+// may be a point or a comma ("0.5" and "0,5" are both half a coin). A text that does not follow
+// the rule is refused with its reason; no character of it is ever dropped or guessed at, so
+// "1,5" can never become 15.
+namespace zentara::util {
+
+inline constexpr int64_t kMottisPerCoin = 100000000;
+// The coin's whole supply: no amount above it can be sent.
+inline constexpr int64_t kMaxMoneyMottis = 21000000 * kMottisPerCoin;
+
+enum class DecimalTextError {
+    None,
+    Empty,            // nothing typed (or only blanks): no amount, no complaint
+    NotANumber,       // a character that is neither a digit nor one separator
+    Negative,         // a leading minus
+    TwoSeparators,    // "1,000.50", "1.000,5", "1..5": a thousands separator or a typo
+    TooManyDecimals,  // more places after the separator than the unit has
+    TooLarge,         // above the given maximum
+};
+
+struct DecimalText {
+    int64_t units = 0;  // the value in units of 10^-decimals
+    DecimalTextError error = DecimalTextError::Empty;
+    bool ok() const { return error == DecimalTextError::None; }
+};
+
+// `text` with blanks around it ignored, read as a count of 10^-`decimals` units, at most
+// `maxUnits`.
+DecimalText parseDecimalText(std::string_view text, int decimals, int64_t maxUnits);
+
+// A ZNTA amount: mottis, at most 8 places, at most the coin's supply.
+DecimalText parseAmountText(std::string_view text);
+
+// The text key of the reason a text was refused; nullptr when it was not (None and Empty).
+const char* decimalTextErrorKey(DecimalTextError error);
+
+// A motti count as ZNTA with all 8 places ("0.50000000"), exact at every size.
+std::string formatMottis(int64_t mottis);
+
+}  // namespace zentara::util

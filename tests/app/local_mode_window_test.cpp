@@ -1,0 +1,198 @@
+// scripts/run --local promises a wallet without internet. The local profile as the local-profile
+// program writes it, the light-server simulator on loopback, and a user who restores a wallet and
+// walks through every page of the sidebar: nothing may leave this computer. The web-services
+// simulator stands in as the process's HTTP proxy (every libcurl and gRPC request off loopback
+// goes through it), so whatever tries to reach out is seen and counted there.
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "app/lite_widget_rects.h"
+#include "model/nav_page.h"
+#include "services/websvc_sim.h"
+#include "support/test_env.h"
+#include "tools/sim/lightd/local_profile.h"
+#include "tools/sim/lightd/server.h"
+#include "util/http_fetch.h"
+#include "window_driver.h"
+
+namespace zentara {
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kZeroSeed =
+    "abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon "
+    "abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon art";
+
+constexpr const char* kProxyVariables[] = {"http_proxy", "https_proxy", "all_proxy", "no_proxy"};
+
+class LocalModeWindowTest : public test::DrivenWindowTest {
+protected:
+    bool lightWallet() const override { return true; }
+
+    void SetUp() override {
+        for (const char* name : kProxyVariables) ASSERT_EQ(std::getenv(name), nullptr) << name;
+        sim::lightd::ServerOptions options;
+        options.funds = 100000000000;
+        options.state_file = (test::makeTempDir("local-chain") / "chain.dat").string();
+        server_ = std::make_unique<sim::lightd::LightServer>(options);
+        // The profile exactly as scripts/run --local writes it, nothing added.
+        ASSERT_EQ(sim::lightd::write_local_profile(Settings::getDefaultPath(), server_->uri()), "");
+        web_ = std::make_unique<test::WebSvcSim>();
+        for (const char* name : {"http_proxy", "https_proxy", "all_proxy"}) setenv(name, web_->httpUrl().c_str(), 1);
+        setenv("no_proxy", "127.0.0.1,localhost,::1", 1);
+        setLiteWidgetRectsEnabled(true);
+        test::DrivenWindowTest::SetUp();
+    }
+
+    void TearDown() override {
+        test::DrivenWindowTest::TearDown();
+        setLiteWidgetRectsEnabled(false);
+        for (const char* name : kProxyVariables) unsetenv(name);
+        web_.reset();
+        server_.reset();
+    }
+
+    // What tried to leave this computer so far.
+    json proxied() {
+        json out = json::array();
+        for (const auto& request : web_->requests()) {
+            if (request.value("proxied", false)) out.push_back(request);
+        }
+        return out;
+    }
+
+    std::optional<LiteWidgetRect> widget(const std::string& name) const {
+        auto found = findLiteWidget(name);
+        if (!found || found->frame < ImGui::GetFrameCount() - 1) return std::nullopt;
+        return found;
+    }
+
+    bool clickWidget(const std::string& name) {
+        std::optional<LiteWidgetRect> last;
+        const bool settled = stepUntil(
+            [&] {
+                const auto now = widget(name);
+                const bool same = now && last && now->min.x == last->min.x && now->min.y == last->min.y &&
+                                  now->max.x == last->max.x && now->max.y == last->max.y;
+                last = now;
+                return same;
+            },
+            10);
+        if (!settled) {
+            ADD_FAILURE() << name << " was not drawn";
+            return false;
+        }
+        click(last->centre());
+        return true;
+    }
+
+    // The sidebar's entry of a page: its label, the leftmost drawing of it.
+    void openPage(const std::string& label, int32_t page) {
+        watch({label});
+        auto boxes = drawn(label);
+        ASSERT_FALSE(boxes.empty()) << label;
+        const auto left = std::min_element(boxes.begin(), boxes.end(),
+                                           [](const auto& a, const auto& b) { return a.min.x < b.min.x; });
+        click(left->centre());
+        ASSERT_TRUE(stepUntil([&] { return app_->currentPage() == page; }, 5)) << label;
+        step(5);
+    }
+
+    // Frames until `text` is drawn.
+    bool shows(const std::string& text, double seconds = 10) {
+        return stepUntil(
+            [&] {
+                watch({text});
+                return !drawn(text).empty();
+            },
+            seconds);
+    }
+
+    bool synced() const {
+        const WalletState& state = app_->state();
+        return state.connected && !state.syncing && state.blocks == static_cast<int>(server_->tip_height());
+    }
+
+    std::unique_ptr<sim::lightd::LightServer> server_;
+    std::unique_ptr<test::WebSvcSim> web_;
+};
+
+TEST_F(LocalModeWindowTest, ARestoredWalletOnEveryPageOpensNoConnectionOffThisComputer) {
+    ASSERT_TRUE(clickWidget("lite.restore"));
+    ASSERT_TRUE(clickWidget("lite.restore.seed"));
+    type(kZeroSeed);
+    ASSERT_TRUE(clickWidget("lite.restore.start"));
+    ASSERT_TRUE(stepUntil([&] { return synced() && !app_->state().shieldedAddresses.empty(); }, 120))
+        << app_->liteWallet()->lastOpenError();
+
+    // A new wallet's addresses hold nothing yet: the Overview says they are hidden and shows
+    // them on request.
+    openPage("Overview", ui::Overview);
+    const int addresses =
+        static_cast<int>(app_->state().shieldedAddresses.size() + app_->state().transparentAddresses.size());
+    const std::string hiddenText = std::to_string(addresses) + (addresses == 1 ? " address has no balance yet and is hidden."
+                                                                             : " addresses have no balance yet and are hidden.");
+    ASSERT_TRUE(shows(hiddenText)) << hiddenText;
+    watch({"No addresses yet", "Show them"});
+    EXPECT_TRUE(drawn("No addresses yet").empty());
+    shoot("local-mode", "overview-hidden");
+    ASSERT_FALSE(drawn("Show them").empty());
+    click(drawn("Show them").front().centre());
+    const std::string shown = "Showing " + std::to_string(addresses) + " of " + std::to_string(addresses) +
+                              (addresses == 1 ? " address" : " addresses");
+    EXPECT_TRUE(shows(shown)) << shown;
+    shoot("local-mode", "overview-shown");
+
+    openPage("Send", ui::Send);
+    openPage("Receive", ui::Receive);
+    openPage("History", ui::History);
+    openPage("Contacts", ui::Contacts);
+    openPage("Chat", ui::Chat);
+
+    // No miner here: the page says so, greys Start out and reads no release feed.
+    openPage("Mining", ui::Mining);
+    EXPECT_TRUE(shows("No miner found: install one with \xE2\x80\x9CUpdate miner\xE2\x80\xA6\xE2\x80\x9D first."));
+    shoot("local-mode", "mining");
+
+    // Prices are off in the local profile: the page says where to turn them on.
+    openPage("Market", ui::Market);
+    EXPECT_TRUE(shows("Price data is turned off"));
+    shoot("local-mode", "market");
+
+    openPage("Console", ui::Console);
+
+    // Only the simulator is probed; the built-in servers are listed, disabled and left alone.
+    openPage("Network", ui::LiteNetwork);
+    ASSERT_TRUE(stepUntil([&] {
+        return app_->liteServerProbe().results().count(server_->uri()) && !app_->liteServerProbe().running();
+    }, 30));
+    EXPECT_TRUE(app_->liteServerProbe().results().at(server_->uri()).reachable);
+    EXPECT_EQ(app_->liteServerProbe().results().size(), 1u);
+    EXPECT_TRUE(shows("Disabled"));
+    shoot("local-mode", "network");
+
+    openPage("Settings", ui::Settings);
+    for (int tab = 0; tab < 7; ++tab) {
+        ui::PageState().selectedTab = tab;
+        step(3);
+    }
+
+    // The seam sees a request that does leave: one made now is the only one it ever saw.
+    const std::string outside = "https://outside.invalid/after-every-page";
+    util::httpGetString(outside, "[local-mode-test]");
+    ASSERT_TRUE(stepUntil([&] { return !proxied().empty(); }, 30)) << "the proxy sees nothing";
+    const json seen = proxied();
+    ASSERT_EQ(seen.size(), 1u) << seen.dump(2);
+    EXPECT_EQ(seen[0]["target"], "outside.invalid:443");
+}
+
+}  // namespace
+}  // namespace zentara
