@@ -19,6 +19,7 @@
 #include "services/websvc_sim.h"
 #include "support/test_env.h"
 #include "ui/pages/explorer_page.h"
+#include "ui/pages/explorer_requests.h"
 #include "ui/pages/market_page.h"
 #include "ui/pages/portfolio_model.h"
 #include "ui/render/image_decode.h"

@@ -22,6 +22,11 @@ namespace zentara::ui {
 
 namespace {
 
+// The requested amount's typed text.
+struct RequestAmountField {
+    AmountField field;
+};
+
 constexpr const char* kSection = "dialogs.request-payment";
 
 struct State {
@@ -168,7 +173,7 @@ void RequestPaymentDialog::render(DialogHost& host) {
         ImGui::Spacing();
         ImGui::TextUnformatted(tr("request_amount"));
         ImGui::SetNextItemWidth((amountInput.width > 0 ? amountInput.width : 150) * scale);
-        static AmountField amountField;
+        AmountField& amountField = CurrentPageStates().get<RequestAmountField>().field;
         if (AmountInput("##Amount", amountField, s.amount, AmountUnit::Coin)) s.qrDirty = true;
         if (AmountStepButtons("##AmountStep", s.amount, 0.1, 1.0, 0.0, util::kMaxMoneyMottis / 1e8)) s.qrDirty = true;
         ImGui::SameLine();

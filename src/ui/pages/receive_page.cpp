@@ -35,6 +35,12 @@ using namespace balance;
 
 namespace {
 
+// The request amount's typed texts, in coins and in dollars.
+struct RequestAmountFields {
+    AmountField coin;
+    AmountField usd;
+};
+
 constexpr const char* kSection = "tabs.receive";
 
 struct Preset {
@@ -234,8 +240,9 @@ void requestSection(WalletPagesHost& app, ReceivePageState& page, const AddressI
     // "≈" where the caption font has it, "~" otherwise.
     ImFont* caption = Font(TypeStyle::Caption);
     const char* about = caption->FindGlyphNoFallback(0x2248) ? "\xE2\x89\x88" : "~";
-    static AmountField coinField;
-    static AmountField usdField;
+    RequestAmountFields& fields = CurrentPageStates().get<RequestAmountFields>();
+    AmountField& coinField = fields.coin;
+    AmountField& usdField = fields.usd;
     const bool usd = page.requestUsdMode && price > 0;
     if (usd) {
         if (AmountInput("##RequestAmountUSD", usdField, page.requestUsdAmount, AmountUnit::Usd)) {

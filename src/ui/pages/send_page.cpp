@@ -25,6 +25,7 @@
 #include "ui/widgets/glass_panel.h"
 #include "ui/widgets/notifications.h"
 #include "ui/widgets/overlay_dialog.h"
+#include "ui/widgets/page_states.h"
 #include "ui/widgets/responsive.h"
 #include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
@@ -38,6 +39,12 @@ namespace zentara::ui {
 using namespace balance;
 
 namespace {
+
+// The amount's typed texts, in coins and in dollars.
+struct SendAmountFields {
+    AmountField coin;
+    AmountField usd;
+};
 
 constexpr const char* kSection = "tabs.send";
 
@@ -112,9 +119,16 @@ void sourcePicker(WalletPagesHost& app, SendFormState& form, float width) {
     ImGui::PopFont();
 }
 
+// The clipboard's address shown in the recipient field while the paste button is hovered.
+struct PastePreview {
+    std::string text;
+    bool active = false;
+};
+
 void recipientRow(WalletPagesHost& app, SendFormState& form, float width) {
-    static std::string previewText;
-    static bool previewActive = false;
+    PastePreview& preview = CurrentPageStates().get<PastePreview>();
+    std::string& previewText = preview.text;
+    bool& previewActive = preview.active;
     const ColorPalette& palette = GetColorPalette();
     overline("send_recipient");
     const bool showPreview = previewActive && !previewText.empty();
@@ -292,8 +306,9 @@ void amountRow(SendFormState& form, double available, double confirming, float w
     ImFont* caption = Font(TypeStyle::Caption);
     const char* about = caption->FindGlyphNoFallback(0x2248) ? "\xE2\x89\x88" : "~";
     char overlay[128] = {};
-    static AmountField coinField;
-    static AmountField usdField;
+    SendAmountFields& fields = CurrentPageStates().get<SendAmountFields>();
+    AmountField& coinField = fields.coin;
+    AmountField& usdField = fields.usd;
     const bool usd = form.usdMode && price > 0;
     if (usd) {
         if (AmountInput("##AmountUSD", usdField, form.usdAmount, AmountUnit::Usd)) {

@@ -10,6 +10,7 @@
 #include "rpc/rpc_client.h"
 #include "rpc/rpc_worker.h"
 #include "ui/pages/explorer_page.h"
+#include "ui/pages/explorer_requests.h"
 #include "ui/widgets/imgui_headless.h"
 #include "ui/widgets/page_states.h"
 
