@@ -22,7 +22,7 @@ class DialogHost;
 
 // The node's wallet manager: every wallet file of the node's data folder and of the folders the
 // user added, what the probe found inside each, and switching, opening in place and creating.
-// All state is static, one set for the process; UI thread only but for the probe workers, which
+// The state is the window's (PageStates); UI thread only but for the probe workers, which
 // share nothing with the dialog but their ProbeBatch and are joined by the dialog's runner.
 class WalletsDialog {
 public:

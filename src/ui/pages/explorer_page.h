@@ -30,7 +30,8 @@ public:
     virtual rpc::RPCClient* explorerClient() = 0;
 };
 
-// The page's state for the whole run; requests in flight finish into it even on another page.
+// The page's state for the life of its window (PageStates); requests in flight finish into it
+// even on another page.
 struct ExplorerPageState {
     char searchBuffer[128] = {};
     std::string query;
