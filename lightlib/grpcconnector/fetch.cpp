@@ -24,7 +24,9 @@ void consume_blocks(Receiver<BlockItem>& blocks, const BlockHandler& handler,
         Bytes bytes = encode(block);
         handler(std::move(bytes), block.height);
     }
-    if (!completions.send(std::nullopt)) {
+    // Named, as GCC cannot follow a bare nullopt through the channel's moves (no error: success).
+    lightclient::Completion success;
+    if (!completions.send(std::move(success))) {
         log(LogLevel::Error, kLogTarget, std::string("Error sending completion signal: ") + kSendErrorDebug);
     }
 }

@@ -26,7 +26,8 @@ Result<Done> monitor_mempool(const std::string& uri, Sender<RawTransaction> send
             return ErrorText{display(*status)};
         }
         began = true;
-        auto transaction = std::get<std::optional<RawTransaction>>(std::move(next));
+        // Taken in place: a moved-out optional is one GCC cannot follow through its destructor.
+        auto& transaction = std::get<std::optional<RawTransaction>>(next);
         if (!transaction) return Done{};
         if (!sender.send(std::move(*transaction))) {
             log(LogLevel::Info, kLogTarget, std::string("Error processing RawTransaction: ") + kSendErrorDebug);

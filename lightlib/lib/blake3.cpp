@@ -60,7 +60,8 @@ Words16 compress(const Words8& cv, const Words16& block, std::uint64_t counter, 
 
 Words16 load_block(std::span<const std::uint8_t> bytes) {
     std::uint8_t padded[kBlockLen] = {};
-    std::memcpy(padded, bytes.data(), bytes.size());
+    // An empty input's span may hold no pointer at all, and memcpy from null is undefined.
+    if (!bytes.empty()) std::memcpy(padded, bytes.data(), bytes.size());
     Words16 words;
     for (std::size_t i = 0; i < 16; ++i) {
         words[i] = std::uint32_t(padded[4 * i]) | std::uint32_t(padded[4 * i + 1]) << 8 |

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -87,6 +88,15 @@ Configured configure(bool no_cert_verification, const char* server) {
     return std::move(connected);
 }
 
+// "OK", or, when opening or creating the wallet set files aside or took the backup, an object
+// saying so: {"result": "OK", "wallet_files": {...}}.
+std::string ok_reply(const LightClient& client) {
+    auto events = client.file_events_json();
+    if (events.is_null()) return "OK";
+    return lightclient::Json{{"result", "OK"}, {"wallet_files", std::move(events)}}.dump(
+        -1, ' ', false, lightclient::Json::error_handler_t::replace);
+}
+
 void install(std::shared_ptr<LightClient> client, const char* start_failure_prefix) {
     client->init_logging();
     try {
@@ -111,7 +121,11 @@ bool litelib_wallet_exists(const char* chain_name) {
         return false;
     }
     try {
-        const bool exists = lightclient::wallet_exists(lightclient::create_unconnected(read_utf8(chain_name)));
+        // A wallet whose file is gone but whose backup is there opens too: the opening recovers it.
+        const auto config = lightclient::create_unconnected(read_utf8(chain_name));
+        std::error_code ec;
+        const bool exists = lightclient::wallet_exists(config) ||
+                            std::filesystem::exists(lightclient::wallet_companion(config, "dat.bak"), ec);
         std::cout << "Wallet exists: " << (exists ? "true" : "false") << std::endl;
         return exists;
     } catch (const std::exception& e) {
@@ -132,7 +146,8 @@ char* litelib_initialize_new(bool no_cert_verification, const char* server) {
         auto seed = client->seed_json();
         if (auto* error = std::get_if<std::string>(&seed)) return error_c_string(*error);
         auto& reply = std::get<lightclient::Json>(seed);
-        std::string text = reply.dump();
+        if (auto events = client->file_events_json(); !events.is_null()) reply["wallet_files"] = std::move(events);
+        std::string text = reply.dump(-1, ' ', false, lightclient::Json::error_handler_t::replace);
         lightclient::wipe(reply["seed"].get_ref<std::string&>());
         install(std::move(client), "Couldnt start mempool ");
         char* out = to_c_string(text);
@@ -170,8 +185,10 @@ char* litelib_initialize_from_seed(bool no_cert_verification, const char* server
             return allocate(text);
         }
         std::cout << "LightClient created successfully" << std::endl;
-        install(std::get<std::shared_ptr<LightClient>>(std::move(created)), "Could not start mempool: ");
-        return to_c_string("OK");
+        auto client = std::get<std::shared_ptr<LightClient>>(std::move(created));
+        const auto reply = ok_reply(*client);
+        install(std::move(client), "Could not start mempool: ");
+        return to_c_string(reply);
     } catch (const std::exception& e) {
         return error_c_string(e.what());
     }
@@ -192,8 +209,10 @@ char* litelib_initialize_existing(bool no_cert_verification, const char* server)
             created = LightClient::read_from_disk(std::get<lightclient::ConnectedConfig>(configured).config);
         }
         if (auto* error = std::get_if<std::string>(&created)) return error_c_string(*error);
-        install(std::get<std::shared_ptr<LightClient>>(std::move(created)), "Couldnt start mempool ");
-        return to_c_string("OK");
+        auto client = std::get<std::shared_ptr<LightClient>>(std::move(created));
+        const auto reply = ok_reply(*client);
+        install(std::move(client), "Couldnt start mempool ");
+        return to_c_string(reply);
     } catch (const std::exception& e) {
         return error_c_string(e.what());
     }

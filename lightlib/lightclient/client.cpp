@@ -1,15 +1,19 @@
 #include "lightlib/lightclient/client.h"
 
+#include <sodium.h>
+
 #include <chrono>
 
 #include "lightlib/lightclient/file_io.h"
 #include "lightlib/lightclient/log_file.h"
+#include "lightlib/lightwallet/integrity.h"
 #include "lightlib/lightwallet/prover/sapling_params.h"
 
 namespace lightclient {
 namespace {
 
 namespace fs = std::filesystem;
+using Digest = std::array<std::uint8_t, 32>;
 
 constexpr const char* kWalletExists = "Cannot create a new wallet from seed, because a wallet already exists";
 
@@ -18,32 +22,68 @@ std::string unix_seconds_text() {
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
 }
 
-std::variant<std::unique_ptr<lightwallet::LightWallet>, std::string> read_wallet_file(
-    const std::filesystem::path& path, const LightClientConfig& config) {
+Digest digest_of(std::span<const std::uint8_t> bytes) {
+    Digest digest{};
+    crypto_hash_sha256(digest.data(), bytes.data(), bytes.size());
+    return digest;
+}
+
+bool file_exists(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(path, ec);
+}
+
+// A wallet file read and checked: the wallet, or why it cannot be used as it is.
+struct Loaded {
+    std::unique_ptr<lightwallet::LightWallet> wallet;
+    lightwallet::IntegrityReport report;
+    std::string error;
+    Digest digest{};
+
+    bool usable() const { return wallet && report.sound(); }
+    bool keys_usable() const { return wallet && report.keys_sound(); }
+};
+
+Loaded load_checked(const fs::path& path, const LightClientConfig& config) {
+    Loaded loaded;
     auto bytes = read_file(path);
-    if (auto* error = std::get_if<std::string>(&bytes)) return *error;
+    if (auto* error = std::get_if<std::string>(&bytes)) {
+        loaded.error = *error;
+        return loaded;
+    }
     auto& data = std::get<lightwallet::Bytes>(bytes);
+    loaded.digest = digest_of(data);
     sapling::SpanReader reader(data);
     auto wallet = lightwallet::LightWallet::read(reader, config);
     wipe(data);
-    if (!wallet) return wallet.error().message;
-    return std::move(wallet.value());
+    if (!wallet) {
+        loaded.error = wallet.error().message;
+        return loaded;
+    }
+    loaded.wallet = std::move(wallet.value());
+    loaded.report = lightwallet::check_integrity(*loaded.wallet);
+    if (!loaded.report.sound()) {
+        loaded.error = "The wallet file failed its integrity check: " + loaded.report.summary();
+        log_warn(path.string() + ": " + loaded.error);
+    }
+    return loaded;
 }
 
-// The common tail of the two creating constructors.
-LightClient::Created finish_creation(const LightClientConfig& config, std::unique_ptr<lightwallet::LightWallet> wallet,
-                                     std::uint64_t starting_height, const char* first_line,
-                                     const std::function<std::optional<std::string>()>& before_save) {
-    auto client = std::make_shared<LightClient>(config, std::move(wallet));
-    client->set_wallet_initial_state(starting_height);
-    client->read_sapling_params();
-    log_info(first_line);
-    log_info("Created LightClient to " + config.server);
-    if (before_save) {
-        if (auto error = before_save()) return *error;
+// Keys the wallet file holds that the backup lacks (a key made or imported by the last save).
+bool lacks_keys(const Loaded& backup, const Loaded& file) {
+    if (!file.keys_usable()) return false;
+    const auto have = lightwallet::key_identities(*backup.wallet);
+    for (const auto& key : lightwallet::key_identities(*file.wallet)) {
+        if (!have.count(key)) return true;
     }
-    if (auto error = client->save()) return *error;
-    return client;
+    return false;
+}
+
+// Renames a file to `<its name>.<suffix><unix seconds>`; the name it got, or the error text.
+std::variant<fs::path, std::string> keep_aside(const fs::path& path, const std::string& suffix) {
+    auto moved = move_aside(path, path.string() + "." + suffix + unix_seconds_text());
+    if (auto* kept = std::get_if<fs::path>(&moved)) log_warn("Kept " + path.string() + " as " + kept->string());
+    return moved;
 }
 
 }  // namespace
@@ -55,13 +95,54 @@ LightClient::LightClient(const LightClientConfig& config, std::unique_ptr<lightw
 
 LightClient::~LightClient() = default;
 
+// Gives the wallet file (when `overwrite`) and its backup kept names before a new wallet's first
+// save. They keep their own names until that save has replaced the file, so a crash on the way
+// leaves the previous wallet where it was.
+std::optional<std::string> LightClient::keep_previous_files(bool overwrite) {
+    const auto stamp = unix_seconds_text();
+    std::vector<std::pair<fs::path, fs::path>> keeps;
+    if (overwrite) keeps.emplace_back(wallet_path(config_), wallet_companion(config_, "dat.replaced-" + stamp));
+    keeps.emplace_back(wallet_companion(config_, "dat.bak"), wallet_companion(config_, "dat.bak.replaced-" + stamp));
+    for (const auto& [from, to] : keeps) {
+        if (!file_exists(from)) continue;
+        auto kept = link_aside(from, to);
+        if (auto* error = std::get_if<std::string>(&kept)) return "Couldn't move the previous wallet aside: " + *error;
+        log_warn("Moved the previous wallet file aside to " + std::get<fs::path>(kept).string());
+        file_events_.kept.push_back(std::get<fs::path>(kept));
+        skip_backup_once_ = true;
+    }
+    return std::nullopt;
+}
+
+// The common tail of the two creating constructors.
+LightClient::Created LightClient::finish_creation(const LightClientConfig& config,
+                                                  std::unique_ptr<lightwallet::LightWallet> wallet,
+                                                  std::uint64_t starting_height, const char* first_line,
+                                                  bool overwrite) {
+    auto client = std::make_shared<LightClient>(config, std::move(wallet));
+    client->set_wallet_initial_state(starting_height);
+    client->read_sapling_params();
+    log_info(first_line);
+    log_info("Created LightClient to " + config.server);
+    if (auto error = client->keep_previous_files(overwrite)) return *error;
+    if (auto error = client->save()) return *error;
+    // The previous wallet's backup is another wallet's: it lives on under its kept name only.
+    const auto b = wallet_companion(config, "dat.bak");
+    if (!client->file_events_.kept.empty() && file_exists(b)) {
+        std::error_code ec;
+        fs::remove(b, ec);
+        if (ec) log_warn("Failed to remove the previous wallet's backup: " + ec.message());
+    }
+    return client;
+}
+
 LightClient::Created LightClient::create_new(const LightClientConfig& config, std::uint64_t latest_block) {
     if (wallet_exists(config)) return std::string(kWalletExists);
     // Born the anchor offset below the tip: a short reorg of the tip leaves its first block standing.
     const std::uint64_t birthday = latest_block > config.anchor_offset ? latest_block - config.anchor_offset : 0;
     auto wallet = lightwallet::LightWallet::create(std::nullopt, config, birthday, 0);
     if (!wallet) return wallet.error().message;
-    return finish_creation(config, std::move(wallet.value()), birthday, "Created new wallet with a new seed!", {});
+    return finish_creation(config, std::move(wallet.value()), birthday, "Created new wallet with a new seed!", false);
 }
 
 LightClient::Created LightClient::new_from_phrase(const std::string& phrase, const LightClientConfig& config,
@@ -69,56 +150,111 @@ LightClient::Created LightClient::new_from_phrase(const std::string& phrase, con
     if (!overwrite && wallet_exists(config)) return std::string(kWalletExists);
     auto wallet = lightwallet::LightWallet::create(phrase, config, birthday, number);
     if (!wallet) return wallet.error().message;
-    // The backup alone would not keep another seed's wallet: the next save replaces it.
-    auto move_old_aside = [&config]() -> std::optional<std::string> {
-        const auto stamp = unix_seconds_text();
-        const auto w = wallet_path(config);
-        const auto b = wallet_companion(config, "dat.bak");
-        for (const auto& [from, to] : {std::pair{w, wallet_companion(config, "dat.replaced-" + stamp)},
-                                       std::pair{b, wallet_companion(config, "dat.bak.replaced-" + stamp)}}) {
-            std::error_code ec;
-            if (!std::filesystem::exists(from, ec)) continue;
-            auto moved = move_aside(from, to);
-            if (auto* error = std::get_if<std::string>(&moved)) return "Couldn't move the previous wallet aside: " + *error;
-            log_warn("Moved the previous wallet file aside to " + std::get<fs::path>(moved).string());
-        }
-        return std::nullopt;
-    };
-    return finish_creation(config, std::move(wallet.value()), birthday, "Created new wallet!",
-                           overwrite ? std::function<std::optional<std::string>()>(move_old_aside) : nullptr);
+    return finish_creation(config, std::move(wallet.value()), birthday, "Created new wallet!", overwrite);
 }
 
 LightClient::Created LightClient::read_from_disk(const LightClientConfig& config) {
     const auto w = wallet_path(config);
     const auto b = wallet_companion(config, "dat.bak");
-    std::error_code ec;
-    if (!std::filesystem::exists(w, ec)) {
-        if (!std::filesystem::exists(b, ec)) return "Cannot read wallet. No file at " + w.string();
+    std::optional<Loaded> file;
+    if (file_exists(w)) {
+        file = load_checked(w, config);
+        if (file->usable()) return open_read(config, std::move(file->wallet), file->digest, {});
+        log_warn("Failed to read wallet file: " + file->error + ", trying backup");
+    } else if (file_exists(b)) {
         log_warn("Wallet file missing but backup found, attempting recovery from " + b.string());
-        if (auto error = copy_file_private(b, w)) return *error;
+    } else {
+        return "Cannot read wallet. No file at " + w.string();
+    }
+    std::optional<Loaded> backup;
+    if (file_exists(b)) backup = load_checked(b, config);
+    if (!backup) return file->error;
+
+    WalletFileEvents events;
+    events.problem = file ? file->error : std::string();
+    // A file that failed gets a name of its own before anything replaces it, so it never becomes
+    // the backup and nothing it held is lost; its old name is replaced only by a whole file, so
+    // a crash on the way leaves everything as it was found.
+    auto keep = [&](const fs::path& path) -> std::optional<std::string> {
+        auto kept = link_aside(path, path.string() + ".corrupt-" + unix_seconds_text());
+        if (auto* error = std::get_if<std::string>(&kept)) return *error;
+        log_warn("Kept " + path.string() + " as " + std::get<fs::path>(kept).string());
+        events.kept.push_back(std::get<fs::path>(kept));
+        return std::nullopt;
+    };
+
+    if (backup->usable() && !(file && lacks_keys(*backup, *file))) {
+        if (file) {
+            if (auto error = keep(w)) return *error;
+        }
+        const auto t = wallet_companion(config, "dat.tmp");
+        if (auto error = copy_file_private(b, t)) return *error;
+        if (auto error = rename_synced(t, w)) return *error;
         log_info("Wallet recovered from backup");
+        events.restored_from = b;
+        return open_read(config, std::move(backup->wallet), backup->digest, std::move(events));
     }
-    auto read = read_wallet_file(w, config);
-    if (auto* error = std::get_if<std::string>(&read)) {
-        log_warn("Failed to read wallet file: " + *error + ", trying backup");
-        if (!std::filesystem::exists(b, ec)) return *error;
-        // The backup may be damaged too: the original stays aside, never overwritten.
-        auto moved = move_aside(w, wallet_companion(config, "dat.corrupt-" + unix_seconds_text()));
-        if (auto* failure = std::get_if<std::string>(&moved)) return *failure;
-        log_warn("Kept the unreadable wallet file as " + std::get<fs::path>(moved).string());
-        if (auto copied = copy_file_private(b, w)) return *copied;
-        read = read_wallet_file(w, config);
-        if (auto* second = std::get_if<std::string>(&read)) return *second;
+
+    Loaded* source = file && file->keys_usable() ? &*file : backup->keys_usable() ? &*backup : nullptr;
+    if (!source) {
+        // Neither holds sound keys: the backup takes the file's place as it always did, and its
+        // failure is the answer.
+        if (file) {
+            auto kept = keep_aside(w, "corrupt-");
+            if (auto* error = std::get_if<std::string>(&kept)) return *error;
+            if (auto error = copy_file_private(b, w)) return *error;
+        }
+        return backup->error;
     }
-    auto client = std::make_shared<LightClient>(config, std::move(std::get<0>(read)));
+    if (file) {
+        if (auto error = keep(w)) return *error;
+    }
+    if (source == &*backup) events.restored_from = b;
+    events.rebuilding = true;
+    log_warn("Rebuilding the wallet from its keys: what it knew of the chain is scanned again");
+    const bool backup_failed = !backup->usable();
+    auto opened = open_read(config, std::move(source->wallet), std::nullopt, std::move(events));
+    auto& client = std::get<std::shared_ptr<LightClient>>(opened);
+    client->clear_state();
+    // The damaged file has its kept name: the save replaces it without making it the backup.
+    client->skip_backup_once_ = true;
+    if (auto error = client->save()) return *error;
+    if (backup_failed) {
+        auto kept = keep_aside(b, "corrupt-");
+        if (auto* error = std::get_if<std::string>(&kept)) return *error;
+        client->file_events_.kept.push_back(std::get<fs::path>(kept));
+    }
+    return opened;
+}
+
+LightClient::Created LightClient::open_read(const LightClientConfig& config,
+                                            std::unique_ptr<lightwallet::LightWallet> wallet,
+                                            std::optional<std::array<std::uint8_t, 32>> digest, WalletFileEvents events) {
+    auto client = std::make_shared<LightClient>(config, std::move(wallet));
     client->read_sapling_params();
     {
         auto wallet = client->wallet().read();
         client->disk_encrypted_ = wallet->is_encrypted();
         log_info("Read wallet with birthday " + std::to_string(wallet->birthday()));
     }
+    client->disk_digest_ = digest;
+    client->file_events_ = std::move(events);
     log_info("Created LightClient to " + config.server);
     return client;
+}
+
+Json LightClient::file_events_json() const {
+    const auto& events = file_events_;
+    if (events.empty()) return nullptr;
+    Json out = Json::object();
+    if (events.restored_from) out["restored_from"] = events.restored_from->string();
+    if (!events.problem.empty()) out["problem"] = events.problem;
+    if (events.rebuilding) out["rebuilding"] = true;
+    if (!events.kept.empty()) {
+        out["kept"] = Json::array();
+        for (const auto& path : events.kept) out["kept"].push_back(path.string());
+    }
+    return out;
 }
 
 void LightClient::read_sapling_params() {
@@ -159,10 +295,22 @@ std::optional<std::string> LightClient::save() {
         return "Failed to create temp file: " + *error;
     }
     std::error_code ec;
-    if (std::filesystem::exists(w, ec)) {
-        // A backup of a plain file beside a newly encrypted wallet would keep the seed in clear.
-        const bool keep_previous = disk_encrypted_ || !encrypted;
-        auto error = keep_previous ? copy_file_private(w, b) : write_file_synced(b, bytes);
+    // A backup of a plain file beside a newly encrypted wallet would keep the seed in clear.
+    const bool newly_encrypted = encrypted && !disk_encrypted_;
+    if (skip_backup_once_) {
+        // The file on disk is a damaged one that has its kept name already.
+    } else if (std::filesystem::exists(w, ec)) {
+        std::optional<std::string> error;
+        if (newly_encrypted) {
+            error = write_file_synced(b, bytes);
+        } else if (!holds_what_was_last_read_or_written(w)) {
+            // Not what this client knows the file to hold: damaged, or changed by someone else.
+            // It must not take the backup's place, and what it holds is kept.
+            auto kept = keep_aside(w, "changed-");
+            if (auto* failure = std::get_if<std::string>(&kept)) error = *failure;
+        } else {
+            error = copy_file_private(w, b);
+        }
         if (error) log_warn("Failed to create wallet backup: " + *error);
     } else if (encrypted && std::filesystem::exists(b, ec)) {
         if (auto error = write_file_synced(b, bytes)) log_warn("Failed to create wallet backup: " + *error);
@@ -171,10 +319,26 @@ std::optional<std::string> LightClient::save() {
         log_error("Failed to rename temp wallet file: " + *renamed);
         auto copied = copy_file_private(t, w);
         std::filesystem::remove(t, ec);
-        if (copied) return "Failed to save wallet: " + *renamed + " / " + *copied;
+        if (copied) {
+            disk_digest_.reset();
+            return "Failed to save wallet: " + *renamed + " / " + *copied;
+        }
     }
+    disk_digest_ = digest_of(bytes);
     disk_encrypted_ = encrypted;
+    skip_backup_once_ = false;
     return std::nullopt;
+}
+
+bool LightClient::holds_what_was_last_read_or_written(const std::filesystem::path& w) const {
+    if (!disk_digest_) return false;
+    auto bytes = read_file(w);
+    if (auto* data = std::get_if<lightwallet::Bytes>(&bytes)) {
+        const bool same = digest_of(*data) == *disk_digest_;
+        wipe(*data);
+        return same;
+    }
+    return false;
 }
 
 WalletStatus LightClient::status() const {

@@ -7,8 +7,10 @@
 // Lock order: `sync_lock` before the wallet's lock.
 
 #include <atomic>
+#include <array>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -40,6 +42,20 @@ struct WalletStatus {
 // The pauses between sync attempts are 2, 4, 8, 16 and 32 times `unit`.
 struct RetryPause {
     std::chrono::milliseconds unit{1000};
+};
+
+// What opening or creating a wallet did to the files it found, for the program to tell the user.
+struct WalletFileEvents {
+    // The backup the wallet came from, when the wallet file could not be used.
+    std::optional<std::filesystem::path> restored_from;
+    // Why the wallet file could not be used; empty when it was missing.
+    std::string problem;
+    // The keys were kept and what the wallet knew of the chain is scanned again.
+    bool rebuilding = false;
+    // Files set aside under new names, never to be written again.
+    std::vector<std::filesystem::path> kept;
+
+    bool empty() const { return !restored_from && !rebuilding && kept.empty(); }
 };
 
 // The wallet behind the client's reader-writer lock.
@@ -95,7 +111,13 @@ public:
     // case the old file is moved aside first.
     static Created new_from_phrase(const std::string& phrase, const LightClientConfig& config,
                                    std::uint64_t birthday, std::uint64_t number, bool overwrite);
-    // The wallet file, or its backup when the file is missing or unreadable.
+    // Both creating constructors set a backup they find aside first: a new wallet's saves would
+    // replace it.
+    //
+    // The wallet file, when it reads and passes its integrity check. Otherwise its backup, when
+    // that passes and lacks none of the file's keys; otherwise the one of the two whose keys are
+    // sound, with what it knew of the chain dropped for a rescan (saved at once). A file that was
+    // not used as it was is kept aside under a new name; `file_events` tells what happened.
     static Created read_from_disk(const LightClientConfig& config);
     // The wallet file of the chain that has one, opened while the server at `server` does not
     // answer: its state stays readable, and the first sync asks the server for the chain's
@@ -106,10 +128,16 @@ public:
     ~LightClient();
 
     const LightClientConfig& config() const { return config_; }
+    const WalletFileEvents& file_events() const { return file_events_; }
+    // {"restored_from": path, "problem": text, "rebuilding": bool, "kept": [paths]}, the members
+    // that apply; null when nothing happened to the files.
+    Json file_events_json() const;
     WalletCell& wallet() { return *wallet_; }
     const WalletCell& wallet() const { return *wallet_; }
 
     // --- saving and logging ---
+    // The wallet file becomes the backup only when it still holds what this client last read or
+    // wrote; a file changed on disk meanwhile is set aside instead.
     std::optional<std::string> save();
     // Seeds the wallet's blocks at `height` (initial_state.cpp): from the carried checkpoint with a
     // tree at or below it, else from the light server's tree state at that height once checked;
@@ -166,6 +194,12 @@ public:
     std::variant<std::string, std::string> shield(const std::optional<std::string>& address);
 
 private:
+    static Created finish_creation(const LightClientConfig& config, std::unique_ptr<lightwallet::LightWallet> wallet,
+                                   std::uint64_t starting_height, const char* first_line, bool overwrite);
+    std::optional<std::string> keep_previous_files(bool overwrite);
+    bool holds_what_was_last_read_or_written(const std::filesystem::path& w) const;
+    static Created open_read(const LightClientConfig& config, std::unique_ptr<lightwallet::LightWallet> wallet,
+                             std::optional<std::array<std::uint8_t, 32>> digest, WalletFileEvents events);
     std::variant<Json, std::string> sync_attempt(bool show_progress, int attempt);
     // Asks the server for its chain facts and takes them; the caller holds `sync_lock`.
     std::optional<std::string> connect();
@@ -185,6 +219,12 @@ private:
     // Whether the file on disk holds the wallet encrypted: a save of a newly encrypted wallet
     // must not leave the plain file behind as the backup.
     bool disk_encrypted_ = false;
+    // SHA-256 of the wallet file as this client last read (and found sound) or wrote it.
+    std::optional<std::array<std::uint8_t, 32>> disk_digest_;
+    // The wallet file on disk is one set aside already: the next save replaces it and keeps no
+    // backup of it.
+    bool skip_backup_once_ = false;
+    WalletFileEvents file_events_;
     std::mutex sync_lock_;
     mutable std::shared_mutex status_mutex_;
     WalletStatus status_;

@@ -157,7 +157,11 @@ std::optional<std::string> chain_with_wallet() {
         auto folder = *base / kFolderName;
         if (const auto sub = chain_subfolder(chain); !sub.empty()) folder /= sub;
         std::error_code ec;
-        if (std::filesystem::exists(folder / kWalletFile, ec)) return std::string(chain);
+        // A wallet whose file is gone but whose backup is there opens too: the opening recovers it.
+        if (std::filesystem::exists(folder / kWalletFile, ec) ||
+            std::filesystem::exists(folder / (std::string(kWalletFile) + ".bak"), ec)) {
+            return std::string(chain);
+        }
     }
     return std::nullopt;
 }

@@ -84,7 +84,7 @@ std::optional<std::string> rename_synced(const std::filesystem::path& from, cons
     return std::nullopt;
 }
 
-std::variant<std::filesystem::path, std::string> move_aside(const std::filesystem::path& from,
+std::variant<std::filesystem::path, std::string> link_aside(const std::filesystem::path& from,
                                                            const std::filesystem::path& to) {
     // A name taken already (twice in one second) gets a counter: nothing set aside is replaced.
     auto target = to;
@@ -93,9 +93,17 @@ std::variant<std::filesystem::path, std::string> move_aside(const std::filesyste
         target = to.string() + "." + std::to_string(n);
     }
     ::chmod(target.c_str(), 0600);
-    if (::unlink(from.c_str()) != 0) return os_error();
     sync_folder(target);
     return target;
+}
+
+std::variant<std::filesystem::path, std::string> move_aside(const std::filesystem::path& from,
+                                                           const std::filesystem::path& to) {
+    auto linked = link_aside(from, to);
+    if (std::holds_alternative<std::string>(linked)) return linked;
+    if (::unlink(from.c_str()) != 0) return os_error();
+    sync_folder(from);
+    return linked;
 }
 
 void wipe(std::string& text) {

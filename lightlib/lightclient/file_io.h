@@ -22,6 +22,10 @@ std::optional<std::string> rename_synced(const std::filesystem::path& from, cons
 // alone; the name it got, or the error text.
 std::variant<std::filesystem::path, std::string> move_aside(const std::filesystem::path& from,
                                                            const std::filesystem::path& to);
+// The same, but the file keeps its own name too: a second name for the same bytes, which a later
+// rename over `from` does not touch.
+std::variant<std::filesystem::path, std::string> link_aside(const std::filesystem::path& from,
+                                                           const std::filesystem::path& to);
 
 }  // namespace lightclient
 

@@ -217,6 +217,10 @@ void LightClient::clear_state() {
         const auto stored = wallet->stored_birthday();
         const auto computed = wallet->birthday();
         height = stored != 0 ? std::min(stored, computed) : computed;
+        // A height that is the block of the wallet's first transaction starts from the state
+        // after the block before it, so that block is scanned again and its notes are found.
+        const bool anyTransaction = !wallet->txs().read()->empty();
+        if (height > 0 && anyTransaction && height == wallet->lowest_tx_height()) --height;
     }
     clear_state_to(height);
 }

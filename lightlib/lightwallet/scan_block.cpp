@@ -11,6 +11,7 @@
 #include "lightlib/lightwallet/log.h"
 #include "sapling/note/note_encryption.h"
 #include "sapling/transaction/block_header.h"
+#include "sapling/tree/tree_batch.h"
 
 namespace lightwallet {
 namespace {
@@ -118,30 +119,30 @@ std::vector<sapling::IncomingViewingKey> ivks_of(const std::vector<sapling::Exte
     return ivks;
 }
 
+// Live witnesses advanced together in one job.
+constexpr std::size_t kWitnessesPerJob = 16;
+
 // The second half of a block's trial decryption, in chain order: spends matched against the
-// tracked nullifiers, every commitment appended to the live witnesses, to the witnesses of the
-// block's notes found so far and to the tree, and each found note witnessed right after its own.
+// tracked nullifiers, the block's commitments appended to the tree and to the live witnesses,
+// and each found note witnessed right after its own commitment. The block's part of the tree
+// is hashed once, layer by layer on the pool; the tree and every witness are then read off
+// those nodes, so a wallet with many notes costs no more hashes than one with none.
 std::vector<ScannedTx> assemble(const grpcconnector::CompactBlock& block, const std::vector<OutputTrial>& trials,
                                 const std::vector<std::pair<Hash32, std::size_t>>& nullifiers,
                                 sapling::CommitmentTree& tree,
                                 const std::vector<sapling::IncrementalWitness*>& witnesses,
+                                const grpcconnector::SubmitJob& pool,
                                 std::span<const sapling::SaplingNode> commitment_pairs = {}) {
     std::vector<ScannedTx> result;
     result.reserve(block.vtx.size());
-    std::vector<sapling::IncrementalWitness*> block_witnesses;
-    // The tree takes the leaves in runs, hashed together, up to each note found; the witnesses
-    // never read the tree, only a found note's own starts from it.
-    std::vector<sapling::SaplingNode> unappended;
-    std::size_t run_start = 0;  // the block's index of unappended[0]
-    auto append_to_tree = [&] {
-        std::span<const sapling::SaplingNode> pairs;
-        if (!commitment_pairs.empty() && !unappended.empty()) {
-            pairs = commitment_pairs.subspan(run_start, unappended.size() - 1);
-        }
-        tree.append(std::span<const sapling::SaplingNode>(unappended), pairs);
-        run_start += unappended.size();
-        unappended.clear();
+    std::vector<sapling::SaplingNode> leaves;
+    // Each found note with the number of the block's leaves up to and including its own.
+    struct Found {
+        std::size_t tx;
+        std::size_t output;
+        std::size_t leaves;
     };
+    std::vector<Found> found_notes;
     std::size_t next_output = 0;
     for (const auto& tx : block.vtx) {
         ScannedTx scanned;
@@ -149,8 +150,6 @@ std::vector<ScannedTx> assemble(const grpcconnector::CompactBlock& block, const 
         scanned.num_spends = tx.spends.size();
         scanned.num_outputs = tx.outputs.size();
         scanned.txid = *fixed<32>(tx.hash);
-        // Reserved up front: the witnesses of found notes are advanced through pointers.
-        scanned.outputs.reserve(tx.outputs.size());
 
         std::set<std::size_t> spend_accounts;
         for (std::size_t s = 0; s < tx.spends.size(); ++s) {
@@ -168,7 +167,6 @@ std::vector<ScannedTx> assemble(const grpcconnector::CompactBlock& block, const 
             }
         }
 
-        std::vector<sapling::IncrementalWitness*> tx_witnesses;
         for (std::size_t i = 0; i < tx.outputs.size(); ++i) {
             const auto& trial = trials[next_output++];
             if (!trial.cmu) {
@@ -181,13 +179,8 @@ std::vector<ScannedTx> assemble(const grpcconnector::CompactBlock& block, const 
                 log_error("Failed to parse epk for output index " + std::to_string(i) +
                           " — committing cmu to tree, skipping decryption");
             }
-            const auto node = sapling::SaplingNode::fromCmu(*trial.cmu);
-            for (auto* w : witnesses) w->append(node);
-            for (auto* w : block_witnesses) w->append(node);
-            for (auto* w : tx_witnesses) w->append(node);
-            unappended.push_back(node);
+            leaves.push_back(sapling::SaplingNode::fromCmu(*trial.cmu));
             if (!trial.match) continue;
-            append_to_tree();
             ScannedOutput found;
             found.index = i;
             found.cmu = *fixed<32>(tx.outputs[i].cmu);
@@ -195,17 +188,42 @@ std::vector<ScannedTx> assemble(const grpcconnector::CompactBlock& block, const 
             found.account = trial.match->first;
             found.note = trial.match->second.note;
             found.to = trial.match->second.address;
-            found.witness = sapling::IncrementalWitness::fromTree(tree);
             scanned.outputs.push_back(std::move(found));
-            tx_witnesses.push_back(&scanned.outputs.back().witness);
+            found_notes.push_back(Found{result.size(), scanned.outputs.size() - 1, leaves.size()});
         }
         for (auto& output : scanned.outputs) {
             if (spend_accounts.count(output.account)) output.is_change = true;
         }
-        block_witnesses.insert(block_witnesses.end(), tx_witnesses.begin(), tx_witnesses.end());
         if (!scanned.spends.empty() || !scanned.outputs.empty()) result.push_back(std::move(scanned));
     }
-    append_to_tree();
+    if (leaves.empty()) return result;
+
+    const auto parallel = [&pool](std::size_t count, const std::function<void(std::size_t)>& work) {
+        run_parallel(count, pool, work);
+    };
+    // The pairs hashed ahead are of every commitment of the block; a skipped one shifts them.
+    if (commitment_pairs.size() + 1 != leaves.size()) commitment_pairs = {};
+    const auto batch = sapling::TreeBatch::build(tree, leaves, parallel, commitment_pairs);
+    if (!batch) throw Fault("the note commitment tree is full");
+    const std::size_t count = leaves.size();
+    for (const Found& f : found_notes) {
+        auto witness = batch->advance(sapling::IncrementalWitness::fromTree(batch->treeAfter(f.leaves)), count);
+        if (!witness) throw Fault("a found note's witness does not fit the block's tree");
+        result[f.tx].outputs[f.output].witness = std::move(*witness);
+    }
+    // A witness kept apart from the wallet's tree (only a damaged file holds one) takes the
+    // block's commitments one by one, as it always did.
+    run_parallel((witnesses.size() + kWitnessesPerJob - 1) / kWitnessesPerJob, pool, [&](std::size_t job) {
+        const std::size_t stop = std::min(witnesses.size(), (job + 1) * kWitnessesPerJob);
+        for (std::size_t w = job * kWitnessesPerJob; w < stop; ++w) {
+            if (auto advanced = batch->advance(*witnesses[w], count)) {
+                *witnesses[w] = std::move(*advanced);
+            } else {
+                for (const auto& leaf : leaves) witnesses[w]->append(leaf);
+            }
+        }
+    });
+    tree = batch->treeAfter(count);
     return result;
 }
 
@@ -290,7 +308,7 @@ std::vector<ScannedTx> LightWallet::trial_decrypt_block(const grpcconnector::Com
                                                         const grpcconnector::SubmitJob& pool) {
     std::vector<OutputTrial> trials;
     trial_decrypt_outputs(block, ivks_of(extfvks), 0, trials, pool);
-    return assemble(block, trials, nullifiers, tree, witnesses);
+    return assemble(block, trials, nullifiers, tree, witnesses, pool);
 }
 
 std::shared_ptr<const PreparedBlock> LightWallet::prepare_block(std::span<const std::uint8_t> block_bytes,
@@ -401,7 +419,7 @@ ScanResult LightWallet::scan_prepared_block(const PreparedBlock& prepared, const
             trial_decrypt_outputs(block, ivks_of(extfvks), prepared.keys, retried, pool);
             trials = &retried;
         }
-        scanned = assemble(block, *trials, nullifiers, new_block.tree, live, prepared.commitment_pairs);
+        scanned = assemble(block, *trials, nullifiers, new_block.tree, live, pool, prepared.commitment_pairs);
 
         const auto hrp = config_.hrp_sapling_address();
         for (const auto& stx : scanned) {

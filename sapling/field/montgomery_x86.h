@@ -13,12 +13,18 @@
 #include <array>
 #include <cstdint>
 
+#if defined(__x86_64__)
+#include <cpuid.h>
+#endif
+
 namespace sapling::detail {
 
+// Asked of the processor itself (leaf 7, EBX): clang 14's __builtin_cpu_supports knows no "adx".
 inline bool detectMulxAdx() {
 #if defined(__x86_64__)
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("adx");
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (!__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx)) return false;
+    return (ebx & bit_BMI2) != 0 && (ebx & bit_ADX) != 0;
 #else
     return false;
 #endif

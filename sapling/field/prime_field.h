@@ -303,9 +303,16 @@ public:
             if (!std::is_constant_evaluated()) return sqrtFromLog(x, b);
         }
         // z is always root^(2^j), so its powers come from a table instead of squarings.
+        // Chosen by a statement, not in the initialiser of a const reference, which clang takes for
+        // a constant expression where the test would always be true.
         std::array<PrimeField, kTwoAdicity> computed{};
-        if (std::is_constant_evaluated()) computed = computeRootPowers();
-        const auto& powers = std::is_constant_evaluated() ? computed : rootPowers();
+        const std::array<PrimeField, kTwoAdicity>* table = &computed;
+        if (std::is_constant_evaluated()) {
+            computed = computeRootPowers();
+        } else {
+            table = &rootPowers();
+        }
+        const auto& powers = *table;
         unsigned j = 0;
         unsigned v = kTwoAdicity;
         while (!(b == one())) {

@@ -45,6 +45,7 @@ struct MerklePath {
 };
 
 class PathFiller;
+class TreeBatch;
 
 class CommitmentTree {
 public:
@@ -76,6 +77,7 @@ public:
 
 private:
     friend class IncrementalWitness;
+    friend class TreeBatch;
 
     bool isComplete(std::size_t depth) const;
     bool appendAtDepth(const SaplingNode& node, std::size_t depth);
@@ -119,6 +121,7 @@ public:
     }
 
 private:
+    friend class TreeBatch;
     PathFiller filler() const;
 
     CommitmentTree tree_;

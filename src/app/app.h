@@ -20,6 +20,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "app/file_notices.h"
 #include "app/lite_first_run.h"
 #include "app/page_gate.h"
 #include "app/sidebar_rules.h"
@@ -97,6 +98,11 @@ public:
     // open light wallet is kept (start-up), with true it is always replaced (server changes).
     void rebuildLiteWallet(bool rebuild);
     wallet::LiteWalletController* liteWallet() const { return lite_wallet_.get(); }
+
+    // Notices about the user's files that were kept aside, recovered or repaired: each is told
+    // once, in a dialog that stays until closed.
+    void postFileNotice(FileNotice notice) { file_notices_.post(std::move(notice)); }
+    const FileNotices& fileNotices() const { return file_notices_; }
 
     // Quitting.
     void beginShutdown();
@@ -260,6 +266,7 @@ public:
     void askWalletSwitch(const std::string& target);
     void renderWalletSwitchDialog();
     void renderWalletRecoveryDialog();
+    void renderFileNotices();
     void renderEmptyWalletDialog();
     bool walletRecoveryDialogOpen() const { return show_wallet_recovery_; }
     bool emptyWalletDialogOpen() const { return show_empty_wallet_; }
@@ -875,6 +882,7 @@ private:
     void recordUserActivity();
     void drainWorkerCallbacks();
     void updateLiteWallet();
+    void tellLiteWalletFileEvents();
     void rebuildAddressListWhenDirty();
     void tickRefreshTimers();
     void clearClipboardWhenDue();
@@ -1028,6 +1036,11 @@ private:
     void runMiningControl();
     void clearClipboardSecret();
     void finishShutdownWork();
+    // The light wallet is saved at the end (the process leaves without destructors): begun with
+    // the shutdown, waited for at most kLiteShutdownSaveSeconds in all.
+    void beginLiteWalletShutdownSave();
+    bool liteSaveHoldsShutdown() const;
+    void finishLiteWalletShutdownSave();
     void closeChat();
     void disconnectClients();
     void setShutdownStatus(std::string text);
@@ -1057,6 +1070,9 @@ private:
     bool lite_first_run_done_ = false;
     bool lite_unlock_requested_ = false;
     bool unlock_prompt_checked_ = false;
+    FileNotices file_notices_;
+    bool lite_save_begun_ = false;
+    std::chrono::steady_clock::time_point lite_save_begun_at_{};
     bool font_rebuild_requested_ = false;
 
     // Declared before the mining thread: the thread's tasks use them until it is joined.
@@ -1110,6 +1126,7 @@ private:
     std::string shutdown_status_;
     std::thread shutdown_thread_;
     bool force_quit_confirm_requested_ = false;
+    bool shutdown_forced_ = false;
     std::string shutdown_seen_status_;
     float shutdown_stale_seconds_ = 0;
     bool address_list_dirty_ = false;

@@ -63,6 +63,7 @@ void App::updateLiteWallet() {
     const bool idle = !lite_wallet_->openBusy() && !lite_wallet_->requestBusy();
     lite_wallet_->pollOpenOutcome();
     lite_wallet_->pollLifecycleResult();
+    tellLiteWalletFileEvents();
     autoOpenLiteWallet();
     lite_lifecycle_idle_ = idle && !lite_wallet_->openBusy() && !lite_wallet_->requestBusy();
     applyLiteSnapshot();
@@ -95,6 +96,17 @@ void App::autoOpenLiteWallet() {
     lite_auto_open_tried_ = true;
     lite_auto_open_at_ = now;
     lite.openWalletAsync();
+}
+
+// A wallet opened from its backup, rebuilt from its keys, or created beside files it set aside:
+// the user learns where the files are.
+void App::tellLiteWalletFileEvents() {
+    wallet::LiteWalletFileEvents events;
+    while (lite_wallet_->takeWalletFileEvents(events)) {
+        FileNotice notice = liteWalletFileNotice(events);
+        DEBUG_LOG("Light wallet files: %s\n", notice.title.c_str());
+        postFileNotice(std::move(notice));
+    }
 }
 
 // An open light wallet is the connection of this edition. While none is open the node's

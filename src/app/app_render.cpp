@@ -241,11 +241,11 @@ void App::renderToasts() { ui::Notifications::instance().render(); }
 
 // Closing the last overlay makes the acrylic layer capture the background again, once.
 void App::settleOverlayState() {
-    const bool openNow = ui::OverlayShownThisFrame && (!ui::OverlayOpenFlag || *ui::OverlayOpenFlag);
+    const bool openNow = ui::OverlayShownThisFrame && !ui::OverlayClosedThisFrame;
     if (!openNow && ui::OverlayShownLastFrame) ImGuiAcrylic::InvalidateCapture();
     ui::OverlayShownLastFrame = openNow;
     ui::OverlayShownThisFrame = false;
-    ui::OverlayOpenFlag = nullptr;
+    ui::OverlayClosedThisFrame = false;
 }
 
 // While the first-run wizard runs it is the whole frame; its last stage marks it done once.

@@ -13,6 +13,10 @@ namespace zentara {
 
 namespace {
 
+// Below the exit watchdog's 15 seconds: a save still waiting then (behind a sync that does not
+// end) is given up, and the file saved last stays as it was.
+constexpr auto kLiteShutdownSave = std::chrono::seconds(10);
+
 float shutdownMetric(const char* key, float fallback) { return ui::SchemaSize("components.shutdown", key, fallback); }
 
 ImVec4 colorOf(ui::PackedColor color) { return ImGui::ColorConvertU32ToFloat4(color); }
@@ -46,16 +50,17 @@ void App::beginShutdown() {
     }
     stopMiningControlThread();
     stopMinerForShutdown();
+    beginLiteWalletShutdownSave();
 
     DEBUG_LOG("beginShutdown: starting (daemon_controller_=%s)\n", daemon_controller_ ? "yes" : "no");
     DEBUG_LOG("beginShutdown: no embedded daemon, disconnecting only\n");
-    setShutdownStatus(tr("appx_disconnecting"));
+    setShutdownStatus(tr(lite_save_begun_ ? "appx_saving_light_wallet" : "appx_disconnecting"));
     saveSettingsIfPresent();
     shutdown_done_.exchange(true);
 }
 
 bool App::isShutdownComplete() const {
-    if (!shutdown_started_ || !shutdown_done_.load()) return false;
+    if (!shutdown_started_ || !shutdown_done_.load() || liteSaveHoldsShutdown()) return false;
     return std::chrono::steady_clock::now() - shutdown_start_ > std::chrono::nanoseconds(999999999);
 }
 
@@ -82,8 +87,52 @@ void App::shutdownSync() {
     cancelBootstrap();
     clearClipboardSecret();
     finishShutdownWork();
+    finishLiteWalletShutdownSave();
     closeChat();
     disconnectClients();
+}
+
+void App::beginLiteWalletShutdownSave() {
+    if (lite_save_begun_ || !lite_wallet_ || !lite_wallet_->beginShutdownSave()) return;
+    lite_save_begun_ = true;
+    lite_save_begun_at_ = std::chrono::steady_clock::now();
+    DEBUG_LOG("Saving the light wallet before exit\n");
+}
+
+// The overlay stays while the save runs, up to its bound; a confirmed force quit does not wait.
+bool App::liteSaveHoldsShutdown() const {
+    if (!lite_save_begun_ || shutdown_forced_) return false;
+    if (std::chrono::steady_clock::now() - lite_save_begun_at_ >= kLiteShutdownSave) return false;
+    return lite_wallet_->waitShutdownSave(std::chrono::milliseconds(0)) ==
+           wallet::LiteWalletController::ShutdownSave::StillRunning;
+}
+
+void App::finishLiteWalletShutdownSave() {
+    if (!lite_wallet_) return;
+    // Also when the program ends without beginShutdown.
+    beginLiteWalletShutdownSave();
+    if (lite_save_begun_) {
+        const auto spent = std::chrono::steady_clock::now() - lite_save_begun_at_;
+        const auto left = shutdown_forced_ || spent >= kLiteShutdownSave
+                              ? std::chrono::milliseconds(0)
+                              : std::chrono::duration_cast<std::chrono::milliseconds>(kLiteShutdownSave - spent);
+        std::string error;
+        switch (lite_wallet_->waitShutdownSave(left, &error)) {
+            case wallet::LiteWalletController::ShutdownSave::Saved:
+                DEBUG_LOG("Light wallet saved\n");
+                break;
+            case wallet::LiteWalletController::ShutdownSave::Failed:
+                DEBUG_LOG("[WARN] Light wallet save failed: %s\n", error.c_str());
+                break;
+            case wallet::LiteWalletController::ShutdownSave::StillRunning:
+                DEBUG_LOG("[WARN] Light wallet save not done after %lld s; the file saved last stays\n",
+                          static_cast<long long>(kLiteShutdownSave.count()));
+                break;
+            case wallet::LiteWalletController::ShutdownSave::NotBegun:
+                break;
+        }
+    }
+    lite_wallet_->shutdown();
 }
 
 // The process leaves without destructors: the chat's keys are wiped here.
@@ -225,6 +274,7 @@ void App::renderShutdownOverlay() {
         ImGui::PushStyleColor(ImGuiCol_ButtonActive, ImVec4(error.x, error.y, error.z, 0xA0 / 255.0f));
         if (ImGui::Button(tr("force_quit_yes"), ImVec2(120 * s, 0))) {
             DEBUG_LOG("Force quit confirmed by user after %.0fs\n", shutdown_elapsed_);
+            shutdown_forced_ = true;
             shutdown_done_.exchange(true);
             ImGui::CloseCurrentPopup();
         }

@@ -90,6 +90,7 @@ void App::renderWalletFileDialogs() {
     if (full_sweep_demo_) return;
     renderWalletRecoveryDialog();
     renderEmptyWalletDialog();
+    renderFileNotices();
 }
 
 void App::renderWalletSwitchDialog() {

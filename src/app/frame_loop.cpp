@@ -19,6 +19,7 @@
 #include "app/perf_log.h"
 #include "app/window_geometry.h"
 #include "app/window_shell.h"
+#include "platform/quick_exit.h"
 #include "ui/render/gl_context.h"
 #include "ui/pages/contacts_avatar.h"
 #include "ui/render/imgui_acrylic.h"
@@ -108,6 +109,7 @@ void FrameLoop::iterate() {
 bool FrameLoop::idleWait() {
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, 200)) {
+        noteInput(event);
         ImGui_ImplSDL2_ProcessEvent(&event);
         handleEvent(event, false);
         return true;
@@ -118,6 +120,8 @@ bool FrameLoop::idleWait() {
 bool FrameLoop::idleFrameDue() const {
     if (app_.workersBusy() || app_.hasBackgroundWork() || app_.sweepActive()) return true;
     if (ui::Notifications::instance().hasActiveToasts()) return true;
+    // A window at rest still shows its effects moving, a step at a time.
+    if (themeEffectsAnimate() && Clock::now() - lastRender_ >= FramePacer::kRestStep) return true;
     const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastRender_);
     return idle.count() >= (lowSpecMode(app_) ? 5000 : 2000);
 }
@@ -145,6 +149,7 @@ void FrameLoop::paceWait() {
 void FrameLoop::pollEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        noteInput(event);
         if (scaler_.handleZoomWheel(event)) continue;
         ImGui_ImplSDL2_ProcessEvent(&event);
         handleEvent(event, true);
@@ -202,7 +207,10 @@ void FrameLoop::updateMinimized() {
 void FrameLoop::drawFrame() {
     PerfLog& perf = PerfLog::instance();
     perf.beginFrame();
-    pacer_.frameStarted(Clock::now());
+    const auto frameStart = Clock::now();
+    pacer_.setCoreBudget(frameStart - lastInput_ >= FramePacer::kQuietAfter ? FramePacer::kQuietCoreBudget
+                                                                           : FramePacer::kCoreBudget);
+    pacer_.frameStarted(frameStart);
     // The pause since the last drawn frame ended: an idle window shows its redraw cadence here.
     if (drawnFrames_ > 0) perf.record("Loop.IdleGap", lastRender_);
 
@@ -351,9 +359,40 @@ bool FrameLoop::wantsNextFrame() {
         return true;
     }
     if (app_.hasBackgroundWork()) return true;
-    if (themeEffectsAnimate()) return true;
+    if (themeEffectsAnimate() && !atRest()) return true;
     if (ui::Notifications::instance().hasActiveToasts()) return true;
     return ui::AnimationActive;
+}
+
+// What the user does, and the window coming back to the front, end a rest at once.
+void FrameLoop::noteInput(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+        case SDL_TEXTINPUT:
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEWHEEL:
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+            lastInput_ = Clock::now();
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || event.window.event == SDL_WINDOWEVENT_SHOWN ||
+                event.window.event == SDL_WINDOWEVENT_RESTORED) {
+                lastInput_ = Clock::now();
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+bool FrameLoop::atRest() const {
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    const bool visible = (flags & SDL_WINDOW_SHOWN) && !(flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED));
+    return FramePacer::windowAtRest((flags & SDL_WINDOW_INPUT_FOCUS) != 0, visible, Clock::now() - lastInput_);
 }
 
 // Effects that change with time keep the loop drawing; the positional hue does not move.
@@ -395,7 +434,7 @@ void RunExitSequence(SDL_Window* window, GLContext& gl, App& app, LiveResizeCont
     util::PerfLog::instance().writeReport();
     std::fflush(stdout);
     std::fflush(stderr);
-    ::_exit(0);
+    platform::quickExit(0);
 }
 
 }  // namespace zentara

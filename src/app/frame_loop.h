@@ -58,6 +58,8 @@ private:
     void updateCursor();
     bool wantsNextFrame();
     bool themeEffectsAnimate() const;
+    bool atRest() const;
+    void noteInput(const SDL_Event& event);
     void stepFullSweep();
 
     SDL_Window* window_;
@@ -71,6 +73,7 @@ private:
     bool needRender_ = true;
     bool keepRunning_ = true;
     Clock::time_point lastRender_;
+    Clock::time_point lastInput_ = Clock::now();
     Clock::time_point lastFlush_{};
     Uint32 minimizedTicks_ = 0;
     int drawnFrames_ = 0;

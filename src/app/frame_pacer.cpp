@@ -29,12 +29,16 @@ FramePacer::Clock::duration FramePacer::interval() const {
     const std::size_t n = std::min(costCount_, kCostSamples);
     std::array<Clock::duration, kCostSamples> sorted = costs_;
     std::nth_element(sorted.begin(), sorted.begin() + n / 2, sorted.begin() + n);
-    const auto budget = std::chrono::duration_cast<Clock::duration>(sorted[n / 2] / kCoreBudget);
+    const auto budget = std::chrono::duration_cast<Clock::duration>(sorted[n / 2] / coreBudget_);
     return std::max(period_, budget);
 }
 
 FramePacer::Clock::duration FramePacer::waitAt(Clock::time_point now) const {
     return now < next_ ? next_ - now : Clock::duration::zero();
+}
+
+bool FramePacer::windowAtRest(bool focused, bool visible, Clock::duration sinceInput) {
+    return !focused || !visible || sinceInput >= kRestAfter;
 }
 
 }  // namespace zentara

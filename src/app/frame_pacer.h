@@ -24,8 +24,11 @@ public:
 
     // The rate assumed when the display does not report one.
     static constexpr int kFallbackRefreshHz = 60;
-    // Cores that continuous drawing may keep busy on average.
+    // Cores that continuous drawing may keep busy on average; half of that once the user has
+    // left the window alone for kQuietAfter and only effects move.
     static constexpr double kCoreBudget = 1.0;
+    static constexpr double kQuietCoreBudget = 0.5;
+    static constexpr Clock::duration kQuietAfter = std::chrono::seconds(3);
 
     // The display mode's refresh rate in Hz; 0 or less when unknown.
     void setRefreshRate(int hz);
@@ -37,13 +40,22 @@ public:
     // The CPU time the whole process spent drawing the frame (all threads, so a rasteriser's
     // own threads count too).
     void frameCost(Clock::duration cpu);
+    void setCoreBudget(double cores) { coreBudget_ = cores; }
     // The spacing of frames now: the period, or the budget's longer one.
     Clock::duration interval() const;
     // How long to wait at `now` before the next frame may start; zero when it may start now.
     Clock::duration waitAt(Clock::time_point now) const;
 
+    // Nobody looks at a window that has lost the focus, is hidden or minimised, or has had no
+    // input for kRestAfter: its theme effects then step once per kRestStep instead of
+    // drawing continuously (a software rasteriser would otherwise keep a core busy forever).
+    static constexpr Clock::duration kRestAfter = std::chrono::seconds(60);
+    static constexpr Clock::duration kRestStep = std::chrono::seconds(1);
+    static bool windowAtRest(bool focused, bool visible, Clock::duration sinceInput);
+
 private:
     int refreshHz_ = kFallbackRefreshHz;
+    double coreBudget_ = kCoreBudget;
     Clock::duration period_ = std::chrono::nanoseconds(1000000000 / kFallbackRefreshHz);
     Clock::time_point next_{};
     static constexpr std::size_t kCostSamples = 9;

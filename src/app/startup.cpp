@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "app/display_scale.h"
@@ -101,6 +103,15 @@ void initImGui(Platform& platform, const std::string& iniPath) {
     ImGuiIO& io = ImGui::GetIO();
     g_iniPath = iniPath;
     io.IniFilename = g_iniPath.empty() ? nullptr : g_iniPath.c_str();
+    // Dear ImGui 1.86 takes the length of an empty ini file from a terminator its buffer lacks,
+    // and reads past the end; an empty file is what our own set-up (creating it private) or a
+    // crash leaves. Loaded here from a terminated string, the settings count as loaded and the
+    // library never reads the file itself; it still writes it.
+    if (!g_iniPath.empty()) {
+        std::ifstream in(g_iniPath, std::ios::binary);
+        const std::string layout{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        ImGui::LoadIniSettingsFromMemory(layout.c_str(), layout.size());
+    }
     io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad;
     ImGui_ImplSDL2_InitForOpenGL(platform.window, platform.gl.context);
     ImGui_ImplOpenGL3_Init("#version 330 core");

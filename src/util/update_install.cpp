@@ -227,5 +227,10 @@ void ReleaseUpdater<Release>::installRelease(const std::string& installDir, cons
 
 template void ReleaseUpdater<XmrigRelease>::installRelease(const std::string&, const XmrigRelease&);
 template void ReleaseUpdater<DaemonRelease>::installRelease(const std::string&, const DaemonRelease&);
+// The fuzz target of archive unpacking calls the step on its own.
+template ReleaseUpdater<XmrigRelease>::Unpack ReleaseUpdater<XmrigRelease>::unpackArchive(
+    const std::string&, const std::string&, ReleaseUpdater<XmrigRelease>::Unpacked&);
+template ReleaseUpdater<DaemonRelease>::Unpack ReleaseUpdater<DaemonRelease>::unpackArchive(
+    const std::string&, const std::string&, ReleaseUpdater<DaemonRelease>::Unpacked&);
 
 }  // namespace zentara::util

@@ -97,6 +97,7 @@ LiteWalletLifecycleResult LiteWalletLifecycleService::run(LiteLifecycleAttempt a
     result.response = liteTextMarker(reply.ok ? !reply.output.empty() : !reply.error.empty());
     if (reply.ok) {
         result.ok = true;
+        result.walletFiles = parseLiteWalletFileEvents(reply.output);
         result.clientReady = true;
         result.walletReady = !reply.output.empty();
         result.status = liteStatus(LiteSyncStatus::Ready,
@@ -116,15 +117,19 @@ LiteWalletLifecycleResult LiteWalletLifecycleService::run(LiteLifecycleAttempt a
 LiteWalletLifecycleResult LiteWalletLifecycleService::createNew(const LiteWalletCreateRequest& request) const {
     auto attempt = prepareAttempt(LiteWalletLifecycleMode::CreateNew, request.serverUrl,
                                   {redaction(LiteRedactionKind::Passphrase, request.passphrase)}, true, {});
-    return run(std::move(attempt), [&](const std::string& url) {
+    std::optional<LiteWalletFileEvents> files;
+    auto result = run(std::move(attempt), [&](const std::string& url) {
         LiteBridgeResult reply = bridge_->initializeNew(request.noCertVerification, url);
         // The reply carries the new wallet's seed; only whether there was one matters here.
         if (!reply.output.empty()) {
+            files = parseLiteWalletFileEvents(reply.output);
             secureWipeString(reply.output);
             reply.output = "<seed>";
         }
         return reply;
     });
+    if (files) result.walletFiles = std::move(files);
+    return result;
 }
 
 LiteWalletLifecycleResult LiteWalletLifecycleService::openExisting(const LiteWalletOpenRequest& request) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "wallet/lite_connection_config.h"
 #include "wallet/lite_gate.h"
 #include "wallet/lite_status.h"
+#include "wallet/lite_wallet_files.h"
 
 namespace zentara::wallet {
 
@@ -70,6 +72,8 @@ struct LiteWalletLifecycleResult {
     std::string error;
     // The library's failure named a server that is still starting up.
     bool serverWarmingUp = false;
+    // What the library did to the wallet's files on the way (a recovery, files set aside).
+    std::optional<LiteWalletFileEvents> walletFiles;
 };
 
 // True when a failure text says the server is still starting up and worth retrying soon.

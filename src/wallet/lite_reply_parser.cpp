@@ -331,7 +331,11 @@ bool readTransaction(Verdict& v, const Json& element, const std::string& path, L
                 !readOptionalString(v, entry, "memo", meta.memo)) {
                 return false;
             }
-            tx.amount += meta.value;
+            // A reply is outside input: values whose sum does not fit an amount are refused.
+            if (__builtin_add_overflow(tx.amount, meta.value, &tx.amount)) {
+                return v.fail(LiteReplyError::InvalidFieldValue, liteFieldPath("value"),
+                              "outgoing values add up past the largest amount");
+            }
             tx.outgoing.push_back(std::move(meta));
         }
         return readOptionalSignedInteger(v, element, "amount", tx.spentAmount);

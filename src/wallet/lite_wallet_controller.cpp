@@ -15,10 +15,15 @@ namespace {
 
 void liteLog(const std::string& message) { LiteLogBuffer::instance().append(message); }
 
-// Commands whose argument is a passphrase or a key: the console keeps only their word.
-bool takesSecretArgument(const std::string& command) {
+std::string lowerWord(const std::string& command) {
     std::string word;
     for (char c : command) word.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    return word;
+}
+
+// Commands whose argument is a passphrase or a key: the console keeps only their word.
+bool takesSecretArgument(const std::string& command) {
+    const std::string word = lowerWord(command);
     return word == "encrypt" || word == "decrypt" || word == "unlock" || word == "seed" || word == "import" ||
            word == "timport";
 }
@@ -37,6 +42,13 @@ bool refusedByLibrary(const std::string& command, const LiteBridgeResult& reply)
     if (doc.contains("error")) return true;
     const auto result = doc.find("result");
     return result != doc.end() && result->is_string() && result->get<std::string>() == "error";
+}
+
+// The library keeps an encryption change in memory only; the console's change must reach the
+// file before it is reported done, however the word is spelled (the library takes any case).
+bool changesEncryption(const std::string& command) {
+    const std::string word = lowerWord(command);
+    return word == "encrypt" || word == "decrypt";
 }
 
 // A background `sync` or `rescan` worked only when it answered {"result": "success", ...}.
@@ -176,10 +188,7 @@ LiteWalletController::LiteWalletController(std::shared_ptr<LiteClientBridge> bri
 
 LiteWalletController::~LiteWalletController() { shutdown(); }
 
-void LiteWalletController::shutdown() {
-    // Nothing here waits for library work: a refresh cycle or a save against a server that
-    // does not answer can take minutes, and this runs on the UI thread. The threads keep
-    // what they use alive and the library shuts down after the last of them.
+void LiteWalletController::stopRefreshWorker() {
     if (refresh_->running.exchange(false)) {
         {
             std::lock_guard lock(refresh_->waitMutex);
@@ -188,7 +197,15 @@ void LiteWalletController::shutdown() {
     }
     detachIfJoinable(worker_thread_);
     detachIfJoinable(watch_thread_);
-    if (!shut_down_ && wallet_open_.load() && sync_finished_->load() && !broadcast_busy_->load() && bridge_) {
+}
+
+void LiteWalletController::shutdown() {
+    // Nothing here waits for library work: a refresh cycle or a save against a server that
+    // does not answer can take minutes, and this runs on the UI thread. The threads keep
+    // what they use alive and the library shuts down after the last of them.
+    stopRefreshWorker();
+    if (!shut_down_ && !shutdown_save_.valid() && wallet_open_.load() && sync_finished_->load() &&
+        !broadcast_busy_->load() && bridge_) {
         std::thread([bridge = bridge_] { runLiteSave(*bridge); }).detach();
     }
     shut_down_ = true;
@@ -206,6 +223,51 @@ void LiteWalletController::shutdown() {
     wipeWaitingSeed();
     wipeWaitingKeys();
     clearPendingSecret();
+}
+
+bool LiteWalletController::beginShutdownSave() {
+    if (shutdown_save_.valid()) return true;
+    if (!walletReady()) return false;
+    // A refresh cycle syncs first: stopped now, it cannot start another one ahead of the save.
+    stopRefreshWorker();
+    auto promise = std::make_shared<std::promise<LiteOperationResult>>();
+    shutdown_save_ = promise->get_future().share();
+    liteLog("Saving the wallet before the program ends");
+    std::thread([bridge = bridge_, promise] {
+        LiteOperationResult result;
+        try {
+            result = runLiteSave(*bridge);
+        } catch (const std::exception& e) {
+            result.error = e.what();
+        }
+        liteLog(result.ok ? "Wallet saved before the program ends" : "Saving the wallet failed: " + result.error);
+        promise->set_value(std::move(result));
+    }).detach();
+    return true;
+}
+
+LiteWalletController::ShutdownSave LiteWalletController::waitShutdownSave(std::chrono::milliseconds limit,
+                                                                          std::string* error) const {
+    if (!shutdown_save_.valid()) return ShutdownSave::NotBegun;
+    if (shutdown_save_.wait_for(limit) != std::future_status::ready) return ShutdownSave::StillRunning;
+    const LiteOperationResult& result = shutdown_save_.get();
+    if (!result.ok && error) *error = result.error;
+    return result.ok ? ShutdownSave::Saved : ShutdownSave::Failed;
+}
+
+void LiteWalletController::noteWalletFileEvents(const std::optional<LiteWalletFileEvents>& events) {
+    if (!events) return;
+    if (!events->restoredFrom.empty()) liteLog("Wallet restored from its backup " + events->restoredFrom);
+    if (events->rebuilding) liteLog("Wallet rebuilt from its keys; its history is scanned again");
+    for (const auto& kept : events->kept) liteLog("Wallet file kept aside as " + kept);
+    wallet_file_events_.push_back(*events);
+}
+
+bool LiteWalletController::takeWalletFileEvents(LiteWalletFileEvents& out) {
+    if (wallet_file_events_.empty()) return false;
+    out = std::move(wallet_file_events_.front());
+    wallet_file_events_.erase(wallet_file_events_.begin());
+    return true;
 }
 
 // A seed nobody took does not stay readable in memory.
@@ -319,6 +381,15 @@ bool LiteWalletController::runConsoleCommand(std::string line) {
         result.output = reply.ok ? reply.output : (reply.error.empty() ? "command failed" : reply.error);
         // A save seals the keys again: a command the library refused changed nothing to save.
         if (result.ok && savesAfterCommand(split.command)) saveLiteWalletAfterBroadcast(*bridge);
+        if (changesEncryption(split.command) && evaluateLiteSimpleReply(reply).ok) {
+            const LiteOperationResult saved = runLiteSave(*bridge);
+            if (!saved.ok) {
+                result.ok = false;
+                result.output += "\nThe change is in memory only: saving the wallet file failed" +
+                                 (saved.error.empty() ? std::string() : ": " + saved.error);
+                liteLog("Console " + lowerWord(split.command) + ": saving the wallet file failed");
+            }
+        }
         publish(mutex, slot, std::move(result), busy);
     });
     return true;

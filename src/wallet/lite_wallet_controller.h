@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -21,6 +22,7 @@
 #include "wallet/lite_status.h"
 #include "wallet/lite_sync_service.h"
 #include "wallet/lite_wallet_commands.h"
+#include "wallet/lite_wallet_files.h"
 #include "wallet/lite_wallet_snapshot.h"
 
 namespace zentara::wallet {
@@ -88,6 +90,7 @@ public:
         bool serverWarmingUp = false;
         std::string server;
         std::string error;
+        std::optional<LiteWalletFileEvents> walletFiles;
     };
 
     enum FollowUp : std::int32_t { None = 0, Encrypt = 1, Unlock = 2 };
@@ -107,8 +110,16 @@ public:
 
     // Stops the refresh worker, saves an open wallet in the background when that is safe and
     // lets every job finish on its own; waits for none of them. The destructor calls it; the
-    // save happens once.
+    // save happens once (not at all after beginShutdownSave).
     void shutdown();
+
+    // The save at the program's end: the refresh worker stops and the wallet is saved on a thread
+    // of its own, where it waits behind a running sync or send (they hold the wallet). False
+    // when no wallet is open. Once begun, it is not begun again.
+    bool beginShutdownSave();
+    enum class ShutdownSave : std::int32_t { NotBegun = 0, Saved = 1, Failed = 2, StillRunning = 3 };
+    // Waits at most `limit` for the save begun above; `error` receives a failed save's reason.
+    ShutdownSave waitShutdownSave(std::chrono::milliseconds limit, std::string* error = nullptr) const;
 
     bool walletExists() const;
     void startSync();
@@ -124,6 +135,10 @@ public:
     bool keyStateCurrent(const LiteWalletSnapshot& snapshot) const {
         return bridge_ && bridge_->keyStateChanges() == snapshot.keyStateStamp;
     }
+
+    // What the library reported doing to the wallet's files when a wallet was opened, created or
+    // restored, oldest first; each is handed out once.
+    bool takeWalletFileEvents(LiteWalletFileEvents& out);
 
     // Opening, creating and restoring.
     bool beginAsyncLifecycle(bool create);
@@ -301,6 +316,11 @@ private:
     LiteServerHealth last_health_ = LiteServerHealth::Answering;
     std::shared_ptr<LiteRefreshContext> refresh_;
     bool shut_down_ = false;
+    std::shared_future<LiteOperationResult> shutdown_save_;
+    std::vector<LiteWalletFileEvents> wallet_file_events_;  // UI thread
+
+    void stopRefreshWorker();
+    void noteWalletFileEvents(const std::optional<LiteWalletFileEvents>& events);
 };
 
 }  // namespace zentara::wallet

@@ -63,6 +63,7 @@ bool LiteWalletController::beginAsyncLifecycle(bool create) {
                 LiteBridgeResult reply =
                     create ? bridge->initializeNew(false, url) : bridge->initializeExisting(false, url);
                 const bool replied = reply.ok && !reply.output.empty();
+                if (replied) outcome.walletFiles = parseLiteWalletFileEvents(reply.output);
                 // A create's reply is the new wallet's seed, which this job neither keeps nor shows.
                 if (create) secureWipeString(reply.output);
                 if (replied) {
@@ -98,6 +99,7 @@ void LiteWalletController::pollOpenOutcome() {
     }
     if (open_thread_.joinable()) open_thread_.join();
     if (outcome.ok) {
+        noteWalletFileEvents(outcome.walletFiles);
         server_url_ = outcome.server;
         markOpen();
         last_open_error_.clear();
@@ -263,6 +265,7 @@ void LiteWalletController::pollLifecycleResult() {
 void LiteWalletController::applyLifecycleResult(const LiteWalletLifecycleResult& result) {
     status_ = result.status;
     const std::string name = liteWalletLifecycleModeName(result.mode);
+    if (result.walletReady) noteWalletFileEvents(result.walletFiles);
     if (result.walletReady) {
         liteLog(name + ": wallet ready");
         server_url_ = result.attempt.server.url;

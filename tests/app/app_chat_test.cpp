@@ -399,16 +399,25 @@ TEST_F(AppChatTest, ALightSnapshotsMemosBecomeMessagesOnce) {
 }
 
 TEST_F(AppChatTest, TheChatPageScansTheReplyAddressAtItsPollRate) {
+    const std::string scan = "PellinChat / 0-conf fast scan";
     app_.settings()->chat_poll_rate_sec = 0.5f;
-    ImGui::GetIO().DeltaTime = 0.25f;
+    // One frame of a quarter second, then the workers run dry at frame time 0: whatever a
+    // frame started has ended before the next, however slowly the machine runs.
+    const auto quarterSecond = [&] {
+        ImGui::GetIO().DeltaTime = 0.25f;
+        app_.update();
+        ImGui::GetIO().DeltaTime = 0.0f;
+        return settle(60.0);
+    };
     app_.setCurrentPage(ui::Overview);
-    for (int i = 0; i < 4; ++i) app_.update();
-    ASSERT_TRUE(settle());
-    EXPECT_TRUE(methodsFrom("PellinChat / 0-conf fast scan").empty());
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(quarterSecond());
+    EXPECT_TRUE(methodsFrom(scan).empty()) << "no scan away from the chat page";
     app_.setCurrentPage(ui::Chat);
-    ASSERT_TRUE(pumpUntil([&] { return !methodsFrom("PellinChat / 0-conf fast scan").empty(); }));
-    ImGui::GetIO().DeltaTime = 0.0f;
-    EXPECT_EQ(methodsFrom("PellinChat / 0-conf fast scan").front(), "z_listreceivedbyaddress");
+    ASSERT_TRUE(quarterSecond());
+    EXPECT_TRUE(methodsFrom(scan).empty()) << "half the poll interval";
+    ASSERT_TRUE(quarterSecond());
+    ASSERT_EQ(methodsFrom(scan).size(), 1u) << "one poll interval";
+    EXPECT_EQ(methodsFrom(scan).front(), "z_listreceivedbyaddress");
     EXPECT_EQ(paramsOf("z_listreceivedbyaddress").back(), nlohmann::json::array({reply_, 0}));
 }
 

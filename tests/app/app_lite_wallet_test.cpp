@@ -3,12 +3,15 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "app/app.h"
 #include "i18n/i18n.h"
+#include "lightlib/lightwallet/lightwallet.h"
 #include "rpc/sapling_params.h"
 #include "sapling/parameters/catalogue.h"
 #include "sapling/keys/key_encoding.h"
@@ -16,6 +19,7 @@
 #include "support/log_capture.h"
 #include "support/test_env.h"
 #include "tools/sim/lightd/server.h"
+#include "util/paths.h"
 #include "wallet/lite_log_buffer.h"
 
 namespace zentara {
@@ -350,6 +354,92 @@ TEST_F(AppLiteModeTest, NewAddressesArriveAtOnceAndAFailedSendReachesItsCaller) 
     for (int i = 0; i < 20; ++i) app.update();
     EXPECT_EQ(calls, 1);
     app.shutdownSync();
+}
+
+namespace fs = std::filesystem;
+
+fs::path liteWalletFile(const char* extension = "dat") {
+    return fs::path(util::getLiteWalletDir()) / (std::string("hollinzentaralite-wallet.") + extension);
+}
+
+// The height of the last block the wallet file holds, as the light library reads it; -1 when it
+// does not read.
+std::int32_t fileHeight(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    lightclient::LightClientConfig config;
+    config.chain_name = "main";
+    config.sapling_activation_height = 100;
+    sapling::SpanReader reader(bytes);
+    auto wallet = lightwallet::LightWallet::read(reader, config);
+    return wallet ? wallet.value()->last_block_height() : -1;
+}
+
+void useSimulator(App& app, const sim::lightd::LightServer& server) {
+    auto& lite = app.settings()->lite_wallet;
+    lite.servers = {{server.uri(), "Local simulator", true}};
+    lite.sticky_server_url = server.uri();
+    app.rebuildLiteWallet(true);
+}
+
+TEST_F(AppLiteModeTest, AWalletWhoseFileIsLostOpensFromItsBackupAndTheUserIsToldOnce) {
+    sim::lightd::LightServer server;
+    {
+        auto owner = std::make_unique<App>();
+        ASSERT_TRUE(owner->init());
+        useSimulator(*owner, server);
+        ASSERT_TRUE(owner->liteWallet()->createWalletAsync());
+        ASSERT_TRUE(updateUntil(*owner, [&] {
+            return owner->state().blocks == 120 && fs::exists(liteWalletFile("dat.bak"));
+        })) << owner->liteWallet()->lastOpenError();
+        EXPECT_EQ(owner->fileNotices().current(), nullptr);
+        const auto library = owner->liteWallet()->libraryHandle();
+        owner->shutdownSync();
+        owner.reset();
+        ASSERT_TRUE(released(library));
+    }
+    fs::remove(liteWalletFile());
+
+    App app;
+    ASSERT_TRUE(app.init());
+    useSimulator(app, server);
+    ASSERT_TRUE(updateUntil(app, [&] { return app.liteWallet()->walletOpen(); }))
+        << "the start-up opens the wallet from its backup: " << app.liteWallet()->lastOpenError();
+    ASSERT_TRUE(updateUntil(app, [&] { return app.fileNotices().current() != nullptr; }));
+    const FileNotice& notice = *app.fileNotices().current();
+    EXPECT_EQ(notice.title, I18n::instance().translate("lite_backup_restored_title"));
+    EXPECT_EQ(notice.message, I18n::instance().translate("lite_backup_restored_missing"));
+    EXPECT_EQ(notice.paths, std::vector<std::string>{liteWalletFile("dat.bak").string()});
+    EXPECT_EQ(app.fileNotices().waiting(), 1u);
+    EXPECT_TRUE(fs::exists(liteWalletFile()));
+    for (int i = 0; i < 20; ++i) app.update();
+    EXPECT_EQ(app.fileNotices().waiting(), 1u) << "told once";
+    app.shutdownSync();
+}
+
+TEST_F(AppLiteModeTest, QuittingSavesWhatTheLightWalletLearntSinceItsLastSave) {
+    sim::lightd::LightServer server;
+    App app;
+    ASSERT_TRUE(app.init());
+    useSimulator(app, server);
+    ASSERT_TRUE(app.liteWallet()->createWalletAsync());
+    ASSERT_TRUE(updateUntil(app, [&] { return app.state().blocks == 120 && app.liteWallet()->syncFinished(); }));
+    for (int i = 0; i < 2; ++i) server.mine_block();
+    ASSERT_TRUE(updateUntil(app, [&] { return app.state().blocks == 122; }));
+    ASSERT_EQ(fileHeight(liteWalletFile()), 120);
+
+    test::LogCapture log;
+    app.beginShutdown();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!app.isShutdownComplete() && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(app.isShutdownComplete());
+    app.shutdownSync();
+    // Checked before the App goes: the program leaves without destructors.
+    EXPECT_EQ(fileHeight(liteWalletFile()), 122);
+    EXPECT_TRUE(log.has("Saving the light wallet before exit"));
+    EXPECT_TRUE(log.has("Light wallet saved"));
 }
 
 }  // namespace

@@ -172,6 +172,41 @@ TEST_F(FrameLoopTest, InputWakesAnIdleLoopAtOnce) {
     EXPECT_LT(*seen - pushed, std::chrono::milliseconds(300));
 }
 
+// Moving theme effects draw continuously only while someone can see them: hidden, the window
+// steps them once a second; input draws at once.
+TEST_F(FrameLoopTest, ThemeEffectsStepSlowlyWhileTheWindowIsHidden) {
+    app_->setCurrentPage(ui::Contacts);
+    ui::ThemeEffects& fx = ui::ThemeEffects::instance();
+    fx.enabled = true;
+    fx.shimmer.enabled = true;
+    ui::Notifications::instance().activeToasts.clear();
+    loop_->onFrameDrawn = nullptr;
+    SDL_HideWindow(platform_.window);
+    // The page's fade-in ends first.
+    drawnWithin(*loop_, std::chrono::milliseconds(1000));
+    // Once a second: two frames in 1.5 s (other tests' windows on a shared display may wake
+    // it a few times; continuous drawing would show tens).
+    const int frames = drawnWithin(*loop_, std::chrono::milliseconds(1500));
+    EXPECT_LE(frames, 8);
+    EXPECT_GE(frames, 1) << "the effects still move";
+
+    int seen = 0;
+    loop_->onFrameDrawn = [&seen] {
+        if (ImGui::GetIO().KeysDown[SDL_SCANCODE_F13]) ++seen;
+    };
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.windowID = SDL_GetWindowID(platform_.window);
+    key.key.state = SDL_PRESSED;
+    key.key.keysym.scancode = SDL_SCANCODE_F13;
+    key.key.keysym.sym = SDLK_F13;
+    SDL_PushEvent(&key);
+    const auto start = std::chrono::steady_clock::now();
+    while (seen == 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(3)) loop_->iterate();
+    EXPECT_GT(seen, 0);
+    SDL_ShowWindow(platform_.window);
+}
+
 TEST_F(FrameLoopTest, TheCachedBackdropLooksAsDrawnDirectly) {
     ASSERT_NE(app_->skinBackgroundTexture(), nullptr);
     app_->setCurrentPage(ui::Contacts);

@@ -61,6 +61,23 @@ TEST(FramePacerTest, DearFramesAreSpreadToAboutOneCore) {
     EXPECT_EQ(pacer.interval(), pacer.period());
 }
 
+// Left alone, dear frames take half a core: twice the spacing of the full budget.
+TEST(FramePacerTest, AQuietWindowSpreadsDearFramesToHalfACore) {
+    FramePacer pacer;
+    pacer.setRefreshRate(60);
+    pacer.setCoreBudget(FramePacer::kQuietCoreBudget);
+    const int frames = framesWithin(pacer, 2s, 5ms, 50ms);
+    EXPECT_LE(frames, 23);  // three first frames at the refresh rate, then one each 100 ms
+    EXPECT_GE(frames, 20);
+    EXPECT_EQ(pacer.interval(), 100ms);
+    // Cheap frames keep the display's rate whatever the budget.
+    for (int i = 0; i < 9; ++i) pacer.frameCost(1ms);
+    EXPECT_EQ(pacer.interval(), pacer.period());
+    pacer.setCoreBudget(FramePacer::kCoreBudget);
+    for (int i = 0; i < 9; ++i) pacer.frameCost(50ms);
+    EXPECT_EQ(pacer.interval(), 50ms);
+}
+
 TEST(FramePacerTest, OneOffCostsDoNotStretchTheInterval) {
     FramePacer pacer;
     pacer.setRefreshRate(60);
@@ -94,6 +111,30 @@ TEST(FramePacerTest, ALateFrameKeepsItsSlotAndAnEarlyOneDoesNotRunAhead) {
     // A frame drawn outside the loop's wait, before its slot: the slots start from it.
     pacer.frameStarted(t0 + 30ms);
     EXPECT_EQ(pacer.waitAt(t0 + 30ms), 20ms);
+}
+
+// A window rests when nobody can be looking: unfocused, hidden or minimised, or a minute
+// without input.
+TEST(FramePacerTest, AWindowRestsUnfocusedHiddenOrAfterAMinuteWithoutInput) {
+    struct Case {
+        bool focused;
+        bool visible;
+        Clock::duration sinceInput;
+        bool rests;
+    };
+    const Case cases[] = {
+        {true, true, 0ms, false},
+        {true, true, 59999ms, false},
+        {true, true, 60s, true},
+        {true, true, 10min, true},
+        {false, true, 0ms, true},
+        {true, false, 0ms, true},
+        {false, false, 5s, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FramePacer::windowAtRest(c.focused, c.visible, c.sinceInput), c.rests)
+            << c.focused << c.visible << " " << std::chrono::duration_cast<std::chrono::milliseconds>(c.sinceInput).count();
+    }
 }
 
 }  // namespace

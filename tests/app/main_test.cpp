@@ -39,11 +39,7 @@ public:
         }
         env.push_back("XDG_DATA_HOME=" + dataHome.string());
         env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-        std::vector<char*> envp;
-        for (std::string& entry : env) envp.push_back(entry.data());
-        envp.push_back(nullptr);
-        char* argv[] = {const_cast<char*>(kProgram.c_str()), nullptr};
-        if (posix_spawn(&pid_, kProgram.c_str(), nullptr, nullptr, argv, envp.data()) != 0) pid_ = -1;
+        pid_ = test::spawnTiedToTest({kProgram}, std::move(env));
     }
     ~Program() {
         if (pid_ > 0 && !exited_) {
@@ -290,6 +286,28 @@ TEST_F(ProgramTest, EverythingWrittenUnderTheDataFolderIsPrivate) {
         if (!it->is_symlink() && (test::fileMode(it->path()) & 077) != 0) open.push_back(it->path().string());
     }
     EXPECT_TRUE(open.empty()) << ::testing::PrintToString(open);
+}
+
+// The program makes the layout file empty ahead of Dear ImGui (to make it private), and a crash
+// can leave it empty or cut short; the library reads an empty one past its end.
+TEST_F(ProgramTest, StartsWithAnEmptyOrOneByteLayoutFile) {
+    for (const std::string& layout : {std::string(), std::string("[")}) {
+        SCOPED_TRACE(layout.size());
+        dataHome_ = test::makeTempDir("program-layout");
+        appDir_ = dataHome_ / "VantorMorvelLite";
+        fs::create_directories(appDir_);
+        test::writeFile(appDir_ / "imgui.ini", layout);
+        Program program(dataHome_);
+        ASSERT_TRUE(program.started());
+        ASSERT_TRUE(waitForLog("First frame presented", 60s));
+        program.signal(SIGTERM);
+        const int status = program.wait(20s);
+        ASSERT_TRUE(status != -1 && WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_NE(test::readFile(appDir_ / "imgui.ini").find("[Window]"), std::string::npos)
+            << "the layout is written again at exit";
+        EXPECT_EQ(test::fileMode(appDir_ / "imgui.ini") & 0777, 0600u);
+    }
 }
 
 TEST_F(ProgramTest, SegfaultWritesTheCrashBlock) {

@@ -31,7 +31,8 @@ std::string upper(std::string text) {
 // The fixture was made without libsodium, from the published primitives; equal keys show
 // the derivation (and its label) is what it claims to be.
 TEST(ChatIdentityDerivation, MatchesTheIndependentFixture) {
-    for (const auto& v : vectors()["identities"]) {
+    const nlohmann::json all = vectors();
+    for (const auto& v : all["identities"]) {
         ChatIdentity identity;
         const auto result = deriveChatIdentity(v["secret"].get<std::string>(), identity, true);
         ASSERT_EQ(result.state, ChatIdentityState::Ready);

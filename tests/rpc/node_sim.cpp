@@ -3,7 +3,6 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,8 +14,6 @@
 #include <httplib.h>
 
 #include "support/test_env.h"
-
-extern char** environ;
 
 namespace zentara::test {
 
@@ -34,13 +31,8 @@ int freeLoopbackPort() {
 }
 
 pid_t spawnLoopbackServer(std::vector<std::string> args, int port) {
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-        throw std::runtime_error("cannot start " + args.front());
-    }
+    const pid_t pid = spawnTiedToTest(args);
+    if (pid < 0) throw std::runtime_error("cannot start " + args.front());
     httplib::Client client("127.0.0.1", port);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < deadline) {

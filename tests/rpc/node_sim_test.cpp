@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <thread>
+
+#include <httplib.h>
 
 #include "rpc/rpc_client.h"
 #include "support/test_env.h"
@@ -189,6 +192,46 @@ TEST(NodeSimProcess, ASecondSimulatorOnATakenPortEndsInsteadOfSharingIt) {
     }
     for (int i = 0; i < 20; ++i) first.control("/control/mine", {{"blocks", 1}});
     EXPECT_EQ(first.state()["tip"], tip + 20);  // every request reached the first one
+}
+
+// A test that aborts must not leave its simulator running (it would hold CTest's output open
+// until the time-out): the started program dies with the process that started it.
+TEST(NodeSimProcess, AStartedSimulatorDiesWithTheTestThatStartedIt) {
+    const std::filesystem::path datadir = makeTempDir("zentarad-tied");
+    const int port = freeLoopbackPort();
+    writeFile(datadir / "ZENTARA.conf", "rpcport=" + std::to_string(port) + "\nrpcuser=u\nrpcpassword=p\n");
+    const std::vector<std::string> args = {NodeSim::binary(), "-datadir=" + datadir.string()};
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t test = ::fork();
+    ASSERT_GE(test, 0);
+    if (test == 0) {
+        ::close(fds[0]);
+        const pid_t simulator = spawnTiedToTest(args);
+        if (::write(fds[1], &simulator, sizeof simulator) != sizeof simulator) ::_exit(1);
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    pid_t simulator = -1;
+    ASSERT_EQ(::read(fds[0], &simulator, sizeof simulator), static_cast<ssize_t>(sizeof simulator));
+    ::close(fds[0]);
+    ASSERT_GT(simulator, 0);
+    // Orphaned, it is reaped by whoever adopts it; until then it shows as a zombie.
+    const auto gone = [simulator] {
+        const std::string stat = readFile("/proc/" + std::to_string(simulator) + "/stat");
+        const auto state = stat.rfind(')');
+        return stat.empty() || (state != std::string::npos && stat.compare(state, 3, ") Z") == 0);
+    };
+    const auto answers = [port] {
+        httplib::Client client("127.0.0.1", port);
+        const auto reply = client.Get("/control/state");
+        return reply && reply->status == 200;
+    };
+    ASSERT_TRUE(waitFor(answers, 30s)) << "the simulator runs while its test does";
+    ::kill(test, SIGKILL);
+    ASSERT_EQ(::waitpid(test, nullptr, 0), test);
+    EXPECT_TRUE(waitFor(gone, 30s));
 }
 
 TEST(NodeSimProcess, WarmUpCountFromTheCommandLine) {

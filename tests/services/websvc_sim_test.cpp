@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+
 #include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include <httplib.h>
 
+#include "rpc/node_sim.h"
+#include "support/test_env.h"
 #include "util/http_fetch.h"
 #include "websvc_sim.h"
 
@@ -91,6 +97,33 @@ TEST(WebSvcSimulatorLife, StoppedRightAfterStartingItEnds) {
     for (int round = 0; round < 40; ++round) {
         WebSvcSim sim;
         ASSERT_TRUE(sim.stop()) << "round " << round << ": the simulator did not end after SIGTERM";
+    }
+}
+
+// The signal may come at any moment of the start, even before the listeners run: the simulator
+// still ends, and nothing of it is used after it is gone.
+TEST(WebSvcSimulatorProcess, ASignalAtAnyMomentOfItsStartEndsIt) {
+    const auto exitStatus = [](pid_t pid) {
+        int status = -1;
+        const bool ended = waitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, std::chrono::seconds(30));
+        if (!ended) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        return ended ? status : -1;
+    };
+    for (const int delayMs : {0, 1, 3, 10, 30, 100}) {
+        SCOPED_TRACE(delayMs);
+        const pid_t pid = spawnTiedToTest({ZENTARA_WEBSVC_PATH, "--http-port=" + std::to_string(freeLoopbackPort())});
+        ASSERT_GT(pid, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        ::kill(pid, SIGTERM);
+        const int status = exitStatus(pid);
+        ASSERT_NE(status, -1) << "still running";
+        // Before it blocks the signal for its own handling, the signal's default ends it.
+        const bool ownEnd = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        const bool beforeHandling = WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM;
+        EXPECT_TRUE(ownEnd || beforeHandling) << status;
     }
 }
 

@@ -8,8 +8,12 @@
 #include <thread>
 
 #include <openssl/evp.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace zentara::test {
 
@@ -69,6 +73,24 @@ unsigned fileMode(const fs::path& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return 0;
     return st.st_mode & 07777;
+}
+
+pid_t spawnTiedToTest(std::vector<std::string> args, std::vector<std::string> env) {
+    // Everything the child needs is made before the fork: between fork and exec a threaded
+    // process may only make async-signal-safe calls.
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& entry : env) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    char** const childEnv = env.empty() ? environ : envp.data();
+    const pid_t parent = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) ::_exit(126);
+    ::execve(argv[0], argv.data(), childEnv);
+    ::_exit(127);
 }
 
 }  // namespace zentara::test

@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
+
+#include <sys/types.h>
 
 namespace zentara::test {
 
@@ -30,5 +33,11 @@ unsigned fileMode(const std::filesystem::path& path);
 
 // Polls `condition` every 10 ms until it holds or `limit` passes; whether it held.
 bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit);
+
+// Starts `args` (args[0] a path) with `env` (empty: this process's environment) as a child that
+// is killed when the thread that started it ends, however the test ends: a test that aborts
+// leaves no simulator behind holding CTest's output open. -1 when it cannot be started; the
+// caller reaps it.
+pid_t spawnTiedToTest(std::vector<std::string> args, std::vector<std::string> env = {});
 
 }  // namespace zentara::test

@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/quick_exit.h"
 #include "support/test_env.h"
 
 int main(int argc, char** argv) {
@@ -39,7 +40,8 @@ int main(int argc, char** argv) {
     // The program leaves through _exit once its shutdown is done, while detached workers of the
     // light library (mempool monitors, a last save) may still be winding down; tests leave the
     // same way, so no such thread meets the static destructors of a process that is exiting.
+    // A sanitized build still checks for leaks on the way out and fails the test on any.
     std::fflush(stdout);
     std::fflush(stderr);
-    std::_Exit(rc);
+    zentara::platform::quickExit(rc);
 }

@@ -2,13 +2,18 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <thread>
 
+#include "lightlib/lightwallet/lightwallet.h"
 #include "model/wallet_state.h"
 #include "sapling/keys/key_encoding.h"
 #include "sapling/note/memo.h"
 #include "tools/sim/lightd/server.h"
+#include "util/paths.h"
 #include "wallet/lite_send_errors.h"
 #include "wallet/lite_wallet_controller.h"
 
@@ -163,24 +168,22 @@ TEST(LiteControllerWithLibrary, RestoreEncryptsAndAReopenedWalletUnlocksAndLocks
     EXPECT_TRUE(state.locked) << "an encrypted wallet starts locked";
     const std::string address = state.shieldedAddresses.at(0).address;
 
-    // The light-server page rebuilds the controller; the next run opens the same file. (Every save
-    // locks an encrypted wallet again, so the unlock that follows the open lasts until the first
-    // sync's save: the application asks for the passphrase when it needs the keys.)
+    // The light-server page rebuilds the controller; the next run opens the same file without the
+    // passphrase, as the application does: it asks for it when it needs the keys. (An open that
+    // carries the passphrase unlocks on a thread of its own, racing the first sync's save, which
+    // locks an encrypted wallet again: which of the two comes last is up to the scheduler.)
     controller.reset();
     ASSERT_TRUE(released(first));
     auto [reopenedController, second] = build(server);
     controller = std::move(reopenedController);
     ASSERT_TRUE(controller->walletExists());
-    LiteWalletOpenRequest open;
-    open.passphrase = "correct horse battery";
-    ASSERT_TRUE(controller->beginOpenWalletAsync(open));
+    ASSERT_TRUE(controller->beginOpenWalletAsync(LiteWalletOpenRequest{}));
     WalletState reopened;
-    // Until the first sync's save locks it again the wallet is still unlocked by the open, and an
-    // unlock then answers "Wallet is already unlocked".
     ASSERT_TRUE(frameLoopUntil(*controller, reopened, [&] {
         return controller->syncFinished() && reopened.encrypted && reopened.locked &&
                !reopened.shieldedAddresses.empty();
-    }));
+    })) << "sync finished " << controller->syncFinished() << ", encrypted " << reopened.encrypted << ", locked "
+        << reopened.locked << ", " << reopened.shieldedAddresses.size() << " addresses";
     EXPECT_EQ(reopened.shieldedAddresses.front().address, address);
 
     std::string wrong = "wrong";
@@ -197,6 +200,117 @@ TEST(LiteControllerWithLibrary, RestoreEncryptsAndAReopenedWalletUnlocksAndLocks
     EXPECT_EQ(seed.error, "Wallet is locked");
     controller.reset();
     EXPECT_TRUE(released(second));
+}
+
+namespace fs = std::filesystem;
+
+fs::path walletFile(const char* extension = "dat") {
+    return fs::path(util::getLiteWalletDir()) / (std::string("hollinzentaralite-wallet.") + extension);
+}
+
+std::vector<std::uint8_t> fileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The wallet a file holds, as the library reads it; nothing when it does not read.
+std::unique_ptr<lightwallet::LightWallet> walletIn(const fs::path& path) {
+    const auto bytes = fileBytes(path);
+    lightclient::LightClientConfig config;
+    config.chain_name = "main";
+    config.sapling_activation_height = 100;
+    sapling::SpanReader reader(bytes);
+    auto wallet = lightwallet::LightWallet::read(reader, config);
+    if (!wallet) return nullptr;
+    return std::move(wallet.value());
+}
+
+// Restores the zero seed without a passphrase and waits for the first sync and its save.
+void restoreSynced(LiteWalletController& controller, WalletState& state) {
+    LiteWalletRestoreRequest restore;
+    restore.seedPhrase = kZeroSeed;
+    restore.birthdayHeight = 100;
+    ASSERT_TRUE(controller.beginRestoreWalletAsync(restore));
+    ASSERT_TRUE(frameLoopUntil(controller, state, [&] {
+        return controller.syncFinished() && state.blocks == 120 && !state.shieldedAddresses.empty();
+    })) << controller.lastOpenError();
+}
+
+TEST(LiteControllerWithLibrary, AConsoleEncryptIsInTheFileBeforeItIsReported) {
+    LightServer server;
+    auto [controller, bridge] = build(server);
+    WalletState state;
+    restoreSynced(*controller, state);
+    const auto encrypted = [](const fs::path& path) {
+        auto wallet = walletIn(path);
+        return wallet && wallet->is_encrypted();
+    };
+    ASSERT_FALSE(encrypted(walletFile()));
+
+    ASSERT_TRUE(controller->runConsoleCommand("encrypt two words"));
+    LiteConsoleResult result;
+    ASSERT_TRUE(frameLoopUntil(*controller, state, [&] { return controller->pollConsoleResult(result); }));
+    EXPECT_TRUE(result.ok) << result.output;
+    EXPECT_EQ(result.command, "encrypt");
+    EXPECT_TRUE(encrypted(walletFile()));
+    EXPECT_TRUE(encrypted(walletFile("dat.bak"))) << "no copy keeps the seed in clear";
+
+    ASSERT_TRUE(controller->runConsoleCommand("decrypt two words"));
+    ASSERT_TRUE(frameLoopUntil(*controller, state, [&] { return controller->pollConsoleResult(result); }));
+    EXPECT_TRUE(result.ok) << result.output;
+    EXPECT_FALSE(encrypted(walletFile()));
+    controller.reset();
+    EXPECT_TRUE(released(bridge));
+}
+
+TEST(LiteControllerWithLibrary, AWalletWhoseFileIsLostOpensFromItsBackupAndSaysSo) {
+    LightServer server;
+    {
+        auto [controller, bridge] = build(server);
+        WalletState state;
+        restoreSynced(*controller, state);
+        ASSERT_TRUE(frameLoopUntil(*controller, state, [&] { return fs::exists(walletFile("dat.bak")); }));
+        controller.reset();
+        ASSERT_TRUE(released(bridge));
+    }
+    fs::remove(walletFile());
+
+    auto [controller, bridge] = build(server);
+    EXPECT_TRUE(controller->walletExists()) << "the backup is a wallet to open";
+    ASSERT_TRUE(controller->openWalletAsync());
+    WalletState state;
+    ASSERT_TRUE(frameLoopUntil(*controller, state, [&] { return controller->walletOpen(); }))
+        << controller->lastOpenError();
+    LiteWalletFileEvents events;
+    ASSERT_TRUE(controller->takeWalletFileEvents(events));
+    EXPECT_EQ(events.restoredFrom, walletFile("dat.bak").string());
+    EXPECT_TRUE(events.problem.empty());
+    EXPECT_FALSE(controller->takeWalletFileEvents(events)) << "told once";
+    EXPECT_TRUE(fs::exists(walletFile()));
+    controller.reset();
+    EXPECT_TRUE(released(bridge));
+}
+
+TEST(LiteControllerWithLibrary, TheSaveAtTheEndWritesWhatTheWalletLearntSinceTheLastSave) {
+    LightServer server;
+    auto [controller, bridge] = build(server);
+    WalletState state;
+    restoreSynced(*controller, state);
+    EXPECT_EQ(controller->waitShutdownSave(std::chrono::milliseconds(0)),
+              LiteWalletController::ShutdownSave::NotBegun);
+    for (int i = 0; i < 3; ++i) server.mine_block();
+    ASSERT_TRUE(frameLoopUntil(*controller, state, [&] { return state.blocks == 123; }));
+    auto before = walletIn(walletFile());
+    ASSERT_TRUE(before);
+    EXPECT_EQ(before->last_block_height(), 120) << "the refresh cycles sync but do not save";
+
+    ASSERT_TRUE(controller->beginShutdownSave());
+    EXPECT_EQ(controller->waitShutdownSave(std::chrono::seconds(60)), LiteWalletController::ShutdownSave::Saved);
+    auto after = walletIn(walletFile());
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->last_block_height(), 123);
+    controller.reset();
+    EXPECT_TRUE(released(bridge));
 }
 
 }  // namespace

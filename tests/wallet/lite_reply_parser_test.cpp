@@ -198,6 +198,20 @@ TEST(LiteReplyParser, ListTellsSendsFromReceives) {
         LiteReplyError::InvalidFieldType, "$.'unconfirmed'", "text bool");
 }
 
+TEST(LiteReplyParser, OutgoingValuesWhoseSumDoesNotFitAreRefused) {
+    const auto sendOf = [](const std::string& first, const std::string& second) {
+        return R"([{"txid":"s","datetime":1,"outgoing_metadata":[{"address":"a","value":)" + first +
+               R"(},{"address":"b","value":)" + second + "}]}]";
+    };
+    expectFailure(parseLiteListReply(sendOf("9223372036854775807", "1")), LiteReplyError::InvalidFieldValue,
+                  "$.'value'", "past the largest");
+    expectFailure(parseLiteListReply(sendOf("-9223372036854775808", "-1")), LiteReplyError::InvalidFieldValue,
+                  "$.'value'", "past the smallest");
+    const auto r = parseLiteListReply(sendOf("9223372036854775806", "1"));
+    ASSERT_TRUE(r.ok) << r.errorMessage;
+    EXPECT_EQ(r.value.at(0).amount, 9223372036854775807);
+}
+
 TEST(LiteReplyParser, InfoAndAddresses) {
     auto info = parseLiteInfoReply(std::string(R"({"version":"v1","vendor":"lightd","taddr_support":true,)"
                                                R"("chain_name":"main","latest_block_height":"120","difficulty":3})"));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 
 #include "wallet/controller_fixture.h"
 #include "wallet/lite_secret_text.h"
@@ -283,14 +284,19 @@ TEST_F(ControllerTest, ShutdownBeforeDestructionSavesOnce) {
 
 TEST_F(ControllerTest, NoSaveAtDestructionWhileABroadcastIsInFlight) {
     auto& c = makeOpen();
-    std::atomic<bool> release{false};
-    ASSERT_TRUE(c.startBroadcast([&] {
-        while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // The job outlives the controller, and holds nothing that keeps the library up: what it
+    // reads is its own, and the test waits for its end, or it would read a stack long gone.
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    ASSERT_TRUE(c.startBroadcast([release, finished] {
+        while (!release->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        finished->store(true);
         return LiteBroadcastResult{};
     }));
     const auto commandsBefore = lib().executedCommands();
     controller_.reset();
-    release = true;
+    release->store(true);
+    EXPECT_TRUE(eventually([&] { return finished->load(); }));
     EXPECT_TRUE(lib().waitForShutdowns(1));
     const auto commands = lib().executedCommands();
     EXPECT_EQ(std::count(commands.begin(), commands.end(), "save"),

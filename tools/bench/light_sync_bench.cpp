@@ -1,7 +1,9 @@
 // Light-wallet sync against the light-server simulator's bench chain on loopback: download
 // only (blocks dropped), scan only (the same blocks from memory) and a full `sync`, for a
-// wallet of one and of six shielded keys. LIGHT_SYNC_BENCH_BLOCKS sets the chain's length
-// (100,000 by default).
+// wallet of one and of six shielded keys, and a scan of the same chain in which the one-key
+// wallet receives 1,000 notes spread over it (a restore of a busy wallet: every note's witness
+// kept current to the tip). LIGHT_SYNC_BENCH_BLOCKS sets the chain's length (100,000 by
+// default).
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -19,7 +21,9 @@
 #include "lightlib/lightclient/client.h"
 #include "lightlib/lightclient/scan_jobs.h"
 #include "lightlib/grpcconnector/worker_pool.h"
+#include "sapling/keys/key_encoding.h"
 #include "sapling/transparent/bip39.h"
+#include "tools/sim/lightd/sapling_output.h"
 #include "tools/sim/lightd/server.h"
 
 namespace {
@@ -97,34 +101,86 @@ void BM_Download(benchmark::State& state) {
 }
 BENCHMARK(BM_Download)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
+std::unique_ptr<lightwallet::LightWallet> scanning_wallet(std::size_t keys) {
+    return std::move(
+        lightwallet::LightWallet::create(phrase(), fixture().config, 0, static_cast<std::uint64_t>(keys - 1)).value());
+}
+
+// The sync's own block scanner over `blocks`, fed from memory instead of the download.
+void scan(benchmark::State& state, const std::vector<std::vector<std::uint8_t>>& blocks, std::size_t keys) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto wallet = std::make_shared<lightclient::WalletCell>(scanning_wallet(keys));
+        grpcconnector::WorkerPool pool(lightclient::sync_pool_size());
+        const auto submit = pool.submitter();
+        auto attempt = std::make_shared<lightclient::AttemptState>();
+        auto pass = std::make_shared<lightclient::PassState>();
+        lightclient::BlockScanner scanner(wallet, submit, attempt, pass, 4 * pool.size());
+        state.ResumeTiming();
+        std::uint64_t height = kActivation;
+        for (const auto& bytes : blocks) scanner.add(bytes, height++);
+        scanner.finish();
+        if (pass->invalid_height.load() != 0 || pass->unscannable_height.load() != 0) {
+            state.SkipWithError("a block did not scan");
+        }
+        state.PauseTiming();
+        std::size_t notes = 0;
+        {
+            const auto cell = wallet->read();
+            const auto txs = cell->txs().read();
+            for (const auto& [id, tx] : *txs) notes += tx.notes.size();
+        }
+        state.counters["notes"] = static_cast<double>(notes);
+        state.ResumeTiming();
+    }
+}
+
 void BM_ScanOnly(benchmark::State& state) {
     auto& f = fixture();
     if (f.blocks.empty()) {
         state.SkipWithError("the download benchmark keeps the blocks; run it first");
         return;
     }
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto wallet = std::make_shared<lightclient::WalletCell>(std::move(
-            lightwallet::LightWallet::create(phrase(), f.config, 0, static_cast<std::uint64_t>(state.range(0) - 1))
-                .value()));
-        grpcconnector::WorkerPool pool(lightclient::sync_pool_size());
-        const auto submit = pool.submitter();
-        auto attempt = std::make_shared<lightclient::AttemptState>();
-        auto pass = std::make_shared<lightclient::PassState>();
-        // The sync's own block scanner, fed from memory instead of the download.
-        lightclient::BlockScanner scanner(wallet, submit, attempt, pass, 4 * pool.size());
-        state.ResumeTiming();
-        std::uint64_t height = kActivation;
-        for (const auto& bytes : f.blocks) scanner.add(bytes, height++);
-        scanner.finish();
-        if (pass->invalid_height.load() != 0 || pass->unscannable_height.load() != 0) {
-            state.SkipWithError("a block did not scan");
-        }
-    }
+    scan(state, f.blocks, static_cast<std::size_t>(state.range(0)));
     set_counters(state, f.blocks.size(), f.outputs);
 }
 BENCHMARK(BM_ScanOnly)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// The chain of the scan-only benchmark with the first output of `notes` blocks, evenly spread,
+// paid to the wallet's first address instead.
+std::vector<std::vector<std::uint8_t>> with_notes(const std::vector<std::vector<std::uint8_t>>& blocks,
+                                                  std::size_t notes) {
+    const auto wallet = scanning_wallet(1);
+    const auto to = *sapling::decodePaymentAddress(fixture().config.hrp_sapling_address(), wallet->all_zaddresses()[0]);
+    auto out = blocks;
+    const std::size_t step = std::max<std::size_t>(1, out.size() / notes);
+    std::size_t placed = 0;
+    for (std::size_t b = step / 2; b < out.size() && placed < notes; b += step) {
+        auto block = std::get<grpcconnector::CompactBlock>(grpcconnector::decode<grpcconnector::CompactBlock>(out[b]));
+        if (block.vtx.empty() || block.vtx[0].outputs.empty()) continue;
+        const auto output = *zentara::sim::lightd::make_sapling_output(to, 1000 + placed, sapling::Memo::empty(), std::nullopt);
+        auto& compact = block.vtx[0].outputs[0];
+        compact.cmu.assign(output.cmu.begin(), output.cmu.end());
+        compact.epk.assign(output.ephemeralKey.begin(), output.ephemeralKey.end());
+        compact.ciphertext.assign(output.encCiphertext.begin(), output.encCiphertext.begin() + sapling::kCompactPlaintextSize);
+        out[b] = grpcconnector::encode(block);
+        ++placed;
+    }
+    return out;
+}
+
+void BM_ScanOnlyManyNotes(benchmark::State& state) {
+    auto& f = fixture();
+    if (f.blocks.empty()) {
+        state.SkipWithError("the download benchmark keeps the blocks; run it first");
+        return;
+    }
+    static const auto blocks = with_notes(f.blocks, static_cast<std::size_t>(state.range(0)));
+    scan(state, blocks, 1);
+    set_counters(state, blocks.size(), f.outputs);
+}
+BENCHMARK(BM_ScanOnlyManyNotes)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
 
 void BM_FullSync(benchmark::State& state) {
     auto& f = fixture();

@@ -3,6 +3,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
+#include <cctype>
 #include <cstdio>
 #include <string>
 
@@ -78,6 +79,11 @@ bool GLContext::init(SDL_Window* sdlWindow) {
         cleanup();
         return false;
     }
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    softwareRendering = isSoftwareRenderer(renderer);
+    if (softwareRendering) {
+        log.log("GL: Software rendering (%s): theme effects slow down while the window is not in use\n", renderer);
+    }
 
     int drawableWidth = 0;
     int drawableHeight = 0;
@@ -94,6 +100,16 @@ bool GLContext::init(SDL_Window* sdlWindow) {
     return true;
 }
 
+bool GLContext::isSoftwareRenderer(const char* renderer) {
+    if (!renderer) return false;
+    std::string name(renderer);
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* software : {"llvmpipe", "softpipe", "swrast", "software rasterizer"}) {
+        if (name.find(software) != std::string::npos) return true;
+    }
+    return false;
+}
+
 void GLContext::cleanup() {
     cleanupRenderTarget();
     if (context) {
@@ -102,6 +118,7 @@ void GLContext::cleanup() {
         context = nullptr;
     }
     alphaCompositing = false;
+    softwareRendering = false;
     swapInterval_ = -2;
 }
 

@@ -18,6 +18,11 @@ struct GLContext {
     int width = 0;                    // size the framebuffer was last set up for
     int height = 0;
     bool alphaCompositing = false;
+    // The GL renderer draws on the CPU (llvmpipe, softpipe): every frame costs the process.
+    bool softwareRendering = false;
+
+    // Whether a GL_RENDERER string names a rasteriser that runs on the CPU.
+    static bool isSoftwareRenderer(const char* renderer);
 
     // The framebuffer the window must be created with (double-buffered RGBA8 with an alpha
     // channel, so a compositing desktop can show through); call before SDL_CreateWindow.

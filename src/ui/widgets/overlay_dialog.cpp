@@ -29,6 +29,15 @@ std::unordered_map<std::string, OverlayHeightState>& heightStates() {
     return states;
 }
 
+// The open flag of the acrylic overlay being drawn. A dialog may keep its flag on its own stack
+// frame, so it is read only until that dialog ends, never after the frame.
+bool* acrylicOpenFlag = nullptr;
+
+void settleAcrylicOpenFlag() {
+    if (acrylicOpenFlag && !*acrylicOpenFlag) OverlayClosedThisFrame = true;
+    acrylicOpenFlag = nullptr;
+}
+
 bool anyPopupOpen() { return ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel); }
 
 std::string windowName(const char* base, const char* suffix) {
@@ -55,7 +64,8 @@ PackedColor themeTextShadow() {
 
 void drawAcrylicScrim(const std::string& scrimName, const OverlayDialogOptions& o, ImDrawList* dl, ImVec2 P, ImVec2 S) {
     OverlayShownThisFrame = true;
-    OverlayOpenFlag = o.open;
+    OverlayClosedThisFrame = false;
+    acrylicOpenFlag = o.open;
     const int frame = ImGui::GetFrameCount();
     OverlayScrimState& st = scrimStates()[scrimName];
     const bool wasShown = st.lastFrame >= frame - 1;
@@ -134,6 +144,7 @@ void DrawOverlayBackdrop(const std::string& scrimName, bool* openFlag, ImDrawLis
     OverlayDialogOptions options;
     options.open = openFlag;
     drawAcrylicScrim(scrimName, options, drawList, pos, size);
+    settleAcrylicOpenFlag();
 }
 
 OverlayScrimState* FindOverlayScrimState(const std::string& scrimName) {
@@ -265,6 +276,7 @@ bool BeginOverlayDialog(const OverlayDialogOptions& o) {
         ImGui::PushStyleVar(ImGuiStyleVar_ButtonTextAlign, ImVec2(0.5f, 0.5f));
     }
     if (!began) {
+        settleAcrylicOpenFlag();
         ImGui::EndChild();
         ImGui::PopStyleColor();
         ImGui::PopStyleVar(2);
@@ -316,6 +328,7 @@ void EndOverlayDialog() {
     ImGui::End();
     ImGui::PopStyleVar(3);
     ImGui::PopStyleColor();
+    settleAcrylicOpenFlag();
 }
 
 bool IsRectHoveredOutsideOverlay(const ImVec2& min, const ImVec2& max, bool clip) {

@@ -14,7 +14,7 @@ inline int LastOverlayFrame = -1000;          // ImGui frame of the last BeginOv
 inline std::string CurrentOverlayDialogId;    // content window of an automatic-height dialog being drawn
 inline bool OverlayMeasureClipPushed = false; // a zero-size clip hides content being measured
 inline bool OverlayShownThisFrame = false;    // an acrylic-scrim overlay was drawn (shell clears it)
-inline bool* OverlayOpenFlag = nullptr;       // that overlay's open flag
+inline bool OverlayClosedThisFrame = false;  // that overlay's open flag was cleared while it was drawn
 inline bool OverlayScrimCapturing = false;    // the scrim asked for a background capture this frame
 inline bool OverlayShownLastFrame = false;    // written by the shell at the end of its render pass
 inline bool ForcePlainGlassPanels = false;    // the shell's cheap drawing under an open overlay

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -228,6 +229,29 @@ TEST(Litelib, NoWalletFileAndNoServerIsTheServersError) {
     const auto reply = take(litelib_initialize_existing(false, uri.c_str()));
     EXPECT_EQ(reply.rfind("Error: transport error", 0), 0u) << reply;
     EXPECT_EQ(execute("height"), "Error: Light Client is not initialized");
+}
+
+// A profile whose wallet file is gone but whose backup is there has a wallet: opening it
+// recovers the file from the backup and says so in its reply.
+TEST(Litelib, AWalletWithOnlyItsBackupExistsAndOpensSayingWhereFrom) {
+    lightclient::test::TestDataHome home;
+    LightServer server;
+    const auto phrase = lightclient::test::phrase();
+    EXPECT_EQ(take(litelib_initialize_from_seed(false, server.uri().c_str(), phrase.c_str(), 0, 0, false)), "OK");
+    EXPECT_EQ(execute("save"), "{\n  \"result\": \"success\"\n}");
+    const auto w = home.wallet_folder() / "hollinzentaralite-wallet.dat";
+    const auto b = home.wallet_folder() / "hollinzentaralite-wallet.dat.bak";
+    ASSERT_TRUE(std::filesystem::exists(b));
+    std::filesystem::remove(w);
+
+    EXPECT_TRUE(litelib_wallet_exists("main"));
+    const auto reply = nlohmann::json::parse(take(litelib_initialize_existing(false, server.uri().c_str())));
+    EXPECT_EQ(reply["result"], "OK");
+    EXPECT_EQ(reply["wallet_files"], nlohmann::json({{"restored_from", b.string()}}));
+    EXPECT_TRUE(std::filesystem::exists(w));
+    // Opened again, nothing happened to the files: the plain answer.
+    EXPECT_EQ(take(litelib_initialize_existing(false, server.uri().c_str())), "OK");
+    stop_monitors(server, home, 3);
 }
 
 }  // namespace

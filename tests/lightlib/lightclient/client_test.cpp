@@ -1,13 +1,19 @@
 #include "lightlib/lightclient/client.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
+#include <random>
 #include <set>
+#include <thread>
 
 #include "client_support.h"
 #include "lightlib/lightclient/file_io.h"
+#include "lightlib/lightwallet/integrity.h"
 #include "sapling/transparent/bip39.h"
 
 namespace lightclient {
@@ -170,6 +176,262 @@ TEST_F(LightClientFiles, AfterEncryptAndSaveNoFileHoldsTheSeedInClear) {
         if (entry.is_regular_file()) {
             EXPECT_FALSE(contains(bytes_of(entry.path()), seed)) << entry.path();
         }
+    }
+}
+
+// A wallet paid 200000 mottis in one note, synced, and saved twice: the file and its backup
+// hold the same sound wallet.
+class DamagedWalletFiles : public LightClientFiles {
+protected:
+    void SetUp() override {
+        client = test::restore(config);
+        ASSERT_TRUE(client);
+        server.queue_sapling_payment(test::first_zaddr(*client), kPaid);
+        for (int i = 0; i < 6; ++i) server.mine_block();
+        ASSERT_TRUE(std::holds_alternative<Json>(client->sync(false)));
+        ASSERT_FALSE(client->save());
+        ASSERT_FALSE(client->save());
+        {
+            auto wallet = client->wallet().read();
+            auto txs = wallet->txs().read();
+            ASSERT_EQ(txs->size(), 1u);
+            note = txs->begin()->second.notes.at(0).note;
+        }
+        good = bytes_of(w);
+        ASSERT_EQ(bytes_of(b), good);
+    }
+
+    // The file's bytes with the note's value raised by `by` mottis: its value is stored just
+    // before its randomness, which no other record holds.
+    std::vector<std::uint8_t> value_changed(std::vector<std::uint8_t> bytes, std::uint64_t by = 1) const {
+        std::vector<std::uint8_t> field;
+        lightwallet::write_u64(field, note.value);
+        const auto rcm = note.rcm.toBytes();
+        field.insert(field.end(), rcm.begin(), rcm.end());
+        const auto at = std::search(bytes.begin(), bytes.end(), field.begin(), field.end());
+        EXPECT_NE(at, bytes.end());
+        EXPECT_EQ(std::search(at + 1, bytes.end(), field.begin(), field.end()), bytes.end());
+        std::vector<std::uint8_t> value;
+        lightwallet::write_u64(value, note.value + by);
+        std::copy(value.begin(), value.end(), at);
+        return bytes;
+    }
+
+    static void write_all(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+        ASSERT_FALSE(write_file_synced(path, bytes));
+    }
+
+    static std::uint64_t balance(const LightClient& opened) {
+        auto wallet = opened.wallet().read();
+        return wallet->zbalance();
+    }
+
+    static std::shared_ptr<LightClient> opened(const LightClient::Created& created) {
+        if (auto* error = std::get_if<std::string>(&created)) {
+            ADD_FAILURE() << *error;
+            return nullptr;
+        }
+        return std::get<std::shared_ptr<LightClient>>(created);
+    }
+
+    static constexpr std::uint64_t kPaid = 200000;
+    std::shared_ptr<LightClient> client;
+    sapling::Note note;
+    std::vector<std::uint8_t> good;
+};
+
+TEST_F(DamagedWalletFiles, OneMottiInANoteFailsTheCheckAndTheBackupTakesItsPlace) {
+    const auto damaged = value_changed(good);
+    write_all(w, damaged);
+    {
+        // The damage parses: only the check sees it.
+        sapling::SpanReader reader(damaged);
+        auto read = lightwallet::LightWallet::read(reader, config);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read.value()->zbalance(), kPaid + 1);
+        EXPECT_FALSE(lightwallet::check_integrity(*read.value()).sound());
+    }
+
+    auto reopened = opened(LightClient::read_from_disk(config));
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(balance(*reopened), kPaid);
+    const auto& events = reopened->file_events();
+    EXPECT_EQ(events.restored_from, b);
+    EXPECT_NE(events.problem.find("integrity check"), std::string::npos) << events.problem;
+    EXPECT_FALSE(events.rebuilding);
+    ASSERT_EQ(events.kept.size(), 1u);
+    EXPECT_EQ(bytes_of(events.kept[0]), damaged);
+    EXPECT_EQ(mode_of(events.kept[0]), 0600u);
+    EXPECT_EQ(bytes_of(w), good);
+
+    // The damaged file never becomes the backup.
+    ASSERT_FALSE(reopened->save());
+    EXPECT_EQ(bytes_of(b), good);
+    EXPECT_EQ(bytes_of(events.kept[0]), damaged);
+}
+
+TEST_F(DamagedWalletFiles, DamageTheBackupAlsoHoldsIsRepairedFromTheKeysByARescan) {
+    struct Case {
+        const char* name;
+        bool file_missing;
+    };
+    for (const auto& c : {Case{"file and backup damaged", false}, Case{"file missing, backup damaged", true}}) {
+        SCOPED_TRACE(c.name);
+        const auto damaged = value_changed(good, 7);
+        if (c.file_missing) {
+            fs::remove(w);
+        } else {
+            write_all(w, damaged);
+        }
+        write_all(b, damaged);
+
+        auto reopened = opened(LightClient::read_from_disk(config));
+        ASSERT_TRUE(reopened);
+        const auto& events = reopened->file_events();
+        EXPECT_TRUE(events.rebuilding);
+        EXPECT_EQ(events.kept.size(), c.file_missing ? 1u : 2u);
+        for (const auto& kept : events.kept) EXPECT_EQ(bytes_of(kept), damaged) << kept;
+        // Saved at once, without the chain's data and without a backup of the damaged file.
+        EXPECT_TRUE(fs::exists(w));
+        EXPECT_FALSE(fs::exists(b));
+        EXPECT_EQ(balance(*reopened), 0u);
+        EXPECT_EQ(test::first_zaddr(*reopened), test::first_zaddr(*client));
+        ASSERT_TRUE(std::holds_alternative<Json>(reopened->sync(false)));
+        EXPECT_EQ(balance(*reopened), kPaid);
+        ASSERT_FALSE(reopened->save());
+        good = bytes_of(w);
+        ASSERT_FALSE(reopened->save());
+        for (const auto& kept : events.kept) fs::remove(kept);
+    }
+}
+
+TEST_F(DamagedWalletFiles, ABackupLackingTheFilesNewestKeyDoesNotReplaceIt) {
+    auto made = client->new_address("zs");
+    ASSERT_TRUE(std::holds_alternative<Json>(made)) << std::get<std::string>(made);
+    const auto address = std::get<Json>(made)[0].get<std::string>();
+    const auto backup = bytes_of(b);
+    write_all(w, value_changed(bytes_of(w)));
+
+    auto reopened = opened(LightClient::read_from_disk(config));
+    ASSERT_TRUE(reopened);
+    EXPECT_TRUE(reopened->file_events().rebuilding);
+    EXPECT_FALSE(reopened->file_events().restored_from);
+    const auto addresses = reopened->wallet().read()->all_zaddresses();
+    EXPECT_NE(std::find(addresses.begin(), addresses.end(), address), addresses.end());
+    // The older backup is sound: it stays until the next save rotates it.
+    EXPECT_EQ(bytes_of(b), backup);
+}
+
+TEST_F(DamagedWalletFiles, AFileChangedOnDiskSinceItWasReadIsNotMadeTheBackup) {
+    auto reopened = opened(LightClient::read_from_disk(config));
+    ASSERT_TRUE(reopened);
+    EXPECT_TRUE(reopened->file_events().empty());
+    const auto changed = value_changed(good);
+    write_all(w, changed);
+    ASSERT_FALSE(reopened->save());
+    EXPECT_EQ(bytes_of(b), good);
+    const auto aside = files_starting(w.parent_path(), "hollinzentaralite-wallet.dat.changed-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(bytes_of(aside[0]), changed);
+    // What the client wrote is known again: the next save keeps it as the backup.
+    const auto written = bytes_of(w);
+    ASSERT_FALSE(reopened->save());
+    EXPECT_EQ(bytes_of(b), written);
+}
+
+// A process that opens the wallet (recovering it when its file is damaged) and then adds
+// addresses, each saved before it is reported, is killed at a random moment, again and again:
+// what is left always opens as a sound wallet with every address it reported, and a damaged
+// file is never lost.
+TEST_F(DamagedWalletFiles, AKillAtAnyMomentLeavesASoundWalletAndLosesNothing) {
+    std::mt19937 random(48);
+    std::size_t reported = 0;
+    const auto pipe_pair = [] {
+        std::array<int, 2> ends{};
+        EXPECT_EQ(::pipe(ends.data()), 0);
+        return ends;
+    };
+    for (int round = 0; round < 16; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::vector<std::uint8_t> damaged;
+        if (round % 4 == 3) {
+            damaged = value_changed(bytes_of(w));
+            write_all(w, damaged);
+        }
+        auto ends = pipe_pair();
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(ends[0]);
+            auto created = LightClient::read_from_disk(config);
+            if (!std::holds_alternative<std::shared_ptr<LightClient>>(created)) ::_exit(2);
+            auto client = std::get<std::shared_ptr<LightClient>>(created);
+            for (;;) {
+                if (!std::holds_alternative<Json>(client->new_address("zs"))) ::_exit(3);
+                const std::uint32_t count = static_cast<std::uint32_t>(client->wallet().read()->all_zaddresses().size());
+                if (::write(ends[1], &count, sizeof count) != sizeof count) ::_exit(4);
+            }
+        }
+        ::close(ends[1]);
+        std::this_thread::sleep_for(std::chrono::microseconds(5000 + random() % 60000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself: " << WEXITSTATUS(status);
+        std::uint32_t count = 0;
+        while (::read(ends[0], &count, sizeof count) == sizeof count) reported = std::max<std::size_t>(reported, count);
+        ::close(ends[0]);
+
+        auto reopened = opened(LightClient::read_from_disk(config));
+        ASSERT_TRUE(reopened);
+        {
+            auto wallet = reopened->wallet().read();
+            EXPECT_TRUE(lightwallet::check_integrity(*wallet).sound());
+            EXPECT_GE(wallet->all_zaddresses().size(), reported);
+        }
+        // A damaged file whose backup lacks its newest address is rebuilt from its keys: the
+        // payment comes back with a rescan.
+        if (balance(*reopened) != kPaid) {
+            ASSERT_TRUE(std::holds_alternative<Json>(reopened->sync(false)));
+        }
+        EXPECT_EQ(balance(*reopened), kPaid);
+        ASSERT_FALSE(reopened->save());
+        ASSERT_FALSE(reopened->save());
+        if (!damaged.empty()) {
+            bool kept = false;
+            for (const auto& path : files_starting(w.parent_path(), "hollinzentaralite-wallet.dat.corrupt-")) {
+                kept = kept || bytes_of(path) == damaged;
+            }
+            EXPECT_TRUE(kept);
+        }
+    }
+    EXPECT_GT(reported, 0u);
+}
+
+TEST_F(LightClientFiles, ANewWalletBesideALoneBackupKeepsTheBackupAside) {
+    struct Case {
+        const char* name;
+        std::function<LightClient::Created()> create;
+    };
+    const std::vector<Case> cases{
+        {"create", [&] { return LightClient::create_new(config, 120); }},
+        {"restore", [&] { return LightClient::new_from_phrase(test::phrase(3), config, 0, 0, false); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& entry : fs::directory_iterator(w.parent_path())) fs::remove(entry.path());
+        write_bytes(b, "the only copy");
+        auto created = c.create();
+        ASSERT_TRUE(std::holds_alternative<std::shared_ptr<LightClient>>(created)) << std::get<std::string>(created);
+        auto client = std::get<std::shared_ptr<LightClient>>(created);
+        ASSERT_EQ(client->file_events().kept.size(), 1u);
+        const auto kept = client->file_events().kept[0];
+        EXPECT_EQ(kept.filename().string().rfind("hollinzentaralite-wallet.dat.bak.replaced-", 0), 0u) << kept;
+        ASSERT_FALSE(client->save());
+        ASSERT_FALSE(client->save());
+        const auto bytes = bytes_of(kept);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "the only copy");
+        EXPECT_EQ(mode_of(kept), 0600u);
     }
 }
 

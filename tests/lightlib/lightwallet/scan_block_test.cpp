@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <thread>
 
 #include "lightlib/grpcconnector/mempool.h"
@@ -294,6 +295,90 @@ TEST(WalletScan, ExpiredPendingSendFreesItsNote) {
     }
     EXPECT_EQ(chosen[0].witness.root().bytes, server.tree_root(146));
     (void)second;
+}
+
+
+// The scan's tree, witnesses, notes, nullifiers and balance against the plain reading of the
+// chain: every commitment appended one by one to a tree and to the witnesses of the wallet's
+// notes. The notes sit among other outputs: two in one transaction around someone else's,
+// two transactions in one block, blocks side by side, the first over a hundred blocks
+// before the tip (its oldest witnesses are dropped).
+TEST(WalletScan, TreeAndWitnessesMatchAppendingEveryCommitmentInTurn) {
+    ServerOptions options;
+    options.tip_height = 104;
+    LightServer server(options);
+    auto wallet = test::restored(7);
+    const auto mine = test::payment_address(wallet->all_zaddresses()[0]);
+    const auto other = test::payment_address(server.own_address());
+    std::uint64_t paid = 0;
+    const auto pay = [&](std::uint64_t value) {
+        paid += value;
+        return server.queue_sapling_payment(mine, value);
+    };
+    pay(1000);
+    server.mine_block();
+    server.set_tip_height(server.tip_height() + 70);
+    paid += 2000 + 3000;
+    server.queue_sapling_payment({{mine, 2000}, {other, 7}, {other, 8}, {mine, 3000}, {other, 9}});
+    pay(4000);
+    server.mine_block();
+    pay(5000);
+    server.mine_block();
+    server.set_tip_height(server.tip_height() + 40);
+    server.queue_sapling_payment({{other, 7}, {other, 8}, {other, 9}});
+    pay(6000);
+    server.mine_block();
+    server.set_tip_height(server.tip_height() + 3);
+    const std::uint64_t tip = server.tip_height();
+    ASSERT_FALSE(test::sync(*wallet, server, 100, tip));
+    EXPECT_EQ(wallet->zbalance(), paid);
+
+    // The wallet's notes by commitment.
+    std::map<sapling::Hash256, SaplingNoteData> notes;
+    {
+        auto txs = wallet->txs().read();
+        for (const auto& [id, tx] : *txs) {
+            for (const auto& note : tx.notes) notes.emplace(note.note.cmu()->toBytes(), note);
+        }
+    }
+    ASSERT_EQ(notes.size(), 6u);
+
+    sapling::CommitmentTree tree;
+    std::map<std::uint64_t, sapling::CommitmentTree> trees;
+    std::map<sapling::Hash256, std::vector<sapling::IncrementalWitness>> histories;
+    for (const auto& [height, bytes] : test::fetch_blocks(server, 100, tip)) {
+        const auto block =
+            std::get<grpcconnector::CompactBlock>(grpcconnector::decode<grpcconnector::CompactBlock>(bytes));
+        for (auto& [cmu, history] : histories) history.push_back(history.back());
+        for (const auto& tx : block.vtx) {
+            for (const auto& output : tx.outputs) {
+                sapling::Hash256 cmu{};
+                std::copy(output.cmu.begin(), output.cmu.end(), cmu.begin());
+                const auto leaf = sapling::SaplingNode::fromCmu(*sapling::Fr::fromBytes(cmu));
+                ASSERT_TRUE(tree.append(leaf));
+                for (auto& [mine, history] : histories) ASSERT_TRUE(history.back().append(leaf));
+                if (notes.count(cmu)) histories[cmu].push_back(sapling::IncrementalWitness::fromTree(tree));
+            }
+        }
+        trees[height] = tree;
+    }
+    ASSERT_EQ(histories.size(), notes.size());
+    for (const auto& [cmu, note] : notes) {
+        auto expected = histories.at(cmu);
+        if (expected.size() > 100) expected.erase(expected.begin(), expected.end() - 100);
+        ASSERT_EQ(note.witnesses.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            ASSERT_EQ(note.witnesses[i].toBytes(), expected[i].toBytes()) << "witness " << i;
+        }
+        const auto nf = note.note.nullifier(note.extfvk.fullViewingKey().nk, expected.back().position());
+        EXPECT_EQ(note.nullifier, *nf);
+    }
+    const auto blocks = wallet->blocks().read();
+    ASSERT_EQ(blocks->size(), 101u);
+    for (const auto& block : *blocks) {
+        ASSERT_EQ(block.tree, trees.at(static_cast<std::uint64_t>(block.height))) << block.height;
+    }
+    EXPECT_EQ(blocks->back().tree.root().bytes, server.tree_root(tip));
 }
 
 }  // namespace

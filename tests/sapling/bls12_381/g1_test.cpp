@@ -39,10 +39,12 @@ TEST(G1Test, RoundTripsOfMultiples) {
     G1 p = G1::generator();
     for (int i = 0; i < 20; ++i) {
         G1Affine a = p.toAffine();
-        EXPECT_EQ(compressed(std::vector<uint8_t>(a.toCompressed().begin(), a.toCompressed().end())), a);
-        auto u = a.toUncompressed();
+        const auto c = a.toCompressed();
+        EXPECT_EQ(compressed(std::vector<uint8_t>(c.begin(), c.end())), a);
+        const auto u = a.toUncompressed();
         EXPECT_EQ(uncompressed(std::vector<uint8_t>(u.begin(), u.end())), a);
-        EXPECT_EQ(compressed(std::vector<uint8_t>((-a).toCompressed().begin(), (-a).toCompressed().end())), -a);
+        const auto negated = (-a).toCompressed();
+        EXPECT_EQ(compressed(std::vector<uint8_t>(negated.begin(), negated.end())), -a);
         p = p.doubled() + G1Curve::generator();
     }
 }

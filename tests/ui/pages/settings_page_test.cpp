@@ -137,16 +137,25 @@ TEST_F(SettingsPageTest, CustomFeesCannotBeTurnedOnForTheLightWallet) {
     state().selectedTab = 4;
     state().loaded = false;
     const std::string label = TranslatedLabelId("custom_fees", "custom_fees");
-    std::optional<ImVec2> box;
-    for (float x = 20; x < 400 && !box; x += 20) box = findItem(label.c_str(), x);
+    // The bar of unsaved changes comes and goes above the tab, so the box is looked for anew.
+    const auto findBox = [&] {
+        std::optional<ImVec2> found;
+        for (float x = 20; x < 400 && !found; x += 20) found = findItem(label.c_str(), x);
+        return found;
+    };
+    std::optional<ImVec2> box = findBox();
     ASSERT_TRUE(box) << "the checkbox of a node wallet answers the mouse";
     click(*box);
     EXPECT_TRUE(state().allowCustomFees);
+    box = findBox();
+    ASSERT_TRUE(box);
     click(*box);
     EXPECT_FALSE(state().allowCustomFees);
 
     wallet::LiteWalletController light(nullptr, {}, {}, true, false, "");
     light_ = &light;
+    box = findBox();
+    ASSERT_TRUE(box);
     click(*box);
     EXPECT_FALSE(state().allowCustomFees) << "greyed out in light mode";
     frame(*box, false);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <utility>
 
 #include "ui/render/gl.h"
 #include "ui/render/gl_test_window.h"
@@ -32,6 +33,32 @@ TEST(GLContext, InitialisesOpaqueOnAPlainDisplay) {
     EXPECT_TRUE(w.context.renderTarget);
     EXPECT_EQ(w.context.width, 200);
     EXPECT_EQ(w.context.height, 100);
+}
+
+// Software rasterisers are told apart by the renderer string the driver gives; Xvfb's GL is
+// Mesa's llvmpipe, which the log then names once.
+TEST(GLContext, SoftwareRenderingIsToldFromTheRendererString) {
+    const std::pair<const char*, bool> cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"Gallium 0.4 on softpipe", true},
+        {"Mesa X11 swrast", true},
+        {"Software Rasterizer", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-18-amd64)", false},
+        {"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false},
+        {"", false},
+        {nullptr, false},
+    };
+    for (const auto& [renderer, software] : cases) {
+        EXPECT_EQ(GLContext::isSoftwareRenderer(renderer), software) << (renderer ? renderer : "(none)");
+    }
+    LogCapture log;
+    GLWindow w(64, 32);
+    ZENTARA_REQUIRE_GL_WINDOW(w);
+    ASSERT_TRUE(w.initContext());
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    EXPECT_EQ(w.context.softwareRendering, GLContext::isSoftwareRenderer(renderer));
+    EXPECT_EQ(log.contains("GL: Software rendering ("), w.context.softwareRendering);
 }
 
 TEST(GLContext, RefusesAWindowWithoutOpenGL) {

@@ -25,6 +25,10 @@ protected:
         Typography::instance().dpiScale = 1.0f;
         Typography::instance().fonts.fill(nullptr);
         userFontScale = 1.0f;
+        // Every test starts its frames at 0 again: no overlay of an earlier test may count.
+        LastOverlayFrame = -1000;
+        OverlayShownThisFrame = false;
+        OverlayClosedThisFrame = false;
     }
 
     // One frame with the overlay; `content` draws inside it. Returns the content window seen.
@@ -175,7 +179,7 @@ TEST_F(OverlayDialogTest, AcrylicScrimRecapturesOnOpeningAndResize) {
     options.open = &open;
     frame(imgui, options);
     EXPECT_TRUE(OverlayShownThisFrame);
-    EXPECT_EQ(OverlayOpenFlag, &open);
+    EXPECT_FALSE(OverlayClosedThisFrame);
     EXPECT_TRUE(OverlayScrimCapturing);
     frame(imgui, options);
     frame(imgui, options);
@@ -187,7 +191,36 @@ TEST_F(OverlayDialogTest, AcrylicScrimRecapturesOnOpeningAndResize) {
     EXPECT_TRUE(OverlayScrimCapturing);
     EXPECT_EQ(FindOverlayScrimState("##OverlayScrim_acrylic")->recaptureFrames, 2);
     OverlayShownThisFrame = false;
-    OverlayOpenFlag = nullptr;
+}
+
+// Dialogs keep their open flag on their own stack frame; the shell settles the overlay state
+// after that frame is gone, so what it learns must be taken while the dialog is drawn.
+TEST_F(OverlayDialogTest, AnOverlayClosedWhileDrawnIsKnownAfterItsFlagIsGone) {
+    struct Case {
+        bool closeInContent;
+        bool closedAfter;
+    };
+    for (const Case c : {Case{false, false}, Case{true, true}}) {
+        SCOPED_TRACE(c.closeInContent);
+        test::HeadlessImGui imgui(ImVec2(400, 600));
+        const auto drawDialog = [&] {
+            bool open = true;
+            OverlayDialogOptions options;
+            options.kind = 1;
+            options.height = 100.0f;
+            options.idSuffix = "stackflag";
+            options.open = &open;
+            if (BeginOverlayDialog(options)) {
+                if (c.closeInContent) open = false;
+                EndOverlayDialog();
+            }
+        };
+        imgui.frame(drawDialog);
+        EXPECT_TRUE(OverlayShownThisFrame);
+        EXPECT_EQ(OverlayClosedThisFrame, c.closedAfter);
+        OverlayShownThisFrame = false;
+        OverlayClosedThisFrame = false;
+    }
 }
 
 TEST_F(OverlayDialogTest, HoverUnderAnOverlayIsSuppressed) {

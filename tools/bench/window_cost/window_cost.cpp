@@ -6,7 +6,10 @@
 // window. CPU and memory come from /proc, the frame work from perf.log. The figures are
 // reports, not a test: the program exits non-zero only when the wallet fails to start.
 //
-//   window_cost [--program PATH] [--state a|b|c|all] [--seconds N] [--settle N]
+// States d, e and f show the default skin's effects in a window nobody looks at: the focus
+// taken away, the window unmapped, and a focused window a minute after its last input.
+//
+//   window_cost [--program PATH] [--state a|b|c|d|e|f|all] [--seconds N] [--settle N]
 //               [--size WxH] [--shots DIR] [--repeat N] [--settings MEMBERS] [--env NAME=VALUE]
 //
 // --settings adds members to each state's settings file ('"low_spec_mode": true'), --env
@@ -62,12 +65,21 @@ struct Options {
     std::vector<std::string> env;  // more NAME=VALUE entries for the program
 };
 
-// The three states the window is measured in, each from a fresh data folder.
+// How the window is left before it is measured.
+enum class Left {
+    Focused,    // focused, its last input a few seconds before
+    Unfocused,  // the focus taken away
+    Unmapped,   // hidden
+    Idle,       // focused, its last input over a minute before
+};
+
+// The states the window is measured in, each from a fresh data folder.
 struct State {
     char id;
     const char* title;
     const char* settings;  // members of the settings file
     bool leaveWalletPages;  // the wallet pages show the loading overlay until a wallet is open
+    Left left = Left::Focused;
 };
 
 const State kStates[] = {
@@ -75,7 +87,13 @@ const State kStates[] = {
      R"("theme_effects_enabled": false)", true},
     {'b', "default skin with its animated effects", "", true},
     {'c', "loading overlay showing (effects off)", R"("theme_effects_enabled": false)", false},
+    {'d', "default skin, the window unfocused", "", true, Left::Unfocused},
+    {'e', "default skin, the window hidden", "", true, Left::Unmapped},
+    {'f', "default skin, focused, 62 s after the last input", "", true, Left::Idle},
 };
+
+// A window at rest takes a minute without input.
+constexpr double kIdleSettleSeconds = 62;
 
 // The children of the run in progress, ended with the bench when it is interrupted.
 volatile sig_atomic_t g_program = 0;
@@ -264,6 +282,17 @@ public:
         }
     }
 
+    // Takes the keyboard focus from every window.
+    void dropFocus() {
+        XSetInputFocus(display_, None, RevertToNone, CurrentTime);
+        XFlush(display_);
+    }
+
+    void unmapWallet() {
+        if (const Window window = walletWindow()) XUnmapWindow(display_, window);
+        XFlush(display_);
+    }
+
     bool savePng(const std::string& path) {
         const Window window = walletWindow();
         XWindowAttributes attributes;
@@ -443,7 +472,10 @@ Result measure(const Options& options, const State& state, int run) {
 
     std::this_thread::sleep_for(1s);
     if (state.leaveWalletPages) screen.pressKey(XK_Down, 4);  // to the contacts page
-    std::this_thread::sleep_for(std::chrono::duration<double>(options.settle));
+    if (state.left == Left::Unfocused) screen.dropFocus();
+    if (state.left == Left::Unmapped) screen.unmapWallet();
+    const double settle = state.left == Left::Idle ? std::max(options.settle, kIdleSettleSeconds) : options.settle;
+    std::this_thread::sleep_for(std::chrono::duration<double>(settle));
 
     const fs::path perfLog = appDir / "perf.log";
     const std::size_t perfStart = fileSize(perfLog);
@@ -509,7 +541,7 @@ bool parse(int argc, char** argv, Options& options) {
             options.program = argv[++i];
         } else if (arg == "--state" && hasValue) {
             options.states = argv[++i];
-            if (options.states == "all") options.states = "abc";
+            if (options.states == "all") options.states = "abcdef";
         } else if (arg == "--seconds" && hasValue) {
             options.seconds = std::atof(argv[++i]);
         } else if (arg == "--settle" && hasValue) {
@@ -541,7 +573,7 @@ int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) {
         std::fprintf(stderr,
-                     "usage: window_cost [--program PATH] [--state a|b|c|all] [--seconds N] [--settle N] [--size WxH] "
+                     "usage: window_cost [--program PATH] [--state a|b|c|d|e|f|all] [--seconds N] [--settle N] [--size WxH] "
                      "[--shots DIR] [--repeat N] [--settings MEMBERS] [--env NAME=VALUE]\n");
         return 2;
     }

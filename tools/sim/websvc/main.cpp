@@ -54,21 +54,25 @@ int main(int argc, char** argv) {
     websvc::addReleaseRoutes(server);
     websvc::addBootstrapRoutes(server);
 
-    std::thread([&server, signals] {
+    // The signal thread uses the server, so it ends before the server does: once run() has
+    // returned, a signal of our own wakes it if no other came.
+    std::thread signalThread([&server, signals] {
         int signal = 0;
         sigwait(&signals, &signal);
         server.stop();
-    }).detach();
-
+    });
+    int code = 0;
     try {
         const bool ok = server.run(std::stoi(httpPort), httpsPort.empty() ? 0 : std::stoi(httpsPort), cert, key);
         if (!ok) {
             std::fprintf(stderr, "websvc: cannot listen on 127.0.0.1\n");
-            return 2;
+            code = 2;
         }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "websvc: %s\n", error.what());
-        return 1;
+        code = 1;
     }
-    return 0;
+    pthread_kill(signalThread.native_handle(), SIGTERM);
+    signalThread.join();
+    return code;
 }

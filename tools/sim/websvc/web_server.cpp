@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -215,7 +216,8 @@ void WebServer::install(httplib::Server& server, bool tls) {
         return {{"ok", true}};
     }));
     server.Post("/control/stop", guarded([this](const json&) -> json {
-        std::thread([this] { stop(); }).detach();
+        // Only asks: run() stops the listeners, after this answer has gone out.
+        stop();
         return {{"ok", true}};
     }));
 
@@ -285,46 +287,46 @@ bool WebServer::run(int httpPort, int httpsPort, const std::string& certPath, co
         if (!https_->bind_to_port("127.0.0.1", httpsPort)) return false;
     }
 
+    // The listeners are stopped here and nowhere else: stop() may come from the signal thread
+    // or a request at any moment, even before a listener runs, when the library would let a
+    // stop pass unnoticed.
     struct Listener {
-        httplib::Server* server;
-        std::atomic<bool> ended{false};
-        std::atomic<bool> ok{true};
+        httplib::Server* server = nullptr;
+        bool ok = false;
+        bool ended = false;  // guarded by sleepMutex_
         std::thread thread;
     };
     std::vector<std::unique_ptr<Listener>> listeners;
     for (httplib::Server* server : {http_.get(), https_.get()}) {
         if (!server) continue;
-        auto listener = std::make_unique<Listener>();
-        listener->server = server;
-        listener->thread = std::thread([this, raw = listener.get()] {
-            raw->ok = raw->server->listen_after_bind();
+        auto& listener = *listeners.emplace_back(std::make_unique<Listener>());
+        listener.server = server;
+        listener.thread = std::thread([this, &listener] {
+            const bool ok = listener.server->listen_after_bind();
             {
                 std::lock_guard lock(sleepMutex_);
-                raw->ended = true;
+                listener.ok = ok;
+                listener.ended = true;
             }
             sleepCv_.notify_all();
         });
-        listeners.push_back(std::move(listener));
     }
-    {
-        std::unique_lock lock(sleepMutex_);
-        sleepCv_.wait(lock, [&] {
-            return stopping_.load() ||
-                   std::any_of(listeners.begin(), listeners.end(), [](const auto& l) { return l->ended.load(); });
-        });
-    }
-    // A listener's stop() does nothing before it runs: a signal right after start-up (a test that
-    // is done in a few milliseconds on a loaded machine) would leave it listening for ever.
+    const auto anyEnded = [&] {
+        return std::any_of(listeners.begin(), listeners.end(), [](const auto& l) { return l->ended; });
+    };
+    std::unique_lock lock(sleepMutex_);
+    sleepCv_.wait(lock, [&] { return stopping_.load() || anyEnded(); });
     for (const auto& listener : listeners) {
-        while (!listener->server->is_running() && !listener->ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        listener->server->stop();
+        while (!listener->ended && !listener->server->is_running()) {
+            lock.unlock();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            lock.lock();
+        }
+        if (!listener->ended) listener->server->stop();
     }
-    bool ok = true;
-    for (const auto& listener : listeners) {
-        listener->thread.join();
-        ok = ok && listener->ok;
-    }
-    return ok;
+    lock.unlock();
+    for (const auto& listener : listeners) listener->thread.join();
+    return listeners.front()->ok;
 }
 
 void WebServer::stop() {

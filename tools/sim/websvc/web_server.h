@@ -91,6 +91,7 @@ public:
 
     // Blocks until stop(); the HTTPS listener runs only when a certificate and key are given.
     bool run(int httpPort, int httpsPort, const std::string& certPath, const std::string& keyPath);
+    // Asks run() to stop its listeners and return; from any thread, at any time, more than once.
     void stop();
 
 private:

@@ -1,0 +1,24 @@
+#pragma once
+
+// What the light library did to the wallet's files when it opened, created or restored the
+// wallet: the backup it recovered from, the files it set aside, a rebuild from the keys. The
+// library says so in the reply of the call ("wallet_files"); the program tells the user once.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zentara::wallet {
+
+struct LiteWalletFileEvents {
+    std::string restoredFrom;  // the backup the wallet came from; empty: none
+    std::string problem;       // why the wallet file could not be used; empty: it was missing
+    bool rebuilding = false;   // the keys were kept, the chain is scanned again
+    std::vector<std::string> kept;  // files set aside under new names
+};
+
+// The events of an open, create or restore reply: "OK" and replies without the member hold none;
+// so does a reply that is not JSON.
+std::optional<LiteWalletFileEvents> parseLiteWalletFileEvents(const std::string& reply);
+
+}  // namespace zentara::wallet

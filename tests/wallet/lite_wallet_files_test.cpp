@@ -1,0 +1,49 @@
+// What the light library reports doing to the wallet's files, read from its open, create and
+// restore replies.
+#include "wallet/lite_wallet_files.h"
+
+#include <gtest/gtest.h>
+
+namespace zentara::wallet {
+namespace {
+
+TEST(LiteWalletFiles, RepliesAreReadForTheirFileEvents) {
+    struct Case {
+        const char* reply;
+        bool found;
+        std::string restoredFrom;
+        std::string problem;
+        bool rebuilding;
+        std::vector<std::string> kept;
+    };
+    const std::vector<Case> cases{
+        {"OK", false, "", "", false, {}},
+        {"", false, "", "", false, {}},
+        {"Error: Cannot read wallet. No file at /w", false, "", "", false, {}},
+        {R"({"result":"OK","wallet_files":{"restored_from":"/d/w.dat.bak"}})", true, "/d/w.dat.bak", "", false, {}},
+        {R"({"result":"OK","wallet_files":{"restored_from":"/b","problem":"bad","kept":["/w.corrupt-1"]}})", true,
+         "/b", "bad", false, {"/w.corrupt-1"}},
+        {R"({"result":"OK","wallet_files":{"rebuilding":true,"kept":["/a","/b"]}})", true, "", "", true, {"/a", "/b"}},
+        // A create's reply: the seed comes first and is not what is read.
+        {R"({"seed":"abandon ability","birthday":120,"wallet_files":{"kept":["/w.dat.bak.replaced-9"]}})", true, "",
+         "", false, {"/w.dat.bak.replaced-9"}},
+        {R"({"seed":"abandon ability","birthday":120})", false, "", "", false, {}},
+        {R"({"result":"OK","wallet_files":{}})", false, "", "", false, {}},
+        {R"({"result":"OK","wallet_files":{"kept":[5,""]}})", false, "", "", false, {}},
+        {R"({"result":"OK","wallet_files":"kept"})", false, "", "", false, {}},
+        {R"({"result":"OK","wallet_files":{"kept":["/a")", false, "", "", false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply);
+        const auto events = parseLiteWalletFileEvents(c.reply);
+        ASSERT_EQ(events.has_value(), c.found);
+        if (!events) continue;
+        EXPECT_EQ(events->restoredFrom, c.restoredFrom);
+        EXPECT_EQ(events->problem, c.problem);
+        EXPECT_EQ(events->rebuilding, c.rebuilding);
+        EXPECT_EQ(events->kept, c.kept);
+    }
+}
+
+}  // namespace
+}  // namespace zentara::wallet
