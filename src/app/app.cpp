@@ -98,7 +98,6 @@ std::string App::transactionLoadingText() const {
     const bool transactionsJob = refresh_.isInFlight(services::NetworkRefreshService::Transactions);
     const bool ready = state_.connected && !state_.warmingUp && !(state_.encrypted && state_.locked);
     if (!transactionsJob && !(ready && history_dirty_)) return {};
-    auto tr = [](const char* key) { return I18n::instance().translate(key); };
     if (!pending_send_details_.empty()) {
         return formatText(tr("tx_loading_enriching_sends"), static_cast<int>(pending_send_details_.size()));
     }

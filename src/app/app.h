@@ -59,6 +59,7 @@
 #include "services/network_refresh_service.h"
 #include "services/transaction_refresh.h"
 #include "ui/pages/wallet_pages_host.h"
+#include "ui/widgets/page_states.h"
 #include "util/async_task_manager.h"
 #include "util/lite_server_probe.h"
 #include "util/bootstrap.h"
@@ -1451,6 +1452,11 @@ private:
     uint64_t alerts_seen_counter_ = 0;
     bool effects_paused_ = false;
     uint32_t schema_generation_seen_ = 0;
+
+    // What the pages and dialogs keep between frames, bound while this App lives. Declared last,
+    // so it goes first, while everything its values point at still exists.
+    ui::PageStates page_states_;
+    ui::ScopedPageStates page_states_binding_{page_states_};
 };
 
 // The 64-bit FNV-1a hash of a copied text, as the clipboard auto-clear compares it.

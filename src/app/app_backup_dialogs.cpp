@@ -19,8 +19,6 @@ namespace zentara {
 
 namespace {
 
-const char* tr(const char* key) { return I18n::instance().translate(key); }
-
 // The typed path keeps its text between openings for the whole run.
 std::array<char, 512>& backupPath() {
     static std::array<char, 512> path = [] {

@@ -21,8 +21,6 @@ constexpr int kChatDeferralLimit = 20;
 
 void chatLog(const std::string& line) { wallet::LiteLogBuffer::instance().append(line); }
 
-const char* tr(const char* key) { return I18n::instance().translate(key); }
-
 int64_t unixNow() { return static_cast<int64_t>(std::time(nullptr)); }
 
 double uiClock() { return ImGui::GetCurrentContext() ? ImGui::GetTime() : 0.0; }

@@ -16,8 +16,6 @@ namespace zentara {
 
 namespace {
 
-const char* tr(const char* key) { return I18n::instance().translate(key); }
-
 // A path the user can select and copy.
 void pathField(const std::string& path, int index, float width) {
     ImGui::PushID(index);

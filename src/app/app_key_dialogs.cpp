@@ -26,8 +26,6 @@ namespace zentara {
 
 namespace {
 
-const char* tr(const char* key) { return I18n::instance().translate(key); }
-
 const ImVec4 kAmber(0.8f, 0.6f, 0.0f, 1.0f);
 const ImVec4 kRed(0.8f, 0.3f, 0.3f, 1.0f);
 

@@ -25,8 +25,6 @@ int64_t steadyMs() {
         .count();
 }
 
-const char* tr(const char* key) { return I18n::instance().translate(key); }
-
 // A stopped miner has no rate, shares, uptime or memory; its chart and log stay as they were.
 void clearLiveMinerFigures(WalletState& state) {
     state.poolMining = false;

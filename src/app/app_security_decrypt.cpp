@@ -21,8 +21,6 @@ namespace {
 
 using Executor = services::WalletSecurityWorkflowExecutor;
 
-const char* tr(const char* key) { return I18n::instance().translate(key); }
-
 std::int64_t steadyNowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();

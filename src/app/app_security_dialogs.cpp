@@ -14,8 +14,6 @@ namespace zentara {
 
 namespace {
 
-const char* tr(const char* key) { return I18n::instance().translate(key); }
-
 // The node side of the encryption controller: one call per operation, errors as texts.
 class WalletSecurityRpcAdapter final : public security::WalletSecurityController::RpcGateway {
 public:

@@ -8,12 +8,6 @@
 
 namespace zentara {
 
-namespace {
-
-const char* tr(const char* key) { return I18n::instance().translate(key); }
-
-}  // namespace
-
 bool App::lockLiteWallet(std::function<void(bool locked)> done) {
     if (!lite_wallet_) return false;
     if (!lite_lock_pending_ || !lite_wallet_->lockBusy()) {

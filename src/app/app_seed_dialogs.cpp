@@ -20,8 +20,6 @@ namespace zentara {
 
 namespace {
 
-const char* tr(const char* key) { return I18n::instance().translate(key); }
-
 const ImVec4 kRed(0.8f, 0.3f, 0.3f, 1.0f);
 
 void wrappedIn(const ImVec4& colour, const std::string& text) {

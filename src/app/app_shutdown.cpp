@@ -13,8 +13,6 @@ namespace zentara {
 
 namespace {
 
-const char* tr(const char* key) { return I18n::instance().translate(key); }
-
 // Below the exit watchdog's 15 seconds: a save still waiting then (behind a sync that does not
 // end) is given up, and the file saved last stays as it was.
 constexpr auto kLiteShutdownSave = std::chrono::seconds(10);

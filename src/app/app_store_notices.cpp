@@ -15,12 +15,6 @@
 
 namespace zentara {
 
-namespace {
-
-const char* tr(const char* key) { return I18n::instance().translate(key); }
-
-}  // namespace
-
 void App::renderStoreNotices() {
     store_notices_.add(data::takeStoreNotices());
     if (!store_notices_.open()) return;

@@ -24,8 +24,6 @@ namespace zentara {
 
 namespace {
 
-const char* tr(const char* key) { return I18n::instance().translate(key); }
-
 ImVec4 colour(ui::PackedColor packed) { return ImGui::ColorConvertU32ToFloat4(packed); }
 
 void styled(int style, const ImVec4& tint, const char* text) {

@@ -29,8 +29,6 @@ constexpr float kRestoreFailedSeconds = 25.0f;
 constexpr float kRestoreWarningSeconds = 20.0f;
 constexpr float kRestoreDoneSeconds = 12.0f;
 
-const char* tr(const char* key) { return I18n::instance().translate(key); }
-
 void warnUnavailable(const char* text) { ui::Notifications::instance().warning(text); }
 
 // No address rows and nothing to spend.

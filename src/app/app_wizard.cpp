@@ -11,12 +11,6 @@
 
 namespace zentara {
 
-namespace {
-
-const char* tr(const char* key) { return I18n::instance().translate(key); }
-
-}  // namespace
-
 void App::renderFirstRunWizard() {
     if (wizard_stage_ == ui::wizard::Bootstrap) checkForExternalDaemon();
     ui::RenderFirstRunWizard(firstRunWizardContext());

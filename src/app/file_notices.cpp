@@ -6,8 +6,6 @@ namespace zentara {
 
 namespace {
 
-const char* tr(const char* key) { return I18n::instance().translate(key); }
-
 std::string identity(const FileNotice& notice) {
     std::string text = notice.message;
     for (const auto& path : notice.paths) text += '\n' + path;

@@ -29,8 +29,6 @@ namespace {
 constexpr const char* kPopup = "##LiteFirstRun";
 constexpr double kWrongTileHintSeconds = 1.5;
 
-const char* tr(const char* key) { return I18n::instance().translate(key); }
-
 std::vector<std::string> splitWords(const std::string& phrase) {
     std::vector<std::string> words;
     std::string word;

@@ -26,8 +26,6 @@ namespace {
 constexpr const char* kPopup = "##LiteUnlock";
 constexpr float kUnlockedToastSeconds = 5.0f;
 
-const char* tr(const char* key) { return I18n::instance().translate(key); }
-
 // None, one, two, three dots in turn, three steps a second.
 const char* progressDots() {
     static constexpr const char* kDots[] = {"", ".", "..", "..."};

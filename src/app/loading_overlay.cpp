@@ -13,8 +13,6 @@ namespace zentara {
 
 namespace {
 
-const char* tr(const char* key) { return I18n::instance().translate(key); }
-
 float loadingMetric(const char* key, float fallback) { return ui::SchemaSize("screens.loading", key, fallback); }
 
 // One centred line of the column in a style of the type scale; returns its height.

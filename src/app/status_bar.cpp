@@ -23,8 +23,6 @@ namespace {
 constexpr const char* kStatusBar = "components.status-bar";
 constexpr const char* kVersion = "1.1.1";
 
-const char* tr(const char* key) { return I18n::instance().translate(key); }
-
 const ImVec4 kWarmupText(1.0f, 0.8f, 0.0f, 1.0f);
 const ImVec4 kWitnessText(0.6f, 0.8f, 1.0f, 1.0f);
 const ImVec4 kMiningText(0.3f, 0.8f, 0.3f, 1.0f);

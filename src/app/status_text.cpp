@@ -7,12 +7,6 @@
 
 namespace zentara {
 
-namespace {
-
-const char* tr(const char* key) { return I18n::instance().translate(key); }
-
-}  // namespace
-
 double SyncRateEstimator::observe(int height, double now) {
     if (time_ == 0) {
         height_ = height;

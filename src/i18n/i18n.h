@@ -95,4 +95,8 @@ const std::vector<std::pair<std::string, std::string>>& englishTexts();
 // conversions); nothing when the built-in table has no such key.
 std::optional<std::string_view> englishSignature(std::string_view key);
 
+// The loaded language's text for `key`: the one shorthand every page, dialog and step of the
+// program calls.
+inline const char* tr(const char* key) { return I18n::instance().translate(key); }
+
 }  // namespace zentara

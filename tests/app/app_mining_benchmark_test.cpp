@@ -31,7 +31,6 @@ protected:
         // Three threads beat both two and four: the best is neither end of the range.
         setenv("XMRIG_SIM_THREAD_RATES",
                R"({"1":[400,400,400],"2":[800,800,800],"3":[1500,1500,1500],"4":[1200,1200,1200]})", 1);
-        ui::ResetMiningState();
         ASSERT_TRUE(app_.init());
         Settings& settings = *app_.settings();
         settings.pool_url = "stratum+tcp://pool.example.org:3433";
@@ -45,7 +44,6 @@ protected:
     }
     void TearDown() override {
         app_.shutdownSync();
-        ui::ResetMiningState();
         unsetenv("XMRIG_SIM_THREAD_RATES");
     }
 

@@ -19,6 +19,7 @@
 #include "services/websvc_sim.h"
 #include "support/test_env.h"
 #include "ui/pages/explorer_page.h"
+#include "ui/pages/explorer_requests.h"
 #include "ui/pages/market_page.h"
 #include "ui/pages/portfolio_model.h"
 #include "ui/render/image_decode.h"
@@ -48,7 +49,6 @@ protected:
         settings.ourbit_api_url = web_.httpsUrl();
         settings.https_ca_bundle = web_.caBundle();
         ASSERT_TRUE(settings.save());
-        ui::ResetMarketState();
         test::WindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         app_->settings()->reduce_motion = true;
@@ -221,7 +221,6 @@ protected:
     void SetUp() override {
         test::WindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        ui::ResetExplorerState();
         ui::ExplorerState().cache.clear();
         ASSERT_TRUE(client_.connect("127.0.0.1", node_.port(), "u", "p", false));
         worker_.start();
@@ -245,7 +244,6 @@ protected:
     }
     void TearDown() override {
         worker_.stop();
-        ui::ResetExplorerState();
         test::WindowTest::TearDown();
     }
 

@@ -33,9 +33,6 @@ class NetworkPagesWindowTest : public test::WindowTest {
 protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-        ui::ResetLiteNetworkState();
-        ui::ResetMiningState();
-        ui::ResetPeersState();
         Settings settings;
         settings.fetch_prices = false;
         settings.reduce_motion = true;
@@ -49,9 +46,6 @@ protected:
     }
     void TearDown() override {
         test::WindowTest::TearDown();
-        ui::ResetLiteNetworkState();
-        ui::ResetMiningState();
-        ui::ResetPeersState();
     }
 
     sim::lightd::LightServer lightd_;

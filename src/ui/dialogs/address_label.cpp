@@ -12,6 +12,7 @@
 #include "ui/theme/color_palette.h"
 #include "ui/widgets/overlay_dialog.h"
 #include "ui/render/scroll_fade.h"
+#include "ui/widgets/page_states.h"
 #include "ui/widgets/text_widgets.h"
 #include "util/format/text_format.h"
 
@@ -56,10 +57,7 @@ struct State {
     int selected = -1;
 };
 
-State& state() {
-    static State s;
-    return s;
-}
+State& state() { return CurrentPageStates().get<State>(); }
 
 }  // namespace
 
@@ -98,27 +96,27 @@ void AddressLabelDialog::render() {
     const float dp = DialogScale();
     const ColorPalette& palette = GetColorPalette();
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
-    if (!BeginOverlayDialog(StandardOverlay(Tr("set_label"), &s.open, 660.0f, "addrlabel", 0.8f))) return;
+    if (!BeginOverlayDialog(StandardOverlay(tr("set_label"), &s.open, 660.0f, "addrlabel", 0.8f))) return;
     const ImGuiStyle& style = ImGui::GetStyle();
     const bool selectedAtStart = s.selected >= 0;
     // The line the buttons never rise above, so the dialog keeps its height while filtering.
     const float reserved = 0.65f * viewport->Size.y - style.WindowPadding.y - ImGui::GetFrameHeight();
 
-    StyledText(TypeStyle::Caption, palette.onSurfaceMedium, Tr(s.shielded ? "shielded_address" : "transparent_address"));
+    StyledText(TypeStyle::Caption, palette.onSurfaceMedium, tr(s.shielded ? "shielded_address" : "transparent_address"));
     ImGui::Spacing();
     StyledText(TypeStyle::Caption, palette.onSurfaceDisabled,
                (s.address.size() > 42 ? util::truncateKeepEnds(s.address, 20, 16) : s.address).c_str());
     ImGui::Spacing();
     ImGui::Spacing();
-    StyledText(TypeStyle::Subtitle2, palette.onSurface, Tr("label"));
+    StyledText(TypeStyle::Subtitle2, palette.onSurface, tr("label"));
     ImGui::SetNextItemWidth(-1);
-    ImGui::InputTextWithHint("##AddrLabel", Tr("label_placeholder"), s.label.data(), s.label.size());
+    ImGui::InputTextWithHint("##AddrLabel", tr("label_placeholder"), s.label.data(), s.label.size());
     ImGui::Spacing();
     ImGui::Spacing();
-    StyledText(TypeStyle::Subtitle2, palette.onSurface, Tr("choose_icon"));
+    StyledText(TypeStyle::Subtitle2, palette.onSurface, tr("choose_icon"));
     ImGui::Spacing();
     ImGui::SetNextItemWidth(-1);
-    ImGui::InputTextWithHint("##IconSearch", Tr("search_icons"), s.search.data(), s.search.size());
+    ImGui::InputTextWithHint("##IconSearch", tr("search_icons"), s.search.data(), s.search.size());
     ImGui::Spacing();
 
     ImFont* iconFont = IconFont(1) ? IconFont(1) : StyleFont(TypeStyle::Body1);
@@ -136,7 +134,7 @@ void AddressLabelDialog::render() {
     ImGui::PushStyleVar(ImGuiStyleVar_ScrollbarRounding, 5.5f * dp);
     ImGui::BeginChild("##IconGrid", ImVec2(available, gridHeight), false, ImGuiWindowFlags_NoScrollWithMouse);
     ApplySmoothScroll(12.0f);
-    if (listed.empty()) StyledText(TypeStyle::Caption, palette.onSurfaceDisabled, Tr("no_icons_found"));
+    if (listed.empty()) StyledText(TypeStyle::Caption, palette.onSurfaceDisabled, tr("no_icons_found"));
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const std::vector<NamedIcon>& table = NamedIcons();
     for (std::size_t n = 0; n < listed.size(); ++n) {
@@ -171,7 +169,7 @@ void AddressLabelDialog::render() {
 
     if (selectedAtStart) {
         ImGui::Spacing();
-        if (TactileSmallButton(Tr("clear_icon"), StyleFont(TypeStyle::Button))) s.selected = -1;
+        if (TactileSmallButton(tr("clear_icon"), StyleFont(TypeStyle::Button))) s.selected = -1;
     }
     ImGui::Spacing();
     ImGui::Spacing();
@@ -183,14 +181,14 @@ void AddressLabelDialog::render() {
         const float text = button ? button->CalcTextSizeA(button->FontSize, FLT_MAX, 0, label).x : ImGui::CalcTextSize(label).x;
         return std::max(text + 24 * dp + 2 * style.FramePadding.x, 120 * dp);
     };
-    const float cancelWidth = widthOf(Tr("cancel"));
-    const float saveWidth = widthOf(Tr("save"));
+    const float cancelWidth = widthOf(tr("cancel"));
+    const float saveWidth = widthOf(tr("save"));
     const float gap = Md();
     const float start = ImGui::GetCursorPosX() + std::max(0.0f, (ImGui::GetContentRegionAvail().x - cancelWidth - saveWidth - gap) * 0.5f);
     ImGui::SetCursorPosX(start);
-    bool cancel = TactileButton(Tr("cancel"), ImVec2(cancelWidth, 0), button);
+    bool cancel = TactileButton(tr("cancel"), ImVec2(cancelWidth, 0), button);
     ImGui::SameLine(0, gap);
-    bool doSave = TactileButton(Tr("save"), ImVec2(saveWidth, 0), button);
+    bool doSave = TactileButton(tr("save"), ImVec2(saveWidth, 0), button);
     EndOverlayDialog();
     if (cancel) s.open = false;
     if (doSave) save();

@@ -16,6 +16,7 @@
 #include "ui/widgets/glass_panel.h"
 #include "ui/widgets/notifications.h"
 #include "ui/widgets/overlay_dialog.h"
+#include "ui/widgets/page_states.h"
 #include "ui/widgets/text_widgets.h"
 
 namespace zentara::ui {
@@ -38,10 +39,7 @@ struct State {
     uint64_t opening = 0;  // one more at every show
 };
 
-State& state() {
-    static State s;
-    return s;
-}
+State& state() { return CurrentPageStates().get<State>(); }
 
 }  // namespace
 
@@ -81,11 +79,11 @@ double coins(int64_t mottis) { return static_cast<double>(mottis) / kMottisPerCo
 }  // namespace
 
 std::string SenderPreviewLine(const TransferSums& sums, const TransferPreview& preview) {
-    return formatText(Tr("sender_balance"), coins(sums.source), coins(preview.senderAfter)).substr(0, 127);
+    return formatText(tr("sender_balance"), coins(sums.source), coins(preview.senderAfter)).substr(0, 127);
 }
 
 std::string RecipientPreviewLine(const TransferSums& sums, const TransferPreview& preview) {
-    return formatText(Tr("recipient_balance"), coins(sums.destination), coins(preview.recipientAfter)).substr(0, 127);
+    return formatText(tr("recipient_balance"), coins(sums.destination), coins(preview.recipientAfter)).substr(0, 127);
 }
 
 TransferNotice TransferNoticeFor(bool fromShielded, bool toShielded) {
@@ -139,9 +137,9 @@ void AddressTransferDialog::confirm() {
                 now.result = text;
             }
             if (ok) {
-                Notifications::instance().success(Tr("transfer_sent_desc"));
+                Notifications::instance().success(tr("transfer_sent_desc"));
             } else {
-                Notifications::instance().error(text.empty() ? std::string(Tr("transfer_failed")) : text);
+                Notifications::instance().error(text.empty() ? std::string(tr("transfer_failed")) : text);
             }
         });
 }
@@ -184,21 +182,21 @@ void AddressTransferDialog::renderResult() {
     const float dp = DialogScale();
     ImGui::Spacing();
     if (s.success) {
-        StyledText(TypeStyle::H6, palette.onSurface, Tr("transfer_sent"));
+        StyledText(TypeStyle::H6, palette.onSurface, tr("transfer_sent"));
         ImGui::Spacing();
-        StyledText(TypeStyle::Caption, palette.onSurfaceMedium, Tr("transfer_sent_desc"));
+        StyledText(TypeStyle::Caption, palette.onSurfaceMedium, tr("transfer_sent_desc"));
         ImGui::Spacing();
-        const std::string line = formatText(Tr("shield_operation_id"), ShortOperationId(s.result));
+        const std::string line = formatText(tr("shield_operation_id"), ShortOperationId(s.result));
         StyledText(TypeStyle::Caption, palette.onSurfaceDisabled, line.substr(0, 127).c_str());
     } else {
-        StyledText(TypeStyle::H6, palette.error, Tr("transfer_failed"));
+        StyledText(TypeStyle::H6, palette.error, tr("transfer_failed"));
         ImGui::Spacing();
         ImGui::TextWrapped("%s", s.result.c_str());
     }
     ImGui::Spacing();
     ImGui::Spacing();
     ImGui::SetCursorPosX((ImGui::GetContentRegionAvail().x - 120 * dp) * 0.5f + ImGui::GetStyle().WindowPadding.x);
-    if (DialogButton(Tr("close"), ImVec2(120 * dp, 0))) s.open = false;
+    if (DialogButton(tr("close"), ImVec2(120 * dp, 0))) s.open = false;
 }
 
 void AddressTransferDialog::render() {
@@ -206,7 +204,7 @@ void AddressTransferDialog::render() {
     if (!s.open || !s.host) return;
     const float dp = DialogScale();
     const ColorPalette& palette = GetColorPalette();
-    if (!BeginOverlayDialog(StandardOverlay(Tr("transfer_funds"), &s.open, 620.0f, "addrtransfer"))) return;
+    if (!BeginOverlayDialog(StandardOverlay(tr("transfer_funds"), &s.open, 620.0f, "addrtransfer"))) return;
     if (!s.result.empty()) {
         renderResult();
         EndOverlayDialog();
@@ -214,16 +212,16 @@ void AddressTransferDialog::render() {
     }
     switch (TransferNoticeFor(s.endpoints.fromShielded, s.endpoints.toShielded)) {
     case TransferNotice::Deshielding:
-        IconLabel(Tr("deshielding_warning"), ImGui::ColorConvertU32ToFloat4(palette.warning));
+        IconLabel(tr("deshielding_warning"), ImGui::ColorConvertU32ToFloat4(palette.warning));
         ImGui::Spacing();
         break;
     case TransferNotice::Shielding:
-        StyledTextWrapped(TypeStyle::Body2, palette.success, Tr("shielding_notice"));
+        StyledTextWrapped(TypeStyle::Body2, palette.success, tr("shielding_notice"));
         ImGui::Spacing();
         break;
     case TransferNotice::None: break;
     }
-    Typography::instance().text(TypeStyle::Overline, Tr("from"));
+    Typography::instance().text(TypeStyle::Overline, tr("from"));
     renderAddressCard(s.endpoints.fromAddress, s.endpoints.fromBalance, s.endpoints.fromShielded, dp);
     ImGui::Spacing();
     {
@@ -234,15 +232,15 @@ void AddressTransferDialog::render() {
         ImGui::Dummy(ImVec2(size, size));
     }
     ImGui::Spacing();
-    Typography::instance().text(TypeStyle::Overline, Tr("to"));
+    Typography::instance().text(TypeStyle::Overline, tr("to"));
     renderAddressCard(s.endpoints.toAddress, s.endpoints.toBalance, s.endpoints.toShielded, dp);
 
     ImGui::Spacing();
     ImGui::Spacing();
-    StyledText(TypeStyle::Subtitle2, palette.onSurface, Tr("amount"));
+    StyledText(TypeStyle::Subtitle2, palette.onSurface, tr("amount"));
     const ImGuiStyle& style = ImGui::GetStyle();
     ImFont* button = StyleFont(TypeStyle::Button);
-    const char* maxLabel = Tr("max");
+    const char* maxLabel = tr("max");
     const float maxWidth = (button ? button->CalcTextSizeA(button->FontSize, FLT_MAX, 0, maxLabel).x : 0) + 2 * style.FramePadding.x;
     ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - maxWidth - style.ItemSpacing.x);
     ImGui::InputText("##TransferAmt", s.amount.data(), s.amount.size());
@@ -253,29 +251,29 @@ void AddressTransferDialog::render() {
     }
     ImGui::Spacing();
     char feeLine[64];
-    std::snprintf(feeLine, sizeof feeLine, "%s: %.4f ZNTA", Tr("fee"), static_cast<double>(s.sums.fee) / kMottisPerCoin);
+    std::snprintf(feeLine, sizeof feeLine, "%s: %.4f ZNTA", tr("fee"), static_cast<double>(s.sums.fee) / kMottisPerCoin);
     StyledText(TypeStyle::Caption, palette.onSurfaceDisabled, feeLine);
     ImGui::Spacing();
 
     const TransferPreview preview = PreviewTransfer(s.sums, s.amount.data());
     ImGui::Separator();
     ImGui::Spacing();
-    StyledText(TypeStyle::Subtitle2, palette.onSurface, Tr("result_preview"));
+    StyledText(TypeStyle::Subtitle2, palette.onSurface, tr("result_preview"));
     ImGui::Spacing();
     StyledText(TypeStyle::Caption, preview.fullBalance ? palette.warning : palette.onSurfaceMedium,
                SenderPreviewLine(s.sums, preview).c_str());
     StyledText(TypeStyle::Caption, palette.onSurfaceMedium, RecipientPreviewLine(s.sums, preview).c_str());
     if (preview.fullBalance) {
         ImGui::Spacing();
-        IconLabel(Tr("sends_full_balance_warning"), ImGui::ColorConvertU32ToFloat4(palette.warning));
+        IconLabel(tr("sends_full_balance_warning"), ImGui::ColorConvertU32ToFloat4(palette.warning));
     } else if (preview.insufficient) {
         ImGui::Spacing();
-        StyledTextWrapped(TypeStyle::Body2, palette.error, Tr("insufficient_funds"));
+        StyledTextWrapped(TypeStyle::Body2, palette.error, tr("insufficient_funds"));
     }
 
     float labelWidth = 0;
     for (const char* key : {"sending", "confirm_transfer"}) {
-        labelWidth = std::max(labelWidth, button ? button->CalcTextSizeA(button->FontSize, FLT_MAX, 0, Tr(key)).x : 0);
+        labelWidth = std::max(labelWidth, button ? button->CalcTextSizeA(button->FontSize, FLT_MAX, 0, tr(key)).x : 0);
     }
     const float width = std::max(2 * style.FramePadding.x + 24 * dp + labelWidth, 160 * dp);
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
@@ -288,7 +286,7 @@ void AddressTransferDialog::render() {
     }
     bool confirmPressed = false;
     bool cancelPressed = false;
-    TactileButtonPair(Tr(s.sending ? "sending" : "confirm_transfer"), !s.sending && preview.valid, Tr("cancel"),
+    TactileButtonPair(tr(s.sending ? "sending" : "confirm_transfer"), !s.sending && preview.valid, tr("cancel"),
                       &confirmPressed, &cancelPressed, width);
     if (cancelPressed) s.open = false;
     if (confirmPressed) confirm();

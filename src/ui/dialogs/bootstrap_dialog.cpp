@@ -10,6 +10,7 @@
 #include "ui/dialogs/header_dialog_draw.h"
 #include "ui/theme/color_palette.h"
 #include "ui/widgets/overlay_dialog.h"
+#include "ui/widgets/page_states.h"
 #include "ui/widgets/text_widgets.h"
 
 namespace zentara::ui {
@@ -29,10 +30,7 @@ struct State {
     std::string error;
 };
 
-State& state() {
-    static State s;
-    return s;
-}
+State& state() { return CurrentPageStates().get<State>(); }
 
 ImFont* buttonFont() { return StyleFont(TypeStyle::Button); }
 
@@ -86,7 +84,7 @@ void BootstrapDialog::renderFrame() {
     State& s = state();
     if (!s.host || !s.open) return;
     const float dp = DialogScale();
-    OverlayDialogOptions options = StandardOverlay(Tr("download_bootstrap"), &s.open, 500.0f, nullptr, 0.94f);
+    OverlayDialogOptions options = StandardOverlay(tr("download_bootstrap"), &s.open, 500.0f, nullptr, 0.94f);
     if (!BeginOverlayDialog(options)) return;
     switch (s.step) {
     case Intro: render(dp); break;
@@ -101,9 +99,9 @@ void BootstrapDialog::render(float dp) {
     State& s = state();
     const ColorPalette& palette = GetColorPalette();
     ImGui::Spacing();
-    ImGui::TextWrapped("%s", Tr("bootstrap_desc"));
+    ImGui::TextWrapped("%s", tr("bootstrap_desc"));
     ImGui::Spacing();
-    IconLabel(Tr("bootstrap_warning"), ImGui::ColorConvertU32ToFloat4(palette.warning));
+    IconLabel(tr("bootstrap_warning"), ImGui::ColorConvertU32ToFloat4(palette.warning));
     ImGui::Spacing();
     {
         FontScope icon(IconFont(0));
@@ -113,7 +111,7 @@ void BootstrapDialog::render(float dp) {
     }
     ImGui::SameLine();
     ImGui::PushStyleColor(ImGuiCol_Text, palette.onSurfaceMedium);
-    ImGui::TextWrapped("%s", Tr("bootstrap_trust_warning"));
+    ImGui::TextWrapped("%s", tr("bootstrap_trust_warning"));
     ImGui::PopStyleColor();
     ImGui::Spacing();
     ImGui::Spacing();
@@ -121,25 +119,25 @@ void BootstrapDialog::render(float dp) {
     const float rowWidth = 2 * 140 * dp + 90 * dp + 2 * spacing;
     ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, (ImGui::GetContentRegionAvail().x - rowWidth) * 0.5f));
     // Neither download starts anything in this edition: no node here takes the chain data.
-    TactileButton(Tr("download"), ImVec2(140 * dp, 0), buttonFont());
+    TactileButton(tr("download"), ImVec2(140 * dp, 0), buttonFont());
     ImGui::SameLine();
-    if (TactileButton(Tr("bootstrap_mirror"), ImVec2(140 * dp, 0), buttonFont())) (void)mirrorArchiveUrl();
-    if (ImGui::IsItemHovered()) ThemedTooltip("%s", Tr("bootstrap_mirror_tooltip"));
+    if (TactileButton(tr("bootstrap_mirror"), ImVec2(140 * dp, 0), buttonFont())) (void)mirrorArchiveUrl();
+    if (ImGui::IsItemHovered()) ThemedTooltip("%s", tr("bootstrap_mirror_tooltip"));
     ImGui::SameLine();
-    if (TactileButton(Tr("cancel"), ImVec2(90 * dp, 0), buttonFont())) s.open = false;
+    if (TactileButton(tr("cancel"), ImVec2(90 * dp, 0), buttonFont())) s.open = false;
 }
 
 void BootstrapDialog::renderProgress(float dp) {
     State& s = state();
     if (!s.run) {
         s.step = Failure;
-        s.error = Tr("grpc_bootstrap_not_initialized");
+        s.error = tr("grpc_bootstrap_not_initialized");
         return;
     }
     const ColorPalette& palette = GetColorPalette();
     const BootstrapRunProgress progress = s.run->getProgress();
     StyledText(TypeStyle::Subtitle2, palette.onSurface,
-               Tr(progress.state == 1   ? "bootstrap_downloading"
+               tr(progress.state == 1   ? "bootstrap_downloading"
                   : progress.state == 2 ? "bootstrap_verifying"
                                         : "bootstrap_extracting"));
     ImGui::Spacing();
@@ -150,7 +148,7 @@ void BootstrapDialog::renderProgress(float dp) {
     std::snprintf(percent, sizeof percent, "%.1f%%", progress.percent);
     ImGui::SameLine(std::max(0.0f, ImGui::GetWindowContentRegionMax().x - ImGui::CalcTextSize(percent).x));
     ImGui::TextUnformatted(percent);
-    if (progress.state == 3) StyledText(TypeStyle::Caption, palette.onSurfaceMedium, Tr("bootstrap_wallet_protected"));
+    if (progress.state == 3) StyledText(TypeStyle::Caption, palette.onSurfaceMedium, tr("bootstrap_wallet_protected"));
     ImGui::Spacing();
     const BootstrapNodeLine node = BootstrapNodeStatus(s.host->embeddedDaemonRunning(), s.host->daemonStatusText());
     const ImVec2 line = ImGui::GetCursorScreenPos();
@@ -158,11 +156,11 @@ void BootstrapDialog::renderProgress(float dp) {
     const float lineHeight = FontSize(caption);
     ImGui::GetWindowDrawList()->AddCircleFilled(ImVec2(line.x + 3.5f * dp, line.y + lineHeight * 0.5f), 3.5f * dp, node.color);
     ImGui::SetCursorScreenPos(ImVec2(line.x + 13 * dp, line.y));
-    StyledText(TypeStyle::Caption, palette.onSurfaceDisabled, Tr(node.key));
+    StyledText(TypeStyle::Caption, palette.onSurfaceDisabled, tr(node.key));
     ImGui::Spacing();
     ImGui::Spacing();
     ImGui::BeginDisabled(s.cancelRequested);
-    if (TactileButton(Tr("cancel"), ImVec2(100 * dp, 0), buttonFont())) requestCancel();
+    if (TactileButton(tr("cancel"), ImVec2(100 * dp, 0), buttonFont())) requestCancel();
     ImGui::EndDisabled();
 
     if (s.run->isFinished()) {
@@ -171,7 +169,7 @@ void BootstrapDialog::renderProgress(float dp) {
             s.step = Success;
             s.host->markBootstrapCompleted();
         } else {
-            s.error = last.error.empty() ? Tr("grpc_bootstrap_failed") : last.error;
+            s.error = last.error.empty() ? tr("grpc_bootstrap_failed") : last.error;
             s.step = Failure;
         }
         s.run.reset();
@@ -183,27 +181,27 @@ void BootstrapDialog::renderSuccess(float dp) {
     State& s = state();
     const ColorPalette& palette = GetColorPalette();
     ImGui::Spacing();
-    StyledText(TypeStyle::H6, palette.success, Tr("bootstrap_success"));
+    StyledText(TypeStyle::H6, palette.success, tr("bootstrap_success"));
     ImGui::Spacing();
-    ImGui::TextWrapped("%s", Tr("bootstrap_success_desc"));
+    ImGui::TextWrapped("%s", tr("bootstrap_success_desc"));
     ImGui::Spacing();
     ImGui::Spacing();
-    if (TactileButton(Tr("close"), ImVec2(90 * dp, 0), buttonFont())) s.open = false;
+    if (TactileButton(tr("close"), ImVec2(90 * dp, 0), buttonFont())) s.open = false;
 }
 
 void BootstrapDialog::renderFailure(float dp) {
     State& s = state();
     const ColorPalette& palette = GetColorPalette();
     ImGui::Spacing();
-    StyledText(TypeStyle::H6, palette.error, Tr("bootstrap_failed"));
+    StyledText(TypeStyle::H6, palette.error, tr("bootstrap_failed"));
     ImGui::Spacing();
     ImGui::TextWrapped("%s", s.error.c_str());
     ImGui::Spacing();
     ImGui::Spacing();
     // Retry starts nothing in this edition, as the download does not.
-    TactileButton(Tr("retry"), ImVec2(120 * dp, 0), buttonFont());
+    TactileButton(tr("retry"), ImVec2(120 * dp, 0), buttonFont());
     ImGui::SameLine();
-    if (TactileButton(Tr("close"), ImVec2(90 * dp, 0), buttonFont())) s.open = false;
+    if (TactileButton(tr("close"), ImVec2(90 * dp, 0), buttonFont())) s.open = false;
 }
 
 }  // namespace zentara::ui

@@ -18,6 +18,7 @@
 #include "ui/dialogs/dialog_host.h"
 #include "ui/theme/color_palette.h"
 #include "ui/widgets/overlay_dialog.h"
+#include "ui/widgets/page_states.h"
 #include "ui/widgets/typography.h"
 #include "util/file_ops.h"
 
@@ -39,12 +40,7 @@ struct State {
     std::uint64_t opening = 0;
 };
 
-State& state() {
-    static State s;
-    return s;
-}
-
-const char* tr(const char* key) { return I18n::instance().translate(key); }
+State& state() { return CurrentPageStates().get<State>(); }
 
 void appendSection(rpc::RPCClient* client, const char* header, const char* method,
                    const std::vector<std::string>& addresses, std::string& text, int& exported) {

@@ -13,6 +13,7 @@
 #include "ui/theme/color_palette.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/overlay_dialog.h"
+#include "ui/widgets/page_states.h"
 #include "ui/widgets/text_widgets.h"
 #include "util/paths.h"
 
@@ -33,10 +34,7 @@ struct State {
     std::function<void(const std::string&)> onSelect;
 };
 
-State& state() {
-    static State s;
-    return s;
-}
+State& state() { return CurrentPageStates().get<State>(); }
 
 bool isDirectory(const std::string& folder) {
     std::error_code ec;
@@ -114,7 +112,7 @@ void FolderPicker::render() {
     const ColorPalette& palette = GetColorPalette();
     const float scale = DialogScale();
     const ImVec2 viewport = ImGui::GetMainViewport()->Size;
-    OverlayDialogOptions options = StandardOverlay(Tr("picker_title"), &s.open, 760.0f, "folderpicker");
+    OverlayDialogOptions options = StandardOverlay(tr("picker_title"), &s.open, 760.0f, "folderpicker");
     options.height = 0.82f * viewport.y / scale;
 
     enum class Go { None, Up, Home, Into };
@@ -128,10 +126,10 @@ void FolderPicker::render() {
         style.hoverFillColor = palette.stateHover;
         style.rounding = 5 * scale;
         style.handCursor = true;
-        style.tooltip = Tr("picker_up");
+        style.tooltip = tr("picker_up");
         if (IconButton("##pickerUp", "\xEE\x97\x98", iconSmall, ImVec2(frame, frame), style)) go = Go::Up;
         ImGui::SameLine(0, Xs());
-        style.tooltip = Tr("picker_home");
+        style.tooltip = tr("picker_home");
         if (IconButton("##pickerHome", "\xEE\xA2\x8A", iconSmall, ImVec2(frame, frame), style)) go = Go::Home;
         ImGui::SameLine(0, Sm());
 
@@ -168,7 +166,7 @@ void FolderPicker::render() {
         const float iconSize = 1.05f * body1Size;
         if (s.subfolders.empty() && s.walletFiles.empty()) {
             ImGui::Dummy(ImVec2(0, Sm()));
-            StyledText(TypeStyle::Caption, palette.onSurfaceDisabled, Tr("picker_empty"));
+            StyledText(TypeStyle::Caption, palette.onSurfaceDisabled, tr("picker_empty"));
         }
         auto drawRow = [&](const ImVec2& min, const char* glyph, PackedColor iconColor, const std::string& name,
                            PackedColor textColor, bool chevron) {
@@ -214,18 +212,18 @@ void FolderPicker::render() {
 
         ImGui::Dummy(ImVec2(0, Xs()));
         if (s.walletFiles.empty()) {
-            StyledText(TypeStyle::Caption, palette.onSurfaceDisabled, Tr("picker_dat_none"));
+            StyledText(TypeStyle::Caption, palette.onSurfaceDisabled, tr("picker_dat_none"));
         } else {
-            const std::string count = formatText(Tr("picker_dat_count"), static_cast<int>(s.walletFiles.size()));
+            const std::string count = formatText(tr("picker_dat_count"), static_cast<int>(s.walletFiles.size()));
             StyledText(TypeStyle::Caption, palette.success, count.substr(0, 95).c_str());
         }
         ImGui::Dummy(ImVec2(0, Sm()));
         ImGui::Separator();
         ImGui::Dummy(ImVec2(0, Sm()));
         ImFont* button = StyleFont(TypeStyle::Button);
-        if (TactileButton(Tr("picker_select"), ImVec2(200 * scale, 0), button)) select();
+        if (TactileButton(tr("picker_select"), ImVec2(200 * scale, 0), button)) select();
         ImGui::SameLine();
-        if (TactileButton(Tr("cancel"), ImVec2(120 * scale, 0), button)) s.open = false;
+        if (TactileButton(tr("cancel"), ImVec2(120 * scale, 0), button)) s.open = false;
         EndOverlayDialog();
     }
     // Navigation waits for the end of the frame's drawing, so the lists never change under it.

@@ -13,7 +13,6 @@
 // transfer, label); drawing only.
 namespace zentara::ui::header {
 
-inline const char* Tr(const char* key) { return I18n::instance().translate(key); }
 inline ImFont* StyleFont(int style) { return Typography::instance().font(style); }
 // The small, medium and large Material icon fonts (may be null).
 inline ImFont* IconFont(int column) { return Typography::instance().iconFont(column); }

@@ -15,6 +15,7 @@
 #include "ui/theme/color_palette.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/overlay_dialog.h"
+#include "ui/widgets/page_states.h"
 #include "ui/widgets/responsive.h"
 #include "ui/render/scroll_fade.h"
 #include "ui/widgets/text_widgets.h"
@@ -48,12 +49,7 @@ struct State {
     bool animActivity = false;
 };
 
-State& state() {
-    static State s;
-    return s;
-}
-
-const char* tr(const char* key) { return I18n::instance().translate(key); }
+State& state() { return CurrentPageStates().get<State>(); }
 
 std::string lower(std::string_view text) {
     std::string out(text);

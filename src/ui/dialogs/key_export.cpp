@@ -19,6 +19,7 @@
 #include "ui/theme/color_palette.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/overlay_dialog.h"
+#include "ui/widgets/page_states.h"
 #include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
 
@@ -42,12 +43,7 @@ struct State {
     std::string qrSource;
 };
 
-State& state() {
-    static State s;
-    return s;
-}
-
-const char* tr(const char* key) { return I18n::instance().translate(key); }
+State& state() { return CurrentPageStates().get<State>(); }
 
 bool viewing() { return state().kind == KeyExportDialog::KeyKind::Viewing; }
 

@@ -20,6 +20,7 @@
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/notifications.h"
 #include "ui/widgets/overlay_dialog.h"
+#include "ui/widgets/page_states.h"
 #include "ui/widgets/text_widgets.h"
 #include "util/format/text_format.h"
 #include "util/format/time_format.h"
@@ -29,8 +30,6 @@ namespace zentara::ui {
 namespace {
 
 using json = nlohmann::json;
-
-const char* tr(const char* key) { return I18n::instance().translate(key); }
 
 float labelPosition(const char* section, float fallback) {
     const float position = UISchema::instance().label(section, "label").position;
@@ -63,10 +62,7 @@ struct ValidateState {
     std::uint64_t request = 0;  // raised by every request, paste and opening
 };
 
-ValidateState& validation() {
-    static ValidateState s;
-    return s;
-}
+ValidateState& validation() { return CurrentPageStates().get<ValidateState>(); }
 
 // ---- block state ----
 
@@ -82,10 +78,7 @@ struct BlockState {
     std::uint64_t request = 0;  // raised by every request, height change and opening
 };
 
-BlockState& block() {
-    static BlockState s;
-    return s;
-}
+BlockState& block() { return CurrentPageStates().get<BlockState>(); }
 
 int chainHeight(const DialogHost& host) { return host.state().blocks; }
 

@@ -15,11 +15,17 @@
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/notifications.h"
 #include "ui/widgets/overlay_dialog.h"
+#include "ui/widgets/page_states.h"
 #include "util/payment_uri.h"
 
 namespace zentara::ui {
 
 namespace {
+
+// The requested amount's typed text.
+struct RequestAmountField {
+    AmountField field;
+};
 
 constexpr const char* kSection = "dialogs.request-payment";
 
@@ -34,12 +40,7 @@ struct State {
     QrTextureSlot qr;
 };
 
-State& state() {
-    static State s;
-    return s;
-}
-
-const char* tr(const char* key) { return I18n::instance().translate(key); }
+State& state() { return CurrentPageStates().get<State>(); }
 
 struct ShortenRule {
     int threshold;
@@ -172,7 +173,7 @@ void RequestPaymentDialog::render(DialogHost& host) {
         ImGui::Spacing();
         ImGui::TextUnformatted(tr("request_amount"));
         ImGui::SetNextItemWidth((amountInput.width > 0 ? amountInput.width : 150) * scale);
-        static AmountField amountField;
+        AmountField& amountField = CurrentPageStates().get<RequestAmountField>().field;
         if (AmountInput("##Amount", amountField, s.amount, AmountUnit::Coin)) s.qrDirty = true;
         if (AmountStepButtons("##AmountStep", s.amount, 0.1, 1.0, 0.0, util::kMaxMoneyMottis / 1e8)) s.qrDirty = true;
         ImGui::SameLine();

@@ -10,6 +10,7 @@
 #include "ui/schema/ui_schema.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/overlay_dialog.h"
+#include "ui/widgets/page_states.h"
 #include "ui/widgets/text_widgets.h"
 
 namespace zentara::ui {
@@ -23,12 +24,7 @@ struct State {
     QrTextureSlot qr;
 };
 
-State& state() {
-    static State s;
-    return s;
-}
-
-const char* tr(const char* key) { return I18n::instance().translate(key); }
+State& state() { return CurrentPageStates().get<State>(); }
 
 }  // namespace
 

@@ -23,8 +23,6 @@ namespace {
 using services::DecryptPhase;
 using services::DecryptStep;
 
-const char* tr(const char* key) { return I18n::instance().translate(key); }
-
 const ImVec4 kErrorColor(1.0f, 0.4f, 0.4f, 1.0f);
 const ImVec4 kSuccessColor(0.3f, 1.0f, 0.5f, 1.0f);
 

@@ -21,8 +21,6 @@ namespace zentara::ui {
 
 namespace {
 
-const char* tr(const char* key) { return I18n::instance().translate(key); }
-
 const ImVec4 kAmber(1.0f, 0.7f, 0.0f, 1.0f);
 const ImVec4 kGreen(0.3f, 0.9f, 0.5f, 1.0f);
 

@@ -20,8 +20,6 @@ namespace {
 
 constexpr const char* kSection = "screens.lock-screen";
 
-const char* tr(const char* key) { return I18n::instance().translate(key); }
-
 float number(const char* name, const char* property, float fallback) {
     const SchemaElement& element = UISchema::instance().element(kSection, name);
     const auto it = element.numberProperties.find(property);

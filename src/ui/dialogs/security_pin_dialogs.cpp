@@ -16,8 +16,6 @@ namespace zentara::ui {
 
 namespace {
 
-const char* tr(const char* key) { return I18n::instance().translate(key); }
-
 void pinField(const char* labelKey, const char* id, char (&buffer)[16]) {
     ImGui::TextUnformatted(tr(labelKey));
     ImGui::SetNextItemWidth(-1);

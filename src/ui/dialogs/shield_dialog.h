@@ -2,37 +2,18 @@
 
 #include <string>
 
-#include <nlohmann/json.hpp>
-
-namespace zentara::rpc {
-class RPCClient;
-}
+#include "ui/dialogs/shield_operation.h"
 
 namespace zentara::ui {
 
 class DialogHost;
 
-// What the scope load counted: spendable confirmed transparent outputs and shielded notes.
-struct ShieldScope {
-    int transparentInputs = 0;
-    int shieldedInputs = 0;
-    double transparentTotal = 0;
-    double shieldedTotal = 0;
-    std::string error;
-};
-// Counts on the calling thread (the RPC worker's): `listunspent` [0] rows with confirmations
-// and "spendable" absent or true, `z_listunspent` [0] rows with confirmations.
-ShieldScope CountShieldScope(rpc::RPCClient* client);
-
-// The merge sources the node is asked for: ["ANY_TADDR"], ["ANY_SAPLING"] or ["*"].
-nlohmann::json MergeSources(int source);
-
 // Moves mined coinbase outputs (z_shieldcoinbase) or many inputs (z_mergetoaddress) into a
 // shielded address through the node, and follows the operation until it ends.
 class ShieldDialog {
 public:
-    enum class Mode : int { ShieldCoinbase = 0, Merge = 1 };
-    enum class Source : int { Transparent = 0, Shielded = 1, Both = 2 };
+    using Mode = ShieldMode;
+    using Source = ShieldSource;
 
     static void open(Mode mode);
     static void openFromAddress(const std::string& address);

@@ -15,6 +15,7 @@
 #include "ui/schema/ui_schema.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/overlay_dialog.h"
+#include "ui/widgets/page_states.h"
 #include "ui/widgets/typography.h"
 #include "util/file_ops.h"
 
@@ -32,12 +33,7 @@ struct State {
     TransactionInfo row;
 };
 
-State& state() {
-    static State s;
-    return s;
-}
-
-const char* tr(const char* key) { return I18n::instance().translate(key); }
+State& state() { return CurrentPageStates().get<State>(); }
 
 template <std::size_t N>
 std::array<char, N> bufferOf(const std::string& text) {

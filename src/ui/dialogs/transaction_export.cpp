@@ -11,6 +11,7 @@
 #include "ui/dialogs/dialog_common.h"
 #include "ui/dialogs/dialog_host.h"
 #include "ui/widgets/overlay_dialog.h"
+#include "ui/widgets/page_states.h"
 #include "util/file_ops.h"
 
 namespace zentara::ui {
@@ -25,12 +26,7 @@ struct State {
     bool exporting = false;
 };
 
-State& state() {
-    static State s;
-    return s;
-}
-
-const char* tr(const char* key) { return I18n::instance().translate(key); }
+State& state() { return CurrentPageStates().get<State>(); }
 
 }  // namespace
 

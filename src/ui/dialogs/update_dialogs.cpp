@@ -212,35 +212,35 @@ public:
         const bool busy = state >= 7 && state <= 9;
         const float dp = DialogScale();
         const float viewportHeight = ImGui::GetMainViewport()->Size.y;
-        OverlayDialogOptions options = StandardOverlay(Tr(keys_.title), busy ? nullptr : &open_, 880.0f, keys_.overlayId);
+        OverlayDialogOptions options = StandardOverlay(tr(keys_.title), busy ? nullptr : &open_, 880.0f, keys_.overlayId);
         options.height = std::min(0.84f * viewportHeight / dp, 760.0f);
         if (BeginOverlayDialog(options)) {
             const ColorPalette& palette = GetColorPalette();
             if (state <= 3 || state == 5) {
                 ImGui::Dummy(ImVec2(0, 0.45f * ImGui::GetContentRegionAvail().y));
                 FontScope font(StyleFont(TypeStyle::Body2));
-                const char* text = Tr(keys_.loading);
+                const char* text = tr(keys_.loading);
                 ImGui::SetCursorPosX(ImGui::GetCursorPosX() +
                                      std::max(0.0f, (ImGui::GetContentRegionAvail().x - ImGui::CalcTextSize(text).x) * 0.5f));
                 ImGui::TextUnformatted(text);
             } else if (state == 4) {
-                StyledText(TypeStyle::Subtitle2, palette.onSurface, Tr(keys_.unavailableTitle));
+                StyledText(TypeStyle::Subtitle2, palette.onSurface, tr(keys_.unavailableTitle));
                 ImGui::Spacing();
-                ImGui::TextWrapped("%s", current.message.empty() ? Tr(keys_.unavailableBody) : current.message.c_str());
+                ImGui::TextWrapped("%s", current.message.empty() ? tr(keys_.unavailableBody) : current.message.c_str());
                 ImGui::Spacing();
-                if (DialogButton(Tr("close"), ImVec2(std::min(200 * dp, ImGui::GetContentRegionAvail().x), 0))) open_ = false;
+                if (DialogButton(tr("close"), ImVec2(std::min(200 * dp, ImGui::GetContentRegionAvail().x), 0))) open_ = false;
             } else if (state == 11 && releases_.empty() && (demo_ || !updater_ || updater_->getReleases().empty())) {
-                StyledText(TypeStyle::Subtitle2, palette.error, Tr(keys_.failed));
+                StyledText(TypeStyle::Subtitle2, palette.error, tr(keys_.failed));
                 ImGui::Spacing();
-                ImGui::TextWrapped("%s", current.error.empty() ? Tr(keys_.unknownError) : current.error.c_str());
+                ImGui::TextWrapped("%s", current.error.empty() ? tr(keys_.unknownError) : current.error.c_str());
                 ImGui::Spacing();
                 const float w = std::min(220 * dp, ImGui::GetContentRegionAvail().x);
-                if (DialogButton(Tr("retry"), ImVec2(w, 0)) && updater_) {
+                if (DialogButton(tr("retry"), ImVec2(w, 0)) && updater_) {
                     releases_.clear();
                     rows_.clear();
                     updater_->startListReleases();
                 }
-                if (DialogButton(Tr("close"), ImVec2(w, 0))) open_ = false;
+                if (DialogButton(tr("close"), ImVec2(w, 0))) open_ = false;
             } else {
                 renderBody(dp, current, busy);
             }
@@ -284,22 +284,22 @@ private:
         } else if (state == 10) {
             renderSuccess(current);
         } else if (state == 11) {
-            StyledText(TypeStyle::Subtitle2, palette.error, Tr(keys_.failed));
+            StyledText(TypeStyle::Subtitle2, palette.error, tr(keys_.failed));
             ImGui::Spacing();
-            ImGui::TextWrapped("%s", current.error.empty() ? Tr(keys_.unknownError) : current.error.c_str());
+            ImGui::TextWrapped("%s", current.error.empty() ? tr(keys_.unknownError) : current.error.c_str());
             ImGui::Spacing();
             ImGui::BeginDisabled(minerRunning());
-            if (DialogButton(Tr("retry"), ImVec2(-1, 0))) installSelected();
+            if (DialogButton(tr("retry"), ImVec2(-1, 0))) installSelected();
             ImGui::EndDisabled();
             ImGui::Spacing();
-            if (DialogButton(Tr("close"), ImVec2(-1, 0))) open_ = false;
+            if (DialogButton(tr("close"), ImVec2(-1, 0))) open_ = false;
         }
         ImGui::EndChild();
         if (state == 6) {
             ImGui::Spacing();
             const float w = 170 * dp;
             ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, ImGui::GetContentRegionAvail().x - w));
-            if (DialogButton(Tr("close"), ImVec2(w, 1.25f * frame))) open_ = false;
+            if (DialogButton(tr("close"), ImVec2(w, 1.25f * frame))) open_ = false;
         }
     }
 
@@ -336,20 +336,20 @@ private:
             switch (badge) {
             case ReleaseBadge::Installed:
                 glyph = "\xEE\xA1\xAC";
-                badgeText = Tr("upd_installed_badge");
-                tooltip = Tr(keys_.activeTt);
+                badgeText = tr("upd_installed_badge");
+                tooltip = tr(keys_.activeTt);
                 color = palette.success;
                 break;
             case ReleaseBadge::Prerelease:
                 glyph = "\xEE\xA9\x8B";
-                badgeText = Tr("upd_prerelease");
-                tooltip = Tr(keys_.prereleaseTt);
+                badgeText = tr("upd_prerelease");
+                tooltip = tr(keys_.prereleaseTt);
                 color = palette.warning;
                 break;
             case ReleaseBadge::Latest:
                 glyph = "\xEE\x80\xB1";
-                badgeText = Tr(keys_.latestBadge);
-                tooltip = Tr(keys_.latestTt);
+                badgeText = tr(keys_.latestBadge);
+                tooltip = tr(keys_.latestTt);
                 color = palette.primary;
                 break;
             case ReleaseBadge::None: break;
@@ -392,7 +392,7 @@ private:
         const ReleaseNoteSection& row = rows_[selected_];
         const Release& release = releases_[selected_];
         const ReleaseDetailText text = DetailText(keys_, row, selected_, installed_, minerRunning());
-        const char* note = Tr(text.noteKey);
+        const char* note = tr(text.noteKey);
         const PackedColor noteColor = text.noteWarning ? palette.warning : palette.onSurfaceMedium;
         const float frame = ImGui::GetFrameHeight();
         const float width = ImGui::GetContentRegionAvail().x;
@@ -411,16 +411,16 @@ private:
         StyledText(TypeStyle::H6, palette.onSurface, row.tag.c_str());
         const PackedColor statusColors[] = {palette.onSurface, palette.success, palette.primary, palette.warning};
         if (text.statusKey) {
-            StyledText(TypeStyle::Subtitle2, statusColors[text.statusColor], Tr(text.statusKey));
+            StyledText(TypeStyle::Subtitle2, statusColors[text.statusColor], tr(text.statusKey));
         } else {
             StyledText(TypeStyle::Subtitle2, palette.onSurface, (row.name.empty() ? row.tag : row.name).c_str());
         }
         ImGui::Spacing();
         const std::string installedLine =
-            std::string(Tr(keys_.installedLine)) + " " + (installed_.empty() ? Tr("xmrig_none") : installed_);
+            std::string(tr(keys_.installedLine)) + " " + (installed_.empty() ? tr("xmrig_none") : installed_);
         StyledText(TypeStyle::Caption, palette.onSurfaceMedium, installedLine.c_str());
         if (!row.date.empty()) {
-            const std::string released = std::string(Tr(keys_.releasedLine)) + " " + row.date;
+            const std::string released = std::string(tr(keys_.releasedLine)) + " " + row.date;
             StyledText(TypeStyle::Caption, palette.onSurfaceMedium, released.c_str());
         }
         ImGui::Dummy(ImVec2(0, Sm()));
@@ -430,7 +430,7 @@ private:
         if (!notes.empty()) {
             RenderReleaseNotes(notes, ImGui::GetContentRegionAvail().x);
         } else {
-            StyledText(TypeStyle::Caption, palette.onSurfaceDisabled, Tr(keys_.noNotes));
+            StyledText(TypeStyle::Caption, palette.onSurfaceDisabled, tr(keys_.noNotes));
         }
         ImGui::EndChild();
         ImGui::PopStyleColor();
@@ -441,7 +441,7 @@ private:
         ImGui::Dummy(ImVec2(0, Sm()));
         StyledTextWrapped(TypeStyle::Caption, noteColor, note);
         ImGui::Spacing();
-        const char* label = Tr(text.buttonKey);
+        const char* label = tr(text.buttonKey);
         ImFont* button = StyleFont(TypeStyle::Button);
         const float labelWidth = button ? button->CalcTextSizeA(button->FontSize, FLT_MAX, 0, label).x : ImGui::CalcTextSize(label).x;
         const float w = labelWidth + 2 * ImGui::GetStyle().FramePadding.x + Lg();
@@ -455,13 +455,13 @@ private:
         const ColorPalette& palette = GetColorPalette();
         const int state = stateOf(current);
         StyledText(TypeStyle::Subtitle2, palette.onSurface,
-                   Tr(state == 7 ? keys_.downloading : state == 8 ? keys_.verifying : keys_.installing));
+                   tr(state == 7 ? keys_.downloading : state == 8 ? keys_.verifying : keys_.installing));
         ImGui::Spacing();
         PercentBar(current.percent, dp);
         ImGui::Spacing();
         ImGui::TextWrapped("%s", current.message.c_str());
         ImGui::Spacing();
-        if (DialogButton(Tr("cancel"), ImVec2(-1, 0))) {
+        if (DialogButton(tr("cancel"), ImVec2(-1, 0))) {
             if (updater_) updater_->cancel();
             open_ = false;
         }
@@ -469,16 +469,16 @@ private:
 
     void renderSuccess(const util::UpdaterStatus& current) {
         const ColorPalette& palette = GetColorPalette();
-        StyledText(TypeStyle::Subtitle2, palette.success, Tr(keys_.installedOk));
+        StyledText(TypeStyle::Subtitle2, palette.success, tr(keys_.installedOk));
         ImGui::Spacing();
-        const std::string version = std::string(Tr(keys_.versionLabel)) + " " + current.latestVersion;
+        const std::string version = std::string(tr(keys_.versionLabel)) + " " + current.latestVersion;
         ImGui::TextUnformatted(version.c_str());
         if (keys_.restartNote) {
             ImGui::Spacing();
-            StyledText(TypeStyle::Caption, palette.onSurfaceMedium, Tr(keys_.restartNote));
+            StyledText(TypeStyle::Caption, palette.onSurfaceMedium, tr(keys_.restartNote));
         }
         ImGui::Spacing();
-        if (DialogButton(Tr("close"), ImVec2(-1, 0))) open_ = false;
+        if (DialogButton(tr("close"), ImVec2(-1, 0))) open_ = false;
         if (miner_ && !savedOnce_ && !demo_) {
             if (Settings* settings = host_->settings(); settings && !current.latestVersion.empty()) {
                 settings->xmrig_version = current.latestVersion;

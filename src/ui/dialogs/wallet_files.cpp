@@ -142,11 +142,12 @@ WalletsDialog::ProbeResult WalletsDialog::probeFile(const std::string& path, uin
 void WalletsDialog::probeFiles(std::shared_ptr<ProbeBatch> batch, std::vector<ProbeJob> jobs) {
     uint64_t budget = kProbeBudget;
     for (const ProbeJob& job : jobs) {
-        if (batch->cancel.load()) return;
+        if (batch->cancel.load()) break;
         const ProbeResult result = probeFile(job.path, budget);
         std::lock_guard<std::mutex> lock(batch->mutex);
         if (job.index < batch->results.size()) batch->results[job.index] = result;
     }
+    batch->finished.store(true);
 }
 
 std::string SanitizeNewWalletName(std::string_view typed) {

@@ -1,12 +1,10 @@
 #include "ui/dialogs/wallets_dialog.h"
 
 #include <imgui.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <thread>
 
 #include "data/settings.h"
 #include "data/wallet_index.h"
@@ -14,12 +12,14 @@
 #include "ui/dialogs/dialog_host.h"
 #include "ui/dialogs/folder_picker.h"
 #include "ui/dialogs/header_dialog_draw.h"
+#include "ui/dialogs/wallets_dialog_rules.h"
 #include "ui/theme/color_palette.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/glass_panel.h"
 #include "ui/widgets/notifications.h"
 #include "ui/widgets/overlay_dialog.h"
 #include "ui/render/scroll_fade.h"
+#include "ui/widgets/page_states.h"
 #include "ui/widgets/text_widgets.h"
 #include "util/file_ops.h"
 #include "util/logger.h"
@@ -39,14 +39,11 @@ struct State {
     std::vector<WalletsDialog::WalletFile> entries;
     WalletsDialog::SortKey sortKey = WalletsDialog::SortKey::Created;
     bool sortDescending = true;
-    std::shared_ptr<WalletsDialog::ProbeBatch> probe;
+    WalletProbeRunner probe;
     std::array<char, 128> newWalletName{};
 };
 
-State& state() {
-    static State s;
-    return s;
-}
+State& state() { return CurrentPageStates().get<State>(); }
 
 std::string activeWalletName(DialogHost& host) {
     const Settings* settings = host.settings();
@@ -97,12 +94,13 @@ void WalletsDialog::open(DialogHost& host) {
 
 void WalletsDialog::close() {
     state().open = false;
+    state().probe.cancel();
     FolderPicker::close();
 }
 
 bool WalletsDialog::isOpen() { return state().open; }
 const std::vector<WalletsDialog::WalletFile>& WalletsDialog::entries() { return state().entries; }
-std::shared_ptr<WalletsDialog::ProbeBatch> WalletsDialog::probeBatch() { return state().probe; }
+std::shared_ptr<WalletsDialog::ProbeBatch> WalletsDialog::probeBatch() { return state().probe.current(); }
 void WalletsDialog::setNewWalletName(std::string_view name) { CopyToBuffer(state().newWalletName, name); }
 std::string WalletsDialog::newWalletName() { return state().newWalletName.data(); }
 void WalletsDialog::setSort(SortKey key, bool descending) {
@@ -111,7 +109,7 @@ void WalletsDialog::setSort(SortKey key, bool descending) {
 }
 
 std::vector<WalletsDialog::ProbeResult> WalletsDialog::probeResults() {
-    const std::shared_ptr<ProbeBatch> batch = state().probe;
+    const std::shared_ptr<ProbeBatch> batch = state().probe.current();
     if (!batch) return {};
     std::lock_guard<std::mutex> lock(batch->mutex);
     return batch->results;
@@ -119,7 +117,7 @@ std::vector<WalletsDialog::ProbeResult> WalletsDialog::probeResults() {
 
 void WalletsDialog::scan() {
     State& s = state();
-    if (s.probe) s.probe->cancel.exchange(true);
+    s.probe.cancel();
     s.entries.clear();
     std::set<std::string> seen;
     collectFromFolder(util::getDataDir(), true, false, s.entries, seen);
@@ -128,20 +126,12 @@ void WalletsDialog::scan() {
             for (const std::string& folder : index->extraFolders) collectFromFolder(folder, false, true, s.entries, seen);
         }
     }
-    auto batch = std::make_shared<ProbeBatch>();
-    batch->results.assign(s.entries.size(), ProbeResult{});
-    s.probe = batch;
     std::vector<ProbeJob> jobs;
     jobs.reserve(s.entries.size());
     for (std::size_t i = 0; i < s.entries.size(); ++i) {
         jobs.push_back({s.entries[i].folder + "/" + s.entries[i].file, i});
     }
-    if (jobs.empty()) return;
-    if (s.host && s.host->sweepActive()) {
-        probeFiles(batch, std::move(jobs));
-        return;
-    }
-    std::thread(&WalletsDialog::probeFiles, batch, std::move(jobs)).detach();
+    s.probe.start(s.entries.size(), std::move(jobs), s.host && s.host->sweepActive());
 }
 
 void WalletsDialog::openWallet(DialogHost& host, const WalletFile& wallet) {
@@ -150,55 +140,27 @@ void WalletsDialog::openWallet(DialogHost& host, const WalletFile& wallet) {
         Notifications::instance().warning(refusal);
         return;
     }
-    std::error_code ec;
-    const fs::path data = dataFolder();
-    fs::create_directories(data, ec);
-    const fs::path source = fs::path(wallet.folder) / wallet.file;
-    if (!fs::exists(source, ec)) {
-        scan();
-        return;
+    const InPlaceLink linked = LinkWalletInPlace(dataFolder(), wallet);
+    switch (linked.outcome) {
+    case InPlaceLinkOutcome::SourceMissing: scan(); return;
+    case InPlaceLinkOutcome::Occupied:
+    case InPlaceLinkOutcome::Failed: Notifications::instance().error(tr("wallets_open_failed")); return;
+    case InPlaceLinkOutcome::Linked:
+    case InPlaceLinkOutcome::Reused: break;
     }
-    std::string fullPath = wallet.fullPath;
-    if (fullPath.empty()) {
-        fullPath = fs::canonical(source, ec).string();
-        if (ec) fullPath = fs::weakly_canonical(source, ec).string();
-        if (ec || fullPath.empty()) fullPath = source.string();
-    }
-    const std::string name = InPlaceWalletName(fullPath);
-    const fs::path destination = data / name;
-    auto refuse = [] { Notifications::instance().error(Tr("wallets_open_failed")); };
-
-    bool link = true;
-    if (fs::is_symlink(fs::symlink_status(destination, ec))) {
-        fs::remove(destination, ec);
-    } else if (!fs::exists(destination, ec)) {
-        // nothing there yet
-    } else if (fs::equivalent(destination, fullPath, ec)) {
-        link = false;
-    } else if (fs::hard_link_count(destination, ec) > 1) {
-        fs::remove(destination, ec);  // a stale link to another file
-    } else {
-        refuse();
-        return;
-    }
-    if (link && ::link(fullPath.c_str(), destination.c_str()) != 0 && ::symlink(fullPath.c_str(), destination.c_str()) != 0) {
-        refuse();
-        return;
-    }
-    host.switchWallet(name);
+    host.switchWallet(linked.name);
     state().open = false;
 }
 
 void WalletsDialog::createWallet(DialogHost& host) {
     State& s = state();
-    const std::string name = SanitizeNewWalletName(s.newWalletName.data());
-    if (name.empty() || name.rfind("wallet-ip-", 0) == 0) {
-        Notifications::instance().warning(Tr("wallets_name_invalid"));
+    const NewWalletName typed = CheckNewWalletName(dataFolder(), s.newWalletName.data());
+    if (typed.check == NewWalletNameCheck::Invalid) {
+        Notifications::instance().warning(tr("wallets_name_invalid"));
         return;
     }
-    std::error_code ec;
-    if (fs::exists(fs::path(dataFolder()) / name, ec)) {
-        Notifications::instance().warning(Tr("wallets_exists"));
+    if (typed.check == NewWalletNameCheck::Exists) {
+        Notifications::instance().warning(tr("wallets_exists"));
         return;
     }
     // Announce a restart only when one can happen.
@@ -207,15 +169,15 @@ void WalletsDialog::createWallet(DialogHost& host) {
         return;
     }
     s.newWalletName.fill(0);
-    Notifications::instance().info(Tr("wallets_creating"));
-    host.switchWallet(name);
+    Notifications::instance().info(tr("wallets_creating"));
+    host.switchWallet(typed.name);
     s.open = false;
 }
 
 void WalletsDialog::addExtraFolder(DialogHost& host, const std::string& folder) {
     std::error_code ec;
     if (folder.empty() || !fs::is_directory(folder, ec)) {
-        Notifications::instance().warning(Tr("wallets_folder_invalid"));
+        Notifications::instance().warning(tr("wallets_folder_invalid"));
         return;
     }
     if (WalletIndex* index = host.walletIndex(); index && index->addExtraFolder(folder)) index->save();
@@ -233,6 +195,7 @@ void WalletsDialog::render() {
         s.rescanPending = false;
         scan();
     }
+    s.probe.reap();
     DialogHost& host = *s.host;
     const ColorPalette& palette = GetColorPalette();
     const float scale = DialogScale();
@@ -278,21 +241,21 @@ void WalletsDialog::render() {
         const int fit = std::max(1, static_cast<int>((room + gap) / (rowHeight + gap)));
         listHeight = std::min(listHeight, fit * rowHeight + (fit - 1) * gap + Sm());
     }
-    OverlayDialogOptions options = StandardOverlay(Tr("wallets_title"), &s.open, 860.0f, "wallets");
+    OverlayDialogOptions options = StandardOverlay(tr("wallets_title"), &s.open, 860.0f, "wallets");
     options.height = std::min(natural, cap) / scale;
     if (!BeginOverlayDialog(options)) return;
 
-    StyledTextWrapped(TypeStyle::Caption, palette.onSurfaceMedium, Tr("wallets_intro"));
+    StyledTextWrapped(TypeStyle::Caption, palette.onSurfaceMedium, tr("wallets_intro"));
     ImGui::Dummy(ImVec2(0, Sm()));
 
     // Sort row: a segmented control and the direction button.
-    StyledText(TypeStyle::Caption, palette.onSurfaceMedium, Tr("wallets_sort_by"));
+    StyledText(TypeStyle::Caption, palette.onSurfaceMedium, tr("wallets_sort_by"));
     ImGui::SameLine();
     {
         static constexpr std::array<const char*, 4> kKeys{"wallets_sort_created", "wallets_sort_addresses",
                                                           "wallets_sort_txs", "wallets_sort_size"};
         float segment = 0;
-        for (const char* key : kKeys) segment = std::max(segment, textWidth(caption, Tr(key)) + 20);
+        for (const char* key : kKeys) segment = std::max(segment, textWidth(caption, tr(key)) + 20);
         ImDrawList* draw = ImGui::GetWindowDrawList();
         const ImVec2 origin = ImGui::GetCursorScreenPos();
         draw->AddRectFilled(origin, ImVec2(origin.x + 4 * segment, origin.y + frame), Alpha(palette.onSurface, 0x14),
@@ -309,7 +272,7 @@ void WalletsDialog::render() {
                 draw->AddRectFilled(ImVec2(min.x + 2, min.y + 2), ImVec2(min.x + segment - 2, min.y + frame - 2),
                                     Alpha(palette.primary, 0xD2), (frame - 4) * 0.5f);
             }
-            const char* label = Tr(kKeys[i]);
+            const char* label = tr(kKeys[i]);
             const PackedColor color = selected ? 0xFFFFFFFFu : hovered ? palette.onSurface : palette.onSurfaceMedium;
             draw->AddText(caption, captionSize,
                           ImVec2(min.x + (segment - textWidth(caption, label)) * 0.5f, min.y + (frame - captionSize) * 0.5f),
@@ -320,7 +283,7 @@ void WalletsDialog::render() {
         IconButtonStyle style;
         style.fillColor = Alpha(palette.onSurface, 0x18);
         style.hoverFillColor = Alpha(palette.onSurface, 0x2C);
-        style.tooltip = Tr(s.sortDescending ? "wallets_sort_desc" : "wallets_sort_asc");
+        style.tooltip = tr(s.sortDescending ? "wallets_sort_desc" : "wallets_sort_asc");
         if (IconButton("##walletSortDir", s.sortDescending ? "\xEE\x97\x9B" : "\xEE\x97\x98", iconSmall,
                        ImVec2(frame, frame), style)) {
             s.sortDescending = !s.sortDescending;
@@ -366,7 +329,7 @@ void WalletsDialog::render() {
         float right = max.x - Md();
         const float centreY = min.y + (rowHeight - frame) * 0.5f;
         if (active[i]) {
-            const char* text = Tr("wallets_active");
+            const char* text = tr("wallets_active");
             const float w = textWidth(caption, text) + 16;
             const ImVec2 pillMin(right - w, min.y + (rowHeight - captionSize - 6) * 0.5f);
             draw->AddRectFilled(pillMin, ImVec2(right, pillMin.y + captionSize + 6), Alpha(palette.success, 0x22), 5);
@@ -374,8 +337,8 @@ void WalletsDialog::render() {
             right -= w;
         } else {
             ImGui::SetCursorScreenPos(ImVec2(right - openWidth, centreY));
-            if (DialogButton(Tr("wallets_open"), ImVec2(openWidth, frame))) openRow = i;
-            if (!wallet.inDataDir && ImGui::IsItemHovered()) ThemedTooltip("%s", Tr("wallets_open_inplace_tt"));
+            if (DialogButton(tr("wallets_open"), ImVec2(openWidth, frame))) openRow = i;
+            if (!wallet.inDataDir && ImGui::IsItemHovered()) ThemedTooltip("%s", tr("wallets_open_inplace_tt"));
             right -= openWidth;
         }
         right -= Sm();
@@ -383,7 +346,7 @@ void WalletsDialog::render() {
         IconButtonStyle folderStyle;
         folderStyle.fillColor = Alpha(palette.onSurface, 0x14);
         folderStyle.hoverFillColor = Alpha(palette.onSurface, 0x2C);
-        folderStyle.tooltip = Tr("wallets_open_folder");
+        folderStyle.tooltip = tr("wallets_open_folder");
         if (IconButton("##walletFolder", "\xEE\x8B\x88", iconSmall, ImVec2(frame, frame), folderStyle)) {
             util::openFolder(wallet.folder, true);
         }
@@ -392,7 +355,7 @@ void WalletsDialog::render() {
         const std::vector<WalletBadge> badges = WalletBadges(result, active[i], host.walletSeedStatus());
         float badgeWidth = 0;
         for (WalletBadge badge : badges) {
-            badgeWidth = std::max(badgeWidth, captionSize + Sm() + textWidth(caption, Tr(badgeLook(badge, palette).shortKey)));
+            badgeWidth = std::max(badgeWidth, captionSize + Sm() + textWidth(caption, tr(badgeLook(badge, palette).shortKey)));
         }
         const float blockHeight = badges.empty() ? 0 : badges.size() * captionSize + (badges.size() - 1) * Xs();
         float badgeY = min.y + (rowHeight - blockHeight) * 0.5f;
@@ -400,9 +363,9 @@ void WalletsDialog::render() {
             const BadgeLook look = badgeLook(badge, palette);
             const float x = right - badgeWidth;
             draw->AddText(iconSmall, captionSize, ImVec2(x, badgeY), look.color, look.glyph);
-            draw->AddText(caption, captionSize, ImVec2(x + captionSize + Sm(), badgeY), look.color, Tr(look.shortKey));
+            draw->AddText(caption, captionSize, ImVec2(x + captionSize + Sm(), badgeY), look.color, tr(look.shortKey));
             if (ImGui::IsMouseHoveringRect(ImVec2(x, badgeY), ImVec2(right, badgeY + captionSize)) && listHovered) {
-                ThemedTooltip("%s", Tr(look.longKey));
+                ThemedTooltip("%s", tr(look.longKey));
             }
             badgeY += captionSize + Xs();
         }
@@ -420,7 +383,7 @@ void WalletsDialog::render() {
             const ImVec2 infoPos(textX + textWidth(subtitle1, name) + Sm(), nameY + (FontSize(subtitle1) - captionSize) * 0.5f);
             draw->AddText(iconSmall, captionSize, infoPos, palette.onSurfaceMedium, "\xEE\xA2\x8E");
             if (listHovered && ImGui::IsMouseHoveringRect(infoPos, ImVec2(infoPos.x + captionSize, infoPos.y + captionSize))) {
-                ThemedTooltip("%s\n%s", Tr("wallets_external_tt"), wallet.fullPath.c_str());
+                ThemedTooltip("%s\n%s", tr("wallets_external_tt"), wallet.fullPath.c_str());
             }
         }
         const std::string detail = CutAtEnd(WalletRowDetail(wallet, result, facts[i]),
@@ -437,7 +400,7 @@ void WalletsDialog::render() {
     if (free > 1.6f * rowHeight) {
         ImFont* large = IconFont(2) ? IconFont(2) : StyleFont(TypeStyle::H5);
         const float iconSize = FontSize(large);
-        const char* hint = Tr("wallets_empty_hint");
+        const char* hint = tr("wallets_empty_hint");
         const ImVec2 origin = ImGui::GetWindowPos();
         const float blockTop = origin.y + used + (free - iconSize - Xs() - captionSize) * 0.5f;
         const float centreX = origin.x + rowWidth * 0.5f;
@@ -452,22 +415,22 @@ void WalletsDialog::render() {
 
     // Create.
     ImGui::Dummy(ImVec2(0, Sm()));
-    StyledText(TypeStyle::Caption, palette.onSurfaceMedium, Tr("wallets_new_label"));
+    StyledText(TypeStyle::Caption, palette.onSurfaceMedium, tr("wallets_new_label"));
     const float createWidth = 140 * scale;
     ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - createWidth - ImGui::GetStyle().ItemSpacing.x);
-    ImGui::InputTextWithHint("##newWalletName", Tr("wallets_new_hint"), s.newWalletName.data(), s.newWalletName.size());
+    ImGui::InputTextWithHint("##newWalletName", tr("wallets_new_hint"), s.newWalletName.data(), s.newWalletName.size());
     ImGui::SameLine();
-    if (DialogButton(Tr("wallets_create"), ImVec2(createWidth, 0))) createWallet(host);
+    if (DialogButton(tr("wallets_create"), ImVec2(createWidth, 0))) createWallet(host);
 
     ImGui::Dummy(ImVec2(0, Sm()));
-    if (DialogButton(Tr("wallets_scan_folder"), ImVec2(ImGui::GetContentRegionAvail().x, 0))) {
+    if (DialogButton(tr("wallets_scan_folder"), ImVec2(ImGui::GetContentRegionAvail().x, 0))) {
         DialogHost* opener = &host;
         FolderPicker::open(dataFolder(), [opener](const std::string& folder) { addExtraFolder(*opener, folder); });
     }
 
     if (hasFolders) {
         ImGui::Dummy(ImVec2(0, Xs()));
-        StyledText(TypeStyle::Caption, palette.onSurfaceMedium, Tr("wallets_scanned_folders"));
+        StyledText(TypeStyle::Caption, palette.onSurfaceMedium, tr("wallets_scanned_folders"));
         std::optional<std::string> removed;
         for (const std::string& folder : index->extraFolders) {
             ImGui::PushID(folder.c_str());
@@ -475,7 +438,7 @@ void WalletsDialog::render() {
             style.hoverTextColor = palette.error;
             style.hoverFillColor = palette.stateHover;
             style.rounding = 4;
-            style.tooltip = Tr("wallets_remove_folder");
+            style.tooltip = tr("wallets_remove_folder");
             if (IconButton("##rmScanFolder", "\xEE\x97\x8D", iconSmall, ImVec2(frame, frame), style)) removed = folder;
             ImGui::SameLine(0, Sm());
             const float room = ImGui::GetContentRegionAvail().x;
@@ -495,12 +458,12 @@ void WalletsDialog::render() {
     IconButtonStyle refreshStyle;
     refreshStyle.hoverFillColor = palette.stateHover;
     refreshStyle.rounding = 4;
-    refreshStyle.tooltip = Tr("refresh");
+    refreshStyle.tooltip = tr("refresh");
     if (IconButton("##walletsRefresh", "\xEE\x97\x95", iconSmall, ImVec2(frame, frame), refreshStyle)) s.rescanPending = true;
     ImGui::SameLine();
-    if (DialogButton(Tr("wallets_reveal"), ImVec2(150 * scale, 0))) util::openFolder(dataFolder(), true);
+    if (DialogButton(tr("wallets_reveal"), ImVec2(150 * scale, 0))) util::openFolder(dataFolder(), true);
     ImGui::SameLine();
-    if (DialogButton(Tr("close"), ImVec2(110 * scale, 0))) s.open = false;
+    if (DialogButton(tr("close"), ImVec2(110 * scale, 0))) s.open = false;
     EndOverlayDialog();
 
     if (openRow) {

@@ -22,8 +22,8 @@ class DialogHost;
 
 // The node's wallet manager: every wallet file of the node's data folder and of the folders the
 // user added, what the probe found inside each, and switching, opening in place and creating.
-// All state is static, one set for the process; UI thread only but for the probe worker, which
-// shares nothing with the dialog but its ProbeBatch.
+// The state is the window's (PageStates); UI thread only but for the probe workers, which
+// share nothing with the dialog but their ProbeBatch and are joined by the dialog's runner.
 class WalletsDialog {
 public:
     enum class SortKey : int { Created = 0, Addresses = 1, Txs = 2, Size = 3 };
@@ -54,6 +54,7 @@ public:
         std::mutex mutex;
         std::vector<ProbeResult> results;  // guarded by mutex; one per WalletFile, same index
         std::atomic<bool> cancel{false};   // superseded: the worker stops before its next file
+        std::atomic<bool> finished{false};  // the worker is done with the batch and may be joined
     };
 
     struct ProbeJob {

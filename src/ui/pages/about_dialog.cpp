@@ -20,8 +20,6 @@ namespace zentara::ui {
 
 namespace {
 
-const char* tr(const char* key) { return I18n::instance().translate(key); }
-
 constexpr const char* kCredits[] = {
     "The Zcash developers, whose work this wallet builds on",
     "The Zentara community of testers and translators",

@@ -19,6 +19,7 @@
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/glass_panel.h"
 #include "ui/widgets/overlay_dialog.h"
+#include "ui/widgets/page_states.h"
 #include "ui/widgets/responsive.h"
 #include "ui/render/scroll_fade.h"
 #include "ui/widgets/text_widgets.h"
@@ -117,7 +118,7 @@ void renderHeaderButtons(WalletPagesHost& app, AddressListState& list, float hFa
     if (list.generatingZAddress) {
         const int dots = static_cast<int>(ImGui::GetTime() * 3) % 4;
         char label[64];
-        std::snprintf(label, sizeof label, "%s%.*s##shared_z", Tr("generating"), dots, "...");
+        std::snprintf(label, sizeof label, "%s%.*s##shared_z", tr("generating"), dots, "...");
         TactileButton(label, ImVec2(w, 0), font);
     } else if (TactileButton(LabelWithId("new_z_address", "shared_z").c_str(), ImVec2(w, 0), font)) {
         list.generatingZAddress = true;
@@ -138,38 +139,38 @@ void renderHeaderButtons(WalletPagesHost& app, AddressListState& list, float hFa
 void renderRowMenu(WalletPagesHost& app, AddressListState& list, const AddressListRow& row) {
     if (!ImGuiAcrylic::BeginAcrylicPopupContextItem("AddressContext", 0, GetThemeColors().popup())) return;
     const std::string& address = row.address();
-    if (ImGui::MenuItem(Tr("copy_address"))) {
+    if (ImGui::MenuItem(tr("copy_address"))) {
         ImGui::SetClipboardText(address.c_str());
         list.pointer.copied = address;
         list.pointer.copiedTime = static_cast<float>(ImGui::GetTime());
     }
-    if (ImGui::MenuItem(Tr("send_from_this_address"))) {
+    if (ImGui::MenuItem(tr("send_from_this_address"))) {
         SetSendFromAddress(address);
         app.setCurrentPage(1);
     }
     ImGui::Separator();
-    if (ImGui::MenuItem(Tr("set_label"), nullptr, false, app.hasAddressLabelDialog())) {
+    if (ImGui::MenuItem(tr("set_label"), nullptr, false, app.hasAddressLabelDialog())) {
         app.showAddressLabelDialog(*row.info, row.shielded);
     }
-    if (ImGui::MenuItem(Tr(row.mining ? "unmark_mining_address" : "mark_mining_address"))) {
+    if (ImGui::MenuItem(tr(row.mining ? "unmark_mining_address" : "mark_mining_address"))) {
         app.setAddressMining(address, !row.mining);
     }
-    if (ImGui::MenuItem(Tr("export_private_key"), nullptr, false, app.hasKeyExportDialog())) {
+    if (ImGui::MenuItem(tr("export_private_key"), nullptr, false, app.hasKeyExportDialog())) {
         app.showKeyExportDialog(address, 0);
     }
-    if (row.shielded && ImGui::MenuItem(Tr("export_viewing_key"), nullptr, false, app.hasKeyExportDialog())) {
+    if (row.shielded && ImGui::MenuItem(tr("export_viewing_key"), nullptr, false, app.hasKeyExportDialog())) {
         app.showKeyExportDialog(address, 1);
     }
-    if (ImGui::MenuItem(Tr("show_qr_code"), nullptr, false, app.hasQrDialog())) {
-        app.showQrDialog(address, Tr(row.shielded ? "z_address" : "t_address"));
+    if (ImGui::MenuItem(tr("show_qr_code"), nullptr, false, app.hasQrDialog())) {
+        app.showQrDialog(address, tr(row.shielded ? "z_address" : "t_address"));
     }
     ImGui::Separator();
     if (row.hidden) {
-        if (ImGui::MenuItem(Tr("restore_address"))) app.unhideAddress(address);
+        if (ImGui::MenuItem(tr("restore_address"))) app.unhideAddress(address);
     } else if (row.info->balance < 1e-9) {
-        if (ImGui::MenuItem(Tr("hide_address"))) app.hideAddress(address);
+        if (ImGui::MenuItem(tr("hide_address"))) app.hideAddress(address);
     }
-    if (ImGui::MenuItem(Tr(row.favorite ? "remove_favorite" : "favorite_address"))) {
+    if (ImGui::MenuItem(tr(row.favorite ? "remove_favorite" : "favorite_address"))) {
         if (row.favorite) {
             app.unfavoriteAddress(address);
         } else {
@@ -177,7 +178,7 @@ void renderRowMenu(WalletPagesHost& app, AddressListState& list, const AddressLi
         }
     }
     ImGui::Separator();
-    if (ImGui::BeginMenu(Tr("portfolio_add_to"))) {
+    if (ImGui::BeginMenu(tr("portfolio_add_to"))) {
         ::zentara::Settings* settings = app.settings();
         std::size_t listed = 0;
         if (settings) {
@@ -187,7 +188,7 @@ void renderRowMenu(WalletPagesHost& app, AddressListState& list, const AddressLi
                 const ::zentara::Settings::PortfolioEntry& entry = entries[i];
                 const bool ticked =
                     std::find(entry.addresses.begin(), entry.addresses.end(), address) != entry.addresses.end();
-                const std::string label = entry.label.empty() ? Tr("portfolio_new_entry") : entry.label;
+                const std::string label = entry.label.empty() ? tr("portfolio_new_entry") : entry.label;
                 if (ImGui::MenuItem(label.c_str(), nullptr, ticked)) {
                     settings->portfolio_entries = TogglePortfolioAddress(entries, i, address);
                     settings->save();
@@ -196,7 +197,7 @@ void renderRowMenu(WalletPagesHost& app, AddressListState& list, const AddressLi
                 ++listed;
             }
         }
-        if (listed == 0) ImGui::MenuItem(Tr("portfolio_no_entries"), nullptr, false, false);
+        if (listed == 0) ImGui::MenuItem(tr("portfolio_no_entries"), nullptr, false, false);
         ImGui::EndMenu();
     }
     ImGuiAcrylic::EndAcrylicPopup();
@@ -277,7 +278,7 @@ void renderRows(WalletPagesHost& app, AddressListState& list, const std::vector<
         const PackedColor accent = row.hidden ? palette.onSurfaceDisabled
                                    : row.shielded ? colors.shielded
                                                   : colors.transparent;
-        const char* typeText = Tr(row.shielded ? "shielded" : "transparent");
+        const char* typeText = tr(row.shielded ? "shielded" : "transparent");
 
         if (dragged) {
             draw->AddRectFilled(ImVec2(rowMin.x - 2 * s, rowMin.y - 2 * s), ImVec2(rowMax.x + 2 * s, rowMax.y + 2 * s),
@@ -286,9 +287,9 @@ void renderRows(WalletPagesHost& app, AddressListState& list, const std::vector<
             const int target = FindAddressRow(rows, pointer.dropTarget);
             const std::string shortAddress = util::truncateMiddle(address, 32);
             if (target < 0 || pointer.dropBetween) {
-                ThemedTooltip("%s\n%s\n\n%s", shortAddress.c_str(), typeText, Tr("address_reorder_hint"));
+                ThemedTooltip("%s\n%s\n\n%s", shortAddress.c_str(), typeText, tr("address_reorder_hint"));
             } else {
-                ThemedTooltip("%s\n%s\n\n%s %s", shortAddress.c_str(), typeText, Tr("transfer_to"),
+                ThemedTooltip("%s\n%s\n\n%s %s", shortAddress.c_str(), typeText, tr("transfer_to"),
                               util::truncateMiddle(rows[static_cast<std::size_t>(target)].address(), 32).c_str());
             }
         }
@@ -354,7 +355,7 @@ void renderRows(WalletPagesHost& app, AddressListState& list, const std::vector<
                     app.favoriteAddress(address);
                 }
             }
-            if (favHovered) ThemedTooltip("%s", Tr(row.favorite ? "remove_favorite" : "favorite_address"));
+            if (favHovered) ThemedTooltip("%s", tr(row.favorite ? "remove_favorite" : "favorite_address"));
             const bool hideHovered = buttonRect(layout.hideButton);
             if (rowButton(draw, iconFont, layout.hideButton, b, row.hidden ? kEyeOpen : kEyeCrossed,
                           hideHovered ? colors.buttonFillHover : colors.buttonFill,
@@ -367,7 +368,7 @@ void renderRows(WalletPagesHost& app, AddressListState& list, const std::vector<
                     app.hideAddress(address);
                 }
             }
-            if (hideHovered) ThemedTooltip("%s", Tr(row.hidden ? "restore_address" : "hide_address"));
+            if (hideHovered) ThemedTooltip("%s", tr(row.hidden ? "restore_address" : "hide_address"));
 
             const ImVec2 iconCentre(layout.iconX + iconSize, layout.textTop + body2->FontSize / 2);
             ImFont* pickaxe = row.icon == "pickaxe" ? Typography::instance().iconFontForSize(iconFont->FontSize) : nullptr;
@@ -381,8 +382,8 @@ void renderRows(WalletPagesHost& app, AddressListState& list, const std::vector<
             }
 
             char firstLine[64];
-            std::snprintf(firstLine, sizeof firstLine, "%s%s%s", typeText, row.hidden ? Tr("hidden_tag") : "",
-                          row.mining ? Tr("mining_tag") : "");
+            std::snprintf(firstLine, sizeof firstLine, "%s%s%s", typeText, row.hidden ? tr("hidden_tag") : "",
+                          row.mining ? tr("mining_tag") : "");
             const float captionSize = caption->FontSize;
             Text(draw, caption, captionSize, ImVec2(layout.textX, layout.textTop), accent, firstLine);
             const std::string balance = FormatCoins(row.info->balance);
@@ -418,7 +419,7 @@ void renderRows(WalletPagesHost& app, AddressListState& list, const std::vector<
             if (pointer.copied == address) {
                 const float elapsed = now - pointer.copiedTime;
                 if (elapsed < 1.0f) {
-                    const char* copied = Tr("copied");
+                    const char* copied = tr("copied");
                     const ImVec2 size = TextSize(caption, captionSize, copied);
                     Text(draw, caption, captionSize,
                          ImVec2((rowMin.x + rowMax.x - size.x) / 2, (rowMin.y + rowMax.y - size.y) / 2),
@@ -482,10 +483,7 @@ void centredDisabledText(const char* text) {
 
 }  // namespace
 
-AddressListState& SharedAddressListState() {
-    static AddressListState state;
-    return state;
-}
+AddressListState& SharedAddressListState() { return CurrentPageStates().get<AddressListState>(); }
 
 void RenderSharedAddressList(WalletPagesHost* app, float height, float width, float rounding, float hFactor,
                              float /*vFactor*/, float bottomReserve) {
@@ -495,7 +493,7 @@ void RenderSharedAddressList(WalletPagesHost* app, float height, float width, fl
     UISchema& schema = UISchema::instance();
     const float s = Scale();
 
-    Typography::instance().text(TypeStyle::H6, Tr("your_addresses"));
+    Typography::instance().text(TypeStyle::H6, tr("your_addresses"));
     ImGui::Spacing();
     std::vector<AddressListRow> all = GatherAddressRows(*app);
     const std::vector<AddressListRow> rows = BuildAddressRows(all, list.searchText, list.hideZeroBalances, list.showHidden);
@@ -504,13 +502,13 @@ void RenderSharedAddressList(WalletPagesHost* app, float height, float width, fl
     const float ratio = search.widthRatio < 0 ? 0.3f : search.widthRatio;
     const float maxWidth = search.maxWidth < 0 ? 250.0f : search.maxWidth;
     ImGui::SetNextItemWidth(std::min(ImGui::GetContentRegionAvail().x * ratio, maxWidth * hFactor));
-    ImGui::InputTextWithHint("##AddrSearch", Tr("filter"), list.searchText, sizeof list.searchText);
+    ImGui::InputTextWithHint("##AddrSearch", tr("filter"), list.searchText, sizeof list.searchText);
     ImGui::SameLine(0, Token('l') * LayoutScale());
     ImGui::Checkbox(LabelWithId("hide_zero_balances", "hide0_v2").c_str(), &list.hideZeroBalances);
     const int hiddenCount = app->hiddenAddressCount();
     if (hiddenCount > 0) {
         ImGui::SameLine(0, Token('l') * LayoutScale());
-        const std::string label = formatText(Tr("show_hidden"), hiddenCount) + "##show_hidden";
+        const std::string label = formatText(tr("show_hidden"), hiddenCount) + "##show_hidden";
         ImGui::Checkbox(label.c_str(), &list.showHidden);
     } else {
         list.showHidden = false;
@@ -538,7 +536,7 @@ void RenderSharedAddressList(WalletPagesHost* app, float height, float width, fl
     bool drewRows = false;
     if (!state.connected) {
         ImGui::Dummy(ImVec2(0, 16 * s));
-        centredDisabledText(Tr("not_connected"));
+        centredDisabledText(tr("not_connected"));
     } else if (rows.empty()) {
         ImGui::SetCursorPosY(ImGui::GetCursorPosY() + std::max(60 * s, ImGui::GetContentRegionAvail().y) * 0.25f);
         const EmptyAddressListNotice notice = DescribeEmptyAddressList(all, list.searchText, list.showHidden);
@@ -546,11 +544,11 @@ void RenderSharedAddressList(WalletPagesHost* app, float height, float width, fl
             centredDisabledText(formatText(I18n::instance().translatePlural(notice.key, notice.hiddenCount),
                                            notice.hiddenCount).c_str());
         } else {
-            centredDisabledText(Tr(notice.key));
+            centredDisabledText(tr(notice.key));
         }
         if (notice.offerShowAll) {
-            const std::string label = std::string(Tr("addr_list_show_all")) + "##addr_show_all";
-            const float buttonWidth = ImGui::CalcTextSize(Tr("addr_list_show_all")).x + 2 * ImGui::GetStyle().FramePadding.x;
+            const std::string label = std::string(tr("addr_list_show_all")) + "##addr_show_all";
+            const float buttonWidth = ImGui::CalcTextSize(tr("addr_list_show_all")).x + 2 * ImGui::GetStyle().FramePadding.x;
             ImGui::Dummy(ImVec2(0, Token('s') * L));
             ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, (ImGui::GetContentRegionAvail().x - buttonWidth) / 2));
             if (ImGui::Button(label.c_str())) {

@@ -74,9 +74,7 @@ void Text(ImDrawList* draw, ImFont* font, float size, ImVec2 pos, PackedColor co
     draw->AddText(font, size, pos, color, text.data(), text.data() + text.size());
 }
 
-const char* Tr(const char* key) { return I18n::instance().translate(key); }
-
-std::string LabelWithId(const char* key, const char* id) { return std::string(Tr(key)) + "##" + id; }
+std::string LabelWithId(const char* key, const char* id) { return std::string(tr(key)) + "##" + id; }
 
 void FadeVertexEdges(ImDrawList* draw, int start, float top, float bottom, float fade, bool fadeTop, bool fadeBottom) {
     if (!draw || fade <= 0 || (!fadeTop && !fadeBottom)) return;
@@ -132,7 +130,7 @@ void TotalHeroBlock(WalletPagesHost& host, const LayoutFrame& frame) {
     const WalletState& state = host.state();
     const ColorPalette& palette = GetColorPalette();
     const Typography& typography = Typography::instance();
-    typography.textColored(TypeStyle::Overline, palette.onSurfaceMedium, Tr("total_balance_label"));
+    typography.textColored(TypeStyle::Overline, palette.onSurfaceMedium, tr("total_balance_label"));
     ImGui::Dummy(ImVec2(0, 2 * frame.s));
     ImFont* h2 = Font(TypeStyle::H2);
     ImFont* caption = Font(TypeStyle::Caption);

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "i18n/i18n.h"
 #include "ui/pages/wallet_pages_host.h"
 #include "ui/schema/color_value.h"
 
@@ -27,7 +28,6 @@ ImVec2 TextSize(ImFont* font, float size, std::string_view text);
 PackedColor Resolve(std::string_view text, PackedColor fallback);
 PackedColor Alpha(PackedColor color, int alpha);
 void Text(ImDrawList* draw, ImFont* font, float size, ImVec2 pos, PackedColor color, std::string_view text);
-const char* Tr(const char* key);
 // A widget label: the translated text, "##" and a fixed id, so its ImGui id never changes with
 // the language.
 std::string LabelWithId(const char* key, const char* id);

@@ -120,7 +120,7 @@ void RenderClassicLayout(WalletPagesHost* app) {
         if (index == 0) {
             AccentEdge(draw, min, max, rounding, accentWidth, Resolve("var(--accent-total)", palette.onSurface));
             Text(draw, overline, overline->FontSize, ImVec2(x, labelY), palette.onSurfaceMedium,
-                 UpperAscii(Tr("total_balance_label")));
+                 UpperAscii(tr("total_balance_label")));
             valueWithUnit(draw, x, valueY, FormatCoins(shown.total), palette.onSurface, "ZNTA", tickerGap);
             Text(draw, caption, caption->FontSize, ImVec2(x, captionY), palette.onSurfaceDisabled,
                  FormatFiatTotal(state.totalBalance * state.market.priceUsd));
@@ -135,7 +135,7 @@ void RenderClassicLayout(WalletPagesHost* app) {
                                                       : StaleDataLevel(state.connected, state.coreUpdatedAt, NowSeconds());
             if (ShowsSyncProgress(state)) {
                 char text[64];
-                std::snprintf(text, sizeof text, "%s", formatText(Tr("balance_syncing_pct"), state.verificationProgress * 100).c_str());
+                std::snprintf(text, sizeof text, "%s", formatText(tr("balance_syncing_pct"), state.verificationProgress * 100).c_str());
                 Text(draw, caption, caption->FontSize, ImVec2(x, lineY), palette.warning, text);
                 CardSyncBar(draw, min, max, rounding, state);
             } else if (state.generate && !app->lightMode()) {
@@ -146,11 +146,11 @@ void RenderClassicLayout(WalletPagesHost* app) {
                 draw->AddCircleFilled(ImVec2(x + 4 * s, lineY + caption->FontSize / 2),
                                       SizeOr(kClassic, "mining-dot-radius", 3), Alpha(palette.success, static_cast<int>(pulse * 255)));
                 Text(draw, caption, caption->FontSize, ImVec2(x + 12 * s, lineY), Alpha(palette.success, 200),
-                     "  " + formatText(Tr("balance_mining_rate"), FormatHashrate(state.localHashrate)));
+                     "  " + formatText(tr("balance_mining_rate"), FormatHashrate(state.localHashrate)));
             } else if (stale != StaleLevel::None) {
                 const PackedColor color = stale == StaleLevel::Warning ? palette.warning : palette.error;
                 char text[64];
-                std::snprintf(text, sizeof text, "%s %s", Tr("data_stale_prefix"),
+                std::snprintf(text, sizeof text, "%s %s", tr("data_stale_prefix"),
                               formatRelativeTimeShort(state.coreUpdatedAt).c_str());
                 const ImVec2 size = TextSize(caption, caption->FontSize, text);
                 const ImVec2 pillMin(x, lineY);
@@ -159,16 +159,16 @@ void RenderClassicLayout(WalletPagesHost* app) {
                 draw->AddRectFilled(pillMin, pillMax, Alpha(color, 38), radius);
                 draw->AddRect(pillMin, pillMax, Alpha(color, 90), radius, 0, s);
                 Text(draw, caption, caption->FontSize, ImVec2(x + 4 * s, lineY + 2 * s), color, text);
-                if (IsRectHoveredOutsideOverlay(pillMin, pillMax, true)) ThemedTooltip("%s", Tr("data_stale_tooltip"));
+                if (IsRectHoveredOutsideOverlay(pillMin, pillMax, true)) ThemedTooltip("%s", tr("data_stale_tooltip"));
             }
             cardHover(app, draw, min, max, rounding, s, -1);
         } else if (index == 1) {
             AccentEdge(draw, min, max, rounding, accentWidth, Alpha(Resolve("var(--accent-shielded)", palette.success), 200));
-            Text(draw, overline, overline->FontSize, ImVec2(x, labelY), palette.onSurfaceMedium, Tr("shielded"));
+            Text(draw, overline, overline->FontSize, ImVec2(x, labelY), palette.onSurfaceMedium, tr("shielded"));
             valueWithUnit(draw, x, valueY, FormatCoins(shown.shielded), palette.success, "ZNTA", tickerGap);
             const double pct = ShieldedShare(shown.shielded, shown.total, 0) * 100;
             Text(draw, caption, caption->FontSize, ImVec2(x, captionY), Alpha(palette.success, 160),
-                 formatText(Tr("baltab_pct_of_total_zaddr"), pct, static_cast<int>(state.shieldedAddresses.size())));
+                 formatText(tr("baltab_pct_of_total_zaddr"), pct, static_cast<int>(state.shieldedAddresses.size())));
             if (state.unconfirmedBalance > 0) {
                 char text[64];
                 std::snprintf(text, sizeof text, "+%.4f", state.unconfirmedBalance);
@@ -184,14 +184,14 @@ void RenderClassicLayout(WalletPagesHost* app) {
         } else if (index == 2) {
             AccentEdge(draw, min, max, rounding, accentWidth,
                        Alpha(Resolve("var(--accent-transparent)", palette.warning), 200));
-            Text(draw, overline, overline->FontSize, ImVec2(x, labelY), palette.onSurfaceMedium, Tr("transparent"));
+            Text(draw, overline, overline->FontSize, ImVec2(x, labelY), palette.onSurfaceMedium, tr("transparent"));
             valueWithUnit(draw, x, valueY, FormatCoins(shown.transparent), palette.warning, "ZNTA", tickerGap);
             Text(draw, caption, caption->FontSize, ImVec2(x, captionY), palette.onSurfaceDisabled,
-                 formatText(Tr("baltab_t_addresses_count"), static_cast<int>(state.transparentAddresses.size())));
+                 formatText(tr("baltab_t_addresses_count"), static_cast<int>(state.transparentAddresses.size())));
             cardHover(app, draw, min, max, rounding, s, Receive);
         } else {
             AccentEdge(draw, min, max, rounding, accentWidth, Resolve("var(--accent-action)", palette.primary));
-            const std::string label = UpperAscii(Tr("market"));
+            const std::string label = UpperAscii(tr("market"));
             Text(draw, overline, overline->FontSize, ImVec2(x, labelY), palette.onSurfaceMedium, label);
             const double price = state.market.priceUsd;
             const std::string value = FormatMarketPrice(price);
@@ -199,7 +199,7 @@ void RenderClassicLayout(WalletPagesHost* app) {
             const bool rising = state.market.change24h >= 0;
             if (price > 0) {
                 Text(draw, caption, caption->FontSize, ImVec2(x, captionY), rising ? palette.success : palette.error,
-                     formatText(Tr("baltab_pct_change_24h"), rising ? "+" : "", state.market.change24h));
+                     formatText(tr("baltab_pct_change_24h"), rising ? "+" : "", state.market.change24h));
             }
             if (state.market.priceHistory.size() >= 2) {
                 const float textWidth = std::max(TextSize(overline, overline->FontSize, label).x,
@@ -283,7 +283,7 @@ void RenderConsolidatedLayout(WalletPagesHost* app) {
         const PackedColor color = shielded ? palette.success : palette.warning;
         const float labelY = yd + Token('s') * L;
         Text(draw, overline, overline->FontSize, ImVec2(cx, labelY), color,
-             UpperAscii(Tr(shielded ? "shielded" : "transparent")));
+             UpperAscii(tr(shielded ? "shielded" : "transparent")));
         const float yb = labelY + overline->FontSize + 4 * s;
         draw->AddRectFilled(ImVec2(cx, yb), ImVec2(cx + c, yb + b), ContrastTintColor(15), b / 2);
         if (part > 0) draw->AddRectFilled(ImVec2(cx, yb), ImVec2(cx + c * part, yb + b), Alpha(color, 180), b / 2);
@@ -358,10 +358,10 @@ void RenderDashboardLayout(WalletPagesHost* app) {
         Text(draw, icon, icon->FontSize, ImVec2(min.x + padX, min.y + padY), tile.accent, tile.glyph);
         const float glyphWidth = TextSize(icon, icon->FontSize, tile.glyph).x;
         Text(draw, overline, overline->FontSize, ImVec2(min.x + padX + Token('s') * L + glyphWidth, min.y + padY),
-             palette.onSurfaceMedium, UpperAscii(Tr(tile.label)));
+             palette.onSurfaceMedium, UpperAscii(tr(tile.label)));
         const ImVec2 second(min.x + padX, min.y + padY + overline->FontSize + 4 * s);
         if (tile.value.empty()) {
-            Text(draw, caption, caption->FontSize, second, palette.onSurfaceMedium, Tr("tile_click_to_open"));
+            Text(draw, caption, caption->FontSize, second, palette.onSurfaceMedium, tr("tile_click_to_open"));
         } else {
             Text(draw, caption, caption->FontSize, second, tile.accent, tile.value);
         }
@@ -419,19 +419,19 @@ void RenderDonutLayout(WalletPagesHost* app) {
     const float cs = caption->FontSize;
     const float y1 = min.y + pad;
     draw->AddCircleFilled(ImVec2(dotX, y1 + cs / 2), dotRadius, palette.success);
-    Text(draw, caption, cs, ImVec2(textX, y1), palette.success, formatText(Tr("baltab_shielded_amount"), shown.shielded));
+    Text(draw, caption, cs, ImVec2(textX, y1), palette.success, formatText(tr("baltab_shielded_amount"), shown.shielded));
     const float y2 = y1 + SizeOr(kSection, "legend-line-gap", 6) * s + cs;
     draw->AddCircleFilled(ImVec2(dotX, y2 + cs / 2), dotRadius, palette.warning);
     Text(draw, caption, cs, ImVec2(textX, y2), palette.warning,
-         formatText(Tr("baltab_transparent_amount"), shown.transparent));
+         formatText(tr("baltab_transparent_amount"), shown.transparent));
     if (state.market.priceUsd > 0) {
         const float y3 = y2 + cs + SizeOr(kSection, "legend-section-gap", 10) * s;
         Text(draw, caption, cs, ImVec2(textX, y3), palette.onSurfaceMedium,
-             formatText(Tr(state.market.priceUsd >= 0.01 ? "baltab_market_price_4dp" : "baltab_market_price_8dp"),
+             formatText(tr(state.market.priceUsd >= 0.01 ? "baltab_market_price_4dp" : "baltab_market_price_8dp"),
                         state.market.priceUsd));
         const bool rising = state.market.change24h >= 0;
         Text(draw, caption, cs, ImVec2(textX, y3 + 4 * s + cs), rising ? palette.success : palette.error,
-             formatText(Tr("baltab_pct_change_24h"), rising ? "+" : "", state.market.change24h));
+             formatText(tr("baltab_pct_change_24h"), rising ? "+" : "", state.market.change24h));
     }
     ImGui::Dummy(ImVec2(frame.avail.x, panelHeight));
     ImGui::Dummy(ImVec2(0, frame.gap));

@@ -43,13 +43,13 @@ std::vector<SummaryRow> summaryRows(const WalletState& state) {
     const float f = total > 1e-9f ? static_cast<float>(shown.shielded) / total : 0.5f;
     const float t = total > 1e-9f ? 1 - f : 0.5f;
     return {
-        {Tr("baltab_total_balance"), "\xEE\xA1\x90", Resolve("var(--accent-total)", palette.onSurface), shown.total, 1,
+        {tr("baltab_total_balance"), "\xEE\xA1\x90", Resolve("var(--accent-total)", palette.onSurface), shown.total, 1,
          false, false},
-        {Tr("baltab_shielded"), "\xEE\xA7\xA0", Resolve("var(--accent-shielded)", palette.success), shown.shielded, f,
+        {tr("baltab_shielded"), "\xEE\xA7\xA0", Resolve("var(--accent-shielded)", palette.success), shown.shielded, f,
          false, true},
-        {Tr("baltab_transparent"), "\xEE\xBD\x8A", Resolve("var(--accent-transparent)", palette.warning),
+        {tr("baltab_transparent"), "\xEE\xBD\x8A", Resolve("var(--accent-transparent)", palette.warning),
          shown.transparent, t, false, true},
-        {Tr("baltab_market"), "\xEE\xA3\xA5", Resolve("var(--accent-action)", palette.primary), state.market.priceUsd,
+        {tr("baltab_market"), "\xEE\xA3\xA5", Resolve("var(--accent-action)", palette.primary), state.market.priceUsd,
          0, true, false},
     };
 }
@@ -221,22 +221,22 @@ void RenderTwoRowLayout(WalletPagesHost* app) {
     RenderBalanceHero(app, frame.draw, -1);
     if (ShowsSyncProgress(state)) {
         typography.textColored(TypeStyle::Caption, palette.warning,
-                               formatText(Tr("balance_syncing_pct"), static_cast<float>(state.verificationProgress * 100)));
+                               formatText(tr("balance_syncing_pct"), static_cast<float>(state.verificationProgress * 100)));
         ImGui::SameLine();
     }
     if (state.generate && !app->lightMode()) {
         typography.textColored(TypeStyle::Caption, Alpha(palette.success, 200),
-                               formatText(Tr("balance_mining_rate"), FormatHashrate(state.localHashrate)));
+                               formatText(tr("balance_mining_rate"), FormatHashrate(state.localHashrate)));
         ImGui::SameLine();
     }
     const float bw = SizeOr(kSection, "action-btn-width", 80) * s;
     ImGui::SameLine(ImGui::GetWindowWidth() - L * Token('l') - 2 * bw - L * Token('s'));
     ImFont* buttonFont = UISchema::instance().fontByName("button");
     char label[96];
-    std::snprintf(label, sizeof label, "%s##tworow-send", Tr("send"));
+    std::snprintf(label, sizeof label, "%s##tworow-send", tr("send"));
     if (TactileButton(label, ImVec2(bw, 0), buttonFont)) app->setCurrentPage(Send);
     ImGui::SameLine();
-    std::snprintf(label, sizeof label, "%s##tworow-receive", Tr("receive"));
+    std::snprintf(label, sizeof label, "%s##tworow-receive", tr("receive"));
     if (TactileButton(label, ImVec2(bw, 0), buttonFont)) app->setCurrentPage(Receive);
     RenderSyncBar(app, frame.draw);
     ImGui::Dummy(ImVec2(0, SizeOr(kSection, "sync-gap", 2) * s));
@@ -313,7 +313,7 @@ void RenderTimelineLayout(WalletPagesHost* app) {
     Card(frame.draw, o, ImVec2(o.x + frame.avail.x, o.y + K), frame.rounding);
     ImFont* caption = Font(TypeStyle::Caption);
     const float cs = caption->FontSize;
-    const char* collecting = Tr("balance_history_collecting");
+    const char* collecting = tr("balance_history_collecting");
     const ImVec2 size = TextSize(caption, cs, collecting);
     Text(frame.draw, caption, cs, ImVec2(o.x + (frame.avail.x - size.x) / 2, o.y + (K - size.y) / 2),
          palette.onSurfaceDisabled, collecting);
@@ -354,7 +354,7 @@ void RenderTimelineLayout(WalletPagesHost* app) {
         Card(frame.draw, ImVec2(x, origin.y), ImVec2(x + w, origin.y + V), frame.rounding);
         const ImVec2 labelAt = padSetting >= 0 ? ImVec2(x + padSetting, origin.y + padSetting)
                                                : ImVec2(x + L * Token('s'), origin.y + L * Token('x'));
-        Text(frame.draw, overline, overline->FontSize, labelAt, palette.onSurfaceMedium, UpperAscii(Tr(cards[k].label)));
+        Text(frame.draw, overline, overline->FontSize, labelAt, palette.onSurfaceMedium, UpperAscii(tr(cards[k].label)));
         Text(frame.draw, caption, cs, ImVec2(labelAt.x, labelAt.y + overline->FontSize + 2 * s), cards[k].color,
              cards[k].value);
     }
@@ -410,7 +410,7 @@ void RenderShieldLayout(WalletPagesHost* app) {
     std::snprintf(pct, sizeof pct, "%.0f%%", static_cast<double>(percent));
     const ImVec2 pctSize = subtitle->CalcTextSizeA(subtitle->FontSize, FLT_MAX, 1000, pct);
     Text(frame.draw, subtitle, subtitle->FontSize, ImVec2(centre.x - pctSize.x / 2, centre.y - pctSize.y - 2 * s), band, pct);
-    const char* verdict = Tr(percent >= 80 ? "privacy_great" : percent >= 50 ? "privacy_medium" : "privacy_low");
+    const char* verdict = tr(percent >= 80 ? "privacy_great" : percent >= 50 ? "privacy_medium" : "privacy_low");
     const ImVec2 verdictSize = TextSize(caption, caption->FontSize, verdict);
     Text(frame.draw, caption, caption->FontSize, ImVec2(centre.x - verdictSize.x / 2, centre.y + 4 * s),
          palette.onSurfaceMedium, verdict);
@@ -418,11 +418,11 @@ void RenderShieldLayout(WalletPagesHost* app) {
     const float e = rowPadding(kSection, Token('l'));
     const float x = o.x + 2 * d + e;
     float y = o.y + e;
-    Text(frame.draw, overline, overline->FontSize, ImVec2(x, y), palette.success, UpperAscii(Tr("shielded")));
+    Text(frame.draw, overline, overline->FontSize, ImVec2(x, y), palette.success, UpperAscii(tr("shielded")));
     y += overline->FontSize + 2 * s;
     Text(frame.draw, caption, caption->FontSize, ImVec2(x, y), palette.success, FormatCoins(shown.shielded));
     y += caption->FontSize + 6 * s;
-    Text(frame.draw, overline, overline->FontSize, ImVec2(x, y), palette.warning, UpperAscii(Tr("transparent")));
+    Text(frame.draw, overline, overline->FontSize, ImVec2(x, y), palette.warning, UpperAscii(tr("transparent")));
     y += overline->FontSize + 2 * s;
     Text(frame.draw, caption, caption->FontSize, ImVec2(x, y), palette.warning, FormatCoins(shown.transparent));
     if (state.market.priceUsd > 0) {
@@ -457,10 +457,10 @@ void RenderMinimalLayout(WalletPagesHost* app) {
              palette.onSurfaceMedium, price);
     }
     ImGui::Dummy(size);
-    typography.textColored(TypeStyle::Caption, palette.success, formatText(Tr("balance_shielded_fmt"), shown.shielded));
+    typography.textColored(TypeStyle::Caption, palette.success, formatText(tr("balance_shielded_fmt"), shown.shielded));
     ImGui::SameLine(0, L * Token('l'));
     typography.textColored(TypeStyle::Caption, palette.warning,
-                           formatText(Tr("balance_transparent_fmt"), shown.transparent));
+                           formatText(tr("balance_transparent_fmt"), shown.transparent));
     ImGui::SameLine(0, L * Token('l'));
     typography.textColored(TypeStyle::Caption, palette.onSurfaceDisabled,
                            FormatFiatTotal(state.totalBalance * state.market.priceUsd));

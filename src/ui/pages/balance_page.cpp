@@ -10,6 +10,7 @@
 #include "ui/pages/balance_draw.h"
 #include "ui/schema/ui_schema.h"
 #include "ui/widgets/notifications.h"
+#include "ui/widgets/page_states.h"
 
 namespace zentara::ui {
 
@@ -29,10 +30,7 @@ struct LayoutOptions {
     std::string defaultId = "classic";
 };
 
-LayoutOptions& layoutOptions() {
-    static LayoutOptions state;
-    return state;
-}
+LayoutOptions& layoutOptions() { return CurrentPageStates().get<LayoutOptions>(); }
 
 void ensureLoaded() {
     if (!layoutOptions().loaded) LoadBalanceLayouts();
@@ -46,7 +44,7 @@ void announceLayout(const std::vector<BalanceLayoutOption>& options, const std::
             break;
         }
     }
-    std::string text = formatText(balance::Tr("balance_layout_switched"), name);
+    std::string text = formatText(tr("balance_layout_switched"), name);
     if (text.size() > 127) text.resize(127);
     const float duration = balance::Size("components.notifications", "duration-info");
     Notifications::instance().push(std::move(text), NotificationLevel::Info, duration > 0 ? duration : 1.0f);

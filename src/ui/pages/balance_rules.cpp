@@ -8,6 +8,7 @@
 
 #include "i18n/relative_time.h"
 #include "model/wallet_rows.h"
+#include "ui/widgets/page_states.h"
 #include "util/format/text_format.h"
 
 namespace zentara::ui {
@@ -35,10 +36,7 @@ bool stepToward(double& shown, double target, double factor) {
 
 }  // namespace
 
-DisplayedBalances& SharedDisplayedBalances() {
-    static DisplayedBalances shown;
-    return shown;
-}
+DisplayedBalances& SharedDisplayedBalances() { return CurrentPageStates().get<DisplayedBalances>(); }
 
 bool StepBalanceLerp(DisplayedBalances& shown, const WalletState& state, float speed, float deltaTime) {
     const double factor = std::min(1.0, static_cast<double>(speed) * static_cast<double>(deltaTime));

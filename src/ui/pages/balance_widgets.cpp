@@ -104,14 +104,14 @@ void RenderSharedRecentTransactions(WalletPagesHost* app, float availableHeight,
 
     const float headerTop = ImGui::GetCursorPosY();
     ImGui::Dummy(ImVec2(0, LayoutScale() * Token('s')));
-    typography.textColored(TypeStyle::Overline, palette.onSurfaceMedium, Tr("recent_transactions"));
+    typography.textColored(TypeStyle::Overline, palette.onSurfaceMedium, tr("recent_transactions"));
     ImGui::SameLine();
     const ButtonStyle buttonStyle = schema.button("tabs.balance", "action-button");
     ImFont* buttonFont = schema.fontByName(buttonStyle.font.empty() ? "button" : buttonStyle.font);
     if (!buttonFont) buttonFont = Font(TypeStyle::Button);
     ImGui::PushFont(buttonFont);
     char viewAll[128];
-    std::snprintf(viewAll, sizeof viewAll, "%s##recent_view_all", Tr("view_all"));
+    std::snprintf(viewAll, sizeof viewAll, "%s##recent_view_all", tr("view_all"));
     const bool clicked = ImGui::SmallButton(viewAll);
     DrawTactileOverlay(ImGui::GetWindowDrawList(), ImGui::GetItemRectMin(), ImGui::GetItemRectMax(),
                        ImGui::GetStyle().FrameRounding, ImGui::IsItemActive(), ImGui::IsItemHovered());
@@ -127,7 +127,7 @@ void RenderSharedRecentTransactions(WalletPagesHost* app, float availableHeight,
     const float childHeight = std::max({remaining, availableHeight, listMin});
     ImGui::BeginChild("##BalanceSharedRecentRows", ImVec2(0, childHeight), false, ImGuiWindowFlags_NoBackground);
     if (state.transactions.empty()) {
-        typography.textColored(TypeStyle::Caption, palette.onSurfaceDisabled, Tr("no_transactions_yet"));
+        typography.textColored(TypeStyle::Caption, palette.onSurfaceDisabled, tr("no_transactions_yet"));
         ImGui::EndChild();
         return;
     }

@@ -283,9 +283,9 @@ void deleteChatConversation(ChatPageHost& host, bool block) {
         }
         if (!block) host.eraseChatConversationId(id);
         if (state.selectedId == id) state.selectedId.clear();
-        Notifications::instance().info(chat_page::tr(block ? "chat_blocked_toast" : "chat_deleted_toast"));
+        Notifications::instance().info(tr(block ? "chat_blocked_toast" : "chat_deleted_toast"));
     } else {
-        Notifications::instance().error(chat_page::tr("chat_delete_failed"));
+        Notifications::instance().error(tr("chat_delete_failed"));
     }
     state.pendingRemovalId.clear();
     state.pendingRemovalName.clear();

@@ -8,6 +8,7 @@
 #include "i18n/i18n.h"
 #include "ui/theme/color_palette.h"
 #include "ui/widgets/emoji_text.h"
+#include "ui/widgets/page_states.h"
 #include "ui/widgets/responsive.h"
 #include "ui/widgets/typography.h"
 #include "ui/widgets/utf8_text.h"
@@ -206,10 +207,17 @@ std::uint64_t hitTestChatBody(ImFont* font, float fontSize, std::string_view bod
     return best;
 }
 
-int& chatComposerCursor() {
-    static int cursor = -1;
-    return cursor;
-}
+namespace {
+
+// Where the composer's caret goes on its next frame.
+struct ComposerCaret {
+    int cursor = -1;
+    bool toEnd = false;
+};
+
+}  // namespace
+
+int& chatComposerCursor() { return CurrentPageStates().get<ComposerCaret>().cursor; }
 
 bool chatEnterIsShifted() {
     const ImGuiIO& io = ImGui::GetIO();
@@ -217,10 +225,7 @@ bool chatEnterIsShifted() {
                            ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter)));
 }
 
-bool& chatComposerCursorToEnd() {
-    static bool toEnd = false;
-    return toEnd;
-}
+bool& chatComposerCursorToEnd() { return CurrentPageStates().get<ComposerCaret>().toEnd; }
 
 int chatComposerInputCallback(ImGuiInputTextCallbackData* data) {
     if (chatComposerCursorToEnd()) {

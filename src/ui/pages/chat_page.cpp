@@ -44,8 +44,6 @@ ImU32 alpha(PackedColor color, int value) { return WithAlpha(color, value); }
 
 std::string glyph(char32_t cp) { return EncodeUtf8(cp); }
 
-const char* tr(const char* key) { return I18n::instance().translate(key); }
-
 void drawCentered(ImDrawList* draw, ImFont* font, ImVec2 centre, ImU32 color, std::string_view text) {
     if (!font) return;
     const float size = font->FontSize;

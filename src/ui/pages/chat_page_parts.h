@@ -5,6 +5,7 @@
 
 #include <imgui.h>
 
+#include "i18n/i18n.h"
 #include "ui/pages/chat_page.h"
 #include "ui/pages/chat_page_state.h"
 #include "ui/theme/color_palette.h"
@@ -32,7 +33,6 @@ Frame makeFrame(ChatPageHost& host);
 ImU32 alpha(PackedColor color, int value);
 // UTF-8 of one code point.
 std::string glyph(char32_t cp);
-const char* tr(const char* key);
 // Text (emoji as images) centred on a point, in the font's own size.
 void drawCentered(ImDrawList* draw, ImFont* font, ImVec2 centre, ImU32 color, std::string_view text);
 

@@ -10,6 +10,7 @@
 #include "data/address_book.h"
 #include "data/settings.h"
 #include "ui/pages/contacts_rules.h"
+#include "ui/widgets/page_states.h"
 
 namespace zentara::ui {
 
@@ -39,10 +40,7 @@ std::string exportTime(std::int64_t time, bool use12HourClock) {
 
 }  // namespace
 
-ChatPageState& chatPageState() {
-    static ChatPageState state;
-    return state;
-}
+ChatPageState& chatPageState() { return CurrentPageStates().get<ChatPageState>(); }
 
 int findVisibleContact(const AddressBook& book, const std::string& address, const std::string& walletScope) {
     for (std::size_t i = 0; i < book.entries.size(); ++i) {

@@ -61,7 +61,7 @@ struct ChatPageState {
     float wheelPause = 0.0f;
 };
 
-// The page's one state for the whole run.
+// The page's one state for the life of its window (PageStates).
 ChatPageState& chatPageState();
 
 // The contacts this wallet sees: scope empty, "global", not "w:", or the wallet's own.

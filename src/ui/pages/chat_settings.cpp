@@ -18,8 +18,6 @@ namespace zentara::ui {
 
 namespace {
 
-const char* tr(const char* key) { return I18n::instance().translate(key); }
-
 struct RowLayout {
     float rowGap = 10.0f;
     float controlWidth = 250.0f;

@@ -15,8 +15,6 @@ namespace zentara::ui {
 
 namespace {
 
-const char* tr(const char* key) { return I18n::instance().translate(key); }
-
 PendingConsoleResult runCall(rpc::RPCClient& client, const std::string& method, const nlohmann::json& params) {
     rpc::RpcSourceScope scope("Console tab / User command");
     try {

@@ -18,8 +18,6 @@ namespace zentara::ui {
 
 namespace {
 
-const char* tr(const char* key) { return I18n::instance().translate(key); }
-
 // Replies to these carry the seed phrase or spending keys.
 bool revealsSecret(const std::string& command) {
     std::size_t end = 0;

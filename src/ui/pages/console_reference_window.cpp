@@ -23,7 +23,6 @@ namespace zentara::ui {
 using balance::Alpha;
 using balance::Scale;
 using balance::Token;
-using balance::Tr;
 
 namespace {
 
@@ -58,7 +57,7 @@ void ConsoleTab::renderCommandReference(ConsoleCommandExecutor& executor) {
     const float S = Scale();
     const ImVec2 viewport = ImGui::GetMainViewport()->Size;
     OverlayDialogOptions options;
-    options.title = Tr(executor.isFullNode() ? "console_rpc_reference" : "console_backend_reference");
+    options.title = tr(executor.isFullNode() ? "console_rpc_reference" : "console_backend_reference");
     options.open = &reference_open_;
     options.kind = 1;
     options.width = std::min(960.0f, (viewport.x - 32) / S);
@@ -87,7 +86,7 @@ void ConsoleTab::renderCommandReference(ConsoleCommandExecutor& executor) {
     const float lg = Token('l') * LayoutScale();
 
     ImGui::SetNextItemWidth(-1);
-    const bool enter = ImGui::InputTextWithHint("##CmdSearch", Tr("console_ref_search_hint"), reference_search_,
+    const bool enter = ImGui::InputTextWithHint("##CmdSearch", tr("console_ref_search_hint"), reference_search_,
                                                 sizeof reference_search_, ImGuiInputTextFlags_EnterReturnsTrue);
     const bool edited = ImGui::IsItemEdited();
     const bool searchActive = ImGui::IsItemActive() || enter;
@@ -184,7 +183,7 @@ void ConsoleTab::renderCommandReference(ConsoleCommandExecutor& executor) {
         ImGui::PopID();
     };
     if (hits.empty()) {
-        Typography::instance().textColored(TypeStyle::Caption, palette.onSurfaceDisabled, Tr("console_ref_no_match"));
+        Typography::instance().textColored(TypeStyle::Caption, palette.onSurfaceDisabled, tr("console_ref_no_match"));
     } else if (!query.empty()) {
         for (const CommandSearchHit& hit : hits) row(hit.category, hit.command);
     } else {
@@ -214,13 +213,13 @@ void ConsoleTab::renderCommandReference(ConsoleCommandExecutor& executor) {
                             executor.isFullNode());
     } else {
         ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 0.4f * ImGui::GetContentRegionAvail().y);
-        Typography::instance().textColored(TypeStyle::Caption, palette.onSurfaceDisabled, Tr("console_ref_select_hint"));
+        Typography::instance().textColored(TypeStyle::Caption, palette.onSurfaceDisabled, tr("console_ref_select_hint"));
     }
     ImGui::EndChild();
     ImGui::PopStyleVar();
 
     ImGui::Dummy(ImVec2(0, xs));
-    if (TactileButton(Tr("console_close"), ImVec2(-1, 0))) closeWindow(true);
+    if (TactileButton(tr("console_close"), ImVec2(-1, 0))) closeWindow(true);
     EndOverlayDialog();
     if (!reference_open_) wipeParamValues();
 }
@@ -246,7 +245,7 @@ void ConsoleTab::renderCommandDetail(const ConsoleCommandInfo& command, const ch
         ImGui::TextUnformatted("\xEE\x80\x82");
         if (icons) ImGui::PopFont();
         ImGui::SameLine(0, xs);
-        ImGui::TextUnformatted(Tr("console_ref_destructive"));
+        ImGui::TextUnformatted(tr("console_ref_destructive"));
         ImGui::PopStyleColor();
     }
     ImGui::Dummy(ImVec2(0, sm));
@@ -260,9 +259,9 @@ void ConsoleTab::renderCommandDetail(const ConsoleCommandInfo& command, const ch
         param_owner_ = &command;
     }
     const std::vector<ConsoleCommandParam> params = ParseConsoleParams(command.params);
-    Typography::instance().textColored(TypeStyle::Body2, palette.onSurfaceMedium, Tr("console_ref_parameters"));
+    Typography::instance().textColored(TypeStyle::Body2, palette.onSurfaceMedium, tr("console_ref_parameters"));
     if (params.empty()) {
-        Typography::instance().textColored(TypeStyle::Body2, palette.onSurfaceDisabled, Tr("console_ref_no_params"));
+        Typography::instance().textColored(TypeStyle::Body2, palette.onSurfaceDisabled, tr("console_ref_no_params"));
     } else {
         ImGui::Indent(sm);
         const float left = ImGui::GetWindowPos().x + 110 * S;
@@ -275,8 +274,8 @@ void ConsoleTab::renderCommandDetail(const ConsoleCommandInfo& command, const ch
             ImGui::PopStyleColor();
             ImGui::PopFont();
             ImGui::SameLine(left - ImGui::GetWindowPos().x);
-            std::string hint = fullNode ? param.type : std::string(Tr("console_ref_value"));
-            if (param.optional) hint += std::string(" \xC2\xB7 ") + Tr("console_ref_optional");
+            std::string hint = fullNode ? param.type : std::string(tr("console_ref_value"));
+            if (param.optional) hint += std::string(" \xC2\xB7 ") + tr("console_ref_optional");
             ImGui::PushID(static_cast<int>(i));
             ImGui::SetNextItemWidth(-1);
             ImGui::InputTextWithHint("##pv", hint.c_str(), param_values_[i], sizeof param_values_[i]);
@@ -290,7 +289,7 @@ void ConsoleTab::renderCommandDetail(const ConsoleCommandInfo& command, const ch
     for (std::string& input : inputs) WipeConsoleText(input);
     if (!params.empty()) {
         ImGui::Dummy(ImVec2(0, sm));
-        Typography::instance().textColored(TypeStyle::Body2, palette.onSurfaceMedium, Tr("console_ref_builds"));
+        Typography::instance().textColored(TypeStyle::Body2, palette.onSurfaceMedium, tr("console_ref_builds"));
         ImGui::PushFont(mono);
         pushColor(green);
         ImGui::TextWrapped("%s", built.line.c_str());
@@ -299,7 +298,7 @@ void ConsoleTab::renderCommandDetail(const ConsoleCommandInfo& command, const ch
     }
     ImGui::Dummy(ImVec2(0, md));
     if (command.example[0]) {
-        Typography::instance().textColored(TypeStyle::Body2, palette.onSurfaceMedium, Tr("console_ref_example"));
+        Typography::instance().textColored(TypeStyle::Body2, palette.onSurfaceMedium, tr("console_ref_example"));
         ImGui::PushFont(mono);
         pushColor(green);
         ImGui::TextWrapped("%s", command.example);
@@ -320,23 +319,23 @@ void ConsoleTab::renderCommandDetail(const ConsoleCommandInfo& command, const ch
         ImGui::TextUnformatted("\xEE\x80\x82");
         if (icons) ImGui::PopFont();
         ImGui::SameLine(0, xs);
-        ImGui::TextUnformatted(formatText(Tr("console_ref_run_confirm"), command.name).c_str());
+        ImGui::TextUnformatted(formatText(tr("console_ref_run_confirm"), command.name).c_str());
         ImGui::PopStyleColor();
         ImGui::Dummy(ImVec2(0, xs));
-        if (TactileButton(Tr("console_ref_cancel"), ImVec2(120 * S, 0))) confirm_pending_ = nullptr;
+        if (TactileButton(tr("console_ref_cancel"), ImVec2(120 * S, 0))) confirm_pending_ = nullptr;
         ImGui::SameLine();
-        if (TactileButton(Tr("console_ref_run"), ImVec2(120 * S, 0))) {
+        if (TactileButton(tr("console_ref_run"), ImVec2(120 * S, 0))) {
             requestCommand(built.line);
             finish();
         }
     } else {
-        if (TactileButton(Tr("console_ref_insert"), ImVec2(200 * S, 0))) {
+        if (TactileButton(tr("console_ref_insert"), ImVec2(200 * S, 0))) {
             insertCommand(built.line);
             finish();
         }
         ImGui::SameLine();
         ImGui::BeginDisabled(!built.complete);
-        if (TactileButton(Tr("console_ref_insert_run"), ImVec2(140 * S, 0))) {
+        if (TactileButton(tr("console_ref_insert_run"), ImVec2(140 * S, 0))) {
             if (command.confirm) {
                 confirm_pending_ = &command;
             } else {

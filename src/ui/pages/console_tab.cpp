@@ -19,8 +19,6 @@ namespace {
 std::mutex g_console_mutex;
 ConsoleTab* g_console = nullptr;  // guarded by g_console_mutex
 
-const char* tr(const char* key) { return I18n::instance().translate(key); }
-
 ConsoleChannel channelOfKind(std::int32_t kind) {
     switch (kind) {
     case ResultError: return ConsoleChannel::Error;

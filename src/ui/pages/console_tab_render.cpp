@@ -29,7 +29,6 @@ using balance::Alpha;
 using balance::Scale;
 using balance::SizeOr;
 using balance::Token;
-using balance::Tr;
 
 namespace {
 
@@ -137,7 +136,7 @@ void ConsoleTab::renderToolbar(ConsoleCommandExecutor& executor) {
     // Status indicator.
     const ConsoleStatusLabel label = executor.statusLabel();
     if (label.text.empty()) {
-        Typography::instance().textColored(TypeStyle::Caption, palette.onSurfaceDisabled, Tr("console_no_daemon"));
+        Typography::instance().textColored(TypeStyle::Caption, palette.onSurfaceDisabled, tr("console_no_daemon"));
     } else {
         const float r = HorizontalScale() * dp() *
                         (SizeOr(kSection, "status-dot-radius-base", 3) + SizeOr(kSection, "status-dot-radius-scale", 2));
@@ -156,29 +155,29 @@ void ConsoleTab::renderToolbar(ConsoleCommandExecutor& executor) {
     }
 
     groupSeparator();
-    if (ImGui::Checkbox(Tr("console_auto_scroll"), &auto_scroll_) && auto_scroll_) new_lines_ = 0;
+    if (ImGui::Checkbox(tr("console_auto_scroll"), &auto_scroll_) && auto_scroll_) new_lines_ = 0;
 
     const ConsoleChannelCaps caps = executor.channelCapabilities();
     if (caps.daemon || caps.errors || caps.rpcTrace || caps.app) {
         groupSeparator();
         if (caps.daemon) {
-            colouredCheckbox(Tr("console_daemon"), &filter_.showDaemon, IM_COL32(90, 130, 190, 210),
-                             Tr("console_show_daemon_output"));
+            colouredCheckbox(tr("console_daemon"), &filter_.showDaemon, IM_COL32(90, 130, 190, 210),
+                             tr("console_show_daemon_output"));
             groupSeparator();
         }
         if (caps.errors) {
-            colouredCheckbox(Tr("console_errors"), &filter_.errorsOnly, palette.error, Tr("console_show_errors_only"));
+            colouredCheckbox(tr("console_errors"), &filter_.errorsOnly, palette.error, tr("console_show_errors_only"));
             groupSeparator();
         }
         if (caps.rpcTrace) {
-            if (colouredCheckbox(Tr("console_rpc_trace"), &filter_.showRpcTrace, palette.secondary,
-                                 Tr("console_show_rpc_trace")))
+            if (colouredCheckbox(tr("console_rpc_trace"), &filter_.showRpcTrace, palette.secondary,
+                                 tr("console_show_rpc_trace")))
                 rpc::setRpcTraceEnabled(filter_.showRpcTrace);
             groupSeparator();
         }
         if (caps.app) {
-            colouredCheckbox(Tr("console_app"), &filter_.showApp, IM_COL32(120, 190, 160, 210),
-                             Tr("console_show_app_output"));
+            colouredCheckbox(tr("console_app"), &filter_.showApp, IM_COL32(120, 190, 160, 210),
+                             tr("console_show_app_output"));
             groupSeparator();
         }
     } else {
@@ -186,9 +185,9 @@ void ConsoleTab::renderToolbar(ConsoleCommandExecutor& executor) {
     }
 
     ImFont* buttonFont = UISchema::instance().fontByName("button");
-    if (TactileButton(Tr("console_clear"), ImVec2(0, 0), buttonFont)) clearConsole();
+    if (TactileButton(tr("console_clear"), ImVec2(0, 0), buttonFont)) clearConsole();
     ImGui::SameLine();
-    if (TactileButton(Tr("copy"), ImVec2(0, 0), buttonFont)) {
+    if (TactileButton(tr("copy"), ImVec2(0, 0), buttonFont)) {
         if (selection_.active) {
             copy(selectedText(), selectionHasSecret());
         } else {
@@ -202,17 +201,17 @@ void ConsoleTab::renderToolbar(ConsoleCommandExecutor& executor) {
             copy(std::move(all), secret);
         }
     }
-    if (ImGui::IsItemHovered()) ThemedTooltip("%s", Tr(selection_.active ? "console_copy_selected" : "console_copy_all"));
+    if (ImGui::IsItemHovered()) ThemedTooltip("%s", tr(selection_.active ? "console_copy_selected" : "console_copy_all"));
     if (executor.commandReference()) {
         ImGui::SameLine();
-        if (TactileButton(Tr("console_commands"), ImVec2(0, 0), buttonFont)) reference_open_ = true;
+        if (TactileButton(tr("console_commands"), ImVec2(0, 0), buttonFont)) reference_open_ = true;
         if (ImGui::IsItemHovered())
-            ThemedTooltip("%s", Tr(executor.isFullNode() ? "console_show_rpc_ref" : "console_show_backend_ref"));
+            ThemedTooltip("%s", tr(executor.isFullNode() ? "console_show_rpc_ref" : "console_show_backend_ref"));
     }
 
     const float sm = Token('s') * LayoutScale();
     const ImGuiStyle& style = ImGui::GetStyle();
-    const float hintWidth = ImGui::CalcTextSize(Tr("console_filter_hint")).x + 2 * style.FramePadding.x + 8 * dp();
+    const float hintWidth = ImGui::CalcTextSize(tr("console_filter_hint")).x + 2 * style.FramePadding.x + 8 * dp();
     const std::string count = formatText(I18n::instance().translatePlural("console_line_count", static_cast<long long>(lines_.size())), lines_.size());
     ImGui::SameLine();
     if (ImGui::GetContentRegionAvail().x >=
@@ -227,12 +226,12 @@ void ConsoleTab::renderToolbar(ConsoleCommandExecutor& executor) {
                         SizeOr(kSection, "filter-width-ratio", 0.25f);
     filterWidth = std::max(std::min(filterWidth, SizeOr(kSection, "filter-max-width", 160) * dp()), hintWidth);
     ImGui::SetNextItemWidth(filterWidth);
-    ImGui::InputTextWithHint("##ConsoleFilter", Tr("console_filter_hint"), filter_buf_, sizeof filter_buf_);
+    ImGui::InputTextWithHint("##ConsoleFilter", tr("console_filter_hint"), filter_buf_, sizeof filter_buf_);
     filter_.textLower = AsciiLower(filter_buf_);
     if (filter_buf_[0] != '\0') {
         ImGui::SameLine(0, sm);
         ImGui::AlignTextToFramePadding();
-        const std::string matches = std::to_string(match_count_) + " " + Tr("console_matches");
+        const std::string matches = std::to_string(match_count_) + " " + tr("console_matches");
         Typography::instance().textColored(TypeStyle::Caption, match_count_ >= 1 ? palette.onSurfaceMedium : palette.error,
                                            matches);
     }
@@ -240,10 +239,10 @@ void ConsoleTab::renderToolbar(ConsoleCommandExecutor& executor) {
 
     if (iconButton(accents ? "\xEE\x88\xBA" : "\xEE\x88\xBB", "accents", palette.onSurfaceDisabled, !accents))
         accents = !accents;
-    if (ImGui::IsItemHovered()) ThemedTooltip("%s", Tr("console_toggle_accents"));
+    if (ImGui::IsItemHovered()) ThemedTooltip("%s", tr("console_toggle_accents"));
     ImGui::SameLine();
     if (iconButton("\xEE\x88\xBC", "textcolors", palette.onSurfaceDisabled, !textColors)) textColors = !textColors;
-    if (ImGui::IsItemHovered()) ThemedTooltip("%s", Tr("console_toggle_text_color"));
+    if (ImGui::IsItemHovered()) ThemedTooltip("%s", tr("console_toggle_text_color"));
     groupSeparator();
 
     auto positive = [](float value, float fallback) { return value < 0 ? fallback : value; };
@@ -251,10 +250,10 @@ void ConsoleTab::renderToolbar(ConsoleCommandExecutor& executor) {
     const float zoomMin = positive(SizeOr(kSection, "zoom-min", 0.5f), 0.5f);
     const float zoomMax = positive(SizeOr(kSection, "zoom-max", 3.0f), 3.0f);
     if (iconButton("\xEE\x85\x9B", "zoomout", 0, false)) zoom = ZoomStep(zoom, -step, zoomMin, zoomMax);
-    if (ImGui::IsItemHovered()) ThemedTooltip("%s", formatText(Tr("console_zoom_out"), 100.0 * zoom).c_str());
+    if (ImGui::IsItemHovered()) ThemedTooltip("%s", formatText(tr("console_zoom_out"), 100.0 * zoom).c_str());
     ImGui::SameLine();
     if (iconButton("\xEE\x85\x85", "zoomin", 0, false)) zoom = ZoomStep(zoom, step, zoomMin, zoomMax);
-    if (ImGui::IsItemHovered()) ThemedTooltip("%s", formatText(Tr("console_zoom_in"), 100.0 * zoom).c_str());
+    if (ImGui::IsItemHovered()) ThemedTooltip("%s", formatText(tr("console_zoom_in"), 100.0 * zoom).c_str());
 
     ImGui::SetCursorScreenPos(ImVec2(start.x, start.y + height));
     ImGui::Dummy(ImVec2(0, 0));
@@ -328,7 +327,7 @@ void ConsoleTab::renderOutput(float height) {
         new_lines_ = 0;
     }
     if (filter_.textLower.size() > 0) {
-        const std::string showing = formatText(Tr("console_showing_lines"), visible_.size(), lines_.size());
+        const std::string showing = formatText(tr("console_showing_lines"), visible_.size(), lines_.size());
         ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(Alpha(palette.warning, 180)), "%s", showing.c_str());
         ImGui::Dummy(ImVec2(0, ImGui::GetTextLineHeight()));
     }
@@ -520,14 +519,14 @@ void ConsoleTab::drawLines(float pad) {
 void ConsoleTab::renderContextMenu() {
     if (!ImGui::BeginPopup("ConsoleContextMenu")) return;
     if (!context_word_.empty()) {
-        const std::string label = std::string(Tr("console_copy_value")) + " \"" + ShortConsoleWord(context_word_) + "\"";
+        const std::string label = std::string(tr("console_copy_value")) + " \"" + ShortConsoleWord(context_word_) + "\"";
         if (ImGui::MenuItem(label.c_str())) copy(context_word_, context_word_secret_);
         ImGui::Separator();
     }
-    if (ImGui::MenuItem(Tr("copy"), "Ctrl+C", false, selection_.active)) copy(selectedText(), selectionHasSecret());
-    if (ImGui::MenuItem(Tr("console_select_all"), "Ctrl+A")) selectAll();
+    if (ImGui::MenuItem(tr("copy"), "Ctrl+C", false, selection_.active)) copy(selectedText(), selectionHasSecret());
+    if (ImGui::MenuItem(tr("console_select_all"), "Ctrl+A")) selectAll();
     ImGui::Separator();
-    if (ImGui::MenuItem(Tr("console_clear_console"))) clearConsole();
+    if (ImGui::MenuItem(tr("console_clear_console"))) clearConsole();
     ImGui::EndPopup();
 }
 
@@ -544,7 +543,7 @@ void ConsoleTab::renderNewLinesBadge() {
     ImFont* icons = Typography::instance().iconFont(0);
     ImFont* caption = Typography::instance().font(TypeStyle::Caption);
     const char* icon = "\xEE\x97\x9B";
-    const std::string text = formatText(Tr("console_new_lines"), static_cast<int>(new_lines_));
+    const std::string text = formatText(tr("console_new_lines"), static_cast<int>(new_lines_));
     const ImVec2 iconSize = icons ? icons->CalcTextSizeA(icons->FontSize, FLT_MAX, 0, icon) : ImVec2(0, 0);
     const ImVec2 textSize = caption->CalcTextSizeA(caption->FontSize, FLT_MAX, 0, text.c_str());
     const float gap = 4 * d;

@@ -2,18 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "i18n/i18n.h"
 #include "ui/dialogs/dialog_common.h"
 #include "ui/dialogs/dialog_host.h"
 #include "ui/dialogs/image_picker.h"
-#include "ui/render/image_decode.h"
 #include "ui/pages/contacts_avatar.h"
+#include "ui/pages/contacts_avatar_files.h"
 #include "ui/pages/contacts_page.h"
 #include "ui/schema/ui_schema.h"
 #include "ui/theme/color_palette.h"
@@ -21,11 +16,11 @@
 #include "ui/widgets/glass_panel.h"
 #include "ui/widgets/notifications.h"
 #include "ui/widgets/overlay_dialog.h"
+#include "ui/widgets/page_states.h"
 #include "ui/widgets/responsive.h"
 #include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
 #include "ui/widgets/widget_colors.h"
-#include "util/paths.h"
 
 namespace zentara::ui {
 
@@ -53,12 +48,7 @@ struct FormState {
     int armedImageIndex = -1;
 };
 
-FormState& form() {
-    static FormState s;
-    return s;
-}
-
-const char* tr(const char* key) { return I18n::instance().translate(key); }
+FormState& form() { return CurrentPageStates().get<FormState>(); }
 
 AvatarKind kindOfAvatar(const std::string& avatar) {
     if (avatar.rfind("icon:", 0) == 0) return AvatarKind::Icon;
@@ -66,31 +56,10 @@ AvatarKind kindOfAvatar(const std::string& avatar) {
     return AvatarKind::Badge;
 }
 
-bool isAvatarImageName(std::string name) {
-    static const char* const kExtensions[] = {".png", ".jpg", ".jpeg", ".bmp", ".gif", ".webp", ".tga",
-                                              ".psd", ".pnm", ".ppm", ".pgm", ".pic"};
-    name = toLowerAscii(std::move(name));
-    for (const char* extension : kExtensions) {
-        const std::size_t n = std::strlen(extension);
-        if (name.size() > n && name.compare(name.size() - n, n, extension) == 0) return true;
-    }
-    return false;
-}
-
 void rescanImages() {
     FormState& f = form();
     f.avatarListDirty = false;
-    f.avatarImagePaths.clear();
-    const std::filesystem::path folder = ContactAvatarsFolder();
-    std::error_code ec;
-    if (!std::filesystem::is_directory(folder, ec)) return;
-    for (const auto& item : std::filesystem::directory_iterator(folder, ec)) {
-        std::error_code typeError;
-        if (item.is_regular_file(typeError) && isAvatarImageName(item.path().filename().string())) {
-            f.avatarImagePaths.push_back(std::filesystem::absolute(item.path(), typeError).string());
-        }
-    }
-    std::sort(f.avatarImagePaths.begin(), f.avatarImagePaths.end());
+    f.avatarImagePaths = ListAvatarImages(ContactAvatarsFolder());
 }
 
 void headerPreview(float s, bool light) {
@@ -265,13 +234,7 @@ void iconBody(float s) {
 
 void deleteAvatarImage(const std::string& path) {
     FormState& f = form();
-    std::error_code ec;
-    const std::filesystem::path file = std::filesystem::canonical(path, ec);
-    if (ec || file.empty()) return;
-    const std::filesystem::path folder = std::filesystem::canonical(ContactAvatarsFolder(), ec);
-    // Only a file of the avatars folder itself is ever deleted.
-    if (ec || file.parent_path() != folder) return;
-    std::filesystem::remove(file, ec);
+    if (!RemoveAvatarFile(ContactAvatarsFolder(), path)) return;
     dropAvatarTexture(path);
     if (f.avatarText == "img:" + path) f.avatarText.clear();
     f.avatarListDirty = true;
@@ -391,53 +354,18 @@ ContactFormInput formInput() {
 
 }  // namespace
 
-std::string ContactAvatarsFolder() { return util::getAppDataDir() + "contact-avatars"; }
-
-std::string AvatarImportName(const std::string& sourcePath) {
-    const std::filesystem::path source(sourcePath);
-    std::string stem = source.stem().string();
-    if (stem.size() > 40) {
-        std::size_t cut = 40;
-        // Cut before the character that would cross 40 bytes.
-        while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80) --cut;
-        stem.resize(cut);
-    }
-    std::uint64_t hash = 0x14650FB0739D0383ULL;
-    for (unsigned char byte : sourcePath) {
-        hash ^= byte;
-        hash *= 0x100000001B3ULL;
-    }
-    char hex[9];
-    std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(hash & 0xFFFFFFFFu));
-    return stem + "-" + hex + source.extension().string();
-}
-
 void importAvatarImage(const std::string& path) {
-    Notifications& toasts = Notifications::instance();
-    int width = 0, height = 0;
-    unsigned char* pixels = DecodeImageFile(path, &width, &height);
-    if (!pixels) {
-        toasts.error(tr("contact_avatar_bad_image"));
-        return;
+    const AvatarImport imported = ImportAvatarFile(ContactAvatarsFolder(), path);
+    switch (imported.outcome) {
+    case AvatarImportOutcome::NotAnImage:
+    // Too large for the decoders to load it, which is what the user is told.
+    case AvatarImportOutcome::TooLarge: Notifications::instance().error(tr("contact_avatar_bad_image")); return;
+    case AvatarImportOutcome::CopyFailed: Notifications::instance().error(tr("contact_avatar_copy_failed")); return;
+    case AvatarImportOutcome::Imported: break;
     }
-    FreeImagePixels(pixels);
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        toasts.error(tr("contact_avatar_copy_failed"));
-        return;
-    }
-    const std::filesystem::path folder = ContactAvatarsFolder();
-    std::filesystem::create_directories(folder, ec);
-    const std::filesystem::path target = folder / AvatarImportName(path);
-    std::filesystem::copy_file(path, target, std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec) {
-        toasts.error(tr("contact_avatar_copy_failed"));
-        return;
-    }
-    const std::string absolute = std::filesystem::absolute(target, ec).string();
-    dropAvatarTexture(absolute);
+    dropAvatarTexture(imported.path);
     FormState& f = form();
-    f.avatarText = "img:" + absolute;
+    f.avatarText = "img:" + imported.path;
     f.avatarKind = AvatarKind::Image;
     f.avatarListDirty = true;
 }

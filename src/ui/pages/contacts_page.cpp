@@ -19,6 +19,7 @@
 #include "ui/widgets/glass_panel.h"
 #include "ui/widgets/notifications.h"
 #include "ui/widgets/overlay_dialog.h"
+#include "ui/widgets/page_states.h"
 #include "ui/widgets/responsive.h"
 #include "ui/render/scroll_fade.h"
 #include "ui/widgets/text_widgets.h"
@@ -55,12 +56,7 @@ struct PageState {
     int back = 17;
 };
 
-PageState& page() {
-    static PageState s;
-    return s;
-}
-
-const char* tr(const char* key) { return I18n::instance().translate(key); }
+PageState& page() { return CurrentPageStates().get<PageState>(); }
 
 struct FrameLook {
     float s = 1;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ui/pages/contacts_avatar_files.h"
 #include "ui/pages/contacts_rules.h"
 
 namespace zentara::ui {
@@ -32,11 +33,6 @@ void RenderContactForm(DialogHost& host, const std::string& walletScope);
 // The image picker's result: the picture is copied into the contact-avatars folder and becomes
 // the form's avatar.
 void importAvatarImage(const std::string& path);
-// The name an imported picture gets: its stem cut to 40 bytes at a character boundary, "-", the
-// low 32 bits of the path's FNV-1a hash in hex, the extension as it was.
-std::string AvatarImportName(const std::string& sourcePath);
-// The folder of imported avatar pictures.
-std::string ContactAvatarsFolder();
 
 // The screenshot sweep's hooks: demo values in the edit form with avatar kind 0 badge, 1 icon,
 // 2 image; and the reset between surfaces.

@@ -1,7 +1,6 @@
 #include "ui/pages/explorer_page.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -9,10 +8,8 @@
 
 #include "i18n/i18n.h"
 #include "ui/pages/page_text.h"
-#include "rpc/rpc_client.h"
-#include "rpc/rpc_trace.h"
-#include "rpc/rpc_worker.h"
 #include "ui/pages/balance_rules.h"
+#include "ui/pages/explorer_requests.h"
 #include "ui/render/scroll_fade.h"
 #include "ui/schema/ui_schema.h"
 #include "ui/theme/color_palette.h"
@@ -20,6 +17,7 @@
 #include "ui/widgets/glass_panel.h"
 #include "ui/widgets/notifications.h"
 #include "ui/widgets/overlay_dialog.h"
+#include "ui/widgets/page_states.h"
 #include "ui/widgets/responsive.h"
 #include "ui/render/scroll_fade.h"
 #include "ui/widgets/text_widgets.h"
@@ -29,8 +27,6 @@
 #include "util/format/time_format.h"
 
 namespace zentara::ui {
-
-using json = nlohmann::json;
 
 namespace {
 
@@ -42,27 +38,14 @@ constexpr const char* kNextGlyph = "\xEE\x97\x8C";      // U+E5CC
 constexpr const char* kExpandedGlyph = "\xEE\x97\x8E";  // U+E5CE
 constexpr const char* kCollapsedGlyph = "\xEE\x97\x8F";  // U+E5CF
 
-const char* tr(const char* key) { return I18n::instance().translate(key); }
-
 float metric(const char* key, float fallback) {
     const float size = UISchema::instance().element(kSection, key).size;
     return size > 0 ? size : fallback;
 }
 
-double monotonicSeconds() {
-    if (const auto& clock = ExplorerState().clock) return clock();
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
 ImFont* iconFont(int column, int fallbackStyle) {
     ImFont* font = Typography::instance().iconFont(column);
     return font ? font : PageStyleFont(fallbackStyle);
-}
-
-bool connected(ExplorerPageHost& host) {
-    const rpc::RPCClient* client = host.explorerClient();
-    return client && client->isConnected();
 }
 
 void copyToClipboard(const std::string& text) {
@@ -73,35 +56,7 @@ void copyToClipboard(const std::string& text) {
 
 }  // namespace
 
-ExplorerPageState& ExplorerState() {
-    static ExplorerPageState state;
-    return state;
-}
-
-void ResetExplorerState() {
-    ExplorerPageState& page = ExplorerState();
-    page.searchBuffer[0] = '\0';
-    page.query.clear();
-    page.search = ExplorerSearch{};
-    page.lastPageIndex = 0;
-    page.searchBusy = false;
-    page.pendingHeights.clear();
-    page.retry.clear();
-    page.validating = false;
-    page.cacheSearchQuery.clear();
-    page.cacheSearchResults.clear();
-    page.mempoolLoading = false;
-    page.mempoolSize = 0;
-    page.mempoolBytes = 0;
-    page.detailLoading = false;
-    page.detailOpen = false;
-    page.detail = ExplorerBlockDetail{};
-    page.expandedRow = -1;
-    page.txLoading = false;
-    page.txDetail = nullptr;
-    page.mempoolTx = nullptr;
-    page.clock = nullptr;
-}
+ExplorerPageState& ExplorerState() { return CurrentPageStates().get<ExplorerPageState>(); }
 
 std::string FitTextToWidth(const std::string& text, ImFont* font, float maxWidth) {
     if (!font) font = ImGui::GetFont();
@@ -133,247 +88,6 @@ void RenderCopyIconButton(const char* id, const std::string& text, float x, floa
     if (hovered) ThemedTooltip("%s", tr("click_to_copy"));
     if (clicked) copyToClipboard(text);
     ImGui::PopID();
-}
-
-// ---- requests ------------------------------------------------------------------------------
-
-bool fetchRecentBlock(ExplorerPageHost& host, int height) {
-    ExplorerPageState& page = ExplorerState();
-    rpc::RPCWorker* worker = host.explorerWorker();
-    rpc::RPCClient* client = host.explorerClient();
-    if (height <= 0 || !worker || !client) return false;
-    if (page.pendingHeights.contains(height) || !page.retry.due(height, monotonicSeconds())) return false;
-    page.pendingHeights.insert(height);
-    worker->post([client, height]() -> rpc::RPCWorker::MainCallback {
-        std::optional<ExplorerBlockCache::Block> row;
-        try {
-            rpc::RpcSourceScope source("Explorer tab / Recent blocks");
-            const json hash = client->call("getblockhash", json::array({height}));
-            if (hash.is_string()) row = ParseRecentBlock(client->call("getblock", json::array({hash})), height, hash.get<std::string>());
-        } catch (const std::exception&) {
-            row.reset();
-        }
-        return [height, row = std::move(row)] {
-            ExplorerPageState& page = ExplorerState();
-            page.pendingHeights.erase(height);
-            if (row && page.cache.upsertBlock(*row)) {
-                page.retry.succeeded(height);
-            } else {
-                page.retry.failed(height, monotonicSeconds());
-            }
-        };
-    });
-    return true;
-}
-
-void fetchMempoolInfo(ExplorerPageHost& host) {
-    ExplorerPageState& page = ExplorerState();
-    rpc::RPCWorker* worker = host.explorerWorker();
-    rpc::RPCClient* client = host.explorerClient();
-    if (!worker || !client) return;
-    page.mempoolLoading = true;
-    worker->post([client]() -> rpc::RPCWorker::MainCallback {
-        int size = 0;
-        int64_t bytes = 0;
-        try {
-            rpc::RpcSourceScope source("Explorer tab / Mempool summary");
-            const json info = client->call("getmempoolinfo", json::array());
-            if (info.is_object()) {
-                if (info.contains("size") && info["size"].is_number_integer()) size = info["size"].get<int>();
-                if (info.contains("bytes") && info["bytes"].is_number_integer()) bytes = info["bytes"].get<int64_t>();
-            }
-        } catch (const std::exception&) {
-        }
-        return [size, bytes] {
-            ExplorerPageState& page = ExplorerState();
-            page.mempoolLoading = false;
-            page.mempoolSize = size;
-            page.mempoolBytes = bytes;
-        };
-    });
-}
-
-void validateRecentBlockCache(ExplorerPageHost& host, const WalletState& state) {
-    ExplorerPageState& page = ExplorerState();
-    if (page.validating) return;
-    const ExplorerBlockCache::TipCheck check = page.cache.reconcileTip(state.blocks, state.bestBlockHash);
-    rpc::RPCWorker* worker = host.explorerWorker();
-    rpc::RPCClient* client = host.explorerClient();
-    if (!check.needsCheck || !worker || !client || !client->isConnected()) return;
-    page.validating = true;
-    const int chainHeight = state.blocks;
-    const std::string bestHash = state.bestBlockHash;
-    worker->post([client, check, chainHeight, bestHash]() -> rpc::RPCWorker::MainCallback {
-        std::string answer;
-        try {
-            rpc::RpcSourceScope source("Explorer tab / Cache validation");
-            const json hash = client->call("getblockhash", json::array({check.storedHeight}));
-            if (hash.is_string()) answer = hash.get<std::string>();
-        } catch (const std::exception&) {
-            answer.clear();
-        }
-        return [check, answer, chainHeight, bestHash] {
-            ExplorerPageState& page = ExplorerState();
-            page.validating = false;
-            page.cache.resetForChain(check, answer, chainHeight, bestHash);
-            if (!answer.empty() && answer != check.storedHash) page.retry.clear();
-        };
-    });
-}
-
-void navigateToHash(ExplorerPageHost& host, const std::string& hash) {
-    rpc::RPCWorker* worker = host.explorerWorker();
-    rpc::RPCClient* client = host.explorerClient();
-    if (!worker || !client) return;
-    worker->post([client, hash]() -> rpc::RPCWorker::MainCallback {
-        json block;
-        json tx;
-        bool blockFound = false;
-        bool txFound = false;
-        try {
-            rpc::RpcSourceScope source("Explorer tab / Search");
-            block = client->call("getblock", json::array({hash}));
-            blockFound = block.is_object();
-        } catch (const std::exception&) {
-            try {
-                rpc::RpcSourceScope source("Explorer tab / Search");
-                tx = client->call("getrawtransaction", json::array({hash, 1}));
-                txFound = tx.is_object();
-            } catch (const std::exception&) {
-            }
-        }
-        // A transaction in a block opens that block's detail: its height comes from its hash.
-        std::optional<ExplorerBlockDetail> owner;
-        if (txFound && tx.contains("blockhash") && tx["blockhash"].is_string()) {
-            try {
-                rpc::RpcSourceScope source("Explorer tab / Search");
-                const json answer = client->call("getblock", json::array({tx["blockhash"]}));
-                if (answer.is_object() && answer.contains("height") && answer["height"].is_number_integer()) {
-                    owner = ParseBlockDetail(answer, answer["height"].get<int>());
-                }
-            } catch (const std::exception&) {
-            }
-        }
-        return [block, tx, blockFound, txFound, owner = std::move(owner), hash] {
-            ExplorerPageState& page = ExplorerState();
-            page.searchBusy = false;
-            if (blockFound) {
-                const auto height = block.find("height");
-                if (height != block.end() && height->is_number_integer() && height->get<int>() > 0) {
-                    page.search.targetHeight = height->get<int>();
-                    page.search.pageIndex = 0;
-                }
-                page.detailOpen = false;
-                return;
-            }
-            if (!txFound) {
-                page.search.status = "explorer_hash_not_found";
-                return;
-            }
-            page.txLoading = false;
-            page.txDetail = tx;
-            page.search.status.clear();
-            if (!owner) {
-                // Not in a block yet: shown under the search row.
-                page.mempoolTx = tx;
-                page.detailOpen = false;
-                return;
-            }
-            page.mempoolTx = nullptr;
-            page.search.targetHeight = owner->height;
-            page.search.pageIndex = 0;
-            page.detail = *owner;
-            page.detailOpen = true;
-            const auto it = std::find(owner->txids.begin(), owner->txids.end(), hash);
-            page.expandedRow = it == owner->txids.end() ? -1 : static_cast<int>(it - owner->txids.begin());
-        };
-    });
-}
-
-void fetchBlockDetail(ExplorerPageHost& host, int height) {
-    ExplorerPageState& page = ExplorerState();
-    rpc::RPCWorker* worker = host.explorerWorker();
-    rpc::RPCClient* client = host.explorerClient();
-    if (!worker || !client || height <= 0) return;
-    page.detailLoading = true;
-    page.searchBusy = true;
-    worker->post([client, height]() -> rpc::RPCWorker::MainCallback {
-        json block;
-        std::string error;
-        try {
-            rpc::RpcSourceScope source("Explorer tab / Block detail");
-            const json hash = client->call("getblockhash", json::array({height}));
-            if (!hash.is_string()) throw std::runtime_error(tr("explorer_invalid_response"));
-            block = client->call("getblock", json::array({hash}));
-        } catch (const std::exception& e) {
-            error = e.what();
-        }
-        std::optional<ExplorerBlockDetail> detail;
-        if (error.empty()) {
-            detail = ParseBlockDetail(block, height);
-            if (!detail) error = tr("explorer_invalid_response");
-        }
-        return [detail = std::move(detail), error] {
-            ExplorerPageState& page = ExplorerState();
-            const bool wasLoading = page.detailLoading;
-            page.detailLoading = false;
-            page.searchBusy = false;
-            if (!wasLoading) return;  // dismissed while loading
-            if (!detail) {
-                page.detailOpen = false;
-                page.search.status = error;
-                return;
-            }
-            page.detail = *detail;
-            page.detailOpen = true;
-            page.expandedRow = -1;
-            page.txDetail = nullptr;
-            page.search.status.clear();
-        };
-    });
-}
-
-void fetchTxDetail(ExplorerPageHost& host, const std::string& txid) {
-    rpc::RPCWorker* worker = host.explorerWorker();
-    rpc::RPCClient* client = host.explorerClient();
-    if (!worker || !client) return;
-    ExplorerPageState& page = ExplorerState();
-    page.txLoading = true;
-    page.txDetail = nullptr;
-    worker->post([client, txid]() -> rpc::RPCWorker::MainCallback {
-        json tx;
-        try {
-            rpc::RpcSourceScope source("Explorer tab / Transaction detail");
-            tx = client->call("getrawtransaction", json::array({txid, 1}));
-        } catch (const std::exception&) {
-            tx = nullptr;
-        }
-        return [tx] {
-            ExplorerPageState& page = ExplorerState();
-            page.txLoading = false;
-            page.txDetail = tx;
-        };
-    });
-}
-
-void FetchMissingBlocks(ExplorerPageHost& host, const ExplorerPage& page) {
-    ExplorerPageState& state = ExplorerState();
-    if (page.heights.empty() || state.detailOpen || state.detailLoading || state.txLoading || !connected(host)) return;
-    bool posted = false;
-    bool missing = false;
-    const auto cached = state.cache.getRange(page.heights.back(), page.heights.front());
-    for (int height : page.heights) {
-        if (cached.contains(height)) continue;
-        missing = true;
-        posted = fetchRecentBlock(host, height) || posted;
-    }
-    if (!missing && !page.prefetchHeights.empty()) {
-        const auto next = state.cache.getRange(page.prefetchHeights.back(), page.prefetchHeights.front());
-        for (int height : page.prefetchHeights) {
-            if (!next.contains(height)) posted = fetchRecentBlock(host, height) || posted;
-        }
-    }
-    if (posted && !state.mempoolLoading) fetchMempoolInfo(host);
 }
 
 // ---- drawing -------------------------------------------------------------------------------
@@ -419,11 +133,11 @@ void RenderExplorerChainStats(ExplorerPageHost& host, float width) {
     std::string pill;
     PackedColor pillColor;
     char buffer[128];
-    if (connected(host) && state.syncing && state.headers > 0) {
+    if (ExplorerConnected(host) && state.syncing && state.headers > 0) {
         std::snprintf(buffer, sizeof buffer, "%s %.1f%%", tr("syncing"), 100.0 * state.verificationProgress);
         pill = buffer;
         pillColor = palette.warning;
-    } else if (connected(host)) {
+    } else if (ExplorerConnected(host)) {
         pill = tr("connected");
         pillColor = palette.success;
     } else {
@@ -577,7 +291,7 @@ void RenderExplorerSearchBar(ExplorerPageHost& host, float width) {
     page.query = TrimExplorerQuery(page.searchBuffer);
     const int chainHeight = host.state().blocks;
     const auto commit = [&] {
-        if (CommitExplorerQuery(page.search, page.query, chainHeight, connected(host)) == ExplorerCommit::LookUpHash &&
+        if (CommitExplorerQuery(page.search, page.query, chainHeight, ExplorerConnected(host)) == ExplorerCommit::LookUpHash &&
             host.explorerWorker()) {
             page.searchBusy = true;
             navigateToHash(host, page.query);
@@ -731,7 +445,7 @@ void RenderRecentBlocks(ExplorerPageHost& host, float width) {
             const TimeAgo ago = ExplorerTimeAgo(now, block.time);
             const std::string when = formatText(I18n::instance().translatePlural(ago.key, ago.amount), ago.amount);
             cell(5, TypeStyle::Body2, palette.onSurfaceMedium, when);
-            if (clicked && connected(host)) fetchBlockDetail(host, block.height);
+            if (clicked && ExplorerConnected(host)) fetchBlockDetail(host, block.height);
         }
         ImGui::PopID();
     }

@@ -30,7 +30,8 @@ public:
     virtual rpc::RPCClient* explorerClient() = 0;
 };
 
-// The page's state for the whole run; requests in flight finish into it even on another page.
+// The page's state for the life of its window (PageStates); requests in flight finish into it
+// even on another page.
 struct ExplorerPageState {
     char searchBuffer[128] = {};
     std::string query;
@@ -70,26 +71,12 @@ struct ExplorerStatRow {
     PackedColor color;
 };
 ExplorerPageState& ExplorerState();
-// Back to the state of a fresh start, the cached blocks kept.
-void ResetExplorerState();
 
 void RenderExplorerTab(ExplorerPageHost& host);
 void RenderExplorerChainStats(ExplorerPageHost& host, float width);
 void RenderExplorerSearchBar(ExplorerPageHost& host, float width);
 void RenderRecentBlocks(ExplorerPageHost& host, float width);
 void RenderBlockDetailModal(ExplorerPageHost& host);
-
-// Requests; each answers whether it posted one.
-bool fetchRecentBlock(ExplorerPageHost& host, int height);
-void fetchMempoolInfo(ExplorerPageHost& host);
-void validateRecentBlockCache(ExplorerPageHost& host, const WalletState& state);
-void navigateToHash(ExplorerPageHost& host, const std::string& hash);
-void fetchBlockDetail(ExplorerPageHost& host, int height);
-void fetchTxDetail(ExplorerPageHost& host, const std::string& txid);
-
-// The heights the list asks the node for this frame (the page, or the next older one when the
-// page is complete); posts what is due. Called by the panel every frame.
-void FetchMissingBlocks(ExplorerPageHost& host, const ExplorerPage& page);
 
 std::string FitTextToWidth(const std::string& text, ImFont* font, float maxWidth);
 void RenderCopyIconButton(const char* id, const std::string& text, float x, float y);

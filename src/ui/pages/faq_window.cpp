@@ -7,6 +7,7 @@
 #include "ui/theme/color_palette.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/overlay_dialog.h"
+#include "ui/widgets/page_states.h"
 #include "ui/widgets/responsive.h"
 #include "ui/render/scroll_fade.h"
 #include "ui/widgets/typography.h"
@@ -15,8 +16,6 @@
 namespace zentara::ui {
 
 namespace {
-
-const char* tr(const char* key) { return I18n::instance().translate(key); }
 
 float density() { return DensityScale(); }
 
@@ -112,10 +111,7 @@ const std::vector<FaqSection>& GetFaqSections() {
     return sections;
 }
 
-FaqWindowState& FaqState() {
-    static FaqWindowState state;
-    return state;
-}
+FaqWindowState& FaqState() { return CurrentPageStates().get<FaqWindowState>(); }
 
 std::vector<FaqMatch> FilterFaq(const std::string& search) {
     std::vector<FaqMatch> matches;

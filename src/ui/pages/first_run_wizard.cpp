@@ -20,6 +20,7 @@
 #include "ui/widgets/glass_panel.h"
 #include "ui/widgets/language_list.h"
 #include "ui/widgets/notifications.h"
+#include "ui/widgets/page_states.h"
 #include "ui/widgets/responsive.h"
 #include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
@@ -30,8 +31,6 @@ namespace zentara::ui {
 using namespace wizard;
 
 namespace {
-
-const char* tr(const char* key) { return I18n::instance().translate(key); }
 
 constexpr const char* kSection = "screens.first-run";
 constexpr const char* kCheckCircle = "\xEE\xA1\xAC";      // U+E86C
@@ -477,10 +476,7 @@ float encryptionStep(const Frame& f, FirstRunWizardState& state, const FirstRunW
 
 WizardSecrets::~WizardSecrets() { sodium_memzero(this, sizeof(*this)); }
 
-FirstRunWizardState& WizardState() {
-    static FirstRunWizardState state;
-    return state;
-}
+FirstRunWizardState& WizardState() { return CurrentPageStates().get<FirstRunWizardState>(); }
 
 void WizardLoad(FirstRunWizardState& state, const zentara::Settings& settings, bool* consoleScanline) {
     state.blurLevel = settings.blur_multiplier;

@@ -11,6 +11,7 @@
 #include "ui/theme/theme_effects.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/glass_panel.h"
+#include "ui/widgets/page_states.h"
 #include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
 #include "ui/widgets/widget_colors.h"
@@ -218,12 +219,7 @@ bool tactileButton(const char* label, float width) {
 
 }  // namespace
 
-LiteNetworkPageState& LiteNetworkState() {
-    static LiteNetworkPageState state;
-    return state;
-}
-
-void ResetLiteNetworkState() { LiteNetworkState() = LiteNetworkPageState{}; }
+LiteNetworkPageState& LiteNetworkState() { return CurrentPageStates().get<LiteNetworkPageState>(); }
 
 LatencyLevel ClassifyLatency(int milliseconds) {
     if (milliseconds < 100) return LatencyLevel::Fast;

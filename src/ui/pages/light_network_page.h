@@ -42,7 +42,6 @@ struct LiteNetworkPageState {
     std::optional<std::map<std::string, util::LiteServerProbeResult>> demoResults;
 };
 LiteNetworkPageState& LiteNetworkState();
-void ResetLiteNetworkState();
 
 enum class LatencyLevel { Fast, Slow, VerySlow };
 // Below 100 ms fast, below 500 ms slow, from 500 ms very slow.

@@ -15,6 +15,7 @@
 #include "ui/widgets/glass_panel.h"
 #include "ui/widgets/notifications.h"
 #include "ui/widgets/overlay_dialog.h"
+#include "ui/widgets/page_states.h"
 #include "ui/widgets/responsive.h"
 #include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
@@ -30,8 +31,6 @@ constexpr const char* kTradeGlyph = "\xEE\xA2\x9E";    // U+E89E
 constexpr const char* kLineGlyph = "\xEE\x9B\xA1";     // U+E6E1
 constexpr const char* kCandleGlyph = "\xEE\xAB\x94";   // U+EAD4
 constexpr const char* kRefreshGlyph = "\xEE\x97\x95";  // U+E5D5
-
-const char* tr(const char* key) { return I18n::instance().translate(key); }
 
 float marketSize(const char* key, float fallback) {
     const float size = UISchema::instance().element(kSection, key).size;
@@ -93,12 +92,7 @@ std::string fitWidth(int style, std::string text, float room) {
 
 }  // namespace
 
-MarketPageState& MarketState() {
-    static MarketPageState state;
-    return state;
-}
-
-void ResetMarketState() { MarketState() = MarketPageState{}; }
+MarketPageState& MarketState() { return CurrentPageStates().get<MarketPageState>(); }
 
 void SyncMarketSelection(const Settings* settings, const std::vector<ExchangeInfo>& exchanges) {
     MarketPageState& page = MarketState();

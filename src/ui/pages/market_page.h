@@ -43,7 +43,6 @@ struct MarketPageState {
     int chartStyle = 1;  // 0 line, 1 candles
 };
 MarketPageState& MarketState();
-void ResetMarketState();
 
 struct MarketPageLayout {
     MarketPageHost* host = nullptr;

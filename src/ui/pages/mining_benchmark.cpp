@@ -7,6 +7,7 @@
 #include "i18n/i18n.h"
 #include "i18n/text_format.h"
 #include "ui/pages/mining_page.h"
+#include "ui/widgets/page_states.h"
 
 namespace zentara::ui {
 
@@ -167,10 +168,7 @@ MiningBenchmarkStep StepMiningBenchmark(MiningBenchmark& b, float deltaSeconds, 
     return step;
 }
 
-MiningBenchmark& MiningBenchmarkRecord() {
-    static MiningBenchmark benchmark;
-    return benchmark;
-}
+MiningBenchmark& MiningBenchmarkRecord() { return CurrentPageStates().get<MiningBenchmark>(); }
 
 bool IsMiningBenchmarkRunning() { return MiningBenchmarkRecord().isRunning(); }
 

@@ -10,6 +10,7 @@
 #include "ui/pages/mining_widgets.h"
 #include "ui/schema/ui_schema.h"
 #include "ui/theme/color_palette.h"
+#include "ui/widgets/page_states.h"
 #include "ui/widgets/responsive.h"
 #include "ui/widgets/typography.h"
 #include "ui/widgets/widget_colors.h"
@@ -119,21 +120,12 @@ void renderBody(MiningPageHost& host) {
 }  // namespace
 
 MiningPageState& MiningState() {
-    static MiningPageState state = [] {
+    return CurrentPageStates().get<MiningPageState>([] {
         MiningPageState initial;
         copyInto(initial.poolUrl, DefaultPoolEndpoint());
         copyInto(initial.payout, "x");
         return initial;
-    }();
-    return state;
-}
-
-void ResetMiningState() {
-    MiningPageState fresh;
-    copyInto(fresh.poolUrl, DefaultPoolEndpoint());
-    copyInto(fresh.payout, "x");
-    MiningState() = fresh;
-    MiningBenchmarkRecord().reset();
+    });
 }
 
 void LoadMiningSettings(MiningPageHost& host, MiningPageState& page) {

@@ -72,7 +72,6 @@ struct MiningPageState {
     ArmedDelete pendingPayoutDelete;
 };
 MiningPageState& MiningState();
-void ResetMiningState();
 
 // The steps of the page body that need no window, in the order the body runs them.
 void LoadMiningSettings(MiningPageHost& host, MiningPageState& page);

@@ -24,8 +24,6 @@ std::string printed(const char* format, Args... args) {
     return buffer;
 }
 
-const char* tr(const char* key) { return I18n::instance().translate(key); }
-
 double businessFigure(const char* key, double fallback) {
     const float size = UISchema::instance().element("business", key).size;
     return size > 0 ? size : fallback;

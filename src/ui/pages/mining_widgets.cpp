@@ -14,8 +14,6 @@
 
 namespace zentara::ui::network_pages {
 
-const char* tr(const char* key) { return I18n::instance().translate(key); }
-
 std::string format(const char* fmt, ...) {
     char buffer[256];
     va_list args;

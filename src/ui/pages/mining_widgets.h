@@ -4,12 +4,12 @@
 
 #include <imgui.h>
 
+#include "i18n/i18n.h"
 #include "ui/schema/color_value.h"
 
 // Drawing helpers shared by the mining, peers and light network pages.
 namespace zentara::ui::network_pages {
 
-const char* tr(const char* key);
 // printf into a std::string; the format is always a literal of the program.
 std::string format(const char* fmt, ...) IM_FMTARGS(1);
 

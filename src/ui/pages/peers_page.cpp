@@ -17,6 +17,7 @@
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/glass_panel.h"
 #include "ui/widgets/notifications.h"
+#include "ui/widgets/page_states.h"
 #include "ui/widgets/responsive.h"
 #include "ui/render/scroll_fade.h"
 #include "ui/widgets/text_widgets.h"
@@ -492,12 +493,7 @@ void refreshButton(PeersPageHost& host, const PageLayout& l, float left, float w
 
 }  // namespace
 
-PeersPageState& PeersState() {
-    static PeersPageState state;
-    return state;
-}
-
-void ResetPeersState() { PeersState() = PeersPageState{}; }
+PeersPageState& PeersState() { return CurrentPageStates().get<PeersPageState>(); }
 
 std::string PeerHostFromAddress(const std::string& address) {
     if (address.empty()) return address;

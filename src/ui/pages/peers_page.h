@@ -28,7 +28,6 @@ struct PeersPageState {
     int selectedBannedRow = -1;
 };
 PeersPageState& PeersState();
-void ResetPeersState();
 
 // The host of "1.2.3.4:8233", "[2001:db8::1]:8233" or a bare "2001:db8::1" (kept whole).
 std::string PeerHostFromAddress(const std::string& address);

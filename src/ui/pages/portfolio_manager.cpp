@@ -15,6 +15,7 @@
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/glass_panel.h"
 #include "ui/widgets/overlay_dialog.h"
+#include "ui/widgets/page_states.h"
 #include "ui/widgets/responsive.h"
 #include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
@@ -26,7 +27,11 @@ namespace zentara::ui {
 
 namespace {
 
-const char* tr(const char* key) { return I18n::instance().translate(key); }
+// The scroll fades of the icon grid and the address list.
+struct PortfolioFades {
+    ScrollFadeState grid;
+    ScrollFadeState list;
+};
 
 constexpr const char* kTrashGlyph = "\xEE\xA1\xB2";    // U+E872
 constexpr const char* kConfirmGlyph = "\xEE\xA4\xAE";  // U+E92E
@@ -399,7 +404,7 @@ void RenderPortfolioAppearanceEditor() {
     ImGui::SetNextItemWidth(searchWidth);
     ImGui::InputTextWithHint("##pfIconSearch", tr("portfolio_search_icons"), edit.iconSearch, sizeof edit.iconSearch);
 
-    static ScrollFadeState gridFade;
+    ScrollFadeState& gridFade = CurrentPageStates().get<PortfolioFades>().grid;
     ImDrawList* grid = BeginScrollFadeChild("##pfIconGrid", gridFade, ImVec2(sm, sm), d);
     const std::vector<std::string> names = PortfolioIconCandidates(edit.iconSearch);
     const PortfolioIconGrid layout = ComputePortfolioIconGrid(ImGui::GetContentRegionAvail().x, d);
@@ -516,7 +521,7 @@ void RenderPortfolioAddressPicker(MarketPageHost& host) {
         }
     }
 
-    static ScrollFadeState listFade;
+    ScrollFadeState& listFade = CurrentPageStates().get<PortfolioFades>().list;
     ImDrawList* list = BeginScrollFadeChild("##pfAddrList", listFade, ImVec2(md, sm), d);
     if (shown.empty()) {
         Typography::instance().textColored(TypeStyle::Caption, palette.onSurfaceDisabled, tr("portfolio_no_addr_match"));

@@ -7,15 +7,13 @@
 #include <unordered_set>
 
 #include "ui/pages/contacts_avatar.h"
+#include "ui/widgets/page_states.h"
 #include "ui/widgets/utf8_text.h"
 #include "util/format/text_format.h"
 
 namespace zentara::ui {
 
-PortfolioEditState& PortfolioEdit() {
-    static PortfolioEditState edit;
-    return edit;
-}
+PortfolioEditState& PortfolioEdit() { return CurrentPageStates().get<PortfolioEditState>(); }
 
 bool IsPortfolioEntryVisible(const Settings::PortfolioEntry& entry, const std::string& walletHash) {
     return entry.scope.empty() || (!walletHash.empty() && entry.scope == walletHash);

@@ -23,8 +23,6 @@ namespace zentara::ui {
 
 namespace {
 
-const char* tr(const char* key) { return I18n::instance().translate(key); }
-
 float spacingSm() { return PortfolioGap('s'); }
 float spacingMd() { return PortfolioGap('m'); }
 float spacingXs() { return PortfolioGap('x'); }

@@ -19,6 +19,7 @@
 #include "ui/widgets/glass_panel.h"
 #include "ui/widgets/notifications.h"
 #include "ui/widgets/overlay_dialog.h"
+#include "ui/widgets/page_states.h"
 #include "ui/widgets/responsive.h"
 #include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
@@ -33,6 +34,12 @@ namespace zentara::ui {
 using namespace balance;
 
 namespace {
+
+// The request amount's typed texts, in coins and in dollars.
+struct RequestAmountFields {
+    AmountField coin;
+    AmountField usd;
+};
 
 constexpr const char* kSection = "tabs.receive";
 
@@ -57,7 +64,7 @@ float horizontalScale(float width) {
     return clampRatio(width / (r.refWidth * DpiScale()), r.minHScale, r.maxHScale);
 }
 
-void infoToast(const char* key) { Notifications::instance().info(Tr(key)); }
+void infoToast(const char* key) { Notifications::instance().info(tr(key)); }
 
 void stampNewAddresses(ReceivePageState& page, const std::vector<AddressInfo>& addresses) {
     if (page.lastAddressCount == 0) {
@@ -78,7 +85,7 @@ void filterToggle(ReceivePageState& page, float width, float s, float hs) {
     const ImVec2 o = ImGui::GetCursorScreenPos();
     draw->AddRectFilled(o, ImVec2(o.x + G, o.y + F), Alpha(palette.onSurface, 20), F / 2);
     ImFont* caption = Font(TypeStyle::Caption);
-    const char* labels[3] = {Tr("all_filter"), "Z", "T"};
+    const char* labels[3] = {tr("all_filter"), "Z", "T"};
     for (int k = 0; k < 3; ++k) {
         const ImVec2 min(o.x + static_cast<float>(k) * G / 3, o.y);
         const ImVec2 max(o.x + static_cast<float>(k + 1) * G / 3, o.y + F);
@@ -132,7 +139,7 @@ void addressDropdown(WalletPagesHost& app, ReceivePageState& page, float width) 
     const float s = Scale();
     const float L = LayoutScale();
     const float hs = horizontalScale(width);
-    Typography::instance().textColored(TypeStyle::Overline, palette.onSurfaceMedium, Tr("address_upper"));
+    Typography::instance().textColored(TypeStyle::Overline, palette.onSurfaceMedium, tr("address_upper"));
     filterToggle(page, width, s, hs);
     ImGui::Dummy(ImVec2(0, Token('s') * L));
 
@@ -153,7 +160,7 @@ void addressDropdown(WalletPagesHost& app, ReceivePageState& page, float width) 
     ImGui::SetNextItemWidth(dropWidth);
     if (ImGui::BeginCombo("##RecvAddr", preview.c_str())) {
         const std::vector<std::size_t> rows = ReceiveDropdownRows(addresses, page.addressFilter);
-        if (rows.empty()) ImGui::TextDisabled("%s", Tr("no_addresses_match"));
+        if (rows.empty()) ImGui::TextDisabled("%s", tr("no_addresses_match"));
         const auto chars = static_cast<int>(std::max(width / Size(kSection, "addr-dropdown-trunc-divisor"),
                                                      Size(kSection, "addr-dropdown-trunc-min")));
         const double now = ImGui::GetTime();
@@ -164,13 +171,13 @@ void addressDropdown(WalletPagesHost& app, ReceivePageState& page, float width) 
             char text[256];
             std::snprintf(text, sizeof text, "%s %s  \xE2\x80\x94  %.8f %s%s", isShielded(row) ? "[Z]" : "[T]",
                           util::truncateMiddle(row.address, chars).c_str(), row.balance, "ZNTA",
-                          fresh ? Tr("grpb_new_badge_suffix") : "");
+                          fresh ? tr("grpb_new_badge_suffix") : "");
             const bool wasSelected = row.address == page.selectedAddress;
             ImGui::PushID(static_cast<int>(i));
             if (ImGui::Selectable(text, wasSelected)) page.selectedAddress = row.address;
             if (ImGui::IsItemHovered()) {
-                const std::string tip = formatText(Tr("grpb_tooltip_address_balance"), row.address, row.balance, "ZNTA",
-                                                   wasSelected ? Tr("grpb_selected_suffix") : "");
+                const std::string tip = formatText(tr("grpb_tooltip_address_balance"), row.address, row.balance, "ZNTA",
+                                                   wasSelected ? tr("grpb_selected_suffix") : "");
                 ThemedTooltip("%s", tip.c_str());
             }
             ImGui::PopID();
@@ -189,7 +196,7 @@ void addressDropdown(WalletPagesHost& app, ReceivePageState& page, float width) 
     if (creating || !app.canCreateAddresses()) ImGui::BeginDisabled();
     std::string label = LabelWithId("new", "recv");
     if (creating) {
-        label = std::string(Tr("generating")) + std::string(static_cast<std::size_t>(static_cast<int>(ImGui::GetTime() * 3) % 4), '.') +
+        label = std::string(tr("generating")) + std::string(static_cast<std::size_t>(static_cast<int>(ImGui::GetTime() * 3) % 4), '.') +
                 "##recv";
         AnimationActive = true;
     }
@@ -201,9 +208,9 @@ void addressDropdown(WalletPagesHost& app, ReceivePageState& page, float width) 
             state.creatingAddress = false;
             if (!address.empty()) {
                 state.pendingSelectAddress = address;
-                Notifications::instance().success(Tr(transparent ? "new_transparent_created" : "new_shielded_created"));
+                Notifications::instance().success(tr(transparent ? "new_transparent_created" : "new_shielded_created"));
             } else {
-                Notifications::instance().error(Tr(transparent ? "failed_create_transparent" : "failed_create_shielded"));
+                Notifications::instance().error(tr(transparent ? "failed_create_transparent" : "failed_create_shielded"));
             }
         };
         if (transparent) {
@@ -221,7 +228,7 @@ void requestSection(WalletPagesHost& app, ReceivePageState& page, const AddressI
     const float L = LayoutScale();
     const double price = app.state().market.priceUsd;
     ImGui::Dummy(ImVec2(0, Token('m') * L));
-    Typography::instance().textColored(TypeStyle::Overline, palette.onSurfaceMedium, Tr("payment_request"));
+    Typography::instance().textColored(TypeStyle::Overline, palette.onSurfaceMedium, tr("payment_request"));
     ImGui::Dummy(ImVec2(0, Token('s') * L));
 
     ImFont* body2 = Font(TypeStyle::Body2);
@@ -233,8 +240,9 @@ void requestSection(WalletPagesHost& app, ReceivePageState& page, const AddressI
     // "≈" where the caption font has it, "~" otherwise.
     ImFont* caption = Font(TypeStyle::Caption);
     const char* about = caption->FindGlyphNoFallback(0x2248) ? "\xE2\x89\x88" : "~";
-    static AmountField coinField;
-    static AmountField usdField;
+    RequestAmountFields& fields = CurrentPageStates().get<RequestAmountFields>();
+    AmountField& coinField = fields.coin;
+    AmountField& usdField = fields.usd;
     const bool usd = page.requestUsdMode && price > 0;
     if (usd) {
         if (AmountInput("##RequestAmountUSD", usdField, page.requestUsdAmount, AmountUnit::Usd)) {
@@ -313,7 +321,7 @@ void requestSection(WalletPagesHost& app, ReceivePageState& page, const AddressI
 
     if (isShielded(row)) {
         ImGui::Dummy(ImVec2(0, Token('s') * L));
-        Typography::instance().textColored(TypeStyle::Overline, palette.onSurfaceMedium, Tr("memo_optional"));
+        Typography::instance().textColored(TypeStyle::Overline, palette.onSurfaceMedium, tr("memo_optional"));
         ImGui::Dummy(ImVec2(0, Size(kSection, "memo-label-gap")));
         ImGui::InputTextMultiline("##RequestMemo", page.requestMemo, sizeof page.requestMemo,
                                   ImVec2(width, std::max(Size("tabs.receive", "memo-input-height") * f,
@@ -322,7 +330,7 @@ void requestSection(WalletPagesHost& app, ReceivePageState& page, const AddressI
         const auto limit = static_cast<std::size_t>(std::max(0.0f, Size("business", "memo-max-length")));
         Typography::instance().textColored(TypeStyle::Caption,
                                            length + 1 < limit ? palette.onSurfaceDisabled : palette.warning,
-                                           formatText(Tr("byte_count_fmt"), length, limit));
+                                           formatText(tr("byte_count_fmt"), length, limit));
     }
     ImGui::Dummy(ImVec2(0, Token('s') * L));
     float textHeight = caption->FontSize;
@@ -356,7 +364,7 @@ void actionRow(WalletPagesHost& app, ReceivePageState& page, const AddressInfo& 
         ImGui::SameLine(0, g);
         hoverOnly(Size(kSection, "btn-hover-alpha"), palette.primaryLight);
         if (TactileButton(LabelWithId("share", "recv").c_str(), ImVec2(w, B), font)) {
-            const std::string text = ReceiveShareText(Tr("payment_request"), Tr("amount"), page.requestAmount, Tr("address"),
+            const std::string text = ReceiveShareText(tr("payment_request"), tr("amount"), page.requestAmount, tr("address"),
                                                       row.address, page.qrText);
             ImGui::SetClipboardText(text.c_str());
             infoToast("payment_request_copied");
@@ -386,7 +394,7 @@ void actionRow(WalletPagesHost& app, ReceivePageState& page, const AddressInfo& 
     }
     ImGui::EndDisabled();
     if (explorer.unavailableKey && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
-        ImGui::SetTooltip("%s", Tr(explorer.unavailableKey));
+        ImGui::SetTooltip("%s", tr(explorer.unavailableKey));
     }
     ImGui::PopStyleVar();
     ImGui::PopStyleColor(4);
@@ -419,7 +427,7 @@ void recentReceived(WalletPagesHost& app, float width) {
         if (!icon) icon = Font(TypeStyle::H3);
         ImFont* subtitle = Font(TypeStyle::Subtitle1);
         const char* glyph = "\xEE\x82\xB5";
-        const char* text = Tr("no_recent_receives");
+        const char* text = tr("no_recent_receives");
         const ImVec2 iconSize = TextSize(icon, icon->FontSize, glyph);
         const ImVec2 textSize = TextSize(subtitle, subtitle->FontSize, text);
         const ImVec2 o = ImGui::GetCursorScreenPos();
@@ -440,7 +448,7 @@ void recentReceived(WalletPagesHost& app, float width) {
         if (hovered) draw->AddRectFilled(p, rowMax, ContrastTintColor(15), SizeOr("tabs.balance", "row-hover-rounding", 4));
         downArrow(draw, ImVec2(p.x + Token('m') * L, p.y + H / 2), I / 2, palette.success);
         const float xl = p.x + Token('m') * L + 2 * I + Token('s') * L;
-        const char* label = Tr(tx.type == "mined" ? "mined_type" : "received_label");
+        const char* label = tr(tx.type == "mined" ? "mined_type" : "received_label");
         Text(draw, caption, cs, ImVec2(xl, ty), palette.onSurfaceMedium, label);
         const float addressX = xl + std::max(Token('s') * L + TextSize(caption, cs, label).x,
                                              SizeOr("tabs.balance", "recent-tx-addr-offset", 65) * hx);
@@ -500,17 +508,14 @@ void loadingCard(float width, float rounding) {
                         color, radius);
     ImFont* caption = Font(TypeStyle::Caption);
     Text(draw, caption, caption->FontSize, ImVec2(left, o.y + h - Size(kSection, "skeleton-text-bottom-offset") * s),
-         GetColorPalette().onSurfaceDisabled, Tr("loading_addresses"));
+         GetColorPalette().onSurfaceDisabled, tr("loading_addresses"));
     ImGui::Dummy(ImVec2(width, h));
     AnimationActive = true;
 }
 
 }  // namespace
 
-ReceivePageState& SharedReceivePage() {
-    static ReceivePageState page;
-    return page;
-}
+ReceivePageState& SharedReceivePage() { return CurrentPageStates().get<ReceivePageState>(); }
 
 int LargestBalanceRow(const std::vector<AddressInfo>& addresses) {
     int best = -1;
@@ -588,7 +593,7 @@ void RenderReceiveTab(WalletPagesHost* app) {
 
     if (state.syncing) {
         const double percent = std::clamp(state.verificationProgress, 0.0, 1.0) * 100;
-        const std::string text = formatText(Tr("blockchain_syncing"), percent);
+        const std::string text = formatText(tr("blockchain_syncing"), percent);
         const float height = std::max(Size(kSection, "sync-banner-height") * v0 * s, Size(kSection, "sync-banner-min-height"));
         const SchemaElement& banner = UISchema::instance().element(kSection, "sync-banner-bg-color");
         ImGui::PushStyleColor(ImGuiCol_ChildBg, ImGui::ColorConvertU32ToFloat4(Resolve(banner.color, 0)));
@@ -609,7 +614,7 @@ void RenderReceiveTab(WalletPagesHost* app) {
     ImGui::BeginGroup();
     if (!state.connected) {
         placeholderCard(W, std::max(Size(kSection, "empty-state-height") * v0 * s, Size(kSection, "empty-state-min-height")),
-                        Tr("lite_no_wallet"), Tr("addresses_appear_here"), rounding);
+                        tr("lite_no_wallet"), tr("addresses_appear_here"), rounding);
     } else if (state.addresses.empty()) {
         loadingCard(W, rounding);
     } else {
@@ -666,7 +671,7 @@ void RenderReceiveTab(WalletPagesHost* app) {
         } else {
             ImFont* caption = Font(TypeStyle::Caption);
             Text(draw, caption, caption->FontSize, ImVec2(K.x + P / 2 - Size(kSection, "qr-unavailable-text-offset") * s, K.y + P / 2),
-                 palette.onSurfaceDisabled, Tr("qr_unavailable"));
+                 palette.onSurfaceDisabled, tr("qr_unavailable"));
         }
         ImGui::SetCursorScreenPos(K);
         if (ImGui::InvisibleButton("##QRClickCopy", ImVec2(std::max(P, 1.0f), std::max(P, 1.0f)))) {
@@ -675,7 +680,7 @@ void RenderReceiveTab(WalletPagesHost* app) {
         }
         if (ImGui::IsItemHovered()) {
             ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-            ThemedTooltip("%s", Tr(page.requestAmount > 0 ? "click_copy_uri" : "click_copy_address"));
+            ThemedTooltip("%s", tr(page.requestAmount > 0 ? "click_copy_uri" : "click_copy_address"));
         }
         ImGui::SetCursorScreenPos(ImVec2(C.x + p, std::max(K.y + P, y1)));
         ImGui::Dummy(ImVec2(Y, 0));
@@ -706,7 +711,7 @@ void RenderReceiveTab(WalletPagesHost* app) {
         L = LayoutScale();
         ImGui::Dummy(ImVec2(0, Token('s') * L));
         ImGui::Dummy(ImVec2(0, Token('l') * L));
-        Typography::instance().textColored(TypeStyle::Overline, palette.onSurfaceMedium, Tr("recent_received"));
+        Typography::instance().textColored(TypeStyle::Overline, palette.onSurfaceMedium, tr("recent_received"));
         ImGui::Dummy(ImVec2(0, Token('x') * L));
         recentReceived(*app, W);
     }

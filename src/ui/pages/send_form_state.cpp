@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ui/widgets/page_states.h"
 #include "util/address.h"
 
 namespace zentara::ui {
@@ -23,10 +24,7 @@ void CopySendField(SendField& field, std::string_view text) {
     field[length] = '\0';
 }
 
-SendFormState& SharedSendForm() {
-    static SendFormState form;
-    return form;
-}
+SendFormState& SharedSendForm() { return CurrentPageStates().get<SendFormState>(); }
 
 void SetSendFromAddress(const std::string& address) {
     SendFormState& form = SharedSendForm();

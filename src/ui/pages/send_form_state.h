@@ -13,7 +13,7 @@ using SendField = char[512];
 // Puts `text` into a field, cut to 511 bytes at a character boundary.
 void CopySendField(SendField& field, std::string_view text);
 
-// The send page's form for the whole run; it survives page switches.
+// The send page's form for the life of its window (PageStates); it survives page switches.
 struct SendFormState {
     SendField fromAddress = {};
     SendField toAddress = {};

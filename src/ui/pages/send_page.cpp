@@ -25,6 +25,7 @@
 #include "ui/widgets/glass_panel.h"
 #include "ui/widgets/notifications.h"
 #include "ui/widgets/overlay_dialog.h"
+#include "ui/widgets/page_states.h"
 #include "ui/widgets/responsive.h"
 #include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
@@ -39,6 +40,12 @@ using namespace balance;
 
 namespace {
 
+// The amount's typed texts, in coins and in dollars.
+struct SendAmountFields {
+    AmountField coin;
+    AmountField usd;
+};
+
 constexpr const char* kSection = "tabs.send";
 
 float verticalScale(float height) {
@@ -48,7 +55,7 @@ float verticalScale(float height) {
 }
 
 void overline(const char* key) {
-    Typography::instance().textColored(TypeStyle::Overline, GetColorPalette().onSurfaceMedium, Tr(key));
+    Typography::instance().textColored(TypeStyle::Overline, GetColorPalette().onSurfaceMedium, tr(key));
 }
 
 void divider(float left, float width) {
@@ -73,7 +80,7 @@ void sourcePicker(WalletPagesHost& app, SendFormState& form, float width) {
     PickDefaultSendSource(form, state);
     const int row = SendSourceRow(state.addresses, form.fromAddress);
     if (!state.connected) {
-        form.sourcePreview = Tr("lite_no_wallet_short");
+        form.sourcePreview = tr("lite_no_wallet_short");
     } else if (row >= 0) {
         const AddressInfo& info = state.addresses[static_cast<std::size_t>(row)];
         const int chars = static_cast<int>(std::max(width / Size(kSection, "addr-preview-trunc-divisor"),
@@ -81,16 +88,16 @@ void sourcePicker(WalletPagesHost& app, SendFormState& form, float width) {
         form.sourcePreview = std::string(info.type == "shielded" ? "[Z] " : "[T] ") + util::truncateMiddle(info.address, chars) +
                              "  \xE2\x80\x94  " + FormatSourceBalance(info.balance, info.spendable);
     } else {
-        form.sourcePreview = Tr("send_select_source");
+        form.sourcePreview = tr("send_select_source");
     }
     ImGui::SetNextItemWidth(width);
     ImGui::PushFont(Font(TypeStyle::Body2));
     if (ImGui::BeginCombo("##SendFrom", form.sourcePreview.c_str())) {
         const std::vector<std::size_t> rows = SendSourceRows(state.addresses);
         if (!state.connected || state.addresses.empty()) {
-            ImGui::TextDisabled("%s", Tr("no_addresses_available"));
+            ImGui::TextDisabled("%s", tr("no_addresses_available"));
         } else if (rows.empty()) {
-            ImGui::TextDisabled("%s", Tr("send_no_balance"));
+            ImGui::TextDisabled("%s", tr("send_no_balance"));
         }
         const int chars = static_cast<int>(std::max(width / Size(kSection, "addr-dropdown-trunc-divisor"),
                                                     Size(kSection, "addr-dropdown-trunc-min")));
@@ -112,9 +119,16 @@ void sourcePicker(WalletPagesHost& app, SendFormState& form, float width) {
     ImGui::PopFont();
 }
 
+// The clipboard's address shown in the recipient field while the paste button is hovered.
+struct PastePreview {
+    std::string text;
+    bool active = false;
+};
+
 void recipientRow(WalletPagesHost& app, SendFormState& form, float width) {
-    static std::string previewText;
-    static bool previewActive = false;
+    PastePreview& preview = CurrentPageStates().get<PastePreview>();
+    std::string& previewText = preview.text;
+    bool& previewActive = preview.active;
     const ColorPalette& palette = GetColorPalette();
     overline("send_recipient");
     const bool showPreview = previewActive && !previewText.empty();
@@ -133,7 +147,7 @@ void recipientRow(WalletPagesHost& app, SendFormState& form, float width) {
         }
         if (note) {
             ImGui::SameLine();
-            Typography::instance().textColored(TypeStyle::Caption, color, Tr(note));
+            Typography::instance().textColored(TypeStyle::Caption, color, tr(note));
         }
     }
     ImGui::Dummy(ImVec2(0, Token('s') * LayoutScale()));
@@ -166,7 +180,7 @@ void recipientRow(WalletPagesHost& app, SendFormState& form, float width) {
     }
     const ButtonStyle paste = UISchema::instance().button(kSection, "paste-button");
     const float contactSide = ImGui::GetFrameHeight();
-    const std::string label = std::string(Tr("paste")) + "##to";
+    const std::string label = std::string(tr("paste")) + "##to";
     if (TactileButton(label.c_str(), ImVec2(pasteWidth, 0), UISchema::instance().fontByName(paste.font))) {
         if (previewActive && !previewText.empty()) {
             CopySendField(form.toAddress, previewText);
@@ -182,10 +196,10 @@ void recipientRow(WalletPagesHost& app, SendFormState& form, float width) {
     if (TactileButton("\xEE\x82\xBA##pickContact", ImVec2(contactSide, contactSide), contactFont)) {
         ImGui::OpenPopup("##ContactPickerPopup");
     }
-    if (ImGui::IsItemHovered()) ThemedTooltip("%s", Tr("send_contacts_button"));
+    if (ImGui::IsItemHovered()) ThemedTooltip("%s", tr("send_contacts_button"));
     if (ImGui::BeginPopup("##ContactPickerPopup")) {
         const AddressBook* book = app.addressBook();
-        if (!book || book->entries.empty()) ImGui::TextDisabled("%s", Tr("address_book_empty"));
+        if (!book || book->entries.empty()) ImGui::TextDisabled("%s", tr("address_book_empty"));
         if (book) {
             for (std::size_t i = 0; i < book->entries.size(); ++i) {
                 const AddressBook::Entry& entry = book->entries[i];
@@ -274,7 +288,7 @@ void amountBar(SendFormState& form, double available, float width, double price)
     draw->AddCircle(ImVec2(c, o.y + u), u, ContrastTintColor(static_cast<unsigned>(Size(kSection, "thumb-border-alpha"))), 24,
                     Size(kSection, "thumb-border-thickness"));
     ImGui::SameLine(0, gap);
-    const std::string max = std::string(Tr("grpb_max")) + "##f";
+    const std::string max = std::string(tr("grpb_max")) + "##f";
     if (TactileButton(max.c_str(), ImVec2(b, H), caption)) {
         form.maxSelected = true;
         form.amount = sendable;
@@ -292,8 +306,9 @@ void amountRow(SendFormState& form, double available, double confirming, float w
     ImFont* caption = Font(TypeStyle::Caption);
     const char* about = caption->FindGlyphNoFallback(0x2248) ? "\xE2\x89\x88" : "~";
     char overlay[128] = {};
-    static AmountField coinField;
-    static AmountField usdField;
+    SendAmountFields& fields = CurrentPageStates().get<SendAmountFields>();
+    AmountField& coinField = fields.coin;
+    AmountField& usdField = fields.usd;
     const bool usd = form.usdMode && price > 0;
     if (usd) {
         if (AmountInput("##AmountUSD", usdField, form.usdAmount, AmountUnit::Usd)) {
@@ -336,7 +351,7 @@ void amountRow(SendFormState& form, double available, double confirming, float w
     }
     if (form.amount > 0 && available > 0 && !AmountAndFeeFit(form.amount, form.fee, available)) {
         Typography::instance().textColored(TypeStyle::Caption, GetColorPalette().error,
-                                           formatText(Tr("send_exceeds_available"), SendableMaximum(available, form.fee)));
+                                           formatText(tr("send_exceeds_available"), SendableMaximum(available, form.fee)));
     }
 }
 
@@ -363,14 +378,14 @@ void actionBar(WalletPagesHost& app, SendFormState& form, float width, float sca
     const float h = std::max(scale * Size(kSection, "action-btn-height"), Size(kSection, "action-btn-min-height"));
     UISchema& schema = UISchema::instance();
     if (blocker) ImGui::BeginDisabled();
-    const std::string review = std::string(Tr("review_send")) + "##review";
+    const std::string review = std::string(tr("review_send")) + "##review";
     if (TactileButton(review.c_str(), ImVec2(width - cancelWidth - gap, h), schema.fontByName(schema.button(kSection, "send-button").font))) {
         form.confirmRequested = true;
     }
     if (blocker) ImGui::EndDisabled();
-    if (blocker && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ThemedTooltip("%s", Tr(blocker));
+    if (blocker && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ThemedTooltip("%s", tr(blocker));
     ImGui::SameLine(0, gap);
-    const std::string cancel = std::string(Tr("cancel")) + "##Cancel##main";
+    const std::string cancel = std::string(tr("cancel")) + "##Cancel##main";
     const bool filled = form.amount > 0 || form.toAddress[0] || form.memo[0];
     if (TactileButton(cancel.c_str(), ImVec2(cancelWidth, h), schema.fontByName(schema.button(kSection, "clear-button").font))) {
         if (filled) {
@@ -380,14 +395,14 @@ void actionBar(WalletPagesHost& app, SendFormState& form, float width, float sca
         }
     }
     if (ImGui::BeginPopup("##ConfirmClear##main")) {
-        ImGui::TextUnformatted(Tr("send_clear_fields"));
+        ImGui::TextUnformatted(tr("send_clear_fields"));
         ImGui::Spacing();
-        if (TactileButton((std::string(Tr("send_yes_clear")) + "##clear").c_str())) {
+        if (TactileButton((std::string(tr("send_yes_clear")) + "##clear").c_str())) {
             ClearSendForm(ImGui::GetTime());
             ImGui::CloseCurrentPopup();
         }
         ImGui::SameLine();
-        if (TactileButton((std::string(Tr("cancel")) + "##keep").c_str())) ImGui::CloseCurrentPopup();
+        if (TactileButton((std::string(tr("cancel")) + "##keep").c_str())) ImGui::CloseCurrentPopup();
         ImGui::EndPopup();
     }
     if (form.undoTime > 0) {
@@ -401,7 +416,7 @@ void actionBar(WalletPagesHost& app, SendFormState& form, float width, float sca
             ImGui::PushStyleColor(ImGuiCol_Button, ImGui::ColorConvertU32ToFloat4(Alpha(warning, static_cast<int>(Size(kSection, "undo-btn-bg-alpha")))));
             ImGui::PushStyleColor(ImGuiCol_ButtonHovered,
                                   ImGui::ColorConvertU32ToFloat4(Alpha(warning, static_cast<int>(Size(kSection, "undo-btn-hover-alpha")))));
-            if (TactileButton((std::string(Tr("grpb_undo_clear")) + "##main").c_str(), ImVec2(width, h), schema.fontByName("button"))) {
+            if (TactileButton((std::string(tr("grpb_undo_clear")) + "##main").c_str(), ImVec2(width, h), schema.fontByName("button"))) {
                 RestoreSendFormSnapshot();
             }
             ImGui::PopStyleColor(2);
@@ -447,21 +462,21 @@ void statusPanel(SendFormState& form, float width, bool insideDialog) {
     if (form.sendInFlight) AnimationActive = true;
     ImGui::Dummy(ImVec2(width, height));
     if (withTxid) {
-        const std::string shown = formatText(Tr("send_txid_label"), ShortTxid(form.lastTxid, 32, 14));
+        const std::string shown = formatText(tr("send_txid_label"), ShortTxid(form.lastTxid, 32, 14));
         Text(draw, small, small->FontSize, ImVec2(o.x + pad, o.y + pad + body->FontSize + 4 * s), palette.onSurfaceDisabled, shown);
-        ImGui::SetCursorScreenPos(ImVec2(o.x + width - pad - ImGui::CalcTextSize(Tr("copy")).x - 2 * ImGui::GetStyle().FramePadding.x,
+        ImGui::SetCursorScreenPos(ImVec2(o.x + width - pad - ImGui::CalcTextSize(tr("copy")).x - 2 * ImGui::GetStyle().FramePadding.x,
                                          o.y + pad + body->FontSize));
-        if (TactileSmallButton((std::string(Tr("copy")) + "##txid").c_str())) {
+        if (TactileSmallButton((std::string(tr("copy")) + "##txid").c_str())) {
             ImGui::SetClipboardText(form.lastTxid.c_str());
-            Notifications::instance().info(Tr("send_txid_copied"));
+            Notifications::instance().info(tr("send_txid_copied"));
         }
         ImGui::SetCursorScreenPos(ImVec2(o.x, o.y + height));
         ImGui::Dummy(ImVec2(width, 0));
     }
     if (failed) {
-        if (TactileSmallButton((std::string(Tr("copy_error")) + "##err").c_str())) ImGui::SetClipboardText(form.resultText.c_str());
+        if (TactileSmallButton((std::string(tr("copy_error")) + "##err").c_str())) ImGui::SetClipboardText(form.resultText.c_str());
         ImGui::SameLine();
-        if (TactileSmallButton((std::string(Tr("send_dismiss")) + "##err").c_str())) {
+        if (TactileSmallButton((std::string(tr("send_dismiss")) + "##err").c_str())) {
             form.resultText.clear();
             form.resultTime = 0;
         }
@@ -490,7 +505,7 @@ void recentSends(WalletPagesHost& app, float width) {
     ImDrawList* draw = ImGui::GetWindowDrawList();
     ImFont* caption = Font(TypeStyle::Caption);
     const float cs = caption->FontSize;
-    if (sends.empty()) ImGui::TextDisabled("%s", Tr("send_no_recent"));
+    if (sends.empty()) ImGui::TextDisabled("%s", tr("send_no_recent"));
     ImFont* icon = Typography::instance().iconFont(0);
     if (!icon) icon = Font(TypeStyle::Body2);
     for (std::size_t index : sends) {
@@ -505,8 +520,8 @@ void recentSends(WalletPagesHost& app, float width) {
         Text(draw, icon, icon->FontSize, ImVec2(p.x + Token('m') * L - gs.x / 2, p.y + (H - gs.y) / 2), palette.error, glyph);
         const float x1 = p.x + Token('m') * L + gs.x + Token('s') * L;
         const float ty = p.y + 2 * s;
-        Text(draw, caption, cs, ImVec2(x1, ty), palette.onSurfaceMedium, Tr("sent_type"));
-        Text(draw, caption, cs, ImVec2(x1 + TextSize(caption, cs, Tr("sent_type")).x + Token('m') * L, ty), palette.onSurfaceDisabled,
+        Text(draw, caption, cs, ImVec2(x1, ty), palette.onSurfaceMedium, tr("sent_type"));
+        Text(draw, caption, cs, ImVec2(x1 + TextSize(caption, cs, tr("sent_type")).x + Token('m') * L, ty), palette.onSurfaceDisabled,
              util::truncateMiddle(tx.address, 20));
         const std::string age = formatRelativeTimeShort(tx.time);
         const float timeX = p.x + rw - TextSize(caption, cs, age).x - 4 * s;
@@ -540,11 +555,11 @@ bool emptyWalletPrompt(WalletPagesHost& app, float width) {
     ImFont* caption = Font(TypeStyle::Caption);
     const float x = o.x + Token('L') * L;
     const float y = o.y + Token('l') * L;
-    Text(draw, title, title->FontSize, ImVec2(x, y), palette.onSurface, Tr("send_wallet_empty"));
+    Text(draw, title, title->FontSize, ImVec2(x, y), palette.onSurface, tr("send_wallet_empty"));
     const float y2 = y + title->FontSize + Token('s') * L;
-    Text(draw, caption, caption->FontSize, ImVec2(x, y2), palette.onSurfaceMedium, Tr("send_switch_to_receive"));
+    Text(draw, caption, caption->FontSize, ImVec2(x, y2), palette.onSurfaceMedium, tr("send_switch_to_receive"));
     ImGui::SetCursorScreenPos(ImVec2(x, y2 + caption->FontSize + Token('m') * L));
-    if (TactileButton((std::string(Tr("send_go_to_receive")) + "##cta").c_str(),
+    if (TactileButton((std::string(tr("send_go_to_receive")) + "##cta").c_str(),
                       ImVec2(Size(kSection, "cta-button-width") * s, Size(kSection, "cta-button-height") * s),
                       UISchema::instance().fontByName("button"))) {
         app.setCurrentPage(Receive);
@@ -572,7 +587,7 @@ void RenderSendTab(WalletPagesHost* app) {
         ImFont* caption = Font(TypeStyle::Caption);
         const ImVec2 o = ImGui::GetCursorScreenPos();
         Text(ImGui::GetWindowDrawList(), caption, caption->FontSize, ImVec2(o.x + Token('l') * LayoutScale(), o.y + (height - caption->FontSize) / 2),
-             palette.warning, formatText(Tr("blockchain_syncing"), std::clamp(state.verificationProgress, 0.0, 1.0) * 100));
+             palette.warning, formatText(tr("blockchain_syncing"), std::clamp(state.verificationProgress, 0.0, 1.0) * 100));
         ImGui::EndChild();
         ImGui::PopStyleColor();
     }
@@ -624,7 +639,7 @@ void RenderSendTab(WalletPagesHost* app) {
         const std::size_t length = std::strlen(form.memo);
         const auto limit = static_cast<std::size_t>(std::max(0.0f, Size("business", "memo-max-length")));
         Typography::instance().textColored(TypeStyle::Caption, length + 1 < limit ? palette.onSurfaceDisabled : palette.warning,
-                                           formatText(Tr("byte_count_fmt"), length, limit));
+                                           formatText(tr("byte_count_fmt"), length, limit));
     }
     section();
     actionBar(*app, form, Y, f, recipientValid, available);
@@ -655,7 +670,7 @@ void RenderSendConfirmPopup(WalletPagesHost* app) {
     }
     const WalletState& state = app->state();
     const ColorPalette& palette = GetColorPalette();
-    const char* title = Tr("confirm_send");
+    const char* title = tr("confirm_send");
     // Marked open every frame so the dialog keeps the focus; while the light wallet's prompt is
     // up that would close the prompt (both sit at the first popup level), so the prompt stays on
     // top and the dialog waits under it.
@@ -717,7 +732,7 @@ void RenderSendConfirmPopup(WalletPagesHost* app) {
                                                       : ImVec4(0, 0, 0, 0));
         if (active) ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(palette.primary));
         char label[32];
-        std::snprintf(label, sizeof label, "%s##confirm", Tr(tier.label));
+        std::snprintf(label, sizeof label, "%s##confirm", tr(tier.label));
         if (TactileSmallButton(label, UISchema::instance().fontByName("button"))) ChooseFeeTier(form, tier, balance);
         ImGui::PopStyleColor(active ? 2 : 1);
     }
@@ -741,7 +756,7 @@ void RenderSendConfirmPopup(WalletPagesHost* app) {
     const float y0 = o.y + Token('m') * L;
     char text[128];
     const auto row = [&](float y, const char* key, double value, const char* usdFormat) {
-        Text(draw, caption, caption->FontSize, ImVec2(left, y), palette.onSurfaceMedium, Tr(key));
+        Text(draw, caption, caption->FontSize, ImVec2(left, y), palette.onSurfaceMedium, tr(key));
         std::snprintf(text, sizeof text, "%.8f %s", value, "ZNTA");
         Text(draw, caption, caption->FontSize, ImVec2(valueX, y), palette.onSurface, text);
         if (price > 0) {
@@ -753,7 +768,7 @@ void RenderSendConfirmPopup(WalletPagesHost* app) {
     row(y0 + rowH, "send_fee", form.fee, "$%.6f");
     draw->AddLine(ImVec2(left, y0 + 1.5f * rowH), ImVec2(o.x + K - Token('l') * L, y0 + 1.5f * rowH), palette.divider,
                   Size(kSection, "confirm-divider-thickness"));
-    Text(draw, subtitle, subtitle->FontSize, ImVec2(left, y0 + 2 * rowH), palette.onSurfaceMedium, Tr("send_total"));
+    Text(draw, subtitle, subtitle->FontSize, ImVec2(left, y0 + 2 * rowH), palette.onSurfaceMedium, tr("send_total"));
     std::snprintf(text, sizeof text, "%.8f %s", total, "ZNTA");
     DrawTextWithShadow(draw, subtitle, subtitle->FontSize, ImVec2(valueX, y0 + 2 * rowH), palette.primary, text);
     if (price > 0) {
@@ -777,13 +792,13 @@ void RenderSendConfirmPopup(WalletPagesHost* app) {
     // A refusal shows here, above the buttons, where the dialog's scrim does not cover it.
     statusPanel(form, K, true);
     if (form.sendInFlight) {
-        Typography::instance().text(TypeStyle::Body2, Tr("sending"));
+        Typography::instance().text(TypeStyle::Body2, tr("sending"));
     } else {
         UISchema& schema = UISchema::instance();
         const ButtonStyle confirmStyle = schema.button(kSection, "confirm-button");
         ImFont* confirmFont = schema.fontByName(confirmStyle.font);
         if (!confirmFont) confirmFont = Font(TypeStyle::Button);
-        const char* confirmLabel = Tr("confirm_and_send");
+        const char* confirmLabel = tr("confirm_and_send");
         const float width = std::max(TextSize(confirmFont, confirmFont->FontSize, confirmLabel).x +
                                          2 * ImGui::GetStyle().FramePadding.x + 16 * s,
                                      confirmStyle.width * s);
@@ -804,10 +819,10 @@ void RenderSendConfirmPopup(WalletPagesHost* app) {
                                              SendFormState& sent = SharedSendForm();
                                              ApplySendResult(sent, ok, result, ImGui::GetTime());
                                              if (ok) {
-                                                 Notifications::instance().push(Tr("send_tx_success"), NotificationLevel::Success, 5.0f);
+                                                 Notifications::instance().push(tr("send_tx_success"), NotificationLevel::Success, 5.0f);
                                              } else {
                                                  const float duration = Size("components.notifications", "duration-error");
-                                                 Notifications::instance().push(std::string(Tr("send_tx_failed")) + result,
+                                                 Notifications::instance().push(std::string(tr("send_tx_failed")) + result,
                                                                                 NotificationLevel::Error, duration > 0 ? duration : 4.0f);
                                              }
                                          });
@@ -818,7 +833,7 @@ void RenderSendConfirmPopup(WalletPagesHost* app) {
         }
         ImGui::SameLine();
         const ButtonStyle cancelStyle = schema.button(kSection, "cancel-button");
-        if (TactileButton((std::string(Tr("cancel")) + "##confirmcancel").c_str(), ImVec2(cancelStyle.width * s, height),
+        if (TactileButton((std::string(tr("cancel")) + "##confirmcancel").c_str(), ImVec2(cancelStyle.width * s, height),
                           schema.fontByName(cancelStyle.font))) {
             form.confirmRequested = false;
         }

@@ -14,8 +14,6 @@ namespace {
 
 constexpr FeeTier kTiers[] = {{0, "send_fee_low", 0.00005}, {1, "send_fee_normal", 0.0001}, {2, "send_fee_high", 0.0002}};
 
-const char* tr(const char* key) { return I18n::instance().translate(key); }
-
 }  // namespace
 
 std::vector<FeeTier> OfferedFeeTiers(bool lightMode) {

@@ -34,8 +34,6 @@ namespace settings_page {
 
 namespace {
 
-const char* tr(const char* key) { return I18n::instance().translate(key); }
-
 constexpr const char* kCredits[] = {
     "The Zcash developers, whose work this wallet builds on",
     "The Zentara developers",

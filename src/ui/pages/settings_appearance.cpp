@@ -22,8 +22,6 @@ namespace zentara::ui::settings_page {
 
 namespace {
 
-const char* tr(const char* key) { return I18n::instance().translate(key); }
-
 void saveSettings(zentara::Settings* settings) {
     if (settings) settings->save();
 }

@@ -23,8 +23,6 @@ namespace zentara::ui::settings_page {
 
 namespace {
 
-const char* tr(const char* key) { return I18n::instance().translate(key); }
-
 struct Columns {
     float label = 0.0f;    // L
     float control = 0.0f;  // C

@@ -24,8 +24,6 @@ namespace zentara::ui {
 
 namespace {
 
-const char* tr(const char* key) { return I18n::instance().translate(key); }
-
 template <std::size_t N>
 void zero(char (&buffer)[N]) {
     sodium_memzero(buffer, N);

@@ -13,6 +13,7 @@
 #include "ui/render/imgui_acrylic.h"
 #include "ui/schema/color_value.h"
 #include "ui/theme/theme_effects.h"
+#include "ui/widgets/page_states.h"
 #include "ui/widgets/typography.h"
 #include "util/file_ops.h"
 #include "util/paths.h"
@@ -55,13 +56,12 @@ void StoreLanguage(zentara::Settings& settings, int index) {
 }
 
 SettingsPageState& PageState() {
-    static SettingsPageState state = [] {
+    return CurrentPageStates().get<SettingsPageState>([] {
         SettingsPageState initial;
         CopyToBuffer(initial.txExplorerUrl, std::string(defaults::kExplorerTxUrl));
         CopyToBuffer(initial.addressExplorerUrl, std::string(defaults::kExplorerAddressUrl));
         return initial;
-    }();
-    return state;
+    });
 }
 
 void LoadSettingsPageState(SettingsPageState& state, const SettingsPageContext& context) {

@@ -15,8 +15,6 @@ namespace zentara::ui::settings_page {
 
 namespace {
 
-const char* tr(const char* key) { return I18n::instance().translate(key); }
-
 void autoLockRow(const SettingsPageContext& context, float inner) {
     const Metrics& m = metrics();
     ImGui::Dummy(ImVec2(0, m.sm * m.v));

@@ -18,8 +18,6 @@ namespace zentara::ui::settings_page {
 
 namespace {
 
-const char* tr(const char* key) { return I18n::instance().translate(key); }
-
 struct Tile {
     const char* id;
     const char* key;

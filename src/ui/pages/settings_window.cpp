@@ -27,8 +27,6 @@ namespace {
 
 constexpr const char* kSection = "dialogs.settings";
 
-const char* tr(const char* key) { return I18n::instance().translate(key); }
-
 void dimmed(const char* key) { ImGui::TextDisabled("  %s", tr(key)); }
 
 void separated() {

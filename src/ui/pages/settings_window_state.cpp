@@ -7,13 +7,12 @@
 #include "ui/pages/settings_page_state.h"
 #include "ui/pages/settings_window.h"
 #include "ui/render/imgui_acrylic.h"
+#include "ui/widgets/page_states.h"
 #include "util/service_defaults.h"
 
 namespace zentara::ui {
 
 namespace {
-
-const char* tr(const char* key) { return I18n::instance().translate(key); }
 
 // Runs `handle`; a JSON type error inside it is a failure with the library's message.
 RpcOutcome guarded(const nlohmann::json& result, const std::string& error, const char* failureKey,
@@ -32,13 +31,12 @@ RpcOutcome guarded(const nlohmann::json& result, const std::string& error, const
 }  // namespace
 
 SettingsWindowState& WindowState() {
-    static SettingsWindowState state = [] {
+    return CurrentPageStates().get<SettingsWindowState>([] {
         SettingsWindowState initial;
         CopyToBuffer(initial.txExplorerUrl, std::string(defaults::kExplorerTxUrl));
         CopyToBuffer(initial.addressExplorerUrl, std::string(defaults::kExplorerAddressUrl));
         return initial;
-    }();
-    return state;
+    });
 }
 
 void LoadSettingsWindowState(SettingsWindowState& state, const zentara::Settings* settings) {

@@ -18,6 +18,7 @@
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/glass_panel.h"
 #include "ui/widgets/overlay_dialog.h"
+#include "ui/widgets/page_states.h"
 #include "ui/widgets/responsive.h"
 #include "ui/render/scroll_fade.h"
 #include "ui/widgets/text_widgets.h"
@@ -72,7 +73,7 @@ const char* kindLabel(const std::string& type) {
 }
 
 std::string dateLabel(const TransactionRow& row) {
-    return row.time > 0 ? util::formatDateTime(row.time, false) : std::string(Tr("pending"));
+    return row.time > 0 ? util::formatDateTime(row.time, false) : std::string(tr("pending"));
 }
 
 std::string loadingDots() { return std::string(static_cast<std::size_t>(static_cast<int>(ImGui::GetTime() * 3) % 4), '.'); }
@@ -100,7 +101,7 @@ void summaryCard(ImDrawList* draw, ImVec2 at, float w, float h, float pad, float
     ImFont* body2 = Font(TypeStyle::Body2);
     const ColorPalette& palette = GetColorPalette();
     Text(draw, overline, overline->FontSize, ImVec2(at.x + pad + 3 * iconSize, at.y + Token('m') * L),
-         palette.onSurfaceMedium, Tr(labelKey));
+         palette.onSurfaceMedium, tr(labelKey));
     const float countY = at.y + Token('m') * L + Token('s') * L + overline->FontSize;
     Text(draw, caption, caption->FontSize, ImVec2(at.x + pad, countY), palette.onSurfaceDisabled,
          formatText(I18n::instance().translatePlural("txs_count", count), count));
@@ -123,17 +124,17 @@ struct ListMetrics {
 
 void rowMenu(WalletPagesHost& app, const TransactionRow& row) {
     if (!ImGuiAcrylic::BeginAcrylicPopupContextItem("TxContext", 0, GetThemeColors().popup())) return;
-    if (ImGui::MenuItem(Tr("copy_address"), nullptr, false, !row.address.empty())) {
+    if (ImGui::MenuItem(tr("copy_address"), nullptr, false, !row.address.empty())) {
         ImGui::SetClipboardText(row.address.c_str());
     }
-    if (ImGui::MenuItem(Tr("copy_txid"))) ImGui::SetClipboardText(row.txid.c_str());
+    if (ImGui::MenuItem(tr("copy_txid"))) ImGui::SetClipboardText(row.txid.c_str());
     ImGui::Separator();
     const ExplorerLink explorer = transactionExplorer(app, row.txid);
-    if (ImGui::MenuItem(Tr("view_on_explorer"), nullptr, false, !explorer.unavailableKey)) util::openUrl(explorer.url);
+    if (ImGui::MenuItem(tr("view_on_explorer"), nullptr, false, !explorer.unavailableKey)) util::openUrl(explorer.url);
     if (explorer.unavailableKey && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
-        ImGui::SetTooltip("%s", Tr(explorer.unavailableKey));
+        ImGui::SetTooltip("%s", tr(explorer.unavailableKey));
     }
-    if (ImGui::MenuItem(Tr("view_details"), nullptr, false, app.hasTransactionDetailsDialog())) showDetails(app, row);
+    if (ImGui::MenuItem(tr("view_details"), nullptr, false, app.hasTransactionDetailsDialog())) showDetails(app, row);
     ImGuiAcrylic::EndAcrylicPopup();
 }
 
@@ -150,7 +151,7 @@ void detailBlock(WalletPagesHost& app, const TransactionRow& row, const ListMetr
     ImGui::BeginGroup();
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + m.width - 2 * Token('l') * L);
     const auto field = [&](const char* header, const std::string& value) {
-        typography.textColored(TypeStyle::Overline, palette.onSurfaceMedium, Tr(header));
+        typography.textColored(TypeStyle::Overline, palette.onSurfaceMedium, tr(header));
         ImGui::TextWrapped("%s", value.c_str());
         const bool hovered = ImGui::IsItemHovered();
         ImGui::Dummy(ImVec2(0, Token('s') * L));
@@ -185,7 +186,7 @@ void detailBlock(WalletPagesHost& app, const TransactionRow& row, const ListMetr
     if (TactileSmallButton(LabelWithId("explorer", "detail").c_str(), buttonFont)) util::openUrl(explorer.url);
     ImGui::EndDisabled();
     if (explorer.unavailableKey && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
-        ImGui::SetTooltip("%s", Tr(explorer.unavailableKey));
+        ImGui::SetTooltip("%s", tr(explorer.unavailableKey));
     }
     if (app.hasTransactionDetailsDialog()) {
         ImGui::SameLine();
@@ -229,7 +230,7 @@ void drawRow(WalletPagesHost& app, TransactionsPageState& page, const Transactio
     }
     const PackedColor kind = kindColor(row.type);
     drawTypeIcon(draw, row.type == "shield" ? "send" : row.type, ImVec2(p.x + m.pad + m.iconSize, ty + body2->FontSize / 2), kind);
-    const char* label = Tr(kindLabel(row.type));
+    const char* label = tr(kindLabel(row.type));
     Text(draw, caption, cs, ImVec2(tx, ty), kind, label);
     Text(draw, caption, cs, ImVec2(tx + TextSize(caption, cs, label).x + Token('l') * L, ty), palette.onSurfaceDisabled,
          formatRelativeTime(row.time));
@@ -248,7 +249,7 @@ void drawRow(WalletPagesHost& app, TransactionsPageState& page, const Transactio
 
     const TransactionStatus status = TransactionStatusOf(row);
     const float ws = TextSize(caption, cs, status.text).x;
-    const char* badge = chat ? Tr("tx_chat_badge") : row.type == "shield" ? Tr("shielded_type") : nullptr;
+    const char* badge = chat ? tr("tx_chat_badge") : row.type == "shield" ? tr("shielded_type") : nullptr;
     const float wb = badge ? TextSize(caption, cs, badge).x : 0;
     const float cw = badge ? std::max(ws, wb + 2 * Token('s') * L) : ws;
     const float cx = std::max(p.x + m.pad + 0.25f * m.width, xa - cw - Token('X') * L);
@@ -262,7 +263,7 @@ void drawRow(WalletPagesHost& app, TransactionsPageState& page, const Transactio
     };
     // The fee goes left of the status column, on the counterpart's line.
     if (row.fee > 0) {
-        const std::string fee = std::string(Tr("fee")) + " " + FormatTransactionFee(row.fee);
+        const std::string fee = std::string(tr("fee")) + " " + FormatTransactionFee(row.fee);
         const float feeX = cx - Token('l') * L - TextSize(caption, cs, fee).x;
         Text(draw, caption, cs, ImVec2(std::max(feeX, tx), secondY), palette.onSurfaceDisabled, fee);
     }
@@ -288,10 +289,7 @@ void drawRow(WalletPagesHost& app, TransactionsPageState& page, const Transactio
 
 }  // namespace
 
-TransactionsPageState& SharedTransactionsPage() {
-    static TransactionsPageState page;
-    return page;
-}
+TransactionsPageState& SharedTransactionsPage() { return CurrentPageStates().get<TransactionsPageState>(); }
 
 std::string TransactionRowKey(const TransactionRow& row) { return row.txid + '\n' + row.type + '\n' + row.address; }
 
@@ -320,10 +318,10 @@ TransactionPaging PageTransactions(TransactionsPageState& page, int matching, in
 
 TransactionStatus TransactionStatusOf(const TransactionRow& row) {
     const int c = row.confirmations;
-    if (c == 0) return {Tr("pending"), false};
-    if (c < 10) return {formatText(Tr("conf_count"), c), false};
-    if (c >= 100 && (row.type == "generate" || row.type == "mined")) return {Tr("mature"), true};
-    return {Tr("confirmed"), true};
+    if (c == 0) return {tr("pending"), false};
+    if (c < 10) return {formatText(tr("conf_count"), c), false};
+    if (c >= 100 && (row.type == "generate" || row.type == "mined")) return {tr("mature"), true};
+    return {tr("confirmed"), true};
 }
 
 std::string FormatTransactionAmount(double amount) {
@@ -424,15 +422,15 @@ void RenderTransactionsTab(WalletPagesHost* app) {
     ImGui::SetNextItemWidth(std::min((search.widthRatio < 0 ? 0.3f : search.widthRatio) * width,
                                      (search.maxWidth < 0 ? 300.0f : search.maxWidth) * frame.hf));
     ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, Token('s') * L);
-    ImGui::InputTextWithHint("##TxSearch", Tr("search_placeholder"), page.searchText, sizeof page.searchText);
+    ImGui::InputTextWithHint("##TxSearch", tr("search_placeholder"), page.searchText, sizeof page.searchText);
     ImGui::PopStyleVar();
     const ComboStyle combo = schema.combo(kSection, "filter-combo");
     const float comboWidth = std::max((combo.width > 0 ? combo.width : 120.0f) * frame.hf, 80.0f);
     ImGui::SameLine(0, gap);
     ImGui::SetNextItemWidth(comboWidth);
-    const char* filters[] = {Tr("all_filter"), Tr("sent_filter"), Tr("received_filter"), Tr("mined_filter"), Tr("chat_filter")};
+    const char* filters[] = {tr("all_filter"), tr("sent_filter"), tr("received_filter"), tr("mined_filter"), tr("chat_filter")};
     ImGui::Combo("##TxType", &page.typeFilter, filters, 5);
-    const char* sorts[] = {Tr("sort_date_newest"), Tr("sort_date_oldest"), Tr("sort_amount_high"), Tr("sort_amount_low")};
+    const char* sorts[] = {tr("sort_date_newest"), tr("sort_date_oldest"), tr("sort_amount_high"), tr("sort_amount_low")};
     float widest = 0;
     for (const char* label : sorts) widest = std::max(widest, ImGui::CalcTextSize(label).x);
     ImGui::SameLine(0, gap);
@@ -473,7 +471,7 @@ void RenderTransactionsTab(WalletPagesHost* app) {
     const int perPage = TransactionRowsPerPage(Size(kSection, "rows-per-page"));
     const TransactionPaging paging = PageTransactions(page, n, perPage, static_cast<int>(std::strlen(page.searchText)));
 
-    typography.textColored(TypeStyle::Overline, palette.onSurfaceMedium, Tr("transactions_upper"));
+    typography.textColored(TypeStyle::Overline, palette.onSurfaceMedium, tr("transactions_upper"));
     if (paging.pages > 1) {
         ImGui::SameLine();
         L = LayoutScale();
@@ -528,17 +526,17 @@ void RenderTransactionsTab(WalletPagesHost* app) {
     bool drewRows = false;
     ListMetrics metrics;
     if (!state.connected) {
-        RenderEmptyState(kCloudOff, Tr("lite_no_wallet"), nullptr);
+        RenderEmptyState(kCloudOff, tr("lite_no_wallet"), nullptr);
     } else if (state.transactions.empty()) {
         if (!loading.empty()) {
             char text[128];
             std::snprintf(text, sizeof text, "%s%s", loading.c_str(), loadingDots().c_str());
             RenderEmptyState(kHourglass, text, nullptr);
         } else {
-            RenderEmptyState(kReceipt, Tr("no_transactions"), nullptr);
+            RenderEmptyState(kReceipt, tr("no_transactions"), nullptr);
         }
     } else if (n == 0) {
-        RenderEmptyState(kSearchOff, Tr("no_matching"), nullptr);
+        RenderEmptyState(kSearchOff, tr("no_matching"), nullptr);
     } else {
         metrics.width = ImGui::GetContentRegionAvail().x;
         metrics.rowHeight = FontSize(TypeStyle::Body2) + FontSize(TypeStyle::Caption) + (Token('l') + Token('m')) * L;
@@ -565,7 +563,7 @@ void RenderTransactionsTab(WalletPagesHost* app) {
         FadeVertexEdges(listDraw, listStart, listMin.y, listMax.y, fade, fadeTop, fadeBottom);
     }
     typography.textColored(TypeStyle::Caption, palette.onSurfaceDisabled,
-                           formatText(Tr("showing_transactions"), n > 0 ? paging.first + 1 : 0, paging.end, n,
+                           formatText(tr("showing_transactions"), n > 0 ? paging.first + 1 : 0, paging.end, n,
                                       state.transactions.size()));
     ImGui::EndChild();
 }

@@ -60,6 +60,17 @@ protected:
         clearToasts();
     }
     void TearDown() override { WalletsDialog::close(); }
+    // Forty small wallets probed by a worker, as the program does outside the sweep.
+    std::shared_ptr<WalletsDialog::ProbeBatch> startBackgroundProbe() {
+        for (int i = 0; i < 40; ++i) {
+            const std::string path = (data_ / ("wallet-" + std::to_string(i) + ".dat")).string();
+            test::writeWalletDat(path, {{"tx", "t", "x"}}, "main", false);
+        }
+        host_.inline_ = false;
+        WalletsDialog::open(host_);
+        WalletsDialog::scan();
+        return WalletsDialog::probeBatch();
+    }
     std::vector<std::string> toasts() {
         std::vector<std::string> texts;
         for (const auto& toast : Notifications::instance().history) texts.push_back(toast.message);
@@ -235,13 +246,7 @@ TEST_F(WalletsDialogTest, TheProbeBudgetCutsReadsAndThenSkipsFiles) {
 }
 
 TEST_F(WalletsDialogTest, ARefreshCancelsTheRunningProbeAndKeepsItsResultsOut) {
-    for (int i = 0; i < 40; ++i) {
-        test::writeWalletDat((data_ / ("wallet-" + std::to_string(i) + ".dat")).string(), {{"tx", "t", "x"}}, "main", false);
-    }
-    host_.inline_ = false;
-    WalletsDialog::open(host_);
-    WalletsDialog::scan();
-    const std::shared_ptr<WalletsDialog::ProbeBatch> first = WalletsDialog::probeBatch();
+    const std::shared_ptr<WalletsDialog::ProbeBatch> first = startBackgroundProbe();
     WalletsDialog::scan();
     const std::shared_ptr<WalletsDialog::ProbeBatch> second = WalletsDialog::probeBatch();
     EXPECT_TRUE(first->cancel.load());
@@ -258,6 +263,12 @@ TEST_F(WalletsDialogTest, ARefreshCancelsTheRunningProbeAndKeepsItsResultsOut) {
     EXPECT_EQ(filled(second), 40);
     EXPECT_LT(filled(first), 40);
     EXPECT_EQ(WalletsDialog::probeBatch(), second);
+}
+
+TEST_F(WalletsDialogTest, ClosingTheDialogStopsItsRunningProbe) {
+    const std::shared_ptr<WalletsDialog::ProbeBatch> batch = startBackgroundProbe();
+    WalletsDialog::close();
+    EXPECT_TRUE(batch->cancel.load());
 }
 
 TEST_F(WalletsDialogTest, InThisEditionOpenAndCreateOnlySayWhyAndLeaveTheDataFolderAlone) {

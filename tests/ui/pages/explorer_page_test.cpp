@@ -10,7 +10,9 @@
 #include "rpc/rpc_client.h"
 #include "rpc/rpc_worker.h"
 #include "ui/pages/explorer_page.h"
+#include "ui/pages/explorer_requests.h"
 #include "ui/widgets/imgui_headless.h"
+#include "ui/widgets/page_states.h"
 
 namespace zentara::ui {
 namespace {
@@ -30,8 +32,9 @@ public:
 
 class ExplorerPageTest : public ::testing::Test {
 protected:
+    PageStates states_;
+    ScopedPageStates bindStates_{states_};
     void SetUp() override {
-        ResetExplorerState();
         ExplorerState().cache.clear();
         ExplorerState().clock = [this] { return clock_; };
         ASSERT_TRUE(host_.client_.connect("127.0.0.1", sim_.port(), "u", "p", false));
@@ -39,7 +42,6 @@ protected:
     }
     void TearDown() override {
         host_.worker_.stop();
-        ResetExplorerState();
     }
 
     void mineTo(int height) {

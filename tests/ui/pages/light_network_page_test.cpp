@@ -16,6 +16,7 @@
 #include "tools/sim/lightd/server.h"
 #include "ui/pages/light_network_page.h"
 #include "ui/widgets/imgui_headless.h"
+#include "ui/widgets/page_states.h"
 
 namespace zentara::ui {
 namespace {
@@ -81,13 +82,13 @@ private:
 
 class LiteNetworkPageTest : public ::testing::Test {
 protected:
+    PageStates states_;
+    ScopedPageStates bindStates_{states_};
     void SetUp() override {
-        ResetLiteNetworkState();
         settings_.lite_wallet.servers.clear();
         settings_.lite_wallet.hidden_servers.clear();
         host_.settings_ = &settings_;
     }
-    void TearDown() override { ResetLiteNetworkState(); }
 
     void frame() {
         imgui_.inWindow(ImVec2(1200, 800), [this] { RenderLiteNetworkTab(host_); });

@@ -7,6 +7,7 @@
 #include "ui/pages/market_page.h"
 #include "ui/pages/portfolio_model.h"
 #include "ui/widgets/imgui_headless.h"
+#include "ui/widgets/page_states.h"
 
 namespace zentara::ui {
 namespace {
@@ -33,9 +34,9 @@ public:
 
 class MarketPageTest : public ::testing::Test {
 protected:
+    PageStates states_;
+    ScopedPageStates bindStates_{states_};
     void SetUp() override {
-        ResetMarketState();
-        PortfolioEdit() = PortfolioEditState{};
         host_.settings_ = &settings_;
         ImGui::GetIO().KeyMap[ImGuiKey_RightArrow] = 1;
         ImGui::GetIO().KeyMap[ImGuiKey_LeftArrow] = 2;

@@ -10,6 +10,7 @@
 #include "ui/pages/mining_page.h"
 #include "ui/widgets/imgui_headless.h"
 #include "ui/widgets/notifications.h"
+#include "ui/widgets/page_states.h"
 
 namespace zentara::ui {
 namespace {
@@ -56,13 +57,13 @@ public:
 
 class MiningPageTest : public ::testing::Test {
 protected:
+    PageStates states_;
+    ScopedPageStates bindStates_{states_};
     void SetUp() override {
-        ResetMiningState();
         Notifications::instance().activeToasts.clear();
         settings_.pool_worker = "x";
         host_.settings_ = &settings_;
     }
-    void TearDown() override { ResetMiningState(); }
     void frame() {
         imgui_.inWindow(ImVec2(1200, 900), [this] { RenderMiningTab(host_); });
     }

@@ -6,6 +6,7 @@
 
 #include "i18n/i18n.h"
 #include "ui/widgets/imgui_headless.h"
+#include "ui/widgets/page_states.h"
 
 namespace zentara::ui {
 namespace {
@@ -116,7 +117,8 @@ TEST(PeersRules, ABanWithoutEndReadsNeverInTheUsersLanguage) {
 
 TEST(PeersPage, FramesInEveryStateDrawWithoutActing) {
     test::HeadlessImGui imgui(ImVec2(1200, 800));
-    ResetPeersState();
+    PageStates states;
+    ScopedPageStates bind(states);
     ScriptedHost host;
     auto frame = [&] { imgui.inWindow(ImVec2(1200, 800), [&] { RenderPeersTab(host); }); };
     frame();  // not connected
@@ -135,7 +137,6 @@ TEST(PeersPage, FramesInEveryStateDrawWithoutActing) {
     EXPECT_TRUE(host.calls.empty());
     EXPECT_TRUE(IsSeedNodeHost("203.0.113.10"));
     EXPECT_FALSE(IsSeedNodeHost("203.0.113.10:21770"));
-    ResetPeersState();
 }
 
 }  // namespace

@@ -6,15 +6,30 @@
 #include <gtest/gtest.h>
 
 #include "ui/pages/send_amounts.h"
+#include "ui/widgets/page_states.h"
 
 namespace zentara::ui {
 namespace {
 
 class SendFormStateTest : public ::testing::Test {
 protected:
-    void SetUp() override { SharedSendForm() = SendFormState{}; }
+    PageStates states_;
+    ScopedPageStates bindStates_{states_};
     SendFormState& form = SharedSendForm();
 };
+
+// Two windows (or two tests) each have their own form: what one types never shows in the other.
+TEST_F(SendFormStateTest, EachOwnerOfPageStatesHasItsOwnForm) {
+    SetSendFromAddress("zs1first");
+    {
+        PageStates second;
+        ScopedPageStates bind(second);
+        EXPECT_STREQ(SharedSendForm().fromAddress, "");
+        SetSendFromAddress("t1second");
+    }
+    EXPECT_STREQ(SharedSendForm().fromAddress, "zs1first");
+    EXPECT_EQ(&SharedSendForm(), &form);
+}
 
 TEST_F(SendFormStateTest, SendFromAddressKeeps511BytesAndMarksThePickMade) {
     form.sourceIndex = 3;

@@ -8,6 +8,7 @@
 #include "ui/pages/send_form_state.h"
 #include "ui/schema/ui_schema.h"
 #include "ui/widgets/imgui_headless.h"
+#include "ui/widgets/page_states.h"
 #include "util/config_setup.h"
 
 namespace zentara::ui {
@@ -15,9 +16,10 @@ namespace {
 
 class SendPageTest : public ::testing::Test {
 protected:
+    PageStates states_;
+    ScopedPageStates bindStates_{states_};
     void SetUp() override {
         ASSERT_TRUE(UISchema::instance().loadFromString(util::builtInUiSchema(), "ui.toml"));
-        SharedSendForm() = SendFormState{};
         host.wallet.connected = true;
         host.wallet.addresses = {test::addressRow("zs1rich", 5, true), test::addressRow("t1small", 1, false)};
     }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/pages/fake_pages_host.h"
+#include "ui/widgets/page_states.h"
 
 namespace zentara::ui {
 namespace {
@@ -65,7 +66,8 @@ TEST(SendSourceTest, FundsThatConfirmWhileThePageIsOpenBecomeTheDefault) {
 }
 
 TEST(SendSourceTest, ASourceChosenBeforeTheFirstSendFrameIsKept) {
-    SharedSendForm() = SendFormState{};
+    PageStates states;
+    ScopedPageStates bind(states);
     WalletState wallet;
     wallet.connected = true;
     wallet.addresses = {addressRow("zs1rich", 5, true), addressRow("t1small", 1, false)};
