@@ -69,43 +69,6 @@ protected:
         return out;
     }
 
-    std::optional<LiteWidgetRect> widget(const std::string& name) const {
-        auto found = findLiteWidget(name);
-        if (!found || found->frame < ImGui::GetFrameCount() - 1) return std::nullopt;
-        return found;
-    }
-
-    bool clickWidget(const std::string& name) {
-        std::optional<LiteWidgetRect> last;
-        const bool settled = stepUntil(
-            [&] {
-                const auto now = widget(name);
-                const bool same = now && last && now->min.x == last->min.x && now->min.y == last->min.y &&
-                                  now->max.x == last->max.x && now->max.y == last->max.y;
-                last = now;
-                return same;
-            },
-            10);
-        if (!settled) {
-            ADD_FAILURE() << name << " was not drawn";
-            return false;
-        }
-        click(last->centre());
-        return true;
-    }
-
-    // The sidebar's entry of a page: its label, the leftmost drawing of it.
-    void openPage(const std::string& label, int32_t page) {
-        watch({label});
-        auto boxes = drawn(label);
-        ASSERT_FALSE(boxes.empty()) << label;
-        const auto left = std::min_element(boxes.begin(), boxes.end(),
-                                           [](const auto& a, const auto& b) { return a.min.x < b.min.x; });
-        click(left->centre());
-        ASSERT_TRUE(stepUntil([&] { return app_->currentPage() == page; }, 5)) << label;
-        step(5);
-    }
-
     // Frames until `text` is drawn.
     bool shows(const std::string& text, double seconds = 10) {
         return stepUntil(
@@ -135,7 +98,7 @@ TEST_F(LocalModeWindowTest, ARestoredWalletOnEveryPageOpensNoConnectionOffThisCo
 
     // A new wallet's addresses hold nothing yet: the Overview says they are hidden and shows
     // them on request.
-    openPage("Overview", ui::Overview);
+    openPage("Overview", ui::Overview, 5);
     const int addresses =
         static_cast<int>(app_->state().shieldedAddresses.size() + app_->state().transparentAddresses.size());
     const std::string hiddenText = std::to_string(addresses) + (addresses == 1 ? " address has no balance yet and is hidden."
@@ -151,26 +114,26 @@ TEST_F(LocalModeWindowTest, ARestoredWalletOnEveryPageOpensNoConnectionOffThisCo
     EXPECT_TRUE(shows(shown)) << shown;
     shoot("local-mode", "overview-shown");
 
-    openPage("Send", ui::Send);
-    openPage("Receive", ui::Receive);
-    openPage("History", ui::History);
-    openPage("Contacts", ui::Contacts);
-    openPage("Chat", ui::Chat);
+    openPage("Send", ui::Send, 5);
+    openPage("Receive", ui::Receive, 5);
+    openPage("History", ui::History, 5);
+    openPage("Contacts", ui::Contacts, 5);
+    openPage("Chat", ui::Chat, 5);
 
     // No miner here: the page says so, greys Start out and reads no release feed.
-    openPage("Mining", ui::Mining);
+    openPage("Mining", ui::Mining, 5);
     EXPECT_TRUE(shows("No miner found: install one with \xE2\x80\x9CUpdate miner\xE2\x80\xA6\xE2\x80\x9D first."));
     shoot("local-mode", "mining");
 
     // Prices are off in the local profile: the page says where to turn them on.
-    openPage("Market", ui::Market);
+    openPage("Market", ui::Market, 5);
     EXPECT_TRUE(shows("Price data is turned off"));
     shoot("local-mode", "market");
 
-    openPage("Console", ui::Console);
+    openPage("Console", ui::Console, 5);
 
     // Only the simulator is probed; the built-in servers are listed, disabled and left alone.
-    openPage("Network", ui::LiteNetwork);
+    openPage("Network", ui::LiteNetwork, 5);
     ASSERT_TRUE(stepUntil([&] {
         return app_->liteServerProbe().results().count(server_->uri()) && !app_->liteServerProbe().running();
     }, 30));
@@ -179,7 +142,7 @@ TEST_F(LocalModeWindowTest, ARestoredWalletOnEveryPageOpensNoConnectionOffThisCo
     EXPECT_TRUE(shows("Disabled"));
     shoot("local-mode", "network");
 
-    openPage("Settings", ui::Settings);
+    openPage("Settings", ui::Settings, 5);
     for (int tab = 0; tab < 7; ++tab) {
         ui::PageState().selectedTab = tab;
         step(3);

@@ -10,12 +10,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "app/frame_capture.h"
+#include "app/lite_widget_rects.h"
 #include "app/window_fixture.h"
 #include "ui/pages/own_display.h"
 #include "ui/widgets/notifications.h"
@@ -164,6 +166,45 @@ protected:
             step(2);
         }
         ADD_FAILURE() << "the click did not reach the window";
+    }
+
+    // A control of the light wallet's own dialogs, drawn in the last frame.
+    std::optional<LiteWidgetRect> widget(const std::string& name) const {
+        auto found = findLiteWidget(name);
+        if (!found || found->frame < ImGui::GetFrameCount() - 1) return std::nullopt;
+        return found;
+    }
+
+    // Once it stands still: a dialog that just appeared is still finding its size and place.
+    bool clickWidget(const std::string& name) {
+        std::optional<LiteWidgetRect> last;
+        const bool settled = stepUntil(
+            [&] {
+                const auto now = widget(name);
+                const bool same = now && last && now->min.x == last->min.x && now->min.y == last->min.y &&
+                                  now->max.x == last->max.x && now->max.y == last->max.y;
+                last = now;
+                return same;
+            },
+            10);
+        if (!settled) {
+            ADD_FAILURE() << name << " was not drawn";
+            return false;
+        }
+        click(last->centre());
+        return true;
+    }
+
+    // The sidebar's entry of a page: its label, the leftmost drawing of it; then `settle` frames.
+    void openPage(const std::string& label, int32_t page, int settle = 3) {
+        watch({label});
+        auto boxes = drawn(label);
+        ASSERT_FALSE(boxes.empty()) << label;
+        const auto left = std::min_element(boxes.begin(), boxes.end(),
+                                           [](const auto& a, const auto& b) { return a.min.x < b.min.x; });
+        click(left->centre());
+        ASSERT_TRUE(stepUntil([&] { return app_->currentPage() == page; }, 5)) << label;
+        step(settle);
     }
 
     void key(SDL_Scancode code) {
