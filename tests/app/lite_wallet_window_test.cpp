@@ -78,6 +78,16 @@ protected:
         control("/control/mine", &body);
     }
 
+    // A new wallet, its backup left for later, synced with its first address.
+    void createSkippingBackup() {
+        ASSERT_TRUE(clickWidget("lite.create"));
+        ASSERT_TRUE(stepUntil([&] { return app_->liteFirstRun().stage == LiteFirstRunFlow::Backup; }))
+            << app_->liteWallet()->lastOpenError();
+        ASSERT_TRUE(clickWidget("lite.skip"));
+        ASSERT_TRUE(clickWidget("lite.skip"));
+        ASSERT_TRUE(stepUntil([&] { return synced() && !app_->state().shieldedAddresses.empty(); }));
+    }
+
     // The wallet's send once it is mined and the wallet has synced past it; empty when none came.
     std::string awaitMinedSend() {
         std::string txid;
@@ -333,12 +343,7 @@ float topOf(const std::vector<test::DrawnBox>& boxes) {
 
 TEST_F(LiteWalletWindowTest, TheWalletPagesShowTheLightWalletsAddressesPaymentsAndSends) {
     // A new wallet, its backup left for later.
-    ASSERT_TRUE(clickWidget("lite.create"));
-    ASSERT_TRUE(stepUntil([&] { return app_->liteFirstRun().stage == LiteFirstRunFlow::Backup; }))
-        << app_->liteWallet()->lastOpenError();
-    ASSERT_TRUE(clickWidget("lite.skip"));
-    ASSERT_TRUE(clickWidget("lite.skip"));
-    ASSERT_TRUE(stepUntil([&] { return synced() && !app_->state().shieldedAddresses.empty(); }));
+    ASSERT_NO_FATAL_FAILURE(createSkippingBackup());
     const std::string first = app_->state().shieldedAddresses.front().address;
 
     // "New Z-Address" on the Overview's address list adds a second shielded address.
@@ -533,12 +538,7 @@ namespace {
 // passphrase in its own prompt on the Send page, and the save after a send seals the keys
 // without ever covering the window with the lock screen.
 TEST_F(LiteWalletWindowTest, AnEncryptedWalletSendsFromItsOwnPromptAndKeepsItsWindow) {
-    ASSERT_TRUE(clickWidget("lite.create"));
-    ASSERT_TRUE(stepUntil([&] { return app_->liteFirstRun().stage == LiteFirstRunFlow::Backup; }))
-        << app_->liteWallet()->lastOpenError();
-    ASSERT_TRUE(clickWidget("lite.skip"));
-    ASSERT_TRUE(clickWidget("lite.skip"));
-    ASSERT_TRUE(stepUntil([&] { return synced() && !app_->state().shieldedAddresses.empty(); }));
+    ASSERT_NO_FATAL_FAILURE(createSkippingBackup());
     const std::string own = app_->state().shieldedAddresses.front().address;
     const json paid = pay(own, "10", "for the journey");
     ASSERT_EQ(paid.value("mottis", 0), 1000000000) << paid.dump();
