@@ -4,6 +4,7 @@
 
 #include "lightlib/lightwallet/lightwallet.h"
 #include "lightlib/lightwallet/log.h"
+#include "lightlib/lightwallet/prover/sapling_params.h"
 #include "sapling/keys/key_encoding.h"
 #include "sapling/transaction/builder.h"
 #include "sapling/transparent/encoding.h"
@@ -246,9 +247,14 @@ std::variant<std::pair<std::string, Bytes>, std::string> LightWallet::build_and_
     }
 
     progress("Building transaction");
-    const auto made = prover();
-    if (!made) throw Fault("no Sapling prover for the transaction build");
-    auto built = builder.build(consensus_branch_id, *made);
+    auto built = [&] {
+        const auto made = prover();
+        if (!made) throw Fault("no Sapling prover for the transaction build");
+        return builder.build(consensus_branch_id, *made);
+    }();
+    // The proofs' working memory is freed by now, and the parameters are let go unless a send
+    // is near.
+    sapling_build_finished();
     if (!built) return fail("Error creating transaction: " + built.error().shortForm());
     const auto& tx = built.value();
     const TxId txid = tx.txid();

@@ -1,11 +1,13 @@
 // Sends of a light wallet against the light-server simulator on loopback: the library's send
 // call from the request to the broadcast's answer, with real proofs that the simulator
-// verifies. Before the benchmarks it walks once through a fresh process's first send and
-// prints where the resident memory goes: synced, at the peak of the first send, after it, and
-// after 10 s idle (LIGHT_SEND_BENCH_IDLE sets the seconds).
+// verifies. Before the benchmarks it walks once through a fresh process's sends and prints
+// where the resident memory goes: synced, at the peak of a send that decodes the parameters
+// itself, after it and 10 s idle (LIGHT_SEND_BENCH_IDLE sets the seconds), with the parameters
+// prepared as the send form opens, at the peak of a send then, and when they are let go.
 //
-//   BM_FirstSend   the parameters not decoded: the send decodes them, then proves
-//   BM_LaterSend   the parameters decoded by an earlier send
+//   BM_FirstSend     nothing prepared: the send decodes the parameters, proves, lets them go
+//   BM_PreparedSend  the parameters decoded ahead (the send form open): the send only proves
+//   BM_LaterSend     sends one after the other while the form stays open
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -130,7 +132,18 @@ void print_stage(const char* stage) {
                 figures.freeHeldMb);
 }
 
-// A fresh process's first send, and where the memory is around it.
+struct Timed {
+    double seconds = 0;
+    std::string error;
+};
+
+Timed timed_send() {
+    Timed t;
+    t.seconds = seconds_of([&] { t.error = send_once(); });
+    return t;
+}
+
+// A fresh process's sends, and where the memory is around them.
 bool walk_through_memory() {
     auto& f = fixture();
     if (!f.error.empty()) {
@@ -139,35 +152,71 @@ bool walk_through_memory() {
     }
     const char* idle_text = std::getenv("LIGHT_SEND_BENCH_IDLE");
     const int idle = idle_text ? std::atoi(idle_text) : 10;
-    std::printf("Memory of this process around its first send (%d notes, %d s idle):\n", kNotes, idle);
+    std::printf("Memory of this process around its sends (%d notes, %d s idle):\n", kNotes, idle);
     print_stage("synced, nothing sent");
     zentara::bench::resetPeak(::getpid());
-    std::string error;
-    const double first = seconds_of([&] { error = send_once(); });
-    if (!error.empty()) {
-        std::fprintf(stderr, "light_send_bench: the first send failed: %s\n", error.c_str());
+    const Timed first = timed_send();
+    if (!first.error.empty()) {
+        std::fprintf(stderr, "light_send_bench: the first send failed: %s\n", first.error.c_str());
         return false;
     }
-    print_stage("the first send done (peak: in it)");
+    print_stage("a send decoding for itself (peak)");
     std::this_thread::sleep_for(std::chrono::seconds(idle));
     print_stage("idle after it");
-    const auto prover = lightwallet::sapling_prover();
-    std::printf("  decoded parameters: %.1f MB (a G1 point %zu bytes, a G2 point %zu bytes)\n",
-                decoded_parameters_mb(*prover), sizeof(sapling::bls12_381::G1Affine), sizeof(sapling::bls12_381::G2Affine));
-    const double later = seconds_of([&] { error = send_once(); });
-    std::printf("  first send %.2f s, the next %.2f s\n\n", first, later);
+
+    const double decode = seconds_of([] {
+        lightwallet::prepare_sapling_prover();
+        lightwallet::sapling_prover();  // waits for the prepared decode
+    });
+    print_stage("prepared (the send form open)");
+    std::printf("  %-34sdecoded parameters %.1f MB (a G1 point %zu bytes, a G2 point %zu bytes), in %.2f s\n", "",
+                decoded_parameters_mb(*lightwallet::sapling_prover()), sizeof(sapling::bls12_381::G1Affine),
+                sizeof(sapling::bls12_381::G2Affine), decode);
+    zentara::bench::resetPeak(::getpid());
+    const Timed prepared = timed_send();
+    print_stage("a prepared send (peak)");
+    const Timed later = timed_send();
+    lightwallet::release_sapling_prover();
+    print_stage("let go (the form left)");
+    std::printf("  send decoding for itself %.2f s, prepared %.2f s, the next %.2f s\n\n", first.seconds,
+                prepared.seconds, later.seconds);
     std::fflush(stdout);
-    return error.empty();
+    return prepared.error.empty() && later.error.empty();
 }
 
-void BM_LaterSend(benchmark::State& state) {
-    lightwallet::sapling_prover();
+void BM_FirstSend(benchmark::State& state) {
+    lightwallet::release_sapling_prover();
     for (auto _ : state) {
         const auto error = send_once();
         if (!error.empty()) state.SkipWithError(error.c_str());
     }
 }
-BENCHMARK(BM_LaterSend)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_FirstSend)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_PreparedSend(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        lightwallet::release_sapling_prover();
+        lightwallet::prepare_sapling_prover();
+        lightwallet::sapling_prover();  // the user fills the form meanwhile
+        state.ResumeTiming();
+        const auto error = send_once();
+        if (!error.empty()) state.SkipWithError(error.c_str());
+    }
+    lightwallet::release_sapling_prover();
+}
+BENCHMARK(BM_PreparedSend)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_LaterSend(benchmark::State& state) {
+    lightwallet::prepare_sapling_prover();
+    lightwallet::sapling_prover();
+    for (auto _ : state) {
+        const auto error = send_once();
+        if (!error.empty()) state.SkipWithError(error.c_str());
+    }
+    lightwallet::release_sapling_prover();
+}
+BENCHMARK(BM_LaterSend)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 

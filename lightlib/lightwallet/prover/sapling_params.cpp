@@ -2,9 +2,16 @@
 
 #include <sodium.h>
 
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <variant>
 
 #include "lightlib/lightwallet/fault.h"
@@ -50,11 +57,24 @@ std::variant<MemoryProver, std::string> decode_published(const params::Selection
     }
 }
 
+// The carried files live in the program's read-only data. Once decoded, their resident pages
+// are given back: were anything to read them again, they come back from the program's file.
+void let_go_of_pages(std::span<const std::uint8_t> bytes) {
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(bytes.data());
+    const std::uintptr_t first = (start + page - 1) & ~(page - 1);
+    const std::uintptr_t last = (start + bytes.size()) & ~(page - 1);
+    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+}
+
 MemoryProver decode_carried() {
     const auto spend = embedded_files::get("sapling-spend.params");
     const auto output = embedded_files::get("sapling-output.params");
     if (!spend || !output) throw Fault("couldn't deserialize Sapling spend parameters file");
-    return MemoryProver::create(*spend, *output);
+    auto prover = MemoryProver::create(*spend, *output);
+    let_go_of_pages(*spend);
+    let_go_of_pages(*output);
+    return prover;
 }
 
 struct Decoded {
@@ -71,21 +91,24 @@ struct Decoded {
     }
 };
 
-std::mutex decoded_mutex;
-std::optional<Decoded> decoded;  // guarded by decoded_mutex
-
-}  // namespace
-
-std::string describe_sapling_params(const params::Selection& selection) {
-    if (!selection.isPublished) return std::string(params::describe(selection));
-    return "the " + std::string(params::describe(selection)) + " in " + selection.folder.string();
+// glibc raises its thresholds as large blocks come and go: after the first send, blocks of up to
+// 32 MB come from the arenas instead of their own mappings, and up to 64 MB freed at an arena's
+// end stays resident. The parameters and the proofs' working memory are just such blocks, made
+// on many threads, each with an arena of its own. Fixed thresholds keep large blocks mapped for
+// themselves (given back as they are freed) and little at the arenas' ends.
+void settle_allocator() {
+    static std::once_flag settled;
+    std::call_once(settled, [] {
+        ::mallopt(M_MMAP_THRESHOLD, 1 << 20);
+        ::mallopt(M_TRIM_THRESHOLD, 4 << 20);
+    });
 }
 
-std::shared_ptr<const MemoryProver> sapling_prover() {
-    std::lock_guard lock(decoded_mutex);
+// The set in use, decoded; a set the published files no longer make falls back to the carried
+// one for the rest of the run.
+Decoded decode_in_use() {
+    settle_allocator();
     auto selection = params::inUse();
-    if (decoded && decoded->made_from(selection)) return decoded->prover;
-
     std::optional<MemoryProver> prover;
     if (selection.isPublished) {
         auto published = decode_published(selection);
@@ -102,9 +125,119 @@ std::shared_ptr<const MemoryProver> sapling_prover() {
     if (!prover) prover.emplace(decode_carried());
     log_info("Proving with " + describe_sapling_params(selection));
     const auto& set = selection.set();
-    decoded = Decoded{selection.isPublished, selection.folder, std::string(set.spend.sha256),
-                      std::string(set.output.sha256), std::make_shared<const MemoryProver>(std::move(*prover))};
-    return decoded->prover;
+    return Decoded{selection.isPublished, selection.folder, std::string(set.spend.sha256),
+                   std::string(set.output.sha256), std::make_shared<const MemoryProver>(std::move(*prover))};
+}
+
+// The one decode of this process and who waits for it.
+struct ProverState {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool prepared = false;  // a send is near: keep the set decoded
+    bool decoding = false;  // a decode runs, on the worker or in a build
+    int waiting = 0;        // builds waiting for that decode
+    std::optional<Decoded> decoded;
+    std::thread worker;
+
+    ProverState() = default;
+    ProverState(const ProverState&) = delete;
+    ProverState& operator=(const ProverState&) = delete;
+    // A decode still running at exit is waited for: it reads the program's data and logs.
+    ~ProverState() {
+        if (worker.joinable()) worker.join();
+    }
+
+    bool current() const { return decoded && decoded->made_from(params::inUse()); }
+};
+
+ProverState& state() {
+    static ProverState kept;
+    return kept;
+}
+
+// Freed memory goes back to the system from every allocator arena: the proving threads' working
+// memory would otherwise stay resident as long as the process runs.
+void give_back_freed_memory() { ::malloc_trim(0); }
+
+}  // namespace
+
+std::string describe_sapling_params(const params::Selection& selection) {
+    if (!selection.isPublished) return std::string(params::describe(selection));
+    return "the " + std::string(params::describe(selection)) + " in " + selection.folder.string();
+}
+
+std::shared_ptr<const MemoryProver> sapling_prover() {
+    auto& s = state();
+    std::unique_lock lock(s.mutex);
+    ++s.waiting;
+    s.changed.wait(lock, [&] { return s.current() || !s.decoding; });
+    --s.waiting;
+    if (s.current()) return s.decoded->prover;
+
+    s.decoding = true;
+    lock.unlock();
+    std::optional<Decoded> made;
+    try {
+        made.emplace(decode_in_use());
+    } catch (...) {
+        lock.lock();
+        s.decoding = false;
+        s.changed.notify_all();
+        throw;
+    }
+    lock.lock();
+    s.decoding = false;
+    s.decoded = std::move(made);
+    s.changed.notify_all();
+    return s.decoded->prover;
+}
+
+void prepare_sapling_prover() {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    s.prepared = true;
+    if (s.decoding || s.current()) return;
+    // No decode runs, so an earlier worker has left its last lock behind and only returns.
+    if (s.worker.joinable()) s.worker.join();
+    s.decoding = true;
+    s.worker = std::thread([&s] {
+        std::optional<Decoded> made;
+        try {
+            made.emplace(decode_in_use());
+        } catch (const std::exception&) {
+            // Nothing is kept: the send that needs the set decodes it and reports why it can't.
+        }
+        std::lock_guard lock(s.mutex);
+        s.decoding = false;
+        // Released while it decoded: kept only for the builds waiting for it.
+        if (made && (s.prepared || s.waiting > 0)) s.decoded = std::move(made);
+        s.changed.notify_all();
+    });
+}
+
+void release_sapling_prover() {
+    auto& s = state();
+    {
+        std::lock_guard lock(s.mutex);
+        s.prepared = false;
+        if (!s.decoding && s.waiting == 0) s.decoded.reset();
+    }
+    give_back_freed_memory();
+}
+
+void sapling_build_finished() {
+    auto& s = state();
+    {
+        std::lock_guard lock(s.mutex);
+        if (!s.prepared && !s.decoding && s.waiting == 0) s.decoded.reset();
+    }
+    give_back_freed_memory();
+}
+
+bool sapling_prover_held() {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.prepared && (s.decoding || s.decoded);
 }
 
 }  // namespace lightwallet

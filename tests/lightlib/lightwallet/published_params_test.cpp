@@ -6,8 +6,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
+#include <thread>
+#include <vector>
 
 #include "../grpcconnector/sim_support.h"
+#include "lightlib/lightwallet/prover/embedded_files.h"
 #include "lightlib/lightwallet/prover/sapling_params.h"
 #include "published_pair.h"
 #include "sapling/groth16/sapling_prover.h"
@@ -124,6 +128,75 @@ TEST(PublishedParameters, AFileChangedAfterTheCheckIsRefusedForTheRestOfTheRun) 
                         (params_folder() / "sapling-output.params").string() + " is no longer the published file"),
               1u);
     EXPECT_EQ(log.count("Proving with this build's own Sapling parameters"), 1u);
+}
+
+
+// Resident kilobytes of this process's mappings that overlap `bytes`.
+long resident_kb_over(std::span<const std::uint8_t> bytes) {
+    const auto begin = reinterpret_cast<std::uintptr_t>(bytes.data());
+    const auto end = begin + bytes.size();
+    std::ifstream smaps("/proc/self/smaps");
+    long kb = 0;
+    bool overlaps = false;
+    for (std::string line; std::getline(smaps, line);) {
+        std::uintptr_t from = 0, to = 0;
+        char dash = 0;
+        std::istringstream header(line);
+        if (header >> std::hex >> from >> dash >> to && dash == '-') {
+            overlaps = from < end && to > begin;
+        } else if (overlaps && line.rfind("Rss:", 0) == 0) {
+            kb += std::stol(line.substr(4));
+        }
+    }
+    return kb;
+}
+
+// The send form opens: the set is decoded on a worker and kept while the form may send. Every
+// build meanwhile takes that one decode, waiting for it if need be; once let go, the set is
+// decoded again for the next build and goes when that build ends.
+TEST(PreparedParameters, DecodedOnceAheadKeptForTheBuildsAndLetGo) {
+    prepare_folder({});  // no published pair in use: the carried set
+    fs::remove_all(params_folder());
+    release_sapling_prover();
+    grpcconnector::test::LogCapture log;
+
+    prepare_sapling_prover();
+    EXPECT_TRUE(sapling_prover_held());
+    std::vector<std::shared_ptr<const MemoryProver>> asked(4);
+    std::vector<std::thread> builds;
+    for (auto& slot : asked) builds.emplace_back([&slot] { slot = sapling_prover(); });
+    for (auto& build : builds) build.join();
+    for (const auto& prover : asked) EXPECT_EQ(prover, asked.front());
+    EXPECT_EQ(log.count("Proving with this build's own Sapling parameters"), 1u) << "decoded once for all";
+
+    sapling_build_finished();
+    EXPECT_TRUE(sapling_prover_held()) << "a prepared set outlives the builds";
+    EXPECT_EQ(sapling_prover(), asked.front());
+
+    release_sapling_prover();
+    EXPECT_FALSE(sapling_prover_held());
+    // A build still holding the set proves with it.
+    EXPECT_TRUE(verifies(prove_output(*asked.front()), test::carried_vk("sapling-output.params")));
+    const auto again = sapling_prover();
+    EXPECT_NE(again, asked.front());
+    EXPECT_EQ(log.count("Proving with this build's own Sapling parameters"), 2u);
+    sapling_build_finished();
+    EXPECT_NE(sapling_prover(), again) << "not prepared: the set went with the build";
+    EXPECT_EQ(log.count("Proving with this build's own Sapling parameters"), 3u);
+    sapling_build_finished();
+}
+
+// The carried files are read from the program's own data once: the decoded set stays, their
+// bytes do not stay resident beside it.
+TEST(PreparedParameters, TheCarriedBytesDoNotStayResidentBesideTheDecodedSet) {
+    fs::remove_all(params_folder());
+    release_sapling_prover();
+    const auto spend = *embedded_files::get("sapling-spend.params");
+    prepare_sapling_prover();
+    const auto prover = sapling_prover();
+    ASSERT_TRUE(prover->parameters().spendParameters().vk == test::carried_vk("sapling-spend.params"));
+    EXPECT_LT(resident_kb_over(spend), 8 * 1024) << "of a 47 MB file";
+    release_sapling_prover();
 }
 
 }  // namespace
