@@ -68,6 +68,7 @@ void App::updateLiteWallet() {
     lite_lifecycle_idle_ = idle && !lite_wallet_->openBusy() && !lite_wallet_->requestBusy();
     applyLiteSnapshot();
     reflectLiteOpenState();
+    lite_wallet_->noteSendForm(current_page_ == ui::Send, std::chrono::steady_clock::now());
     takeLiteBroadcastResult();
     takeLiteUnlockResult();
     // The lock screen goes as soon as the keys are open, whichever way they were opened.

@@ -1,8 +1,10 @@
 #include "wallet/lite_client_bridge.h"
+#include "wallet/lite_prover_warmth.h"
 
 #ifdef ZENTARA_LITE_BACKEND_LINKED
 
 #include "lightlib/lib/litelib.h"
+#include "lightlib/lightwallet/prover/sapling_params.h"
 
 namespace zentara::wallet {
 
@@ -19,6 +21,10 @@ LiteEntryTable builtinLiteEntries() {
     return table;
 }
 
+LiteProverHooks builtinLiteProverHooks() {
+    return {&lightwallet::prepare_sapling_prover, &lightwallet::release_sapling_prover};
+}
+
 }  // namespace zentara::wallet
 
 #else
@@ -26,6 +32,8 @@ LiteEntryTable builtinLiteEntries() {
 namespace zentara::wallet {
 
 LiteEntryTable builtinLiteEntries() { return {}; }
+
+LiteProverHooks builtinLiteProverHooks() { return {}; }
 
 }  // namespace zentara::wallet
 

@@ -209,6 +209,7 @@ void LiteWalletController::shutdown() {
         std::thread([bridge = bridge_] { runLiteSave(*bridge); }).detach();
     }
     shut_down_ = true;
+    takeProverStep(prover_warmth_.close());
     detachIfJoinable(sync_thread_);
     detachIfJoinable(broadcast_thread_);
     detachIfJoinable(console_thread_);
@@ -417,6 +418,16 @@ void LiteWalletController::markOpen() {
     watch_->reset(LiteServerWatch::Clock::now());
     wallet_open_.store(true);
     refresh_->walletOpen.store(true);
+}
+
+void LiteWalletController::noteSendForm(bool shown, std::chrono::steady_clock::time_point now) {
+    if (shut_down_) return;
+    takeProverStep(prover_warmth_.update(shown, walletReady(), now));
+}
+
+void LiteWalletController::takeProverStep(LiteProverWarmth::Step step) {
+    if (step == LiteProverWarmth::Step::Prepare && prover_hooks_.prepare) prover_hooks_.prepare();
+    if (step == LiteProverWarmth::Step::LetGo && prover_hooks_.letGo) prover_hooks_.letGo();
 }
 
 bool LiteWalletController::sendTransaction(const LiteSendRequest& request) {

@@ -17,6 +17,7 @@
 #include "wallet/lite_client_bridge.h"
 #include "wallet/lite_connection_config.h"
 #include "wallet/lite_lifecycle_service.h"
+#include "wallet/lite_prover_warmth.h"
 #include "wallet/lite_refresh_service.h"
 #include "wallet/lite_server_watch.h"
 #include "wallet/lite_status.h"
@@ -107,6 +108,12 @@ public:
     LiteWalletController& operator=(const LiteWalletController&) = delete;
 
     void setOnOpen(std::function<void()> onOpen) { on_open_ = std::move(onOpen); }
+
+    // Told every frame whether the send form is in view: the library's proving parameters are
+    // decoded on a worker as it opens with a wallet open, so that a send only proves, and let
+    // go a while after it closes (lite_prover_warmth.h).
+    void noteSendForm(bool shown, std::chrono::steady_clock::time_point now);
+    bool proverWarm() const { return prover_warmth_.warm(); }
 
     // Stops the refresh worker, saves an open wallet in the background when that is safe and
     // lets every job finish on its own; waits for none of them. The destructor calls it; the
@@ -236,6 +243,7 @@ private:
     void wipeWaitingKeys();
     void markOpen();
     bool walletReady() const { return wallet_open_.load() && bridge_ != nullptr; }
+    void takeProverStep(LiteProverWarmth::Step step);
     void setStatus(std::int32_t state, const std::string& message);
 
     std::shared_ptr<LiteClientBridge> bridge_;
@@ -311,6 +319,8 @@ private:
     bool beginSecretJob(Slot<T>& slot, std::string& secret, Job job);
 
     std::thread worker_thread_;
+    LiteProverWarmth prover_warmth_;
+    LiteProverHooks prover_hooks_ = builtinLiteProverHooks();
     std::thread watch_thread_;
     std::shared_ptr<LiteServerWatch> watch_;
     LiteServerHealth last_health_ = LiteServerHealth::Answering;

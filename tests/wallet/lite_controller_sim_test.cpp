@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "lightlib/lightwallet/lightwallet.h"
+#include "lightlib/lightwallet/prover/sapling_params.h"
 #include "model/wallet_state.h"
 #include "sapling/keys/key_encoding.h"
 #include "sapling/note/memo.h"
@@ -143,6 +144,38 @@ TEST(LiteControllerWithLibrary, NewWalletSyncsReceivesSendsAndShowsAServerOutage
     EXPECT_TRUE(released(bridge));
 }
 
+
+// The send form open with a wallet open has the library decode its proving parameters ahead;
+// they are let go once the form has been out of view for the pause, and when the controller ends.
+TEST(LiteControllerWithLibrary, TheSendFormHasTheProverDecodedAheadAndLetGoAfterIt) {
+    LightServer server;
+    auto [controller, bridge] = build(server);
+    lightwallet::release_sapling_prover();
+    const auto start = std::chrono::steady_clock::now();
+    controller->noteSendForm(true, start);
+    EXPECT_FALSE(lightwallet::sapling_prover_held()) << "no wallet open yet";
+
+    ASSERT_TRUE(controller->createWalletAsync());
+    WalletState state;
+    ASSERT_TRUE(frameLoopUntil(*controller, state, [&] { return controller->walletOpen(); }))
+        << controller->lastOpenError();
+    controller->noteSendForm(true, start + std::chrono::seconds(1));
+    EXPECT_TRUE(lightwallet::sapling_prover_held());
+    EXPECT_TRUE(lightwallet::sapling_prover() != nullptr) << "the decode ahead is waited for, not repeated";
+
+    const auto closed = start + std::chrono::seconds(2);
+    controller->noteSendForm(false, closed);
+    controller->noteSendForm(false, closed + LiteProverWarmth::kLetGoAfter - std::chrono::seconds(1));
+    EXPECT_TRUE(lightwallet::sapling_prover_held()) << "kept for a return to the form";
+    controller->noteSendForm(false, closed + LiteProverWarmth::kLetGoAfter);
+    EXPECT_FALSE(lightwallet::sapling_prover_held());
+
+    controller->noteSendForm(true, closed + LiteProverWarmth::kLetGoAfter * 2);
+    EXPECT_TRUE(lightwallet::sapling_prover_held());
+    controller.reset();
+    EXPECT_FALSE(lightwallet::sapling_prover_held()) << "let go with the controller";
+    EXPECT_TRUE(released(bridge));
+}
 }  // namespace
 }  // namespace zentara::wallet
 
