@@ -9,7 +9,13 @@
 // States d, e and f show the default skin's effects in a window nobody looks at: the focus
 // taken away, the window unmapped, and a focused window a minute after its last input.
 //
-//   window_cost [--program PATH] [--state a|b|c|d|e|f|all] [--seconds N] [--settle N]
+// State g is a light wallet in use: the light-server simulator runs on loopback with a funded
+// chain, a wallet restored here from a fixed phrase is paid there, and the program opens it,
+// syncs, shows the send form, and sends once from its console (typed as a user types it). The
+// resident memory is printed at each step, split by kind of mapping, with the peak of the
+// send and the steady figure 10 s idle once the form's parameters have been let go.
+//
+//   window_cost [--program PATH] [--state a|b|c|d|e|f|g|all] [--seconds N] [--settle N]
 //               [--size WxH] [--shots DIR] [--repeat N] [--settings MEMBERS] [--env NAME=VALUE]
 //
 // --settings adds members to each state's settings file ('"low_spec_mode": true'), --env
@@ -44,6 +50,9 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
+#include "lightlib/lib/litelib.h"
+#include "tools/bench/process_memory.h"
+
 extern char** environ;
 
 namespace {
@@ -71,6 +80,7 @@ enum class Left {
     Unfocused,  // the focus taken away
     Unmapped,   // hidden
     Idle,       // focused, its last input over a minute before
+    Sent,       // a light wallet open, synced, one send made (state g)
 };
 
 // The states the window is measured in, each from a fresh data folder.
@@ -90,6 +100,8 @@ const State kStates[] = {
     {'d', "default skin, the window unfocused", "", true, Left::Unfocused},
     {'e', "default skin, the window hidden", "", true, Left::Unmapped},
     {'f', "default skin, focused, 62 s after the last input", "", true, Left::Idle},
+    {'g', "a light wallet: synced, one send, idle (effects off)", R"("theme_effects_enabled": false)", false,
+     Left::Sent},
 };
 
 // A window at rest takes a minute without input.
@@ -98,10 +110,12 @@ constexpr double kIdleSettleSeconds = 62;
 // The children of the run in progress, ended with the bench when it is interrupted.
 volatile sig_atomic_t g_program = 0;
 volatile sig_atomic_t g_server = 0;
+volatile sig_atomic_t g_lightServer = 0;
 
 void onInterrupt(int signal) {
     if (g_program > 0) ::kill(static_cast<pid_t>(g_program), SIGKILL);
     if (g_server > 0) ::kill(static_cast<pid_t>(g_server), SIGKILL);
+    if (g_lightServer > 0) ::kill(static_cast<pid_t>(g_lightServer), SIGKILL);
     ::_exit(128 + signal);
 }
 
@@ -138,6 +152,121 @@ bool running(pid_t pid) {
     int status = 0;
     return ::waitpid(pid, &status, WNOHANG) == 0;
 }
+
+// Runs a program to its end; what it printed on standard output.
+std::string runForOutput(const std::vector<std::string>& args) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return "";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    const pid_t pid = spawn(args, env, &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    std::string out;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    if (pid > 0) ::waitpid(pid, nullptr, 0);
+    return out;
+}
+
+// The light-server simulator on loopback with a funded chain, and a wallet it has paid.
+class LightScenario {
+public:
+    ~LightScenario() {
+        stop(pid_, 5000ms);
+        g_lightServer = 0;
+    }
+
+    // The simulator's chain and the wallet live under `home`; the wallet is written where the
+    // program will look for it (XDG_DATA_HOME of this process, set for the library).
+    bool start(const fs::path& home) {
+        // Ports from the process id: two benches at once take different ones.
+        port_ = 20000 + static_cast<int>(::getpid() % 20000) / 2 * 2;
+        const fs::path log = home / "lightd-sim.log";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) env.emplace_back(*e);
+        pid_ = spawn({WINDOW_COST_LIGHT_SERVER, "--port", std::to_string(port_), "--control-port",
+                      std::to_string(port_ + 1), "--state", (home / "chain.dat").string(), "--block-interval", "2",
+                      "--funds", "1000000", "--max-height", "9999"},
+                     env, &actions);
+        posix_spawn_file_actions_destroy(&actions);
+        g_lightServer = pid_;
+        const auto begun = Clock::now();
+        while (secondsSince(begun) < 60 && running(pid_)) {
+            std::ifstream file(log);
+            for (std::string line; std::getline(file, line);) {
+                if (line.rfind("address ", 0) == 0) address_ = line.substr(8);
+            }
+            if (!address_.empty()) break;
+            std::this_thread::sleep_for(100ms);
+        }
+        if (address_.empty()) {
+            std::fprintf(stderr, "window_cost: the light-server simulator did not start (see %s)\n", log.c_str());
+            return false;
+        }
+        ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+        const std::string seed =
+            "abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon "
+            "abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon art";
+        std::string reply = take(litelib_initialize_from_seed(false, url().c_str(), seed.c_str(), 0, 1, true));
+        const std::string addresses = take(litelib_execute("addresses", ""));
+        take(litelib_execute("save", ""));
+        litelib_shutdown();
+        const auto at = addresses.find("\"zs");
+        if (at == std::string::npos) {
+            std::fprintf(stderr, "window_cost: no wallet was made here: %s\n", reply.c_str());
+            return false;
+        }
+        const std::string wallet = addresses.substr(at + 1, addresses.find('"', at + 1) - at - 1);
+        // Ten notes, so a send never waits for its change; then blocks enough to spend them.
+        std::vector<std::string> pay = {WINDOW_COST_LIGHT_SERVER, "--control-port", std::to_string(port_ + 1), "pay"};
+        for (int i = 0; i < 10; ++i) pay.insert(pay.end(), {wallet, "1", "funds"});
+        if (runForOutput(pay).find("Paid") == std::string::npos) {
+            std::fprintf(stderr, "window_cost: the simulator did not pay the wallet\n");
+            return false;
+        }
+        runForOutput({WINDOW_COST_LIGHT_SERVER, "--control-port", std::to_string(port_ + 1), "mine", "12"});
+        const std::string settings = (home / "data" / "VantorMorvelLite" / "settings.json").string();
+        runForOutput({WINDOW_COST_LOCAL_PROFILE, settings, url()});
+        std::ifstream written(settings);
+        const std::string profile((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+        if (profile.find(url()) == std::string::npos) {
+            std::fprintf(stderr, "window_cost: the settings do not name the simulator\n");
+            return false;
+        }
+        return true;
+    }
+
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    const std::string& address() const { return address_; }
+
+    // Whether the simulator has been paid `mottis` with the memo "bench".
+    bool received(long mottis) const {
+        const std::string text =
+            runForOutput({WINDOW_COST_LIGHT_SERVER, "--control-port", std::to_string(port_ + 1), "received"});
+        return text.find(" " + std::to_string(mottis) + " mottis") != std::string::npos;
+    }
+
+private:
+    static std::string take(char* text) {
+        std::string out = text ? text : "";
+        if (text) litelib_free_string(text);
+        return out;
+    }
+
+    pid_t pid_ = -1;
+    int port_ = 0;
+    std::string address_;
+};
 
 // A private X server; -displayfd lets it pick a free display number.
 class Xvfb {
@@ -282,6 +411,39 @@ public:
         }
     }
 
+    // A left click at a point of the wallet's window.
+    void click(int x, int y) {
+        const Window window = walletWindow();
+        XWindowAttributes attributes;
+        if (!window || !XGetWindowAttributes(display_, window, &attributes)) return;
+        Window child = 0;
+        int rootX = 0, rootY = 0;
+        XTranslateCoordinates(display_, window, root_, x, y, &rootX, &rootY, &child);
+        XTestFakeMotionEvent(display_, -1, rootX, rootY, 0);
+        XFlush(display_);
+        std::this_thread::sleep_for(200ms);
+        XTestFakeButtonEvent(display_, 1, True, 0);
+        XFlush(display_);
+        std::this_thread::sleep_for(150ms);
+        XTestFakeButtonEvent(display_, 1, False, 0);
+        XFlush(display_);
+        std::this_thread::sleep_for(300ms);
+    }
+
+    // Lower-case letters, digits and spaces, one key at a time.
+    void typeText(const std::string& text) {
+        for (const char c : text) {
+            const KeySym symbol = c == ' ' ? XK_space : XStringToKeysym(std::string(1, c).c_str());
+            const KeyCode code = XKeysymToKeycode(display_, symbol);
+            XTestFakeKeyEvent(display_, code, True, 0);
+            XFlush(display_);
+            std::this_thread::sleep_for(40ms);
+            XTestFakeKeyEvent(display_, code, False, 0);
+            XFlush(display_);
+            std::this_thread::sleep_for(40ms);
+        }
+    }
+
     // Takes the keyboard focus from every window.
     void dropFocus() {
         XSetInputFocus(display_, None, RevertToNone, CurrentTime);
@@ -393,7 +555,15 @@ long loggedFirstFrameMs(const fs::path& debugLog) {
     return -1;
 }
 
+// The resident memory at one step of state g.
+struct Stage {
+    std::string name;
+    zentara::bench::ProcessMemory memory;
+};
+
 struct Result {
+    std::vector<Stage> stages;
+    double sendSeconds = -1;  // Enter on the console's send line to the simulator's receipt
     bool started = false;
     double firstFrameSeconds = -1;
     long loggedFirstFrameMs = -1;
@@ -403,6 +573,45 @@ struct Result {
     long peakKb = 0;
     FrameWork work;
 };
+
+// Where the console's input line is in a window of the default size, relative to its size.
+constexpr double kConsoleInputX = 0.60;
+constexpr double kConsoleInputY = 0.897;
+// The send form's parameters are let go this long after it closes (LiteProverWarmth).
+constexpr auto kLetGoAfter = 20s;
+
+// State g once the window shows: the wallet syncs, the send form opens and closes, the console
+// sends once. False when the send did not reach the simulator.
+bool useLightWallet(const Options& options, Screen& screen, pid_t pid, const LightScenario& light, Result& result) {
+    auto sample = [&](const char* name) { result.stages.push_back({name, zentara::bench::readProcessMemory(pid)}); };
+    std::this_thread::sleep_for(std::chrono::duration<double>(options.settle));
+    sample("synced, on the Overview");
+    screen.pressKey(XK_Down, 1);
+    std::this_thread::sleep_for(4s);
+    sample("the send form open");
+    screen.pressKey(XK_Down, 7);
+    const auto leftForm = Clock::now();
+    std::this_thread::sleep_for(1s);
+    zentara::bench::resetPeak(pid);
+    const long mottis = 12345;
+    for (int attempt = 0; attempt < 6 && result.sendSeconds < 0; ++attempt) {
+        screen.click(static_cast<int>(options.width * kConsoleInputX), static_cast<int>(options.height * kConsoleInputY));
+        screen.typeText("send " + light.address() + " " + std::to_string(mottis));
+        const auto entered = Clock::now();
+        screen.pressKey(XK_Return, 1);
+        // A wallet still syncing refuses the send: it is typed again.
+        while (secondsSince(entered) < 30 && running(pid)) {
+            if (light.received(mottis)) {
+                result.sendSeconds = secondsSince(entered);
+                break;
+            }
+            std::this_thread::sleep_for(250ms);
+        }
+    }
+    sample("the send done (peak: during it)");
+    std::this_thread::sleep_until(leftForm + kLetGoAfter + 3s);
+    return result.sendSeconds >= 0;
+}
 
 Result measure(const Options& options, const State& state, int run) {
     Result result;
@@ -437,6 +646,14 @@ Result measure(const Options& options, const State& state, int run) {
                     ", \"window_height\": " + std::to_string(options.height);
     }
     std::ofstream(appDir / "settings.json") << settings << "}";
+    std::optional<LightScenario> light;
+    if (state.left == Left::Sent) {
+        light.emplace();
+        if (!light->start(home)) {
+            fs::remove_all(home);
+            return result;
+        }
+    }
 
     std::vector<std::string> env = {"PATH=/usr/bin:/bin", "DISPLAY=" + xvfb.display(), "HOME=" + home.string(),
                                     "XDG_DATA_HOME=" + (home / "data").string(), "TZ=UTC"};
@@ -474,8 +691,14 @@ Result measure(const Options& options, const State& state, int run) {
     if (state.leaveWalletPages) screen.pressKey(XK_Down, 4);  // to the contacts page
     if (state.left == Left::Unfocused) screen.dropFocus();
     if (state.left == Left::Unmapped) screen.unmapWallet();
-    const double settle = state.left == Left::Idle ? std::max(options.settle, kIdleSettleSeconds) : options.settle;
-    std::this_thread::sleep_for(std::chrono::duration<double>(settle));
+    if (state.left == Left::Sent) {
+        if (!useLightWallet(options, screen, pid, *light, result)) {
+            std::fprintf(stderr, "window_cost: the light wallet's send did not reach the simulator\n");
+        }
+    } else {
+        const double settle = state.left == Left::Idle ? std::max(options.settle, kIdleSettleSeconds) : options.settle;
+        std::this_thread::sleep_for(std::chrono::duration<double>(settle));
+    }
 
     const fs::path perfLog = appDir / "perf.log";
     const std::size_t perfStart = fileSize(perfLog);
@@ -500,6 +723,7 @@ Result measure(const Options& options, const State& state, int run) {
         result.peakKb = after->peakKb;
     }
     result.fps = static_cast<double>(frames) / elapsed;
+    if (state.left == Left::Sent) result.stages.push_back({"idle, the parameters let go", zentara::bench::readProcessMemory(pid)});
     result.steadyKb = rssSamples ? rssSum / rssSamples : 0;
     result.work = readFrameWork(perfLog, perfStart);
     result.loggedFirstFrameMs = loggedFirstFrameMs(appDir / "zentara-debug.log");
@@ -525,6 +749,17 @@ void printResult(const State& state, const Result& r) {
     std::printf("    cores %.3f   fps %.1f   rss steady %.0f MB, peak %.0f MB   first frame %.0f ms (program: %ld ms)\n",
                 r.cores, r.fps, static_cast<double>(r.steadyKb) / 1024.0, static_cast<double>(r.peakKb) / 1024.0,
                 r.firstFrameSeconds * 1000.0, r.loggedFirstFrameMs);
+    for (const Stage& stage : r.stages) {
+        std::printf("    %-32s", stage.name.c_str());
+        zentara::bench::printProcessMemory("", stage.memory);
+    }
+    if (!r.stages.empty()) {
+        if (r.sendSeconds >= 0) {
+            std::printf("    send: %.2f s from Enter to the simulator's receipt\n", r.sendSeconds);
+        } else {
+            std::printf("    send: did not reach the simulator\n");
+        }
+    }
     if (r.work.reports > 0) {
         std::printf("    perf.log (%d report%s): frame work %.2f ms, of it present %.2f ms; %.1f frames/s\n",
                     r.work.reports, r.work.reports == 1 ? "" : "s", r.work.total, r.work.present,
@@ -541,7 +776,7 @@ bool parse(int argc, char** argv, Options& options) {
             options.program = argv[++i];
         } else if (arg == "--state" && hasValue) {
             options.states = argv[++i];
-            if (options.states == "all") options.states = "abcdef";
+            if (options.states == "all") options.states = "abcdefg";
         } else if (arg == "--seconds" && hasValue) {
             options.seconds = std::atof(argv[++i]);
         } else if (arg == "--settle" && hasValue) {
@@ -573,7 +808,7 @@ int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) {
         std::fprintf(stderr,
-                     "usage: window_cost [--program PATH] [--state a|b|c|d|e|f|all] [--seconds N] [--settle N] [--size WxH] "
+                     "usage: window_cost [--program PATH] [--state a|b|c|d|e|f|g|all] [--seconds N] [--settle N] [--size WxH] "
                      "[--shots DIR] [--repeat N] [--settings MEMBERS] [--env NAME=VALUE]\n");
         return 2;
     }
