@@ -11,9 +11,10 @@
 //
 // State g is a light wallet in use: the light-server simulator runs on loopback with a funded
 // chain, a wallet restored here from a fixed phrase is paid there, and the program opens it,
-// syncs, shows the send form, and sends once from its console (typed as a user types it). The
-// resident memory is printed at each step, split by kind of mapping, with the peak of the
-// send and the steady figure 10 s idle once the form's parameters have been let go.
+// syncs, shows the send form, and sends twice from its console (typed as a user types it),
+// timing each send to the simulator's receipt. The resident memory is printed at each step,
+// split by kind of mapping, with the peak of the sends and the steady figure 10 s idle once
+// the form's parameters have been let go.
 //
 //   window_cost [--program PATH] [--state a|b|c|d|e|f|g|all] [--seconds N] [--settle N]
 //               [--size WxH] [--shots DIR] [--repeat N] [--settings MEMBERS] [--env NAME=VALUE]
@@ -100,7 +101,7 @@ const State kStates[] = {
     {'d', "default skin, the window unfocused", "", true, Left::Unfocused},
     {'e', "default skin, the window hidden", "", true, Left::Unmapped},
     {'f', "default skin, focused, 62 s after the last input", "", true, Left::Idle},
-    {'g', "a light wallet: synced, one send, idle (effects off)", R"("theme_effects_enabled": false)", false,
+    {'g', "a light wallet: synced, two sends, idle (effects off)", R"("theme_effects_enabled": false)", false,
      Left::Sent},
 };
 
@@ -563,7 +564,7 @@ struct Stage {
 
 struct Result {
     std::vector<Stage> stages;
-    double sendSeconds = -1;  // Enter on the console's send line to the simulator's receipt
+    std::vector<double> sendSeconds;  // the console's sends, from Enter to the simulator's receipt; -1: none
     bool started = false;
     double firstFrameSeconds = -1;
     long loggedFirstFrameMs = -1;
@@ -581,7 +582,7 @@ constexpr double kConsoleInputY = 0.897;
 constexpr auto kLetGoAfter = 20s;
 
 // State g once the window shows: the wallet syncs, the send form opens and closes, the console
-// sends once. False when the send did not reach the simulator.
+// sends twice. False when a send did not reach the simulator.
 bool useLightWallet(const Options& options, Screen& screen, pid_t pid, const LightScenario& light, Result& result) {
     auto sample = [&](const char* name) { result.stages.push_back({name, zentara::bench::readProcessMemory(pid)}); };
     std::this_thread::sleep_for(std::chrono::duration<double>(options.settle));
@@ -593,24 +594,30 @@ bool useLightWallet(const Options& options, Screen& screen, pid_t pid, const Lig
     const auto leftForm = Clock::now();
     std::this_thread::sleep_for(1s);
     zentara::bench::resetPeak(pid);
-    const long mottis = 12345;
-    for (int attempt = 0; attempt < 6 && result.sendSeconds < 0; ++attempt) {
-        screen.click(static_cast<int>(options.width * kConsoleInputX), static_cast<int>(options.height * kConsoleInputY));
-        screen.typeText("send " + light.address() + " " + std::to_string(mottis));
-        const auto entered = Clock::now();
-        screen.pressKey(XK_Return, 1);
-        // A wallet still syncing refuses the send: it is typed again.
-        while (secondsSince(entered) < 30 && running(pid)) {
-            if (light.received(mottis)) {
-                result.sendSeconds = secondsSince(entered);
-                break;
+    // The first send, then a second one: each of its own amount, so the receipts tell them apart.
+    for (const long mottis : {12345L, 12346L}) {
+        double seconds = -1;
+        for (int attempt = 0; attempt < 6 && seconds < 0; ++attempt) {
+            screen.click(static_cast<int>(options.width * kConsoleInputX),
+                         static_cast<int>(options.height * kConsoleInputY));
+            screen.typeText("send " + light.address() + " " + std::to_string(mottis));
+            screen.pressKey(XK_Return, 1);
+            const auto entered = Clock::now();
+            // A wallet still syncing refuses the send: it is typed again.
+            while (secondsSince(entered) < 30 && running(pid)) {
+                if (light.received(mottis)) {
+                    seconds = secondsSince(entered);
+                    break;
+                }
+                std::this_thread::sleep_for(100ms);
             }
-            std::this_thread::sleep_for(250ms);
         }
+        result.sendSeconds.push_back(seconds);
+        if (seconds < 0) break;
     }
-    sample("the send done (peak: during it)");
+    sample("the sends done (peak: during them)");
     std::this_thread::sleep_until(leftForm + kLetGoAfter + 3s);
-    return result.sendSeconds >= 0;
+    return result.sendSeconds.size() == 2 && result.sendSeconds.back() >= 0;
 }
 
 Result measure(const Options& options, const State& state, int run) {
@@ -753,11 +760,12 @@ void printResult(const State& state, const Result& r) {
         std::printf("    %-32s", stage.name.c_str());
         zentara::bench::printProcessMemory("", stage.memory);
     }
-    if (!r.stages.empty()) {
-        if (r.sendSeconds >= 0) {
-            std::printf("    send: %.2f s from Enter to the simulator's receipt\n", r.sendSeconds);
+    for (std::size_t i = 0; i < r.sendSeconds.size(); ++i) {
+        const char* which = i == 0 ? "first send" : "next send";
+        if (r.sendSeconds[i] >= 0) {
+            std::printf("    %s: %.2f s from Enter to the simulator's receipt\n", which, r.sendSeconds[i]);
         } else {
-            std::printf("    send: did not reach the simulator\n");
+            std::printf("    %s: did not reach the simulator\n", which);
         }
     }
     if (r.work.reports > 0) {
