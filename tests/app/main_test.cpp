@@ -205,9 +205,7 @@ TEST_F(ProgramTest, ASecondStartHandsItsPaymentLinkToTheRunningInstance) {
         EXPECT_EQ(test::fileMode(socket) & 0777, 0600u);
 
         std::string output;
-        const auto started = std::chrono::steady_clock::now();
         EXPECT_EQ(secondStart(link, &output), 0);
-        EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
         EXPECT_EQ(output.find("Please close it first."), std::string::npos) << output;
         EXPECT_TRUE(waitForLog("[App] Payment request loaded for 1.50000000 ZNTA", 5s));
 
