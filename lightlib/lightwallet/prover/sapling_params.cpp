@@ -110,6 +110,7 @@ Decoded decode_in_use() {
     settle_allocator();
     auto selection = params::inUse();
     std::optional<MemoryProver> prover;
+    bool fell_back = false;
     if (selection.isPublished) {
         auto published = decode_published(selection);
         if (auto* made = std::get_if<MemoryProver>(&published)) {
@@ -120,10 +121,18 @@ Decoded decode_in_use() {
                       std::string(params::describe(params::Selection{})) + " for the rest of this run");
             params::dropPublished();
             selection = params::inUse();
+            fell_back = true;
         }
     }
     if (!prover) prover.emplace(decode_carried());
-    log_info("Proving with " + describe_sapling_params(selection));
+    // Said when the set changes, not at every decode: the set is decoded again whenever a send
+    // comes after it was let go.
+    static std::string told;  // only one decode runs at a time
+    const std::string proving = "Proving with " + describe_sapling_params(selection);
+    if (fell_back || proving != told) {
+        log_info(proving);
+        told = proving;
+    }
     const auto& set = selection.set();
     return Decoded{selection.isPublished, selection.folder, std::string(set.spend.sha256),
                    std::string(set.output.sha256), std::make_shared<const MemoryProver>(std::move(*prover))};

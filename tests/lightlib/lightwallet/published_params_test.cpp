@@ -155,19 +155,19 @@ long resident_kb_over(std::span<const std::uint8_t> bytes) {
 // build meanwhile takes that one decode, waiting for it if need be; once let go, the set is
 // decoded again for the next build and goes when that build ends.
 TEST(PreparedParameters, DecodedOnceAheadKeptForTheBuildsAndLetGo) {
-    prepare_folder({});  // no published pair in use: the carried set
-    fs::remove_all(params_folder());
+    fs::remove_all(params_folder());  // no published pair: the carried set
     release_sapling_prover();
     grpcconnector::test::LogCapture log;
 
     prepare_sapling_prover();
     EXPECT_TRUE(sapling_prover_held());
+    // Builds asking while the decode ahead runs: had any decoded again, it would hold another set.
     std::vector<std::shared_ptr<const MemoryProver>> asked(4);
     std::vector<std::thread> builds;
     for (auto& slot : asked) builds.emplace_back([&slot] { slot = sapling_prover(); });
     for (auto& build : builds) build.join();
-    for (const auto& prover : asked) EXPECT_EQ(prover, asked.front());
-    EXPECT_EQ(log.count("Proving with this build's own Sapling parameters"), 1u) << "decoded once for all";
+    for (const auto& prover : asked) EXPECT_EQ(prover, asked.front()) << "decoded once for all";
+    EXPECT_LE(log.count("Proving with this build's own Sapling parameters"), 1u);
 
     sapling_build_finished();
     EXPECT_TRUE(sapling_prover_held()) << "a prepared set outlives the builds";
@@ -178,12 +178,11 @@ TEST(PreparedParameters, DecodedOnceAheadKeptForTheBuildsAndLetGo) {
     // A build still holding the set proves with it.
     EXPECT_TRUE(verifies(prove_output(*asked.front()), test::carried_vk("sapling-output.params")));
     const auto again = sapling_prover();
-    EXPECT_NE(again, asked.front());
-    EXPECT_EQ(log.count("Proving with this build's own Sapling parameters"), 2u);
+    EXPECT_NE(again, asked.front()) << "decoded anew";
     sapling_build_finished();
     EXPECT_NE(sapling_prover(), again) << "not prepared: the set went with the build";
-    EXPECT_EQ(log.count("Proving with this build's own Sapling parameters"), 3u);
     sapling_build_finished();
+    EXPECT_LE(log.count("Proving with this build's own Sapling parameters"), 1u) << "said once, not per decode";
 }
 
 // The carried files are read from the program's own data once: the decoded set stays, their
