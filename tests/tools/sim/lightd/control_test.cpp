@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include <future>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 #include "lightlib/grpcconnector/fetch.h"
@@ -171,23 +173,29 @@ TEST(SimControl, TakenPortsAreRefused) {
     EXPECT_THROW(ControlChannel(other, first.control.port()), std::runtime_error);
 }
 
-// The blocks a client gets for heights `start` to `end`, or the error text of the download.
+// The blocks a client gets for heights `start` to `end`, or the error text of the download. After
+// a failed download the library's consumer may still hand over blocks it had queued, so what it
+// fills is shared with it rather than living on this frame.
 std::variant<std::vector<grpcconnector::CompactBlock>, std::string> fetch_blocks(const std::string& uri,
                                                                                   std::uint64_t start,
                                                                                   std::uint64_t end) {
+    struct Collected {
+        std::mutex mutex;
+        std::vector<grpcconnector::CompactBlock> blocks;
+    };
+    auto collected = std::make_shared<Collected>();
     grpcconnector::WorkerPool pool(2);
-    std::mutex mutex;
-    std::vector<grpcconnector::CompactBlock> blocks;
     const auto done = grpcconnector::get_block_range(uri, start, end, false, pool.submitter(),
-                                                     [&](std::vector<std::uint8_t> bytes, std::uint64_t) {
+                                                     [collected](std::vector<std::uint8_t> bytes, std::uint64_t) {
                                                          auto block = grpcconnector::decode<grpcconnector::CompactBlock>(bytes);
-                                                         std::lock_guard lock(mutex);
+                                                         std::lock_guard lock(collected->mutex);
                                                          if (auto* b = std::get_if<grpcconnector::CompactBlock>(&block)) {
-                                                             blocks.push_back(*b);
+                                                             collected->blocks.push_back(*b);
                                                          }
                                                      });
     if (grpcconnector::is_error(done)) return grpcconnector::error_text(done);
-    return blocks;
+    std::lock_guard lock(collected->mutex);
+    return collected->blocks;
 }
 
 std::string error_of(const std::variant<std::vector<grpcconnector::CompactBlock>, std::string>& fetched) {
