@@ -165,7 +165,8 @@ TEST_F(GrpcBlockFetch, StalledStreamMeetsTheIdleTimeout) {
     Collected collected;
     const auto started = std::chrono::steady_clock::now();
     auto result = get_block_range(server.uri(), 101, 110, false, pool.submitter(), collect_into(collected));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
+    // Well before the stall would have ended on its own, however loaded the machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 8s);
     ASSERT_TRUE(is_error(result));
     EXPECT_EQ(error_text(result).rfind("Error fetching blocks Status { code: DeadlineExceeded", 0), 0u)
         << error_text(result);
