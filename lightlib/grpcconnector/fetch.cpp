@@ -11,18 +11,17 @@
 namespace grpcconnector {
 namespace {
 
-using BlockItem = std::optional<CompactBlock>;
+// A decoded block and the size of its message.
+using BlockItem = std::optional<std::pair<CompactBlock, std::size_t>>;
 
-// The consumer's side of a block fetch: every block is encoded again and handed to the
-// handler, in the order received; one completion (always success) follows.
-void consume_blocks(Receiver<BlockItem>& blocks, const BlockHandler& handler,
+// The consumer's side of a block fetch: every block is handed to the handler, in the order
+// received (encoded again for a handler of bytes); one completion (always success) follows.
+void consume_blocks(Receiver<BlockItem>& blocks, const CompactBlockHandler& handler,
                     const Sender<lightclient::Completion>& completions) {
     for (;;) {
         auto item = blocks.receive();
         if (!item || !*item) break;
-        CompactBlock block = std::move(**item);
-        Bytes bytes = encode(block);
-        handler(std::move(bytes), block.height);
+        handler(std::move((*item)->first), (*item)->second);
     }
     // Named, as GCC cannot follow a bare nullopt through the channel's moves (no error: success).
     lightclient::Completion success;
@@ -32,7 +31,7 @@ void consume_blocks(Receiver<BlockItem>& blocks, const BlockHandler& handler,
 }
 
 std::optional<CallError> fetch_blocks(const std::string& uri, std::uint64_t start_height, std::uint64_t end_height,
-                                      bool no_cert_verification, const SubmitJob& pool, BlockHandler handler) {
+                                      bool no_cert_verification, const SubmitJob& pool, CompactBlockHandler handler) {
     auto connected = get_client(uri, no_cert_verification);
     if (auto* error = std::get_if<TransportError>(&connected)) return CallError(*error);
     auto& client = *std::get<std::unique_ptr<Client>>(connected);
@@ -44,7 +43,7 @@ std::optional<CallError> fetch_blocks(const std::string& uri, std::uint64_t star
     auto [completion_sender, completion_receiver] = make_channel<lightclient::Completion>();
 
     auto consumer_blocks = std::make_shared<Receiver<BlockItem>>(std::move(block_receiver));
-    auto consumer_handler = std::make_shared<BlockHandler>(std::move(handler));
+    auto consumer_handler = std::make_shared<CompactBlockHandler>(std::move(handler));
     auto consumer_completions = std::make_shared<Sender<lightclient::Completion>>(std::move(completion_sender));
     pool([consumer_blocks, consumer_handler, consumer_completions]() mutable {
         consume_blocks(*consumer_blocks, *consumer_handler, *consumer_completions);
@@ -59,15 +58,24 @@ std::optional<CallError> fetch_blocks(const std::string& uri, std::uint64_t star
     Call call(client, std::string(kServicePath) + "GetBlockRange", encode(make_block_range(start_height, end_height)),
               std::chrono::milliseconds(0), limits.stream_idle_timeout);
     for (;;) {
-        auto next = read_message<CompactBlock>(call);
-        if (auto* status = std::get_if<Status>(&next)) {
+        auto bytes = call.read();
+        if (!bytes) {
+            if (call.status().code != Code::Ok) {
+                completion_receiver.reset();
+                block_sender.reset();
+                return CallError(call.status());
+            }
+            break;
+        }
+        // A reply that does not decode ends the call with the Internal status of its decode error.
+        auto decoded = decode<CompactBlock>(*bytes);
+        if (auto* error = std::get_if<wire::DecodeError>(&decoded)) {
+            call.cancel();
             completion_receiver.reset();
             block_sender.reset();
-            return CallError(*status);
+            return CallError(Status{Code::Internal, error->to_string(), {}});
         }
-        auto block = std::get<std::optional<CompactBlock>>(std::move(next));
-        if (!block) break;
-        if (!block_sender.send(std::move(*block))) {
+        if (!block_sender.send(std::make_pair(std::move(std::get<CompactBlock>(decoded)), bytes->size()))) {
             log(LogLevel::Error, kLogTarget, std::string("Error sending block to channel: ") + kSendErrorDebug);
             call.cancel();
             break;
@@ -122,6 +130,15 @@ BlockRange make_block_range(std::uint64_t start_height, std::uint64_t end_height
 
 Result<Done> get_block_range(const std::string& uri, std::uint64_t start_height, std::uint64_t end_height,
                              bool no_cert_verification, const SubmitJob& pool, BlockHandler handler) {
+    return get_block_range(uri, start_height, end_height, no_cert_verification, pool,
+                           CompactBlockHandler([handler = std::move(handler)](CompactBlock block, std::size_t) {
+                               const auto height = block.height;
+                               handler(encode(block), height);
+                           }));
+}
+
+Result<Done> get_block_range(const std::string& uri, std::uint64_t start_height, std::uint64_t end_height,
+                             bool no_cert_verification, const SubmitJob& pool, CompactBlockHandler handler) {
     auto error = fetch_blocks(uri, start_height, end_height, no_cert_verification, pool, std::move(handler));
     if (!error) return Done{};
     std::string text = "Error fetching blocks " + debug(*error);

@@ -22,6 +22,9 @@ using SubmitJob = std::function<void(std::function<void()>)>;
 // (encoded compact block, height)
 using BlockHandler = std::function<void(std::vector<std::uint8_t>, std::uint64_t)>;
 
+// (the decoded compact block, the size of its message on the wire)
+using CompactBlockHandler = std::function<void(CompactBlock, std::size_t)>;
+
 // (transaction bytes, height)
 using TransactionHandler = std::function<void(std::vector<std::uint8_t>, std::uint64_t)>;
 
@@ -31,6 +34,9 @@ using TransactionHandler = std::function<void(std::vector<std::uint8_t>, std::ui
 // of at least two threads.
 Result<Done> get_block_range(const std::string& uri, std::uint64_t start_height, std::uint64_t end_height,
                              bool no_cert_verification, const SubmitJob& pool, BlockHandler handler);
+// The same, handing over each block as the download decoded it.
+Result<Done> get_block_range(const std::string& uri, std::uint64_t start_height, std::uint64_t end_height,
+                             bool no_cert_verification, const SubmitJob& pool, CompactBlockHandler handler);
 
 // The handler runs on the calling thread, once per streamed transaction, in order.
 Result<Done> get_address_txids(const std::string& uri, const std::string& address, std::uint64_t start_height,

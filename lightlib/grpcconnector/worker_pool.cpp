@@ -37,8 +37,20 @@ void WorkerPool::submit(std::function<void()> job) {
     ready_.notify_one();
 }
 
+void WorkerPool::submit_urgent(std::function<void()> job) {
+    {
+        std::lock_guard lock(mutex_);
+        jobs_.push_front(std::move(job));
+    }
+    ready_.notify_one();
+}
+
 SubmitJob WorkerPool::submitter() {
     return [this](std::function<void()> job) { submit(std::move(job)); };
+}
+
+SubmitJob WorkerPool::urgent_submitter() {
+    return [this](std::function<void()> job) { submit_urgent(std::move(job)); };
 }
 
 }  // namespace grpcconnector

@@ -1,8 +1,9 @@
 #pragma once
 
 // A fixed pool of worker threads for the block consumer's jobs (and whoever else hands out
-// work): jobs first come, first served. The destructor lets queued jobs run to their end, then
-// joins.
+// work): jobs first come, first served, but for urgent ones, which go before every job still
+// waiting (a scan that waits on its helpers must not queue behind the blocks prepared ahead of
+// it). The destructor lets queued jobs run to their end, then joins.
 
 #include <condition_variable>
 #include <cstddef>
@@ -24,7 +25,9 @@ public:
     WorkerPool& operator=(const WorkerPool&) = delete;
 
     void submit(std::function<void()> job);
+    void submit_urgent(std::function<void()> job);
     SubmitJob submitter();
+    SubmitJob urgent_submitter();
     std::size_t size() const { return threads_.size(); }
 
 private:

@@ -1,6 +1,8 @@
 #include "lightlib/lightclient/scan_jobs.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <optional>
 #include <thread>
 
 #include "lightlib/grpcconnector/messages.h"
@@ -10,17 +12,57 @@
 
 namespace lightclient {
 
+struct BlockScanner::Slot {
+    std::uint64_t height = 0;
+    std::size_t size = 0;
+    // Set once, under the queue's mutex, by the job that prepares the block.
+    bool ready = false;
+    std::shared_ptr<const lightwallet::PreparedBlock> prepared;
+    std::exception_ptr fault;
+};
+
+// What the download, the preparing jobs and the scan thread share.
+struct BlockScanner::Queue {
+    std::mutex mutex;
+    // A block prepared, room made, the end announced or the scan stopped.
+    std::condition_variable changed;
+    std::deque<std::shared_ptr<Slot>> pending;
+    // How many blocks at the front of `pending` are prepared.
+    std::size_t ready = 0;
+    bool finishing = false;
+    bool abandoned = false;
+};
+
 BlockScanner::BlockScanner(std::shared_ptr<WalletCell> wallet, grpcconnector::SubmitJob pool,
-                           std::shared_ptr<AttemptState> attempt, std::shared_ptr<PassState> pass,
-                           std::size_t window)
+                           grpcconnector::SubmitJob urgent, std::shared_ptr<AttemptState> attempt,
+                           std::shared_ptr<PassState> pass, Limits limits)
     : wallet_(std::move(wallet)),
       pool_(std::move(pool)),
+      urgent_(std::move(urgent)),
       attempt_(std::move(attempt)),
       pass_(std::move(pass)),
-      window_(std::max<std::size_t>(window, 1)) {}
+      limits_(limits),
+      queue_(std::make_shared<Queue>()) {
+    limits_.batch = std::max<std::size_t>(limits_.batch, 1);
+    limits_.window = std::max(limits_.window, limits_.batch);
+    thread_ = std::thread([this] { run(); });
+}
+
+BlockScanner::~BlockScanner() {
+    {
+        std::lock_guard lock(queue_->mutex);
+        queue_->abandoned = true;
+    }
+    queue_->changed.notify_all();
+    if (thread_.joinable()) thread_.join();
+}
 
 grpcconnector::BlockHandler BlockScanner::handler(const std::shared_ptr<BlockScanner>& self) {
     return [self](std::vector<std::uint8_t> bytes, std::uint64_t height) { self->add(std::move(bytes), height); };
+}
+
+grpcconnector::CompactBlockHandler BlockScanner::decoded_handler(const std::shared_ptr<BlockScanner>& self) {
+    return [self](grpcconnector::CompactBlock block, std::size_t size) { self->add(std::move(block), size); };
 }
 
 // Once the chain no longer matches, or a block could not be scanned, the rest of the download
@@ -29,69 +71,141 @@ bool BlockScanner::stopped() const {
     return pass_->invalid_height.load() > 0 || pass_->unscannable_height.load() != 0 || faulted_.load();
 }
 
-void BlockScanner::add(std::vector<std::uint8_t> bytes, std::uint64_t height) {
-    if (stopped()) return;
-    auto promise = std::make_shared<std::promise<std::shared_ptr<const lightwallet::PreparedBlock>>>();
-    pending_.push_back(Pending{height, bytes.size(), promise->get_future().share()});
-    // One block per job: the blocks in the window are decrypted side by side.
-    pool_([wallet = wallet_, promise, bytes = std::move(bytes)] {
+std::shared_ptr<BlockScanner::Slot> BlockScanner::enqueue(std::uint64_t height, std::size_t size) {
+    auto slot = std::make_shared<Slot>();
+    slot->height = height;
+    slot->size = size;
+    std::unique_lock lock(queue_->mutex);
+    queue_->changed.wait(lock, [&] { return queue_->pending.size() < limits_.window || stopped() || queue_->abandoned; });
+    if (stopped() || queue_->abandoned) return nullptr;
+    queue_->pending.push_back(slot);
+    return slot;
+}
+
+void BlockScanner::prepare(std::shared_ptr<Slot> slot, Preparer make) {
+    pool_([wallet = wallet_, queue = queue_, slot = std::move(slot), make = std::move(make)] {
         std::shared_ptr<const lightwallet::PreparedBlock> prepared;
+        std::exception_ptr fault;
         try {
-            auto w = wallet->read();
-            prepared = w->prepare_block(bytes, grpcconnector::SubmitJob{});
+            prepared = make(*wallet->read());
         } catch (...) {
-            promise->set_exception(std::current_exception());
-            return;
+            fault = std::current_exception();
         }
-        promise->set_value(std::move(prepared));
+        {
+            std::lock_guard lock(queue->mutex);
+            slot->prepared = std::move(prepared);
+            slot->fault = fault;
+            slot->ready = true;
+        }
+        queue->changed.notify_all();
     });
-    while (pending_.size() > window_ && !stopped()) scan_front();
+}
+
+void BlockScanner::add(std::vector<std::uint8_t> bytes, std::uint64_t height) {
+    auto slot = enqueue(height, bytes.size());
+    if (!slot) return;
+    prepare(std::move(slot), [bytes = std::move(bytes)](const lightwallet::LightWallet& wallet) {
+        return wallet.prepare_block(bytes, grpcconnector::SubmitJob{});
+    });
+}
+
+void BlockScanner::add(grpcconnector::CompactBlock block, std::size_t size) {
+    auto slot = enqueue(block.height, size);
+    if (!slot) return;
+    prepare(std::move(slot), [block = std::move(block)](const lightwallet::LightWallet& wallet) mutable {
+        return wallet.prepare_block(std::move(block), grpcconnector::SubmitJob{});
+    });
 }
 
 void BlockScanner::finish() {
-    while (!pending_.empty() && !stopped()) scan_front();
-    pending_.clear();
+    {
+        std::lock_guard lock(queue_->mutex);
+        queue_->finishing = true;
+    }
+    queue_->changed.notify_all();
+    if (thread_.joinable()) thread_.join();
 }
 
-void BlockScanner::scan_front() {
-    try {
-        scan_next();
-    } catch (...) {
-        std::lock_guard lock(pass_->fault_mutex);
-        if (!pass_->fault) pass_->fault = std::current_exception();
-        faulted_ = true;
+void BlockScanner::run() {
+    auto& q = *queue_;
+    for (;;) {
+        std::vector<std::shared_ptr<Slot>> batch;
+        {
+            std::unique_lock lock(q.mutex);
+            // Since when the front block has been waiting for its batch to fill.
+            auto first_ready = std::chrono::steady_clock::time_point::max();
+            for (;;) {
+                while (q.ready < q.pending.size() && q.pending[q.ready]->ready) ++q.ready;
+                if (q.abandoned || stopped() || (q.finishing && q.pending.empty())) return;
+                if (q.ready >= limits_.batch || (q.finishing && q.ready == q.pending.size())) break;
+                if (q.ready == 0) {
+                    first_ready = std::chrono::steady_clock::time_point::max();
+                    q.changed.wait(lock);
+                    continue;
+                }
+                if (first_ready == std::chrono::steady_clock::time_point::max()) {
+                    first_ready = std::chrono::steady_clock::now();
+                }
+                if (q.changed.wait_until(lock, first_ready + limits_.linger) == std::cv_status::timeout) break;
+            }
+            const std::size_t n = std::min(q.ready, limits_.batch);
+            batch.assign(q.pending.begin(), q.pending.begin() + static_cast<std::ptrdiff_t>(n));
+            q.pending.erase(q.pending.begin(), q.pending.begin() + static_cast<std::ptrdiff_t>(n));
+            q.ready -= n;
+        }
+        q.changed.notify_all();
+        try {
+            scan(batch);
+        } catch (...) {
+            std::lock_guard lock(pass_->fault_mutex);
+            if (!pass_->fault) pass_->fault = std::current_exception();
+            faulted_ = true;
+        }
+        if (stopped()) q.changed.notify_all();
     }
 }
 
-void BlockScanner::scan_next() {
-    const Pending next = pending_.front();
-    pending_.pop_front();
-    // Waited for without the wallet's lock: the job needs it for reading.
-    const auto prepared = next.prepared.get();
-    if (prepared->block) {
+void BlockScanner::scan(const std::vector<std::shared_ptr<Slot>>& batch) {
+    std::vector<const lightwallet::PreparedBlock*> blocks;
+    std::exception_ptr fault;
+    for (const auto& slot : batch) {
+        if (slot->fault) {
+            fault = slot->fault;
+            break;
+        }
+        blocks.push_back(slot->prepared.get());
+    }
+    {
         std::unique_lock lock(pass_->times_mutex);
-        pass_->block_time_by_height[prepared->block->height] = prepared->block->time;
+        for (const auto* prepared : blocks) {
+            if (prepared->block) pass_->block_time_by_height[prepared->block->height] = prepared->block->time;
+        }
     }
-    lightwallet::ScanResult result;
+    lightwallet::BlocksScan result;
     {
         auto w = wallet_->read();
-        result = w.mut().scan_prepared_block(*prepared, pool_);
+        result = w.mut().scan_prepared_blocks(blocks, urgent_);
     }
-    if (const auto* txids = std::get_if<std::vector<lightwallet::TxId>>(&result)) {
-        if (!txids->empty()) {
-            std::unique_lock lock(attempt_->decoys_mutex);
-            for (const auto& txid : *txids) attempt_->decoy_txids.emplace_back(txid, static_cast<std::int32_t>(next.height));
+    if (!result.touched.empty()) {
+        std::unique_lock lock(attempt_->decoys_mutex);
+        for (const auto& [height, txids] : result.touched) {
+            for (const auto& txid : txids) attempt_->decoy_txids.emplace_back(txid, height);
         }
-    } else {
-        const auto invalid = std::get<std::int32_t>(result);
-        if (invalid <= 0) {
+    }
+    std::uint64_t bytes = 0;
+    for (std::size_t i = 0; i < result.scanned; ++i) bytes += batch[i]->size;
+    if (result.stop) {
+        const auto& at = *batch[result.scanned];
+        if (*result.stop <= 0) {
             std::uint64_t none = 0;
-            pass_->unscannable_height.compare_exchange_strong(none, next.height);
-            return;
+            pass_->unscannable_height.compare_exchange_strong(none, at.height);
+        } else {
+            bytes += at.size;
+            pass_->invalid_height.store(*result.stop);
         }
-        pass_->invalid_height.store(invalid);
     }
-    attempt_->downloaded_bytes.fetch_add(next.size);
+    attempt_->downloaded_bytes.fetch_add(bytes);
+    if (fault && !result.stop) std::rethrow_exception(fault);
 }
 
 std::function<void()> fetch_address_txids_worker(const LightClientConfig& config, std::string address,
@@ -163,7 +277,7 @@ std::function<void()> fetch_full_txs_worker(const LightClientConfig& config, lig
 
 std::size_t sync_pool_size() {
     const std::size_t n = std::thread::hardware_concurrency();
-    return std::clamp<std::size_t>(n, 2, 8);
+    return std::clamp<std::size_t>(n, 2, 64);
 }
 
 }  // namespace lightclient

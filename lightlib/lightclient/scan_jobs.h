@@ -4,15 +4,17 @@
 // address job and the full-transaction job. Each job owns what it needs.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <deque>
-#include <future>
+#include <functional>
 #include <exception>
 #include <map>
 #include <mutex>
 #include <memory>
 #include <shared_mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -23,7 +25,7 @@
 
 namespace lightclient {
 
-// The worker threads of one sync attempt: clamp(hardware threads, 2, 8).
+// The worker threads of one sync attempt: one a hardware thread, at least two.
 std::size_t sync_pool_size();
 
 // Shared by one attempt's passes.
@@ -46,36 +48,62 @@ struct PassState {
     std::exception_ptr fault;
 };
 
-// The per-block work of one download. Blocks are trial-decrypted ahead on the pool, up to
-// `window` of them, while earlier ones are scanned into the wallet in chain order; the scan of
-// the last few waits for `finish`, once the download has returned.
+// The blocks of one download into the wallet. Each block is decoded and trial-decrypted on the
+// pool as it arrives; a thread of the scanner's own takes the prepared blocks in chain order,
+// many at once, into the wallet, whose tree and witnesses then cost one pass per batch instead of
+// one per block. The download waits while `window` blocks are ahead of the scan.
 class BlockScanner {
 public:
-    BlockScanner(std::shared_ptr<WalletCell> wallet, grpcconnector::SubmitJob pool,
-                 std::shared_ptr<AttemptState> attempt, std::shared_ptr<PassState> pass, std::size_t window);
+    struct Limits {
+        // Blocks scanned together while more are coming.
+        std::size_t batch = 2000;
+        // Blocks received and not yet scanned.
+        std::size_t window = 8000;
+        // How long prepared blocks wait for their batch to fill before they are scanned anyway
+        // (a slow server's blocks still show as they come).
+        std::chrono::milliseconds linger{250};
+    };
+
+    // `pool` prepares the blocks; `urgent` takes the scan's own parallel work, which goes
+    // before the blocks queued for preparing.
+    BlockScanner(std::shared_ptr<WalletCell> wallet, grpcconnector::SubmitJob pool, grpcconnector::SubmitJob urgent,
+                 std::shared_ptr<AttemptState> attempt, std::shared_ptr<PassState> pass, Limits limits);
+    BlockScanner(std::shared_ptr<WalletCell> wallet, grpcconnector::SubmitJob pool, grpcconnector::SubmitJob urgent,
+                 std::shared_ptr<AttemptState> attempt, std::shared_ptr<PassState> pass)
+        : BlockScanner(std::move(wallet), std::move(pool), std::move(urgent), std::move(attempt), std::move(pass),
+                       Limits{}) {}
+    // What was added and not scanned is left.
+    ~BlockScanner();
+    BlockScanner(const BlockScanner&) = delete;
+    BlockScanner& operator=(const BlockScanner&) = delete;
 
     // The download's consumer, once per block in stream order.
     void add(std::vector<std::uint8_t> bytes, std::uint64_t height);
+    void add(grpcconnector::CompactBlock block, std::size_t size);
+    // Scans every block added (unless the scan stopped), then returns.
     void finish();
     grpcconnector::BlockHandler handler(const std::shared_ptr<BlockScanner>& self);
+    grpcconnector::CompactBlockHandler decoded_handler(const std::shared_ptr<BlockScanner>& self);
 
 private:
-    struct Pending {
-        std::uint64_t height = 0;
-        std::size_t size = 0;
-        std::shared_future<std::shared_ptr<const lightwallet::PreparedBlock>> prepared;
-    };
+    struct Queue;
+    struct Slot;
     bool stopped() const;
-    void scan_front();
-    void scan_next();
+    std::shared_ptr<Slot> enqueue(std::uint64_t height, std::size_t size);
+    using Preparer = std::function<std::shared_ptr<const lightwallet::PreparedBlock>(const lightwallet::LightWallet&)>;
+    void prepare(std::shared_ptr<Slot> slot, Preparer make);
+    void run();
+    void scan(const std::vector<std::shared_ptr<Slot>>& batch);
 
     std::shared_ptr<WalletCell> wallet_;
     grpcconnector::SubmitJob pool_;
+    grpcconnector::SubmitJob urgent_;
     std::shared_ptr<AttemptState> attempt_;
     std::shared_ptr<PassState> pass_;
-    std::size_t window_;
-    std::deque<Pending> pending_;  // the consumer's, then (after the download) the sync's
+    Limits limits_;
+    std::shared_ptr<Queue> queue_;
     std::atomic<bool> faulted_{false};
+    std::thread thread_;
 };
 
 std::function<void()> fetch_address_txids_worker(const LightClientConfig& config, std::string address,

@@ -86,14 +86,15 @@ std::variant<Json, std::string> LightClient::sync_attempt(bool show_progress, in
         }
         set_status(true, start, latest);
         log_info("Fetching blocks " + std::to_string(start) + "-" + std::to_string(end));
-        auto scanner = std::make_shared<BlockScanner>(wallet_, submit, state, pass, 4 * pool.size());
+        auto scanner = std::make_shared<BlockScanner>(wallet_, submit, pool.urgent_submitter(), state, pass);
         auto fetched = grpcconnector::get_block_range(config_.server, start, end, config_.no_cert_verification, submit,
-                                                      scanner->handler(scanner));
+                                                      scanner->decoded_handler(scanner));
+        // What came before a failure is scanned all the same: the next attempt goes on from there.
+        scanner->finish();
         if (grpcconnector::is_error(fetched)) {
             note_server_reply(&grpcconnector::error_text(fetched));
             return grpcconnector::error_text(fetched);
         }
-        scanner->finish();
         {
             std::lock_guard lock(pass->fault_mutex);
             if (pass->fault) std::rethrow_exception(pass->fault);

@@ -118,9 +118,18 @@ struct PreparedBlock {
     Hash32 hash{};
     Hash32 prev_hash{};
     std::vector<OutputTrial> trials;  // every output of the block, in chain order
-    // The tree's layer-0 hashes of every two adjacent commitments, taken off the scan's path.
-    std::vector<sapling::SaplingNode> commitment_pairs;
     std::size_t keys = 0;
+};
+
+// What a scan of consecutive prepared blocks did.
+struct BlocksScan {
+    // The blocks taken, from the first (one the wallet already holds counts as taken).
+    std::size_t scanned = 0;
+    // For each taken block that touched the wallet: its height and all its transaction ids.
+    std::vector<std::pair<std::int32_t, std::vector<TxId>>> touched;
+    // Why the scan stopped before the end, as a ScanResult's height: the height to invalidate
+    // from, or -1 for a block that cannot be scanned.
+    std::optional<std::int32_t> stop;
 };
 
 struct DerivedZKey {
@@ -226,21 +235,21 @@ public:
     ScanResult scan_block(std::span<const std::uint8_t> block_bytes);
     std::shared_ptr<const PreparedBlock> prepare_block(std::span<const std::uint8_t> block_bytes,
                                                        const grpcconnector::SubmitJob& pool) const;
+    // The same for a block decoded already (the download decodes every block it receives).
+    std::shared_ptr<const PreparedBlock> prepare_block(grpcconnector::CompactBlock block,
+                                                       const grpcconnector::SubmitJob& pool) const;
     ScanResult scan_prepared_block(const PreparedBlock& prepared, const grpcconnector::SubmitJob& pool);
+    // Scans consecutive blocks as one: the wallet ends exactly as scanning them one by one
+    // would leave it, but the blocks' part of the commitment tree is hashed once, layer by
+    // layer on the pool, and each note's witnesses are read off those nodes for the blocks
+    // whose witnesses are kept. Stops at the first block that does not follow (see
+    // BlocksScan::stop); the blocks before it are taken.
+    BlocksScan scan_prepared_blocks(std::span<const PreparedBlock* const> blocks, const grpcconnector::SubmitJob& pool);
     // Tries the keys from `from_key` on every output not yet matched (parsing the outputs first
     // when `trials` is empty), in parallel on the pool and the calling thread.
     static void trial_decrypt_outputs(const grpcconnector::CompactBlock& block,
                                       const std::vector<sapling::IncomingViewingKey>& ivks, std::size_t from_key,
                                       std::vector<OutputTrial>& trials, const grpcconnector::SubmitJob& pool);
-    // Trial-decrypts a decoded block with the keys, appending its commitments to `tree` and to
-    // the live witnesses in chain order; matches the block's spends against the tracked
-    // nullifiers. Reads no wallet state.
-    static std::vector<ScannedTx> trial_decrypt_block(const grpcconnector::CompactBlock& block,
-                                                      const std::vector<sapling::ExtendedFullViewingKey>& extfvks,
-                                                      const std::vector<std::pair<Hash32, std::size_t>>& nullifiers,
-                                                      sapling::CommitmentTree& tree,
-                                                      const std::vector<sapling::IncrementalWitness*>& witnesses,
-                                                      const grpcconnector::SubmitJob& pool);
     void cleanup_mempool();
     void cleanup_incoming_mempool();
     std::uint64_t invalidate_block(std::int32_t height);

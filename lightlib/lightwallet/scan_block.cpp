@@ -1,8 +1,9 @@
-#include <sodium.h>
-
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
+#include <exception>
+#include <limits>
 #include <mutex>
 #include <set>
 
@@ -21,6 +22,11 @@ constexpr std::size_t kMaxBlocks = 101;
 // Outputs trial-decrypted together: large enough to share the inversions, small enough that a
 // block's outputs still spread over the pool.
 constexpr std::size_t kOutputsPerJob = 8;
+// Spends matched against the tracked nullifiers in one job.
+constexpr std::size_t kSpendsPerJob = 256;
+// Notes whose witnesses one job brings up to date.
+constexpr std::size_t kNotesPerJob = 2;
+constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 
 template <std::size_t N>
 std::optional<std::array<std::uint8_t, N>> fixed(const grpcconnector::Bytes& bytes) {
@@ -30,7 +36,19 @@ std::optional<std::array<std::uint8_t, N>> fixed(const grpcconnector::Bytes& byt
     return out;
 }
 
-bool equal_constant_time(const Hash32& a, const Hash32& b) { return sodium_memcmp(a.data(), b.data(), a.size()) == 0; }
+// Compares every byte, whatever the first difference: which of the wallet's nullifiers a spend
+// reveals must not show in how long the scan takes.
+bool equal_constant_time(const Hash32& a, const Hash32& b) {
+    std::uint64_t difference = 0;
+    for (std::size_t i = 0; i < a.size(); i += 8) {
+        std::uint64_t x = 0;
+        std::uint64_t y = 0;
+        std::memcpy(&x, a.data() + i, 8);
+        std::memcpy(&y, b.data() + i, 8);
+        difference |= x ^ y;
+    }
+    return difference == 0;
+}
 
 // Runs `work(i)` for i in [0, count) on the pool and on the calling thread together. The caller
 // takes work itself, so it never waits on jobs that have not started: a pool busy with other
@@ -43,6 +61,8 @@ void run_parallel(std::size_t count, const grpcconnector::SubmitJob& pool,
         std::mutex mutex;
         std::condition_variable all_done;
         std::size_t done = 0;
+        // The first fault of a work item, raised again on the calling thread.
+        std::exception_ptr fault;
     };
     auto shared = std::make_shared<Shared>();
     const std::size_t total = count;
@@ -50,12 +70,18 @@ void run_parallel(std::size_t count, const grpcconnector::SubmitJob& pool,
         for (;;) {
             const std::size_t i = shared->next.fetch_add(1);
             if (i >= total) return;
-            work(i);
+            std::exception_ptr fault;
+            try {
+                work(i);
+            } catch (...) {
+                fault = std::current_exception();
+            }
             std::lock_guard lock(shared->mutex);
+            if (fault && !shared->fault) shared->fault = fault;
             if (++shared->done == total) shared->all_done.notify_all();
         }
     };
-    const std::size_t helpers = std::min<std::size_t>(count - 1, 15);
+    const std::size_t helpers = std::min<std::size_t>(count - 1, 31);
     for (std::size_t i = 0; pool && i < helpers; ++i) {
         // A job that starts after all work is taken returns without touching the caller's data.
         pool([shared, total, runner_copy = runner]() mutable {
@@ -66,17 +92,12 @@ void run_parallel(std::size_t count, const grpcconnector::SubmitJob& pool,
     runner();
     std::unique_lock lock(shared->mutex);
     shared->all_done.wait(lock, [&] { return shared->done == total; });
+    if (shared->fault) std::rethrow_exception(shared->fault);
 }
 
-// Decodes the bytes and checks the fixed lengths of the compact format; nothing (logged) when
-// the block cannot be scanned.
-bool decode_block(std::span<const std::uint8_t> bytes, PreparedBlock& out) {
-    auto decoded = grpcconnector::decode<grpcconnector::CompactBlock>(bytes);
-    if (auto* error = std::get_if<grpcconnector::wire::DecodeError>(&decoded)) {
-        log_error("Could not parse CompactBlock from bytes: " + error->to_string());
-        return false;
-    }
-    auto block = std::move(std::get<grpcconnector::CompactBlock>(decoded));
+// Checks the fixed lengths of the compact format and takes the block's hashes; false (logged)
+// when the block cannot be scanned.
+bool take_block(grpcconnector::CompactBlock block, PreparedBlock& out) {
     bool have_header = false;
     if (!block.header.empty()) {
         if (auto header = sapling::BlockHeader::fromBytes(block.header)) {
@@ -117,114 +138,6 @@ std::vector<sapling::IncomingViewingKey> ivks_of(const std::vector<sapling::Exte
     std::vector<sapling::IncomingViewingKey> ivks;
     for (const auto& k : extfvks) ivks.push_back(k.fullViewingKey().ivk());
     return ivks;
-}
-
-// Live witnesses advanced together in one job.
-constexpr std::size_t kWitnessesPerJob = 16;
-
-// The second half of a block's trial decryption, in chain order: spends matched against the
-// tracked nullifiers, the block's commitments appended to the tree and to the live witnesses,
-// and each found note witnessed right after its own commitment. The block's part of the tree
-// is hashed once, layer by layer on the pool; the tree and every witness are then read off
-// those nodes, so a wallet with many notes costs no more hashes than one with none.
-std::vector<ScannedTx> assemble(const grpcconnector::CompactBlock& block, const std::vector<OutputTrial>& trials,
-                                const std::vector<std::pair<Hash32, std::size_t>>& nullifiers,
-                                sapling::CommitmentTree& tree,
-                                const std::vector<sapling::IncrementalWitness*>& witnesses,
-                                const grpcconnector::SubmitJob& pool,
-                                std::span<const sapling::SaplingNode> commitment_pairs = {}) {
-    std::vector<ScannedTx> result;
-    result.reserve(block.vtx.size());
-    std::vector<sapling::SaplingNode> leaves;
-    // Each found note with the number of the block's leaves up to and including its own.
-    struct Found {
-        std::size_t tx;
-        std::size_t output;
-        std::size_t leaves;
-    };
-    std::vector<Found> found_notes;
-    std::size_t next_output = 0;
-    for (const auto& tx : block.vtx) {
-        ScannedTx scanned;
-        scanned.index = tx.index;
-        scanned.num_spends = tx.spends.size();
-        scanned.num_outputs = tx.outputs.size();
-        scanned.txid = *fixed<32>(tx.hash);
-
-        std::set<std::size_t> spend_accounts;
-        for (std::size_t s = 0; s < tx.spends.size(); ++s) {
-            const auto nf = fixed<32>(tx.spends[s].nf);
-            if (!nf) continue;
-            // Every tracked nullifier is compared in constant time, without an early exit.
-            std::optional<std::size_t> account;
-            for (const auto& [tracked, key_index] : nullifiers) {
-                const bool same = equal_constant_time(tracked, *nf);
-                if (same && !account) account = key_index;
-            }
-            if (account) {
-                scanned.spends.push_back(ScannedSpend{s, *nf, *account});
-                spend_accounts.insert(*account);
-            }
-        }
-
-        for (std::size_t i = 0; i < tx.outputs.size(); ++i) {
-            const auto& trial = trials[next_output++];
-            if (!trial.cmu) {
-                log_error("Failed to parse cmu for output index " + std::to_string(i) +
-                          " — commitment tree will DIVERGE from consensus from this block onward; reseed from a "
-                          "newer checkpoint");
-                continue;
-            }
-            if (!trial.epk_ok) {
-                log_error("Failed to parse epk for output index " + std::to_string(i) +
-                          " — committing cmu to tree, skipping decryption");
-            }
-            leaves.push_back(sapling::SaplingNode::fromCmu(*trial.cmu));
-            if (!trial.match) continue;
-            ScannedOutput found;
-            found.index = i;
-            found.cmu = *fixed<32>(tx.outputs[i].cmu);
-            found.epk = *fixed<32>(tx.outputs[i].epk);
-            found.account = trial.match->first;
-            found.note = trial.match->second.note;
-            found.to = trial.match->second.address;
-            scanned.outputs.push_back(std::move(found));
-            found_notes.push_back(Found{result.size(), scanned.outputs.size() - 1, leaves.size()});
-        }
-        for (auto& output : scanned.outputs) {
-            if (spend_accounts.count(output.account)) output.is_change = true;
-        }
-        if (!scanned.spends.empty() || !scanned.outputs.empty()) result.push_back(std::move(scanned));
-    }
-    if (leaves.empty()) return result;
-
-    const auto parallel = [&pool](std::size_t count, const std::function<void(std::size_t)>& work) {
-        run_parallel(count, pool, work);
-    };
-    // The pairs hashed ahead are of every commitment of the block; a skipped one shifts them.
-    if (commitment_pairs.size() + 1 != leaves.size()) commitment_pairs = {};
-    const auto batch = sapling::TreeBatch::build(tree, leaves, parallel, commitment_pairs);
-    if (!batch) throw Fault("the note commitment tree is full");
-    const std::size_t count = leaves.size();
-    for (const Found& f : found_notes) {
-        auto witness = batch->advance(sapling::IncrementalWitness::fromTree(batch->treeAfter(f.leaves)), count);
-        if (!witness) throw Fault("a found note's witness does not fit the block's tree");
-        result[f.tx].outputs[f.output].witness = std::move(*witness);
-    }
-    // A witness kept apart from the wallet's tree (only a damaged file holds one) takes the
-    // block's commitments one by one, as it always did.
-    run_parallel((witnesses.size() + kWitnessesPerJob - 1) / kWitnessesPerJob, pool, [&](std::size_t job) {
-        const std::size_t stop = std::min(witnesses.size(), (job + 1) * kWitnessesPerJob);
-        for (std::size_t w = job * kWitnessesPerJob; w < stop; ++w) {
-            if (auto advanced = batch->advance(*witnesses[w], count)) {
-                *witnesses[w] = std::move(*advanced);
-            } else {
-                for (const auto& leaf : leaves) witnesses[w]->append(leaf);
-            }
-        }
-    });
-    tree = batch->treeAfter(count);
-    return result;
 }
 
 }  // namespace
@@ -300,21 +213,20 @@ void LightWallet::trial_decrypt_outputs(const grpcconnector::CompactBlock& block
     });
 }
 
-std::vector<ScannedTx> LightWallet::trial_decrypt_block(const grpcconnector::CompactBlock& block,
-                                                        const std::vector<sapling::ExtendedFullViewingKey>& extfvks,
-                                                        const std::vector<std::pair<Hash32, std::size_t>>& nullifiers,
-                                                        sapling::CommitmentTree& tree,
-                                                        const std::vector<sapling::IncrementalWitness*>& witnesses,
-                                                        const grpcconnector::SubmitJob& pool) {
-    std::vector<OutputTrial> trials;
-    trial_decrypt_outputs(block, ivks_of(extfvks), 0, trials, pool);
-    return assemble(block, trials, nullifiers, tree, witnesses, pool);
-}
-
 std::shared_ptr<const PreparedBlock> LightWallet::prepare_block(std::span<const std::uint8_t> block_bytes,
                                                                 const grpcconnector::SubmitJob& pool) const {
+    auto decoded = grpcconnector::decode<grpcconnector::CompactBlock>(block_bytes);
+    if (auto* error = std::get_if<grpcconnector::wire::DecodeError>(&decoded)) {
+        log_error("Could not parse CompactBlock from bytes: " + error->to_string());
+        return std::make_shared<PreparedBlock>();
+    }
+    return prepare_block(std::move(std::get<grpcconnector::CompactBlock>(decoded)), pool);
+}
+
+std::shared_ptr<const PreparedBlock> LightWallet::prepare_block(grpcconnector::CompactBlock block,
+                                                                const grpcconnector::SubmitJob& pool) const {
     auto prepared = std::make_shared<PreparedBlock>();
-    if (!decode_block(block_bytes, *prepared)) return prepared;
+    if (!take_block(std::move(block), *prepared)) return prepared;
     std::vector<sapling::ExtendedFullViewingKey> extfvks;
     {
         auto zkeys = zkeys_.read();
@@ -322,12 +234,6 @@ std::shared_ptr<const PreparedBlock> LightWallet::prepare_block(std::span<const 
     }
     trial_decrypt_outputs(*prepared->block, ivks_of(extfvks), 0, prepared->trials, pool);
     prepared->keys = extfvks.size();
-    std::vector<sapling::SaplingNode> leaves;
-    for (const auto& trial : prepared->trials) {
-        if (!trial.cmu) return prepared;  // the scan refuses the block
-        leaves.push_back(sapling::SaplingNode::fromCmu(*trial.cmu));
-    }
-    prepared->commitment_pairs = sapling::CommitmentTree::adjacentPairs(leaves);
     return prepared;
 }
 
@@ -340,151 +246,415 @@ ScanResult LightWallet::scan_block(std::span<const std::uint8_t> block_bytes, co
 }
 
 ScanResult LightWallet::scan_prepared_block(const PreparedBlock& prepared, const grpcconnector::SubmitJob& pool) {
-    if (!prepared.block) return std::int32_t{-1};
-    const auto& block = *prepared.block;
-    const auto height = static_cast<std::int32_t>(static_cast<std::uint32_t>(block.height));
+    const PreparedBlock* one[] = {&prepared};
+    auto scan = scan_prepared_blocks(one, pool);
+    if (scan.stop) return *scan.stop;
+    if (scan.touched.empty()) return std::vector<TxId>{};
+    return std::move(scan.touched.front().second);
+}
 
-    std::optional<BlockData> last;
-    std::int32_t last_height = 0;
+namespace {
+
+// A block of a batch scan that follows the chain.
+struct Taken {
+    const PreparedBlock* prepared;
+    std::int32_t height;
+    std::size_t leaves_end;  // the batch's commitments up to and including this block's
+};
+
+// A note of the wallet's by where it sits; the transaction's entry stays where it is while
+// others are added, and notes are only ever appended to it.
+struct NoteRef {
+    WalletTx* tx = nullptr;
+    std::size_t index = 0;
+    SaplingNoteData& get() const { return tx->notes[index]; }
+};
+
+// An output a key decrypted in the batch, in chain order.
+struct Found {
+    std::size_t block;
+    std::size_t tx;
+    std::size_t leaf;  // its commitment's place among the batch's
+    SaplingNoteData note;
+    std::optional<NoteRef> kept;  // where it went in the wallet (a duplicate: the note it repeats)
+};
+
+// A nullifier a spend of the batch may reveal: an unspent note's from before the batch, or one
+// found in the batch, which only a later block can spend.
+struct Candidate {
+    Hash32 nullifier{};
+    std::size_t account = 0;
+    std::size_t found = kNone;  // the index into the found outputs, or kNone
+    std::optional<NoteRef> note;  // for notes from before the batch
+    std::size_t block = 0;  // the first block that may spend it
+};
+
+// The witnesses a note keeps, brought up to the blocks of the batch.
+struct History {
+    NoteRef note;
+    bool advancing = false;  // unspent when its first block of the batch was scanned
+    std::size_t first = 0;  // the first block of the batch it has a witness for
+    std::size_t until = kNone;  // the block that spends it, after which its witness stays put
+    std::size_t held = 0;  // the batch's commitments its starting witness holds
+    bool found = false;
+};
+
+}  // namespace
+
+BlocksScan LightWallet::scan_prepared_blocks(std::span<const PreparedBlock* const> blocks,
+                                             const grpcconnector::SubmitJob& pool) {
+    BlocksScan out;
+
+    // Which blocks follow the wallet's chain, in order, and their commitments.
+    std::vector<Taken> taken;
+    std::vector<sapling::SaplingNode> leaves;
+    sapling::CommitmentTree base;
     {
-        auto blocks = blocks_.read();
-        if (!blocks->empty()) last = blocks->back();
-        last_height = last ? last->height : static_cast<std::int32_t>(config_.sapling_activation_height) - 1;
-    }
-    if (height == last_height) {
-        if (last && prepared.hash != last->hash) {
-            log_warn("Likely reorg. Block hash does not match for block " + std::to_string(height) + ". " +
-                     hash_text(prepared.hash) + " vs " + hash_text(last->hash));
-            return height;
-        }
-        return std::vector<TxId>{};
-    }
-    if (height != last_height + 1) {
-        log_error("Block is not height-sequential (expected " + std::to_string(last_height + 1) + ", found " +
-                  std::to_string(height) + ")");
-        return last_height;
-    }
-    if (last && prepared.prev_hash != last->hash) {
-        log_warn("Likely reorg. Prev block hash does not match for block " + std::to_string(height) + ". " +
-                 hash_text(prepared.prev_hash) + " vs " + hash_text(last->hash));
-        return height - 1;
-    }
-    // A commitment that is not a field element would leave the tree apart from the chain's for
-    // good: refuse the block before anything changes.
-    std::size_t at = 0;
-    for (const auto& tx : block.vtx) {
-        for (std::size_t i = 0; i < tx.outputs.size(); ++i, ++at) {
-            if (!prepared.trials[at].cmu) {
-                log_error("Failed to parse cmu for output index " + std::to_string(i) + " of block " +
-                          std::to_string(height) + "; the block is not scanned");
-                return std::int32_t{-1};
+        std::optional<Hash32> last_hash;
+        std::int32_t last_height = 0;
+        {
+            auto chain = blocks_.read();
+            if (!chain->empty()) {
+                last_hash = chain->back().hash;
+                last_height = chain->back().height;
+                base = chain->back().tree;
+            } else {
+                last_height = static_cast<std::int32_t>(config_.sapling_activation_height) - 1;
             }
         }
-    }
-
-    BlockData new_block{height, prepared.hash, last ? last->tree : sapling::CommitmentTree()};
-    std::vector<ScannedTx> scanned;
-    std::vector<std::string> receiving;
-    {
-        auto txs = txs_.write();
-        std::vector<std::pair<Hash32, std::size_t>> nullifiers;
-        std::vector<TxId> nullifier_txids;
-        std::vector<sapling::IncrementalWitness*> live;
-        for (auto& [id, tx] : *txs) {
-            for (auto& note : tx.notes) {
-                if (!note.witnesses.empty()) {
-                    note.witnesses.push_back(note.witnesses.back());
-                    if (note.witnesses.size() > kMaxWitnesses) {
-                        note.witnesses.erase(note.witnesses.begin(),
-                                             note.witnesses.end() - static_cast<std::ptrdiff_t>(kMaxWitnesses));
+        for (const PreparedBlock* prepared : blocks) {
+            if (!prepared->block) {
+                out.stop = -1;
+                break;
+            }
+            const auto& block = *prepared->block;
+            const auto height = static_cast<std::int32_t>(static_cast<std::uint32_t>(block.height));
+            if (height == last_height) {
+                if (last_hash && prepared->hash != *last_hash) {
+                    log_warn("Likely reorg. Block hash does not match for block " + std::to_string(height) + ". " +
+                             hash_text(prepared->hash) + " vs " + hash_text(*last_hash));
+                    out.stop = height;
+                    break;
+                }
+                ++out.scanned;
+                continue;
+            }
+            if (height != last_height + 1) {
+                log_error("Block is not height-sequential (expected " + std::to_string(last_height + 1) +
+                          ", found " + std::to_string(height) + ")");
+                out.stop = last_height;
+                break;
+            }
+            if (last_hash && prepared->prev_hash != *last_hash) {
+                log_warn("Likely reorg. Prev block hash does not match for block " + std::to_string(height) + ". " +
+                         hash_text(prepared->prev_hash) + " vs " + hash_text(*last_hash));
+                out.stop = height - 1;
+                break;
+            }
+            // A commitment that is not a field element would leave the tree apart from the
+            // chain's for good: refuse the block before anything changes.
+            std::size_t at = 0;
+            bool refused = false;
+            for (const auto& tx : block.vtx) {
+                for (std::size_t i = 0; i < tx.outputs.size() && !refused; ++i, ++at) {
+                    if (!prepared->trials[at].cmu) {
+                        log_error("Failed to parse cmu for output index " + std::to_string(i) + " of block " +
+                                  std::to_string(height) + "; the block is not scanned");
+                        refused = true;
                     }
                 }
-                if (note.spent) continue;
-                nullifiers.emplace_back(note.nullifier, static_cast<std::size_t>(note.account));
-                nullifier_txids.push_back(id);
-                // A note spent only by an own pending send keeps its witness current: if the
-                // send expires, the note must spend beside others at the same anchor.
-                if (!note.witnesses.empty()) live.push_back(&note.witnesses.back());
+                if (refused) break;
             }
-        }
-        std::vector<sapling::ExtendedFullViewingKey> extfvks;
-        {
-            auto zkeys = zkeys_.read();
-            for (const auto& k : *zkeys) extfvks.push_back(k.extfvk);
-        }
-        const std::vector<OutputTrial>* trials = &prepared.trials;
-        std::vector<OutputTrial> retried;
-        if (extfvks.size() > prepared.keys) {
-            retried = prepared.trials;
-            trial_decrypt_outputs(block, ivks_of(extfvks), prepared.keys, retried, pool);
-            trials = &retried;
-        }
-        scanned = assemble(block, *trials, nullifiers, new_block.tree, live, pool, prepared.commitment_pairs);
-
-        const auto hrp = config_.hrp_sapling_address();
-        for (const auto& stx : scanned) {
-            std::uint64_t spent_total = 0;
-            for (const auto& spend : stx.spends) {
-                std::optional<std::size_t> tracked;
-                for (std::size_t i = 0; i < nullifiers.size(); ++i) {
-                    if (!tracked && nullifiers[i].first == spend.nf) tracked = i;
-                }
-                if (!tracked) throw Fault("a scanned spend's nullifier is no longer tracked");
-                auto owner = txs->find(nullifier_txids[*tracked]);
-                if (owner == txs->end()) throw Fault("a scanned spend's transaction is gone");
-                auto note = std::find_if(owner->second.notes.begin(), owner->second.notes.end(),
-                                         [&](const SaplingNoteData& n) { return n.nullifier == spend.nf; });
-                if (note == owner->second.notes.end()) throw Fault("a scanned spend's note is gone");
-                log_info("Marked a note as spent");
-                note->spent = stx.txid;
-                note->unconfirmed_spent.reset();
-                spent_total += note->note.value;
+            if (refused) {
+                out.stop = -1;
+                break;
             }
-            auto [entry, inserted] = txs->try_emplace(stx.txid, WalletTx::make(height, block.time, stx.txid));
-            // A transaction first seen in the mempool takes the height and time of its block.
-            entry->second.block = height;
-            entry->second.datetime = block.time;
-            entry->second.total_shielded_value_spent = spent_total;
-            for (const auto& output : stx.outputs) {
-                if (output.account >= extfvks.size()) throw Fault("a scanned output's key is gone");
-                auto note = SaplingNoteData::from_scanned(extfvks[output.account], output);
-                if (auto address = received_note_address(hrp, note)) receiving.push_back(*address);
-                auto& notes = entry->second.notes;
-                if (std::any_of(notes.begin(), notes.end(),
-                                [&](const SaplingNoteData& n) { return n.nullifier == note.nullifier; })) {
-                    log_warn("Tried to insert duplicate note for Tx " + txid_text(stx.txid));
-                } else {
-                    notes.push_back(std::move(note));
-                }
-            }
+            for (const auto& trial : prepared->trials) leaves.push_back(sapling::SaplingNode::fromCmu(*trial.cmu));
+            taken.push_back(Taken{prepared, height, leaves.size()});
+            last_height = height;
+            last_hash = prepared->hash;
+            ++out.scanned;
         }
     }
-    for (const auto& address : receiving) replenish_zaddrs(address);
+    if (taken.empty()) return out;
 
+    // The batch's part of the tree, hashed once, layer by layer on the pool.
+    const auto parallel = [&pool](std::size_t count, const std::function<void(std::size_t)>& work) {
+        run_parallel(count, pool, work);
+    };
+    std::optional<sapling::TreeBatch> tree;
+    if (!leaves.empty()) {
+        tree = sapling::TreeBatch::build(base, leaves, parallel);
+        if (!tree) throw Fault("the note commitment tree is full");
+    }
+    const auto tree_after = [&](std::size_t count) { return tree ? tree->treeAfter(count) : base; };
+    const std::size_t count = taken.size();
+    const std::size_t keep_from = count > kMaxWitnesses ? count - kMaxWitnesses : 0;
+
+    std::vector<std::pair<std::int32_t, sapling::CommitmentTree>> checkpoint_trees;
     {
-        auto blocks = blocks_.write();
-        blocks->push_back(std::move(new_block));
-        if (blocks->size() > kMaxBlocks) {
-            blocks->erase(blocks->begin(), blocks->end() - static_cast<std::ptrdiff_t>(kMaxBlocks));
+        auto txs = txs_.write();
+
+        // The wallet's notes as the batch finds them: the unspent ones' nullifiers, and every
+        // note whose witnesses go on with the chain (a spent note's stay as they were).
+        std::vector<Candidate> candidates;
+        std::vector<History> histories;
+        // Payments seen only in the mempool, which leave 20 blocks past their height.
+        std::vector<std::pair<TxId, std::int32_t>> mempool_only;
+        const auto only_incoming = [](const WalletTx& tx) {
+            return tx.notes.empty() && tx.utxos.empty() && tx.outgoing_metadata.empty() &&
+                   !tx.incoming_metadata.empty() && tx.total_shielded_value_spent == 0 &&
+                   tx.total_transparent_value_spent == 0;
+        };
+        for (auto& [id, tx] : *txs) {
+            for (std::size_t n = 0; n < tx.notes.size(); ++n) {
+                auto& note = tx.notes[n];
+                const NoteRef ref{&tx, n};
+                if (!note.witnesses.empty()) histories.push_back(History{ref, !note.spent, 0, kNone, 0, false});
+                if (!note.spent) candidates.push_back(Candidate{note.nullifier, static_cast<std::size_t>(note.account), kNone, ref, 0});
+            }
+            if (only_incoming(tx)) mempool_only.emplace_back(id, tx.block);
         }
+
+        // The outputs the keys decrypt, block by block: a payment to one of the newest
+        // addresses adds keys, which the later blocks are then tried with too.
+        std::vector<Found> found;
+        std::vector<sapling::ExtendedFullViewingKey> extfvks;
+        const auto read_keys = [&] {
+            extfvks.clear();
+            auto zkeys = zkeys_.read();
+            for (const auto& k : *zkeys) extfvks.push_back(k.extfvk);
+        };
+        read_keys();
+        const auto hrp = config_.hrp_sapling_address();
+        std::vector<OutputTrial> retried;
+        for (std::size_t j = 0; j < count; ++j) {
+            const PreparedBlock& prepared = *taken[j].prepared;
+            const auto& block = *prepared.block;
+            const std::vector<OutputTrial>* trials_of = &prepared.trials;
+            if (extfvks.size() > prepared.keys) {
+                retried = prepared.trials;
+                trial_decrypt_outputs(block, ivks_of(extfvks), prepared.keys, retried, pool);
+                trials_of = &retried;
+            }
+            const auto& trials = *trials_of;
+            const std::size_t first_leaf = j == 0 ? 0 : taken[j - 1].leaves_end;
+            std::size_t at = 0;
+            std::vector<std::string> addresses;
+            for (std::size_t t = 0; t < block.vtx.size(); ++t) {
+                const auto& tx = block.vtx[t];
+                for (std::size_t i = 0; i < tx.outputs.size(); ++i, ++at) {
+                    const auto& trial = trials[at];
+                    const std::size_t leaf = first_leaf + at;
+                    if (!trial.epk_ok) {
+                        log_error("Failed to parse epk for output index " + std::to_string(i) +
+                                  " — committing cmu to tree, skipping decryption");
+                    }
+                    if (!trial.match) continue;
+                    const std::size_t account = trial.match->first;
+                    if (account >= extfvks.size()) throw Fault("a scanned output's key is gone");
+                    ScannedOutput output;
+                    output.index = i;
+                    output.cmu = *fixed<32>(tx.outputs[i].cmu);
+                    output.epk = *fixed<32>(tx.outputs[i].epk);
+                    output.account = account;
+                    output.note = trial.match->second.note;
+                    output.to = trial.match->second.address;
+                    output.witness = sapling::IncrementalWitness::fromTree(tree_after(leaf + 1));
+                    auto note = SaplingNoteData::from_scanned(extfvks[account], output);
+                    if (auto address = received_note_address(hrp, note)) addresses.push_back(*address);
+                    candidates.push_back(Candidate{note.nullifier, account, found.size(), std::nullopt, j + 1});
+                    found.push_back(Found{j, t, leaf, std::move(note), std::nullopt});
+                }
+            }
+            if (!addresses.empty()) {
+                for (const auto& address : addresses) replenish_zaddrs(address);
+                read_keys();
+            }
+        }
+
+        // Which spend reveals which nullifier, on the pool: every spend is compared with every
+        // candidate.
+        struct Spend {
+            std::size_t block;
+            std::size_t tx;
+            std::size_t index;
+            Hash32 nf;
+            std::size_t candidate = kNone;
+        };
+        std::vector<Spend> spends;
+        if (!candidates.empty()) {
+            for (std::size_t j = 0; j < count; ++j) {
+                const auto& block = *taken[j].prepared->block;
+                for (std::size_t t = 0; t < block.vtx.size(); ++t) {
+                    for (std::size_t s = 0; s < block.vtx[t].spends.size(); ++s) {
+                        spends.push_back(Spend{j, t, s, *fixed<32>(block.vtx[t].spends[s].nf)});
+                    }
+                }
+            }
+        }
+        run_parallel((spends.size() + kSpendsPerJob - 1) / kSpendsPerJob, pool, [&](std::size_t job) {
+            const std::size_t stop = std::min(spends.size(), (job + 1) * kSpendsPerJob);
+            for (std::size_t k = job * kSpendsPerJob; k < stop; ++k) {
+                auto& spend = spends[k];
+                for (std::size_t c = 0; c < candidates.size(); ++c) {
+                    const bool same = equal_constant_time(candidates[c].nullifier, spend.nf);
+                    if (same && spend.candidate == kNone && candidates[c].block <= spend.block) spend.candidate = c;
+                }
+            }
+        });
+
+        // The blocks' transactions into the wallet, in chain order.
+        std::size_t next_spend = 0;
+        std::size_t next_found = 0;
+        std::vector<bool> spent(candidates.size(), false);
+        // Each found note's history, by the index of the found output.
+        std::vector<std::size_t> history_of_found(found.size(), kNone);
+        const auto history_of = [&](const Candidate& c) -> History* {
+            if (c.found != kNone) return history_of_found[c.found] == kNone ? nullptr : &histories[history_of_found[c.found]];
+            for (auto& h : histories) {
+                if (h.note.tx == c.note->tx && h.note.index == c.note->index) return &h;
+            }
+            return nullptr;
+        };
+        std::size_t next_mempool_only = 0;
+        std::sort(mempool_only.begin(), mempool_only.end(),
+                  [](const auto& a, const auto& b) { return a.second < b.second; });
+        for (std::size_t j = 0; j < count; ++j) {
+            const auto& block = *taken[j].prepared->block;
+            const std::int32_t height = taken[j].height;
+            if (j > 0) {
+                // As the scan of each block leaves it, the next one finds these gone.
+                while (next_mempool_only < mempool_only.size() &&
+                       static_cast<std::int64_t>(mempool_only[next_mempool_only].second) + 20 <= taken[j - 1].height) {
+                    const auto gone = txs->find(mempool_only[next_mempool_only++].first);
+                    if (gone != txs->end() && only_incoming(gone->second)) txs->erase(gone);
+                }
+            }
+            bool touched = false;
+            for (std::size_t t = 0; t < block.vtx.size(); ++t) {
+                std::vector<std::pair<std::size_t, Hash32>> tx_spends;  // candidate, nullifier
+                for (; next_spend < spends.size() && spends[next_spend].block == j && spends[next_spend].tx == t;
+                     ++next_spend) {
+                    const auto& spend = spends[next_spend];
+                    if (spend.candidate == kNone || spent[spend.candidate]) continue;
+                    tx_spends.emplace_back(spend.candidate, spend.nf);
+                }
+                std::vector<std::size_t> tx_found;
+                for (; next_found < found.size() && found[next_found].block == j && found[next_found].tx == t;
+                     ++next_found) {
+                    tx_found.push_back(next_found);
+                }
+                if (tx_spends.empty() && tx_found.empty()) continue;
+                touched = true;
+                const auto txid = *fixed<32>(block.vtx[t].hash);
+                std::set<std::size_t> spend_accounts;
+                for (const auto& [c, nf] : tx_spends) spend_accounts.insert(candidates[c].account);
+
+                std::uint64_t spent_total = 0;
+                for (const auto& [c, nf] : tx_spends) {
+                    const auto& candidate = candidates[c];
+                    const std::optional<NoteRef> ref = candidate.found == kNone ? candidate.note : found[candidate.found].kept;
+                    if (!ref) throw Fault("a scanned spend's note is gone");
+                    auto& note = ref->get();
+                    log_info("Marked a note as spent");
+                    note.spent = txid;
+                    note.unconfirmed_spent.reset();
+                    spent_total += note.note.value;
+                    spent[c] = true;
+                    if (History* h = history_of(candidate)) h->until = j;
+                }
+                auto [entry, inserted] = txs->try_emplace(txid, WalletTx::make(height, block.time, txid));
+                // A transaction first seen in the mempool takes the height and time of its block.
+                entry->second.block = height;
+                entry->second.datetime = block.time;
+                entry->second.total_shielded_value_spent = spent_total;
+                for (const std::size_t f : tx_found) {
+                    auto& note = found[f].note;
+                    if (spend_accounts.count(static_cast<std::size_t>(note.account))) note.is_change = true;
+                    auto& notes = entry->second.notes;
+                    const auto same = std::find_if(notes.begin(), notes.end(),
+                                                   [&](const SaplingNoteData& n) { return n.nullifier == note.nullifier; });
+                    if (same != notes.end()) {
+                        log_warn("Tried to insert duplicate note for Tx " + txid_text(txid));
+                        found[f].kept = NoteRef{&entry->second, static_cast<std::size_t>(same - notes.begin())};
+                        continue;
+                    }
+                    notes.push_back(std::move(note));
+                    const NoteRef ref{&entry->second, notes.size() - 1};
+                    found[f].kept = ref;
+                    history_of_found[f] = histories.size();
+                    histories.push_back(History{ref, true, j, kNone, found[f].leaf + 1, true});
+                }
+            }
+            if (touched) {
+                std::vector<TxId> ids;
+                for (const auto& tx : block.vtx) ids.push_back(*fixed<32>(tx.hash));
+                out.touched.emplace_back(height, std::move(ids));
+            }
+            if (height % 10000 == 0) checkpoint_trees.emplace_back(height, tree_after(taken[j].leaves_end));
+        }
+
+        // Every note's witnesses for the blocks whose witnesses are kept: up to the block's end
+        // while the note is unspent, and the last of them again after the block that spends it.
+        run_parallel((histories.size() + kNotesPerJob - 1) / kNotesPerJob, pool, [&](std::size_t job) {
+            const std::size_t stop = std::min(histories.size(), (job + 1) * kNotesPerJob);
+            for (std::size_t k = job * kNotesPerJob; k < stop; ++k) {
+                const History& h = histories[k];
+                auto& witnesses = h.note.get().witnesses;
+                sapling::IncrementalWitness current = witnesses.back();
+                std::size_t held = h.held;
+                bool by_nodes = tree.has_value();
+                const auto bring = [&](std::size_t target) {
+                    if (target <= held) return;
+                    if (by_nodes) {
+                        if (auto advanced = tree->advance(current, target)) {
+                            current = std::move(*advanced);
+                            held = target;
+                            return;
+                        }
+                        if (h.found) throw Fault("a found note's witness does not fit the block's tree");
+                        // A witness kept apart from the wallet's tree (only a damaged file holds
+                        // one) takes the commitments one by one, as it always did.
+                        by_nodes = false;
+                    }
+                    for (; held < target; ++held) current.append(leaves[held]);
+                };
+                std::vector<sapling::IncrementalWitness> entries;
+                for (std::size_t j = std::max(h.first, keep_from); j < count; ++j) {
+                    if (h.advancing) bring(taken[std::min(j, h.until)].leaves_end);
+                    entries.push_back(current);
+                }
+                if (h.found) witnesses.clear();
+                if (entries.size() >= kMaxWitnesses) {
+                    witnesses = std::move(entries);
+                } else {
+                    witnesses.insert(witnesses.end(), std::make_move_iterator(entries.begin()),
+                                     std::make_move_iterator(entries.end()));
+                    if (witnesses.size() > kMaxWitnesses) {
+                        witnesses.erase(witnesses.begin(),
+                                        witnesses.end() - static_cast<std::ptrdiff_t>(kMaxWitnesses));
+                    }
+                }
+            }
+        });
+    }
+    {
+        auto chain = blocks_.write();
+        for (std::size_t j = count > kMaxBlocks ? count - kMaxBlocks : 0; j < count; ++j) {
+            chain->push_back(BlockData{taken[j].height, taken[j].prepared->hash, tree_after(taken[j].leaves_end)});
+        }
+        if (chain->size() > kMaxBlocks) chain->erase(chain->begin(), chain->end() - static_cast<std::ptrdiff_t>(kMaxBlocks));
     }
     cleanup_mempool();
     cleanup_incoming_mempool();
 
-    if (height % 10000 == 0) {
-        auto state = sapling_tree_at();
-        if (auto* tree = std::get_if<TreeState>(&state)) {
-            log_info("Sapling tree at height\n(" + std::to_string(tree->height) + ", \"" + tree->hash + "\",\"" +
-                     tree->tree + "\"),");
-        } else {
-            log_error("Couldn't determine sapling tree: " + std::get<std::string>(state));
-        }
+    for (const auto& [height, at] : checkpoint_trees) {
+        const auto hash = std::find_if(taken.begin(), taken.end(), [&](const Taken& t) { return t.height == height; });
+        log_info("Sapling tree at height\n(" + std::to_string(height) + ", \"" + hash_text(hash->prepared->hash) +
+                 "\",\"" + to_hex(at.toBytes()) + "\"),");
     }
-
-    if (scanned.empty()) return std::vector<TxId>{};
-    std::vector<TxId> ids;
-    for (const auto& tx : block.vtx) ids.push_back(*fixed<32>(tx.hash));
-    return ids;
+    return out;
 }
 
 void LightWallet::cleanup_mempool() {

@@ -115,7 +115,7 @@ void scan(benchmark::State& state, const std::vector<std::vector<std::uint8_t>>&
         const auto submit = pool.submitter();
         auto attempt = std::make_shared<lightclient::AttemptState>();
         auto pass = std::make_shared<lightclient::PassState>();
-        lightclient::BlockScanner scanner(wallet, submit, attempt, pass, 4 * pool.size());
+        lightclient::BlockScanner scanner(wallet, submit, pool.urgent_submitter(), attempt, pass);
         state.ResumeTiming();
         std::uint64_t height = kActivation;
         for (const auto& bytes : blocks) scanner.add(bytes, height++);

@@ -10,6 +10,7 @@
 #include "lightlib/grpcconnector/mempool.h"
 #include "lightlib/grpcconnector/sim_support.h"
 #include "lightlib/grpcconnector/messages.h"
+#include "lightlib/grpcconnector/worker_pool.h"
 #include "lightlib/lightwallet/report.h"
 #include "sapling/transaction/builder.h"
 #include "sim_wallet.h"
@@ -379,6 +380,180 @@ TEST(WalletScan, TreeAndWitnessesMatchAppendingEveryCommitmentInTurn) {
         ASSERT_EQ(block.tree, trees.at(static_cast<std::uint64_t>(block.height))) << block.height;
     }
     EXPECT_EQ(blocks->back().tree.root().bytes, server.tree_root(tip));
+}
+
+}  // namespace
+}  // namespace lightwallet
+
+namespace lightwallet {
+namespace {
+
+Bytes with_spends(const Bytes& bytes, std::size_t tx, const std::vector<Hash32>& nullifiers) {
+    auto block = std::get<grpcconnector::CompactBlock>(grpcconnector::decode<grpcconnector::CompactBlock>(bytes));
+    for (const auto& nf : nullifiers) block.vtx.at(tx).spends.push_back(grpcconnector::CompactSaplingSpend{Bytes(nf.begin(), nf.end())});
+    return grpcconnector::encode(block);
+}
+
+// Scans `blocks` in batches of `size`; the first stop answered, if any.
+std::optional<std::int32_t> scan_in_batches(LightWallet& wallet, const std::vector<Bytes>& blocks, std::size_t size) {
+    grpcconnector::WorkerPool pool(4);
+    for (std::size_t from = 0; from < blocks.size(); from += size) {
+        std::vector<std::shared_ptr<const PreparedBlock>> prepared;
+        for (std::size_t i = from; i < std::min(blocks.size(), from + size); ++i) {
+            prepared.push_back(wallet.prepare_block(blocks[i], pool.submitter()));
+        }
+        std::vector<const PreparedBlock*> batch;
+        for (const auto& p : prepared) batch.push_back(p.get());
+        const auto scan = wallet.scan_prepared_blocks(batch, pool.urgent_submitter());
+        if (scan.stop) return *scan.stop;
+        EXPECT_EQ(scan.scanned, batch.size());
+    }
+    return std::nullopt;
+}
+
+std::size_t tx_index(const Bytes& bytes, const TxId& txid) {
+    const auto block = std::get<grpcconnector::CompactBlock>(grpcconnector::decode<grpcconnector::CompactBlock>(bytes));
+    for (std::size_t t = 0; t < block.vtx.size(); ++t) {
+        if (std::equal(txid.begin(), txid.end(), block.vtx[t].hash.begin(), block.vtx[t].hash.end())) return t;
+    }
+    ADD_FAILURE() << "no such transaction in the block";
+    return 0;
+}
+
+std::map<std::string, Hash32> nullifiers_by_value(const LightWallet& wallet) {
+    std::map<std::string, Hash32> out;
+    auto txs = wallet.txs().read();
+    for (const auto& [id, tx] : *txs) {
+        for (const auto& note : tx.notes) out[std::to_string(note.note.value)] = note.nullifier;
+    }
+    return out;
+}
+
+// Batches of any size leave the wallet byte for byte as a scan block by block does: a note found
+// in the middle of a batch, one spent in the batch that found it, one spent in a later batch,
+// one found and spent well over a hundred blocks before the end, a spend beside an own output
+// (change), payments to the newest address that add keys for the blocks after them, spends of
+// nullifiers that are not the wallet's, and the kept blocks and their trees.
+TEST(WalletScan, BatchesOfAnySizeLeaveTheWalletAsBlockByBlock) {
+    LightServer server;
+    auto reference = test::restored(7, 10);
+    const auto address = [&](std::size_t n) { return test::payment_address(reference->all_zaddresses()[n]); };
+    const auto other = test::payment_address(server.own_address());
+    server.queue_sapling_payment(address(0), 1000);  // adds keys 1..5
+    server.mine_block();
+    server.set_tip_height(server.tip_height() + 30);
+    server.queue_sapling_payment({{address(0), 2000}, {other, 7}, {address(0), 3000}});
+    server.queue_sapling_payment(address(5), 4000);  // to the newest: adds keys 6..10
+    server.mine_block();
+    server.mine_block();
+    server.set_tip_height(server.tip_height() + 3);
+    server.queue_sapling_payment({{other, 8}, {address(10), 5000}});
+    server.mine_block();
+    server.set_tip_height(server.tip_height() + 140);
+    server.queue_sapling_payment(address(1), 6000);
+    server.mine_block();
+    server.set_tip_height(server.tip_height() + 20);
+    const auto paid_7000 = server.queue_sapling_payment(address(0), 7000);
+    const auto last_paid = server.mine_block();
+    server.set_tip_height(server.tip_height() + 2);
+
+    std::vector<Bytes> blocks;
+    for (auto& [height, bytes] : test::fetch_blocks(server, 100, server.tip_height())) blocks.push_back(std::move(bytes));
+
+    // The nullifiers the wallet learns, to spend its notes in later blocks.
+    auto learner = test::restored(7);
+    ASSERT_FALSE(scan_in_batches(*learner, blocks, 1));
+    const auto nf = nullifiers_by_value(*learner);
+    ASSERT_EQ(nf.size(), 7u);
+    const auto index_of = [&](std::uint64_t height) { return static_cast<std::size_t>(height - 100); };
+    const std::uint64_t first_paid = 121;
+    Hash32 stranger{};
+    stranger.fill(0x5a);
+    blocks[index_of(first_paid + 2)] = with_spends(blocks[index_of(first_paid + 2)], 0, {stranger});
+    blocks[index_of(first_paid + 10)] = with_spends(blocks[index_of(first_paid + 10)], 0, {nf.at("1000"), stranger});
+    blocks[index_of(first_paid + 40)] = with_spends(blocks[index_of(first_paid + 40)], 0, {nf.at("3000")});
+    // A spend of a note of the same key in the transaction that pays the wallet 7000: that note
+    // is change.
+    blocks[index_of(last_paid)] = with_spends(blocks[index_of(last_paid)], tx_index(blocks[index_of(last_paid)], paid_7000),
+                                              {nf.at("2000")});
+
+    auto by_block = test::restored(7);
+    ASSERT_FALSE(scan_in_batches(*by_block, blocks, 1));
+    EXPECT_EQ(by_block->zbalance(), 4000u + 5000 + 6000 + 7000);
+    {
+        auto txs = by_block->txs().read();
+        std::size_t spent = 0;
+        std::size_t change = 0;
+        for (const auto& [id, tx] : *txs) {
+            for (const auto& note : tx.notes) {
+                spent += note.spent.has_value();
+                change += note.is_change;
+            }
+        }
+        EXPECT_EQ(spent, 3u);
+        EXPECT_EQ(change, 1u);
+    }
+    const auto expected = test::written(*by_block);
+    for (const std::size_t size : {2u, 7u, 64u, 150u, 1000u}) {
+        auto batched = test::restored(7);
+        ASSERT_FALSE(scan_in_batches(*batched, blocks, size)) << size;
+        EXPECT_EQ(test::written(*batched), expected) << "batches of " << size;
+    }
+}
+
+// A batch stops at the first block that does not follow, keeping the blocks before it, and
+// answers as a scan block by block would.
+TEST(WalletScan, ABatchStopsAtTheFirstBlockThatDoesNotFollow) {
+    LightServer server;
+    server.queue_sapling_payment(test::payment_address(test::restored(7)->all_zaddresses()[0]), 1000);
+    server.mine_block();
+    server.set_tip_height(server.tip_height() + 10);
+    std::vector<Bytes> blocks;
+    for (auto& [height, bytes] : test::fetch_blocks(server, 100, server.tip_height())) blocks.push_back(std::move(bytes));
+    auto edited = [&](std::size_t i, auto change) {
+        auto block = std::get<grpcconnector::CompactBlock>(grpcconnector::decode<grpcconnector::CompactBlock>(blocks[i]));
+        change(block);
+        return grpcconnector::encode(block);
+    };
+    struct Case {
+        const char* name;
+        std::size_t at;  // the block replaced
+        Bytes bytes;
+        std::int32_t stop;
+    };
+    const std::vector<Case> cases{
+        {"a prev hash of another chain", 25, edited(25, [](auto& b) { b.prev_hash[0] ^= 1; }), 124},
+        {"a gap", 25, blocks[26], 124},
+        {"bytes that do not decode", 25, Bytes{0xff, 0xff}, -1},
+        {"a commitment that is no field element", 25,
+         edited(25, [](auto& b) { std::fill(b.vtx[0].outputs[0].cmu.begin(), b.vtx[0].outputs[0].cmu.end(), 0xff); }), -1},
+    };
+    for (const auto& c : cases) {
+        auto chain = blocks;
+        chain[c.at] = c.bytes;
+        auto by_block = test::restored(7);
+        std::optional<std::int32_t> first_stop;
+        for (const auto& bytes : chain) {
+            auto result = by_block->scan_block(bytes);
+            if (auto* stop = std::get_if<std::int32_t>(&result)) {
+                first_stop = *stop;
+                break;
+            }
+        }
+        EXPECT_EQ(first_stop, c.stop) << c.name;
+        auto batched = test::restored(7);
+        grpcconnector::WorkerPool pool(2);
+        std::vector<std::shared_ptr<const PreparedBlock>> prepared;
+        std::vector<const PreparedBlock*> batch;
+        for (const auto& bytes : chain) prepared.push_back(batched->prepare_block(bytes, {}));
+        for (const auto& p : prepared) batch.push_back(p.get());
+        const auto scan = batched->scan_prepared_blocks(batch, pool.urgent_submitter());
+        EXPECT_EQ(scan.stop, c.stop) << c.name;
+        EXPECT_EQ(scan.scanned, c.at) << c.name;
+        EXPECT_EQ(scan.touched.size(), 1u) << c.name << ": the paid block";
+        EXPECT_EQ(test::written(*batched), test::written(*by_block)) << c.name;
+        EXPECT_EQ(batched->last_block_height(), 124) << c.name;
+    }
 }
 
 }  // namespace
