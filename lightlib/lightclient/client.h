@@ -39,6 +39,29 @@ struct WalletStatus {
     std::uint64_t synced_blocks = 0;
 };
 
+// Where the last sync attempt's time went. Work that runs side by side on the pool is summed
+// over its threads; the rest is the time of the one thread that did it.
+struct SyncTimes {
+    // The block downloads, from each request to its last block.
+    std::chrono::nanoseconds download{0};
+    // Decoding and trial-decrypting the blocks, summed over the pool's threads.
+    std::chrono::nanoseconds trial_decryption{0};
+    // The scan thread's batches: their commitment trees, the notes' witnesses and the rest
+    // (chain checks, spends, notes and kept blocks into the wallet).
+    std::chrono::nanoseconds tree{0};
+    std::chrono::nanoseconds witnesses{0};
+    std::chrono::nanoseconds wallet{0};
+    // The scan thread waiting for prepared blocks.
+    std::chrono::nanoseconds waiting{0};
+    // The transparent addresses' transactions, then the full transactions of the blocks that
+    // touched the wallet.
+    std::chrono::nanoseconds transparent{0};
+    std::chrono::nanoseconds transactions{0};
+    std::uint64_t blocks = 0;
+    std::uint64_t batches = 0;
+    std::size_t threads = 0;
+};
+
 // The pauses between sync attempts are 2, 4, 8, 16 and 32 times `unit`.
 struct RetryPause {
     std::chrono::milliseconds unit{1000};
@@ -154,6 +177,8 @@ public:
     void clear_state();
     void clear_state_to(std::uint64_t height);
     WalletStatus status() const;
+    // Of the last sync attempt that fetched blocks.
+    SyncTimes last_sync_times() const;
     void set_retry_pause(RetryPause pause) { retry_pause_ = pause; }
     // Whether the server's chain facts are known (false for a wallet opened offline until its
     // server first answers).
@@ -228,6 +253,7 @@ private:
     std::mutex sync_lock_;
     mutable std::shared_mutex status_mutex_;
     WalletStatus status_;
+    SyncTimes sync_times_;  // under status_mutex_
     std::shared_ptr<std::atomic<bool>> shutdown_flag_ = std::make_shared<std::atomic<bool>>(false);
     RetryPause retry_pause_;
     MonitorPause monitor_pause_;

@@ -83,7 +83,8 @@ std::shared_ptr<BlockScanner::Slot> BlockScanner::enqueue(std::uint64_t height, 
 }
 
 void BlockScanner::prepare(std::shared_ptr<Slot> slot, Preparer make) {
-    pool_([wallet = wallet_, queue = queue_, slot = std::move(slot), make = std::move(make)] {
+    pool_([wallet = wallet_, queue = queue_, attempt = attempt_, slot = std::move(slot), make = std::move(make)] {
+        const auto start = std::chrono::steady_clock::now();
         std::shared_ptr<const lightwallet::PreparedBlock> prepared;
         std::exception_ptr fault;
         try {
@@ -91,6 +92,7 @@ void BlockScanner::prepare(std::shared_ptr<Slot> slot, Preparer make) {
         } catch (...) {
             fault = std::current_exception();
         }
+        SyncClock::add(attempt->clock.trial_decryption, std::chrono::steady_clock::now() - start);
         {
             std::lock_guard lock(queue->mutex);
             slot->prepared = std::move(prepared);
@@ -130,6 +132,7 @@ void BlockScanner::run() {
     auto& q = *queue_;
     for (;;) {
         std::vector<std::shared_ptr<Slot>> batch;
+        const auto idle = std::chrono::steady_clock::now();
         {
             std::unique_lock lock(q.mutex);
             // Since when the front block has been waiting for its batch to fill.
@@ -154,6 +157,7 @@ void BlockScanner::run() {
             q.ready -= n;
         }
         q.changed.notify_all();
+        SyncClock::add(attempt_->clock.waiting, std::chrono::steady_clock::now() - idle);
         try {
             scan(batch);
         } catch (...) {
@@ -182,10 +186,17 @@ void BlockScanner::scan(const std::vector<std::shared_ptr<Slot>>& batch) {
         }
     }
     lightwallet::BlocksScan result;
+    const auto start = std::chrono::steady_clock::now();
     {
         auto w = wallet_->read();
         result = w.mut().scan_prepared_blocks(blocks, urgent_);
     }
+    auto& clock = attempt_->clock;
+    SyncClock::add(clock.tree, result.tree);
+    SyncClock::add(clock.witnesses, result.witnesses);
+    SyncClock::add(clock.wallet, std::chrono::steady_clock::now() - start - result.tree - result.witnesses);
+    clock.blocks.fetch_add(result.scanned);
+    clock.batches.fetch_add(1);
     if (!result.touched.empty()) {
         std::unique_lock lock(attempt_->decoys_mutex);
         for (const auto& [height, txids] : result.touched) {
@@ -273,6 +284,25 @@ std::function<void()> fetch_full_txs_worker(const LightClientConfig& config, lig
         }
         results.send(std::nullopt);
     };
+}
+
+SyncTimes SyncClock::times(std::size_t threads) const {
+    const auto ns = [](const std::atomic<std::uint64_t>& value) {
+        return std::chrono::nanoseconds(static_cast<std::int64_t>(value.load()));
+    };
+    SyncTimes out;
+    out.download = ns(download);
+    out.trial_decryption = ns(trial_decryption);
+    out.tree = ns(tree);
+    out.witnesses = ns(witnesses);
+    out.wallet = ns(wallet);
+    out.waiting = ns(waiting);
+    out.transparent = ns(transparent);
+    out.transactions = ns(transactions);
+    out.blocks = blocks.load();
+    out.batches = batches.load();
+    out.threads = threads;
+    return out;
 }
 
 std::size_t sync_pool_size() {

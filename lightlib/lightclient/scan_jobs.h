@@ -28,9 +28,29 @@ namespace lightclient {
 // The worker threads of one sync attempt: one a hardware thread, at least two.
 std::size_t sync_pool_size();
 
+// A SyncTimes filled in from several threads: nanoseconds.
+struct SyncClock {
+    std::atomic<std::uint64_t> download{0};
+    std::atomic<std::uint64_t> trial_decryption{0};
+    std::atomic<std::uint64_t> tree{0};
+    std::atomic<std::uint64_t> witnesses{0};
+    std::atomic<std::uint64_t> wallet{0};
+    std::atomic<std::uint64_t> waiting{0};
+    std::atomic<std::uint64_t> transparent{0};
+    std::atomic<std::uint64_t> transactions{0};
+    std::atomic<std::uint64_t> blocks{0};
+    std::atomic<std::uint64_t> batches{0};
+
+    static void add(std::atomic<std::uint64_t>& to, std::chrono::steady_clock::duration d) {
+        to.fetch_add(static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(d).count()));
+    }
+    SyncTimes times(std::size_t threads) const;
+};
+
 // Shared by one attempt's passes.
 struct AttemptState {
     std::atomic<std::uint64_t> downloaded_bytes{0};
+    SyncClock clock;
     std::shared_mutex decoys_mutex;
     std::vector<std::pair<lightwallet::TxId, std::int32_t>> decoy_txids;
 };

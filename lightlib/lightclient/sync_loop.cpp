@@ -16,6 +16,24 @@ constexpr std::uint64_t kSyncBatchBlocks = 25000;
 constexpr std::uint64_t kReorgLimit = 100;
 constexpr int kAttempts = 6;
 
+double seconds(std::chrono::nanoseconds d) { return std::chrono::duration<double>(d).count(); }
+
+std::string fixed2(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return text;
+}
+
+std::string times_text(const SyncTimes& t) {
+    return "download " + fixed2(seconds(t.download)) + " s, decoding and trial decryption " +
+           fixed2(seconds(t.trial_decryption)) + " s over " + std::to_string(t.threads) + " threads, tree " +
+           fixed2(seconds(t.tree)) + " s, witnesses " + fixed2(seconds(t.witnesses)) + " s, wallet " +
+           fixed2(seconds(t.wallet)) + " s, waiting for blocks " + fixed2(seconds(t.waiting)) +
+           " s, transparent addresses " + fixed2(seconds(t.transparent)) + " s, transactions " +
+           fixed2(seconds(t.transactions)) + " s (" + std::to_string(t.blocks) + " blocks in " +
+           std::to_string(t.batches) + " batches)";
+}
+
 // Waits for one result per job; the first error ends the wait.
 std::optional<std::string> wait_for_jobs(grpcconnector::Receiver<Completion>& receiver, std::uint64_t count) {
     auto result = wait_for_scan_completions(receiver, count);
@@ -69,6 +87,11 @@ std::variant<Json, std::string> LightClient::sync_attempt(bool show_progress, in
     set_status(true, ours, latest);
 
     auto state = std::make_shared<AttemptState>();
+    const auto keep_times = [this, &state] {
+        const auto times = state->clock.times(sync_pool_size());
+        std::unique_lock lock(status_mutex_);
+        sync_times_ = times;
+    };
     std::uint64_t reorg_total = 0;
     // The height the previous pass rolled back from, when it rolled back.
     std::int32_t previous_mismatch = 0;
@@ -87,10 +110,13 @@ std::variant<Json, std::string> LightClient::sync_attempt(bool show_progress, in
         set_status(true, start, latest);
         log_info("Fetching blocks " + std::to_string(start) + "-" + std::to_string(end));
         auto scanner = std::make_shared<BlockScanner>(wallet_, submit, pool.urgent_submitter(), state, pass);
+        const auto download_start = std::chrono::steady_clock::now();
         auto fetched = grpcconnector::get_block_range(config_.server, start, end, config_.no_cert_verification, submit,
                                                       scanner->decoded_handler(scanner));
+        SyncClock::add(state->clock.download, std::chrono::steady_clock::now() - download_start);
         // What came before a failure is scanned all the same: the next attempt goes on from there.
         scanner->finish();
+        keep_times();
         if (grpcconnector::is_error(fetched)) {
             note_server_reply(&grpcconnector::error_text(fetched));
             return grpcconnector::error_text(fetched);
@@ -146,11 +172,15 @@ std::variant<Json, std::string> LightClient::sync_attempt(bool show_progress, in
             taddrs = wallet->all_taddresses();
         }
         if (!taddrs.empty()) {
+            const auto transparent_start = std::chrono::steady_clock::now();
             auto [sender, receiver] = grpcconnector::make_channel<Completion>();
             for (const auto& address : taddrs) {
                 pool.submit(fetch_address_txids_worker(config_, address, t_start, end, pass, wallet_, sender));
             }
-            if (auto error = wait_for_jobs(receiver, taddrs.size())) return *error;
+            auto error = wait_for_jobs(receiver, taddrs.size());
+            SyncClock::add(state->clock.transparent, std::chrono::steady_clock::now() - transparent_start);
+            keep_times();
+            if (error) return *error;
         }
         ours = end;
         if (ours >= latest) break;
@@ -186,10 +216,15 @@ std::variant<Json, std::string> LightClient::sync_attempt(bool show_progress, in
     std::sort(wanted.begin(), wanted.end());
     wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
     if (!wanted.empty()) {
+        const auto transactions_start = std::chrono::steady_clock::now();
         auto [sender, receiver] = grpcconnector::make_channel<Completion>();
         for (const auto& [txid, height] : wanted) pool.submit(fetch_full_txs_worker(config_, txid, height, wallet_, sender));
-        if (auto error = wait_for_jobs(receiver, wanted.size())) return "Error fetching all txns for memos: " + *error;
+        auto error = wait_for_jobs(receiver, wanted.size());
+        SyncClock::add(state->clock.transactions, std::chrono::steady_clock::now() - transactions_start);
+        keep_times();
+        if (error) return "Error fetching all txns for memos: " + *error;
     }
+    log_info("Sync times: " + times_text(last_sync_times()));
     return Json{{"result", "success"}, {"latest_block", latest}, {"downloaded_bytes", state->downloaded_bytes.load()}};
 }
 
@@ -233,6 +268,11 @@ void LightClient::clear_state_to(std::uint64_t height) {
     }
     set_wallet_initial_state(height);
     log_info("Cleared wallet state to height " + std::to_string(height));
+}
+
+SyncTimes LightClient::last_sync_times() const {
+    std::shared_lock lock(status_mutex_);
+    return sync_times_;
 }
 
 std::int32_t LightClient::last_scanned_height() const {

@@ -9,6 +9,7 @@
 // several threads at once.
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -130,6 +131,9 @@ struct BlocksScan {
     // Why the scan stopped before the end, as a ScanResult's height: the height to invalidate
     // from, or -1 for a block that cannot be scanned.
     std::optional<std::int32_t> stop;
+    // How long the commitment tree and the witnesses took.
+    std::chrono::steady_clock::duration tree{};
+    std::chrono::steady_clock::duration witnesses{};
 };
 
 struct DerivedZKey {

@@ -383,10 +383,12 @@ BlocksScan LightWallet::scan_prepared_blocks(std::span<const PreparedBlock* cons
         run_parallel(count, pool, work);
     };
     std::optional<sapling::TreeBatch> tree;
+    const auto tree_start = std::chrono::steady_clock::now();
     if (!leaves.empty()) {
         tree = sapling::TreeBatch::build(base, leaves, parallel);
         if (!tree) throw Fault("the note commitment tree is full");
     }
+    out.tree = std::chrono::steady_clock::now() - tree_start;
     const auto tree_after = [&](std::size_t count) { return tree ? tree->treeAfter(count) : base; };
     const std::size_t count = taken.size();
     const std::size_t keep_from = count > kMaxWitnesses ? count - kMaxWitnesses : 0;
@@ -427,17 +429,30 @@ BlocksScan LightWallet::scan_prepared_blocks(std::span<const PreparedBlock* cons
         };
         read_keys();
         const auto hrp = config_.hrp_sapling_address();
-        std::vector<OutputTrial> retried;
+        // Blocks prepared before keys were added are tried again with the new keys, from block
+        // `from` on, side by side (a payment early in a batch adds keys for all the rest).
+        std::vector<std::optional<std::vector<OutputTrial>>> retried(count);
+        std::vector<std::size_t> tried(count);
+        for (std::size_t j = 0; j < count; ++j) tried[j] = taken[j].prepared->keys;
+        const auto retry_from = [&](std::size_t from) {
+            std::vector<std::size_t> due;
+            for (std::size_t j = from; j < count; ++j) {
+                if (tried[j] < extfvks.size()) due.push_back(j);
+            }
+            if (due.empty()) return;
+            const auto ivks = ivks_of(extfvks);
+            run_parallel(due.size(), pool, [&](std::size_t k) {
+                const std::size_t j = due[k];
+                if (!retried[j]) retried[j] = taken[j].prepared->trials;
+                trial_decrypt_outputs(*taken[j].prepared->block, ivks, tried[j], *retried[j], {});
+            });
+            for (const std::size_t j : due) tried[j] = extfvks.size();
+        };
+        retry_from(0);
         for (std::size_t j = 0; j < count; ++j) {
             const PreparedBlock& prepared = *taken[j].prepared;
             const auto& block = *prepared.block;
-            const std::vector<OutputTrial>* trials_of = &prepared.trials;
-            if (extfvks.size() > prepared.keys) {
-                retried = prepared.trials;
-                trial_decrypt_outputs(block, ivks_of(extfvks), prepared.keys, retried, pool);
-                trials_of = &retried;
-            }
-            const auto& trials = *trials_of;
+            const auto& trials = retried[j] ? *retried[j] : prepared.trials;
             const std::size_t first_leaf = j == 0 ? 0 : taken[j - 1].leaves_end;
             std::size_t at = 0;
             std::vector<std::string> addresses;
@@ -470,6 +485,7 @@ BlocksScan LightWallet::scan_prepared_blocks(std::span<const PreparedBlock* cons
             if (!addresses.empty()) {
                 for (const auto& address : addresses) replenish_zaddrs(address);
                 read_keys();
+                retry_from(j + 1);
             }
         }
 
@@ -597,6 +613,7 @@ BlocksScan LightWallet::scan_prepared_blocks(std::span<const PreparedBlock* cons
 
         // Every note's witnesses for the blocks whose witnesses are kept: up to the block's end
         // while the note is unspent, and the last of them again after the block that spends it.
+        const auto witnesses_start = std::chrono::steady_clock::now();
         run_parallel((histories.size() + kNotesPerJob - 1) / kNotesPerJob, pool, [&](std::size_t job) {
             const std::size_t stop = std::min(histories.size(), (job + 1) * kNotesPerJob);
             for (std::size_t k = job * kNotesPerJob; k < stop; ++k) {
@@ -638,6 +655,7 @@ BlocksScan LightWallet::scan_prepared_blocks(std::span<const PreparedBlock* cons
                 }
             }
         });
+        out.witnesses = std::chrono::steady_clock::now() - witnesses_start;
     }
     {
         auto chain = blocks_.write();

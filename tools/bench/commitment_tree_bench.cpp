@@ -1,13 +1,17 @@
-// The note-commitment tree on a sync's serial path: one MerkleCRH, and a block's ten leaves
-// appended one by one or in one run (whose hashes of a layer share an inversion).
+// The note-commitment tree on a sync's serial path: one MerkleCRH, a block's ten leaves
+// appended one by one or in one run (whose hashes of a layer share an inversion), and a sync
+// batch's 20,000 leaves built layer by layer on 1 to 16 threads.
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <span>
+#include <thread>
 #include <vector>
 
 #include "sapling/hash/pedersen.h"
 #include "sapling/tree/commitment_tree.h"
+#include "sapling/tree/tree_batch.h"
 
 namespace {
 
@@ -58,6 +62,30 @@ void BM_TreeAppendBlock(benchmark::State& state) {
     state.counters["leaves/s"] = benchmark::Counter(static_cast<double>(kLeavesPerBlock), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_TreeAppendBlock)->ArgName("together")->Arg(0)->Arg(1);
+
+// Runs the work on `threads` threads started for the call, taking items from a shared counter.
+sapling::ParallelFor threads_of(unsigned threads) {
+    return [threads](std::size_t count, const std::function<void(std::size_t)>& work) {
+        std::atomic<std::size_t> next{0};
+        auto run = [&] {
+            for (std::size_t i; (i = next.fetch_add(1)) < count;) work(i);
+        };
+        std::vector<std::thread> pool;
+        for (unsigned t = 1; t < threads; ++t) pool.emplace_back(run);
+        run();
+        for (auto& thread : pool) thread.join();
+    };
+}
+
+void BM_TreeBatchBuild(benchmark::State& state) {
+    const auto run = leaves(20000);
+    CommitmentTree base;
+    for (const auto& leaf : leaves(37)) base.append(leaf);
+    const auto parallel = threads_of(static_cast<unsigned>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(TreeBatch::build(base, run, parallel));
+    state.counters["leaves/s"] = benchmark::Counter(static_cast<double>(run.size()), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_TreeBatchBuild)->ArgName("threads")->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

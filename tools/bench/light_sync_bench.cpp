@@ -2,15 +2,26 @@
 // only (blocks dropped), scan only (the same blocks from memory) and a full `sync`, for a
 // wallet of one and of six shielded keys, and a scan of the same chain in which the one-key
 // wallet receives 1,000 notes spread over it (a restore of a busy wallet: every note's witness
-// kept current to the tip). LIGHT_SYNC_BENCH_BLOCKS sets the chain's length (100,000 by
-// default).
+// kept current to the tip; the first payment to its address makes the wallet keep five more
+// addresses ahead, so it scans with six keys from there). LIGHT_SYNC_BENCH_BLOCKS sets the
+// chain's length (100,000 by default).
+//
+// Each run prints where its time went (the sync's own stage clocks: download, decoding and
+// trial decryption summed over the pool's threads, the batches' commitment trees, witnesses
+// and the rest of the wallet's work, the scan thread's wait for blocks, transaction fetches and
+// the save after a full sync), the process's CPU time, and its resident memory: the peak during
+// the run and that peak less what was resident when it began (the simulator and the blocks the
+// scan-only runs replay stay resident throughout).
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +34,7 @@
 #include "lightlib/grpcconnector/worker_pool.h"
 #include "sapling/keys/key_encoding.h"
 #include "sapling/transparent/bip39.h"
+#include "tools/bench/process_memory.h"
 #include "tools/sim/lightd/sapling_output.h"
 #include "tools/sim/lightd/server.h"
 
@@ -69,6 +81,49 @@ std::string phrase() {
     return *sapling::transparent::mnemonicFromEntropy(entropy);
 }
 
+double process_cpu_seconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The process's CPU time and resident memory over one run.
+class RunMeter {
+public:
+    RunMeter() {
+        zentara::bench::resetPeak(::getpid());
+        start_kb_ = zentara::bench::readProcessMemory(::getpid()).rssKb;
+        cpu_ = process_cpu_seconds();
+    }
+    void report(benchmark::State& state) const {
+        const auto memory = zentara::bench::readProcessMemory(::getpid());
+        state.counters["cpu_s"] = process_cpu_seconds() - cpu_;
+        state.counters["peak_MB"] = static_cast<double>(memory.peakKb) / 1024.0;
+        state.counters["run_MB"] = static_cast<double>(memory.peakKb - start_kb_) / 1024.0;
+    }
+
+private:
+    long start_kb_ = 0;
+    double cpu_ = 0;
+};
+
+double seconds(std::chrono::nanoseconds d) { return std::chrono::duration<double>(d).count(); }
+
+// The stages of one run, as counters (seconds) for the reporter to print.
+void report_stages(benchmark::State& state, const lightclient::SyncTimes& t, double save_seconds = 0) {
+    state.counters["download_s"] = seconds(t.download);
+    state.counters["trial_s"] = seconds(t.trial_decryption);
+    state.counters["tree_s"] = seconds(t.tree);
+    state.counters["witness_s"] = seconds(t.witnesses);
+    state.counters["wallet_s"] = seconds(t.wallet);
+    state.counters["wait_s"] = seconds(t.waiting);
+    state.counters["tx_s"] = seconds(t.transparent + t.transactions);
+    state.counters["save_s"] = save_seconds;
+    state.counters["batches"] = static_cast<double>(t.batches);
+    state.counters["threads"] = static_cast<double>(t.threads);
+}
+
 void set_counters(benchmark::State& state, std::uint64_t blocks, std::uint64_t outputs) {
     state.counters["blocks/s"] = benchmark::Counter(static_cast<double>(blocks), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["outputs/s"] = benchmark::Counter(static_cast<double>(outputs), benchmark::Counter::kIsIterationInvariantRate);
@@ -81,6 +136,7 @@ void BM_Download(benchmark::State& state) {
     const std::uint64_t tip = kActivation + chain_blocks() - 1;
     for (auto _ : state) {
         grpcconnector::WorkerPool pool(2);
+        RunMeter meter;
         std::atomic<std::uint64_t> count{0};
         const bool keep = f.blocks.empty();
         auto result = grpcconnector::get_block_range(f.server->uri(), kActivation, tip, false, pool.submitter(),
@@ -90,6 +146,7 @@ void BM_Download(benchmark::State& state) {
                                                      });
         if (grpcconnector::is_error(result)) state.SkipWithError(grpcconnector::error_text(result).c_str());
         benchmark::DoNotOptimize(count.load());
+        meter.report(state);
     }
     if (f.outputs == 0) {
         for (const auto& bytes : f.blocks) {
@@ -116,10 +173,15 @@ void scan(benchmark::State& state, const std::vector<std::vector<std::uint8_t>>&
         auto attempt = std::make_shared<lightclient::AttemptState>();
         auto pass = std::make_shared<lightclient::PassState>();
         lightclient::BlockScanner scanner(wallet, submit, pool.urgent_submitter(), attempt, pass);
+        RunMeter meter;
         state.ResumeTiming();
         std::uint64_t height = kActivation;
         for (const auto& bytes : blocks) scanner.add(bytes, height++);
         scanner.finish();
+        state.PauseTiming();
+        meter.report(state);
+        report_stages(state, attempt->clock.times(pool.size()));
+        state.ResumeTiming();
         if (pass->invalid_height.load() != 0 || pass->unscannable_height.load() != 0) {
             state.SkipWithError("a block did not scan");
         }
@@ -194,30 +256,90 @@ void BM_FullSync(benchmark::State& state) {
             break;
         }
         auto client = std::get<std::shared_ptr<lightclient::LightClient>>(created);
+        RunMeter meter;
         state.ResumeTiming();
         auto result = client->sync(false);
+        state.PauseTiming();
         if (auto* error = std::get_if<std::string>(&result)) state.SkipWithError(error->c_str());
+        const auto save_start = std::chrono::steady_clock::now();
+        if (auto error = client->save()) state.SkipWithError(error->c_str());
+        const double save_seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - save_start).count();
+        meter.report(state);
+        report_stages(state, client->last_sync_times(), save_seconds);
+        state.ResumeTiming();
     }
     set_counters(state, chain_blocks(), f.outputs);
 }
 BENCHMARK(BM_FullSync)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-// Remembers each run's block rate, to name the slower stage at the end.
-class StageReporter : public benchmark::ConsoleReporter {
+// Prints each run with its stages, then how the runs compare.
+class StageReporter : public benchmark::BenchmarkReporter {
 public:
+    bool ReportContext(const Context& context) override {
+        std::printf("%d cores; load average at start:", context.cpu_info.num_cpus);
+        for (double load : context.cpu_info.load_avg) std::printf(" %.1f", load);
+        std::printf("\n\n%-28s %9s %10s %11s  %s\n", "run", "time s", "blocks/s", "outputs/s",
+                    "stages s (trial decryption over the pool's threads), process cpu s, memory MB");
+        return true;
+    }
     void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
         for (const auto& run : runs) {
-            const auto found = run.counters.find("blocks/s");
-            if (found == run.counters.end()) continue;
-            const double rate = found->second.value;
-            const auto name = run.benchmark_name();
-            if (name.rfind("BM_Download", 0) == 0) download = rate;
-            if (name == "BM_ScanOnly/1/iterations:1/real_time") scan = rate;
+            if (run.error_occurred) {
+                std::printf("%-28s skipped: %s\n", name_of(run).c_str(), run.error_message.c_str());
+                continue;
+            }
+            const double time = run.GetAdjustedRealTime() / 1000.0;
+            times_[name_of(run)] = time;
+            std::printf("%-28s %9.2f %10.0f %11.0f ", name_of(run).c_str(), time, counter(run, "blocks/s"),
+                        counter(run, "outputs/s"));
+            if (run.counters.count("trial_s")) {
+                std::printf(" download %.2f, trial %.2f, tree %.2f, witnesses %.2f, wallet %.2f, waiting %.2f, "
+                            "transactions %.2f, save %.2f (%.0f batches, %.0f threads);",
+                            counter(run, "download_s"), counter(run, "trial_s"), counter(run, "tree_s"),
+                            counter(run, "witness_s"), counter(run, "wallet_s"), counter(run, "wait_s"),
+                            counter(run, "tx_s"), counter(run, "save_s"), counter(run, "batches"),
+                            counter(run, "threads"));
+            }
+            if (run.counters.count("cpu_s")) {
+                std::printf(" cpu %.1f; peak %.0f, run %+.0f", counter(run, "cpu_s"), counter(run, "peak_MB"),
+                            counter(run, "run_MB"));
+            }
+            if (run.counters.count("notes")) std::printf("; %.0f notes", counter(run, "notes"));
+            std::printf("\n");
         }
     }
-    double download = 0;
-    double scan = 0;
+    void Finalize() override {
+        std::printf("\n");
+        ratio("full sync / scan only, one key", "FullSync/1", "ScanOnly/1");
+        ratio("full sync / scan only, six keys", "FullSync/6", "ScanOnly/6");
+        ratio("1,000 notes / scan only, one key", "ScanOnlyManyNotes/1000", "ScanOnly/1");
+        ratio("1,000 notes / scan only, six keys", "ScanOnlyManyNotes/1000", "ScanOnly/6");
+        ratio("1,000 notes full / full sync, one key", "FullSyncManyNotes/1000", "FullSync/1");
+        ratio("1,000 notes full / full sync, six keys", "FullSyncManyNotes/1000", "FullSync/6");
+        double loads[3] = {};
+        if (::getloadavg(loads, 3) > 0) std::printf("load average at end: %.1f %.1f %.1f\n", loads[0], loads[1], loads[2]);
+    }
+
+private:
+    static std::string name_of(const Run& run) {
+        auto name = run.benchmark_name();
+        if (name.rfind("BM_", 0) == 0) name = name.substr(3);
+        for (const char* tail : {"/iterations:1", "/real_time"}) {
+            const auto at = name.find(tail);
+            if (at != std::string::npos) name.erase(at, std::string(tail).size());
+        }
+        return name;
+    }
+    static double counter(const Run& run, const char* name) {
+        const auto found = run.counters.find(name);
+        return found == run.counters.end() ? 0.0 : found->second.value;
+    }
+    void ratio(const char* what, const std::string& a, const std::string& b) const {
+        if (!times_.count(a) || !times_.count(b) || times_.at(b) <= 0) return;
+        std::printf("%-40s %.2f\n", what, times_.at(a) / times_.at(b));
+    }
+    std::map<std::string, double> times_;
 };
 
 }  // namespace
@@ -226,10 +348,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     StageReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (reporter.download > 0 && reporter.scan > 0) {
-        std::printf("slower stage: %s (download %.0f blocks/s, scan %.0f blocks/s with one key)\n",
-                    reporter.download < reporter.scan ? "download" : "scan", reporter.download, reporter.scan);
-    }
     std::error_code ec;
     std::filesystem::remove_all(fixture().data, ec);
     benchmark::Shutdown();
