@@ -66,13 +66,10 @@ std::variant<std::optional<Message>, Status> read_message(Call& call) {
     return std::optional<Message>(std::move(std::get<Message>(decoded)));
 }
 
-// A whole unary call: connect, send, read the one reply and the trailers.
+// A whole unary call on a connected client: send, read the one reply and the trailers. Calls
+// of several threads may share the client.
 template <class Reply, class Request>
-std::variant<Reply, CallError> unary_call(const std::string& uri, bool no_cert_verification, const char* method,
-                                          const Request& request) {
-    auto connected = get_client(uri, no_cert_verification);
-    if (auto* error = std::get_if<TransportError>(&connected)) return CallError(*error);
-    auto& client = *std::get<std::unique_ptr<Client>>(connected);
+std::variant<Reply, CallError> unary_call(Client& client, const char* method, const Request& request) {
     const CallLimits limits = call_limits();
     Call call(client, std::string(kServicePath) + method, encode(request), limits.call_deadline, limits.call_deadline);
     auto first = read_message<Reply>(call);
@@ -84,6 +81,15 @@ std::variant<Reply, CallError> unary_call(const std::string& uri, bool no_cert_v
     }
     if (call.status().code != Code::Ok) return CallError(call.status());
     return std::move(*reply);
+}
+
+// The same on a connection of its own.
+template <class Reply, class Request>
+std::variant<Reply, CallError> unary_call(const std::string& uri, bool no_cert_verification, const char* method,
+                                          const Request& request) {
+    auto connected = get_client(uri, no_cert_verification);
+    if (auto* error = std::get_if<TransportError>(&connected)) return CallError(*error);
+    return unary_call<Reply>(*std::get<std::unique_ptr<Client>>(connected), method, request);
 }
 
 }  // namespace grpcconnector

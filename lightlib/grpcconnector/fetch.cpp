@@ -156,17 +156,33 @@ Result<Done> get_address_txids(const std::string& uri, const std::string& addres
     return ErrorText{std::move(text)};
 }
 
-Result<Bytes> get_transaction(const std::string& uri, std::span<const std::uint8_t, 32> txid,
-                              bool no_cert_verification) {
-    TxFilter request;
-    request.hash.assign(txid.begin(), txid.end());
-    auto reply = unary_call<RawTransaction>(uri, no_cert_verification, "GetTransaction", request);
+namespace {
+
+Result<Bytes> transaction_reply(std::variant<RawTransaction, CallError> reply) {
     if (auto* error = std::get_if<CallError>(&reply)) {
         std::string text = "Error in get_transaction runtime " + display(*error);
         log(LogLevel::Error, kLogTarget, text);
         return ErrorText{std::move(text)};
     }
     return std::get<RawTransaction>(std::move(reply)).data;
+}
+
+TxFilter transaction_filter(std::span<const std::uint8_t, 32> txid) {
+    TxFilter request;
+    request.hash.assign(txid.begin(), txid.end());
+    return request;
+}
+
+}  // namespace
+
+Result<Bytes> get_transaction(const std::string& uri, std::span<const std::uint8_t, 32> txid,
+                              bool no_cert_verification) {
+    return transaction_reply(
+        unary_call<RawTransaction>(uri, no_cert_verification, "GetTransaction", transaction_filter(txid)));
+}
+
+Result<Bytes> get_transaction(Client& client, std::span<const std::uint8_t, 32> txid) {
+    return transaction_reply(unary_call<RawTransaction>(client, "GetTransaction", transaction_filter(txid)));
 }
 
 }  // namespace grpcconnector

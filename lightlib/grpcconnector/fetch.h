@@ -15,6 +15,10 @@
 #include "lightlib/grpcconnector/result.h"
 
 namespace grpcconnector {
+class Client;
+}
+
+namespace grpcconnector {
 
 // Runs a job on the caller's worker pool, first come, first served.
 using SubmitJob = std::function<void(std::function<void()>)>;
@@ -46,6 +50,8 @@ Result<Done> get_address_txids(const std::string& uri, const std::string& addres
 // The id's 32 bytes go out as they are given (the transaction's own byte order).
 Result<Bytes> get_transaction(const std::string& uri, std::span<const std::uint8_t, 32> txid,
                               bool no_cert_verification);
+// The same over a connection the caller keeps for many calls (a sync's transactions).
+Result<Bytes> get_transaction(Client& client, std::span<const std::uint8_t, 32> txid);
 
 BlockRange make_block_range(std::uint64_t start_height, std::uint64_t end_height);
 

@@ -261,10 +261,12 @@ std::function<void()> fetch_address_txids_worker(const LightClientConfig& config
 
 std::function<void()> fetch_full_txs_worker(const LightClientConfig& config, lightwallet::TxId txid,
                                             std::int32_t height, std::shared_ptr<WalletCell> wallet,
-                                            grpcconnector::Sender<Completion> results) {
+                                            grpcconnector::Sender<Completion> results,
+                                            std::shared_ptr<grpcconnector::Client> connection) {
     return [server = config.server, no_cert = config.no_cert_verification, txid, height, wallet = std::move(wallet),
-            results = std::move(results)] {
-        auto fetched = grpcconnector::get_transaction(server, txid, no_cert);
+            results = std::move(results), connection = std::move(connection)] {
+        auto fetched = connection ? grpcconnector::get_transaction(*connection, txid)
+                                  : grpcconnector::get_transaction(server, txid, no_cert);
         if (grpcconnector::is_error(fetched)) {
             results.send(grpcconnector::error_text(fetched));
             return;

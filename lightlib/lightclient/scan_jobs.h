@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "lightlib/grpcconnector/channel.h"
+#include "lightlib/grpcconnector/connection.h"
 #include "lightlib/grpcconnector/fetch.h"
 #include "lightlib/grpcconnector/scan_completions.h"
 #include "lightlib/lightclient/client.h"
@@ -78,7 +79,7 @@ public:
         // Blocks scanned together while more are coming.
         std::size_t batch = 2000;
         // Blocks received and not yet scanned.
-        std::size_t window = 8000;
+        std::size_t window = 4000;
         // How long prepared blocks wait for their batch to fill before they are scanned anyway
         // (a slow server's blocks still show as they come).
         std::chrono::milliseconds linger{250};
@@ -131,8 +132,11 @@ std::function<void()> fetch_address_txids_worker(const LightClientConfig& config
                                                  std::shared_ptr<PassState> pass, std::shared_ptr<WalletCell> wallet,
                                                  grpcconnector::Sender<Completion> results);
 
+// Over `connection` when there is one (a sync's transactions share a few), else over one of
+// its own.
 std::function<void()> fetch_full_txs_worker(const LightClientConfig& config, lightwallet::TxId txid,
                                             std::int32_t height, std::shared_ptr<WalletCell> wallet,
-                                            grpcconnector::Sender<Completion> results);
+                                            grpcconnector::Sender<Completion> results,
+                                            std::shared_ptr<grpcconnector::Client> connection = nullptr);
 
 }  // namespace lightclient

@@ -15,6 +15,7 @@ namespace {
 constexpr std::uint64_t kSyncBatchBlocks = 25000;
 constexpr std::uint64_t kReorgLimit = 100;
 constexpr int kAttempts = 6;
+constexpr std::size_t kTransactionConnections = 4;
 
 double seconds(std::chrono::nanoseconds d) { return std::chrono::duration<double>(d).count(); }
 
@@ -217,8 +218,22 @@ std::variant<Json, std::string> LightClient::sync_attempt(bool show_progress, in
     wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
     if (!wanted.empty()) {
         const auto transactions_start = std::chrono::steady_clock::now();
+        // A busy wallet's restore fetches thousands: they share a few connections, calls side by
+        // side on each, instead of a connection (and a TLS handshake) apiece. A connection that
+        // cannot be made leaves its calls to connect on their own, and to say why they failed.
+        std::vector<std::shared_ptr<grpcconnector::Client>> connections;
+        for (std::size_t i = 0; i < std::min<std::size_t>(kTransactionConnections, wanted.size() / 8); ++i) {
+            auto connected = grpcconnector::get_client(config_.server, config_.no_cert_verification);
+            if (auto* client = std::get_if<std::unique_ptr<grpcconnector::Client>>(&connected)) {
+                connections.push_back(std::move(*client));
+            }
+        }
         auto [sender, receiver] = grpcconnector::make_channel<Completion>();
-        for (const auto& [txid, height] : wanted) pool.submit(fetch_full_txs_worker(config_, txid, height, wallet_, sender));
+        std::size_t next = 0;
+        for (const auto& [txid, height] : wanted) {
+            auto connection = connections.empty() ? nullptr : connections[next++ % connections.size()];
+            pool.submit(fetch_full_txs_worker(config_, txid, height, wallet_, sender, std::move(connection)));
+        }
         auto error = wait_for_jobs(receiver, wanted.size());
         SyncClock::add(state->clock.transactions, std::chrono::steady_clock::now() - transactions_start);
         keep_times();
