@@ -257,7 +257,11 @@ struct LightServer::Impl {
 
     static std::uint64_t pool_value(std::size_t place) { return 10000 + place; }
 
+    // Throws std::invalid_argument for blocks with outputs and no pool to draw them from.
     void make_bench_pool() {
+        if (!options.bench->empty_blocks && options.bench->output_pool == 0) {
+            throw std::invalid_argument("a bench chain of blocks with outputs needs an output pool");
+        }
         const std::size_t pool = options.bench->empty_blocks ? 0 : options.bench->output_pool;
         for (std::size_t i = 0; i < pool; ++i) {
             const auto output =
@@ -411,7 +415,6 @@ struct LightServer::Impl {
         const std::uint64_t tip_height = options.tip_height;
         const std::uint64_t blocks = tip_height >= first ? tip_height - first + 1 : 0;
         if (options.bench->empty_blocks) throw std::invalid_argument("a bench chain of empty blocks pays no notes");
-        if (bench_pool.empty()) throw std::invalid_argument("a bench chain without an output pool pays no notes");
         if (payments->notes > blocks) {
             throw std::invalid_argument("a bench chain of " + std::to_string(blocks) + " blocks cannot pay " +
                                         std::to_string(payments->notes) + " notes, one a block");

@@ -42,6 +42,7 @@ struct BenchPayments {
 // the simulator's own address. It keeps no note commitment tree and takes no transactions; only
 // the blocks that pay `payments` have transactions behind their ids.
 struct BenchChain {
+    // At least one unless the blocks are empty (the server refuses to start).
     std::size_t output_pool = 1024;
     std::uint64_t seed = 1;
     // Blocks without transactions, for long chains whose contents do not matter.

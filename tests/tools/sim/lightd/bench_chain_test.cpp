@@ -326,7 +326,8 @@ TEST(SimBenchChain, PaidBlocksAreRealTransactionsAndTheRestIsUnchanged) {
     EXPECT_TRUE(std::holds_alternative<grpcconnector::RawTransaction>(get_transaction(server, last_block.vtx(0).hash())));
 }
 
-TEST(SimBenchChain, NotesThatCannotBePaidStopTheStart) {
+// Notes that cannot be paid, and blocks that cannot be made, are refused before the server starts.
+TEST(SimBenchChain, ChainsThatCannotBeMadeStopTheStart) {
     sapling::Diversifier no_base{};
     while (no_base.base()) ++no_base.bytes[0];
     struct Case {
@@ -342,7 +343,13 @@ TEST(SimBenchChain, NotesThatCannotBePaidStopTheStart) {
         {"a long memo", [](ServerOptions& o) { o.bench->payments->memo = std::string(511, 'm'); },
          "a bench note's memo is longer than 512 bytes"},
         {"no output pool", [](ServerOptions& o) { o.bench->output_pool = 0; },
-         "a bench chain without an output pool pays no notes"},
+         "a bench chain of blocks with outputs needs an output pool"},
+        {"no output pool and no notes",
+         [](ServerOptions& o) {
+             o.bench->output_pool = 0;
+             o.bench->payments.reset();
+         },
+         "a bench chain of blocks with outputs needs an output pool"},
         {"no diversified base", [&](ServerOptions& o) { o.bench->payments->to.diversifier = no_base; },
          "the bench notes' address has no diversified base"},
     };
