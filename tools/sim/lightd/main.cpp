@@ -1,7 +1,8 @@
 // The light-server simulator as a program: serves until interrupted, or, given a command,
 // asks a running one over its control channel.
 //   lightd-sim [--port N] [--tip H] [--activation H] [--params DIR] [--tls-cert FILE --tls-key FILE]
-//              [--bench SEED]  (a bench chain of blocks made on demand)
+//              [--bench SEED [--bench-pay ZADDR [--bench-notes N]]]  (a bench chain of blocks made on
+//              demand, paying N notes, 1000 by default, to ZADDR)
 //              [--state FILE] [--block-interval S] [--funds ZNTA] [--max-height H] [--control-port N]
 //   lightd-sim --control-port N pay <zs-address> <ZNTA> [memo] [<zs-address> <ZNTA> <memo>]...
 //                               | received | mine [N] | state | fault KIND [height]
@@ -23,6 +24,7 @@
 
 #include <unistd.h>
 
+#include "sapling/keys/key_encoding.h"
 #include "tools/sim/lightd/control.h"
 #include "tools/sim/lightd/server.h"
 
@@ -46,7 +48,7 @@ std::string read_all(const char* path) {
 int usage() {
     std::fprintf(stderr,
                  "usage: lightd-sim [--port N] [--tip H] [--activation H] [--params DIR]\n"
-                 "                  [--tls-cert FILE --tls-key FILE] [--bench SEED]\n"
+                 "                  [--tls-cert FILE --tls-key FILE] [--bench SEED [--bench-pay ZADDR [--bench-notes N]]]\n"
                  "                  [--state FILE] [--block-interval S] [--funds ZNTA] [--max-height H]\n"
                  "                  [--control-port N]\n"
                  "       lightd-sim --control-port N pay <zs-address> <ZNTA> [memo] [<zs-address> <ZNTA> <memo>]...\n"
@@ -157,6 +159,8 @@ int main(int argc, char** argv) {
     std::optional<std::uint16_t> control_port;
     unsigned block_interval = 0;
     std::vector<std::string> command;
+    const char* bench_pay = nullptr;
+    std::optional<std::size_t> bench_notes;
     for (int i = 1; i < argc; ++i) {
         const bool has_value = i + 1 < argc;
         const char* value = has_value ? argv[i + 1] : "";
@@ -176,6 +180,10 @@ int main(int argc, char** argv) {
         } else if (!std::strcmp(argv[i], "--bench")) {
             options.bench = zentara::sim::lightd::BenchChain{};
             options.bench->seed = std::strtoull(value, nullptr, 10);
+        } else if (!std::strcmp(argv[i], "--bench-pay")) {
+            bench_pay = value;
+        } else if (!std::strcmp(argv[i], "--bench-notes")) {
+            bench_notes = static_cast<std::size_t>(std::strtoull(value, nullptr, 10));
         } else if (!std::strcmp(argv[i], "--tls-cert")) {
             cert = value;
         } else if (!std::strcmp(argv[i], "--tls-key")) {
@@ -202,6 +210,25 @@ int main(int argc, char** argv) {
         ++i;
     }
     if (!command.empty()) return call(control_port.value_or(0), command);
+    if ((bench_pay || bench_notes) && !options.bench) {
+        std::fprintf(stderr, "lightd-sim: --bench-pay and --bench-notes go with --bench\n");
+        return 2;
+    }
+    if (bench_notes && !bench_pay) {
+        std::fprintf(stderr, "lightd-sim: --bench-notes needs the address to pay (--bench-pay)\n");
+        return 2;
+    }
+    if (bench_pay) {
+        const auto to = sapling::decodePaymentAddress(sapling::kMainnetPrefixes.paymentAddress, bench_pay);
+        if (!to) {
+            std::fprintf(stderr, "lightd-sim: not a Sapling address of the main chain: %s\n", bench_pay);
+            return 2;
+        }
+        zentara::sim::lightd::BenchPayments payments;
+        payments.to = *to;
+        payments.notes = bench_notes.value_or(1000);
+        options.bench->payments = payments;
+    }
     if (options.bench && !options.state_file.empty()) {
         std::fprintf(stderr, "lightd-sim: a bench chain is made on demand and keeps no state\n");
         return 2;

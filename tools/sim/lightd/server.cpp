@@ -232,21 +232,44 @@ struct LightServer::Impl {
         return blocks.empty() ? first_height() - 1 : blocks.back().height;
     }
 
-    // --- the bench chain (its pool is made before the server starts and never changes) ---
+    // --- the bench chain (its pool and paid blocks are made before the server starts and never
+    // change: blocks are made from them without the server's lock) ---
     struct PooledOutput {
         std::string cmu;
         std::string epk;
         std::string ciphertext;  // the compact part
     };
     std::vector<PooledOutput> bench_pool;
+    // The whole outputs, for the paid blocks' transactions; kept apart from the compact parts,
+    // which every unpaid block copies.
+    std::vector<sapling::OutputDescription> bench_pool_full;
 
+    struct PaidTx {
+        Bytes raw;
+        Hash32 txid{};
+    };
+    struct PaidBlock {
+        std::vector<PaidTx> txs;
+        std::string compact;  // as GetBlockRange sends it
+    };
+    std::map<std::uint64_t, PaidBlock> bench_paid;
+    std::map<Hash32, std::pair<std::uint64_t, std::size_t>> bench_paid_txids;  // height, index in the block
+
+    static std::uint64_t pool_value(std::size_t place) { return 10000 + place; }
+
+    // Throws std::invalid_argument for blocks with outputs and no pool to draw them from.
     void make_bench_pool() {
+        if (!options.bench->empty_blocks && options.bench->output_pool == 0) {
+            throw std::invalid_argument("a bench chain of blocks with outputs needs an output pool");
+        }
         const std::size_t pool = options.bench->empty_blocks ? 0 : options.bench->output_pool;
         for (std::size_t i = 0; i < pool; ++i) {
-            const auto output = *make_sapling_output(filler_address(), 10000 + i, sapling::Memo::empty(), std::nullopt);
+            const auto output =
+                *make_sapling_output(filler_address(), pool_value(i), sapling::Memo::empty(), std::nullopt);
             bench_pool.push_back(PooledOutput{
                 to_string(output.cmu), to_string(output.ephemeralKey),
                 std::string(output.encCiphertext.begin(), output.encCiphertext.begin() + sapling::kCompactPlaintextSize)});
+            bench_pool_full.push_back(output);
         }
     }
 
@@ -264,22 +287,48 @@ struct LightServer::Impl {
         return sapling::transparent::doubleSha256(Bytes(seed.begin(), seed.end()));
     }
 
-    // Outputs per block: 2 to 18 mostly, now and then up to 30; 10 on average.
-    std::string bench_block(std::uint64_t height) const {
-        std::uint64_t r = mix(height ^ (options.bench->seed << 40));
-        std::size_t outputs = 2 + (r % 17);
-        if (((r >> 20) & 15) == 0) outputs = 2 + ((r >> 24) % 29);
-        if (((r >> 20) & 15) == 1) outputs = 2 + ((r >> 24) % 3);
-        const std::size_t txs = 1 + ((r >> 32) % std::min<std::size_t>(8, outputs));
+    // Outputs per block: 2 to 18 mostly, now and then up to 30; 10 on average. Output i goes into
+    // transaction i % txs.
+    struct BenchLayout {
+        std::uint64_t r = 0;
+        std::size_t outputs = 0;
+        std::size_t txs = 0;
+    };
+
+    BenchLayout bench_layout(std::uint64_t height) const {
+        BenchLayout layout;
+        layout.r = mix(height ^ (options.bench->seed << 40));
+        const std::uint64_t r = layout.r;
+        layout.outputs = 2 + (r % 17);
+        if (((r >> 20) & 15) == 0) layout.outputs = 2 + ((r >> 24) % 29);
+        if (((r >> 20) & 15) == 1) layout.outputs = 2 + ((r >> 24) % 3);
+        layout.txs = 1 + ((r >> 32) % std::min<std::size_t>(8, layout.outputs));
+        return layout;
+    }
+
+    std::size_t bench_pick(const BenchLayout& layout, std::size_t output) const {
+        return mix(layout.r + output) % bench_pool.size();
+    }
+
+    rpc::CompactBlock bench_header(std::uint64_t height) const {
         rpc::CompactBlock out;
         out.set_protoversion(1);
         out.set_height(height);
         out.set_hash(to_string(bench_hash(height)));
         out.set_prevhash(to_string(bench_hash(height - 1)));
         out.set_time(scripted_time(height));
+        return out;
+    }
+
+    std::string bench_block(std::uint64_t height) const {
+        if (!bench_paid.empty()) {
+            if (const auto paid = bench_paid.find(height); paid != bench_paid.end()) return paid->second.compact;
+        }
+        rpc::CompactBlock out = bench_header(height);
         if (options.bench->empty_blocks) return out.SerializeAsString();
+        const BenchLayout layout = bench_layout(height);
         std::vector<rpc::CompactTx*> vtx;
-        for (std::size_t t = 0; t < txs; ++t) {
+        for (std::size_t t = 0; t < layout.txs; ++t) {
             auto* tx = out.add_vtx();
             tx->set_index(t);
             Hash32 txid = bench_hash(height);
@@ -287,14 +336,100 @@ struct LightServer::Impl {
             tx->set_hash(to_string(txid));
             vtx.push_back(tx);
         }
-        for (std::size_t i = 0; i < outputs; ++i) {
-            const auto& pooled = bench_pool[(mix(r + i) % bench_pool.size())];
-            auto* o = vtx[i % txs]->add_outputs();
+        for (std::size_t i = 0; i < layout.outputs; ++i) {
+            const auto& pooled = bench_pool[bench_pick(layout, i)];
+            auto* o = vtx[i % layout.txs]->add_outputs();
             o->set_cmu(pooled.cmu);
             o->set_epk(pooled.epk);
             o->set_ciphertext(pooled.ciphertext);
         }
         return out.SerializeAsString();
+    }
+
+    // The heights of the paid blocks: the middles of `notes` equal stretches of the chain.
+    static std::vector<std::uint64_t> paid_heights(std::uint64_t first, std::uint64_t tip, std::size_t notes) {
+        const std::uint64_t span = tip >= first ? tip - first + 1 : 0;
+        std::vector<std::uint64_t> heights;
+        for (std::uint64_t k = 0; k < notes; ++k) heights.push_back(first + (2 * k + 1) * span / (2 * notes));
+        return heights;
+    }
+
+    // Block `height` with `note` in place of one of its pooled outputs: the same header, outputs
+    // and picks from the pool as unpaid, but in real transactions, which its ids name.
+    PaidBlock make_paid_block(std::uint64_t height, const sapling::OutputDescription& note, std::uint64_t note_value) const {
+        const BenchLayout layout = bench_layout(height);
+        // Another draw from the block's own randomness, so that the note's place in the block
+        // varies from block to block as the seed fixes it.
+        const std::size_t paid_output = mix(layout.r ^ 0x5061696420626C6Bull) % layout.outputs;
+        std::vector<sapling::Transaction> txs(layout.txs);
+        std::vector<std::uint64_t> values(layout.txs, 0);
+        for (std::size_t i = 0; i < layout.outputs; ++i) {
+            const std::size_t t = i % layout.txs;
+            if (i == paid_output) {
+                txs[t].shieldedOutputs.push_back(note);
+                values[t] += note_value;
+            } else {
+                const std::size_t place = bench_pick(layout, i);
+                txs[t].shieldedOutputs.push_back(bench_pool_full[place]);
+                values[t] += pool_value(place);
+            }
+        }
+        PaidBlock block;
+        rpc::CompactBlock out = bench_header(height);
+        for (std::size_t t = 0; t < layout.txs; ++t) {
+            auto& tx = txs[t];
+            // Funded from a transparent input, as a shielding transaction is; the wallet checks
+            // neither it nor the binding signature.
+            tx.expiryHeight = static_cast<std::uint32_t>(height + 20);
+            tx.valueBalance = -static_cast<std::int64_t>(values[t]);
+            const std::string seed = std::to_string(height) + " " + std::to_string(t) + " " +
+                                     std::to_string(options.bench->seed);
+            sapling::TxIn funding;
+            fill(funding.prevout.hash.data(), funding.prevout.hash.size(), "bench funding " + seed);
+            tx.vin.push_back(funding);
+            fill(tx.bindingSig.bytes.data(), tx.bindingSig.bytes.size(), "bench binding " + seed);
+            Bytes raw = tx.toBytes();
+            const Hash32 txid = sapling::transparent::doubleSha256(raw);
+            block.txs.push_back(PaidTx{std::move(raw), txid});
+
+            auto* compact = out.add_vtx();
+            compact->set_index(t);
+            compact->set_hash(to_string(block.txs.back().txid));
+            for (const auto& output : tx.shieldedOutputs) {
+                auto* o = compact->add_outputs();
+                o->set_cmu(to_string(output.cmu));
+                o->set_epk(to_string(output.ephemeralKey));
+                o->set_ciphertext(std::string(output.encCiphertext.begin(),
+                                              output.encCiphertext.begin() + sapling::kCompactPlaintextSize));
+            }
+        }
+        block.compact = out.SerializeAsString();
+        return block;
+    }
+
+    // Throws std::invalid_argument when the notes cannot be paid.
+    void make_bench_payments() {
+        const auto& payments = options.bench->payments;
+        if (!payments || payments->notes == 0) return;
+        const std::uint64_t first = first_height();
+        const std::uint64_t tip_height = options.tip_height;
+        const std::uint64_t blocks = tip_height >= first ? tip_height - first + 1 : 0;
+        if (options.bench->empty_blocks) throw std::invalid_argument("a bench chain of empty blocks pays no notes");
+        if (payments->notes > blocks) {
+            throw std::invalid_argument("a bench chain of " + std::to_string(blocks) + " blocks cannot pay " +
+                                        std::to_string(payments->notes) + " notes, one a block");
+        }
+        const auto heights = paid_heights(first, tip_height, payments->notes);
+        for (std::size_t k = 0; k < heights.size(); ++k) {
+            const auto memo = sapling::Memo::fromText(payments->memo + " " + std::to_string(k));
+            if (!memo) throw std::invalid_argument("a bench note's memo is longer than 512 bytes");
+            const std::uint64_t value = 1000 + k;
+            const auto note = make_sapling_output(payments->to, value, *memo, std::nullopt);
+            if (!note) throw std::invalid_argument("the bench notes' address has no diversified base");
+            PaidBlock block = make_paid_block(heights[k], *note, value);
+            for (std::size_t t = 0; t < block.txs.size(); ++t) bench_paid_txids[block.txs[t].txid] = {heights[k], t};
+            bench_paid.emplace(heights[k], std::move(block));
+        }
     }
 
     SimBlock make_block(std::uint64_t height, const Hash32& prev, std::uint32_t time, std::uint32_t generation,
@@ -431,6 +566,14 @@ struct LightServer::Impl {
     }
 
     std::optional<MinedTransaction> find(const Hash32& txid) const {
+        if (const auto paid = bench_paid_txids.find(txid); paid != bench_paid_txids.end()) {
+            const auto [height, index] = paid->second;
+            // A bench chain cut back below a paid block no longer has it.
+            if (height <= tip()) {
+                const PaidTx& paid_tx = bench_paid.at(height).txs[index];
+                return MinedTransaction{paid_tx.raw, paid_tx.txid, height};
+            }
+        }
         for (const auto& block : blocks) {
             for (const auto* list : {&block.filler, &block.user}) {
                 for (const auto& sim : *list) {
@@ -1090,7 +1233,10 @@ private:
 
 LightServer::LightServer(ServerOptions options) : impl_(std::make_unique<Impl>()) {
     impl_->options = std::move(options);
-    if (impl_->options.bench) impl_->make_bench_pool();
+    if (impl_->options.bench) {
+        impl_->make_bench_pool();
+        impl_->make_bench_payments();
+    }
 
     std::shared_ptr<grpc::ServerCredentials> credentials = grpc::InsecureServerCredentials();
     if (impl_->options.tls) {

@@ -26,14 +26,31 @@ struct TlsIdentity {
     std::string private_key_pem;
 };
 
+// Notes a bench chain pays to a wallet, so that a restore of a busy wallet can be measured:
+// one in each of `notes` blocks spread evenly over the chain as it starts (the activation height
+// to the tip), each in place of one pooled output, the block keeping its number of outputs. Note
+// k (from 0, oldest first) is 1000 + k mottis with the memo "<memo> k". Every transaction of those
+// blocks is a real one, made at start, that GetTransaction serves.
+struct BenchPayments {
+    sapling::PaymentAddress to;
+    std::size_t notes = 0;
+    std::string memo = "bench";
+};
+
 // A long chain for benchmarks: blocks are made when asked for, each with 2 to 30 real Sapling
 // outputs (10 on average) in 1 to 8 transactions, drawn from a pool of outputs made once to
-// the simulator's own address. It keeps no note commitment tree and takes no transactions.
+// the simulator's own address. It keeps no note commitment tree and takes no transactions; only
+// the blocks that pay `payments` have transactions behind their ids.
 struct BenchChain {
+    // At least one unless the blocks are empty (the server refuses to start).
     std::size_t output_pool = 1024;
     std::uint64_t seed = 1;
     // Blocks without transactions, for long chains whose contents do not matter.
     bool empty_blocks = false;
+    // The server refuses to start (std::invalid_argument) when the notes do not fit: more notes
+    // than blocks, notes in empty blocks, an address without a diversified base, a memo over
+    // 512 bytes.
+    std::optional<BenchPayments> payments;
 };
 
 struct ServerOptions {
