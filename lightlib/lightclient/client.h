@@ -29,7 +29,13 @@
 #include "lightlib/lightwallet/lightwallet.h"
 #include "lightlib/lightwallet/rwlock.h"
 
+namespace grpcconnector {
+class WorkerPool;
+}
+
 namespace lightclient {
+
+struct AttemptState;
 
 using Json = nlohmann::ordered_json;
 
@@ -226,6 +232,7 @@ private:
     static Created open_read(const LightClientConfig& config, std::unique_ptr<lightwallet::LightWallet> wallet,
                              std::optional<std::array<std::uint8_t, 32>> digest, WalletFileEvents events);
     std::variant<Json, std::string> sync_attempt(bool show_progress, int attempt);
+    std::optional<std::string> fetch_transactions(grpcconnector::WorkerPool& pool, AttemptState& state);
     // Asks the server for its chain facts and takes them; the caller holds `sync_lock`.
     std::optional<std::string> connect();
     void note_server_reply(const std::string* error) const;

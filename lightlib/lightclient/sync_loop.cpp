@@ -79,6 +79,19 @@ std::variant<Json, std::string> LightClient::sync_attempt(bool show_progress, in
     std::uint64_t end = std::min(ours + kSyncBatchBlocks, latest);
     if (ours == latest) {
         log_info("Nothing to sync, returning");
+        // An attempt cut short after its blocks may have left transactions unread: their memos
+        // and outgoing parts come now, or the sync is not a success.
+        bool unread = false;
+        {
+            auto wallet = wallet_->read();
+            auto txs = wallet->txs().read();
+            unread = std::any_of(txs->begin(), txs->end(), [](const auto& entry) { return !entry.second.full_tx_scanned; });
+        }
+        if (unread) {
+            grpcconnector::WorkerPool pool(sync_pool_size());
+            AttemptState state;
+            if (auto error = fetch_transactions(pool, state)) return *error;
+        }
         return Json{{"result", "success"}};
     }
     auto set_status = [this](bool syncing, std::uint64_t synced, std::uint64_t total) {
@@ -196,8 +209,16 @@ std::variant<Json, std::string> LightClient::sync_attempt(bool show_progress, in
              " kB");
     set_status(false, latest, latest);
 
+    if (auto error = fetch_transactions(pool, *state)) return *error;
+    keep_times();
+    log_info("Sync times: " + times_text(last_sync_times()));
+    return Json{{"result", "success"}, {"latest_block", latest}, {"downloaded_bytes", state->downloaded_bytes.load()}};
+}
+
+// The full transactions of the wallet's own entries not yet read in full, and of the attempt's
+// decoys (every transaction of a block that touched the wallet).
+std::optional<std::string> LightClient::fetch_transactions(grpcconnector::WorkerPool& pool, AttemptState& state) {
     std::vector<std::pair<lightwallet::TxId, std::int32_t>> wanted;
-    std::size_t own_count = 0;
     {
         auto wallet = wallet_->read();
         auto txs = wallet->txs().read();
@@ -205,42 +226,39 @@ std::variant<Json, std::string> LightClient::sync_attempt(bool show_progress, in
             if (!tx.full_tx_scanned) wanted.emplace_back(txid, tx.block);
         }
     }
-    own_count = wanted.size();
+    const std::size_t own_count = wanted.size();
     std::size_t decoy_count = 0;
     {
-        std::shared_lock lock(state->decoys_mutex);
-        decoy_count = state->decoy_txids.size();
-        wanted.insert(wanted.end(), state->decoy_txids.begin(), state->decoy_txids.end());
+        std::shared_lock lock(state.decoys_mutex);
+        decoy_count = state.decoy_txids.size();
+        wanted.insert(wanted.end(), state.decoy_txids.begin(), state.decoy_txids.end());
     }
     log_info("Fetching " + std::to_string(own_count) + " new txids, total " + std::to_string(decoy_count) +
              " with decoy");
     std::sort(wanted.begin(), wanted.end());
     wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
-    if (!wanted.empty()) {
-        const auto transactions_start = std::chrono::steady_clock::now();
-        // A busy wallet's restore fetches thousands: they share a few connections, calls side by
-        // side on each, instead of a connection (and a TLS handshake) apiece. A connection that
-        // cannot be made leaves its calls to connect on their own, and to say why they failed.
-        std::vector<std::shared_ptr<grpcconnector::Client>> connections;
-        for (std::size_t i = 0; i < std::min<std::size_t>(kTransactionConnections, wanted.size() / 8); ++i) {
-            auto connected = grpcconnector::get_client(config_.server, config_.no_cert_verification);
-            if (auto* client = std::get_if<std::unique_ptr<grpcconnector::Client>>(&connected)) {
-                connections.push_back(std::move(*client));
-            }
+    if (wanted.empty()) return std::nullopt;
+    const auto start = std::chrono::steady_clock::now();
+    // A busy wallet's restore fetches thousands: they share a few connections, calls side by
+    // side on each, instead of a connection (and a TLS handshake) apiece. A connection that
+    // cannot be made leaves its calls to connect on their own, and to say why they failed.
+    std::vector<std::shared_ptr<grpcconnector::Client>> connections;
+    for (std::size_t i = 0; i < std::min<std::size_t>(kTransactionConnections, wanted.size() / 8); ++i) {
+        auto connected = grpcconnector::get_client(config_.server, config_.no_cert_verification);
+        if (auto* client = std::get_if<std::unique_ptr<grpcconnector::Client>>(&connected)) {
+            connections.push_back(std::move(*client));
         }
-        auto [sender, receiver] = grpcconnector::make_channel<Completion>();
-        std::size_t next = 0;
-        for (const auto& [txid, height] : wanted) {
-            auto connection = connections.empty() ? nullptr : connections[next++ % connections.size()];
-            pool.submit(fetch_full_txs_worker(config_, txid, height, wallet_, sender, std::move(connection)));
-        }
-        auto error = wait_for_jobs(receiver, wanted.size());
-        SyncClock::add(state->clock.transactions, std::chrono::steady_clock::now() - transactions_start);
-        keep_times();
-        if (error) return "Error fetching all txns for memos: " + *error;
     }
-    log_info("Sync times: " + times_text(last_sync_times()));
-    return Json{{"result", "success"}, {"latest_block", latest}, {"downloaded_bytes", state->downloaded_bytes.load()}};
+    auto [sender, receiver] = grpcconnector::make_channel<Completion>();
+    std::size_t next = 0;
+    for (const auto& [txid, height] : wanted) {
+        auto connection = connections.empty() ? nullptr : connections[next++ % connections.size()];
+        pool.submit(fetch_full_txs_worker(config_, txid, height, wallet_, sender, std::move(connection)));
+    }
+    auto error = wait_for_jobs(receiver, wanted.size());
+    SyncClock::add(state.clock.transactions, std::chrono::steady_clock::now() - start);
+    if (error) return "Error fetching all txns for memos: " + *error;
+    return std::nullopt;
 }
 
 std::variant<Json, std::string> LightClient::rescan() {

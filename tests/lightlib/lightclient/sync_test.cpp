@@ -83,6 +83,27 @@ TEST_F(LightClientSync, ReceivesAPaymentWithItsMemo) {
     EXPECT_EQ(lightwallet::LightWallet::memo_text(tx.notes[0].memo), "for the wallet");
 }
 
+// A sync whose transaction fetch fails is no success, however often it is tried: the attempt
+// after it finds the wallet at the tip and must still read what the failed one could not.
+TEST_F(LightClientSync, TransactionsAFailedAttemptCouldNotReadAreReadBeforeSuccess) {
+    const auto to = test::first_zaddr(*client);
+    server.queue_sapling_payment(to, 250000, *sapling::Memo::fromText("read me"));
+    server.mine_block();
+    server.set_unimplemented("GetTransaction");
+    const auto failed = client->sync(false);
+    ASSERT_TRUE(std::holds_alternative<std::string>(failed)) << std::get<Json>(failed).dump();
+    EXPECT_NE(std::get<std::string>(failed).find("Error fetching all txns for memos"), std::string::npos);
+    EXPECT_EQ(client->last_scanned_height(), 121) << "the blocks themselves were scanned";
+
+    server.clear_faults();
+    EXPECT_EQ(sync_ok().dump(), R"({"result":"success"})");
+    auto wallet = client->wallet().read();
+    auto txs = wallet->txs().read();
+    ASSERT_EQ(txs->size(), 1u);
+    EXPECT_TRUE(txs->begin()->second.full_tx_scanned);
+    EXPECT_EQ(lightwallet::LightWallet::memo_text(txs->begin()->second.notes.at(0).memo), "read me");
+}
+
 TEST_F(LightClientSync, ARollbackOfThreeBlocksRecovers) {
     sync_ok();
     // A rollback is seen when the next block does not follow on.
