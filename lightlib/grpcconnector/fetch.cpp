@@ -1,6 +1,7 @@
 #include "lightlib/grpcconnector/fetch.h"
 
 #include <memory>
+#include <thread>
 #include <optional>
 
 #include "lightlib/grpcconnector/call.h"
@@ -31,21 +32,24 @@ void consume_blocks(Receiver<BlockItem>& blocks, const CompactBlockHandler& hand
 }
 
 std::optional<CallError> fetch_blocks(const std::string& uri, std::uint64_t start_height, std::uint64_t end_height,
-                                      bool no_cert_verification, const SubmitJob& pool, CompactBlockHandler handler) {
+                                      bool no_cert_verification, CompactBlockHandler handler) {
     auto connected = get_client(uri, no_cert_verification);
     if (auto* error = std::get_if<TransportError>(&connected)) return CallError(*error);
     auto& client = *std::get<std::unique_ptr<Client>>(connected);
     const CallLimits limits = call_limits();
 
-    // Declared in this order so that, on an early return, the completion receiver goes
-    // first and the block sender after it.
+    // Declared in this order so that, on any return, the completion receiver goes first, the
+    // block sender after it (which ends the consumer) and the consumer's thread is joined last.
+    std::jthread consumer;
     auto [block_sender, block_receiver] = make_channel<BlockItem>(limits.block_queue_capacity);
     auto [completion_sender, completion_receiver] = make_channel<lightclient::Completion>();
 
     auto consumer_blocks = std::make_shared<Receiver<BlockItem>>(std::move(block_receiver));
     auto consumer_handler = std::make_shared<CompactBlockHandler>(std::move(handler));
     auto consumer_completions = std::make_shared<Sender<lightclient::Completion>>(std::move(completion_sender));
-    pool([consumer_blocks, consumer_handler, consumer_completions]() mutable {
+    // The consumer gets a thread of its own: it hands every block on, so it must not wait behind
+    // the very jobs it hands out (nor run at their lower priority).
+    consumer = std::jthread([consumer_blocks, consumer_handler, consumer_completions]() mutable {
         consume_blocks(*consumer_blocks, *consumer_handler, *consumer_completions);
         consumer_handler.reset();
         consumer_blocks.reset();
@@ -129,8 +133,8 @@ BlockRange make_block_range(std::uint64_t start_height, std::uint64_t end_height
 }
 
 Result<Done> get_block_range(const std::string& uri, std::uint64_t start_height, std::uint64_t end_height,
-                             bool no_cert_verification, const SubmitJob& pool, BlockHandler handler) {
-    return get_block_range(uri, start_height, end_height, no_cert_verification, pool,
+                             bool no_cert_verification, BlockHandler handler) {
+    return get_block_range(uri, start_height, end_height, no_cert_verification,
                            CompactBlockHandler([handler = std::move(handler)](CompactBlock block, std::size_t) {
                                const auto height = block.height;
                                handler(encode(block), height);
@@ -138,8 +142,8 @@ Result<Done> get_block_range(const std::string& uri, std::uint64_t start_height,
 }
 
 Result<Done> get_block_range(const std::string& uri, std::uint64_t start_height, std::uint64_t end_height,
-                             bool no_cert_verification, const SubmitJob& pool, CompactBlockHandler handler) {
-    auto error = fetch_blocks(uri, start_height, end_height, no_cert_verification, pool, std::move(handler));
+                             bool no_cert_verification, CompactBlockHandler handler) {
+    auto error = fetch_blocks(uri, start_height, end_height, no_cert_verification, std::move(handler));
     if (!error) return Done{};
     std::string text = "Error fetching blocks " + debug(*error);
     log(LogLevel::Error, kLogTarget, text);

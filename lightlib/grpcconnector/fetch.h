@@ -1,7 +1,7 @@
 #pragma once
 
 // Chain data for the sync: block ranges (downloaded on the calling thread, handed to the
-// caller's handler on a pool thread, in stream order), the transactions of a transparent
+// caller's handler on a thread of their own, in stream order), the transactions of a transparent
 // address, and single transactions by id.
 
 #include <array>
@@ -33,14 +33,13 @@ using CompactBlockHandler = std::function<void(CompactBlock, std::size_t)>;
 using TransactionHandler = std::function<void(std::vector<std::uint8_t>, std::uint64_t)>;
 
 // Returns once the handler has returned for the last block, or with "Error fetching
-// blocks ..." when the stream fails. The block consumer holds one pool thread for the
-// whole fetch, so a handler that waits for jobs of its own on the same pool needs a pool
-// of at least two threads.
+// blocks ..." when the stream fails (the blocks received before it still reach the handler
+// first). The handler runs on a thread of the download's own, in stream order.
 Result<Done> get_block_range(const std::string& uri, std::uint64_t start_height, std::uint64_t end_height,
-                             bool no_cert_verification, const SubmitJob& pool, BlockHandler handler);
+                             bool no_cert_verification, BlockHandler handler);
 // The same, handing over each block as the download decoded it.
 Result<Done> get_block_range(const std::string& uri, std::uint64_t start_height, std::uint64_t end_height,
-                             bool no_cert_verification, const SubmitJob& pool, CompactBlockHandler handler);
+                             bool no_cert_verification, CompactBlockHandler handler);
 
 // The handler runs on the calling thread, once per streamed transaction, in order.
 Result<Done> get_address_txids(const std::string& uri, const std::string& address, std::uint64_t start_height,

@@ -1,10 +1,29 @@
 #include "lightlib/grpcconnector/worker_pool.h"
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
 namespace grpcconnector {
 
-WorkerPool::WorkerPool(std::size_t threads) {
+namespace {
+
+void lower_this_threads_priority() {
+    const auto tid = static_cast<id_t>(::syscall(SYS_gettid));
+    errno = 0;
+    const int now = ::getpriority(PRIO_PROCESS, tid);
+    if (errno == 0) ::setpriority(PRIO_PROCESS, tid, std::min(now + 10, 19));
+}
+
+}  // namespace
+
+WorkerPool::WorkerPool(std::size_t threads, Priority priority) {
     for (std::size_t i = 0; i < threads; ++i) {
-        threads_.emplace_back([this] {
+        threads_.emplace_back([this, priority] {
+            if (priority == Priority::Background) lower_this_threads_priority();
             for (;;) {
                 std::function<void()> job;
                 {

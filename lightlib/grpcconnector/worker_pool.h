@@ -19,7 +19,11 @@ namespace grpcconnector {
 
 class WorkerPool {
 public:
-    explicit WorkerPool(std::size_t threads);
+    // Background threads run at a lower scheduling priority (ten steps of niceness): a sync's
+    // number crunching then yields to the program's window and to the threads that download.
+    enum class Priority { Normal, Background };
+
+    explicit WorkerPool(std::size_t threads, Priority priority = Priority::Normal);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;

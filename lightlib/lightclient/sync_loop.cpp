@@ -109,7 +109,7 @@ std::variant<Json, std::string> LightClient::sync_attempt(bool show_progress, in
     std::uint64_t reorg_total = 0;
     // The height the previous pass rolled back from, when it rolled back.
     std::int32_t previous_mismatch = 0;
-    grpcconnector::WorkerPool pool(sync_pool_size());
+    grpcconnector::WorkerPool pool(sync_pool_size(), grpcconnector::WorkerPool::Priority::Background);
     const auto submit = pool.submitter();
 
     for (int pass_number = 0;; ++pass_number) {
@@ -125,7 +125,7 @@ std::variant<Json, std::string> LightClient::sync_attempt(bool show_progress, in
         log_info("Fetching blocks " + std::to_string(start) + "-" + std::to_string(end));
         auto scanner = std::make_shared<BlockScanner>(wallet_, submit, pool.urgent_submitter(), state, pass);
         const auto download_start = std::chrono::steady_clock::now();
-        auto fetched = grpcconnector::get_block_range(config_.server, start, end, config_.no_cert_verification, submit,
+        auto fetched = grpcconnector::get_block_range(config_.server, start, end, config_.no_cert_verification,
                                                       scanner->decoded_handler(scanner));
         SyncClock::add(state->clock.download, std::chrono::steady_clock::now() - download_start);
         // What came before a failure is scanned all the same: the next attempt goes on from there.

@@ -135,11 +135,10 @@ void BM_Download(benchmark::State& state) {
     auto& f = fixture();
     const std::uint64_t tip = kActivation + chain_blocks() - 1;
     for (auto _ : state) {
-        grpcconnector::WorkerPool pool(2);
         RunMeter meter;
         std::atomic<std::uint64_t> count{0};
         const bool keep = f.blocks.empty();
-        auto result = grpcconnector::get_block_range(f.server->uri(), kActivation, tip, false, pool.submitter(),
+        auto result = grpcconnector::get_block_range(f.server->uri(), kActivation, tip, false,
                                                      [&](std::vector<std::uint8_t> bytes, std::uint64_t) {
                                                          ++count;
                                                          if (keep) f.blocks.push_back(std::move(bytes));
@@ -272,6 +271,56 @@ void BM_FullSync(benchmark::State& state) {
     set_counters(state, chain_blocks(), f.outputs);
 }
 BENCHMARK(BM_FullSync)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// A restore of the one-key wallet from a server whose chain pays it `notes` notes spread over
+// the chain, each in a real transaction that the sync then fetches (with every other
+// transaction of its block).
+void BM_FullSyncManyNotes(benchmark::State& state) {
+    auto& f = fixture();
+    const auto notes = static_cast<std::size_t>(state.range(0));
+    zentara::sim::lightd::ServerOptions options;
+    options.sapling_activation_height = kActivation;
+    options.tip_height = kActivation + chain_blocks() - 1;
+    options.bench = zentara::sim::lightd::BenchChain{};
+    const auto wallet = scanning_wallet(1);
+    options.bench->payments = zentara::sim::lightd::BenchPayments{
+        *sapling::decodePaymentAddress(f.config.hrp_sapling_address(), wallet->all_zaddresses()[0]), notes};
+    LightServer paying(options);
+    auto config = f.config;
+    config.server = paying.uri();
+    std::size_t found = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove_all(f.data / "hollinzentaralite");
+        auto created = lightclient::LightClient::new_from_phrase(phrase(), config, 0, 0, true);
+        if (auto* error = std::get_if<std::string>(&created)) {
+            state.SkipWithError(error->c_str());
+            break;
+        }
+        auto client = std::get<std::shared_ptr<lightclient::LightClient>>(created);
+        RunMeter meter;
+        state.ResumeTiming();
+        auto result = client->sync(false);
+        state.PauseTiming();
+        if (auto* error = std::get_if<std::string>(&result)) state.SkipWithError(error->c_str());
+        const auto save_start = std::chrono::steady_clock::now();
+        if (auto error = client->save()) state.SkipWithError(error->c_str());
+        const double save_seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - save_start).count();
+        meter.report(state);
+        report_stages(state, client->last_sync_times(), save_seconds);
+        {
+            const auto cell = client->wallet().read();
+            const auto txs = cell->txs().read();
+            found = 0;
+            for (const auto& [id, tx] : *txs) found += tx.notes.size();
+        }
+        state.ResumeTiming();
+    }
+    state.counters["notes"] = static_cast<double>(found);
+    set_counters(state, chain_blocks(), f.outputs);
+}
+BENCHMARK(BM_FullSyncManyNotes)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // Prints each run with its stages, then how the runs compare.
 class StageReporter : public benchmark::BenchmarkReporter {

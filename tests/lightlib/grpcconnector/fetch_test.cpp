@@ -43,7 +43,6 @@ class GrpcBlockFetch : public ::testing::Test {
 protected:
     void TearDown() override { set_call_limits(CallLimits{}); }
     LightServer server{ServerOptions{}};
-    WorkerPool pool{2};
 };
 
 TEST_F(GrpcBlockFetch, RangeRequestsOnTheWire) {
@@ -58,7 +57,7 @@ TEST_F(GrpcBlockFetch, RangeRequestsOnTheWire) {
     };
     for (const auto& c : cases) {
         Collected collected;
-        auto result = get_block_range(server.uri(), c.start, c.end, false, pool.submitter(), collect_into(collected));
+        auto result = get_block_range(server.uri(), c.start, c.end, false, collect_into(collected));
         ASSERT_FALSE(is_error(result)) << error_text(result);
         EXPECT_TRUE(collected.heights.empty()) << "the chain starts at 100: nothing streamed, handler never called";
         const auto requests = server.requests();
@@ -72,7 +71,7 @@ TEST_F(GrpcBlockFetch, BlocksReachTheHandlerInOrderBeforeTheCallReturns) {
     server.set_tip_height(140);
     server.set_unknown_fields(true);
     Collected collected;
-    auto result = get_block_range(server.uri(), 110, 140, false, pool.submitter(), collect_into(collected, 2ms));
+    auto result = get_block_range(server.uri(), 110, 140, false, collect_into(collected, 2ms));
     ASSERT_FALSE(is_error(result)) << error_text(result);
     ASSERT_EQ(collected.heights.size(), 31u);
     for (std::size_t i = 0; i < collected.heights.size(); ++i) EXPECT_EQ(collected.heights[i], 110 + i);
@@ -90,10 +89,10 @@ TEST_F(GrpcBlockFetch, BlocksReachTheHandlerInOrderBeforeTheCallReturns) {
 
 TEST_F(GrpcBlockFetch, ReorgedBlocksComeWithNewHashes) {
     Collected before;
-    ASSERT_FALSE(is_error(get_block_range(server.uri(), 115, 120, false, pool.submitter(), collect_into(before))));
+    ASSERT_FALSE(is_error(get_block_range(server.uri(), 115, 120, false, collect_into(before))));
     server.reorg_from(118);
     Collected after;
-    ASSERT_FALSE(is_error(get_block_range(server.uri(), 115, 120, false, pool.submitter(), collect_into(after))));
+    ASSERT_FALSE(is_error(get_block_range(server.uri(), 115, 120, false, collect_into(after))));
     ASSERT_EQ(after.blocks.size(), 6u);
     for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(before.blocks[i] == after.blocks[i], i < 3) << i;
 }
@@ -102,7 +101,7 @@ TEST_F(GrpcBlockFetch, MidStreamErrorEndsTheFetchAndQueuedBlocksAreStillHandled)
     test::LogCapture log;
     server.set_stream_error("GetBlockRange", 3, 13, "boom");
     Collected collected;
-    auto result = get_block_range(server.uri(), 101, 110, false, pool.submitter(), collect_into(collected, 20ms));
+    auto result = get_block_range(server.uri(), 101, 110, false, collect_into(collected, 20ms));
     ASSERT_TRUE(is_error(result));
     EXPECT_EQ(error_text(result), "Error fetching blocks Status { code: Internal, message: \"boom\" }");
     EXPECT_EQ(log.count(error_text(result)), 1u);
@@ -115,7 +114,7 @@ TEST_F(GrpcBlockFetch, RefusedCallLogsTheLostCompletion) {
     test::LogCapture log;
     server.set_unimplemented("GetBlockRange");
     Collected collected;
-    auto result = get_block_range(server.uri(), 101, 110, false, pool.submitter(), collect_into(collected));
+    auto result = get_block_range(server.uri(), 101, 110, false, collect_into(collected));
     ASSERT_TRUE(is_error(result));
     EXPECT_EQ(error_text(result).rfind("Error fetching blocks Status { code: Unimplemented", 0), 0u)
         << error_text(result);
@@ -127,7 +126,7 @@ TEST_F(GrpcBlockFetch, UndecodableBlockEndsTheStream) {
     // a transaction whose fields overrun its declared length
     server.set_raw_replies("GetBlockRange", {{0x10, 0x65}, {0x10, 0x66, 0x3A, 0x02, 0x12, 0x02, 0x00, 0x00}});
     Collected collected;
-    auto result = get_block_range(server.uri(), 101, 102, false, pool.submitter(), collect_into(collected));
+    auto result = get_block_range(server.uri(), 101, 102, false, collect_into(collected));
     ASSERT_TRUE(is_error(result));
     EXPECT_EQ(error_text(result),
               "Error fetching blocks Status { code: Internal, message: \"failed to decode Protobuf message: "
@@ -139,7 +138,7 @@ TEST_F(GrpcBlockFetch, UnreachableServer) {
     const test::ClosedPort closed;
     Collected collected;
     auto result = get_block_range(closed.uri(), 1, 2, false,
-                                  pool.submitter(), collect_into(collected));
+                                  collect_into(collected));
     ASSERT_TRUE(is_error(result));
     EXPECT_EQ(error_text(result).rfind("Error fetching blocks TransportError", 0), 0u) << error_text(result);
 }
@@ -151,7 +150,7 @@ TEST_F(GrpcBlockFetch, DownloadWaitsForTheScanWithoutTimingOut) {
     set_call_limits(limits);
     Collected collected;
     // Scanning (8 x 80 ms) takes longer than the idle limit: waiting for room is not idleness.
-    auto result = get_block_range(server.uri(), 101, 108, false, pool.submitter(), collect_into(collected, 80ms));
+    auto result = get_block_range(server.uri(), 101, 108, false, collect_into(collected, 80ms));
     ASSERT_FALSE(is_error(result)) << error_text(result);
     EXPECT_EQ(collected.heights.size(), 8u);
 }
@@ -164,7 +163,7 @@ TEST_F(GrpcBlockFetch, StalledStreamMeetsTheIdleTimeout) {
     test::LogCapture log;
     Collected collected;
     const auto started = std::chrono::steady_clock::now();
-    auto result = get_block_range(server.uri(), 101, 110, false, pool.submitter(), collect_into(collected));
+    auto result = get_block_range(server.uri(), 101, 110, false, collect_into(collected));
     // Well before the stall would have ended on its own, however loaded the machine.
     EXPECT_LT(std::chrono::steady_clock::now() - started, 8s);
     ASSERT_TRUE(is_error(result));
@@ -187,7 +186,7 @@ TEST_F(GrpcBlockFetch, CompactOutputsDecryptForTheirRecipientOnly) {
     const std::uint64_t height = server.mine_block();
 
     Collected collected;
-    ASSERT_FALSE(is_error(get_block_range(server.uri(), height, height, false, pool.submitter(), collect_into(collected))));
+    ASSERT_FALSE(is_error(get_block_range(server.uri(), height, height, false, collect_into(collected))));
     ASSERT_EQ(collected.blocks.size(), 1u);
     auto decoded = decode<CompactBlock>(collected.blocks[0]);
     ASSERT_TRUE(std::holds_alternative<CompactBlock>(decoded));
@@ -243,7 +242,7 @@ TEST_F(GrpcBlockFetch, CommitmentsInStreamOrderGiveTheServersTreeRoots) {
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round == 0 ? "as mined" : "after a reorganisation");
         Collected collected;
-        ASSERT_FALSE(is_error(get_block_range(server.uri(), 100, server.tip_height(), false, pool.submitter(),
+        ASSERT_FALSE(is_error(get_block_range(server.uri(), 100, server.tip_height(), false,
                                               collect_into(collected))));
         ASSERT_EQ(collected.blocks.size(), server.tip_height() - 99);
         sapling::CommitmentTree tree;

@@ -62,10 +62,9 @@ struct Scan {
 
     // Fetches the blocks through the client, in order, as the wallet's sync does.
     void blocks(const LightServer& server, std::uint64_t from, std::uint64_t to) {
-        WorkerPool pool{2};
         std::mutex mutex;
         std::vector<CompactBlock> fetched;
-        const auto result = get_block_range(server.uri(), from, to, false, pool.submitter(),
+        const auto result = get_block_range(server.uri(), from, to, false,
                                             [&](Bytes bytes, std::uint64_t) {
                                                 auto block = decode<CompactBlock>(bytes);
                                                 ASSERT_TRUE(std::holds_alternative<CompactBlock>(block));

@@ -12,10 +12,9 @@ namespace lightwallet::test {
 
 std::map<std::uint64_t, Bytes> fetch_blocks(const zentara::sim::lightd::LightServer& server, std::uint64_t from,
                                             std::uint64_t to) {
-    grpcconnector::WorkerPool pool(2);
     std::mutex mutex;
     std::map<std::uint64_t, Bytes> blocks;
-    const auto result = grpcconnector::get_block_range(server.uri(), from, to, false, pool.submitter(),
+    const auto result = grpcconnector::get_block_range(server.uri(), from, to, false,
                                                        [&](Bytes bytes, std::uint64_t height) {
                                                            std::lock_guard lock(mutex);
                                                            blocks[height] = std::move(bytes);

@@ -32,10 +32,9 @@ constexpr std::uint64_t kPoolValue = 10000;
 constexpr std::uint64_t kPoolSize = 1024;
 
 std::map<std::uint64_t, Bytes> stream(const LightServer& server, std::uint64_t from, std::uint64_t to) {
-    grpcconnector::WorkerPool pool(2);
     std::mutex mutex;
     std::map<std::uint64_t, Bytes> blocks;
-    const auto done = grpcconnector::get_block_range(server.uri(), from, to, false, pool.submitter(),
+    const auto done = grpcconnector::get_block_range(server.uri(), from, to, false,
                                                      [&](Bytes bytes, std::uint64_t height) {
                                                          std::lock_guard lock(mutex);
                                                          blocks[height] = std::move(bytes);

@@ -184,8 +184,7 @@ std::variant<std::vector<grpcconnector::CompactBlock>, std::string> fetch_blocks
         std::vector<grpcconnector::CompactBlock> blocks;
     };
     auto collected = std::make_shared<Collected>();
-    grpcconnector::WorkerPool pool(2);
-    const auto done = grpcconnector::get_block_range(uri, start, end, false, pool.submitter(),
+    const auto done = grpcconnector::get_block_range(uri, start, end, false,
                                                      [collected](std::vector<std::uint8_t> bytes, std::uint64_t) {
                                                          auto block = grpcconnector::decode<grpcconnector::CompactBlock>(bytes);
                                                          std::lock_guard lock(collected->mutex);
