@@ -15,7 +15,7 @@ void lower_this_threads_priority() {
     const auto tid = static_cast<id_t>(::syscall(SYS_gettid));
     errno = 0;
     const int now = ::getpriority(PRIO_PROCESS, tid);
-    if (errno == 0) ::setpriority(PRIO_PROCESS, tid, std::min(now + 10, 19));
+    if (errno == 0) ::setpriority(PRIO_PROCESS, tid, std::min(now + 5, 19));
 }
 
 }  // namespace

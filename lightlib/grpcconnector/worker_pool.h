@@ -19,8 +19,9 @@ namespace grpcconnector {
 
 class WorkerPool {
 public:
-    // Background threads run at a lower scheduling priority (ten steps of niceness): a sync's
-    // number crunching then yields to the program's window and to the threads that download.
+    // Background threads run at a lower scheduling priority (five steps of niceness): a sync's
+    // number crunching then yields to the program's window and to the threads that download,
+    // without stalling behind an ordinary desktop's other work.
     enum class Priority { Normal, Background };
 
     explicit WorkerPool(std::size_t threads, Priority priority = Priority::Normal);

@@ -52,7 +52,7 @@ TEST(WorkerPool, UrgentJobsGoBeforeTheJobsWaitingAndBackgroundThreadsYield) {
         changed.notify_all();
     }
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3}));
-    EXPECT_EQ(niceness, std::min(ours + 10, 19));
+    EXPECT_EQ(niceness, std::min(ours + 5, 19));
     EXPECT_EQ(this_threads_niceness(), ours) << "the caller's own priority is left alone";
 }
 
