@@ -173,7 +173,7 @@ TEST_F(FrameLoopTest, InputWakesAnIdleLoopAtOnce) {
 }
 
 // Moving theme effects draw continuously only while someone can see them: hidden, the window
-// steps them once a second; input draws at once.
+// steps them once per rest interval (a second, longer where frames are dear); input draws at once.
 TEST_F(FrameLoopTest, ThemeEffectsStepSlowlyWhileTheWindowIsHidden) {
     app_->setCurrentPage(ui::Contacts);
     ui::ThemeEffects& fx = ui::ThemeEffects::instance();
@@ -184,9 +184,10 @@ TEST_F(FrameLoopTest, ThemeEffectsStepSlowlyWhileTheWindowIsHidden) {
     SDL_HideWindow(platform_.window);
     // The page's fade-in ends first.
     drawnWithin(*loop_, std::chrono::milliseconds(1000));
-    // Once a second: two frames in 1.5 s (other tests' windows on a shared display may wake
-    // it a few times; continuous drawing would show tens).
-    const int frames = drawnWithin(*loop_, std::chrono::milliseconds(1500));
+    // A step per rest interval: one or two in 1.5 intervals (other tests' windows on a shared
+    // display may wake it a few times; continuous drawing would show tens).
+    const auto step = std::chrono::duration_cast<std::chrono::milliseconds>(loop_->pacer().restInterval());
+    const int frames = drawnWithin(*loop_, step + step / 2);
     EXPECT_LE(frames, 8);
     EXPECT_GE(frames, 1) << "the effects still move";
 

@@ -6,8 +6,10 @@
 // window. CPU and memory come from /proc, the frame work from perf.log. The figures are
 // reports, not a test: the program exits non-zero only when the wallet fails to start.
 //
-// States d, e and f show the default skin's effects in a window nobody looks at: the focus
-// taken away, the window unmapped, and a focused window a minute after its last input.
+// States d, e, f and h show the default skin's effects in a window nobody looks at: the focus
+// taken away, the window unmapped, a focused window a minute after its last input, and the
+// window minimised (the bench does what a window manager does: marks it iconic and hidden in
+// its properties and unmaps it; Xvfb runs none).
 //
 // State g is a light wallet in use: the light-server simulator runs on loopback with a funded
 // chain, a wallet restored here from a fixed phrase is paid there, and the program opens it,
@@ -16,13 +18,14 @@
 // split by kind of mapping, with the peak of the sends and the steady figure 10 s idle once
 // the form's parameters have been let go.
 //
-//   window_cost [--program PATH] [--state a|b|c|d|e|f|g|all] [--seconds N] [--settle N]
+//   window_cost [--program PATH] [--state a|b|c|d|e|f|g|h|all] [--seconds N] [--settle N]
 //               [--size WxH] [--shots DIR] [--repeat N] [--settings MEMBERS] [--env NAME=VALUE]
 //
 // --settings adds members to each state's settings file ('"low_spec_mode": true'), --env
 // variables to the program's environment ("LP_NUM_THREADS=4"), --shots saves each state's
 // window as a PNG. Frames count at the window's size, so --size sets the size looked for.
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
@@ -82,6 +85,7 @@ enum class Left {
     Unmapped,   // hidden
     Idle,       // focused, its last input over a minute before
     Sent,       // a light wallet open, synced, one send made (state g)
+    Minimized,  // iconified as a window manager does it
 };
 
 // The states the window is measured in, each from a fresh data folder.
@@ -103,6 +107,7 @@ const State kStates[] = {
     {'f', "default skin, focused, 62 s after the last input", "", true, Left::Idle},
     {'g', "a light wallet: synced, two sends, idle (effects off)", R"("theme_effects_enabled": false)", false,
      Left::Sent},
+    {'h', "default skin, the window minimised", "", true, Left::Minimized},
 };
 
 // A window at rest takes a minute without input.
@@ -456,6 +461,23 @@ public:
         XFlush(display_);
     }
 
+    // What a window manager does with a request to iconify: the window's WM_STATE becomes
+    // IconicState, its _NET_WM_STATE holds _NET_WM_STATE_HIDDEN, and it is unmapped.
+    void minimizeWallet() {
+        const Window window = walletWindow();
+        if (!window) return;
+        const Atom wmState = XInternAtom(display_, "WM_STATE", False);
+        const long iconic[2] = {IconicState, None};
+        XChangeProperty(display_, window, wmState, wmState, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(iconic), 2);
+        const Atom netState = XInternAtom(display_, "_NET_WM_STATE", False);
+        const Atom hidden = XInternAtom(display_, "_NET_WM_STATE_HIDDEN", False);
+        XChangeProperty(display_, window, netState, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&hidden), 1);
+        XUnmapWindow(display_, window);
+        XFlush(display_);
+    }
+
     bool savePng(const std::string& path) {
         const Window window = walletWindow();
         XWindowAttributes attributes;
@@ -698,6 +720,7 @@ Result measure(const Options& options, const State& state, int run) {
     if (state.leaveWalletPages) screen.pressKey(XK_Down, 4);  // to the contacts page
     if (state.left == Left::Unfocused) screen.dropFocus();
     if (state.left == Left::Unmapped) screen.unmapWallet();
+    if (state.left == Left::Minimized) screen.minimizeWallet();
     if (state.left == Left::Sent) {
         if (!useLightWallet(options, screen, pid, *light, result)) {
             std::fprintf(stderr, "window_cost: the light wallet's send did not reach the simulator\n");
@@ -784,7 +807,7 @@ bool parse(int argc, char** argv, Options& options) {
             options.program = argv[++i];
         } else if (arg == "--state" && hasValue) {
             options.states = argv[++i];
-            if (options.states == "all") options.states = "abcdefg";
+            if (options.states == "all") options.states = "abcdefgh";
         } else if (arg == "--seconds" && hasValue) {
             options.seconds = std::atof(argv[++i]);
         } else if (arg == "--settle" && hasValue) {
@@ -816,7 +839,7 @@ int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) {
         std::fprintf(stderr,
-                     "usage: window_cost [--program PATH] [--state a|b|c|d|e|f|g|all] [--seconds N] [--settle N] [--size WxH] "
+                     "usage: window_cost [--program PATH] [--state a|b|c|d|e|f|g|h|all] [--seconds N] [--settle N] [--size WxH] "
                      "[--shots DIR] [--repeat N] [--settings MEMBERS] [--env NAME=VALUE]\n");
         return 2;
     }
