@@ -128,6 +128,7 @@ void print_stage(const char* stage) {
     const auto figures = heap();
     std::printf("  %-34s", stage);
     zentara::bench::printProcessMemory("", memory);
+    zentara::bench::printAnonymousSplit("                                    ", memory);
     std::printf("  %-34sheap in use %.0f MB, freed but held by the allocator %.0f MB\n", "", figures.inUseMb,
                 figures.freeHeldMb);
 }

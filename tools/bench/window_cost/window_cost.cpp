@@ -780,8 +780,9 @@ void printResult(const State& state, const Result& r) {
                 r.cores, r.fps, static_cast<double>(r.steadyKb) / 1024.0, static_cast<double>(r.peakKb) / 1024.0,
                 r.firstFrameSeconds * 1000.0, r.loggedFirstFrameMs);
     for (const Stage& stage : r.stages) {
-        std::printf("    %-32s", stage.name.c_str());
+        std::printf("    %-36s", stage.name.c_str());
         zentara::bench::printProcessMemory("", stage.memory);
+        zentara::bench::printAnonymousSplit("                                        ", stage.memory);
     }
     for (std::size_t i = 0; i < r.sendSeconds.size(); ++i) {
         const char* which = i == 0 ? "first send" : "next send";
