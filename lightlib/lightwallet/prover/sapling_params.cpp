@@ -100,7 +100,7 @@ void settle_allocator() {
     static std::once_flag settled;
     std::call_once(settled, [] {
         ::mallopt(M_MMAP_THRESHOLD, 1 << 20);
-        ::mallopt(M_TRIM_THRESHOLD, 4 << 20);
+        ::mallopt(M_TRIM_THRESHOLD, 128 << 10);
     });
 }
 
