@@ -14,7 +14,8 @@
 // State g is a light wallet in use: the light-server simulator runs on loopback with a funded
 // chain, a wallet restored here from a fixed phrase is paid there, and the program opens it,
 // syncs, shows the send form, and sends twice from its console (typed as a user types it),
-// timing each send to the simulator's receipt. The resident memory is printed at each step,
+// timing each send to the built transaction (its id in the program's output, before the
+// broadcast) and to the simulator's receipt (in its next block). The resident memory is printed at each step,
 // split by kind of mapping, with the peak of the sends and the steady figure 10 s idle once
 // the form's parameters have been let go.
 //
@@ -587,6 +588,7 @@ struct Stage {
 struct Result {
     std::vector<Stage> stages;
     std::vector<double> sendSeconds;  // the console's sends, from Enter to the simulator's receipt; -1: none
+    std::vector<double> builtSeconds;  // from Enter to the built transaction's id in the program's output
     bool started = false;
     double firstFrameSeconds = -1;
     long loggedFirstFrameMs = -1;
@@ -603,9 +605,21 @@ constexpr double kConsoleInputY = 0.897;
 // The send form's parameters are let go this long after it closes (LiteProverWarmth).
 constexpr auto kLetGoAfter = 20s;
 
+// The transactions the light library has built so far: it writes "Transaction ID: ..." to the
+// program's standard output (zentara-stdout.log) once the proofs are made, before it broadcasts.
+int transactionsBuilt(const fs::path& streams) {
+    std::ifstream file(streams);
+    int count = 0;
+    for (std::string line; std::getline(file, line);) {
+        if (line.rfind("Transaction ID: ", 0) == 0) ++count;
+    }
+    return count;
+}
+
 // State g once the window shows: the wallet syncs, the send form opens and closes, the console
 // sends twice. False when a send did not reach the simulator.
-bool useLightWallet(const Options& options, Screen& screen, pid_t pid, const LightScenario& light, Result& result) {
+bool useLightWallet(const Options& options, Screen& screen, pid_t pid, const LightScenario& light,
+                    const fs::path& appDir, Result& result) {
     auto sample = [&](const char* name) { result.stages.push_back({name, zentara::bench::readProcessMemory(pid)}); };
     std::this_thread::sleep_for(std::chrono::duration<double>(options.settle));
     sample("synced, on the Overview");
@@ -617,24 +631,31 @@ bool useLightWallet(const Options& options, Screen& screen, pid_t pid, const Lig
     std::this_thread::sleep_for(1s);
     zentara::bench::resetPeak(pid);
     // The first send, then a second one: each of its own amount, so the receipts tell them apart.
+    const fs::path streams = appDir / "zentara-stdout.log";
     for (const long mottis : {12345L, 12346L}) {
         double seconds = -1;
+        double built = -1;
         for (int attempt = 0; attempt < 6 && seconds < 0; ++attempt) {
             screen.click(static_cast<int>(options.width * kConsoleInputX),
                          static_cast<int>(options.height * kConsoleInputY));
             screen.typeText("send " + light.address() + " " + std::to_string(mottis));
+            const int builtBefore = transactionsBuilt(streams);
             screen.pressKey(XK_Return, 1);
-            const auto entered = Clock::now();
-            // A wallet still syncing refuses the send: it is typed again.
+            // pressKey presses the key 300 ms before it returns (held 150 ms, then a wait as long).
+            const auto entered = Clock::now() - 300ms;
+            // A wallet still syncing refuses the send: it is typed again. The receipt waits for
+            // the simulator's next block (one each 2 s), so the build is timed on its own too.
             while (secondsSince(entered) < 30 && running(pid)) {
+                if (built < 0 && transactionsBuilt(streams) > builtBefore) built = secondsSince(entered);
                 if (light.received(mottis)) {
                     seconds = secondsSince(entered);
                     break;
                 }
-                std::this_thread::sleep_for(100ms);
+                std::this_thread::sleep_for(built < 0 ? 20ms : 100ms);
             }
         }
         result.sendSeconds.push_back(seconds);
+        result.builtSeconds.push_back(built);
         if (seconds < 0) break;
     }
     sample("the sends done (peak: during them)");
@@ -722,7 +743,7 @@ Result measure(const Options& options, const State& state, int run) {
     if (state.left == Left::Unmapped) screen.unmapWallet();
     if (state.left == Left::Minimized) screen.minimizeWallet();
     if (state.left == Left::Sent) {
-        if (!useLightWallet(options, screen, pid, *light, result)) {
+        if (!useLightWallet(options, screen, pid, *light, appDir, result)) {
             std::fprintf(stderr, "window_cost: the light wallet's send did not reach the simulator\n");
         }
     } else {
@@ -787,7 +808,8 @@ void printResult(const State& state, const Result& r) {
     for (std::size_t i = 0; i < r.sendSeconds.size(); ++i) {
         const char* which = i == 0 ? "first send" : "next send";
         if (r.sendSeconds[i] >= 0) {
-            std::printf("    %s: %.2f s from Enter to the simulator's receipt\n", which, r.sendSeconds[i]);
+            std::printf("    %s: %.2f s from Enter to the built transaction, %.2f s to the simulator's receipt\n", which,
+                        r.builtSeconds[i], r.sendSeconds[i]);
         } else {
             std::printf("    %s: did not reach the simulator\n", which);
         }
