@@ -208,6 +208,37 @@ TEST_F(FrameLoopTest, ThemeEffectsStepSlowlyWhileTheWindowIsHidden) {
     SDL_ShowWindow(platform_.window);
 }
 
+// A text box left active draws its caret continuously while someone may look; at rest it waits
+// for the idle frame like the rest of the window.
+TEST_F(FrameLoopTest, AFieldLeftActiveDoesNotKeepARestingWindowDrawing) {
+    app_->setCurrentPage(ui::Contacts);
+    ui::ThemeEffects::instance().enabled = false;
+    ui::Notifications::instance().activeToasts.clear();
+    loop_->onFrameDrawn = nullptr;
+    bool active = false;
+    bool focusAsked = false;
+    loop_->render = [&] {
+        app_->render();
+        ImGui::SetNextWindowPos(ImVec2(40, 40));
+        ImGui::Begin("field", nullptr, ImGuiWindowFlags_NoDecoration);
+        if (!focusAsked) ImGui::SetKeyboardFocusHere();
+        focusAsked = true;
+        static char text[32] = "";
+        ImGui::InputText("##text", text, sizeof text);
+        ImGui::End();
+        active = ImGui::IsAnyItemActive();
+    };
+    for (int i = 0; i < 3; ++i) loop_->drawFrame();
+    ASSERT_TRUE(active) << "the field took the keyboard focus";
+
+    SDL_HideWindow(platform_.window);
+    drawnWithin(*loop_, std::chrono::milliseconds(500));
+    // The idle frame comes each 2 s (other tests' windows on a shared display may wake it a few
+    // times; continuous drawing would show tens).
+    EXPECT_LE(drawnWithin(*loop_, std::chrono::milliseconds(1500)), 6);
+    SDL_ShowWindow(platform_.window);
+}
+
 TEST_F(FrameLoopTest, TheCachedBackdropLooksAsDrawnDirectly) {
     ASSERT_NE(app_->skinBackgroundTexture(), nullptr);
     app_->setCurrentPage(ui::Contacts);

@@ -649,6 +649,8 @@ bool useLightWallet(const Options& options, Screen& screen, pid_t pid, const Lig
                 if (built < 0 && transactionsBuilt(streams) > builtBefore) built = secondsSince(entered);
                 if (light.received(mottis)) {
                     seconds = secondsSince(entered);
+                    // Built and received within one look: the build is as late as the receipt.
+                    if (built < 0 && transactionsBuilt(streams) > builtBefore) built = seconds;
                     break;
                 }
                 std::this_thread::sleep_for(built < 0 ? 20ms : 100ms);
