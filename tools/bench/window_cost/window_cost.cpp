@@ -15,9 +15,9 @@
 // chain, a wallet restored here from a fixed phrase is paid there, and the program opens it,
 // syncs, shows the send form, and sends twice from its console (typed as a user types it),
 // timing each send to the built transaction (its id in the program's output, before the
-// broadcast) and to the simulator's receipt (in its next block). The resident memory is printed at each step,
-// split by kind of mapping, with the peak of the sends and the steady figure 10 s idle once
-// the form's parameters have been let go.
+// broadcast) and to the simulator's receipt (the payment in its chain). The resident memory is
+// printed at each step, split by kind of mapping, with the peak of the sends and the steady
+// figure 10 s idle once the form's parameters have been let go.
 //
 //   window_cost [--program PATH] [--state a|b|c|d|e|f|g|h|all] [--seconds N] [--settle N]
 //               [--size WxH] [--shots DIR] [--repeat N] [--settings MEMBERS] [--env NAME=VALUE]
@@ -643,8 +643,8 @@ bool useLightWallet(const Options& options, Screen& screen, pid_t pid, const Lig
             screen.pressKey(XK_Return, 1);
             // pressKey presses the key 300 ms before it returns (held 150 ms, then a wait as long).
             const auto entered = Clock::now() - 300ms;
-            // A wallet still syncing refuses the send: it is typed again. The receipt waits for
-            // the simulator's next block (one each 2 s), so the build is timed on its own too.
+            // A wallet still syncing refuses the send: it is typed again. The receipt adds the
+            // broadcast and the simulator's block to the build, so the build is timed on its own.
             while (secondsSince(entered) < 30 && running(pid)) {
                 if (built < 0 && transactionsBuilt(streams) > builtBefore) built = secondsSince(entered);
                 if (light.received(mottis)) {
