@@ -39,7 +39,7 @@ TransactionRow plainRow(const TransactionInfo& tx, std::size_t index) {
     TransactionRow row;
     row.txid = tx.txid;
     row.type = tx.type;
-    row.amount = util::signedTxAmount(tx);
+    row.amount = signedTxAmount(tx);
     row.time = tx.time;
     row.confirmations = tx.confirmations;
     row.address = tx.address;
