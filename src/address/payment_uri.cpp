@@ -20,12 +20,6 @@ constexpr std::string_view kLegacyScheme = "pellin:";
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::string toLowerAscii(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) c = util::asciiLower(c);
-    return lower;
-}
-
 // An amount as a link may write it: a plain decimal ("2", "1.5", ".5", "7.") with at most 8
 // decimal places, or the same form after a "-". No sign otherwise, no spaces, no exponent, no
 // hexadecimal, nothing after the number: anything else would be read as some other amount than
@@ -168,7 +162,7 @@ PaymentRequest parsePaymentUri(const std::string& text) {
 
             const size_t equals = piece.find('=');
             if (equals == std::string_view::npos) continue;
-            const std::string key = toLowerAscii(piece.substr(0, equals));
+            const std::string key = util::asciiLowerCopy(std::string(piece.substr(0, equals)));
             const std::string value = util::urlDecode(std::string(piece.substr(equals + 1)));
 
             // Which of two values the user meant cannot be told: the link is refused, not guessed.
