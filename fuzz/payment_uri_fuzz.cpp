@@ -6,8 +6,9 @@
 #include <string>
 
 #include "fuzz_check.h"
-#include "util/address.h"
-#include "util/payment_uri.h"
+#include "address/address.h"
+#include "address/payment_uri.h"
+#include "util/url_encoding.h"
 
 namespace {
 
@@ -16,7 +17,9 @@ using zentara::fuzz::require;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    using namespace zentara::util;
+    using namespace zentara::address;
+    using zentara::util::urlDecode;
+    using zentara::util::urlEncode;
     const std::string text(reinterpret_cast<const char*>(data), size);
 
     const PaymentRequest request = parsePaymentUri(text);

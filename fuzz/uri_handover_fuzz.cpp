@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "util/uri_handover.h"
+#include "address/uri_handover.h"
 
 namespace {
 
 using zentara::fuzz::require;
-using zentara::util::PaymentUriListener;
+using zentara::address::PaymentUriListener;
 
 struct RunningListener {
     std::string path;
@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RunningListener& r = running();
     const char answer = handOver(r.path, bytes);
     const std::size_t end = bytes.find('\n');
-    const bool acceptable = end != std::string_view::npos && zentara::util::isAcceptableHandover(bytes.substr(0, end));
+    const bool acceptable = end != std::string_view::npos && zentara::address::isAcceptableHandover(bytes.substr(0, end));
     require(answer == (acceptable ? '1' : '0'));
     const std::vector<std::string> taken = r.listener.take();
     if (acceptable) {

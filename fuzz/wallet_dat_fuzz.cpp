@@ -9,7 +9,7 @@
 #include "ui/dialogs/wallet_dat_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    using namespace zentara::util;
+    using namespace zentara::ui;
     const WalletDatKeyScan keys = parseWalletDatKeyBytes(data, size, size);
     zentara::fuzz::require(keys.bytesRead == 0 || keys.bytesRead == size);
     zentara::fuzz::require(uint64_t(keys.tKeys) + uint64_t(keys.zKeys) + uint64_t(keys.txs) <= 4000000);

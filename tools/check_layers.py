@@ -42,7 +42,9 @@ LAYERS = [
     ["lightlib/lightclient"],
     ["lightlib/commands"],
     ["lightlib/lib"],
-    # The program side: data and connections, then the subsystems built on them.
+    # The program side: the texts of addresses, keys and payment links over the toolkit's codecs,
+    # then data and connections, then the subsystems built on them.
+    ["src/address"],
     ["src/model", "src/data", "src/i18n", "src/rpc", "src/wallet"],
     ["src/chat", "src/security", "src/daemon", "src/services"],
     # The user interface, schema up to the pages, and the screenshot sweep over them.

@@ -2,6 +2,7 @@
 
 // Splitting work over every core: one process-wide pool of threads that stay up between calls,
 // the calling thread taking part, so nested and concurrent calls never wait on an idle pool.
+// Written here, not taken from a library: a caller that waits on the pool must take work itself.
 
 #include <algorithm>
 #include <atomic>

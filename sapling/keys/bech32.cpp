@@ -1,6 +1,7 @@
 #include "sapling/keys/bech32.h"
 
 #include <array>
+#include <utility>
 
 namespace sapling::bech32 {
 
@@ -28,11 +29,6 @@ std::vector<std::uint8_t> hrpExpand(std::string_view hrp) {
     out.push_back(0);
     for (char c : hrp) out.push_back(static_cast<std::uint8_t>(static_cast<unsigned char>(c) & 31));
     return out;
-}
-
-std::optional<Decoded> fail(Error* error, Error e) {
-    if (error) *error = e;
-    return std::nullopt;
 }
 
 }  // namespace
@@ -98,20 +94,24 @@ std::string encode(std::string_view hrp, std::span<const std::uint8_t> data) {
     return out;
 }
 
-std::optional<Decoded> decode(std::string_view text, Error* error) {
-    if (text.size() < 8) return fail(error, Error{ErrorKind::InvalidLength});
+std::optional<DecodedGroups> decodeGroups(std::string_view text, Error* error) {
+    const auto fail = [error](Error e) -> std::optional<DecodedGroups> {
+        if (error) *error = e;
+        return std::nullopt;
+    };
+    if (text.size() < 8) return fail(Error{ErrorKind::InvalidLength});
     const auto sep = text.rfind('1');
-    if (sep == std::string_view::npos) return fail(error, Error{ErrorKind::MissingSeparator});
+    if (sep == std::string_view::npos) return fail(Error{ErrorKind::MissingSeparator});
     const std::string_view rawHrp = text.substr(0, sep);
     const std::string_view rawData = text.substr(sep + 1);
-    if (rawHrp.empty() || rawData.size() < 6) return fail(error, Error{ErrorKind::InvalidLength});
+    if (rawHrp.empty() || rawData.size() < 6) return fail(Error{ErrorKind::InvalidLength});
 
     bool hasLower = false;
     bool hasUpper = false;
-    Decoded out;
+    DecodedGroups out;
     for (char c : rawHrp) {
         const auto u = static_cast<unsigned char>(c);
-        if (u < 33 || u > 126) return fail(error, Error{ErrorKind::InvalidChar, c});
+        if (u < 33 || u > 126) return fail(Error{ErrorKind::InvalidChar, c});
         if (c >= 'a' && c <= 'z') hasLower = true;
         if (c >= 'A' && c <= 'Z') {
             hasUpper = true;
@@ -119,8 +119,7 @@ std::optional<Decoded> decode(std::string_view text, Error* error) {
         }
         out.hrp += c;
     }
-    std::vector<std::uint8_t> values;
-    values.reserve(rawData.size());
+    out.groups.reserve(rawData.size());
     for (char c : rawData) {
         if (c >= 'a' && c <= 'z') hasLower = true;
         if (c >= 'A' && c <= 'Z') {
@@ -128,20 +127,26 @@ std::optional<Decoded> decode(std::string_view text, Error* error) {
             c = static_cast<char>(c - 'A' + 'a');
         }
         const auto pos = kCharset.find(c);
-        if (pos == std::string_view::npos) return fail(error, Error{ErrorKind::InvalidChar, c});
-        values.push_back(static_cast<std::uint8_t>(pos));
+        if (pos == std::string_view::npos) return fail(Error{ErrorKind::InvalidChar, c});
+        out.groups.push_back(static_cast<std::uint8_t>(pos));
     }
-    if (hasLower && hasUpper) return fail(error, Error{ErrorKind::MixedCase});
+    if (hasLower && hasUpper) return fail(Error{ErrorKind::MixedCase});
 
     std::vector<std::uint8_t> checksumInput = hrpExpand(out.hrp);
-    checksumInput.insert(checksumInput.end(), values.begin(), values.end());
-    if (polymod(checksumInput) != 1) return fail(error, Error{ErrorKind::InvalidChecksum});
+    checksumInput.insert(checksumInput.end(), out.groups.begin(), out.groups.end());
+    // Only the Bech32 constant passes; a Bech32m text ends at 0x2bc830a3 and is refused.
+    if (polymod(checksumInput) != 1) return fail(Error{ErrorKind::InvalidChecksum});
 
-    values.resize(values.size() - 6);
-    auto bytes = convertBits(values, 5, 8, false, error);
-    if (!bytes) return std::nullopt;
-    out.data = std::move(*bytes);
+    out.groups.resize(out.groups.size() - 6);
     return out;
+}
+
+std::optional<Decoded> decode(std::string_view text, Error* error) {
+    auto groups = decodeGroups(text, error);
+    if (!groups) return std::nullopt;
+    auto bytes = convertBits(groups->groups, 5, 8, false, error);
+    if (!bytes) return std::nullopt;
+    return Decoded{std::move(groups->hrp), std::move(*bytes)};
 }
 
 }  // namespace sapling::bech32

@@ -27,11 +27,21 @@ struct Decoded {
     std::vector<std::uint8_t> data;  // the payload bytes (5-bit groups regrouped into bytes)
 };
 
+// A text whose checksum holds, before its groups are regrouped into bytes.
+struct DecodedGroups {
+    std::string hrp;                   // lower case
+    std::vector<std::uint8_t> groups;  // the 5-bit values between the separator and the checksum
+};
+
 // Encodes bytes under a lower-case human-readable part.
 std::string encode(std::string_view hrp, std::span<const std::uint8_t> data);
 
 // Decodes a text and regroups its payload into bytes. On failure `error` (when given) says why.
 std::optional<Decoded> decode(std::string_view text, Error* error = nullptr);
+
+// Checks the text's characters, case and checksum, as decode does, but leaves the groups as they
+// are: a text whose groups do not regroup into whole bytes passes.
+std::optional<DecodedGroups> decodeGroups(std::string_view text, Error* error = nullptr);
 
 // Regroups bits: from 8 to 5 (pad = true) or 5 to 8 (pad = false); nothing on bad padding or values.
 std::optional<std::vector<std::uint8_t>> convertBits(std::span<const std::uint8_t> in, unsigned from, unsigned to,

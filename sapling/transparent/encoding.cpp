@@ -28,8 +28,11 @@ Hash160 hash160(std::span<const std::uint8_t> data) {
 }
 
 std::array<std::uint8_t, 32> doubleSha256(std::span<const std::uint8_t> data) {
-    const auto once = digest<32>(EVP_sha256(), data);
-    return digest<32>(EVP_sha256(), once);
+    // WIF keys are checked through here: the first hash of a key is wiped like the key's bytes.
+    auto once = digest<32>(EVP_sha256(), data);
+    const auto twice = digest<32>(EVP_sha256(), once);
+    sodium_memzero(once.data(), once.size());
+    return twice;
 }
 
 std::string base58Encode(std::span<const std::uint8_t> data) {

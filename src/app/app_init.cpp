@@ -48,9 +48,9 @@ void App::logInitStart() { DEBUG_LOG("Initializing VantorMorvel...\n"); }
 
 // Before the settings: the node and the miner run from what this writes.
 void App::extractCarriedFiles() {
-    if (!EmbeddedResources::hasEmbeddedResources() || !EmbeddedResources::needsExtraction()) return;
+    if (!daemon::hasEmbeddedResources() || !daemon::needsExtraction()) return;
     DEBUG_LOG("First run - extracting bundled resources...\n");
-    EmbeddedResources::extractEmbeddedResources();
+    daemon::extractEmbeddedResources();
 }
 
 void App::loadSettings() {

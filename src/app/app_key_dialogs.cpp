@@ -20,7 +20,7 @@
 #include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
 #include "util/format/text_format.h"
-#include "util/key_kinds.h"
+#include "address/key_kinds.h"
 
 namespace zentara {
 
@@ -178,10 +178,10 @@ void App::renderImportKeyDialog() {
     if (pasteHovered && import_key_buf_[0] == 0) {
         // What a paste would bring, faint inside the empty field, coloured by its kind.
         const char* clip = ImGui::GetClipboardText();
-        std::string preview = util::trimKeyText(clip ? clip : "");
+        std::string preview = address::trimKeyText(clip ? clip : "");
         if (!preview.empty()) {
-            const bool expected = viewing ? util::isViewingKey(preview) : util::isValidPrivateKey(preview);
-            const bool other = viewing ? util::isValidPrivateKey(preview) : util::isViewingKey(preview);
+            const bool expected = viewing ? address::isViewingKey(preview) : address::isValidPrivateKey(preview);
+            const bool other = viewing ? address::isValidPrivateKey(preview) : address::isViewingKey(preview);
             ImVec4 tint = expected ? colour(palette.success) : other ? kAmber : colour(palette.error);
             tint.w *= 0.6f;
             std::string shown = import_key_revealed_ ? preview : std::string(std::min<size_t>(preview.size(), 56), '*');
@@ -196,21 +196,21 @@ void App::renderImportKeyDialog() {
     }
     if (pastePressed) {
         const char* clip = ImGui::GetClipboardText();
-        std::string pasted = util::trimKeyText(clip ? clip : "");
+        std::string pasted = address::trimKeyText(clip ? clip : "");
         ui::CopyToBuffer(import_key_buf_, pasted);
         ui::WipeString(pasted);
     }
     if (clearPressed) wipeBuffer(import_key_buf_);
 
     // What the typed text is.
-    std::string key = util::trimKeyText(import_key_buf_.data());
-    const bool valid = viewing ? util::isViewingKey(key) : util::isValidPrivateKey(key);
-    const bool otherKind = viewing ? util::isValidPrivateKey(key) : util::isViewingKey(key);
-    const bool transparentKey = !viewing && valid && !util::isShieldedSpendingKey(key);
+    std::string key = address::trimKeyText(import_key_buf_.data());
+    const bool valid = viewing ? address::isViewingKey(key) : address::isValidPrivateKey(key);
+    const bool otherKind = viewing ? address::isValidPrivateKey(key) : address::isViewingKey(key);
+    const bool transparentKey = !viewing && valid && !address::isShieldedSpendingKey(key);
     if (!key.empty()) {
         if (valid) {
             const char* kind = viewing ? "import_key_type_zview"
-                                       : (util::isShieldedSpendingKey(key) ? "import_key_type_zspend" : "import_key_type_tkey");
+                                       : (address::isShieldedSpendingKey(key) ? "import_key_type_zspend" : "import_key_type_tkey");
             ImGui::TextColored(colour(palette.success), "%s", tr(kind));
         } else {
             ImGui::PushStyleColor(ImGuiCol_Text, kAmber);

@@ -9,7 +9,7 @@
 #include "ui/dialogs/dialog_common.h"
 #include "ui/widgets/notifications.h"
 #include "util/file_ops.h"
-#include "util/key_kinds.h"
+#include "address/key_kinds.h"
 #include "util/logger.h"
 
 namespace zentara {
@@ -35,8 +35,8 @@ void App::importPrivateKey(const std::string& key, int startHeight, ImportCallba
         if (callback) callback(false, "Not connected", "");
         return;
     }
-    std::string trimmed = util::trimKeyText(key);
-    if (!util::isValidImportKey(trimmed)) {
+    std::string trimmed = address::trimKeyText(key);
+    if (!address::isValidImportKey(trimmed)) {
         ui::WipeString(trimmed);
         if (callback) {
             callback(false,
@@ -46,8 +46,8 @@ void App::importPrivateKey(const std::string& key, int startHeight, ImportCallba
         }
         return;
     }
-    const bool viewing = util::isViewingKey(trimmed);
-    const bool shielded = util::isShieldedSpendingKey(trimmed);
+    const bool viewing = address::isViewingKey(trimmed);
+    const bool shielded = address::isShieldedSpendingKey(trimmed);
     rpc::RPCClient* client = rpc_.get();
     auto secret = std::make_shared<std::string>(std::move(trimmed));
     worker_->post([this, client, secret, viewing, shielded, startHeight, callback]() -> rpc::RPCWorker::MainCallback {
@@ -99,7 +99,7 @@ namespace {
 // missed, so it asks with `toastOnError` false and only the log keeps a line per address.
 void postKeyExport(rpc::RPCWorker& worker, rpc::RPCClient* client, const std::string& address,
                    App::KeyCallback callback, bool toastOnError) {
-    const char* method = util::isZAddress(address) ? "z_exportkey" : "dumpprivkey";
+    const char* method = address::isZAddress(address) ? "z_exportkey" : "dumpprivkey";
     worker.post([client, method, address, callback, toastOnError]() -> rpc::RPCWorker::MainCallback {
         auto key = std::make_shared<std::string>();
         std::string error;

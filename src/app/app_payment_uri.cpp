@@ -8,7 +8,7 @@
 #include "i18n/text_format.h"
 #include "ui/widgets/notifications.h"
 #include "util/logger.h"
-#include "util/payment_uri.h"
+#include "address/payment_uri.h"
 
 namespace zentara {
 
@@ -16,16 +16,16 @@ namespace {
 
 // Why a link was refused, in the user's language where the program words the reason itself;
 // the parser's own texts otherwise.
-std::string refusalReason(const util::PaymentRequest& request) {
+std::string refusalReason(const address::PaymentRequest& request) {
     const I18n& i18n = I18n::instance();
     switch (request.problem) {
-    case util::PaymentUriProblem::AmountNotPlain:
+    case address::PaymentUriProblem::AmountNotPlain:
         return i18n.translate("payuri_amount_not_plain");
-    case util::PaymentUriProblem::RepeatedParameter:
+    case address::PaymentUriProblem::RepeatedParameter:
         return formatText(i18n.translate("payuri_repeated_parameter"), request.parameter);
-    case util::PaymentUriProblem::MemoTooLong:
-        return formatText(i18n.translate("payuri_memo_too_long"), request.memo.size(), util::kMaxPaymentMemoBytes);
-    case util::PaymentUriProblem::ControlCharacters:
+    case address::PaymentUriProblem::MemoTooLong:
+        return formatText(i18n.translate("payuri_memo_too_long"), request.memo.size(), address::kMaxPaymentMemoBytes);
+    case address::PaymentUriProblem::ControlCharacters:
         if (request.parameter == "label") return i18n.translate("payuri_control_label");
         if (request.parameter == "message") return i18n.translate("payuri_control_message");
         return i18n.translate("payuri_control_memo");
@@ -37,7 +37,7 @@ std::string refusalReason(const util::PaymentRequest& request) {
 }  // namespace
 
 void App::handlePaymentUri(const std::string& uri) {
-    const util::PaymentRequest request = util::parsePaymentUri(uri);
+    const address::PaymentRequest request = address::parsePaymentUri(uri);
     I18n& i18n = I18n::instance();
     if (!request.valid) {
         const std::string reason = refusalReason(request);

@@ -381,7 +381,7 @@ bool App::stopNodeForWalletSwitch(const rpc::ConnectionConfig& node) {
 }
 
 bool App::hasWalletRebuildTool() const {
-    for (const std::string& folder : {util::getExecutableDir(), EmbeddedResources::getDaemonDirectory()}) {
+    for (const std::string& folder : {util::getExecutableDir(), daemon::getDaemonDirectory()}) {
         if (folder.empty()) continue;
         const std::string base = folder.back() == '/' ? folder : folder + "/";
         if (fileExists(base + kWalletRebuildTool)) return true;

@@ -10,7 +10,7 @@
 #include "app/app.h"
 #include "rpc/rpc_trace.h"
 #include "ui/dialogs/dialog_common.h"
-#include "util/key_kinds.h"
+#include "address/key_kinds.h"
 
 namespace zentara {
 
@@ -125,8 +125,8 @@ void App::sweepPrivateKey(const std::string& key, int startHeight, int destinati
         sweep_state_ = 3;
         return;
     }
-    std::string trimmed = util::trimKeyText(key);
-    if (!util::isValidPrivateKey(trimmed)) {
+    std::string trimmed = address::trimKeyText(key);
+    if (!address::isValidPrivateKey(trimmed)) {
         ui::WipeString(trimmed);
         sweep_status_ = "Enter a spending key (a viewing key can't move funds).";
         sweep_state_ = 3;
@@ -136,7 +136,7 @@ void App::sweepPrivateKey(const std::string& key, int startHeight, int destinati
     sweep_status_ = "Importing key & rescanning\xE2\x80\xA6";
     sweep_txid_.clear();
     sweep_to_.clear();
-    const bool shielded = util::isShieldedSpendingKey(trimmed);
+    const bool shielded = address::isShieldedSpendingKey(trimmed);
     rpc::RPCClient* client = rpc_.get();
     auto secret = std::make_shared<std::string>(std::move(trimmed));
     ui::WipeString(trimmed);

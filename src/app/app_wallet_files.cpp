@@ -70,7 +70,7 @@ void App::scanFundedSiblingsAsync() {
         bool salvage = false;
         for (const std::string& path : util::findWalletFiles(folder, current, true)) {
             if (token.isCancelled()) return;
-            const util::WalletDatKeyScan keys = util::parseWalletDatKeys(path, kSiblingReadLimit);
+            const ui::WalletDatKeyScan keys = ui::parseWalletDatKeys(path, kSiblingReadLimit);
             if (!keys.complete || keys.tKeys + keys.zKeys <= 0) continue;
             std::string name = std::filesystem::path(path).filename().string();
             if (!name.ends_with(".bak")) {

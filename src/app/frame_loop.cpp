@@ -119,7 +119,7 @@ bool FrameLoop::idleFrameDue() const {
     if (app_.workersBusy() || app_.hasBackgroundWork() || app_.sweepActive()) return true;
     if (ui::Notifications::instance().hasActiveToasts()) return true;
     // A window at rest still shows its effects moving, a step at a time.
-    if (themeEffectsAnimate() && Clock::now() - lastRender_ >= FramePacer::kRestStep) return true;
+    if (themeEffectsAnimate() && Clock::now() - lastRender_ >= pacer_.restInterval()) return true;
     const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastRender_);
     return idle.count() >= (lowSpecMode(app_) ? 5000 : 2000);
 }
@@ -342,8 +342,11 @@ void FrameLoop::updateCursor() {
 
 bool FrameLoop::wantsNextFrame() {
     const ImGuiIO& io = ImGui::GetIO();
+    // A field left active (a text box's caret) keeps drawing while someone may look; at rest it
+    // waits for the idle frame like everything else.
+    const bool resting = atRest();
     bool input = io.MouseDelta.x != 0 || io.MouseDelta.y != 0 || io.MouseWheel != 0 || io.MouseWheelH != 0 ||
-                 !io.InputQueueCharacters.empty() || ImGui::IsAnyItemActive() ||
+                 !io.InputQueueCharacters.empty() || (ImGui::IsAnyItemActive() && !resting) ||
                  ImGui::GetCurrentContext()->MovingWindow != nullptr;
     for (bool down : io.MouseDown) input = input || down;
     // Asked every frame: the answer also clears the avatars' animation flag.
@@ -357,7 +360,7 @@ bool FrameLoop::wantsNextFrame() {
         return true;
     }
     if (app_.hasBackgroundWork()) return true;
-    if (themeEffectsAnimate() && !atRest()) return true;
+    if (themeEffectsAnimate() && !resting) return true;
     if (ui::Notifications::instance().hasActiveToasts()) return true;
     return ui::AnimationActive;
 }

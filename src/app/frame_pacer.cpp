@@ -23,14 +23,24 @@ void FramePacer::frameStarted(Clock::time_point start) {
 
 void FramePacer::frameCost(Clock::duration cpu) { costs_[costCount_++ % kCostSamples] = cpu; }
 
-FramePacer::Clock::duration FramePacer::interval() const {
-    // Too few frames to tell a steady cost from a first-use one.
-    if (costCount_ < 3) return period_;
+std::optional<FramePacer::Clock::duration> FramePacer::typicalCost() const {
+    if (costCount_ < 3) return std::nullopt;
     const std::size_t n = std::min(costCount_, kCostSamples);
     std::array<Clock::duration, kCostSamples> sorted = costs_;
     std::nth_element(sorted.begin(), sorted.begin() + n / 2, sorted.begin() + n);
-    const auto budget = std::chrono::duration_cast<Clock::duration>(sorted[n / 2] / coreBudget_);
-    return std::max(period_, budget);
+    return sorted[n / 2];
+}
+
+FramePacer::Clock::duration FramePacer::interval() const {
+    const auto cost = typicalCost();
+    if (!cost) return period_;
+    return std::max(period_, std::chrono::duration_cast<Clock::duration>(*cost / coreBudget_));
+}
+
+FramePacer::Clock::duration FramePacer::restInterval() const {
+    const auto cost = typicalCost();
+    if (!cost) return kRestStep;
+    return std::max(kRestStep, std::chrono::duration_cast<Clock::duration>(*cost / kRestCoreBudget));
 }
 
 FramePacer::Clock::duration FramePacer::waitAt(Clock::time_point now) const {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <chrono>
+#include <optional>
 
 namespace zentara {
 
@@ -24,10 +25,11 @@ public:
 
     // The rate assumed when the display does not report one.
     static constexpr int kFallbackRefreshHz = 60;
-    // Cores that continuous drawing may keep busy on average; half of that once the user has
-    // left the window alone for kQuietAfter and only effects move.
+    // Cores that continuous drawing may keep busy on average; less once the user has left the
+    // window alone for kQuietAfter and only effects move. The quiet budget stays clear of half a
+    // core: the loop's own work between frames comes on top of it.
     static constexpr double kCoreBudget = 1.0;
-    static constexpr double kQuietCoreBudget = 0.5;
+    static constexpr double kQuietCoreBudget = 0.4;
     static constexpr Clock::duration kQuietAfter = std::chrono::seconds(3);
 
     // The display mode's refresh rate in Hz; 0 or less when unknown.
@@ -47,13 +49,22 @@ public:
     Clock::duration waitAt(Clock::time_point now) const;
 
     // Nobody looks at a window that has lost the focus, is hidden or minimised, or has had no
-    // input for kRestAfter: its theme effects then step once per kRestStep instead of
+    // input for kRestAfter: its theme effects then step once per restInterval() instead of
     // drawing continuously (a software rasteriser would otherwise keep a core busy forever).
     static constexpr Clock::duration kRestAfter = std::chrono::seconds(60);
     static constexpr Clock::duration kRestStep = std::chrono::seconds(1);
+    static constexpr double kRestCoreBudget = 0.05;
     static bool windowAtRest(bool focused, bool visible, Clock::duration sinceInput);
+    // The spacing of a resting window's steps: kRestStep, or longer when a frame costs more
+    // than kRestCoreBudget of it, so a software rasteriser on a loaded machine (where every
+    // frame costs more) still keeps a resting window near idle.
+    Clock::duration restInterval() const;
 
 private:
+    // The median cost of the last frames; nothing while there are too few to tell a steady cost
+    // from a first-use one.
+    std::optional<Clock::duration> typicalCost() const;
+
     int refreshHz_ = kFallbackRefreshHz;
     double coreBudget_ = kCoreBudget;
     Clock::duration period_ = std::chrono::nanoseconds(1000000000 / kFallbackRefreshHz);

@@ -35,9 +35,9 @@
 #include "util/file_ops.h"
 #include "util/logger.h"
 #include "util/paths.h"
-#include "util/payment_uri.h"
+#include "address/payment_uri.h"
 #include "util/single_instance.h"
-#include "util/uri_handover.h"
+#include "address/uri_handover.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ constexpr const char* kDebugLogHint =
 
 zentara::util::SingleInstance g_instanceLock("vantormorvellite");
 // Declared after the lock, so an early return closes the socket before the lock goes.
-zentara::util::PaymentUriListener g_uriListener;
+zentara::address::PaymentUriListener g_uriListener;
 
 void startupError(const char* title, const std::string& text) {
     zentara::platform::showMessageBox(zentara::platform::MessageKind::Error, title, text);
@@ -57,7 +57,7 @@ void startupError(const char* title, const std::string& text) {
 
 std::string firstPaymentUri(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
-        if (zentara::util::isPaymentUri(argv[i])) return argv[i];
+        if (zentara::address::isPaymentUri(argv[i])) return argv[i];
     }
     return {};
 }
@@ -101,11 +101,11 @@ int main(int argc, char** argv) {
     // second start leaves the running instance's files alone. A second start for a payment
     // link hands the link to the running instance and ends quietly.
     const std::string uri = firstPaymentUri(argc, argv);
-    const std::string handoverSocket = util::handoverSocketPath("vantormorvellite");
+    const std::string handoverSocket = address::handoverSocketPath("vantormorvellite");
     if (!g_instanceLock.tryLock()) {
         if (!uri.empty()) {
             // The link's own fate, not "already running": it was handed over, or here is why not.
-            const util::HandoverReport report = util::handOverPaymentLink(handoverSocket, uri, kAppName);
+            const address::HandoverReport report = address::handOverPaymentLink(handoverSocket, uri, kAppName);
             if (report.delivered) return 0;
             std::fprintf(stderr, "%s\n", report.message.c_str());
             platform::showMessageBox(platform::MessageKind::Warning, kAppName, report.message);

@@ -12,7 +12,7 @@
 
 #include "platform/files.h"
 #include "util/file_ops.h"
-#include "util/key_kinds.h"
+#include "address/key_kinds.h"
 
 namespace zentara {
 
@@ -82,7 +82,7 @@ BackupPress decideBackupPress(const std::string& trimmedPath, bool armed, bool e
 }
 
 std::string resolveBackupPath(const std::string& typed, const std::string& home) {
-    const std::string path = util::trimKeyText(typed);
+    const std::string path = address::trimKeyText(typed);
     if (path.empty() || path[0] == '/') return path;
     return (std::filesystem::path(home) / path).string();
 }

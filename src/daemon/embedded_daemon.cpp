@@ -128,12 +128,12 @@ std::string findDaemonExecutable() {
         std::string path;
         const char* found;
     } candidates[] = {
-        {programDir.empty() ? "" : programDir + "/" + EmbeddedResources::kDaemonName,
+        {programDir.empty() ? "" : programDir + "/" + daemon::kDaemonName,
          "[INFO] Found daemon in wallet directory: %s\n"},
-        {EmbeddedResources::getDaemonPath(), "[INFO] Using extracted daemon at: %s\n"},
-        {programDir.empty() ? "" : programDir + "/../" + EmbeddedResources::kDaemonName,
+        {daemon::getDaemonPath(), "[INFO] Using extracted daemon at: %s\n"},
+        {programDir.empty() ? "" : programDir + "/../" + daemon::kDaemonName,
          "[INFO] Found daemon launcher at: %s\n"},
-        {std::string("/usr/bin/") + EmbeddedResources::kDaemonName, "[INFO] Found daemon launcher at: %s\n"},
+        {std::string("/usr/bin/") + daemon::kDaemonName, "[INFO] Found daemon launcher at: %s\n"},
     };
     for (const auto& candidate : candidates) {
         if (!exists(candidate.path)) continue;

@@ -26,10 +26,9 @@
 #include "util/paths.h"
 #include "util/updater.h"
 
-namespace zentara::EmbeddedResources {
+namespace zentara::daemon {
 
 namespace fs = std::filesystem;
-using util::EmbeddedResource;
 
 namespace {
 
@@ -412,4 +411,4 @@ DaemonExecutableInfo inspectExecutable(const std::string& path) {
 
 DaemonExecutableInfo getDaemonExecutableInfo() { return inspectExecutable(placeIn(getDaemonDirectory(), kDaemonName)); }
 
-}  // namespace zentara::EmbeddedResources
+}  // namespace zentara::daemon

@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
-namespace zentara::util {
+// The files the program carries (the Sapling parameters, the node's address map and the miner
+// when the build carries them, the skin images) and their extraction into the daemon directory,
+// from which the node and the miner run.
+namespace zentara::daemon {
 
 // One file the program carries inside itself: read-only contents that live for the whole run.
 struct EmbeddedResource {
@@ -12,13 +15,6 @@ struct EmbeddedResource {
     uint64_t size = 0;
     const char* name = nullptr;  // file name without a folder
 };
-
-}  // namespace zentara::util
-
-// The files the program carries (the Sapling parameters, the node's address map and the miner
-// when the build carries them, the skin images) and their extraction into the daemon directory,
-// from which the node and the miner run.
-namespace zentara::EmbeddedResources {
 
 inline constexpr const char* kSpendParams = "sapling-spend.params";
 inline constexpr const char* kOutputParams = "sapling-output.params";
@@ -28,9 +24,9 @@ inline constexpr const char* kDaemonName = "zentarad";
 
 bool hasEmbeddedResources();
 // The carried file of that exact name (resource table, then images); null when none.
-const util::EmbeddedResource* getEmbeddedResource(const std::string& name);
+const EmbeddedResource* getEmbeddedResource(const std::string& name);
 // The resource table: parameters, map, miner (those the build carries) and two images.
-const std::vector<util::EmbeddedResource>& resourceTable();
+const std::vector<EmbeddedResource>& resourceTable();
 
 // <config>/zentara: the node, the miner, the parameter files and the address map.
 std::string getDaemonDirectory();
@@ -43,15 +39,15 @@ std::string getDaemonPath();
 std::string emptyPath();
 
 // Missing, unreadable or of another size than the carried file (a null or empty one never is).
-bool needsUpdate(const util::EmbeddedResource* resource, const std::string& path);
+bool needsUpdate(const EmbeddedResource* resource, const std::string& path);
 // Writes the file whole (through a temporary renamed over the target, so a running copy keeps
 // its own file); executables get 0700, everything else 0600.
-bool extractResource(const util::EmbeddedResource* resource, const std::string& path);
+bool extractResource(const EmbeddedResource* resource, const std::string& path);
 
 // The same operations over a given table and folder; the ones above use the built-in table and
 // the daemon directory.
-bool needsExtraction(const std::vector<util::EmbeddedResource>& table, const std::string& dir);
-bool extractEmbeddedResources(const std::vector<util::EmbeddedResource>& table, const std::string& dir);
+bool needsExtraction(const std::vector<EmbeddedResource>& table, const std::string& dir);
+bool extractEmbeddedResources(const std::vector<EmbeddedResource>& table, const std::string& dir);
 
 // A miner the updater installed: its install record beside it names its size and digest, and
 // the file still has them. Such a miner is never replaced by the carried one.
@@ -71,4 +67,4 @@ DaemonExecutableInfo inspectExecutable(const std::string& path);
 // "v1.2.3" or "v1.2.3-a1b2c3" (six or more hex digits after the hyphen); empty when none.
 std::string scanVersion(const std::string& bytes);
 
-}  // namespace zentara::EmbeddedResources
+}  // namespace zentara::daemon

@@ -121,9 +121,9 @@ bool XmrigManager::start(const PoolConfig& config) {
 }
 
 std::string XmrigManager::findXmrigBinary() {
-    const std::string carried = EmbeddedResources::getXmrigPath();
+    const std::string carried = daemon::getXmrigPath();
     if (!carried.empty()) return carried;
-    if (const auto onPath = platform::findExecutable(EmbeddedResources::kMinerName)) return *onPath;
+    if (const auto onPath = platform::findExecutable(daemon::kMinerName)) return *onPath;
     return "";
 }
 

@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace zentara::settings_detail {
+namespace zentara::data::settings_detail {
 
 using Json = nlohmann::json;
 
@@ -76,4 +76,4 @@ inline void readJsonFloat(const Json& doc, const char* key, float& member) {
     }
 }
 
-}  // namespace zentara::settings_detail
+}  // namespace zentara::data::settings_detail

@@ -50,7 +50,7 @@ std::string formatRelativeTime(int64_t time) {
 std::string formatRelativeTimeShort(int64_t time) {
     if (time <= 0) return {};
     const util::Age age = util::ageBeforeNow(time);
-    const char* text = I18n::instance().translate(keysOf(age.unit).compact);
+    const char* text = tr(keysOf(age.unit).compact);
     return cutAt(formatText(text, static_cast<int32_t>(age.count)), kRelativeShortBuffer - 1);
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+// In the pages' namespace, not the model's: the plain enumerators (Settings, Send, Chat...) would
+// hide zentara's own types of those names.
 namespace zentara::ui {
 
 // The page number shared by the App, the sidebar, the shortcuts, the refresh scheduling and

@@ -8,7 +8,7 @@
 
 #include "util/format/time_format.h"
 
-namespace zentara::util {
+namespace zentara {
 
 int findLargestBalanceIndex(const std::vector<AddressInfo>& rows) {
     double best = 0;
@@ -32,7 +32,7 @@ std::vector<size_t> sortedAddressIndices(const std::vector<AddressInfo>& rows, b
 }
 
 std::string formatTxTime(const TransactionInfo& row) {
-    return row.time != 0 ? formatDateTime(row.time, false) : "Unknown";
+    return row.time != 0 ? util::formatDateTime(row.time, false) : "Unknown";
 }
 
 std::string txTypeLabel(const TransactionInfo& row) {
@@ -62,7 +62,7 @@ std::string formatAgeShort(const PeerInfo& row) {
 }
 
 std::string formatBannedUntil(const BannedPeer& row) {
-    return row.banned_until != 0 ? formatDateTime(row.banned_until, false) : "Never";
+    return row.banned_until != 0 ? util::formatDateTime(row.banned_until, false) : "Never";
 }
 
-}  // namespace zentara::util
+}  // namespace zentara

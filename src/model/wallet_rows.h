@@ -6,7 +6,7 @@
 
 #include "model/wallet_state.h"
 
-namespace zentara::util {
+namespace zentara {
 
 // The first of the wallet's own rows with the largest balance above 0; -1 when none.
 // Watch-only rows never count.
@@ -34,4 +34,4 @@ std::string formatAgeShort(const PeerInfo& row);
 // The end of the ban without seconds, or "Never" for 0.
 std::string formatBannedUntil(const BannedPeer& row);
 
-}  // namespace zentara::util
+}  // namespace zentara

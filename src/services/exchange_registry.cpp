@@ -9,8 +9,8 @@
 #include <map>
 #include <stdexcept>
 
-#include "util/payment_uri.h"
 #include "util/service_defaults.h"
+#include "util/url_encoding.h"
 
 namespace zentara::services {
 

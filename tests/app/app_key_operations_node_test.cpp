@@ -14,7 +14,7 @@
 #include "sapling/transparent/bip32.h"
 #include "support/test_env.h"
 #include "ui/widgets/notifications.h"
-#include "util/key_kinds.h"
+#include "address/key_kinds.h"
 
 namespace zentara::test {
 namespace {
@@ -189,10 +189,10 @@ TEST_F(KeyOperationsTest, ExportedKeysPassTheKeyKindTests) {
     app_.exportPrivateKey(transparent, [&](const std::string& key) { tKey = key; });
     app_.exportPrivateKey(shielded, [&](const std::string& key) { zKey = key; });
     ASSERT_TRUE(pumpUntil([&] { return !tKey.empty() && !zKey.empty(); }));
-    EXPECT_TRUE(util::isValidPrivateKey(tKey));
-    EXPECT_FALSE(util::isShieldedSpendingKey(tKey));
-    EXPECT_TRUE(util::isValidPrivateKey(zKey));
-    EXPECT_TRUE(util::isShieldedSpendingKey(zKey));
+    EXPECT_TRUE(address::isValidPrivateKey(tKey));
+    EXPECT_FALSE(address::isShieldedSpendingKey(tKey));
+    EXPECT_TRUE(address::isValidPrivateKey(zKey));
+    EXPECT_TRUE(address::isShieldedSpendingKey(zKey));
     EXPECT_EQ(zKey.rfind("secret-extended-key-main1", 0), 0u);
 
     // An address the wallet does not own: one toast, and the caller gets nothing.

@@ -60,9 +60,9 @@ TEST_F(MinerProcessTest, MiningTasksRunInPostingOrderAndAThrowingOneIsLogged) {
 TEST_F(MinerProcessTest, InitWritesTheCarriedParameterFilesFirst) {
     App app;
     ASSERT_TRUE(app.init());
-    const fs::path dir = EmbeddedResources::getDaemonDirectory();
-    EXPECT_EQ(fs::file_size(dir / EmbeddedResources::kSpendParams), 47958396u);
-    EXPECT_EQ(fs::file_size(dir / EmbeddedResources::kOutputParams), 3592860u);
+    const fs::path dir = daemon::getDaemonDirectory();
+    EXPECT_EQ(fs::file_size(dir / daemon::kSpendParams), 47958396u);
+    EXPECT_EQ(fs::file_size(dir / daemon::kOutputParams), 3592860u);
     EXPECT_EQ(app.xmrigManager(), nullptr);
     app.shutdownSync();
 }

@@ -207,7 +207,7 @@ using WalletRebuildToolTest = AppNodeTest;
 
 TEST_F(WalletRebuildToolTest, IsFoundBesideTheNodeExecutables) {
     EXPECT_FALSE(app_.hasWalletRebuildTool());
-    const fs::path tool = fs::path(EmbeddedResources::getDaemonDirectory()) / "zentara-wallet-rebuild";
+    const fs::path tool = fs::path(daemon::getDaemonDirectory()) / "zentara-wallet-rebuild";
     writeFile(tool.string() + ".exe", "not this one");
     EXPECT_FALSE(app_.hasWalletRebuildTool());
     writeFile(tool, "#!/bin/sh\n");

@@ -173,7 +173,7 @@ TEST_F(FrameLoopTest, InputWakesAnIdleLoopAtOnce) {
 }
 
 // Moving theme effects draw continuously only while someone can see them: hidden, the window
-// steps them once a second; input draws at once.
+// steps them once per rest interval (a second, longer where frames are dear); input draws at once.
 TEST_F(FrameLoopTest, ThemeEffectsStepSlowlyWhileTheWindowIsHidden) {
     app_->setCurrentPage(ui::Contacts);
     ui::ThemeEffects& fx = ui::ThemeEffects::instance();
@@ -184,9 +184,10 @@ TEST_F(FrameLoopTest, ThemeEffectsStepSlowlyWhileTheWindowIsHidden) {
     SDL_HideWindow(platform_.window);
     // The page's fade-in ends first.
     drawnWithin(*loop_, std::chrono::milliseconds(1000));
-    // Once a second: two frames in 1.5 s (other tests' windows on a shared display may wake
-    // it a few times; continuous drawing would show tens).
-    const int frames = drawnWithin(*loop_, std::chrono::milliseconds(1500));
+    // A step per rest interval: one or two in 1.5 intervals (other tests' windows on a shared
+    // display may wake it a few times; continuous drawing would show tens).
+    const auto step = std::chrono::duration_cast<std::chrono::milliseconds>(loop_->pacer().restInterval());
+    const int frames = drawnWithin(*loop_, step + step / 2);
     EXPECT_LE(frames, 8);
     EXPECT_GE(frames, 1) << "the effects still move";
 
@@ -204,6 +205,37 @@ TEST_F(FrameLoopTest, ThemeEffectsStepSlowlyWhileTheWindowIsHidden) {
     const auto start = std::chrono::steady_clock::now();
     while (seen == 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(3)) loop_->iterate();
     EXPECT_GT(seen, 0);
+    SDL_ShowWindow(platform_.window);
+}
+
+// A text box left active draws its caret continuously while someone may look; at rest it waits
+// for the idle frame like the rest of the window.
+TEST_F(FrameLoopTest, AFieldLeftActiveDoesNotKeepARestingWindowDrawing) {
+    app_->setCurrentPage(ui::Contacts);
+    ui::ThemeEffects::instance().enabled = false;
+    ui::Notifications::instance().activeToasts.clear();
+    loop_->onFrameDrawn = nullptr;
+    bool active = false;
+    bool focusAsked = false;
+    loop_->render = [&] {
+        app_->render();
+        ImGui::SetNextWindowPos(ImVec2(40, 40));
+        ImGui::Begin("field", nullptr, ImGuiWindowFlags_NoDecoration);
+        if (!focusAsked) ImGui::SetKeyboardFocusHere();
+        focusAsked = true;
+        static char text[32] = "";
+        ImGui::InputText("##text", text, sizeof text);
+        ImGui::End();
+        active = ImGui::IsAnyItemActive();
+    };
+    for (int i = 0; i < 3; ++i) loop_->drawFrame();
+    ASSERT_TRUE(active) << "the field took the keyboard focus";
+
+    SDL_HideWindow(platform_.window);
+    drawnWithin(*loop_, std::chrono::milliseconds(500));
+    // The idle frame comes each 2 s (other tests' windows on a shared display may wake it a few
+    // times; continuous drawing would show tens).
+    EXPECT_LE(drawnWithin(*loop_, std::chrono::milliseconds(1500)), 6);
     SDL_ShowWindow(platform_.window);
 }
 

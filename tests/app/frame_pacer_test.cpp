@@ -61,21 +61,51 @@ TEST(FramePacerTest, DearFramesAreSpreadToAboutOneCore) {
     EXPECT_EQ(pacer.interval(), pacer.period());
 }
 
-// Left alone, dear frames take half a core: twice the spacing of the full budget.
-TEST(FramePacerTest, AQuietWindowSpreadsDearFramesToHalfACore) {
+// Left alone, dear frames take less than half a core: 2.5 times the spacing of the full budget.
+TEST(FramePacerTest, AQuietWindowSpreadsDearFramesBelowHalfACore) {
     FramePacer pacer;
     pacer.setRefreshRate(60);
     pacer.setCoreBudget(FramePacer::kQuietCoreBudget);
     const int frames = framesWithin(pacer, 2s, 5ms, 50ms);
-    EXPECT_LE(frames, 23);  // three first frames at the refresh rate, then one each 100 ms
-    EXPECT_GE(frames, 20);
-    EXPECT_EQ(pacer.interval(), 100ms);
+    EXPECT_LE(frames, 19);  // three first frames at the refresh rate, then one each 125 ms
+    EXPECT_GE(frames, 17);
+    EXPECT_EQ(pacer.interval(), 125ms);
+    EXPECT_LT(FramePacer::kQuietCoreBudget, 0.5);
     // Cheap frames keep the display's rate whatever the budget.
     for (int i = 0; i < 9; ++i) pacer.frameCost(1ms);
     EXPECT_EQ(pacer.interval(), pacer.period());
     pacer.setCoreBudget(FramePacer::kCoreBudget);
     for (int i = 0; i < 9; ++i) pacer.frameCost(50ms);
     EXPECT_EQ(pacer.interval(), 50ms);
+}
+
+// A resting window steps once a second while its frames are cheap; dear frames (a software
+// rasteriser, more so on a loaded machine) are spaced so the steps stay within the rest budget.
+TEST(FramePacerTest, ARestingWindowStepsWithinItsBudget) {
+    struct Case {
+        Clock::duration cost;  // of each frame
+        Clock::duration step;
+    };
+    const Case cases[] = {
+        {1ms, 1s},
+        {50ms, 1s},      // exactly the budget
+        {100ms, 2s},     // llvmpipe filling a large window
+        {250ms, 5s},     // the same on a loaded machine
+    };
+    for (const Case& c : cases) {
+        FramePacer pacer;
+        EXPECT_EQ(pacer.restInterval(), FramePacer::kRestStep) << "no frame drawn yet";
+        for (int i = 0; i < 9; ++i) pacer.frameCost(c.cost);
+        EXPECT_EQ(pacer.restInterval(), c.step) << std::chrono::duration_cast<std::chrono::milliseconds>(c.cost).count();
+        const double cores = std::chrono::duration<double>(c.cost).count() /
+                             std::chrono::duration<double>(pacer.restInterval()).count();
+        EXPECT_LE(cores, FramePacer::kRestCoreBudget + 1e-9);
+    }
+    // One dear frame among cheap ones (a capture, a shader compiled) does not slow the steps.
+    FramePacer pacer;
+    for (int i = 0; i < 8; ++i) pacer.frameCost(2ms);
+    pacer.frameCost(900ms);
+    EXPECT_EQ(pacer.restInterval(), FramePacer::kRestStep);
 }
 
 TEST(FramePacerTest, OneOffCostsDoNotStretchTheInterval) {

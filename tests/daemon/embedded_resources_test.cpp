@@ -13,7 +13,7 @@
 #include "util/release_verify.h"
 #include "util/updater.h"
 
-namespace zentara::EmbeddedResources {
+namespace zentara::daemon {
 namespace {
 
 namespace fs = std::filesystem;
@@ -96,7 +96,7 @@ TEST(CarriedFiles, ThePublishedParametersAreCopiedWhenTheUserHasThem) {
 // A miner of this build would be carried like this one.
 struct CarriedMiner {
     std::string bytes = "carried miner v1";
-    std::vector<util::EmbeddedResource> table{{reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), kMinerName}};
+    std::vector<EmbeddedResource> table{{reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), kMinerName}};
 };
 
 TEST(CarriedFiles, AMissingOrStaleMinerIsWrittenAsAnExecutable) {
@@ -148,7 +148,7 @@ TEST(CarriedFiles, SetAsideCopiesAreRemoved) {
 }
 
 TEST(CarriedFiles, NothingIsWrittenForAnEmptyRecord) {
-    const util::EmbeddedResource empty{nullptr, 0, kAsmap};
+    const EmbeddedResource empty{nullptr, 0, kAsmap};
     const fs::path dir = test::makeTempDir("daemon");
     EXPECT_FALSE(needsUpdate(&empty, (dir / kAsmap).string()));
     EXPECT_FALSE(needsUpdate(nullptr, (dir / kAsmap).string()));
@@ -198,4 +198,4 @@ TEST(ExecutableInspection, TheDaemonDirectorysNode) {
 }
 
 }  // namespace
-}  // namespace zentara::EmbeddedResources
+}  // namespace zentara::daemon

@@ -10,7 +10,7 @@
 
 #include "util/format/time_format.h"
 
-namespace zentara::util {
+namespace zentara {
 namespace {
 
 // Rows are built field by field: the wallet state's records gain more fields over time.
@@ -60,7 +60,7 @@ TEST(SortedAddressIndices, OwnRowsLargestFirst) {
 }
 
 TEST(TxRows, TimeAndTypeTexts) {
-    setUse12HourClock(false);
+    util::setUse12HourClock(false);
     TransactionInfo row;
     EXPECT_EQ(formatTxTime(row), "Unknown");
     row.time = 1700000000;
@@ -103,11 +103,11 @@ TEST(PeerRows, AgeAndBanTexts) {
     EXPECT_EQ(formatAgeShort(peerRow(std::numeric_limits<int64_t>::min())),
               std::to_string(std::numeric_limits<int64_t>::max() / 86400) + "d");
 
-    setUse12HourClock(true);
+    util::setUse12HourClock(true);
     EXPECT_EQ(formatBannedUntil(banRow(0)), "Never");
     EXPECT_EQ(formatBannedUntil(banRow(1700000000)), "2023-11-14 10:13 PM");
-    setUse12HourClock(false);
+    util::setUse12HourClock(false);
 }
 
 }  // namespace
-}  // namespace zentara::util
+}  // namespace zentara

@@ -14,6 +14,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -128,6 +130,7 @@ void print_stage(const char* stage) {
     const auto figures = heap();
     std::printf("  %-34s", stage);
     zentara::bench::printProcessMemory("", memory);
+    zentara::bench::printAnonymousSplit("                                    ", memory);
     std::printf("  %-34sheap in use %.0f MB, freed but held by the allocator %.0f MB\n", "", figures.inUseMb,
                 figures.freeHeldMb);
 }
@@ -135,11 +138,21 @@ void print_stage(const char* stage) {
 struct Timed {
     double seconds = 0;
     std::string error;
+    double heapPeakMb = 0;  // the most allocated at once during the send (mallinfo2 every 5 ms)
 };
 
 Timed timed_send() {
     Timed t;
+    std::atomic<bool> done{false};
+    std::thread watch([&] {
+        while (!done) {
+            t.heapPeakMb = std::max(t.heapPeakMb, heap().inUseMb);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
     t.seconds = seconds_of([&] { t.error = send_once(); });
+    done = true;
+    watch.join();
     return t;
 }
 
@@ -161,6 +174,7 @@ bool walk_through_memory() {
         return false;
     }
     print_stage("a send decoding for itself (peak)");
+    std::printf("  %-34sheap at its peak during the send %.0f MB\n", "", first.heapPeakMb);
     std::this_thread::sleep_for(std::chrono::seconds(idle));
     print_stage("idle after it");
 
@@ -173,8 +187,12 @@ bool walk_through_memory() {
                 decoded_parameters_mb(*lightwallet::sapling_prover()), sizeof(sapling::bls12_381::G1Affine),
                 sizeof(sapling::bls12_381::G2Affine), decode);
     zentara::bench::resetPeak(::getpid());
+    const double held = heap().inUseMb;
     const Timed prepared = timed_send();
     print_stage("a prepared send (peak)");
+    std::printf("  %-34sheap at its peak during the send %.0f MB: %.0f MB held before it (the decoded parameters "
+                "and the wallet), %.0f MB the proofs' working memory (constraint system, quotient, multiexp scalars)\n",
+                "", prepared.heapPeakMb, held, prepared.heapPeakMb - held);
     const Timed later = timed_send();
     lightwallet::release_sapling_prover();
     print_stage("let go (the form left)");

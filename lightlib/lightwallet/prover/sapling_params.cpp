@@ -95,12 +95,14 @@ struct Decoded {
 // 32 MB come from the arenas instead of their own mappings, and up to 64 MB freed at an arena's
 // end stays resident. The parameters and the proofs' working memory are just such blocks, made
 // on many threads, each with an arena of its own. Fixed thresholds keep large blocks mapped for
-// themselves (given back as they are freed) and little at the arenas' ends.
+// themselves (given back as they are freed) and little at the arenas' ends: malloc_trim() gives
+// back only the main arena's end, so each proving thread's arena would keep up to the trim
+// threshold resident for good (4 MB each came to some 20 MB after a send).
 void settle_allocator() {
     static std::once_flag settled;
     std::call_once(settled, [] {
         ::mallopt(M_MMAP_THRESHOLD, 1 << 20);
-        ::mallopt(M_TRIM_THRESHOLD, 4 << 20);
+        ::mallopt(M_TRIM_THRESHOLD, 128 << 10);
     });
 }
 

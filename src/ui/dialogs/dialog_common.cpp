@@ -126,7 +126,7 @@ void CopyablePathBox(const char* boxId, const std::string& path) {
     if (CopyableTextBox(boxId, grouped, width, 0, true)) ImGui::SetClipboardText(path.c_str());
     if (ImGui::IsItemHovered()) {
         ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-        ThemedTooltip("%s", I18n::instance().translate("copy"));
+        ThemedTooltip("%s", tr("copy"));
     }
 }
 

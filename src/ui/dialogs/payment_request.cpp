@@ -16,7 +16,7 @@
 #include "ui/widgets/notifications.h"
 #include "ui/widgets/overlay_dialog.h"
 #include "ui/widgets/page_states.h"
-#include "util/payment_uri.h"
+#include "address/payment_uri.h"
 
 namespace zentara::ui {
 
@@ -68,7 +68,7 @@ std::string shorten(const std::string& address, const ShortenRule& rule) {
 void rebuildWhenDirty() {
     State& s = state();
     if (!s.qrDirty || s.address[0] == '\0') return;
-    s.uri = util::buildPaymentUri(s.address.data(), s.amount, s.label.data(), s.memo.data());
+    s.uri = address::buildPaymentUri(s.address.data(), s.amount, s.label.data(), s.memo.data());
     s.qr.set(s.uri.c_str());
     s.qrDirty = false;
 }

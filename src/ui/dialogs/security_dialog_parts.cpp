@@ -33,7 +33,7 @@ void PassphraseStrengthMeter(const char* passphrase, float scale, float width) {
 void ShortPinWarning(const char* pin) {
     if (!security::SecureVault::isShortPin(pin)) return;
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(GetColorPalette().warning));
-    ImGui::TextWrapped("%s", I18n::instance().translate("pin_short_warning"));
+    ImGui::TextWrapped("%s", tr("pin_short_warning"));
     ImGui::PopStyleColor();
 }
 

@@ -252,7 +252,7 @@ void ShieldDialog::render(DialogHost& host) {
 
     const std::vector<AddressInfo>& rows = host.state().shieldedAddresses;
     if (s.toAddress[0] == '\0' && !rows.empty()) {
-        const int index = std::max(0, util::findLargestBalanceIndex(rows));
+        const int index = std::max(0, findLargestBalanceIndex(rows));
         s.selectedAddressIndex = index;
         CopyToBuffer(s.toAddress, rows[static_cast<std::size_t>(index)].address);
     }

@@ -122,7 +122,7 @@ void TransactionDetailsDialog::render(DialogHost& host) {
     ImGui::Spacing();
     ImGui::TextUnformatted(tr("amount_label"));
     ImGui::SameLine(labelX);
-    const ColoredText amount = AmountText(util::signedTxAmount(row));
+    const ColoredText amount = AmountText(signedTxAmount(row));
     ImGui::TextColored(amount.color, "%s", amount.text.c_str());
     if (const auto usd = UsdText(row.amount, host.state().market.priceUsd)) {
         ImGui::SameLine();
@@ -137,7 +137,7 @@ void TransactionDetailsDialog::render(DialogHost& host) {
     ImGui::Spacing();
     ImGui::TextUnformatted(tr("date_label"));
     ImGui::SameLine(labelX);
-    ImGui::TextUnformatted(util::formatTxTime(row).c_str());
+    ImGui::TextUnformatted(formatTxTime(row).c_str());
 
     ImGui::Spacing();
     ImGui::Separator();

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zentara::util {
+namespace zentara::ui {
 
 namespace {
 
@@ -289,4 +289,4 @@ WalletDatRecordScan scanWalletDatRecordStream(std::istream& in, uint64_t limit) 
     return out;
 }
 
-}  // namespace zentara::util
+}  // namespace zentara::ui

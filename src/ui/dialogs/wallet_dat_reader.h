@@ -4,7 +4,7 @@
 #include <istream>
 #include <string>
 
-namespace zentara::util {
+namespace zentara::ui {
 
 // What the B-tree walk of a node wallet file counted. Every field starts at zero.
 struct WalletDatKeyScan {
@@ -44,4 +44,4 @@ WalletDatKeyScan parseWalletDatKeyBytes(const unsigned char* bytes, uint64_t cou
 // The byte scan over a stream positioned anywhere (it reads from the start).
 WalletDatRecordScan scanWalletDatRecordStream(std::istream& in, uint64_t limit);
 
-}  // namespace zentara::util
+}  // namespace zentara::ui

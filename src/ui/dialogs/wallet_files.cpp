@@ -115,7 +115,7 @@ WalletsDialog::ProbeResult WalletsDialog::probeFile(const std::string& path, uin
     ProbeResult result;
     if (budget == 0) return result;
     const uint64_t limit = std::min(budget, kProbeFileCap);
-    const util::WalletDatKeyScan keys = util::parseWalletDatKeys(path, limit);
+    const WalletDatKeyScan keys = parseWalletDatKeys(path, limit);
     if (keys.complete && keys.wholeFile) {
         result.recognised = 1;
         result.conclusive = 1;
@@ -129,7 +129,7 @@ WalletsDialog::ProbeResult WalletsDialog::probeFile(const std::string& path, uin
         budget -= std::min(budget, keys.bytesRead);
         return result;
     }
-    const util::WalletDatRecordScan records = util::scanWalletDatRecords(path, limit);
+    const WalletDatRecordScan records = scanWalletDatRecords(path, limit);
     result.recognised = records.berkeleyDb;
     result.conclusive = records.conclusive;
     result.encrypted = keys.encrypted || records.encrypted;

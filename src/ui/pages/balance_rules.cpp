@@ -136,10 +136,10 @@ std::string UpperAscii(std::string_view text) {
 
 RecentTxRow BuildRecentTxRow(const TransactionInfo& tx, int addressChars) {
     RecentTxRow row;
-    row.typeLabel = util::txTypeLabel(tx);
+    row.typeLabel = txTypeLabel(tx);
     row.address = util::truncateMiddle(tx.address, addressChars);
     char amount[32];
-    row.incoming = util::signedTxAmount(tx) >= 0;
+    row.incoming = signedTxAmount(tx) >= 0;
     std::snprintf(amount, sizeof amount, "%s%.4f %s", row.incoming ? "+" : "-", std::fabs(tx.amount), "ZNTA");
     row.amountText = amount;
     row.timeText = formatRelativeTimeShort(tx.time);

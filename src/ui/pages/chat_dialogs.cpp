@@ -14,7 +14,7 @@
 #include "ui/widgets/notifications.h"
 #include "ui/widgets/overlay_dialog.h"
 #include "ui/widgets/responsive.h"
-#include "util/address.h"
+#include "address/address.h"
 #include "util/file_ops.h"
 #include "util/paths.h"
 
@@ -113,7 +113,7 @@ void renderNewDialog(ChatPageHost& host, const Frame& frame, ChatPageState& stat
     ImGui::SetNextItemWidth(-1);
     ImGui::InputText("##newz", state.newAddress.data(), state.newAddress.size());
     const std::string address = state.newAddress.data();
-    const bool valid = util::isSaplingAddress(address);
+    const bool valid = address::isSaplingAddress(address);
     if (!address.empty() && !valid) {
         ImGui::PushStyleColor(ImGuiCol_Text, static_cast<ImU32>(palette.warning));
         ImGui::TextWrapped("%s", tr("chat_new_needs_zaddr"));

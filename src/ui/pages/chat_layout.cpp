@@ -332,15 +332,15 @@ std::string formatChatMessageTime(std::int64_t time) {
 std::string chatDaySeparatorLabel(std::int64_t time, std::int64_t now) {
     const std::int64_t key = localDateKey(time);
     if (key < 0) return {};
-    if (key == localDateKey(now)) return I18n::instance().translate("chat_today");
-    if (key == localDateKey(now - 86400)) return I18n::instance().translate("chat_yesterday");
+    if (key == localDateKey(now)) return tr("chat_today");
+    if (key == localDateKey(now - 86400)) return tr("chat_yesterday");
     return formatLocal(time, "%b %d, %Y", 32);
 }
 
 std::string chatConversationAgeLabel(std::int64_t time, std::int64_t now) {
     if (time < 1) return {};
     const std::int64_t d = now - time;
-    if (d <= 44) return I18n::instance().translate("chat_time_now");
+    if (d <= 44) return tr("chat_time_now");
     if (d < 3600) return std::to_string(d / 60) + "m";
     if (d < 86400) return std::to_string(d / 3600) + "h";
     if (d <= 604799) return std::to_string(d / 86400) + "d";

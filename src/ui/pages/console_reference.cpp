@@ -421,7 +421,7 @@ const std::vector<ConsoleCommandCategory>* LiteConsoleReference() {
 const char* ConsoleCategoryLabel(const char* name) {
     if (!name) return "";
     for (const CategoryKey& entry : kCategoryKeys)
-        if (std::strcmp(entry.name, name) == 0) return I18n::instance().translate(entry.key);
+        if (std::strcmp(entry.name, name) == 0) return tr(entry.key);
     return name;
 }
 

@@ -190,7 +190,7 @@ std::string BenchmarkProgressText(const MiningBenchmark& b) {
     } else if (b.state == MiningBenchmark::Stabilizing && b.phaseSeconds >= kMinStabilizeSeconds) {
         key = "mining_benchmark_stabilizing";
     }
-    const char* label = I18n::instance().translate(key);
+    const char* label = tr(key);
     const int remaining = b.remainingSeconds();
     const int step = b.index + 1;
     const int count = static_cast<int>(b.candidates.size());
@@ -207,7 +207,7 @@ std::string BenchmarkProgressText(const MiningBenchmark& b) {
 
 std::string BenchmarkDurationText(const MiningBenchmark& b) {
     const int seconds = static_cast<int>(b.totalEstimatedSeconds() + 0.5f);
-    return formatText(I18n::instance().translate("grpc_benchmark_takes_secs"), seconds);
+    return formatText(tr("grpc_benchmark_takes_secs"), seconds);
 }
 
 }  // namespace zentara::ui

@@ -11,7 +11,7 @@
 #include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
 #include "ui/widgets/widget_colors.h"
-#include "util/address.h"
+#include "address/address.h"
 #include "util/pool_catalog.h"
 
 namespace zentara::ui {

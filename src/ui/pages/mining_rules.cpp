@@ -10,7 +10,7 @@
 #include "i18n/text_format.h"
 #include "ui/pages/balance_rules.h"
 #include "ui/schema/ui_schema.h"
-#include "util/address.h"
+#include "address/address.h"
 #include "util/service_defaults.h"
 
 namespace zentara::ui {
@@ -128,7 +128,7 @@ bool IsForeignPayout(const std::string& payout, const std::vector<AddressInfo>& 
     return std::none_of(rows.begin(), rows.end(), [&](const AddressInfo& row) { return row.address == payout; });
 }
 
-bool IsUsablePayout(const std::string& payout) { return payout == "x" || util::isValidAddress(payout); }
+bool IsUsablePayout(const std::string& payout) { return payout == "x" || address::isValidAddress(payout); }
 
 MineBlock MineButtonBlock(bool poolMinerActive, bool nodeGenerating, bool minerFound, const std::string& payout) {
     if (poolMinerActive) return MineBlock::None;
@@ -165,7 +165,7 @@ std::string PoolPayoutFor(const std::string& worker, const std::vector<AddressIn
 
 std::string ShownMiningAddress(const std::string& worker, const std::vector<AddressInfo>& rows) {
     std::string payout = PoolPayoutFor(worker, rows);
-    if (!util::isValidAddress(payout)) payout.clear();
+    if (!address::isValidAddress(payout)) payout.clear();
     return payout;
 }
 

@@ -508,7 +508,7 @@ std::string PeerHostFromAddress(const std::string& address) {
 }
 
 std::string BanExpiryText(const BannedPeer& row) {
-    return row.banned_until == 0 ? tr("peers_ban_never") : util::formatBannedUntil(row);
+    return row.banned_until == 0 ? tr("peers_ban_never") : formatBannedUntil(row);
 }
 
 std::string FormatNodeVersion(int version) {

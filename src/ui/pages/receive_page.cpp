@@ -27,7 +27,7 @@
 #include "ui/widgets/widget_state.h"
 #include "util/file_ops.h"
 #include "util/format/text_format.h"
-#include "util/payment_uri.h"
+#include "address/payment_uri.h"
 
 namespace zentara::ui {
 
@@ -547,7 +547,7 @@ std::vector<std::size_t> ReceiveDropdownRows(const std::vector<AddressInfo>& add
 
 std::string ReceiveQrText(const AddressInfo& row, double amount, const std::string& memo) {
     if (amount <= 0) return row.address;
-    return util::buildPaymentUri(row.address, amount, "", isShielded(row) ? memo : std::string());
+    return address::buildPaymentUri(row.address, amount, "", isShielded(row) ? memo : std::string());
 }
 
 std::string ReceiveShareText(const std::string& title, const std::string& amountLabel, double amount,

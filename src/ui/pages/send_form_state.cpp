@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "ui/widgets/page_states.h"
-#include "util/address.h"
+#include "address/address.h"
 
 namespace zentara::ui {
 
@@ -101,8 +101,8 @@ void RestoreSendFormSnapshot() {
     form.undoTime = 0;
 }
 
-bool IsShieldedAddressText(const char* text) { return text && util::isSaplingAddress(text); }
+bool IsShieldedAddressText(const char* text) { return text && address::isSaplingAddress(text); }
 
-bool IsTransparentAddressText(const char* text) { return text && util::isValidTransparentAddress(text); }
+bool IsTransparentAddressText(const char* text) { return text && address::isValidTransparentAddress(text); }
 
 }  // namespace zentara::ui

@@ -31,7 +31,7 @@
 #include "ui/widgets/typography.h"
 #include "ui/widgets/widget_colors.h"
 #include "ui/widgets/widget_state.h"
-#include "util/address.h"
+#include "address/address.h"
 #include "util/format/text_format.h"
 
 namespace zentara::ui {
@@ -136,10 +136,10 @@ void recipientRow(WalletPagesHost& app, SendFormState& form, float width) {
     if (!tested.empty()) {
         const char* note = nullptr;
         PackedColor color = palette.error;
-        if (util::isSaplingAddress(tested)) {
+        if (address::isSaplingAddress(tested)) {
             note = "send_valid_shielded";
             color = palette.success;
-        } else if (util::isValidTransparentAddress(tested)) {
+        } else if (address::isValidTransparentAddress(tested)) {
             note = "send_valid_transparent";
             color = palette.warning;
         } else if (!showPreview) {
@@ -161,7 +161,7 @@ void recipientRow(WalletPagesHost& app, SendFormState& form, float width) {
     if (hovered) {
         if (!previewActive) {
             const std::string clip = trimmed(ImGui::GetClipboardText());
-            if (util::isValidAddress(clip) && form.toAddress[0] == '\0') {
+            if (address::isValidAddress(clip) && form.toAddress[0] == '\0') {
                 previewText = clip;
                 previewActive = true;
             }
@@ -216,7 +216,7 @@ void recipientRow(WalletPagesHost& app, SendFormState& form, float width) {
         ImGui::EndPopup();
     }
     const std::string typed = form.toAddress;
-    if (typed.size() >= 2 && !util::isValidAddress(typed)) {
+    if (typed.size() >= 2 && !address::isValidAddress(typed)) {
         const std::vector<std::string> suggestions =
             SendAddressSuggestions(app.state().transactions, typed,
                                    static_cast<std::size_t>(std::max(0.0f, Size(kSection, "max-suggestions"))));
@@ -595,7 +595,7 @@ void RenderSendTab(WalletPagesHost* app) {
     const float f = s * verticalScale(ImGui::GetContentRegionAvail().y);
     const double available = SendAvailableBalance(state.addresses, form.fromAddress);
     const double confirming = SendConfirmingBalance(state.addresses, form.fromAddress);
-    const bool recipientValid = util::isValidAddress(form.toAddress);
+    const bool recipientValid = address::isValidAddress(form.toAddress);
     ImGui::BeginChild("##SendFormScroll", ImVec2(0, 0), false, ImGuiWindowFlags_NoBackground);
     const float W = ImGui::GetContentRegionAvail().x;
     const float maxWidth = Size("layout", "content-max-width") * s;
@@ -630,7 +630,7 @@ void RenderSendTab(WalletPagesHost* app) {
     recipientRow(*app, form, Y);
     section();
     amountRow(form, available, confirming, Y, state.market.priceUsd);
-    if (form.toAddress[0] == '\0' || util::isSaplingAddress(form.toAddress)) {
+    if (form.toAddress[0] == '\0' || address::isSaplingAddress(form.toAddress)) {
         section();
         overline("memo_optional");
         ImGui::Dummy(ImVec2(0, Size(kSection, "memo-label-gap")));
@@ -777,7 +777,7 @@ void RenderSendConfirmPopup(WalletPagesHost* app) {
     }
     ImGui::Dummy(ImVec2(K, cardH));
     ImGui::Dummy(ImVec2(0, Token('s') * L));
-    if (form.memo[0] && util::isSaplingAddress(form.toAddress)) {
+    if (form.memo[0] && address::isSaplingAddress(form.toAddress)) {
         overline("memo_upper");
         Typography::instance().textColored(TypeStyle::Caption, palette.onSurface, form.memo);
         ImGui::Dummy(ImVec2(0, Token('s') * L));

@@ -16,7 +16,7 @@ std::string FormatSourceBalance(double balance, double confirmedBalance) {
     char text[128];
     if (balance - confirmedBalance > 1e-9) {
         std::snprintf(text, sizeof text, "%.8f %s  (%.8f %s)", balance, "ZNTA", confirmedBalance,
-                      I18n::instance().translate("send_available_note"));
+                      tr("send_available_note"));
     } else {
         std::snprintf(text, sizeof text, "%.8f %s", balance, "ZNTA");
     }
@@ -87,10 +87,10 @@ double SendConfirmingBalance(const std::vector<AddressInfo>& addresses, const ch
 }
 
 std::string SendAvailableLine(double available, double confirming) {
-    std::string line = formatText(I18n::instance().translate("send_available_line"), util::formatMottis(ToMottis(available)).c_str());
+    std::string line = formatText(tr("send_available_line"), util::formatMottis(ToMottis(available)).c_str());
     if (confirming > 0) {
         line += "  ";
-        line += formatText(I18n::instance().translate("send_confirming_note"), util::formatMottis(ToMottis(confirming)).c_str());
+        line += formatText(tr("send_confirming_note"), util::formatMottis(ToMottis(confirming)).c_str());
     }
     return line;
 }

@@ -6,7 +6,7 @@
 #include "i18n/i18n.h"
 #include "i18n/text_format.h"
 #include "ui/pages/send_amounts.h"
-#include "util/address.h"
+#include "address/address.h"
 
 namespace zentara::ui {
 
@@ -59,7 +59,7 @@ std::string BeginSend(SendFormState& form, double now) {
     form.sendStartTime = now;
     form.resultText = std::string(tr("sending")) + "...";
     form.confirmRequested = false;
-    return util::isSaplingAddress(form.toAddress) ? std::string(form.memo) : std::string();
+    return address::isSaplingAddress(form.toAddress) ? std::string(form.memo) : std::string();
 }
 
 void ApplySendResult(SendFormState& form, bool ok, const std::string& text, double now) {

@@ -67,7 +67,7 @@ void beginCard(GlassSection& card, const char* headingKey) {
     card.width = m.contentWidth;
     if (headingKey) {
         Typography::instance().textColored(TypeStyle::Overline, GetColorPalette().onSurfaceMedium,
-                                           I18n::instance().translate(headingKey));
+                                           tr(headingKey));
         ImGui::Dummy(ImVec2(0, m.md * m.v));
     }
 }
@@ -75,7 +75,7 @@ void beginCard(GlassSection& card, const char* headingKey) {
 void endCard(GlassSection& card) { EndGlassSection(card); }
 
 void tooltipKey(const char* key) {
-    if (ImGui::IsItemHovered()) ThemedTooltip("%s", I18n::instance().translate(key));
+    if (ImGui::IsItemHovered()) ThemedTooltip("%s", tr(key));
 }
 
 }  // namespace settings_page
@@ -104,7 +104,7 @@ void renderTabBar(SettingsPageState& state) {
     if (font) ImGui::PushFont(font);
     const float height = ImGui::GetFontSize() + 14.0f * m.s;
     std::vector<float> widths;
-    for (const TabDef& tab : kTabs) widths.push_back(ImGui::CalcTextSize(I18n::instance().translate(tab.key)).x);
+    for (const TabDef& tab : kTabs) widths.push_back(ImGui::CalcTextSize(tr(tab.key)).x);
     const std::vector<TabRect> rects = LayoutTabs(widths, m.contentWidth, height, 6.0f * m.s, 13.0f * m.s);
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     ImDrawList* draw = ImGui::GetWindowDrawList();
@@ -126,7 +126,7 @@ void renderTabBar(SettingsPageState& state) {
             draw->AddRectFilled(min, max, IM_COL32(255, 255, 255, 0x0C), 8.0f * m.s);
             label = palette.onSurface;
         }
-        const char* text = I18n::instance().translate(kTabs[i].key);
+        const char* text = tr(kTabs[i].key);
         const ImVec2 size = ImGui::CalcTextSize(text);
         draw->AddText(ImVec2(min.x + (rects[i].width - size.x) * 0.5f, min.y + (height - size.y) * 0.5f),
                       ImGui::GetColorU32(static_cast<ImU32>(label)), text);
@@ -194,7 +194,7 @@ void finishFade(const FadeFrame& fade) {
 }  // namespace
 
 std::string TranslatedLabelId(const char* key, const char* id) {
-    return std::string(I18n::instance().translate(key)) + "##" + id;
+    return std::string(tr(key)) + "##" + id;
 }
 
 bool SettingsActionButton(ImDrawList* drawList, float x, float y, float width, float height, const char* id,
@@ -232,9 +232,9 @@ bool SkinCombo(zentara::Settings* settings, const char* invalidSuffixKey) {
     SkinManager& skins = SkinManager::instance();
     const SkinManager::SkinEntry* active = skins.findSkin(skins.activeSkinId);
     if (!ImGui::BeginCombo("##Theme", active ? active->name.c_str() : "Zentara")) return false;
-    const char* invalidSuffix = I18n::instance().translate(invalidSuffixKey);
+    const char* invalidSuffix = tr(invalidSuffixKey);
     std::string chosen;
-    ImGui::TextDisabled("%s", I18n::instance().translate("settings_builtin"));
+    ImGui::TextDisabled("%s", tr("settings_builtin"));
     ImGui::Separator();
     bool anyCustom = false;
     for (const auto& skin : skins.skins) {
@@ -248,7 +248,7 @@ bool SkinCombo(zentara::Settings* settings, const char* invalidSuffixKey) {
     }
     if (anyCustom) {
         ImGui::Spacing();
-        ImGui::TextDisabled("%s", I18n::instance().translate("settings_custom"));
+        ImGui::TextDisabled("%s", tr("settings_custom"));
         ImGui::Separator();
         for (const auto& skin : skins.skins) {
             if (skin.builtIn) continue;

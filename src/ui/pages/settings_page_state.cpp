@@ -184,7 +184,7 @@ float StepFontScale(float value) { return std::clamp(std::round(value * 20.0f) /
 
 std::string PercentSliderFormat(float value, float full, bool offBelow) {
     if (offBelow && value < 0.01f) {
-        std::string off = I18n::instance().translate("slider_off");
+        std::string off = tr("slider_off");
         std::string escaped;
         for (char c : off) {
             escaped += c;
@@ -226,7 +226,7 @@ std::string ZtxHistoryPath() { return util::getDataDir() + "ztx_history.json"; }
 
 AutoLockChoice DescribeAutoLock(int seconds) {
     for (int i = 0; i < static_cast<int>(std::size(kAutoLockSeconds)); ++i) {
-        if (kAutoLockSeconds[i] == seconds) return {i, I18n::instance().translate(kAutoLockKeys[i])};
+        if (kAutoLockSeconds[i] == seconds) return {i, tr(kAutoLockKeys[i])};
     }
     // The idle lock uses the stored value; showing "Off" for it would misstate the lock.
     if (seconds > 0 && seconds % 60 == 0) return {-1, std::to_string(seconds / 60) + " min"};

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "address/key_kinds.h"
 #include "chat/chat_store.h"
 #include "util/format/text_format.h"
 #include "model/wallet_rows.h"
@@ -33,13 +34,11 @@ Groups groupByTxid(const std::vector<TransactionInfo>& transactions) {
     return groups;
 }
 
-bool isZAddress(const std::string& address) { return !address.empty() && address.front() == 'z'; }
-
 TransactionRow plainRow(const TransactionInfo& tx, std::size_t index) {
     TransactionRow row;
     row.txid = tx.txid;
     row.type = tx.type;
-    row.amount = util::signedTxAmount(tx);
+    row.amount = signedTxAmount(tx);
     row.time = tx.time;
     row.confirmations = tx.confirmations;
     row.address = tx.address;
@@ -121,7 +120,7 @@ TransactionSummary ComputeTransactionSummary(const std::vector<TransactionInfo>&
         std::ptrdiff_t receive = -1;
         for (std::size_t i : indices) {
             if (send < 0 && transactions[i].type == "send") send = static_cast<std::ptrdiff_t>(i);
-            if (receive < 0 && transactions[i].type == "receive" && isZAddress(transactions[i].address)) {
+            if (receive < 0 && transactions[i].type == "receive" && address::isZAddress(transactions[i].address)) {
                 receive = static_cast<std::ptrdiff_t>(i);
             }
         }
@@ -168,7 +167,7 @@ std::vector<TransactionRow> BuildTransactionRows(const std::vector<TransactionIn
                     receive = static_cast<std::ptrdiff_t>(j);
                 }
             }
-            if (send >= 0 && receive >= 0 && isZAddress(transactions[static_cast<std::size_t>(receive)].address)) {
+            if (send >= 0 && receive >= 0 && address::isZAddress(transactions[static_cast<std::size_t>(receive)].address)) {
                 rows.push_back(mergedRow(transactions, i, static_cast<std::size_t>(send), static_cast<std::size_t>(receive)));
                 used[static_cast<std::size_t>(send)] = true;
                 used[static_cast<std::size_t>(receive)] = true;

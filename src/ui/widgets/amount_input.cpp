@@ -55,12 +55,12 @@ bool ReadAmountField(AmountField& field, double& value, AmountUnit unit) {
 
 std::string AmountFieldMessage(const AmountField& field) {
     const char* key = util::decimalTextErrorKey(field.error);
-    return key ? I18n::instance().translate(key) : std::string();
+    return key ? tr(key) : std::string();
 }
 
 std::string AmountTextMessage(std::string_view text) {
     const char* key = util::decimalTextErrorKey(util::parseAmountText(text).error);
-    return key ? I18n::instance().translate(key) : std::string();
+    return key ? tr(key) : std::string();
 }
 
 bool AmountStepButtons(const char* id, double& value, double step, double fastStep, double minimum, double maximum) {

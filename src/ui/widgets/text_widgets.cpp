@@ -165,7 +165,7 @@ bool CopyableTextBox(const char* id, std::string_view text, float width, float m
     }
     if (hovered) {
         ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-        ThemedTooltip("%s", I18n::instance().translate("copy"));
+        ThemedTooltip("%s", tr("copy"));
     }
     return clicked;
 }

@@ -1,5 +1,8 @@
 #include "sapling/keys/bech32.h"
 
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace sapling::bech32 {
@@ -52,6 +55,31 @@ TEST(Bech32Test, InvalidStringsOfZip173) {
         EXPECT_FALSE(decode(c.text, &error).has_value()) << c.text;
         EXPECT_EQ(error.kind, c.kind) << c.text;
         EXPECT_EQ(error.describe(), c.description) << c.text;
+    }
+}
+
+// decodeGroups checks what decode checks up to the checksum, and no more.
+TEST(Bech32Test, GroupsDecodeWhereBytesCannot) {
+    const auto bytes = decode("abcdef1qpzry9x8gf2tvdw0s3jn54khce6mua7lmqqqxw");
+    const auto groups = decodeGroups("ABCDEF1QPZRY9X8GF2TVDW0S3JN54KHCE6MUA7LMQQQXW");
+    ASSERT_TRUE(bytes.has_value() && groups.has_value());
+    EXPECT_EQ(groups->hrp, "abcdef");
+    ASSERT_EQ(groups->groups.size(), 32u);
+    for (std::size_t i = 0; i < groups->groups.size(); ++i) EXPECT_EQ(groups->groups[i], i);
+    EXPECT_EQ(convertBits(groups->groups, 5, 8, false), bytes->data);
+
+    // Three groups leave seven bits over: the checksum holds, the bytes do not.
+    Error error{};
+    EXPECT_FALSE(decode("zivks1pzr239v03", &error).has_value());
+    EXPECT_EQ(error.kind, ErrorKind::InvalidPadding);
+    const auto padded = decodeGroups("zivks1pzr239v03");
+    ASSERT_TRUE(padded.has_value());
+    EXPECT_EQ(padded->hrp, "zivks");
+    EXPECT_EQ(padded->groups, (std::vector<std::uint8_t>{1, 2, 3}));
+
+    for (const char* refused : {"A1G7SGD8", "tb1qrp33g0q5c5txsp9arysrx4k6zdkfs4nce4xj0gdcccefvpysxf3q0sL5k7", "a1lqfn3a",
+                                "1pzry9x0s0muk"}) {
+        EXPECT_FALSE(decodeGroups(refused).has_value()) << refused;
     }
 }
 

@@ -1,5 +1,8 @@
 #include "sapling/transparent/encoding.h"
 
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "sapling/support/vectors.h"
@@ -28,6 +31,8 @@ TEST(EncodingTest, Base58) {
         {"ecac89cad93923c02321", "EJDM8drfXA6uyA"},
         {"10c8511e", "Rt5zm"},
         {"00000000000000000000", "1111111111"},
+        {"801184cd2cdd640ca42cfc3a091c51d549b2f016d454b2774019c2b2d2e08529fd206ec97e",
+         "5Hx15HFGyep2CfPxsJKe2fXJsCVn5DEiyoeGGF6JZjGbTRnqfiD"},
     };
     for (const Base58Case& c : cases) {
         const auto bytes = test::fromHex(c.hex);
@@ -35,6 +40,18 @@ TEST(EncodingTest, Base58) {
         EXPECT_EQ(base58Decode(c.text), bytes) << c.text;
     }
     EXPECT_FALSE(base58Decode("0OIl").has_value());
+}
+
+// No white space is skipped and no character outside the alphabet is read as anything.
+TEST(EncodingTest, Base58DecodeRefusesEveryCharacterOutsideTheAlphabet) {
+    const std::string refused[] = {"0", "O", "I", "l", " 1", "1 ", "1\t", std::string("1\0" "1", 3), "3SEo3LWLoPntC\xC3\xA9", "+"};
+    for (const auto& text : refused) EXPECT_FALSE(base58Decode(text).has_value()) << text;
+}
+
+TEST(EncodingTest, Base58OneAfterOtherDigitsIsAZeroDigit) {
+    // "2" = 1, then "1" = 0: 1 * 58 + 0.
+    EXPECT_EQ(base58Decode("21"), std::vector<std::uint8_t>{58});
+    EXPECT_EQ(base58Decode("1111"), std::vector<std::uint8_t>(4, 0));
 }
 
 TEST(EncodingTest, Base58CheckAndAddresses) {

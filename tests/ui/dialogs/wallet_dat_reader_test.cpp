@@ -9,7 +9,7 @@
 #include "ui/dialogs/wallet_dat_reader.h"
 #include "wallet_dat_fixture.h"
 
-namespace zentara::util {
+namespace zentara::ui {
 namespace {
 
 namespace fs = std::filesystem;
@@ -166,4 +166,4 @@ TEST_F(WalletDatReaders, APatternAcrossTwoChunksIsFound) {
 }
 
 }  // namespace
-}  // namespace zentara::util
+}  // namespace zentara::ui

@@ -137,6 +137,27 @@ TEST(InPlaceLinks, ARefusedLinkLeavesTheOldLinkInPlace) {
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(destination)));
 }
 
+// The same promise where permissions bind nobody (a root run): the staging name is held by a
+// folder the link cannot be made over, so the link is refused after the old one was found.
+TEST(InPlaceLinks, ALinkRefusedAtItsStagingNameLeavesTheOldLinkInPlace) {
+    const fs::path root = test::makeTempDir("inplace-staging");
+    const fs::path data = root / "data";
+    fs::create_directories(data);
+    const WalletFile wallet = outsideWallet(root / "outside");
+    const fs::path destination = data / InPlaceWalletName(wallet.fullPath);
+    const fs::path formerTarget = root / "former.dat";
+    test::writeFile(formerTarget, "former");
+    fs::create_symlink(formerTarget, destination);
+    const fs::path staging = data / (InPlaceWalletName(wallet.fullPath) + ".link-" + std::to_string(::getpid()));
+    fs::create_directories(staging / "held");
+
+    const InPlaceLink link = LinkWalletInPlace(data, wallet);
+    EXPECT_EQ(link.outcome, InPlaceLinkOutcome::Failed);
+    ASSERT_TRUE(fs::is_symlink(fs::symlink_status(destination)));
+    EXPECT_EQ(fs::read_symlink(destination), formerTarget);
+    EXPECT_TRUE(fs::is_directory(staging / "held"));
+}
+
 TEST(NewWalletNames, ATypedNameIsRefusedWhenInvalidOrTakenByAnythingThere) {
     const fs::path data = test::makeTempDir("names");
     test::writeFile(data / "wallet-taken.dat", "x");

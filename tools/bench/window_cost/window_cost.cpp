@@ -6,23 +6,27 @@
 // window. CPU and memory come from /proc, the frame work from perf.log. The figures are
 // reports, not a test: the program exits non-zero only when the wallet fails to start.
 //
-// States d, e and f show the default skin's effects in a window nobody looks at: the focus
-// taken away, the window unmapped, and a focused window a minute after its last input.
+// States d, e, f and h show the default skin's effects in a window nobody looks at: the focus
+// taken away, the window unmapped, a focused window a minute after its last input, and the
+// window minimised (the bench does what a window manager does: marks it iconic and hidden in
+// its properties and unmaps it; Xvfb runs none).
 //
 // State g is a light wallet in use: the light-server simulator runs on loopback with a funded
 // chain, a wallet restored here from a fixed phrase is paid there, and the program opens it,
 // syncs, shows the send form, and sends twice from its console (typed as a user types it),
-// timing each send to the simulator's receipt. The resident memory is printed at each step,
-// split by kind of mapping, with the peak of the sends and the steady figure 10 s idle once
-// the form's parameters have been let go.
+// timing each send to the built transaction (its id in the program's output, before the
+// broadcast) and to the simulator's receipt (the payment in its chain). The resident memory is
+// printed at each step, split by kind of mapping, with the peak of the sends and the steady
+// figure 10 s idle once the form's parameters have been let go.
 //
-//   window_cost [--program PATH] [--state a|b|c|d|e|f|g|all] [--seconds N] [--settle N]
+//   window_cost [--program PATH] [--state a|b|c|d|e|f|g|h|all] [--seconds N] [--settle N]
 //               [--size WxH] [--shots DIR] [--repeat N] [--settings MEMBERS] [--env NAME=VALUE]
 //
 // --settings adds members to each state's settings file ('"low_spec_mode": true'), --env
 // variables to the program's environment ("LP_NUM_THREADS=4"), --shots saves each state's
 // window as a PNG. Frames count at the window's size, so --size sets the size looked for.
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
@@ -82,6 +86,7 @@ enum class Left {
     Unmapped,   // hidden
     Idle,       // focused, its last input over a minute before
     Sent,       // a light wallet open, synced, one send made (state g)
+    Minimized,  // iconified as a window manager does it
 };
 
 // The states the window is measured in, each from a fresh data folder.
@@ -103,6 +108,7 @@ const State kStates[] = {
     {'f', "default skin, focused, 62 s after the last input", "", true, Left::Idle},
     {'g', "a light wallet: synced, two sends, idle (effects off)", R"("theme_effects_enabled": false)", false,
      Left::Sent},
+    {'h', "default skin, the window minimised", "", true, Left::Minimized},
 };
 
 // A window at rest takes a minute without input.
@@ -456,6 +462,23 @@ public:
         XFlush(display_);
     }
 
+    // What a window manager does with a request to iconify: the window's WM_STATE becomes
+    // IconicState, its _NET_WM_STATE holds _NET_WM_STATE_HIDDEN, and it is unmapped.
+    void minimizeWallet() {
+        const Window window = walletWindow();
+        if (!window) return;
+        const Atom wmState = XInternAtom(display_, "WM_STATE", False);
+        const long iconic[2] = {IconicState, None};
+        XChangeProperty(display_, window, wmState, wmState, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(iconic), 2);
+        const Atom netState = XInternAtom(display_, "_NET_WM_STATE", False);
+        const Atom hidden = XInternAtom(display_, "_NET_WM_STATE_HIDDEN", False);
+        XChangeProperty(display_, window, netState, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&hidden), 1);
+        XUnmapWindow(display_, window);
+        XFlush(display_);
+    }
+
     bool savePng(const std::string& path) {
         const Window window = walletWindow();
         XWindowAttributes attributes;
@@ -565,6 +588,7 @@ struct Stage {
 struct Result {
     std::vector<Stage> stages;
     std::vector<double> sendSeconds;  // the console's sends, from Enter to the simulator's receipt; -1: none
+    std::vector<double> builtSeconds;  // from Enter to the built transaction's id in the program's output
     bool started = false;
     double firstFrameSeconds = -1;
     long loggedFirstFrameMs = -1;
@@ -581,9 +605,21 @@ constexpr double kConsoleInputY = 0.897;
 // The send form's parameters are let go this long after it closes (LiteProverWarmth).
 constexpr auto kLetGoAfter = 20s;
 
+// The transactions the light library has built so far: it writes "Transaction ID: ..." to the
+// program's standard output (zentara-stdout.log) once the proofs are made, before it broadcasts.
+int transactionsBuilt(const fs::path& streams) {
+    std::ifstream file(streams);
+    int count = 0;
+    for (std::string line; std::getline(file, line);) {
+        if (line.rfind("Transaction ID: ", 0) == 0) ++count;
+    }
+    return count;
+}
+
 // State g once the window shows: the wallet syncs, the send form opens and closes, the console
 // sends twice. False when a send did not reach the simulator.
-bool useLightWallet(const Options& options, Screen& screen, pid_t pid, const LightScenario& light, Result& result) {
+bool useLightWallet(const Options& options, Screen& screen, pid_t pid, const LightScenario& light,
+                    const fs::path& appDir, Result& result) {
     auto sample = [&](const char* name) { result.stages.push_back({name, zentara::bench::readProcessMemory(pid)}); };
     std::this_thread::sleep_for(std::chrono::duration<double>(options.settle));
     sample("synced, on the Overview");
@@ -595,24 +631,33 @@ bool useLightWallet(const Options& options, Screen& screen, pid_t pid, const Lig
     std::this_thread::sleep_for(1s);
     zentara::bench::resetPeak(pid);
     // The first send, then a second one: each of its own amount, so the receipts tell them apart.
+    const fs::path streams = appDir / "zentara-stdout.log";
     for (const long mottis : {12345L, 12346L}) {
         double seconds = -1;
+        double built = -1;
         for (int attempt = 0; attempt < 6 && seconds < 0; ++attempt) {
             screen.click(static_cast<int>(options.width * kConsoleInputX),
                          static_cast<int>(options.height * kConsoleInputY));
             screen.typeText("send " + light.address() + " " + std::to_string(mottis));
+            const int builtBefore = transactionsBuilt(streams);
             screen.pressKey(XK_Return, 1);
-            const auto entered = Clock::now();
-            // A wallet still syncing refuses the send: it is typed again.
+            // pressKey presses the key 300 ms before it returns (held 150 ms, then a wait as long).
+            const auto entered = Clock::now() - 300ms;
+            // A wallet still syncing refuses the send: it is typed again. The receipt adds the
+            // broadcast and the simulator's block to the build, so the build is timed on its own.
             while (secondsSince(entered) < 30 && running(pid)) {
+                if (built < 0 && transactionsBuilt(streams) > builtBefore) built = secondsSince(entered);
                 if (light.received(mottis)) {
                     seconds = secondsSince(entered);
+                    // Built and received within one look: the build is as late as the receipt.
+                    if (built < 0 && transactionsBuilt(streams) > builtBefore) built = seconds;
                     break;
                 }
-                std::this_thread::sleep_for(100ms);
+                std::this_thread::sleep_for(built < 0 ? 20ms : 100ms);
             }
         }
         result.sendSeconds.push_back(seconds);
+        result.builtSeconds.push_back(built);
         if (seconds < 0) break;
     }
     sample("the sends done (peak: during them)");
@@ -698,8 +743,9 @@ Result measure(const Options& options, const State& state, int run) {
     if (state.leaveWalletPages) screen.pressKey(XK_Down, 4);  // to the contacts page
     if (state.left == Left::Unfocused) screen.dropFocus();
     if (state.left == Left::Unmapped) screen.unmapWallet();
+    if (state.left == Left::Minimized) screen.minimizeWallet();
     if (state.left == Left::Sent) {
-        if (!useLightWallet(options, screen, pid, *light, result)) {
+        if (!useLightWallet(options, screen, pid, *light, appDir, result)) {
             std::fprintf(stderr, "window_cost: the light wallet's send did not reach the simulator\n");
         }
     } else {
@@ -757,13 +803,15 @@ void printResult(const State& state, const Result& r) {
                 r.cores, r.fps, static_cast<double>(r.steadyKb) / 1024.0, static_cast<double>(r.peakKb) / 1024.0,
                 r.firstFrameSeconds * 1000.0, r.loggedFirstFrameMs);
     for (const Stage& stage : r.stages) {
-        std::printf("    %-32s", stage.name.c_str());
+        std::printf("    %-36s", stage.name.c_str());
         zentara::bench::printProcessMemory("", stage.memory);
+        zentara::bench::printAnonymousSplit("                                        ", stage.memory);
     }
     for (std::size_t i = 0; i < r.sendSeconds.size(); ++i) {
         const char* which = i == 0 ? "first send" : "next send";
         if (r.sendSeconds[i] >= 0) {
-            std::printf("    %s: %.2f s from Enter to the simulator's receipt\n", which, r.sendSeconds[i]);
+            std::printf("    %s: %.2f s from Enter to the built transaction, %.2f s to the simulator's receipt\n", which,
+                        r.builtSeconds[i], r.sendSeconds[i]);
         } else {
             std::printf("    %s: did not reach the simulator\n", which);
         }
@@ -784,7 +832,7 @@ bool parse(int argc, char** argv, Options& options) {
             options.program = argv[++i];
         } else if (arg == "--state" && hasValue) {
             options.states = argv[++i];
-            if (options.states == "all") options.states = "abcdefg";
+            if (options.states == "all") options.states = "abcdefgh";
         } else if (arg == "--seconds" && hasValue) {
             options.seconds = std::atof(argv[++i]);
         } else if (arg == "--settle" && hasValue) {
@@ -816,7 +864,7 @@ int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) {
         std::fprintf(stderr,
-                     "usage: window_cost [--program PATH] [--state a|b|c|d|e|f|g|all] [--seconds N] [--settle N] [--size WxH] "
+                     "usage: window_cost [--program PATH] [--state a|b|c|d|e|f|g|h|all] [--seconds N] [--settle N] [--size WxH] "
                      "[--shots DIR] [--repeat N] [--settings MEMBERS] [--env NAME=VALUE]\n");
         return 2;
     }

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-namespace zentara::util {
+namespace zentara::address {
 
 // A payment link opened while the wallet runs starts a second copy of the program; that copy
 // hands the link to the running one over a Unix stream socket beside the single-instance lock
@@ -108,4 +108,4 @@ private:
     std::deque<std::string> queue_;
 };
 
-}  // namespace zentara::util
+}  // namespace zentara::address

@@ -1,4 +1,4 @@
-#include "util/payment_uri.h"
+#include "address/payment_uri.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,23 +7,18 @@
 #include <utility>
 #include <vector>
 
-#include "util/address.h"
+#include "address/address.h"
 #include "util/ascii.h"
 #include "util/format_fixed.h"
+#include "util/url_encoding.h"
 
-namespace zentara::util {
+namespace zentara::address {
 namespace {
 
 constexpr std::string_view kScheme = "znta:";
 constexpr std::string_view kLegacyScheme = "pellin:";
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-std::string toLowerAscii(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) c = asciiLower(c);
-    return lower;
-}
 
 // An amount as a link may write it: a plain decimal ("2", "1.5", ".5", "7.") with at most 8
 // decimal places, or the same form after a "-". No sign otherwise, no spaces, no exponent, no
@@ -133,7 +128,7 @@ void appendParameter(std::string& uri, bool& first, std::string_view key, const 
 }  // namespace
 
 bool isPaymentUri(const std::string& text) {
-    return startsWithIgnoringCase(text, kScheme) || startsWithIgnoringCase(text, kLegacyScheme);
+    return util::startsWithIgnoringCase(text, kScheme) || util::startsWithIgnoringCase(text, kLegacyScheme);
 }
 
 PaymentRequest parsePaymentUri(const std::string& text) {
@@ -167,8 +162,8 @@ PaymentRequest parsePaymentUri(const std::string& text) {
 
             const size_t equals = piece.find('=');
             if (equals == std::string_view::npos) continue;
-            const std::string key = toLowerAscii(piece.substr(0, equals));
-            const std::string value = urlDecode(std::string(piece.substr(equals + 1)));
+            const std::string key = util::asciiLowerCopy(std::string(piece.substr(0, equals)));
+            const std::string value = util::urlDecode(std::string(piece.substr(equals + 1)));
 
             // Which of two values the user meant cannot be told: the link is refused, not guessed.
             const std::string field = fieldOfKey(key);
@@ -239,47 +234,10 @@ std::string buildPaymentUri(const std::string& address, double amount, const std
     std::string uri(kScheme);
     uri += address;
     bool first = true;
-    if (amount > 0) appendParameter(uri, first, "amount", formatFixed(amount, 8));
-    if (const std::string encoded = urlEncode(label); !encoded.empty()) appendParameter(uri, first, "label", encoded);
-    if (const std::string encoded = urlEncode(memo); !encoded.empty()) appendParameter(uri, first, "memo", encoded);
+    if (amount > 0) appendParameter(uri, first, "amount", util::formatFixed(amount, 8));
+    if (const std::string encoded = util::urlEncode(label); !encoded.empty()) appendParameter(uri, first, "label", encoded);
+    if (const std::string encoded = util::urlEncode(memo); !encoded.empty()) appendParameter(uri, first, "memo", encoded);
     return uri;
 }
 
-std::string urlEncode(const std::string& text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size() * 3);
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        const bool alnum = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || isDigit(c);
-        if (alnum || c == '-' || c == '.' || c == '_' || c == '~') {
-            out += c;
-        } else if (c == ' ') {
-            out += "%20";
-        } else {
-            out += '%';
-            out += kHex[byte >> 4];
-            out += kHex[byte & 0x0F];
-        }
-    }
-    return out;
-}
-
-std::string urlDecode(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '%' && i + 2 < text.size() && hexDigitValue(text[i + 1]) >= 0 && hexDigitValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(hexDigitValue(text[i + 1]) * 16 + hexDigitValue(text[i + 2]));
-            i += 2;
-        } else if (c == '+') {
-            out += ' ';
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-}  // namespace zentara::util
+}  // namespace zentara::address

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace zentara::util {
+namespace zentara::address {
 
 // What a pasted key is, decided from its text alone; the node decides whether it is sound.
 
@@ -22,4 +22,4 @@ const char* importSuccessText(int kind);
 // Leading and trailing spaces, tabs, carriage returns and line feeds removed.
 std::string trimKeyText(const std::string& text);
 
-}  // namespace zentara::util
+}  // namespace zentara::address

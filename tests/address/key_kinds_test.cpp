@@ -1,5 +1,5 @@
 // What a pasted key is, from its text alone.
-#include "util/key_kinds.h"
+#include "address/key_kinds.h"
 
 #include <openssl/sha.h>
 
@@ -11,7 +11,7 @@
 
 #include "sapling/keys/bech32.h"
 
-namespace zentara::util {
+namespace zentara::address {
 namespace {
 
 // Base58Check of `payload` (double SHA-256 checksum), written here so the test does not lean on
@@ -119,4 +119,4 @@ TEST(KeyKinds, TrimmingTakesOnlyAsciiBlanks) {
 }
 
 }  // namespace
-}  // namespace zentara::util
+}  // namespace zentara::address

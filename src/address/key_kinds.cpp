@@ -1,14 +1,13 @@
-#include "util/key_kinds.h"
+#include "address/key_kinds.h"
 
 #include <sodium.h>
 
 #include <cstdint>
 #include <vector>
 
-#include "util/base58.h"
-#include "util/bech32.h"
+#include "address/address.h"
 
-namespace zentara::util {
+namespace zentara::address {
 
 namespace {
 
@@ -24,17 +23,17 @@ bool isShieldedSpendingKey(const std::string& text) {
 }
 
 bool isViewingKey(const std::string& text) {
-    const std::string hrp = getBech32Hrp(text);
+    const std::string hrp = bech32Hrp(text);
     return hrp == "zivks" || hrp == "zivktestsapling" || hrp == "zivkregtestsapling";
 }
 
 bool isValidPrivateKey(const std::string& text) {
     if (startsWith(text, "secret-extended-key-") || startsWith(text, "SK")) return true;
-    std::vector<uint8_t> payload;
-    if (!base58CheckDecode(text, payload)) return false;
+    auto payload = base58CheckPayload(text);
+    if (!payload) return false;
     const bool valid =
-        (payload.size() == 33 || payload.size() == 34) && (payload[0] == 0x80 || payload[0] == 0xBC);
-    sodium_memzero(payload.data(), payload.size());
+        (payload->size() == 33 || payload->size() == 34) && ((*payload)[0] == 0x80 || (*payload)[0] == 0xBC);
+    sodium_memzero(payload->data(), payload->size());
     return valid;
 }
 
@@ -53,4 +52,4 @@ std::string trimKeyText(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
-}  // namespace zentara::util
+}  // namespace zentara::address

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-namespace zentara::util {
+namespace zentara::address {
 
 // Why a payment URI was refused, for callers that word the reason themselves.
 enum class PaymentUriProblem {
@@ -53,12 +53,4 @@ PaymentRequest parsePaymentUri(const std::string& text);
 std::string buildPaymentUri(const std::string& address, double amount, const std::string& label,
                             const std::string& memo);
 
-// Keeps ASCII letters, digits and "-._~", writes a space as "%20" and every other byte as
-// "%XX" (upper-case hexadecimal).
-std::string urlEncode(const std::string& text);
-
-// "%XX" (either case) becomes its byte and "+" a space; a "%" not followed by two
-// hexadecimal digits stays as it is. The result may hold any byte.
-std::string urlDecode(const std::string& text);
-
-}  // namespace zentara::util
+}  // namespace zentara::address

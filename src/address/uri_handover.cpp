@@ -1,4 +1,4 @@
-#include "util/uri_handover.h"
+#include "address/uri_handover.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -15,9 +15,9 @@
 
 #include "util/logger.h"
 #include "util/paths.h"
-#include "util/payment_uri.h"
+#include "address/payment_uri.h"
 
-namespace zentara::util {
+namespace zentara::address {
 
 namespace {
 
@@ -72,7 +72,7 @@ bool waitReadable(int fd, int timeoutMs) {
 }  // namespace
 
 std::string handoverSocketPath(const std::string& name, const std::string& dir) {
-    const std::string beside = (dir.empty() ? getConfigDir() : dir) + "/" + name + ".sock";
+    const std::string beside = (dir.empty() ? util::getConfigDir() : dir) + "/" + name + ".sock";
     if (fitsSocketAddress(beside)) return beside;
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime && *runtime) {
@@ -319,4 +319,4 @@ void PaymentUriListener::queue(std::string link) {
     if (wake_) wake_();
 }
 
-}  // namespace zentara::util
+}  // namespace zentara::address

@@ -1,5 +1,5 @@
 // The hand-over of payment links from a second start to the running program.
-#include "util/uri_handover.h"
+#include "address/uri_handover.h"
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -21,7 +21,7 @@
 #include "support/log_capture.h"
 #include "support/test_env.h"
 
-namespace zentara::util {
+namespace zentara::address {
 namespace {
 
 namespace fs = std::filesystem;
@@ -329,4 +329,4 @@ TEST(HandoverPath, ATooLongFolderFallsBackToTheRuntimeFolder) {
 }
 
 }  // namespace
-}  // namespace zentara::util
+}  // namespace zentara::address
