@@ -31,6 +31,8 @@ struct BlockScanner::Queue {
     std::size_t ready = 0;
     bool finishing = false;
     bool abandoned = false;
+    // No block prepared from now on will be scanned: the jobs still queued skip their work.
+    std::atomic<bool> dropped{false};
 };
 
 BlockScanner::BlockScanner(std::shared_ptr<WalletCell> wallet, grpcconnector::SubmitJob pool,
@@ -53,6 +55,7 @@ BlockScanner::~BlockScanner() {
         std::lock_guard lock(queue_->mutex);
         queue_->abandoned = true;
     }
+    queue_->dropped = true;
     queue_->changed.notify_all();
     if (thread_.joinable()) thread_.join();
 }
@@ -88,7 +91,7 @@ void BlockScanner::prepare(std::shared_ptr<Slot> slot, Preparer make) {
         std::shared_ptr<const lightwallet::PreparedBlock> prepared;
         std::exception_ptr fault;
         try {
-            prepared = make(*wallet->read());
+            if (!queue->dropped) prepared = make(*wallet->read());
         } catch (...) {
             fault = std::current_exception();
         }
@@ -139,7 +142,10 @@ void BlockScanner::run() {
             auto first_ready = std::chrono::steady_clock::time_point::max();
             for (;;) {
                 while (q.ready < q.pending.size() && q.pending[q.ready]->ready) ++q.ready;
-                if (q.abandoned || stopped() || (q.finishing && q.pending.empty())) return;
+                if (q.abandoned || stopped() || (q.finishing && q.pending.empty())) {
+                    q.dropped = true;
+                    return;
+                }
                 if (q.ready >= limits_.batch || (q.finishing && q.ready == q.pending.size())) break;
                 if (q.ready == 0) {
                     first_ready = std::chrono::steady_clock::time_point::max();

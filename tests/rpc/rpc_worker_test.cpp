@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -93,12 +95,26 @@ TEST(RpcWorker, ThrowingCallbacksAreLoggedAndCountedAndTheDrainGoesOn) {
     EXPECT_TRUE(containsMessage(log, "[RPCWorker] Main-thread callback threw unknown exception\n"));
 }
 
+// The process's thread count, as the kernel keeps it.
+int process_threads() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Threads:", 0) == 0) return std::stoi(line.substr(8));
+    }
+    return -1;
+}
+
 TEST(RpcWorker, TaskPostedAfterTheThreadLeftWaitsUntilStopDiscardsIt) {
+    const int before = process_threads();
     RPCWorker worker;
     worker.start();
     worker.requestStop();
     EXPECT_FALSE(worker.isRunning());
-    std::this_thread::sleep_for(20ms);  // the idle thread sees the flag and leaves
+    // The idle thread sees the flag and leaves, however long a loaded machine takes to run it.
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (process_threads() != before && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+    ASSERT_EQ(process_threads(), before) << "the worker's thread did not leave";
     bool ran = false;
     worker.post([&]() -> RPCWorker::MainCallback {
         ran = true;
