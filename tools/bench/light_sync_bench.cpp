@@ -10,10 +10,11 @@
 // trial decryption summed over the pool's threads, the batches' commitment trees, witnesses
 // and the rest of the wallet's work, the scan thread's wait for blocks, transaction fetches and
 // the save after a full sync), the process's CPU time, and its resident memory: the peak during
-// the run and that peak less what was resident when it began (the simulator and the blocks the
-// scan-only runs replay stay resident throughout).
+// the run and that peak less what was resident when it began (the simulator stays resident
+// throughout, and the blocks the scan-only runs replay until the full syncs begin).
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -236,15 +237,24 @@ void BM_ScanOnlyManyNotes(benchmark::State& state) {
         state.SkipWithError("the download benchmark keeps the blocks; run it first");
         return;
     }
-    static const auto blocks = with_notes(f.blocks, static_cast<std::size_t>(state.range(0)));
+    const auto blocks = with_notes(f.blocks, static_cast<std::size_t>(state.range(0)));
     scan(state, blocks, 1);
     set_counters(state, blocks.size(), f.outputs);
 }
 BENCHMARK(BM_ScanOnlyManyNotes)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 
+// The full syncs need none of the blocks the scan-only runs replay: they go, so that the
+// process holds only the simulator and the sync.
+void release_replayed_blocks(Fixture& f) {
+    if (f.blocks.empty()) return;
+    std::vector<std::vector<std::uint8_t>>().swap(f.blocks);
+    ::malloc_trim(0);
+}
+
 void BM_FullSync(benchmark::State& state) {
     auto& f = fixture();
+    release_replayed_blocks(f);
     for (auto _ : state) {
         state.PauseTiming();
         std::filesystem::remove_all(f.data / "hollinzentaralite");
@@ -277,6 +287,7 @@ BENCHMARK(BM_FullSync)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond)->Iteration
 // transaction of its block).
 void BM_FullSyncManyNotes(benchmark::State& state) {
     auto& f = fixture();
+    release_replayed_blocks(f);
     const auto notes = static_cast<std::size_t>(state.range(0));
     zentara::sim::lightd::ServerOptions options;
     options.sapling_activation_height = kActivation;
