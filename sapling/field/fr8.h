@@ -84,8 +84,10 @@ constexpr Limbs powerOfTwo(unsigned e) {
     return x.toLimbs();
 }
 
-// Eight field elements, limb i of every lane in l[i], each limb below 2^52.
-struct F8 {
+// Eight field elements, limb i of every lane in l[i], each limb below 2^52. Aligned to the
+// vectors explicitly: code built without AVX-512 (containers, callers) takes the vector type's
+// alignment as 16 bytes, and the lanes' code loads and stores it aligned.
+struct alignas(64) F8 {
     __m512i l[5];
 };
 

@@ -30,19 +30,17 @@ inline const Limbs52& curveD2() {
 // The canonical coordinates (X, Y, Z, T) of the lanes' points, each as Limbs per lane.
 using Coordinates8 = std::array<std::array<Limbs, kLanes>, 4>;
 
-// Aligned to the vectors even where the compiler's defaults, outside the lanes' code, say less,
-// so that they can be kept on the heap.
-struct alignas(64) Point8 {
+struct Point8 {
     F8 x, y, z, t;
 };
 
 // (Y + X, Y - X, 2Z, 2d T), for points computed on the lanes.
-struct alignas(64) Niels8 {
+struct Niels8 {
     F8 yPlusX, yMinusX, z2, t2d;
 };
 
 // (v + u, v - u, 2d u v) with Z = 1, for precomputed tables.
-struct alignas(64) AffineNiels8 {
+struct AffineNiels8 {
     F8 yPlusX, yMinusX, t2d;
 };
 
