@@ -299,50 +299,80 @@ const std::vector<LaneEntry>& merkleLaneTable() {
     return table;
 }
 
-// For each lookup of a lane group: the lanes' entry offsets (in limbs) and negation masks.
-struct GroupLookups {
-    alignas(64) u64 offset[kMerkleWindows + 1][kLanes];
-    alignas(64) u64 negate[kMerkleWindows + 1][kLanes];
+// The packed inputs of a lane group, word q of every lane in words[q].
+struct GroupInput {
+    alignas(64) u64 words[9][kLanes];
 };
 
-void groupLookups(unsigned layerValue, std::span<const std::pair<Hash256, Hash256>> group, GroupLookups& out) {
-    // Offsets of a window's entries from the table's start, as merkleLaneTable lays them out.
-    std::array<std::size_t, kMerkleSegments * kWindowsPerSegment> windowStart{};
-    for (std::size_t i = 0, window = 0; i < kMerkleSegments; ++i) {
-        const std::size_t windows = std::min(kChunksPerSegment, kMerkleChunks - i * kChunksPerSegment) / kWindowChunks;
-        for (std::size_t w = 0; w < windows; ++w, ++window) windowStart[i * kWindowsPerSegment + w] = window * kWindowEntries;
-    }
-    for (std::size_t lane = 0; lane < kLanes; ++lane) {
-        const auto& [left, right] = group[lane];
-        merkleLookups(merkleInput(layerValue, left, right), [&](std::size_t window, const MerkleLookup& l) {
-            const std::size_t entry = window < kMerkleWindows
-                                          ? windowStart[l.entry / kWindowEntries] + l.entry % kWindowEntries
-                                          : kMerkleWindows * kWindowEntries + l.entry % 4;
-            out.offset[window][lane] = entry * 16;
-            out.negate[window][lane] = 0 - static_cast<u64>(l.negate);
-        });
-    }
+// The entry offset (in limbs) and negation mask of every lane at the window whose nine bits start
+// at `bit`. With the first chunk's sign bit (bit 2) dropped, the nine bits are the entry index,
+// whose other two sign bits flip with it.
+struct Lookup8 {
+    __m512i offset, negate;
+};
+
+ZENTARA_IFMA_INLINE inline __m512i bitsAt(const GroupInput& in, std::size_t bit) {
+    const std::size_t q = bit / 64;
+    const unsigned r = static_cast<unsigned>(bit % 64);
+    __m512i v = (__m512i)((__v8du)_mm512_load_si512(in.words[q]) >> r);
+    if (r != 0 && q + 1 < 9) v = _mm512_or_si512(v, (__m512i)((__v8du)_mm512_load_si512(in.words[q + 1]) << (64 - r)));
+    return v;
+}
+
+ZENTARA_IFMA_INLINE inline Lookup8 windowLookup(const GroupInput& in, std::size_t bit, std::size_t window) {
+    const __m512i v = _mm512_and_si512(bitsAt(in, bit), splat(0x1ff));
+    const __m512i negate = _mm512_sub_epi64(_mm512_setzero_si512(), _mm512_and_si512((__m512i)((__v8du)v >> 2), splat(1)));
+    __m512i index = _mm512_or_si512(_mm512_and_si512(v, splat(3)), _mm512_and_si512((__m512i)((__v8du)v >> 1), splat(0xfc)));
+    index = _mm512_xor_si512(index, _mm512_and_si512(negate, splat(0x90)));
+    return {(__m512i)((__v8du)_mm512_add_epi64(index, splat(window * kWindowEntries)) << 4), negate};
+}
+
+// The leftover chunk: one of its four entries after the windows', negated by its sign bit.
+ZENTARA_IFMA_INLINE inline Lookup8 leftoverLookup(const GroupInput& in) {
+    const __m512i b = _mm512_and_si512(bitsAt(in, 3 * (kMerkleChunks - 1)), splat(7));
+    const __m512i negate = _mm512_sub_epi64(_mm512_setzero_si512(), (__m512i)((__v8du)b >> 2));
+    const __m512i index = _mm512_add_epi64(_mm512_and_si512(b, splat(3)), splat(kMerkleWindows * kWindowEntries));
+    return {(__m512i)((__v8du)index << 4), negate};
 }
 
 // The sums of eight hashes at once, each lane picking its own entries: X and Z of each lane's
 // point (Y and T are not needed for the u-coordinate).
-ZENTARA_IFMA void merkleCrh8(const GroupLookups& lookups, const LaneEntry* table, F8& x, F8& z) {
+ZENTARA_IFMA void merkleCrh8(const GroupInput& in, const LaneEntry* table, F8& x, F8& z) {
     const long long* base = reinterpret_cast<const long long*>(table);
     const __m512i zero = _mm512_setzero_si512();
-    Point8 acc = identity();
-    for (std::size_t w = 0; w <= kMerkleWindows; ++w) {
-        const __m512i offset = _mm512_load_si512(lookups.offset[w]);
+    auto gather = [&](const Lookup8& lookup) ZENTARA_IFMA_INLINE {
         AffineNiels8 entry;
-        F8* coordinates[3] = {&entry.yPlusX, &entry.yMinusX, &entry.t2d};
-        for (std::size_t k = 0; k < 3; ++k) {
-            for (std::size_t l = 0; l < 5; ++l) {
-                // The masked form: GCC's plain one reads an uninitialised source.
-                coordinates[k]->l[l] =
-                    _mm512_mask_i64gather_epi64(zero, 0xff, _mm512_add_epi64(offset, splat(5 * k + l)), base, 8);
-            }
+        // The masked form: GCC's plain one reads an uninitialised source.
+        _Pragma("GCC unroll 5") for (std::size_t l = 0; l < 5; ++l) {
+            entry.yPlusX.l[l] = _mm512_mask_i64gather_epi64(zero, 0xff, _mm512_add_epi64(lookup.offset, splat(l)), base, 8);
+            entry.yMinusX.l[l] =
+                _mm512_mask_i64gather_epi64(zero, 0xff, _mm512_add_epi64(lookup.offset, splat(5 + l)), base, 8);
+            entry.t2d.l[l] = _mm512_mask_i64gather_epi64(zero, 0xff, _mm512_add_epi64(lookup.offset, splat(10 + l)), base, 8);
         }
-        acc = added(acc, negatedWhere(entry, _mm512_load_si512(lookups.negate[w])));
+        return negatedWhere(entry, lookup.negate);
+    };
+    // Window k of segment i starts at bit 3 (63 i + 3 k); the windows are numbered through.
+    std::array<std::size_t, kMerkleWindows> bits{};
+    for (std::size_t i = 0, window = 0; i < kMerkleSegments; ++i) {
+        const std::size_t first = i * kChunksPerSegment;
+        const std::size_t windows = std::min(kChunksPerSegment, kMerkleChunks - first) / kWindowChunks;
+        for (std::size_t k = 0; k < windows; ++k, ++window) bits[window] = 3 * (first + kWindowChunks * k);
     }
+    // The first entry is the sum so far: its (v + u, v - u), both below p, give X = 2u, Y = 2v,
+    // Z = 2 and T = 2uv.
+    AffineNiels8 entry = gather(windowLookup(in, bits[0], 0));
+    const F8 twiceU = sub(entry.yPlusX, entry.yMinusX, constants().p);
+    const F8 twiceV = add(entry.yPlusX, entry.yMinusX);
+    Point8 acc{twiceU, twiceV, splat(constants().two), mul(mul(twiceU, twiceV), splat(constants().half))};
+    // Each window's entries are gathered before the previous sum is taken, so the loads run
+    // under the arithmetic.
+    entry = gather(windowLookup(in, bits[1], 1));
+    for (std::size_t w = 2; w <= kMerkleWindows; ++w) {
+        const AffineNiels8 next = gather(w < kMerkleWindows ? windowLookup(in, bits[w], w) : leftoverLookup(in));
+        acc = added(acc, entry);
+        entry = next;
+    }
+    acc = added(acc, entry);
     x = acc.x;
     z = acc.z;
 }
@@ -381,15 +411,15 @@ std::vector<Hash256> merkleCrhsLanes(unsigned layerValue, std::span<const std::p
     const std::size_t groups = full + (pairs.size() % kLanes >= kLaneGroupMinimum ? 1 : 0);
     std::vector<F8> xs(groups);
     std::vector<F8> zs(groups);
-    auto lookups = std::make_unique<GroupLookups>();
+    GroupInput in;
     for (std::size_t g = 0; g < groups; ++g) {
-        std::array<std::pair<Hash256, Hash256>, kLanes> group;
         for (std::size_t lane = 0; lane < kLanes; ++lane) {
             const std::size_t i = g * kLanes + lane;
-            group[lane] = pairs[i < pairs.size() ? i : g * kLanes];
+            const auto& [left, right] = pairs[i < pairs.size() ? i : g * kLanes];
+            const std::array<std::uint64_t, 9> words = merkleInput(layerValue, left, right);
+            for (std::size_t q = 0; q < words.size(); ++q) in.words[q][lane] = words[q];
         }
-        groupLookups(layerValue, group, *lookups);
-        merkleCrh8(*lookups, table.data(), xs[g], zs[g]);
+        merkleCrh8(in, table.data(), xs[g], zs[g]);
     }
     std::vector<Hash256> out(groups * kLanes);
     if (groups > 0) extractUs(xs, zs, out);

@@ -79,14 +79,14 @@ ZENTARA_IFMA_INLINE inline void storePoints(const Point8& p, Coordinates8& out) 
     out[3] = fr8::store(p.t);
 }
 
-ZENTARA_IFMA inline Niels8 toNiels(const Point8& p) {
+ZENTARA_IFMA_INLINE inline Niels8 toNiels(const Point8& p) {
     const Constants& c = constants();
     return {add(p.y, p.x), sub(p.y, p.x, c.p2), add(p.z, p.z), mul(p.t, splat(curveD2()))};
 }
 
 // dbl-2008-hwcd with a = -1, as JubjubPoint::doubled; coordinates below 2p in and out. T is
 // left unset without withT, for a point doubled again before anything else.
-ZENTARA_IFMA inline Point8 doubled(const Point8& p, bool withT) {
+ZENTARA_IFMA_INLINE inline Point8 doubled(const Point8& p, bool withT) {
     const Constants& c = constants();
     const F8 a = square(p.x);
     const F8 b = square(p.y);
@@ -102,7 +102,7 @@ ZENTARA_IFMA inline Point8 doubled(const Point8& p, bool withT) {
 }
 
 // add-2008-hwcd-3 against a Niels form whose coordinates are below 4p.
-ZENTARA_IFMA inline Point8 added(const Point8& p, const Niels8& n) {
+ZENTARA_IFMA_INLINE inline Point8 added(const Point8& p, const Niels8& n) {
     const Constants& c = constants();
     const F8 a = mul(sub(p.y, p.x, c.p2), n.yMinusX);
     const F8 b = mul(add(p.y, p.x), n.yPlusX);
@@ -116,7 +116,7 @@ ZENTARA_IFMA inline Point8 added(const Point8& p, const Niels8& n) {
 }
 
 // The same against an affine entry (coordinates below 4p): 2Z takes the place of a product.
-ZENTARA_IFMA inline Point8 added(const Point8& p, const AffineNiels8& n) {
+ZENTARA_IFMA_INLINE inline Point8 added(const Point8& p, const AffineNiels8& n) {
     const Constants& c = constants();
     const F8 a = mul(sub(p.y, p.x, c.p2), n.yMinusX);
     const F8 b = mul(add(p.y, p.x), n.yPlusX);
