@@ -184,6 +184,15 @@ void LightWallet::trial_decrypt_outputs(const grpcconnector::CompactBlock& block
             outputs.push_back(sapling::CompactOutput{*fixed<32>(sources[o]->cmu), *fixed<32>(sources[o]->epk), *ciphertext});
             epks.push_back(trial.epk);
         }
+        // Several keys share each ephemeral key's doublings; the first that decrypts an output
+        // takes it, as trying them in turn would.
+        if (from_key + 1 < ivks.size() && !open.empty()) {
+            auto notes = sapling::tryCompactNoteDecryptionsUnderKeys(std::span(ivks).subspan(from_key), outputs, epks);
+            for (std::size_t i = 0; i < open.size(); ++i) {
+                if (notes[i]) trials[open[i]].match.emplace(from_key + notes[i]->first, std::move(notes[i]->second));
+            }
+            open.clear();
+        }
         for (std::size_t k = from_key; k < ivks.size() && !open.empty(); ++k) {
             auto notes = sapling::tryCompactNoteDecryptions(ivks[k], outputs, epks);
             std::size_t kept = 0;

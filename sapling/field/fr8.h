@@ -84,8 +84,10 @@ constexpr Limbs powerOfTwo(unsigned e) {
     return x.toLimbs();
 }
 
-// Eight field elements, limb i of every lane in l[i], each limb below 2^52.
-struct F8 {
+// Eight field elements, limb i of every lane in l[i], each limb below 2^52. Aligned to the
+// vectors explicitly: code built without AVX-512 (containers, callers) takes the vector type's
+// alignment as 16 bytes, and the lanes' code loads and stores it aligned.
+struct alignas(64) F8 {
     __m512i l[5];
 };
 
@@ -94,6 +96,8 @@ struct Constants {
     u64 inv = negInverse52();
     Limbs52 montgomeryToR260 = to52(powerOfTwo(264));  // x 2^256 times it over 2^260 is x 2^260
     Limbs52 one = to52(powerOfTwo(260));
+    Limbs52 two = to52(powerOfTwo(261));
+    Limbs52 half = to52(powerOfTwo(259));
 
     constexpr Constants() : p(to52(FrTraits::kModulus)), p2(times(p, 2)), p4(times(p, 4)) {}
 };

@@ -5,7 +5,9 @@
 #include <memory>
 #include <mutex>
 
+#include "sapling/field/fr8.h"
 #include "sapling/hash/group_hash.h"
+#include "sapling/jubjub/point8.h"
 
 namespace sapling {
 
@@ -178,9 +180,8 @@ JubjubPoint valueCommit(const Fs& rcv, const Fs& value) {
 
 namespace {
 
-// MerkleCRH before the u-coordinate is extracted.
-JubjubPoint merkleCrhPoint(unsigned layerValue, const Hash256& left, const Hash256& right) {
-    // I2LEBSP6(l) || left's 255 low bits || right's 255 low bits, packed little-endian.
+// I2LEBSP6(l) || left's 255 low bits || right's 255 low bits, packed little-endian.
+std::array<std::uint64_t, 9> merkleInput(unsigned layerValue, const Hash256& left, const Hash256& right) {
     std::array<std::uint64_t, 9> words{};
     auto put = [&](std::size_t at, const Hash256& bytes) {
         for (std::size_t k = 0; k < 4; ++k) {
@@ -195,15 +196,27 @@ JubjubPoint merkleCrhPoint(unsigned layerValue, const Hash256& left, const Hash2
     words[0] = layerValue & 0x3f;
     put(6, left);
     put(261, right);
+    return words;
+}
 
-    const MerkleTables& tables = merkleTables();
-    JubjubPoint acc;
-    for (std::size_t i = 0; i < kMerkleSegments; ++i) {
+// One table lookup of MerkleCRH: the window's entry and whether to negate it (the sign of the
+// window's first chunk, folded out of the tables). The last lookup is the segment's single
+// leftover chunk, at its entry of segmentTable.
+struct MerkleLookup {
+    std::size_t entry;
+    bool negate;
+};
+
+constexpr std::size_t kMerkleWindows = kMerkleChunks / kWindowChunks;  // 57, and one chunk left over
+
+template <typename Visit>
+void merkleLookups(const std::array<std::uint64_t, 9>& words, Visit&& visit) {
+    for (std::size_t i = 0, window = 0; i < kMerkleSegments; ++i) {
         const std::size_t first = i * kChunksPerSegment;
         const std::size_t count = std::min(kChunksPerSegment, kMerkleChunks - first);
         std::size_t j = 0;
-        for (; j + kWindowChunks <= count; j += kWindowChunks) {
-            unsigned b0 = chunkBits(words, first + j);
+        for (; j + kWindowChunks <= count; j += kWindowChunks, ++window) {
+            const unsigned b0 = chunkBits(words, first + j);
             unsigned b1 = chunkBits(words, first + j + 1);
             unsigned b2 = chunkBits(words, first + j + 2);
             const bool negate = (b0 & 4) != 0;
@@ -211,27 +224,30 @@ JubjubPoint merkleCrhPoint(unsigned layerValue, const Hash256& left, const Hash2
                 b1 ^= 4;
                 b2 ^= 4;
             }
-            const NielsPoint& entry =
-                tables.windows[(i * kWindowsPerSegment + j / kWindowChunks) * kWindowEntries + (b0 & 3) + (b1 << 2) +
-                               (b2 << 5)];
-            acc = acc + (negate ? entry.negated() : entry);
+            visit(window, MerkleLookup{(i * kWindowsPerSegment + j / kWindowChunks) * kWindowEntries + (b0 & 3) +
+                                           (b1 << 2) + (b2 << 5),
+                                       negate});
         }
         for (; j < count; ++j) {
             const unsigned b = chunkBits(words, first + j);
-            const NielsPoint& entry = segmentTable(i + 1).entries[j * 4 + (b & 3)];
-            acc = acc + ((b & 4) != 0 ? entry.negated() : entry);
+            visit(kMerkleWindows, MerkleLookup{j * 4 + (b & 3), (b & 4) != 0});
         }
     }
+}
+
+// MerkleCRH before the u-coordinate is extracted.
+JubjubPoint merkleCrhPoint(unsigned layerValue, const Hash256& left, const Hash256& right) {
+    const MerkleTables& tables = merkleTables();
+    const SegmentTable& last = segmentTable(kMerkleSegments);
+    JubjubPoint acc;
+    merkleLookups(merkleInput(layerValue, left, right), [&](std::size_t window, const MerkleLookup& l) {
+        const NielsPoint& entry = window < kMerkleWindows ? tables.windows[l.entry] : last.entries[l.entry];
+        acc = acc + (l.negate ? entry.negated() : entry);
+    });
     return acc;
 }
 
-}  // namespace
-
-Hash256 merkleCrh(unsigned layerValue, const Hash256& left, const Hash256& right) {
-    return merkleCrhPoint(layerValue, left, right).extractU().toBytes();
-}
-
-std::vector<Hash256> merkleCrhs(unsigned layerValue, std::span<const std::pair<Hash256, Hash256>> pairs) {
+std::vector<Hash256> merkleCrhsScalar(unsigned layerValue, std::span<const std::pair<Hash256, Hash256>> pairs) {
     std::vector<JubjubPoint> points;
     points.reserve(pairs.size());
     for (const auto& [left, right] : pairs) points.push_back(merkleCrhPoint(layerValue, left, right));
@@ -240,6 +256,192 @@ std::vector<Hash256> merkleCrhs(unsigned layerValue, std::span<const std::pair<H
     out.reserve(points.size());
     for (const JubjubPoint& p : points) out.push_back(p.extractU().toBytes());
     return out;
+}
+
+#if defined(__x86_64__)
+
+using namespace detail::fr8;
+using namespace detail::point8;
+using detail::Limbs;
+using detail::u64;
+
+// The tables of merkleTables in the lanes' form, one entry of (v + u, v - u, 2d u v) in 15
+// limbs per 128 bytes, the windows one after another and the leftover chunk's four entries
+// last, for gathers of one entry per lane.
+struct alignas(128) LaneEntry {
+    u64 limbs[16];
+};
+
+const std::vector<LaneEntry>& merkleLaneTable() {
+    static const std::vector<LaneEntry> table = [] {
+        const MerkleTables& tables = merkleTables();
+        const SegmentTable& last = segmentTable(kMerkleSegments);
+        std::vector<LaneEntry> out;
+        out.reserve(kMerkleWindows * kWindowEntries + 4);
+        auto push = [&](const NielsPoint& n) {
+            LaneEntry e{};
+            const Limbs52 c[3] = {toLanes(n.vPlusU), toLanes(n.vMinusU), toLanes(n.t2d)};
+            for (std::size_t k = 0; k < 3; ++k) {
+                for (std::size_t l = 0; l < 5; ++l) e.limbs[5 * k + l] = c[k][l];
+            }
+            out.push_back(e);
+        };
+        for (std::size_t i = 0, window = 0; i < kMerkleSegments; ++i) {
+            const std::size_t windows = std::min(kChunksPerSegment, kMerkleChunks - i * kChunksPerSegment) / kWindowChunks;
+            for (std::size_t w = 0; w < windows; ++w, ++window) {
+                for (std::size_t e = 0; e < kWindowEntries; ++e) push(tables.windows[(i * kWindowsPerSegment + w) * kWindowEntries + e]);
+            }
+        }
+        const std::size_t leftover = (kMerkleChunks % kChunksPerSegment) - 1;  // the chunk's index in its segment
+        for (std::size_t e = 0; e < 4; ++e) push(last.entries[leftover * 4 + e]);
+        return out;
+    }();
+    return table;
+}
+
+// The packed inputs of a lane group, word q of every lane in words[q].
+struct GroupInput {
+    alignas(64) u64 words[9][kLanes];
+};
+
+// The entry offset (in limbs) and negation mask of every lane at the window whose nine bits start
+// at `bit`. With the first chunk's sign bit (bit 2) dropped, the nine bits are the entry index,
+// whose other two sign bits flip with it.
+struct Lookup8 {
+    __m512i offset, negate;
+};
+
+ZENTARA_IFMA_INLINE inline __m512i bitsAt(const GroupInput& in, std::size_t bit) {
+    const std::size_t q = bit / 64;
+    const unsigned r = static_cast<unsigned>(bit % 64);
+    __m512i v = (__m512i)((__v8du)_mm512_load_si512(in.words[q]) >> r);
+    if (r != 0 && q + 1 < 9) v = _mm512_or_si512(v, (__m512i)((__v8du)_mm512_load_si512(in.words[q + 1]) << (64 - r)));
+    return v;
+}
+
+ZENTARA_IFMA_INLINE inline Lookup8 windowLookup(const GroupInput& in, std::size_t bit, std::size_t window) {
+    const __m512i v = _mm512_and_si512(bitsAt(in, bit), splat(0x1ff));
+    const __m512i negate = _mm512_sub_epi64(_mm512_setzero_si512(), _mm512_and_si512((__m512i)((__v8du)v >> 2), splat(1)));
+    __m512i index = _mm512_or_si512(_mm512_and_si512(v, splat(3)), _mm512_and_si512((__m512i)((__v8du)v >> 1), splat(0xfc)));
+    index = _mm512_xor_si512(index, _mm512_and_si512(negate, splat(0x90)));
+    return {(__m512i)((__v8du)_mm512_add_epi64(index, splat(window * kWindowEntries)) << 4), negate};
+}
+
+// The leftover chunk: one of its four entries after the windows', negated by its sign bit.
+ZENTARA_IFMA_INLINE inline Lookup8 leftoverLookup(const GroupInput& in) {
+    const __m512i b = _mm512_and_si512(bitsAt(in, 3 * (kMerkleChunks - 1)), splat(7));
+    const __m512i negate = _mm512_sub_epi64(_mm512_setzero_si512(), (__m512i)((__v8du)b >> 2));
+    const __m512i index = _mm512_add_epi64(_mm512_and_si512(b, splat(3)), splat(kMerkleWindows * kWindowEntries));
+    return {(__m512i)((__v8du)index << 4), negate};
+}
+
+// The sums of eight hashes at once, each lane picking its own entries: X and Z of each lane's
+// point (Y and T are not needed for the u-coordinate).
+ZENTARA_IFMA void merkleCrh8(const GroupInput& in, const LaneEntry* table, F8& x, F8& z) {
+    const long long* base = reinterpret_cast<const long long*>(table);
+    const __m512i zero = _mm512_setzero_si512();
+    auto gather = [&](const Lookup8& lookup) ZENTARA_IFMA_INLINE {
+        AffineNiels8 entry;
+        // The masked form: GCC's plain one reads an uninitialised source.
+        _Pragma("GCC unroll 5") for (std::size_t l = 0; l < 5; ++l) {
+            entry.yPlusX.l[l] = _mm512_mask_i64gather_epi64(zero, 0xff, _mm512_add_epi64(lookup.offset, splat(l)), base, 8);
+            entry.yMinusX.l[l] =
+                _mm512_mask_i64gather_epi64(zero, 0xff, _mm512_add_epi64(lookup.offset, splat(5 + l)), base, 8);
+            entry.t2d.l[l] = _mm512_mask_i64gather_epi64(zero, 0xff, _mm512_add_epi64(lookup.offset, splat(10 + l)), base, 8);
+        }
+        return negatedWhere(entry, lookup.negate);
+    };
+    // Window k of segment i starts at bit 3 (63 i + 3 k); the windows are numbered through.
+    std::array<std::size_t, kMerkleWindows> bits{};
+    for (std::size_t i = 0, window = 0; i < kMerkleSegments; ++i) {
+        const std::size_t first = i * kChunksPerSegment;
+        const std::size_t windows = std::min(kChunksPerSegment, kMerkleChunks - first) / kWindowChunks;
+        for (std::size_t k = 0; k < windows; ++k, ++window) bits[window] = 3 * (first + kWindowChunks * k);
+    }
+    // The first entry is the sum so far: its (v + u, v - u), both below p, give X = 2u, Y = 2v,
+    // Z = 2 and T = 2uv.
+    AffineNiels8 entry = gather(windowLookup(in, bits[0], 0));
+    const F8 twiceU = sub(entry.yPlusX, entry.yMinusX, constants().p);
+    const F8 twiceV = add(entry.yPlusX, entry.yMinusX);
+    Point8 acc{twiceU, twiceV, splat(constants().two), mul(mul(twiceU, twiceV), splat(constants().half))};
+    // Each window's entries are gathered before the previous sum is taken, so the loads run
+    // under the arithmetic.
+    entry = gather(windowLookup(in, bits[1], 1));
+    for (std::size_t w = 2; w <= kMerkleWindows; ++w) {
+        const AffineNiels8 next = gather(w < kMerkleWindows ? windowLookup(in, bits[w], w) : leftoverLookup(in));
+        acc = added(acc, entry);
+        entry = next;
+    }
+    acc = added(acc, entry);
+    x = acc.x;
+    z = acc.z;
+}
+
+// u = X / Z for every lane of every group with one inversion: prefix products of the Zs down
+// the groups, lane by lane, and one scalar batch inversion of the eight lanes' totals.
+ZENTARA_IFMA void extractUs(const std::vector<F8>& xs, const std::vector<F8>& zs, std::vector<Hash256>& out) {
+    const std::size_t groups = xs.size();
+    std::vector<F8> prefix(groups);
+    prefix[0] = zs[0];
+    for (std::size_t g = 1; g < groups; ++g) prefix[g] = mul(prefix[g - 1], zs[g]);
+    std::array<Limbs, kLanes> totals = store(prefix[groups - 1]);
+    std::array<Fr, kLanes> inverses;
+    for (std::size_t lane = 0; lane < kLanes; ++lane) inverses[lane] = Fr::fromLimbs(totals[lane]).value();
+    batchInvert(std::span<Fr>(inverses));
+    for (std::size_t lane = 0; lane < kLanes; ++lane) totals[lane] = inverses[lane].montgomeryLimbs();
+    F8 inverse = load(totals);  // of the Zs of groups 0..g
+    for (std::size_t g = groups; g-- > 0;) {
+        const F8 zInverse = g == 0 ? inverse : mul(inverse, prefix[g - 1]);
+        inverse = mul(inverse, zs[g]);
+        const std::array<Limbs, kLanes> u = store(mul(xs[g], zInverse));
+        for (std::size_t lane = 0; lane < kLanes; ++lane) {
+            Hash256& bytes = out[g * kLanes + lane];
+            for (std::size_t b = 0; b < 32; ++b) bytes[b] = static_cast<std::uint8_t>(u[lane][b / 8] >> (8 * (b % 8)));
+        }
+    }
+}
+
+// Eight lanes cost about as much as one or two hashes one at a time, so a group of two or
+// more goes on the lanes, filled up with copies of its first pair.
+constexpr std::size_t kLaneGroupMinimum = 2;
+
+std::vector<Hash256> merkleCrhsLanes(unsigned layerValue, std::span<const std::pair<Hash256, Hash256>> pairs) {
+    const std::vector<LaneEntry>& table = merkleLaneTable();
+    const std::size_t full = pairs.size() / kLanes;
+    const std::size_t groups = full + (pairs.size() % kLanes >= kLaneGroupMinimum ? 1 : 0);
+    std::vector<F8> xs(groups);
+    std::vector<F8> zs(groups);
+    GroupInput in;
+    for (std::size_t g = 0; g < groups; ++g) {
+        for (std::size_t lane = 0; lane < kLanes; ++lane) {
+            const std::size_t i = g * kLanes + lane;
+            const auto& [left, right] = pairs[i < pairs.size() ? i : g * kLanes];
+            const std::array<std::uint64_t, 9> words = merkleInput(layerValue, left, right);
+            for (std::size_t q = 0; q < words.size(); ++q) in.words[q][lane] = words[q];
+        }
+        merkleCrh8(in, table.data(), xs[g], zs[g]);
+    }
+    std::vector<Hash256> out(groups * kLanes);
+    if (groups > 0) extractUs(xs, zs, out);
+    out.resize(std::min(out.size(), pairs.size()));
+    const auto rest = merkleCrhsScalar(layerValue, pairs.subspan(out.size()));
+    out.insert(out.end(), rest.begin(), rest.end());
+    return out;
+}
+
+#endif
+
+}  // namespace
+
+Hash256 merkleCrh(unsigned layerValue, const Hash256& left, const Hash256& right) {
+    return merkleCrhPoint(layerValue, left, right).extractU().toBytes();
+}
+
+std::vector<Hash256> merkleCrhs(unsigned layerValue, std::span<const std::pair<Hash256, Hash256>> pairs) {
+#if defined(__x86_64__)
+    if (detail::fr8::enabled() && pairs.size() >= kLaneGroupMinimum) return merkleCrhsLanes(layerValue, pairs);
+#endif
+    return merkleCrhsScalar(layerValue, pairs);
 }
 
 }  // namespace sapling

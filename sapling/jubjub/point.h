@@ -90,6 +90,13 @@ public:
     // has it.
     static std::vector<JubjubPoint> mulEach(std::span<const JubjubPoint> points, const Fs& s,
                                             bool timesCofactor = false);
+    // out[k][i] = [scalars[k]] points[i], or [8][scalars[k]] points[i] with timesCofactor: a
+    // wallet's viewing keys against a block's ephemeral keys. With AVX-512 IFMA the doublings
+    // and small multiples of each point are computed once for all the scalars; constant-time in
+    // the scalars and the points.
+    static std::vector<std::vector<JubjubPoint>> mulEachByScalars(std::span<const JubjubPoint> points,
+                                                                  std::span<const Fs> scalars,
+                                                                  bool timesCofactor = false);
     // [e] P for a public 256-bit integer e; variable-time.
     JubjubPoint mulVartime(const detail::Limbs& e) const;
     // [8] P (§jubjub: h_J = 8).

@@ -188,6 +188,50 @@ std::vector<std::optional<CompactDecryptedNote>> tryCompactNoteDecryptions(
     return out;
 }
 
+std::vector<std::optional<std::pair<std::size_t, CompactDecryptedNote>>> tryCompactNoteDecryptionsUnderKeys(
+    std::span<const IncomingViewingKey> ivks, std::span<const CompactOutput> outputs,
+    std::span<const std::optional<JubjubPoint>> epks) {
+    if (epks.size() != outputs.size()) {
+        std::vector<Hash256> encodings;
+        encodings.reserve(outputs.size());
+        for (const CompactOutput& o : outputs) encodings.push_back(o.epkBytes);
+        const auto decoded = JubjubPoint::fromBytesCanonicalBatch(encodings);
+        return tryCompactNoteDecryptionsUnderKeys(ivks, outputs, decoded);
+    }
+    std::vector<std::size_t> valid;
+    std::vector<JubjubPoint> validEpks;
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        if (!epks[i] || epks[i]->isSmallOrder()) continue;
+        valid.push_back(i);
+        validEpks.push_back(*epks[i]);
+    }
+    std::vector<Fs> scalars;
+    scalars.reserve(ivks.size());
+    for (const IncomingViewingKey& ivk : ivks) scalars.push_back(ivk.ivk);
+    auto secrets = JubjubPoint::mulEachByScalars(validEpks, scalars, true);
+    for (Fs& s : scalars) s.wipe();
+    // Every key's secrets are normalised with one inversion.
+    std::vector<JubjubPoint> all;
+    all.reserve(ivks.size() * valid.size());
+    for (auto& row : secrets) {
+        all.insert(all.end(), row.begin(), row.end());
+        detail::secureZero(row.data(), row.size() * sizeof(JubjubPoint));
+    }
+    JubjubPoint::normalize(all);
+    std::vector<std::optional<std::pair<std::size_t, CompactDecryptedNote>>> out(outputs.size());
+    for (std::size_t j = 0; j < valid.size(); ++j) {
+        const CompactOutput& o = outputs[valid[j]];
+        for (std::size_t k = 0; k < ivks.size(); ++k) {
+            if (auto note = decryptCompact(ivks[k], all[k * valid.size() + j], o.epkBytes, o.cmu, o.ciphertext)) {
+                out[valid[j]].emplace(k, std::move(*note));
+                break;
+            }
+        }
+    }
+    detail::secureZero(all.data(), all.size() * sizeof(JubjubPoint));
+    return out;
+}
+
 std::optional<DecryptedNote> tryNoteDecryption(const IncomingViewingKey& ivk, const Hash256& epkBytes,
                                                const Hash256& cmu,
                                                std::span<const std::uint8_t, kEncCiphertextSize> ciphertext) {

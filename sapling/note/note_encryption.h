@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "sapling/keys/sapling_keys.h"
@@ -102,6 +103,15 @@ std::vector<std::optional<CompactDecryptedNote>> tryCompactNoteDecryptions(const
 // a block's keys once for all its viewing keys.
 std::vector<std::optional<CompactDecryptedNote>> tryCompactNoteDecryptions(
     const IncomingViewingKey& ivk, std::span<const CompactOutput> outputs,
+    std::span<const std::optional<JubjubPoint>> epks);
+
+// Trial decryption of many compact outputs under several keys at once: entry i holds the index
+// of the first key in `ivks` under which outputs[i] decrypts and what that key's
+// tryCompactNoteDecryptions gives for it, nothing when no key does. `epks` as above. Each
+// ephemeral key's doublings are shared by all the keys (see JubjubPoint::mulEachByScalars), so
+// several keys cost much less than trying them one after another.
+std::vector<std::optional<std::pair<std::size_t, CompactDecryptedNote>>> tryCompactNoteDecryptionsUnderKeys(
+    std::span<const IncomingViewingKey> ivks, std::span<const CompactOutput> outputs,
     std::span<const std::optional<JubjubPoint>> epks);
 
 // Decryption of a full 580-byte C_enc with an incoming viewing key (§decryptivk).

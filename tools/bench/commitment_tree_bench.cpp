@@ -1,6 +1,7 @@
-// The note-commitment tree on a sync's serial path: one MerkleCRH, a block's ten leaves
-// appended one by one or in one run (whose hashes of a layer share an inversion), and a sync
-// batch's 20,000 leaves built layer by layer on 1 to 16 threads.
+// The note-commitment tree on a sync's serial path: one MerkleCRH, a batch of them as a layer's
+// job hashes them, a block's ten leaves appended one by one or in one run (whose hashes of a
+// layer share an inversion), and a sync batch's 20,000 leaves built layer by layer on 1 to 16
+// threads. Arg "lanes" 0 holds the vector instructions back, for the scalar path beside them.
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "sapling/field/fr_batch.h"
 #include "sapling/hash/pedersen.h"
 #include "sapling/tree/commitment_tree.h"
 #include "sapling/tree/tree_batch.h"
@@ -34,6 +36,33 @@ void BM_MerkleCrh(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MerkleCrh);
+
+// Runs the body with the vector instructions of the batch operations on or off.
+class LanePath {
+public:
+    explicit LanePath(bool on) : saved_(vectorArithmeticEnabled()) { setVectorArithmeticEnabled(on); }
+    ~LanePath() { setVectorArithmeticEnabled(saved_); }
+    LanePath(const LanePath&) = delete;
+    LanePath& operator=(const LanePath&) = delete;
+
+private:
+    bool saved_;
+};
+
+// MerkleCRH of 128 pairs of one layer in one call, as the batch build hands a job; the time is
+// per hash.
+void BM_MerkleCrhs(benchmark::State& state) {
+    const LanePath path(state.range(0) != 0);
+    const auto l = leaves(256);
+    std::vector<std::pair<Hash256, Hash256>> pairs;
+    for (std::size_t i = 0; i < l.size(); i += 2) pairs.emplace_back(l[i].bytes, l[i + 1].bytes);
+    for (auto _ : state) benchmark::DoNotOptimize(merkleCrhs(0, pairs));
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * pairs.size()));
+    state.counters["per hash"] = benchmark::Counter(static_cast<double>(pairs.size()),
+                                                    benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.SetLabel(vectorArithmeticEnabled() ? "lanes" : "one at a time");
+}
+BENCHMARK(BM_MerkleCrhs)->ArgName("lanes")->Arg(1)->Arg(0);
 
 // The same input through the general constant-time hash, for comparison.
 void BM_PedersenHashOfMerkleInput(benchmark::State& state) {
@@ -78,6 +107,7 @@ sapling::ParallelFor threads_of(unsigned threads) {
 }
 
 void BM_TreeBatchBuild(benchmark::State& state) {
+    const LanePath path(state.range(1) != 0);
     const auto run = leaves(20000);
     CommitmentTree base;
     for (const auto& leaf : leaves(37)) base.append(leaf);
@@ -85,7 +115,11 @@ void BM_TreeBatchBuild(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(TreeBatch::build(base, run, parallel));
     state.counters["leaves/s"] = benchmark::Counter(static_cast<double>(run.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_TreeBatchBuild)->ArgName("threads")->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TreeBatchBuild)
+    ->ArgNames({"threads", "lanes"})
+    ->ArgsProduct({{1, 4, 16}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -354,6 +354,42 @@ void BM_TrialDecryptBlock(benchmark::State& state) {
 }
 BENCHMARK(BM_TrialDecryptBlock)->Arg(1)->Arg(4)->Arg(8)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A wallet's several keys against a block none of whose outputs is theirs, on one thread, chunks
+// of eight outputs as the light wallet's scan takes them, each chunk's ephemeral keys decoded
+// once for all keys: arg 0 is the number of keys, arg 1 the path, 0 for each key in turn (what
+// the scan did before) and 1 for all keys at once. Outputs per second in "items_per_second".
+void BM_TrialDecryptKeys(benchmark::State& state) {
+    const Block& b = block();
+    const std::size_t keys = static_cast<std::size_t>(state.range(0));
+    const bool together = state.range(1) != 0;
+    std::vector<IncomingViewingKey> ivks;
+    for (std::size_t k = 0; k < keys; ++k) ivks.push_back(keyAt(static_cast<std::uint32_t>(2 + k)).fullViewingKey().ivk());
+    const std::size_t n = b.outputs.size();
+    for (auto _ : state) {
+        std::size_t found = 0;
+        for (std::size_t begin = 0; begin < n; begin += kOutputsPerJob) {
+            const auto chunk = std::span(b.outputs).subspan(begin, std::min(kOutputsPerJob, n - begin));
+            std::vector<std::array<std::uint8_t, 32>> encodings;
+            for (const auto& o : chunk) encodings.push_back(o.epkBytes);
+            const auto epks = JubjubPoint::fromBytesCanonicalBatch(encodings);
+            if (together) {
+                for (const auto& note : tryCompactNoteDecryptionsUnderKeys(ivks, chunk, epks)) found += note.has_value();
+            } else {
+                for (const auto& ivk : ivks) {
+                    for (const auto& note : tryCompactNoteDecryptions(ivk, chunk, epks)) found += note.has_value();
+                }
+            }
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * n));
+    state.SetLabel(std::to_string(keys) + (keys == 1 ? " key, " : " keys, ") + (together ? "together" : "one after another"));
+}
+BENCHMARK(BM_TrialDecryptKeys)
+    ->ArgNames({"keys", "together"})
+    ->ArgsProduct({{1, 2, 6, 11}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

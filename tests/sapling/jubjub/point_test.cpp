@@ -207,3 +207,47 @@ TEST(JubjubPointTest, MulEachAgreesWithOneByOne) {
 
 }  // namespace
 }  // namespace sapling
+
+namespace sapling {
+namespace {
+
+// Several scalars against the same points share the points' doublings; each result must still be
+// the plain product, for scalars whose 3-bit digits sit on every boundary (0, 3, -4, the carry
+// into the top digit) and points of every order.
+TEST(JubjubPointTest, MulEachByScalarsAgreesWithOneByOne) {
+    const JubjubPoint g = baseG();
+    std::vector<JubjubPoint> points = {g, JubjubPoint::identity(), *JubjubPoint::fromAffine(Fr::zero(), -Fr::one()),
+                                       *JubjubPoint::fromAffine(*(-Fr::one()).sqrt(), Fr::zero())};
+    for (int i = 0; i < 13; ++i) points.push_back(points.back() + g * Fs::random());
+    const Fs two63 = Fs::fromU64(1ULL << 63);
+    const std::vector<Fs> scalars = {Fs::random(),    Fs::zero(),         Fs::one(),           -Fs::one(),
+                                     Fs::fromU64(3),  Fs::fromU64(4),     -Fs::fromU64(4),     Fs::fromU64(0x924924924924924),
+                                     two63 * two63 * two63 * Fs::fromU64(1ULL << 59) - Fs::one(),  // 2^248 - 1
+                                     Fs::random(),    Fs::random()};
+    for (const bool vectorised : {true, false}) {
+        const BatchPath path(vectorised);
+        for (const std::size_t keys : {std::size_t{1}, std::size_t{2}, scalars.size()}) {
+            for (const std::size_t n : {std::size_t{0}, std::size_t{1}, std::size_t{8}, std::size_t{9}, points.size()}) {
+                const auto chosen = std::span(scalars).first(keys);
+                const auto many = JubjubPoint::mulEachByScalars(std::span(points).first(n), chosen);
+                const auto agreed = JubjubPoint::mulEachByScalars(std::span(points).first(n), chosen, true);
+                ASSERT_EQ(many.size(), keys);
+                ASSERT_EQ(agreed.size(), keys);
+                for (std::size_t k = 0; k < keys; ++k) {
+                    ASSERT_EQ(many[k].size(), n);
+                    ASSERT_EQ(agreed[k].size(), n);
+                    for (std::size_t i = 0; i < n; ++i) {
+                        const JubjubPoint one = points[i] * scalars[k];
+                        EXPECT_EQ(many[k][i].toBytes(), one.toBytes()) << vectorised << " " << keys << " " << k << " " << i;
+                        EXPECT_EQ(many[k][i] + g, one + g);  // T too
+                        EXPECT_EQ(agreed[k][i].toBytes(), one.mulByCofactor().toBytes());
+                        EXPECT_EQ(agreed[k][i] + g, one.mulByCofactor() + g);
+                    }
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace sapling

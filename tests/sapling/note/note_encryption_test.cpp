@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "sapling/field/fr_batch.h"
 #include "sapling/hash/prf.h"
 #include "sapling/keys/zip32.h"
@@ -196,6 +198,88 @@ TEST(NoteEncryptionTest, BatchTrialDecryptionAgreesWithOneByOne) {
     }
     setVectorArithmeticEnabled(saved);
     EXPECT_TRUE(tryCompactNoteDecryptions(first.ivk, {}).empty());
+}
+
+// The published outputs, each under its own key, with refused ephemeral keys and a copy of one
+// output among them, tried under several keys at once: each output goes to the first key that
+// decrypts it, with the note that key alone finds, on and off the lanes and for chunks of every
+// length around a lane group.
+TEST(NoteEncryptionTest, TrialDecryptionUnderSeveralKeysAgreesWithEachKeyInTurn) {
+    const auto rows = test::loadVectorRows("sapling_note_encryption.json");
+    std::vector<Vector> vectors;
+    for (const auto& row : rows) vectors.push_back(parse(row));
+    std::vector<CompactOutput> outputs;
+    std::vector<std::size_t> owner;  // the vector whose key decrypts the output, or none
+    constexpr std::size_t kNone = ~std::size_t{0};
+    for (std::size_t i = 0; i < vectors.size(); ++i) {
+        outputs.push_back({vectors[i].cmu, vectors[i].epk, compactPart(vectors[i].cEnc)});
+        owner.push_back(i);
+        if (i == 3) {
+            const Vector& v = vectors[0];
+            outputs.push_back({v.cmu, fromHexN<32>("0100000000000000000000000000000000000000000000000000000000000000"),
+                               compactPart(v.cEnc)});  // small order
+            owner.push_back(kNone);
+            outputs.push_back({v.cmu, fromHexN<32>("0200000000000000000000000000000000000000000000000000000000000000"),
+                               compactPart(v.cEnc)});  // off the curve
+            owner.push_back(kNone);
+            outputs.push_back({vectors[1].cmu, v.epk, compactPart(v.cEnc)});  // another output's commitment
+            owner.push_back(kNone);
+        }
+    }
+    outputs.push_back(outputs[2]);
+    owner.push_back(2);
+    std::vector<std::array<std::uint8_t, 32>> encodings;
+    for (const auto& o : outputs) encodings.push_back(o.epkBytes);
+    const auto decoded = JubjubPoint::fromBytesCanonicalBatch(encodings);
+
+    // Keys in an order unlike the outputs', one of them twice, and one that owns nothing.
+    std::vector<IncomingViewingKey> ivks;
+    std::vector<std::size_t> keyOf;  // the vector index of each key, kNone for the stranger
+    for (const std::size_t i : {7u, 2u, 9u, 0u, 5u, 2u, 1u, 8u, 4u, 6u, 3u}) {
+        ivks.push_back(vectors[i].ivk);
+        keyOf.push_back(i);
+    }
+    ivks.push_back(IncomingViewingKey(Fs::fromU64(12345)));
+    keyOf.push_back(kNone);
+
+    struct Case {
+        std::size_t keys;
+        std::size_t outputs;
+    };
+    const std::vector<Case> cases = {{12, outputs.size()}, {12, 9}, {12, 8}, {12, 3}, {12, 1}, {12, 0},
+                                     {2, outputs.size()},  {6, 11}, {1, outputs.size()}, {0, 5}};
+    for (const bool vectorised : {true, false}) {
+        const bool saved = vectorArithmeticEnabled();
+        setVectorArithmeticEnabled(vectorised);
+        for (const Case& c : cases) {
+            const auto keys = std::span(ivks).first(c.keys);
+            const auto chunk = std::span(outputs).first(c.outputs);
+            const auto found = tryCompactNoteDecryptionsUnderKeys(keys, chunk, std::span(decoded).first(c.outputs));
+            // Undecoded keys are decoded inside.
+            const auto decodedInside = tryCompactNoteDecryptionsUnderKeys(keys, chunk, {});
+            ASSERT_EQ(found.size(), c.outputs);
+            ASSERT_EQ(decodedInside.size(), c.outputs);
+            for (std::size_t i = 0; i < c.outputs; ++i) {
+                std::optional<std::size_t> expected;
+                for (std::size_t k = 0; k < c.keys && !expected; ++k) {
+                    if (owner[i] != kNone && keyOf[k] == owner[i]) expected = k;
+                }
+                const std::string where = std::to_string(vectorised) + " keys " + std::to_string(c.keys) + " outputs " +
+                                          std::to_string(c.outputs) + " output " + std::to_string(i);
+                ASSERT_EQ(found[i].has_value(), expected.has_value()) << where;
+                ASSERT_EQ(decodedInside[i].has_value(), expected.has_value()) << where;
+                if (!expected) continue;
+                EXPECT_EQ(found[i]->first, *expected) << where;
+                EXPECT_EQ(found[i]->second.note, vectors[owner[i]].note) << where;
+                EXPECT_EQ(found[i]->second.address, vectors[owner[i]].note.address()) << where;
+                EXPECT_EQ(decodedInside[i]->first, *expected) << where;
+                const auto one = tryCompactNoteDecryptions(keys[*expected], chunk.subspan(i, 1));
+                ASSERT_TRUE(one[0].has_value()) << where;
+                EXPECT_EQ(found[i]->second.note, one[0]->note) << where;
+            }
+        }
+        setVectorArithmeticEnabled(saved);
+    }
 }
 
 }  // namespace
