@@ -326,6 +326,9 @@ void BM_FullSyncManyNotes(benchmark::State& state) {
             found = 0;
             for (const auto& [id, tx] : *txs) found += tx.notes.size();
         }
+        std::error_code ec;
+        const auto file = std::filesystem::file_size(f.data / "hollinzentaralite" / "hollinzentaralite-wallet.dat", ec);
+        state.counters["file_MB"] = ec ? 0.0 : static_cast<double>(file) / (1024.0 * 1024.0);
         state.ResumeTiming();
     }
     state.counters["notes"] = static_cast<double>(found);
@@ -366,6 +369,7 @@ public:
                             counter(run, "run_MB"));
             }
             if (run.counters.count("notes")) std::printf("; %.0f notes", counter(run, "notes"));
+            if (run.counters.count("file_MB")) std::printf("; wallet file %.1f MB", counter(run, "file_MB"));
             std::printf("\n");
         }
     }
