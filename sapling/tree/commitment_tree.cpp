@@ -273,10 +273,19 @@ ReadResult<CommitmentTree> CommitmentTree::read(ByteReader& in) {
     return t;
 }
 
+const std::shared_ptr<const CommitmentTree>& IncrementalWitness::emptyTree() {
+    static const auto empty = std::make_shared<const CommitmentTree>();
+    return empty;
+}
+
 IncrementalWitness IncrementalWitness::fromTree(const CommitmentTree& tree) {
     IncrementalWitness w;
-    w.tree_ = tree;
+    w.tree_ = std::make_shared<const CommitmentTree>(tree);
     return w;
+}
+
+void IncrementalWitness::shareTree(const IncrementalWitness& other) {
+    if (tree_ != other.tree_ && *tree_ == *other.tree_) tree_ = other.tree_;
 }
 
 PathFiller IncrementalWitness::filler() const {
@@ -298,7 +307,7 @@ bool IncrementalWitness::append(const SaplingNode& node) {
         }
         return true;
     }
-    const std::size_t depth = tree_.nextDepth(filled_.size());
+    const std::size_t depth = tree_->nextDepth(filled_.size());
     if (depth >= kSaplingTreeDepth) return false;
     cursorDepth_ = depth;
     if (depth == 0) {
@@ -313,26 +322,26 @@ bool IncrementalWitness::append(const SaplingNode& node) {
 
 SaplingNode IncrementalWitness::root() const {
     PathFiller f = filler();
-    return tree_.rootAtDepth(kSaplingTreeDepth, f);
+    return tree_->rootAtDepth(kSaplingTreeDepth, f);
 }
 
 std::optional<MerklePath> IncrementalWitness::path() const {
-    if (!tree_.left_) return std::nullopt;
+    if (!tree_->left_) return std::nullopt;
     PathFiller f = filler();
     MerklePath path;
-    if (tree_.right_) {
-        path.authPath.emplace_back(*tree_.left_, true);
+    if (tree_->right_) {
+        path.authPath.emplace_back(*tree_->left_, true);
     } else {
         path.authPath.emplace_back(f.next(0), false);
     }
-    for (std::size_t i = 0; i < tree_.parents_.size(); ++i) {
-        if (tree_.parents_[i]) {
-            path.authPath.emplace_back(*tree_.parents_[i], true);
+    for (std::size_t i = 0; i < tree_->parents_.size(); ++i) {
+        if (tree_->parents_[i]) {
+            path.authPath.emplace_back(*tree_->parents_[i], true);
         } else {
             path.authPath.emplace_back(f.next(i + 1), false);
         }
     }
-    for (std::size_t i = tree_.parents_.size(); i + 1 < kSaplingTreeDepth; ++i) {
+    for (std::size_t i = tree_->parents_.size(); i + 1 < kSaplingTreeDepth; ++i) {
         path.authPath.emplace_back(f.next(i + 1), false);
     }
     path.position = position();
@@ -340,7 +349,7 @@ std::optional<MerklePath> IncrementalWitness::path() const {
 }
 
 void IncrementalWitness::write(std::vector<std::uint8_t>& out) const {
-    tree_.write(out);
+    tree_->write(out);
     writeCompactSize(out, filled_.size());
     for (const auto& n : filled_) out.insert(out.end(), n.bytes.begin(), n.bytes.end());
     out.push_back(cursor_ ? 1 : 0);
@@ -357,7 +366,7 @@ ReadResult<IncrementalWitness> IncrementalWitness::read(ByteReader& in) {
     auto tree = CommitmentTree::read(in);
     if (!tree) return tree.error();
     IncrementalWitness w;
-    w.tree_ = std::move(tree.value());
+    w.tree_ = std::make_shared<const CommitmentTree>(std::move(tree.value()));
     const auto count = readCompactSize(in);
     if (!count) return count.error();
     for (std::uint64_t i = 0; i < count.value(); ++i) {
@@ -372,7 +381,7 @@ ReadResult<IncrementalWitness> IncrementalWitness::read(ByteReader& in) {
         if (!cursor) return cursor.error();
         w.cursor_ = std::move(cursor.value());
     }
-    w.cursorDepth_ = w.tree_.nextDepth(w.filled_.size());
+    w.cursorDepth_ = w.tree_->nextDepth(w.filled_.size());
     // Appending only ever leaves a cursor below the tree's depth, holding a subtree no taller
     // than the cursor depth; any other cursor would be hashed at heights that do not exist.
     if (w.cursor_ && (w.cursorDepth_ >= kSaplingTreeDepth || w.cursor_->parents_.size() >= w.cursorDepth_)) {

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <utility>
@@ -96,7 +97,7 @@ public:
     // Witnesses the last leaf of `tree`.
     static IncrementalWitness fromTree(const CommitmentTree& tree);
 
-    std::uint64_t position() const { return tree_.size() - 1; }
+    std::uint64_t position() const { return tree_->size() - 1; }
     // Appends a leaf to the right of the witnessed one; false when the tree is full.
     bool append(const SaplingNode& node);
     SaplingNode root() const;
@@ -109,22 +110,27 @@ public:
     // at or beyond the tree's depth or taller than its own ("cursor exceeded its depth").
     static ReadResult<IncrementalWitness> read(ByteReader& in);
 
-    const CommitmentTree& tree() const { return tree_; }
+    const CommitmentTree& tree() const { return *tree_; }
+    // Holds `other`'s tree in place of its own when the two are the same: every witness of one
+    // note holds the tree at that note's leaf, and a wallet keeps a hundred of them.
+    void shareTree(const IncrementalWitness& other);
     const std::vector<SaplingNode>& filled() const { return filled_; }
     const std::optional<CommitmentTree>& cursor() const { return cursor_; }
     std::size_t cursorDepth() const { return cursorDepth_; }
 
     // The cursor depth only means something while there is a cursor.
     friend bool operator==(const IncrementalWitness& a, const IncrementalWitness& b) {
-        return a.tree_ == b.tree_ && a.filled_ == b.filled_ && a.cursor_ == b.cursor_ &&
+        return (a.tree_ == b.tree_ || *a.tree_ == *b.tree_) && a.filled_ == b.filled_ && a.cursor_ == b.cursor_ &&
                (!a.cursor_ || a.cursorDepth_ == b.cursorDepth_);
     }
 
 private:
     friend class TreeBatch;
+    static const std::shared_ptr<const CommitmentTree>& emptyTree();
     PathFiller filler() const;
 
-    CommitmentTree tree_;
+    // Never changed once made, so copies of a witness share it.
+    std::shared_ptr<const CommitmentTree> tree_ = emptyTree();
     std::vector<SaplingNode> filled_;
     std::size_t cursorDepth_ = 0;
     std::optional<CommitmentTree> cursor_;

@@ -145,25 +145,25 @@ IncrementalWitness TreeBatch::appendOneByOne(IncrementalWitness witness, std::ui
 std::optional<IncrementalWitness> TreeBatch::advance(const IncrementalWitness& witness, std::size_t count) const {
     const std::uint64_t target = baseSize_ + count;
     // The witness's own size: its tree, the subtrees it filled and the one it is filling.
-    std::uint64_t size = witness.tree_.size();
+    std::uint64_t size = witness.tree_->size();
     for (std::size_t k = 0; k < witness.filled_.size(); ++k) {
-        const std::size_t depth = witness.tree_.nextDepth(k);
+        const std::size_t depth = witness.tree_->nextDepth(k);
         if (depth >= kSaplingTreeDepth) return std::nullopt;
         size += std::uint64_t{1} << depth;
     }
     if (witness.cursor_) size += witness.cursor_->size();
     if (size < baseSize_ || size > target) return std::nullopt;
-    if (replay_ || !witness.tree_.left_) return appendOneByOne(witness, size, target);
+    if (replay_ || !witness.tree_->left_) return appendOneByOne(witness, size, target);
 
     // The subtrees right of the witnessed leaf's path fill in order, one per free slot of its
     // tree, the k-th of height nextDepth(k), starting where the one before ends.
-    std::uint64_t start = witness.tree_.size();
+    std::uint64_t start = witness.tree_->size();
     std::size_t filled = witness.filled_.size();
-    for (std::size_t k = 0; k < filled; ++k) start += std::uint64_t{1} << witness.tree_.nextDepth(k);
+    for (std::size_t k = 0; k < filled; ++k) start += std::uint64_t{1} << witness.tree_->nextDepth(k);
     if (witness.cursor_) {
         // A cursor of another chain than the base's would combine with other nodes than the
         // run's: such a witness takes the long way, and ends as appends would leave it.
-        const std::size_t depth = witness.tree_.nextDepth(filled);
+        const std::size_t depth = witness.tree_->nextDepth(filled);
         if (depth >= kSaplingTreeDepth || witness.cursorDepth_ != depth || start % (std::uint64_t{1} << depth) != 0 ||
             !appendShaped(*witness.cursor_) || *witness.cursor_ != subtree(start, size - start, 0)) {
             return appendOneByOne(witness, size, target);
@@ -173,11 +173,11 @@ std::optional<IncrementalWitness> TreeBatch::advance(const IncrementalWitness& w
     IncrementalWitness out;
     out.tree_ = witness.tree_;
     out.filled_ = witness.filled_;
-    std::size_t depth = witness.tree_.nextDepth(filled);
+    std::size_t depth = witness.tree_->nextDepth(filled);
     while (depth < kSaplingTreeDepth && start + (std::uint64_t{1} << depth) <= target) {
         out.filled_.push_back(node(depth, start >> depth));
         start += std::uint64_t{1} << depth;
-        depth = witness.tree_.nextDepth(++filled);
+        depth = witness.tree_->nextDepth(++filled);
     }
     out.cursorDepth_ = depth;
     if (depth < kSaplingTreeDepth && target > start) out.cursor_ = subtree(start, target - start, 0);

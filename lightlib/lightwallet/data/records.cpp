@@ -122,6 +122,8 @@ ReadResult<SaplingNoteData> SaplingNoteData::read(ByteReader& in) {
     sapling::Note note{d, address->pkD, value, *rcm};
 
     LIGHTWALLET_READ(witnesses, read_list<sapling::IncrementalWitness>(in, read_witness));
+    // The file holds the note's tree once per witness; memory needs it once.
+    for (std::size_t i = 1; i < witnesses.size(); ++i) witnesses[i].shareTree(witnesses[i - 1]);
     LIGHTWALLET_READ(nullifier, read_array<32>(in));
     LIGHTWALLET_READ(spent, read_optional<TxId>(in, txid_reader()));
     LIGHTWALLET_READ(memo, read_optional<sapling::Memo>(in, read_memo));

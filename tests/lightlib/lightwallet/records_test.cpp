@@ -47,6 +47,18 @@ TEST(WalletRecords, NoteRoundTripDropsThePendingMarkAndIgnoresTheVersion) {
     ASSERT_EQ(back->witnesses.size(), 1u);
     EXPECT_EQ(back->witnesses[0], note.witnesses[0]);
 
+    // The witnesses of a note read from a file share the tree at its leaf, as those the scan
+    // advanced do; a witness of another tree keeps its own.
+    auto later = note.witnesses[0];
+    ASSERT_TRUE(later.append(sapling::SaplingNode::fromCmu(sapling::Fr::fromU64(5))));
+    const auto other = sapling::IncrementalWitness::fromTree(sapling::CommitmentTree());
+    note.witnesses = {note.witnesses[0], later, other};
+    auto three = parse<SaplingNoteData>(bytes_of(note));
+    ASSERT_TRUE(three.ok());
+    ASSERT_EQ(three->witnesses, note.witnesses);
+    EXPECT_EQ(&three->witnesses[0].tree(), &three->witnesses[1].tree());
+    EXPECT_NE(&three->witnesses[1].tree(), &three->witnesses[2].tree());
+
     note.witnesses.clear();
     auto no_witness = bytes_of(note);
     auto read = parse<SaplingNoteData>(no_witness);

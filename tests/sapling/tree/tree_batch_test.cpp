@@ -115,6 +115,7 @@ TEST(TreeBatchTest, WitnessesAdvanceAsSingleAppendsAdvanceThem) {
                 ASSERT_EQ(*advanced, reference[w]) << baseSize << " witness " << w << " from " << steppedAt[w] << " to " << k;
                 ASSERT_EQ(advanced->root(), grown.root());
                 ASSERT_EQ(advanced->toBytes(), reference[w].toBytes());
+                EXPECT_EQ(&advanced->tree(), &stepped[w].tree()) << "an advanced witness holds its leaf's tree once";
                 stepped[w] = *advanced;
                 steppedAt[w] = k;
             }
