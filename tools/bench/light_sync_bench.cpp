@@ -3,7 +3,8 @@
 // wallet of one and of six shielded keys, and a scan of the same chain in which the one-key
 // wallet receives 1,000 notes spread over it (a restore of a busy wallet: every note's witness
 // kept current to the tip; the first payment to its address makes the wallet keep five more
-// addresses ahead, so it scans with six keys from there). LIGHT_SYNC_BENCH_BLOCKS sets the
+// addresses ahead, so it scans with six keys from there). That scan's wallet is then held to the
+// plain reading of the chain (every commitment appended one at a time: some 13 s more). LIGHT_SYNC_BENCH_BLOCKS sets the
 // chain's length (100,000 by default).
 //
 // Each run prints where its time went (the sync's own stage clocks: download, decoding and
@@ -34,6 +35,7 @@
 #include "lightlib/lightclient/scan_jobs.h"
 #include "lightlib/grpcconnector/worker_pool.h"
 #include "sapling/keys/key_encoding.h"
+#include "sapling/tree/commitment_tree.h"
 #include "sapling/transparent/bip39.h"
 #include "tools/bench/process_memory.h"
 #include "tools/sim/lightd/sapling_output.h"
@@ -164,7 +166,56 @@ std::unique_ptr<lightwallet::LightWallet> scanning_wallet(std::size_t keys) {
 }
 
 // The sync's own block scanner over `blocks`, fed from memory instead of the download.
-void scan(benchmark::State& state, const std::vector<std::vector<std::uint8_t>>& blocks, std::size_t keys) {
+// Holds the scanned wallet against the plain reading of the chain: every commitment appended
+// one at a time to a tree, its root at the end of each of the last hundred blocks. The kept
+// blocks' trees and every unspent note's kept witnesses must have those roots, and the notes
+// add up to `value`. The reason, or nothing when everything holds.
+std::optional<std::string> check_against_appends(const lightwallet::LightWallet& wallet,
+                                                 const std::vector<std::vector<std::uint8_t>>& blocks,
+                                                 std::uint64_t value) {
+    sapling::CommitmentTree tree;
+    std::vector<sapling::SaplingNode> roots;  // after each of the last blocks, oldest first
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
+        const auto block =
+            std::get<grpcconnector::CompactBlock>(grpcconnector::decode<grpcconnector::CompactBlock>(blocks[b]));
+        for (const auto& tx : block.vtx) {
+            for (const auto& output : tx.outputs) {
+                sapling::Hash256 cmu{};
+                std::copy(output.cmu.begin(), output.cmu.end(), cmu.begin());
+                tree.append(sapling::SaplingNode::fromCmu(*sapling::Fr::fromBytes(cmu)));
+            }
+        }
+        if (b + 101 >= blocks.size()) roots.push_back(tree.root());
+    }
+    {
+        const auto kept = wallet.blocks().read();
+        if (kept->size() != std::min<std::size_t>(101, blocks.size())) return "the wallet keeps another number of blocks";
+        for (std::size_t k = 0; k < kept->size(); ++k) {
+            if (!((*kept)[k].tree.root() == roots[roots.size() - kept->size() + k])) {
+                return "a kept block's tree is not the chain's";
+            }
+        }
+    }
+    std::uint64_t total = 0;
+    const auto txs = wallet.txs().read();
+    for (const auto& [id, tx] : *txs) {
+        for (const auto& note : tx.notes) {
+            total += note.note.value;
+            if (note.spent) continue;
+            const auto& witnesses = note.witnesses;
+            for (std::size_t k = 0; k < witnesses.size(); ++k) {
+                if (!(witnesses[k].root() == roots[roots.size() - witnesses.size() + k])) {
+                    return "a note's witness is not at the chain's root";
+                }
+            }
+        }
+    }
+    if (total != value) return "the notes add up to " + std::to_string(total) + ", not " + std::to_string(value);
+    return std::nullopt;
+}
+
+void scan(benchmark::State& state, const std::vector<std::vector<std::uint8_t>>& blocks, std::size_t keys,
+          std::optional<std::uint64_t> check_value = std::nullopt) {
     for (auto _ : state) {
         state.PauseTiming();
         auto wallet = std::make_shared<lightclient::WalletCell>(scanning_wallet(keys));
@@ -187,13 +238,19 @@ void scan(benchmark::State& state, const std::vector<std::vector<std::uint8_t>>&
         }
         state.PauseTiming();
         std::size_t notes = 0;
+        std::optional<std::string> wrong;
         {
             const auto cell = wallet->read();
             const auto txs = cell->txs().read();
             for (const auto& [id, tx] : *txs) notes += tx.notes.size();
+            if (check_value) wrong = check_against_appends(*cell, blocks, *check_value);
         }
         state.counters["notes"] = static_cast<double>(notes);
         state.ResumeTiming();
+        if (wrong) {
+            state.SkipWithError(wrong->c_str());
+            break;
+        }
     }
 }
 
@@ -237,8 +294,10 @@ void BM_ScanOnlyManyNotes(benchmark::State& state) {
         state.SkipWithError("the download benchmark keeps the blocks; run it first");
         return;
     }
-    const auto blocks = with_notes(f.blocks, static_cast<std::size_t>(state.range(0)));
-    scan(state, blocks, 1);
+    const auto notes = static_cast<std::size_t>(state.range(0));
+    const auto blocks = with_notes(f.blocks, notes);
+    // The notes are 1000, 1001, ... mottis; the scan is held to the plain reading of the chain.
+    scan(state, blocks, 1, notes * 1000 + notes * (notes - 1) / 2);
     set_counters(state, blocks.size(), f.outputs);
 }
 BENCHMARK(BM_ScanOnlyManyNotes)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
