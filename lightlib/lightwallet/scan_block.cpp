@@ -308,83 +308,175 @@ struct History {
     bool found = false;
 };
 
+// Where the wallet's chain ends: the last block's height and hash (none before the first).
+struct ChainEnd {
+    std::int32_t height = 0;
+    std::optional<Hash32> hash;
+};
+
+// The blocks that follow the chain from `end`, in order, with their commitments; sets `out`'s
+// count and, where a block does not follow, why the scan stops there.
+void follow_chain(std::span<const PreparedBlock* const> blocks, ChainEnd end, std::vector<Taken>& taken,
+                  std::vector<sapling::SaplingNode>& leaves, BlocksScan& out) {
+    for (const PreparedBlock* prepared : blocks) {
+        if (!prepared->block) {
+            out.stop = -1;
+            break;
+        }
+        const auto& block = *prepared->block;
+        const auto height = static_cast<std::int32_t>(static_cast<std::uint32_t>(block.height));
+        if (height == end.height) {
+            if (end.hash && prepared->hash != *end.hash) {
+                log_warn("Likely reorg. Block hash does not match for block " + std::to_string(height) + ". " +
+                         hash_text(prepared->hash) + " vs " + hash_text(*end.hash));
+                out.stop = height;
+                break;
+            }
+            ++out.scanned;
+            continue;
+        }
+        if (height != end.height + 1) {
+            log_error("Block is not height-sequential (expected " + std::to_string(end.height + 1) +
+                      ", found " + std::to_string(height) + ")");
+            out.stop = end.height;
+            break;
+        }
+        if (end.hash && prepared->prev_hash != *end.hash) {
+            log_warn("Likely reorg. Prev block hash does not match for block " + std::to_string(height) + ". " +
+                     hash_text(prepared->prev_hash) + " vs " + hash_text(*end.hash));
+            out.stop = height - 1;
+            break;
+        }
+        // A commitment that is not a field element would leave the tree apart from the
+        // chain's for good: refuse the block before anything changes.
+        std::size_t at = 0;
+        bool refused = false;
+        for (const auto& tx : block.vtx) {
+            for (std::size_t i = 0; i < tx.outputs.size() && !refused; ++i, ++at) {
+                if (!prepared->trials[at].cmu) {
+                    log_error("Failed to parse cmu for output index " + std::to_string(i) + " of block " +
+                              std::to_string(height) + "; the block is not scanned");
+                    refused = true;
+                }
+            }
+            if (refused) break;
+        }
+        if (refused) {
+            out.stop = -1;
+            break;
+        }
+        for (const auto& trial : prepared->trials) leaves.push_back(sapling::SaplingNode::fromCmu(*trial.cmu));
+        taken.push_back(Taken{prepared, height, leaves.size()});
+        end = ChainEnd{height, prepared->hash};
+        ++out.scanned;
+    }
+}
+
+// A spend of a taken block, and the candidate whose nullifier it reveals (kNone for none).
+struct Spend {
+    std::size_t block;
+    std::size_t tx;
+    std::size_t index;
+    Hash32 nf;
+    std::size_t candidate = kNone;
+};
+
+// Every spend of the blocks in chain order, matched on the pool: each is compared with every
+// candidate, and the first it may spend is its match.
+std::vector<Spend> match_spends(const std::vector<Taken>& taken, const std::vector<Candidate>& candidates,
+                                const grpcconnector::SubmitJob& pool) {
+    std::vector<Spend> spends;
+    if (candidates.empty()) return spends;
+    for (std::size_t j = 0; j < taken.size(); ++j) {
+        const auto& block = *taken[j].prepared->block;
+        for (std::size_t t = 0; t < block.vtx.size(); ++t) {
+            for (std::size_t s = 0; s < block.vtx[t].spends.size(); ++s) {
+                spends.push_back(Spend{j, t, s, *fixed<32>(block.vtx[t].spends[s].nf)});
+            }
+        }
+    }
+    run_parallel((spends.size() + kSpendsPerJob - 1) / kSpendsPerJob, pool, [&](std::size_t job) {
+        const std::size_t stop = std::min(spends.size(), (job + 1) * kSpendsPerJob);
+        for (std::size_t k = job * kSpendsPerJob; k < stop; ++k) {
+            auto& spend = spends[k];
+            for (std::size_t c = 0; c < candidates.size(); ++c) {
+                const bool same = equal_constant_time(candidates[c].nullifier, spend.nf);
+                if (same && spend.candidate == kNone && candidates[c].block <= spend.block) spend.candidate = c;
+            }
+        }
+    });
+    return spends;
+}
+
+// Every note's witnesses for the taken blocks whose witnesses are kept (the last hundred): up to
+// each block's end while the note is unspent, and the last of them again after the block that
+// spends it; read off the batch's tree, on the pool.
+void keep_witnesses(const std::vector<History>& histories, const std::vector<Taken>& taken,
+                    const sapling::TreeBatch* tree, const std::vector<sapling::SaplingNode>& leaves,
+                    const grpcconnector::SubmitJob& pool) {
+    const std::size_t count = taken.size();
+    const std::size_t keep_from = count > kMaxWitnesses ? count - kMaxWitnesses : 0;
+    run_parallel((histories.size() + kNotesPerJob - 1) / kNotesPerJob, pool, [&](std::size_t job) {
+        const std::size_t stop = std::min(histories.size(), (job + 1) * kNotesPerJob);
+        for (std::size_t k = job * kNotesPerJob; k < stop; ++k) {
+            const History& h = histories[k];
+            auto& witnesses = h.note.get().witnesses;
+            sapling::IncrementalWitness current = witnesses.back();
+            std::size_t held = h.held;
+            bool by_nodes = tree != nullptr;
+            const auto bring = [&](std::size_t target) {
+                if (target <= held) return;
+                if (by_nodes) {
+                    if (auto advanced = tree->advance(current, target)) {
+                        current = std::move(*advanced);
+                        held = target;
+                        return;
+                    }
+                    if (h.found) throw Fault("a found note's witness does not fit the block's tree");
+                    // A witness kept apart from the wallet's tree (only a damaged file holds
+                    // one) takes the commitments one by one, as it always did.
+                    by_nodes = false;
+                }
+                for (; held < target; ++held) current.append(leaves[held]);
+            };
+            std::vector<sapling::IncrementalWitness> entries;
+            for (std::size_t j = std::max(h.first, keep_from); j < count; ++j) {
+                if (h.advancing) bring(taken[std::min(j, h.until)].leaves_end);
+                entries.push_back(current);
+            }
+            if (h.found) witnesses.clear();
+            if (entries.size() >= kMaxWitnesses) {
+                witnesses = std::move(entries);
+            } else {
+                witnesses.insert(witnesses.end(), std::make_move_iterator(entries.begin()),
+                                 std::make_move_iterator(entries.end()));
+                if (witnesses.size() > kMaxWitnesses) {
+                    witnesses.erase(witnesses.begin(), witnesses.end() - static_cast<std::ptrdiff_t>(kMaxWitnesses));
+                }
+            }
+        }
+    });
+}
+
 }  // namespace
 
 BlocksScan LightWallet::scan_prepared_blocks(std::span<const PreparedBlock* const> blocks,
                                              const grpcconnector::SubmitJob& pool) {
     BlocksScan out;
-
-    // Which blocks follow the wallet's chain, in order, and their commitments.
-    std::vector<Taken> taken;
-    std::vector<sapling::SaplingNode> leaves;
+    ChainEnd end;
     sapling::CommitmentTree base;
     {
-        std::optional<Hash32> last_hash;
-        std::int32_t last_height = 0;
-        {
-            auto chain = blocks_.read();
-            if (!chain->empty()) {
-                last_hash = chain->back().hash;
-                last_height = chain->back().height;
-                base = chain->back().tree;
-            } else {
-                last_height = static_cast<std::int32_t>(config_.sapling_activation_height) - 1;
-            }
-        }
-        for (const PreparedBlock* prepared : blocks) {
-            if (!prepared->block) {
-                out.stop = -1;
-                break;
-            }
-            const auto& block = *prepared->block;
-            const auto height = static_cast<std::int32_t>(static_cast<std::uint32_t>(block.height));
-            if (height == last_height) {
-                if (last_hash && prepared->hash != *last_hash) {
-                    log_warn("Likely reorg. Block hash does not match for block " + std::to_string(height) + ". " +
-                             hash_text(prepared->hash) + " vs " + hash_text(*last_hash));
-                    out.stop = height;
-                    break;
-                }
-                ++out.scanned;
-                continue;
-            }
-            if (height != last_height + 1) {
-                log_error("Block is not height-sequential (expected " + std::to_string(last_height + 1) +
-                          ", found " + std::to_string(height) + ")");
-                out.stop = last_height;
-                break;
-            }
-            if (last_hash && prepared->prev_hash != *last_hash) {
-                log_warn("Likely reorg. Prev block hash does not match for block " + std::to_string(height) + ". " +
-                         hash_text(prepared->prev_hash) + " vs " + hash_text(*last_hash));
-                out.stop = height - 1;
-                break;
-            }
-            // A commitment that is not a field element would leave the tree apart from the
-            // chain's for good: refuse the block before anything changes.
-            std::size_t at = 0;
-            bool refused = false;
-            for (const auto& tx : block.vtx) {
-                for (std::size_t i = 0; i < tx.outputs.size() && !refused; ++i, ++at) {
-                    if (!prepared->trials[at].cmu) {
-                        log_error("Failed to parse cmu for output index " + std::to_string(i) + " of block " +
-                                  std::to_string(height) + "; the block is not scanned");
-                        refused = true;
-                    }
-                }
-                if (refused) break;
-            }
-            if (refused) {
-                out.stop = -1;
-                break;
-            }
-            for (const auto& trial : prepared->trials) leaves.push_back(sapling::SaplingNode::fromCmu(*trial.cmu));
-            taken.push_back(Taken{prepared, height, leaves.size()});
-            last_height = height;
-            last_hash = prepared->hash;
-            ++out.scanned;
+        auto chain = blocks_.read();
+        if (!chain->empty()) {
+            end = ChainEnd{chain->back().height, chain->back().hash};
+            base = chain->back().tree;
+        } else {
+            end.height = static_cast<std::int32_t>(config_.sapling_activation_height) - 1;
         }
     }
+    std::vector<Taken> taken;
+    std::vector<sapling::SaplingNode> leaves;
+    follow_chain(blocks, end, taken, leaves, out);
     if (taken.empty()) return out;
 
     // The batch's part of the tree, hashed once, layer by layer on the pool.
@@ -400,7 +492,6 @@ BlocksScan LightWallet::scan_prepared_blocks(std::span<const PreparedBlock* cons
     out.tree = std::chrono::steady_clock::now() - tree_start;
     const auto tree_after = [&](std::size_t count) { return tree ? tree->treeAfter(count) : base; };
     const std::size_t count = taken.size();
-    const std::size_t keep_from = count > kMaxWitnesses ? count - kMaxWitnesses : 0;
 
     std::vector<std::pair<std::int32_t, sapling::CommitmentTree>> checkpoint_trees;
     {
@@ -498,36 +589,7 @@ BlocksScan LightWallet::scan_prepared_blocks(std::span<const PreparedBlock* cons
             }
         }
 
-        // Which spend reveals which nullifier, on the pool: every spend is compared with every
-        // candidate.
-        struct Spend {
-            std::size_t block;
-            std::size_t tx;
-            std::size_t index;
-            Hash32 nf;
-            std::size_t candidate = kNone;
-        };
-        std::vector<Spend> spends;
-        if (!candidates.empty()) {
-            for (std::size_t j = 0; j < count; ++j) {
-                const auto& block = *taken[j].prepared->block;
-                for (std::size_t t = 0; t < block.vtx.size(); ++t) {
-                    for (std::size_t s = 0; s < block.vtx[t].spends.size(); ++s) {
-                        spends.push_back(Spend{j, t, s, *fixed<32>(block.vtx[t].spends[s].nf)});
-                    }
-                }
-            }
-        }
-        run_parallel((spends.size() + kSpendsPerJob - 1) / kSpendsPerJob, pool, [&](std::size_t job) {
-            const std::size_t stop = std::min(spends.size(), (job + 1) * kSpendsPerJob);
-            for (std::size_t k = job * kSpendsPerJob; k < stop; ++k) {
-                auto& spend = spends[k];
-                for (std::size_t c = 0; c < candidates.size(); ++c) {
-                    const bool same = equal_constant_time(candidates[c].nullifier, spend.nf);
-                    if (same && spend.candidate == kNone && candidates[c].block <= spend.block) spend.candidate = c;
-                }
-            }
-        });
+        const auto spends = match_spends(taken, candidates, pool);
 
         // The blocks' transactions into the wallet, in chain order.
         std::size_t next_spend = 0;
@@ -620,50 +682,8 @@ BlocksScan LightWallet::scan_prepared_blocks(std::span<const PreparedBlock* cons
             if (height % 10000 == 0) checkpoint_trees.emplace_back(height, tree_after(taken[j].leaves_end));
         }
 
-        // Every note's witnesses for the blocks whose witnesses are kept: up to the block's end
-        // while the note is unspent, and the last of them again after the block that spends it.
         const auto witnesses_start = std::chrono::steady_clock::now();
-        run_parallel((histories.size() + kNotesPerJob - 1) / kNotesPerJob, pool, [&](std::size_t job) {
-            const std::size_t stop = std::min(histories.size(), (job + 1) * kNotesPerJob);
-            for (std::size_t k = job * kNotesPerJob; k < stop; ++k) {
-                const History& h = histories[k];
-                auto& witnesses = h.note.get().witnesses;
-                sapling::IncrementalWitness current = witnesses.back();
-                std::size_t held = h.held;
-                bool by_nodes = tree.has_value();
-                const auto bring = [&](std::size_t target) {
-                    if (target <= held) return;
-                    if (by_nodes) {
-                        if (auto advanced = tree->advance(current, target)) {
-                            current = std::move(*advanced);
-                            held = target;
-                            return;
-                        }
-                        if (h.found) throw Fault("a found note's witness does not fit the block's tree");
-                        // A witness kept apart from the wallet's tree (only a damaged file holds
-                        // one) takes the commitments one by one, as it always did.
-                        by_nodes = false;
-                    }
-                    for (; held < target; ++held) current.append(leaves[held]);
-                };
-                std::vector<sapling::IncrementalWitness> entries;
-                for (std::size_t j = std::max(h.first, keep_from); j < count; ++j) {
-                    if (h.advancing) bring(taken[std::min(j, h.until)].leaves_end);
-                    entries.push_back(current);
-                }
-                if (h.found) witnesses.clear();
-                if (entries.size() >= kMaxWitnesses) {
-                    witnesses = std::move(entries);
-                } else {
-                    witnesses.insert(witnesses.end(), std::make_move_iterator(entries.begin()),
-                                     std::make_move_iterator(entries.end()));
-                    if (witnesses.size() > kMaxWitnesses) {
-                        witnesses.erase(witnesses.begin(),
-                                        witnesses.end() - static_cast<std::ptrdiff_t>(kMaxWitnesses));
-                    }
-                }
-            }
-        });
+        keep_witnesses(histories, taken, tree ? &*tree : nullptr, leaves, pool);
         out.witnesses = std::chrono::steady_clock::now() - witnesses_start;
     }
     {
