@@ -183,7 +183,7 @@ void App::toastNewChatMessages(const std::vector<std::string>& conversationIds) 
     if (current_page_ == ui::Chat) return;
     const bool any = std::any_of(conversationIds.begin(), conversationIds.end(),
                                  [this](const std::string& id) { return isChatConversationUnmuted(id); });
-    if (any) ui::Notifications::instance().info(I18n::instance().translate("chat_new_message_toast"));
+    if (any) ui::Notifications::instance().info(tr("chat_new_message_toast"));
 }
 
 void App::fastScanChatMemos() {

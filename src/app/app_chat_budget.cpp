@@ -148,9 +148,9 @@ std::string App::chatBufferStatusText() const {
         text = formatText(i18n.translatePlural("chat_buffer_sending", n), n);
     } else if (chat_split_pending_ || chat_budget_known_) {
         const int ready = std::clamp(chat_verified_notes_, 0, 10);
-        text = formatText(i18n.translate(chat_split_pending_ ? "chat_buffer_preparing" : "chat_buffer_ready"), ready, 10);
+        text = formatText(tr(chat_split_pending_ ? "chat_buffer_preparing" : "chat_buffer_ready"), ready, 10);
     } else {
-        text = i18n.translate("chat_buffer_loading");
+        text = tr("chat_buffer_loading");
     }
     return text;
 }

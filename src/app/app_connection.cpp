@@ -79,7 +79,7 @@ void App::onConnected() {
     state_.connected = true;
     endWalletSwitchOnConnect();
     node_initializing_since_ = 0;
-    status_text_ = I18n::instance().translate("connected");
+    status_text_ = tr("connected");
     updateWalletIndexEntry(true);
     if (worker_ && rpc_) {
         std::optional<Service::InfoSnapshot> known;
@@ -263,7 +263,7 @@ void App::applyWarmupResult(const Service::InfoResult& result) {
     state_.warmupText.clear();
     state_.statusDetail.clear();
     node_initializing_since_ = 0;
-    status_text_ = I18n::instance().translate("connected");
+    status_text_ = tr("connected");
     if (verboseLogging(settings_.get())) DEBUG_LOG("[warmup] Daemon ready, warmup complete\n");
     Service::applySyncInfo(state_, result.info);
     refreshAfterWalletChange();
@@ -316,7 +316,7 @@ void App::tearDownConnection(const std::string& message) {
     // The node may have broadcast any of these sends: "failed" would invite paying twice.
     auto callbacks = std::move(operation_callbacks_);
     operation_callbacks_.clear();
-    const std::string unconfirmed = I18n::instance().translate("send_status_unconfirmed");
+    const std::string unconfirmed = tr("send_status_unconfirmed");
     for (auto& [id, callback] : callbacks) {
         if (callback) callback(false, unconfirmed);
     }

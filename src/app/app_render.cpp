@@ -499,7 +499,7 @@ void App::renderEncryptionCheckError() {
                                                                          : ui::GetColorPalette().onSurfaceMedium),
                            "%s", text);
     }
-    const char* retry = I18n::instance().translate("retry");
+    const char* retry = tr("retry");
     ImGui::SetCursorPosX(std::max(0.0f, (size.x - ImGui::CalcTextSize(retry).x) * 0.5f - 8));
     if (ImGui::Button(retry)) retryEncryptionCheck();
 }

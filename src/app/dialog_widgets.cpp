@@ -63,7 +63,7 @@ bool RecoveryOptionCard(float scale, const char* id, const char* iconGlyph, cons
     ImGui::PushFont(styleFont(TypeStyle::Caption));
     if (recommended) {
         ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(palette.primary), "%s",
-                           I18n::instance().translate("wallet_recovery_recommended"));
+                           tr("wallet_recovery_recommended"));
     }
     ImGui::Dummy(ImVec2(0, xs));
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(palette.onSurfaceMedium));
@@ -118,7 +118,7 @@ void App::renderRecoveredSafetyLine() {
     ImGui::SameLine();
     if (icon->FontSize > text->FontSize) ImGui::SetCursorPosY(startY + (icon->FontSize - text->FontSize) * 0.5f);
     ImGui::PushFont(text);
-    ImGui::TextColored(success, "%s", I18n::instance().translate("wallet_recovered_safety"));
+    ImGui::TextColored(success, "%s", tr("wallet_recovered_safety"));
     ImGui::PopFont();
 }
 

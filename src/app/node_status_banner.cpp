@@ -51,7 +51,7 @@ void App::renderNodeStatusBanner() {
     ImGui::SetCursorPos(ImVec2(lg + iconSize + sm, y));
     ImGui::PushFont(body);
     ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(accent), "%s",
-                       I18n::instance().translate("node_banner_lite_open_failed"));
+                       tr("node_banner_lite_open_failed"));
 
     ImGui::SameLine(0, sm);
     const float room = ImGui::GetWindowWidth() - ImGui::GetCursorPosX();

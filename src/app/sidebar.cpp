@@ -53,7 +53,7 @@ constexpr int kVisibleButtons = 11;
 constexpr int kSections = 2;
 
 const char* translated(const char* key, const char* fallback) {
-    const char* text = I18n::instance().translate(key);
+    const char* text = tr(key);
     return (text && std::string(text) != key) ? text : fallback;
 }
 
