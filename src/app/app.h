@@ -1257,10 +1257,10 @@ private:
     bool console_shown_last_frame_ = false;
     std::uint64_t console_log_token_ = 0;  // the console's log callback, 0 when not attached
     float page_fade_ = 1.0f;
-    ui::SidebarCollapse sidebar_;
-    ui::SidebarWidth sidebar_width_;
+    SidebarCollapse sidebar_;
+    SidebarWidth sidebar_width_;
     EncryptionWait encryption_wait_;
-    ui::PendingBadgeCache pending_badge_;
+    PendingBadgeCache pending_badge_;
     bool ui_sweep_active_ = false;
     bool ui_sweep_capture_pending_ = false;
     std::string ui_sweep_capture_path_;

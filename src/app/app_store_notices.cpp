@@ -44,9 +44,9 @@ void App::renderStoreNotices() {
         const float spacing = ImGui::GetStyle().ItemSpacing.x;
         ImGui::SetCursorPosX(ImGui::GetCursorPosX() +
                              std::max(0.0f, (ImGui::GetContentRegionAvail().x - 2 * width - spacing) * 0.5f));
-        const bool usePublic = ui::DialogButton(usePublicLabel, ImVec2(width, 0));
+        const bool usePublic = DialogButton(usePublicLabel, ImVec2(width, 0));
         ImGui::SameLine();
-        const bool choose = ui::DialogButton(chooseLabel, ImVec2(width, 0));
+        const bool choose = DialogButton(chooseLabel, ImVec2(width, 0));
         if (usePublic || choose) answerLostServerChoice(usePublic);
     } else if (ui::CenteredButton(tr("close"), 120 * s, nullptr)) {
         open = false;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace zentara::ui {
+namespace zentara {
 
 // The progress dots of the App's dialogs: none, one, two, three in turn, three steps a second.
 std::string AnimatedDots();
@@ -17,4 +17,4 @@ bool DialogButton(const char* label, const ImVec2& size = ImVec2(0, 0));
 bool RecoveryOptionCard(float scale, const char* id, const char* iconGlyph, const char* title,
                         const char* description, const char* buttonLabel, bool recommended, float width, float height);
 
-}  // namespace zentara::ui
+}  // namespace zentara

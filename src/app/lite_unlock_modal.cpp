@@ -157,10 +157,10 @@ void App::renderLiteUnlockModal() {
                                           ImGuiInputTextFlags_Password | ImGuiInputTextFlags_EnterReturnsTrue);
     noteLiteWidget("lite.unlock.passphrase");
     ImGui::Spacing();
-    const bool unlock = ui::DialogButton(tr("lite_unlock_btn"), ImVec2(130.0f * f, 0));
+    const bool unlock = DialogButton(tr("lite_unlock_btn"), ImVec2(130.0f * f, 0));
     noteLiteWidget("lite.unlock.ok", tr("lite_unlock_btn"));
     ImGui::SameLine();
-    const bool cancel = ui::DialogButton(tr("cancel"), ImVec2(130.0f * f, 0));
+    const bool cancel = DialogButton(tr("cancel"), ImVec2(130.0f * f, 0));
     noteLiteWidget("lite.unlock.cancel", tr("cancel"));
     if (lite_unlocking_) {
         ImGui::EndDisabled();
