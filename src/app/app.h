@@ -724,7 +724,7 @@ public:
     ui::EncryptDialogsState& encryptDialogs() { return encrypt_dialogs_; }
     bool encryptionBusy() const { return encryption_busy_; }
     const std::string& encryptionStatus() const { return encryption_status_; }
-    const services::DecryptWorkflowState& decryptState() const { return decrypt_state_; }
+    const security::DecryptWorkflowState& decryptState() const { return decrypt_state_; }
     bool decryptDialogShown() const { return show_decrypt_dialog_; }
     char (&decryptPassphrase())[256] { return decrypt_passphrase_; }
     bool idleMiningActive() const { return idle_mining_.active(); }
@@ -977,8 +977,8 @@ private:
     void beginLiteUnlock(std::string& passphrase, int duration, bool viaPin);
     void pollLiteUnlock();
     void postDecryptExport();
-    void postDecryptStop(services::WalletSecurityWorkflowExecutor::Context plan);
-    void postDecryptBackup(services::WalletSecurityWorkflowExecutor::Context plan);
+    void postDecryptStop(security::WalletSecurityWorkflowExecutor::Context plan);
+    void postDecryptBackup(security::WalletSecurityWorkflowExecutor::Context plan);
     void startDecryptRestartImport(std::string exportPath);
     void postToMainThread(std::function<void()> callback);
     std::chrono::steady_clock::time_point securityNow() const;
@@ -1412,7 +1412,7 @@ private:
     std::string pin_step_passphrase_;
     ui::PinDialogsState pin_dialogs_;
     security::WalletSecurityController security_controller_;
-    services::DecryptWorkflowState decrypt_state_;
+    security::DecryptWorkflowState decrypt_state_;
     bool show_decrypt_dialog_ = false;
     char decrypt_passphrase_[256] = {};
     DecryptTimings decrypt_timings_;

@@ -19,7 +19,7 @@ namespace zentara {
 
 namespace {
 
-using Executor = services::WalletSecurityWorkflowExecutor;
+using Executor = security::WalletSecurityWorkflowExecutor;
 
 std::int64_t steadyNowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -219,7 +219,7 @@ void App::startDecryptWorkflow() {
         security::secureWipe(passphrase);
         if (!result.ok) return [this] { decrypt_state_.returnToEntry(tr("sec_incorrect_passphrase_decrypt")); };
         return [this] {
-            decrypt_state_.setStep(services::DecryptStep::ExportKeys, services::decryptStepStatusText(services::DecryptStep::ExportKeys),
+            decrypt_state_.setStep(security::DecryptStep::ExportKeys, security::decryptStepStatusText(security::DecryptStep::ExportKeys),
                                    steadyNowNs());
             postDecryptExport();
         };
@@ -237,8 +237,8 @@ void App::postDecryptExport() {
             Executor::ExportResult result = Executor::exportStep(rpc, files, counter, 300);
             if (!result.ok) return [this, message = result.message] { decrypt_state_.fail(message); };
             return [this, plan = result.plan] {
-                decrypt_state_.setStep(services::DecryptStep::StopDaemon,
-                                       services::decryptStepStatusText(services::DecryptStep::StopDaemon), steadyNowNs());
+                decrypt_state_.setStep(security::DecryptStep::StopDaemon,
+                                       security::decryptStepStatusText(security::DecryptStep::StopDaemon), steadyNowNs());
                 postDecryptStop(plan);
             };
         } catch (const std::exception& e) {
@@ -263,8 +263,8 @@ void App::postDecryptStop(Executor::Context plan) {
                 return [this, message = stopped.message] { decrypt_state_.fail(message); };
             }
             return [this, plan] {
-                decrypt_state_.setStep(services::DecryptStep::BackupWallet,
-                                       services::decryptStepStatusText(services::DecryptStep::BackupWallet), steadyNowNs());
+                decrypt_state_.setStep(security::DecryptStep::BackupWallet,
+                                       security::decryptStepStatusText(security::DecryptStep::BackupWallet), steadyNowNs());
                 postDecryptBackup(plan);
             };
         } catch (const std::exception& e) {
@@ -284,8 +284,8 @@ void App::postDecryptBackup(Executor::Context plan) {
                 return [this, message = result.message] { decrypt_state_.fail(message); };
             }
             return [this, path = plan.exportPath] {
-                decrypt_state_.setStep(services::DecryptStep::RestartDaemon,
-                                       services::decryptStepStatusText(services::DecryptStep::RestartDaemon), steadyNowNs());
+                decrypt_state_.setStep(security::DecryptStep::RestartDaemon,
+                                       security::decryptStepStatusText(security::DecryptStep::RestartDaemon), steadyNowNs());
                 startDecryptRestartImport(path);
             };
         } catch (const std::exception& e) {

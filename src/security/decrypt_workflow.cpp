@@ -1,21 +1,11 @@
 #include "security/decrypt_workflow.h"
 
 #include <algorithm>
-#include <cstdio>
 
+#include "security/key_export_disposal.h"
 #include "security/secure_vault.h"
 
-namespace zentara {
-
-std::string makeTempExportName(unsigned long long counter) {
-    char name[64];
-    std::snprintf(name, sizeof name, "vantordecryptexport%llu", counter);
-    return name;
-}
-
-}  // namespace zentara
-
-namespace zentara::services {
+namespace zentara::security {
 
 namespace {
 
@@ -113,6 +103,8 @@ void DecryptWorkflowState::beginBackgroundImport() {
 
 void DecryptWorkflowState::endBackgroundImport() { importing = false; }
 
+std::string makeTempExportName(unsigned long long counter) { return kKeyExportPrefix + std::to_string(counter); }
+
 WalletSecurityWorkflowExecutor::Context buildDecryptPlan(const std::string& dataDir, unsigned long long counter) {
     WalletSecurityWorkflowExecutor::Context plan;
     plan.dataDir = dataDir;
@@ -204,4 +196,4 @@ void Executor::clearPinAfterDecrypt(const std::function<void()>& action) {
     if (action) action();
 }
 
-}  // namespace zentara::services
+}  // namespace zentara::security

@@ -4,12 +4,10 @@
 #include <functional>
 #include <string>
 
-namespace zentara {
-// The name of the node's plain-text key export: "vantordecryptexport" and the counter's digits.
-std::string makeTempExportName(unsigned long long counter);
-}  // namespace zentara
+namespace zentara::security {
 
-namespace zentara::services {
+// The name of the node's plain-text key export: the export prefix and the counter's digits.
+std::string makeTempExportName(unsigned long long counter);
 
 enum class DecryptStep : std::int32_t {
     Unlock = 0,
@@ -125,4 +123,13 @@ public:
 
 WalletSecurityWorkflowExecutor::Context buildDecryptPlan(const std::string& dataDir, unsigned long long counter);
 
+}  // namespace zentara::security
+
+// The decrypt dialog in src/ui/dialogs still names the progress it draws through services.
+namespace zentara::services {
+using security::decryptStepFromIndex;
+using security::DecryptPhase;
+using security::DecryptStep;
+using security::DecryptWorkflowState;
+using security::isStepDone;
 }  // namespace zentara::services

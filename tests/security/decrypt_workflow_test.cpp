@@ -6,7 +6,7 @@
 
 #include "security/decrypt_workflow.h"
 
-namespace zentara::services {
+namespace zentara::security {
 namespace {
 
 using Executor = WalletSecurityWorkflowExecutor;
@@ -213,4 +213,4 @@ TEST(DecryptWorkflowTest, ProgressRecord) {
 }
 
 }  // namespace
-}  // namespace zentara::services
+}  // namespace zentara::security
