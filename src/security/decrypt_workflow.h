@@ -125,7 +125,7 @@ WalletSecurityWorkflowExecutor::Context buildDecryptPlan(const std::string& data
 
 }  // namespace zentara::security
 
-// The decrypt dialog in src/ui/dialogs still names the progress it draws through services.
+// The old names, still used by the decrypt dialog (src/ui/dialogs) for the progress it draws.
 namespace zentara::services {
 using security::decryptStepFromIndex;
 using security::DecryptPhase;
