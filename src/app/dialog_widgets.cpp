@@ -24,18 +24,7 @@ ImFont* styleFont(int style) {
     return font ? font : ImGui::GetFont();
 }
 
-bool tactileButton(const char* label, const ImVec2& size) {
-    ImGui::PushFont(styleFont(ui::TypeStyle::Button));
-    const bool pressed = ImGui::Button(label, size);
-    ImGui::PopFont();
-    ui::DrawTactileOverlay(ImGui::GetWindowDrawList(), ImGui::GetItemRectMin(), ImGui::GetItemRectMax(),
-                           ImGui::GetStyle().FrameRounding, ImGui::IsItemActive(), ImGui::IsItemHovered());
-    return pressed;
-}
-
 }  // namespace
-
-bool DialogButton(const char* label, const ImVec2& size) { return tactileButton(label, size); }
 
 bool RecoveryOptionCard(float scale, const char* id, const char* iconGlyph, const char* title,
                         const char* description, const char* buttonLabel, bool recommended, float width, float height) {
@@ -77,16 +66,13 @@ bool RecoveryOptionCard(float scale, const char* id, const char* iconGlyph, cons
     const float remaining = ImGui::GetContentRegionAvail().y - buttonHeight;
     if (remaining > 0) ImGui::Dummy(ImVec2(0, remaining));
     const ImVec2 size(ImGui::GetContentRegionAvail().x, buttonHeight);
-    bool pressed = false;
     if (recommended) {
         ImGui::PushStyleColor(ImGuiCol_Button, withAlpha(palette.primary, 65));
         ImGui::PushStyleColor(ImGuiCol_ButtonHovered, withAlpha(palette.primary, 100));
         ImGui::PushStyleColor(ImGuiCol_ButtonActive, withAlpha(palette.primary, 125));
-        pressed = tactileButton(buttonLabel, size);
-        ImGui::PopStyleColor(3);
-    } else {
-        pressed = DialogButton(buttonLabel, size);
     }
+    const bool pressed = ui::TactileButton(buttonLabel, size);
+    if (recommended) ImGui::PopStyleColor(3);
 
     ImGui::PopStyleVar();
     ImGui::EndChild();
