@@ -927,7 +927,7 @@ private:
                            bool noFeeGapRetry, bool background);
     void addAddressRow(const std::string& address, bool shielded);
     Settings::AddressMeta& addressMetaEntry(const std::string& address);
-    void saveSettingsNow();
+    void saveSettingsIfPresent();
     // Pieces of the seed-wallet migration.
     bool seedQueryPossible() const;
     void finishSeedWalletAdoption(bool ok, const std::string& message);
@@ -1044,7 +1044,6 @@ private:
     void closeChat();
     void disconnectClients();
     void setShutdownStatus(std::string text);
-    void saveSettingsIfPresent();
 
     // Rows of the application object, in declaration order.
     std::unique_ptr<rpc::RPCClient> rpc_;

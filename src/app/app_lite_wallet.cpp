@@ -35,7 +35,7 @@ void App::rebuildLiteWallet(bool rebuild) {
     auto controller = wallet::LiteWalletController::create(wallet::LiteBuildCapabilities{}, std::move(config),
                                                            availability);
     controller->setOnOpen([this] {
-        if (settings_) settings_->save();
+        saveSettingsIfPresent();
         lite_auto_open_tried_ = false;
         lite_open_error_.clear();
     });
