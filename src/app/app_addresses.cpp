@@ -5,11 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <filesystem>
 #include <system_error>
 
 #include "app/app.h"
+#include "app/app_clocks.h"
 #include "rpc/rpc_trace.h"
 #include "util/logger.h"
 #include "util/paths.h"
@@ -20,10 +20,6 @@ namespace {
 
 using Service = services::NetworkRefreshService;
 using Timer = Service::RefreshTimer;
-
-int64_t unixNow() { return static_cast<int64_t>(std::time(nullptr)); }
-
-double uiClock() { return ImGui::GetCurrentContext() ? ImGui::GetTime() : 0.0; }
 
 const Settings::AddressMeta& defaultMeta() {
     static const Settings::AddressMeta meta;

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/app.h"
+#include "app/app_clocks.h"
 #include "chat/node_replies.h"
 #include "i18n/i18n.h"
 #include "i18n/text_format.h"
@@ -24,10 +25,6 @@ constexpr int kNodeSplitMaxOutputs = 40;
 constexpr double kSplitForgetSeconds = 1200.0;
 constexpr double kFailedSplitClearSeconds = 60.0;
 constexpr double kBudgetIntervalSeconds = 4.0;
-
-double uiClock() { return ImGui::GetCurrentContext() ? ImGui::GetTime() : 0.0; }
-
-int64_t unixNow() { return static_cast<int64_t>(std::time(nullptr)); }
 
 void logSplit(int count) {
     wallet::LiteLogBuffer::instance().append("Chat buffer: splitting funds into " + std::to_string(count) +

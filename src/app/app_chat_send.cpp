@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/app.h"
+#include "app/app_clocks.h"
 #include "i18n/i18n.h"
 #include "ui/widgets/notifications.h"
 #include "util/format_fixed.h"
@@ -20,10 +21,6 @@ constexpr double kChatFee = 0.0001;
 constexpr int kChatDeferralLimit = 20;
 
 void chatLog(const std::string& line) { wallet::LiteLogBuffer::instance().append(line); }
-
-int64_t unixNow() { return static_cast<int64_t>(std::time(nullptr)); }
-
-double uiClock() { return ImGui::GetCurrentContext() ? ImGui::GetTime() : 0.0; }
 
 bool refusedForUnconfirmedFunds(const std::string& text) {
     return text.find("Insufficient verified funds") != std::string::npos ||

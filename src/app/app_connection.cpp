@@ -1,9 +1,9 @@
 // The node connection: its start with the warm-up poll and the encryption state, the core
 // refresh with its sync back-off, the loss of the connection, and the mining and peer jobs.
-#include <ctime>
 #include <optional>
 
 #include "app/app.h"
+#include "app/app_clocks.h"
 #include "i18n/i18n.h"
 #include "util/logger.h"
 
@@ -13,8 +13,6 @@ namespace {
 
 using Service = services::NetworkRefreshService;
 using Timer = Service::RefreshTimer;
-
-int64_t unixNow() { return static_cast<int64_t>(std::time(nullptr)); }
 
 struct LoadingPhase {
     const char* marker;
@@ -270,7 +268,7 @@ void App::applyWarmupResult(const Service::InfoResult& result) {
 }
 
 std::string App::updateNodeStartingStatus(bool nodeReachable) {
-    if (node_initializing_since_ <= 0) node_initializing_since_ = ImGui::GetCurrentContext() ? ImGui::GetTime() : 0.0;
+    if (node_initializing_since_ <= 0) node_initializing_since_ = uiClock();
     // Without a node process object there are no output lines to read a phase from.
     const std::string status = "Starting Zentara node\xE2\x80\xA6";
     const std::string detail =

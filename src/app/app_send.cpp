@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <ctime>
 #include <unordered_set>
 
 #include "app/app.h"
+#include "app/app_clocks.h"
 #include "i18n/i18n.h"
 #include "rpc/rpc_trace.h"
 #include "sapling/parameters/catalogue.h"
@@ -22,8 +22,6 @@ namespace zentara {
 namespace {
 
 using Service = services::NetworkRefreshService;
-
-int64_t unixNow() { return static_cast<int64_t>(std::time(nullptr)); }
 
 nlohmann::json recipient(const std::string& address, double amount, const std::string& memo) {
     nlohmann::json output = nlohmann::json::object();
@@ -112,7 +110,7 @@ void App::sendTransaction(const std::string& from, const std::string& to, double
             previous(false, tr("send_status_unconfirmed"));
         }
         lite_send_callback_ = std::move(callback);
-        chat_in_flight_ = {ChatSendKind::Send, "", chat_generation_, ImGui::GetCurrentContext() ? ImGui::GetTime() : 0.0};
+        chat_in_flight_ = {ChatSendKind::Send, "", chat_generation_, uiClock()};
         return;
     }
     if (!state_.connected || !rpc_) return refuse("Not connected");
