@@ -44,11 +44,6 @@ float sidebarMetric(const char* key, float fallback, float scale) {
     return SchemaSize("components.sidebar", key, fallback) * scale;
 }
 
-ImU32 withAlpha(ui::PackedColor color, float factor) {
-    const auto alpha = static_cast<ImU32>(static_cast<float>((color >> IM_COL32_A_SHIFT) & 0xFF) * factor);
-    return (color & ~IM_COL32_A_MASK) | (std::min<ImU32>(alpha, 255) << IM_COL32_A_SHIFT);
-}
-
 // The market page over the App: its state, settings and market refreshes.
 class AppMarketHost final : public ui::MarketPageHost {
 public:
@@ -316,7 +311,7 @@ void App::renderHeader() {
         x += w + logoGap;
     }
     const float y = window.y + placement.titleTop;
-    const ImU32 color = withAlpha(ui::GetColorPalette().onSurface, opacity);
+    const ImU32 color = ScaledAlpha(ui::GetColorPalette().onSurface, opacity);
     ImFont* titleFont = ShellFont(ui::TypeStyle::Subtitle2);
     if (!titleFont) titleFont = font;
     draw->AddText(titleFont, size, ImVec2(x, y), color, "VantorMorvel");

@@ -1,6 +1,7 @@
 #include "app/schema_metric.h"
 
 #include "ui/schema/ui_schema.h"
+#include "ui/widgets/widget_colors.h"
 
 namespace zentara {
 
@@ -11,6 +12,10 @@ float SchemaSize(std::string_view section, std::string_view key, float fallback)
 
 ui::PackedColor SchemaColor(std::string_view text, ui::PackedColor fallback) {
     return ui::UISchema::instance().resolveColor(text, fallback);
+}
+
+ui::PackedColor ScaledAlpha(ui::PackedColor color, float factor) {
+    return ui::WithAlpha(color, static_cast<int>(static_cast<float>(ui::AlphaOf(color)) * factor));
 }
 
 }  // namespace zentara

@@ -57,11 +57,6 @@ const char* translated(const char* key, const char* fallback) {
     return (text && std::string(text) != key) ? text : fallback;
 }
 
-ImU32 alphaOf(ui::PackedColor color, float factor) {
-    const auto alpha = static_cast<ImU32>(static_cast<float>((color >> IM_COL32_A_SHIFT) & 0xFF) * factor);
-    return (color & ~IM_COL32_A_MASK) | (std::min<ImU32>(alpha, 255) << IM_COL32_A_SHIFT);
-}
-
 void centredText(ImDrawList* draw, const ImVec2& min, const ImVec2& max, ImU32 color, const char* text) {
     const ImVec2 size = ImGui::CalcTextSize(text);
     draw->AddText(ImVec2((min.x + max.x - size.x) * 0.5f, (min.y + max.y - size.y) * 0.5f), color, text);
@@ -223,7 +218,7 @@ void RenderSidebar(int32_t& page, float width, float height, SidebarBadges& badg
             const float width = overline->CalcTextSizeA(size, FLT_MAX, 0, text).x;
             if (width > room && room > 0) size *= room / width;
             draw->AddText(overline, size, ImVec2(origin.x + padLeft, panelTop + sectionLabelTop[i]),
-                          alphaOf(palette.onSurfaceMedium, expansion.t), text);
+                          ScaledAlpha(palette.onSurfaceMedium, expansion.t), text);
         } else {
             const float pad = metric("button-pad-collapsed", 8);
             draw->AddLine(ImVec2(origin.x + pad, panelTop + dividerTop[i]),
@@ -255,7 +250,7 @@ void RenderSidebar(int32_t& page, float width, float height, SidebarBadges& badg
                 ui::effects::drawEmberRise(fx, draw, min, max);
                 ui::effects::drawShimmer(fx, draw, min, max, radius);
             }
-            draw->AddRectFilled(min, max, alphaOf(palette.primary, 0.18f), radius);
+            draw->AddRectFilled(min, max, ScaledAlpha(palette.primary, 0.18f), radius);
         } else if (hovered) {
             draw->AddRectFilled(min, max, hoverFill, radius);
         }
@@ -279,7 +274,7 @@ void RenderSidebar(int32_t& page, float width, float height, SidebarBadges& badg
             DrawGlyph(draw, iconFont, row.icon, ImVec2(groupStart + iconHalf, centreY), color);
             draw->AddText(labelFont, fontSize,
                           ImVec2(groupStart + 2 * iconHalf + iconGap, min.y + (itemHeight - fontSize) * 0.5f),
-                          alphaOf(color, expansion.t), text);
+                          ScaledAlpha(color, expansion.t), text);
         } else {
             if (!DrawGlyph(draw, iconFont, row.icon, ImVec2((min.x + max.x) * 0.5f, centreY), color)) {
                 const char initial[2] = {text[0], '\0'};
@@ -354,7 +349,7 @@ void RenderSidebar(int32_t& page, float width, float height, SidebarBadges& badg
         const float start = (panelLeft + panelRight) * 0.5f - (iconWidth + (exitIcon ? gap : 0) + textWidth) * 0.5f;
         DrawGlyph(draw, exitIcon, 0xE879, ImVec2(start + iconWidth * 0.5f, stripCentreY), exitColor);
         draw->AddText(ImVec2(start + iconWidth + (exitIcon ? gap : 0), stripCentreY - ImGui::GetFontSize() * 0.5f),
-                      alphaOf(exitColor, expansion.t), exitText);
+                      ScaledAlpha(exitColor, expansion.t), exitText);
     } else if (!DrawGlyph(draw, exitIcon, 0xE879, ImVec2((panelLeft + panelRight) * 0.5f, stripCentreY), exitColor)) {
         centredText(draw, ImVec2(panelLeft, exitTop), ImVec2(panelRight, exitTop + strip), exitColor, "x");
     }

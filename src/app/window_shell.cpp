@@ -104,15 +104,7 @@ void RenderCaptionButtons(App& app, SDL_Window* window) {
 
 namespace {
 
-ImU32 scaledAlpha(ImU32 color, float factor) {
-    const auto alpha = static_cast<ImU32>(static_cast<float>((color >> IM_COL32_A_SHIFT) & 0xFF) * factor);
-    return (color & ~IM_COL32_A_MASK) | (std::min<ImU32>(alpha, 255) << IM_COL32_A_SHIFT);
-}
-
-float backdropNumber(const char* key, float fallback) {
-    const float value = SchemaSize("backdrop", key, -1);
-    return value < 0 ? fallback : value;
-}
+float backdropNumber(const char* key, float fallback) { return SchemaSize("backdrop", key, fallback); }
 
 // Colour channels and the tint are bytes (0..255).
 float byteValue(const char* key, float fallback) { return std::clamp(backdropNumber(key, fallback), 0.0f, 255.0f); }
@@ -143,8 +135,8 @@ void RenderWindowBackdrop(App& app, ImDrawList* drawList, const ImVec2& min, con
         look.min = min;
         look.max = max;
         look.framebufferScale = ImGui::GetIO().DisplayFramebufferScale;
-        look.top = scaledAlpha(backdropColor("base-color-top", 0xC8411C12), o);
-        look.bottom = scaledAlpha(backdropColor("base-color-bottom", 0xC8230C08), o);
+        look.top = ScaledAlpha(backdropColor("base-color-top", 0xC8411C12), o);
+        look.bottom = ScaledAlpha(backdropColor("base-color-bottom", 0xC8230C08), o);
         look.clearAlpha = FrameClearAlpha(app, backdropActive);
         if (lowSpec) {
             ui::DrawBackdropDirect(drawList, look);
