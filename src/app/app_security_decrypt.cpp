@@ -219,8 +219,7 @@ void App::startDecryptWorkflow() {
         security::secureWipe(passphrase);
         if (!result.ok) return [this] { decrypt_state_.returnToEntry(tr("sec_incorrect_passphrase_decrypt")); };
         return [this] {
-            decrypt_state_.setStep(security::DecryptStep::ExportKeys, security::decryptStepStatusText(security::DecryptStep::ExportKeys),
-                                   steadyNowNs());
+            decrypt_state_.setStep(security::DecryptStep::ExportKeys, steadyNowNs());
             postDecryptExport();
         };
     });
@@ -237,8 +236,7 @@ void App::postDecryptExport() {
             Executor::ExportResult result = Executor::exportStep(rpc, files, counter, 300);
             if (!result.ok) return [this, message = result.message] { decrypt_state_.fail(message); };
             return [this, plan = result.plan] {
-                decrypt_state_.setStep(security::DecryptStep::StopDaemon,
-                                       security::decryptStepStatusText(security::DecryptStep::StopDaemon), steadyNowNs());
+                decrypt_state_.setStep(security::DecryptStep::StopDaemon, steadyNowNs());
                 postDecryptStop(plan);
             };
         } catch (const std::exception& e) {
@@ -263,8 +261,7 @@ void App::postDecryptStop(Executor::Context plan) {
                 return [this, message = stopped.message] { decrypt_state_.fail(message); };
             }
             return [this, plan] {
-                decrypt_state_.setStep(security::DecryptStep::BackupWallet,
-                                       security::decryptStepStatusText(security::DecryptStep::BackupWallet), steadyNowNs());
+                decrypt_state_.setStep(security::DecryptStep::BackupWallet, steadyNowNs());
                 postDecryptBackup(plan);
             };
         } catch (const std::exception& e) {
@@ -284,8 +281,7 @@ void App::postDecryptBackup(Executor::Context plan) {
                 return [this, message = result.message] { decrypt_state_.fail(message); };
             }
             return [this, path = plan.exportPath] {
-                decrypt_state_.setStep(security::DecryptStep::RestartDaemon,
-                                       security::decryptStepStatusText(security::DecryptStep::RestartDaemon), steadyNowNs());
+                decrypt_state_.setStep(security::DecryptStep::RestartDaemon, steadyNowNs());
                 startDecryptRestartImport(path);
             };
         } catch (const std::exception& e) {

@@ -67,18 +67,14 @@ void wipeSecretString(std::string& text) { security::secureWipe(text); }
 void DecryptWorkflowState::reset() { *this = DecryptWorkflowState{}; }
 
 void DecryptWorkflowState::begin(std::int64_t now) {
-    phase = DecryptPhase::Running;
-    step = DecryptStep::Unlock;
-    statusText = decryptStepStatusText(DecryptStep::Unlock);
-    active = true;
-    stepStartNs = now;
+    setStep(DecryptStep::Unlock, now);
     startNs = now;
 }
 
-void DecryptWorkflowState::setStep(DecryptStep next, std::string text, std::int64_t now) {
+void DecryptWorkflowState::setStep(DecryptStep next, std::int64_t now) {
     phase = DecryptPhase::Running;
     step = next;
-    statusText = std::move(text);
+    statusText = decryptStepStatusText(next);
     active = true;
     stepStartNs = now;
 }

@@ -38,7 +38,8 @@ struct DecryptWorkflowState {
 
     void reset();
     void begin(std::int64_t now);
-    void setStep(DecryptStep next, std::string text, std::int64_t now);
+    // Enters `next` with its own status text.
+    void setStep(DecryptStep next, std::int64_t now);
     void returnToEntry(std::string text);
     void fail(std::string text);
     void beginBackgroundImport();
