@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "app/display_scale.h"
+#include "app/guarded_call.h"
 #include "i18n/i18n.h"
 #include "rpc/rpc_trace.h"
 #include "security/key_export_disposal.h"
@@ -24,22 +25,6 @@ using Executor = security::WalletSecurityWorkflowExecutor;
 std::int64_t steadyNowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
-}
-
-template <typename Call>
-bool guardedCall(rpc::RPCClient* client, const char* source, std::string& error, Call call) {
-    if (!client) {
-        error = "RPC client unavailable";
-        return false;
-    }
-    try {
-        rpc::RpcSourceScope label(source);
-        call(*client);
-        return true;
-    } catch (const std::exception& e) {
-        error = e.what();
-        return false;
-    }
 }
 
 }  // namespace
