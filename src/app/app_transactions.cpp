@@ -279,10 +279,7 @@ void App::wipeUnlockedState() {
     history_cache_.clearKey();
     wipePendingHistorySecret();
     history_loaded_from_cache_ = false;
-    shielded_scan_cursor_ = 0;
-    shielded_scan_incomplete_ = false;
-    history_fully_loaded_ = false;
-    shielded_scan_heights_.clear();
+    clearShieldedScanState(false);
 }
 
 }  // namespace zentara
