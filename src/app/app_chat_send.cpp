@@ -22,11 +22,6 @@ constexpr int kChatDeferralLimit = 20;
 
 void chatLog(const std::string& line) { wallet::LiteLogBuffer::instance().append(line); }
 
-bool refusedForUnconfirmedFunds(const std::string& text) {
-    return text.find("Insufficient verified funds") != std::string::npos ||
-           text.find("Insufficient shielded funds") != std::string::npos;
-}
-
 chat::ChatMessage outgoingMessage(chat::ChatMemoKind kind, const std::string& localId,
                                   const std::string& conversationId, const std::string& peerAddress,
                                   const std::string& peerKey, const std::string& body) {
@@ -201,7 +196,7 @@ void App::onChatBroadcastResult(const ChatInFlight& record, bool ok, const std::
         chatLog("chat: message broadcast (Sent); " + std::to_string(chat_send_queue_.size()) + " still queued");
         return;
     }
-    if (refusedForUnconfirmedFunds(text) && front.retries < kChatDeferralLimit) {
+    if (isInsufficientFundsError(text) && front.retries < kChatDeferralLimit) {
         chat_verified_notes_ = 0;
         ++front.retries;
         chatLog("chat: send deferred \xE2\x80\x94 funds still confirming (retry " + std::to_string(front.retries) +
