@@ -241,7 +241,7 @@ void App::postDecryptStop(Executor::Context plan) {
             const Executor::StepResult stopped =
                 Executor::awaitStopStep(daemon, rpc, timings.stopProbeAttempts, timings.stopProbeIntervalMs);
             if (!stopped.ok) {
-                secureDeleteFile(plan.exportPath);
+                security::secureDeleteFile(plan.exportPath);
                 if (stopped.message.empty()) return {};
                 return [this, message = stopped.message] { decrypt_state_.fail(message); };
             }
@@ -250,7 +250,7 @@ void App::postDecryptStop(Executor::Context plan) {
                 postDecryptBackup(plan);
             };
         } catch (const std::exception& e) {
-            secureDeleteFile(plan.exportPath);
+            security::secureDeleteFile(plan.exportPath);
             return [this, message = std::string(e.what())] { decrypt_state_.fail(message); };
         }
     });
@@ -262,7 +262,7 @@ void App::postDecryptBackup(Executor::Context plan) {
             WalletSecurityFileAdapter files;
             const Executor::StepResult result = Executor::backupStep(files, plan);
             if (!result.ok) {
-                secureDeleteFile(plan.exportPath);
+                security::secureDeleteFile(plan.exportPath);
                 return [this, message = result.message] { decrypt_state_.fail(message); };
             }
             return [this, path = plan.exportPath] {
@@ -270,7 +270,7 @@ void App::postDecryptBackup(Executor::Context plan) {
                 startDecryptRestartImport(path);
             };
         } catch (const std::exception& e) {
-            secureDeleteFile(plan.exportPath);
+            security::secureDeleteFile(plan.exportPath);
             return [this, message = std::string(e.what())] { decrypt_state_.fail(message); };
         }
     });
@@ -293,7 +293,7 @@ void App::startDecryptRestartImport(std::string exportPath) {
             std::string path;
             void now() {
                 if (path.empty()) return;
-                secureDeleteFile(path);
+                security::secureDeleteFile(path);
                 path.clear();
             }
             ~Dispose() { now(); }

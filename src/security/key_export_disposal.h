@@ -3,15 +3,11 @@
 #include <string>
 #include <vector>
 
-namespace zentara {
+namespace zentara::security {
 
 // Zero-fills a plain-text key export and removes it; reports nothing. Only a regular file is
 // overwritten: a symbolic link is removed itself and its target left alone.
 void secureDeleteFile(const std::string& path);
-
-}  // namespace zentara
-
-namespace zentara::security {
 
 inline constexpr const char* kKeyExportPrefix = "vantordecryptexport";
 
@@ -20,3 +16,8 @@ inline constexpr const char* kKeyExportPrefix = "vantordecryptexport";
 std::vector<std::string> sweepKeyExports(const std::string& dataDir);
 
 }  // namespace zentara::security
+
+// The old name, still used by the light wallet settings (src/ui/pages) for the plain seed files.
+namespace zentara {
+using security::secureDeleteFile;
+}  // namespace zentara
