@@ -125,12 +125,3 @@ public:
 WalletSecurityWorkflowExecutor::Context buildDecryptPlan(const std::string& dataDir, unsigned long long counter);
 
 }  // namespace zentara::security
-
-// The old names, still used by the decrypt dialog (src/ui/dialogs) for the progress it draws.
-namespace zentara::services {
-using security::decryptStepFromIndex;
-using security::DecryptPhase;
-using security::DecryptStep;
-using security::DecryptWorkflowState;
-using security::isStepDone;
-}  // namespace zentara::services

@@ -16,8 +16,3 @@ inline constexpr const char* kKeyExportPrefix = "vantordecryptexport";
 std::vector<std::string> sweepKeyExports(const std::string& dataDir);
 
 }  // namespace zentara::security
-
-// The old name, still used by the light wallet settings (src/ui/pages) for the plain seed files.
-namespace zentara {
-using security::secureDeleteFile;
-}  // namespace zentara

@@ -53,8 +53,3 @@ inline constexpr std::array<LiteServerDefault, 8> kLiteServers{{
 }};
 
 }  // namespace zentara::util::defaults
-
-// The old name, still used by the settings (src/data) and the settings and mining pages (src/ui/pages).
-namespace zentara {
-namespace defaults = util::defaults;
-}  // namespace zentara
