@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "app/app_clocks.h"
 #include "i18n/i18n.h"
 #include "ui/render/texture_loader.h"
 #include "util/logger.h"
@@ -86,7 +87,7 @@ void App::setDaemonStatusText(std::string text) {
 }
 
 double App::daemonMemoryUsage() {
-    const double now = ImGui::GetCurrentContext() ? ImGui::GetTime() : 0.0;
+    const double now = uiClock();
     if (daemon_memory_checked_at_ > 0 && now - daemon_memory_checked_at_ < 1.5) return daemon_memory_mb_;
     daemon_memory_checked_at_ = now;
     daemon_memory_source_ = "process scan";

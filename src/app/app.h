@@ -724,7 +724,7 @@ public:
     ui::EncryptDialogsState& encryptDialogs() { return encrypt_dialogs_; }
     bool encryptionBusy() const { return encryption_busy_; }
     const std::string& encryptionStatus() const { return encryption_status_; }
-    const services::DecryptWorkflowState& decryptState() const { return decrypt_state_; }
+    const security::DecryptWorkflowState& decryptState() const { return decrypt_state_; }
     bool decryptDialogShown() const { return show_decrypt_dialog_; }
     char (&decryptPassphrase())[256] { return decrypt_passphrase_; }
     bool idleMiningActive() const { return idle_mining_.active(); }
@@ -927,7 +927,7 @@ private:
                            bool noFeeGapRetry, bool background);
     void addAddressRow(const std::string& address, bool shielded);
     Settings::AddressMeta& addressMetaEntry(const std::string& address);
-    void saveSettingsNow();
+    void saveSettingsIfPresent();
     // Pieces of the seed-wallet migration.
     bool seedQueryPossible() const;
     void finishSeedWalletAdoption(bool ok, const std::string& message);
@@ -977,8 +977,8 @@ private:
     void beginLiteUnlock(std::string& passphrase, int duration, bool viaPin);
     void pollLiteUnlock();
     void postDecryptExport();
-    void postDecryptStop(services::WalletSecurityWorkflowExecutor::Context plan);
-    void postDecryptBackup(services::WalletSecurityWorkflowExecutor::Context plan);
+    void postDecryptStop(security::WalletSecurityWorkflowExecutor::Context plan);
+    void postDecryptBackup(security::WalletSecurityWorkflowExecutor::Context plan);
     void startDecryptRestartImport(std::string exportPath);
     void postToMainThread(std::function<void()> callback);
     std::chrono::steady_clock::time_point securityNow() const;
@@ -1044,7 +1044,6 @@ private:
     void closeChat();
     void disconnectClients();
     void setShutdownStatus(std::string text);
-    void saveSettingsIfPresent();
 
     // Rows of the application object, in declaration order.
     std::unique_ptr<rpc::RPCClient> rpc_;
@@ -1257,10 +1256,10 @@ private:
     bool console_shown_last_frame_ = false;
     std::uint64_t console_log_token_ = 0;  // the console's log callback, 0 when not attached
     float page_fade_ = 1.0f;
-    ui::SidebarCollapse sidebar_;
-    ui::SidebarWidth sidebar_width_;
+    SidebarCollapse sidebar_;
+    SidebarWidth sidebar_width_;
     EncryptionWait encryption_wait_;
-    ui::PendingBadgeCache pending_badge_;
+    PendingBadgeCache pending_badge_;
     bool ui_sweep_active_ = false;
     bool ui_sweep_capture_pending_ = false;
     std::string ui_sweep_capture_path_;
@@ -1412,7 +1411,7 @@ private:
     std::string pin_step_passphrase_;
     ui::PinDialogsState pin_dialogs_;
     security::WalletSecurityController security_controller_;
-    services::DecryptWorkflowState decrypt_state_;
+    security::DecryptWorkflowState decrypt_state_;
     bool show_decrypt_dialog_ = false;
     char decrypt_passphrase_[256] = {};
     DecryptTimings decrypt_timings_;

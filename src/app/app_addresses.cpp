@@ -5,11 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <filesystem>
 #include <system_error>
 
 #include "app/app.h"
+#include "app/app_clocks.h"
 #include "rpc/rpc_trace.h"
 #include "util/logger.h"
 #include "util/paths.h"
@@ -20,10 +20,6 @@ namespace {
 
 using Service = services::NetworkRefreshService;
 using Timer = Service::RefreshTimer;
-
-int64_t unixNow() { return static_cast<int64_t>(std::time(nullptr)); }
-
-double uiClock() { return ImGui::GetCurrentContext() ? ImGui::GetTime() : 0.0; }
 
 const Settings::AddressMeta& defaultMeta() {
     static const Settings::AddressMeta meta;
@@ -168,10 +164,6 @@ void App::createNewAddress(bool shielded, AddressCallback callback) {
 void App::createNewZAddress(AddressCallback callback) { createNewAddress(true, std::move(callback)); }
 void App::createNewTAddress(AddressCallback callback) { createNewAddress(false, std::move(callback)); }
 
-void App::saveSettingsNow() {
-    if (settings_) settings_->save();
-}
-
 Settings::AddressMeta& App::addressMetaEntry(const std::string& address) { return settings_->address_meta[address]; }
 
 bool App::isAddressHidden(const std::string& address) const {
@@ -181,13 +173,13 @@ bool App::isAddressHidden(const std::string& address) const {
 void App::hideAddress(const std::string& address) {
     if (!settings_) return;
     settings_->hidden_addresses.insert(address);
-    saveSettingsNow();
+    saveSettingsIfPresent();
 }
 
 void App::unhideAddress(const std::string& address) {
     if (!settings_) return;
     settings_->hidden_addresses.erase(address);
-    saveSettingsNow();
+    saveSettingsIfPresent();
 }
 
 int App::hiddenAddressCount() const { return settings_ ? static_cast<int>(settings_->hidden_addresses.size()) : 0; }
@@ -199,13 +191,13 @@ bool App::isAddressFavorite(const std::string& address) const {
 void App::favoriteAddress(const std::string& address) {
     if (!settings_) return;
     settings_->favorite_addresses.insert(address);
-    saveSettingsNow();
+    saveSettingsIfPresent();
 }
 
 void App::unfavoriteAddress(const std::string& address) {
     if (!settings_) return;
     settings_->favorite_addresses.erase(address);
-    saveSettingsNow();
+    saveSettingsIfPresent();
 }
 
 namespace {
@@ -226,25 +218,25 @@ bool App::isMiningAddress(const std::string& address) const { return metaOf(sett
 void App::setAddressLabel(const std::string& address, const std::string& label) {
     if (!settings_) return;
     addressMetaEntry(address).label = label;
-    saveSettingsNow();
+    saveSettingsIfPresent();
 }
 
 void App::setAddressIcon(const std::string& address, const std::string& icon) {
     if (!settings_) return;
     addressMetaEntry(address).icon = icon;
-    saveSettingsNow();
+    saveSettingsIfPresent();
 }
 
 void App::setAddressOrder(const std::vector<std::string>& addresses) {
     if (!settings_) return;
     for (size_t i = 0; i < addresses.size(); ++i) addressMetaEntry(addresses[i]).order = static_cast<int>(i);
-    saveSettingsNow();
+    saveSettingsIfPresent();
 }
 
 void App::setAddressSortOrder(const std::string& address, int order) {
     if (!settings_) return;
     addressMetaEntry(address).order = order;
-    saveSettingsNow();
+    saveSettingsIfPresent();
 }
 
 void App::swapAddressSortOrder(const std::string& a, const std::string& b) {
@@ -253,7 +245,7 @@ void App::swapAddressSortOrder(const std::string& a, const std::string& b) {
     const int orderB = addressMetaEntry(b).order;
     addressMetaEntry(a).order = orderB;
     addressMetaEntry(b).order = orderA;
-    saveSettingsNow();
+    saveSettingsIfPresent();
 }
 
 int App::nextAddressSortOrder() const {
@@ -266,7 +258,7 @@ int App::nextAddressSortOrder() const {
 void App::setAddressMining(const std::string& address, bool mining) {
     if (!settings_) return;
     addressMetaEntry(address).mining = mining;
-    saveSettingsNow();
+    saveSettingsIfPresent();
     if (applyMiningMarks()) saveTransactionHistory();
 }
 

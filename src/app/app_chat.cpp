@@ -10,6 +10,7 @@
 #include <sodium.h>
 
 #include "app/app.h"
+#include "app/app_clocks.h"
 #include "chat/node_replies.h"
 #include "i18n/i18n.h"
 #include "rpc/rpc_trace.h"
@@ -26,10 +27,6 @@ constexpr double kUnreadRecountSeconds = 0.25;
 constexpr float kDefaultPollSeconds = 2.5f;
 
 void chatLog(const std::string& line) { wallet::LiteLogBuffer::instance().append(line); }
-
-double uiClock() { return ImGui::GetCurrentContext() ? ImGui::GetTime() : 0.0; }
-
-int64_t unixNow() { return static_cast<int64_t>(std::time(nullptr)); }
 
 bool listed(const std::vector<std::string>& list, const std::string& id) {
     return std::find(list.begin(), list.end(), id) != list.end();
@@ -183,7 +180,7 @@ void App::toastNewChatMessages(const std::vector<std::string>& conversationIds) 
     if (current_page_ == ui::Chat) return;
     const bool any = std::any_of(conversationIds.begin(), conversationIds.end(),
                                  [this](const std::string& id) { return isChatConversationUnmuted(id); });
-    if (any) ui::Notifications::instance().info(I18n::instance().translate("chat_new_message_toast"));
+    if (any) ui::Notifications::instance().info(tr("chat_new_message_toast"));
 }
 
 void App::fastScanChatMemos() {

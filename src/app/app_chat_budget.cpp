@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/app.h"
+#include "app/app_clocks.h"
 #include "chat/node_replies.h"
 #include "i18n/i18n.h"
 #include "i18n/text_format.h"
@@ -24,10 +25,6 @@ constexpr int kNodeSplitMaxOutputs = 40;
 constexpr double kSplitForgetSeconds = 1200.0;
 constexpr double kFailedSplitClearSeconds = 60.0;
 constexpr double kBudgetIntervalSeconds = 4.0;
-
-double uiClock() { return ImGui::GetCurrentContext() ? ImGui::GetTime() : 0.0; }
-
-int64_t unixNow() { return static_cast<int64_t>(std::time(nullptr)); }
 
 void logSplit(int count) {
     wallet::LiteLogBuffer::instance().append("Chat buffer: splitting funds into " + std::to_string(count) +
@@ -148,9 +145,9 @@ std::string App::chatBufferStatusText() const {
         text = formatText(i18n.translatePlural("chat_buffer_sending", n), n);
     } else if (chat_split_pending_ || chat_budget_known_) {
         const int ready = std::clamp(chat_verified_notes_, 0, 10);
-        text = formatText(i18n.translate(chat_split_pending_ ? "chat_buffer_preparing" : "chat_buffer_ready"), ready, 10);
+        text = formatText(tr(chat_split_pending_ ? "chat_buffer_preparing" : "chat_buffer_ready"), ready, 10);
     } else {
-        text = i18n.translate("chat_buffer_loading");
+        text = tr("chat_buffer_loading");
     }
     return text;
 }

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/app.h"
+#include "app/app_clocks.h"
 #include "i18n/i18n.h"
 #include "ui/widgets/notifications.h"
 #include "util/format_fixed.h"
@@ -20,15 +21,6 @@ constexpr double kChatFee = 0.0001;
 constexpr int kChatDeferralLimit = 20;
 
 void chatLog(const std::string& line) { wallet::LiteLogBuffer::instance().append(line); }
-
-int64_t unixNow() { return static_cast<int64_t>(std::time(nullptr)); }
-
-double uiClock() { return ImGui::GetCurrentContext() ? ImGui::GetTime() : 0.0; }
-
-bool refusedForUnconfirmedFunds(const std::string& text) {
-    return text.find("Insufficient verified funds") != std::string::npos ||
-           text.find("Insufficient shielded funds") != std::string::npos;
-}
 
 chat::ChatMessage outgoingMessage(chat::ChatMemoKind kind, const std::string& localId,
                                   const std::string& conversationId, const std::string& peerAddress,
@@ -204,7 +196,7 @@ void App::onChatBroadcastResult(const ChatInFlight& record, bool ok, const std::
         chatLog("chat: message broadcast (Sent); " + std::to_string(chat_send_queue_.size()) + " still queued");
         return;
     }
-    if (refusedForUnconfirmedFunds(text) && front.retries < kChatDeferralLimit) {
+    if (isInsufficientFundsError(text) && front.retries < kChatDeferralLimit) {
         chat_verified_notes_ = 0;
         ++front.retries;
         chatLog("chat: send deferred \xE2\x80\x94 funds still confirming (retry " + std::to_string(front.retries) +

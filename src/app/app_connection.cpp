@@ -1,9 +1,9 @@
 // The node connection: its start with the warm-up poll and the encryption state, the core
 // refresh with its sync back-off, the loss of the connection, and the mining and peer jobs.
-#include <ctime>
 #include <optional>
 
 #include "app/app.h"
+#include "app/app_clocks.h"
 #include "i18n/i18n.h"
 #include "util/logger.h"
 
@@ -13,8 +13,6 @@ namespace {
 
 using Service = services::NetworkRefreshService;
 using Timer = Service::RefreshTimer;
-
-int64_t unixNow() { return static_cast<int64_t>(std::time(nullptr)); }
 
 struct LoadingPhase {
     const char* marker;
@@ -79,7 +77,7 @@ void App::onConnected() {
     state_.connected = true;
     endWalletSwitchOnConnect();
     node_initializing_since_ = 0;
-    status_text_ = I18n::instance().translate("connected");
+    status_text_ = tr("connected");
     updateWalletIndexEntry(true);
     if (worker_ && rpc_) {
         std::optional<Service::InfoSnapshot> known;
@@ -263,14 +261,14 @@ void App::applyWarmupResult(const Service::InfoResult& result) {
     state_.warmupText.clear();
     state_.statusDetail.clear();
     node_initializing_since_ = 0;
-    status_text_ = I18n::instance().translate("connected");
+    status_text_ = tr("connected");
     if (verboseLogging(settings_.get())) DEBUG_LOG("[warmup] Daemon ready, warmup complete\n");
     Service::applySyncInfo(state_, result.info);
     refreshAfterWalletChange();
 }
 
 std::string App::updateNodeStartingStatus(bool nodeReachable) {
-    if (node_initializing_since_ <= 0) node_initializing_since_ = ImGui::GetCurrentContext() ? ImGui::GetTime() : 0.0;
+    if (node_initializing_since_ <= 0) node_initializing_since_ = uiClock();
     // Without a node process object there are no output lines to read a phase from.
     const std::string status = "Starting Zentara node\xE2\x80\xA6";
     const std::string detail =
@@ -316,7 +314,7 @@ void App::tearDownConnection(const std::string& message) {
     // The node may have broadcast any of these sends: "failed" would invite paying twice.
     auto callbacks = std::move(operation_callbacks_);
     operation_callbacks_.clear();
-    const std::string unconfirmed = I18n::instance().translate("send_status_unconfirmed");
+    const std::string unconfirmed = tr("send_status_unconfirmed");
     for (auto& [id, callback] : callbacks) {
         if (callback) callback(false, unconfirmed);
     }

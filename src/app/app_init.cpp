@@ -112,9 +112,8 @@ void App::checkActiveWalletFile() {
     DEBUG_LOG("[App] active wallet '%s' not found at startup \xE2\x80\x94 falling back to wallet.dat\n", name.c_str());
     settings_->active_wallet_file = "wallet.dat";
     settings_->save();
-    const I18n& texts = I18n::instance();
-    ui::Notifications::instance().warning(std::string(texts.translate("appx_last_used_wallet_not_found_prefix")) + name +
-                                              texts.translate("appx_last_used_wallet_not_found_suffix"),
+    ui::Notifications::instance().warning(std::string(tr("appx_last_used_wallet_not_found_prefix")) + name +
+                                              tr("appx_last_used_wallet_not_found_suffix"),
                                           20.0f);
 }
 
@@ -138,9 +137,8 @@ void App::loadLanguage() {
 // After the language, so the warning reads in the user's language.
 void App::warnAboutSkinFallback() {
     if (skin_fallback_id_.empty()) return;
-    const I18n& texts = I18n::instance();
-    ui::Notifications::instance().warning(std::string(texts.translate("appx_theme_prefix")) + skin_fallback_id_ +
-                                          texts.translate("wiz_theme_invalid"));
+    ui::Notifications::instance().warning(std::string(tr("appx_theme_prefix")) + skin_fallback_id_ +
+                                          tr("wiz_theme_invalid"));
     skin_fallback_id_.clear();
 }
 

@@ -35,7 +35,7 @@ void App::rebuildLiteWallet(bool rebuild) {
     auto controller = wallet::LiteWalletController::create(wallet::LiteBuildCapabilities{}, std::move(config),
                                                            availability);
     controller->setOnOpen([this] {
-        if (settings_) settings_->save();
+        saveSettingsIfPresent();
         lite_auto_open_tried_ = false;
         lite_open_error_.clear();
     });
@@ -115,7 +115,7 @@ void App::tellLiteWalletFileEvents() {
 void App::reflectLiteOpenState() {
     if (lite_wallet_->walletOpen()) {
         state_.connected = true;
-        status_text_ = I18n::instance().translate("connected");
+        status_text_ = tr("connected");
         lite_open_error_.clear();
         reflectLiteServerHealth();
         return;
@@ -123,7 +123,7 @@ void App::reflectLiteOpenState() {
     const std::string& error = lite_wallet_->lastOpenError();
     if (error.empty() || error == lite_open_error_) return;
     lite_open_error_ = error;
-    const std::string prefix = I18n::instance().translate("appx_wallet_open_failed_prefix");
+    const std::string prefix = tr("appx_wallet_open_failed_prefix");
     ui::Notifications::instance().error(prefix + error, kLiteOpenErrorToastSeconds);
 }
 

@@ -77,7 +77,7 @@ void App::reconcileAfterBootstrap(bool connected, bool locked) {
         return;
     }
     bootstrap_reconcile_pending_ = false;
-    ui::Notifications::instance().info(I18n::instance().translate("appx_bootstrap_complete_reconciling"));
+    ui::Notifications::instance().info(tr("appx_bootstrap_complete_reconciling"));
     detectLowestAvailableBlockHeight([this](bool found, int height, bool wholeChain) {
         if (found && !wholeChain) {
             rescanFromHeight(height);

@@ -21,7 +21,7 @@ bool sendFailureNeedsRescan(const std::string& text) {
 
 std::string sendFailureText(const std::string& nodeText) {
     if (!sendFailureNeedsRescan(nodeText)) return nodeText;
-    return nodeText + "\n\n" + I18n::instance().translate("send_err_needs_rescan");
+    return nodeText + "\n\n" + tr("send_err_needs_rescan");
 }
 
 void App::applyOperationStatus(const services::NetworkRefreshService::OperationStatusResult& result) {
@@ -44,7 +44,7 @@ void App::applyOperationStatus(const services::NetworkRefreshService::OperationS
     }
     std::vector<std::string> ended = result.finished;
     ended.insert(ended.end(), result.missing.begin(), result.missing.end());
-    const std::string unconfirmed = I18n::instance().translate("send_status_unconfirmed");
+    const std::string unconfirmed = tr("send_status_unconfirmed");
     for (const std::string& id : result.missing) resolveOperationCallback(id, false, unconfirmed);
     const std::unordered_set<std::string> endedSet(ended.begin(), ended.end());
     std::erase_if(pending_operation_ids_, [&](const std::string& id) { return endedSet.count(id) > 0; });

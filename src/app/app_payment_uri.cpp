@@ -17,18 +17,17 @@ namespace {
 // Why a link was refused, in the user's language where the program words the reason itself;
 // the parser's own texts otherwise.
 std::string refusalReason(const address::PaymentRequest& request) {
-    const I18n& i18n = I18n::instance();
     switch (request.problem) {
     case address::PaymentUriProblem::AmountNotPlain:
-        return i18n.translate("payuri_amount_not_plain");
+        return tr("payuri_amount_not_plain");
     case address::PaymentUriProblem::RepeatedParameter:
-        return formatText(i18n.translate("payuri_repeated_parameter"), request.parameter);
+        return formatText(tr("payuri_repeated_parameter"), request.parameter);
     case address::PaymentUriProblem::MemoTooLong:
-        return formatText(i18n.translate("payuri_memo_too_long"), request.memo.size(), address::kMaxPaymentMemoBytes);
+        return formatText(tr("payuri_memo_too_long"), request.memo.size(), address::kMaxPaymentMemoBytes);
     case address::PaymentUriProblem::ControlCharacters:
-        if (request.parameter == "label") return i18n.translate("payuri_control_label");
-        if (request.parameter == "message") return i18n.translate("payuri_control_message");
-        return i18n.translate("payuri_control_memo");
+        if (request.parameter == "label") return tr("payuri_control_label");
+        if (request.parameter == "message") return tr("payuri_control_message");
+        return tr("payuri_control_memo");
     default:
         return request.error;
     }
@@ -38,11 +37,10 @@ std::string refusalReason(const address::PaymentRequest& request) {
 
 void App::handlePaymentUri(const std::string& uri) {
     const address::PaymentRequest request = address::parsePaymentUri(uri);
-    I18n& i18n = I18n::instance();
     if (!request.valid) {
         const std::string reason = refusalReason(request);
         DEBUG_LOG("[App] Payment link refused: %s\n", request.error.c_str());
-        ui::Notifications::instance().error(std::string(i18n.translate("appx_invalid_payment_uri_prefix")) + reason);
+        ui::Notifications::instance().error(std::string(tr("appx_invalid_payment_uri_prefix")) + reason);
         return;
     }
     pending_payment_ = true;
@@ -51,7 +49,7 @@ void App::handlePaymentUri(const std::string& uri) {
     pending_payment_memo_ = request.memo;
     pending_payment_label_ = request.label;
     setCurrentPage(ui::Send);
-    std::string text = i18n.translate("appx_payment_request_loaded");
+    std::string text = tr("appx_payment_request_loaded");
     if (request.amount > 0) {
         char amount[64];
         std::snprintf(amount, sizeof amount, " for %.8f ZNTA", request.amount);

@@ -1,9 +1,9 @@
 // When the node is asked for what: the page's interval set, the reduced refresh while the node
 // syncs, the adaptive throttles, the page switch and the full refresh; and the per-frame
 // refresh steps of the update.
-#include <ctime>
 
 #include "app/app.h"
+#include "app/app_clocks.h"
 
 namespace zentara {
 
@@ -11,8 +11,6 @@ namespace {
 
 using Service = services::NetworkRefreshService;
 using Timer = Service::RefreshTimer;
-
-int64_t unixNow() { return static_cast<int64_t>(std::time(nullptr)); }
 
 }  // namespace
 

@@ -41,12 +41,7 @@ namespace {
 constexpr const char* kMainWindow = "components.main-window";
 
 float sidebarMetric(const char* key, float fallback, float scale) {
-    return ui::SchemaSize("components.sidebar", key, fallback) * scale;
-}
-
-ImU32 withAlpha(ui::PackedColor color, float factor) {
-    const auto alpha = static_cast<ImU32>(static_cast<float>((color >> IM_COL32_A_SHIFT) & 0xFF) * factor);
-    return (color & ~IM_COL32_A_MASK) | (std::min<ImU32>(alpha, 255) << IM_COL32_A_SHIFT);
+    return SchemaSize("components.sidebar", key, fallback) * scale;
 }
 
 // The market page over the App: its state, settings and market refreshes.
@@ -316,8 +311,8 @@ void App::renderHeader() {
         x += w + logoGap;
     }
     const float y = window.y + placement.titleTop;
-    const ImU32 color = withAlpha(ui::GetColorPalette().onSurface, opacity);
-    ImFont* titleFont = ui::ShellFont(ui::TypeStyle::Subtitle2);
+    const ImU32 color = ScaledAlpha(ui::GetColorPalette().onSurface, opacity);
+    ImFont* titleFont = ShellFont(ui::TypeStyle::Subtitle2);
     if (!titleFont) titleFont = font;
     draw->AddText(titleFont, size, ImVec2(x, y), color, "VantorMorvel");
     const float width = titleFont->CalcTextSizeA(size, FLT_MAX, 0, "VantorMorvel").x;
@@ -339,20 +334,20 @@ void App::computeFrameMetrics() {
 
 void App::applySidebarCollapse(float viewportWidth, float uiScale) {
     const float threshold = sidebarMetric("auto-collapse-threshold", 800, uiScale);
-    const float hysteresis = ui::SchemaSize(kMainWindow, "collapse-hysteresis", 60) * uiScale;
-    ui::applyAutoCollapse(sidebar_, viewportWidth, threshold, hysteresis);
+    const float hysteresis = SchemaSize(kMainWindow, "collapse-hysteresis", 60) * uiScale;
+    applyAutoCollapse(sidebar_, viewportWidth, threshold, hysteresis);
 }
 
 void App::updateSidebarWidth() {
     const float s = frame_.uiScale;
     applySidebarCollapse(ImGui::GetMainViewport()->WorkSize.x, s);
     const float target = sidebar_.collapsed ? sidebarMetric("collapsed-width", 64, s) : sidebarMetric("width", 160, s);
-    ui::animateSidebarWidth(sidebar_width_, target, s, sidebarMetric("collapse-anim-speed", 10, s),
-                            ImGui::GetIO().DeltaTime);
+    animateSidebarWidth(sidebar_width_, target, s, sidebarMetric("collapse-anim-speed", 10, s),
+                        ImGui::GetIO().DeltaTime);
 }
 
 void App::renderSidebarColumn() {
-    ui::SidebarBadges badges;
+    SidebarBadges badges;
     badges.pendingTransactions = pending_badge_.count(state_);
     badges.miningActive = state_.generate || state_.poolMining;
     badges.chatUnread = chatUnreadCount();
@@ -365,7 +360,7 @@ void App::renderSidebarColumn() {
     const float cursorY = ImGui::GetCursorPosY();
     int32_t page = current_page_;
     const bool wasCollapsed = sidebar_.collapsed;
-    ui::RenderSidebar(page, sidebar_width_.width, height, badges, sidebar_.collapsed, walletLockScreenUp());
+    RenderSidebar(page, sidebar_width_.width, height, badges, sidebar_.collapsed, walletLockScreenUp());
     if (page != current_page_) setCurrentPage(page);
     if (badges.exitRequested) beginShutdown();
     if (sidebar_.collapsed != wasCollapsed) sidebar_.userOverride = true;
@@ -381,7 +376,7 @@ void App::beginContentArea() {
         last_page_ = current_page_;
     }
     if (page_fade_ < 1) {
-        const float speed = ui::SchemaSize(kMainWindow, "page-fade-speed", 8);
+        const float speed = SchemaSize(kMainWindow, "page-fade-speed", 8);
         page_fade_ = std::min(1.0f, page_fade_ + ImGui::GetIO().DeltaTime * speed);
     }
     ImGui::SetCursorPosY(ImGui::GetCursorPosY() + frame_.marginTop);
@@ -393,7 +388,7 @@ void App::beginContentArea() {
     ImGuiWindowFlags flags = ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse;
     if (ui::IsBackdropActive()) flags |= ImGuiWindowFlags_NoBackground;
     float width = ImGui::GetContentRegionAvail().x;
-    const float maxWidth = ui::SchemaSize("layout", "content-max-width", -1);
+    const float maxWidth = SchemaSize("layout", "content-max-width", -1);
     if (maxWidth > 0 && maxWidth * frame_.uiScale < width) {
         ImGui::SetCursorPosX(ImGui::GetCursorPosX() + (width - maxWidth * frame_.uiScale) * 0.5f);
         width = maxWidth * frame_.uiScale;
@@ -499,7 +494,7 @@ void App::renderEncryptionCheckError() {
                                                                          : ui::GetColorPalette().onSurfaceMedium),
                            "%s", text);
     }
-    const char* retry = I18n::instance().translate("retry");
+    const char* retry = tr("retry");
     ImGui::SetCursorPosX(std::max(0.0f, (size.x - ImGui::CalcTextSize(retry).x) * 0.5f - 8));
     if (ImGui::Button(retry)) retryEncryptionCheck();
 }

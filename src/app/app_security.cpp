@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "app/app.h"
+#include "app/app_clocks.h"
 #include "app/display_scale.h"
 #include "i18n/i18n.h"
 #include "rpc/rpc_trace.h"
@@ -22,10 +23,6 @@ namespace {
 
 std::int64_t steadyNs(std::chrono::steady_clock::time_point at) {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count();
-}
-
-int64_t unixNow() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "app/display_scale.h"
+#include "app/guarded_call.h"
 #include "i18n/i18n.h"
 #include "rpc/rpc_trace.h"
 #include "security/key_export_disposal.h"
@@ -19,27 +20,11 @@ namespace zentara {
 
 namespace {
 
-using Executor = services::WalletSecurityWorkflowExecutor;
+using Executor = security::WalletSecurityWorkflowExecutor;
 
 std::int64_t steadyNowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
-}
-
-template <typename Call>
-bool guardedCall(rpc::RPCClient* client, const char* source, std::string& error, Call call) {
-    if (!client) {
-        error = "RPC client unavailable";
-        return false;
-    }
-    try {
-        rpc::RpcSourceScope label(source);
-        call(*client);
-        return true;
-    } catch (const std::exception& e) {
-        error = e.what();
-        return false;
-    }
 }
 
 }  // namespace
@@ -219,8 +204,7 @@ void App::startDecryptWorkflow() {
         security::secureWipe(passphrase);
         if (!result.ok) return [this] { decrypt_state_.returnToEntry(tr("sec_incorrect_passphrase_decrypt")); };
         return [this] {
-            decrypt_state_.setStep(services::DecryptStep::ExportKeys, services::decryptStepStatusText(services::DecryptStep::ExportKeys),
-                                   steadyNowNs());
+            decrypt_state_.setStep(security::DecryptStep::ExportKeys, steadyNowNs());
             postDecryptExport();
         };
     });
@@ -237,8 +221,7 @@ void App::postDecryptExport() {
             Executor::ExportResult result = Executor::exportStep(rpc, files, counter, 300);
             if (!result.ok) return [this, message = result.message] { decrypt_state_.fail(message); };
             return [this, plan = result.plan] {
-                decrypt_state_.setStep(services::DecryptStep::StopDaemon,
-                                       services::decryptStepStatusText(services::DecryptStep::StopDaemon), steadyNowNs());
+                decrypt_state_.setStep(security::DecryptStep::StopDaemon, steadyNowNs());
                 postDecryptStop(plan);
             };
         } catch (const std::exception& e) {
@@ -258,17 +241,16 @@ void App::postDecryptStop(Executor::Context plan) {
             const Executor::StepResult stopped =
                 Executor::awaitStopStep(daemon, rpc, timings.stopProbeAttempts, timings.stopProbeIntervalMs);
             if (!stopped.ok) {
-                secureDeleteFile(plan.exportPath);
+                security::secureDeleteFile(plan.exportPath);
                 if (stopped.message.empty()) return {};
                 return [this, message = stopped.message] { decrypt_state_.fail(message); };
             }
             return [this, plan] {
-                decrypt_state_.setStep(services::DecryptStep::BackupWallet,
-                                       services::decryptStepStatusText(services::DecryptStep::BackupWallet), steadyNowNs());
+                decrypt_state_.setStep(security::DecryptStep::BackupWallet, steadyNowNs());
                 postDecryptBackup(plan);
             };
         } catch (const std::exception& e) {
-            secureDeleteFile(plan.exportPath);
+            security::secureDeleteFile(plan.exportPath);
             return [this, message = std::string(e.what())] { decrypt_state_.fail(message); };
         }
     });
@@ -280,16 +262,15 @@ void App::postDecryptBackup(Executor::Context plan) {
             WalletSecurityFileAdapter files;
             const Executor::StepResult result = Executor::backupStep(files, plan);
             if (!result.ok) {
-                secureDeleteFile(plan.exportPath);
+                security::secureDeleteFile(plan.exportPath);
                 return [this, message = result.message] { decrypt_state_.fail(message); };
             }
             return [this, path = plan.exportPath] {
-                decrypt_state_.setStep(services::DecryptStep::RestartDaemon,
-                                       services::decryptStepStatusText(services::DecryptStep::RestartDaemon), steadyNowNs());
+                decrypt_state_.setStep(security::DecryptStep::RestartDaemon, steadyNowNs());
                 startDecryptRestartImport(path);
             };
         } catch (const std::exception& e) {
-            secureDeleteFile(plan.exportPath);
+            security::secureDeleteFile(plan.exportPath);
             return [this, message = std::string(e.what())] { decrypt_state_.fail(message); };
         }
     });
@@ -312,7 +293,7 @@ void App::startDecryptRestartImport(std::string exportPath) {
             std::string path;
             void now() {
                 if (path.empty()) return;
-                secureDeleteFile(path);
+                security::secureDeleteFile(path);
                 path.clear();
             }
             ~Dispose() { now(); }

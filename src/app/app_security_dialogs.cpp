@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "app/display_scale.h"
+#include "app/guarded_call.h"
 #include "i18n/i18n.h"
 #include "rpc/rpc_trace.h"
 #include "ui/widgets/notifications.h"
@@ -20,40 +21,27 @@ public:
     WalletSecurityRpcAdapter(rpc::RPCClient* client, std::string source) : client_(client), rpc_source_(std::move(source)) {}
 
     bool encryptWallet(const std::string& passphrase, std::string& error) override {
-        return run(error, [&] { client_->call("encryptwallet", nlohmann::json::array({passphrase})); });
+        return guardedCall(client_, rpc_source_, error, [&](rpc::RPCClient& c) {
+            c.call("encryptwallet", nlohmann::json::array({passphrase}));
+        });
     }
     bool unlockWallet(const std::string& passphrase, int seconds, std::string& error) override {
-        return run(error, [&] { client_->call("walletpassphrase", nlohmann::json::array({passphrase, seconds})); });
+        return guardedCall(client_, rpc_source_, error, [&](rpc::RPCClient& c) {
+            c.call("walletpassphrase", nlohmann::json::array({passphrase, seconds}));
+        });
     }
     bool exportWallet(const std::string& fileName, int timeoutSeconds, std::string& error) override {
-        return run(error, [&] {
-            client_->callWithTimeout("z_exportwallet", nlohmann::json::array({fileName}),
-                                     static_cast<std::uint32_t>(timeoutSeconds));
+        return guardedCall(client_, rpc_source_, error, [&](rpc::RPCClient& c) {
+            c.callWithTimeout("z_exportwallet", nlohmann::json::array({fileName}), static_cast<std::uint32_t>(timeoutSeconds));
         });
     }
     bool importWallet(const std::string& path, int timeoutSeconds, std::string& error) override {
-        return run(error, [&] {
-            client_->callWithTimeout("z_importwallet", nlohmann::json::array({path}), static_cast<std::uint32_t>(timeoutSeconds));
+        return guardedCall(client_, rpc_source_, error, [&](rpc::RPCClient& c) {
+            c.callWithTimeout("z_importwallet", nlohmann::json::array({path}), static_cast<std::uint32_t>(timeoutSeconds));
         });
     }
 
 private:
-    template <typename Call>
-    bool run(std::string& error, Call call) {
-        if (!client_) {
-            error = "RPC client unavailable";
-            return false;
-        }
-        try {
-            rpc::RpcSourceScope label(rpc_source_);
-            call();
-            return true;
-        } catch (const std::exception& e) {
-            error = e.what();
-            return false;
-        }
-    }
-
     rpc::RPCClient* client_;
     std::string rpc_source_;
 };

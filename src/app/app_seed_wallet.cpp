@@ -135,7 +135,7 @@ void App::maybeRemindSeedBackup() {
         if (!settings_) return;
         settings_->seed_backup_reminded = true;
         settings_->save();
-        if (ok) ui::Notifications::instance().info(I18n::instance().translate("seed_backup_reminder"), 12.0f);
+        if (ok) ui::Notifications::instance().info(tr("seed_backup_reminder"), 12.0f);
     });
 }
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <ctime>
 #include <unordered_set>
 
 #include "app/app.h"
+#include "app/app_clocks.h"
 #include "i18n/i18n.h"
 #include "rpc/rpc_trace.h"
 #include "sapling/parameters/catalogue.h"
@@ -22,8 +22,6 @@ namespace zentara {
 namespace {
 
 using Service = services::NetworkRefreshService;
-
-int64_t unixNow() { return static_cast<int64_t>(std::time(nullptr)); }
 
 nlohmann::json recipient(const std::string& address, double amount, const std::string& memo) {
     nlohmann::json output = nlohmann::json::object();
@@ -53,7 +51,6 @@ bool isInsufficientFundsError(const std::string& text) {
 
 std::string liteSendFailureText(const std::string& libraryText) {
     const wallet::LiteSendError error = wallet::classifyLiteSendError(libraryText);
-    const auto tr = [](const char* key) { return I18n::instance().translate(key); };
     switch (error.kind) {
         case wallet::LiteSendRefusal::InsufficientFunds:
             return formatText(tr("send_refused_insufficient"), util::formatMottis(static_cast<int64_t>(error.have)),
@@ -90,7 +87,7 @@ std::string sendParamsWarning(const std::string& serverUrl) {
     if (!wallet::sendNeedsPublishedParameters(serverUrl, published)) return {};
     const auto folders = sapling::parameters::publishedFolders();
     const std::string folder = folders.empty() ? std::string("ZcashParams") : folders.front().string();
-    return formatText(I18n::instance().translate("send_params_warning"), folder.c_str());
+    return formatText(tr("send_params_warning"), folder.c_str());
 }
 
 std::string App::sendConfirmWarning() {
@@ -110,10 +107,10 @@ void App::sendTransaction(const std::string& from, const std::string& to, double
         // would be wrong: that broadcast may well have gone out.
         if (lite_send_callback_) {
             SendCallback previous = std::move(lite_send_callback_);
-            previous(false, I18n::instance().translate("send_status_unconfirmed"));
+            previous(false, tr("send_status_unconfirmed"));
         }
         lite_send_callback_ = std::move(callback);
-        chat_in_flight_ = {ChatSendKind::Send, "", chat_generation_, ImGui::GetCurrentContext() ? ImGui::GetTime() : 0.0};
+        chat_in_flight_ = {ChatSendKind::Send, "", chat_generation_, uiClock()};
         return;
     }
     if (!state_.connected || !rpc_) return refuse("Not connected");
@@ -167,7 +164,7 @@ void App::submitZSendMany(const std::string& from, const std::string& to, double
         return [this, callback, ok, text, from, to, amount, fee, memo, noFeeGapRetry, background, generation] {
             if (generation != connection_generation_) {
                 // The connection was torn down meanwhile; the node may still have taken it.
-                if (callback) callback(false, I18n::instance().translate("send_status_unconfirmed"));
+                if (callback) callback(false, tr("send_status_unconfirmed"));
                 return;
             }
             completeZSendMany(callback, ok, text, from, to, amount, fee, memo, noFeeGapRetry, background);

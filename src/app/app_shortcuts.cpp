@@ -38,7 +38,7 @@ int cycledSkinIndex(const std::vector<std::string>& ids, const std::string& acti
 
 namespace {
 
-void toast(const char* key) { ui::Notifications::instance().info(I18n::instance().translate(key)); }
+void toast(const char* key) { ui::Notifications::instance().info(tr(key)); }
 
 void saveIfPresent(Settings* settings) {
     if (settings) settings->save();
@@ -78,7 +78,7 @@ void App::handleGlobalShortcuts() {
                 settings_->skin_id = entry.id;
                 settings_->save();
             }
-            ui::Notifications::instance().info(I18n::instance().translate("appx_theme_prefix") + entry.name);
+            ui::Notifications::instance().info(tr("appx_theme_prefix") + entry.name);
             break;
         }
         case Shortcut::Refresh:

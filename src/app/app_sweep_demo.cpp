@@ -62,7 +62,7 @@ void App::enterSweepDemoState() {
     state_.transactions = sweepDemoTransactions();
     installSweepDemoMiningFigures(state_);
     sweepKeptStatusText = std::move(status_text_);
-    status_text_ = I18n::instance().translate("connected");
+    status_text_ = tr("connected");
     ui::LiteNetworkState().demoResults = sweepDemoServerProbes(settings_.get());
 
     if (settings_) {

@@ -3,10 +3,10 @@
 #include <sodium.h>
 
 #include <algorithm>
-#include <ctime>
 #include <unordered_set>
 
 #include "app/app.h"
+#include "app/app_clocks.h"
 
 namespace zentara {
 
@@ -14,8 +14,6 @@ namespace {
 
 using Service = services::NetworkRefreshService;
 using Timer = Service::RefreshTimer;
-
-int64_t unixNow() { return static_cast<int64_t>(std::time(nullptr)); }
 
 // The key label of wallets without a passphrase: 40 characters, versioned, never changed, or
 // the caches it wrote no longer open.
@@ -281,10 +279,7 @@ void App::wipeUnlockedState() {
     history_cache_.clearKey();
     wipePendingHistorySecret();
     history_loaded_from_cache_ = false;
-    shielded_scan_cursor_ = 0;
-    shielded_scan_incomplete_ = false;
-    history_fully_loaded_ = false;
-    shielded_scan_heights_.clear();
+    clearShieldedScanState(false);
 }
 
 }  // namespace zentara

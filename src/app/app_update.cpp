@@ -73,10 +73,7 @@ void App::rebuildAddressListWhenDirty() {
 // Only the text the App copied is erased; what the user copied meanwhile stays.
 void App::clearClipboardWhenDue() {
     if (clipboard_clear_at_ <= 0 || ImGui::GetTime() < clipboard_clear_at_ || clipboard_hash_ == 0) return;
-    const char* text = ImGui::GetClipboardText();
-    if (text && clipboardHash(text) == clipboard_hash_) ImGui::SetClipboardText("");
-    clipboard_hash_ = 0;
-    clipboard_clear_at_ = 0;
+    clearClipboardSecret();
 }
 
 }  // namespace zentara

@@ -22,7 +22,7 @@ void App::copyToClipboardWithAutoClear(const std::string& text) {
     }
     clipboard_hash_ = clipboardHash(text.c_str());
     clipboard_clear_at_ = ImGui::GetTime() + 45.0;
-    ui::Notifications::instance().info(I18n::instance().translate("appx_copied_clipboard_autoclears"), 4.0f);
+    ui::Notifications::instance().info(tr("appx_copied_clipboard_autoclears"), 4.0f);
 }
 
 }  // namespace zentara

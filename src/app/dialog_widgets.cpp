@@ -8,11 +8,11 @@
 #include "ui/widgets/responsive.h"
 #include "ui/widgets/typography.h"
 
-namespace zentara::ui {
+namespace zentara {
 
 namespace {
 
-ImVec4 withAlpha(PackedColor color, int alpha) {
+ImVec4 withAlpha(ui::PackedColor color, int alpha) {
     ImVec4 value = ImGui::ColorConvertU32ToFloat4(color);
     value.w = static_cast<float>(alpha) / 255.0f;
     return value;
@@ -24,25 +24,14 @@ ImFont* styleFont(int style) {
     return font ? font : ImGui::GetFont();
 }
 
-bool tactileButton(const char* label, const ImVec2& size) {
-    ImGui::PushFont(styleFont(TypeStyle::Button));
-    const bool pressed = ImGui::Button(label, size);
-    ImGui::PopFont();
-    DrawTactileOverlay(ImGui::GetWindowDrawList(), ImGui::GetItemRectMin(), ImGui::GetItemRectMax(),
-                       ImGui::GetStyle().FrameRounding, ImGui::IsItemActive(), ImGui::IsItemHovered());
-    return pressed;
-}
-
 }  // namespace
-
-bool DialogButton(const char* label, const ImVec2& size) { return tactileButton(label, size); }
 
 bool RecoveryOptionCard(float scale, const char* id, const char* iconGlyph, const char* title,
                         const char* description, const char* buttonLabel, bool recommended, float width, float height) {
-    const ColorPalette& palette = GetColorPalette();
-    const float layout = VerticalScale();
-    const float md = ResponsiveLayout.spacingMd * layout;
-    const float xs = ResponsiveLayout.spacingXs * layout;
+    const ui::ColorPalette& palette = ui::GetColorPalette();
+    const float layout = ui::VerticalScale();
+    const float md = ui::ResponsiveLayout.spacingMd * layout;
+    const float xs = ui::ResponsiveLayout.spacingXs * layout;
     ImGui::PushStyleColor(ImGuiCol_ChildBg, recommended ? withAlpha(palette.primary, 22) : withAlpha(palette.onSurface, 8));
     ImGui::PushStyleColor(ImGuiCol_Border, recommended ? withAlpha(palette.primary, 140) : withAlpha(palette.onSurface, 28));
     ImGui::PushStyleVar(ImGuiStyleVar_ChildRounding, 6 * scale);
@@ -51,19 +40,19 @@ bool RecoveryOptionCard(float scale, const char* id, const char* iconGlyph, cons
     ImGui::BeginChild(id, ImVec2(width, height), true, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
 
-    ImFont* icon = ShellFont(FontSlot::IconMed);
-    ImGui::PushFont(icon ? icon : styleFont(TypeStyle::Body1));
+    ImFont* icon = ShellFont(ui::FontSlot::IconMed);
+    ImGui::PushFont(icon ? icon : styleFont(ui::TypeStyle::Body1));
     ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(recommended ? palette.primary : palette.onSurfaceMedium), "%s",
                        iconGlyph);
     ImGui::PopFont();
     ImGui::Dummy(ImVec2(0, xs));
-    ImGui::PushFont(styleFont(TypeStyle::Subtitle2));
+    ImGui::PushFont(styleFont(ui::TypeStyle::Subtitle2));
     ImGui::TextUnformatted(title);
     ImGui::PopFont();
-    ImGui::PushFont(styleFont(TypeStyle::Caption));
+    ImGui::PushFont(styleFont(ui::TypeStyle::Caption));
     if (recommended) {
         ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(palette.primary), "%s",
-                           I18n::instance().translate("wallet_recovery_recommended"));
+                           tr("wallet_recovery_recommended"));
     }
     ImGui::Dummy(ImVec2(0, xs));
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(palette.onSurfaceMedium));
@@ -77,16 +66,13 @@ bool RecoveryOptionCard(float scale, const char* id, const char* iconGlyph, cons
     const float remaining = ImGui::GetContentRegionAvail().y - buttonHeight;
     if (remaining > 0) ImGui::Dummy(ImVec2(0, remaining));
     const ImVec2 size(ImGui::GetContentRegionAvail().x, buttonHeight);
-    bool pressed = false;
     if (recommended) {
         ImGui::PushStyleColor(ImGuiCol_Button, withAlpha(palette.primary, 65));
         ImGui::PushStyleColor(ImGuiCol_ButtonHovered, withAlpha(palette.primary, 100));
         ImGui::PushStyleColor(ImGuiCol_ButtonActive, withAlpha(palette.primary, 125));
-        pressed = tactileButton(buttonLabel, size);
-        ImGui::PopStyleColor(3);
-    } else {
-        pressed = DialogButton(buttonLabel, size);
     }
+    const bool pressed = ui::TactileButton(buttonLabel, size);
+    if (recommended) ImGui::PopStyleColor(3);
 
     ImGui::PopStyleVar();
     ImGui::EndChild();
@@ -99,26 +85,22 @@ std::string AnimatedDots() {
     return std::string(static_cast<size_t>(static_cast<int>(ImGui::GetTime() * 3) % 4), '.');
 }
 
-}  // namespace zentara::ui
-
-namespace zentara {
-
 void App::renderRecoveredSafetyLine() {
     const ui::ColorPalette& palette = ui::GetColorPalette();
     const ImVec4 success = ImGui::ColorConvertU32ToFloat4(palette.success);
-    ImFont* icon = ui::ShellFont(ui::FontSlot::IconLarge);
-    if (!icon) icon = ui::ShellFont(ui::TypeStyle::H5);
-    ImFont* text = ui::ShellFont(ui::TypeStyle::Subtitle1);
+    ImFont* icon = ShellFont(ui::FontSlot::IconLarge);
+    if (!icon) icon = ShellFont(ui::TypeStyle::H5);
+    ImFont* text = ShellFont(ui::TypeStyle::Subtitle1);
     if (!icon) icon = ImGui::GetFont();
     if (!text) text = ImGui::GetFont();
     const float startY = ImGui::GetCursorPosY();
     ImGui::PushFont(icon);
-    ImGui::TextColored(success, "%s", ui::GlyphText(0xE1D5).c_str());
+    ImGui::TextColored(success, "%s", GlyphText(0xE1D5).c_str());
     ImGui::PopFont();
     ImGui::SameLine();
     if (icon->FontSize > text->FontSize) ImGui::SetCursorPosY(startY + (icon->FontSize - text->FontSize) * 0.5f);
     ImGui::PushFont(text);
-    ImGui::TextColored(success, "%s", I18n::instance().translate("wallet_recovered_safety"));
+    ImGui::TextColored(success, "%s", tr("wallet_recovered_safety"));
     ImGui::PopFont();
 }
 

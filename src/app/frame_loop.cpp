@@ -232,9 +232,9 @@ void FrameLoop::drawFrame() {
     phase = Clock::now();
     const bool lowSpec = lowSpecMode(app_);
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
-    ui::RenderWindowBackdrop(app_, ImGui::GetBackgroundDrawList(), viewport->Pos,
-                             ImVec2(viewport->Pos.x + viewport->Size.x, viewport->Pos.y + viewport->Size.y),
-                             backdropActive_, lowSpec);
+    RenderWindowBackdrop(app_, ImGui::GetBackgroundDrawList(), viewport->Pos,
+                         ImVec2(viewport->Pos.x + viewport->Size.x, viewport->Pos.y + viewport->Size.y),
+                         backdropActive_, lowSpec);
     perf.record("Backdrop", phase);
     if (!lowSpec) {
         const ImGuiIO& io = ImGui::GetIO();

@@ -3,13 +3,13 @@
 #include "ui/widgets/typography.h"
 #include "ui/widgets/utf8_text.h"
 
-namespace zentara::ui {
+namespace zentara {
 
-std::string GlyphText(unsigned codepoint) { return EncodeUtf8(codepoint); }
+std::string GlyphText(unsigned codepoint) { return ui::EncodeUtf8(codepoint); }
 
 ImFont* ShellFont(int slot) {
-    const Typography& typography = Typography::instance();
-    if (!typography.loaded || slot < 0 || slot >= FontSlot::Count) return nullptr;
+    const ui::Typography& typography = ui::Typography::instance();
+    if (!typography.loaded || slot < 0 || slot >= ui::FontSlot::Count) return nullptr;
     return typography.fonts[slot];
 }
 
@@ -22,4 +22,4 @@ bool DrawGlyph(ImDrawList* drawList, ImFont* font, unsigned codepoint, const ImV
     return true;
 }
 
-}  // namespace zentara::ui
+}  // namespace zentara

@@ -12,11 +12,11 @@
 #include <cstdio>
 
 #include "app/app.h"
-#include "app/dialog_widgets.h"
 #include "app/lite_widget_rects.h"
 #include "i18n/i18n.h"
 #include "i18n/text_format.h"
 #include "ui/theme/color_palette.h"
+#include "ui/widgets/buttons.h"
 #include "ui/widgets/notifications.h"
 #include "ui/widgets/typography.h"
 #include "util/seed_phrase.h"
@@ -66,7 +66,7 @@ ui::PackedColor mutedColour() { return ui::GetColorPalette().onSurfaceMedium; }
 
 bool button(const char* name, const char* label, float width, bool enabled = true) {
     if (!enabled) ImGui::BeginDisabled();
-    const bool pressed = ui::DialogButton(label, ImVec2(width, 0));
+    const bool pressed = ui::TactileButton(label, ImVec2(width, 0));
     if (!enabled) ImGui::EndDisabled();
     noteLiteWidget(name, label);
     return pressed && enabled;
@@ -299,7 +299,7 @@ void App::renderLiteConfirm(float f) {
         ImGui::PushID(static_cast<int>(i));
         const bool used = flow.tiles[i].used;
         if (used) ImGui::BeginDisabled();
-        const bool pressed = ui::DialogButton(flow.tiles[i].word.c_str(), ImVec2(125.0f * f, 0));
+        const bool pressed = ui::TactileButton(flow.tiles[i].word.c_str(), ImVec2(125.0f * f, 0));
         if (used) ImGui::EndDisabled();
         noteLiteWidget("lite.tile." + std::to_string(i), flow.tiles[i].word);
         ImGui::PopID();

@@ -11,9 +11,9 @@
 
 #include "app/app.h"
 #include "rpc/rpc_trace.h"
-#include "app/dialog_widgets.h"
 #include "app/lite_widget_rects.h"
 #include "i18n/i18n.h"
+#include "ui/widgets/buttons.h"
 #include "ui/widgets/notifications.h"
 #include "ui/widgets/typography.h"
 #include "wallet/lite_log_buffer.h"
@@ -157,10 +157,10 @@ void App::renderLiteUnlockModal() {
                                           ImGuiInputTextFlags_Password | ImGuiInputTextFlags_EnterReturnsTrue);
     noteLiteWidget("lite.unlock.passphrase");
     ImGui::Spacing();
-    const bool unlock = ui::DialogButton(tr("lite_unlock_btn"), ImVec2(130.0f * f, 0));
+    const bool unlock = ui::TactileButton(tr("lite_unlock_btn"), ImVec2(130.0f * f, 0));
     noteLiteWidget("lite.unlock.ok", tr("lite_unlock_btn"));
     ImGui::SameLine();
-    const bool cancel = ui::DialogButton(tr("cancel"), ImVec2(130.0f * f, 0));
+    const bool cancel = ui::TactileButton(tr("cancel"), ImVec2(130.0f * f, 0));
     noteLiteWidget("lite.unlock.cancel", tr("cancel"));
     if (lite_unlocking_) {
         ImGui::EndDisabled();

@@ -13,12 +13,12 @@ namespace zentara {
 
 namespace {
 
-float loadingMetric(const char* key, float fallback) { return ui::SchemaSize("screens.loading", key, fallback); }
+float loadingMetric(const char* key, float fallback) { return SchemaSize("screens.loading", key, fallback); }
 
 // One centred line of the column in a style of the type scale; returns its height.
 float centredLine(float& y, float centreX, const std::string& text, const ImVec4& color, float wrap,
                   int style = ui::TypeStyle::Caption) {
-    ImFont* font = ui::ShellFont(style);
+    ImFont* font = ShellFont(style);
     if (font) ImGui::PushFont(font);
     const ImVec2 size = ImGui::CalcTextSize(text.c_str(), nullptr, false, wrap);
     ImGui::SetCursorScreenPos(ImVec2(centreX - std::min(size.x, wrap) * 0.5f, y));
@@ -56,11 +56,11 @@ void App::renderLoadingOverlay() {
 
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const ImVec2 centre(centreX, y + radius + 2 * s);
-    draw->AddCircle(centre, radius, ui::SchemaColor("var(--spinner-track)", IM_COL32(255, 255, 255, 25)), 48,
+    draw->AddCircle(centre, radius, SchemaColor("var(--spinner-track)", IM_COL32(255, 255, 255, 25)), 48,
                     thickness);
     const float start = loading_anim_time_ * speed;
     draw->PathArcTo(centre, radius, start, start + 3.14159265f * 1.5f, 36);
-    draw->PathStroke(ui::SchemaColor("var(--spinner-active)", IM_COL32(255, 218, 0, 200)), 0, thickness);
+    draw->PathStroke(SchemaColor("var(--spinner-active)", IM_COL32(255, 218, 0, 200)), 0, thickness);
     y += 2 * radius + gap + 4 * s;
 
     const float wrap = std::min(640 * s, 0.8f * size.x);
@@ -75,10 +75,10 @@ void App::renderLoadingOverlay() {
     auto bar = [&](float progress) {
         const ImVec2 min(centreX - barWidth / 2, y);
         draw->AddRectFilled(min, ImVec2(min.x + barWidth, y + barHeight),
-                            ui::SchemaColor("var(--progress-track)", IM_COL32(255, 255, 255, 30)), barRounding);
+                            SchemaColor("var(--progress-track)", IM_COL32(255, 255, 255, 30)), barRounding);
         if (progress * barWidth > 1) {
             draw->AddRectFilled(min, ImVec2(min.x + progress * barWidth, y + barHeight),
-                                ui::SchemaColor("var(--primary)", IM_COL32(255, 218, 0, 200)), barRounding);
+                                SchemaColor("var(--primary)", IM_COL32(255, 218, 0, 200)), barRounding);
         }
         y += barHeight + gap;
     };

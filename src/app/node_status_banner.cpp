@@ -23,9 +23,9 @@ void App::renderNodeStatusBanner() {
     const float layout = ui::LayoutScale();
     const float sm = ui::ResponsiveLayout.spacingSm * layout;
     const float lg = ui::ResponsiveLayout.spacingLg * layout;
-    ImFont* body = ui::ShellFont(ui::TypeStyle::Body2);
+    ImFont* body = ShellFont(ui::TypeStyle::Body2);
     if (!body) body = ImGui::GetFont();
-    ImFont* icon = ui::ShellFont(ui::FontSlot::IconSmall);
+    ImFont* icon = ShellFont(ui::FontSlot::IconSmall);
     if (!icon) icon = body;
     const float fontSize = body->FontSize;
     const float iconSize = icon->FontSize;
@@ -45,13 +45,13 @@ void App::renderNodeStatusBanner() {
     const float y = std::max(0.0f, (height - fontSize) * 0.5f);
     const ImVec2 at = ImGui::GetWindowPos();
     const ImVec2 iconCentre(at.x + lg + iconSize * 0.5f, at.y + height * 0.5f);
-    if (!ui::DrawGlyph(ImGui::GetWindowDrawList(), ui::ShellFont(ui::FontSlot::IconSmall), 0xE000, iconCentre, accent)) {
+    if (!DrawGlyph(ImGui::GetWindowDrawList(), ShellFont(ui::FontSlot::IconSmall), 0xE000, iconCentre, accent)) {
         ImGui::GetWindowDrawList()->AddCircleFilled(iconCentre, fontSize * 0.4f, accent);
     }
     ImGui::SetCursorPos(ImVec2(lg + iconSize + sm, y));
     ImGui::PushFont(body);
     ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(accent), "%s",
-                       I18n::instance().translate("node_banner_lite_open_failed"));
+                       tr("node_banner_lite_open_failed"));
 
     ImGui::SameLine(0, sm);
     const float room = ImGui::GetWindowWidth() - ImGui::GetCursorPosX();

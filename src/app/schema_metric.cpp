@@ -1,16 +1,21 @@
 #include "app/schema_metric.h"
 
 #include "ui/schema/ui_schema.h"
+#include "ui/widgets/widget_colors.h"
 
-namespace zentara::ui {
+namespace zentara {
 
 float SchemaSize(std::string_view section, std::string_view key, float fallback) {
-    const float size = UISchema::instance().element(section, key).size;
+    const float size = ui::UISchema::instance().element(section, key).size;
     return size < 0 ? fallback : size;
 }
 
-PackedColor SchemaColor(std::string_view text, PackedColor fallback) {
-    return UISchema::instance().resolveColor(text, fallback);
+ui::PackedColor SchemaColor(std::string_view text, ui::PackedColor fallback) {
+    return ui::UISchema::instance().resolveColor(text, fallback);
 }
 
-}  // namespace zentara::ui
+ui::PackedColor ScaledAlpha(ui::PackedColor color, float factor) {
+    return ui::WithAlpha(color, static_cast<int>(static_cast<float>(ui::AlphaOf(color)) * factor));
+}
+
+}  // namespace zentara

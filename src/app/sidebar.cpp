@@ -20,7 +20,7 @@
 #include "ui/widgets/overlay_dialog.h"
 #include "ui/widgets/typography.h"
 
-namespace zentara::ui {
+namespace zentara {
 
 namespace {
 
@@ -33,33 +33,28 @@ struct NavRow {
 };
 
 constexpr NavRow kNavRows[] = {
-    {"Overview", Overview, nullptr, "overview", 0xE88A},
-    {"Send", Send, nullptr, "send", 0xE0B2},
-    {"Receive", Receive, nullptr, "receive", 0xE0B5},
-    {"History", History, nullptr, "history", 0xE889},
-    {"Contacts", Contacts, nullptr, "contacts", 0xE0BA},
-    {"Chat", Chat, nullptr, "chat", 0xE0B7},
-    {"Mining", Mining, "tools", "mining", 0xEA3C},
-    {"Market", Market, nullptr, "market", 0xE8E5},
-    {"Console", FullNodeConsole, "advanced", "console", 0xEB8E},
-    {"Console", Console, "advanced", "console", 0xEB8E},
-    {"Network", Peers, nullptr, "network", 0xE9F4},
-    {"Network", LiteNetwork, nullptr, "network", 0xE9F4},
-    {"Explorer", Explorer, nullptr, "explorer", 0xE87A},
-    {"Settings", Settings, nullptr, "settings", 0xE8B8},
+    {"Overview", ui::Overview, nullptr, "overview", 0xE88A},
+    {"Send", ui::Send, nullptr, "send", 0xE0B2},
+    {"Receive", ui::Receive, nullptr, "receive", 0xE0B5},
+    {"History", ui::History, nullptr, "history", 0xE889},
+    {"Contacts", ui::Contacts, nullptr, "contacts", 0xE0BA},
+    {"Chat", ui::Chat, nullptr, "chat", 0xE0B7},
+    {"Mining", ui::Mining, "tools", "mining", 0xEA3C},
+    {"Market", ui::Market, nullptr, "market", 0xE8E5},
+    {"Console", ui::FullNodeConsole, "advanced", "console", 0xEB8E},
+    {"Console", ui::Console, "advanced", "console", 0xEB8E},
+    {"Network", ui::Peers, nullptr, "network", 0xE9F4},
+    {"Network", ui::LiteNetwork, nullptr, "network", 0xE9F4},
+    {"Explorer", ui::Explorer, nullptr, "explorer", 0xE87A},
+    {"Settings", ui::Settings, nullptr, "settings", 0xE8B8},
 };
 
 constexpr int kVisibleButtons = 11;
 constexpr int kSections = 2;
 
 const char* translated(const char* key, const char* fallback) {
-    const char* text = I18n::instance().translate(key);
+    const char* text = tr(key);
     return (text && std::string(text) != key) ? text : fallback;
-}
-
-ImU32 alphaOf(PackedColor color, float factor) {
-    const auto alpha = static_cast<ImU32>(static_cast<float>((color >> IM_COL32_A_SHIFT) & 0xFF) * factor);
-    return (color & ~IM_COL32_A_MASK) | (std::min<ImU32>(alpha, 255) << IM_COL32_A_SHIFT);
 }
 
 void centredText(ImDrawList* draw, const ImVec2& min, const ImVec2& max, ImU32 color, const char* text) {
@@ -116,9 +111,9 @@ void drawBevel(ImDrawList* draw, const ImVec2& min, const ImVec2& max, float rad
 }  // namespace
 
 void RenderSidebar(int32_t& page, float width, float height, SidebarBadges& badges, bool& collapsed, bool locked) {
-    const float s = zentara::displayScale().ui();
+    const float s = displayScale().ui();
     auto metric = [s](const char* key, float fallback) { return SchemaSize("components.sidebar", key, fallback) * s; };
-    const ColorPalette& palette = GetColorPalette();
+    const ui::ColorPalette& palette = ui::GetColorPalette();
     const ImGuiIO& io = ImGui::GetIO();
 
     const SidebarExpansion expansion = sidebarExpansion(width, metric("width", 160), metric("collapsed-width", 64));
@@ -150,7 +145,7 @@ void RenderSidebar(int32_t& page, float width, float height, SidebarBadges& badg
     float y = strip + navGap;
     const char* openSection = nullptr;
     for (const NavRow& row : kNavRows) {
-        if (!isPageOffered(row.page)) continue;
+        if (!ui::isPageOffered(row.page)) continue;
         if (row.sectionKey && row.sectionKey != openSection && sectionCount < 4) {
             openSection = row.sectionKey;
             if (labels) {
@@ -205,7 +200,7 @@ void RenderSidebar(int32_t& page, float width, float height, SidebarBadges& badg
     draw->AddLine(ImVec2(panelLeft + rounding / 2, panelTop + strip), ImVec2(panelRight - rounding / 2, panelTop + strip),
                   divider);
     const ImU32 chevronColor = stripHovered ? palette.onSurface : idleIcon;
-    if (!DrawGlyph(draw, ShellFont(FontSlot::IconSmall), collapsed ? 0xE5CC : 0xE5CB,
+    if (!DrawGlyph(draw, ShellFont(ui::FontSlot::IconSmall), collapsed ? 0xE5CC : 0xE5CB,
                    ImVec2((panelLeft + panelRight) * 0.5f, panelTop + strip * 0.5f), chevronColor)) {
         centredText(draw, ImVec2(panelLeft, panelTop), ImVec2(panelRight, panelTop + strip), chevronColor,
                     collapsed ? ">" : "<");
@@ -216,14 +211,14 @@ void RenderSidebar(int32_t& page, float width, float height, SidebarBadges& badg
         if (labels) {
             const float padLeft = metric("section-label-pad-left", 16);
             const char* text = translated(sectionLabelKey[i], i == 0 ? "TOOLS" : "ADVANCED");
-            ImFont* overline = ShellFont(TypeStyle::Overline);
+            ImFont* overline = ShellFont(ui::TypeStyle::Overline);
             if (!overline) overline = ImGui::GetFont();
             float size = overline->FontSize * ImGui::GetIO().FontGlobalScale;
             const float room = panelRight - origin.x - padLeft;
             const float width = overline->CalcTextSizeA(size, FLT_MAX, 0, text).x;
             if (width > room && room > 0) size *= room / width;
             draw->AddText(overline, size, ImVec2(origin.x + padLeft, panelTop + sectionLabelTop[i]),
-                          alphaOf(palette.onSurfaceMedium, expansion.t), text);
+                          ScaledAlpha(palette.onSurfaceMedium, expansion.t), text);
         } else {
             const float pad = metric("button-pad-collapsed", 8);
             draw->AddLine(ImVec2(origin.x + pad, panelTop + dividerTop[i]),
@@ -240,22 +235,22 @@ void RenderSidebar(int32_t& page, float width, float height, SidebarBadges& badg
         const ImVec2 max(panelRight - inset, min.y + itemHeight);
         const float radius = 0.22f * itemHeight;
         const bool active = row.page == page;
-        const bool hovered = IsRectHoveredOutsideOverlay(min, max, true);
+        const bool hovered = ui::IsRectHoveredOutsideOverlay(min, max, true);
         cutouts.emplace_back(min.x, min.y, max.x, max.y);
-        const bool allowed = !locked || isPageAllowedWhileLocked(row.page);
+        const bool allowed = !locked || ui::isPageAllowedWhileLocked(row.page);
         const float activeness = active ? 1.0f : hovered ? 0.5f : 0.0f;
         const float weight = active ? 0.0f : hovered ? 0.5f : 1.0f;
         const float extra1 = active ? 60.0f : hovered ? 30.0f : 0.0f;
         const float extra2 = active ? 15.0f : hovered ? 7.5f : 0.0f;
         if (active) {
-            const ThemeEffects& fx = ThemeEffects::instance();
+            const ui::ThemeEffects& fx = ui::ThemeEffects::instance();
             if (fx.enabled) {
-                effects::drawGlowPulse(fx, draw, min, max, radius);
-                effects::drawEdgeTrace(fx, draw, min, max, radius);
-                effects::drawEmberRise(fx, draw, min, max);
-                effects::drawShimmer(fx, draw, min, max, radius);
+                ui::effects::drawGlowPulse(fx, draw, min, max, radius);
+                ui::effects::drawEdgeTrace(fx, draw, min, max, radius);
+                ui::effects::drawEmberRise(fx, draw, min, max);
+                ui::effects::drawShimmer(fx, draw, min, max, radius);
             }
-            draw->AddRectFilled(min, max, alphaOf(palette.primary, 0.18f), radius);
+            draw->AddRectFilled(min, max, ScaledAlpha(palette.primary, 0.18f), radius);
         } else if (hovered) {
             draw->AddRectFilled(min, max, hoverFill, radius);
         }
@@ -266,12 +261,12 @@ void RenderSidebar(int32_t& page, float width, float height, SidebarBadges& badg
         }
         const ImU32 color = active ? palette.primary : (!allowed ? palette.onSurfaceDisabled : palette.onSurfaceMedium);
         const char* text = translated(row.labelKey, row.label);
-        ImFont* iconFont = ShellFont(FontSlot::IconMed);
+        ImFont* iconFont = ShellFont(ui::FontSlot::IconMed);
         const float iconHalf = iconFont ? metric("icon-half-size", 7) : 0;
         const float iconGap = iconFont ? metric("icon-label-gap", 8) : 0;
         const float centreY = (min.y + max.y) * 0.5f;
         if (labels) {
-            ImFont* labelFont = ShellFont(active ? TypeStyle::Subtitle2 : TypeStyle::Body2);
+            ImFont* labelFont = ShellFont(active ? ui::TypeStyle::Subtitle2 : ui::TypeStyle::Body2);
             if (!labelFont) labelFont = ImGui::GetFont();
             const float fontSize = labelFont->FontSize * ImGui::GetIO().FontGlobalScale;
             const float labelWidth = labelFont->CalcTextSizeA(fontSize, FLT_MAX, 0, text).x;
@@ -279,7 +274,7 @@ void RenderSidebar(int32_t& page, float width, float height, SidebarBadges& badg
             DrawGlyph(draw, iconFont, row.icon, ImVec2(groupStart + iconHalf, centreY), color);
             draw->AddText(labelFont, fontSize,
                           ImVec2(groupStart + 2 * iconHalf + iconGap, min.y + (itemHeight - fontSize) * 0.5f),
-                          alphaOf(color, expansion.t), text);
+                          ScaledAlpha(color, expansion.t), text);
         } else {
             if (!DrawGlyph(draw, iconFont, row.icon, ImVec2((min.x + max.x) * 0.5f, centreY), color)) {
                 const char initial[2] = {text[0], '\0'};
@@ -288,22 +283,22 @@ void RenderSidebar(int32_t& page, float width, float height, SidebarBadges& badg
             if (hovered) ImGui::SetTooltip("%s", text);
         }
 
-        const bool numbered = row.page == History || row.page == Chat;
-        const int32_t count = row.page == History ? badges.pendingTransactions
-                              : row.page == Chat  ? badges.chatUnread
+        const bool numbered = row.page == ui::History || row.page == ui::Chat;
+        const int32_t count = row.page == ui::History ? badges.pendingTransactions
+                              : row.page == ui::Chat  ? badges.chatUnread
                                                   : 0;
-        const bool dot = row.page == Mining && badges.miningActive;
+        const bool dot = row.page == ui::Mining && badges.miningActive;
         if ((numbered && count > 0) || dot) {
             const float badgeRadius = dot ? metric("badge-radius-dot", 4) : metric("badge-radius-number", 8);
             const ImVec2 centre(max.x - badgeRadius - metric("badge-inset-x", 6),
                                 min.y + badgeRadius + metric("badge-inset-y", 5));
-            const ImU32 fill = dot ? palette.success : (row.page == History ? palette.warning : palette.primary);
+            const ImU32 fill = dot ? palette.success : (row.page == ui::History ? palette.warning : palette.primary);
             draw->AddCircleFilled(centre, badgeRadius, fill);
             if (numbered && labels) {
                 const std::string number = badgeText(count);
                 const ImVec2 size = ImGui::CalcTextSize(number.c_str());
                 draw->AddText(ImVec2(centre.x - size.x * 0.5f, centre.y - size.y * 0.5f),
-                              row.page == History ? palette.onWarning : palette.onPrimary, number.c_str());
+                              row.page == ui::History ? palette.onWarning : palette.onPrimary, number.c_str());
             }
         }
     }
@@ -311,12 +306,12 @@ void RenderSidebar(int32_t& page, float width, float height, SidebarBadges& badg
     // Glass panel behind the content.
     draw->ChannelsSetCurrent(0);
     const int firstVertex = draw->VtxBuffer.Size;
-    GlassPanelSpec glass;
+    ui::GlassPanelSpec glass;
     glass.rounding = rounding;
     glass.fillAlpha = 14;
     glass.borderAlpha = 25;
     glass.borderWidth = 1.0f;
-    DrawGlassPanel(draw, ImVec2(panelLeft, panelTop), ImVec2(panelRight, panelBottom), glass);
+    ui::DrawGlassPanel(draw, ImVec2(panelLeft, panelTop), ImVec2(panelRight, panelBottom), glass);
     // No panel fill behind the buttons: they show the backdrop through their cut-outs.
     for (int i = firstVertex; i < draw->VtxBuffer.Size; ++i) {
         ImDrawVert& vertex = draw->VtxBuffer[i];
@@ -345,7 +340,7 @@ void RenderSidebar(int32_t& page, float width, float height, SidebarBadges& badg
     draw->AddLine(ImVec2(panelLeft + rounding / 2, exitTop), ImVec2(panelRight - rounding / 2, exitTop), divider);
     const char* exitText = translated("exit", "Exit");
     const ImU32 exitColor = exitHovered ? palette.error : idleIcon;
-    ImFont* exitIcon = ShellFont(FontSlot::IconSmall);
+    ImFont* exitIcon = ShellFont(ui::FontSlot::IconSmall);
     const float stripCentreY = exitTop + strip * 0.5f;
     if (labels) {
         const float gap = metric("exit-icon-gap", 4);
@@ -354,7 +349,7 @@ void RenderSidebar(int32_t& page, float width, float height, SidebarBadges& badg
         const float start = (panelLeft + panelRight) * 0.5f - (iconWidth + (exitIcon ? gap : 0) + textWidth) * 0.5f;
         DrawGlyph(draw, exitIcon, 0xE879, ImVec2(start + iconWidth * 0.5f, stripCentreY), exitColor);
         draw->AddText(ImVec2(start + iconWidth + (exitIcon ? gap : 0), stripCentreY - ImGui::GetFontSize() * 0.5f),
-                      alphaOf(exitColor, expansion.t), exitText);
+                      ScaledAlpha(exitColor, expansion.t), exitText);
     } else if (!DrawGlyph(draw, exitIcon, 0xE879, ImVec2((panelLeft + panelRight) * 0.5f, stripCentreY), exitColor)) {
         centredText(draw, ImVec2(panelLeft, exitTop), ImVec2(panelRight, exitTop + strip), exitColor, "x");
     }
@@ -364,10 +359,10 @@ void RenderSidebar(int32_t& page, float width, float height, SidebarBadges& badg
     if (!io.WantTextInput && !io.KeyCtrl) {
         int32_t next = page;
         if (ImGui::IsKeyPressed(SDL_SCANCODE_UP, true) || ImGui::IsKeyPressed(SDL_SCANCODE_K, true)) {
-            next = previousOfferedPage(next);
+            next = ui::previousOfferedPage(next);
         }
         if (ImGui::IsKeyPressed(SDL_SCANCODE_DOWN, true) || ImGui::IsKeyPressed(SDL_SCANCODE_J, true)) {
-            next = nextOfferedPage(next);
+            next = ui::nextOfferedPage(next);
         }
         if (ImGui::IsKeyPressed(SDL_SCANCODE_LEFTBRACKET, true)) collapsed = !collapsed;
         page = next;
@@ -377,4 +372,4 @@ void RenderSidebar(int32_t& page, float width, float height, SidebarBadges& badg
     ImGui::EndChild();
 }
 
-}  // namespace zentara::ui
+}  // namespace zentara

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <unordered_set>
 
-namespace zentara::ui {
+namespace zentara {
 
 void applyAutoCollapse(SidebarCollapse& state, float width, float threshold, float hysteresis) {
     const bool narrow = width < threshold;
@@ -70,4 +70,4 @@ float sidebarShrinkFactor(float height, float fixedPart, float scalablePart, flo
     return std::max((height - fixedPart) / scalablePart, floor);
 }
 
-}  // namespace zentara::ui
+}  // namespace zentara

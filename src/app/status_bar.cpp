@@ -34,7 +34,7 @@ void glyph(unsigned codepoint, const ImVec4& color) {
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const ImVec2 centre(at.x + size * 0.5f, at.y + size * 0.5f);
     const ImU32 packed = ImGui::ColorConvertFloat4ToU32(color);
-    if (!ui::DrawGlyph(ImGui::GetWindowDrawList(), ui::ShellFont(ui::FontSlot::IconSmall), codepoint, centre, packed)) {
+    if (!DrawGlyph(ImGui::GetWindowDrawList(), ShellFont(ui::FontSlot::IconSmall), codepoint, centre, packed)) {
         ImGui::GetWindowDrawList()->AddCircleFilled(centre, size * 0.3f, packed);
     }
     ImGui::Dummy(ImVec2(size, size));
@@ -51,9 +51,9 @@ void App::renderStatusBar() {
     const float height = style.height > 0 ? style.height * s : 24 * s;
     const float padX = style.paddingX * s;
     const float padY = style.paddingY * s;
-    const float iconGap = ui::SchemaSize(kStatusBar, "icon-text-gap", 4) * s;
-    const float sectionGap = ui::SchemaSize(kStatusBar, "section-gap", 12) * s;
-    const float separatorGap = ui::SchemaSize(kStatusBar, "separator-gap", 12) * s;
+    const float iconGap = SchemaSize(kStatusBar, "icon-text-gap", 4) * s;
+    const float sectionGap = SchemaSize(kStatusBar, "section-gap", 12) * s;
+    const float separatorGap = SchemaSize(kStatusBar, "separator-gap", 12) * s;
     const ui::LabelStyle textStyle = schema.label(kStatusBar, "text-style");
     const float textOpacity = textStyle.opacity >= 0 ? textStyle.opacity : 0.6f;
     const float dotOpacity = [&] {
@@ -74,7 +74,7 @@ void App::renderStatusBar() {
     if (offset > 0) ImGui::SetCursorPosY(offset);
     const ImVec2 top = ImGui::GetWindowPos();
     ImGui::GetWindowDrawList()->AddLine(top, ImVec2(top.x + ImGui::GetWindowWidth(), top.y),
-                                        ui::SchemaColor("var(--status-divider)", IM_COL32(255, 255, 255, 20)));
+                                        SchemaColor("var(--status-divider)", IM_COL32(255, 255, 255, 20)));
 
     const ImVec4 disabled = ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled);
     auto separator = [&] {
@@ -128,7 +128,7 @@ void App::renderStatusBar() {
     if (decrypt_state_.importing) {
         separator();
         const float pulse = 0.6f + 0.4f * static_cast<float>(std::sin(now * 4.0));
-        if (ImFont* icon = ui::ShellFont(ui::FontSlot::IconSmall)) {
+        if (ImFont* icon = ShellFont(ui::FontSlot::IconSmall)) {
             ImGui::PushFont(icon);
             ImGui::TextColored(ImVec4(1.0f, 0.85f, 0.0f, pulse), "\xEE\xBD\xA4");
             ImGui::PopFont();
@@ -184,7 +184,7 @@ void App::renderStatusBar() {
 
     // The bell with the unread-alert dot and the recent-alerts popup.
     ui::Notifications& notifications = ui::Notifications::instance();
-    ImFont* iconFont = ui::ShellFont(ui::FontSlot::IconSmall);
+    ImFont* iconFont = ShellFont(ui::FontSlot::IconSmall);
     const float glyphSize = iconFont ? iconFont->FontSize : ImGui::GetFontSize();
     const ImVec2 bellSize(glyphSize + 10 * s, glyphSize + 4 * s);
     ImGui::SetCursorPosX(rightBoundary - bellSize.x - sectionGap);
@@ -202,7 +202,7 @@ void App::renderStatusBar() {
     }
     const ImVec2 bellCentre((bellMin.x + bellMax.x) * 0.5f, (bellMin.y + bellMax.y) * 0.5f);
     const ImU32 bellColor = bellHovered ? palette.onSurface : palette.onSurfaceMedium;
-    if (!ui::DrawGlyph(draw, iconFont, notifications.history.empty() ? 0xE7F5 : 0xE7F4, bellCentre, bellColor)) {
+    if (!DrawGlyph(draw, iconFont, notifications.history.empty() ? 0xE7F5 : 0xE7F4, bellCentre, bellColor)) {
         draw->AddCircle(bellCentre, glyphSize * 0.35f, bellColor, 16, 1.5f * s);
     }
     std::vector<int> levels;
@@ -253,7 +253,7 @@ void App::renderAlertHistory() {
     const float pad = 8 * s;
     ui::Notifications& notifications = ui::Notifications::instance();
     const ui::ColorPalette& palette = ui::GetColorPalette();
-    ImFont* iconFont = ui::ShellFont(ui::FontSlot::IconSmall);
+    ImFont* iconFont = ShellFont(ui::FontSlot::IconSmall);
     const float glyphSize = iconFont ? iconFont->FontSize : ImGui::GetFontSize();
     const float width = ImGui::GetContentRegionAvail().x;
     const ImVec4 disabled = ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled);
@@ -275,7 +275,7 @@ void App::renderAlertHistory() {
         }
         const ImVec2 centre(min.x + size.x * 0.5f, min.y + size.y * 0.5f);
         const ImU32 color = hovered ? palette.onSurface : palette.onSurfaceMedium;
-        if (!ui::DrawGlyph(draw, iconFont, 0xE0B8, centre, color)) {
+        if (!DrawGlyph(draw, iconFont, 0xE0B8, centre, color)) {
             draw->AddLine(ImVec2(centre.x - 4 * s, centre.y - 4 * s), ImVec2(centre.x + 4 * s, centre.y + 4 * s), color);
             draw->AddLine(ImVec2(centre.x - 4 * s, centre.y + 4 * s), ImVec2(centre.x + 4 * s, centre.y - 4 * s), color);
         }
@@ -300,8 +300,8 @@ void App::renderAlertHistory() {
         const int level = std::clamp(static_cast<int>(entry.level), 0, 3);
         ImGui::SetCursorPosX(pad);
         const ImVec2 at = ImGui::GetCursorScreenPos();
-        if (!ui::DrawGlyph(ImGui::GetWindowDrawList(), iconFont, kLevelGlyphs[level],
-                           ImVec2(at.x + glyphSize * 0.5f, at.y + glyphSize * 0.5f), levelColors[level])) {
+        if (!DrawGlyph(ImGui::GetWindowDrawList(), iconFont, kLevelGlyphs[level],
+                       ImVec2(at.x + glyphSize * 0.5f, at.y + glyphSize * 0.5f), levelColors[level])) {
             ImGui::GetWindowDrawList()->AddCircleFilled(ImVec2(at.x + glyphSize * 0.5f, at.y + glyphSize * 0.5f),
                                                         glyphSize * 0.3f, levelColors[level]);
         }

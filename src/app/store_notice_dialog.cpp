@@ -29,8 +29,7 @@ bool StoreNoticeDialog::asksForServer() const {
 }
 
 std::string StoreNoticeText(const data::StoreNotice& notice) {
-    const I18n& texts = I18n::instance();
-    const auto say = [&](const char* key, const std::string& path) { return formatText(texts.translate(key), path); };
+    const auto say = [](const char* key, const std::string& path) { return formatText(tr(key), path); };
     using data::StoreEvent;
     using data::StoreKind;
     if (notice.event == StoreEvent::NotMovable) return say("store_notice_not_moved", notice.path);

@@ -59,9 +59,9 @@ void RenderCaptionButtons(App& app, SDL_Window* window) {
     const float closeX = vx + io.DisplaySize.x - bw;
     const float maximizeX = closeX - bw;
     const float minimizeX = maximizeX - bw;
-    const ImU32 hover = ui::SchemaColor("var(--window-control-hover)", 0x1EFFFFFF);
-    const ImU32 icon = ui::SchemaColor("var(--window-control)", 0xC8FFFFFF);
-    const ImU32 closeHover = ui::SchemaColor("var(--window-close-hover)", 0xC82311E8);
+    const ImU32 hover = SchemaColor("var(--window-control-hover)", 0x1EFFFFFF);
+    const ImU32 icon = SchemaColor("var(--window-control)", 0xC8FFFFFF);
+    const ImU32 closeHover = SchemaColor("var(--window-close-hover)", 0xC82311E8);
     const bool clicked = ImGui::IsMouseClicked(ImGuiMouseButton_Left, false);
     const bool maximized = (SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED) != 0;
     ImDrawList* draw = ImGui::GetForegroundDrawList();
@@ -102,25 +102,15 @@ void RenderCaptionButtons(App& app, SDL_Window* window) {
     g_borderlessDpi = s;
 }
 
-namespace ui {
-
 namespace {
 
-ImU32 scaledAlpha(ImU32 color, float factor) {
-    const auto alpha = static_cast<ImU32>(static_cast<float>((color >> IM_COL32_A_SHIFT) & 0xFF) * factor);
-    return (color & ~IM_COL32_A_MASK) | (std::min<ImU32>(alpha, 255) << IM_COL32_A_SHIFT);
-}
-
-float backdropNumber(const char* key, float fallback) {
-    const float value = SchemaSize("backdrop", key, -1);
-    return value < 0 ? fallback : value;
-}
+float backdropNumber(const char* key, float fallback) { return SchemaSize("backdrop", key, fallback); }
 
 // Colour channels and the tint are bytes (0..255).
 float byteValue(const char* key, float fallback) { return std::clamp(backdropNumber(key, fallback), 0.0f, 255.0f); }
 
 ImU32 backdropColor(const char* key, ImU32 fallback) {
-    return SchemaColor(UISchema::instance().element("backdrop", key).color, fallback);
+    return SchemaColor(ui::UISchema::instance().element("backdrop", key).color, fallback);
 }
 
 // The acrylic layer copies the backdrop as drawn so far, before any window, to blur it.
@@ -141,21 +131,21 @@ void RenderWindowBackdrop(App& app, ImDrawList* drawList, const ImVec2& min, con
                           bool lowSpec) {
     const float o = app.settings() ? std::clamp(app.settings()->window_opacity, 0.0f, 1.0f) : 1.0f;
     if (ImTextureID texture = app.skinBackgroundTexture()) {
-        BackdropLook look;
+        ui::BackdropLook look;
         look.min = min;
         look.max = max;
         look.framebufferScale = ImGui::GetIO().DisplayFramebufferScale;
-        look.top = scaledAlpha(backdropColor("base-color-top", 0xC8411C12), o);
-        look.bottom = scaledAlpha(backdropColor("base-color-bottom", 0xC8230C08), o);
+        look.top = ScaledAlpha(backdropColor("base-color-top", 0xC8411C12), o);
+        look.bottom = ScaledAlpha(backdropColor("base-color-bottom", 0xC8230C08), o);
         look.clearAlpha = FrameClearAlpha(app, backdropActive);
         if (lowSpec) {
-            DrawBackdropDirect(drawList, look);
+            ui::DrawBackdropDirect(drawList, look);
         } else {
             float tint = byteValue("texture-tint-alpha", 140);
             if (tint <= 0) tint = 140;
             look.image = texture;
             look.imageTint = IM_COL32(255, 255, 255, static_cast<int>(tint * o));
-            BackdropLayer::instance().draw(drawList, look);
+            ui::BackdropLayer::instance().draw(drawList, look);
             addCaptureCallback(drawList);
         }
         applyBackgroundAlpha();
@@ -175,8 +165,6 @@ void RenderWindowBackdrop(App& app, ImDrawList* drawList, const ImVec2& min, con
     applyBackgroundAlpha();
 }
 
-}  // namespace ui
-
 int OnLiveResizeEvent(void* data, SDL_Event* event) {
     static bool running = false;
     auto* context = static_cast<LiveResizeContext*>(data);
@@ -193,9 +181,9 @@ int OnLiveResizeEvent(void* data, SDL_Event* event) {
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
-    ui::RenderWindowBackdrop(app, ImGui::GetBackgroundDrawList(), viewport->Pos,
-                             ImVec2(viewport->Pos.x + viewport->Size.x, viewport->Pos.y + viewport->Size.y),
-                             context->backdropActive, false);
+    RenderWindowBackdrop(app, ImGui::GetBackgroundDrawList(), viewport->Pos,
+                         ImVec2(viewport->Pos.x + viewport->Size.x, viewport->Pos.y + viewport->Size.y),
+                         context->backdropActive, false);
     ImGuiAcrylic::NewFrame(static_cast<int>(ImGui::GetIO().DisplaySize.x), static_cast<int>(ImGui::GetIO().DisplaySize.y));
     app.update();
     app.render();

@@ -22,12 +22,10 @@ SDL_HitTestResult BorderlessHitTest(SDL_Window* window, const SDL_Point* point, 
 // Minimise, maximise/restore and close, drawn above every window; close starts the shutdown.
 void RenderCaptionButtons(App& app, SDL_Window* window);
 
-namespace ui {
 // The backdrop behind the whole UI: the skin image over a gradient, or a gradient alone when
 // the window is translucent, and the window background's alpha that lets it show through.
 void RenderWindowBackdrop(App& app, ImDrawList* drawList, const ImVec2& min, const ImVec2& max, bool backdropActive,
                           bool lowSpec);
-}  // namespace ui
 
 // The values the live-resize watch needs, in this order.
 struct LiveResizeContext {

@@ -15,13 +15,13 @@ namespace zentara {
 using Json = nlohmann::json;
 
 Settings::Settings()
-    : tx_explorer_url(defaults::kExplorerTxUrl),
-      address_explorer_url(defaults::kExplorerAddressUrl),
-      selected_exchange(defaults::kExchangeName),
-      price_api_url(defaults::kPriceApiUrl),
-      nonkyc_api_url(defaults::kNonkycApiUrl),
-      ourbit_api_url(defaults::kOurbitApiUrl),
-      pool_url(defaults::kPoolUrl) {
+    : tx_explorer_url(util::defaults::kExplorerTxUrl),
+      address_explorer_url(util::defaults::kExplorerAddressUrl),
+      selected_exchange(util::defaults::kExchangeName),
+      price_api_url(util::defaults::kPriceApiUrl),
+      nonkyc_api_url(util::defaults::kNonkycApiUrl),
+      ourbit_api_url(util::defaults::kOurbitApiUrl),
+      pool_url(util::defaults::kPoolUrl) {
     lite_wallet.servers = defaultLiteServers();
     lite_wallet.sticky_server_url = lite_wallet.servers.front().url;
 }
@@ -32,8 +32,8 @@ std::string Settings::getDefaultPath() { return data::appFolderFile("settings.js
 
 std::vector<Settings::LiteServer> Settings::defaultLiteServers() {
     std::vector<LiteServer> servers;
-    servers.reserve(defaults::kLiteServers.size());
-    for (const auto& d : defaults::kLiteServers) {
+    servers.reserve(util::defaults::kLiteServers.size());
+    for (const auto& d : util::defaults::kLiteServers) {
         servers.push_back(LiteServer{std::string(d.url), std::string(d.label), true});
     }
     return servers;

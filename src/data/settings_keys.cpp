@@ -453,7 +453,7 @@ void writePortfolio(Json& out, const char* key, const S& s) {
 void readPoolUrl(const Json& doc, const char* key, S& s, const S&) {
     readJsonString(doc, key, s.pool_url);
     // Older files held the pool's host alone.
-    if (s.pool_url == defaults::kPoolHost) s.pool_url = defaults::kPoolUrl;
+    if (s.pool_url == util::defaults::kPoolHost) s.pool_url = util::defaults::kPoolUrl;
 }
 
 void readPoolSelectMode(const Json& doc, const char* key, S& s, const S&) {

@@ -1,21 +1,11 @@
 #include "security/decrypt_workflow.h"
 
 #include <algorithm>
-#include <cstdio>
 
+#include "security/key_export_disposal.h"
 #include "security/secure_vault.h"
 
-namespace zentara {
-
-std::string makeTempExportName(unsigned long long counter) {
-    char name[64];
-    std::snprintf(name, sizeof name, "vantordecryptexport%llu", counter);
-    return name;
-}
-
-}  // namespace zentara
-
-namespace zentara::services {
+namespace zentara::security {
 
 namespace {
 
@@ -77,18 +67,14 @@ void wipeSecretString(std::string& text) { security::secureWipe(text); }
 void DecryptWorkflowState::reset() { *this = DecryptWorkflowState{}; }
 
 void DecryptWorkflowState::begin(std::int64_t now) {
-    phase = DecryptPhase::Running;
-    step = DecryptStep::Unlock;
-    statusText = decryptStepStatusText(DecryptStep::Unlock);
-    active = true;
-    stepStartNs = now;
+    setStep(DecryptStep::Unlock, now);
     startNs = now;
 }
 
-void DecryptWorkflowState::setStep(DecryptStep next, std::string text, std::int64_t now) {
+void DecryptWorkflowState::setStep(DecryptStep next, std::int64_t now) {
     phase = DecryptPhase::Running;
     step = next;
-    statusText = std::move(text);
+    statusText = decryptStepStatusText(next);
     active = true;
     stepStartNs = now;
 }
@@ -112,6 +98,8 @@ void DecryptWorkflowState::beginBackgroundImport() {
 }
 
 void DecryptWorkflowState::endBackgroundImport() { importing = false; }
+
+std::string makeTempExportName(unsigned long long counter) { return kKeyExportPrefix + std::to_string(counter); }
 
 WalletSecurityWorkflowExecutor::Context buildDecryptPlan(const std::string& dataDir, unsigned long long counter) {
     WalletSecurityWorkflowExecutor::Context plan;
@@ -204,4 +192,4 @@ void Executor::clearPinAfterDecrypt(const std::function<void()>& action) {
     if (action) action();
 }
 
-}  // namespace zentara::services
+}  // namespace zentara::security

@@ -4,12 +4,10 @@
 #include <functional>
 #include <string>
 
-namespace zentara {
-// The name of the node's plain-text key export: "vantordecryptexport" and the counter's digits.
-std::string makeTempExportName(unsigned long long counter);
-}  // namespace zentara
+namespace zentara::security {
 
-namespace zentara::services {
+// The name of the node's plain-text key export: the export prefix and the counter's digits.
+std::string makeTempExportName(unsigned long long counter);
 
 enum class DecryptStep : std::int32_t {
     Unlock = 0,
@@ -40,7 +38,8 @@ struct DecryptWorkflowState {
 
     void reset();
     void begin(std::int64_t now);
-    void setStep(DecryptStep next, std::string text, std::int64_t now);
+    // Enters `next` with its own status text.
+    void setStep(DecryptStep next, std::int64_t now);
     void returnToEntry(std::string text);
     void fail(std::string text);
     void beginBackgroundImport();
@@ -125,4 +124,4 @@ public:
 
 WalletSecurityWorkflowExecutor::Context buildDecryptPlan(const std::string& dataDir, unsigned long long counter);
 
-}  // namespace zentara::services
+}  // namespace zentara::security

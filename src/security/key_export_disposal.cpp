@@ -5,18 +5,14 @@
 
 #include "security/secure_delete.h"
 
-namespace zentara {
+namespace zentara::security {
 
 void secureDeleteFile(const std::string& path) {
     if (path.empty()) return;
-    security::zeroFillRegularFile(path);
+    zeroFillRegularFile(path);
     std::error_code ec;
     std::filesystem::remove(path, ec);
 }
-
-}  // namespace zentara
-
-namespace zentara::security {
 
 std::vector<std::string> sweepKeyExports(const std::string& dataDir) {
     namespace fs = std::filesystem;

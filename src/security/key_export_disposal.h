@@ -3,15 +3,11 @@
 #include <string>
 #include <vector>
 
-namespace zentara {
+namespace zentara::security {
 
 // Zero-fills a plain-text key export and removes it; reports nothing. Only a regular file is
 // overwritten: a symbolic link is removed itself and its target left alone.
 void secureDeleteFile(const std::string& path);
-
-}  // namespace zentara
-
-namespace zentara::security {
 
 inline constexpr const char* kKeyExportPrefix = "vantordecryptexport";
 

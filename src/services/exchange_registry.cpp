@@ -18,10 +18,10 @@ using nlohmann::json;
 
 const std::vector<ExchangeInfo>& knownExchanges() {
     static const std::vector<ExchangeInfo> registry = [] {
-        const std::string nonkyc(defaults::kNonkycSiteUrl);
-        const std::string ourbit(defaults::kOurbitSiteUrl);
+        const std::string nonkyc(util::defaults::kNonkycSiteUrl);
+        const std::string ourbit(util::defaults::kOurbitSiteUrl);
         return std::vector<ExchangeInfo>{
-            {std::string(defaults::kExchangeName), nonkyc,
+            {std::string(util::defaults::kExchangeName), nonkyc,
              {{"ZNTA", "USDT", "ZNTA/USDT", nonkyc + "/market/ZNTA_USDT", "nonkyc_io", 0, 0}}},
             {"OurBit", ourbit, {{"ZNTA", "USDT", "ZNTA/USDT", ourbit + "/exchange/ZNTA_USDT", "ourbit", 0, 0}}},
         };
@@ -109,7 +109,7 @@ std::string buildMarketChartUrl(const std::string& endpoint, const std::string& 
 
 std::string buildMarketChartUrl(const std::string& exchangeId, const std::string& base, const std::string& quote,
                                 bool daily, int64_t now) {
-    const std::string endpoint(exchangeId == "ourbit" ? defaults::kOurbitApiUrl : defaults::kNonkycApiUrl);
+    const std::string endpoint(exchangeId == "ourbit" ? util::defaults::kOurbitApiUrl : util::defaults::kNonkycApiUrl);
     return buildMarketChartUrl(endpoint, exchangeId, base, quote, daily, now);
 }
 

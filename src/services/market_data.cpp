@@ -84,8 +84,8 @@ std::vector<ExchangeInfo> fetchTickers(const std::string& url) {
 }  // namespace
 
 MarketEndpoints MarketEndpoints::defaults() {
-    return {std::string(zentara::defaults::kPriceApiUrl), std::string(zentara::defaults::kNonkycApiUrl),
-            std::string(zentara::defaults::kOurbitApiUrl)};
+    return {std::string(util::defaults::kPriceApiUrl), std::string(util::defaults::kNonkycApiUrl),
+            std::string(util::defaults::kOurbitApiUrl)};
 }
 
 MarketDataJobs::MarketDataJobs(NetworkRefreshService& refresh, WalletState& state)

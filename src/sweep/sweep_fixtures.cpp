@@ -63,7 +63,8 @@ Release makeDemoRelease(const char* tag, const char* name, const char* date, con
     release.prerelease = prerelease;
     release.publishedAt = std::string(date) + "T10:00:00Z";
     const std::string asset = std::string(prefix) + tag + suffix;
-    release.assets.push_back({asset, std::string(defaults::kReleaseServerUrl) + "/zentara/releases/" + asset, size});
+    release.assets.push_back(
+        {asset, std::string(util::defaults::kReleaseServerUrl) + "/zentara/releases/" + asset, size});
     return release;
 }
 

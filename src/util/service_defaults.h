@@ -6,7 +6,7 @@
 // The outside services the program talks to by default. They are only defaults of the
 // settings: every one of them can be changed there, and tests and the simulators point
 // them at loopback. Keep every default host here so there is one place to change them.
-namespace zentara::defaults {
+namespace zentara::util::defaults {
 
 inline constexpr std::string_view kExplorerTxUrl = "https://explorer.zentara.org/tx/";
 inline constexpr std::string_view kExplorerAddressUrl = "https://explorer.zentara.org/address/";
@@ -52,4 +52,4 @@ inline constexpr std::array<LiteServerDefault, 8> kLiteServers{{
     {"https://lite7.zentara.org:443", "Zentara Lite 7"},
 }};
 
-}  // namespace zentara::defaults
+}  // namespace zentara::util::defaults

@@ -83,7 +83,7 @@ bool sendNeedsPublishedParameters(const std::string& serverUrl, bool publishedIn
 
 std::vector<LiteServerEntry> defaultLiteServers() {
     std::vector<LiteServerEntry> servers;
-    for (const auto& d : defaults::kLiteServers) {
+    for (const auto& d : util::defaults::kLiteServers) {
         servers.push_back(LiteServerEntry{std::string(d.url), std::string(d.label), true});
     }
     return servers;
@@ -91,7 +91,7 @@ std::vector<LiteServerEntry> defaultLiteServers() {
 
 bool isDefaultLiteServer(const std::string& url) {
     const std::string text = trimCopy(url);
-    for (const auto& d : defaults::kLiteServers) {
+    for (const auto& d : util::defaults::kLiteServers) {
         if (text == d.url) return true;
     }
     return false;

@@ -148,11 +148,11 @@ protected:
     bool runWorkflowUntil(Done done, double seconds) {
         return pumpUntil(
             [&] {
-                if (restartNode_ && app_.decryptState().step == services::DecryptStep::RestartDaemon &&
+                if (restartNode_ && app_.decryptState().step == security::DecryptStep::RestartDaemon &&
                     sim_->waitExit(0.001)) {
                     sim_->restart();
                 }
-                return done() || app_.decryptState().phase == services::DecryptPhase::Failed;
+                return done() || app_.decryptState().phase == security::DecryptPhase::Failed;
             },
             seconds);
     }
@@ -174,7 +174,7 @@ TEST_F(AppDecryptTest, KeysGoIntoAFreshWalletAndTheEncryptedOneIsKeptAside) {
     start();
     const std::string done = "Wallet decrypted successfully! All keys imported.";
     ASSERT_TRUE(runWorkflowUntil([&] { return notified(done); }, 60));
-    ASSERT_NE(app_.decryptState().phase, services::DecryptPhase::Failed) << app_.decryptState().statusText;
+    ASSERT_NE(app_.decryptState().phase, security::DecryptPhase::Failed) << app_.decryptState().statusText;
     EXPECT_FALSE(app_.decryptDialogShown());
     EXPECT_FALSE(app_.decryptState().importing);
     EXPECT_EQ(readFile(fs::path(util::getDataDir()) / "wallet.dat.encrypted.bak"), encryptedWallet);

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zentara::ui {
+namespace zentara {
 namespace {
 
 // Dear ImGui frames without a window: the default font and a fixed display.
@@ -55,4 +55,4 @@ TEST_F(DialogWidgetsTest, CardButtonSitsAtTheBottomAndReportsItsPress) {
 }
 
 }  // namespace
-}  // namespace zentara::ui
+}  // namespace zentara

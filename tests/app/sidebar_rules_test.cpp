@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zentara::ui {
+namespace zentara {
 namespace {
 
 TransactionInfo row(const char* txid, int32_t confirmations = 0) {
@@ -86,4 +86,4 @@ TEST(SidebarRules, ExpansionAndShrink) {
 }
 
 }  // namespace
-}  // namespace zentara::ui
+}  // namespace zentara

@@ -7,7 +7,7 @@
 
 #include "model/nav_page.h"
 
-namespace zentara::ui {
+namespace zentara {
 namespace {
 
 constexpr float kHeight = 760;
@@ -75,26 +75,26 @@ TEST_F(SidebarTest, KeysStepOverPagesNotOffered) {
         int32_t to;
     };
     const Case cases[] = {
-        {SDL_SCANCODE_UP, Overview, Overview},     {SDL_SCANCODE_DOWN, Settings, Settings},
-        {SDL_SCANCODE_DOWN, Market, Console},      {SDL_SCANCODE_UP, Settings, LiteNetwork},
-        {SDL_SCANCODE_J, Overview, Send},          {SDL_SCANCODE_K, Send, Overview},
+        {SDL_SCANCODE_UP, ui::Overview, ui::Overview},   {SDL_SCANCODE_DOWN, ui::Settings, ui::Settings},
+        {SDL_SCANCODE_DOWN, ui::Market, ui::Console},    {SDL_SCANCODE_UP, ui::Settings, ui::LiteNetwork},
+        {SDL_SCANCODE_J, ui::Overview, ui::Send},        {SDL_SCANCODE_K, ui::Send, ui::Overview},
     };
     for (const Case& c : cases) EXPECT_EQ(pressKey(c.scancode, c.from), c.to) << c.from << " " << c.scancode;
 }
 
 TEST_F(SidebarTest, BracketTogglesTheCollapse) {
-    pressKey(SDL_SCANCODE_LEFTBRACKET, Overview);
+    pressKey(SDL_SCANCODE_LEFTBRACKET, ui::Overview);
     EXPECT_TRUE(collapsed_);
 }
 
 TEST_F(SidebarTest, CtrlKeepsThePage) {
     ImGui::GetIO().KeyCtrl = true;
-    EXPECT_EQ(pressKey(SDL_SCANCODE_K, Send), Send);
+    EXPECT_EQ(pressKey(SDL_SCANCODE_K, ui::Send), ui::Send);
     ImGui::GetIO().KeyCtrl = false;
 }
 
 TEST_F(SidebarTest, LockedWalletTakesOnlyConsoleAndSettingsClicks) {
-    frame(Overview);
+    frame(ui::Overview);
     // Buttons are 46 px high with 6 px between them below a 20 px strip and a 20 px gap;
     // the panel is centred in the column, which is tall enough for nothing to shrink.
     const float x = origin_.x + 80;
@@ -104,19 +104,19 @@ TEST_F(SidebarTest, LockedWalletTakesOnlyConsoleAndSettingsClicks) {
         const float top = origin_.y + std::max((kHeight - total) / 2, 6.0f);
         return top + 40 + visibleRow * 52 + sectionsBefore * (8 + labelHeight) + 23;
     };
-    EXPECT_EQ(click(ImVec2(x, buttonY(1, 0)), Overview, true), Overview);   // Send
-    EXPECT_EQ(click(ImVec2(x, buttonY(10, 2)), Overview, true), Settings);  // Settings
-    EXPECT_EQ(click(ImVec2(x, buttonY(1, 0)), Overview, false), Send);
+    EXPECT_EQ(click(ImVec2(x, buttonY(1, 0)), ui::Overview, true), ui::Overview);   // Send
+    EXPECT_EQ(click(ImVec2(x, buttonY(10, 2)), ui::Overview, true), ui::Settings);  // Settings
+    EXPECT_EQ(click(ImVec2(x, buttonY(1, 0)), ui::Overview, false), ui::Send);
 }
 
 TEST_F(SidebarTest, ExitStripRequestsTheExit) {
-    frame(Overview);
+    frame(ui::Overview);
     const float labelHeight = 2 + ImGui::GetFontSize() + 4;
     const float total = 20 + 20 + 11 * 52 + 2 * (8 + labelHeight) + 6 + 20;
     const float top = origin_.y + std::max((kHeight - total) / 2, 6.0f);
-    click(ImVec2(origin_.x + 80, top + total - 10), Overview, false);
+    click(ImVec2(origin_.x + 80, top + total - 10), ui::Overview, false);
     EXPECT_TRUE(badges_.exitRequested);
 }
 
 }  // namespace
-}  // namespace zentara::ui
+}  // namespace zentara

@@ -218,7 +218,7 @@ TEST_F(SettingsLoadTest, LenientExampleIsClampedAndMigrated) {
     EXPECT_EQ(s.balance_layout, "dashboard");
     EXPECT_FLOAT_EQ(s.ui_opacity, 1.0f);
     EXPECT_EQ(s.pool_select_mode, 1);
-    EXPECT_EQ(s.pool_url, std::string(defaults::kPoolUrl));
+    EXPECT_EQ(s.pool_url, std::string(util::defaults::kPoolUrl));
     EXPECT_EQ(s.mine_idle_delay, 30);
 
     ASSERT_EQ(s.address_meta.size(), 2u);
@@ -248,11 +248,11 @@ TEST_F(SettingsLoadTest, LenientExampleIsClampedAndMigrated) {
     ASSERT_EQ(lw.servers.size(), 9u);
     EXPECT_EQ(lw.servers[0].url, "https://my.own.server:443");
     EXPECT_FALSE(lw.servers[0].enabled);
-    EXPECT_EQ(lw.servers[1].url, defaults::kLiteServers[2].url);
+    EXPECT_EQ(lw.servers[1].url, util::defaults::kLiteServers[2].url);
     EXPECT_TRUE(lw.servers[1].enabled);
     const std::size_t builtInOrder[] = {0, 1, 3, 4, 5, 6, 7};
     for (std::size_t i = 0; i < 7; ++i) {
-        EXPECT_EQ(lw.servers[2 + i].url, defaults::kLiteServers[builtInOrder[i]].url);
+        EXPECT_EQ(lw.servers[2 + i].url, util::defaults::kLiteServers[builtInOrder[i]].url);
     }
 }
 

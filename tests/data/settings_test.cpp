@@ -58,11 +58,11 @@ TEST_F(SettingsSaveTest, DefaultFileHasEveryKeyInByteOrder) {
     EXPECT_EQ(lite["sticky_server_url"], lite["servers"][0]["url"]);
     EXPECT_EQ(lite["server_selection_mode"], "sticky");
     EXPECT_EQ(doc["pool_select_mode"], "manual");
-    EXPECT_EQ(doc["pool_url"], std::string(defaults::kPoolUrl));
-    EXPECT_EQ(doc["selected_exchange"], std::string(defaults::kExchangeName));
-    EXPECT_EQ(doc["price_api_url"], std::string(defaults::kPriceApiUrl));
-    EXPECT_EQ(doc["nonkyc_api_url"], std::string(defaults::kNonkycApiUrl));
-    EXPECT_EQ(doc["ourbit_api_url"], std::string(defaults::kOurbitApiUrl));
+    EXPECT_EQ(doc["pool_url"], std::string(util::defaults::kPoolUrl));
+    EXPECT_EQ(doc["selected_exchange"], std::string(util::defaults::kExchangeName));
+    EXPECT_EQ(doc["price_api_url"], std::string(util::defaults::kPriceApiUrl));
+    EXPECT_EQ(doc["nonkyc_api_url"], std::string(util::defaults::kNonkycApiUrl));
+    EXPECT_EQ(doc["ourbit_api_url"], std::string(util::defaults::kOurbitApiUrl));
     EXPECT_EQ(doc["https_ca_bundle"], "");
 
     EXPECT_NE(text.find("\n    \"acrylic_enabled\": true,\n"), std::string::npos);

@@ -6,7 +6,7 @@
 
 #include "security/decrypt_workflow.h"
 
-namespace zentara::services {
+namespace zentara::security {
 namespace {
 
 using Executor = WalletSecurityWorkflowExecutor;
@@ -199,7 +199,8 @@ TEST(DecryptWorkflowTest, ProgressRecord) {
     state.begin(5);
     EXPECT_EQ(state.phase, DecryptPhase::Running);
     EXPECT_EQ(state.statusText, "Unlocking wallet...");
-    state.setStep(DecryptStep::StopDaemon, "Stopping daemon...", 9);
+    state.setStep(DecryptStep::StopDaemon, 9);
+    EXPECT_EQ(state.statusText, "Stopping daemon...");
     EXPECT_EQ(state.startNs, 5);
     EXPECT_EQ(state.stepStartNs, 9);
     state.fail("Export failed");
@@ -213,4 +214,4 @@ TEST(DecryptWorkflowTest, ProgressRecord) {
 }
 
 }  // namespace
-}  // namespace zentara::services
+}  // namespace zentara::security

@@ -13,18 +13,18 @@ namespace fs = std::filesystem;
 TEST(KeyExportDisposalTest, SecureDeleteRemovesFilesAndSparesLinkTargets) {
     const fs::path dir = test::makeTempDir("dispose");
     test::writeFile(dir / "export", std::string(1000, 'k'));
-    secureDeleteFile((dir / "export").string());
+    security::secureDeleteFile((dir / "export").string());
     EXPECT_FALSE(fs::exists(dir / "export"));
 
     test::writeFile(dir / "empty", "");
-    secureDeleteFile((dir / "empty").string());
+    security::secureDeleteFile((dir / "empty").string());
     EXPECT_FALSE(fs::exists(dir / "empty"));
-    secureDeleteFile((dir / "missing").string());
-    secureDeleteFile("");
+    security::secureDeleteFile((dir / "missing").string());
+    security::secureDeleteFile("");
 
     test::writeFile(dir / "target", "precious");
     fs::create_symlink(dir / "target", dir / "link");
-    secureDeleteFile((dir / "link").string());
+    security::secureDeleteFile((dir / "link").string());
     EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "link")));
     EXPECT_EQ(test::readFile(dir / "target"), "precious");
 }

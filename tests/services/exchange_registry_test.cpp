@@ -11,7 +11,7 @@ TEST(ExchangeRegistry, BuiltInListIsOneObjectWithTheDefaultExchangeFirst) {
     const auto& list = knownExchanges();
     EXPECT_EQ(&list, &knownExchanges());
     ASSERT_EQ(list.size(), 2u);
-    EXPECT_EQ(list[0].name, defaults::kExchangeName);
+    EXPECT_EQ(list[0].name, util::defaults::kExchangeName);
     EXPECT_EQ(list[0].pairs.at(0).marketId, "nonkyc_io");
     EXPECT_EQ(list[0].pairs.at(0).label, "ZNTA/USDT");
     EXPECT_TRUE(list[0].pairs.at(0).tradeUrl.ends_with("/market/ZNTA_USDT"));
@@ -68,7 +68,7 @@ TEST(ExchangeRegistry, CandleUrlsEscapeTickerNames) {
               "http://h/api/v3/klines?symbol=A%26limit%3D1%23B%2FC&interval=1d&limit=365");
     EXPECT_EQ(buildMarketChartUrl("http://h", "nonkyc_io", "ZNTA", "US DT&x", false, 200000),
               "http://h/api/v2/market/candles?symbol=ZNTA_US%20DT%26x&resolution=5&from=27200&to=200000");
-    EXPECT_TRUE(buildMarketChartUrl("ourbit", "ZNTA", "USDT", false, 1).starts_with(defaults::kOurbitApiUrl));
+    EXPECT_TRUE(buildMarketChartUrl("ourbit", "ZNTA", "USDT", false, 1).starts_with(util::defaults::kOurbitApiUrl));
 }
 
 TEST(ExchangeRegistry, CandleReplies) {

@@ -20,8 +20,8 @@ namespace zentara::ui {
 
 namespace {
 
-using services::DecryptPhase;
-using services::DecryptStep;
+using security::DecryptPhase;
+using security::DecryptStep;
 
 const ImVec4 kErrorColor(1.0f, 0.4f, 0.4f, 1.0f);
 const ImVec4 kSuccessColor(0.3f, 1.0f, 0.5f, 1.0f);
@@ -31,7 +31,7 @@ ImFont* iconFont(int column, int fallbackStyle) {
     return font ? font : Typography::instance().font(fallbackStyle);
 }
 
-DecryptDialogAction entryScreen(bool* show, char (&passphrase)[256], const services::DecryptWorkflowState& progress) {
+DecryptDialogAction entryScreen(bool* show, char (&passphrase)[256], const security::DecryptWorkflowState& progress) {
     SecurityIconRow("\xEE\x80\x82", ImGui::ColorConvertU32ToFloat4(GetColorPalette().warning), tr("decrypt_warning"), true);
     ImGui::Spacing();
     ImGui::TextWrapped("%s", tr("decrypt_desc"));
@@ -53,14 +53,14 @@ DecryptDialogAction entryScreen(bool* show, char (&passphrase)[256], const servi
     return DecryptDialogAction::None;
 }
 
-void progressScreen(const services::DecryptWorkflowState& progress, std::int64_t nowNs, float s) {
+void progressScreen(const security::DecryptWorkflowState& progress, std::int64_t nowNs, float s) {
     static const char* const kStepKeys[] = {"decrypt_step_unlock", "decrypt_step_export", "decrypt_step_stop",
                                             "decrypt_step_backup", "decrypt_step_restart"};
     const float t = static_cast<float>(ImGui::GetTime());
     ImGui::Spacing();
     for (int i = 0; i < 5; ++i) {
-        const DecryptStep row = services::decryptStepFromIndex(i);
-        const bool done = services::isStepDone(progress.step, row);
+        const DecryptStep row = security::decryptStepFromIndex(i);
+        const bool done = security::isStepDone(progress.step, row);
         const bool running = row == progress.step;
         ImGui::PushFont(iconFont(1, TypeStyle::Body1));
         if (done) {
@@ -117,7 +117,7 @@ std::string DecryptStepElapsedLabel(const char* name, std::int64_t elapsedNs) {
 }
 
 DecryptDialogAction RenderDecryptWalletDialog(bool* show, char (&passphrase)[256],
-                                              const services::DecryptWorkflowState& progress, std::int64_t nowNs,
+                                              const security::DecryptWorkflowState& progress, std::int64_t nowNs,
                                               float uiScale) {
     DecryptDialogAction action = DecryptDialogAction::None;
     if (*show) {

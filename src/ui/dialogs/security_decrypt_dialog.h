@@ -13,7 +13,7 @@ enum class DecryptDialogAction { None, Start, TryAgain };
 // the live step list, and the failure screen. The passphrase buffer is zeroed whenever the
 // dialog is closed at the end of a frame.
 DecryptDialogAction RenderDecryptWalletDialog(bool* show, char (&passphrase)[256],
-                                              const services::DecryptWorkflowState& progress, std::int64_t nowNs,
+                                              const security::DecryptWorkflowState& progress, std::int64_t nowNs,
                                               float uiScale);
 
 // "(59s)" below a minute, "(1m 00s)" from it on, after the step's name.

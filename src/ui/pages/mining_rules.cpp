@@ -78,7 +78,7 @@ bool ContainsString(const std::vector<std::string>& list, const std::string& tex
     return std::find(list.begin(), list.end(), text) != list.end();
 }
 
-const char* DefaultPoolEndpoint() { return defaults::kPoolUrl.data(); }
+const char* DefaultPoolEndpoint() { return util::defaults::kPoolUrl.data(); }
 
 int MaxMiningThreads() { return std::max(1, static_cast<int>(std::thread::hardware_concurrency())); }
 

@@ -522,7 +522,7 @@ void NotePlainSeedFiles(LiteWalletSectionState& state, const std::vector<std::st
 void DeletePlainSeedFiles(LiteWalletSectionState& state) {
     std::vector<std::string> left;
     for (const std::string& path : state.plainSeedFiles) {
-        secureDeleteFile(path);
+        security::secureDeleteFile(path);
         std::error_code ec;
         if (std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
             left.push_back(path);

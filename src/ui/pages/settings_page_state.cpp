@@ -58,8 +58,8 @@ void StoreLanguage(zentara::Settings& settings, int index) {
 SettingsPageState& PageState() {
     return CurrentPageStates().get<SettingsPageState>([] {
         SettingsPageState initial;
-        CopyToBuffer(initial.txExplorerUrl, std::string(defaults::kExplorerTxUrl));
-        CopyToBuffer(initial.addressExplorerUrl, std::string(defaults::kExplorerAddressUrl));
+        CopyToBuffer(initial.txExplorerUrl, std::string(util::defaults::kExplorerTxUrl));
+        CopyToBuffer(initial.addressExplorerUrl, std::string(util::defaults::kExplorerAddressUrl));
         return initial;
     });
 }

@@ -33,8 +33,8 @@ RpcOutcome guarded(const nlohmann::json& result, const std::string& error, const
 SettingsWindowState& WindowState() {
     return CurrentPageStates().get<SettingsWindowState>([] {
         SettingsWindowState initial;
-        CopyToBuffer(initial.txExplorerUrl, std::string(defaults::kExplorerTxUrl));
-        CopyToBuffer(initial.addressExplorerUrl, std::string(defaults::kExplorerAddressUrl));
+        CopyToBuffer(initial.txExplorerUrl, std::string(util::defaults::kExplorerTxUrl));
+        CopyToBuffer(initial.addressExplorerUrl, std::string(util::defaults::kExplorerAddressUrl));
         return initial;
     });
 }
