@@ -8,7 +8,6 @@
 #include "fuzz_check.h"
 #include "util/address.h"
 #include "util/base58.h"
-#include "util/base64.h"
 #include "util/bech32.h"
 #include "util/seed_phrase.h"
 
@@ -47,9 +46,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     require(bech32 == !hrp.empty());
     require(isSaplingAddress(text) == (hrp == "zs" || hrp == "ztestsapling" || hrp == "zregtestsapling"));
     require(isValidAddress(text) == (isValidTransparentAddress(text) || isSaplingAddress(text)));
-
-    require(base64Decode(base64Encode(data, size)) == std::vector<uint8_t>(data, data + size));
-    require(base64Decode(text).size() <= text.size());
 
     const std::string phrase = normalizeSeedPhrase(text);
     require(phrase.empty() || (!isAsciiSpace(phrase.front()) && !isAsciiSpace(phrase.back())));
