@@ -1,6 +1,7 @@
-// Any bytes sent by a second start to the running wallet's hand-over socket: the listener
-// answers, takes exactly the first line when that line is an acceptable payment link, and
-// takes nothing otherwise.
+// Any line sent by a second start to the running wallet's hand-over socket (the bytes up to the
+// first line feed, or all of them without one): the listener answers '1' exactly when the line is
+// an acceptable payment link, and once that answer is confirmed it has queued exactly that line;
+// otherwise it queues nothing.
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -37,7 +38,9 @@ RunningListener& running() {
     return *instance;
 }
 
-// Sends `bytes`, ends the sending side and returns the one-byte answer (0 when none came).
+// Sends `bytes` as a second start does: the line, then, after an answer of '1', the
+// confirmation. Returns the answer (0 when none came) once the listener has closed the
+// connection, so whatever it queued is queued by then.
 char handOver(const std::string& path, std::string_view bytes) {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     require(fd >= 0);
@@ -52,9 +55,16 @@ char handOver(const std::string& path, std::string_view bytes) {
         if (n <= 0) break;
         sent += static_cast<std::size_t>(n);
     }
-    ::shutdown(fd, SHUT_WR);
+    if (bytes.find('\n') == std::string_view::npos) ::shutdown(fd, SHUT_WR);
     char answer = 0;
     if (::recv(fd, &answer, 1, 0) != 1) answer = 0;
+    if (answer == '1') {
+        const char confirmation = '1';
+        require(::send(fd, &confirmation, 1, MSG_NOSIGNAL) == 1);
+    }
+    char rest = 0;
+    while (::recv(fd, &rest, 1, 0) > 0) {
+    }
     ::close(fd);
     return answer;
 }
@@ -62,10 +72,12 @@ char handOver(const std::string& path, std::string_view bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const std::size_t end = bytes.find('\n');
+    // A second start sends one line: bytes past it would be read as its confirmation.
+    if (end != std::string_view::npos) bytes = bytes.substr(0, end + 1);
     RunningListener& r = running();
     const char answer = handOver(r.path, bytes);
-    const std::size_t end = bytes.find('\n');
     const bool acceptable = end != std::string_view::npos && zentara::address::isAcceptableHandover(bytes.substr(0, end));
     require(answer == (acceptable ? '1' : '0'));
     const std::vector<std::string> taken = r.listener.take();

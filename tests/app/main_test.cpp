@@ -111,7 +111,8 @@ TEST_F(ProgramTest, CloseRequestExitsCleanlyAndSavesTheWindowSize) {
     std::this_thread::sleep_for(8s);
     const auto requested = std::chrono::steady_clock::now();
     program.signal(SIGTERM);
-    const int status = program.wait(10s);
+    // The wait only bounds a hang: a sanitized build on a loaded machine winds down slowly.
+    const int status = program.wait(60s);
     ASSERT_NE(status, -1);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);

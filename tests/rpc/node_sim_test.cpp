@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -195,43 +196,55 @@ TEST(NodeSimProcess, ASecondSimulatorOnATakenPortEndsInsteadOfSharingIt) {
 }
 
 // A test that aborts must not leave its simulator running (it would hold CTest's output open
-// until the time-out): the started program dies with the process that started it.
-TEST(NodeSimProcess, AStartedSimulatorDiesWithTheTestThatStartedIt) {
-    const std::filesystem::path datadir = makeTempDir("zentarad-tied");
-    const int port = freeLoopbackPort();
-    writeFile(datadir / "ZENTARA.conf", "rpcport=" + std::to_string(port) + "\nrpcuser=u\nrpcpassword=p\n");
-    const std::vector<std::string> args = {NodeSim::binary(), "-datadir=" + datadir.string()};
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    const pid_t test = ::fork();
-    ASSERT_GE(test, 0);
-    if (test == 0) {
+// until the time-out): the started program dies with the process that started it, whether the
+// test started it itself or the program under test did (plainly, from a thread that has ended).
+TEST(NodeSimProcess, AStartedSimulatorDiesWithTheProcessThatStartedIt) {
+    for (const bool byTheProgram : {false, true}) {
+        SCOPED_TRACE(byTheProgram ? "started by the program" : "started by the test");
+        const std::filesystem::path datadir = makeTempDir("zentarad-tied");
+        const int port = freeLoopbackPort();
+        writeFile(datadir / "ZENTARA.conf", "rpcport=" + std::to_string(port) + "\nrpcuser=u\nrpcpassword=p\n");
+        const std::vector<std::string> args = {NodeSim::binary(), "-datadir=" + datadir.string()};
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t test = ::fork();
+        ASSERT_GE(test, 0);
+        if (test == 0) {
+            ::close(fds[0]);
+            pid_t simulator = -1;
+            if (byTheProgram) {
+                std::vector<char*> argv;
+                for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+                argv.push_back(nullptr);
+                if (::posix_spawn(&simulator, argv[0], nullptr, nullptr, argv.data(), environ) != 0) simulator = -1;
+            } else {
+                simulator = spawnTiedToTest(args);
+            }
+            if (::write(fds[1], &simulator, sizeof simulator) != sizeof simulator) ::_exit(1);
+            ::pause();
+            ::_exit(0);
+        }
+        ::close(fds[1]);
+        pid_t simulator = -1;
+        ASSERT_EQ(::read(fds[0], &simulator, sizeof simulator), static_cast<ssize_t>(sizeof simulator));
         ::close(fds[0]);
-        const pid_t simulator = spawnTiedToTest(args);
-        if (::write(fds[1], &simulator, sizeof simulator) != sizeof simulator) ::_exit(1);
-        ::pause();
-        ::_exit(0);
+        ASSERT_GT(simulator, 0);
+        // Orphaned, it is reaped by whoever adopts it; until then it shows as a zombie.
+        const auto gone = [simulator] {
+            const std::string stat = readFile("/proc/" + std::to_string(simulator) + "/stat");
+            const auto state = stat.rfind(')');
+            return stat.empty() || (state != std::string::npos && stat.compare(state, 3, ") Z") == 0);
+        };
+        const auto answers = [port] {
+            httplib::Client client("127.0.0.1", port);
+            const auto reply = client.Get("/control/state");
+            return reply && reply->status == 200;
+        };
+        ASSERT_TRUE(waitFor(answers, 30s)) << "the simulator runs while its starter does";
+        ::kill(test, SIGKILL);
+        ASSERT_EQ(::waitpid(test, nullptr, 0), test);
+        EXPECT_TRUE(waitFor(gone, 30s));
     }
-    ::close(fds[1]);
-    pid_t simulator = -1;
-    ASSERT_EQ(::read(fds[0], &simulator, sizeof simulator), static_cast<ssize_t>(sizeof simulator));
-    ::close(fds[0]);
-    ASSERT_GT(simulator, 0);
-    // Orphaned, it is reaped by whoever adopts it; until then it shows as a zombie.
-    const auto gone = [simulator] {
-        const std::string stat = readFile("/proc/" + std::to_string(simulator) + "/stat");
-        const auto state = stat.rfind(')');
-        return stat.empty() || (state != std::string::npos && stat.compare(state, 3, ") Z") == 0);
-    };
-    const auto answers = [port] {
-        httplib::Client client("127.0.0.1", port);
-        const auto reply = client.Get("/control/state");
-        return reply && reply->status == 200;
-    };
-    ASSERT_TRUE(waitFor(answers, 30s)) << "the simulator runs while its test does";
-    ::kill(test, SIGKILL);
-    ASSERT_EQ(::waitpid(test, nullptr, 0), test);
-    EXPECT_TRUE(waitFor(gone, 30s));
 }
 
 TEST(NodeSimProcess, WarmUpCountFromTheCommandLine) {

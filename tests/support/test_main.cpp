@@ -25,6 +25,8 @@ int main(int argc, char** argv) {
     setenv("LC_ALL", "C", 1);
     // No test may wait for a click: message boxes of the program and its helpers go to stderr.
     setenv("ZENTARA_NO_DIALOGS", "1", 1);
+    // Simulators started by a test, or by the program a test runs, end when their starter does.
+    setenv("ZENTARA_SIM_TIED_TO_PARENT", "1", 1);
     // Sealing a wallet costs Argon2id over 256 MiB in the program; tests seal with the least
     // libsodium allows, unless a test asks for the real cost (and is labelled slow).
     setenv("ZENTARA_WALLET_KDF_TEST_COST", "1:8192", 0);

@@ -373,6 +373,12 @@ TEST_F(DamagedWalletFiles, AKillAtAnyMomentLeavesASoundWalletAndLosesNothing) {
             }
         }
         ::close(ends[1]);
+        // Odd rounds kill only after the first address came back, so some rounds report however
+        // slowly the machine runs; the others kill at any moment, opening and recovery included.
+        if (round % 2 == 1) {
+            std::uint32_t first = 0;
+            if (::read(ends[0], &first, sizeof first) == sizeof first) reported = std::max<std::size_t>(reported, first);
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(5000 + random() % 60000));
         ::kill(child, SIGKILL);
         int status = 0;

@@ -5,6 +5,7 @@
 #include "gl_test_window.h"
 #include "image_fixtures.h"
 #include "support/test_env.h"
+#include "support/third_party_leak.h"
 #include "ui/render/image_decode.h"
 
 namespace zentara::ui {
@@ -133,8 +134,12 @@ TEST(TextureLoader, SvgRasterisesAtTheTargetWidthWithThemeColours) {
     EXPECT_EQ(std::vector<unsigned char>(right, right + 4), (std::vector<unsigned char>{10, 20, 200, 255}));
     ReleaseTexture(texture);
 
-    EXPECT_FALSE(LoadTextureFromSvg("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"0\" height=\"10\"></svg>", 96,
-                                    dark, light, &texture, &width, &height));
+    {
+        // SDL_image 2.6 keeps the parsed image of an SVG whose size is zero.
+        const test::ThirdPartyLeak sdlImage;
+        EXPECT_FALSE(LoadTextureFromSvg("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"0\" height=\"10\"></svg>",
+                                        96, dark, light, &texture, &width, &height));
+    }
     EXPECT_TRUE(log.contains("LoadTextureFromSvg: parse failed / empty image"));
     EXPECT_FALSE(LoadTextureFromSvg(svg, 0, dark, light, &texture, &width, &height));
     EXPECT_FALSE(LoadTextureFromSvg(nullptr, 96, dark, light, &texture, &width, &height));

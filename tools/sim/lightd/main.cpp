@@ -27,6 +27,7 @@
 #include "sapling/keys/key_encoding.h"
 #include "tools/sim/lightd/control.h"
 #include "tools/sim/lightd/server.h"
+#include "tools/sim/tied_to_test.h"
 
 namespace {
 
@@ -153,6 +154,7 @@ int call(std::uint16_t port, const std::vector<std::string>& words) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    zentara::sim::endWithParentWhenTied();
     zentara::sim::lightd::ServerOptions options;
     const char* cert = nullptr;
     const char* key = nullptr;

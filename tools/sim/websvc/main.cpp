@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "../tied_to_test.h"
 #include "web_server.h"
 
 namespace {
@@ -25,6 +26,7 @@ bool option(const std::string& arg, const char* name, std::string& value) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    zentara::sim::endWithParentWhenTied();
     std::string httpPort;
     std::string httpsPort;
     std::string cert;

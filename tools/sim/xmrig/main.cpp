@@ -33,6 +33,7 @@
 #include <httplib.h>
 
 #include "../exclusive_port.h"
+#include "../tied_to_test.h"
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -149,6 +150,7 @@ int runMiner(const std::string& configPath, int threads) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    zentara::sim::endWithParentWhenTied();
     std::string configPath;
     int threads = 1;
     for (int i = 1; i < argc; ++i) {

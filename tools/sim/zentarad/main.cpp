@@ -34,6 +34,7 @@
 #include "node_state.h"
 #include "rpc_server.h"
 #include "sim_conf.h"
+#include "../tied_to_test.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ std::string randomCookiePassword() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    zentara::sim::endWithParentWhenTied();
     using namespace zentarad;
     std::vector<std::string> args(argv + 1, argv + argc);
     // Tests that cannot choose the command line (the program builds it) script the simulator here.
