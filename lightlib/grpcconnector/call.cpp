@@ -117,6 +117,8 @@ std::optional<Bytes> Call::read() {
     return from_buffer(state_->incoming);
 }
 
+void Call::interrupt() { state_->context.TryCancel(); }
+
 void Call::cancel() {
     if (done_) return;
     state_->context.TryCancel();

@@ -34,6 +34,8 @@ public:
 
     // Ends the call early (the caller stops reading).
     void cancel();
+    // From another thread: the read under way (and every later one) ends, as a cancelled call's.
+    void interrupt();
 
     const Status& status() const { return status_; }
 

@@ -1,8 +1,13 @@
 #include "lightlib/grpcconnector/fetch.h"
 
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <memory>
-#include <thread>
+#include <mutex>
 #include <optional>
+#include <thread>
+#include <vector>
 
 #include "lightlib/grpcconnector/call.h"
 #include "lightlib/grpcconnector/channel.h"
@@ -93,6 +98,142 @@ std::optional<CallError> fetch_blocks(const std::string& uri, std::uint64_t star
     return std::nullopt;
 }
 
+// A long range comes over several streams side by side, each carrying a run of kRunBlocks
+// blocks, handed to the handler in chain order on the calling thread: one stream's blocks come
+// no faster than the server and the transport turn each message round, which a sync would
+// otherwise wait on. At most kStreams runs are under way or waiting to be handed over.
+constexpr std::uint64_t kRunBlocks = 2000;
+constexpr std::size_t kStreams = 4;
+constexpr std::size_t kHandOverBlocks = 32;
+
+std::optional<CallError> fetch_blocks_side_by_side(const std::string& uri, std::uint64_t start_height,
+                                                   std::uint64_t end_height, bool no_cert_verification,
+                                                   const CompactBlockHandler& handler) {
+    struct Run {
+        std::deque<std::pair<CompactBlock, std::size_t>> blocks;
+        bool done = false;
+        std::optional<CallError> error;
+    };
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::vector<Run> runs;
+        std::size_t handing_over = 0;
+        bool stop = false;
+        std::vector<Call*> calls;  // under way, for the stop to interrupt
+    };
+    const std::size_t runs = static_cast<std::size_t>((end_height - start_height) / kRunBlocks + 1);
+    auto shared = std::make_shared<Shared>();
+    shared->runs.resize(runs);
+    const CallLimits limits = call_limits();
+
+    // Reader k streams runs k, k + kStreams, ... over a connection of its own.
+    const auto reader = [&, shared](std::size_t first) {
+        auto& sh = *shared;
+        const auto finish_run = [&](std::size_t r, std::optional<CallError> error) {
+            {
+                std::lock_guard lock(sh.mutex);
+                sh.runs[r].done = true;
+                sh.runs[r].error = std::move(error);
+            }
+            sh.changed.notify_all();
+        };
+        auto connected = get_client(uri, no_cert_verification);
+        if (auto* error = std::get_if<TransportError>(&connected)) {
+            finish_run(first, CallError(*error));
+            return;
+        }
+        auto& client = *std::get<std::unique_ptr<Client>>(connected);
+        for (std::size_t r = first; r < runs; r += kStreams) {
+            {
+                std::unique_lock lock(sh.mutex);
+                sh.changed.wait(lock, [&] { return sh.stop || r < sh.handing_over + kStreams; });
+                if (sh.stop) return;
+            }
+            const std::uint64_t from = start_height + r * kRunBlocks;
+            const std::uint64_t to = std::min(end_height, from + kRunBlocks - 1);
+            Call call(client, std::string(kServicePath) + "GetBlockRange", encode(make_block_range(from, to)),
+                      std::chrono::milliseconds(0), limits.stream_idle_timeout);
+            {
+                std::lock_guard lock(sh.mutex);
+                if (sh.stop) return;
+                sh.calls.push_back(&call);
+            }
+            std::optional<CallError> error;
+            // Blocks go over a few dozen at a time: a hand-over per block would cost a thread
+            // switch apiece.
+            std::vector<std::pair<CompactBlock, std::size_t>> ready;
+            const auto hand_over = [&] {
+                if (ready.empty()) return;
+                {
+                    std::lock_guard lock(sh.mutex);
+                    for (auto& block : ready) sh.runs[r].blocks.push_back(std::move(block));
+                }
+                ready.clear();
+                sh.changed.notify_all();
+            };
+            for (;;) {
+                auto bytes = call.read();
+                if (!bytes) {
+                    if (call.status().code != Code::Ok) error = CallError(call.status());
+                    break;
+                }
+                auto decoded = decode<CompactBlock>(*bytes);
+                if (auto* bad = std::get_if<wire::DecodeError>(&decoded)) {
+                    call.cancel();
+                    error = CallError(Status{Code::Internal, bad->to_string(), {}});
+                    break;
+                }
+                ready.emplace_back(std::move(std::get<CompactBlock>(decoded)), bytes->size());
+                if (ready.size() >= kHandOverBlocks) hand_over();
+            }
+            hand_over();
+            {
+                std::lock_guard lock(sh.mutex);
+                sh.calls.erase(std::find(sh.calls.begin(), sh.calls.end(), &call));
+            }
+            const bool failed = error.has_value();
+            finish_run(r, std::move(error));
+            if (failed) return;
+        }
+    };
+
+    std::optional<CallError> failure;
+    {
+        std::vector<std::jthread> readers;
+        const auto stop = [&] {
+            std::lock_guard lock(shared->mutex);
+            shared->stop = true;
+            for (Call* call : shared->calls) call->interrupt();
+            shared->changed.notify_all();
+        };
+        for (std::size_t k = 0; k < std::min(kStreams, runs); ++k) readers.emplace_back(reader, k);
+        for (std::size_t r = 0; r < runs && !failure; ++r) {
+            {
+                std::lock_guard lock(shared->mutex);
+                shared->handing_over = r;
+            }
+            shared->changed.notify_all();
+            for (;;) {
+                std::deque<std::pair<CompactBlock, std::size_t>> next;
+                {
+                    std::unique_lock lock(shared->mutex);
+                    auto& run = shared->runs[r];
+                    shared->changed.wait(lock, [&] { return !run.blocks.empty() || run.done; });
+                    if (run.blocks.empty()) {
+                        failure = run.error;
+                        break;
+                    }
+                    next.swap(run.blocks);
+                }
+                for (auto& [block, size] : next) handler(std::move(block), size);
+            }
+        }
+        stop();
+    }
+    return failure;
+}
+
 std::optional<CallError> fetch_address_txids(const std::string& uri, const std::string& address,
                                              std::uint64_t start_height, std::uint64_t end_height,
                                              bool no_cert_verification, const TransactionHandler& handler) {
@@ -143,7 +284,9 @@ Result<Done> get_block_range(const std::string& uri, std::uint64_t start_height,
 
 Result<Done> get_block_range(const std::string& uri, std::uint64_t start_height, std::uint64_t end_height,
                              bool no_cert_verification, CompactBlockHandler handler) {
-    auto error = fetch_blocks(uri, start_height, end_height, no_cert_verification, std::move(handler));
+    const bool long_range = end_height >= start_height && end_height - start_height >= 2 * kRunBlocks;
+    auto error = long_range ? fetch_blocks_side_by_side(uri, start_height, end_height, no_cert_verification, handler)
+                            : fetch_blocks(uri, start_height, end_height, no_cert_verification, std::move(handler));
     if (!error) return Done{};
     std::string text = "Error fetching blocks " + debug(*error);
     log(LogLevel::Error, kLogTarget, text);

@@ -1,8 +1,7 @@
 #pragma once
 
-// Chain data for the sync: block ranges (downloaded on the calling thread, handed to the
-// caller's handler on a thread of their own, in stream order), the transactions of a transparent
-// address, and single transactions by id.
+// Chain data for the sync: block ranges (handed to the caller's handler in chain order), the
+// transactions of a transparent address, and single transactions by id.
 
 #include <array>
 #include <cstdint>
@@ -34,7 +33,8 @@ using TransactionHandler = std::function<void(std::vector<std::uint8_t>, std::ui
 
 // Returns once the handler has returned for the last block, or with "Error fetching
 // blocks ..." when the stream fails (the blocks received before it still reach the handler
-// first). The handler runs on a thread of the download's own, in stream order.
+// first). The handler runs on one thread at a time, block after block in chain order; a range of
+// 4,000 blocks or more comes over several streams side by side.
 Result<Done> get_block_range(const std::string& uri, std::uint64_t start_height, std::uint64_t end_height,
                              bool no_cert_verification, BlockHandler handler);
 // The same, handing over each block as the download decoded it.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -12,6 +13,7 @@
 #include "sapling/transaction/transaction.h"
 #include "sapling/tree/commitment_tree.h"
 #include "service.pb.h"
+#include "sim_requests.h"
 #include "sim_support.h"
 #include "tools/sim/lightd/sapling_output.h"
 #include "tools/sim/lightd/server.h"
@@ -170,6 +172,65 @@ TEST_F(GrpcBlockFetch, StalledStreamMeetsTheIdleTimeout) {
     EXPECT_EQ(error_text(result).rfind("Error fetching blocks Status { code: DeadlineExceeded", 0), 0u)
         << error_text(result);
     EXPECT_TRUE(log.wait_for("Error sending completion signal", 3s));
+}
+
+// A long range comes over several streams side by side, yet every block reaches the handler
+// once, in chain order, each following the one before.
+TEST(GrpcLongBlockFetch, ComesSideBySideAndReachesTheHandlerInChainOrder) {
+    ServerOptions options;
+    options.tip_height = 100 + 9999;
+    options.bench = zentara::sim::lightd::BenchChain{};
+    LightServer server(options);
+    Collected collected;
+    ASSERT_FALSE(is_error(get_block_range(server.uri(), 100, 10099, false, collect_into(collected))));
+    ASSERT_EQ(collected.heights.size(), 10000u);
+    for (std::size_t i = 0; i < collected.heights.size(); ++i) {
+        ASSERT_EQ(collected.heights[i], 100 + i);
+        if (i == 0) continue;
+        const auto block = std::get<CompactBlock>(decode<CompactBlock>(collected.blocks[i]));
+        const auto before = std::get<CompactBlock>(decode<CompactBlock>(collected.blocks[i - 1]));
+        ASSERT_EQ(block.prev_hash, before.hash) << "block " << collected.heights[i];
+    }
+    const auto ranges = test::block_ranges(server);
+    ASSERT_GT(ranges.size(), 1u) << "over more than one stream";
+    EXPECT_EQ(ranges.front().first, 100u);
+    EXPECT_EQ(ranges.back().second, 10099u);
+    for (std::size_t i = 1; i < ranges.size(); ++i) EXPECT_EQ(ranges[i].first, ranges[i - 1].second + 1);
+}
+
+// A stream that fails hands over every block before the failure, in order, and the fetch fails
+// with its status; a stalled stream meets the idle timeout, and the streams beside it end with
+// it instead of waiting out their own stalls.
+TEST(GrpcLongBlockFetch, AFailureEndsTheFetchAfterTheBlocksBeforeIt) {
+    ServerOptions options;
+    options.tip_height = 100 + 4999;
+    options.filler_every = 1000;
+    {
+        LightServer server(options);
+        server.set_stream_error("GetBlockRange", 700, 14, "gone away");
+        Collected collected;
+        const auto result = get_block_range(server.uri(), 100, 5099, false, collect_into(collected));
+        ASSERT_TRUE(is_error(result));
+        EXPECT_EQ(error_text(result).rfind("Error fetching blocks Status { code: Unavailable", 0), 0u) << error_text(result);
+        ASSERT_EQ(collected.heights.size(), 700u) << "the first stream's blocks before its failure";
+        for (std::size_t i = 0; i < collected.heights.size(); ++i) EXPECT_EQ(collected.heights[i], 100 + i);
+    }
+    {
+        LightServer server(options);
+        CallLimits limits;
+        limits.stream_idle_timeout = 300ms;
+        set_call_limits(limits);
+        server.set_stall("GetBlockRange", 50, 20s);
+        Collected collected;
+        const auto started = std::chrono::steady_clock::now();
+        const auto result = get_block_range(server.uri(), 100, 5099, false, collect_into(collected));
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 15s);
+        set_call_limits(CallLimits{});
+        ASSERT_TRUE(is_error(result));
+        EXPECT_EQ(error_text(result).rfind("Error fetching blocks Status { code: DeadlineExceeded", 0), 0u)
+            << error_text(result);
+        EXPECT_EQ(collected.heights.size(), 50u);
+    }
 }
 
 // The outputs the server streams are real Sapling outputs: the test key finds its own

@@ -10,11 +10,14 @@
 
 #include "../grpcconnector/sim_support.h"
 #include "client_support.h"
+#include "../grpcconnector/sim_requests.h"
 #include "service.pb.h"
 #include "tools/sim/lightd/control.h"
 
 namespace lightclient {
 namespace {
+
+using grpcconnector::test::block_ranges;
 
 using zentara::sim::lightd::ControlChannel;
 using zentara::sim::lightd::LightServer;
@@ -26,17 +29,6 @@ ServerOptions long_chain(std::uint64_t tip = 20000) {
     options.tip_height = tip;
     options.filler_every = 1000;
     return options;
-}
-
-std::vector<std::pair<std::uint64_t, std::uint64_t>> block_ranges(const LightServer& server) {
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges;
-    for (const auto& record : server.requests()) {
-        if (record.method != "GetBlockRange") continue;
-        rpc::BlockRange range;
-        range.ParseFromArray(record.request.data(), static_cast<int>(record.request.size()));
-        ranges.emplace_back(range.start().height(), range.end().height());
-    }
-    return ranges;
 }
 
 std::uint64_t blocks_asked(const LightServer& server) {

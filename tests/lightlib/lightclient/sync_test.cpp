@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "client_support.h"
+#include "../grpcconnector/sim_requests.h"
 #include "lightlib/grpcconnector/messages.h"
 #include "lightlib/lightwallet/fault.h"
 #include "service.pb.h"
@@ -8,20 +11,11 @@
 namespace lightclient {
 namespace {
 
+using grpcconnector::test::block_ranges;
+
 using zentara::sim::lightd::LightServer;
 using zentara::sim::lightd::ServerOptions;
 namespace rpc = ::cash::z::wallet::sdk::rpc;
-
-std::vector<std::pair<std::uint64_t, std::uint64_t>> block_ranges(const LightServer& server) {
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges;
-    for (const auto& record : server.requests()) {
-        if (record.method != "GetBlockRange") continue;
-        rpc::BlockRange range;
-        range.ParseFromArray(record.request.data(), static_cast<int>(record.request.size()));
-        ranges.emplace_back(range.start().height(), range.end().height());
-    }
-    return ranges;
-}
 
 class LightClientSync : public ::testing::Test {
 protected:
@@ -38,7 +32,7 @@ protected:
         }
         return std::get<Json>(result);
     }
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> block_ranges() { return lightclient::block_ranges(server); }
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> block_ranges() { return grpcconnector::test::block_ranges(server); }
     std::string wallet_hash_at(std::int32_t height) {
         auto wallet = client->wallet().read();
         for (const auto& block : *wallet->blocks().read()) {
@@ -203,9 +197,22 @@ TEST(LightClientLongSync, SixtyThousandBlocksTakeThreeBatches) {
     ASSERT_TRUE(client);
     auto result = client->sync(false);
     ASSERT_TRUE(std::holds_alternative<Json>(result)) << std::get<std::string>(result);
+    // Each batch's blocks come over several streams side by side, none crossing into the next
+    // batch, together every block once.
     const auto ranges = block_ranges(server);
-    const std::vector<std::pair<std::uint64_t, std::uint64_t>> expected = {{100, 25099}, {25100, 50099}, {50100, 60099}};
-    EXPECT_EQ(ranges, expected);
+    const std::vector<std::pair<std::uint64_t, std::uint64_t>> batches = {{100, 25099}, {25100, 50099}, {50100, 60099}};
+    ASSERT_FALSE(ranges.empty());
+    EXPECT_EQ(ranges.front().first, 100u);
+    EXPECT_EQ(ranges.back().second, 60099u);
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+        if (i > 0) {
+            EXPECT_EQ(ranges[i].first, ranges[i - 1].second + 1);
+        }
+        const bool inside = std::any_of(batches.begin(), batches.end(), [&](const auto& batch) {
+            return ranges[i].first >= batch.first && ranges[i].second <= batch.second;
+        });
+        EXPECT_TRUE(inside) << ranges[i].first << "-" << ranges[i].second;
+    }
     EXPECT_EQ(client->last_scanned_height(), 60099);
 }
 
