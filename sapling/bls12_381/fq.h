@@ -61,7 +61,7 @@ inline Limbs montMulPortable(const Limbs& a, const Limbs& b) {
 }
 
 inline Limbs montMul(const Limbs& a, const Limbs& b) {
-#if defined(__x86_64__)
+#if defined(ZENTARA_MULX_ADX)
     if (sapling::detail::hasMulxAdx()) return reduceOnce(sapling::detail::montMulMulx6(a, b, kModulus, kInv));
 #endif
     return montMulPortable(a, b);
@@ -118,7 +118,7 @@ public:
     bool lexicographicallyLargest() const;
 
     Fq operator+(const Fq& o) const {
-#if defined(__x86_64__)
+#if defined(ZENTARA_MULX_ADX)
         if (sapling::detail::hasMulxAdx()) return Fq(sapling::detail::addMod6(limbs_, o.limbs_, fq_detail::kModulus));
 #endif
         Limbs r{};
@@ -128,7 +128,7 @@ public:
         return Fq(fq_detail::reduceOnce(r));
     }
     Fq operator-(const Fq& o) const {
-#if defined(__x86_64__)
+#if defined(ZENTARA_MULX_ADX)
         if (sapling::detail::hasMulxAdx()) return Fq(sapling::detail::subMod6(limbs_, o.limbs_, fq_detail::kModulus));
 #endif
         Limbs r{};

@@ -36,7 +36,13 @@ inline bool mulxAdxEnabled = detectMulxAdx();
 
 inline bool hasMulxAdx() { return mulxAdxEnabled; }
 
-#if defined(__x86_64__)
+// The assembly wants more registers than an unoptimised build leaves it (such a build keeps every
+// operand's address in a register of its own): those builds take the portable path.
+#if defined(__x86_64__) && defined(__OPTIMIZE__)
+#define ZENTARA_MULX_ADX 1
+#endif
+
+#if defined(ZENTARA_MULX_ADX)
 
 // acc[0..n] += x[0..n-1] * rdx (flags cleared first; mov leaves them alone), with acc[n] zero on entry; the register names rotate between rows.
 #define ZENTARA_MONT_STEP(x, rl, rh) \

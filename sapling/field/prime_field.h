@@ -200,7 +200,7 @@ public:
     }
 
     friend constexpr PrimeField operator+(const PrimeField& a, const PrimeField& b) {
-#if defined(__x86_64__)
+#if defined(ZENTARA_MULX_ADX)
         if (!std::is_constant_evaluated() && detail::hasMulxAdx()) {
             return PrimeField(detail::addMod4(a.limbs_, b.limbs_, kModulus));
         }
@@ -212,7 +212,7 @@ public:
     }
 
     friend constexpr PrimeField operator-(const PrimeField& a, const PrimeField& b) {
-#if defined(__x86_64__)
+#if defined(ZENTARA_MULX_ADX)
         if (!std::is_constant_evaluated() && detail::hasMulxAdx()) {
             return PrimeField(detail::subMod4(a.limbs_, b.limbs_, kModulus));
         }
@@ -589,7 +589,7 @@ private:
 
     // a * b / R mod p for a, b < p.
     static constexpr Limbs montMul(const Limbs& a, const Limbs& b) {
-#if defined(__x86_64__)
+#if defined(ZENTARA_MULX_ADX)
         if (!std::is_constant_evaluated() && detail::hasMulxAdx()) {
             return subtractModulusIfNeeded(detail::montMulMulx4(a, b, kModulus, Traits::kInv), 0);
         }
