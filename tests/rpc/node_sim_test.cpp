@@ -70,9 +70,12 @@ TEST_F(NodeSimTest, FaultsCountDownAndDelay) {
 TEST_F(NodeSimTest, OperationsMoveFromQueuedToSuccessOrFailure) {
     client_.call("generate", json::array({101}));
     const std::string zaddr = client_.call("z_getnewaddress").get<std::string>();
+    // Held queued until looked at, however slowly the machine runs the test; then let go.
+    sim_.control("/control/set", {{"op_step_ms", 600000}});
     const json shield = client_.call("z_shieldcoinbase", json::array({"*", zaddr, 0.0001, 50}));
     const std::string opid = shield["opid"].get<std::string>();
     EXPECT_EQ(client_.call("z_getoperationstatus", json::array({json::array({opid})}))[0]["status"], "queued");
+    sim_.control("/control/set", {{"op_step_ms", 20}});
     json status;
     for (int i = 0; i < 200; ++i) {
         status = client_.call("z_getoperationstatus", json::array({json::array({opid})}))[0];
