@@ -20,7 +20,7 @@ namespace {
 
 // One key of a record's JSON object. `read` fills the record from doc[name] when it holds a value
 // the key takes (`defaults` gives the fallbacks); `write` sets out[name], or leaves it out. A key
-// without one of them names the reason in `oneWay`.
+// without one of them names the reason in `oneWay` (the settings key test holds every table to it).
 template <class Record>
 struct Key {
     const char* name;
@@ -28,15 +28,6 @@ struct Key {
     void (*write)(Json& out, const char* name, const Record& record);
     const char* oneWay = nullptr;
 };
-
-template <class Record, std::size_t N>
-consteval bool everyOneWayKeySaysWhy(const std::array<Key<Record>, N>& keys) {
-    for (const auto& key : keys) {
-        if (key.read == nullptr && key.write == nullptr) return false;
-        if ((key.read == nullptr || key.write == nullptr) && key.oneWay == nullptr) return false;
-    }
-    return true;
-}
 
 template <class Record>
 void readRecord(const Json& doc, std::span<const Key<Record>> keys, Record& record, const Record& defaults) {
@@ -220,14 +211,12 @@ constexpr auto kPortfolioKeys = std::to_array<Key<Portfolio>>({
     plain<Portfolio, &Portfolio::show_sparkline>("show_sparkline"),
     readBy<Portfolio, &Portfolio::scope>("scope", &readScope),
 });
-static_assert(everyOneWayKeySaysWhy(kPortfolioKeys));
 
 constexpr auto kLiteServerKeys = std::to_array<Key<LiteServer>>({
     plain<LiteServer, &LiteServer::url>("url"),
     plain<LiteServer, &LiteServer::label>("label"),
     plain<LiteServer, &LiteServer::enabled>("enabled"),
 });
-static_assert(everyOneWayKeySaysWhy(kLiteServerKeys));
 
 void readLiteServers(const Json& lw, const char* key, LiteWallet& wallet, const LiteWallet&) {
     const Json* v = findKey(lw, key);
@@ -296,7 +285,6 @@ constexpr auto kLiteWalletKeys = std::to_array<Key<LiteWallet>>({
     plain<LiteWallet, &LiteWallet::install_id>("install_id"),
     plain<LiteWallet, &LiteWallet::hidden_servers>("hidden_servers"),
 });
-static_assert(everyOneWayKeySaysWhy(kLiteWalletKeys));
 
 // An address's record holds only what differs from no record at all.
 template <auto Member>
@@ -323,7 +311,6 @@ constexpr auto kAddressMetaKeys = std::to_array<Key<AddressMeta>>({
     unlessUnset<&AddressMeta::order>("order"),
     unlessUnset<&AddressMeta::mining>("mining"),
 });
-static_assert(everyOneWayKeySaysWhy(kAddressMetaKeys));
 
 void readBlockedConvs(const Json& doc, const char* key, S& s, const S&) {
     const Json* v = findKey(doc, key);
@@ -593,7 +580,6 @@ constexpr auto kSettingsKeys = std::to_array<Key<S>>({
     {"window_height", &readPlain<&S::window_height, S>, &writeWindowSize<&S::window_height>},
     {"settings_version", &readSettingsVersion, &writeSettingsVersion},
 });
-static_assert(everyOneWayKeySaysWhy(kSettingsKeys));
 
 template <class Record, std::size_t N>
 void list(std::vector<KeyListing>& out, const char* record, const std::array<Key<Record>, N>& keys) {
