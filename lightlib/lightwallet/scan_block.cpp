@@ -697,7 +697,7 @@ BlocksScan LightWallet::scan_prepared_blocks(std::span<const PreparedBlock* cons
     cleanup_incoming_mempool();
 
     for (const auto& [height, at] : checkpoint_trees) {
-        const auto hash = std::find_if(taken.begin(), taken.end(), [&](const Taken& t) { return t.height == height; });
+        const auto hash = std::find_if(taken.begin(), taken.end(), [h = height](const Taken& t) { return t.height == h; });
         log_info("Sapling tree at height\n(" + std::to_string(height) + ", \"" + hash_text(hash->prepared->hash) +
                  "\",\"" + to_hex(at.toBytes()) + "\"),");
     }

@@ -143,12 +143,14 @@ constexpr Key<Record> choice(const char* name) {
             &writePlain<Member, Record>};
 }
 
-template <class Record, auto Member, float Lo, float Hi>
+// A float kept within [Lo, Hi] hundredths (clang 14 takes no floating-point template arguments;
+// n / 100.0f is the float nearest n hundredths, the same as the literal).
+template <class Record, auto Member, int Lo, int Hi>
 constexpr Key<Record> clamped(const char* name) {
     return {name,
             [](const Json& doc, const char* key, Record& r, const Record&) {
                 readJsonFloat(doc, key, r.*Member);
-                r.*Member = std::clamp(r.*Member, Lo, Hi);
+                r.*Member = std::clamp(r.*Member, static_cast<float>(Lo) / 100.0f, static_cast<float>(Hi) / 100.0f);
             },
             &writePlain<Member, Record>};
 }
@@ -491,11 +493,11 @@ constexpr auto kSettingsKeys = std::to_array<Key<S>>({
     plain<S, &S::hidden_chat_cids>("hidden_chat_cids"),
     {"blocked_chat_convs", &readBlockedConvs, &writeBlockedConvs},
     plain<S, &S::chat_emoji_color>("chat_emoji_color"),
-    clamped<S, &S::chat_poll_rate_sec, 0.5f, 15.0f>("chat_poll_rate_sec"),
+    clamped<S, &S::chat_poll_rate_sec, 50, 1500>("chat_poll_rate_sec"),
     choice<S, &S::chat_bubble_style, 2>("chat_bubble_style"),
     choice<S, &S::chat_bubble_accent, 5>("chat_bubble_accent"),
     choice<S, &S::chat_density, 1>("chat_density"),
-    clamped<S, &S::chat_font_scale, 0.8f, 1.5f>("chat_font_scale"),
+    clamped<S, &S::chat_font_scale, 80, 150>("chat_font_scale"),
     choice<S, &S::chat_time_format, 2>("chat_time_format"),
     plain<S, &S::chat_enter_sends>("chat_enter_sends"),
     choice<S, &S::time_format, 1>("time_format"),
@@ -512,7 +514,7 @@ constexpr auto kSettingsKeys = std::to_array<Key<S>>({
     choice<S, &S::portfolio_style, 2>("portfolio_style"),
     choice<S, &S::contacts_view_mode, 2>("contacts_view_mode"),
     choice<S, &S::contacts_avatar_shape, 2>("contacts_avatar_shape"),
-    clamped<S, &S::contacts_list_scale, 0.8f, 1.5f>("contacts_list_scale"),
+    clamped<S, &S::contacts_list_scale, 80, 150>("contacts_list_scale"),
     plain<S, &S::animate_avatars>("animate_avatars"),
     plain<S, &S::scanline_enabled>("scanline_enabled"),
     plain<S, &S::console_line_accents>("console_line_accents"),
@@ -575,7 +577,7 @@ constexpr auto kSettingsKeys = std::to_array<Key<S>>({
     plain<S, &S::saved_pool_urls>("saved_pool_urls"),
     plain<S, &S::saved_pool_workers>("saved_pool_workers"),
     {"portfolio_entries", &readPortfolio, &writePortfolio},
-    clamped<S, &S::font_scale, 1.0f, 1.5f>("font_scale"),
+    clamped<S, &S::font_scale, 100, 150>("font_scale"),
     {"window_width", &readPlain<&S::window_width, S>, &writeWindowSize<&S::window_width>},
     {"window_height", &readPlain<&S::window_height, S>, &writeWindowSize<&S::window_height>},
     {"settings_version", &readSettingsVersion, &writeSettingsVersion},
