@@ -156,4 +156,19 @@ LiteServerSelection selectLiteServer(const LiteConnectionConfig& config) {
     return selection;
 }
 
+LiteServerSelection selectRequestedLiteServer(const LiteConnectionConfig& config, const std::string& requestedUrl,
+                                              const char* refusal) {
+    const std::string url = trimCopy(requestedUrl);
+    if (url.empty()) return selectLiteServer(config);
+    LiteServerSelection selection;
+    if (isAllowedLiteServerUrl(url)) {
+        selection.ok = true;
+        selection.server = LiteServerEntry{url, "Request", true};
+        selection.custom = true;
+    } else {
+        selection.error = refusal;
+    }
+    return selection;
+}
+
 }  // namespace zentara::wallet

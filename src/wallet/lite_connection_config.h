@@ -55,5 +55,9 @@ LiteConnectionConfig liteConnectionConfigFromSettings(const Settings& settings);
 
 // A pure function of the configuration: the same configuration always picks the same server.
 LiteServerSelection selectLiteServer(const LiteConnectionConfig& config);
+// The server a request names (trimmed), when it names one: refused with `refusal` unless it is
+// allowed. A request naming none takes the configuration's choice.
+LiteServerSelection selectRequestedLiteServer(const LiteConnectionConfig& config, const std::string& requestedUrl,
+                                              const char* refusal);
 
 }  // namespace zentara::wallet

@@ -52,19 +52,8 @@ LiteLifecycleAttempt LiteWalletLifecycleService::prepareAttempt(LiteWalletLifecy
         attempt.error = validationError;
         return attempt;
     }
-    const std::string url = trimCopy(serverUrl);
-    if (!url.empty()) {
-        if (!isAllowedLiteServerUrl(url)) {
-            attempt.error = "lite lifecycle server URL is not usable";
-            return attempt;
-        }
-        attempt.ok = true;
-        attempt.server = LiteServerEntry{url, "Request", true};
-        attempt.index = 0;
-        attempt.custom = true;
-        return attempt;
-    }
-    const LiteServerSelection selection = selectLiteServer(config_);
+    const LiteServerSelection selection =
+        selectRequestedLiteServer(config_, serverUrl, "lite lifecycle server URL is not usable");
     if (!selection.ok) {
         attempt.error = selection.error;
         return attempt;

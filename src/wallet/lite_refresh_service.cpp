@@ -99,26 +99,13 @@ LiteRefreshService::LiteRefreshService(LiteBuildCapabilities capabilities, LiteC
       bridge_(bridge),
       gate_("lite wallet gateway", capabilities, bridge, {bridgeCallsEnabled, false, {}}) {}
 
-LiteServerSelection LiteRefreshService::selectServerFor(const std::string& serverUrl) const {
-    const std::string url = trimCopy(serverUrl);
-    if (url.empty()) return selectLiteServer(config_);
-    LiteServerSelection selection;
-    if (isAllowedLiteServerUrl(url)) {
-        selection.ok = true;
-        selection.server = LiteServerEntry{url, "Request", true};
-        selection.custom = true;
-    } else {
-        selection.error = "lite gateway server URL is not usable";
-    }
-    return selection;
-}
-
 LiteRefreshStep LiteRefreshService::prepareStep(LiteRefreshCommand command, const std::string& serverUrl) const {
     LiteRefreshStep step;
     step.command = command;
     step.bridgeCallsEnabled = gate_.bridgeCallsEnabled();
     step.commandText = liteRefreshCommandName(command);
-    const LiteServerSelection selection = selectServerFor(serverUrl);
+    const LiteServerSelection selection =
+        selectRequestedLiteServer(config_, serverUrl, "lite gateway server URL is not usable");
     if (selection.ok) {
         step.ok = true;
         step.server = selection.server;

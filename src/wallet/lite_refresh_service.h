@@ -121,14 +121,12 @@ public:
 
     LiteRefreshResult run(const LiteRefreshRequest& request) const;
 
-    LiteServerSelection selectServerFor(const std::string& serverUrl) const;
     LiteRefreshStep prepareStep(LiteRefreshCommand command, const std::string& serverUrl) const;
     LiteRefreshPlan prepare(const LiteRefreshRequest& request) const;
     LiteRefreshStepResult executeStep(const LiteRefreshStep& step) const;
     LiteRefreshStepResult parseStep(const LiteRefreshStep& step, const std::string& reply) const;
 
 private:
-
     LiteConnectionConfig config_;
     const LiteClientBridge* bridge_;
     LiteGate gate_;

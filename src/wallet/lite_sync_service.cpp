@@ -36,23 +36,13 @@ LiteSyncResult LiteSyncService::runStep(const std::string& serverOverride) const
     step.reason = LiteSyncReason::Startup;
     step.bridgeCallsEnabled = gate_.bridgeCallsEnabled();
     step.commandText = "syncstatus";
-    const std::string url = trimCopy(serverOverride);
-    if (!url.empty()) {
-        if (isAllowedLiteServerUrl(url)) {
-            step.ok = true;
-            step.server = LiteServerEntry{url, "Request", true};
-            step.custom = true;
-        } else {
-            step.error = "lite sync server URL is not usable";
-        }
-    } else {
-        const LiteServerSelection selection = selectLiteServer(config_);
-        step.ok = selection.ok;
-        step.server = selection.server;
-        step.index = selection.index;
-        step.custom = selection.custom;
-        step.error = selection.error;
-    }
+    const LiteServerSelection selection =
+        selectRequestedLiteServer(config_, serverOverride, "lite sync server URL is not usable");
+    step.ok = selection.ok;
+    step.server = selection.server;
+    step.index = selection.index;
+    step.custom = selection.custom;
+    step.error = selection.error;
 
     LiteSyncResult result;
     result.stepOk = step.ok;

@@ -95,6 +95,26 @@ TEST(LiteServerSelection, StickyPrefersTheListedEntryElseACustomUrl) {
     EXPECT_EQ(s.server.label, "A");
 }
 
+// A server named by the request is taken as it is, when allowed, whatever the list says; a
+// request naming none falls back on the list.
+TEST(LiteServerSelection, ARequestedServerComesBeforeTheList) {
+    const auto config = threeServers(LiteServerSelectionMode::Sticky, "https://b.example");
+    auto s = selectRequestedLiteServer(config, "  https://asked.example  ", "refused");
+    ASSERT_TRUE(s.ok);
+    EXPECT_EQ(s.server.url, "https://asked.example");
+    EXPECT_EQ(s.server.label, "Request");
+    EXPECT_TRUE(s.custom);
+    EXPECT_EQ(s.index, 0u);
+
+    s = selectRequestedLiteServer(config, " \t", "refused");
+    ASSERT_TRUE(s.ok);
+    EXPECT_EQ(s.server.label, "B");
+
+    s = selectRequestedLiteServer(config, "http://remote.example", "refused");
+    EXPECT_FALSE(s.ok);
+    EXPECT_EQ(s.error, "refused");
+}
+
 TEST(LiteServerSelection, RandomCountsUsableCandidatesOnly) {
     struct Case {
         std::uint64_t seed;
