@@ -74,8 +74,6 @@ bool App::startEmbeddedDaemon() {
     return false;
 }
 
-void App::prepareBootstrapRetry() {}
-
 std::string App::daemonStatusText() const {
     std::lock_guard lock(daemon_status_mutex_);
     return daemon_status_text_;

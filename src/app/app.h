@@ -117,7 +117,6 @@ public:
     bool hasPinVault() const;
     bool isEmbeddedDaemonRunning() const;
     bool startEmbeddedDaemon();
-    void prepareBootstrapRetry();
     std::string daemonStatusText() const;
     void setDaemonStatusText(std::string text);
     double daemonMemoryUsage();

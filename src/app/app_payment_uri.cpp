@@ -1,8 +1,6 @@
 // Payment links handed to the program, and copies that leave the clipboard again.
 #include <imgui.h>
 
-#include <cstdio>
-
 #include "app/app.h"
 #include "i18n/i18n.h"
 #include "i18n/text_format.h"
@@ -49,12 +47,9 @@ void App::handlePaymentUri(const std::string& uri) {
     pending_payment_memo_ = request.memo;
     pending_payment_label_ = request.label;
     setCurrentPage(ui::Send);
-    std::string text = tr("appx_payment_request_loaded");
-    if (request.amount > 0) {
-        char amount[64];
-        std::snprintf(amount, sizeof amount, " for %.8f ZNTA", request.amount);
-        text += amount;
-    }
+    const std::string text = request.amount > 0
+                                 ? formatText(tr("appx_payment_request_loaded_for_fmt"), request.amount)
+                                 : std::string(tr("appx_payment_request_loaded"));
     DEBUG_LOG("[App] %s\n", text.c_str());
     ui::Notifications::instance().info(text);
 }
