@@ -6,6 +6,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -38,6 +39,16 @@ RunningListener& running() {
     return *instance;
 }
 
+// The fuzzer's own timer interrupts blocking calls now and then: they are made again.
+template <class Call>
+ssize_t retried(Call call) {
+    ssize_t n = 0;
+    do {
+        n = call();
+    } while (n < 0 && errno == EINTR);
+    return n;
+}
+
 // Sends `bytes` as a second start does: the line, then, after an answer of '1', the
 // confirmation. Returns the answer (0 when none came) once the listener has closed the
 // connection, so whatever it queued is queued by then.
@@ -51,19 +62,19 @@ char handOver(const std::string& path, std::string_view bytes) {
     // The listener stops reading past its limit: what it leaves unread may refuse the write.
     std::size_t sent = 0;
     while (sent < bytes.size()) {
-        const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        const ssize_t n = retried([&] { return ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL); });
         if (n <= 0) break;
         sent += static_cast<std::size_t>(n);
     }
     if (bytes.find('\n') == std::string_view::npos) ::shutdown(fd, SHUT_WR);
     char answer = 0;
-    if (::recv(fd, &answer, 1, 0) != 1) answer = 0;
+    if (retried([&] { return ::recv(fd, &answer, 1, 0); }) != 1) answer = 0;
     if (answer == '1') {
         const char confirmation = '1';
-        require(::send(fd, &confirmation, 1, MSG_NOSIGNAL) == 1);
+        require(retried([&] { return ::send(fd, &confirmation, 1, MSG_NOSIGNAL); }) == 1);
     }
     char rest = 0;
-    while (::recv(fd, &rest, 1, 0) > 0) {
+    while (retried([&] { return ::recv(fd, &rest, 1, 0); }) > 0) {
     }
     ::close(fd);
     return answer;
