@@ -106,6 +106,9 @@ int process_threads() {
 }
 
 TEST(RpcWorker, TaskPostedAfterTheThreadLeftWaitsUntilStopDiscardsIt) {
+    // A thread started and joined first: a sanitizer's run-time starts a helper thread of its
+    // own with the process's first thread, which must not count as the worker's.
+    std::thread([] {}).join();
     const int before = process_threads();
     RPCWorker worker;
     worker.start();
