@@ -276,6 +276,7 @@ std::optional<std::string> LightClient::save() {
     std::lock_guard sync(sync_lock_);
     auto wallet = wallet_->write();
     lightwallet::Bytes bytes;
+    bytes.reserve(written_size_ + written_size_ / 8 + 65536);
     if (auto error = wallet->write(bytes)) {
         log_error("ERR: " + error->message);
         return error->message;
@@ -325,6 +326,7 @@ std::optional<std::string> LightClient::save() {
         }
     }
     disk_digest_ = digest_of(bytes);
+    written_size_ = bytes.size();
     disk_encrypted_ = encrypted;
     skip_backup_once_ = false;
     return std::nullopt;
@@ -332,13 +334,9 @@ std::optional<std::string> LightClient::save() {
 
 bool LightClient::holds_what_was_last_read_or_written(const std::filesystem::path& w) const {
     if (!disk_digest_) return false;
-    auto bytes = read_file(w);
-    if (auto* data = std::get_if<lightwallet::Bytes>(&bytes)) {
-        const bool same = digest_of(*data) == *disk_digest_;
-        wipe(*data);
-        return same;
-    }
-    return false;
+    const auto digest = file_sha256(w);
+    const auto* found = std::get_if<Digest>(&digest);
+    return found && *found == *disk_digest_;
 }
 
 WalletStatus LightClient::status() const {

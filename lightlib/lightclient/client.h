@@ -253,6 +253,9 @@ private:
     bool disk_encrypted_ = false;
     // SHA-256 of the wallet file as this client last read (and found sound) or wrote it.
     std::optional<std::array<std::uint8_t, 32>> disk_digest_;
+    // The size of the last file written: the next save's buffer is made that large and a little
+    // more at once, not grown by copies (each of which would leave the old bytes unwiped).
+    std::size_t written_size_ = 0;
     // The wallet file on disk is one set aside already: the next save replaces it and keeps no
     // backup of it.
     bool skip_backup_once_ = false;

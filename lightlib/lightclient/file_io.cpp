@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 
@@ -36,46 +38,104 @@ void sync_folder(const std::filesystem::path& file) {
 
 }  // namespace
 
-std::variant<std::vector<std::uint8_t>, std::string> read_file(const std::filesystem::path& path) {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) return os_error();
-    std::vector<std::uint8_t> bytes;
-    std::uint8_t buffer[8192];
+// A read buffer that is wiped when it goes: what passes through it may be a seed.
+struct Chunk {
+    std::array<std::uint8_t, 65536> bytes;
+    ~Chunk() { sodium_memzero(bytes.data(), bytes.size()); }
+};
+
+// Reads up to a chunk; 0 at the end, -1 on an error (errno set).
+ssize_t read_chunk(int fd, Chunk& chunk) {
     for (;;) {
-        const auto n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return os_error();
-        }
-        if (n == 0) break;
-        bytes.insert(bytes.end(), buffer, buffer + n);
+        const auto n = ::read(fd, chunk.bytes.data(), chunk.bytes.size());
+        if (n >= 0 || errno != EINTR) return n;
     }
-    return bytes;
 }
 
-std::optional<std::string> write_file_synced(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-    Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-    if (fd.get() < 0) return os_error();
-    ::fchmod(fd.get(), 0600);
+std::optional<std::string> write_all(int fd, const std::uint8_t* data, std::size_t size) {
     std::size_t done = 0;
-    while (done < bytes.size()) {
-        const auto n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
+    while (done < size) {
+        const auto n = ::write(fd, data + done, size - done);
         if (n < 0) {
             if (errno == EINTR) continue;
             return os_error();
         }
         done += static_cast<std::size_t>(n);
     }
+    return std::nullopt;
+}
+
+std::variant<std::vector<std::uint8_t>, std::string> read_file(const std::filesystem::path& path) {
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) return os_error();
+    // Room for the whole file at once: a vector that grew would leave copies of it behind, unwiped.
+    std::vector<std::uint8_t> bytes;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) == 0 && st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
+    Chunk chunk;
+    for (;;) {
+        const auto n = read_chunk(fd.get(), chunk);
+        if (n < 0) {
+            wipe(bytes);
+            return os_error();
+        }
+        if (n == 0) break;
+        if (bytes.size() + static_cast<std::size_t>(n) > bytes.capacity()) {
+            // The file grew while read: move to a larger buffer by hand, wiping the old one.
+            std::vector<std::uint8_t> larger;
+            larger.reserve(std::max(bytes.capacity() * 2, bytes.size() + static_cast<std::size_t>(n)));
+            larger.insert(larger.end(), bytes.begin(), bytes.end());
+            wipe(bytes);
+            bytes.swap(larger);
+        }
+        bytes.insert(bytes.end(), chunk.bytes.data(), chunk.bytes.data() + n);
+    }
+    return bytes;
+}
+
+std::variant<std::array<std::uint8_t, 32>, std::string> file_sha256(const std::filesystem::path& path) {
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) return os_error();
+    crypto_hash_sha256_state state;
+    crypto_hash_sha256_init(&state);
+    Chunk chunk;
+    for (;;) {
+        const auto n = read_chunk(fd.get(), chunk);
+        if (n < 0) return os_error();
+        if (n == 0) break;
+        crypto_hash_sha256_update(&state, chunk.bytes.data(), static_cast<unsigned long long>(n));
+    }
+    std::array<std::uint8_t, 32> digest{};
+    crypto_hash_sha256_final(&state, digest.data());
+    sodium_memzero(&state, sizeof state);
+    return digest;
+}
+
+std::optional<std::string> write_file_synced(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+    Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    if (fd.get() < 0) return os_error();
+    ::fchmod(fd.get(), 0600);
+    if (auto error = write_all(fd.get(), bytes.data(), bytes.size())) return error;
     if (::fsync(fd.get()) != 0) return os_error();
     return std::nullopt;
 }
 
 std::optional<std::string> copy_file_private(const std::filesystem::path& from, const std::filesystem::path& to) {
-    auto bytes = read_file(from);
-    if (auto* error = std::get_if<std::string>(&bytes)) return *error;
-    auto written = write_file_synced(to, std::get<0>(bytes));
-    wipe(std::get<0>(bytes));
-    return written;
+    Fd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0) return os_error();
+    Fd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    if (out.get() < 0) return os_error();
+    ::fchmod(out.get(), 0600);
+    // A chunk at a time: a wallet with many notes is a file of a hundred megabytes.
+    Chunk chunk;
+    for (;;) {
+        const auto n = read_chunk(in.get(), chunk);
+        if (n < 0) return os_error();
+        if (n == 0) break;
+        if (auto error = write_all(out.get(), chunk.bytes.data(), static_cast<std::size_t>(n))) return error;
+    }
+    if (::fsync(out.get()) != 0) return os_error();
+    return std::nullopt;
 }
 
 std::optional<std::string> rename_synced(const std::filesystem::path& from, const std::filesystem::path& to) {

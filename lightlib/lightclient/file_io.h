@@ -2,6 +2,7 @@
 
 // The wallet's files: written whole and synced, readable by the user alone (they hold keys).
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -13,6 +14,8 @@
 namespace lightclient {
 
 std::variant<std::vector<std::uint8_t>, std::string> read_file(const std::filesystem::path& path);
+// The SHA-256 of a file, read a chunk at a time; the error text otherwise.
+std::variant<std::array<std::uint8_t, 32>, std::string> file_sha256(const std::filesystem::path& path);
 // Creates or empties the file (0600), writes every byte and syncs it; the error text otherwise.
 std::optional<std::string> write_file_synced(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 std::optional<std::string> copy_file_private(const std::filesystem::path& from, const std::filesystem::path& to);

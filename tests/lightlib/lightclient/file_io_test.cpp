@@ -1,0 +1,81 @@
+#include "lightlib/lightclient/file_io.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "support/test_env.h"
+
+namespace lightclient {
+namespace {
+
+std::vector<std::uint8_t> pattern(std::size_t size) {
+    std::vector<std::uint8_t> bytes(size);
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>((i * 131 + i / 251) & 0xff);
+    return bytes;
+}
+
+std::string hex(const std::array<std::uint8_t, 32>& digest) {
+    static const char* kDigits = "0123456789abcdef";
+    std::string out;
+    for (auto b : digest) {
+        out += kDigits[b >> 4];
+        out += kDigits[b & 15];
+    }
+    return out;
+}
+
+unsigned mode_of(const std::filesystem::path& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0);
+    return st.st_mode & 0777;
+}
+
+// Files of no bytes, of a few and of several read chunks go through whole.
+TEST(WalletFiles, ReadCopyAndDigestTakeEveryByte) {
+    const auto folder = zentara::test::makeTempDir("file-io");
+    for (const std::size_t size : {std::size_t{0}, std::size_t{3}, std::size_t{65536}, std::size_t{200001}}) {
+        const auto bytes = pattern(size);
+        const auto from = folder / ("from-" + std::to_string(size));
+        const auto to = folder / ("to-" + std::to_string(size));
+        ASSERT_FALSE(write_file_synced(from, bytes));
+        auto read = read_file(from);
+        ASSERT_TRUE(std::holds_alternative<std::vector<std::uint8_t>>(read)) << size;
+        EXPECT_EQ(std::get<0>(read), bytes) << size;
+
+        // A copy over a file that was readable by others is the user's alone, and whole.
+        { std::ofstream(to) << "an older, longer file that the copy must replace entirely"; }
+        ::chmod(to.c_str(), 0644);
+        ASSERT_FALSE(copy_file_private(from, to)) << size;
+        EXPECT_EQ(std::get<0>(read_file(to)), bytes) << size;
+        EXPECT_EQ(mode_of(to), 0600u) << size;
+    }
+}
+
+// FIPS 180-2 examples, the second over the million-byte message read in chunks.
+TEST(WalletFiles, DigestOfAFileIsItsSha256) {
+    const auto folder = zentara::test::makeTempDir("file-io");
+    const std::string abc = "abc";
+    ASSERT_FALSE(write_file_synced(folder / "abc", {reinterpret_cast<const std::uint8_t*>(abc.data()), abc.size()}));
+    EXPECT_EQ(hex(std::get<0>(file_sha256(folder / "abc"))),
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    const std::vector<std::uint8_t> million(1000000, 'a');
+    ASSERT_FALSE(write_file_synced(folder / "million", million));
+    EXPECT_EQ(hex(std::get<0>(file_sha256(folder / "million"))),
+              "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+}
+
+TEST(WalletFiles, AMissingFileIsAnErrorText) {
+    const auto folder = zentara::test::makeTempDir("file-io");
+    const auto missing = folder / "missing.dat";
+    ASSERT_TRUE(std::holds_alternative<std::string>(read_file(missing)));
+    ASSERT_TRUE(std::holds_alternative<std::string>(file_sha256(missing)));
+    const auto copied = copy_file_private(missing, folder / "copy.dat");
+    ASSERT_TRUE(copied);
+    EXPECT_NE(copied->find("os error"), std::string::npos) << *copied;
+    EXPECT_FALSE(std::filesystem::exists(folder / "copy.dat"));
+}
+
+}  // namespace
+}  // namespace lightclient
