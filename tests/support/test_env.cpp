@@ -39,6 +39,17 @@ fs::path fixturePath(const std::string& name) {
     return fs::path(ZENTARA_FIXTURES_DIR) / name;
 }
 
+std::string hexOf(std::span<const std::uint8_t> bytes) {
+    static const char* kDigits = "0123456789abcdef";
+    std::string out;
+    out.reserve(2 * bytes.size());
+    for (const std::uint8_t b : bytes) {
+        out += kDigits[b >> 4];
+        out += kDigits[b & 15];
+    }
+    return out;
+}
+
 std::string base64Of(const std::string& bytes) {
     std::string text(4 * ((bytes.size() + 2) / 3) + 1, '\0');
     const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()),

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,9 @@ std::string readFile(const std::filesystem::path& path);
 
 // RFC 4648 Base64 of bytes, padded, on one line.
 std::string base64Of(const std::string& bytes);
+
+// Lower-case hexadecimal of bytes.
+std::string hexOf(std::span<const std::uint8_t> bytes);
 
 // Writes bytes to a file, creating parent folders.
 void writeFile(const std::filesystem::path& path, const std::string& bytes);

@@ -10,15 +10,7 @@
 namespace litelib {
 namespace {
 
-std::string hex(const std::array<std::uint8_t, 32>& digest) {
-    static const char* digits = "0123456789abcdef";
-    std::string out;
-    for (auto b : digest) {
-        out += digits[b >> 4];
-        out += digits[b & 15];
-    }
-    return out;
-}
+std::string hex(const std::array<std::uint8_t, 32>& digest) { return zentara::test::hexOf(digest); }
 
 std::string b3sum(const std::vector<std::uint8_t>& bytes) {
     const auto file = zentara::test::makeTempDir("b3") / "input";

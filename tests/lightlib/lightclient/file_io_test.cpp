@@ -16,21 +16,7 @@ std::vector<std::uint8_t> pattern(std::size_t size) {
     return bytes;
 }
 
-std::string hex(const std::array<std::uint8_t, 32>& digest) {
-    static const char* kDigits = "0123456789abcdef";
-    std::string out;
-    for (auto b : digest) {
-        out += kDigits[b >> 4];
-        out += kDigits[b & 15];
-    }
-    return out;
-}
-
-unsigned mode_of(const std::filesystem::path& path) {
-    struct stat st {};
-    EXPECT_EQ(::stat(path.c_str(), &st), 0);
-    return st.st_mode & 0777;
-}
+std::string hex(const std::array<std::uint8_t, 32>& digest) { return zentara::test::hexOf(digest); }
 
 // Files of no bytes, of a few and of several read chunks go through whole.
 TEST(WalletFiles, ReadCopyAndDigestTakeEveryByte) {
@@ -49,7 +35,7 @@ TEST(WalletFiles, ReadCopyAndDigestTakeEveryByte) {
         ::chmod(to.c_str(), 0644);
         ASSERT_FALSE(copy_file_private(from, to)) << size;
         EXPECT_EQ(std::get<0>(read_file(to)), bytes) << size;
-        EXPECT_EQ(mode_of(to), 0600u) << size;
+        EXPECT_EQ(zentara::test::fileMode(to), 0600u) << size;
     }
 }
 
