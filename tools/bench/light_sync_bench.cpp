@@ -311,30 +311,38 @@ void release_replayed_blocks(Fixture& f) {
     ::malloc_trim(0);
 }
 
+// A restore into an empty folder with `extra_keys` addresses beyond the first, called with the
+// timing paused: the sync is timed, the save after it measured apart, and both reported. The
+// client, or null (the run skipped) when none could be made.
+std::shared_ptr<lightclient::LightClient> timed_restore(benchmark::State& state, const Fixture& f,
+                                                        const lightclient::LightClientConfig& config,
+                                                        std::uint64_t extra_keys) {
+    std::filesystem::remove_all(f.data / "hollinzentaralite");
+    auto created = lightclient::LightClient::new_from_phrase(phrase(), config, 0, extra_keys, true);
+    if (auto* error = std::get_if<std::string>(&created)) {
+        state.SkipWithError(error->c_str());
+        return nullptr;
+    }
+    auto client = std::get<std::shared_ptr<lightclient::LightClient>>(created);
+    RunMeter meter;
+    state.ResumeTiming();
+    auto result = client->sync(false);
+    state.PauseTiming();
+    if (auto* error = std::get_if<std::string>(&result)) state.SkipWithError(error->c_str());
+    const auto save_start = std::chrono::steady_clock::now();
+    if (auto error = client->save()) state.SkipWithError(error->c_str());
+    const double save_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - save_start).count();
+    meter.report(state);
+    report_stages(state, client->last_sync_times(), save_seconds);
+    return client;
+}
+
 void BM_FullSync(benchmark::State& state) {
     auto& f = fixture();
     release_replayed_blocks(f);
     for (auto _ : state) {
         state.PauseTiming();
-        std::filesystem::remove_all(f.data / "hollinzentaralite");
-        auto created = lightclient::LightClient::new_from_phrase(phrase(), f.config, 0,
-                                                                 static_cast<std::uint64_t>(state.range(0) - 1), true);
-        if (auto* error = std::get_if<std::string>(&created)) {
-            state.SkipWithError(error->c_str());
-            break;
-        }
-        auto client = std::get<std::shared_ptr<lightclient::LightClient>>(created);
-        RunMeter meter;
-        state.ResumeTiming();
-        auto result = client->sync(false);
-        state.PauseTiming();
-        if (auto* error = std::get_if<std::string>(&result)) state.SkipWithError(error->c_str());
-        const auto save_start = std::chrono::steady_clock::now();
-        if (auto error = client->save()) state.SkipWithError(error->c_str());
-        const double save_seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - save_start).count();
-        meter.report(state);
-        report_stages(state, client->last_sync_times(), save_seconds);
+        if (!timed_restore(state, f, f.config, static_cast<std::uint64_t>(state.range(0) - 1))) break;
         state.ResumeTiming();
     }
     set_counters(state, chain_blocks(), f.outputs);
@@ -361,24 +369,8 @@ void BM_FullSyncManyNotes(benchmark::State& state) {
     std::size_t found = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        std::filesystem::remove_all(f.data / "hollinzentaralite");
-        auto created = lightclient::LightClient::new_from_phrase(phrase(), config, 0, 0, true);
-        if (auto* error = std::get_if<std::string>(&created)) {
-            state.SkipWithError(error->c_str());
-            break;
-        }
-        auto client = std::get<std::shared_ptr<lightclient::LightClient>>(created);
-        RunMeter meter;
-        state.ResumeTiming();
-        auto result = client->sync(false);
-        state.PauseTiming();
-        if (auto* error = std::get_if<std::string>(&result)) state.SkipWithError(error->c_str());
-        const auto save_start = std::chrono::steady_clock::now();
-        if (auto error = client->save()) state.SkipWithError(error->c_str());
-        const double save_seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - save_start).count();
-        meter.report(state);
-        report_stages(state, client->last_sync_times(), save_seconds);
+        const auto client = timed_restore(state, f, config, 0);
+        if (!client) break;
         {
             const auto cell = client->wallet().read();
             const auto txs = cell->txs().read();
