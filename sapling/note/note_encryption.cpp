@@ -155,12 +155,38 @@ std::optional<CompactDecryptedNote> tryCompactNoteDecryption(const IncomingViewi
     return tryCompactNoteDecryption(ivk, *epk, epkBytes, cmu, ciphertext);
 }
 
-std::vector<std::optional<CompactDecryptedNote>> tryCompactNoteDecryptions(const IncomingViewingKey& ivk,
-                                                                           std::span<const CompactOutput> outputs) {
+namespace {
+
+// The outputs' ephemeral keys decoded together (one inversion for the lot).
+std::vector<std::optional<JubjubPoint>> decodeEpks(std::span<const CompactOutput> outputs) {
     std::vector<Hash256> encodings;
     encodings.reserve(outputs.size());
     for (const CompactOutput& o : outputs) encodings.push_back(o.epkBytes);
-    return tryCompactNoteDecryptions(ivk, outputs, JubjubPoint::fromBytesCanonicalBatch(encodings));
+    return JubjubPoint::fromBytesCanonicalBatch(encodings);
+}
+
+// The ephemeral keys a note can be agreed on (decoded and not of small order), with the
+// positions of their outputs.
+struct UsableEpks {
+    std::vector<std::size_t> positions;
+    std::vector<JubjubPoint> points;
+};
+
+UsableEpks usableEpks(std::span<const std::optional<JubjubPoint>> epks) {
+    UsableEpks usable;
+    for (std::size_t i = 0; i < epks.size(); ++i) {
+        if (!epks[i] || epks[i]->isSmallOrder()) continue;
+        usable.positions.push_back(i);
+        usable.points.push_back(*epks[i]);
+    }
+    return usable;
+}
+
+}  // namespace
+
+std::vector<std::optional<CompactDecryptedNote>> tryCompactNoteDecryptions(const IncomingViewingKey& ivk,
+                                                                           std::span<const CompactOutput> outputs) {
+    return tryCompactNoteDecryptions(ivk, outputs, decodeEpks(outputs));
 }
 
 std::vector<std::optional<CompactDecryptedNote>> tryCompactNoteDecryptions(
@@ -170,13 +196,7 @@ std::vector<std::optional<CompactDecryptedNote>> tryCompactNoteDecryptions(
     // The shared secrets are multiplied out together (several per instruction where the
     // processor can) and normalised together, so that encoding each for the KDF needs no
     // inversion of its own.
-    std::vector<std::size_t> valid;
-    std::vector<JubjubPoint> validEpks;
-    for (std::size_t i = 0; i < outputs.size(); ++i) {
-        if (!epks[i] || epks[i]->isSmallOrder()) continue;
-        valid.push_back(i);
-        validEpks.push_back(*epks[i]);
-    }
+    const auto [valid, validEpks] = usableEpks(epks);
     std::vector<JubjubPoint> secrets = JubjubPoint::mulEach(validEpks, ivk.ivk, true);
     JubjubPoint::normalize(secrets);
     std::vector<std::optional<CompactDecryptedNote>> out(outputs.size());
@@ -191,20 +211,8 @@ std::vector<std::optional<CompactDecryptedNote>> tryCompactNoteDecryptions(
 std::vector<std::optional<std::pair<std::size_t, CompactDecryptedNote>>> tryCompactNoteDecryptionsUnderKeys(
     std::span<const IncomingViewingKey> ivks, std::span<const CompactOutput> outputs,
     std::span<const std::optional<JubjubPoint>> epks) {
-    if (epks.size() != outputs.size()) {
-        std::vector<Hash256> encodings;
-        encodings.reserve(outputs.size());
-        for (const CompactOutput& o : outputs) encodings.push_back(o.epkBytes);
-        const auto decoded = JubjubPoint::fromBytesCanonicalBatch(encodings);
-        return tryCompactNoteDecryptionsUnderKeys(ivks, outputs, decoded);
-    }
-    std::vector<std::size_t> valid;
-    std::vector<JubjubPoint> validEpks;
-    for (std::size_t i = 0; i < outputs.size(); ++i) {
-        if (!epks[i] || epks[i]->isSmallOrder()) continue;
-        valid.push_back(i);
-        validEpks.push_back(*epks[i]);
-    }
+    if (epks.size() != outputs.size()) return tryCompactNoteDecryptionsUnderKeys(ivks, outputs, decodeEpks(outputs));
+    const auto [valid, validEpks] = usableEpks(epks);
     std::vector<Fs> scalars;
     scalars.reserve(ivks.size());
     for (const IncomingViewingKey& ivk : ivks) scalars.push_back(ivk.ivk);
