@@ -35,16 +35,17 @@ protected:
     void SetUp() override { lib().reset(); }
     void TearDown() override {
         controller_.reset();
-        // Detached jobs may still hold the bridge; let them finish before the next test's reset.
-        if (bridgeMade_) {
-            EXPECT_TRUE(lib().waitForShutdowns(1));
+        // Detached jobs may still hold a bridge (any controller's that the test made, not only
+        // the last): let them all finish before the test's frame goes and the next test's reset.
+        if (bridgesMade_ > 0) {
+            EXPECT_TRUE(lib().waitForShutdowns(bridgesMade_));
         }
     }
     static FakeLiteLibrary& lib() { return FakeLiteLibrary::instance(); }
 
     LiteWalletController& make(LiteConnectionConfig config = servers({"https://a.example"}),
                                bool rolloutDisabled = false, std::string message = {}) {
-        bridgeMade_ = true;
+        ++bridgesMade_;
         controller_ = std::make_unique<LiteWalletController>(makeFakeBridge(), config, LiteBuildCapabilities{}, true,
                                                              rolloutDisabled, std::move(message));
         return *controller_;
@@ -70,7 +71,7 @@ protected:
     static std::uint64_t logCount() { return LiteLogBuffer::instance().appendedCount(); }
 
     std::unique_ptr<LiteWalletController> controller_;
-    bool bridgeMade_ = false;
+    int bridgesMade_ = 0;
 };
 
 }  // namespace zentara::wallet::test

@@ -493,8 +493,10 @@ TEST_F(ControllerTest, RefusalsAreReadThroughTheEncryptionStatus) {
         {"not json", false, false},
     };
     for (const Case& k : cases) {
-        lib().onExecute([&](const std::string& command, const std::string&) -> test::FakeLiteLibrary::Reply {
-            if (command == "encryptionstatus") return std::string(k.status);
+        // By value: a job of the controller this pass replaces may still ask.
+        lib().onExecute([status = std::string(k.status)](const std::string& command,
+                                                          const std::string&) -> test::FakeLiteLibrary::Reply {
+            if (command == "encryptionstatus") return status;
             if (command == "lock" || command == "unlock") {
                 return std::string(R"({"result": "error", "error": "refused"})");
             }
