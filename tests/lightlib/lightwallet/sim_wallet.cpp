@@ -19,7 +19,7 @@ std::map<std::uint64_t, Bytes> fetch_blocks(const zentara::sim::lightd::LightSer
                                                            std::lock_guard lock(mutex);
                                                            blocks[height] = std::move(bytes);
                                                        });
-    EXPECT_FALSE(grpcconnector::is_error(result));
+    EXPECT_FALSE(grpcconnector::is_error(result)) << grpcconnector::error_text(result);
     return blocks;
 }
 

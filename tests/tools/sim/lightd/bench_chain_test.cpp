@@ -5,7 +5,6 @@
 
 #include <functional>
 #include <map>
-#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,6 +14,7 @@
 #include "lightlib/grpcconnector/fetch.h"
 #include "lightlib/grpcconnector/worker_pool.h"
 #include "lightlib/lightclient/client_support.h"
+#include "lightlib/lightwallet/sim_wallet.h"
 #include "sapling/keys/zip32.h"
 #include "sapling/note/note_encryption.h"
 #include "sapling/transparent/encoding.h"
@@ -32,15 +32,7 @@ constexpr std::uint64_t kPoolValue = 10000;
 constexpr std::uint64_t kPoolSize = 1024;
 
 std::map<std::uint64_t, Bytes> stream(const LightServer& server, std::uint64_t from, std::uint64_t to) {
-    std::mutex mutex;
-    std::map<std::uint64_t, Bytes> blocks;
-    const auto done = grpcconnector::get_block_range(server.uri(), from, to, false,
-                                                     [&](Bytes bytes, std::uint64_t height) {
-                                                         std::lock_guard lock(mutex);
-                                                         blocks[height] = std::move(bytes);
-                                                     });
-    EXPECT_FALSE(grpcconnector::is_error(done)) << grpcconnector::error_text(done);
-    return blocks;
+    return lightwallet::test::fetch_blocks(server, from, to);
 }
 
 const sapling::IncomingViewingKey& own_ivk() {
