@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -82,6 +83,23 @@ bool hasControlCharacters(std::string_view text) {
     return false;
 }
 
+// The code point of the UTF-8 sequence at `at`, and its length; the text is known to be clean.
+char32_t codePointAt(std::string_view text, size_t at, size_t& length) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+    char32_t code = length == 1 ? byte : byte & (0x7F >> length);
+    for (size_t k = 1; k < length; ++k) code = (code << 6) | (static_cast<unsigned char>(text[at + k]) & 0x3F);
+    return code;
+}
+
+// Checked after isCleanText: every sequence is whole.
+bool hasInvisibleCharacters(std::string_view text) {
+    for (size_t i = 0, length = 0; i < text.size(); i += length) {
+        if (isInvisibleFormatCharacter(codePointAt(text, i, length))) return true;
+    }
+    return false;
+}
+
 // Well-formed UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF) without NUL:
 // anything else would make every later save of the address book or the settings fail.
 bool isCleanText(std::string_view text) {
@@ -126,6 +144,20 @@ void appendParameter(std::string& uri, bool& first, std::string_view key, const 
 }
 
 }  // namespace
+
+bool isInvisibleFormatCharacter(char32_t code) {
+    struct Range {
+        char32_t first;
+        char32_t last;
+    };
+    static constexpr Range kInvisible[] = {
+        {0x00AD, 0x00AD}, {0x061C, 0x061C}, {0x180E, 0x180E},   {0x200B, 0x200F},   {0x202A, 0x202E},
+        {0x2060, 0x2064}, {0x2066, 0x206F}, {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x13430, 0x1343F},
+        {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001}, {0xE0020, 0xE007F},
+    };
+    return std::any_of(std::begin(kInvisible), std::end(kInvisible),
+                       [code](const Range& range) { return code >= range.first && code <= range.last; });
+}
 
 bool isPaymentUri(const std::string& text) {
     return util::startsWithIgnoringCase(text, kScheme) || util::startsWithIgnoringCase(text, kLegacyScheme);
@@ -213,6 +245,14 @@ PaymentRequest parsePaymentUri(const std::string& text) {
             if (hasControlCharacters(*value)) {
                 std::string what = name;
                 refuse(PaymentUriProblem::ControlCharacters, "Invalid " + what + ": holds control characters", what);
+                return request;
+            }
+            // Shown in the send form and sent on in the memo, such a text would read otherwise
+            // than it is, here and at the recipient's.
+            if (hasInvisibleCharacters(*value)) {
+                std::string what = name;
+                refuse(PaymentUriProblem::InvisibleCharacters,
+                       "Invalid " + what + ": holds invisible formatting characters", what);
                 return request;
             }
         }

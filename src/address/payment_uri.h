@@ -18,6 +18,7 @@ enum class PaymentUriProblem {
     MemoTooLong,        // more bytes than the send form's memo holds
     NotText,            // `parameter` is not UTF-8 text or holds a NUL byte
     ControlCharacters,  // `parameter` holds control characters (line breaks, escape codes, bell...)
+    InvisibleCharacters,  // `parameter` holds invisible format characters (direction controls, zero-width...)
 };
 
 // The result of reading a payment URI. Callers look at the fields only when `valid` is set.
@@ -38,6 +39,18 @@ inline constexpr double kMaxPaymentAmount = 21'000'000.0;
 // The longest memo a link may carry: what the send form's memo field holds.
 inline constexpr std::size_t kMaxPaymentMemoBytes = 511;
 
+// Unicode's format characters (category Cf) that draw nothing yet change how a text reads:
+// direction marks, embeddings, overrides and isolates (U+061C, U+200E, U+200F, U+202A..U+202E,
+// U+2066..U+2069), which reorder what stands around them; zero-width spaces, joiners and the
+// byte order mark (U+00AD, U+180E, U+200B..U+200D, U+2060..U+2064, U+FEFF), which make two
+// different texts look alike; the deprecated U+206A..U+206F; interlinear annotations
+// (U+FFF9..U+FFFB) and tags (U+E0001, U+E0020..U+E007F), which carry text that is never shown;
+// and the layout controls of hieroglyphs, shorthand and music (U+13430..U+1343F,
+// U+1BCA0..U+1BCA3, U+1D173..U+1D17A). The prepended concatenation marks (U+0600..U+0605,
+// U+06DD, U+070F, U+0890, U+0891, U+08E2, U+110BD, U+110CD) are format characters too, but they
+// are drawn, so they are not among these.
+bool isInvisibleFormatCharacter(char32_t code);
+
 // Whether the text begins, in any letter case, with "znta:" or "pellin:".
 bool isPaymentUri(const std::string& text);
 
@@ -45,7 +58,8 @@ bool isPaymentUri(const std::string& text);
 // "message"/"msg" (any case), other keys ignored. A link is refused, with its reason, when a
 // parameter is given twice, when the amount is not a plain decimal ("1.5", "0.25", ".5") with at
 // most 8 decimal places, when the memo is longer than kMaxPaymentMemoBytes, and when a text holds
-// control characters: nothing is cut, rounded or dropped behind the user's back.
+// control characters or invisible format characters (see isInvisibleFormatCharacter): nothing is
+// cut, rounded or dropped behind the user's back.
 PaymentRequest parsePaymentUri(const std::string& text);
 
 // "znta:" address [?amount=<8 decimals>] [&label=...] [&memo=...]; empty for an empty

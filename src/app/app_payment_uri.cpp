@@ -26,6 +26,10 @@ std::string refusalReason(const address::PaymentRequest& request) {
         if (request.parameter == "label") return tr("payuri_control_label");
         if (request.parameter == "message") return tr("payuri_control_message");
         return tr("payuri_control_memo");
+    case address::PaymentUriProblem::InvisibleCharacters:
+        if (request.parameter == "label") return tr("payuri_invisible_label");
+        if (request.parameter == "message") return tr("payuri_invisible_message");
+        return tr("payuri_invisible_memo");
     default:
         return request.error;
     }

@@ -142,6 +142,74 @@ TEST(ParsePaymentUri, TableOfUris) {
     }
 }
 
+// Direction controls and zero-width characters would make the label and the memo read, in the
+// send form and at the recipient's, otherwise than they are: refused whether the link writes
+// them percent-encoded or as raw UTF-8. Scripts written right to left and visible marks pass.
+TEST(ParsePaymentUri, InvisibleFormatCharactersAreRefusedInEveryText) {
+    struct Case {
+        std::string query;
+        std::string parameter;  // empty: the link is taken
+    };
+    const Case cases[] = {
+        {"memo=invoice%E2%80%AEfdp.exe", "memo"},             // U+202E right-to-left override
+        {"memo=invoice\xE2\x80\xAE" "fdp.exe", "memo"},       // the same, raw
+        {"label=Shop%E2%81%A6Bob%E2%81%A9", "label"},         // U+2066 / U+2069 isolate
+        {"label=Shop\xE2\x81\xA7", "label"},                 // U+2067 right-to-left isolate, raw
+        {"label=Sh%E2%80%8Bop", "label"},                     // U+200B zero width space
+        {"memo=a\xE2\x80\x8D" "b", "memo"},                   // U+200D zero width joiner, raw
+        {"memo=%E2%80%8Fpaid", "memo"},                       // U+200F right-to-left mark
+        {"memo=%E2%80%AAx", "memo"},                          // U+202A left-to-right embedding
+        {"memo=%D8%9Cx", "memo"},                             // U+061C Arabic letter mark
+        {"memo=%E1%A0%8Ex", "memo"},                          // U+180E Mongolian vowel separator
+        {"memo=x%E2%81%A0", "memo"},                          // U+2060 word joiner
+        {"memo=x%E2%81%A4", "memo"},                          // U+2064 invisible plus
+        {"memo=x%E2%81%AF", "memo"},                          // U+206F nominal digit shapes
+        {"label=%EF%BB%BFShop", "label"},                     // U+FEFF byte order mark
+        {"label=pay%C2%ADme", "label"},                       // U+00AD soft hyphen
+        {"memo=a%EF%BF%B9hidden%EF%BF%BBb", "memo"},          // U+FFF9..U+FFFB annotation
+        {"memo=a%F3%A0%81%81b", "memo"},                      // U+E0041 tag latin capital A
+        {"memo=a%F3%A0%80%81", "memo"},                       // U+E0001 language tag
+        {"memo=a%F0%93%90%B0b", "memo"},                      // U+13430 hieroglyph joiner
+        {"msg=%E2%80%AE", "message"},
+        // Neighbours of the refused ranges and visible text.
+        {"memo=a%E2%80%8Ab", ""},                             // U+200A hair space
+        {"memo=a%E2%80%90b", ""},                             // U+2010 hyphen
+        {"memo=a%E2%80%91b", ""},                             // U+2011 non-breaking hyphen
+        {"memo=a%E2%80%AFb", ""},                             // U+202F narrow no-break space
+        {"memo=a%E2%81%A5b", ""},                             // U+2065, unassigned
+        {"memo=a%E2%81%B0b", ""},                             // U+2070 superscript zero
+        {"memo=%D8%80%D9%A1", ""},                            // U+0600 Arabic number sign, drawn
+        {"memo=a%EF%BF%BCb", ""},                             // U+FFFC object replacement
+        {"memo=a%F3%A0%82%80b", ""},                          // U+E0080, after the tags
+        {"label=%D7%A9%D7%9C%D7%95%D7%9D", ""},               // Hebrew, no controls
+        {"label=\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7", ""},  // Arabic, raw
+        {"memo=%E2%9D%A4%EF%B8%8F", ""},                      // heart with its emoji selector
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        const PaymentRequest r = parsePaymentUri(std::string("znta:zs1c3mv0d?") + c.query);
+        EXPECT_EQ(r.valid, c.parameter.empty());
+        if (c.parameter.empty()) continue;
+        EXPECT_EQ(r.problem, PaymentUriProblem::InvisibleCharacters);
+        EXPECT_EQ(r.parameter, c.parameter);
+        EXPECT_EQ(r.error, "Invalid " + c.parameter + ": holds invisible formatting characters");
+    }
+}
+
+// The first and last code point of every refused range, and the ones just outside it.
+TEST(InvisibleFormatCharacter, RangesEndWhereUnicodesFormatCharactersEnd) {
+    const char32_t refused[] = {0x00AD, 0x061C, 0x180E, 0x200B, 0x200F, 0x202A, 0x202E, 0x2060,
+                                0x2064, 0x2066, 0x2069, 0x206F, 0xFEFF, 0xFFF9, 0xFFFB, 0x13430,
+                                0x1343F, 0x1BCA0, 0x1BCA3, 0x1D173, 0x1D17A, 0xE0001, 0xE0020, 0xE007F};
+    const char32_t taken[] = {0x0000, 0x0020, 0x00AC, 0x00AE, 0x0600, 0x0605, 0x061B, 0x061D,
+                              0x06DD, 0x070F, 0x08E2, 0x180D, 0x180F, 0x200A, 0x2010, 0x2011,
+                              0x2065, 0x2070, 0xFEFE, 0xFF00, 0xFFF8, 0xFFFC, 0x110BD, 0x1342F,
+                              0x13440, 0x1BC9F, 0x1BCA4, 0x1D172, 0x1D17B, 0xE0000, 0xE0002,
+                              0xE001F, 0xE0080, 0xE0100, 0x10FFFF};
+    for (const char32_t code : refused) EXPECT_TRUE(isInvisibleFormatCharacter(code)) << std::hex << static_cast<unsigned>(code);
+    for (const char32_t code : taken) EXPECT_FALSE(isInvisibleFormatCharacter(code)) << std::hex << static_cast<unsigned>(code);
+}
+
 TEST(ParsePaymentUri, NotANumberIsRefused) {
     for (const char* amount : {"nan", "NaN", "-nan", "nan(123)"}) {
         const PaymentRequest r = parsePaymentUri(std::string("znta:zs1c3mv0d?amount=") + amount);
@@ -198,6 +266,7 @@ TEST(ParsePaymentUri, TheProblemNamesItsParameter) {
         {"znta:zs1c3mv0d?msg=a&message=b", PaymentUriProblem::RepeatedParameter, "message"},
         {"znta:zs1c3mv0d?label=%FF", PaymentUriProblem::NotText, "label"},
         {"znta:zs1c3mv0d?msg=%0A", PaymentUriProblem::ControlCharacters, "message"},
+        {"znta:zs1c3mv0d?label=%E2%80%AE", PaymentUriProblem::InvisibleCharacters, "label"},
         {"znta:zs1c3mv0d?memo=ok", PaymentUriProblem::None, ""},
     };
     for (const Case& c : cases) {

@@ -80,6 +80,13 @@ TEST_F(PaymentUriTest, ARefusedLinkSaysWhyInTheUsersLanguage) {
          "der Parameter „amount“ kommt mehr als einmal vor."},
         {base + "?memo=%1B%5B2J", "the memo holds control characters (such as line breaks or escape codes).",
          "die Notiz enthält Steuerzeichen (etwa Zeilenumbrüche oder Escape-Codes)."},
+        {base + "?memo=paid%E2%80%AEtxt.exe", "the memo holds invisible formatting characters (such as direction "
+         "marks or zero-width spaces).",
+         "die Notiz enthält unsichtbare Formatierungszeichen (etwa Richtungszeichen oder Leerzeichen ohne Breite)."},
+        {base + "?amount=1&label=Shop\xE2\x81\xA7" "evil\xE2\x81\xA9", "the label holds invisible formatting "
+         "characters (such as direction marks or zero-width spaces).",
+         "die Bezeichnung enthält unsichtbare Formatierungszeichen (etwa Richtungszeichen oder Leerzeichen ohne "
+         "Breite)."},
     };
     I18n& i18n = I18n::instance();
     for (const Case& c : cases) {
