@@ -23,6 +23,7 @@
 #include "app/file_notices.h"
 #include "app/lite_first_run.h"
 #include "app/page_gate.h"
+#include "app/secret_dialog_rules.h"
 #include "app/sidebar_rules.h"
 #include "app/status_text.h"
 #include "app/store_notice_dialog.h"
@@ -379,6 +380,7 @@ public:
     bool importKeyDialogOpen() const { return show_import_key_; }
     bool exportKeyDialogOpen() const { return show_export_key_; }
     bool seedBackupDialogOpen() const { return show_seed_backup_; }
+    bool seedPhraseShown() const { return !seed_phrase_.empty(); }
     bool backupDialogOpen() const { return show_backup_; }
     const char* exportedKeyText() const { return export_key_buf_.data(); }
     const char* importKeyText() const { return import_key_buf_.data(); }
@@ -879,6 +881,7 @@ private:
     // update steps, in order.
     void clampDeltaTime();
     void recordUserActivity();
+    void hideShownSecretsWhenDue();
     void drainWorkerCallbacks();
     void updateLiteWallet();
     void tellLiteWalletFileEvents();
@@ -1391,6 +1394,18 @@ private:
     AddressBook address_book_;
     WalletIndex wallet_index_;
     std::chrono::steady_clock::time_point last_activity_;
+    // The last mouse, wheel or key input, on the security clock; unlike last_activity_, nothing
+    // but input moves it.
+    std::chrono::steady_clock::time_point last_input_;
+    // The places that show a seed phrase or a key, each asked once a frame whether it must go.
+    struct ShownSecrets {
+        ShownSecretWatch liteCard;
+        ShownSecretWatch seedBackup;
+        ShownSecretWatch exportKey;
+        ShownSecretWatch importKey;
+        ShownSecretWatch keyExport;
+    };
+    ShownSecrets shown_secrets_;
 
     // Wallet security.
     std::unique_ptr<security::SecureVault> vault_;

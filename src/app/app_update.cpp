@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <iterator>
+
 #include "app/app.h"
 #include "app/perf_log.h"
 
@@ -9,6 +12,7 @@ void App::update() {
     if (full_sweep_demo_) return;
     pollWalletSwitch();
     recordUserActivity();
+    hideShownSecretsWhenDue();
     drainWorkerCallbacks();
     takeHandedOverPaymentUris();
     updateLiteWallet();
@@ -52,9 +56,14 @@ void App::recordUserActivity() {
     const ImGuiIO& io = ImGui::GetIO();
     const bool moved = io.MouseDelta.x != 0 || io.MouseDelta.y != 0;
     const bool clicked = ImGui::IsMouseClicked(ImGuiMouseButton_Left) || ImGui::IsMouseClicked(ImGuiMouseButton_Right);
-    if (moved || clicked || !io.InputQueueCharacters.empty() || ImGui::IsAnyItemActive()) {
+    const bool typed = !io.InputQueueCharacters.empty();
+    if (moved || clicked || typed || ImGui::IsAnyItemActive()) {
         last_activity_ = std::chrono::steady_clock::now();
     }
+    // A field left active is no input: it must not keep a seed phrase on screen for ever.
+    const bool keyed = std::any_of(std::begin(io.KeysDownDuration), std::end(io.KeysDownDuration),
+                                   [](float held) { return held == 0.0f; });
+    if (moved || clicked || typed || keyed || io.MouseWheel != 0 || io.MouseWheelH != 0) last_input_ = securityNow();
 }
 
 // Results of node calls reach App state here, before anything later in the frame reads it.

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -85,6 +86,38 @@ std::string resolveBackupPath(const std::string& typed, const std::string& home)
     const std::string path = address::trimKeyText(typed);
     if (path.empty() || path[0] == '/') return path;
     return (std::filesystem::path(home) / path).string();
+}
+
+const char* shownSecretEndName(ShownSecretEnd end) {
+    switch (end) {
+    case ShownSecretEnd::Keep:
+        return "kept";
+    case ShownSecretEnd::LeftView:
+        return "its page or dialog was left";
+    case ShownSecretEnd::Locked:
+        return "the window locked";
+    case ShownSecretEnd::Idle:
+        return "no input came for a minute";
+    }
+    return "";
+}
+
+ShownSecretEnd ShownSecretWatch::decide(const Frame& frame) {
+    if (!frame.held) {
+        since_.reset();
+        return ShownSecretEnd::Keep;
+    }
+    if (!since_) since_ = frame.now;
+    ShownSecretEnd end = ShownSecretEnd::Keep;
+    if (frame.lockScreenUp) {
+        end = ShownSecretEnd::Locked;
+    } else if (!frame.drawnLastFrame) {
+        end = ShownSecretEnd::LeftView;
+    } else if (frame.now - std::max(frame.lastInput, *since_) >= kShownSecretIdleLimit) {
+        end = ShownSecretEnd::Idle;
+    }
+    if (end != ShownSecretEnd::Keep) since_.reset();
+    return end;
 }
 
 }  // namespace zentara

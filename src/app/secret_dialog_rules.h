@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,5 +32,33 @@ BackupPress decideBackupPress(const std::string& trimmedPath, bool armed, bool e
 
 // Where a typed backup path points: a relative path is taken from `home`.
 std::string resolveBackupPath(const std::string& typed, const std::string& home);
+
+// How long a seed phrase or a key stays on screen while nothing is typed, clicked or moved.
+inline constexpr std::chrono::seconds kShownSecretIdleLimit{60};
+
+// Why a secret on screen must go now; Keep while it may stay.
+enum class ShownSecretEnd { Keep, LeftView, Locked, Idle };
+const char* shownSecretEndName(ShownSecretEnd end);
+
+// One place that shows a secret (a seed phrase, a private key), asked once a frame before the
+// frame is drawn. It goes when the page, tab or dialog showing it was not drawn in the frame
+// before, when the lock screen is up, or once kShownSecretIdleLimit passed since the last
+// input, counted at the earliest from the moment it came: a key arriving long after the click
+// that asked for it still gets its whole minute.
+class ShownSecretWatch {
+public:
+    using TimePoint = std::chrono::steady_clock::time_point;
+    struct Frame {
+        bool held = false;            // a secret is held for the screen (shown, or masked behind one click)
+        bool drawnLastFrame = true;   // what shows it was drawn in the last frame
+        bool lockScreenUp = false;
+        TimePoint lastInput{};
+        TimePoint now{};
+    };
+    ShownSecretEnd decide(const Frame& frame);
+
+private:
+    std::optional<TimePoint> since_;  // set while a secret is held
+};
 
 }  // namespace zentara

@@ -186,6 +186,42 @@ TEST_F(KeyDialogsTest, ALockedWalletIsAskedForNoSeedAndTheSavedFileIsPrivate) {
     EXPECT_FALSE(app_.seedBackupDialogOpen());
 }
 
+// An exported key stays its minute and then goes with its dialog; a phrase on screen goes
+// when the wallet locks.
+TEST_F(KeyDialogsTest, AShownKeyGoesAfterAMinuteUntouchedAndAShownPhraseWhenTheWalletLocks) {
+    std::chrono::steady_clock::duration away{};
+    app_.setSecurityClock([&] { return std::chrono::steady_clock::now() + away; });
+    app_.openExportKeyDialog(transparent_);
+    app_.requestKeyExport();
+    ASSERT_TRUE(pumpUntil([&] { return !app_.exportBusy(); }));
+    ASSERT_NE(app_.exportedKeyText()[0], '\0');
+    app_.update();
+    away += std::chrono::seconds(50);
+    app_.update();
+    EXPECT_TRUE(app_.exportKeyDialogOpen());
+    EXPECT_NE(app_.exportedKeyText()[0], '\0');
+    away += std::chrono::seconds(11);
+    app_.update();
+    EXPECT_FALSE(app_.exportKeyDialogOpen());
+    EXPECT_TRUE(allZero(app_.exportedKeyText(), 512));
+
+    app_.openSeedBackupDialog();
+    app_.requestSeedPhraseWhenDue();
+    ASSERT_TRUE(pumpUntil([&] { return !app_.seedLoading(); }));
+    ASSERT_TRUE(app_.seedPhraseShown()) << app_.seedMessage();
+    app_.update();
+    EXPECT_TRUE(app_.seedBackupDialogOpen());
+    app_.state().encrypted = true;
+    app_.state().locked = true;
+    app_.update();
+    EXPECT_FALSE(app_.seedPhraseShown());
+    EXPECT_FALSE(app_.seedBackupDialogOpen());
+    // Unlocked again, nothing asks the node for the phrase until the user opens the dialog.
+    app_.state().locked = false;
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(paramsOf("z_exportmnemonic").size(), 1u);
+}
+
 TEST_F(KeyDialogsTest, TheMigrationCheckTellsTheWalletKindsApart) {
     struct Case {
         const char* what;

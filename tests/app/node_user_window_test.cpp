@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/glyphs.h"
 #include "daemon/sim_support.h"
 #include "daemon/xmrig_manager.h"
 #include "model/nav_page.h"
@@ -180,6 +181,54 @@ TEST_F(NodeUserWindowTest, AKeyFromAnotherWalletIsImportedExportedAndBackedUp) {
     key(SDL_SCANCODE_ESCAPE);
     EXPECT_TRUE(stepUntil([&] { return windowRect("backup").GetWidth() == 0; }, 10));
     EXPECT_TRUE(app_->backupMessage().empty());
+}
+
+// A key shown in clear, typed into the import dialog or exported by the node, goes with its
+// dialog once nothing was touched for a minute.
+TEST_F(NodeUserWindowTest, AKeyShownInTheImportOrExportDialogGoesAMinuteAfterTheLastInput) {
+    std::chrono::steady_clock::duration away{};
+    app_->setSecurityClock([&] { return std::chrono::steady_clock::now() + away; });
+    const std::string address = client_.call("z_getnewaddress").get<std::string>();
+    const std::string exported = client_.call("z_exportkey", {address}).get<std::string>();
+
+    app_->setCurrentPage(ui::Settings);
+    step(4);
+    ASSERT_TRUE(clickText("Backup & Data"));
+    ASSERT_TRUE(clickText("Import Private Key…"));
+    ASSERT_TRUE(stepUntil([&] { return app_->importKeyDialogOpen(); }, 10));
+    ImGui::SetClipboardText(exported.c_str());
+    ASSERT_TRUE(shown("Paste", "importkey"));
+    ASSERT_TRUE(clickText("Paste", "importkey"));
+    ASSERT_TRUE(clickText(GlyphText(0xE8F4), "importkey")) << "no eye beside the key";
+    ASSERT_TRUE(shown(exported.substr(0, 24), "importkey")) << "the key is not shown in clear";
+    shoot("node_user", "11_import_key_shown");
+    away += std::chrono::seconds(50);
+    step(3);
+    EXPECT_TRUE(app_->importKeyDialogOpen()) << "gone before its minute";
+    away += std::chrono::seconds(11);
+    step(3);
+    EXPECT_FALSE(app_->importKeyDialogOpen());
+    EXPECT_EQ(app_->importKeyText()[0], '\0');
+    EXPECT_FALSE(find(exported.substr(0, 24)).has_value());
+
+    app_->refreshAddressData();
+    ASSERT_TRUE(stepUntil([&] {
+        for (const AddressInfo& row : app_->state().shieldedAddresses) {
+            if (row.address == address) return true;
+        }
+        return false;
+    }, 30));
+    ASSERT_TRUE(clickText("Export Key…"));
+    ASSERT_TRUE(clickText("Select address...", "exportkey"));
+    ASSERT_TRUE(clickText(address.substr(0, 28)));
+    ASSERT_TRUE(clickText("Export", "exportkey"));
+    ASSERT_TRUE(shown("Private Key:", "exportkey"));
+    EXPECT_EQ(std::string(app_->exportedKeyText()), exported);
+    away += std::chrono::seconds(61);
+    step(3);
+    EXPECT_EQ(app_->exportedKeyText()[0], '\0');
+    EXPECT_EQ(windowRect("exportkey").GetWidth(), 0) << "the dialog stayed a minute after the last input";
+    shoot("node_user", "12_export_key_gone_when_idle");
 }
 
 TEST_F(NodeUserWindowTest, APeerIsBannedFromItsMenuAndUnbannedFromTheBannedList) {

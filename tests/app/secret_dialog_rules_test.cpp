@@ -88,5 +88,58 @@ TEST(BackupPath, RelativeNamesLandInTheHomeFolder) {
     EXPECT_EQ(resolveBackupPath(" \t ", "/home/u"), "");
 }
 
+// A secret held `heldFor` seconds (asked once at its start, when it came), then asked `now`.
+TEST(ShownSecret, GoesWhenLeftLockedOrUntouchedForAMinute) {
+    using std::chrono::seconds;
+    struct Case {
+        const char* what;
+        bool held;
+        bool drawn;
+        bool locked;
+        int heldFor;
+        int inputAgo;
+        ShownSecretEnd end;
+    };
+    const Case cases[] = {
+        {"nothing held, whatever else holds", false, false, true, 0, 500, ShownSecretEnd::Keep},
+        {"just shown", true, true, false, 0, 0, ShownSecretEnd::Keep},
+        {"touched 59 s ago", true, true, false, 300, 59, ShownSecretEnd::Keep},
+        {"untouched for a minute", true, true, false, 300, 60, ShownSecretEnd::Idle},
+        {"came 59 s ago, long after the last click", true, true, false, 59, 300, ShownSecretEnd::Keep},
+        {"came a minute ago, long after the last click", true, true, false, 60, 300, ShownSecretEnd::Idle},
+        {"its page left at once", true, false, false, 0, 0, ShownSecretEnd::LeftView},
+        {"its page left while untouched", true, false, false, 300, 300, ShownSecretEnd::LeftView},
+        {"lock screen up", true, true, true, 0, 0, ShownSecretEnd::Locked},
+        {"locked with its page gone", true, false, true, 300, 300, ShownSecretEnd::Locked},
+    };
+    const auto base = std::chrono::steady_clock::time_point() + std::chrono::hours(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShownSecretWatch watch;
+        const auto now = base + seconds(c.heldFor);
+        if (c.held && c.heldFor > 0) {
+            ASSERT_EQ(watch.decide({true, true, false, base - seconds(900), base}), ShownSecretEnd::Keep);
+        }
+        EXPECT_EQ(watch.decide({c.held, c.drawn, c.locked, now - seconds(c.inputAgo), now}), c.end);
+    }
+}
+
+// Each secret gets its own minute: the next one shown after one went, or after a pause in
+// which nothing was held, counts from its own coming.
+TEST(ShownSecret, EachSecretCountsFromItsOwnComing) {
+    using std::chrono::seconds;
+    const auto t0 = std::chrono::steady_clock::time_point() + std::chrono::hours(1);
+    const auto input = t0 - seconds(900);
+    ShownSecretWatch watch;
+    EXPECT_EQ(watch.decide({true, true, false, input, t0}), ShownSecretEnd::Keep);
+    EXPECT_EQ(watch.decide({true, true, false, input, t0 + seconds(60)}), ShownSecretEnd::Idle);
+    EXPECT_EQ(watch.decide({true, true, false, input, t0 + seconds(61)}), ShownSecretEnd::Keep);
+    EXPECT_EQ(watch.decide({true, true, false, input, t0 + seconds(120)}), ShownSecretEnd::Keep);
+    EXPECT_EQ(watch.decide({false, true, false, input, t0 + seconds(130)}), ShownSecretEnd::Keep);
+    EXPECT_EQ(watch.decide({true, true, false, input, t0 + seconds(150)}), ShownSecretEnd::Keep);
+    EXPECT_EQ(watch.decide({true, true, false, input, t0 + seconds(209)}), ShownSecretEnd::Keep);
+    EXPECT_EQ(watch.decide({true, true, false, input, t0 + seconds(210)}), ShownSecretEnd::Idle);
+}
+
 }  // namespace
 }  // namespace zentara

@@ -10,9 +10,11 @@
 #include <optional>
 
 #include "app/lite_widget_rects.h"
+#include "app/secret_dialog_rules.h"
 #include "daemon/sim_support.h"
 #include "model/nav_page.h"
 #include "tools/sim/lightd/server.h"
+#include "ui/dialogs/key_export.h"
 #include "ui/pages/settings_page_state.h"
 #include "util/paths.h"
 #include "window_driver.h"
@@ -180,6 +182,16 @@ protected:
         return true;
     }
 
+    // The settings tabs stand at the top of the page, where find() does not look.
+    bool clickTab(const std::string& label) {
+        watch({label});
+        const auto boxes = drawn(label);
+        if (boxes.empty()) return false;
+        click(boxes.front().centre());
+        step(2);
+        return true;
+    }
+
     // The input of the card row labelled `label`, to the right of its label column.
     void typeIntoRow(const std::string& label, const std::string& text) {
         const auto box = find(label);
@@ -258,6 +270,122 @@ TEST_F(LiteCardWindowTest, EncryptTwiceTypedThenShowSeedAsksForThePassphraseAgai
     EXPECT_EQ(std::count(phrase.begin(), phrase.end(), ' '), 23);
     EXPECT_FALSE(ui::PageState().lite.seedPromptOpen);
     shoot("security", "lite_card_seed_shown");
+}
+
+// Settings, Show seed, then the user goes to Send and History and comes back: the words are gone,
+// as they are when another tab of the settings is opened. Shown again they stay while the
+// mouse moves now and then, and go a minute after the last input.
+TEST_F(LiteCardWindowTest, AShownSeedGoesWhenItsPageIsLeftAndAMinuteAfterTheLastInput) {
+    const auto revealed = [] { return !ui::PageState().lite.revealedSecret.empty(); };
+    const auto showSeed = [&] {
+        ASSERT_TRUE(clickText("Show seed"));
+        ASSERT_TRUE(drawUntil(revealed, 30));
+        step(2);
+    };
+    openPage("Settings", ui::NavPage::Settings);
+    ASSERT_TRUE(clickTab("Node & Security"));
+    showSeed();
+    // Three words in a row: no other text of the page holds them.
+    const std::vector<std::string> words = seedWords(ui::PageState().lite.revealedSecret);
+    const std::string word = words.at(0) + " " + words.at(1) + " " + words.at(2);
+    ASSERT_TRUE(find(word)) << "the seed is not on screen";
+
+    openPage("Send", ui::Send);
+    EXPECT_FALSE(revealed()) << "the seed stayed when its page was left";
+    openPage("History", ui::History);
+    openPage("Settings", ui::NavPage::Settings);
+    ASSERT_TRUE(find("Show seed"));
+    watch({word});
+    EXPECT_TRUE(drawn(word).empty());
+
+    showSeed();
+    ASSERT_TRUE(clickTab("Appearance"));
+    EXPECT_FALSE(revealed()) << "the seed stayed when another tab was opened";
+    ASSERT_TRUE(clickTab("Node & Security"));
+
+    showSeed();
+    away_ += std::chrono::seconds(50);
+    step(3);
+    EXPECT_TRUE(revealed()) << "gone before its minute";
+    pointAt(ImVec2(platform_.gl.width * 0.55f, platform_.gl.height * 0.45f));
+    away_ += std::chrono::seconds(50);
+    step(3);
+    EXPECT_TRUE(revealed()) << "the mouse moved 50 s ago";
+    ASSERT_TRUE(find(word));
+    shoot("security", "lite_card_seed_shown_while_touched");
+    away_ += std::chrono::seconds(61);
+    step(3);
+    EXPECT_FALSE(revealed()) << "the seed stayed a minute after the last input";
+    watch({word, "Show seed"});
+    EXPECT_TRUE(drawn(word).empty());
+    EXPECT_FALSE(drawn("Show seed").empty());
+    shoot("security", "lite_card_seed_hidden_when_idle");
+}
+
+// With the seed on the card and an exported key in its dialog, the window locks: both are
+// gone, and after the unlock neither comes back.
+TEST_F(LiteCardWindowTest, LockingTheWindowTakesTheShownSeedAndKeyAlong) {
+    std::string passphrase = "light passphrase";
+    ASSERT_TRUE(app_->liteWallet()->encryptWallet(passphrase).ok);
+    ASSERT_TRUE(drawUntil([this] { return app_->state().encrypted && app_->state().locked; }, 30));
+    closeUnlockPrompt();
+    app_->unlockWallet("light passphrase", 600);
+    ASSERT_TRUE(drawUntil([this] { return !app_->state().locked && !app_->securityRpcBusy(); }, 30));
+
+    openPage("Settings", ui::NavPage::Settings);
+    ASSERT_TRUE(clickTab("Node & Security"));
+    ASSERT_TRUE(clickText("Show seed"));
+    ASSERT_TRUE(find("Your wallet is encrypted: enter its passphrase to show the seed phrase."));
+    type("light passphrase");
+    key(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(drawUntil([] { return !ui::PageState().lite.revealedSecret.empty(); }, 30));
+    const std::vector<std::string> words = seedWords(ui::PageState().lite.revealedSecret);
+    const std::string word = words.at(0) + " " + words.at(1) + " " + words.at(2);
+    ASSERT_TRUE(clickText("Lock now"));
+    ASSERT_TRUE(lockedOnScreen());
+    EXPECT_TRUE(ui::PageState().lite.revealedSecret.empty()) << "the seed outlived the lock";
+
+    step(2);
+    type("light passphrase");
+    key(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(drawUntil([this] { return !app_->state().locked; }, 30));
+    ASSERT_TRUE(find("Show seed"));
+    watch({word});
+    EXPECT_TRUE(drawn(word).empty());
+
+    // The private key of the wallet's first address, asked for and shown.
+    ASSERT_FALSE(app_->state().shieldedAddresses.empty());
+    ui::KeyExportDialog::show(app_->state().shieldedAddresses.front().address, ui::KeyExportDialog::KeyKind::Private);
+    ASSERT_TRUE(drawUntil([] { return windowDrawn("keyexport"); }, 10));
+    watch({"Reveal Key"});
+    ASSERT_FALSE(drawn("Reveal Key").empty());
+    click(drawn("Reveal Key").front().centre());
+    ASSERT_TRUE(stepUntil([] { return !ui::KeyExportDialog::key().empty(); }, 30)) << ui::KeyExportDialog::error();
+    // The dialog's own Show, not the start of the card's "Show seed" behind it.
+    watch({"Show"});
+    const ImGuiWindow* dialog = nullptr;
+    for (const ImGuiWindow* window : GImGui->Windows) {
+        if (std::string(window->Name).find("keyexport") != std::string::npos && window->WasActive) dialog = window;
+    }
+    ASSERT_NE(dialog, nullptr);
+    const auto boxes = drawn("Show");
+    const auto inside = std::find_if(boxes.begin(), boxes.end(), [&](const test::DrawnBox& box) {
+        return dialog->Rect().Contains(box.centre());
+    });
+    ASSERT_NE(inside, boxes.end());
+    click(inside->centre());
+    ASSERT_TRUE(ui::KeyExportDialog::revealed());
+    const std::string key = ui::KeyExportDialog::key();
+    const std::string head = key.substr(0, key.find('1'));
+    shoot("security", "key_export_revealed");
+
+    ASSERT_TRUE(app_->lockLiteWallet());
+    ASSERT_TRUE(lockedOnScreen());
+    watch({head});
+    EXPECT_FALSE(ui::KeyExportDialog::isOpen()) << "the key stayed over the lock screen";
+    EXPECT_TRUE(ui::KeyExportDialog::key().empty());
+    EXPECT_TRUE(drawn(head).empty());
+    shoot("security", "lock_screen_after_key_export");
 }
 
 // The dialogs over a window in node mode, where no light-wallet prompt can come up.

@@ -93,6 +93,7 @@ struct LiteWalletSectionState {
     std::string revealedWarning;
     bool revealedIsSeed = false;
     std::uint64_t revealedBirthday = 0;
+    int revealedDrawnFrame = -1;  // the Dear ImGui frame that last drew the revealed secret
     char importKey[512] = {};
     std::string backupMessage;
     char unlockPassphrase[128] = {};  // shared by the unlock and the encrypt rows

@@ -1,0 +1,71 @@
+// Seed phrases and keys on screen: each place that shows one lets it go (wiped) once its page or
+// dialog is left, the window locks, or nobody has touched the program for a minute.
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "app/app.h"
+#include "app/lite_first_run.h"
+#include "ui/dialogs/key_export.h"
+#include "ui/pages/settings_lite_wallet.h"
+#include "ui/pages/settings_page_state.h"
+#include "util/logger.h"
+
+namespace zentara {
+
+namespace {
+
+// A key typed into a field also lives in Dear ImGui's copy of the text being edited; the field
+// lets go of the keyboard first, so that its copy can be wiped too. Not under the lock screen,
+// whose own field is taking the keyboard.
+void forgetEditedText(ShownSecretEnd end) {
+    ImGuiContext* context = ImGui::GetCurrentContext();
+    if (!context) return;
+    const bool editing = context->ActiveId != 0 && context->ActiveId == context->InputTextState.ID;
+    if (editing && end != ShownSecretEnd::Locked) ImGui::ClearActiveID();
+    wipeImGuiEditCopy();
+}
+
+}  // namespace
+
+// Before the frame is drawn, so that a secret due to go is never drawn once more; a frame
+// count of what drew the settings card last tells whether its page and tab are still shown.
+void App::hideShownSecretsWhenDue() {
+    // The screenshot sweep stages these screens itself and nobody types meanwhile.
+    if (ui_sweep_active_) return;
+    ui::LiteWalletSectionState& card = ui::PageState().lite;
+    ShownSecretWatch::Frame frame;
+    frame.lockScreenUp = walletLockScreenUp();
+    frame.lastInput = last_input_;
+    frame.now = securityNow();
+    const auto settle = [&](ShownSecretWatch& watch, const char* what, bool held, bool drawnLastFrame, auto hide) {
+        frame.held = held;
+        frame.drawnLastFrame = drawnLastFrame;
+        const ShownSecretEnd end = watch.decide(frame);
+        if (end == ShownSecretEnd::Keep) return;
+        hide(end);
+        forgetEditedText(end);
+        DEBUG_LOG("[App] Hid and wiped the %s on screen: %s\n", what, shownSecretEndName(end));
+    };
+
+    settle(shown_secrets_.liteCard, card.revealedIsSeed ? "seed phrase" : "private keys", !card.revealedSecret.empty(),
+           card.revealedDrawnFrame + 1 >= ImGui::GetFrameCount(), [&card](ShownSecretEnd end) {
+               // Leaving the card takes what was typed into it along, as closing the wallet does.
+               if (end == ShownSecretEnd::Idle) {
+                   ui::HideLiteSecret(card);
+               } else {
+                   ui::LeaveLiteSection(card);
+               }
+           });
+    // The App's dialogs are drawn whenever they are open: closing them is leaving them, and
+    // closing wipes what they hold.
+    settle(shown_secrets_.seedBackup, "seed phrase", !seed_phrase_.empty(), true,
+           [this](ShownSecretEnd) { resetSeedBackup(); });
+    settle(shown_secrets_.exportKey, "private key", export_key_buf_[0] != '\0', true,
+           [this](ShownSecretEnd) { closeExportKeyDialog(); });
+    settle(shown_secrets_.importKey, "typed key", show_import_key_ && import_key_revealed_ && import_key_buf_[0] != '\0',
+           true, [this](ShownSecretEnd) { closeImportKeyDialog(); });
+    settle(shown_secrets_.keyExport, "exported key", ui::KeyExportDialog::isOpen() && !ui::KeyExportDialog::key().empty(),
+           true, [](ShownSecretEnd) { ui::KeyExportDialog::hide(); });
+}
+
+}  // namespace zentara
