@@ -55,7 +55,7 @@ TEST(SweepProgram, FullSweepPhotographsEverySurfaceInTheNineCarriedSkins) {
     EXPECT_NE(printed.find("513 PNG files"), std::string::npos) << printed;
 
     const std::string index = test::readFile(out / "index.md");
-    EXPECT_EQ(index.rfind("# Full UI sweep\n\n57 surfaces x 9 skins\n\n", 0), 0u) << index.substr(0, 80);
+    EXPECT_EQ(index.rfind("# Full UI sweep\n\n58 surfaces x 9 skins\n\n", 0), 0u) << index.substr(0, 80);
     EXPECT_EQ(index.find('\r'), std::string::npos);
 
     int pngs = 0;
