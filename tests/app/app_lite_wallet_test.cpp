@@ -195,6 +195,46 @@ TEST_F(AppLiteWalletTest, ARestartedWalletIsLoadingUntilItsAddressesAndBalancesH
     restarted.shutdownSync();
 }
 
+// The addresses a payment makes the wallet keep ahead are the wallet's from that moment: the
+// list is the same before a restart and after it.
+TEST_F(AppLiteWalletTest, TheAddressListIsTheSameBeforeAndAfterARestart) {
+    sim::lightd::ServerOptions options;
+    options.funds = 100000000000;
+    sim::lightd::LightServer server(options);
+    std::vector<std::string> before;
+    {
+        App app;
+        ASSERT_TRUE(app.init());
+        auto& lite = app.settings()->lite_wallet;
+        lite.servers = {{server.uri(), "Local simulator", true}};
+        lite.sticky_server_url = server.uri();
+        ASSERT_TRUE(app.settings()->save());
+        app.rebuildLiteWallet(true);
+        ASSERT_TRUE(app.liteWallet()->createWalletAsync());
+        ASSERT_TRUE(updateUntil(app, [&] { return !app.state().shieldedAddresses.empty() && !app.state().syncing; }))
+            << app.liteWallet()->lastOpenError();
+        server.pay(app.state().shieldedAddresses.front().address, 100000000, "kept ahead");
+        ASSERT_TRUE(updateUntil(app, [&] {
+            return app.state().shieldedBalance > 0.99 && app.state().blocks == static_cast<int>(server.tip_height());
+        }));
+        // A refresh after the payment has been seen.
+        const int seenAt = app.state().blocks;
+        server.mine_block();
+        ASSERT_TRUE(updateUntil(app, [&] { return app.state().blocks > seenAt; }));
+        for (const AddressInfo& row : app.state().shieldedAddresses) before.push_back(row.address);
+        app.shutdownSync();
+    }
+    App restarted;
+    ASSERT_TRUE(restarted.init());
+    ASSERT_TRUE(updateUntil(restarted, [&] {
+        return !restarted.liteWalletLoading() && restarted.state().connected && !restarted.state().shieldedAddresses.empty();
+    }));
+    std::vector<std::string> after;
+    for (const AddressInfo& row : restarted.state().shieldedAddresses) after.push_back(row.address);
+    EXPECT_EQ(after, before);
+    restarted.shutdownSync();
+}
+
 // The status bar's side of a server that goes away: the wallet opens anyway, marked offline in
 // the user's language, and the mark goes once the server answers.
 TEST_F(AppLiteWalletTest, AWalletOpensOfflineMarkedSoAndTheMarkGoesWhenTheServerReturns) {
