@@ -607,6 +607,9 @@ public:
 
     // Light mode: a controller the availability gate let on.
     bool hasLiteWallet() const;
+    // The light wallet's file is being read, or its first picture (addresses and balances) has
+    // not arrived yet: the pages and the status bar say it is loading instead of showing zeros.
+    bool liteWalletLoading() const;
     // The full-window lock screen is up: a locked node wallet, or a light wallet locked by an
     // explicit Lock or the idle timer (not one whose keys a save sealed again).
     bool walletLockScreenUp() const;
@@ -1059,6 +1062,8 @@ private:
     double lite_auto_open_at_ = 0;
     std::chrono::steady_clock::time_point lite_exists_asked_at_{};
     bool lite_wallet_exists_ = false;
+    bool lite_seen_addresses_ = false;  // the open wallet's snapshots have brought its addresses
+    bool lite_seen_balances_ = false;   // and its balances
     // No open, create or restore job was running when this frame took the controller's results.
     bool lite_lifecycle_idle_ = true;
     LiteFirstRunFlow lite_first_run_;

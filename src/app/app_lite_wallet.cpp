@@ -53,6 +53,7 @@ void App::rebuildLiteWallet(bool rebuild) {
     lite_auto_open_tried_ = false;
     lite_open_error_.clear();
     lite_exists_asked_at_ = {};
+    lite_seen_addresses_ = lite_seen_balances_ = false;
     // An unlock started on the old controller has no answer to give any more.
     lite_unlocking_ = false;
 }
@@ -74,6 +75,13 @@ void App::updateLiteWallet() {
     // The lock screen goes as soon as the keys are open, whichever way they were opened.
     if (!state_.encrypted || !state_.locked) lite_lock_screen_ = false;
     raiseUnlockPromptOnce();
+}
+
+bool App::liteWalletLoading() const {
+    if (!lite_wallet_ || (lite_seen_addresses_ && lite_seen_balances_)) return false;
+    if (lite_wallet_->walletOpen() || lite_wallet_->openBusy()) return true;
+    // The file is there and no open has failed yet: the first open is about to start.
+    return lite_wallet_exists_ && lite_wallet_->lastOpenError().empty();
 }
 
 bool App::liteWalletExists() {
@@ -120,6 +128,7 @@ void App::reflectLiteOpenState() {
         reflectLiteServerHealth();
         return;
     }
+    lite_seen_addresses_ = lite_seen_balances_ = false;
     const std::string& error = lite_wallet_->lastOpenError();
     if (error.empty() || error == lite_open_error_) return;
     lite_open_error_ = error;
@@ -161,6 +170,10 @@ void App::applyLiteSnapshot() {
     // (the one that did set the state already, or the next picture will).
     if (snapshot.hasEncryption && !lite_wallet_->keyStateCurrent(snapshot)) snapshot.hasEncryption = false;
     snapshot.applyTo(state_);
+    if (lite_wallet_->walletOpen()) {
+        lite_seen_addresses_ = lite_seen_addresses_ || snapshot.hasAddresses;
+        lite_seen_balances_ = lite_seen_balances_ || snapshot.hasBalances;
+    }
     // The wallet's own answer: the wallet pages need not wait out the node's encryption check.
     if (snapshot.hasEncryption) state_.encryptionKnown = true;
     // The library knows no mining marks: its receipts take them here, as the node's do.
@@ -237,11 +250,13 @@ void App::takeLiteBroadcastResult() {
     }
 }
 
-// An encrypted wallet that starts locked asks for its passphrase once per run.
+// An encrypted wallet that starts locked asks for its passphrase once per run. The question is
+// put to the first state the open wallet reports: a wallet the user encrypts later was plain
+// then, and its encryption locking it is no reason to ask.
 void App::raiseUnlockPromptOnce() {
-    if (unlock_prompt_checked_ || !state_.encrypted) return;
+    if (unlock_prompt_checked_ || !lite_wallet_->walletOpen() || !state_.encryptionKnown) return;
     unlock_prompt_checked_ = true;
-    if (state_.locked) lite_unlock_requested_ = true;
+    if (state_.encrypted && state_.locked) lite_unlock_requested_ = true;
 }
 
 }  // namespace zentara

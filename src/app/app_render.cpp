@@ -405,7 +405,7 @@ void App::renderActivePage() {
     bool timedOutNow = false;
     const PageGate gate =
         decidePageGate(state_, current_page_, ImGui::GetIO().DeltaTime, encryption_wait_, &timedOutNow,
-                       walletLockScreenUp());
+                       walletLockScreenUp(), liteWalletLoading());
     if (timedOutNow) {
         DEBUG_LOG("[App] Encryption state check timed out after 15s \xE2\x80\x94 keeping the wallet pages hidden\n");
     }

@@ -18,6 +18,7 @@
 #include "ui/dialogs/payment_request.h"
 #include "ui/dialogs/qr_popup.h"
 #include "ui/dialogs/shield_dialog.h"
+#include "ui/dialogs/transaction_details.h"
 #include "ui/dialogs/transaction_export.h"
 #include "ui/dialogs/update_dialogs.h"
 #include "ui/dialogs/wallets_dialog.h"
@@ -329,6 +330,14 @@ void App::buildSweepCatalog() {
             ui::FolderPicker::close();
             ui::WalletsDialog::close();
         });
+    addSweepSurface(
+        "modal-tx-details", NavPage::History,
+        [](App& app) {
+            if (!ui::TransactionDetailsDialog::isOpen() && !app.state_.transactions.empty()) {
+                ui::TransactionDetailsDialog::show(app.state_.transactions.front());
+            }
+        },
+        [](App&) { ui::TransactionDetailsDialog::hide(); });
 }
 
 }  // namespace zentara

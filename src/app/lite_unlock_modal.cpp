@@ -167,7 +167,7 @@ void App::renderLiteUnlockModal() {
         ImGui::Text("%s%s", tr("decrypt_step_unlock"), progressDots());
     } else if (unlock || entered) {
         startLiteUnlock();
-    } else if (cancel) {
+    } else if (cancel || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
         sodium_memzero(lite_unlock_pass_.data(), lite_unlock_pass_.size());
         wipeImGuiEditCopy();
         lite_unlock_requested_ = false;

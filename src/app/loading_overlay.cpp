@@ -64,8 +64,8 @@ void App::renderLoadingOverlay() {
     y += 2 * radius + gap + 4 * s;
 
     const float wrap = std::min(640 * s, 0.8f * size.x);
-    centredLine(y, centreX, status_text_, ImVec4(220 / 255.f, 220 / 255.f, 220 / 255.f, 1), wrap,
-                ui::TypeStyle::Subtitle1);
+    const std::string heading = liteWalletLoading() ? std::string(tr("lite_loading_wallet")) : status_text_;
+    centredLine(y, centreX, heading, ImVec4(220 / 255.f, 220 / 255.f, 220 / 255.f, 1), wrap, ui::TypeStyle::Subtitle1);
     y += gap;
     if ((state_.warmingUp || state_.connecting) && !state_.statusText.empty()) {
         centredLine(y, centreX, state_.statusText, ImVec4(160 / 255.f, 160 / 255.f, 160 / 255.f, 200 / 255.f), wrap);

@@ -5,11 +5,11 @@
 namespace zentara {
 
 PageGate decidePageGate(const WalletState& state, int32_t page, float deltaTime, EncryptionWait& wait,
-                        bool* timedOutNow, bool lockScreen) {
+                        bool* timedOutNow, bool lockScreen, bool loading) {
     if (timedOutNow) *timedOutNow = false;
     if (lockScreen) return PageGate::LockScreen;
     if (!ui::isWalletPage(page)) return PageGate::Page;
-    if (state.warmingUp) return PageGate::Loading;
+    if (state.warmingUp || loading) return PageGate::Loading;
     if (!state.connected) {
         wait = EncryptionWait{};
         return PageGate::Loading;

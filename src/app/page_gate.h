@@ -25,9 +25,10 @@ struct EncryptionWait {
 // on a guess: after the time-out it keeps the pages hidden behind an error until the state
 // arrives or the user retries. Returns true in `timedOutNow` on the frame the wait ran out.
 // `lockScreen`: the lock screen is up (for a light wallet only after an explicit Lock or the idle
-// auto-lock; its keys sealed by a save leave its pages viewable).
+// auto-lock; its keys sealed by a save leave its pages viewable). `loading`: the wallet's file is
+// read or its first picture is on its way, so its pages would show zeros that are not its own.
 PageGate decidePageGate(const WalletState& state, int32_t page, float deltaTime, EncryptionWait& wait,
-                        bool* timedOutNow, bool lockScreen);
+                        bool* timedOutNow, bool lockScreen, bool loading = false);
 inline PageGate decidePageGate(const WalletState& state, int32_t page, float deltaTime, EncryptionWait& wait,
                                bool* timedOutNow = nullptr) {
     return decidePageGate(state, page, deltaTime, wait, timedOutNow, state.encrypted && state.locked);

@@ -27,6 +27,8 @@ const ImVec4 kWarmupText(1.0f, 0.8f, 0.0f, 1.0f);
 const ImVec4 kWitnessText(0.6f, 0.8f, 1.0f, 1.0f);
 const ImVec4 kMiningText(0.3f, 0.8f, 0.3f, 1.0f);
 const ImVec4 kNodeMissingText(1.0f, 0.5f, 0.5f, 1.0f);
+const ImVec4 kLockedText(1.0f, 0.7f, 0.3f, 1.0f);
+const ImVec4 kUnlockedText(0.3f, 0.8f, 0.3f, 1.0f);
 
 // A glyph of the small icon font; a drawn circle while the icon fonts are not loaded.
 void glyph(unsigned codepoint, const ImVec4& color) {
@@ -83,7 +85,13 @@ void App::renderStatusBar() {
         ImGui::SameLine(0, separatorGap);
     };
 
-    if (state_.warmingUp || state_.connecting) {
+    const bool loading = liteWalletLoading();
+    if (loading) {
+        // Read from its file, a wallet has no height or sync of its own to show yet.
+        dot(ImVec4(1.0f, 0.7f, 0.0f, dotOpacity));
+        ImGui::SameLine(0, iconGap);
+        ImGui::TextColored(kWarmupText, "%s", tr("lite_loading_wallet"));
+    } else if (state_.warmingUp || state_.connecting) {
         dot(ImVec4(1.0f, 0.7f, 0.0f, dotOpacity));
         ImGui::SameLine(0, iconGap);
         ImGui::TextColored(kWarmupText, "%s", state_.warmupText.empty() ? tr("sb_warming_up") : state_.warmupText.c_str());
@@ -97,11 +105,25 @@ void App::renderStatusBar() {
         ImGui::TextUnformatted(tr("lite_no_wallet_short"));
     }
 
-    separator();
-    ImGui::TextUnformatted(formatText(tr("sb_block"), state_.blocks).c_str());
+    if (!loading) {
+        separator();
+        ImGui::TextUnformatted(formatText(tr("sb_block"), state_.blocks).c_str());
+    }
+    // The spending lock, where the user looks while sending: an encrypted wallet's keys are open
+    // or sealed (a light wallet seals them again at the save after every send).
+    if (!loading && state_.connected && state_.encryptionKnown && state_.encrypted) {
+        separator();
+        const bool locked = state_.locked;
+        glyph(locked ? 0xE897 : 0xE898, locked ? kLockedText : kUnlockedText);
+        ImGui::SameLine(0, iconGap);
+        ImGui::TextColored(locked ? kLockedText : kUnlockedText, "%s",
+                           tr(locked ? "lite_wallet_locked" : "lite_wallet_unlocked"));
+    }
 
     const double now = ImGui::GetTime();
-    if (state_.rescanPhaseKnown) {
+    if (loading) {
+        // Nothing is being followed yet.
+    } else if (state_.rescanPhaseKnown) {
         const char* label = state_.rescanPhase == 2 ? tr("sb_witness_cache") : tr("sb_building_witnesses");
         separator();
         if (state_.rescanPhaseProgress > 0.01f) {
@@ -166,7 +188,8 @@ void App::renderStatusBar() {
     // On the chat page the chat's note buffer takes the status text's place.
     const std::string chatLine = current_page_ == ui::Chat ? chatBufferStatusText() : std::string();
     const std::string& rightText = chatLine.empty() ? status_text_ : chatLine;
-    if (!rightText.empty() && rightText != "Connected") {
+    // The connection already has its words on the left; the right side does not repeat them.
+    if (!rightText.empty() && rightText != tr("connected") && rightText != "Connected") {
         const float room = std::max(24 * s, versionX - cursorX - 2 * sectionGap);
         const std::string shown = ui::TruncateToWidth(rightText, ImGui::GetFont(), ImGui::GetFontSize(), room);
         const float width = ImGui::CalcTextSize(shown.c_str()).x;

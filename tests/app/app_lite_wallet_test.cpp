@@ -127,6 +127,114 @@ TEST_F(AppLiteWalletTest, NewWalletSyncsAndARebuiltControllerReopensIt) {
     EXPECT_TRUE(released(second));
 }
 
+// The passphrase prompt is for a wallet that is found locked when it opens, once a run: a plain
+// wallet the user encrypts (which locks it) is not asked about; the next start asks.
+TEST_F(AppLiteWalletTest, OnlyAWalletFoundLockedWhenItOpensAsksForItsPassphrase) {
+    sim::lightd::LightServer server;
+    {
+        App app;
+        ASSERT_TRUE(app.init());
+        auto& lite = app.settings()->lite_wallet;
+        lite.servers = {{server.uri(), "Local simulator", true}};
+        lite.sticky_server_url = server.uri();
+        ASSERT_TRUE(app.settings()->save());
+        app.rebuildLiteWallet(true);
+        ASSERT_TRUE(app.liteWallet()->createWalletAsync());
+        ASSERT_TRUE(updateUntil(app, [&] { return app.state().connected && app.state().encryptionKnown; }))
+            << app.liteWallet()->lastOpenError();
+        std::string passphrase = "light passphrase";
+        ASSERT_TRUE(app.liteWallet()->encryptWallet(passphrase).ok);
+        ASSERT_TRUE(updateUntil(app, [&] { return app.state().encrypted && app.state().locked; }));
+        app.update();
+        EXPECT_FALSE(app.liteUnlockRequested()) << "asked unasked after Encrypt";
+        app.shutdownSync();
+    }
+    App restarted;
+    ASSERT_TRUE(restarted.init());
+    ASSERT_TRUE(updateUntil(restarted, [&] { return restarted.state().connected && restarted.state().encrypted; }))
+        << restarted.liteWallet()->lastOpenError();
+    EXPECT_TRUE(restarted.state().locked);
+    EXPECT_TRUE(restarted.liteUnlockRequested());
+    restarted.shutdownSync();
+}
+
+// A restart reads the wallet's file before it has a picture of it: until its addresses and
+// balances have come, the App says it is loading, so no page shows a wallet that looks empty.
+TEST_F(AppLiteWalletTest, ARestartedWalletIsLoadingUntilItsAddressesAndBalancesHaveCome) {
+    sim::lightd::LightServer server;
+    std::string address;
+    {
+        App app;
+        ASSERT_TRUE(app.init());
+        auto& lite = app.settings()->lite_wallet;
+        lite.servers = {{server.uri(), "Local simulator", true}};
+        lite.sticky_server_url = server.uri();
+        ASSERT_TRUE(app.settings()->save());
+        app.rebuildLiteWallet(true);
+        ASSERT_TRUE(app.liteWallet()->createWalletAsync());
+        ASSERT_TRUE(updateUntil(app, [&] { return !app.state().shieldedAddresses.empty(); }))
+            << app.liteWallet()->lastOpenError();
+        address = app.state().shieldedAddresses.front().address;
+        app.shutdownSync();
+    }
+    App restarted;
+    ASSERT_TRUE(restarted.init());
+    int loadingFrames = 0;
+    ASSERT_TRUE(updateUntil(restarted, [&] {
+        const WalletState& state = restarted.state();
+        if (restarted.liteWalletLoading()) {
+            ++loadingFrames;
+        } else {
+            // Whatever the pages show now is the wallet's own picture.
+            EXPECT_FALSE(state.shieldedAddresses.empty()) << "an empty wallet shown after a restart";
+        }
+        return !restarted.liteWalletLoading() && state.connected;
+    })) << restarted.liteWallet()->lastOpenError();
+    EXPECT_GT(loadingFrames, 0);
+    EXPECT_EQ(restarted.state().shieldedAddresses.front().address, address);
+    restarted.shutdownSync();
+}
+
+// The addresses a payment makes the wallet keep ahead are the wallet's from that moment: the
+// list is the same before a restart and after it.
+TEST_F(AppLiteWalletTest, TheAddressListIsTheSameBeforeAndAfterARestart) {
+    sim::lightd::ServerOptions options;
+    options.funds = 100000000000;
+    sim::lightd::LightServer server(options);
+    std::vector<std::string> before;
+    {
+        App app;
+        ASSERT_TRUE(app.init());
+        auto& lite = app.settings()->lite_wallet;
+        lite.servers = {{server.uri(), "Local simulator", true}};
+        lite.sticky_server_url = server.uri();
+        ASSERT_TRUE(app.settings()->save());
+        app.rebuildLiteWallet(true);
+        ASSERT_TRUE(app.liteWallet()->createWalletAsync());
+        ASSERT_TRUE(updateUntil(app, [&] { return !app.state().shieldedAddresses.empty() && !app.state().syncing; }))
+            << app.liteWallet()->lastOpenError();
+        server.pay(app.state().shieldedAddresses.front().address, 100000000, "kept ahead");
+        ASSERT_TRUE(updateUntil(app, [&] {
+            return app.state().shieldedBalance > 0.99 && app.state().blocks == static_cast<int>(server.tip_height());
+        }));
+        // A refresh after the payment has been seen.
+        const int seenAt = app.state().blocks;
+        server.mine_block();
+        ASSERT_TRUE(updateUntil(app, [&] { return app.state().blocks > seenAt; }));
+        for (const AddressInfo& row : app.state().shieldedAddresses) before.push_back(row.address);
+        app.shutdownSync();
+    }
+    App restarted;
+    ASSERT_TRUE(restarted.init());
+    ASSERT_TRUE(updateUntil(restarted, [&] {
+        return !restarted.liteWalletLoading() && restarted.state().connected && !restarted.state().shieldedAddresses.empty();
+    }));
+    std::vector<std::string> after;
+    for (const AddressInfo& row : restarted.state().shieldedAddresses) after.push_back(row.address);
+    EXPECT_EQ(after, before);
+    restarted.shutdownSync();
+}
+
 // The status bar's side of a server that goes away: the wallet opens anyway, marked offline in
 // the user's language, and the mark goes once the server answers.
 TEST_F(AppLiteWalletTest, AWalletOpensOfflineMarkedSoAndTheMarkGoesWhenTheServerReturns) {

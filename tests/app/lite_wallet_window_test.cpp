@@ -544,18 +544,18 @@ TEST_F(LiteWalletWindowTest, AnEncryptedWalletSendsFromItsOwnPromptAndKeepsItsWi
     ASSERT_EQ(paid.value("mottis", 0), 1000000000) << paid.dump();
     ASSERT_TRUE(stepUntil([&] { return synced() && app_->state().shieldedBalance > 9.99; }));
 
-    // Encrypting leaves the keys sealed. The prompt that asks once for them offers Cancel, and
-    // Cancel leaves the wallet on screen, locked for spending.
+    // Encrypting leaves the keys sealed; the wallet stays on screen, locked for spending, and
+    // the status bar says so. Nobody asked to unlock: no prompt comes up by itself.
     const std::string kPassphrase = "journey passphrase";
     std::string passphrase = kPassphrase;  // the controller wipes what it is given
     ASSERT_TRUE(app_->liteWallet()->encryptWallet(passphrase).ok);
     ASSERT_TRUE(stepUntil([&] { return app_->state().encrypted && app_->state().locked; }));
-    ASSERT_TRUE(stepUntil([&] { return widget("lite.unlock.cancel").has_value(); }, 10)) << "the prompt asks once";
-    ASSERT_TRUE(clickWidget("lite.unlock.cancel"));
-    ASSERT_TRUE(stepUntil([&] { return !app_->liteUnlockRequested(); }, 5));
-    watch({"Wallet Locked"});
-    EXPECT_TRUE(drawn("Wallet Locked").empty()) << "Cancel does not lead to the lock screen";
-    shoot("lite-journey", "cancelled-prompt");
+    watch({"Wallet Locked", "Wallet locked"});
+    EXPECT_FALSE(app_->liteUnlockRequested()) << "no prompt after Encrypt";
+    EXPECT_FALSE(widget("lite.unlock.cancel").has_value());
+    EXPECT_TRUE(drawn("Wallet Locked").empty()) << "no lock screen after Encrypt";
+    EXPECT_FALSE(drawn("Wallet locked").empty()) << "the status bar shows the lock";
+    shoot("lite-journey", "encrypted-status-bar");
 
     // Received but one block deep: the Send page offers none of it and says it is confirming.
     openPage("Send", ui::Send);
@@ -617,16 +617,12 @@ TEST_F(LiteWalletWindowTest, AnEncryptedWalletSendsFromItsOwnPromptAndKeepsItsWi
     type(kPassphrase);
     shoot("lite-journey", "send-prompt");
     key(SDL_SCANCODE_RETURN);
-    ASSERT_TRUE(stepUntil([&] { return !app_->liteUnlocking() && !app_->liteUnlockRequested(); }, 30));
-    ASSERT_FALSE(app_->state().locked);
-    watch({"Confirm & Send"});
-    ASSERT_FALSE(drawn("Confirm & Send").empty()) << "the confirmation waited for the unlock";
-    click(drawn("Confirm & Send").front().centre());
 
-    // While it proves: the progress line in the surface's text colour. Several skins' primary
+    // The unlock opens the keys and the send the user confirmed goes on by itself. While it
+    // proves: the progress line in the surface's text colour. Several skins' primary
     // colour is a red close to their error colour, and would read as a failure.
     watch({"Sending transaction"});
-    ASSERT_TRUE(stepUntil([&] { return !drawn("Sending transaction").empty(); }, 10));
+    ASSERT_TRUE(stepUntil([&] { return !drawn("Sending transaction").empty(); }, 30)) << "Confirm & Send was not enough";
     const ImU32 drawnColor = drawn("Sending transaction").front().color & 0x00FFFFFFu;
     shoot("lite-journey", "sending");
     EXPECT_NE(drawnColor, ui::GetColorPalette().error & 0x00FFFFFFu);
@@ -646,6 +642,15 @@ TEST_F(LiteWalletWindowTest, AnEncryptedWalletSendsFromItsOwnPromptAndKeepsItsWi
         ASSERT_TRUE(drawn("Wallet Locked").empty()) << "no lock screen after a send";
     }
     EXPECT_EQ(app_->currentPage(), ui::Send);
+    // Said once, on the Send page, beside the send's own result; the status bar shows the lock.
+    const std::string relocked = "The wallet locked its keys again after this send: the next send asks for the passphrase.";
+    watch({relocked, "Wallet locked"});
+    EXPECT_FALSE(drawn(relocked).empty());
+    EXPECT_FALSE(drawn("Wallet locked").empty());
+    EXPECT_EQ(std::count_if(ui::Notifications::instance().history.begin(), ui::Notifications::instance().history.end(),
+                            [&](const auto& entry) { return entry.message == relocked; }),
+              0)
+        << "quietly: no toast";
     shoot("lite-journey", "after-send");
 
     // History: the send is money out with its fee beside it, and again in its details.
@@ -664,14 +669,14 @@ TEST_F(LiteWalletWindowTest, AnEncryptedWalletSendsFromItsOwnPromptAndKeepsItsWi
     EXPECT_FALSE(drawn("Fee:").empty()) << "and so do the full details";
     EXPECT_FALSE(drawn("-0.50000000 ZNTA").empty());
     shoot("lite-journey", "details-fee");
-    // Escape with nothing to take back is nothing: the confirmation went with the send and left
-    // no mark behind that a later key could trip over.
+    // Escape closes the details as it closes every dialog; the confirmation went with the send
+    // and left no mark behind that the second press could trip over.
     key(SDL_SCANCODE_ESCAPE);
     key(SDL_SCANCODE_ESCAPE);
-    step(3);
-    watch({"Close"});
-    ASSERT_FALSE(drawn("Close").empty());
-    click(drawn("Close").back().centre());
+    ASSERT_TRUE(stepUntil([&] {
+        watch({"Fee:"});
+        return drawn("Fee:").empty();
+    }, 5)) << "Full Details closes on Escape";
     step(3);
 
     // Settings tells the state the light wallet gives: locked for spending since the save.

@@ -41,6 +41,18 @@ TEST(PageGate, WalletPagesWaitForTheWallet) {
     EXPECT_EQ(decidePageGate(state, ui::Send, 0.1f, wait), PageGate::Page);
 }
 
+// An open wallet whose first picture has not come shows that it is loading, never its zeros.
+TEST(PageGate, AWalletStillLoadingShowsTheLoadingView) {
+    WalletState state;
+    state.connected = state.encryptionKnown = true;
+    EncryptionWait wait;
+    for (int32_t page : {ui::Overview, ui::Send, ui::Receive, ui::History}) {
+        EXPECT_EQ(decidePageGate(state, page, 0.1f, wait, nullptr, false, true), PageGate::Loading) << page;
+        EXPECT_EQ(decidePageGate(state, page, 0.1f, wait, nullptr, false, false), PageGate::Page) << page;
+    }
+    EXPECT_EQ(decidePageGate(state, ui::Settings, 0.1f, wait, nullptr, false, true), PageGate::Page);
+}
+
 TEST(PageGate, UnknownEncryptionStaysGatedAfterTheTimeOut) {
     WalletState state;
     state.connected = true;

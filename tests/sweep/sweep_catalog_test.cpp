@@ -30,20 +30,21 @@ TEST_F(SweepCatalogTest, NormalSweepHasTheElevenPagesOfThisEdition) {
     }
 }
 
-TEST_F(SweepCatalogTest, FullSweepAddsFortySixSurfacesOnceHoweverOftenItIsBuilt) {
+TEST_F(SweepCatalogTest, FullSweepAddsFortySevenSurfacesOnceHoweverOftenItIsBuilt) {
     app().startUISweep(true);
     ASSERT_TRUE(app().sweepActive());
     app().buildSweepCatalog();
     const auto& surfaces = app().sweepSurfaces();
-    ASSERT_EQ(surfaces.size(), 57u);
+    ASSERT_EQ(surfaces.size(), 58u);
     std::set<std::string> ids;
     for (std::size_t i = 0; i < surfaces.size(); ++i) {
         ids.insert(surfaces[i].id);
         EXPECT_EQ(surfaces[i].settleFrames, i < 11 ? 4 : 8) << surfaces[i].id;
     }
-    EXPECT_EQ(ids.size(), 57u);
+    EXPECT_EQ(ids.size(), 58u);
     EXPECT_EQ(surfaces[11].id, "modal-import-key");
     EXPECT_EQ(surfaces[56].id, "modal-folder-picker");
+    EXPECT_EQ(surfaces[57].id, "modal-tx-details");
     EXPECT_FALSE(ids.count("explorer"));
     // Surfaces set their page directly, past the availability rule.
     const auto commands = std::find_if(surfaces.begin(), surfaces.end(),

@@ -52,10 +52,10 @@ TEST(SweepProgram, FullSweepPhotographsEverySurfaceInTheNineCarriedSkins) {
     const fs::path out = app / "screenshots-full";
     const std::string printed = test::readFile(fs::path(ZENTARA_BINARY_DIR) / "sweep-ci.out");
     EXPECT_NE(printed.find((out / "index.md").string()), std::string::npos) << printed;
-    EXPECT_NE(printed.find("513 PNG files"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("522 PNG files"), std::string::npos) << printed;
 
     const std::string index = test::readFile(out / "index.md");
-    EXPECT_EQ(index.rfind("# Full UI sweep\n\n57 surfaces x 9 skins\n\n", 0), 0u) << index.substr(0, 80);
+    EXPECT_EQ(index.rfind("# Full UI sweep\n\n58 surfaces x 9 skins\n\n", 0), 0u) << index.substr(0, 80);
     EXPECT_EQ(index.find('\r'), std::string::npos);
 
     int pngs = 0;
@@ -82,7 +82,7 @@ TEST(SweepProgram, FullSweepPhotographsEverySurfaceInTheNineCarriedSkins) {
         EXPECT_TRUE(opaque);
         EXPECT_FALSE(flat);
     }
-    EXPECT_EQ(pngs, 513);
+    EXPECT_EQ(pngs, 522);
     EXPECT_EQ(skins, (std::set<std::string>{"color-pop-dark", "color-pop-light", "dark", "dune", "iridescent", "jade",
                                             "light", "marble", "vantor"}));
 

@@ -10,6 +10,11 @@
 
 namespace zentara::ui {
 
+const char* PassphraseStrengthTextKey(const char* passphrase) {
+    if (!passphrase || passphrase[0] == '\0') return nullptr;
+    return security::strengthTextKey(security::ratePassphrase(passphrase));
+}
+
 void PassphraseStrengthMeter(const char* passphrase, float scale, float width) {
     const security::PassphraseStrength rating = security::ratePassphrase(passphrase);
     const float startX = ImGui::GetCursorPosX();
@@ -26,8 +31,13 @@ void PassphraseStrengthMeter(const char* passphrase, float scale, float width) {
     }
     ImGui::Dummy(ImVec2(width, height));
     ImGui::SetCursorPosX(startX);
-    const I18n& texts = I18n::instance();
-    ImGui::TextUnformatted(formatText(texts.translate("wiz_strength"), texts.translate(security::strengthTextKey(rating))).c_str());
+    const char* key = PassphraseStrengthTextKey(passphrase);
+    if (!key) {
+        // The line keeps its place, so the dialog does not jump at the first key.
+        ImGui::Dummy(ImVec2(width, ImGui::GetTextLineHeight()));
+        return;
+    }
+    ImGui::TextUnformatted(formatText(tr("wiz_strength"), tr(key)).c_str());
 }
 
 void ShortPinWarning(const char* pin) {

@@ -174,8 +174,10 @@ void buttonRow(DialogHost& host) {
                                      .c_str());
         ImGui::Spacing();
     }
-    const float mainWidth = main.width > 0 ? main.width : 120;
-    const float cancelWidth = cancel.width > 0 ? cancel.width : 100;
+    const char* cancelLabel = s.confirmStep ? "merge_back" : "cancel";
+    const float mainWidth = ButtonWidthFor(tr(mainLabel), schema.fontByName(main.font), main.width > 0 ? main.width : 120);
+    const float cancelWidth =
+        ButtonWidthFor(tr(cancelLabel), schema.fontByName(cancel.font), cancel.width > 0 ? cancel.width : 100);
     ImGui::SetCursorPosX(ImGui::GetCursorPosX() + rowOffset(mainWidth + cancelWidth + ImGui::GetStyle().ItemSpacing.x));
     const bool enabled = ShieldDialog::mainButtonEnabled(host);
     ImGui::BeginDisabled(!enabled);
@@ -185,7 +187,7 @@ void buttonRow(DialogHost& host) {
         if (const char* reason = ShieldDisabledReason(host)) ThemedTooltip("%s", tr(reason));
     }
     ImGui::SameLine();
-    if (TactileButton(tr(s.confirmStep ? "merge_back" : "cancel"), ImVec2(cancelWidth, 0),
+    if (TactileButton(tr(cancelLabel), ImVec2(cancelWidth, 0),
                       schema.fontByName(cancel.font))) {
         if (s.confirmStep) {
             s.confirmStep = false;

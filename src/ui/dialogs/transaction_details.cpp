@@ -88,6 +88,8 @@ void TransactionDetailsDialog::show(const TransactionInfo& row) {
 
 bool TransactionDetailsDialog::isOpen() { return state().open; }
 
+void TransactionDetailsDialog::hide() { state().open = false; }
+
 void TransactionDetailsDialog::render(DialogHost& host) {
     State& s = state();
     if (!s.open) return;
@@ -180,12 +182,13 @@ void TransactionDetailsDialog::render(DialogHost& host) {
     ImGui::Spacing();
     ImGui::Separator();
     ImGui::Spacing();
-    const float w = bottom.width > 0 ? bottom.width : 130 * scale;
+    ImFont* font = Typography::instance().font(TypeStyle::Button);
+    const float w = ButtonWidthFor(tr("tx_view_explorer"), font,
+                                   ButtonWidthFor(tr("close"), font, bottom.width > 0 ? bottom.width : 130 * scale));
     const float indent = (ImGui::GetContentRegionAvail().x - (2 * w + ImGui::GetStyle().ItemSpacing.x)) * 0.5f;
     if (indent > 0) ImGui::SetCursorPosX(ImGui::GetCursorPosX() + indent);
     const Settings* settings = host.settings();
     const std::optional<std::string> url = ExplorerUrl(settings ? settings->tx_explorer_url : std::string(), row.txid);
-    ImFont* font = Typography::instance().font(TypeStyle::Button);
     ImGui::BeginDisabled(!url);
     const bool explore = TactileButton(tr("tx_view_explorer"), ImVec2(w, 0), font);
     ImGui::EndDisabled();

@@ -31,6 +31,7 @@ class TransactionDetailsDialog {
 public:
     static void show(const TransactionInfo& row);
     static bool isOpen();
+    static void hide();
     static void render(DialogHost& host);
 };
 

@@ -113,8 +113,12 @@ void RenderAboutDialog(const AboutNodeInfo* node, bool* open) {
     ImGui::TextWrapped("%s", tr("about_license_text"));
     separated();
 
-    const float linkWidth = (link.width > 0 ? link.width : 100.0f) * s;
     ImFont* linkFont = schema.fontByName(link.font.empty() ? "button-sm" : link.font);
+    // One width for the three, wide enough for the longest label of the language.
+    float linkWidth = (link.width > 0 ? link.width : 100.0f) * s;
+    for (const char* key : {"about_website", "about_github", "about_block_explorer"}) {
+        linkWidth = ButtonWidthFor(tr(key), linkFont, linkWidth);
+    }
     centreRow(3 * linkWidth + 2 * ImGui::GetStyle().ItemSpacing.x);
     if (TactileButton(tr("about_website"), ImVec2(linkWidth, 0), linkFont)) util::openUrl(about_links::kWebsite);
     ImGui::SameLine();

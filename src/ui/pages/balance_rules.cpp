@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <numeric>
 
+#include "i18n/i18n.h"
 #include "i18n/relative_time.h"
 #include "model/wallet_rows.h"
 #include "ui/widgets/page_states.h"
@@ -134,9 +135,22 @@ std::string UpperAscii(std::string_view text) {
     return upper;
 }
 
+std::string RecentTxTypeLabel(const TransactionInfo& tx) {
+    // The model's words, looked up in the user's language; a type it does not know stays as it is.
+    const std::string word = txTypeLabel(tx);
+    if (word == "Sent") return tr("sent_type");
+    if (word == "Received") return tr("received");
+    if (word == "Mined") return tr("mined_type");
+    return word;
+}
+
+float RecentAmountRight(float right, float amountMargin, float timeLeft, float gap) {
+    return std::min(right - amountMargin, timeLeft - gap);
+}
+
 RecentTxRow BuildRecentTxRow(const TransactionInfo& tx, int addressChars) {
     RecentTxRow row;
-    row.typeLabel = txTypeLabel(tx);
+    row.typeLabel = RecentTxTypeLabel(tx);
     row.address = util::truncateMiddle(tx.address, addressChars);
     char amount[32];
     row.incoming = signedTxAmount(tx) >= 0;

@@ -86,6 +86,11 @@ struct RecentTxRow {
     bool incoming = true;  // by the pages' one sign rule
 };
 RecentTxRow BuildRecentTxRow(const TransactionInfo& tx, int addressChars);
+// "Sent", "Received" or "Mined" in the user's language; another type as it is.
+std::string RecentTxTypeLabel(const TransactionInfo& tx);
+// The right edge of a row's amount: the layout's margin from the row's right, or further left
+// when the time (which starts at `timeLeft`) reaches into that margin, `gap` apart.
+float RecentAmountRight(float right, float amountMargin, float timeLeft, float gap);
 // Indices of the `count` newest transactions by time, newest first; equal times keep the
 // model's order. The light snapshot lists oldest first, the node newest first.
 std::vector<std::size_t> NewestTransactions(const std::vector<TransactionInfo>& transactions, std::size_t count);

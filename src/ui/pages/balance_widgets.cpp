@@ -169,14 +169,17 @@ void RenderSharedRecentTransactions(WalletPagesHost* app, float availableHeight,
              ImVec2(pos.x + L * Token('m') - glyphSize.x / 2, midY - glyphSize.y / 2), iconColor, glyph);
         const float labelX = pos.x + L * Token('m') + 2 * iconRadius + L * Token('s');
         Text(draw, caption, captionSize, ImVec2(labelX, textY), palette.onSurfaceMedium, row.typeLabel);
-        const float addressX = labelX + TextSize(caption, captionSize, row.typeLabel).x + L * Token('m');
-        Text(draw, caption, captionSize, ImVec2(addressX, textY), palette.onSurfaceDisabled, row.address);
+        const float gap = L * Token('m');
+        const float timeLeft = right - TextSize(caption, captionSize, row.timeText).x - timeMargin;
         const float amountWidth = TextSize(caption, captionSize, row.amountText).x;
-        Text(draw, caption, captionSize, ImVec2(right - amountWidth - amountMargin, textY),
-             row.incoming ? palette.success : palette.error, row.amountText);
-        const float timeWidth = TextSize(caption, captionSize, row.timeText).x;
-        Text(draw, caption, captionSize, ImVec2(right - timeWidth - timeMargin, textY), palette.onSurfaceDisabled,
-             row.timeText);
+        const float amountX = RecentAmountRight(right, amountMargin, timeLeft, gap) - amountWidth;
+        const float addressX = labelX + TextSize(caption, captionSize, row.typeLabel).x + gap;
+        // A long label in a narrow layout shortens the address rather than running under the amount.
+        const std::string address = TruncateToWidth(row.address, caption, captionSize, amountX - gap - addressX);
+        Text(draw, caption, captionSize, ImVec2(addressX, textY), palette.onSurfaceDisabled, address);
+        Text(draw, caption, captionSize, ImVec2(amountX, textY), row.incoming ? palette.success : palette.error,
+             row.amountText);
+        Text(draw, caption, captionSize, ImVec2(timeLeft, textY), palette.onSurfaceDisabled, row.timeText);
         if (hovered) {
             ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
             if (ImGui::IsMouseClicked(ImGuiMouseButton_Left)) app->setCurrentPage(History);

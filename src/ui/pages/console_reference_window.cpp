@@ -63,6 +63,8 @@ void ConsoleTab::renderCommandReference(ConsoleCommandExecutor& executor) {
     options.width = std::min(960.0f, (viewport.x - 32) / S);
     options.height = 0.74f * viewport.y / S;
     options.idSuffix = "cmdref";
+    // Escape first takes back a pending confirmation, below.
+    options.escapeCloses = false;
     if (!BeginOverlayDialog(options)) return;
 
     auto closeWindow = [this](bool clearSearch) {

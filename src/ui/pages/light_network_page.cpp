@@ -5,6 +5,8 @@
 #include <set>
 
 #include "data/settings.h"
+#include "i18n/i18n.h"
+#include "i18n/text_format.h"
 #include "ui/pages/mining_widgets.h"
 #include "ui/render/theme_effect_renderers.h"
 #include "ui/theme/color_palette.h"
@@ -326,7 +328,7 @@ std::string LiteSyncLine(const WalletState& state, const std::string& openError)
         return format("%s: %.1f%%  \xC2\xB7  %d / %d", label, state.verificationProgress * 100, state.blocks,
                       state.longestChain);
     }
-    if (state.connected) return format("%s: %s  \xC2\xB7  block %d", label, tr("lite_net_synced"), state.blocks);
+    if (state.connected) return formatText(tr("lite_net_synced_block"), label, tr("lite_net_synced"), state.blocks);
     return format("%s: %s", label, openError.empty() ? tr("lite_net_no_wallet") : openError.c_str());
 }
 

@@ -146,8 +146,11 @@ void addressDropdown(WalletPagesHost& app, ReceivePageState& page, float width) 
     const int selectedRow = ReceiveRowOf(addresses, page.selectedAddress);
     const AddressInfo& selected = addresses[static_cast<std::size_t>(selectedRow)];
 
-    const float copyWidth = std::max(Size(kSection, "copy-btn-width") * hs * s, Size(kSection, "copy-btn-min-width"));
-    const float newWidth = std::max(Size(kSection, "new-btn-width") * hs * s, Size(kSection, "new-btn-min-width"));
+    ImFont* buttonFont = UISchema::instance().fontByName("button");
+    const float copyWidth = ButtonWidthFor(tr("copy"), buttonFont,
+                                           std::max(Size(kSection, "copy-btn-width") * hs * s, Size(kSection, "copy-btn-min-width")));
+    const float newWidth = ButtonWidthFor(tr("new"), buttonFont,
+                                          std::max(Size(kSection, "new-btn-width") * hs * s, Size(kSection, "new-btn-min-width")));
     const float dropWidth = width - copyWidth - newWidth - 2 * Token('s') * L;
     ImFont* body2 = Font(TypeStyle::Body2);
     const std::string tag = isShielded(selected) ? "[Z] " : "[T] ";
@@ -185,7 +188,6 @@ void addressDropdown(WalletPagesHost& app, ReceivePageState& page, float width) 
         ImGui::EndCombo();
     }
     ImGui::PopFont();
-    ImFont* buttonFont = UISchema::instance().fontByName("button");
     ImGui::SameLine(0, Token('s') * L);
     if (TactileButton(LabelWithId("copy", "recvAddr").c_str(), ImVec2(copyWidth, 0), buttonFont)) {
         ImGui::SetClipboardText(selected.address.c_str());

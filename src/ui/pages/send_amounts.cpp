@@ -13,6 +13,13 @@ bool AmountAndFeeFit(double amount, double fee, double confirmed) {
     return ToMottis(amount) + ToMottis(fee) <= ToMottis(confirmed);
 }
 
+AmountFit FitAmount(double amount, double fee, double available, double confirming) {
+    const int64_t wanted = ToMottis(amount) + ToMottis(fee);
+    if (wanted <= ToMottis(available)) return AmountFit::Fits;
+    if (wanted <= ToMottis(available) + ToMottis(confirming)) return AmountFit::AwaitsConfirmations;
+    return AmountFit::ExceedsBalance;
+}
+
 double SendableMaximum(double available, double fee) {
     return FromMottis(std::max<int64_t>(ToMottis(available) - ToMottis(fee), 0));
 }

@@ -13,6 +13,10 @@ double FromMottis(int64_t mottis);
 
 // amount + fee <= the source's confirmed balance, in mottis.
 bool AmountAndFeeFit(double amount, double fee, double confirmed);
+// How amount + fee stands to a source: within what it can spend now, within its balance once
+// what is confirming has confirmed, or beyond its balance.
+enum class AmountFit { Fits, AwaitsConfirmations, ExceedsBalance };
+AmountFit FitAmount(double amount, double fee, double available, double confirming);
 // Everything that can be sent from `available` after the fee, never below 0.
 double SendableMaximum(double available, double fee);
 // (amount + fee) / available within [0, 1]; 0 without an available balance.

@@ -31,6 +31,7 @@ void SetSendFromAddress(const std::string& address) {
     CopySendField(form.fromAddress, address);
     form.sourceIndex = -1;
     form.sourceAutoPicked = true;
+    form.provisionalSource.clear();
 }
 
 bool CanTakePaymentRequest(const SendFormState& form) { return !form.confirmRequested && !form.sendInFlight; }
@@ -82,6 +83,7 @@ void ClearSendForm(double now) {
     form.maxSelected = false;
     form.sourceIndex = -1;
     form.sourceAutoPicked = false;
+    form.provisionalSource.clear();
     form.resultText.clear();
     form.feeTier = 1;
 }
@@ -98,6 +100,7 @@ void RestoreSendFormSnapshot() {
     form.maxSelected = form.undoMaxSelected;
     form.sourceIndex = form.undoSourceIndex;
     form.sourceAutoPicked = form.fromAddress[0] != '\0';
+    form.provisionalSource.clear();
     form.undoTime = 0;
 }
 

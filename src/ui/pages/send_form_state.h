@@ -26,7 +26,13 @@ struct SendFormState {
     bool usdMode = false;
     double usdAmount = 0;
     bool sourceAutoPicked = false;  // a source was chosen once; the page's default pick leaves it alone
+    // The source the page chose while nothing was confirmed; a confirmed one replaces it unless the
+    // user has picked another meanwhile.
+    std::string provisionalSource;
     bool confirmRequested = false;
+    bool awaitingUnlock = false;  // Confirm & Send asked for the passphrase; the send goes on once it opens the keys
+    bool relockNote = false;      // the success card says the keys were locked again after the send
+    bool relockNoteTold = false;  // said once a run
     std::string sourcePreview;
     // Asked of the host once each time the confirmation opens; empty = nothing to warn of.
     bool confirmWarningAsked = false;

@@ -110,6 +110,8 @@ void sourcePicker(WalletPagesHost& app, SendFormState& form, float width) {
             if (ImGui::Selectable(text.c_str(), static_cast<int>(i) == row)) {
                 form.sourceIndex = static_cast<int>(i);
                 CopySendField(form.fromAddress, info.address);
+                form.sourceAutoPicked = true;
+                form.provisionalSource.clear();
             }
             if (ImGui::IsItemHovered()) ThemedTooltip("%s\n%s", info.address.c_str(), balance.c_str());
             ImGui::PopID();
@@ -349,30 +351,41 @@ void amountRow(SendFormState& form, double available, double confirming, float w
         Typography::instance().textColored(TypeStyle::Caption, GetColorPalette().onSurfaceMedium,
                                            SendAvailableLine(available, confirming));
     }
-    if (form.amount > 0 && available > 0 && !AmountAndFeeFit(form.amount, form.fee, available)) {
+    if (form.amount <= 0) return;
+    const AmountFit fit = FitAmount(form.amount, form.fee, available, confirming);
+    if (fit == AmountFit::AwaitsConfirmations) {
+        Typography::instance().textColored(TypeStyle::Caption, GetColorPalette().error,
+                                           SendAmountRefusal(form.amount, form.fee, available, confirming));
+    } else if (fit == AmountFit::ExceedsBalance && available > 0) {
         Typography::instance().textColored(TypeStyle::Caption, GetColorPalette().error,
                                            formatText(tr("send_exceeds_available"), SendableMaximum(available, form.fee)));
     }
 }
 
-const char* reviewBlocker(const WalletState& state, const SendFormState& form, bool recipientValid, double balance,
-                          bool spendable) {
-    if (!state.connected) return "lite_no_wallet_short";
-    if (state.syncing) return "send_tooltip_syncing";
-    if (!form.fromAddress[0]) return "send_tooltip_select_source";
-    if (!recipientValid) return "send_tooltip_invalid_address";
-    if (form.amount <= 0) return "send_tooltip_enter_amount";
-    if (!AmountAndFeeFit(form.amount, form.fee, balance)) return "send_tooltip_exceeds_balance";
-    if (!spendable) return "send_tooltip_view_only";
-    if (form.sendInFlight) return "send_tooltip_in_progress";
-    return nullptr;
+// Why Review cannot be pressed, in the user's words; empty when it can.
+std::string reviewBlocker(const WalletState& state, const SendFormState& form, bool recipientValid, double available,
+                          double confirming, bool spendable) {
+    const auto says = [](const char* key) { return std::string(tr(key)); };
+    if (!state.connected) return says("lite_no_wallet_short");
+    if (state.syncing) return says("send_tooltip_syncing");
+    if (!form.fromAddress[0]) return says("send_tooltip_select_source");
+    if (!recipientValid) return says("send_tooltip_invalid_address");
+    if (form.amount <= 0) return says("send_tooltip_enter_amount");
+    if (std::string refusal = SendAmountRefusal(form.amount, form.fee, available, confirming); !refusal.empty()) {
+        return refusal;
+    }
+    if (!spendable) return says("send_tooltip_view_only");
+    if (form.sendInFlight) return says("send_tooltip_in_progress");
+    return {};
 }
 
-void actionBar(WalletPagesHost& app, SendFormState& form, float width, float scale, bool recipientValid, double balance) {
+void actionBar(WalletPagesHost& app, SendFormState& form, float width, float scale, bool recipientValid, double available,
+               double confirming) {
     const WalletState& state = app.state();
     const int row = SendSourceRow(state.addresses, form.fromAddress);
     const bool spendable = row < 0 || state.addresses[static_cast<std::size_t>(row)].isMine;
-    const char* blocker = reviewBlocker(state, form, recipientValid, balance, spendable);
+    const std::string why = reviewBlocker(state, form, recipientValid, available, confirming, spendable);
+    const bool blocker = !why.empty();
     const float cancelWidth = std::max(Size(kSection, "cancel-btn-width-ratio") * width, Size(kSection, "cancel-btn-min-width"));
     const float gap = Token('m') * LayoutScale();
     const float h = std::max(scale * Size(kSection, "action-btn-height"), Size(kSection, "action-btn-min-height"));
@@ -383,7 +396,7 @@ void actionBar(WalletPagesHost& app, SendFormState& form, float width, float sca
         form.confirmRequested = true;
     }
     if (blocker) ImGui::EndDisabled();
-    if (blocker && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ThemedTooltip("%s", tr(blocker));
+    if (blocker && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ThemedTooltip("%s", why.c_str());
     ImGui::SameLine(0, gap);
     const std::string cancel = std::string(tr("cancel")) + "##Cancel##main";
     const bool filled = form.amount > 0 || form.toAddress[0] || form.memo[0];
@@ -436,6 +449,7 @@ void statusPanel(SendFormState& form, float width, bool insideDialog) {
         form.resultText.clear();
         form.lastTxid.clear();
         form.resultTime = 0;
+        form.relockNote = false;
     }
     if (form.resultText.empty() && !form.sendInFlight) return;
     const bool failed = !form.sendInFlight && !form.lastSendOk && !form.resultText.empty();
@@ -447,7 +461,9 @@ void statusPanel(SendFormState& form, float width, bool insideDialog) {
     ImFont* small = Font(TypeStyle::Caption);
     const float pad = 12 * s;
     const bool withTxid = !form.lastTxid.empty() && form.lastSendOk;
-    const float height = (withTxid ? 2 * body->FontSize + small->FontSize : body->FontSize) + 2 * pad;
+    const bool withRelock = form.relockNote && form.lastSendOk && !form.sendInFlight;
+    const float relockHeight = withRelock ? small->FontSize + 6 * s : 0;
+    const float height = (withTxid ? 2 * body->FontSize + small->FontSize : body->FontSize) + 2 * pad + relockHeight;
     const PackedColor color = form.sendInFlight ? palette.primary : form.lastSendOk ? palette.success : palette.error;
     Card(draw, o, ImVec2(o.x + width, o.y + height), ResponsiveLayout.glassRounding * s);
     draw->AddRectFilled(o, ImVec2(o.x + 3 * s, o.y + height), color);
@@ -472,6 +488,10 @@ void statusPanel(SendFormState& form, float width, bool insideDialog) {
         }
         ImGui::SetCursorScreenPos(ImVec2(o.x, o.y + height));
         ImGui::Dummy(ImVec2(width, 0));
+    }
+    if (withRelock) {
+        Text(draw, small, small->FontSize, ImVec2(o.x + pad, o.y + height - pad - small->FontSize),
+             palette.onSurfaceMedium, tr("send_relocked_note"));
     }
     if (failed) {
         if (TactileSmallButton((std::string(tr("copy_error")) + "##err").c_str())) ImGui::SetClipboardText(form.resultText.c_str());
@@ -642,7 +662,7 @@ void RenderSendTab(WalletPagesHost* app) {
                                            formatText(tr("byte_count_fmt"), length, limit));
     }
     section();
-    actionBar(*app, form, Y, f, recipientValid, available);
+    actionBar(*app, form, Y, f, recipientValid, available, confirming);
     ImGui::Dummy(ImVec2(0, f * p));
     ImGui::Unindent(margin + p);
     draw->ChannelsSetCurrent(0);
@@ -695,7 +715,10 @@ void RenderSendConfirmPopup(WalletPagesHost* app) {
     options.width = std::min(ImGui::GetMainViewport()->Size.x * Size(kSection, "confirm-popup-width-ratio"),
                              Size(kSection, "confirm-popup-max-width"));
     if (!BeginOverlayDialog(options)) return;
-    if (!form.sendInFlight && !promptUp && ImGui::IsKeyPressed(SDL_SCANCODE_ESCAPE, true)) form.confirmRequested = false;
+    if (!form.sendInFlight && !promptUp && ImGui::IsKeyPressed(SDL_SCANCODE_ESCAPE, true)) {
+        form.confirmRequested = false;
+        form.awaitingUnlock = false;
+    }
     const float s = Scale();
     const float L = LayoutScale();
     const float S = s * verticalScale(ImGui::GetContentRegionAvail().y);
@@ -803,21 +826,34 @@ void RenderSendConfirmPopup(WalletPagesHost* app) {
                                          2 * ImGui::GetStyle().FramePadding.x + 16 * s,
                                      confirmStyle.width * s);
         const float height = std::max(Size(kSection, "confirm-btn-base-height") * S, Size(kSection, "confirm-btn-min-height"));
-        if (TactileButton((std::string(confirmLabel) + "##confirm").c_str(), ImVec2(width, height), confirmFont)) {
+        bool confirmed =
+            TactileButton((std::string(confirmLabel) + "##confirm").c_str(), ImVec2(width, height), confirmFont);
+        if (form.awaitingUnlock) {
+            // The user confirmed this send; the prompt it raised decides whether it goes.
+            const UnlockResume resume = ResumeAfterUnlock(promptUp, state.encrypted && state.locked);
+            if (resume != UnlockResume::Wait) form.awaitingUnlock = false;
+            if (resume == UnlockResume::Submit) confirmed = true;
+        }
+        if (confirmed) {
             switch (CheckSendConfirm(state, form, balance, app->lightMode())) {
                 case ConfirmOutcome::Refused:
                     RefuseSend(form, ImGui::GetTime());
                     break;
                 case ConfirmOutcome::NeedsUnlock:
                     app->requestLightUnlock();
+                    form.awaitingUnlock = true;
                     break;
                 case ConfirmOutcome::Submit: {
                     const std::string memo = BeginSend(form, ImGui::GetTime());
                     form.confirmRequested = true;  // closed below, once the call has returned
                     app->sendTransaction(form.fromAddress, form.toAddress, form.amount, form.fee, memo,
-                                         [](bool ok, const std::string& result) {
+                                         [app](bool ok, const std::string& result) {
                                              SendFormState& sent = SharedSendForm();
                                              ApplySendResult(sent, ok, result, ImGui::GetTime());
+                                             if (TellsRelock(sent, ok, app->lightMode(), app->state().encrypted)) {
+                                                 sent.relockNote = true;
+                                                 sent.relockNoteTold = true;
+                                             }
                                              if (ok) {
                                                  Notifications::instance().push(tr("send_tx_success"), NotificationLevel::Success, 5.0f);
                                              } else {
@@ -836,6 +872,7 @@ void RenderSendConfirmPopup(WalletPagesHost* app) {
         if (TactileButton((std::string(tr("cancel")) + "##confirmcancel").c_str(), ImVec2(cancelStyle.width * s, height),
                           schema.fontByName(cancelStyle.font))) {
             form.confirmRequested = false;
+            form.awaitingUnlock = false;
         }
     }
     EndOverlayDialog();

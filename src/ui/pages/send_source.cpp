@@ -36,16 +36,27 @@ int DefaultSendSource(const std::vector<AddressInfo>& addresses) {
 void PickDefaultSendSource(SendFormState& form, const WalletState& wallet) {
     if (form.sourceAutoPicked || !wallet.connected || wallet.addresses.empty()) return;
     // A source picked by hand in the meantime stays.
-    if (form.fromAddress[0]) {
+    if (form.fromAddress[0] && form.provisionalSource != form.fromAddress) {
         form.sourceAutoPicked = true;
         return;
     }
-    // Funds still confirming are never the default; the pick waits for them instead of giving up.
+    const auto choose = [&](std::size_t row) {
+        form.sourceIndex = static_cast<int>(row);
+        CopySendField(form.fromAddress, wallet.addresses[row].address);
+    };
     const int pick = DefaultSendSource(wallet.addresses);
-    if (pick < 0) return;
-    form.sourceIndex = pick;
-    CopySendField(form.fromAddress, wallet.addresses[static_cast<std::size_t>(pick)].address);
-    form.sourceAutoPicked = true;
+    if (pick >= 0) {
+        choose(static_cast<std::size_t>(pick));
+        form.sourceAutoPicked = true;
+        form.provisionalSource.clear();
+        return;
+    }
+    // Nothing confirmed yet: the address whose funds are confirming is shown as the source, so
+    // the page says what waits there; the pick is made again once something confirms.
+    const std::vector<std::size_t> funded = SendSourceRows(wallet.addresses);
+    if (funded.empty()) return;
+    choose(funded.front());
+    form.provisionalSource = form.fromAddress;
 }
 
 std::vector<std::size_t> SendSourceRows(const std::vector<AddressInfo>& addresses) {
@@ -93,6 +104,17 @@ std::string SendAvailableLine(double available, double confirming) {
         line += formatText(tr("send_confirming_note"), util::formatMottis(ToMottis(confirming)).c_str());
     }
     return line;
+}
+
+std::string SendAmountRefusal(double amount, double fee, double available, double confirming) {
+    switch (FitAmount(amount, fee, available, confirming)) {
+        case AmountFit::Fits: return {};
+        case AmountFit::AwaitsConfirmations:
+            return formatText(tr("send_exceeds_spendable"), util::formatMottis(ToMottis(available)).c_str(),
+                              util::formatMottis(ToMottis(confirming)).c_str());
+        case AmountFit::ExceedsBalance: break;
+    }
+    return tr("send_tooltip_exceeds_balance");
 }
 
 std::vector<std::string> SendAddressSuggestions(const std::vector<TransactionInfo>& transactions, const std::string& typed,

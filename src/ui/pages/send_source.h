@@ -16,9 +16,9 @@ std::string FormatSourceBalance(double balance, double confirmedBalance);
 // The own row with the largest confirmed balance above 0, the first of equal ones; -1 for none.
 int DefaultSendSource(const std::vector<AddressInfo>& addresses);
 // The page's default pick, once, unless a source was already chosen (the address list's
-// "send from this address" or the picker included). While no row has confirmed funds it is
-// tried again on later frames, so a payment that confirms while the page is open becomes the
-// source.
+// "send from this address" or the picker included). While no row has confirmed funds the row
+// with the largest balance still confirming stands in, and the pick is tried again on later
+// frames, so a payment that confirms while the page is open becomes the source.
 void PickDefaultSendSource(SendFormState& form, const WalletState& wallet);
 // Rows the picker offers: own rows with a balance, largest first (view-only rows never).
 std::vector<std::size_t> SendSourceRows(const std::vector<AddressInfo>& addresses);
@@ -32,6 +32,10 @@ double SendConfirmingBalance(const std::vector<AddressInfo>& addresses, const ch
 // "Available: 10.00000000 ZNTA", and "  +2.00000000 ZNTA confirming" after it while part of the
 // balance is still confirming (translated).
 std::string SendAvailableLine(double available, double confirming);
+// Why amount + fee cannot leave a source with `available` spendable and `confirming` still
+// confirming: what is spendable and what waits when the balance would do once it confirmed,
+// else that it exceeds the balance; empty when it fits (translated).
+std::string SendAmountRefusal(double amount, double fee, double available, double confirming);
 // Past recipients of the wallet's sends that contain the typed text, at most `limit`, in the
 // order of the history; none for under two bytes or a complete address.
 std::vector<std::string> SendAddressSuggestions(const std::vector<TransactionInfo>& transactions, const std::string& typed,

@@ -85,4 +85,13 @@ std::string ShortTxid(const std::string& txid, int threshold, int keep) {
     return txid.substr(0, n) + "..." + txid.substr(txid.size() - n);
 }
 
+UnlockResume ResumeAfterUnlock(bool promptUp, bool locked) {
+    if (promptUp) return UnlockResume::Wait;
+    return locked ? UnlockResume::Stay : UnlockResume::Submit;
+}
+
+bool TellsRelock(const SendFormState& form, bool ok, bool lightMode, bool encrypted) {
+    return ok && lightMode && encrypted && !form.relockNoteTold;
+}
+
 }  // namespace zentara::ui

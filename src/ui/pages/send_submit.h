@@ -28,6 +28,14 @@ enum class ConfirmOutcome { Refused, NeedsUnlock, Submit };
 // source's confirmed balance (compared in whole mottis); a locked light wallet asks to unlock.
 ConfirmOutcome CheckSendConfirm(const WalletState& wallet, const SendFormState& form, double sourceBalance,
                                 bool lightMode);
+// What a confirmation that asked for the passphrase does in a frame: waits while the prompt is
+// up, goes on with the send once the prompt has gone with the keys open, and otherwise (the
+// prompt cancelled or the passphrase wrong) stays open for the user to decide.
+enum class UnlockResume { Wait, Submit, Stay };
+UnlockResume ResumeAfterUnlock(bool promptUp, bool locked);
+// Whether a success card should say the keys were locked again: a send from an encrypted light
+// wallet (the wallet seals its keys at the save that follows every send), said once a run.
+bool TellsRelock(const SendFormState& form, bool ok, bool lightMode, bool encrypted);
 // The local refusal: the form keeps its values and shows why.
 void RefuseSend(SendFormState& form, double now);
 // The submission: in flight from `now`; returns the memo to send (none for a transparent

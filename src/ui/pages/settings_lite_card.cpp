@@ -206,7 +206,7 @@ void keysBlock(LiteWalletSectionState& lite, const SettingsPageContext& context,
     if (lite.seedPromptOpen) seedPrompt(lite, context, c);
     if (!lite.revealedSecret.empty()) {
         lite.revealedDrawnFrame = ImGui::GetFrameCount();
-        message(lite.revealedWarning);
+        message(tr(lite.revealedWarning.c_str()));
         ImGui::PushTextWrapPos(ImGui::GetContentRegionMax().x);
         ImGui::TextUnformatted(lite.revealedSecret.c_str());
         ImGui::PopTextWrapPos();

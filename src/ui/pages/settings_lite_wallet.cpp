@@ -201,7 +201,7 @@ void HideLiteSecret(LiteWalletSectionState& state) {
 void ShowLiteSeed(LiteWalletSectionState& state, wallet::LiteWalletController& controller) {
     if (state.exportingSeed) return;
     if (!controller.walletOpen()) {
-        state.backupMessage = "no wallet is open";
+        state.backupMessage = tr("lite_no_wallet_short");
         return;
     }
     if (!controller.beginSeedExportAsync()) {
@@ -245,7 +245,7 @@ void SubmitLiteSeedPrompt(LiteWalletSectionState& state, wallet::LiteWalletContr
         secret, state.seedPromptUsePin ? pinToPassphrase : std::function<bool(std::string&)>());
     wallet::secureWipeString(secret);
     if (!started) {
-        state.seedPromptError = open ? tr("lite_could_not_start") : "no wallet is open";
+        state.seedPromptError = open ? tr("lite_could_not_start") : tr("lite_no_wallet_short");
         return;
     }
     state.seedPromptError.clear();
@@ -268,7 +268,7 @@ void CloseLiteSeedPrompt(LiteWalletSectionState& state) {
 void ShowLiteKeys(LiteWalletSectionState& state, wallet::LiteWalletController& controller) {
     if (state.exportingKeys) return;
     if (!controller.walletOpen()) {
-        state.backupMessage = "no wallet is open";
+        state.backupMessage = tr("lite_no_wallet_short");
         return;
     }
     if (!controller.beginKeyExportAsync("")) {
@@ -291,7 +291,7 @@ void ImportLiteKey(LiteWalletSectionState& state, wallet::LiteWalletController& 
     wallet::secureWipeString(key);
     zero(state.importKey);
     if (!started) {
-        state.backupMessage = open ? tr("lite_could_not_start") : "no wallet is open";
+        state.backupMessage = open ? tr("lite_could_not_start") : tr("lite_no_wallet_short");
         return;
     }
     state.importingKey = true;
@@ -345,7 +345,7 @@ void beginPassphraseAction(LiteWalletSectionState& state, wallet::LiteWalletCont
     } else if (action == PassphraseAction::Unlock) {
         state.securityMessage = tr("lite_unlock_failed");
     } else {
-        state.securityMessage = open ? tr("lite_could_not_start") : "no wallet is open";
+        state.securityMessage = open ? tr("lite_could_not_start") : tr("lite_no_wallet_short");
     }
 }
 
@@ -434,12 +434,12 @@ void CheckLiteCardJobs(LiteWalletSectionState& state, wallet::LiteWalletControll
         } else if (seed.ok && c.walletOpen()) {
             CloseLiteSeedPrompt(state);
             state.revealedSecret = seed.seed;
-            state.revealedWarning = tr("lite_seed_warning");
+            state.revealedWarning = "lite_seed_warning";
             state.revealedIsSeed = true;
             state.revealedBirthday = seed.birthday;
             state.backupMessage.clear();
         } else {
-            state.backupMessage = seed.ok ? "no wallet is open" : seed.error;
+            state.backupMessage = seed.ok ? tr("lite_no_wallet_short") : seed.error;
         }
         wallet::secureWipeString(seed.seed);
     }
@@ -453,10 +453,10 @@ void CheckLiteCardJobs(LiteWalletSectionState& state, wallet::LiteWalletControll
             HideLiteSecret(state);
             if (keys.ok && c.walletOpen()) {
                 state.revealedSecret = keys.output;
-                state.revealedWarning = tr("lite_private_keys_warning");
+                state.revealedWarning = "lite_private_keys_warning";
                 state.backupMessage.clear();
             } else {
-                state.backupMessage = keys.ok ? "no wallet is open" : keys.error;
+                state.backupMessage = keys.ok ? tr("lite_no_wallet_short") : keys.error;
             }
         }
         wallet::secureWipeString(keys.output);

@@ -90,6 +90,7 @@ struct LiteWalletSectionState {
     bool working = false;
 
     std::string revealedSecret;
+    // The key of the warning over it, looked up as it is drawn: a language picked meanwhile applies.
     std::string revealedWarning;
     bool revealedIsSeed = false;
     std::uint64_t revealedBirthday = 0;

@@ -124,6 +124,13 @@ void TactileButtonPair(const char* firstLabel, bool firstEnabled, const char* se
     if (TactileButton(secondLabel, ImVec2(w, 0)) && secondPressed) *secondPressed = true;
 }
 
+float ButtonWidthFor(const char* label, ImFont* font, float width) {
+    if (!font) font = Typography::instance().font(TypeStyle::Button);
+    if (!font) return width;
+    const float text = font->CalcTextSizeA(font->FontSize, FLT_MAX, 0.0f, label, labelEnd(label)).x;
+    return std::max(width, text + 2.0f * ImGui::GetStyle().FramePadding.x);
+}
+
 float PillButtonWidth(const char* label, const char* iconGlyph, float minWidth) {
     const float s = UiScale();
     const Typography& t = Typography::instance();

@@ -23,6 +23,10 @@ enum class PillButtonVariant : int { Primary = 0, Tonal = 1, Text = 2, Danger = 
 bool PillButton(const char* id, const char* label, const char* iconGlyph, PillButtonVariant variant,
                 float minWidth = 0.0f);
 float PillButtonWidth(const char* label, const char* iconGlyph, float minWidth = 0.0f);
+// The width of a TactileButton with `label` (up to any "##") in `font` (the button style's when
+// null): `width`, or wider when the label and the frame's padding need more, so no language's
+// label is cut short.
+float ButtonWidthFor(const char* label, ImFont* font, float width);
 
 struct IconButtonStyle {
     PackedColor textColor = 0;       // 0: palette on-surface-medium

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <unordered_map>
 
 #include "ui/render/imgui_acrylic.h"
@@ -39,6 +40,29 @@ void settleAcrylicOpenFlag() {
 }
 
 bool anyPopupOpen() { return ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel); }
+
+// Overlays stack in the order they are drawn: the last one of a frame lies on top. Escape goes
+// to the one that lay on top in the frame before, so one press never closes two.
+struct OverlayStack {
+    int frame = -1;
+    std::string top;
+    std::string topBefore;
+};
+
+OverlayStack& overlayStack() {
+    static OverlayStack stack;
+    return stack;
+}
+
+bool liesOnTop(const std::string& scrimName, int frame) {
+    OverlayStack& stack = overlayStack();
+    if (stack.frame != frame) {
+        stack.topBefore = stack.frame == frame - 1 ? stack.top : std::string();
+        stack.frame = frame;
+    }
+    stack.top = scrimName;
+    return stack.topBefore == scrimName;
+}
 
 std::string windowName(const char* base, const char* suffix) {
     std::string name = base;
@@ -166,6 +190,7 @@ bool BeginOverlayDialog(const OverlayDialogOptions& o) {
 
     const int frame = ImGui::GetFrameCount();
     LastOverlayFrame = frame;
+    const bool onTop = liesOnTop(scrimName, frame);
     const ImGuiViewport* vp = ImGui::GetMainViewport();
     const ImVec2 P = vp->Pos;
     const ImVec2 S = vp->Size;
@@ -258,6 +283,10 @@ bool BeginOverlayDialog(const OverlayDialogOptions& o) {
 
     if (o.open && !popupOpen && !appearing && ImGui::IsMouseClicked(ImGuiMouseButton_Left) &&
         !ImGui::IsMouseHoveringRect(ImVec2(x0, y0), ImVec2(x0 + w, y1), false)) {
+        *o.open = false;
+    }
+    // Whatever an outside click may close, Escape closes too.
+    if (o.open && o.escapeCloses && onTop && !popupOpen && !appearing && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
         *o.open = false;
     }
 

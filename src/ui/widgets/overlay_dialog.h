@@ -21,6 +21,7 @@ struct OverlayDialogOptions {
     float scrimAlpha = 0.92f;      // of the flat scrim
     float estimateRatio = 0.85f;   // bottom of the region content is measured in, of the viewport height
     const char* idSuffix = nullptr;  // keeps several overlays' states apart
+    bool escapeCloses = true;      // false: the dialog gives Escape a meaning of its own
 };
 
 struct OverlayScrimState {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ui/dialogs/security_decrypt_dialog.h"
+#include "ui/dialogs/security_dialog_parts.h"
 #include "ui/dialogs/security_encrypt_dialog.h"
 #include "ui/dialogs/security_pin_dialogs.h"
 
@@ -68,6 +69,23 @@ TEST(SecurityDialogsTest, EncryptNeedsEightBytesConfirmedExactly) {
     EXPECT_TRUE(CanChangePassphrase(state, false));
     state.changeCurrent[0] = '\0';
     EXPECT_FALSE(CanChangePassphrase(state, false));
+}
+
+TEST(SecurityDialogsTest, StrengthIsRatedOnlyOnceSomethingIsTyped) {
+    struct Case {
+        const char* passphrase;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"", nullptr},
+        {"a", "wiz_strength_weak"},
+        {"abcdefgh12", "wiz_strength_fair"},
+        {"Abcdefgh1234!xyz", "wiz_strength_strong"},
+    };
+    for (const Case& c : cases) {
+        const char* key = PassphraseStrengthTextKey(c.passphrase);
+        EXPECT_STREQ(key ? key : "(none)", c.key ? c.key : "(none)") << '"' << c.passphrase << '"';
+    }
 }
 
 TEST(SecurityDialogsTest, StepTimeSwitchesToMinutesAtSixty) {

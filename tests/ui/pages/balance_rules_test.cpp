@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "i18n/i18n.h"
+
 namespace zentara::ui {
 namespace {
 
@@ -183,6 +185,33 @@ TEST(RecentTransactionsTest, RowsCarryTheSignedAmountAShortAddressAndTheAge) {
 
     EXPECT_EQ(BuildRecentTxRow(tx("mined", 3.0, 0), 20).amountText, "+3.0000 ZNTA");
     EXPECT_EQ(BuildRecentTxRow(tx("mined", 3.0, 0), 20).typeLabel, "Mined");
+}
+
+TEST(RecentTransactionsTest, TheTypeIsNamedInTheUsersLanguage) {
+    ASSERT_TRUE(I18n::instance().loadLanguage("ru"));
+    EXPECT_EQ(BuildRecentTxRow(tx("send", -0.25, 0), 20).typeLabel, "Отправлено");
+    EXPECT_EQ(BuildRecentTxRow(tx("receive", 1, 0), 20).typeLabel, "Получено");
+    EXPECT_EQ(BuildRecentTxRow(tx("generate", 1, 0), 20).typeLabel, "Добыто");
+    EXPECT_EQ(BuildRecentTxRow(tx("Send", 1, 0), 20).typeLabel, "Send") << "a type the model does not know stays";
+    ASSERT_TRUE(I18n::instance().loadLanguage("en"));
+}
+
+// The amount sits at the layout's margin from the right unless a long time text (Russian
+// "1 мин назад") reaches into that margin: then it moves left of the time.
+TEST(RecentTransactionsTest, TheAmountKeepsClearOfTheTime) {
+    struct Case {
+        float timeLeft;
+        float expected;
+    };
+    constexpr float kRight = 500;
+    constexpr float kMargin = 80;
+    constexpr float kGap = 8;
+    const Case cases[] = {
+        {450, 420},  // a short time inside the margin
+        {428, 420},  // exactly touching, gap kept
+        {400, 392},  // a longer time pushes the amount left
+    };
+    for (const Case& c : cases) EXPECT_FLOAT_EQ(RecentAmountRight(kRight, kMargin, c.timeLeft, kGap), c.expected) << c.timeLeft;
 }
 
 TEST(RecentTransactionsTest, TheNewestShowWhateverTheModelsOrder) {

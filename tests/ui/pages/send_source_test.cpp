@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/pages/fake_pages_host.h"
+#include "ui/pages/send_amounts.h"
 #include "ui/widgets/page_states.h"
 
 namespace zentara::ui {
@@ -47,12 +48,19 @@ TEST(SendSourceTest, FundsThatConfirmWhileThePageIsOpenBecomeTheDefault) {
     wallet.connected = true;
     AddressInfo row = addressRow("zs1paid", 10, true);
     row.spendable = 0;  // received, still confirming
-    wallet.addresses = {row};
+    wallet.addresses = {row, addressRow("zs1small", 2, true)};
+    wallet.addresses[1].spendable = 0;
     PickDefaultSendSource(SharedSendForm(), wallet);
-    EXPECT_STREQ(SharedSendForm().fromAddress, "");
+    EXPECT_STREQ(SharedSendForm().fromAddress, "zs1paid") << "the funds confirming are shown where they wait";
+    EXPECT_FALSE(SharedSendForm().sourceAutoPicked);
+    wallet.addresses[1].spendable = 2;
+    PickDefaultSendSource(SharedSendForm(), wallet);
+    EXPECT_STREQ(SharedSendForm().fromAddress, "zs1small") << "the first to confirm becomes the source";
+    EXPECT_TRUE(SharedSendForm().sourceAutoPicked);
     wallet.addresses[0].spendable = 10;
     PickDefaultSendSource(SharedSendForm(), wallet);
-    EXPECT_STREQ(SharedSendForm().fromAddress, "zs1paid");
+    EXPECT_STREQ(SharedSendForm().fromAddress, "zs1small");
+    wallet.addresses.resize(1);
 
     // One picked by hand while nothing was confirmed stays.
     SharedSendForm() = SendFormState{};
@@ -63,6 +71,29 @@ TEST(SendSourceTest, FundsThatConfirmWhileThePageIsOpenBecomeTheDefault) {
     wallet.addresses[0].spendable = 10;
     PickDefaultSendSource(SharedSendForm(), wallet);
     EXPECT_STREQ(SharedSendForm().fromAddress, "zs1other");
+}
+
+// A send from 10 ZNTA that is still confirming names the part that can go now and what waits;
+// only an amount beyond the whole balance is refused as exceeding it.
+TEST(SendSourceTest, AnAmountTheConfirmingFundsWouldCoverSaysWhatIsSpendable) {
+    struct Case {
+        double amount;
+        double available;
+        double confirming;
+        AmountFit fit;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1, 0, 10, AmountFit::AwaitsConfirmations, "Exceeds the spendable 0.00000000 ZNTA: 10.00000000 ZNTA is still confirming"},
+        {1, 0.5, 0.5001, AmountFit::AwaitsConfirmations, "Exceeds the spendable 0.50000000 ZNTA: 0.50010000 ZNTA is still confirming"},
+        {0.4999, 0.5, 10, AmountFit::Fits, ""},
+        {10, 0, 10, AmountFit::ExceedsBalance, "Amount plus fee exceeds the balance"},
+        {1, 0.5, 0, AmountFit::ExceedsBalance, "Amount plus fee exceeds the balance"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FitAmount(c.amount, 0.0001, c.available, c.confirming), c.fit) << c.amount << " of " << c.available;
+        EXPECT_EQ(SendAmountRefusal(c.amount, 0.0001, c.available, c.confirming), c.text) << c.amount;
+    }
 }
 
 TEST(SendSourceTest, ASourceChosenBeforeTheFirstSendFrameIsKept) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <thread>
 
+#include "i18n/i18n.h"
 #include "support/test_env.h"
 #include "ui/pages/secret_buffers.h"
 #include "tools/sim/lightd/server.h"
@@ -90,7 +91,7 @@ TEST(LiteWalletCardWithLibrary, CreateKeysBackupAndSecurity) {
     ASSERT_TRUE(state.revealedIsSeed) << state.backupMessage;
     const std::string seed = state.revealedSecret;
     EXPECT_EQ(std::count(seed.begin(), seed.end(), ' '), 23);
-    EXPECT_EQ(state.revealedWarning.rfind("Seed phrase", 0), 0u);
+    EXPECT_EQ(std::string(tr(state.revealedWarning.c_str())).rfind("Seed phrase", 0), 0u);
     SaveLiteSeedToFile(state);
     const std::filesystem::path file = util::getConfigDir() + "/lite-seed-backup.txt";
     EXPECT_EQ(state.backupMessage, "Saved (plaintext, owner-only) to " + file.string());
@@ -104,7 +105,7 @@ TEST(LiteWalletCardWithLibrary, CreateKeysBackupAndSecurity) {
     EXPECT_FALSE(state.revealedIsSeed);
     EXPECT_EQ(state.revealedSecret.find(seed), std::string::npos);
     EXPECT_NE(state.revealedSecret.find("secret-extended-key"), std::string::npos) << state.backupMessage;
-    EXPECT_EQ(state.revealedWarning, "Private keys — anyone with these can spend your funds");
+    EXPECT_STREQ(tr(state.revealedWarning.c_str()), "Private keys — anyone with these can spend your funds");
     HideLiteSecret(state);
     EXPECT_TRUE(state.revealedSecret.empty());
 

@@ -169,6 +169,65 @@ TEST_F(OverlayDialogTest, AClickOnTheFirstFrameDoesNotClose) {
     EXPECT_TRUE(open);
 }
 
+// Escape closes what an outside click may close, the overlay on top first; never on the frame
+// an overlay appears, under an open popup, or where the dialog gives Escape its own meaning.
+TEST_F(OverlayDialogTest, EscapeClosesTheOverlayOnTopOnly) {
+    struct Case {
+        const char* name;
+        bool withFlag;
+        bool withPopup;
+        bool escapeCloses;
+        int pressOnFrame;
+        bool bottomClosed;
+        bool topClosed;
+    };
+    const Case cases[] = {
+        {"closes the top", true, false, true, 3, false, true},
+        {"no open flag", false, false, true, 3, false, false},
+        {"popup open", true, true, true, 3, false, false},
+        {"own meaning", true, false, false, 3, false, false},
+        {"first frame", true, false, true, 1, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::HeadlessImGui imgui(ImVec2(400, 600));
+        ImGuiIO& io = ImGui::GetIO();
+        constexpr int kEscape = 41;
+        io.KeyMap[ImGuiKey_Escape] = kEscape;
+        bool bottomOpen = true;
+        bool topOpen = true;
+        OverlayDialogOptions bottom;
+        bottom.height = 300.0f;
+        bottom.idSuffix = "bottom";
+        bottom.open = &bottomOpen;
+        OverlayDialogOptions top = bottom;
+        top.height = 100.0f;
+        top.idSuffix = "top";
+        top.open = c.withFlag ? &topOpen : nullptr;
+        top.escapeCloses = c.escapeCloses;
+        const auto popup = [&] {
+            if (!c.withPopup) return;
+            if (ImGui::GetFrameCount() == 1) ImGui::OpenPopup("combo-list");
+            if (ImGui::BeginPopup("combo-list")) {
+                ImGui::Text("entry");
+                ImGui::EndPopup();
+            }
+        };
+        for (int i = 1; i <= 4; ++i) {
+            io.KeysDown[kEscape] = i == c.pressOnFrame;
+            imgui.frame([&] {
+                if (bottomOpen && BeginOverlayDialog(bottom)) EndOverlayDialog();
+                if (topOpen && BeginOverlayDialog(top)) {
+                    popup();
+                    EndOverlayDialog();
+                }
+            });
+        }
+        EXPECT_EQ(!bottomOpen, c.bottomClosed);
+        EXPECT_EQ(!topOpen, c.topClosed);
+    }
+}
+
 TEST_F(OverlayDialogTest, AcrylicScrimRecapturesOnOpeningAndResize) {
     test::HeadlessImGui imgui(ImVec2(400, 600));
     OverlayDialogOptions options;
