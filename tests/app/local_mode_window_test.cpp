@@ -24,6 +24,7 @@
 #include "support/name_lookups.h"
 #include "support/test_env.h"
 #include "tools/sim/lightd/local_profile.h"
+#include "ui/dialogs/transaction_details.h"
 #include "tools/sim/lightd/server.h"
 #include "util/http_fetch.h"
 #include "window_driver.h"
@@ -140,7 +141,34 @@ TEST_F(LocalModeWindowTest, ARestoredWalletOnEveryPageOpensNoConnectionOffThisCo
 
     openPage("Send", ui::Send, 5);
     openPage("Receive", ui::Receive, 5);
+
+    // No public explorer knows the simulator's chain: Full Details' "View on Explorer" is greyed
+    // out and says why, as the row's Explorer button does.
+    const std::string own = app_->state().shieldedAddresses.front().address;
+    server_->pay(own, 100000000, "paid by the simulator");
+    ASSERT_TRUE(stepUntil([&] {
+        const auto& txs = app_->state().transactions;
+        return synced() && std::any_of(txs.begin(), txs.end(), [](const TransactionInfo& tx) {
+                   return tx.type == "receive" && tx.memo == "paid by the simulator";
+               });
+    }, 60));
     openPage("History", ui::History, 5);
+    const std::string noExplorer = "The local light server's chain has no block explorer";
+    ASSERT_TRUE(shows("+1.00000000"));
+    click(drawn("+1.00000000").front().centre());
+    ASSERT_TRUE(shows("Full Details"));
+    shoot("local-mode", "history-row");
+    click(drawn("Full Details").front().centre());
+    ASSERT_TRUE(shows("View on Explorer"));
+    watch({"View on Explorer", "Close"});
+    ASSERT_FALSE(drawn("Close").empty());
+    const test::DrawnBox view = drawn("View on Explorer").front();
+    pointAt(view.centre());
+    EXPECT_TRUE(shows(noExplorer, 5)) << "Full Details' button";
+    shoot("local-mode", "full-details");
+    watch({"Close"});
+    click(drawn("Close").back().centre());
+    ASSERT_TRUE(stepUntil([] { return !ui::TransactionDetailsDialog::isOpen(); }, 5));
     openPage("Contacts", ui::Contacts, 5);
     openPage("Chat", ui::Chat, 5);
 

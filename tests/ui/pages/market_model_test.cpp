@@ -106,7 +106,8 @@ TEST(MarketTexts, WhatTheHeaderSaysWithoutAPrice) {
     const MissingPriceText off = DescribeMissingPrice(false, false, "stale error");
     EXPECT_EQ(off.title, "Price data is turned off");
     EXPECT_EQ(off.detail,
-              "Turn on \xE2\x80\x9C" "Fetch price data from CoinGecko\xE2\x80\x9D in Settings \xE2\x86\x92 Explorer to see prices.");
+              "Turn on \xE2\x80\x9C" "Fetch prices from CoinGecko and exchange charts from NonKYC.io and OurBit\xE2\x80\x9D in Settings "
+              "\xE2\x86\x92 Explorer to see prices.");
     EXPECT_FALSE(off.detailIsError);
     const MissingPriceText loading = DescribeMissingPrice(true, true, "old");
     EXPECT_EQ(loading.title, "Loading price data...");
