@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "app/frame_capture.h"
+#include "i18n/i18n.h"
+#include "i18n/text_format.h"
 #include "model/nav_page.h"
 #include "rpc/node_sim.h"
 #include "rpc/rpc_client.h"
@@ -213,6 +215,60 @@ TEST_F(MarketDownWindowTest, TheErrorUnderTheMissingPriceStaysAboveTheIntervalBu
     const float buttonsTop = std::min(live.front().min.y, hour.front().min.y);
     EXPECT_LT(detail.front().max.y, buttonsTop - 2.0f) << "the error runs into the interval buttons";
     EXPECT_LT(title.front().max.y, detail.front().min.y);
+}
+
+// Prices turned off: the header says where to turn them on and that Settings must be saved, in
+// full (wrapped, never cut), above the chart's interval buttons, in the longer languages too.
+class MarketOffWindowTest : public test::WindowTest {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+        Settings settings;
+        settings.fetch_prices = false;
+        ASSERT_TRUE(settings.save());
+        test::WindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        app_->settings()->reduce_motion = true;
+        app_->setCurrentPage(ui::Market);
+    }
+    void TearDown() override {
+        I18n::instance().loadLanguage("en");
+        test::WindowTest::TearDown();
+    }
+};
+
+TEST_F(MarketOffWindowTest, TheHintSaysInFullToTurnPricesOnAndSave) {
+    for (const int width : {1200, 1024}) {
+        SDL_SetWindowSize(platform_.window, width, 720);
+        platform_.gl.resizeBuffers();
+        for (const char* code : {"en", "ru", "de"}) {
+            SCOPED_TRACE(std::string(code) + " at " + std::to_string(width));
+            ASSERT_TRUE(I18n::instance().loadLanguage(code));
+            const std::string title = tr("market_prices_off");
+            const std::string hint = formatText(tr("market_prices_off_hint"), tr("fetch_prices"),
+                                                tr("grpa_tab_explorer"), tr("save_settings"));
+            std::vector<test::DrawnBox> titles;
+            std::vector<test::DrawnBox> hints;
+            std::vector<test::DrawnBox> live;
+            loop_->onFrameDrawn = [&] {
+                const ImDrawData& data = *ImGui::GetDrawData();
+                titles = test::findDrawnText(data, title);
+                hints = test::findDrawnText(data, hint);
+                live = test::findDrawnText(data, tr("market_iv_live"));
+            };
+            for (int i = 0; i < 3; ++i) loop_->drawFrame();
+            loop_->onFrameDrawn = nullptr;
+            shoot(test::captureDir("market-shots") /
+                  ("market-prices-off-" + std::string(code) + "-" + std::to_string(width) + ".png"));
+            ASSERT_EQ(titles.size(), 1u);
+            // Found as one run of glyphs, on one line or wrapped onto more: never cut short.
+            ASSERT_EQ(hints.size(), 1u) << "the hint is not drawn whole: " << hint;
+            ASSERT_FALSE(live.empty());
+            EXPECT_LT(titles.front().max.y, hints.front().min.y);
+            EXPECT_LT(hints.front().max.y, live.front().min.y - 2.0f) << "the hint runs into the interval buttons";
+            EXPECT_LT(hints.front().max.x, static_cast<float>(width));
+        }
+    }
 }
 
 // The explorer over a node: the App's frame with the page drawn across the whole window.

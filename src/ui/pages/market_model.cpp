@@ -152,10 +152,11 @@ MissingPriceText DescribeMissingPrice(bool fetchPrices, bool loading, const std:
     const I18n& texts = I18n::instance();
     MissingPriceText text;
     if (!fetchPrices) {
-        // Nothing is fetched, so no error either: say where prices are turned on.
+        // Nothing is fetched, so no error either: say where prices are turned on, and that the
+        // checkbox does nothing until the settings are saved.
         text.title = texts.translate("market_prices_off");
         text.detail = formatText(texts.translate("market_prices_off_hint"), texts.translate("fetch_prices"),
-                                 texts.translate("grpa_tab_explorer"));
+                                 texts.translate("grpa_tab_explorer"), texts.translate("save_settings"));
         return text;
     }
     text.title = texts.translate(loading ? "market_price_loading" : "market_price_unavailable");

@@ -107,7 +107,7 @@ TEST(MarketTexts, WhatTheHeaderSaysWithoutAPrice) {
     EXPECT_EQ(off.title, "Price data is turned off");
     EXPECT_EQ(off.detail,
               "Turn on \xE2\x80\x9C" "Fetch prices from CoinGecko and exchange charts from NonKYC.io and OurBit\xE2\x80\x9D in Settings "
-              "\xE2\x86\x92 Explorer to see prices.");
+              "\xE2\x86\x92 Explorer, then press \xE2\x80\x9C" "Save Settings\xE2\x80\x9D in the bar at the top of Settings.");
     EXPECT_FALSE(off.detailIsError);
     const MissingPriceText loading = DescribeMissingPrice(true, true, "old");
     EXPECT_EQ(loading.title, "Loading price data...");
