@@ -97,7 +97,7 @@ struct MissingPriceLines {
 MissingPriceLines missingPriceLines(const MarketPageHost& host, float room) {
     const MarketInfo& market = host.state().market;
     const Settings* settings = host.settings();
-    MissingPriceLines lines{DescribeMissingPrice(!settings || settings->fetch_prices, market.loading, market.error)};
+    MissingPriceLines lines{DescribeMissingPrice(!settings || settings->fetch_prices, market)};
     lines.height = PageTextSize(TypeStyle::Subtitle1, lines.text.title).y;
     // The detail keeps a small gap to the chart's buttons under the header.
     if (!lines.text.detail.empty()) {
