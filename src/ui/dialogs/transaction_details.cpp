@@ -17,6 +17,7 @@
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/overlay_dialog.h"
 #include "ui/widgets/page_states.h"
+#include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
 #include "util/file_ops.h"
 
@@ -188,7 +189,7 @@ void TransactionDetailsDialog::render(DialogHost& host) {
     const bool explore = TactileButton(tr("tx_view_explorer"), ImVec2(w, 0), font);
     ImGui::EndDisabled();
     if (explorer.unavailableKey && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
-        ImGui::SetTooltip("%s", tr(explorer.unavailableKey));
+        ThemedTooltip("%s", tr(explorer.unavailableKey));
     }
     ImGui::SameLine();
     if (TactileButton(tr("close"), ImVec2(w, 0), font)) s.open = false;
