@@ -6,6 +6,7 @@
 #include "daemon/embedded_resources.h"
 #include "data/store_notices.h"
 #include "i18n/i18n.h"
+#include "services/this_computer.h"
 #include "util/http_fetch.h"
 #include "ui/schema/base_schema_file.h"
 #include "ui/schema/color_value.h"
@@ -158,8 +159,13 @@ void App::pointMarketDataAtServices() {
     util::setHttpsCaBundle(settings_->https_ca_bundle);
 }
 
+// The Mining page's pool list shows these figures. Without a miner there is nothing to mine
+// with, and a wallet that stays on this computer reads nothing outside on its own: the page's
+// refresh button or auto-balance ask for them there.
 void App::startPoolStatsRefresh() {
-    if (minerFound()) pool_stats_.refresh(util::knownPools());
+    if (minerFound() && !services::StaysOnThisComputer(settings_.get(), lightMode())) {
+        pool_stats_.refresh(util::knownPools());
+    }
 }
 
 void App::startMinerVersionDetection() { daemon::XmrigManager::startVersionDetection(); }

@@ -5,6 +5,7 @@
 #include "app/default_banlist.h"
 #include "i18n/i18n.h"
 #include "rpc/rpc_trace.h"
+#include "services/this_computer.h"
 #include "ui/pages/light_network_page.h"
 #include "ui/pages/mining_page.h"
 #include "ui/pages/peers_page.h"
@@ -120,9 +121,11 @@ std::string App::latestMinerRelease(const std::string& installedVersion) {
 }
 
 // The page asks every frame while it has no version: a check that failed (offline at start)
-// is asked again only every five minutes.
+// is asked again only every five minutes. A wallet that stays on this computer reads no release
+// feed on its own; the update dialog lists the releases when the user opens it.
 std::string App::latestMinerRelease(const std::string& installedVersion, std::chrono::steady_clock::time_point now) {
     constexpr auto kRetryAfter = std::chrono::minutes(5);
+    if (services::StaysOnThisComputer(settings_.get(), lightMode())) return {};
     if (!miner_update_checker_) {
         miner_update_checker_ = std::make_unique<util::XmrigUpdater>();
         miner_update_checker_->startCheck(installedVersion);

@@ -102,6 +102,9 @@ struct MarketInfo {
     int64_t updatedAt = 0;
     bool loading = false;
     std::string error;
+    // The HTTP status the price service answered the failed fetch of `error` with; 0 when it
+    // gave no answer.
+    int errorStatus = 0;
     std::vector<double> priceHistory;  // at most kPriceHistoryCap, oldest first
     std::vector<ChartPoint> chartSeries;
     std::vector<ChartPoint> chartSeries2;

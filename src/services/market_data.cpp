@@ -123,7 +123,7 @@ void MarketDataJobs::refreshPrice(const Settings* settings, rpc::RPCWorker* work
             if (result->market) {
                 NetworkRefreshService::applyPrice(state_, *result->market, now());
             } else {
-                NetworkRefreshService::applyPriceError(state_, result->error);
+                NetworkRefreshService::applyPriceError(state_, result->error, result->answeredStatus);
             }
         };
     };

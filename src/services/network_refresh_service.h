@@ -309,6 +309,7 @@ public:
     struct PriceResult {
         std::optional<MarketInfo> market;
         std::string error;
+        int answeredStatus = 0;  // of the service's answer to a failed fetch; 0 without one
     };
 
     static PriceResult buildPriceResult(const HttpReply& reply, std::time_t wallClock);
@@ -317,7 +318,7 @@ public:
     static double readNumber(const json& value, const char* key);
     static void beginPriceFetch(WalletState& state);
     static void applyPrice(WalletState& state, const MarketInfo& market, int64_t steadyNowNs);
-    static void applyPriceError(WalletState& state, const std::string& error);
+    static void applyPriceError(WalletState& state, const std::string& error, int answeredStatus);
 
 private:
     // Timers first, then the slots, as the application's constructor fills them.

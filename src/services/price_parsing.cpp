@@ -14,6 +14,7 @@ constexpr const char* kCoinId = "zentara-2";
 NetworkRefreshService::PriceResult NetworkRefreshService::buildPriceResult(const HttpReply& reply,
                                                                            std::time_t wallClock) {
     PriceResult result;
+    result.answeredStatus = reply.ok ? reply.status : 0;
     if (reply.ok && reply.status == 200) {
         result.market = parsePriceResponse(reply.body, wallClock);
         if (!result.market) result.error = "Price fetch returned an unrecognized response";
@@ -93,9 +94,10 @@ void NetworkRefreshService::applyPrice(WalletState& state, const MarketInfo& mar
     if (target.priceHistory.size() > WalletState::kPriceHistoryCap) target.priceHistory.erase(target.priceHistory.begin());
 }
 
-void NetworkRefreshService::applyPriceError(WalletState& state, const std::string& error) {
+void NetworkRefreshService::applyPriceError(WalletState& state, const std::string& error, int answeredStatus) {
     state.market.loading = false;
     state.market.error = error.empty() ? "Price fetch failed" : error;
+    state.market.errorStatus = answeredStatus;
 }
 
 }  // namespace zentara::services

@@ -14,7 +14,10 @@
 #include "app_context.h"
 #include "daemon/embedded_resources.h"
 #include "daemon/sim_support.h"
+#include "data/settings.h"
+#include "support/closed_port.h"
 #include "support/log_capture.h"
+#include "tools/sim/lightd/local_profile.h"
 #include "ui/widgets/notifications.h"
 #include "util/pool_catalog.h"
 
@@ -239,6 +242,22 @@ TEST_F(MinerProcessTest, WithAMinerInitStartsReadingTheBuiltInPoolsStatistics) {
     ASSERT_TRUE(test::waitFor([&] { return app.poolStats().snapshot().ready; }, seconds(20)));
     EXPECT_EQ(app.poolStats().snapshot().stats.count(util::knownPools().front().id), 1u);
     app.shutdownSync();
+}
+
+// scripts/run --local's profile with a miner beside the wallet: the start reads no pool's
+// statistics, since a wallet that stays on this computer reads nothing outside on its own.
+TEST_F(MinerProcessTest, WithAMinerAWalletOnThisComputerReadsNoPoolsStatisticsAtStart) {
+    test::SimWorkingFolder folder;
+    test::ClosedPort server;
+    ASSERT_EQ(sim::lightd::write_local_profile(Settings::getDefaultPath(), server.uri()), "");
+    App app;
+    ASSERT_TRUE(app.init());
+    ASSERT_TRUE(app.minerFound());
+    ASSERT_TRUE(app.lightMode());
+    EXPECT_FALSE(app.poolStats().isRefreshing());
+    EXPECT_FALSE(app.poolStats().snapshot().ready);
+    app.shutdownSync();
+    fs::remove(Settings::getDefaultPath());
 }
 
 TEST_F(MinerProcessTest, ShutdownCancelsABootstrap) {

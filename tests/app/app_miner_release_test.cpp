@@ -1,13 +1,18 @@
 // The mining page's latest-miner line over the release feed of the web services simulator: a
 // check that failed is asked again five minutes on, never in every frame.
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "data/settings.h"
 #include "services/websvc_sim.h"
+#include "support/closed_port.h"
+#include "tools/sim/lightd/local_profile.h"
+#include "util/http_fetch.h"
 #include "util/release_feed.h"
 
 namespace zentara {
@@ -62,6 +67,26 @@ TEST_F(LatestMinerRelease, AFailedCheckIsAskedAgainAfterFiveMinutesOnly) {
     EXPECT_EQ(framesAt(app, start + minutes(10)), "v6.25.3");
     EXPECT_EQ(framesAt(app, start + minutes(30)), "v6.25.3");
     EXPECT_EQ(asked(), 3u) << "an answered check is not asked again";
+}
+
+// A wallet that stays on this computer (scripts/run --local's profile) reads no release feed on
+// its own: the page's line stays empty however often it asks.
+TEST_F(LatestMinerRelease, AWalletOnThisComputerAsksNoReleaseFeed) {
+    test::ClosedPort server;
+    ASSERT_EQ(sim::lightd::write_local_profile(Settings::getDefaultPath(), server.uri()), "");
+    sim_->publishReleases("Zentara/znt-xmrig",
+                          nlohmann::json::array({{{"tag_name", "v6.25.3"}, {"draft", false}, {"prerelease", false},
+                                                  {"assets", nlohmann::json::array()}}}));
+    App app;
+    ASSERT_TRUE(app.init());
+    ASSERT_TRUE(app.lightMode());
+    util::setHttpsCaBundle(sim_->caBundle());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(framesAt(app, start, 1), "");
+    EXPECT_EQ(framesAt(app, start + std::chrono::minutes(10), 1), "");
+    EXPECT_EQ(asked(), 0u);
+    app.shutdownSync();
+    std::filesystem::remove(Settings::getDefaultPath());
 }
 
 }  // namespace

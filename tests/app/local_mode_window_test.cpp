@@ -1,23 +1,30 @@
 // scripts/run --local promises a wallet without internet. The local profile as the local-profile
-// program writes it, the light-server simulator on loopback, and a user who restores a wallet and
-// walks through every page of the sidebar: nothing may leave this computer. The web-services
-// simulator stands in as the process's HTTP proxy (every libcurl and gRPC request off loopback
-// goes through it), so whatever tries to reach out is seen and counted there.
+// program writes it, the light-server simulator on loopback, a miner on PATH (the miner simulator
+// installed as `xmrig`), and a user who restores a wallet and walks through every page of the
+// sidebar: nothing may leave this computer, not even a question to a name server. The
+// web-services simulator stands in as the process's HTTP proxy (every libcurl and gRPC request
+// off loopback goes through it), so whatever tries to reach out is seen and counted there; the
+// process's name lookups are answered as on a computer without a network, and the names asked
+// are kept.
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <curl/curl.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "app/lite_widget_rects.h"
 #include "model/nav_page.h"
 #include "services/websvc_sim.h"
+#include "support/name_lookups.h"
 #include "support/test_env.h"
 #include "tools/sim/lightd/local_profile.h"
+#include "ui/dialogs/transaction_details.h"
 #include "tools/sim/lightd/server.h"
 #include "util/http_fetch.h"
 #include "window_driver.h"
@@ -48,6 +55,11 @@ protected:
         web_ = std::make_unique<test::WebSvcSim>();
         for (const char* name : {"http_proxy", "https_proxy", "all_proxy"}) setenv(name, web_->httpUrl().c_str(), 1);
         setenv("no_proxy", "127.0.0.1,localhost,::1", 1);
+        const std::filesystem::path bin = test::makeTempDir("miner-on-path");
+        std::filesystem::create_symlink(XMRIG_SIM, bin / "xmrig");
+        const char* path = std::getenv("PATH");
+        previous_path_ = path ? path : "";
+        setenv("PATH", (bin.string() + ":" + previous_path_).c_str(), 1);
         setLiteWidgetRectsEnabled(true);
         test::DrivenWindowTest::SetUp();
     }
@@ -56,6 +68,7 @@ protected:
         test::DrivenWindowTest::TearDown();
         setLiteWidgetRectsEnabled(false);
         for (const char* name : kProxyVariables) unsetenv(name);
+        setenv("PATH", previous_path_.c_str(), 1);
         web_.reset();
         server_.reset();
     }
@@ -86,7 +99,19 @@ protected:
 
     std::unique_ptr<sim::lightd::LightServer> server_;
     std::unique_ptr<test::WebSvcSim> web_;
+    std::string previous_path_;
 };
+
+// A transfer that takes no proxy, so its host name is looked up here.
+void fetchWithoutProxy(const std::string& url) {
+    CURL* curl = curl_easy_init();
+    ASSERT_NE(curl, nullptr);
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROXY, "");
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 10L);
+    curl_easy_perform(curl);
+    curl_easy_cleanup(curl);
+}
 
 TEST_F(LocalModeWindowTest, ARestoredWalletOnEveryPageOpensNoConnectionOffThisComputer) {
     ASSERT_TRUE(clickWidget("lite.restore"));
@@ -116,13 +141,44 @@ TEST_F(LocalModeWindowTest, ARestoredWalletOnEveryPageOpensNoConnectionOffThisCo
 
     openPage("Send", ui::Send, 5);
     openPage("Receive", ui::Receive, 5);
+
+    // No public explorer knows the simulator's chain: Full Details' "View on Explorer" is greyed
+    // out and says why, as the row's Explorer button does.
+    const std::string own = app_->state().shieldedAddresses.front().address;
+    server_->pay(own, 100000000, "paid by the simulator");
+    ASSERT_TRUE(stepUntil([&] {
+        const auto& txs = app_->state().transactions;
+        return synced() && std::any_of(txs.begin(), txs.end(), [](const TransactionInfo& tx) {
+                   return tx.type == "receive" && tx.memo == "paid by the simulator";
+               });
+    }, 60));
     openPage("History", ui::History, 5);
+    const std::string noExplorer = "The local light server's chain has no block explorer";
+    ASSERT_TRUE(shows("+1.00000000"));
+    click(drawn("+1.00000000").front().centre());
+    ASSERT_TRUE(shows("Full Details"));
+    shoot("local-mode", "history-row");
+    click(drawn("Full Details").front().centre());
+    ASSERT_TRUE(shows("View on Explorer"));
+    watch({"View on Explorer", "Close"});
+    ASSERT_FALSE(drawn("Close").empty());
+    const test::DrawnBox view = drawn("View on Explorer").front();
+    pointAt(view.centre());
+    EXPECT_TRUE(shows(noExplorer, 5)) << "Full Details' button";
+    shoot("local-mode", "full-details");
+    watch({"Close"});
+    click(drawn("Close").back().centre());
+    ASSERT_TRUE(stepUntil([] { return !ui::TransactionDetailsDialog::isOpen(); }, 5));
     openPage("Contacts", ui::Contacts, 5);
     openPage("Chat", ui::Chat, 5);
 
-    // No miner here: the page says so, greys Start out and reads no release feed.
+    // The miner on PATH is found and its version shown; the page asks no release feed for a
+    // newer one, so the update button offers the dialog as it is.
     openPage("Mining", ui::Mining, 5);
-    EXPECT_TRUE(shows("No miner found: install one with \xE2\x80\x9CUpdate miner\xE2\x80\xA6\xE2\x80\x9D first."));
+    EXPECT_TRUE(shows("Update miner\xE2\x80\xA6"));
+    watch({"No miner found: install one with \xE2\x80\x9CUpdate miner\xE2\x80\xA6\xE2\x80\x9D first."});
+    EXPECT_TRUE(drawn("No miner found: install one with \xE2\x80\x9CUpdate miner\xE2\x80\xA6\xE2\x80\x9D first.").empty());
+    EXPECT_TRUE(app_->minerFound());
     shoot("local-mode", "mining");
 
     // Prices are off in the local profile: the page says where to turn them on.
@@ -148,13 +204,19 @@ TEST_F(LocalModeWindowTest, ARestoredWalletOnEveryPageOpensNoConnectionOffThisCo
         step(3);
     }
 
-    // The seam sees a request that does leave: one made now is the only one it ever saw.
+    // No name was asked: nothing even began to reach out.
+    EXPECT_EQ(test::namesLookedUpOffThisComputer(), std::vector<std::string>{});
+
+    // The seams see what does leave: a request made now is the only one the proxy ever saw, and
+    // a lookup made now the only name asked.
     const std::string outside = "https://outside.invalid/after-every-page";
     util::httpGetString(outside, "[local-mode-test]");
     ASSERT_TRUE(stepUntil([&] { return !proxied().empty(); }, 30)) << "the proxy sees nothing";
     const json seen = proxied();
     ASSERT_EQ(seen.size(), 1u) << seen.dump(2);
     EXPECT_EQ(seen[0]["target"], "outside.invalid:443");
+    fetchWithoutProxy("https://lookup.invalid/after-every-page");
+    EXPECT_EQ(test::namesLookedUpOffThisComputer(), std::vector<std::string>{"lookup.invalid"});
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "app/frame_capture.h"
+#include "i18n/i18n.h"
+#include "i18n/text_format.h"
 #include "model/nav_page.h"
 #include "rpc/node_sim.h"
 #include "rpc/rpc_client.h"
@@ -173,13 +175,18 @@ TEST_F(MarketWindowTest, TheChosenPairHoldsWhenTheLiveListComesInAnotherOrder) {
     EXPECT_EQ(app_->settings()->selected_exchange, chosen.name);
 }
 
-// Every service down: no price, and the fetch's error under "Price data unavailable". Both lines
-// stay in the header, clear of the chart's interval buttons below it.
+// Every service down: no price, and under "Price data unavailable" what the price service
+// answered, in plain words and in the user's language (the record keeps the logged text). Both
+// lines stay in the header, clear of the chart's interval buttons below it.
 class MarketDownWindowTest : public MarketWindowTest {
 protected:
     void SetUp() override {
         web_.fault({{"path", "*"}, {"status", 503}});
         MarketWindowTest::SetUp();
+    }
+    void TearDown() override {
+        I18n::instance().loadLanguage("en");
+        MarketWindowTest::TearDown();
     }
 };
 
@@ -190,29 +197,104 @@ TEST_F(MarketDownWindowTest, TheErrorUnderTheMissingPriceStaysAboveTheIntervalBu
                !app_->marketData().exchangeChartInFlight();
     })) << describe();
     ASSERT_EQ(app_->state().market.priceUsd, 0);
-    const std::string error = app_->state().market.error;
-    std::vector<test::DrawnBox> title;
-    std::vector<test::DrawnBox> detail;
-    std::vector<test::DrawnBox> live;
-    std::vector<test::DrawnBox> hour;
-    loop_->onFrameDrawn = [&] {
-        const ImDrawData& data = *ImGui::GetDrawData();
-        title = test::findDrawnText(data, "Price data unavailable");
-        detail = test::findDrawnText(data, error);
-        live = test::findDrawnText(data, "Live");
-        hour = test::findDrawnText(data, "1H");
+    EXPECT_EQ(app_->state().market.error, "Price fetch failed: OK (HTTP 503)");
+    const struct {
+        const char* code;
+        const char* title;
+        const char* detail;
+    } languages[] = {
+        {"en", "Price data unavailable", "The price service is not available right now (it answered HTTP 503)."},
+        {"ru", "\xD0\x94\xD0\xB0\xD0\xBD\xD0\xBD\xD1\x8B\xD0\xB5 \xD0\xBE "
+         "\xD1\x86\xD0\xB5\xD0\xBD\xD0\xB0\xD1\x85 "
+         "\xD0\xBD\xD0\xB5\xD0\xB4\xD0\xBE\xD1\x81\xD1\x82\xD1\x83\xD0\xBF\xD0\xBD\xD1\x8B",
+         "\xD0\xA1\xD0\xB5\xD1\x80\xD0\xB2\xD0\xB8\xD1\x81 \xD1\x86\xD0\xB5\xD0\xBD "
+         "\xD1\x81\xD0\xB5\xD0\xB9\xD1\x87\xD0\xB0\xD1\x81 "
+         "\xD0\xBD\xD0\xB5\xD0\xB4\xD0\xBE\xD1\x81\xD1\x82\xD1\x83\xD0\xBF\xD0\xB5\xD0\xBD "
+         "(\xD0\xBE\xD1\x82\xD0\xB2\xD0\xB5\xD1\x82: HTTP 503)."},
     };
-    for (int i = 0; i < 3; ++i) loop_->drawFrame();
-    loop_->onFrameDrawn = nullptr;
-    shoot(test::captureDir("market-shots") / "market-price-error.png");
-    ASSERT_EQ(title.size(), 1u);
-    ASSERT_EQ(detail.size(), 1u) << error;
-    ASSERT_FALSE(live.empty());
-    ASSERT_FALSE(hour.empty());
-    // The buttons' labels sit one small gap inside their buttons; the lines end above that.
-    const float buttonsTop = std::min(live.front().min.y, hour.front().min.y);
-    EXPECT_LT(detail.front().max.y, buttonsTop - 2.0f) << "the error runs into the interval buttons";
-    EXPECT_LT(title.front().max.y, detail.front().min.y);
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.code);
+        ASSERT_TRUE(I18n::instance().loadLanguage(language.code));
+        std::vector<test::DrawnBox> title;
+        std::vector<test::DrawnBox> detail;
+        std::vector<test::DrawnBox> raw;
+        std::vector<test::DrawnBox> live;
+        std::vector<test::DrawnBox> hour;
+        loop_->onFrameDrawn = [&] {
+            const ImDrawData& data = *ImGui::GetDrawData();
+            title = test::findDrawnText(data, language.title);
+            detail = test::findDrawnText(data, language.detail);
+            raw = test::findDrawnText(data, "OK (HTTP 503)");
+            live = test::findDrawnText(data, tr("market_iv_live"));
+            hour = test::findDrawnText(data, tr("market_iv_1h"));
+        };
+        for (int i = 0; i < 3; ++i) loop_->drawFrame();
+        loop_->onFrameDrawn = nullptr;
+        shoot(test::captureDir("market-shots") / ("market-price-error-" + std::string(language.code) + ".png"));
+        ASSERT_EQ(title.size(), 1u);
+        ASSERT_EQ(detail.size(), 1u) << language.detail;
+        EXPECT_TRUE(raw.empty()) << "the logged text is not for the page";
+        ASSERT_FALSE(live.empty());
+        ASSERT_FALSE(hour.empty());
+        // The buttons' labels sit one small gap inside their buttons; the lines end above that.
+        const float buttonsTop = std::min(live.front().min.y, hour.front().min.y);
+        EXPECT_LT(detail.front().max.y, buttonsTop - 2.0f) << "the error runs into the interval buttons";
+        EXPECT_LT(title.front().max.y, detail.front().min.y);
+    }
+}
+
+// Prices turned off: the header says where to turn them on and that Settings must be saved, in
+// full (wrapped, never cut), above the chart's interval buttons, in the longer languages too.
+class MarketOffWindowTest : public test::WindowTest {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+        Settings settings;
+        settings.fetch_prices = false;
+        ASSERT_TRUE(settings.save());
+        test::WindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        app_->settings()->reduce_motion = true;
+        app_->setCurrentPage(ui::Market);
+    }
+    void TearDown() override {
+        I18n::instance().loadLanguage("en");
+        test::WindowTest::TearDown();
+    }
+};
+
+TEST_F(MarketOffWindowTest, TheHintSaysInFullToTurnPricesOnAndSave) {
+    for (const int width : {1200, 1024}) {
+        SDL_SetWindowSize(platform_.window, width, 720);
+        platform_.gl.resizeBuffers();
+        for (const char* code : {"en", "ru", "de"}) {
+            SCOPED_TRACE(std::string(code) + " at " + std::to_string(width));
+            ASSERT_TRUE(I18n::instance().loadLanguage(code));
+            const std::string title = tr("market_prices_off");
+            const std::string hint = formatText(tr("market_prices_off_hint"), tr("fetch_prices"),
+                                                tr("grpa_tab_explorer"), tr("save_settings"));
+            std::vector<test::DrawnBox> titles;
+            std::vector<test::DrawnBox> hints;
+            std::vector<test::DrawnBox> live;
+            loop_->onFrameDrawn = [&] {
+                const ImDrawData& data = *ImGui::GetDrawData();
+                titles = test::findDrawnText(data, title);
+                hints = test::findDrawnText(data, hint);
+                live = test::findDrawnText(data, tr("market_iv_live"));
+            };
+            for (int i = 0; i < 3; ++i) loop_->drawFrame();
+            loop_->onFrameDrawn = nullptr;
+            shoot(test::captureDir("market-shots") /
+                  ("market-prices-off-" + std::string(code) + "-" + std::to_string(width) + ".png"));
+            ASSERT_EQ(titles.size(), 1u);
+            // Found as one run of glyphs, on one line or wrapped onto more: never cut short.
+            ASSERT_EQ(hints.size(), 1u) << "the hint is not drawn whole: " << hint;
+            ASSERT_FALSE(live.empty());
+            EXPECT_LT(titles.front().max.y, hints.front().min.y);
+            EXPECT_LT(hints.front().max.y, live.front().min.y - 2.0f) << "the hint runs into the interval buttons";
+            EXPECT_LT(hints.front().max.x, static_cast<float>(width));
+        }
+    }
 }
 
 // The explorer over a node: the App's frame with the page drawn across the whole window.

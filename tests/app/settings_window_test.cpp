@@ -63,7 +63,7 @@ using SettingsPageDrivenTest = test::DrivenWindowTest;
 // tab says nothing is saved yet, and saves or discards right there.
 TEST_F(SettingsPageDrivenTest, AControlThatWaitsForTheSaveSaysSoUntilSavedOrDiscarded) {
     const std::string notice = "Unsaved changes: they take effect once saved.";
-    const std::string option = "Fetch price data from CoinGecko";
+    const std::string option = "Fetch prices from CoinGecko and exchange charts from NonKYC.io and OurBit";
     app_->setCurrentPage(ui::NavPage::Settings);
     ui::PageState().selectedTab = 4;
     watch({option, notice});
@@ -132,6 +132,36 @@ TEST_F(SettingsPageDrivenTest, TheLanguageListOpensWithEveryLanguageWhole) {
         }
         key(SDL_SCANCODE_ESCAPE);
         step(2);
+    }
+}
+
+// The price checkbox names the three services it turns on. In the longest languages it stays in
+// the page, clear of the checkbox before it and of the Block Explorer button after it.
+TEST_F(SettingsPageDrivenTest, ThePriceDataCheckboxFitsItsCardInTheLongestLanguages) {
+    app_->setCurrentPage(ui::NavPage::Settings);
+    ui::PageState().selectedTab = 4;
+    const auto overlap = [](const test::DrawnBox& a, const test::DrawnBox& b) {
+        return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+    };
+    for (const char* code : {"de", "ru", "fr", "es", "pt", "en"}) {
+        ASSERT_TRUE(I18n::instance().loadLanguage(code)) << code;
+        const std::string prices = tr("fetch_prices");
+        const std::string fees = tr("custom_fees");
+        const std::string button = tr("block_explorer");
+        watch({prices, fees, button});
+        ASSERT_EQ(drawn(prices).size(), 1u) << code;
+        ASSERT_FALSE(drawn(fees).empty()) << code;
+        ASSERT_FALSE(drawn(button).empty()) << code;
+        const test::DrawnBox label = drawn(prices).front();
+        ImGuiWindow* page = nullptr;
+        for (ImGuiWindow* window : GImGui->Windows) {
+            if (std::string(window->Name).find("##SettingsPageScroll") != std::string::npos && window->Active) page = window;
+        }
+        ASSERT_NE(page, nullptr);
+        EXPECT_LE(label.max.x, page->InnerClipRect.Max.x) << code << ": \"" << prices << "\" runs out of the page";
+        EXPECT_FALSE(overlap(label, drawn(fees).front())) << code;
+        EXPECT_FALSE(overlap(label, drawn(button).front())) << code;
+        shoot("settings", std::string("explorer-options-") + code);
     }
 }
 

@@ -109,6 +109,7 @@ TEST_F(MarketData, AFailedPriceKeepsTheLastPrice) {
     jobs_.refreshPrice(&settings_, &worker_);
     ASSERT_TRUE(pumpUntil([this] { return !state_.market.loading; }));
     EXPECT_EQ(state_.market.error, "Price fetch failed: OK (HTTP 503)");
+    EXPECT_EQ(state_.market.errorStatus, 503);
     EXPECT_EQ(state_.market.priceUsd, 0.0123);
 }
 

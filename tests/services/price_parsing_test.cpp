@@ -26,23 +26,29 @@ TEST(PriceParsing, FiguresOfAGoodReply) {
 }
 
 TEST(PriceParsing, FailureTexts) {
+    // The logged text, and the status the service answered with (0: it gave no answer) for the
+    // page's own words.
     struct Case {
         Service::HttpReply reply;
         const char* error;
+        int answered;
     };
     const std::string good = R"({"zentara-2": {"usd": 1}})";
     const Case cases[] = {
-        {{true, 201, good, ""}, "Price fetch failed: OK (HTTP 201)"},
-        {{true, 503, "", ""}, "Price fetch failed: OK (HTTP 503)"},
-        {{false, 0, "", "Couldn't connect to server"}, "Price fetch failed: Couldn't connect to server (HTTP 0)"},
-        {{true, 200, "{}", ""}, "Price fetch returned an unrecognized response"},
-        {{true, 200, "[]", ""}, "Price fetch returned an unrecognized response"},
-        {{true, 200, "Service Unavailable", ""}, "Price fetch returned an unrecognized response"},
+        {{true, 201, good, ""}, "Price fetch failed: OK (HTTP 201)", 201},
+        {{true, 503, "", ""}, "Price fetch failed: OK (HTTP 503)", 503},
+        {{false, 0, "", "Couldn't connect to server"}, "Price fetch failed: Couldn't connect to server (HTTP 0)", 0},
+        {{false, 200, "", "Failure when receiving data from the peer"},
+         "Price fetch failed: Failure when receiving data from the peer (HTTP 200)", 0},
+        {{true, 200, "{}", ""}, "Price fetch returned an unrecognized response", 200},
+        {{true, 200, "[]", ""}, "Price fetch returned an unrecognized response", 200},
+        {{true, 200, "Service Unavailable", ""}, "Price fetch returned an unrecognized response", 200},
     };
     for (const auto& c : cases) {
         const auto result = Service::buildPriceResult(c.reply, 0);
         EXPECT_FALSE(result.market.has_value());
         EXPECT_EQ(result.error, c.error);
+        EXPECT_EQ(result.answeredStatus, c.answered) << c.error;
     }
 }
 
@@ -61,8 +67,9 @@ TEST(PriceParsing, HistoryAndErrorsInTheMarketRecord) {
     EXPECT_EQ(state.market.updatedAt, 25);
 
     Service::beginPriceFetch(state);
-    Service::applyPriceError(state, "");
+    Service::applyPriceError(state, "", 0);
     EXPECT_EQ(state.market.error, "Price fetch failed");
+    EXPECT_EQ(state.market.errorStatus, 0);
     EXPECT_EQ(state.market.priceUsd, 25);
     EXPECT_FALSE(state.market.loading);
 }

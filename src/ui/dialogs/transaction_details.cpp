@@ -10,12 +10,14 @@
 #include "i18n/i18n.h"
 #include "i18n/text_format.h"
 #include "model/wallet_rows.h"
+#include "services/this_computer.h"
 #include "ui/dialogs/dialog_common.h"
 #include "ui/dialogs/dialog_host.h"
 #include "ui/schema/ui_schema.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/overlay_dialog.h"
 #include "ui/widgets/page_states.h"
+#include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
 #include "util/file_ops.h"
 
@@ -74,11 +76,6 @@ std::optional<std::string> UsdText(double amount, double price) {
     char text[64];
     std::snprintf(text, sizeof text, "(~$%.2f USD)", std::fabs(amount) * price);
     return std::string(text);
-}
-
-std::optional<std::string> ExplorerUrl(const std::string& prefix, const std::string& txid) {
-    if (prefix.find_first_not_of(" \t\r\n") == std::string::npos) return std::nullopt;
-    return prefix + txid;
 }
 
 void TransactionDetailsDialog::show(const TransactionInfo& row) {
@@ -188,13 +185,18 @@ void TransactionDetailsDialog::render(DialogHost& host) {
     const float indent = (ImGui::GetContentRegionAvail().x - (2 * w + ImGui::GetStyle().ItemSpacing.x)) * 0.5f;
     if (indent > 0) ImGui::SetCursorPosX(ImGui::GetCursorPosX() + indent);
     const Settings* settings = host.settings();
-    const std::optional<std::string> url = ExplorerUrl(settings ? settings->tx_explorer_url : std::string(), row.txid);
-    ImGui::BeginDisabled(!url);
+    // The row's own Explorer button follows the same rule.
+    const services::ExplorerLink explorer = services::ExplorerLinkFor(
+        settings, host.lightMode(), settings ? settings->tx_explorer_url : std::string(), row.txid);
+    ImGui::BeginDisabled(explorer.unavailableKey != nullptr);
     const bool explore = TactileButton(tr("tx_view_explorer"), ImVec2(w, 0), font);
     ImGui::EndDisabled();
+    if (explorer.unavailableKey && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
+        ThemedTooltip("%s", tr(explorer.unavailableKey));
+    }
     ImGui::SameLine();
     if (TactileButton(tr("close"), ImVec2(w, 0), font)) s.open = false;
-    if (explore && url) util::openUrl(*url);
+    if (explore && !explorer.unavailableKey) util::openUrl(explorer.url);
     EndOverlayDialog();
 }
 

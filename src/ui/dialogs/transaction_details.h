@@ -23,8 +23,6 @@ ColoredText ConfirmationsText(int confirmations);
 ColoredText AmountText(double amount);
 // "(~$%.2f USD)" of |amount| × price; nothing without a price.
 std::optional<std::string> UsdText(double amount, double price);
-// The explorer URL of a transaction; nothing when the prefix is blank.
-std::optional<std::string> ExplorerUrl(const std::string& prefix, const std::string& txid);
 
 // Everything the wallet knows about one transaction row; reads a copy, calls nothing.
 class TransactionDetailsDialog {

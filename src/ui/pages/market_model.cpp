@@ -55,6 +55,14 @@ std::vector<Row> since(const std::vector<Row>& rows, int64_t from, TimeOf timeOf
     return kept;
 }
 
+// The failed fetch in the user's words; the record's own text is the log's.
+std::string priceFailureText(const I18n& texts, int status) {
+    if (status == 0) return texts.translate("market_price_err_unreachable");
+    if (status == 429 || status >= 500) return formatText(texts.translate("market_price_err_busy"), status);
+    if (status >= 400) return formatText(texts.translate("market_price_err_refused"), status);
+    return texts.translate("market_price_err_unreadable");
+}
+
 }  // namespace
 
 std::vector<ChartBar> MergeHourlyCandles(const std::vector<ChartBar>& candles) {
@@ -148,19 +156,20 @@ ExchangeSelection ResolveExchangeSelection(const std::vector<ExchangeInfo>& exch
 
 std::string MarketChartKey(const ExchangePair& pair) { return pair.marketId + ":" + pair.base + "/" + pair.quote; }
 
-MissingPriceText DescribeMissingPrice(bool fetchPrices, bool loading, const std::string& error) {
+MissingPriceText DescribeMissingPrice(bool fetchPrices, const MarketInfo& market) {
     const I18n& texts = I18n::instance();
     MissingPriceText text;
     if (!fetchPrices) {
-        // Nothing is fetched, so no error either: say where prices are turned on.
+        // Nothing is fetched, so no error either: say where prices are turned on, and that the
+        // checkbox does nothing until the settings are saved.
         text.title = texts.translate("market_prices_off");
         text.detail = formatText(texts.translate("market_prices_off_hint"), texts.translate("fetch_prices"),
-                                 texts.translate("grpa_tab_explorer"));
+                                 texts.translate("grpa_tab_explorer"), texts.translate("save_settings"));
         return text;
     }
-    text.title = texts.translate(loading ? "market_price_loading" : "market_price_unavailable");
-    if (!loading) {
-        text.detail = error;
+    text.title = texts.translate(market.loading ? "market_price_loading" : "market_price_unavailable");
+    if (!market.loading && !market.error.empty()) {
+        text.detail = priceFailureText(texts, market.errorStatus);
         text.detailIsError = true;
     }
     return text;

@@ -48,13 +48,14 @@ ExchangeSelection ResolveExchangeSelection(const std::vector<ExchangeInfo>& exch
 std::string MarketChartKey(const ExchangePair& pair);
 
 // What the price header says in place of a price: a title, and a line under it when there is
-// something to add (why prices are off, or the last fetch's error).
+// something to add (why prices are off, or what the price service did with the last fetch,
+// from its `error` and `errorStatus`).
 struct MissingPriceText {
     std::string title;
     std::string detail;
     bool detailIsError = false;
 };
-MissingPriceText DescribeMissingPrice(bool fetchPrices, bool loading, const std::string& error);
+MissingPriceText DescribeMissingPrice(bool fetchPrices, const MarketInfo& market);
 
 // The price header's height: the price row (h3), or the lines shown in its place when they are
 // taller, with the spacing above and below.

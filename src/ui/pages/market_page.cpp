@@ -61,20 +61,48 @@ double headerPrice(const MarketInfo& market, const ExchangePair* pair) {
     return market.priceUsd > 0 ? market.priceUsd : 0;
 }
 
-// The lines the header shows without a price, and how tall they are together.
+// The trade button: the pair's label and the trade glyph with their padding.
+ImVec2 tradeButtonSize(const ExchangePair& pair, const Spacing& sp) {
+    const ImVec2 labelSize = PageTextSize(TypeStyle::Body2, pair.label);
+    const ImVec2 glyphSize = measure(smallIcons(), kTradeGlyph);
+    return ImVec2(labelSize.x + sp.sm + glyphSize.x + 2 * sp.md, std::max(labelSize.y, glyphSize.y) + 2 * sp.sm);
+}
+
+// How far the lines shown without a price may run in a header `width` wide: from the price's
+// inset to the controls at the right, placed as the header places them.
+float missingLinesRoom(const MarketPageLayout& layout, float width) {
+    const Spacing sp = scaledSpacing();
+    float right = width - ResponsiveLayout.cardInnerPadding * UiScale();
+    float buttonHeight = PageTextSize(TypeStyle::Body2, "Ag").y + 2 * sp.sm;
+    if (layout.pair) {
+        const ImVec2 button = tradeButtonSize(*layout.pair, sp);
+        buttonHeight = button.y;
+        right -= button.x + sp.sm * LayoutScale();
+    }
+    if (layout.series && layout.series->candles.size() > 1) right -= 2 * buttonHeight + sp.sm * LayoutScale();
+    return std::max(0.0f, right - sp.md - sp.lg);
+}
+
+float wrappedHeight(int style, const std::string& text, float room) {
+    ImFont* font = PageStyleFont(style);
+    return font->CalcTextSizeA(font->FontSize, 1e9f, room, text.c_str()).y;
+}
+
+// The lines the header shows without a price, and how tall they are together: the title, and
+// under it the detail wrapped to `room`, so a hint that says what to do is read in full.
 struct MissingPriceLines {
     MissingPriceText text;
     float height = 0;
 };
-MissingPriceLines missingPriceLines(const MarketPageHost& host) {
+MissingPriceLines missingPriceLines(const MarketPageHost& host, float room) {
     const MarketInfo& market = host.state().market;
     const Settings* settings = host.settings();
-    MissingPriceLines lines{DescribeMissingPrice(!settings || settings->fetch_prices, market.loading, market.error)};
+    MissingPriceLines lines{DescribeMissingPrice(!settings || settings->fetch_prices, market)};
     lines.height = PageTextSize(TypeStyle::Subtitle1, lines.text.title).y;
-    // Two lines keep a small gap to the chart's buttons under the header.
+    // The detail keeps a small gap to the chart's buttons under the header.
     if (!lines.text.detail.empty()) {
         const Spacing sp = scaledSpacing();
-        lines.height += sp.xs + PageTextSize(TypeStyle::Caption, "Ag").y + sp.sm;
+        lines.height += sp.xs + wrappedHeight(TypeStyle::Caption, lines.text.detail, room) + sp.sm;
     }
     return lines;
 }
@@ -211,8 +239,11 @@ void RenderMarketTab(MarketPageHost& host) {
         layout.exchange = &exchanges[static_cast<std::size_t>(page.selection.exchange)];
         if (!layout.exchange->pairs.empty()) layout.pair = &layout.exchange->pairs[static_cast<std::size_t>(page.selection.pair)];
     }
-    // Without a price the header holds up to two lines, which must stay above the chart's buttons.
-    const float missingLines = headerPrice(market, layout.pair) > 0 ? 0 : missingPriceLines(host).height;
+    // Without a price the header holds its lines, which must stay above the chart's buttons.
+    const float missingLines =
+        headerPrice(market, layout.pair) > 0
+            ? 0
+            : missingPriceLines(host, missingLinesRoom(layout, ImGui::GetContentRegionAvail().x)).height;
     layout.headerHeight =
         MarketHeaderHeight(sp.lg, sp.xs, Typography::instance().style(TypeStyle::H3).size * d, missingLines);
     RenderMarketPriceHeader(layout);
@@ -263,8 +294,9 @@ void RenderMarketPriceHeader(const MarketPageLayout& layout) {
         ImFont* icons = smallIcons();
         const ImVec2 labelSize = PageTextSize(TypeStyle::Body2, layout.pair->label);
         const ImVec2 glyphSize = measure(icons, kTradeGlyph);
-        const float w = labelSize.x + sp.sm + glyphSize.x + 2 * sp.md;
-        buttonHeight = std::max(labelSize.y, glyphSize.y) + 2 * sp.sm;
+        const ImVec2 button = tradeButtonSize(*layout.pair, sp);
+        const float w = button.x;
+        buttonHeight = button.y;
         const ImVec2 min(rightEdge - w, card.y + sp.sm);
         const ImVec2 max(rightEdge, min.y + buttonHeight);
         GlassPanelSpec pillLook;
@@ -326,17 +358,18 @@ void RenderMarketPriceHeader(const MarketPageLayout& layout) {
     if (price <= 0) {
         // Inside the header, whose height made room for them, and left of the controls: one
         // line centred on the price row, two from its top.
-        const MissingPriceLines lines = missingPriceLines(*layout.host);
+        const float room = missingLinesRoom(layout, width);
+        const MissingPriceLines lines = missingPriceLines(*layout.host, room);
         const float row = layout.headerHeight - sp.lg - sp.xs;
         const float top = lines.text.detail.empty() ? at.y + std::max(0.0f, (row - lines.height) * 0.5f) : at.y;
-        const float room = std::max(0.0f, rightEdge - sp.md - at.x);
         DrawPageText(list, TypeStyle::Subtitle1, ImVec2(at.x, top), palette.onSurfaceDisabled,
                      fitWidth(TypeStyle::Subtitle1, lines.text.title, room));
         if (!lines.text.detail.empty()) {
             const float detailY = top + PageTextSize(TypeStyle::Subtitle1, lines.text.title).y + sp.xs;
-            DrawPageText(list, TypeStyle::Caption, ImVec2(at.x, detailY),
-                         lines.text.detailIsError ? palette.warning : palette.onSurfaceMedium,
-                         fitWidth(TypeStyle::Caption, lines.text.detail, room));
+            ImFont* caption = PageStyleFont(TypeStyle::Caption);
+            list->AddText(caption, caption->FontSize, ImVec2(at.x, detailY),
+                          lines.text.detailIsError ? palette.warning : palette.onSurfaceMedium,
+                          lines.text.detail.c_str(), nullptr, room);
         }
     }
     ImGui::SetCursorScreenPos(ImVec2(card.x, card.y + layout.headerHeight));

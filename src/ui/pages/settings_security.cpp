@@ -137,7 +137,17 @@ void renderExplorerTab(SettingsPageState& state, bool lightMode) {
         } else {
             tooltipKey("tt_custom_fees");
         }
-        ImGui::SameLine(0, m.lg * m.v);
+        // The price checkbox names every service it turns on, so in a narrow card or a longer
+        // language it takes a line of its own.
+        const ImGuiStyle& style = ImGui::GetStyle();
+        const float pricesWidth =
+            ImGui::GetFrameHeight() + style.ItemInnerSpacing.x + ImGui::CalcTextSize(tr("fetch_prices")).x;
+        const float feesEnd = ImGui::GetItemRectMax().x - ImGui::GetWindowPos().x;
+        if (feesEnd + m.lg * m.v + pricesWidth <= x0 + inner) {
+            ImGui::SameLine(0, m.lg * m.v);
+        } else {
+            ImGui::Dummy(ImVec2(0, m.sm * m.v));
+        }
         ImGui::Checkbox(TranslatedLabelId("fetch_prices", "fetch_prices").c_str(), &state.fetchPrices);
         tooltipKey("tt_fetch_prices");
         const float buttonWidth = ImGui::CalcTextSize(tr("block_explorer")).x + 2.0f * ImGui::GetStyle().FramePadding.x;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "data/settings.h"
+#include "services/this_computer.h"
+
 namespace zentara::ui {
 namespace {
 
@@ -44,9 +47,12 @@ TEST(TransactionDetails, AmountDollarsAndExplorer) {
     EXPECT_EQ(AmountText(-1.5).text, "-1.50000000 ZNTA");
     EXPECT_EQ(UsdText(-1.5, 2.0), "(~$3.00 USD)");
     EXPECT_EQ(UsdText(1.5, 0), std::nullopt);
-    EXPECT_EQ(ExplorerUrl("   ", "ab"), std::nullopt);
-    EXPECT_EQ(ExplorerUrl("", "ab"), std::nullopt);
-    EXPECT_EQ(ExplorerUrl("https://explorer.example/tx/", "ab"), "https://explorer.example/tx/ab");
+    // The explorer button follows the wallet pages' rule.
+    const Settings settings;
+    EXPECT_STREQ(services::ExplorerLinkFor(&settings, false, "   ", "ab").unavailableKey, "settings_configure_explorer");
+    EXPECT_STREQ(services::ExplorerLinkFor(&settings, false, "", "ab").unavailableKey, "settings_configure_explorer");
+    EXPECT_EQ(services::ExplorerLinkFor(&settings, false, "https://explorer.example/tx/", "ab").url,
+              "https://explorer.example/tx/ab");
 }
 
 }  // namespace

@@ -101,20 +101,48 @@ TEST(MarketSelection, FollowsTheSavedNamesWhateverTheListOrder) {
 }
 
 // Without a price the header says why: prices turned off (and where to turn them on), a fetch
-// under way, or the last fetch's error.
+// under way, or what the price service did with the last fetch, in plain words.
 TEST(MarketTexts, WhatTheHeaderSaysWithoutAPrice) {
-    const MissingPriceText off = DescribeMissingPrice(false, false, "stale error");
+    MarketInfo market;
+    market.error = "stale error";
+    const MissingPriceText off = DescribeMissingPrice(false, market);
     EXPECT_EQ(off.title, "Price data is turned off");
     EXPECT_EQ(off.detail,
-              "Turn on \xE2\x80\x9C" "Fetch price data from CoinGecko\xE2\x80\x9D in Settings \xE2\x86\x92 Explorer to see prices.");
+              "Turn on \xE2\x80\x9C" "Fetch prices from CoinGecko and exchange charts from NonKYC.io and OurBit\xE2\x80\x9D in Settings "
+              "\xE2\x86\x92 Explorer, then press \xE2\x80\x9C" "Save Settings\xE2\x80\x9D in the bar at the top of Settings.");
     EXPECT_FALSE(off.detailIsError);
-    const MissingPriceText loading = DescribeMissingPrice(true, true, "old");
+    market.loading = true;
+    const MissingPriceText loading = DescribeMissingPrice(true, market);
     EXPECT_EQ(loading.title, "Loading price data...");
     EXPECT_TRUE(loading.detail.empty());
-    const MissingPriceText failed = DescribeMissingPrice(true, false, "Price fetch failed: Timeout (HTTP 0)");
-    EXPECT_EQ(failed.title, "Price data unavailable");
-    EXPECT_EQ(failed.detail, "Price fetch failed: Timeout (HTTP 0)");
-    EXPECT_TRUE(failed.detailIsError);
+    market.loading = false;
+    market.error.clear();
+    const MissingPriceText none = DescribeMissingPrice(true, market);
+    EXPECT_EQ(none.title, "Price data unavailable");
+    EXPECT_TRUE(none.detail.empty()) << "nothing failed yet";
+
+    struct Case {
+        const char* error;
+        int status;
+        const char* detail;
+    };
+    const Case failures[] = {
+        {"Price fetch failed: OK (HTTP 503)", 503, "The price service is not available right now (it answered HTTP 503)."},
+        {"Price fetch failed: OK (HTTP 429)", 429, "The price service is not available right now (it answered HTTP 429)."},
+        {"Price fetch failed: OK (HTTP 404)", 404, "The price service refused the request (it answered HTTP 404)."},
+        {"Price fetch failed: Timeout (HTTP 0)", 0, "The price service could not be reached."},
+        {"Price fetch failed", 0, "The price service could not be reached."},
+        {"Price fetch returned an unrecognized response", 200, "The price service answered, but not with prices."},
+        {"Price fetch failed: OK (HTTP 204)", 204, "The price service answered, but not with prices."},
+    };
+    for (const Case& c : failures) {
+        market.error = c.error;
+        market.errorStatus = c.status;
+        const MissingPriceText failed = DescribeMissingPrice(true, market);
+        EXPECT_EQ(failed.title, "Price data unavailable") << c.error;
+        EXPECT_EQ(failed.detail, c.detail) << c.error;
+        EXPECT_TRUE(failed.detailIsError) << c.error;
+    }
     // The header grows only when the lines are taller than the price row.
     EXPECT_EQ(MarketHeaderHeight(12, 2, 34, 30), 48);
     EXPECT_EQ(MarketHeaderHeight(12, 2, 34, 40), 54);

@@ -7,8 +7,12 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "data/settings.h"
+#include "i18n/i18n.h"
+#include "services/exchange_registry.h"
+#include "services/market_data.h"
 #include "ui/render/imgui_acrylic.h"
 #include "ui/widgets/imgui_headless.h"
 #include "wallet/lite_wallet_controller.h"
@@ -166,6 +170,32 @@ TEST_F(SettingsPageTest, CustomFeesCannotBeTurnedOnForTheLightWallet) {
     }
     EXPECT_TRUE(reason) << "its tooltip says why";
     light_ = nullptr;
+}
+
+// Price data turns on the price service and the two exchanges whose candles the Market page
+// draws: the checkbox names each of them, in every language.
+TEST(PriceDataSettingTest, NamesEveryServiceItTurnsOnInEveryLanguage) {
+    struct Service {
+        std::string endpoint;
+        std::string name;
+    };
+    const services::MarketEndpoints endpoints = services::MarketEndpoints::defaults();
+    const std::vector<ExchangeInfo>& exchanges = services::knownExchanges();
+    ASSERT_EQ(exchanges.size(), 2u);
+    const Service turnedOn[] = {
+        {endpoints.priceApi, "CoinGecko"},
+        {endpoints.nonkycApi, exchanges[0].name},
+        {endpoints.ourbitApi, exchanges[1].name},
+    };
+    for (const char* code : {"en", "es", "de", "zh", "ja", "ru", "ko", "fr", "pt"}) {
+        ASSERT_TRUE(I18n::instance().loadLanguage(code)) << code;
+        const std::string label = tr("fetch_prices");
+        for (const Service& service : turnedOn) {
+            EXPECT_NE(label.find(service.name), std::string::npos)
+                << code << ": \"" << label << "\" does not name " << service.name << " (" << service.endpoint << ")";
+        }
+    }
+    I18n::instance().loadLanguage("en");
 }
 
 TEST_F(SettingsPageTest, EveryTabDrawsWithAndWithoutSettings) {

@@ -1,17 +1,16 @@
-#include "ui/pages/explorer_link.h"
+#include "services/this_computer.h"
 
 #include "data/settings.h"
 #include "wallet/lite_connection_config.h"
 
-namespace zentara::ui {
+namespace zentara::services {
 
-namespace {
-
-bool followsServerOnThisComputer(const ::zentara::Settings& settings) {
-    const auto& lite = settings.lite_wallet;
+bool StaysOnThisComputer(const Settings* settings, bool lightMode) {
+    if (!settings || !lightMode) return false;
+    const auto& lite = settings->lite_wallet;
     if (lite.server_selection_mode != 1) return wallet::isLoopbackLiteServerUrl(lite.sticky_server_url);
     bool any = false;
-    for (const ::zentara::Settings::LiteServer& server : lite.servers) {
+    for (const Settings::LiteServer& server : lite.servers) {
         if (!server.enabled) continue;
         if (!wallet::isLoopbackLiteServerUrl(server.url)) return false;
         any = true;
@@ -19,16 +18,14 @@ bool followsServerOnThisComputer(const ::zentara::Settings& settings) {
     return any;
 }
 
-}  // namespace
-
-ExplorerLink ExplorerLinkFor(const ::zentara::Settings* settings, bool lightMode, const std::string& prefix,
+ExplorerLink ExplorerLinkFor(const Settings* settings, bool lightMode, const std::string& prefix,
                              const std::string& id) {
     ExplorerLink link;
     if (!settings || prefix.find_first_not_of(" \t\r\n") == std::string::npos) {
         link.unavailableKey = "settings_configure_explorer";
         return link;
     }
-    if (lightMode && followsServerOnThisComputer(*settings) && !wallet::isLoopbackLiteServerUrl(prefix)) {
+    if (StaysOnThisComputer(settings, lightMode) && !wallet::isLoopbackLiteServerUrl(prefix)) {
         link.unavailableKey = "explorer_local_chain";
         return link;
     }
@@ -36,4 +33,4 @@ ExplorerLink ExplorerLinkFor(const ::zentara::Settings* settings, bool lightMode
     return link;
 }
 
-}  // namespace zentara::ui
+}  // namespace zentara::services

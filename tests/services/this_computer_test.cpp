@@ -1,4 +1,4 @@
-#include "ui/pages/explorer_link.h"
+#include "services/this_computer.h"
 
 #include <vector>
 
@@ -6,8 +6,47 @@
 
 #include "data/settings.h"
 
-namespace zentara::ui {
+namespace zentara::services {
 namespace {
+
+// Local mode is a light wallet that reaches only servers on this computer: the sticky one, or
+// every enabled one when it picks at random.
+TEST(StaysOnThisComputerTest, OnlyALightWalletWhoseServersAllRunHere) {
+    struct Case {
+        const char* what;
+        bool lightMode;
+        int selection;  // 0 sticky, 1 random
+        const char* sticky;
+        std::vector<Settings::LiteServer> servers;
+        bool stays;
+    };
+    const Settings::LiteServer local{"http://127.0.0.1:19067", "Local simulator", true};
+    const Settings::LiteServer localTls{"https://localhost:9067", "Own server", true};
+    const Settings::LiteServer remote{"https://lite.zentara.org:443", "Zentara Lite", true};
+    Settings::LiteServer remoteOff = remote;
+    remoteOff.enabled = false;
+    Settings::LiteServer localOff = local;
+    localOff.enabled = false;
+    const Case cases[] = {
+        {"scripts/run --local's profile", true, 0, "http://127.0.0.1:19067", {local, remoteOff}, true},
+        {"a server of the user's own over TLS", true, 0, "https://localhost:9067", {localTls}, true},
+        {"sticky on a public server among local ones", true, 0, "https://lite.zentara.org:443", {local, remote}, false},
+        {"the default servers", true, 0, "https://lite.zentara.org:443", {remote}, false},
+        {"random among local servers only", true, 1, "", {local, localTls, remoteOff}, true},
+        {"random with a public server", true, 1, "http://127.0.0.1:19067", {local, remote}, false},
+        {"random with every server disabled", true, 1, "", {localOff, remoteOff}, false},
+        {"a node wallet with a local sticky server left in its settings", false, 0, "http://127.0.0.1:19067",
+         {local}, false},
+    };
+    for (const Case& c : cases) {
+        Settings settings;
+        settings.lite_wallet.server_selection_mode = c.selection;
+        settings.lite_wallet.sticky_server_url = c.sticky;
+        settings.lite_wallet.servers = c.servers;
+        EXPECT_EQ(StaysOnThisComputer(&settings, c.lightMode), c.stays) << c.what;
+    }
+    EXPECT_FALSE(StaysOnThisComputer(nullptr, true)) << "no settings yet";
+}
 
 TEST(ExplorerLinkTest, OfferedOnlyWhereAnExplorerKnowsTheChain) {
     struct Case {
@@ -55,4 +94,4 @@ TEST(ExplorerLinkTest, OfferedOnlyWhereAnExplorerKnowsTheChain) {
 }
 
 }  // namespace
-}  // namespace zentara::ui
+}  // namespace zentara::services
