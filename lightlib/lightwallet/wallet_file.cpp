@@ -2,7 +2,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <iostream>
 
 #include "lightlib/lightwallet/lightwallet.h"
 #include "lightlib/lightwallet/log.h"
@@ -182,7 +181,7 @@ Expected<std::unique_ptr<LightWallet>> LightWallet::read(ByteReader& input, cons
         log_error(message);
         return Error::invalid_data(message);
     }
-    std::cout << "Reading wallet version " << v << std::endl;
+    grpcconnector::print_out("Reading wallet version " + std::to_string(v) + "\n");
     log_info("Reading wallet version " + std::to_string(v));
 
     std::optional<GzipReader> gzip;

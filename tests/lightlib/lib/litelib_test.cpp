@@ -1,10 +1,14 @@
 #include "lightlib/lib/litelib.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <thread>
 
@@ -218,6 +222,52 @@ TEST(Litelib, ANeverSyncedWalletOpenedOfflineSyncsFromTheServersActivation) {
     EXPECT_EQ(synced["latest_block"], 120);
     EXPECT_EQ(json_of(execute("height"))["height"], 120);
     stop_monitors(server, home, 2);
+}
+
+// Standard output on a full device, as the program's stdout log is when the disk fills: the
+// progress and notice lines are lost, the commands are not, and once the device takes lines
+// again the library's lines come through.
+TEST(Litelib, CommandsWorkWhileStandardOutputCannotBeWritten) {
+    lightclient::test::TestDataHome home;
+    zentara::sim::lightd::ServerOptions options;
+    options.tip_height = 400;  // more than 100 blocks to scan: the sync prints its progress
+    options.filler_every = 25;
+    LightServer server(options);
+    const auto phrase = lightclient::test::phrase();
+
+    std::fflush(stdout);
+    const int saved = ::dup(STDOUT_FILENO);
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(saved, 0);
+    ASSERT_GE(full, 0);
+    ASSERT_GE(::dup2(full, STDOUT_FILENO), 0);
+    const auto opened = take(litelib_initialize_from_seed(false, server.uri().c_str(), phrase.c_str(), 0, 0, false));
+    const auto sync_reply = execute("sync");
+    const auto balance_reply = execute("balance");
+    const auto hash = take(litelib_password_hash("abc"));
+    std::fflush(stdout);
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+    ::close(full);
+
+    EXPECT_EQ(opened, "OK");
+    const auto synced = json_of(sync_reply);
+    const auto balance = json_of(balance_reply);
+    ASSERT_TRUE(synced.is_object()) << sync_reply;
+    EXPECT_EQ(synced["result"], "success");
+    EXPECT_EQ(synced["latest_block"], 400);
+    ASSERT_TRUE(balance.is_object()) << balance_reply;
+    EXPECT_EQ(balance["zbalance"], 0);
+    EXPECT_EQ(hash, "6437b3ac38465133ffb63b75273a8db548c558465d79db03fd359c6cd5bd9d85");
+    EXPECT_TRUE(std::cout.good());
+
+    server.set_tip_height(600);
+    testing::internal::CaptureStdout();
+    const auto again = json_of(execute("sync"));
+    const auto printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(again["latest_block"], 600) << again;
+    EXPECT_NE(printed.find("Syncing 401/600"), std::string::npos) << printed;
+    stop_monitors(server, home, 1);
 }
 
 // Without a wallet file there is nothing to open offline: the server's failure is the answer.
