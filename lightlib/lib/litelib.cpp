@@ -98,7 +98,6 @@ std::string ok_reply(const LightClient& client) {
 }
 
 void install(std::shared_ptr<LightClient> client, const char* start_failure_prefix) {
-    client->init_logging();
     try {
         client->start_mempool_monitor();
         grpcconnector::print_out("Starting Mempool\n");
@@ -140,6 +139,7 @@ char* litelib_initialize_new(bool no_cert_verification, const char* server) {
         auto configured = configure(no_cert_verification, server);
         if (auto* error = std::get_if<std::string>(&configured)) return error_c_string(*error);
         const auto& connected = std::get<lightclient::ConnectedConfig>(configured);
+        LightClient::init_logging(connected.config);
         auto created = LightClient::create_new(connected.config, connected.latest_block_height);
         if (auto* error = std::get_if<std::string>(&created)) return error_c_string(*error);
         auto client = std::get<std::shared_ptr<LightClient>>(std::move(created));
@@ -175,6 +175,7 @@ char* litelib_initialize_from_seed(bool no_cert_verification, const char* server
         }
         grpcconnector::print_out("Config created successfully\n");
         const auto& connected = std::get<lightclient::ConnectedConfig>(configured);
+        LightClient::init_logging(connected.config);
         std::string phrase = read_utf8(seed);
         auto created = LightClient::new_from_phrase(phrase, connected.config, birthday, number, overwrite);
         lightclient::wipe(phrase);
@@ -203,10 +204,14 @@ char* litelib_initialize_existing(bool no_cert_verification, const char* server)
             // The wallet file opens without its server: what it holds stays readable, and the
             // sync waits for the server.
             const auto uri = lightclient::server_uri(read_utf8(server));
-            if (!uri || !lightclient::chain_with_wallet()) return error_c_string(*error);
+            const auto chain = lightclient::chain_with_wallet();
+            if (!uri || !chain) return error_c_string(*error);
+            LightClient::init_logging(lightclient::create_unconnected(*chain));
             created = LightClient::read_from_disk_offline(*uri, no_cert_verification);
         } else {
-            created = LightClient::read_from_disk(std::get<lightclient::ConnectedConfig>(configured).config);
+            const auto& config = std::get<lightclient::ConnectedConfig>(configured).config;
+            LightClient::init_logging(config);
+            created = LightClient::read_from_disk(config);
         }
         if (auto* error = std::get_if<std::string>(&created)) return error_c_string(*error);
         auto client = std::get<std::shared_ptr<LightClient>>(std::move(created));

@@ -261,7 +261,9 @@ void LightClient::read_sapling_params() {
     log_info("Sapling parameters: " + lightwallet::describe_sapling_params(sapling::parameters::inUse()));
 }
 
-std::optional<std::string> LightClient::init_logging() const { return install_log(log_config(log_path(config_))); }
+std::optional<std::string> LightClient::init_logging(const LightClientConfig& config) {
+    return install_log(log_config(log_path(config)));
+}
 
 std::optional<std::string> LightClient::save() {
     {

@@ -175,7 +175,9 @@ public:
     // Settles and logs the Sapling parameter set this process proves with; the prover itself is
     // decoded at the first send (lightwallet::sapling_prover).
     void read_sapling_params();
-    std::optional<std::string> init_logging() const;
+    // Installs the log file of `config`'s data folder; the entry points call it before they
+    // open, create or restore a wallet, so that what those write reaches the file.
+    static std::optional<std::string> init_logging(const LightClientConfig& config);
 
     // --- syncing (sync_loop.cpp) ---
     std::variant<Json, std::string> sync(bool show_progress);

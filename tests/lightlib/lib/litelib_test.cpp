@@ -270,6 +270,56 @@ TEST(Litelib, CommandsWorkWhileStandardOutputCannotBeWritten) {
     stop_monitors(server, home, 1);
 }
 
+// What opening, creating or restoring a wallet writes reaches the log file, the first call of
+// the process included (each test runs alone, as ctest runs it: the first call installs the log).
+TEST(Litelib, ANewWalletsFirstLinesReachTheLogFile) {
+    lightclient::test::TestDataHome home;
+    LightServer server;
+    server.set_unimplemented("GetTreeState");
+    ASSERT_EQ(json_of(take(litelib_initialize_new(false, server.uri().c_str())))["birthday"], 116);
+    const auto log = read_log(home);
+    EXPECT_NE(log.find("The light server's tree state at height 116 is not used ("), std::string::npos) << log;
+    EXPECT_NE(log.find("INFO::Sapling parameters: "), std::string::npos) << log;
+    EXPECT_NE(log.find("Created new wallet with a new seed!"), std::string::npos) << log;
+    stop_monitors(server, home, 1);
+}
+
+TEST(Litelib, ARestoreOverAWalletLogsWhereThePreviousOneWent) {
+    lightclient::test::TestDataHome home;
+    LightServer server;
+    ASSERT_TRUE(lightclient::test::restore(lightclient::test::connect(server), 0, 2));
+    const auto phrase = lightclient::test::phrase();
+    const auto reply =
+        json_of(take(litelib_initialize_from_seed(false, server.uri().c_str(), phrase.c_str(), 0, 0, true)));
+    ASSERT_EQ(reply["result"], "OK") << reply;
+    const auto log = read_log(home);
+    EXPECT_NE(log.find("WARN::Moved the previous wallet file aside to " +
+                       (home.wallet_folder() / "hollinzentaralite-wallet.dat.replaced-").string()),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("INFO::Sapling parameters: "), std::string::npos) << log;
+    stop_monitors(server, home, 1);
+}
+
+TEST(Litelib, AnOpenFromTheBackupLogsWhatItKeptAndWhereFrom) {
+    lightclient::test::TestDataHome home;
+    LightServer server;
+    {
+        auto client = lightclient::test::restore(lightclient::test::connect(server));
+        ASSERT_TRUE(client);
+        ASSERT_FALSE(client->save());
+    }
+    const auto w = home.wallet_folder() / "hollinzentaralite-wallet.dat";
+    std::ofstream(w, std::ios::binary | std::ios::trunc) << "damaged";
+    const auto reply = json_of(take(litelib_initialize_existing(false, server.uri().c_str())));
+    ASSERT_TRUE(reply.is_object()) << reply;
+    const auto log = read_log(home);
+    EXPECT_NE(log.find("WARN::Kept " + w.string() + " as " + w.string() + ".corrupt-"), std::string::npos) << log;
+    EXPECT_NE(log.find("INFO::Wallet recovered from backup"), std::string::npos) << log;
+    EXPECT_NE(log.find("INFO::Read wallet with birthday "), std::string::npos) << log;
+    stop_monitors(server, home, 1);
+}
+
 // Without a wallet file there is nothing to open offline: the server's failure is the answer.
 TEST(Litelib, NoWalletFileAndNoServerIsTheServersError) {
     lightclient::test::TestDataHome home;
