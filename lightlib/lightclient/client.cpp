@@ -258,7 +258,11 @@ Json LightClient::file_events_json() const {
 }
 
 void LightClient::read_sapling_params() {
-    log_info("Sapling parameters: " + lightwallet::describe_sapling_params(sapling::parameters::inUse()));
+    const auto selection = sapling::parameters::inUse();
+    log_info("Sapling parameters: " + lightwallet::describe_sapling_params(selection));
+    for (const auto& passed : selection.passedOver) {
+        log_info("Sapling parameter file " + passed.file.string() + " found but not used: " + passed.why);
+    }
 }
 
 std::optional<std::string> LightClient::init_logging(const LightClientConfig& config) {

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "lightlib/lightclient/client_support.h"
+#include "lightlib/lightwallet/prover/embedded_files.h"
 #include "sapling/keys/key_encoding.h"
 #include "sapling/note/memo.h"
 
@@ -317,6 +318,36 @@ TEST(Litelib, AnOpenFromTheBackupLogsWhatItKeptAndWhereFrom) {
     EXPECT_NE(log.find("WARN::Kept " + w.string() + " as " + w.string() + ".corrupt-"), std::string::npos) << log;
     EXPECT_NE(log.find("INFO::Wallet recovered from backup"), std::string::npos) << log;
     EXPECT_NE(log.find("INFO::Read wallet with birthday "), std::string::npos) << log;
+    stop_monitors(server, home, 1);
+}
+
+// Parameter files found and not used are named in the log with the reason: a short file alone
+// in one folder, this build's own pair (as the program writes it out) in the other.
+TEST(Litelib, TheLogSaysWhichParameterFilesWereFoundAndWhyTheyWereNotUsed) {
+    lightclient::test::TestDataHome home;
+    const auto data_params = home.path() / "ZcashParams";
+    const auto home_params = std::filesystem::path(::getenv("HOME")) / ".zcash-params";
+    std::filesystem::create_directories(data_params);
+    std::filesystem::create_directories(home_params);
+    std::ofstream(data_params / "sapling-spend.params", std::ios::binary) << "short";
+    for (const char* name : {"sapling-spend.params", "sapling-output.params"}) {
+        const auto bytes = lightwallet::embedded_files::get(name);
+        ASSERT_TRUE(bytes);
+        std::ofstream(home_params / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+    }
+    LightServer server;
+    ASSERT_TRUE(json_of(take(litelib_initialize_new(false, server.uri().c_str()))).is_object());
+    const auto log = read_log(home);
+    const auto spend = (data_params / "sapling-spend.params").string();
+    for (const std::string& line : std::vector<std::string>{
+             "Sapling parameter file " + spend + " found but not used: 5 bytes, not the published file's 47958396",
+             "Sapling parameter file " + spend + " found but not used: found without sapling-output.params beside it",
+             "Sapling parameter file " + (home_params / "sapling-spend.params").string() +
+                 " found but not used: this build's own file, not the published one",
+         }) {
+        EXPECT_NE(log.find("INFO::" + line + "\n"), std::string::npos) << line << "\n" << log;
+    }
     stop_monitors(server, home, 1);
 }
 
