@@ -23,6 +23,7 @@
 #include "service.pb.h"
 #include "sapling/keys/key_encoding.h"
 #include "sapling/note/note_encryption.h"
+#include "sapling/transaction/block_header.h"
 #include "sapling/transaction/builder.h"
 #include "sapling/transaction/local_prover.h"
 #include "sapling/transparent/encoding.h"
@@ -151,6 +152,9 @@ struct SimBlock {
     // The note commitment tree after this block's outputs, and its root once asked for.
     sapling::CommitmentTree tree;
     mutable std::optional<Hash32> root;
+    // The header the block's hash is the hash of, with the tree's root as its final Sapling
+    // root; none for a block kept from a chain made before blocks had headers.
+    std::optional<sapling::BlockHeader> header;
 };
 
 SimTx make_tx(const sapling::Transaction& tx) {
@@ -159,6 +163,43 @@ SimTx make_tx(const sapling::Transaction& tx) {
     sim.raw = tx.toBytes();
     sim.txid = sapling::transparent::doubleSha256(sim.raw);
     return sim;
+}
+
+// The Merkle root of the block's transaction ids, as a node computes it: pairs hashed with
+// SHA-256d, the last of an odd layer paired with itself.
+Hash32 merkle_root(const SimBlock& block) {
+    std::vector<Hash32> layer;
+    for (const auto* list : {&block.filler, &block.user}) {
+        for (const auto& sim : *list) layer.push_back(sim.txid);
+    }
+    if (layer.empty()) return Hash32{};
+    while (layer.size() > 1) {
+        if (layer.size() % 2 == 1) layer.push_back(layer.back());
+        std::vector<Hash32> above;
+        for (std::size_t i = 0; i < layer.size(); i += 2) {
+            Bytes pair(layer[i].begin(), layer[i].end());
+            pair.insert(pair.end(), layer[i + 1].begin(), layer[i + 1].end());
+            above.push_back(sapling::transparent::doubleSha256(pair));
+        }
+        layer = std::move(above);
+    }
+    return layer.front();
+}
+
+// The header of a block of the simulator's own chain (its root set): a node's header but for the
+// Equihash solution, which no wallet checks. The nonce comes from the height and the generation,
+// so that a reorg gives the same height a new hash.
+sapling::BlockHeader own_header(const SimBlock& block) {
+    sapling::BlockHeader header;
+    header.version = 4;
+    header.prevHash = block.prev_hash;
+    header.merkleRoot = merkle_root(block);
+    header.finalSaplingRoot = *block.root;
+    header.time = block.time;
+    header.bits = 0x200f0f0f;
+    const std::string seed = "zentara-sim-block " + std::to_string(block.height) + " " + std::to_string(block.generation);
+    header.nonce = sapling::transparent::doubleSha256(Bytes(seed.begin(), seed.end()));
+    return header;
 }
 
 std::string to_string(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
@@ -433,7 +474,7 @@ struct LightServer::Impl {
     }
 
     SimBlock make_block(std::uint64_t height, const Hash32& prev, std::uint32_t time, std::uint32_t generation,
-                        std::vector<SimTx> user, const sapling::CommitmentTree& tree_before) {
+                        std::vector<SimTx> user, const sapling::CommitmentTree& tree_before, const Hash32& root_before) {
         SimBlock block;
         block.height = height;
         block.prev_hash = prev;
@@ -451,14 +492,6 @@ struct LightServer::Impl {
             block.filler.push_back(make_tx(filler));
         }
         block.user = std::move(user);
-        Bytes header;
-        const std::string seed = "zentara-sim-block " + std::to_string(height) + " " + std::to_string(generation);
-        header.assign(seed.begin(), seed.end());
-        header.insert(header.end(), prev.begin(), prev.end());
-        for (const auto* list : {&block.filler, &block.user}) {
-            for (const auto& tx : *list) header.insert(header.end(), tx.txid.begin(), tx.txid.end());
-        }
-        block.hash = sapling::transparent::doubleSha256(header);
         // In the order the compact block lists them, which is the order a wallet appends them.
         block.tree = tree_before;
         for (const auto* list : {&block.filler, &block.user}) {
@@ -466,12 +499,24 @@ struct LightServer::Impl {
                 for (const auto& output : sim.tx.shieldedOutputs) block.tree.append(sapling::SaplingNode{output.cmu});
             }
         }
+        // A block without outputs keeps the root of the block under it: long chains of empty
+        // blocks cost no hashing.
+        block.root = block.tree.size() == tree_before.size() ? root_before : block.tree.root().bytes;
+        block.header = own_header(block);
+        block.hash = block.header->hash();
         return block;
     }
 
     sapling::CommitmentTree tree_before(std::size_t index) const {
         return index == 0 ? sapling::CommitmentTree{} : blocks[index - 1].tree;
     }
+
+    static const Hash32& empty_root() {
+        static const Hash32 root = sapling::CommitmentTree{}.root().bytes;
+        return root;
+    }
+
+    Hash32 root_before(std::size_t index) const { return index == 0 ? empty_root() : root_of(blocks[index - 1]); }
 
     static std::uint32_t scripted_time(std::uint64_t height) {
         return kGenesisTime + static_cast<std::uint32_t>(height * kBlockSpacing);
@@ -483,7 +528,8 @@ struct LightServer::Impl {
         const Hash32 prev = blocks.empty() ? Hash32{} : blocks.back().hash;
         if (options.scripted_times) time = scripted_time(height);
         if (!blocks.empty()) time = std::max(time, blocks.back().time);
-        blocks.push_back(make_block(height, prev, time, 0, std::move(user), tree_before(blocks.size())));
+        blocks.push_back(
+            make_block(height, prev, time, 0, std::move(user), tree_before(blocks.size()), root_before(blocks.size())));
     }
 
     void rebuild_from(std::uint64_t height) {
@@ -492,7 +538,7 @@ struct LightServer::Impl {
             if (blocks[i].height < height) continue;
             const Hash32 prev = i == 0 ? Hash32{} : blocks[i - 1].hash;
             blocks[i] = make_block(blocks[i].height, prev, blocks[i].time, generation, std::move(blocks[i].user),
-                                   tree_before(i));
+                                   tree_before(i), root_before(i));
         }
     }
 
@@ -503,8 +549,7 @@ struct LightServer::Impl {
 
     // Every root the chain has had: the empty tree's, then the root after each block.
     std::vector<Hash32> known_roots() const {
-        static const Hash32 empty_root = sapling::CommitmentTree{}.root().bytes;
-        std::vector<Hash32> roots{empty_root};
+        std::vector<Hash32> roots{empty_root()};
         for (std::size_t i = 0; i < blocks.size(); ++i) {
             // A block without outputs keeps the tree, and so the root, of the block under it:
             // long chains of empty blocks cost no hashing.
@@ -544,6 +589,7 @@ struct LightServer::Impl {
         } else {
             out.set_hash(to_string(block.hash));
             out.set_prevhash(to_string(block.prev_hash));
+            if (block.header) out.set_header(to_string(block.header->toBytes()));
         }
         out.set_time(block.time);
         std::uint64_t index = 0;
@@ -669,6 +715,8 @@ struct LightServer::Impl {
             }
             block.tree = tree;
             block.root = stored.tree_root;
+            // A chain kept before blocks had headers keeps its hashes, and its blocks go without.
+            if (auto header = own_header(block); header.hash() == block.hash) block.header = header;
             restored.push_back(std::move(block));
         }
         if (!restored.empty() && restored.back().tree.root().bytes != *restored.back().root) {
@@ -921,8 +969,10 @@ struct LightServer::Impl {
                 reply.status = grpc::Status(grpc::StatusCode::NOT_FOUND, "block not found");
                 return reply;
             }
-            reply.messages.push_back(
-                tree_state_reply(TreeStateBlock{block->height, block->hash, block->time, &block->tree}, tree_state_fault));
+            const auto* above = block_at(id.height() + 1);
+            reply.messages.push_back(tree_state_reply(
+                TreeStateBlock{block->height, block->hash, block->time, &block->tree, above ? &above->tree : nullptr},
+                tree_state_fault));
         } else if (method == "GetCoinsupply") {
             rpc::Coinsupply supply;
             supply.set_result("success");
