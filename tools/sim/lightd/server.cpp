@@ -28,6 +28,7 @@
 #include "sapling/transaction/local_prover.h"
 #include "sapling/transparent/encoding.h"
 #include "sapling/tree/commitment_tree.h"
+#include "sapling/tree/tree_batch.h"
 #include "tools/sim/lightd/sapling_output.h"
 #include "tools/sim/lightd/state_file.h"
 #include "tools/sim/lightd/tree_state.h"
@@ -163,6 +164,19 @@ SimTx make_tx(const sapling::Transaction& tx) {
     sim.raw = tx.toBytes();
     sim.txid = sapling::transparent::doubleSha256(sim.raw);
     return sim;
+}
+
+// Runs the work on up to eight threads started for the call, taking items from a shared counter.
+void on_threads(std::size_t count, const std::function<void(std::size_t)>& work) {
+    const std::size_t threads = std::min<std::size_t>({std::max(1u, std::thread::hardware_concurrency()), 8, count});
+    std::atomic<std::size_t> next{0};
+    auto run = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < count;) work(i);
+    };
+    std::vector<std::thread> pool;
+    for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(run);
+    run();
+    for (auto& thread : pool) thread.join();
 }
 
 // The Merkle root of the block's transaction ids, as a node computes it: pairs hashed with
@@ -385,6 +399,72 @@ struct LightServer::Impl {
             o->set_ciphertext(pooled.ciphertext);
         }
         return out.SerializeAsString();
+    }
+
+    // --- the bench chain's note commitment trees, made when GetTreeState first asks, one kept
+    // every kBenchTreeEvery blocks so that a later ask starts from the nearest below (under
+    // bench_tree_mutex, not the server's lock: they are made from what never changes) ---
+    static constexpr std::uint64_t kBenchTreeEvery = 1000;
+    std::mutex bench_tree_mutex;
+    std::map<std::uint64_t, sapling::CommitmentTree> bench_trees;  // the tree after block h
+
+    static sapling::SaplingNode node_of(const std::string& cmu) {
+        sapling::SaplingNode node{};
+        if (cmu.size() == node.bytes.size()) std::memcpy(node.bytes.data(), cmu.data(), cmu.size());
+        return node;
+    }
+
+    // The commitments of bench block `height`, in the order its compact block lists them.
+    void bench_leaves(std::uint64_t height, std::vector<sapling::SaplingNode>& out) const {
+        if (options.bench->empty_blocks) return;
+        if (const auto paid = bench_paid.find(height); paid != bench_paid.end()) {
+            rpc::CompactBlock block;
+            block.ParseFromString(paid->second.compact);
+            for (const auto& tx : block.vtx()) {
+                for (const auto& output : tx.outputs()) out.push_back(node_of(output.cmu()));
+            }
+            return;
+        }
+        // Output i is in transaction i % txs (see bench_block).
+        const BenchLayout layout = bench_layout(height);
+        for (std::size_t t = 0; t < layout.txs; ++t) {
+            for (std::size_t i = t; i < layout.outputs; i += layout.txs) {
+                out.push_back(node_of(bench_pool[bench_pick(layout, i)].cmu));
+            }
+        }
+    }
+
+    // The tree after bench block `height` (at least the activation height): the run of
+    // commitments from the nearest kept tree below is hashed at once, and the trees after the
+    // blocks at multiples of kBenchTreeEvery are read off it and kept.
+    sapling::CommitmentTree bench_tree(std::uint64_t height) {
+        std::lock_guard lock(bench_tree_mutex);
+        sapling::CommitmentTree base;
+        std::uint64_t next = first_height();
+        if (auto kept = bench_trees.upper_bound(height); kept != bench_trees.begin()) {
+            --kept;
+            base = kept->second;
+            next = kept->first + 1;
+        }
+        if (next > height) return base;
+        std::vector<sapling::SaplingNode> leaves;
+        std::vector<std::pair<std::uint64_t, std::size_t>> marks;  // a height to keep, the leaves up to it
+        for (std::uint64_t h = next; h <= height; ++h) {
+            bench_leaves(h, leaves);
+            if (h % kBenchTreeEvery == 0) marks.emplace_back(h, leaves.size());
+        }
+        auto batch = sapling::TreeBatch::build(base, std::move(leaves), on_threads);
+        if (!batch) return base;  // more commitments than the tree holds: no bench chain is that long
+        for (const auto& [kept_height, count] : marks) bench_trees.emplace(kept_height, batch->treeAfter(count));
+        return batch->treeAfter(batch->leafCount());
+    }
+
+    std::string bench_tree_state(std::uint64_t height, TreeStateFault fault, bool below_tip) {
+        const sapling::CommitmentTree tree = bench_tree(height);
+        std::optional<sapling::CommitmentTree> next;
+        if (fault == TreeStateFault::NextBlocksTree && below_tip) next = bench_tree(height + 1);
+        return tree_state_reply(
+            TreeStateBlock{height, bench_hash(height), scripted_time(height), &tree, next ? &*next : nullptr}, fault);
     }
 
     // The heights of the paid blocks: the middles of `notes` equal stretches of the chain.
@@ -819,6 +899,14 @@ struct LightServer::Impl {
         grpc::Status status = grpc::Status::OK;
         bool mempool_stream = false;
         std::optional<std::pair<std::uint64_t, std::uint64_t>> bench_range;
+        // A bench chain's tree state to make after the lock is let go: its height, the fault,
+        // and whether a block lies above it.
+        struct BenchTreeState {
+            std::uint64_t height = 0;
+            TreeStateFault fault = TreeStateFault::None;
+            bool below_tip = false;
+        };
+        std::optional<BenchTreeState> bench_tree_state;
     };
 
     // Runs without the lock.
@@ -870,6 +958,10 @@ struct LightServer::Impl {
         } else if (method == "GetBlock") {
             rpc::BlockID id;
             if (!id.ParseFromString(request)) return bad_request();
+            if (options.bench && id.height() >= first_height() && id.height() <= tip()) {
+                reply.messages.push_back(bench_block(id.height()));
+                return reply;
+            }
             const auto* block = block_at(id.height());
             if (!block) {
                 reply.status = grpc::Status(grpc::StatusCode::NOT_FOUND, "block not found");
@@ -964,6 +1056,10 @@ struct LightServer::Impl {
         } else if (method == "GetTreeState") {
             rpc::BlockID id;
             if (!id.ParseFromString(request)) return bad_request();
+            if (options.bench && id.height() >= first_height() && id.height() <= tip()) {
+                reply.bench_tree_state = Reply::BenchTreeState{id.height(), tree_state_fault, id.height() < tip()};
+                return reply;
+            }
             const auto* block = block_at(id.height());
             if (!block) {
                 reply.status = grpc::Status(grpc::StatusCode::NOT_FOUND, "block not found");
@@ -1157,11 +1253,15 @@ private:
                 for (const auto& raw : it->second) reply.messages.push_back(to_string(raw));
                 reply.mempool_stream = false;
                 reply.bench_range.reset();
+                reply.bench_tree_state.reset();
                 reply.status = grpc::Status::OK;
             }
             if (auto it = impl_->stream_errors.find(method); it != impl_->stream_errors.end()) stream_error = it->second;
             if (auto it = impl_->stalls.find(method); it != impl_->stalls.end()) stall_at = it->second;
             unknown_fields = impl_->unknown_fields;
+        }
+        if (const auto& state = reply.bench_tree_state) {
+            reply.messages.push_back(impl_->bench_tree_state(state->height, state->fault, state->below_tip));
         }
         if (refused) {
             Finish(grpc::Status(grpc::StatusCode::UNIMPLEMENTED,
