@@ -209,6 +209,10 @@ public:
     // A file whose digest does not match what it holds still reads when its records do, so that
     // its keys can be had; `file_fault` says what is wrong and the integrity check counts it.
     static Expected<std::unique_ptr<LightWallet>> read(ByteReader& in, const LightClientConfig& config);
+    // Whether a wallet file holds its seed sealed, from its first bytes (a few kilobytes are
+    // enough): its encrypted flag set and its plain seed all zeros. Nothing when its header does
+    // not read as the header of a version this library knows.
+    static std::optional<bool> file_seed_sealed(std::span<const std::uint8_t> head);
     // Why the file this wallet was read from is not the one its writer wrote (its digest does not
     // match, or bytes follow the digest); nothing when it is, or when the file had no digest.
     const std::optional<std::string>& file_fault() const { return file_fault_; }

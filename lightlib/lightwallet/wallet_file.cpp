@@ -171,6 +171,28 @@ Status LightWallet::write(Bytes& out) const {
     return std::nullopt;
 }
 
+std::optional<bool> LightWallet::file_seed_sealed(std::span<const std::uint8_t> head) {
+    sapling::SpanReader input(head);
+    auto version = read_u64(input);
+    if (!version || version.value() > file_version()) return std::nullopt;
+    const std::uint64_t v = version.value();
+    if (v < 4) return false;  // no encryption before version 4
+    std::optional<GzipReader> gzip;
+    if (v == 5) gzip.emplace(input);
+    ByteReader& in = gzip ? static_cast<ByteReader&>(*gzip) : input;
+    auto encrypted = read_bool(in);
+    if (!encrypted) return std::nullopt;
+    std::array<std::uint8_t, 48> enc_seed{};
+    if (read_exact(in, enc_seed)) return std::nullopt;
+    if (!read_byte_vector(in)) return std::nullopt;
+    if (v >= 10 && !KeyDerivation::read(in)) return std::nullopt;
+    std::array<std::uint8_t, 32> seed{};
+    if (read_exact(in, seed)) return std::nullopt;
+    const bool zeros = std::all_of(seed.begin(), seed.end(), [](std::uint8_t b) { return b == 0; });
+    sodium_memzero(seed.data(), seed.size());
+    return encrypted.value() && zeros;
+}
+
 Expected<std::unique_ptr<LightWallet>> LightWallet::read(ByteReader& input, const LightClientConfig& config) {
     auto version = read_u64(input);
     if (!version) return Error::from(version.error());

@@ -351,6 +351,26 @@ TEST(Litelib, TheLogSaysWhichParameterFilesWereFoundAndWhyTheyWereNotUsed) {
     stop_monitors(server, home, 1);
 }
 
+// A copy kept aside while the wallet was plain still holds the seed in the clear after `encrypt`:
+// the reply names it, and so does every open of the encrypted wallet while it is there.
+TEST(Litelib, EncryptAndOpenNameTheCopiesThatStillHoldTheSeedInTheClear) {
+    lightclient::test::TestDataHome home;
+    LightServer server;
+    const auto phrase = lightclient::test::phrase();
+    ASSERT_EQ(take(litelib_initialize_from_seed(false, server.uri().c_str(), phrase.c_str(), 0, 0, false)), "OK");
+    ASSERT_EQ(execute("save"), "{\n  \"result\": \"success\"\n}");
+    const auto w = home.wallet_folder() / "hollinzentaralite-wallet.dat";
+    const auto copy = home.wallet_folder() / "hollinzentaralite-wallet.dat.corrupt-1700000000";
+    std::filesystem::copy_file(w, copy);
+
+    const auto encrypted = json_of(execute("encrypt", "two words"));
+    EXPECT_EQ(encrypted, nlohmann::json({{"result", "success"}, {"plain_copies", {copy.string()}}}));
+    ASSERT_EQ(execute("save"), "{\n  \"result\": \"success\"\n}");
+    const auto opened = json_of(take(litelib_initialize_existing(false, server.uri().c_str())));
+    EXPECT_EQ(opened, nlohmann::json({{"result", "OK"}, {"wallet_files", {{"plain_copies", {copy.string()}}}}}));
+    stop_monitors(server, home, 2);
+}
+
 // Without a wallet file there is nothing to open offline: the server's failure is the answer.
 TEST(Litelib, NoWalletFileAndNoServerIsTheServersError) {
     lightclient::test::TestDataHome home;

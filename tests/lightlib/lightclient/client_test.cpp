@@ -248,6 +248,51 @@ TEST_F(LightClientFiles, ABitChangedInWhatOnlyTheFileKnowsIsDamageTheBackupRepai
     }
 }
 
+// Copies kept beside the wallet before it was encrypted still hold the seed in the clear: the
+// library names them (those its next save does not replace), and again whenever the encrypted
+// wallet is opened. Sealed copies, empty files and links are not among them.
+TEST_F(LightClientFiles, AnEncryptedWalletNamesTheCopiesThatMayHoldItsSeedInTheClear) {
+    auto client = test::restore(config);
+    ASSERT_TRUE(client);
+    ASSERT_FALSE(client->save());
+    ASSERT_FALSE(client->save());
+    const auto plain = bytes_of(w);
+    const auto folder = w.parent_path();
+    const auto named = [&](const std::string& suffix) { return folder / ("hollinzentaralite-wallet.dat" + suffix); };
+    for (const char* suffix : {".corrupt-1", ".replaced-2", ".bak.replaced-3", ".tmp"}) {
+        ASSERT_FALSE(write_file_synced(named(suffix), plain));
+    }
+    write_bytes(named(".changed-4"), "");
+    fs::create_symlink(w, named(".changed-5"));
+    write_bytes(folder / "another-wallet.dat", std::string(plain.begin(), plain.end()));
+
+    {
+        auto wallet = client->wallet().write();
+        ASSERT_FALSE(wallet->encrypt("pass word"));
+    }
+    const std::vector<fs::path> kept_plain{named(".bak.replaced-3"), named(".corrupt-1"), named(".replaced-2")};
+    EXPECT_EQ(client->plain_copies(true), kept_plain);
+    ASSERT_FALSE(client->save());
+    EXPECT_FALSE(fs::exists(named(".tmp"))) << "the save wrote its own temporary file and renamed it";
+    ASSERT_FALSE(write_file_synced(named(".changed-6"), bytes_of(w)));
+
+    auto reopened = LightClient::read_from_disk(config);
+    ASSERT_TRUE(std::holds_alternative<std::shared_ptr<LightClient>>(reopened)) << std::get<std::string>(reopened);
+    const auto& events = std::get<std::shared_ptr<LightClient>>(reopened)->file_events();
+    EXPECT_EQ(events.plain_copies, kept_plain);
+    const auto json = std::get<std::shared_ptr<LightClient>>(reopened)->file_events_json();
+    ASSERT_TRUE(json.is_object());
+    ASSERT_EQ(json["plain_copies"].size(), 3u);
+    EXPECT_EQ(json["plain_copies"][0], kept_plain[0].string());
+    EXPECT_FALSE(json.contains("kept"));
+
+    // Once they are gone, nothing is said.
+    for (const auto& path : kept_plain) fs::remove(path);
+    auto again = LightClient::read_from_disk(config);
+    ASSERT_TRUE(std::holds_alternative<std::shared_ptr<LightClient>>(again));
+    EXPECT_TRUE(std::get<std::shared_ptr<LightClient>>(again)->file_events().empty());
+}
+
 // A wallet paid 200000 mottis in one note, synced, and saved twice: the file and its backup
 // hold the same sound wallet.
 class DamagedWalletFiles : public LightClientFiles {

@@ -246,6 +246,46 @@ TEST(WalletFile, AVersion10FileOpensAndIsWrittenWithItsDigest) {
     EXPECT_EQ(written, test::written(*with_sent_payment()));
 }
 
+// What a file's first bytes say of its seed: sealed only with the encrypted flag set and the plain
+// seed all zeros; nothing for bytes that are no wallet header.
+TEST(WalletFile, TheHeaderTellsWhetherTheSeedIsSealed) {
+    const auto plain = test::written(*test::restored(7));
+    auto sealed_wallet = test::restored(7);
+    ASSERT_FALSE(sealed_wallet->encrypt("pass"));
+    const auto sealed = test::written(*sealed_wallet);
+    auto flag_only = plain;
+    flag_only[8] = 1;  // the flag set over a seed in the clear
+    Bytes v3(plain.begin(), plain.begin() + 8);
+    v3[0] = 3;
+    v3.insert(v3.end(), 32, 7);
+    struct Case {
+        const char* name;
+        Bytes head;
+        std::optional<bool> sealed;
+    };
+    const std::vector<Case> cases{
+        {"plain, version 11", plain, false},
+        {"sealed, version 11", sealed, true},
+        {"sealed, only its first 160 bytes", Bytes(sealed.begin(), sealed.begin() + 160), true},
+        {"the flag without the seed wiped", flag_only, false},
+        {"version 3, before encryption", v3, false},
+        {"version 6 fixture", fixture("wallet_v6_two_hd_keys.dat"), false},
+        {"version 5 fixture, compressed", fixture("wallet_v5_gzip.dat"), false},
+        {"version 9 fixture, sealed", fixture("wallet_v9_sealed_double_sha256_pass_word.dat"), true},
+        {"text", text_bytes("damaged"), std::nullopt},
+        {"a version from the future", [&] {
+             Bytes b = sealed;
+             b[0] = 12;
+             return b;
+         }(),
+         std::nullopt},
+        {"cut inside the nonce", Bytes(sealed.begin(), sealed.begin() + 60), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LightWallet::file_seed_sealed(c.head), c.sealed) << c.name;
+    }
+}
+
 // The version 6 fixture's layout: the 8-byte version, the encryption fields (50 bytes), the seed,
 // two spending keys, two viewing keys, one secret key, one address.
 constexpr std::size_t kSpendingKeys = 90;
