@@ -103,6 +103,9 @@ public:
     // once, in a dialog that stays until closed.
     void postFileNotice(FileNotice notice) { file_notices_.post(std::move(notice)); }
     const FileNotices& fileNotices() const { return file_notices_; }
+    // The choice the notice on screen offers, taken (its plain copies deleted); then the notice
+    // goes.
+    void takeFileNoticeAction();
 
     // Quitting.
     void beginShutdown();

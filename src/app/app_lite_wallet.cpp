@@ -104,9 +104,10 @@ void App::autoOpenLiteWallet() {
 void App::tellLiteWalletFileEvents() {
     wallet::LiteWalletFileEvents events;
     while (lite_wallet_->takeWalletFileEvents(events)) {
-        FileNotice notice = liteWalletFileNotice(events);
-        DEBUG_LOG("Light wallet files: %s\n", notice.title.c_str());
-        postFileNotice(std::move(notice));
+        for (FileNotice& notice : liteWalletFileNotices(events)) {
+            DEBUG_LOG("Light wallet files: %s\n", notice.title.c_str());
+            postFileNotice(std::move(notice));
+        }
     }
 }
 

@@ -442,5 +442,36 @@ TEST_F(AppLiteModeTest, QuittingSavesWhatTheLightWalletLearntSinceItsLastSave) {
     EXPECT_TRUE(log.has("Light wallet saved"));
 }
 
+// A copy kept aside while the wallet was plain still holds its seed in the clear once the wallet
+// is encrypted: the user is told which, and the copy goes only when the user chooses to delete it.
+TEST_F(AppLiteModeTest, EncryptingTellsWhichPlainCopiesRemainAndDeletesThemOnlyWhenAsked) {
+    sim::lightd::LightServer server;
+    App app;
+    ASSERT_TRUE(app.init());
+    useSimulator(app, server);
+    ASSERT_TRUE(app.liteWallet()->createWalletAsync());
+    ASSERT_TRUE(updateUntil(app, [&] { return app.state().blocks == 120 && app.liteWallet()->syncFinished(); }));
+    const fs::path copy = liteWalletFile("dat.corrupt-1700000000");
+    fs::copy_file(liteWalletFile(), copy);
+
+    std::string passphrase = "two words";
+    ASSERT_TRUE(app.liteWallet()->beginPassphraseActionAsync(
+        wallet::LiteWalletController::PassphraseAction::Encrypt, passphrase));
+    ASSERT_TRUE(updateUntil(app, [&] { return app.fileNotices().current() != nullptr; }));
+    const FileNotice& notice = *app.fileNotices().current();
+    EXPECT_EQ(notice.title, I18n::instance().translate("plain_copies_title"));
+    EXPECT_EQ(notice.paths, std::vector<std::string>{copy.string()});
+    EXPECT_EQ(notice.action, FileNotice::Action::DeletePlainCopies);
+    for (int i = 0; i < 20; ++i) app.update();
+    EXPECT_TRUE(fs::exists(copy)) << "nothing is deleted before the user chooses it";
+    EXPECT_EQ(app.fileNotices().waiting(), 1u);
+
+    app.takeFileNoticeAction();
+    EXPECT_FALSE(fs::exists(copy));
+    EXPECT_TRUE(app.fileNotices().empty());
+    EXPECT_TRUE(fs::exists(liteWalletFile()));
+    app.shutdownSync();
+}
+
 }  // namespace
 }  // namespace zentara
