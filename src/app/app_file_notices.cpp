@@ -65,6 +65,10 @@ void App::renderFileNotices() {
             act = noticeButton(tr("plain_copies_delete"), 160);
             ImGui::SameLine();
             break;
+        case FileNotice::Action::RescanFromBirthday:
+            act = noticeButton(tr("chain_view_rescan"), 160);
+            ImGui::SameLine();
+            break;
         case FileNotice::Action::None:
             break;
     }
@@ -101,6 +105,15 @@ void App::takeFileNoticeAction() {
             }
             break;
         }
+        case FileNotice::Action::RescanFromBirthday:
+            if (!lite_wallet_ || !lite_wallet_->startRescan()) {
+                // A sync is running: the offer stays for when it has ended.
+                ui::Notifications::instance().warning(tr("chain_view_rescan_busy"));
+                return;
+            }
+            DEBUG_LOG("[App] Rescan from the birthday started from the notice\n");
+            ui::Notifications::instance().info(tr("chain_view_rescan_started"));
+            break;
         case FileNotice::Action::None:
             break;
     }

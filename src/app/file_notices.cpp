@@ -22,7 +22,13 @@ std::string identity(const FileNotice& notice) {
 }  // namespace
 
 void FileNotices::post(FileNotice notice) {
-    if (!told_.insert(identity(notice)).second) return;
+    const std::string id = identity(notice);
+    if (notice.action == FileNotice::Action::RescanFromBirthday) {
+        const bool waiting = std::any_of(queue_.begin(), queue_.end(), [&](const FileNotice& n) { return identity(n) == id; });
+        if (!waiting) queue_.push_back(std::move(notice));
+        return;
+    }
+    if (!told_.insert(id).second) return;
     queue_.push_back(std::move(notice));
 }
 
@@ -68,6 +74,15 @@ FileNotice plainCopiesNotice(const std::vector<std::string>& paths) {
     notice.message = tr("plain_copies_msg");
     notice.paths = paths;
     notice.action = FileNotice::Action::DeletePlainCopies;
+    return notice;
+}
+
+FileNotice chainViewNotice(const std::string& libraryText) {
+    FileNotice notice;
+    notice.title = tr("chain_view_title");
+    notice.message = tr("chain_view_msg");
+    notice.details = libraryText;
+    notice.action = FileNotice::Action::RescanFromBirthday;
     return notice;
 }
 

@@ -473,5 +473,37 @@ TEST_F(AppLiteModeTest, EncryptingTellsWhichPlainCopiesRemainAndDeletesThemOnlyW
     app.shutdownSync();
 }
 
+// A send the network refused for its shielded requirements: the user is offered the rescan from
+// the wallet's birthday, which takes the server's tree state there again and scans from it.
+TEST_F(AppLiteModeTest, ASendRefusedForItsShieldedRequirementsOffersTheRescanFromTheBirthday) {
+    sim::lightd::LightServer server;
+    App app;
+    ASSERT_TRUE(app.init());
+    useSimulator(app, server);
+    ASSERT_TRUE(app.liteWallet()->createWalletAsync());
+    ASSERT_TRUE(updateUntil(app, [&] { return app.state().blocks == 120 && app.liteWallet()->syncFinished(); }));
+
+    app.offerRescanAfterRefusedSend("Insufficient verified funds (have 0, need Amount(10000)).");
+    EXPECT_TRUE(app.fileNotices().empty()) << "another refusal offers nothing";
+    const std::string refusal =
+        "Error: SendResponse { error_code: -26, error_message: \"18: bad-txns-shielded-requirements-not-met\" }";
+    app.offerRescanAfterRefusedSend(refusal);
+    ASSERT_NE(app.fileNotices().current(), nullptr);
+    EXPECT_EQ(app.fileNotices().current()->title, I18n::instance().translate("chain_view_title"));
+    EXPECT_EQ(app.fileNotices().current()->details, refusal);
+    EXPECT_EQ(app.fileNotices().current()->action, FileNotice::Action::RescanFromBirthday);
+
+    const std::size_t asked = server.request_count("GetTreeState");
+    ASSERT_TRUE(updateUntil(app, [&] { return app.liteWallet()->syncFinished(); }));
+    app.takeFileNoticeAction();
+    EXPECT_TRUE(app.fileNotices().empty());
+    EXPECT_TRUE(logHas("Block re-download (rescan) started"));
+    ASSERT_TRUE(updateUntil(app, [&] { return server.request_count("GetTreeState") > asked; }))
+        << "the rescan takes the tree state at the birthday again";
+    ASSERT_TRUE(updateUntil(app, [&] { return app.liteWallet()->syncFinished(); }));
+    EXPECT_EQ(app.state().blocks, 120);
+    app.shutdownSync();
+}
+
 }  // namespace
 }  // namespace zentara

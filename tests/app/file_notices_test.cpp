@@ -85,6 +85,23 @@ TEST(FileNotices, PlainCopiesAreToldWithTheOfferToDeleteThem) {
     EXPECT_EQ(notices[1].action, FileNotice::Action::DeletePlainCopies);
 }
 
+// The offer to rescan can be needed again in the same run, once the earlier one is closed; a
+// second refusal while it waits adds nothing.
+TEST(FileNotices, TheRescanOfferIsMadeAgainOnceClosed) {
+    FileNotices notices;
+    const std::string refusal = "Error: SendResponse { error_code: -26, error_message: \"18: bad-txns-shielded-requirements-not-met\" }";
+    notices.post(chainViewNotice(refusal));
+    notices.post(chainViewNotice(refusal));
+    ASSERT_EQ(notices.waiting(), 1u);
+    EXPECT_EQ(notices.current()->title, tr("chain_view_title"));
+    EXPECT_EQ(notices.current()->message, tr("chain_view_msg"));
+    EXPECT_EQ(notices.current()->details, refusal);
+    EXPECT_EQ(notices.current()->action, FileNotice::Action::RescanFromBirthday);
+    notices.dismissCurrent();
+    notices.post(chainViewNotice(refusal));
+    EXPECT_EQ(notices.waiting(), 1u);
+}
+
 // Only a regular file named after the light wallet file, in the light wallet folder or a chain's
 // subfolder, is overwritten and removed; everything else stays as it was.
 TEST(FileNotices, DeletingPlainCopiesTouchesOnlyTheWalletsOwnCopies) {

@@ -47,6 +47,9 @@ TEST_F(FileNoticesWindowTest, ANoticeStaysUntilClosedAndShowsWhereTheCopyIs) {
 
 std::string tr(const char* key) { return I18n::instance().translate(key); }
 
+const char* const kRefusal =
+    "Error: SendResponse { error_code: -26, error_message: \"18: bad-txns-shielded-requirements-not-met\" }";
+
 TEST_F(FileNoticesWindowTest, PlainCopiesGoOnlyByTheirButtonAndEscapeKeepsThem) {
     namespace fs = std::filesystem;
     const fs::path folder = util::getLiteWalletDir();
@@ -75,7 +78,18 @@ TEST_F(FileNoticesWindowTest, PlainCopiesGoOnlyByTheirButtonAndEscapeKeepsThem) 
     EXPECT_TRUE(toastShown(tr("plain_copies_deleted")));
 }
 
-// The notice's buttons side by side in German and in Russian: each label drawn whole,
+TEST_F(FileNoticesWindowTest, TheRescanOfferShowsTheRefusalAndClosesOnEscape) {
+    app_->postFileNotice(chainViewNotice(kRefusal));
+    const std::string title = tr("chain_view_title");
+    const std::string rescan = tr("chain_view_rescan");
+    watch({title, rescan, tr("close")});
+    ASSERT_TRUE(stepUntil([&] { return !drawn(title).empty() && !drawn(rescan).empty(); }, 20));
+    shoot("file_notices", "chain_view");
+    key(SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(stepUntil([&] { return app_->fileNotices().empty(); }, 20));
+}
+
+// The buttons of both notices side by side in German and in Russian: each label drawn whole,
 // none over another, all inside the window.
 TEST_F(FileNoticesWindowTest, TheNoticesButtonsFitInGermanAndRussian) {
     for (const char* language : {"de", "ru"}) {
@@ -98,6 +112,7 @@ TEST_F(FileNoticesWindowTest, TheNoticesButtonsFitInGermanAndRussian) {
         const std::vector<Shown> notices{
             {plainCopiesNotice({util::getLiteWalletDir() + "hollinzentaralite-wallet.dat.corrupt-1766050000"}),
              {tr("plain_copies_delete"), tr("file_notice_open_folder"), tr("plain_copies_keep")}, "plain_copies"},
+            {chainViewNotice(kRefusal), {tr("chain_view_rescan"), tr("close")}, "chain_view"},
         };
         for (const auto& shown : notices) {
             app_->postFileNotice(shown.notice);
