@@ -107,7 +107,9 @@ std::variant<InitialState, std::string> server_tree_state(const LightClientConfi
         return "the block at that height could not be had: " + grpcconnector::error_text(served);
     }
     const auto& block = std::get<ServedBlock>(served);
-    if (block.hash != hash) return "its block hash " + hash + " is not the hash of the block the server serves there, " + block.hash;
+    if (block.hash != hash) {
+        return "its block hash " + hash + " is not the hash of the block the server serves there, " + block.hash;
+    }
     if (block.final_sapling_root) {
         const auto root = std::get<sapling::CommitmentTree>(tree).root().bytes;
         if (root != *block.final_sapling_root) {

@@ -133,7 +133,8 @@ std::variant<std::pair<std::string, Bytes>, std::string> LightWallet::build_and_
     if (!unlocked_) return fail("Cannot spend while wallet is locked", false);
     const double start = unix_seconds_now();
     auto progress = [&](const std::string& text) {
-        grpcconnector::print_out(std::to_string(static_cast<long long>(unix_seconds_now() - start)) + ": " + text + "\n");
+        const auto seconds = static_cast<long long>(unix_seconds_now() - start);
+        grpcconnector::print_out(std::to_string(seconds) + ": " + text + "\n");
     };
     if (payments.empty()) return fail("Need at least one destination address", false);
 

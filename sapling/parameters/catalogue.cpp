@@ -106,7 +106,9 @@ FolderLook lookInto(const std::filesystem::path& folder, const ParameterSet& set
         }
     }
     if (present.empty()) return look;
-    for (const auto name : absent) out.push_back({present.front(), "found without " + std::string(name) + " beside it"});
+    for (const auto name : absent) {
+        out.push_back({present.front(), "found without " + std::string(name) + " beside it"});
+    }
     // Only a folder with both files of the published sizes is worth hashing.
     if (!out.empty()) return look;
     const FolderCheck check = checkFolder(folder, expectedFiles(set));

@@ -78,7 +78,8 @@ void App::renderFileNotices() {
         }
         ImGui::SameLine();
     }
-    const char* closeLabel = notice->action == FileNotice::Action::DeletePlainCopies ? tr("plain_copies_keep") : tr("close");
+    const bool copies = notice->action == FileNotice::Action::DeletePlainCopies;
+    const char* closeLabel = copies ? tr("plain_copies_keep") : tr("close");
     if (noticeButton(closeLabel, 110)) close = true;
     ui::EndOverlayDialog();
     if (act) {
@@ -94,7 +95,9 @@ void App::takeFileNoticeAction() {
     switch (notice->action) {
         case FileNotice::Action::DeletePlainCopies: {
             const PlainCopyDeletion done = deletePlainCopies(notice->paths, util::getLiteWalletDir());
-            for (const auto& path : done.deleted) DEBUG_LOG("[App] Plain copy overwritten and removed: %s\n", path.c_str());
+            for (const auto& path : done.deleted) {
+                DEBUG_LOG("[App] Plain copy overwritten and removed: %s\n", path.c_str());
+            }
             if (done.refused.empty()) {
                 ui::Notifications::instance().success(tr("plain_copies_deleted"));
             } else {

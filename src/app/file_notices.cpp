@@ -24,7 +24,8 @@ std::string identity(const FileNotice& notice) {
 void FileNotices::post(FileNotice notice) {
     const std::string id = identity(notice);
     if (notice.action == FileNotice::Action::RescanFromBirthday) {
-        const bool waiting = std::any_of(queue_.begin(), queue_.end(), [&](const FileNotice& n) { return identity(n) == id; });
+        const bool waiting =
+            std::any_of(queue_.begin(), queue_.end(), [&](const FileNotice& n) { return identity(n) == id; });
         if (!waiting) queue_.push_back(std::move(notice));
         return;
     }

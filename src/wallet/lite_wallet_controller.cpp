@@ -646,8 +646,9 @@ bool LiteWalletController::pollKeyExport(std::string& argument, LiteCommandResul
 }
 
 bool LiteWalletController::beginPassphraseActionAsync(PassphraseAction action, std::string& passphrase) {
+    auto files = wallet_file_events_;
     return beginSecretJob(passphrase_slot_, passphrase,
-                          [bridge = bridge_, action, afterLock = lock_done_, files = wallet_file_events_](std::string& secret) {
+                          [bridge = bridge_, action, afterLock = lock_done_, files](std::string& secret) {
                               if (afterLock.valid()) afterLock.wait();
                               PassphraseOutcome outcome{action, {}};
                               if (action == PassphraseAction::Unlock) {

@@ -89,7 +89,8 @@ TEST(FileNotices, PlainCopiesAreToldWithTheOfferToDeleteThem) {
 // second refusal while it waits adds nothing.
 TEST(FileNotices, TheRescanOfferIsMadeAgainOnceClosed) {
     FileNotices notices;
-    const std::string refusal = "Error: SendResponse { error_code: -26, error_message: \"18: bad-txns-shielded-requirements-not-met\" }";
+    const std::string refusal =
+        "Error: SendResponse { error_code: -26, error_message: \"18: bad-txns-shielded-requirements-not-met\" }";
     notices.post(chainViewNotice(refusal));
     notices.post(chainViewNotice(refusal));
     ASSERT_EQ(notices.waiting(), 1u);

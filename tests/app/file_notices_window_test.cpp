@@ -97,9 +97,8 @@ TEST_F(FileNoticesWindowTest, TheNoticesButtonsFitInGermanAndRussian) {
         loop_.reset();
         app_->shutdownSync();
         app_.reset();
-        test::writeFile(Settings::getDefaultPath(),
-                        std::string("{\n    \"lite_wallet\": {\"rollout_override\": \"force_off\"},\n    \"language\": \"") +
-                            language + "\"\n}\n");
+        const std::string settings = "{\n    \"lite_wallet\": {\"rollout_override\": \"force_off\"},\n    \"language\": \"";
+        test::writeFile(Settings::getDefaultPath(), settings + language + "\"\n}\n");
         app_ = std::make_unique<App>();
         ASSERT_TRUE(app_->init());
         loop_ = std::make_unique<FrameLoop>(platform_.window, platform_.gl, *app_, platform_.backdropActive);
