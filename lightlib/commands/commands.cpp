@@ -290,9 +290,19 @@ std::string wallet_change(LightClient& client, Operation operation) {
     return pretty(Json{{"result", "success"}});
 }
 
+// The wallet is sealed in memory; the copies beside it that its next save does not replace keep
+// whatever they held, and the caller learns which may hold the seed in the clear.
 std::string EncryptCommand::exec(const Args& args, LightClient& client) const {
     if (args.size() != 1) return help();
-    return wallet_change(client, [&](lightwallet::LightWallet& w) { return w.encrypt(args[0]); });
+    const std::string reply = wallet_change(client, [&](lightwallet::LightWallet& w) { return w.encrypt(args[0]); });
+    if (!client.wallet().read()->is_encrypted()) return reply;
+    const auto copies = client.plain_copies(true);
+    if (copies.empty()) return reply;
+    Json out = Json::parse(reply);
+    if (out.value("result", "") != "success") return reply;
+    out["plain_copies"] = Json::array();
+    for (const auto& path : copies) out["plain_copies"].push_back(path.string());
+    return pretty(out);
 }
 
 std::string DecryptCommand::exec(const Args& args, LightClient& client) const {

@@ -1,6 +1,7 @@
 #include "lightlib/grpcconnector/log.h"
 
 #include <cstdio>
+#include <iostream>
 #include <memory>
 #include <mutex>
 
@@ -8,6 +9,16 @@ namespace grpcconnector {
 namespace {
 
 std::mutex g_sink_mutex;
+std::mutex g_console_mutex;
+
+void print_to(std::ostream& stream, std::FILE* file, std::string_view text) {
+    std::lock_guard lock(g_console_mutex);
+    stream << text;
+    stream.flush();
+    if (stream) return;
+    stream.clear();
+    std::clearerr(file);
+}
 std::shared_ptr<const LogSink> g_sink;
 
 const char* level_name(LogLevel level) {
@@ -25,6 +36,10 @@ void set_log_sink(LogSink sink) {
     std::lock_guard lock(g_sink_mutex);
     g_sink = sink ? std::make_shared<const LogSink>(std::move(sink)) : nullptr;
 }
+
+void print_out(std::string_view text) { print_to(std::cout, stdout, text); }
+
+void print_err(std::string_view text) { print_to(std::cerr, stderr, text); }
 
 void log(LogLevel level, std::string_view target, const std::string& message) {
     std::shared_ptr<const LogSink> sink;

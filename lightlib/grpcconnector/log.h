@@ -21,4 +21,10 @@ void set_log_sink(LogSink sink);
 
 void log(LogLevel level, std::string_view target, const std::string& message);
 
+// The library's lines on standard output (progress, notices) and standard error, written and
+// flushed at once. Best effort: a line that cannot be written is dropped and the stream is made
+// usable again, since the program's stdout log on a full disk must not stop a command.
+void print_out(std::string_view text);
+void print_err(std::string_view text);
+
 }  // namespace grpcconnector

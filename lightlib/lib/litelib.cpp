@@ -3,11 +3,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <iostream>
 #include <string>
 #include <vector>
 
 #include "lightlib/commands/command.h"
+#include "lightlib/grpcconnector/log.h"
 #include "lightlib/lib/blake3.h"
 #include "lightlib/lib/client_slot.h"
 #include "lightlib/lightclient/config.h"
@@ -98,12 +98,11 @@ std::string ok_reply(const LightClient& client) {
 }
 
 void install(std::shared_ptr<LightClient> client, const char* start_failure_prefix) {
-    client->init_logging();
     try {
         client->start_mempool_monitor();
-        std::cout << "Starting Mempool" << std::endl;
+        grpcconnector::print_out("Starting Mempool\n");
     } catch (const std::exception& e) {
-        std::cout << start_failure_prefix << e.what() << std::endl;
+        grpcconnector::print_out(std::string(start_failure_prefix) + e.what() + "\n");
     }
     // A replaced client's monitor would otherwise poll its server for good.
     if (auto previous = client_slot().replace(std::move(client))) previous->shutdown();
@@ -117,7 +116,7 @@ extern "C" {
 
 bool litelib_wallet_exists(const char* chain_name) {
     if (!chain_name) {
-        std::cerr << "assertion failed: !chain_name.is_null()" << std::endl;
+        grpcconnector::print_err("assertion failed: !chain_name.is_null()\n");
         return false;
     }
     try {
@@ -126,10 +125,10 @@ bool litelib_wallet_exists(const char* chain_name) {
         std::error_code ec;
         const bool exists = lightclient::wallet_exists(config) ||
                             std::filesystem::exists(lightclient::wallet_companion(config, "dat.bak"), ec);
-        std::cout << "Wallet exists: " << (exists ? "true" : "false") << std::endl;
+        grpcconnector::print_out(std::string("Wallet exists: ") + (exists ? "true" : "false") + "\n");
         return exists;
     } catch (const std::exception& e) {
-        std::cerr << e.what() << std::endl;
+        grpcconnector::print_err(std::string(e.what()) + "\n");
         return false;
     }
 }
@@ -140,6 +139,7 @@ char* litelib_initialize_new(bool no_cert_verification, const char* server) {
         auto configured = configure(no_cert_verification, server);
         if (auto* error = std::get_if<std::string>(&configured)) return error_c_string(*error);
         const auto& connected = std::get<lightclient::ConnectedConfig>(configured);
+        LightClient::init_logging(connected.config);
         auto created = LightClient::create_new(connected.config, connected.latest_block_height);
         if (auto* error = std::get_if<std::string>(&created)) return error_c_string(*error);
         auto client = std::get<std::shared_ptr<LightClient>>(std::move(created));
@@ -161,7 +161,7 @@ char* litelib_initialize_new(bool no_cert_verification, const char* server) {
 char* litelib_initialize_from_seed(bool no_cert_verification, const char* server, const char* seed,
                                    uint64_t birthday, uint64_t number, bool overwrite) {
     if (!server || !seed) {
-        std::cout << "Server or seed is null" << std::endl;
+        grpcconnector::print_out("Server or seed is null\n");
         return nullptr;
     }
     try {
@@ -170,21 +170,22 @@ char* litelib_initialize_from_seed(bool no_cert_verification, const char* server
         }
         auto configured = configure(no_cert_verification, server);
         if (auto* error = std::get_if<std::string>(&configured)) {
-            std::cout << "Error creating config: " << *error << std::endl;
+            grpcconnector::print_out("Error creating config: " + *error + "\n");
             return error_c_string(*error);
         }
-        std::cout << "Config created successfully" << std::endl;
+        grpcconnector::print_out("Config created successfully\n");
         const auto& connected = std::get<lightclient::ConnectedConfig>(configured);
+        LightClient::init_logging(connected.config);
         std::string phrase = read_utf8(seed);
         auto created = LightClient::new_from_phrase(phrase, connected.config, birthday, number, overwrite);
         lightclient::wipe(phrase);
         if (auto* error = std::get_if<std::string>(&created)) {
-            std::cout << "Error creating LightClient: " << *error << std::endl;
+            grpcconnector::print_out("Error creating LightClient: " + *error + "\n");
             const std::string text = "Error: " + *error;
             if (text.find('\0') != std::string::npos) return allocate("Error creating CString");
             return allocate(text);
         }
-        std::cout << "LightClient created successfully" << std::endl;
+        grpcconnector::print_out("LightClient created successfully\n");
         auto client = std::get<std::shared_ptr<LightClient>>(std::move(created));
         const auto reply = ok_reply(*client);
         install(std::move(client), "Could not start mempool: ");
@@ -203,10 +204,14 @@ char* litelib_initialize_existing(bool no_cert_verification, const char* server)
             // The wallet file opens without its server: what it holds stays readable, and the
             // sync waits for the server.
             const auto uri = lightclient::server_uri(read_utf8(server));
-            if (!uri || !lightclient::chain_with_wallet()) return error_c_string(*error);
+            const auto chain = lightclient::chain_with_wallet();
+            if (!uri || !chain) return error_c_string(*error);
+            LightClient::init_logging(lightclient::create_unconnected(*chain));
             created = LightClient::read_from_disk_offline(*uri, no_cert_verification);
         } else {
-            created = LightClient::read_from_disk(std::get<lightclient::ConnectedConfig>(configured).config);
+            const auto& config = std::get<lightclient::ConnectedConfig>(configured).config;
+            LightClient::init_logging(config);
+            created = LightClient::read_from_disk(config);
         }
         if (auto* error = std::get_if<std::string>(&created)) return error_c_string(*error);
         auto client = std::get<std::shared_ptr<LightClient>>(std::move(created));
@@ -264,7 +269,7 @@ char* litelib_password_hash(const char* pw) {
     if (!pw) return error_c_string("assertion failed: !pw.is_null()");
     const std::string text = read_utf8(pw);
     const auto digest = blake3(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-    std::cout << "\nBlake3 Hash calculated" << std::endl;
+    grpcconnector::print_out("\nBlake3 Hash calculated\n");
     static const char* hex = "0123456789abcdef";
     std::string out;
     for (auto b : digest) {

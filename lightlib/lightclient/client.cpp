@@ -2,7 +2,9 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <chrono>
+#include <fstream>
 
 #include "lightlib/lightclient/file_io.h"
 #include "lightlib/lightclient/log_file.h"
@@ -239,8 +241,43 @@ LightClient::Created LightClient::open_read(const LightClientConfig& config,
     }
     client->disk_digest_ = digest;
     client->file_events_ = std::move(events);
+    if (client->disk_encrypted_) {
+        client->file_events_.plain_copies = client->plain_copies(false);
+        for (const auto& path : client->file_events_.plain_copies) {
+            log_warn("An encrypted wallet's copy may hold its seed in the clear: " + path.string());
+        }
+    }
     log_info("Created LightClient to " + config.server);
     return client;
+}
+
+std::vector<std::filesystem::path> LightClient::plain_copies(bool after_next_save) const {
+    const auto w = wallet_path(config_);
+    const std::string prefix = w.filename().string() + ".";
+    std::vector<fs::path> left_out{w};
+    if (after_next_save) {
+        left_out.push_back(wallet_companion(config_, "dat.bak"));
+        left_out.push_back(wallet_companion(config_, "dat.tmp"));
+    }
+    std::vector<fs::path> found;
+    std::error_code ec;
+    for (fs::directory_iterator it(w.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+        const auto& path = it->path();
+        if (path.filename().string().rfind(prefix, 0) != 0) continue;
+        if (std::find(left_out.begin(), left_out.end(), path) != left_out.end()) continue;
+        std::error_code kind;
+        if (!fs::is_regular_file(fs::symlink_status(path, kind)) || kind) continue;
+        lightwallet::Bytes head(65536);
+        std::ifstream in(path, std::ios::binary);
+        in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+        head.resize(static_cast<std::size_t>(in.gcount()));
+        // An empty file holds nothing; one that does not show its seed sealed may hold it plain.
+        const bool plain = !head.empty() && !lightwallet::LightWallet::file_seed_sealed(head).value_or(false);
+        wipe(head);
+        if (plain) found.push_back(path);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 Json LightClient::file_events_json() const {
@@ -254,14 +291,24 @@ Json LightClient::file_events_json() const {
         out["kept"] = Json::array();
         for (const auto& path : events.kept) out["kept"].push_back(path.string());
     }
+    if (!events.plain_copies.empty()) {
+        out["plain_copies"] = Json::array();
+        for (const auto& path : events.plain_copies) out["plain_copies"].push_back(path.string());
+    }
     return out;
 }
 
 void LightClient::read_sapling_params() {
-    log_info("Sapling parameters: " + lightwallet::describe_sapling_params(sapling::parameters::inUse()));
+    const auto selection = sapling::parameters::inUse();
+    log_info("Sapling parameters: " + lightwallet::describe_sapling_params(selection));
+    for (const auto& passed : selection.passedOver) {
+        log_info("Sapling parameter file " + passed.file.string() + " found but not used: " + passed.why);
+    }
 }
 
-std::optional<std::string> LightClient::init_logging() const { return install_log(log_config(log_path(config_))); }
+std::optional<std::string> LightClient::init_logging(const LightClientConfig& config) {
+    return install_log(log_config(log_path(config)));
+}
 
 std::optional<std::string> LightClient::save() {
     {

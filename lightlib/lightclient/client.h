@@ -83,8 +83,10 @@ struct WalletFileEvents {
     bool rebuilding = false;
     // Files set aside under new names, never to be written again.
     std::vector<std::filesystem::path> kept;
+    // Of an encrypted wallet: the files beside it that may still hold its seed in the clear.
+    std::vector<std::filesystem::path> plain_copies;
 
-    bool empty() const { return !restored_from && !rebuilding && kept.empty(); }
+    bool empty() const { return !restored_from && !rebuilding && kept.empty() && plain_copies.empty(); }
 };
 
 // The wallet behind the client's reader-writer lock.
@@ -158,9 +160,14 @@ public:
 
     const LightClientConfig& config() const { return config_; }
     const WalletFileEvents& file_events() const { return file_events_; }
-    // {"restored_from": path, "problem": text, "rebuilding": bool, "kept": [paths]}, the members
-    // that apply; null when nothing happened to the files.
+    // {"restored_from": path, "problem": text, "rebuilding": bool, "kept": [paths],
+    // "plain_copies": [paths]}, the members that apply; null when there is nothing to tell.
     Json file_events_json() const;
+    // The files in the wallet's folder, other than the wallet file itself, that are named after
+    // it (its temporary file, its backup, the copies kept aside) and whose bytes do not show the
+    // seed sealed: they may hold it in the clear. `after_next_save` leaves out the two files the
+    // next save of an encrypted wallet writes sealed (the backup and the temporary file).
+    std::vector<std::filesystem::path> plain_copies(bool after_next_save) const;
     WalletCell& wallet() { return *wallet_; }
     const WalletCell& wallet() const { return *wallet_; }
 
@@ -175,7 +182,9 @@ public:
     // Settles and logs the Sapling parameter set this process proves with; the prover itself is
     // decoded at the first send (lightwallet::sapling_prover).
     void read_sapling_params();
-    std::optional<std::string> init_logging() const;
+    // Installs the log file of `config`'s data folder; the entry points call it before they
+    // open, create or restore a wallet, so that what those write reaches the file.
+    static std::optional<std::string> init_logging(const LightClientConfig& config);
 
     // --- syncing (sync_loop.cpp) ---
     std::variant<Json, std::string> sync(bool show_progress);

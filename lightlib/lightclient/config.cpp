@@ -5,10 +5,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <system_error>
 
 #include "lightlib/grpcconnector/connection.h"
+#include "lightlib/grpcconnector/log.h"
 #include "lightlib/grpcconnector/unary.h"
 #include "lightlib/lightclient/checkpoints/checkpoints.h"
 
@@ -131,7 +131,7 @@ std::filesystem::path data_dir(const LightClientConfig& config) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) {
-        std::cerr << "Couldn't create zcash directory!\n" << ec.message() << std::endl;
+        grpcconnector::print_err("Couldn't create zcash directory!\n" + ec.message() + "\n");
         throw ConfigError("Couldn't create zcash directory!");
     }
     // The folder holds the wallet and its backups: readable by the user alone.

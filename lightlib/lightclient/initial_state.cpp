@@ -33,14 +33,14 @@ std::optional<checkpoints::Checkpoint> carried_row_with_tree(const std::string& 
     return best;
 }
 
-// Why the serialised tree is not a note commitment tree, or nothing when it is one: every byte
-// read and every node a field element.
-std::optional<std::string> tree_fault(const std::string& tree_hex) {
+// The serialised tree as a note commitment tree, or why it is not one: every byte read and every
+// node a field element.
+std::variant<sapling::CommitmentTree, std::string> read_tree(const std::string& tree_hex) {
     std::string error;
     const auto bytes = lightwallet::from_hex(tree_hex, &error);
     if (!bytes) return "its tree is not hexadecimal (" + error + ")";
     sapling::SpanReader reader(*bytes);
-    const auto tree = sapling::CommitmentTree::read(reader);
+    auto tree = sapling::CommitmentTree::read(reader);
     if (!tree) return "its tree does not read (" + tree.error().message + ")";
     if (reader.remaining() != 0) return "its tree has " + std::to_string(reader.remaining()) + " bytes left over";
     std::vector<sapling::SaplingNode> nodes;
@@ -53,29 +53,37 @@ std::optional<std::string> tree_fault(const std::string& tree_hex) {
     for (const auto& node : nodes) {
         if (!sapling::Fr::fromBytes(node.bytes)) return std::string("its tree holds a node that is no field element");
     }
-    return std::nullopt;
+    return std::move(tree.value());
 }
 
-// The block hash the server serves at `height`, in display order.
-grpcconnector::Result<std::string> served_block_hash(const LightClientConfig& config, std::uint64_t height) {
+// The block the server serves at a height: its hash in display order and, when it carries its
+// header, the root of the note commitment tree after it.
+struct ServedBlock {
+    std::string hash;
+    std::optional<lightwallet::Hash32> final_sapling_root;
+};
+
+grpcconnector::Result<ServedBlock> served_block(const LightClientConfig& config, std::uint64_t height) {
     auto block = grpcconnector::get_block(config.server, config.no_cert_verification, height);
     if (grpcconnector::is_error(block)) return grpcconnector::ErrorText{grpcconnector::error_text(block)};
     const auto& compact = std::get<grpcconnector::CompactBlock>(block);
     if (!compact.header.empty()) {
         if (auto header = sapling::BlockHeader::fromBytes(compact.header)) {
-            return lightwallet::txid_text(header->hash());
+            return ServedBlock{lightwallet::txid_text(header->hash()), header->finalSaplingRoot};
         }
     }
     lightwallet::TxId hash{};
     if (compact.hash.size() != hash.size()) return grpcconnector::ErrorText{"its block hash is not 32 bytes"};
     std::copy(compact.hash.begin(), compact.hash.end(), hash.begin());
-    return lightwallet::txid_text(hash);
+    return ServedBlock{lightwallet::txid_text(hash), std::nullopt};
 }
 
 // The server's tree state at `height` when everything in it that can be checked holds: the height
 // is the one asked, the network is the wallet's chain, the hash is a block hash and the one the
 // carried table has for that height (where it has one) and the one of the block the server
-// serves there, and the tree reads as a note commitment tree. Otherwise why not.
+// serves there, the tree reads as a note commitment tree, and its root is the final Sapling root
+// of that block's header (where the block comes with it: a tree of another height under the
+// right hash would otherwise seed the wallet with anchors the chain never had). Otherwise why not.
 std::variant<InitialState, std::string> server_tree_state(const LightClientConfig& config, std::uint64_t height) {
     auto reply = grpcconnector::get_tree_state(config.server, config.no_cert_verification, height);
     if (grpcconnector::is_error(reply)) return "the server gave no tree state: " + grpcconnector::error_text(reply);
@@ -92,14 +100,22 @@ std::variant<InitialState, std::string> server_tree_state(const LightClientConfi
             return "its block hash " + hash + " is not the carried checkpoint's " + std::string(row.block_hash);
         }
     }
-    if (auto fault = tree_fault(state.sapling_tree)) return *fault;
-    const auto served = served_block_hash(config, height);
+    auto tree = read_tree(state.sapling_tree);
+    if (auto* fault = std::get_if<std::string>(&tree)) return *fault;
+    const auto served = served_block(config, height);
     if (grpcconnector::is_error(served)) {
         return "the block at that height could not be had: " + grpcconnector::error_text(served);
     }
-    if (std::get<std::string>(served) != hash) {
-        return "its block hash " + hash + " is not the hash of the block the server serves there, " +
-               std::get<std::string>(served);
+    const auto& block = std::get<ServedBlock>(served);
+    if (block.hash != hash) {
+        return "its block hash " + hash + " is not the hash of the block the server serves there, " + block.hash;
+    }
+    if (block.final_sapling_root) {
+        const auto root = std::get<sapling::CommitmentTree>(tree).root().bytes;
+        if (root != *block.final_sapling_root) {
+            return "its tree's root " + lightwallet::txid_text(root) + " is not the final Sapling root " +
+                   lightwallet::txid_text(*block.final_sapling_root) + " of the block the server serves there";
+        }
     }
     return InitialState{height, hash, lower(state.sapling_tree)};
 }

@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cstdio>
-#include <iostream>
 #include <thread>
 
 #include "lightlib/grpcconnector/unary.h"
@@ -117,9 +116,7 @@ std::variant<Json, std::string> LightClient::sync_attempt(bool show_progress, in
         const std::uint64_t start = ours + 1;
         log_info("Start height is " + std::to_string(start));
         if (show_progress && latest - start > 100) {
-            std::cout << "Syncing " << start << "/" << latest << "\r";
-            std::cout.flush();
-            if (!std::cout) throw std::runtime_error("Could not flush stdout");
+            grpcconnector::print_out("Syncing " + std::to_string(start) + "/" + std::to_string(latest) + "\r");
         }
         set_status(true, start, latest);
         log_info("Fetching blocks " + std::to_string(start) + "-" + std::to_string(end));
@@ -201,10 +198,7 @@ std::variant<Json, std::string> LightClient::sync_attempt(bool show_progress, in
         end = std::min(end + kSyncBatchBlocks, latest);
     }
 
-    if (show_progress) {
-        std::cout << "\n";
-        std::cout.flush();
-    }
+    if (show_progress) grpcconnector::print_out("\n");
     log_info("Synced to " + std::to_string(latest) + ", Downloaded " + std::to_string(state->downloaded_bytes.load() / 1024) +
              " kB");
     set_status(false, latest, latest);

@@ -131,9 +131,9 @@ void check_note(const TxId& txid, std::size_t index, const SaplingNoteData& note
 }  // namespace
 
 std::string IntegrityReport::summary() const {
-    const auto& first = key_faults.empty() ? chain_faults : key_faults;
+    const auto& first = !key_faults.empty() ? key_faults : !file_faults.empty() ? file_faults : chain_faults;
     if (first.empty()) return {};
-    const std::size_t more = key_faults.size() + chain_faults.size() - 1;
+    const std::size_t more = key_faults.size() + file_faults.size() + chain_faults.size() - 1;
     if (more == 0) return first.front();
     return first.front() + " (and " + std::to_string(more) + " more " + (more == 1 ? "fault" : "faults") + ")";
 }
@@ -141,6 +141,7 @@ std::string IntegrityReport::summary() const {
 IntegrityReport check_integrity(const LightWallet& wallet) {
     IntegrityReport report;
     check_keys(wallet, report.key_faults);
+    if (const auto& fault = wallet.file_fault()) report.file_faults.push_back(*fault);
     auto blocks = wallet.blocks().read();
     check_blocks(*blocks, report.chain_faults);
     BlockRoots roots(*blocks);

@@ -7,9 +7,11 @@
 // unspent note's witnesses end at the roots of the blocks the wallet keeps; a key in clear gives
 // the viewing key or address stored beside it, and the seed in clear gives every derived key.
 //
-// The faults fall in two kinds, because a wallet can be repaired from only one of them: what
+// The faults fall in three kinds, because a wallet can be repaired from only one of them: what
 // the wallet learnt from the chain (blocks, notes, witnesses) comes back with a rescan, what it
-// holds of its keys does not.
+// holds of its keys does not. What only the file knew (amounts and addresses sent, memos) is
+// covered by the file's digest: a file whose digest fails is not used as it is, but its keys,
+// where they check, may still serve a rescan.
 
 #include <set>
 #include <string>
@@ -21,9 +23,10 @@ namespace lightwallet {
 
 struct IntegrityReport {
     std::vector<std::string> key_faults;
+    std::vector<std::string> file_faults;
     std::vector<std::string> chain_faults;
 
-    bool sound() const { return key_faults.empty() && chain_faults.empty(); }
+    bool sound() const { return key_faults.empty() && file_faults.empty() && chain_faults.empty(); }
     bool keys_sound() const { return key_faults.empty(); }
     // The first fault, and how many more there are.
     std::string summary() const;

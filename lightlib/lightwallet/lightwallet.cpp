@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <iostream>
 #include <random>
 #include <cctype>
 
@@ -395,14 +394,14 @@ bool LightWallet::set_initial_block(std::int32_t height, std::string_view hash_h
     std::string error;
     auto hash = from_hex(hash_hex, &error);
     if (!hash) {
-        std::cerr << error << std::endl;
+        grpcconnector::print_err(error + "\n");
         return false;
     }
     if (hash->size() != 32) return false;
     std::reverse(hash->begin(), hash->end());
     auto tree_bytes = from_hex(tree_hex, &error);
     if (!tree_bytes) {
-        std::cerr << error << std::endl;
+        grpcconnector::print_err(error + "\n");
         return false;
     }
     sapling::SpanReader reader(*tree_bytes);

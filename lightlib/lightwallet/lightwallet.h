@@ -161,7 +161,8 @@ public:
     LightWallet(const LightWallet&) = delete;
     LightWallet& operator=(const LightWallet&) = delete;
 
-    static constexpr std::uint64_t file_version() { return 10; }
+    // From version 11 on, the file ends with the SHA-256 of everything before it.
+    static constexpr std::uint64_t file_version() { return 11; }
     const LightClientConfig& config() const { return config_; }
     bool is_encrypted() const { return encrypted_; }
     bool is_unlocked() const { return unlocked_; }
@@ -205,7 +206,16 @@ public:
 
     // --- wallet file ---
     Status write(Bytes& out) const;
+    // A file whose digest does not match what it holds still reads when its records do, so that
+    // its keys can be had; `file_fault` says what is wrong and the integrity check counts it.
     static Expected<std::unique_ptr<LightWallet>> read(ByteReader& in, const LightClientConfig& config);
+    // Whether a wallet file holds its seed sealed, from its first bytes (a few kilobytes are
+    // enough): its encrypted flag set and its plain seed all zeros. Nothing when its header does
+    // not read as the header of a version this library knows.
+    static std::optional<bool> file_seed_sealed(std::span<const std::uint8_t> head);
+    // Why the file this wallet was read from is not the one its writer wrote (its digest does not
+    // match, or bytes follow the digest); nothing when it is, or when the file had no digest.
+    const std::optional<std::string>& file_fault() const { return file_fault_; }
 
     // --- encryption (the caller holds the wallet exclusively) ---
     Status encrypt(std::string passphrase);
@@ -313,6 +323,7 @@ private:
     // sealed at once; wiped at lock.
     std::optional<WalletKey> unlocked_key_;
     std::uint64_t birthday_ = 0;
+    std::optional<std::string> file_fault_;  // memory only
 
     Guarded<ZKeys> zkeys_;
     Guarded<TKeys> tkeys_;

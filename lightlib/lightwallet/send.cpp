@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cstdio>
-#include <iostream>
 
 #include "lightlib/lightwallet/lightwallet.h"
 #include "lightlib/lightwallet/log.h"
@@ -134,7 +133,8 @@ std::variant<std::pair<std::string, Bytes>, std::string> LightWallet::build_and_
     if (!unlocked_) return fail("Cannot spend while wallet is locked", false);
     const double start = unix_seconds_now();
     auto progress = [&](const std::string& text) {
-        std::cout << static_cast<long long>(unix_seconds_now() - start) << ": " << text << std::endl;
+        const auto seconds = static_cast<long long>(unix_seconds_now() - start);
+        grpcconnector::print_out(std::to_string(seconds) + ": " + text + "\n");
     };
     if (payments.empty()) return fail("Need at least one destination address", false);
 
@@ -144,8 +144,8 @@ std::variant<std::pair<std::string, Bytes>, std::string> LightWallet::build_and_
         total_overflow = total_overflow || total + p.amount < total;
         total += p.amount;
     }
-    std::cout << "0: Creating transaction sending " << total << " mottis to " << payments.size() << " addresses"
-              << std::endl;
+    grpcconnector::print_out("0: Creating transaction sending " + std::to_string(total) + " mottis to " +
+                             std::to_string(payments.size()) + " addresses\n");
 
     std::vector<Recipient> recipients;
     for (const auto& p : payments) {
@@ -259,7 +259,7 @@ std::variant<std::pair<std::string, Bytes>, std::string> LightWallet::build_and_
     const auto& tx = built.value();
     const TxId txid = tx.txid();
     progress("Transaction created");
-    std::cout << "Transaction ID: " << txid_text(txid) << std::endl;
+    grpcconnector::print_out("Transaction ID: " + txid_text(txid) + "\n");
 
     const Bytes raw = tx.toBytes();
     auto broadcast = broadcaster(raw);

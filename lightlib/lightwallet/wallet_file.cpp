@@ -2,7 +2,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <iostream>
 
 #include "lightlib/lightwallet/lightwallet.h"
 #include "lightlib/lightwallet/log.h"
@@ -65,6 +64,35 @@ private:
     std::string error_;
 };
 
+// Passes the bytes on and keeps the SHA-256 of all it passed.
+class DigestingReader : public ByteReader {
+public:
+    DigestingReader(ByteReader& inner, std::span<const std::uint8_t> already_read) : inner_(inner) {
+        crypto_hash_sha256_init(&state_);
+        crypto_hash_sha256_update(&state_, already_read.data(), already_read.size());
+    }
+
+    bool read(std::span<std::uint8_t> out) override {
+        if (!inner_.read(out)) return false;
+        crypto_hash_sha256_update(&state_, out.data(), out.size());
+        return true;
+    }
+
+    Hash32 digest() {
+        Hash32 out{};
+        crypto_hash_sha256_final(&state_, out.data());
+        return out;
+    }
+
+private:
+    ByteReader& inner_;
+    crypto_hash_sha256_state state_{};
+};
+
+// The records only say whether they parse: a changed amount, memo or address parses as well as
+// the real one. The digest over the whole body sees any change.
+constexpr std::uint64_t kFirstVersionWithDigest = 11;
+
 struct OldZKeys {
     std::vector<sapling::ExtendedSpendingKey> spending;
     std::vector<sapling::ExtendedFullViewingKey> viewing;
@@ -105,6 +133,7 @@ ReadResult<sapling::transparent::SecretKey> read_old_secret_key(ByteReader& in) 
 
 Status LightWallet::write(Bytes& out) const {
     if (encrypted_ && unlocked_) return Error::invalid_input("Cannot write while wallet is unlocked while encrypted.");
+    const std::size_t start = out.size();
     write_u64(out, file_version());
     write_bool(out, encrypted_);
     write_raw(out, enc_seed_);
@@ -136,7 +165,32 @@ Status LightWallet::write(Bytes& out) const {
     }
     write_text(out, config_.chain_name);
     write_u64(out, birthday());
+    Hash32 digest{};
+    crypto_hash_sha256(digest.data(), out.data() + start, out.size() - start);
+    write_raw(out, digest);
     return std::nullopt;
+}
+
+std::optional<bool> LightWallet::file_seed_sealed(std::span<const std::uint8_t> head) {
+    sapling::SpanReader input(head);
+    auto version = read_u64(input);
+    if (!version || version.value() > file_version()) return std::nullopt;
+    const std::uint64_t v = version.value();
+    if (v < 4) return false;  // no encryption before version 4
+    std::optional<GzipReader> gzip;
+    if (v == 5) gzip.emplace(input);
+    ByteReader& in = gzip ? static_cast<ByteReader&>(*gzip) : input;
+    auto encrypted = read_bool(in);
+    if (!encrypted) return std::nullopt;
+    std::array<std::uint8_t, 48> enc_seed{};
+    if (read_exact(in, enc_seed)) return std::nullopt;
+    if (!read_byte_vector(in)) return std::nullopt;
+    if (v >= 10 && !KeyDerivation::read(in)) return std::nullopt;
+    std::array<std::uint8_t, 32> seed{};
+    if (read_exact(in, seed)) return std::nullopt;
+    const bool zeros = std::all_of(seed.begin(), seed.end(), [](std::uint8_t b) { return b == 0; });
+    sodium_memzero(seed.data(), seed.size());
+    return encrypted.value() && zeros;
 }
 
 Expected<std::unique_ptr<LightWallet>> LightWallet::read(ByteReader& input, const LightClientConfig& config) {
@@ -149,17 +203,23 @@ Expected<std::unique_ptr<LightWallet>> LightWallet::read(ByteReader& input, cons
         log_error(message);
         return Error::invalid_data(message);
     }
-    std::cout << "Reading wallet version " << v << std::endl;
+    grpcconnector::print_out("Reading wallet version " + std::to_string(v) + "\n");
     log_info("Reading wallet version " + std::to_string(v));
 
     std::optional<GzipReader> gzip;
+    std::optional<DigestingReader> digesting;
     if (v == 5) {
         log_info("Reading compressed wallet");
         gzip.emplace(input);
     } else {
         log_info("Reading direct");
+        if (v >= kFirstVersionWithDigest) {
+            Bytes version_field;
+            write_u64(version_field, v);
+            digesting.emplace(input, version_field);
+        }
     }
-    ByteReader& in = gzip ? static_cast<ByteReader&>(*gzip) : input;
+    ByteReader& in = gzip ? static_cast<ByteReader&>(*gzip) : digesting ? static_cast<ByteReader&>(*digesting) : input;
     // A failed read inside the GZIP stream reports the decoder's complaint rather than an end of input.
     auto fail = [&](const ReadError& e) -> Error {
         if (gzip && !gzip->error().empty()) return Error::invalid_data(gzip->error());
@@ -256,6 +316,17 @@ Expected<std::unique_ptr<LightWallet>> LightWallet::read(ByteReader& input, cons
     auto birthday = read_u64(in);
     if (!birthday) return fail(birthday.error());
     wallet->birthday_ = birthday.value();
+    if (digesting) {
+        const Hash32 computed = digesting->digest();
+        auto stored = read_array<32>(input);
+        if (!stored) return fail(stored.error());
+        std::array<std::uint8_t, 1> extra{};
+        if (stored.value() != computed) {
+            wallet->file_fault_ = "the file's digest does not match what it holds";
+        } else if (input.read(extra)) {
+            wallet->file_fault_ = "the file has bytes after its digest";
+        }
+    }
     wallet->unlocked_ = !wallet->encrypted_;
     return wallet;
 }

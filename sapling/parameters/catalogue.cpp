@@ -63,12 +63,71 @@ std::string stampOf(const std::filesystem::path& path) {
     return std::to_string(size) + ":" + std::to_string(seconds);
 }
 
-bool fileMatches(const std::filesystem::path& path, const ExpectedFile& expected) {
+// Whether the file is the expected one; `digest` gets what the file hashed to, when it was hashed.
+bool fileMatches(const std::filesystem::path& path, const ExpectedFile& expected, std::string& digest) {
     auto mapped = MappedFile::open(path);
     if (!mapped || mapped->bytes().empty()) return false;
     if (expected.size != 0 && mapped->bytes().size() != expected.size) return false;
-    const std::string digest = sha256Hex(mapped->bytes().data(), mapped->bytes().size());
+    digest = sha256Hex(mapped->bytes().data(), mapped->bytes().size());
     return !digest.empty() && digest == expected.sha256;
+}
+
+// What a look into a folder found: the published set, or the files it passed over (none when
+// the folder holds neither file).
+struct FolderLook {
+    bool holdsSet = false;
+    std::vector<PassedOver> passedOver;
+};
+
+FolderLook lookInto(const std::filesystem::path& folder, const ParameterSet& set) {
+    namespace fs = std::filesystem;
+    FolderLook look;
+    auto& out = look.passedOver;
+    std::vector<std::string_view> absent;
+    std::vector<fs::path> present;
+    for (const ParameterFile& f : set.files()) {
+        const fs::path path = folder / std::string(f.name);
+        std::error_code ec;
+        const auto status = fs::status(path, ec);
+        if (ec || !fs::exists(status)) {
+            absent.push_back(f.name);
+            continue;
+        }
+        present.push_back(path);
+        if (!fs::is_regular_file(status)) {
+            out.push_back({path, "not a file"});
+            continue;
+        }
+        const auto size = fs::file_size(path, ec);
+        if (ec) {
+            out.push_back({path, "its size cannot be read (" + ec.message() + ")"});
+        } else if (size != f.size) {
+            out.push_back({path, std::to_string(size) + " bytes, not the published file's " + std::to_string(f.size)});
+        }
+    }
+    if (present.empty()) return look;
+    for (const auto name : absent) {
+        out.push_back({present.front(), "found without " + std::string(name) + " beside it"});
+    }
+    // Only a folder with both files of the published sizes is worth hashing.
+    if (!out.empty()) return look;
+    const FolderCheck check = checkFolder(folder, expectedFiles(set));
+    if (check.ok()) {
+        look.holdsSet = true;
+    } else if (check.outcome == FolderCheck::Outcome::Missing) {
+        out.push_back({check.path, "gone while it was looked at"});
+    } else if (check.sha256.empty()) {
+        out.push_back({check.path, "cannot be read whole"});
+    } else {
+        std::string why = "its SHA-256 " + check.sha256 + " is not the published file's";
+        for (const ParameterFile& f : carried().files()) {
+            if (check.path.filename() == f.name && check.sha256 == f.sha256) {
+                why = "this build's own file, not the published one";
+            }
+        }
+        out.push_back({check.path, std::move(why)});
+    }
+    return look;
 }
 
 }  // namespace
@@ -132,9 +191,11 @@ FolderCheck checkFolder(const std::filesystem::path& folder, const std::vector<E
 
     result.hashed = true;
     for (std::size_t i = 0; i < paths.size(); ++i) {
-        if (!fileMatches(paths[i], files[i])) {
+        std::string digest;
+        if (!fileMatches(paths[i], files[i], digest)) {
             result.outcome = FolderCheck::Outcome::Failed;
             result.path = paths[i];
+            result.sha256 = std::move(digest);
             return result;
         }
     }
@@ -160,17 +221,17 @@ std::vector<std::filesystem::path> publishedFolders() {
 }
 
 Selection select(const std::vector<std::filesystem::path>& folders) {
-    const std::vector<ExpectedFile> files = expectedFiles(published());
+    Selection selection;
     for (const auto& folder : folders) {
-        // A folder without both files of the published sizes is passed over without hashing.
-        bool sized = true;
-        for (const ExpectedFile& f : files) {
-            std::error_code ec;
-            if (std::filesystem::file_size(folder / f.name, ec) != f.size || ec) sized = false;
+        FolderLook look = lookInto(folder, published());
+        if (look.holdsSet) {
+            selection.isPublished = true;
+            selection.folder = folder;
+            return selection;
         }
-        if (sized && checkFolder(folder, files).ok()) return {true, folder};
+        for (auto& file : look.passedOver) selection.passedOver.push_back(std::move(file));
     }
-    return {};
+    return selection;
 }
 
 Selection inUse() {

@@ -50,6 +50,7 @@ struct FolderCheck {
     Outcome outcome = Outcome::NoFiles;
     std::filesystem::path path;  // the missing or failing file
     bool hashed = false;         // false when the marker's stamps spared the hashing
+    std::string sha256;          // the failing file's digest; empty when it was not hashed whole
 
     bool ok() const { return outcome == Outcome::Verified; }
 };
@@ -75,11 +76,20 @@ std::vector<ExpectedFile> expectedFiles(const ParameterSet& set);
 // ${XDG_DATA_HOME:-$HOME/.local/share}/ZcashParams, then $HOME/.zcash-params.
 std::vector<std::filesystem::path> publishedFolders();
 
+// A parameter file found in a folder that was looked at and not used, and why (for the log).
+struct PassedOver {
+    std::filesystem::path file;
+    std::string why;
+};
+
 // The set a prover should use: the published files from the first folder holding both of them
 // whole, else the carried set (no folder).
 struct Selection {
     bool isPublished = false;
     std::filesystem::path folder;
+    // The files found in the folders looked at before (or instead of) the one used; a folder
+    // holding neither file is not among them.
+    std::vector<PassedOver> passedOver;
 
     const ParameterSet& set() const { return isPublished ? published() : carried(); }
     std::filesystem::path pathOf(const ParameterFile& file) const { return folder / std::string(file.name); }

@@ -104,6 +104,12 @@ public:
     // once, in a dialog that stays until closed.
     void postFileNotice(FileNotice notice) { file_notices_.post(std::move(notice)); }
     const FileNotices& fileNotices() const { return file_notices_; }
+    // The choice the notice on screen offers, taken: its plain copies deleted, or the light
+    // wallet's rescan from its birthday started; then the notice goes.
+    void takeFileNoticeAction();
+    // A light-mode send the network refused for its shielded requirements: the user is told the
+    // wallet's view of the chain may be wrong and offered the rescan.
+    void offerRescanAfterRefusedSend(const std::string& libraryText);
 
     // Quitting.
     void beginShutdown();

@@ -112,9 +112,10 @@ void App::autoOpenLiteWallet() {
 void App::tellLiteWalletFileEvents() {
     wallet::LiteWalletFileEvents events;
     while (lite_wallet_->takeWalletFileEvents(events)) {
-        FileNotice notice = liteWalletFileNotice(events);
-        DEBUG_LOG("Light wallet files: %s\n", notice.title.c_str());
-        postFileNotice(std::move(notice));
+        for (FileNotice& notice : liteWalletFileNotices(events)) {
+            DEBUG_LOG("Light wallet files: %s\n", notice.title.c_str());
+            postFileNotice(std::move(notice));
+        }
     }
 }
 
@@ -226,7 +227,10 @@ void App::applyChatNoteBudget(const wallet::LiteWalletSnapshot& snapshot) {
 void App::takeLiteBroadcastResult() {
     wallet::LiteBroadcastResult result;
     if (!lite_wallet_->pollBroadcastResult(result)) return;
-    if (!result.ok) wallet::LiteLogBuffer::instance().append("Send/shield failed: " + result.error);
+    if (!result.ok) {
+        wallet::LiteLogBuffer::instance().append("Send/shield failed: " + result.error);
+        offerRescanAfterRefusedSend(result.error);
+    }
     const ChatInFlight sent = std::exchange(chat_in_flight_, ChatInFlight{});
     if (sent.kind == ChatSendKind::Message || sent.kind == ChatSendKind::ContactRequest) {
         onChatBroadcastResult(sent, result.ok, result.error);

@@ -7,6 +7,8 @@
 #include "app/app.h"
 #include "i18n/i18n.h"
 #include "ui/widgets/notifications.h"
+#include "util/logger.h"
+#include "wallet/lite_send_errors.h"
 
 namespace zentara {
 
@@ -22,6 +24,15 @@ bool sendFailureNeedsRescan(const std::string& text) {
 std::string sendFailureText(const std::string& nodeText) {
     if (!sendFailureNeedsRescan(nodeText)) return nodeText;
     return nodeText + "\n\n" + tr("send_err_needs_rescan");
+}
+
+// The refusal may come from a tree state of another block, believed when the wallet was made:
+// its anchors are then ones the chain never had. A rescan from the birthday takes the tree state
+// again, checked, and scans from there.
+void App::offerRescanAfterRefusedSend(const std::string& libraryText) {
+    if (!hasLiteWallet() || !wallet::refusedForTheChainView(libraryText)) return;
+    DEBUG_LOG("[App] The network refused a send for its shielded requirements: a rescan is offered\n");
+    postFileNotice(chainViewNotice(libraryText));
 }
 
 void App::applyOperationStatus(const services::NetworkRefreshService::OperationStatusResult& result) {

@@ -1,6 +1,13 @@
 #include "app/file_notices.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
 #include "i18n/i18n.h"
+#include "security/key_export_disposal.h"
 
 namespace zentara {
 
@@ -15,7 +22,14 @@ std::string identity(const FileNotice& notice) {
 }  // namespace
 
 void FileNotices::post(FileNotice notice) {
-    if (!told_.insert(identity(notice)).second) return;
+    const std::string id = identity(notice);
+    if (notice.action == FileNotice::Action::RescanFromBirthday) {
+        const bool waiting =
+            std::any_of(queue_.begin(), queue_.end(), [&](const FileNotice& n) { return identity(n) == id; });
+        if (!waiting) queue_.push_back(std::move(notice));
+        return;
+    }
+    if (!told_.insert(id).second) return;
     queue_.push_back(std::move(notice));
 }
 
@@ -44,6 +58,76 @@ FileNotice liteWalletFileNotice(const wallet::LiteWalletFileEvents& events) {
         notice.paths = events.kept;
     }
     return notice;
+}
+
+std::vector<FileNotice> liteWalletFileNotices(const wallet::LiteWalletFileEvents& events) {
+    std::vector<FileNotice> notices;
+    if (!events.restoredFrom.empty() || events.rebuilding || !events.kept.empty()) {
+        notices.push_back(liteWalletFileNotice(events));
+    }
+    if (!events.plainCopies.empty()) notices.push_back(plainCopiesNotice(events.plainCopies));
+    return notices;
+}
+
+FileNotice plainCopiesNotice(const std::vector<std::string>& paths) {
+    FileNotice notice;
+    notice.title = tr("plain_copies_title");
+    notice.message = tr("plain_copies_msg");
+    notice.paths = paths;
+    notice.action = FileNotice::Action::DeletePlainCopies;
+    return notice;
+}
+
+FileNotice chainViewNotice(const std::string& libraryText) {
+    FileNotice notice;
+    notice.title = tr("chain_view_title");
+    notice.message = tr("chain_view_msg");
+    notice.details = libraryText;
+    notice.action = FileNotice::Action::RescanFromBirthday;
+    return notice;
+}
+
+namespace {
+
+constexpr std::string_view kLiteWalletFileName = "hollinzentaralite-wallet.dat";
+
+// Whether `path` is a copy of the light wallet file beside it: a regular file of its own (a link
+// is never followed) whose name begins with the wallet file's and a dot, in the light wallet
+// folder or one of its chains' subfolders.
+bool isLiteWalletCopy(const std::filesystem::path& path, const std::string& liteWalletDir) {
+    namespace fs = std::filesystem;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    const std::string name = path.filename().string();
+    if (name.size() <= kLiteWalletFileName.size() + 1 || name.rfind(std::string(kLiteWalletFileName) + ".", 0) != 0) {
+        return false;
+    }
+    std::error_code ec;
+    const fs::path folder = fs::canonical(path.parent_path(), ec);
+    if (ec) return false;
+    for (const char* chain : {"", "testnet3", "regtest"}) {
+        std::error_code own;
+        const fs::path allowed = fs::canonical(fs::path(liteWalletDir) / chain, own);
+        if (!own && folder == allowed) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+PlainCopyDeletion deletePlainCopies(const std::vector<std::string>& paths, const std::string& liteWalletDir) {
+    PlainCopyDeletion done;
+    for (const auto& path : paths) {
+        if (liteWalletDir.empty() || !isLiteWalletCopy(path, liteWalletDir)) {
+            done.refused.push_back(path);
+            continue;
+        }
+        security::secureDeleteFile(path);
+        std::error_code ec;
+        const bool gone = !std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+        (gone ? done.deleted : done.refused).push_back(path);
+    }
+    return done;
 }
 
 }  // namespace zentara

@@ -1,9 +1,10 @@
 #pragma once
 
-// Notices about the user's own files that the program kept aside, recovered or repaired: each
-// is told once, in plain words, with where the kept copies are, and stays on screen (a dialog
-// over the window) until the user closes it. Any part of the App posts them; several wait their
-// turn. UI thread only.
+// Notices about the user's own files that the program kept aside, recovered or repaired, and
+// about the light wallet's view of the chain: each is told once, in plain words, with where the
+// files are, and stays on screen (a dialog over the window) until the user closes it; some offer
+// one thing to do, which happens only when the user chooses it. Any part of the App posts them;
+// several wait their turn. UI thread only.
 
 #include <cstddef>
 #include <deque>
@@ -16,15 +17,24 @@
 namespace zentara {
 
 struct FileNotice {
+    // What the dialog offers beside closing it.
+    enum class Action {
+        None,
+        DeletePlainCopies,   // overwrite and remove the files of `paths`
+        RescanFromBirthday,  // scan the light wallet's chain again from its birthday
+    };
+
     std::string title;                // translated
     std::string message;              // translated, plain words
     std::vector<std::string> paths;   // where the files it speaks of are now
     std::string details;              // what the program found, as it logged it; may be empty
+    Action action = Action::None;
 };
 
 class FileNotices {
 public:
-    // A notice equal in message and paths to one posted before in this run is not told again.
+    // A notice equal in message and paths to one posted before in this run is not told again;
+    // one that offers a rescan is, once the earlier one is closed (the offer may be needed again).
     void post(FileNotice notice);
     bool empty() const { return queue_.empty(); }
     std::size_t waiting() const { return queue_.size(); }
@@ -40,5 +50,26 @@ private:
 // The notice for what the light library did to the wallet's files while opening, creating or
 // restoring the wallet.
 FileNotice liteWalletFileNotice(const wallet::LiteWalletFileEvents& events);
+
+// Every notice the events call for, in the order told: what happened to the files (when
+// anything did), then the copies that may hold an encrypted wallet's seed in the clear, with the
+// offer to delete them.
+std::vector<FileNotice> liteWalletFileNotices(const wallet::LiteWalletFileEvents& events);
+FileNotice plainCopiesNotice(const std::vector<std::string>& paths);
+
+// A send the network refused in a way that says the light wallet's view of the chain may be
+// wrong, with the offer to rescan from the wallet's birthday; `libraryText` is the refusal.
+FileNotice chainViewNotice(const std::string& libraryText);
+
+// What deleting plain copies did: each path deleted, or left where it was.
+struct PlainCopyDeletion {
+    std::vector<std::string> deleted;
+    std::vector<std::string> refused;
+};
+
+// Overwrites and removes each path that is a regular file (not a link) named after the light
+// wallet file (not the file itself), directly in the light wallet folder `liteWalletDir` or its
+// test-chain subfolders; every other path is left alone and refused.
+PlainCopyDeletion deletePlainCopies(const std::vector<std::string>& paths, const std::string& liteWalletDir);
 
 }  // namespace zentara

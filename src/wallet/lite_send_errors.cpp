@@ -46,4 +46,8 @@ LiteSendError classifyLiteSendError(const std::string& text) {
     return error;
 }
 
+bool refusedForTheChainView(const std::string& text) {
+    return text.find("bad-txns-shielded-requirements-not-met") != std::string::npos;
+}
+
 }  // namespace zentara::wallet

@@ -33,4 +33,10 @@ struct LiteSendError {
 
 LiteSendError classifyLiteSendError(const std::string& text);
 
+// Whether the network refused a broadcast send for its shielded requirements (an anchor the
+// chain never had, or a note it has seen spent): the wallet's view of the chain may be wrong,
+// which a rescan mends. The refusal reaches the library from the light server in the node's
+// words ("bad-txns-shielded-requirements-not-met").
+bool refusedForTheChainView(const std::string& text);
+
 }  // namespace zentara::wallet

@@ -4,6 +4,7 @@
 
 #include "wallet/lite_log_buffer.h"
 #include "wallet/lite_secret_text.h"
+#include "wallet/lite_wallet_files.h"
 
 namespace zentara::wallet {
 
@@ -269,9 +270,11 @@ LiteOperationResult runLiteEncrypt(const LiteClientBridge& bridge, std::string& 
         result.error = "passphrase required";
         return result;
     }
-    result = evaluateLiteSimpleReply(bridge.execute(decrypt ? "decrypt" : "encrypt", passphrase));
+    const LiteBridgeResult reply = bridge.execute(decrypt ? "decrypt" : "encrypt", passphrase);
     secureWipeString(passphrase);
+    result = evaluateLiteSimpleReply(reply);
     if (!result.ok) return result;
+    if (!decrypt) result.plainCopies = parseLitePlainCopies(reply.output);
     const LiteOperationResult saved = runLiteSave(bridge);
     if (!saved.ok) {
         result.ok = false;

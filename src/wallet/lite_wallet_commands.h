@@ -54,6 +54,8 @@ struct LiteEncryptionStatus {
 struct LiteOperationResult {
     bool ok = false;
     std::string error;
+    // After an encryption: the copies beside the wallet that may still hold its seed in the clear.
+    std::vector<std::string> plainCopies{};
 };
 
 // The wallet commands over one bridge, on the calling thread. The controller checks that a

@@ -261,13 +261,26 @@ void LiteWalletController::noteWalletFileEvents(const std::optional<LiteWalletFi
     if (!events->restoredFrom.empty()) liteLog("Wallet restored from its backup " + events->restoredFrom);
     if (events->rebuilding) liteLog("Wallet rebuilt from its keys; its history is scanned again");
     for (const auto& kept : events->kept) liteLog("Wallet file kept aside as " + kept);
-    wallet_file_events_.push_back(*events);
+    for (const auto& copy : events->plainCopies) liteLog("Copy that may hold the seed in the clear: " + copy);
+    std::lock_guard lock(wallet_file_events_->mutex);
+    wallet_file_events_->events.push_back(*events);
+}
+
+void LiteWalletController::notePlainCopies(FileEventQueue& queue, const std::vector<std::string>& copies) {
+    if (copies.empty()) return;
+    for (const auto& copy : copies) liteLog("Copy that may hold the seed in the clear: " + copy);
+    LiteWalletFileEvents events;
+    events.plainCopies = copies;
+    std::lock_guard lock(queue.mutex);
+    queue.events.push_back(std::move(events));
 }
 
 bool LiteWalletController::takeWalletFileEvents(LiteWalletFileEvents& out) {
-    if (wallet_file_events_.empty()) return false;
-    out = std::move(wallet_file_events_.front());
-    wallet_file_events_.erase(wallet_file_events_.begin());
+    std::lock_guard lock(wallet_file_events_->mutex);
+    auto& events = wallet_file_events_->events;
+    if (events.empty()) return false;
+    out = std::move(events.front());
+    events.erase(events.begin());
     return true;
 }
 
@@ -373,7 +386,8 @@ bool LiteWalletController::runConsoleCommand(std::string line) {
     emptySlot(console_mutex_, console_result_);
     console_busy_->store(true);
     console_thread_ = std::thread([bridge = bridge_, split = std::move(*split), shown = std::move(shown),
-                                   busy = console_busy_, mutex = console_mutex_, slot = console_result_]() mutable {
+                                   busy = console_busy_, mutex = console_mutex_, slot = console_result_,
+                                   files = wallet_file_events_]() mutable {
         LiteConsoleResult result;
         result.command = std::move(shown);
         const LiteBridgeResult reply = bridge->execute(split.command, split.arguments);
@@ -389,6 +403,8 @@ bool LiteWalletController::runConsoleCommand(std::string line) {
                 result.output += "\nThe change is in memory only: saving the wallet file failed" +
                                  (saved.error.empty() ? std::string() : ": " + saved.error);
                 liteLog("Console " + lowerWord(split.command) + ": saving the wallet file failed");
+            } else if (lowerWord(split.command) == "encrypt") {
+                notePlainCopies(*files, parseLitePlainCopies(reply.output));
             }
         }
         publish(mutex, slot, std::move(result), busy);
@@ -469,7 +485,9 @@ LiteOperationResult LiteWalletController::encryptWallet(std::string& passphrase)
         secureWipeString(passphrase);
         return {false, "no wallet is open"};
     }
-    return runLiteEncrypt(*bridge_, passphrase, false);
+    LiteOperationResult result = runLiteEncrypt(*bridge_, passphrase, false);
+    notePlainCopies(*wallet_file_events_, result.plainCopies);
+    return result;
 }
 
 LiteOperationResult LiteWalletController::decryptWallet(std::string& passphrase) {
@@ -628,8 +646,9 @@ bool LiteWalletController::pollKeyExport(std::string& argument, LiteCommandResul
 }
 
 bool LiteWalletController::beginPassphraseActionAsync(PassphraseAction action, std::string& passphrase) {
+    auto files = wallet_file_events_;
     return beginSecretJob(passphrase_slot_, passphrase,
-                          [bridge = bridge_, action, afterLock = lock_done_](std::string& secret) {
+                          [bridge = bridge_, action, afterLock = lock_done_, files](std::string& secret) {
                               if (afterLock.valid()) afterLock.wait();
                               PassphraseOutcome outcome{action, {}};
                               if (action == PassphraseAction::Unlock) {
@@ -638,6 +657,7 @@ bool LiteWalletController::beginPassphraseActionAsync(PassphraseAction action, s
                               } else {
                                   outcome.result =
                                       runLiteEncrypt(*bridge, secret, action == PassphraseAction::RemoveEncryption);
+                                  notePlainCopies(*files, outcome.result.plainCopies);
                               }
                               return outcome;
                           });

@@ -144,7 +144,8 @@ public:
     }
 
     // What the library reported doing to the wallet's files when a wallet was opened, created or
-    // restored, oldest first; each is handed out once.
+    // restored, and the copies it named after an encryption (on any of the controller's threads,
+    // the console's included), oldest first; each is handed out once.
     bool takeWalletFileEvents(LiteWalletFileEvents& out);
 
     // Opening, creating and restoring.
@@ -327,10 +328,17 @@ private:
     std::shared_ptr<LiteRefreshContext> refresh_;
     bool shut_down_ = false;
     std::shared_future<LiteOperationResult> shutdown_save_;
-    std::vector<LiteWalletFileEvents> wallet_file_events_;  // UI thread
+    // Shared with the threads that encrypt: a detached one may outlive the controller.
+    struct FileEventQueue {
+        std::mutex mutex;
+        std::vector<LiteWalletFileEvents> events;  // under mutex
+    };
+    std::shared_ptr<FileEventQueue> wallet_file_events_ = std::make_shared<FileEventQueue>();
 
     void stopRefreshWorker();
     void noteWalletFileEvents(const std::optional<LiteWalletFileEvents>& events);
+    // The copies an encryption left in the clear, from any thread.
+    static void notePlainCopies(FileEventQueue& queue, const std::vector<std::string>& copies);
 };
 
 }  // namespace zentara::wallet

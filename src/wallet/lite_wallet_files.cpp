@@ -7,6 +7,20 @@
 
 namespace zentara::wallet {
 
+namespace {
+
+std::vector<std::string> pathsOf(const nlohmann::json& object, const char* key) {
+    std::vector<std::string> paths;
+    const auto it = object.find(key);
+    if (it == object.end() || !it->is_array()) return paths;
+    for (const auto& path : *it) {
+        if (path.is_string() && !path.get<std::string>().empty()) paths.push_back(path.get<std::string>());
+    }
+    return paths;
+}
+
+}  // namespace
+
 std::optional<LiteWalletFileEvents> parseLiteWalletFileEvents(const std::string& reply) {
     if (reply.empty() || reply.front() != '{') return std::nullopt;
     // Only the member's own value is parsed: a create's reply also holds the new seed, which
@@ -32,13 +46,21 @@ std::optional<LiteWalletFileEvents> parseLiteWalletFileEvents(const std::string&
     if (const auto it = files.find("rebuilding"); it != files.end() && it->is_boolean()) {
         events.rebuilding = it->get<bool>();
     }
-    if (const auto it = files.find("kept"); it != files.end() && it->is_array()) {
-        for (const auto& path : *it) {
-            if (path.is_string() && !path.get<std::string>().empty()) events.kept.push_back(path.get<std::string>());
-        }
+    events.kept = pathsOf(files, "kept");
+    events.plainCopies = pathsOf(files, "plain_copies");
+    if (events.restoredFrom.empty() && !events.rebuilding && events.kept.empty() && events.plainCopies.empty()) {
+        return std::nullopt;
     }
-    if (events.restoredFrom.empty() && !events.rebuilding && events.kept.empty()) return std::nullopt;
     return events;
+}
+
+std::vector<std::string> parseLitePlainCopies(const std::string& reply) {
+    // The reply names files only: nothing secret to keep out of a parsed document.
+    const auto doc = nlohmann::json::parse(reply, nullptr, false, false);
+    if (!doc.is_object()) return {};
+    const auto result = doc.find("result");
+    if (result == doc.end() || !result->is_string() || result->get<std::string>() != "success") return {};
+    return pathsOf(doc, "plain_copies");
 }
 
 }  // namespace zentara::wallet

@@ -1,8 +1,10 @@
 #pragma once
 
 // What the light library did to the wallet's files when it opened, created or restored the
-// wallet: the backup it recovered from, the files it set aside, a rebuild from the keys. The
-// library says so in the reply of the call ("wallet_files"); the program tells the user once.
+// wallet: the backup it recovered from, the files it set aside, a rebuild from the keys; and, for
+// an encrypted wallet, the copies beside it that may still hold its seed in the clear. The
+// library says so in the reply of the call ("wallet_files"; "plain_copies" also in the reply of
+// `encrypt`); the program tells the user once.
 
 #include <optional>
 #include <string>
@@ -15,10 +17,15 @@ struct LiteWalletFileEvents {
     std::string problem;       // why the wallet file could not be used; empty: it was missing
     bool rebuilding = false;   // the keys were kept, the chain is scanned again
     std::vector<std::string> kept;  // files set aside under new names
+    std::vector<std::string> plainCopies{};  // copies that may hold an encrypted wallet's seed in the clear
 };
 
 // The events of an open, create or restore reply: "OK" and replies without the member hold none;
 // so does a reply that is not JSON.
 std::optional<LiteWalletFileEvents> parseLiteWalletFileEvents(const std::string& reply);
+
+// The "plain_copies" of an `encrypt` reply ({"result": "success", "plain_copies": [paths]});
+// empty for any other reply.
+std::vector<std::string> parseLitePlainCopies(const std::string& reply);
 
 }  // namespace zentara::wallet

@@ -282,13 +282,15 @@ void LiteWalletController::runFollowUp() {
     if (pending_follow_up_ != None && !pending_secret_.empty() && wallet_open_.load() && bridge_) {
         // Off the UI thread: the save that follows an encryption waits for the initial sync,
         // which has just started.
-        std::thread([bridge = bridge_, followUp = pending_follow_up_, passphrase = pending_secret_]() mutable {
+        std::thread([bridge = bridge_, followUp = pending_follow_up_, passphrase = pending_secret_,
+                     files = wallet_file_events_]() mutable {
             if (followUp == Encrypt) {
                 const LiteOperationResult encrypted = runLiteEncrypt(*bridge, passphrase, false);
                 if (!encrypted.ok) {
                     liteLog("wallet created/restored but ENCRYPTION FAILED — wallet is NOT encrypted: " +
                             encrypted.error);
                 }
+                notePlainCopies(*files, encrypted.plainCopies);
             } else if (!runLiteUnlock(*bridge, passphrase)) {
                 liteLog("wallet opened but unlock failed (wrong passphrase?)");
             }

@@ -550,5 +550,68 @@ TEST_F(AppLiteModeTest, QuittingSavesWhatTheLightWalletLearntSinceItsLastSave) {
     EXPECT_TRUE(log.has("Light wallet saved"));
 }
 
+// A copy kept aside while the wallet was plain still holds its seed in the clear once the wallet
+// is encrypted: the user is told which, and the copy goes only when the user chooses to delete it.
+TEST_F(AppLiteModeTest, EncryptingTellsWhichPlainCopiesRemainAndDeletesThemOnlyWhenAsked) {
+    sim::lightd::LightServer server;
+    App app;
+    ASSERT_TRUE(app.init());
+    useSimulator(app, server);
+    ASSERT_TRUE(app.liteWallet()->createWalletAsync());
+    ASSERT_TRUE(updateUntil(app, [&] { return app.state().blocks == 120 && app.liteWallet()->syncFinished(); }));
+    const fs::path copy = liteWalletFile("dat.corrupt-1700000000");
+    fs::copy_file(liteWalletFile(), copy);
+
+    std::string passphrase = "two words";
+    ASSERT_TRUE(app.liteWallet()->beginPassphraseActionAsync(
+        wallet::LiteWalletController::PassphraseAction::Encrypt, passphrase));
+    ASSERT_TRUE(updateUntil(app, [&] { return app.fileNotices().current() != nullptr; }));
+    const FileNotice& notice = *app.fileNotices().current();
+    EXPECT_EQ(notice.title, I18n::instance().translate("plain_copies_title"));
+    EXPECT_EQ(notice.paths, std::vector<std::string>{copy.string()});
+    EXPECT_EQ(notice.action, FileNotice::Action::DeletePlainCopies);
+    for (int i = 0; i < 20; ++i) app.update();
+    EXPECT_TRUE(fs::exists(copy)) << "nothing is deleted before the user chooses it";
+    EXPECT_EQ(app.fileNotices().waiting(), 1u);
+
+    app.takeFileNoticeAction();
+    EXPECT_FALSE(fs::exists(copy));
+    EXPECT_TRUE(app.fileNotices().empty());
+    EXPECT_TRUE(fs::exists(liteWalletFile()));
+    app.shutdownSync();
+}
+
+// A send the network refused for its shielded requirements: the user is offered the rescan from
+// the wallet's birthday, which takes the server's tree state there again and scans from it.
+TEST_F(AppLiteModeTest, ASendRefusedForItsShieldedRequirementsOffersTheRescanFromTheBirthday) {
+    sim::lightd::LightServer server;
+    App app;
+    ASSERT_TRUE(app.init());
+    useSimulator(app, server);
+    ASSERT_TRUE(app.liteWallet()->createWalletAsync());
+    ASSERT_TRUE(updateUntil(app, [&] { return app.state().blocks == 120 && app.liteWallet()->syncFinished(); }));
+
+    app.offerRescanAfterRefusedSend("Insufficient verified funds (have 0, need Amount(10000)).");
+    EXPECT_TRUE(app.fileNotices().empty()) << "another refusal offers nothing";
+    const std::string refusal =
+        "Error: SendResponse { error_code: -26, error_message: \"18: bad-txns-shielded-requirements-not-met\" }";
+    app.offerRescanAfterRefusedSend(refusal);
+    ASSERT_NE(app.fileNotices().current(), nullptr);
+    EXPECT_EQ(app.fileNotices().current()->title, I18n::instance().translate("chain_view_title"));
+    EXPECT_EQ(app.fileNotices().current()->details, refusal);
+    EXPECT_EQ(app.fileNotices().current()->action, FileNotice::Action::RescanFromBirthday);
+
+    const std::size_t asked = server.request_count("GetTreeState");
+    ASSERT_TRUE(updateUntil(app, [&] { return app.liteWallet()->syncFinished(); }));
+    app.takeFileNoticeAction();
+    EXPECT_TRUE(app.fileNotices().empty());
+    EXPECT_TRUE(logHas("Block re-download (rescan) started"));
+    ASSERT_TRUE(updateUntil(app, [&] { return server.request_count("GetTreeState") > asked; }))
+        << "the rescan takes the tree state at the birthday again";
+    ASSERT_TRUE(updateUntil(app, [&] { return app.liteWallet()->syncFinished(); }));
+    EXPECT_EQ(app.state().blocks, 120);
+    app.shutdownSync();
+}
+
 }  // namespace
 }  // namespace zentara

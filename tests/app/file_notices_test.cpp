@@ -4,7 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
 #include "i18n/i18n.h"
+#include "support/test_env.h"
 
 namespace zentara {
 namespace {
@@ -55,6 +62,103 @@ TEST(FileNotices, TheLightWalletsFileEventsInPlainWords) {
         EXPECT_EQ(notice.paths, c.paths);
         EXPECT_EQ(notice.details, c.events.problem);
     }
+}
+
+// An encrypted wallet's plain copies get a notice of their own, after what happened to the files,
+// and it offers their deletion.
+TEST(FileNotices, PlainCopiesAreToldWithTheOfferToDeleteThem) {
+    wallet::LiteWalletFileEvents events;
+    events.plainCopies = {"/l/w.dat.corrupt-5", "/l/w.dat.replaced-6"};
+    auto notices = liteWalletFileNotices(events);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].title, tr("plain_copies_title"));
+    EXPECT_EQ(notices[0].message, tr("plain_copies_msg"));
+    EXPECT_EQ(notices[0].paths, events.plainCopies);
+    EXPECT_EQ(notices[0].action, FileNotice::Action::DeletePlainCopies);
+
+    events.restoredFrom = "/l/w.dat.bak";
+    events.kept = {"/l/w.dat.corrupt-7"};
+    notices = liteWalletFileNotices(events);
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_EQ(notices[0].title, tr("lite_backup_restored_title"));
+    EXPECT_EQ(notices[0].action, FileNotice::Action::None);
+    EXPECT_EQ(notices[1].action, FileNotice::Action::DeletePlainCopies);
+}
+
+// The offer to rescan can be needed again in the same run, once the earlier one is closed; a
+// second refusal while it waits adds nothing.
+TEST(FileNotices, TheRescanOfferIsMadeAgainOnceClosed) {
+    FileNotices notices;
+    const std::string refusal =
+        "Error: SendResponse { error_code: -26, error_message: \"18: bad-txns-shielded-requirements-not-met\" }";
+    notices.post(chainViewNotice(refusal));
+    notices.post(chainViewNotice(refusal));
+    ASSERT_EQ(notices.waiting(), 1u);
+    EXPECT_EQ(notices.current()->title, tr("chain_view_title"));
+    EXPECT_EQ(notices.current()->message, tr("chain_view_msg"));
+    EXPECT_EQ(notices.current()->details, refusal);
+    EXPECT_EQ(notices.current()->action, FileNotice::Action::RescanFromBirthday);
+    notices.dismissCurrent();
+    notices.post(chainViewNotice(refusal));
+    EXPECT_EQ(notices.waiting(), 1u);
+}
+
+// Only a regular file named after the light wallet file, in the light wallet folder or a chain's
+// subfolder, is overwritten and removed; everything else stays as it was.
+TEST(FileNotices, DeletingPlainCopiesTouchesOnlyTheWalletsOwnCopies) {
+    namespace fs = std::filesystem;
+    const fs::path root = test::makeTempDir("plain-copies");
+    const fs::path lite = root / "hollinzentaralite";
+    const fs::path outside = root / "elsewhere";
+    fs::create_directories(lite / "testnet3");
+    fs::create_directories(lite / "other");
+    fs::create_directories(outside);
+    const auto write = [](const fs::path& path, const std::string& text) { std::ofstream(path) << text; };
+    const auto textOf = [](const fs::path& path) {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const fs::path target = outside / "precious.txt";
+    write(target, "keep me");
+    struct Case {
+        const char* name;
+        fs::path path;
+        std::function<void(const fs::path&)> make;
+        bool deleted;
+    };
+    const auto file = [&](const fs::path& path) { write(path, "seed in the clear"); };
+    const std::vector<Case> cases{
+        {"a copy kept aside", lite / "hollinzentaralite-wallet.dat.corrupt-1", file, true},
+        {"a copy of the test chain", lite / "testnet3" / "hollinzentaralite-wallet.dat.replaced-2", file, true},
+        {"through a dot-dot", lite / "testnet3" / ".." / "hollinzentaralite-wallet.dat.changed-3", file, true},
+        {"a link to a file elsewhere", lite / "hollinzentaralite-wallet.dat.changed-4",
+         [&](const fs::path& path) { fs::create_symlink(target, path); }, false},
+        {"the wallet file itself", lite / "hollinzentaralite-wallet.dat", file, false},
+        {"another file of the folder", lite / "hollinzentaralite-wallet.debug.log", file, false},
+        {"a copy outside the folder", outside / "hollinzentaralite-wallet.dat.corrupt-5", file, false},
+        {"a copy in another subfolder", lite / "other" / "hollinzentaralite-wallet.dat.corrupt-6", file, false},
+        {"a folder named like a copy", lite / "hollinzentaralite-wallet.dat.corrupt-7",
+         [](const fs::path& path) { fs::create_directory(path); }, false},
+        {"a path that is not there", lite / "hollinzentaralite-wallet.dat.corrupt-8", {}, false},
+    };
+    std::vector<std::string> paths;
+    for (const auto& c : cases) {
+        if (c.make) c.make(c.path);
+        paths.push_back(c.path.string());
+    }
+    const PlainCopyDeletion done = deletePlainCopies(paths, lite.string() + "/");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool deleted = std::find(done.deleted.begin(), done.deleted.end(), c.path.string()) != done.deleted.end();
+        const bool refused = std::find(done.refused.begin(), done.refused.end(), c.path.string()) != done.refused.end();
+        EXPECT_EQ(deleted, c.deleted);
+        EXPECT_NE(deleted, refused);
+        std::error_code ec;
+        EXPECT_EQ(fs::exists(fs::symlink_status(c.path, ec)), !c.deleted && c.make != nullptr);
+    }
+    EXPECT_EQ(textOf(target), "keep me") << "a link's target is never written";
+    EXPECT_EQ(textOf(lite / "hollinzentaralite-wallet.dat"), "seed in the clear");
+    EXPECT_EQ(deletePlainCopies({paths[0]}, "").refused, std::vector<std::string>{paths[0]});
 }
 
 }  // namespace

@@ -1,6 +1,13 @@
 // The notice about a kept file, drawn: it stays over the window until the user closes it, shows
-// where the copy is, and the next waiting notice follows.
+// where the copy is, and the next waiting notice follows. A notice that offers something does it
+// only from its button; Escape closes any of them, and their buttons fit in the longest languages.
+#include <filesystem>
+#include <fstream>
+
+#include "data/settings.h"
 #include "i18n/i18n.h"
+#include "support/test_env.h"
+#include "util/paths.h"
 #include "window_driver.h"
 
 namespace zentara {
@@ -36,6 +43,99 @@ TEST_F(FileNoticesWindowTest, ANoticeStaysUntilClosedAndShowsWhereTheCopyIs) {
     shoot("file_notices", "next_notice");
     click(drawn(close).front().centre());
     ASSERT_TRUE(stepUntil([&] { return app_->fileNotices().empty(); }, 20));
+}
+
+std::string tr(const char* key) { return I18n::instance().translate(key); }
+
+const char* const kRefusal =
+    "Error: SendResponse { error_code: -26, error_message: \"18: bad-txns-shielded-requirements-not-met\" }";
+
+TEST_F(FileNoticesWindowTest, PlainCopiesGoOnlyByTheirButtonAndEscapeKeepsThem) {
+    namespace fs = std::filesystem;
+    const fs::path folder = util::getLiteWalletDir();
+    fs::create_directories(folder);
+    const std::string first = (folder / "hollinzentaralite-wallet.dat.corrupt-1766050000").string();
+    const std::string second = (folder / "hollinzentaralite-wallet.dat.replaced-1766050100").string();
+    for (const auto& path : {first, second}) std::ofstream(path) << "a seed in the clear";
+
+    app_->postFileNotice(plainCopiesNotice({first, second}));
+    const std::string title = tr("plain_copies_title");
+    const std::string remove = tr("plain_copies_delete");
+    const std::string keep = tr("plain_copies_keep");
+    watch({title, remove, keep});
+    ASSERT_TRUE(stepUntil([&] { return !drawn(title).empty() && !drawn(remove).empty() && !drawn(keep).empty(); }, 20));
+    shoot("file_notices", "plain_copies");
+    key(SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(stepUntil([&] { return app_->fileNotices().empty(); }, 20));
+    EXPECT_TRUE(fs::exists(first) && fs::exists(second)) << "closing deletes nothing";
+
+    app_->postFileNotice(plainCopiesNotice({first}));
+    ASSERT_TRUE(stepUntil([&] { return !drawn(remove).empty(); }, 20));
+    click(drawn(remove).front().centre());
+    ASSERT_TRUE(stepUntil([&] { return app_->fileNotices().empty(); }, 20));
+    EXPECT_FALSE(fs::exists(first));
+    EXPECT_TRUE(fs::exists(second));
+    EXPECT_TRUE(toastShown(tr("plain_copies_deleted")));
+}
+
+TEST_F(FileNoticesWindowTest, TheRescanOfferShowsTheRefusalAndClosesOnEscape) {
+    app_->postFileNotice(chainViewNotice(kRefusal));
+    const std::string title = tr("chain_view_title");
+    const std::string rescan = tr("chain_view_rescan");
+    watch({title, rescan, tr("close")});
+    ASSERT_TRUE(stepUntil([&] { return !drawn(title).empty() && !drawn(rescan).empty(); }, 20));
+    shoot("file_notices", "chain_view");
+    key(SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(stepUntil([&] { return app_->fileNotices().empty(); }, 20));
+}
+
+// The buttons of both notices side by side in German and in Russian: each label drawn whole,
+// none over another, all inside the window.
+TEST_F(FileNoticesWindowTest, TheNoticesButtonsFitInGermanAndRussian) {
+    for (const char* language : {"de", "ru"}) {
+        SCOPED_TRACE(language);
+        loop_.reset();
+        app_->shutdownSync();
+        app_.reset();
+        const std::string settings = "{\n    \"lite_wallet\": {\"rollout_override\": \"force_off\"},\n    \"language\": \"";
+        test::writeFile(Settings::getDefaultPath(), settings + language + "\"\n}\n");
+        app_ = std::make_unique<App>();
+        ASSERT_TRUE(app_->init());
+        loop_ = std::make_unique<FrameLoop>(platform_.window, platform_.gl, *app_, platform_.backdropActive);
+        ASSERT_EQ(I18n::instance().currentLanguage, language);
+        struct Shown {
+            FileNotice notice;
+            std::vector<std::string> buttons;
+            const char* shot;
+        };
+        const std::vector<Shown> notices{
+            {plainCopiesNotice({util::getLiteWalletDir() + "hollinzentaralite-wallet.dat.corrupt-1766050000"}),
+             {tr("plain_copies_delete"), tr("file_notice_open_folder"), tr("plain_copies_keep")}, "plain_copies"},
+            {chainViewNotice(kRefusal), {tr("chain_view_rescan"), tr("close")}, "chain_view"},
+        };
+        for (const auto& shown : notices) {
+            app_->postFileNotice(shown.notice);
+            watch(shown.buttons);
+            ASSERT_TRUE(stepUntil([&] {
+                for (const auto& label : shown.buttons) {
+                    if (drawn(label).empty()) return false;
+                }
+                return true;
+            }, 20));
+            shoot("file_notices", std::string(shown.shot) + "_" + language);
+            std::vector<test::DrawnBox> boxes;
+            for (const auto& label : shown.buttons) boxes.push_back(drawn(label).front());
+            for (std::size_t i = 0; i < boxes.size(); ++i) {
+                EXPECT_GE(boxes[i].min.x, 0.0f) << shown.buttons[i];
+                EXPECT_LE(boxes[i].max.x, static_cast<float>(platform_.gl.width)) << shown.buttons[i];
+                if (i > 0) {
+                    EXPECT_LT(boxes[i - 1].max.x, boxes[i].min.x) << shown.buttons[i - 1] << " / " << shown.buttons[i];
+                }
+            }
+            key(SDL_SCANCODE_ESCAPE);
+            ASSERT_TRUE(stepUntil([&] { return app_->fileNotices().empty(); }, 20));
+        }
+    }
 }
 
 }  // namespace

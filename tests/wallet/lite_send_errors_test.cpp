@@ -38,5 +38,23 @@ TEST(LiteSendErrors, TheLibrarysRefusalsAreReadForWhatTheySay) {
     }
 }
 
+// The network's refusal of a send for its shielded requirements, as it reaches the library from
+// the light server, and other refusals that are not it.
+TEST(LiteSendErrors, ARefusalForTheShieldedRequirementsSaysTheChainViewMayBeWrong) {
+    struct Case {
+        const char* text;
+        bool chainView;
+    };
+    const Case cases[] = {
+        {"Error: SendResponse { error_code: -26, error_message: \"18: bad-txns-shielded-requirements-not-met\" }", true},
+        {"18: bad-txns-shielded-requirements-not-met", true},
+        {"Error: SendResponse { error_code: -26, error_message: \"16: bad-txns-sapling-binding-signature-invalid\" }",
+         false},
+        {"Insufficient verified funds (have 0, need Amount(10000)).", false},
+        {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(refusedForTheChainView(c.text), c.chainView) << c.text;
+}
+
 }  // namespace
 }  // namespace zentara::wallet

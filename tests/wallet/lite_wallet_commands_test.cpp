@@ -99,6 +99,19 @@ TEST_F(LiteWalletCommands, SaveCountsOnlyWhenTheLibrarySaysSuccess) {
     EXPECT_EQ(lines.back().substr(10), "save failed after send/shield — the wallet will re-derive it on the next sync");
 }
 
+// The copies an encryption leaves in the clear come with its result, once the file is saved.
+TEST_F(LiteWalletCommands, AnEncryptionCarriesTheCopiesLeftInTheClear) {
+    replies_["encrypt"] = R"({"result": "success", "plain_copies": ["/d/w.dat.corrupt-1"]})";
+    replies_["decrypt"] = R"({"result": "success", "plain_copies": ["/d/w.dat.corrupt-1"]})";
+    replies_["save"] = R"({"result": "success"})";
+    std::string passphrase = "pw";
+    const auto encrypted = runLiteEncrypt(*bridge_, passphrase, false);
+    EXPECT_TRUE(encrypted.ok);
+    EXPECT_EQ(encrypted.plainCopies, std::vector<std::string>{"/d/w.dat.corrupt-1"});
+    passphrase = "pw";
+    EXPECT_TRUE(runLiteEncrypt(*bridge_, passphrase, true).plainCopies.empty()) << "a decryption has none to name";
+}
+
 TEST_F(LiteWalletCommands, SimpleOperationsNeedAJsonSuccess) {
     struct Case {
         FakeLiteLibrary::Reply reply;

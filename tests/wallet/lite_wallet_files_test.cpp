@@ -45,5 +45,30 @@ TEST(LiteWalletFiles, RepliesAreReadForTheirFileEvents) {
     }
 }
 
+// An encrypted wallet's copies that may hold its seed in the clear: in an open reply's file
+// events, and in the reply of `encrypt` (only when it succeeded).
+TEST(LiteWalletFiles, PlainCopiesAreReadFromOpenAndEncryptReplies) {
+    const auto opened = parseLiteWalletFileEvents(
+        R"({"result":"OK","wallet_files":{"plain_copies":["/d/w.dat.corrupt-1","/d/w.dat.replaced-2"]}})");
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->plainCopies, (std::vector<std::string>{"/d/w.dat.corrupt-1", "/d/w.dat.replaced-2"}));
+    EXPECT_TRUE(opened->kept.empty());
+    EXPECT_FALSE(parseLiteWalletFileEvents(R"({"result":"OK","wallet_files":{"plain_copies":[]}})"));
+
+    struct Case {
+        const char* reply;
+        std::vector<std::string> copies;
+    };
+    const std::vector<Case> cases{
+        {"{\n  \"result\": \"success\",\n  \"plain_copies\": [\n    \"/d/w.dat.corrupt-1\"\n  ]\n}", {"/d/w.dat.corrupt-1"}},
+        {R"({"result": "success"})", {}},
+        {R"({"result": "error", "error": "Wallet is already encrypted", "plain_copies": ["/d/x"]})", {}},
+        {R"({"result": "success", "plain_copies": [7, "", "/d/y"]})", {"/d/y"}},
+        {R"({"result": "success", "plain_copies": "/d/z"})", {}},
+        {"Error: not json", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(parseLitePlainCopies(c.reply), c.copies) << c.reply;
+}
+
 }  // namespace
 }  // namespace zentara::wallet

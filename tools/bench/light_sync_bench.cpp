@@ -12,7 +12,8 @@
 // and the rest of the wallet's work, the scan thread's wait for blocks, transaction fetches and
 // the save after a full sync), the process's CPU time, and its resident memory: the peak during
 // the run and that peak less what was resident when it began (the simulator stays resident
-// throughout, and the blocks the scan-only runs replay until the full syncs begin).
+// throughout, and the blocks the scan-only runs replay until the full syncs begin). A new
+// wallet, born near the tip from the server's tree state there, is then created and synced.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -21,6 +22,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -387,6 +389,36 @@ void BM_FullSyncManyNotes(benchmark::State& state) {
 }
 BENCHMARK(BM_FullSyncManyNotes)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
+// A new wallet: born the anchor offset below the tip and seeded with the server's tree state
+// there, which the simulator makes on the first ask from every commitment of the chain (the
+// creation, `create_s`, measured apart), then synced to the tip (the time of the run).
+void BM_NewWallet(benchmark::State& state) {
+    auto& f = fixture();
+    release_replayed_blocks(f);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove_all(f.data / "hollinzentaralite");
+        const auto create_start = std::chrono::steady_clock::now();
+        auto created = lightclient::LightClient::create_new(f.config, f.server->tip_height());
+        state.counters["create_s"] =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - create_start).count();
+        if (auto* error = std::get_if<std::string>(&created)) {
+            state.SkipWithError(error->c_str());
+            break;
+        }
+        auto client = std::get<std::shared_ptr<lightclient::LightClient>>(created);
+        state.counters["start_height"] = client->last_scanned_height();
+        RunMeter meter;
+        state.ResumeTiming();
+        auto result = client->sync(false);
+        state.PauseTiming();
+        if (auto* error = std::get_if<std::string>(&result)) state.SkipWithError(error->c_str());
+        meter.report(state);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_NewWallet)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
 // Prints each run with its stages, then how the runs compare.
 class StageReporter : public benchmark::BenchmarkReporter {
 public:
@@ -421,6 +453,10 @@ public:
             }
             if (run.counters.count("notes")) std::printf("; %.0f notes", counter(run, "notes"));
             if (run.counters.count("file_MB")) std::printf("; wallet file %.1f MB", counter(run, "file_MB"));
+            if (run.counters.count("create_s")) {
+                std::printf("; created in %.2f s, scanning from %.0f", counter(run, "create_s"),
+                            counter(run, "start_height"));
+            }
             std::printf("\n");
         }
     }

@@ -1,7 +1,8 @@
 #include "lightlib/lightwallet/data/records.h"
 
 #include <algorithm>
-#include <iostream>
+
+#include "lightlib/grpcconnector/log.h"
 
 namespace lightwallet {
 namespace {
@@ -78,7 +79,7 @@ ReadResult<BlockData> BlockData::read(ByteReader& in) {
     LIGHTWALLET_READ(hash, read_array<32>(in));
     LIGHTWALLET_READ(tree, read_tree(in));
     LIGHTWALLET_READ(end_tag, read_u64(in));
-    if (end_tag != 11) std::cout << "End tag for blockdata " << end_tag << std::endl;
+    if (end_tag != 11) grpcconnector::print_out("End tag for blockdata " + std::to_string(end_tag) + "\n");
     return BlockData{height, hash, std::move(tree)};
 }
 

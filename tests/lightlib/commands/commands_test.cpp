@@ -144,8 +144,8 @@ TEST_F(Commands, AnUnlockOfAnOldFileSavesItSealedWithArgon2idAndStaysUnlocked) {
     EXPECT_EQ(run("unlock", {"pass word"}), "{\n  \"result\": \"success\"\n}");
     EXPECT_EQ(run("encryptionstatus"), "{\n  \"encrypted\": true,\n  \"locked\": false\n}");
     const auto saved = zentara::test::readFile(path);
-    EXPECT_EQ(saved[0], 10);
-    EXPECT_EQ(zentara::test::readFile(lightclient::wallet_companion(config, "dat.bak"))[0], 10)
+    EXPECT_EQ(saved[0], 11);
+    EXPECT_EQ(zentara::test::readFile(lightclient::wallet_companion(config, "dat.bak"))[0], 11)
         << "the backup keeps no copy sealed the old way";
     EXPECT_EQ(client->wallet().read()->key_derivation().method, lightwallet::KeyDerivation::Method::Argon2id13);
     EXPECT_EQ(Json::parse(run("seed"))["seed"], lightclient::test::phrase());

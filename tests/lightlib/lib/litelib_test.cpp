@@ -1,16 +1,21 @@
 #include "lightlib/lib/litelib.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "lightlib/lightclient/client_support.h"
+#include "lightlib/lightwallet/prover/embedded_files.h"
 #include "sapling/keys/key_encoding.h"
 #include "sapling/note/memo.h"
 
@@ -217,6 +222,152 @@ TEST(Litelib, ANeverSyncedWalletOpenedOfflineSyncsFromTheServersActivation) {
     ASSERT_TRUE(synced.is_object()) << synced;
     EXPECT_EQ(synced["latest_block"], 120);
     EXPECT_EQ(json_of(execute("height"))["height"], 120);
+    stop_monitors(server, home, 2);
+}
+
+// Standard output on a full device, as the program's stdout log is when the disk fills: the
+// progress and notice lines are lost, the commands are not, and once the device takes lines
+// again the library's lines come through.
+TEST(Litelib, CommandsWorkWhileStandardOutputCannotBeWritten) {
+    lightclient::test::TestDataHome home;
+    zentara::sim::lightd::ServerOptions options;
+    options.tip_height = 400;  // more than 100 blocks to scan: the sync prints its progress
+    options.filler_every = 25;
+    LightServer server(options);
+    const auto phrase = lightclient::test::phrase();
+
+    std::fflush(stdout);
+    const int saved = ::dup(STDOUT_FILENO);
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(saved, 0);
+    ASSERT_GE(full, 0);
+    ASSERT_GE(::dup2(full, STDOUT_FILENO), 0);
+    const auto opened = take(litelib_initialize_from_seed(false, server.uri().c_str(), phrase.c_str(), 0, 0, false));
+    const auto sync_reply = execute("sync");
+    const auto balance_reply = execute("balance");
+    const auto hash = take(litelib_password_hash("abc"));
+    std::fflush(stdout);
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+    ::close(full);
+
+    EXPECT_EQ(opened, "OK");
+    const auto synced = json_of(sync_reply);
+    const auto balance = json_of(balance_reply);
+    ASSERT_TRUE(synced.is_object()) << sync_reply;
+    EXPECT_EQ(synced["result"], "success");
+    EXPECT_EQ(synced["latest_block"], 400);
+    ASSERT_TRUE(balance.is_object()) << balance_reply;
+    EXPECT_EQ(balance["zbalance"], 0);
+    EXPECT_EQ(hash, "6437b3ac38465133ffb63b75273a8db548c558465d79db03fd359c6cd5bd9d85");
+    EXPECT_TRUE(std::cout.good());
+
+    server.set_tip_height(600);
+    testing::internal::CaptureStdout();
+    const auto again = json_of(execute("sync"));
+    const auto printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(again["latest_block"], 600) << again;
+    EXPECT_NE(printed.find("Syncing 401/600"), std::string::npos) << printed;
+    stop_monitors(server, home, 1);
+}
+
+// What opening, creating or restoring a wallet writes reaches the log file, the first call of
+// the process included (each test runs alone, as ctest runs it: the first call installs the log).
+TEST(Litelib, ANewWalletsFirstLinesReachTheLogFile) {
+    lightclient::test::TestDataHome home;
+    LightServer server;
+    server.set_unimplemented("GetTreeState");
+    ASSERT_EQ(json_of(take(litelib_initialize_new(false, server.uri().c_str())))["birthday"], 116);
+    const auto log = read_log(home);
+    EXPECT_NE(log.find("The light server's tree state at height 116 is not used ("), std::string::npos) << log;
+    EXPECT_NE(log.find("INFO::Sapling parameters: "), std::string::npos) << log;
+    EXPECT_NE(log.find("Created new wallet with a new seed!"), std::string::npos) << log;
+    stop_monitors(server, home, 1);
+}
+
+TEST(Litelib, ARestoreOverAWalletLogsWhereThePreviousOneWent) {
+    lightclient::test::TestDataHome home;
+    LightServer server;
+    ASSERT_TRUE(lightclient::test::restore(lightclient::test::connect(server), 0, 2));
+    const auto phrase = lightclient::test::phrase();
+    const auto reply =
+        json_of(take(litelib_initialize_from_seed(false, server.uri().c_str(), phrase.c_str(), 0, 0, true)));
+    ASSERT_EQ(reply["result"], "OK") << reply;
+    const auto log = read_log(home);
+    EXPECT_NE(log.find("WARN::Moved the previous wallet file aside to " +
+                       (home.wallet_folder() / "hollinzentaralite-wallet.dat.replaced-").string()),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("INFO::Sapling parameters: "), std::string::npos) << log;
+    stop_monitors(server, home, 1);
+}
+
+TEST(Litelib, AnOpenFromTheBackupLogsWhatItKeptAndWhereFrom) {
+    lightclient::test::TestDataHome home;
+    LightServer server;
+    {
+        auto client = lightclient::test::restore(lightclient::test::connect(server));
+        ASSERT_TRUE(client);
+        ASSERT_FALSE(client->save());
+    }
+    const auto w = home.wallet_folder() / "hollinzentaralite-wallet.dat";
+    std::ofstream(w, std::ios::binary | std::ios::trunc) << "damaged";
+    const auto reply = json_of(take(litelib_initialize_existing(false, server.uri().c_str())));
+    ASSERT_TRUE(reply.is_object()) << reply;
+    const auto log = read_log(home);
+    EXPECT_NE(log.find("WARN::Kept " + w.string() + " as " + w.string() + ".corrupt-"), std::string::npos) << log;
+    EXPECT_NE(log.find("INFO::Wallet recovered from backup"), std::string::npos) << log;
+    EXPECT_NE(log.find("INFO::Read wallet with birthday "), std::string::npos) << log;
+    stop_monitors(server, home, 1);
+}
+
+// Parameter files found and not used are named in the log with the reason: a short file alone
+// in one folder, this build's own pair (as the program writes it out) in the other.
+TEST(Litelib, TheLogSaysWhichParameterFilesWereFoundAndWhyTheyWereNotUsed) {
+    lightclient::test::TestDataHome home;
+    const auto data_params = home.path() / "ZcashParams";
+    const auto home_params = std::filesystem::path(::getenv("HOME")) / ".zcash-params";
+    std::filesystem::create_directories(data_params);
+    std::filesystem::create_directories(home_params);
+    std::ofstream(data_params / "sapling-spend.params", std::ios::binary) << "short";
+    for (const char* name : {"sapling-spend.params", "sapling-output.params"}) {
+        const auto bytes = lightwallet::embedded_files::get(name);
+        ASSERT_TRUE(bytes);
+        std::ofstream(home_params / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+    }
+    LightServer server;
+    ASSERT_TRUE(json_of(take(litelib_initialize_new(false, server.uri().c_str()))).is_object());
+    const auto log = read_log(home);
+    const auto spend = (data_params / "sapling-spend.params").string();
+    for (const std::string& line : std::vector<std::string>{
+             "Sapling parameter file " + spend + " found but not used: 5 bytes, not the published file's 47958396",
+             "Sapling parameter file " + spend + " found but not used: found without sapling-output.params beside it",
+             "Sapling parameter file " + (home_params / "sapling-spend.params").string() +
+                 " found but not used: this build's own file, not the published one",
+         }) {
+        EXPECT_NE(log.find("INFO::" + line + "\n"), std::string::npos) << line << "\n" << log;
+    }
+    stop_monitors(server, home, 1);
+}
+
+// A copy kept aside while the wallet was plain still holds the seed in the clear after `encrypt`:
+// the reply names it, and so does every open of the encrypted wallet while it is there.
+TEST(Litelib, EncryptAndOpenNameTheCopiesThatStillHoldTheSeedInTheClear) {
+    lightclient::test::TestDataHome home;
+    LightServer server;
+    const auto phrase = lightclient::test::phrase();
+    ASSERT_EQ(take(litelib_initialize_from_seed(false, server.uri().c_str(), phrase.c_str(), 0, 0, false)), "OK");
+    ASSERT_EQ(execute("save"), "{\n  \"result\": \"success\"\n}");
+    const auto w = home.wallet_folder() / "hollinzentaralite-wallet.dat";
+    const auto copy = home.wallet_folder() / "hollinzentaralite-wallet.dat.corrupt-1700000000";
+    std::filesystem::copy_file(w, copy);
+
+    const auto encrypted = json_of(execute("encrypt", "two words"));
+    EXPECT_EQ(encrypted, nlohmann::json({{"result", "success"}, {"plain_copies", {copy.string()}}}));
+    ASSERT_EQ(execute("save"), "{\n  \"result\": \"success\"\n}");
+    const auto opened = json_of(take(litelib_initialize_existing(false, server.uri().c_str())));
+    EXPECT_EQ(opened, nlohmann::json({{"result", "OK"}, {"wallet_files", {{"plain_copies", {copy.string()}}}}}));
     stop_monitors(server, home, 2);
 }
 

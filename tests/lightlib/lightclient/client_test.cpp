@@ -179,6 +179,120 @@ TEST_F(LightClientFiles, AfterEncryptAndSaveNoFileHoldsTheSeedInClear) {
     }
 }
 
+// The only place of `pattern` in `bytes`, with bit `bit` of its byte `at` flipped.
+std::vector<std::uint8_t> flipped(std::vector<std::uint8_t> bytes, const std::vector<std::uint8_t>& pattern,
+                                  std::size_t at, int bit) {
+    const auto found = std::search(bytes.begin(), bytes.end(), pattern.begin(), pattern.end());
+    EXPECT_NE(found, bytes.end());
+    if (found == bytes.end()) return bytes;
+    EXPECT_EQ(std::search(found + 1, bytes.end(), pattern.begin(), pattern.end()), bytes.end());
+    found[static_cast<std::ptrdiff_t>(at)] ^= static_cast<std::uint8_t>(1u << bit);
+    return bytes;
+}
+
+// What the wallet sent (amounts, addresses, memos) is known only to its file, and the balance
+// does not show it: one bit changed there is damage like any other, and the backup takes the
+// file's place.
+TEST_F(LightClientFiles, ABitChangedInWhatOnlyTheFileKnowsIsDamageTheBackupRepairs) {
+    auto client = test::restore(config);
+    ASSERT_TRUE(client);
+    std::string recipient;
+    {
+        auto wallet = client->wallet().write();
+        recipient = wallet->all_zaddresses().at(0);
+        auto tx = lightwallet::WalletTx::make(110, 1600000000, lightwallet::TxId{9, 8, 7});
+        tx.full_tx_scanned = true;
+        tx.outgoing_metadata.push_back(
+            lightwallet::OutgoingTxMetadata{recipient, 12345678, *sapling::Memo::fromText("base")});
+        wallet->txs_for_test().write()->emplace(tx.txid, tx);
+    }
+    ASSERT_FALSE(client->save());
+    ASSERT_FALSE(client->save());
+    const auto good = bytes_of(w);
+    ASSERT_EQ(bytes_of(b), good);
+
+    std::vector<std::uint8_t> amount;
+    lightwallet::write_u64(amount, 12345678);
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> damaged;
+    };
+    const std::vector<Case> cases{
+        {"sent amount 12345678 to 12345679", flipped(good, amount, 0, 0)},
+        {"memo \"base\" to \"b`se\"", flipped(good, {'b', 'a', 's', 'e'}, 1, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(write_file_synced(w, c.damaged));
+        auto created = LightClient::read_from_disk(config);
+        ASSERT_TRUE(std::holds_alternative<std::shared_ptr<LightClient>>(created)) << std::get<std::string>(created);
+        auto reopened = std::get<std::shared_ptr<LightClient>>(created);
+        const auto& events = reopened->file_events();
+        EXPECT_EQ(events.restored_from, b);
+        EXPECT_NE(events.problem.find("digest"), std::string::npos) << events.problem;
+        EXPECT_FALSE(events.rebuilding);
+        ASSERT_EQ(events.kept.size(), 1u);
+        EXPECT_EQ(bytes_of(events.kept[0]), c.damaged);
+        EXPECT_EQ(bytes_of(w), good);
+        {
+            auto wallet = reopened->wallet().read();
+            const auto txs = wallet->txs().read();
+            ASSERT_EQ(txs->size(), 1u);
+            const auto& sent = txs->begin()->second.outgoing_metadata;
+            ASSERT_EQ(sent.size(), 1u);
+            EXPECT_EQ(sent[0].value, 12345678u);
+            EXPECT_EQ(sent[0].address, recipient);
+            EXPECT_EQ(lightwallet::LightWallet::memo_text(sent[0].memo), std::optional<std::string>("base"));
+        }
+        fs::remove(events.kept[0]);
+    }
+}
+
+// Copies kept beside the wallet before it was encrypted still hold the seed in the clear: the
+// library names them (those its next save does not replace), and again whenever the encrypted
+// wallet is opened. Sealed copies, empty files and links are not among them.
+TEST_F(LightClientFiles, AnEncryptedWalletNamesTheCopiesThatMayHoldItsSeedInTheClear) {
+    auto client = test::restore(config);
+    ASSERT_TRUE(client);
+    ASSERT_FALSE(client->save());
+    ASSERT_FALSE(client->save());
+    const auto plain = bytes_of(w);
+    const auto folder = w.parent_path();
+    const auto named = [&](const std::string& suffix) { return folder / ("hollinzentaralite-wallet.dat" + suffix); };
+    for (const char* suffix : {".corrupt-1", ".replaced-2", ".bak.replaced-3", ".tmp"}) {
+        ASSERT_FALSE(write_file_synced(named(suffix), plain));
+    }
+    write_bytes(named(".changed-4"), "");
+    fs::create_symlink(w, named(".changed-5"));
+    write_bytes(folder / "another-wallet.dat", std::string(plain.begin(), plain.end()));
+
+    {
+        auto wallet = client->wallet().write();
+        ASSERT_FALSE(wallet->encrypt("pass word"));
+    }
+    const std::vector<fs::path> kept_plain{named(".bak.replaced-3"), named(".corrupt-1"), named(".replaced-2")};
+    EXPECT_EQ(client->plain_copies(true), kept_plain);
+    ASSERT_FALSE(client->save());
+    EXPECT_FALSE(fs::exists(named(".tmp"))) << "the save wrote its own temporary file and renamed it";
+    ASSERT_FALSE(write_file_synced(named(".changed-6"), bytes_of(w)));
+
+    auto reopened = LightClient::read_from_disk(config);
+    ASSERT_TRUE(std::holds_alternative<std::shared_ptr<LightClient>>(reopened)) << std::get<std::string>(reopened);
+    const auto& events = std::get<std::shared_ptr<LightClient>>(reopened)->file_events();
+    EXPECT_EQ(events.plain_copies, kept_plain);
+    const auto json = std::get<std::shared_ptr<LightClient>>(reopened)->file_events_json();
+    ASSERT_TRUE(json.is_object());
+    ASSERT_EQ(json["plain_copies"].size(), 3u);
+    EXPECT_EQ(json["plain_copies"][0], kept_plain[0].string());
+    EXPECT_FALSE(json.contains("kept"));
+
+    // Once they are gone, nothing is said.
+    for (const auto& path : kept_plain) fs::remove(path);
+    auto again = LightClient::read_from_disk(config);
+    ASSERT_TRUE(std::holds_alternative<std::shared_ptr<LightClient>>(again));
+    EXPECT_TRUE(std::get<std::shared_ptr<LightClient>>(again)->file_events().empty());
+}
+
 // A wallet paid 200000 mottis in one note, synced, and saved twice: the file and its backup
 // hold the same sound wallet.
 class DamagedWalletFiles : public LightClientFiles {

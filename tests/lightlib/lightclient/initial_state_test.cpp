@@ -127,6 +127,10 @@ TEST(LightClientInitialState, ATreeStateThatFailsACheckFallsBackToActivation) {
         {"wrong-hash", 15000, " is not the hash of the block the server serves there, " + served_15000},
         {"unparsable-tree", 15000, "its tree does not read"},
         {"wrong-height", 15000, "the server answered for height 15001"},
+        // The tree after 15000 (filler outputs) under the height and hash of 14999.
+        {"next-tree", 14999,
+         "its tree's root " + lightwallet::txid_text(server.tree_root(15000)) + " is not the final Sapling root " +
+             lightwallet::txid_text(server.tree_root(14999)) + " of the block the server serves there"},
         // The simulator's chain is not the main chain the carried rows come from.
         {"none", 10000,
          "its block hash " + sapling::txidToText(server.block_hash(10000)) +

@@ -120,7 +120,7 @@ TEST(WalletEncryption, NewSealingIsArgon2idWithAFreshSaltStoredInTheFile) {
     EXPECT_EQ(first.cost, argon2_cost());
     EXPECT_NE(first.salt, (std::array<std::uint8_t, 16>{}));
     const auto file = test::written(*wallet);
-    EXPECT_EQ(file[0], 10) << "the file version";
+    EXPECT_EQ(file[0], 11) << "the file version";
     EXPECT_EQ(derivation_size(file), 33u);
     auto back = test::read_back(file);
     ASSERT_TRUE(back);
@@ -170,7 +170,7 @@ TEST(WalletEncryption, AVersion9FileOpensAndIsSealedAgainWithArgon2idAtItsUnlock
 
     ASSERT_FALSE(wallet->lock());
     const auto upgraded = test::written(*wallet);
-    EXPECT_EQ(upgraded[0], 10);
+    EXPECT_EQ(upgraded[0], 11);
     EXPECT_EQ(derivation_size(upgraded), 33u);
     EXPECT_FALSE(opens_seed(upgraded, WalletKey("pass word")));
     auto back = test::read_back(upgraded);

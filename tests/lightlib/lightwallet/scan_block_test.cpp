@@ -82,9 +82,18 @@ TEST(WalletScan, BlockResultsAndRefusedBlocks) {
     const auto before = test::written(*wallet);
     auto same = wallet->scan_block(blocks[101]);
     EXPECT_TRUE(std::get<std::vector<TxId>>(same).empty());
-    EXPECT_EQ(std::get<std::int32_t>(wallet->scan_block(edited(101, [](auto& b) { b.hash[0] ^= 1; }))), 101);
+    // A block's hashes are its header's where it carries one: an edited hash field counts without it.
+    EXPECT_EQ(std::get<std::int32_t>(wallet->scan_block(edited(101, [](auto& b) {
+                  b.header.clear();
+                  b.hash[0] ^= 1;
+              }))),
+              101);
     EXPECT_EQ(std::get<std::int32_t>(wallet->scan_block(blocks[103])), 101) << "a gap answers the last height";
-    EXPECT_EQ(std::get<std::int32_t>(wallet->scan_block(edited(102, [](auto& b) { b.prev_hash[0] ^= 1; }))), 101);
+    EXPECT_EQ(std::get<std::int32_t>(wallet->scan_block(edited(102, [](auto& b) {
+                  b.header.clear();
+                  b.prev_hash[0] ^= 1;
+              }))),
+              101);
     const Bytes garbage{0xff, 0xff, 0xff};
     EXPECT_EQ(std::get<std::int32_t>(wallet->scan_block(garbage)), -1);
     // A commitment that is no field element: the block is refused and nothing changes.
@@ -522,7 +531,12 @@ TEST(WalletScan, ABatchStopsAtTheFirstBlockThatDoesNotFollow) {
         std::int32_t stop;
     };
     const std::vector<Case> cases{
-        {"a prev hash of another chain", 25, edited(25, [](auto& b) { b.prev_hash[0] ^= 1; }), 124},
+        // Without its header, whose hashes would count instead of the fields.
+        {"a prev hash of another chain", 25, edited(25, [](auto& b) {
+             b.header.clear();
+             b.prev_hash[0] ^= 1;
+         }),
+         124},
         {"a gap", 25, blocks[26], 124},
         {"bytes that do not decode", 25, Bytes{0xff, 0xff}, -1},
         {"a commitment that is no field element", 25,

@@ -1,7 +1,9 @@
-// The wallet file: the version 10 layout byte for byte, old versions, and refusals.
+// The wallet file: the version 11 layout byte for byte, its digest, old versions, and refusals.
 
 #include <gtest/gtest.h>
+#include <sodium.h>
 
+#include "lightlib/lightwallet/integrity.h"
 #include "support/test_env.h"
 #include "wallet_support.h"
 
@@ -20,9 +22,9 @@ TEST(WalletFile, EmptyPlainWalletIsTheDocumentedLayout) {
     wallet->zkeys_for_test().write()->clear();
     wallet->tkeys_for_test().write()->clear();
     const auto bytes = test::written(*wallet);
-    ASSERT_EQ(bytes.size(), 115u);
+    ASSERT_EQ(bytes.size(), 147u);
     Bytes expected;
-    write_u64(expected, 10);
+    write_u64(expected, 11);
     expected.push_back(0);
     expected.insert(expected.end(), 48, 0);
     expected.push_back(0);
@@ -31,6 +33,9 @@ TEST(WalletFile, EmptyPlainWalletIsTheDocumentedLayout) {
     expected.insert(expected.end(), {0, 0, 0, 0});
     write_text(expected, "main");
     write_u64(expected, 100);
+    std::array<std::uint8_t, 32> digest{};
+    crypto_hash_sha256(digest.data(), expected.data(), expected.size());
+    expected.insert(expected.end(), digest.begin(), digest.end());
     EXPECT_EQ(to_hex(bytes), to_hex(expected));
 }
 
@@ -75,7 +80,7 @@ TEST(WalletFile, BirthdayWritten) {
         for (auto h : c.heights)
             wallet.value()->txs_for_test().write()->emplace(TxId{++id}, WalletTx::make(h, 0, TxId{id}));
         const auto bytes = test::written(*wallet.value());
-        SpanReader tail{std::span<const std::uint8_t>(bytes).last(8)};
+        SpanReader tail{std::span<const std::uint8_t>(bytes).last(40).first(8)};
         EXPECT_EQ(read_u64(tail).value(), c.written) << c.stored;
     }
 }
@@ -84,11 +89,11 @@ TEST(WalletFile, RefusedFiles) {
     auto wallet = test::fresh();
     auto bytes = test::written(*wallet);
 
-    auto v11 = bytes;
-    v11[0] = 11;
-    auto read11 = test::try_read(v11);
-    ASSERT_FALSE(read11.ok());
-    EXPECT_EQ(read11.error().message, "Don't know how to read wallet version 11. Do you have the latest version?");
+    auto v12 = bytes;
+    v12[0] = 12;
+    auto read12 = test::try_read(v12);
+    ASSERT_FALSE(read12.ok());
+    EXPECT_EQ(read12.error().message, "Don't know how to read wallet version 12. Do you have the latest version?");
 
     LightClientConfig test_chain = main_config();
     test_chain.chain_name = "test";
@@ -107,7 +112,8 @@ TEST(WalletFile, RefusedFiles) {
     v5[0] = 5;
     EXPECT_FALSE(test::try_read(v5).ok()) << "version 5 must be GZIP after its version";
 
-    for (std::size_t cut : {std::size_t{1}, std::size_t{20}, bytes.size() - 1}) {
+    // The last cut leaves the whole body and no digest.
+    for (std::size_t cut : {std::size_t{1}, std::size_t{20}, bytes.size() - 1, bytes.size() - 32}) {
         auto truncated = Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut));
         auto read = test::try_read(truncated);
         ASSERT_FALSE(read.ok()) << cut;
@@ -135,8 +141,8 @@ TEST(WalletFile, OldVersionsReadAndConvert) {
         const auto zkeys = wallet->zkeys().read();
         EXPECT_EQ((*zkeys)[1].hdkey_num, 1u);
         EXPECT_TRUE((*zkeys)[1].extsk);
-        // Written again as version 10.
-        EXPECT_EQ(test::written(*wallet)[0], 10);
+        // Written again as version 11.
+        EXPECT_EQ(test::written(*wallet)[0], 11);
     }
     auto viewing_only = test::read_back(fixture("wallet_v6_viewing_keys_only.dat"));
     ASSERT_TRUE(viewing_only);
@@ -146,6 +152,137 @@ TEST(WalletFile, OldVersionsReadAndConvert) {
         EXPECT_EQ((*zkeys)[i].hdkey_num, i);
         EXPECT_TRUE((*zkeys)[i].locked);
         EXPECT_FALSE((*zkeys)[i].extsk);
+    }
+}
+
+// A wallet holding one sent payment of 12345678 mottis with the memo "base", as the fixture of
+// version 10 holds it.
+std::unique_ptr<LightWallet> with_sent_payment() {
+    auto wallet = test::restored(7, 1);
+    auto tx = WalletTx::make(1200, 1600000000, TxId{9, 8, 7});
+    tx.full_tx_scanned = true;
+    tx.total_shielded_value_spent = 12345678 + 10000;
+    tx.outgoing_metadata.push_back(
+        OutgoingTxMetadata{wallet->all_zaddresses()[1], 12345678, *sapling::Memo::fromText("base")});
+    wallet->txs_for_test().write()->emplace(tx.txid, tx);
+    return wallet;
+}
+
+// The only place of `pattern` in `bytes`, with bit `bit` of its byte `at` flipped.
+Bytes flipped(Bytes bytes, const Bytes& pattern, std::size_t at, int bit) {
+    const auto found = std::search(bytes.begin(), bytes.end(), pattern.begin(), pattern.end());
+    EXPECT_NE(found, bytes.end());
+    if (found == bytes.end()) return bytes;
+    EXPECT_EQ(std::search(found + 1, bytes.end(), pattern.begin(), pattern.end()), bytes.end());
+    found[static_cast<std::ptrdiff_t>(at)] ^= static_cast<std::uint8_t>(1u << bit);
+    return bytes;
+}
+
+Bytes text_bytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+// One bit changed in what only the file knows still parses; the digest tells, and the keys stay
+// usable for a rescan.
+TEST(WalletFile, TheDigestSeesAChangeTheRecordsParse) {
+    const auto wallet = with_sent_payment();
+    const auto bytes = test::written(*wallet);
+    Bytes amount;
+    write_u64(amount, 12345678);
+    struct Case {
+        const char* name;
+        Bytes damaged;
+        const char* fault;
+    };
+    Bytes appended = bytes;
+    appended.push_back(0);
+    const std::vector<Case> cases{
+        {"sent amount 12345678 to 12345679", flipped(bytes, amount, 0, 0),
+         "the file's digest does not match what it holds"},
+        {"memo \"base\" to \"b`se\"", flipped(bytes, text_bytes("base"), 1, 0),
+         "the file's digest does not match what it holds"},
+        {"a letter of the address sent to", flipped(bytes, text_bytes(wallet->all_zaddresses()[1]), 10, 5),
+         "the file's digest does not match what it holds"},
+        {"the digest itself", [&] {
+             Bytes b = bytes;
+             b.back() ^= 0x80;
+             return b;
+         }(),
+         "the file's digest does not match what it holds"},
+        {"a byte after the digest", appended, "the file has bytes after its digest"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto read = test::try_read(c.damaged);
+        ASSERT_TRUE(read.ok()) << read.error().message;
+        EXPECT_EQ(read.value()->file_fault(), std::optional<std::string>(c.fault));
+        const auto report = check_integrity(*read.value());
+        EXPECT_FALSE(report.sound());
+        EXPECT_TRUE(report.keys_sound());
+        EXPECT_EQ(report.summary(), c.fault);
+    }
+    auto sound = test::read_back(bytes);
+    ASSERT_TRUE(sound);
+    EXPECT_FALSE(sound->file_fault());
+    EXPECT_TRUE(check_integrity(*sound).sound());
+}
+
+// A file of version 10 has no digest: it opens as before and is written as version 11.
+TEST(WalletFile, AVersion10FileOpensAndIsWrittenWithItsDigest) {
+    const auto v10 = fixture("wallet_v10_sent_payment.dat");
+    ASSERT_EQ(v10.at(0), 10);
+    auto wallet = test::read_back(v10);
+    ASSERT_TRUE(wallet);
+    EXPECT_FALSE(wallet->file_fault());
+    EXPECT_TRUE(check_integrity(*wallet).sound());
+    {
+        const auto txs = wallet->txs().read();
+        ASSERT_EQ(txs->size(), 1u);
+        const auto& sent = txs->begin()->second.outgoing_metadata;
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].value, 12345678u);
+        EXPECT_EQ(LightWallet::memo_text(sent[0].memo), std::optional<std::string>("base"));
+    }
+    const auto written = test::written(*wallet);
+    EXPECT_EQ(written[0], 11);
+    EXPECT_EQ(written, test::written(*with_sent_payment()));
+}
+
+// What a file's first bytes say of its seed: sealed only with the encrypted flag set and the plain
+// seed all zeros; nothing for bytes that are no wallet header.
+TEST(WalletFile, TheHeaderTellsWhetherTheSeedIsSealed) {
+    const auto plain = test::written(*test::restored(7));
+    auto sealed_wallet = test::restored(7);
+    ASSERT_FALSE(sealed_wallet->encrypt("pass"));
+    const auto sealed = test::written(*sealed_wallet);
+    auto flag_only = plain;
+    flag_only[8] = 1;  // the flag set over a seed in the clear
+    Bytes v3(plain.begin(), plain.begin() + 8);
+    v3[0] = 3;
+    v3.insert(v3.end(), 32, 7);
+    struct Case {
+        const char* name;
+        Bytes head;
+        std::optional<bool> sealed;
+    };
+    const std::vector<Case> cases{
+        {"plain, version 11", plain, false},
+        {"sealed, version 11", sealed, true},
+        {"sealed, only its first 160 bytes", Bytes(sealed.begin(), sealed.begin() + 160), true},
+        {"the flag without the seed wiped", flag_only, false},
+        {"version 3, before encryption", v3, false},
+        {"version 6 fixture", fixture("wallet_v6_two_hd_keys.dat"), false},
+        {"version 5 fixture, compressed", fixture("wallet_v5_gzip.dat"), false},
+        {"version 9 fixture, sealed", fixture("wallet_v9_sealed_double_sha256_pass_word.dat"), true},
+        {"text", text_bytes("damaged"), std::nullopt},
+        {"a version from the future", [&] {
+             Bytes b = sealed;
+             b[0] = 12;
+             return b;
+         }(),
+         std::nullopt},
+        {"cut inside the nonce", Bytes(sealed.begin(), sealed.begin() + 60), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LightWallet::file_seed_sealed(c.head), c.sealed) << c.name;
     }
 }
 

@@ -76,6 +76,62 @@ TEST(ParameterCatalogueTest, PicksOnlyACompleteMatchingFolder) {
     }
 }
 
+// Every file found and not used is named with the reason, for the log; a folder holding neither
+// file names nothing, and one holding the set names nothing of its own.
+TEST(ParameterCatalogueTest, AFolderPassedOverNamesEachFileAndWhy) {
+    ScopedPublishedSet pinned(kTestSet);
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> change;
+        std::vector<std::pair<std::string, std::string>> passed;  // file name, why
+    };
+    const Case cases[] = {
+        {"both files", {}, {}},
+        {"neither file", [](const fs::path& d) {
+             fs::remove(d / "sapling-spend.params");
+             fs::remove(d / "sapling-output.params");
+         }, {}},
+        {"output missing", [](const fs::path& d) { fs::remove(d / "sapling-output.params"); },
+         {{"sapling-spend.params", "found without sapling-output.params beside it"}}},
+        {"spend one byte longer", [](const fs::path& d) { writeFile(d / "sapling-spend.params", kSpendText + "d"); },
+         {{"sapling-spend.params", "4 bytes, not the published file's 3"}}},
+        {"spend longer and output missing", [](const fs::path& d) {
+             writeFile(d / "sapling-spend.params", kSpendText + "d");
+             fs::remove(d / "sapling-output.params");
+         },
+         {{"sapling-spend.params", "4 bytes, not the published file's 3"},
+          {"sapling-spend.params", "found without sapling-output.params beside it"}}},
+        // SHA-256("abd"), the spend file's own size.
+        {"spend one byte changed", [](const fs::path& d) { writeFile(d / "sapling-spend.params", "abd"); },
+         {{"sapling-spend.params",
+           "its SHA-256 a52d159f262b2c6ddb724a61840befc36eb30c88877a4030b65cbe86298449c9 is not the published file's"}}},
+        {"a folder in place of the output", [](const fs::path& d) {
+             fs::remove(d / "sapling-output.params");
+             fs::create_directory(d / "sapling-output.params");
+         },
+         {{"sapling-output.params", "not a file"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = folderWith("passed", c.change);
+        const Selection s = select({dir});
+        std::vector<std::pair<std::string, std::string>> passed;
+        for (const auto& p : s.passedOver) {
+            EXPECT_EQ(p.file.parent_path(), dir);
+            passed.emplace_back(p.file.filename().string(), p.why);
+        }
+        EXPECT_EQ(passed, c.passed);
+    }
+    // A folder passed over before the one used is named too.
+    const fs::path broken = folderWith("broken", [](const fs::path& d) { fs::remove(d / "sapling-spend.params"); });
+    const fs::path good = folderWith("good");
+    const Selection s = select({broken, good});
+    EXPECT_EQ(s.folder, good);
+    ASSERT_EQ(s.passedOver.size(), 1u);
+    EXPECT_EQ(s.passedOver[0].file, broken / "sapling-output.params");
+    EXPECT_EQ(s.passedOver[0].why, "found without sapling-spend.params beside it");
+}
+
 TEST(ParameterCatalogueTest, UnreadableFolderFallsBackToTheCarriedSet) {
     if (geteuid() == 0) GTEST_SKIP() << "permissions don't bind the super-user";
     ScopedPublishedSet pinned(kTestSet);
@@ -134,7 +190,7 @@ TEST(ParameterCatalogueTest, PublishedFoldersFollowTheDataHome) {
 }
 
 TEST(ParameterCatalogueTest, DescriptionsNameTheSetInUse) {
-    EXPECT_EQ(describe(Selection{true, "/x"}), "published Sapling parameters");
+    EXPECT_EQ(describe(Selection{true, "/x", {}}), "published Sapling parameters");
     EXPECT_EQ(describe(Selection{}),
               "this build's own Sapling parameters (proofs valid only against this build's keys)");
 }

@@ -122,7 +122,8 @@ json apply_fault(LightServer& server, const json& body) {
     } else if (fault == "tree_state") {
         const auto answer = tree_state_fault_named(text_of(body, "answer"));
         if (!answer) {
-            throw std::invalid_argument("\"answer\" must be wrong-hash, unparsable-tree, wrong-height or none");
+            throw std::invalid_argument(
+                "\"answer\" must be wrong-hash, unparsable-tree, wrong-height, next-tree or none");
         }
         server.set_tree_state_fault(*answer);
     } else if (fault == "clear") {

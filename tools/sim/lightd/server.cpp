@@ -23,10 +23,12 @@
 #include "service.pb.h"
 #include "sapling/keys/key_encoding.h"
 #include "sapling/note/note_encryption.h"
+#include "sapling/transaction/block_header.h"
 #include "sapling/transaction/builder.h"
 #include "sapling/transaction/local_prover.h"
 #include "sapling/transparent/encoding.h"
 #include "sapling/tree/commitment_tree.h"
+#include "sapling/tree/tree_batch.h"
 #include "tools/sim/lightd/sapling_output.h"
 #include "tools/sim/lightd/state_file.h"
 #include "tools/sim/lightd/tree_state.h"
@@ -151,6 +153,9 @@ struct SimBlock {
     // The note commitment tree after this block's outputs, and its root once asked for.
     sapling::CommitmentTree tree;
     mutable std::optional<Hash32> root;
+    // The header the block's hash is the hash of, with the tree's root as its final Sapling
+    // root; none for a block kept from a chain made before blocks had headers.
+    std::optional<sapling::BlockHeader> header;
 };
 
 SimTx make_tx(const sapling::Transaction& tx) {
@@ -159,6 +164,56 @@ SimTx make_tx(const sapling::Transaction& tx) {
     sim.raw = tx.toBytes();
     sim.txid = sapling::transparent::doubleSha256(sim.raw);
     return sim;
+}
+
+// Runs the work on up to eight threads started for the call, taking items from a shared counter.
+void on_threads(std::size_t count, const std::function<void(std::size_t)>& work) {
+    const std::size_t threads = std::min<std::size_t>({std::max(1u, std::thread::hardware_concurrency()), 8, count});
+    std::atomic<std::size_t> next{0};
+    auto run = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < count;) work(i);
+    };
+    std::vector<std::thread> pool;
+    for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(run);
+    run();
+    for (auto& thread : pool) thread.join();
+}
+
+// The Merkle root of the block's transaction ids, as a node computes it: pairs hashed with
+// SHA-256d, the last of an odd layer paired with itself.
+Hash32 merkle_root(const SimBlock& block) {
+    std::vector<Hash32> layer;
+    for (const auto* list : {&block.filler, &block.user}) {
+        for (const auto& sim : *list) layer.push_back(sim.txid);
+    }
+    if (layer.empty()) return Hash32{};
+    while (layer.size() > 1) {
+        if (layer.size() % 2 == 1) layer.push_back(layer.back());
+        std::vector<Hash32> above;
+        for (std::size_t i = 0; i < layer.size(); i += 2) {
+            Bytes pair(layer[i].begin(), layer[i].end());
+            pair.insert(pair.end(), layer[i + 1].begin(), layer[i + 1].end());
+            above.push_back(sapling::transparent::doubleSha256(pair));
+        }
+        layer = std::move(above);
+    }
+    return layer.front();
+}
+
+// The header of a block of the simulator's own chain (its root set): a node's header but for the
+// Equihash solution, which no wallet checks. The nonce comes from the height and the generation,
+// so that a reorg gives the same height a new hash.
+sapling::BlockHeader own_header(const SimBlock& block) {
+    sapling::BlockHeader header;
+    header.version = 4;
+    header.prevHash = block.prev_hash;
+    header.merkleRoot = merkle_root(block);
+    header.finalSaplingRoot = *block.root;
+    header.time = block.time;
+    header.bits = 0x200f0f0f;
+    const std::string seed = "zentara-sim-block " + std::to_string(block.height) + " " + std::to_string(block.generation);
+    header.nonce = sapling::transparent::doubleSha256(Bytes(seed.begin(), seed.end()));
+    return header;
 }
 
 std::string to_string(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
@@ -346,6 +401,72 @@ struct LightServer::Impl {
         return out.SerializeAsString();
     }
 
+    // --- the bench chain's note commitment trees, made when GetTreeState first asks, one kept
+    // every kBenchTreeEvery blocks so that a later ask starts from the nearest below (under
+    // bench_tree_mutex, not the server's lock: they are made from what never changes) ---
+    static constexpr std::uint64_t kBenchTreeEvery = 1000;
+    std::mutex bench_tree_mutex;
+    std::map<std::uint64_t, sapling::CommitmentTree> bench_trees;  // the tree after block h
+
+    static sapling::SaplingNode node_of(const std::string& cmu) {
+        sapling::SaplingNode node{};
+        if (cmu.size() == node.bytes.size()) std::memcpy(node.bytes.data(), cmu.data(), cmu.size());
+        return node;
+    }
+
+    // The commitments of bench block `height`, in the order its compact block lists them.
+    void bench_leaves(std::uint64_t height, std::vector<sapling::SaplingNode>& out) const {
+        if (options.bench->empty_blocks) return;
+        if (const auto paid = bench_paid.find(height); paid != bench_paid.end()) {
+            rpc::CompactBlock block;
+            block.ParseFromString(paid->second.compact);
+            for (const auto& tx : block.vtx()) {
+                for (const auto& output : tx.outputs()) out.push_back(node_of(output.cmu()));
+            }
+            return;
+        }
+        // Output i is in transaction i % txs (see bench_block).
+        const BenchLayout layout = bench_layout(height);
+        for (std::size_t t = 0; t < layout.txs; ++t) {
+            for (std::size_t i = t; i < layout.outputs; i += layout.txs) {
+                out.push_back(node_of(bench_pool[bench_pick(layout, i)].cmu));
+            }
+        }
+    }
+
+    // The tree after bench block `height` (at least the activation height): the run of
+    // commitments from the nearest kept tree below is hashed at once, and the trees after the
+    // blocks at multiples of kBenchTreeEvery are read off it and kept.
+    sapling::CommitmentTree bench_tree(std::uint64_t height) {
+        std::lock_guard lock(bench_tree_mutex);
+        sapling::CommitmentTree base;
+        std::uint64_t next = first_height();
+        if (auto kept = bench_trees.upper_bound(height); kept != bench_trees.begin()) {
+            --kept;
+            base = kept->second;
+            next = kept->first + 1;
+        }
+        if (next > height) return base;
+        std::vector<sapling::SaplingNode> leaves;
+        std::vector<std::pair<std::uint64_t, std::size_t>> marks;  // a height to keep, the leaves up to it
+        for (std::uint64_t h = next; h <= height; ++h) {
+            bench_leaves(h, leaves);
+            if (h % kBenchTreeEvery == 0) marks.emplace_back(h, leaves.size());
+        }
+        auto batch = sapling::TreeBatch::build(base, std::move(leaves), on_threads);
+        if (!batch) return base;  // more commitments than the tree holds: no bench chain is that long
+        for (const auto& [kept_height, count] : marks) bench_trees.emplace(kept_height, batch->treeAfter(count));
+        return batch->treeAfter(batch->leafCount());
+    }
+
+    std::string bench_tree_state(std::uint64_t height, TreeStateFault fault, bool below_tip) {
+        const sapling::CommitmentTree tree = bench_tree(height);
+        std::optional<sapling::CommitmentTree> next;
+        if (fault == TreeStateFault::NextBlocksTree && below_tip) next = bench_tree(height + 1);
+        return tree_state_reply(
+            TreeStateBlock{height, bench_hash(height), scripted_time(height), &tree, next ? &*next : nullptr}, fault);
+    }
+
     // The heights of the paid blocks: the middles of `notes` equal stretches of the chain.
     static std::vector<std::uint64_t> paid_heights(std::uint64_t first, std::uint64_t tip, std::size_t notes) {
         const std::uint64_t span = tip >= first ? tip - first + 1 : 0;
@@ -433,7 +554,7 @@ struct LightServer::Impl {
     }
 
     SimBlock make_block(std::uint64_t height, const Hash32& prev, std::uint32_t time, std::uint32_t generation,
-                        std::vector<SimTx> user, const sapling::CommitmentTree& tree_before) {
+                        std::vector<SimTx> user, const sapling::CommitmentTree& tree_before, const Hash32& root_before) {
         SimBlock block;
         block.height = height;
         block.prev_hash = prev;
@@ -451,14 +572,6 @@ struct LightServer::Impl {
             block.filler.push_back(make_tx(filler));
         }
         block.user = std::move(user);
-        Bytes header;
-        const std::string seed = "zentara-sim-block " + std::to_string(height) + " " + std::to_string(generation);
-        header.assign(seed.begin(), seed.end());
-        header.insert(header.end(), prev.begin(), prev.end());
-        for (const auto* list : {&block.filler, &block.user}) {
-            for (const auto& tx : *list) header.insert(header.end(), tx.txid.begin(), tx.txid.end());
-        }
-        block.hash = sapling::transparent::doubleSha256(header);
         // In the order the compact block lists them, which is the order a wallet appends them.
         block.tree = tree_before;
         for (const auto* list : {&block.filler, &block.user}) {
@@ -466,12 +579,24 @@ struct LightServer::Impl {
                 for (const auto& output : sim.tx.shieldedOutputs) block.tree.append(sapling::SaplingNode{output.cmu});
             }
         }
+        // A block without outputs keeps the root of the block under it: long chains of empty
+        // blocks cost no hashing.
+        block.root = block.tree.size() == tree_before.size() ? root_before : block.tree.root().bytes;
+        block.header = own_header(block);
+        block.hash = block.header->hash();
         return block;
     }
 
     sapling::CommitmentTree tree_before(std::size_t index) const {
         return index == 0 ? sapling::CommitmentTree{} : blocks[index - 1].tree;
     }
+
+    static const Hash32& empty_root() {
+        static const Hash32 root = sapling::CommitmentTree{}.root().bytes;
+        return root;
+    }
+
+    Hash32 root_before(std::size_t index) const { return index == 0 ? empty_root() : root_of(blocks[index - 1]); }
 
     static std::uint32_t scripted_time(std::uint64_t height) {
         return kGenesisTime + static_cast<std::uint32_t>(height * kBlockSpacing);
@@ -483,7 +608,8 @@ struct LightServer::Impl {
         const Hash32 prev = blocks.empty() ? Hash32{} : blocks.back().hash;
         if (options.scripted_times) time = scripted_time(height);
         if (!blocks.empty()) time = std::max(time, blocks.back().time);
-        blocks.push_back(make_block(height, prev, time, 0, std::move(user), tree_before(blocks.size())));
+        blocks.push_back(
+            make_block(height, prev, time, 0, std::move(user), tree_before(blocks.size()), root_before(blocks.size())));
     }
 
     void rebuild_from(std::uint64_t height) {
@@ -492,7 +618,7 @@ struct LightServer::Impl {
             if (blocks[i].height < height) continue;
             const Hash32 prev = i == 0 ? Hash32{} : blocks[i - 1].hash;
             blocks[i] = make_block(blocks[i].height, prev, blocks[i].time, generation, std::move(blocks[i].user),
-                                   tree_before(i));
+                                   tree_before(i), root_before(i));
         }
     }
 
@@ -503,8 +629,7 @@ struct LightServer::Impl {
 
     // Every root the chain has had: the empty tree's, then the root after each block.
     std::vector<Hash32> known_roots() const {
-        static const Hash32 empty_root = sapling::CommitmentTree{}.root().bytes;
-        std::vector<Hash32> roots{empty_root};
+        std::vector<Hash32> roots{empty_root()};
         for (std::size_t i = 0; i < blocks.size(); ++i) {
             // A block without outputs keeps the tree, and so the root, of the block under it:
             // long chains of empty blocks cost no hashing.
@@ -544,6 +669,7 @@ struct LightServer::Impl {
         } else {
             out.set_hash(to_string(block.hash));
             out.set_prevhash(to_string(block.prev_hash));
+            if (block.header) out.set_header(to_string(block.header->toBytes()));
         }
         out.set_time(block.time);
         std::uint64_t index = 0;
@@ -669,6 +795,8 @@ struct LightServer::Impl {
             }
             block.tree = tree;
             block.root = stored.tree_root;
+            // A chain kept before blocks had headers keeps its hashes, and its blocks go without.
+            if (auto header = own_header(block); header.hash() == block.hash) block.header = header;
             restored.push_back(std::move(block));
         }
         if (!restored.empty() && restored.back().tree.root().bytes != *restored.back().root) {
@@ -771,6 +899,14 @@ struct LightServer::Impl {
         grpc::Status status = grpc::Status::OK;
         bool mempool_stream = false;
         std::optional<std::pair<std::uint64_t, std::uint64_t>> bench_range;
+        // A bench chain's tree state to make after the lock is let go: its height, the fault,
+        // and whether a block lies above it.
+        struct BenchTreeState {
+            std::uint64_t height = 0;
+            TreeStateFault fault = TreeStateFault::None;
+            bool below_tip = false;
+        };
+        std::optional<BenchTreeState> bench_tree_state;
     };
 
     // Runs without the lock.
@@ -822,6 +958,10 @@ struct LightServer::Impl {
         } else if (method == "GetBlock") {
             rpc::BlockID id;
             if (!id.ParseFromString(request)) return bad_request();
+            if (options.bench && id.height() >= first_height() && id.height() <= tip()) {
+                reply.messages.push_back(bench_block(id.height()));
+                return reply;
+            }
             const auto* block = block_at(id.height());
             if (!block) {
                 reply.status = grpc::Status(grpc::StatusCode::NOT_FOUND, "block not found");
@@ -916,13 +1056,19 @@ struct LightServer::Impl {
         } else if (method == "GetTreeState") {
             rpc::BlockID id;
             if (!id.ParseFromString(request)) return bad_request();
+            if (options.bench && id.height() >= first_height() && id.height() <= tip()) {
+                reply.bench_tree_state = Reply::BenchTreeState{id.height(), tree_state_fault, id.height() < tip()};
+                return reply;
+            }
             const auto* block = block_at(id.height());
             if (!block) {
                 reply.status = grpc::Status(grpc::StatusCode::NOT_FOUND, "block not found");
                 return reply;
             }
-            reply.messages.push_back(
-                tree_state_reply(TreeStateBlock{block->height, block->hash, block->time, &block->tree}, tree_state_fault));
+            const auto* above = block_at(id.height() + 1);
+            reply.messages.push_back(tree_state_reply(
+                TreeStateBlock{block->height, block->hash, block->time, &block->tree, above ? &above->tree : nullptr},
+                tree_state_fault));
         } else if (method == "GetCoinsupply") {
             rpc::Coinsupply supply;
             supply.set_result("success");
@@ -1107,11 +1253,15 @@ private:
                 for (const auto& raw : it->second) reply.messages.push_back(to_string(raw));
                 reply.mempool_stream = false;
                 reply.bench_range.reset();
+                reply.bench_tree_state.reset();
                 reply.status = grpc::Status::OK;
             }
             if (auto it = impl_->stream_errors.find(method); it != impl_->stream_errors.end()) stream_error = it->second;
             if (auto it = impl_->stalls.find(method); it != impl_->stalls.end()) stall_at = it->second;
             unknown_fields = impl_->unknown_fields;
+        }
+        if (const auto& state = reply.bench_tree_state) {
+            reply.messages.push_back(impl_->bench_tree_state(state->height, state->fault, state->below_tip));
         }
         if (refused) {
             Finish(grpc::Status(grpc::StatusCode::UNIMPLEMENTED,

@@ -91,7 +91,8 @@ enum class TreeStateFault {
     None,
     WrongHash,       // another block's hash
     UnparsableTree,  // a tree that does not read
-    WrongHeight,     // the state of the block below the one asked
+    WrongHeight,     // the height above the one asked
+    NextBlocksTree,  // the height and hash asked, with the tree after the block above it
 };
 
 // A note a wallet paid to the simulator's own address.

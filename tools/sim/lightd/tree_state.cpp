@@ -21,11 +21,12 @@ std::string hex(const Bytes& bytes) {
     return out;
 }
 
-constexpr std::array<std::pair<TreeStateFault, std::string_view>, 4> kNames{{
+constexpr std::array<std::pair<TreeStateFault, std::string_view>, 5> kNames{{
     {TreeStateFault::None, "none"},
     {TreeStateFault::WrongHash, "wrong-hash"},
     {TreeStateFault::UnparsableTree, "unparsable-tree"},
     {TreeStateFault::WrongHeight, "wrong-height"},
+    {TreeStateFault::NextBlocksTree, "next-tree"},
 }};
 
 }  // namespace
@@ -34,7 +35,9 @@ std::string tree_state_reply(const TreeStateBlock& block, TreeStateFault fault) 
     Hash32 hash = block.hash;
     // Still 32 bytes of hexadecimal: only a check against the chain can tell.
     if (fault == TreeStateFault::WrongHash) hash[31] ^= 0x01;
-    Bytes tree = block.tree->toBytes();
+    // Only the block's own header can tell: the tree reads, the height and hash are the ones asked.
+    const bool next = fault == TreeStateFault::NextBlocksTree && block.next_tree;
+    Bytes tree = (next ? block.next_tree : block.tree)->toBytes();
     // One byte short: the last optional parent (or the parents' count) goes missing.
     if (fault == TreeStateFault::UnparsableTree) tree.pop_back();
     rpc::TreeState state;

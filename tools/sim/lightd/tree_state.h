@@ -19,13 +19,16 @@ struct TreeStateBlock {
     Hash32 hash{};  // internal (wire) order
     std::uint32_t time = 0;
     const sapling::CommitmentTree* tree = nullptr;
+    // The tree after the block above, for the fault that serves it; null at the tip, where the
+    // fault serves the block's own tree.
+    const sapling::CommitmentTree* next_tree = nullptr;
 };
 
 // The TreeState message of `block` on chain "main", serialised, made wrong as `fault` says.
 std::string tree_state_reply(const TreeStateBlock& block, TreeStateFault fault);
 
-// "none", "wrong-hash", "unparsable-tree", "wrong-height" (the control channel's names);
-// nothing for any other name.
+// "none", "wrong-hash", "unparsable-tree", "wrong-height", "next-tree" (the control channel's
+// names); nothing for any other name.
 std::optional<TreeStateFault> tree_state_fault_named(std::string_view name);
 std::string_view tree_state_fault_name(TreeStateFault fault);
 

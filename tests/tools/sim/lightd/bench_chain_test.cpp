@@ -12,6 +12,7 @@
 
 #include "lightlib/grpcconnector/call.h"
 #include "lightlib/grpcconnector/fetch.h"
+#include "lightlib/grpcconnector/unary.h"
 #include "lightlib/grpcconnector/worker_pool.h"
 #include "lightlib/lightclient/client_support.h"
 #include "lightlib/lightwallet/sim_wallet.h"
@@ -354,6 +355,73 @@ TEST(SimBenchChain, ChainsThatCannotBeMadeStopTheStart) {
             EXPECT_EQ(std::string(error.what()), c.error) << c.what;
         }
     }
+}
+
+std::string hex_of(const Bytes& bytes) {
+    std::string out;
+    for (auto b : bytes) {
+        out += "0123456789abcdef"[b >> 4];
+        out += "0123456789abcdef"[b & 15];
+    }
+    return out;
+}
+
+// GetTreeState on a bench chain, as on the simulator's own: the hash of the block served at that
+// height and the tree after it, from every commitment the chain streams, in order. Heights are
+// asked out of order, on both sides of the trees kept every 1,000 blocks; a paid block's note is
+// among the commitments.
+TEST(SimBenchChain, TreeStatesAreThoseOfTheBlocksItServes) {
+    constexpr std::uint64_t kTip = 2600;
+    LightServer server(paying(13, kTip, 3, payee().address));
+    const std::vector<std::uint64_t> asked{2300, 1999, 2000, 100, kTip, 2001};
+    std::map<std::uint64_t, std::string> trees;
+    sapling::CommitmentTree tree;
+    for (const auto& [height, raw] : stream(server, 100, kTip)) {
+        rpc::CompactBlock block;
+        ASSERT_TRUE(block.ParseFromArray(raw.data(), static_cast<int>(raw.size())));
+        for (const auto& tx : block.vtx()) {
+            for (const auto& output : tx.outputs()) tree.append(sapling::SaplingNode{hash_of(output.cmu())});
+        }
+        if (std::find(asked.begin(), asked.end(), height) != asked.end()) trees[height] = hex_of(tree.toBytes());
+    }
+    for (const std::uint64_t height : asked) {
+        SCOPED_TRACE("height " + std::to_string(height));
+        const auto state = grpcconnector::get_tree_state(server.uri(), false, height);
+        ASSERT_FALSE(grpcconnector::is_error(state)) << grpcconnector::error_text(state);
+        const auto& got = std::get<grpcconnector::TreeState>(state);
+        EXPECT_EQ(got.height, height);
+        EXPECT_EQ(got.network, "main");
+        const auto block = grpcconnector::get_block(server.uri(), false, height);
+        ASSERT_FALSE(grpcconnector::is_error(block)) << grpcconnector::error_text(block);
+        const auto& served = std::get<grpcconnector::CompactBlock>(block).hash;
+        EXPECT_EQ(got.hash, sapling::txidToText(hash_of(std::string(served.begin(), served.end()))));
+        EXPECT_EQ(got.sapling_tree, trees.at(height));
+    }
+    EXPECT_TRUE(grpcconnector::is_error(grpcconnector::get_tree_state(server.uri(), false, kTip + 1)));
+    EXPECT_TRUE(grpcconnector::is_error(grpcconnector::get_block(server.uri(), false, kTip + 1)));
+}
+
+// A new wallet on a bench chain starts from the server's tree state at its birthday, as on any
+// chain, and scans only the blocks after it.
+TEST(SimBenchChain, ANewWalletStartsAtItsBirthday) {
+    constexpr std::uint64_t kTip = 20099;
+    auto server = bench_server(17, kTip);
+    lightclient::test::TestDataHome home;
+    auto created = lightclient::LightClient::create_new(lightclient::test::connect(server), kTip);
+    ASSERT_TRUE(std::holds_alternative<std::shared_ptr<lightclient::LightClient>>(created))
+        << std::get<std::string>(created);
+    const auto client = std::get<std::shared_ptr<lightclient::LightClient>>(created);
+    EXPECT_EQ(client->last_scanned_height(), static_cast<std::int32_t>(kTip - 4)) << "the tip less the anchor offset";
+    const auto synced = client->sync(false);
+    ASSERT_TRUE(std::holds_alternative<lightclient::Json>(synced)) << lightclient::test::text_of(synced);
+    EXPECT_EQ(client->last_scanned_height(), static_cast<std::int32_t>(kTip));
+    for (const auto& record : server.requests()) {
+        if (record.method != "GetBlockRange") continue;
+        rpc::BlockRange range;
+        ASSERT_TRUE(range.ParseFromArray(record.request.data(), static_cast<int>(record.request.size())));
+        EXPECT_GE(range.start().height(), kTip - 3);
+    }
+    EXPECT_GE(server.request_count("GetBlockRange"), 1u);
 }
 
 // A restore of a busy wallet: a full sync over a bench chain that pays 20 notes to its first

@@ -9,9 +9,11 @@
 #include <nlohmann/json.hpp>
 
 #include "lightlib/grpcconnector/unary.h"
+#include "sapling/transaction/block_header.h"
 #include "sapling/transaction/transaction.h"
 #include "service.pb.h"
 #include "tools/sim/lightd/control.h"
+#include "tools/sim/lightd/sapling_output.h"
 
 namespace zentara::sim::lightd {
 namespace {
@@ -34,9 +36,11 @@ TEST(SimTreeState, RepliesAndTheirScriptedFaults) {
         leaf.bytes[0] = i;
         tree.append(leaf);
     }
+    sapling::CommitmentTree next = tree;
+    next.append(sapling::SaplingNode{});
     Hash32 hash{};
     for (std::size_t i = 0; i < hash.size(); ++i) hash[i] = static_cast<std::uint8_t>(i);
-    const TreeStateBlock block{5000, hash, 1650000000, &tree};
+    const TreeStateBlock block{5000, hash, 1650000000, &tree, &next};
     const std::string tree_hex = hex_of(tree.toBytes());
     const std::string hash_hex = sapling::txidToText(hash);
     ASSERT_EQ(hash_hex.substr(0, 4), "1f1e") << "display order: the last byte first";
@@ -54,6 +58,7 @@ TEST(SimTreeState, RepliesAndTheirScriptedFaults) {
         {TreeStateFault::WrongHash, 5000, wrong_hash, tree_hex},
         {TreeStateFault::UnparsableTree, 5000, hash_hex, tree_hex.substr(0, tree_hex.size() - 2)},
         {TreeStateFault::WrongHeight, 5001, hash_hex, tree_hex},
+        {TreeStateFault::NextBlocksTree, 5000, hash_hex, hex_of(next.toBytes())},
     };
     for (const auto& c : cases) {
         rpc::TreeState state;
@@ -89,7 +94,8 @@ TEST(SimTreeState, TheControlChannelSetsAndRefusesTheFault) {
     for (const char* answer : {"broken", "", "Wrong-Height"}) {
         const auto [status, reply] = post({{"fault", "tree_state"}, {"answer", answer}});
         EXPECT_EQ(status, 400) << answer;
-        EXPECT_EQ(reply["error"], "\"answer\" must be wrong-hash, unparsable-tree, wrong-height or none") << answer;
+        EXPECT_EQ(reply["error"], "\"answer\" must be wrong-hash, unparsable-tree, wrong-height, next-tree or none")
+            << answer;
     }
     EXPECT_EQ(asked(), 111u) << "a refused request changes nothing";
     EXPECT_EQ(post({{"fault", "clear"}}).first, 200);
@@ -118,6 +124,44 @@ TEST(SimTreeState, ALongChainOfEmptyBlocks) {
     EXPECT_EQ(leaves(20000), 40u);
     EXPECT_EQ(server.tree_root(15500), server.tree_root(15000));
     EXPECT_NE(server.tree_root(16000), server.tree_root(15999));
+}
+
+// Every block of the simulator's own chain comes with its header, as a node's blocks do: the
+// block's hash is the header's, and its final Sapling root is the root of the tree after the
+// block. A reorg changes both; a forged block comes without, so that its forged hashes stand.
+TEST(SimTreeState, EveryBlockCarriesTheHeaderItsHashAndTreeRootComeFrom) {
+    LightServer server;
+    server.queue_sapling_payment(own_key().defaultAddress().second, 5000);
+    server.mine_block();
+    auto header_of = [&](std::uint64_t height) -> std::optional<sapling::BlockHeader> {
+        auto block = grpcconnector::get_block(server.uri(), false, height);
+        if (grpcconnector::is_error(block)) return std::nullopt;
+        auto header = sapling::BlockHeader::fromBytes(std::get<grpcconnector::CompactBlock>(block).header);
+        if (!header) return std::nullopt;
+        return header.value();
+    };
+    auto check_chain = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (std::uint64_t h = 100; h <= server.tip_height(); ++h) {
+            const auto header = header_of(h);
+            ASSERT_TRUE(header) << h;
+            EXPECT_EQ(header->hash(), server.block_hash(h)) << h;
+            EXPECT_EQ(header->finalSaplingRoot, server.tree_root(h)) << h;
+            if (h > 100) {
+                EXPECT_EQ(header->prevHash, server.block_hash(h - 1)) << h;
+            }
+        }
+    };
+    check_chain("as made");
+    const Hash32 before = server.block_hash(118);
+    server.reorg_from(118);
+    EXPECT_NE(server.block_hash(118), before);
+    check_chain("after a reorg");
+
+    server.forge_block(119);
+    auto forged = grpcconnector::get_block(server.uri(), false, 119);
+    ASSERT_FALSE(grpcconnector::is_error(forged));
+    EXPECT_TRUE(std::get<grpcconnector::CompactBlock>(forged).header.empty());
 }
 
 }  // namespace
