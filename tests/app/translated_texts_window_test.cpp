@@ -39,6 +39,7 @@ const std::set<std::string> kDataLines = {
     "Miningrewards3.2500ZNTA$0.04",
     "Savings",
     "Savings12.0000ZNTA$0.16",
+    "TexchangedepositTt1DemoTransparentAddressForUiSweep00000",
     "hey,let'schat",
     "welcometoZentara",
     "ColorPopDark",
