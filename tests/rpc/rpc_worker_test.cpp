@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -107,8 +111,15 @@ int process_threads() {
 
 TEST(RpcWorker, TaskPostedAfterTheThreadLeftWaitsUntilStopDiscardsIt) {
     // A thread started and joined first: a sanitizer's run-time starts a helper thread of its
-    // own with the process's first thread, which must not count as the worker's.
-    std::thread([] {}).join();
+    // own with the process's first thread, which must not count as the worker's. The kernel
+    // still counts a joined thread until it has reaped it, so the count is read once it has.
+    long helper = 0;
+    std::thread([&] { helper = ::syscall(SYS_gettid); }).join();
+    const auto reaped_by = std::chrono::steady_clock::now() + 30s;
+    while (std::filesystem::exists("/proc/self/task/" + std::to_string(helper)) &&
+           std::chrono::steady_clock::now() < reaped_by) {
+        std::this_thread::sleep_for(1ms);
+    }
     const int before = process_threads();
     RPCWorker worker;
     worker.start();
