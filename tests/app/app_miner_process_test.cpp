@@ -17,6 +17,7 @@
 #include "data/settings.h"
 #include "support/closed_port.h"
 #include "support/log_capture.h"
+#include "support/name_lookups.h"
 #include "tools/sim/lightd/local_profile.h"
 #include "ui/widgets/notifications.h"
 #include "util/pool_catalog.h"
@@ -238,9 +239,12 @@ TEST_F(MinerProcessTest, WithAMinerInitStartsReadingTheBuiltInPoolsStatistics) {
     App app;
     ASSERT_TRUE(app.init());
     EXPECT_TRUE(app.minerFound());
-    // No network here: the pass ends with the built-in pool's failed record.
+    // Names off this computer are refused in this test: the pass asks for the built-in pool and
+    // ends with its failed record.
     ASSERT_TRUE(test::waitFor([&] { return app.poolStats().snapshot().ready; }, seconds(20)));
     EXPECT_EQ(app.poolStats().snapshot().stats.count(util::knownPools().front().id), 1u);
+    const auto asked = test::namesLookedUpOffThisComputer();
+    EXPECT_FALSE(asked.empty());
     app.shutdownSync();
 }
 
