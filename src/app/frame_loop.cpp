@@ -98,6 +98,7 @@ void FrameLoop::iterate() {
     pollEvents();
     if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) {
         updateMinimized();
+        releaseHeldKeys();
         return;
     }
     drawFrame();
@@ -107,9 +108,7 @@ void FrameLoop::iterate() {
 bool FrameLoop::idleWait() {
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, 200)) {
-        noteInput(event);
-        ImGui_ImplSDL2_ProcessEvent(&event);
-        handleEvent(event, false);
+        dispatch(event, false);
         return true;
     }
     return idleFrameDue();
@@ -147,11 +146,41 @@ void FrameLoop::paceWait() {
 void FrameLoop::pollEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-        noteInput(event);
-        if (scaler_.handleZoomWheel(event)) continue;
-        ImGui_ImplSDL2_ProcessEvent(&event);
-        handleEvent(event, true);
+        if (scaler_.handleZoomWheel(event)) {
+            noteInput(event);
+            continue;
+        }
+        dispatch(event, true);
     }
+}
+
+void FrameLoop::dispatch(const SDL_Event& event, bool polling) {
+    noteInput(event);
+    if (holdsRelease(event)) return;
+    ImGui_ImplSDL2_ProcessEvent(&event);
+    handleEvent(event, polling);
+}
+
+bool FrameLoop::holdsRelease(const SDL_Event& event) {
+    if (event.type == SDL_KEYDOWN) {
+        pressedSinceFrame_.insert(event.key.keysym.scancode);
+    } else if (event.type == SDL_KEYUP &&
+               (pressedSinceFrame_.count(event.key.keysym.scancode) > 0 || !heldReleases_.empty())) {
+        // Later releases wait behind it, so keys are let go in the order they were.
+        heldReleases_.push_back(event);
+        return true;
+    }
+    return false;
+}
+
+// After a frame: the keys it saw pressed are let go as they were, and a frame follows to show it.
+void FrameLoop::releaseHeldKeys() {
+    pressedSinceFrame_.clear();
+    if (heldReleases_.empty()) return;
+    std::vector<SDL_Event> releases;
+    releases.swap(heldReleases_);
+    for (const SDL_Event& release : releases) ImGui_ImplSDL2_ProcessEvent(&release);
+    needRender_ = true;
 }
 
 void FrameLoop::handleEvent(const SDL_Event& event, bool polling) {
@@ -300,6 +329,7 @@ void FrameLoop::drawFrame() {
     lastRender_ = now;
     needRender_ = wantsNextFrame();
     minimizedTicks_ = 0;
+    releaseHeldKeys();
 }
 
 // Once the full sweep has started, the program runs only as long as the sweep does and then

@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <functional>
+#include <set>
+#include <vector>
 
 #include "app/frame_pacer.h"
 #include "app/window_scale.h"
@@ -52,7 +54,11 @@ private:
     void paceWait();
     void readRefreshRate();
     void pollEvents();
+    // An event to Dear ImGui and the window logic, unless it is a key's release held back.
+    void dispatch(const SDL_Event& event, bool polling);
     void handleEvent(const SDL_Event& event, bool polling);
+    bool holdsRelease(const SDL_Event& event);
+    void releaseHeldKeys();
     bool idleFrameDue() const;
     void updateMinimized();
     void updateCursor();
@@ -84,6 +90,11 @@ private:
     // ZENTARA_FULL_SWEEP: read on the first drawn frame; the sweep starts on the 90th.
     bool fullSweepRequested_ = false;
     bool fullSweepStarted_ = false;
+    // Dear ImGui 1.86 reads only whether a key is down when a frame starts, so a key pressed and
+    // let go between two frames (a quick tap while a frame is slow or the loop waits for its
+    // slot) would never be seen: its release waits until a frame has seen the key down.
+    std::set<SDL_Scancode> pressedSinceFrame_;
+    std::vector<SDL_Event> heldReleases_;
 };
 
 // After the loop: saves the window size, hides the window, arms the exit watchdog, ends the

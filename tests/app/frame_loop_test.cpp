@@ -172,6 +172,27 @@ TEST_F(FrameLoopTest, InputWakesAnIdleLoopAtOnce) {
     EXPECT_LT(*seen - pushed, std::chrono::milliseconds(300));
 }
 
+// A key pressed and let go before the next frame (xdotool's taps, a quick press while a frame is
+// slow) is seen down by one frame and up by the next.
+TEST_F(FrameLoopTest, AKeyTappedBetweenTwoFramesIsSeenByTheNextFrame) {
+    std::vector<bool> seenDown;
+    loop_->onFrameDrawn = [&seenDown] { seenDown.push_back(ImGui::GetIO().KeysDown[SDL_SCANCODE_F13]); };
+    loop_->drawFrame();
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        SDL_Event key{};
+        key.type = type;
+        key.key.windowID = SDL_GetWindowID(platform_.window);
+        key.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        key.key.keysym.scancode = SDL_SCANCODE_F13;
+        key.key.keysym.sym = SDLK_F13;
+        ASSERT_EQ(SDL_PushEvent(&key), 1);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (seenDown.size() < 3 && std::chrono::steady_clock::now() < deadline) loop_->iterate();
+    ASSERT_EQ(seenDown.size(), 3u);
+    EXPECT_EQ(seenDown, (std::vector<bool>{false, true, false}));
+}
+
 // Moving theme effects draw continuously only while someone can see them: hidden, the window
 // steps them once per rest interval (a second, longer where frames are dear); input draws at once.
 TEST_F(FrameLoopTest, ThemeEffectsStepSlowlyWhileTheWindowIsHidden) {
