@@ -4,6 +4,7 @@
 #include "app/app.h"
 #include "app/display_scale.h"
 #include "app/schema_metric.h"
+#include "app/status_text.h"
 #include "app/glyphs.h"
 #include "i18n/i18n.h"
 #include "ui/widgets/typography.h"
@@ -99,12 +100,10 @@ void App::renderLoadingOverlay() {
         centredLine(y, centreX, text, grey, wrap);
         y += gap;
     }
-    if (state_.connected && state_.syncing) {
+    const std::string syncLine = overlaySyncText(state_.verificationProgress, state_.blocks, state_.headers);
+    if (state_.connected && state_.syncing && !syncLine.empty()) {
         bar(static_cast<float>(std::clamp(state_.verificationProgress, 0.0, 1.0)));
-        centredLine(y, centreX,
-                    formatText(tr("appx_syncing_pct_block_n_of_n"), state_.verificationProgress * 100.0, state_.blocks,
-                               state_.headers),
-                    grey, wrap);
+        centredLine(y, centreX, syncLine, grey, wrap);
     } else if (!state_.connected && state_.blocks >= 1) {
         centredLine(y, centreX, formatText(tr("appx_last_block_n"), state_.blocks),
                     ImVec4(130 / 255.f, 130 / 255.f, 130 / 255.f, 1), wrap);

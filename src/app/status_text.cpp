@@ -31,6 +31,11 @@ std::string formatEta(int seconds) {
     return formatText("%ds", seconds);
 }
 
+std::string overlaySyncText(double verificationProgress, int blocks, int headers) {
+    if (headers <= 0) return {};
+    return formatText(tr("appx_syncing_pct_block_n_of_n"), verificationProgress * 100.0, blocks, headers);
+}
+
 std::string syncingText(double verificationProgress, int blocksLeft, double rate) {
     if (rate > 0.1) {
         const int seconds = static_cast<int>(blocksLeft / rate);

@@ -22,6 +22,10 @@ private:
     double rate_ = 0;
 };
 
+// The loading overlay's sync line ("Syncing 12.5% — Block 100 / 800"); empty until the chain's
+// height is known, when it could only read "Block 0 / 0".
+std::string overlaySyncText(double verificationProgress, int blocks, int headers);
+
 // "%dh %dm" above 3599 s, "%dm %ds" above 59 s, else "%ds".
 std::string formatEta(int seconds);
 

@@ -11,6 +11,11 @@ TEST(StatusText, SyncLineWithEstimate) {
     EXPECT_EQ(syncingText(0.25, 40, 0.1), "Syncing 25.0% (40 left)");
 }
 
+TEST(StatusText, TheOverlaySaysNothingOfASyncWhoseChainHeightIsUnknown) {
+    EXPECT_EQ(overlaySyncText(0.125, 100, 800), "Syncing 12.5% — Block 100 / 800");
+    EXPECT_EQ(overlaySyncText(0, 0, 0), "");
+}
+
 TEST(StatusText, EtaFormats) {
     EXPECT_EQ(formatEta(59), "59s");
     EXPECT_EQ(formatEta(60), "1m 0s");
