@@ -111,13 +111,20 @@ void DrawGlassPanel(ImDrawList* dl, const ImVec2& min, const ImVec2& max, const 
     const bool decorations = !fx.userDisabled && (fx.rainbowBorder.enabled || fx.shimmer.enabled ||
                                                   fx.specularGlare.enabled);
     if (fx.enabled && (decorations || fx.edgeTrace.enabled || fx.emberRise.enabled || fx.gradientBorder.enabled)) {
+        // The effects lie over everything, on the foreground list, but only where the panel
+        // itself shows: a card scrolled out of its region shows no border below the region.
+        const ImVec2 clipMin = dl->GetClipRectMin();
+        const ImVec2 clipMax = dl->GetClipRectMax();
+        if (max.x <= clipMin.x || max.y <= clipMin.y || min.x >= clipMax.x || min.y >= clipMax.y) return;
         ImDrawList* fg = ImGui::GetForegroundDrawList();
+        fg->PushClipRect(clipMin, clipMax, false);
         if (!fx.userDisabled) {
             if (fx.rainbowBorder.enabled) effects::drawRainbowBorder(fx, fg, min, max, panelLook.rounding, panelLook.borderWidth);
             if (fx.shimmer.enabled) effects::drawShimmer(fx, fg, min, max, panelLook.rounding);
             if (fx.specularGlare.enabled) effects::drawSpecularGlare(fx, fg, min, max, panelLook.rounding);
         }
         effects::drawPanelEdgeTrace(fx, fg, min, max, panelLook.rounding);
+        fg->PopClipRect();
     }
 }
 

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 #include "imgui_headless.h"
 #include "ui/schema/ui_schema.h"
 #include "ui/theme/color_palette.h"
 #include "ui/theme/theme_colors.h"
+#include "ui/theme/theme_effects.h"
 #include "ui/widgets/typography.h"
 #include "ui/widgets/widget_colors.h"
 
@@ -65,6 +67,43 @@ TEST_F(GlassPanelTest, OpaqueUiDrawsSolidSurfaceAndAnUnscaledBorder) {
     GlassPanelSpec doubled;
     doubled.borderAlpha = 60;
     EXPECT_TRUE(panelAlphas(imgui, doubled).count(60));
+}
+
+// The effects drawn over a panel (on the foreground list) show only where the panel itself
+// shows: a card scrolled below its region drew its border under the status bar.
+TEST_F(GlassPanelTest, EffectsOverAPanelStayInsideItsRegion) {
+    ASSERT_TRUE(UISchema::instance().loadFromString("[theme]\nname = \"Dark\"\n", "glass-effects"));
+    SetBackdropActive(true);
+    ThemeEffects& fx = ThemeEffects::instance();
+    const ThemeEffects saved = fx;
+    fx.enabled = true;
+    fx.userDisabled = false;
+    fx.edgeTrace.enabled = true;
+    fx.intensity = 1.0f;
+    test::HeadlessImGui imgui;
+    int straddling = 0;
+    int below = 0;
+    std::vector<ImVec4> clips;
+    imgui.inWindow(ImVec2(400, 400), [&] {
+        ImGui::PushClipRect(ImVec2(0, 0), ImVec2(400, 200), true);
+        ImDrawList* dl = ImGui::GetWindowDrawList();
+        ImDrawList* fg = ImGui::GetForegroundDrawList();
+        int before = fg->VtxBuffer.Size;
+        DrawGlassPanel(dl, ImVec2(20, 150), ImVec2(380, 250));
+        straddling = fg->VtxBuffer.Size - before;
+        before = fg->VtxBuffer.Size;
+        DrawGlassPanel(dl, ImVec2(20, 260), ImVec2(380, 340));
+        below = fg->VtxBuffer.Size - before;
+        ImGui::PopClipRect();
+        for (const ImDrawCmd& cmd : fg->CmdBuffer) {
+            if (cmd.ElemCount > 0) clips.push_back(cmd.ClipRect);
+        }
+    });
+    fx = saved;
+    EXPECT_GT(straddling, 0);
+    EXPECT_EQ(below, 0);
+    ASSERT_FALSE(clips.empty());
+    for (const ImVec4& clip : clips) EXPECT_LE(clip.w, 200.0f);
 }
 
 TEST_F(GlassPanelTest, CardPanelSpansItsContent) {
