@@ -208,7 +208,7 @@ TEST_F(LiteCardWindowTest, EncryptTwiceTypedThenShowSeedAsksForThePassphraseAgai
     ASSERT_TRUE(drawUntil([] { return !ui::PageState().lite.revealedSecret.empty(); }, 30));
     ASSERT_TRUE(clickText("Save to file"));
     const std::string backup = util::getConfigDir() + "/lite-seed-backup.txt";
-    ASSERT_TRUE(std::filesystem::exists(backup)) << ui::PageState().lite.backupMessage;
+    ASSERT_TRUE(std::filesystem::exists(backup)) << ui::PageState().lite.backupMessage.text();
     ASSERT_TRUE(clickText("Hide & wipe"));
 
     // Typed twice, with a typo in the second: the button stays inert and the hint says why.

@@ -230,7 +230,7 @@ void keysBlock(LiteWalletSectionState& lite, const SettingsPageContext& context,
     if (button("lite_import", "LiteImportKeyBtn", "tt_lite_import_key_btn", lite.importingKey)) {
         ImportLiteKey(lite, controller);
     }
-    if (!lite.backupMessage.empty()) message(lite.backupMessage);
+    if (!lite.backupMessage.empty()) message(lite.backupMessage.text());
 }
 
 // After encrypting: the plain-text seed backups that still give the wallet away.
@@ -295,7 +295,7 @@ void securityBlock(LiteWalletSectionState& lite, const SettingsPageContext& cont
         }
         ImGui::EndDisabled();
     }
-    if (!lite.securityMessage.empty()) message(lite.securityMessage);
+    if (!lite.securityMessage.empty()) message(lite.securityMessage.text());
     if (!lite.plainSeedFiles.empty()) plainSeedNotice(lite);
 }
 

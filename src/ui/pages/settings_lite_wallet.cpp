@@ -191,6 +191,33 @@ std::string CheckLiteLifecycleOutcome(LiteWalletSectionState& state, wallet::Lit
     return state.status;
 }
 
+CardMessage CardMessage::of(const char* key, std::string rest) {
+    CardMessage message;
+    message.parts_.push_back(Part{key, std::move(rest)});
+    return message;
+}
+
+CardMessage CardMessage::said(std::string text) {
+    CardMessage message;
+    if (!text.empty()) message.parts_.push_back(Part{nullptr, std::move(text)});
+    return message;
+}
+
+CardMessage& CardMessage::thenLine(const char* key, std::string rest) {
+    parts_.push_back(Part{key, std::move(rest)});
+    return *this;
+}
+
+std::string CardMessage::text() const {
+    std::string out;
+    for (const Part& part : parts_) {
+        if (!out.empty()) out += "\n";
+        if (part.key) out += tr(part.key);
+        out += part.rest;
+    }
+    return out;
+}
+
 void HideLiteSecret(LiteWalletSectionState& state) {
     wallet::secureWipeString(state.revealedSecret);
     state.revealedSecret.clear();
@@ -201,11 +228,11 @@ void HideLiteSecret(LiteWalletSectionState& state) {
 void ShowLiteSeed(LiteWalletSectionState& state, wallet::LiteWalletController& controller) {
     if (state.exportingSeed) return;
     if (!controller.walletOpen()) {
-        state.backupMessage = tr("lite_no_wallet_short");
+        state.backupMessage = CardMessage::of("lite_no_wallet_short");
         return;
     }
     if (!controller.beginSeedExportAsync()) {
-        state.backupMessage = tr("lite_could_not_start");
+        state.backupMessage = CardMessage::of("lite_could_not_start");
         return;
     }
     state.exportingSeed = true;
@@ -268,11 +295,11 @@ void CloseLiteSeedPrompt(LiteWalletSectionState& state) {
 void ShowLiteKeys(LiteWalletSectionState& state, wallet::LiteWalletController& controller) {
     if (state.exportingKeys) return;
     if (!controller.walletOpen()) {
-        state.backupMessage = tr("lite_no_wallet_short");
+        state.backupMessage = CardMessage::of("lite_no_wallet_short");
         return;
     }
     if (!controller.beginKeyExportAsync("")) {
-        state.backupMessage = tr("lite_could_not_start");
+        state.backupMessage = CardMessage::of("lite_could_not_start");
         return;
     }
     state.exportingKeys = true;
@@ -283,7 +310,7 @@ void ImportLiteKey(LiteWalletSectionState& state, wallet::LiteWalletController& 
     SecretCopy typed(state.importKey);
     std::string key = stripBlanks(typed.text);
     if (key.empty()) {
-        state.backupMessage = tr("grpa_enter_private_key_to_import");
+        state.backupMessage = CardMessage::of("grpa_enter_private_key_to_import");
         return;
     }
     const bool open = controller.walletOpen();
@@ -291,7 +318,7 @@ void ImportLiteKey(LiteWalletSectionState& state, wallet::LiteWalletController& 
     wallet::secureWipeString(key);
     zero(state.importKey);
     if (!started) {
-        state.backupMessage = open ? tr("lite_could_not_start") : tr("lite_no_wallet_short");
+        state.backupMessage = CardMessage::of(open ? "lite_could_not_start" : "lite_no_wallet_short");
         return;
     }
     state.importingKey = true;
@@ -320,11 +347,11 @@ void SaveLiteSeedToFile(LiteWalletSectionState& state) {
     if (!state.revealedIsSeed || state.revealedSecret.empty()) return;
     const SeedBackupResult saved = WriteSeedBackup(util::getConfigDir(), state.revealedSecret, state.revealedBirthday);
     if (!saved.ok) {
-        state.backupMessage = std::string(tr("lite_could_not_write")) + saved.path;
+        state.backupMessage = CardMessage::of("lite_could_not_write", saved.path);
         return;
     }
-    state.backupMessage = std::string(tr("lite_saved_to")) + saved.path;
-    if (!saved.keptAs.empty()) state.backupMessage += std::string("\n") + tr("lite_backup_kept_as") + saved.keptAs;
+    state.backupMessage = CardMessage::of("lite_saved_to", saved.path);
+    if (!saved.keptAs.empty()) state.backupMessage.thenLine("lite_backup_kept_as", saved.keptAs);
 }
 
 namespace {
@@ -343,9 +370,9 @@ void beginPassphraseAction(LiteWalletSectionState& state, wallet::LiteWalletCont
     if (started) {
         state.changingPassphrase = true;
     } else if (action == PassphraseAction::Unlock) {
-        state.securityMessage = tr("lite_unlock_failed");
+        state.securityMessage = CardMessage::of("lite_unlock_failed");
     } else {
-        state.securityMessage = open ? tr("lite_could_not_start") : tr("lite_no_wallet_short");
+        state.securityMessage = CardMessage::of(open ? "lite_could_not_start" : "lite_no_wallet_short");
     }
 }
 
@@ -354,13 +381,13 @@ void showPassphraseOutcome(LiteWalletSectionState& state, PassphraseAction actio
     switch (action) {
     case PassphraseAction::Unlock:
         // The status line says whether the wallet is unlocked; a message would only go stale.
-        state.securityMessage = result.ok ? std::string() : std::string(tr("lite_unlock_failed"));
+        state.securityMessage = result.ok ? CardMessage() : CardMessage::of("lite_unlock_failed");
         break;
     case PassphraseAction::Encrypt:
-        state.securityMessage = result.ok ? std::string(tr("lite_wallet_encrypted")) : result.error;
+        state.securityMessage = result.ok ? CardMessage::of("lite_wallet_encrypted") : CardMessage::said(result.error);
         break;
     case PassphraseAction::RemoveEncryption:
-        state.securityMessage = result.ok ? std::string(tr("lite_encryption_removed")) : result.error;
+        state.securityMessage = result.ok ? CardMessage::of("lite_encryption_removed") : CardMessage::said(result.error);
         break;
     }
 }
@@ -391,7 +418,7 @@ void EncryptLiteWallet(LiteWalletSectionState& state, wallet::LiteWalletControll
     // A typo in a passphrase nobody can read back would lock the owner out for good.
     if (!ready) {
         zero(state.unlockPassphrase);
-        state.securityMessage = tr("wiz_pass_mismatch");
+        state.securityMessage = CardMessage::of("wiz_pass_mismatch");
         return;
     }
     beginPassphraseAction(state, controller, PassphraseAction::Encrypt, state.unlockPassphrase);
@@ -439,7 +466,7 @@ void CheckLiteCardJobs(LiteWalletSectionState& state, wallet::LiteWalletControll
             state.revealedBirthday = seed.birthday;
             state.backupMessage.clear();
         } else {
-            state.backupMessage = seed.ok ? tr("lite_no_wallet_short") : seed.error;
+            state.backupMessage = seed.ok ? CardMessage::of("lite_no_wallet_short") : CardMessage::said(seed.error);
         }
         wallet::secureWipeString(seed.seed);
     }
@@ -448,7 +475,7 @@ void CheckLiteCardJobs(LiteWalletSectionState& state, wallet::LiteWalletControll
     if (finished(state.exportingKeys, c.keyExportBusy(), [&] { return c.pollKeyExport(answered, keys); })) {
         // An answer for one address belongs to the key export dialog, which asks again.
         if (!answered.empty()) {
-            state.backupMessage = tr("lite_could_not_start");
+            state.backupMessage = CardMessage::of("lite_could_not_start");
         } else {
             HideLiteSecret(state);
             if (keys.ok && c.walletOpen()) {
@@ -456,14 +483,14 @@ void CheckLiteCardJobs(LiteWalletSectionState& state, wallet::LiteWalletControll
                 state.revealedWarning = "lite_private_keys_warning";
                 state.backupMessage.clear();
             } else {
-                state.backupMessage = keys.ok ? tr("lite_no_wallet_short") : keys.error;
+                state.backupMessage = keys.ok ? CardMessage::of("lite_no_wallet_short") : CardMessage::said(keys.error);
             }
         }
         wallet::secureWipeString(keys.output);
     }
     wallet::LiteImportResult imported;
     if (finished(state.importingKey, c.importKeyBusy(), [&] { return c.pollImportKey(imported); })) {
-        state.backupMessage = imported.ok ? std::string(tr("lite_key_imported")) : imported.error;
+        state.backupMessage = imported.ok ? CardMessage::of("lite_key_imported") : CardMessage::said(imported.error);
     }
     PassphraseAction action = PassphraseAction::Unlock;
     wallet::LiteOperationResult changed;
@@ -475,7 +502,7 @@ void CheckLiteCardJobs(LiteWalletSectionState& state, wallet::LiteWalletControll
 }
 
 void ReportLiteLock(LiteWalletSectionState& state, bool locked) {
-    state.securityMessage = locked ? std::string() : std::string(tr("lite_lock_failed"));
+    state.securityMessage = locked ? CardMessage() : CardMessage::of("lite_lock_failed");
 }
 
 const char* LiteLockStatusKey(bool encrypted, bool locked) {
@@ -526,17 +553,18 @@ void DeletePlainSeedFiles(LiteWalletSectionState& state) {
         std::error_code ec;
         if (std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
             left.push_back(path);
-        } else if (state.backupMessage.find(path) != std::string::npos) {
+        } else if (state.backupMessage.text().find(path) != std::string::npos) {
             state.backupMessage.clear();  // "Saved ... to" a file that is gone
         }
     }
     state.plainSeedFiles.clear();
     if (left.empty()) {
-        state.securityMessage = tr("lite_plain_seed_deleted");
+        state.securityMessage = CardMessage::of("lite_plain_seed_deleted");
         return;
     }
-    state.securityMessage = tr("lite_plain_seed_delete_failed");
-    for (const std::string& path : left) state.securityMessage += "\n" + path;
+    std::string paths;
+    for (const std::string& path : left) paths += "\n" + path;
+    state.securityMessage = CardMessage::of("lite_plain_seed_delete_failed", paths);
 }
 
 void KeepPlainSeedFiles(LiteWalletSectionState& state) { state.plainSeedFiles.clear(); }

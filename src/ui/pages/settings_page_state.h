@@ -74,6 +74,31 @@ struct LowSpecBackup {
     bool consoleScanline = true;
 };
 
+// A line the light-wallet card shows after an action, made again each time it is drawn so
+// that a language picked meanwhile applies: table texts are looked up then, what came with them
+// (a path, the light library's own error) is kept as it came.
+class CardMessage {
+public:
+    CardMessage() = default;
+    // The table text of `key`, then `rest`.
+    static CardMessage of(const char* key, std::string rest = {});
+    // A text that is not the program's own (the light library's error), as it came.
+    static CardMessage said(std::string text);
+    // Another table text after this one, on a line of its own, then `rest`.
+    CardMessage& thenLine(const char* key, std::string rest = {});
+
+    bool empty() const { return parts_.empty(); }
+    void clear() { parts_.clear(); }
+    std::string text() const;
+
+private:
+    struct Part {
+        const char* key = nullptr;
+        std::string rest;
+    };
+    std::vector<Part> parts_;
+};
+
 // The light-wallet card of the Node & security tab: the lifecycle form and the keys block.
 // Secrets live in the fixed buffers and in `revealedSecret`; every use wipes them.
 struct LiteWalletSectionState {
@@ -96,11 +121,11 @@ struct LiteWalletSectionState {
     std::uint64_t revealedBirthday = 0;
     int revealedDrawnFrame = -1;  // the Dear ImGui frame that last drew the revealed secret
     char importKey[512] = {};
-    std::string backupMessage;
+    CardMessage backupMessage;
     char unlockPassphrase[128] = {};  // shared by the unlock and the encrypt rows
     char encryptConfirm[128] = {};    // the encrypt row's second field
     char decryptPassphrase[128] = {};
-    std::string securityMessage;
+    CardMessage securityMessage;
     // Show seed on an encrypted wallet asks for the passphrase (or the PIN) every time.
     bool seedPromptOpen = false;
     bool seedPromptUsePin = false;

@@ -77,8 +77,8 @@ TEST_F(LiteCardFrames, FramesKeepComingWhileTheLibraryEncryptsAndImports) {
         frame(state, context);
         return !state.lite.changingPassphrase && !state.lite.importingKey;
     }));
-    EXPECT_EQ(state.lite.securityMessage, "Wallet encrypted");
-    EXPECT_EQ(state.lite.backupMessage, "Key imported — run a sync to scan its history");
+    EXPECT_EQ(state.lite.securityMessage.text(), "Wallet encrypted");
+    EXPECT_EQ(state.lite.backupMessage.text(), "Key imported — run a sync to scan its history");
 }
 
 }  // namespace

@@ -88,13 +88,13 @@ TEST(LiteWalletCardWithLibrary, CreateKeysBackupAndSecurity) {
     // Show seed, save it, then Show keys: the seed is gone with its birthday and save button.
     ShowLiteSeed(state, *controller);
     settle(state, *controller);
-    ASSERT_TRUE(state.revealedIsSeed) << state.backupMessage;
+    ASSERT_TRUE(state.revealedIsSeed) << state.backupMessage.text();
     const std::string seed = state.revealedSecret;
     EXPECT_EQ(std::count(seed.begin(), seed.end(), ' '), 23);
     EXPECT_EQ(std::string(tr(state.revealedWarning.c_str())).rfind("Seed phrase", 0), 0u);
     SaveLiteSeedToFile(state);
     const std::filesystem::path file = util::getConfigDir() + "/lite-seed-backup.txt";
-    EXPECT_EQ(state.backupMessage, "Saved (plaintext, owner-only) to " + file.string());
+    EXPECT_EQ(state.backupMessage.text(), "Saved (plaintext, owner-only) to " + file.string());
     EXPECT_EQ(test::readFile(file), seed + "\nBirthday: " + std::to_string(state.revealedBirthday) + "\n");
     struct stat info {};
     ASSERT_EQ(::stat(file.c_str(), &info), 0);
@@ -104,7 +104,7 @@ TEST(LiteWalletCardWithLibrary, CreateKeysBackupAndSecurity) {
     settle(state, *controller);
     EXPECT_FALSE(state.revealedIsSeed);
     EXPECT_EQ(state.revealedSecret.find(seed), std::string::npos);
-    EXPECT_NE(state.revealedSecret.find("secret-extended-key"), std::string::npos) << state.backupMessage;
+    EXPECT_NE(state.revealedSecret.find("secret-extended-key"), std::string::npos) << state.backupMessage.text();
     EXPECT_STREQ(tr(state.revealedWarning.c_str()), "Private keys — anyone with these can spend your funds");
     HideLiteSecret(state);
     EXPECT_TRUE(state.revealedSecret.empty());
@@ -112,21 +112,21 @@ TEST(LiteWalletCardWithLibrary, CreateKeysBackupAndSecurity) {
     // Import: blanks only keep the field; a key is imported stripped and the field emptied.
     put(state.importKey, " \t\n");
     ImportLiteKey(state, *controller);
-    EXPECT_EQ(state.backupMessage, "Enter a private key to import.");
+    EXPECT_EQ(state.backupMessage.text(), "Enter a private key to import.");
     EXPECT_EQ(std::string(state.importKey), " \t\n");
     put(state.importKey, "  not-a-key\r\n");
     ImportLiteKey(state, *controller);
     settle(state, *controller);
     EXPECT_TRUE(allZero(state.importKey));
     EXPECT_FALSE(state.backupMessage.empty());
-    EXPECT_EQ(state.backupMessage.find("not-a-key"), std::string::npos) << "the key is never echoed";
+    EXPECT_EQ(state.backupMessage.text().find("not-a-key"), std::string::npos) << "the key is never echoed";
 
     // Encrypt, then a wrong unlock: the reason, and an empty field.
     put(state.unlockPassphrase, "a long passphrase");
     put(state.encryptConfirm, "a long passphrase");
     EncryptLiteWallet(state, *controller);
     settle(state, *controller);
-    EXPECT_EQ(state.securityMessage, "Wallet encrypted");
+    EXPECT_EQ(state.securityMessage.text(), "Wallet encrypted");
     EXPECT_TRUE(allZero(state.unlockPassphrase));
     EXPECT_TRUE(allZero(state.encryptConfirm));
     // The seed saved in clear above is named, and offered for secure deletion.
@@ -134,24 +134,24 @@ TEST(LiteWalletCardWithLibrary, CreateKeysBackupAndSecurity) {
     DeletePlainSeedFiles(state);
     EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_TRUE(state.plainSeedFiles.empty());
-    EXPECT_EQ(state.securityMessage, "The plain-text seed copy was overwritten and deleted.");
+    EXPECT_EQ(state.securityMessage.text(), "The plain-text seed copy was overwritten and deleted.");
     controller->lockWallet();
     put(state.unlockPassphrase, "wrong passphrase");
     UnlockLiteWallet(state, *controller);
     settle(state, *controller);
-    EXPECT_EQ(state.securityMessage, "Unlock failed — wrong passphrase?");
+    EXPECT_EQ(state.securityMessage.text(), "Unlock failed — wrong passphrase?");
     EXPECT_TRUE(allZero(state.unlockPassphrase));
     put(state.unlockPassphrase, "a long passphrase");
     UnlockLiteWallet(state, *controller);
     settle(state, *controller);
     // The status line, not a message that would go stale with the next save, says unlocked.
-    EXPECT_EQ(state.securityMessage, "");
+    EXPECT_EQ(state.securityMessage.text(), "");
     EXPECT_FALSE(controller->queryEncryptionStatus().locked);
     EXPECT_STREQ(LiteLockStatusKey(true, false), "lite_wallet_unlocked");
     put(state.decryptPassphrase, "a long passphrase");
     DecryptLiteWallet(state, *controller);
     settle(state, *controller);
-    EXPECT_EQ(state.securityMessage, "Encryption removed");
+    EXPECT_EQ(state.securityMessage.text(), "Encryption removed");
     EXPECT_TRUE(allZero(state.decryptPassphrase));
 
     controller.reset();
@@ -215,7 +215,7 @@ TEST(LiteWalletCardWithLibrary, EncryptingTakesThePassphraseTwice) {
     put(state.encryptConfirm, "long enougj");
     EncryptLiteWallet(state, *card.controller);
     EXPECT_FALSE(state.changingPassphrase);
-    EXPECT_EQ(state.securityMessage, "Passphrases do not match");
+    EXPECT_EQ(state.securityMessage.text(), "Passphrases do not match");
     EXPECT_TRUE(allZero(state.unlockPassphrase));
     EXPECT_TRUE(allZero(state.encryptConfirm));
     EXPECT_FALSE(card.controller->queryEncryptionStatus().encrypted);
@@ -224,7 +224,7 @@ TEST(LiteWalletCardWithLibrary, EncryptingTakesThePassphraseTwice) {
     put(state.encryptConfirm, "long enough");
     EncryptLiteWallet(state, *card.controller);
     settle(state, *card.controller);
-    EXPECT_EQ(state.securityMessage, "Wallet encrypted");
+    EXPECT_EQ(state.securityMessage.text(), "Wallet encrypted");
     EXPECT_TRUE(card.controller->queryEncryptionStatus().encrypted);
     EXPECT_TRUE(state.plainSeedFiles.empty()) << "no seed was saved in clear";
 }
@@ -238,14 +238,14 @@ TEST(LiteWalletCardWithLibrary, ShowSeedOnAnEncryptedWalletAsksEveryTime) {
     RequestLiteSeed(state, *card.controller, false, false);
     settle(state, *card.controller);
     const std::string phrase = state.revealedSecret;
-    ASSERT_EQ(std::count(phrase.begin(), phrase.end(), ' '), 23) << state.backupMessage;
+    ASSERT_EQ(std::count(phrase.begin(), phrase.end(), ' '), 23) << state.backupMessage.text();
     EXPECT_FALSE(state.seedPromptOpen) << "a plain wallet asks nothing";
 
     put(state.unlockPassphrase, "long enough");
     put(state.encryptConfirm, "long enough");
     EncryptLiteWallet(state, *card.controller);
     settle(state, *card.controller);
-    ASSERT_EQ(state.securityMessage, "Wallet encrypted");
+    ASSERT_EQ(state.securityMessage.text(), "Wallet encrypted");
 
     const std::function<bool(std::string&)> pinVault = [](std::string& secret) {
         const bool opens = secret == "135790";

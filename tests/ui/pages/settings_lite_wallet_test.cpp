@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "i18n/i18n.h"
 #include "support/test_env.h"
 #include "ui/pages/secret_buffers.h"
 
@@ -89,13 +90,33 @@ TEST(LiteLifecycleForm, LosingTheControllerEndsTheWait) {
     EXPECT_EQ(state.status, "Working…");
 }
 
+// What the card said after an action follows a language picked afterwards; what came with it
+// (a path, the library's error) stays as it came.
+TEST(LiteKeysBlock, ItsMessagesSpeakTheLanguagePickedAfterThem) {
+    LiteWalletSectionState state;
+    state.securityMessage = CardMessage::of("lite_wallet_encrypted");
+    state.backupMessage = CardMessage::of("lite_saved_to", "/home/a/seed.txt").thenLine("lite_backup_kept_as", "/home/a/old.txt");
+    const std::string english = state.backupMessage.text();
+    EXPECT_EQ(state.securityMessage.text(), "Wallet encrypted");
+    ASSERT_TRUE(I18n::instance().loadLanguage("ru"));
+    EXPECT_EQ(state.securityMessage.text(), "Кошелёк зашифрован");
+    const std::string russian = state.backupMessage.text();
+    EXPECT_NE(russian, english);
+    EXPECT_EQ(russian.rfind(tr("lite_saved_to") + std::string("/home/a/seed.txt\n"), 0), 0u) << russian;
+    EXPECT_NE(russian.find(tr("lite_backup_kept_as") + std::string("/home/a/old.txt")), std::string::npos) << russian;
+    ASSERT_TRUE(I18n::instance().loadLanguage("en"));
+    EXPECT_EQ(state.backupMessage.text(), english);
+    EXPECT_EQ(CardMessage::said("").text(), "");
+    EXPECT_TRUE(CardMessage::said("").empty());
+}
+
 TEST(LiteKeysBlock, LosingTheControllerEndsEveryWait) {
     LiteWalletSectionState state;
     state.exportingSeed = state.exportingKeys = state.importingKey = state.changingPassphrase = true;
-    state.securityMessage = "kept";
+    state.securityMessage = CardMessage::said("kept");
     CheckLiteCardJobs(state, nullptr);
     EXPECT_FALSE(state.exportingSeed || state.exportingKeys || state.importingKey || state.changingPassphrase);
-    EXPECT_EQ(state.securityMessage, "kept");
+    EXPECT_EQ(state.securityMessage.text(), "kept");
 }
 
 TEST(LiteKeysBlock, LeavingTheSectionWipesWhatIsRevealed) {
@@ -144,7 +165,7 @@ TEST(PlainSeedCopies, FoundByTheirNamesAndDeleted) {
     DeletePlainSeedFiles(state);
     for (const auto& path : expected) EXPECT_FALSE(fs::exists(path)) << path;
     EXPECT_TRUE(state.plainSeedFiles.empty());
-    EXPECT_EQ(state.securityMessage, "The plain-text seed copy was overwritten and deleted.");
+    EXPECT_EQ(state.securityMessage.text(), "The plain-text seed copy was overwritten and deleted.");
     EXPECT_EQ(test::readFile(elsewhere / "target.txt"), "precious");
     EXPECT_TRUE(fs::exists(app / "my-lite-seed-backup.txt"));
     EXPECT_TRUE(FindPlainSeedFiles({app.string(), wallet.string()}).empty());
