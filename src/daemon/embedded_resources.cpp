@@ -24,7 +24,7 @@
 #include "sapling/parameters/catalogue.h"
 #include "util/logger.h"
 #include "util/paths.h"
-#include "util/updater.h"
+#include "util/release_feed.h"
 
 namespace zentara::daemon {
 

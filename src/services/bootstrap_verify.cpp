@@ -10,11 +10,11 @@
 #include <memory>
 #include <vector>
 
-#include "util/bootstrap.h"
+#include "services/bootstrap.h"
 #include "util/curl_easy.h"
 #include "util/logger.h"
 
-namespace zentara::util {
+namespace zentara::services {
 
 namespace {
 
@@ -58,11 +58,11 @@ std::string Bootstrap::parseChecksumFile(const std::string& text) {
 }
 
 std::string Bootstrap::downloadText(const std::string& url) {
-    const CurlEasy handle = makeCurlEasy();
+    const util::CurlEasy handle = util::makeCurlEasy();
     CURL* curl = handle.get();
     if (!curl) return "";
     std::string body;
-    applyCurlSetup(curl, CurlSetup{url, kHttpUserAgent, 30L, 15L});
+    util::applyCurlSetup(curl, util::CurlSetup{url, util::kHttpUserAgent, 30L, 15L});
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &appendToString);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
     // A missing companion answers 404: not published, whatever page came with it.
@@ -163,4 +163,4 @@ bool Bootstrap::verifyChecksums(const std::string& archivePath, const std::strin
     return true;
 }
 
-}  // namespace zentara::util
+}  // namespace zentara::services
