@@ -11,6 +11,7 @@
 #include "app/app.h"
 #include "app/app_clocks.h"
 #include "rpc/rpc_trace.h"
+#include "util/hex.h"
 #include "util/logger.h"
 #include "util/paths.h"
 
@@ -311,13 +312,7 @@ std::string App::makeRandomId(const char* prefix, int byteCount) {
     if (byteCount < 1) byteCount = 8;
     std::vector<unsigned char> bytes(static_cast<size_t>(byteCount));
     randombytes_buf(bytes.data(), bytes.size());
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string id = prefix ? prefix : "";
-    for (unsigned char byte : bytes) {
-        id += kHex[byte >> 4];
-        id += kHex[byte & 0xf];
-    }
-    return id;
+    return std::string(prefix ? prefix : "") + util::toHex(bytes);
 }
 
 std::string App::walletScopeId() {
