@@ -1,10 +1,10 @@
 #include "chat/chat_crypto.h"
 
-#include <cctype>
 #include <vector>
 
 #include <sodium.h>
 
+#include "util/ascii.h"
 #include "util/hex.h"
 
 namespace zentara::chat {
@@ -67,18 +67,7 @@ const char* toString(ChatIdentityState state) {
 
 std::string toHex32(const std::array<unsigned char, 32>& bytes) { return util::toHex(bytes); }
 
-std::string trimChatSecret(std::string_view secret) {
-    const auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-    std::size_t begin = 0;
-    std::size_t end = secret.size();
-    while (begin < end && space(secret[begin])) {
-        ++begin;
-    }
-    while (end > begin && space(secret[end - 1])) {
-        --end;
-    }
-    return std::string(secret.substr(begin, end - begin));
-}
+std::string trimChatSecret(std::string_view secret) { return std::string(util::trimmed(secret, util::kSpaces)); }
 
 ChatIdentityResult deriveChatIdentity(const std::string& secret, ChatIdentity& identity, bool enabled) {
     ChatIdentityResult result;

@@ -32,6 +32,7 @@
 #include "ui/widgets/widget_colors.h"
 #include "ui/widgets/widget_state.h"
 #include "address/address.h"
+#include "util/ascii.h"
 #include "util/format/text_format.h"
 
 namespace zentara::ui {
@@ -62,15 +63,6 @@ void divider(float left, float width) {
     const float y = ImGui::GetCursorScreenPos().y;
     ImGui::GetWindowDrawList()->AddLine(ImVec2(left, y), ImVec2(left + width, y), ImGui::GetColorU32(GetColorPalette().divider),
                                         Size(kSection, "divider-thickness"));
-}
-
-std::string trimmed(const char* text) {
-    std::string value = text ? text : "";
-    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!value.empty() && space(value.back())) value.pop_back();
-    std::size_t start = 0;
-    while (start < value.size() && space(value[start])) ++start;
-    return value.substr(start);
 }
 
 void sourcePicker(WalletPagesHost& app, SendFormState& form, float width) {
@@ -162,7 +154,8 @@ void recipientRow(WalletPagesHost& app, SendFormState& form, float width) {
     const bool hovered = IsRectHoveredOutsideOverlay(at, ImVec2(at.x + pasteWidth, at.y + ImGui::GetFrameHeight()), true);
     if (hovered) {
         if (!previewActive) {
-            const std::string clip = trimmed(ImGui::GetClipboardText());
+            const char* text = ImGui::GetClipboardText();
+            const std::string clip = util::trimWhitespace(text ? text : "");
             if (address::isValidAddress(clip) && form.toAddress[0] == '\0') {
                 previewText = clip;
                 previewActive = true;
@@ -189,7 +182,7 @@ void recipientRow(WalletPagesHost& app, SendFormState& form, float width) {
             previewActive = false;
             previewText.clear();
         } else if (const char* clip = ImGui::GetClipboardText()) {
-            CopySendField(form.toAddress, trimmed(clip));
+            CopySendField(form.toAddress, util::trimWhitespace(clip));
         }
     }
     ImGui::SameLine();
