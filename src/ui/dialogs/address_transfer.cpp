@@ -18,6 +18,7 @@
 #include "ui/widgets/overlay_dialog.h"
 #include "ui/widgets/page_states.h"
 #include "ui/widgets/text_widgets.h"
+#include "util/format/text_format.h"
 
 namespace zentara::ui {
 
@@ -94,7 +95,7 @@ TransferNotice TransferNoticeFor(bool fromShielded, bool toShielded) {
 
 std::string ShortOperationId(const std::string& id) {
     if (id.size() <= 40) return id;
-    return id.substr(0, 20) + "..." + id.substr(id.size() - 10);
+    return util::joinEnds(id, 20, 10);
 }
 
 void AddressTransferDialog::show(DialogHost& host, const TransferEndpoints& endpoints) {

@@ -7,6 +7,7 @@
 #include "i18n/text_format.h"
 #include "ui/pages/send_amounts.h"
 #include "address/address.h"
+#include "util/format/text_format.h"
 
 namespace zentara::ui {
 
@@ -81,8 +82,8 @@ void ApplySendResult(SendFormState& form, bool ok, const std::string& text, doub
 
 std::string ShortTxid(const std::string& txid, int threshold, int keep) {
     if (static_cast<int>(txid.size()) <= threshold) return txid;
-    const auto n = static_cast<std::size_t>(std::clamp(keep, 0, static_cast<int>(txid.size())));
-    return txid.substr(0, n) + "..." + txid.substr(txid.size() - n);
+    const auto n = static_cast<std::size_t>(std::max(keep, 0));
+    return util::joinEnds(txid, n, n);
 }
 
 UnlockResume ResumeAfterUnlock(bool promptUp, bool locked) {

@@ -1,9 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace zentara::util {
+
+// The first `head` and last `tail` bytes of `text` joined by `ellipsis`, whatever the text's
+// length; a count past the length takes the whole text.
+std::string joinEnds(std::string_view text, std::size_t head, std::size_t tail, std::string_view ellipsis = "...");
 
 // When maxLen > 3 and the text is longer than maxLen bytes: its first and last
 // (maxLen - 3) / 2 bytes joined by "..." (so an even maxLen gives one byte less).
