@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 
 #include "util/ascii.h"
@@ -32,6 +33,13 @@ std::string truncateKeepEnds(const std::string& text, int head, int tail) {
     const auto tailBytes = static_cast<size_t>(std::max(tail, 0));
     if (headBytes + tailBytes + kEllipsisLength >= text.size()) return text;
     return joinEnds(text, headBytes, tailBytes, kEllipsis);
+}
+
+std::string_view progressDots(double seconds) {
+    static constexpr std::string_view kDots[] = {"", ".", "..", "..."};
+    const double steps = std::floor(seconds * 3);
+    if (!std::isfinite(steps) || steps < 0) return kDots[0];
+    return kDots[static_cast<int>(std::fmod(steps, 4.0))];
 }
 
 bool containsIgnoreCase(const std::string& haystack, const std::string& needle) {

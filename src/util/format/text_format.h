@@ -20,6 +20,10 @@ std::string truncateMiddle(const std::string& text, int maxLen);
 // bytes joined by "..."; otherwise the text unchanged. Negative counts count as 0.
 std::string truncateKeepEnds(const std::string& text, int head, int tail);
 
+// The progress dots of a text that waits: none, one, two, three in turn, three steps a second of
+// `seconds` (a clock that starts at 0); none before the clock starts.
+std::string_view progressDots(double seconds);
+
 // ASCII case-insensitive substring test; an empty needle is found everywhere.
 bool containsIgnoreCase(const std::string& haystack, const std::string& needle);
 

@@ -1,6 +1,7 @@
 #include "util/format/text_format.h"
 
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -70,6 +71,19 @@ TEST(JoinEnds, Table) {
     };
     for (const auto& c : cases) EXPECT_EQ(joinEnds(c.text, c.head, c.tail, c.ellipsis), c.expected) << c.text;
     EXPECT_EQ(joinEnds("abcdefghij", 2, 2), "ab...ij");
+}
+
+TEST(ProgressDots, ThreeStepsASecondInTurn) {
+    struct Case {
+        double seconds;
+        const char* dots;
+    };
+    const Case cases[] = {
+        {0.0, ""},  {0.33, ""}, {0.34, "."}, {0.67, ".."}, {1.0, "..."}, {1.34, ""},
+        {1.7, "."}, {100.0, ""}, {-0.5, ""}, {std::numeric_limits<double>::infinity(), ""},
+        {std::numeric_limits<double>::quiet_NaN(), ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(progressDots(c.seconds), c.dots) << c.seconds;
 }
 
 TEST(ContainsIgnoreCase, Table) {
