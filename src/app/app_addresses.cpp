@@ -4,13 +4,13 @@
 #include <sodium.h>
 
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
 #include <system_error>
 
 #include "app/app.h"
 #include "app/app_clocks.h"
 #include "rpc/rpc_trace.h"
+#include "util/format/amount_text.h"
 #include "util/hex.h"
 #include "util/logger.h"
 #include "util/paths.h"
@@ -98,7 +98,7 @@ void App::applyNodeChatNoteBudget(const std::vector<Service::UnspentNote>& notes
     int64_t sum = 0;
     for (const Service::UnspentNote& note : notes) {
         if (note.locked) continue;
-        const int64_t value = std::llround(note.amount * 100000000.0);
+        const int64_t value = util::coinsToMottis(note.amount);
         if (value <= 9999) continue;
         ++usable;
         if (note.confirmations > 0) {

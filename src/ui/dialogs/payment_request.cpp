@@ -174,7 +174,7 @@ void RequestPaymentDialog::render(DialogHost& host) {
         ImGui::SetNextItemWidth((amountInput.width > 0 ? amountInput.width : 150) * scale);
         AmountField& amountField = CurrentPageStates().get<RequestAmountField>().field;
         if (AmountInput("##Amount", amountField, s.amount, AmountUnit::Coin)) s.qrDirty = true;
-        if (AmountStepButtons("##AmountStep", s.amount, 0.1, 1.0, 0.0, util::kMaxMoneyMottis / 1e8)) s.qrDirty = true;
+        if (AmountStepButtons("##AmountStep", s.amount, 0.1, 1.0, 0.0, util::mottisToCoins(util::kMaxMoneyMottis))) s.qrDirty = true;
         ImGui::SameLine();
         ImGui::TextDisabled("ZNTA");
         AmountInputMessage(amountField);

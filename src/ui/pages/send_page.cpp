@@ -33,6 +33,7 @@
 #include "ui/widgets/widget_state.h"
 #include "address/address.h"
 #include "util/ascii.h"
+#include "util/format/amount_text.h"
 #include "util/format/text_format.h"
 
 namespace zentara::ui {
@@ -307,7 +308,7 @@ void amountRow(SendFormState& form, double available, double confirming, float w
     const bool usd = form.usdMode && price > 0;
     if (usd) {
         if (AmountInput("##AmountUSD", usdField, form.usdAmount, AmountUnit::Usd)) {
-            form.amount = FromMottis(ToMottis(form.usdAmount / price));
+            form.amount = util::mottisToCoins(util::coinsToMottis(form.usdAmount / price));
             form.maxSelected = false;
         }
         std::snprintf(overlay, sizeof overlay, "%s %.8f %s", about, form.amount, "ZNTA");
@@ -757,7 +758,7 @@ void RenderSendConfirmPopup(WalletPagesHost* app) {
     if (app->lightMode() && form.fee != OfferedFeeTiers(true)[0].fee) ChooseFeeTier(form, OfferedFeeTiers(true)[0], balance);
 
     const double price = state.market.priceUsd;
-    const double total = FromMottis(ToMottis(form.amount) + ToMottis(form.fee));
+    const double total = util::mottisToCoins(util::coinsToMottis(form.amount) + util::coinsToMottis(form.fee));
     ImGui::Dummy(ImVec2(0, Token('m') * L));
     overline("send_amount_details");
     const float rowH = std::max(6 * s + caption->FontSize, std::max(Size(kSection, "confirm-row-step") * S, Size(kSection, "confirm-row-step-min")));

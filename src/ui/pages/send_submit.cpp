@@ -7,6 +7,7 @@
 #include "i18n/text_format.h"
 #include "ui/pages/send_amounts.h"
 #include "address/address.h"
+#include "util/format/amount_text.h"
 #include "util/format/text_format.h"
 
 namespace zentara::ui {
@@ -41,7 +42,7 @@ double ConfirmSourceBalance(const std::vector<AddressInfo>& addresses, const Sen
 
 ConfirmOutcome CheckSendConfirm(const WalletState& wallet, const SendFormState& form, double sourceBalance,
                                 bool lightMode) {
-    if (!wallet.connected || wallet.syncing || ToMottis(form.amount) <= 0 ||
+    if (!wallet.connected || wallet.syncing || util::coinsToMottis(form.amount) <= 0 ||
         !AmountAndFeeFit(form.amount, form.fee, sourceBalance)) {
         return ConfirmOutcome::Refused;
     }
