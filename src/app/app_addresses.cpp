@@ -272,8 +272,8 @@ bool App::applyMiningMarks() {
     }
     bool changed = false;
     for (TransactionInfo& row : state_.transactions) {
-        if (row.address.empty() || (row.type != "receive" && row.type != "mined")) continue;
-        const char* wanted = miningAddresses.count(row.address) ? "mined" : "receive";
+        if (row.address.empty() || (!isReceiveTx(row.type) && !isMiningReceiptTx(row.type))) continue;
+        const char* wanted = miningAddresses.count(row.address) ? kTxMined : kTxReceive;
         if (row.type != wanted) {
             row.type = wanted;
             changed = true;

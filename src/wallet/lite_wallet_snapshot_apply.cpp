@@ -90,18 +90,18 @@ void LiteWalletSnapshot::applyTo(WalletState& state) const {
             TransactionInfo row;
             row.txid = tx.txid;
             if (tx.kind == static_cast<std::int32_t>(LiteTransactionKind::Send)) {
-                row.type = "send";
+                row.type = kTxSend;
             } else if (tx.kind == static_cast<std::int32_t>(LiteTransactionKind::Receive)) {
-                row.type = "receive";
+                row.type = kTxReceive;
             } else {
-                row.type = tx.signedAmount < 0 ? "send" : "receive";
+                row.type = tx.signedAmount < 0 ? kTxSend : kTxReceive;
             }
             // Signed as the node lists them: the pages colour, sign and total by it.
             row.amount = util::mottisToCoins(tx.signedAmount);
             row.time = tx.datetime;
             row.address = tx.address;
             row.memo = tx.memo;
-            if (row.type == "send" && row.address.empty() && !tx.outgoing.empty()) {
+            if (isSendTx(row.type) && row.address.empty() && !tx.outgoing.empty()) {
                 row.address = tx.outgoing.front().address;
                 if (row.memo.empty()) row.memo = tx.outgoing.front().memo;
             }

@@ -512,7 +512,7 @@ void recentSends(WalletPagesHost& app, float width) {
     const auto limit = static_cast<std::size_t>(std::max(4.0f, std::floor(region / H)));
     std::vector<std::size_t> sends;
     for (std::size_t i : NewestTransactions(state.transactions, state.transactions.size())) {
-        if (state.transactions[i].type == "send" || state.transactions[i].type == "shield") sends.push_back(i);
+        if (isOutgoingTx(state.transactions[i].type)) sends.push_back(i);
         if (sends.size() >= limit) break;
     }
     ImGui::BeginChild("##RecentSendRows", ImVec2(width, region), false, ImGuiWindowFlags_NoBackground);

@@ -123,7 +123,7 @@ std::vector<std::string> SendAddressSuggestions(const std::vector<TransactionInf
     if (typed.size() < 2) return found;
     for (const TransactionInfo& tx : transactions) {
         if (found.size() >= limit) break;
-        if (tx.type != "send" || tx.address.empty() || tx.address.find(typed) == std::string::npos) continue;
+        if (!isSendTx(tx.type) || tx.address.empty() || tx.address.find(typed) == std::string::npos) continue;
         if (std::find(found.begin(), found.end(), tx.address) == found.end()) found.push_back(tx.address);
     }
     return found;
