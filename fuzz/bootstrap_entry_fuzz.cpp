@@ -6,11 +6,11 @@
 #include <string>
 
 #include "fuzz_check.h"
-#include "util/bootstrap.h"
+#include "services/bootstrap.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using zentara::fuzz::require;
-    using zentara::util::Bootstrap;
+    using zentara::services::Bootstrap;
     const std::string name(reinterpret_cast<const char*>(data), size);
     if (!Bootstrap::isSafeEntryName(name)) return 0;
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fuzz_check.h"
-#include "util/bootstrap.h"
+#include "services/bootstrap.h"
 #include "util/release_verify.h"
 
 namespace {
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(isLowerDigest(digest) && !hasUpper(name));
         require(name.size() >= 4 && name.compare(name.size() - 4, 4, ".zip") == 0);
     }
-    const std::string first = Bootstrap::parseChecksumFile(text);
+    const std::string first = zentara::services::Bootstrap::parseChecksumFile(text);
     require(first.size() <= text.size() && !hasUpper(first));
     require(first.find_first_of(" \t\r\n\v\f") == std::string::npos);
     return 0;

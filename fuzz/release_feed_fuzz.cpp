@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "fuzz_check.h"
+#include "services/updater.h"
 #include "util/release_feed.h"
-#include "util/updater.h"
 
 namespace {
 
@@ -41,8 +41,8 @@ void readAnswers(const std::string& text, const std::string& platformTag) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace zentara::util;
     const std::string text(reinterpret_cast<const char*>(data), size);
-    readAnswers<XmrigRelease>(text, XmrigUpdater::platformAssetTag());
-    readAnswers<DaemonRelease>(text, DaemonUpdater::platformAssetTag());
+    readAnswers<XmrigRelease>(text, zentara::services::XmrigUpdater::platformAssetTag());
+    readAnswers<DaemonRelease>(text, zentara::services::DaemonUpdater::platformAssetTag());
     const std::string version = extractVersion(text);
     require(version.size() <= text.size());
     require(extractVersion(version) == version);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "util/updater.h"
+#include "services/updater.h"
 
 namespace {
 
@@ -73,9 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
     if (data[0] & 1) {
-        unpackInto<zentara::util::DaemonUpdater>(bytes);
+        unpackInto<zentara::services::DaemonUpdater>(bytes);
     } else {
-        unpackInto<zentara::util::XmrigUpdater>(bytes);
+        unpackInto<zentara::services::XmrigUpdater>(bytes);
     }
     return 0;
 }

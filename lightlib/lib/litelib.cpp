@@ -12,6 +12,7 @@
 #include "lightlib/lib/client_slot.h"
 #include "lightlib/lightclient/config.h"
 #include "lightlib/lightclient/file_io.h"
+#include "lightlib/lightwallet/data/serialize.h"
 
 namespace litelib {
 namespace {
@@ -270,13 +271,7 @@ char* litelib_password_hash(const char* pw) {
     const std::string text = read_utf8(pw);
     const auto digest = blake3(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
     grpcconnector::print_out("\nBlake3 Hash calculated\n");
-    static const char* hex = "0123456789abcdef";
-    std::string out;
-    for (auto b : digest) {
-        out += hex[b >> 4];
-        out += hex[b & 0xF];
-    }
-    return allocate(out);
+    return allocate(lightwallet::to_hex(digest));
 }
 
 }  // extern "C"

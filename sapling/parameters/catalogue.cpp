@@ -39,14 +39,9 @@ std::string sha256Hex(const std::uint8_t* data, std::size_t length) {
     if (sodium_init() < 0) return "";
     std::uint8_t digest[crypto_hash_sha256_BYTES];
     crypto_hash_sha256(digest, data, length);
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(2 * sizeof digest);
-    for (std::uint8_t byte : digest) {
-        out += kHex[byte >> 4];
-        out += kHex[byte & 0xf];
-    }
-    return out;
+    char hex[2 * sizeof digest + 1];
+    sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
+    return hex;
 }
 
 // "<size>:<write time in whole seconds>"; empty when the size cannot be read.

@@ -1,5 +1,8 @@
 #include "sapling/transaction/transaction.h"
 
+#include <sodium.h>
+
+#include <algorithm>
 #include <utility>
 
 #include "sapling/transaction/amount.h"
@@ -278,13 +281,11 @@ ReadResult<Transaction> Transaction::fromBytes(std::span<const std::uint8_t> byt
 Hash256 Transaction::txid() const { return transparent::doubleSha256(toBytes()); }
 
 std::string txidToText(const Hash256& txid) {
-    static const char* digits = "0123456789abcdef";
-    std::string text;
-    for (auto it = txid.rbegin(); it != txid.rend(); ++it) {
-        text += digits[*it >> 4];
-        text += digits[*it & 15];
-    }
-    return text;
+    Hash256 shown = txid;
+    std::reverse(shown.begin(), shown.end());
+    char hex[2 * sizeof shown + 1];
+    sodium_bin2hex(hex, sizeof hex, shown.data(), shown.size());
+    return hex;
 }
 
 }  // namespace sapling

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "address/address.h"
+#include "util/ascii.h"
 
 namespace zentara::address {
 
@@ -44,12 +45,6 @@ const char* importSuccessText(int kind) {
                      : "T-address key imported successfully. Wallet is rescanning.";
 }
 
-std::string trimKeyText(const std::string& text) {
-    constexpr const char* kBlank = " \t\r\n";
-    const size_t first = text.find_first_not_of(kBlank);
-    if (first == std::string::npos) return {};
-    const size_t last = text.find_last_not_of(kBlank);
-    return text.substr(first, last - first + 1);
-}
+std::string trimKeyText(const std::string& text) { return util::trimWhitespace(text); }
 
 }  // namespace zentara::address

@@ -10,6 +10,7 @@
 
 #include "address/address.h"
 #include "util/ascii.h"
+#include "util/format/amount_text.h"
 #include "util/format_fixed.h"
 #include "util/url_encoding.h"
 
@@ -54,7 +55,7 @@ AmountText readAmount(std::string_view text) {
         int64_t mottis = 0;
         for (char c : significant) mottis = mottis * 10 + (c - '0');
         for (size_t i = 0; i < 8; ++i) mottis = mottis * 10 + (i < fraction.size() ? fraction[i] - '0' : 0);
-        amount.coins = static_cast<double>(mottis) / 1e8;
+        amount.coins = util::mottisToCoins(mottis);
     }
     amount.kind = negative ? AmountText::Negative : AmountText::Plain;
     if (negative) amount.coins = -amount.coins;

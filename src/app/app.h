@@ -62,10 +62,10 @@
 #include "ui/pages/wallet_pages_host.h"
 #include "ui/widgets/page_states.h"
 #include "util/async_task_manager.h"
-#include "util/lite_server_probe.h"
-#include "util/bootstrap.h"
-#include "util/pool_stats.h"
-#include "util/updater.h"
+#include "services/lite_server_probe.h"
+#include "services/bootstrap.h"
+#include "services/pool_stats.h"
+#include "services/updater.h"
 #include "wallet/lite_wallet_controller.h"
 
 namespace zentara {
@@ -141,14 +141,14 @@ public:
     void openSettingsWindow() { show_settings_window_ = true; }
     bool isFaqOpen() const { return faq_open_; }
     void retryEncryptionCheck();
-    util::PoolStatsService& poolStats() { return pool_stats_; }
+    services::PoolStatsService& poolStats() { return pool_stats_; }
 
     // The mining, peers and light network pages (app_mining_pages.cpp). Each draws into the
     // current window; the light network page's probe and the latest-miner check are the App's.
     void renderMiningPage();
     void renderPeersPage();
     void renderLiteNetworkPage();
-    util::LiteServerProbe& liteServerProbe();
+    services::LiteServerProbe& liteServerProbe();
     // The latest miner release; the first call starts the check with `installedVersion`, and a
     // call at `now` five minutes after a failed check asks again.
     std::string latestMinerRelease(const std::string& installedVersion);
@@ -203,14 +203,14 @@ public:
     // Once a second: with automatic pool selection, refreshes the pools' statistics every 30
     // minutes and moves the pool (and a running miner) to a weighted choice among them.
     void updatePoolAutoBalance();
-    void applyPoolAutoBalance(const util::PoolStatsSnapshot& snapshot);
+    void applyPoolAutoBalance(const services::PoolStatsSnapshot& snapshot);
     // The next auto-balance tick refreshes the statistics and balances at once.
     void requestPoolAutoBalance() { pool_stats_force_ = true; }
     // Mining thread: how a pool start ended, shown by the next update on the UI thread.
     void reportMinerStartOutcome(bool ok, const std::string& error);
     // A new chain bootstrap run into the node's data folder (replacing the previous one).
-    util::Bootstrap* startBootstrap(const std::string& archiveUrl);
-    util::Bootstrap* bootstrap() const { return bootstrap_.get(); }
+    services::Bootstrap* startBootstrap(const std::string& archiveUrl);
+    services::Bootstrap* bootstrap() const { return bootstrap_.get(); }
 
     // ---- payment links, the clipboard, shortcuts and the diagnostics report ---------------
     // A payment link prepares the send page (page 1) and says so in a toast; a broken one
@@ -1090,7 +1090,7 @@ private:
     // Declared before the mining thread: the thread's tasks use them until it is joined.
     std::unique_ptr<daemon::XmrigManager> xmrig_manager_;
     std::unique_ptr<daemon::DaemonController> daemon_controller_;  // none in this edition
-    std::unique_ptr<util::Bootstrap> bootstrap_;
+    std::unique_ptr<services::Bootstrap> bootstrap_;
     std::thread mining_thread_;
     std::mutex mining_mutex_;
     std::condition_variable mining_cv_;
@@ -1105,9 +1105,9 @@ private:
     std::mutex miner_start_mutex_;
     std::vector<std::pair<bool, std::string>> miner_start_outcomes_;  // guarded by miner_start_mutex_
 
-    util::PoolStatsService pool_stats_;
-    std::unique_ptr<util::LiteServerProbe> lite_probe_;
-    std::unique_ptr<util::XmrigUpdater> miner_update_checker_;
+    services::PoolStatsService pool_stats_;
+    std::unique_ptr<services::LiteServerProbe> lite_probe_;
+    std::unique_ptr<services::XmrigUpdater> miner_update_checker_;
     std::chrono::steady_clock::time_point miner_release_asked_at_;
     std::optional<bool> miner_found_;
     std::string miner_found_for_version_;  // the "xmrig_version" setting when miner_found_ was looked up

@@ -4,13 +4,14 @@
 #include <sodium.h>
 
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
 #include <system_error>
 
 #include "app/app.h"
 #include "app/app_clocks.h"
 #include "rpc/rpc_trace.h"
+#include "util/format/amount_text.h"
+#include "util/hex.h"
 #include "util/logger.h"
 #include "util/paths.h"
 
@@ -97,7 +98,7 @@ void App::applyNodeChatNoteBudget(const std::vector<Service::UnspentNote>& notes
     int64_t sum = 0;
     for (const Service::UnspentNote& note : notes) {
         if (note.locked) continue;
-        const int64_t value = std::llround(note.amount * 100000000.0);
+        const int64_t value = util::coinsToMottis(note.amount);
         if (value <= 9999) continue;
         ++usable;
         if (note.confirmations > 0) {
@@ -271,8 +272,8 @@ bool App::applyMiningMarks() {
     }
     bool changed = false;
     for (TransactionInfo& row : state_.transactions) {
-        if (row.address.empty() || (row.type != "receive" && row.type != "mined")) continue;
-        const char* wanted = miningAddresses.count(row.address) ? "mined" : "receive";
+        if (row.address.empty() || (!isReceiveTx(row.type) && !isMiningReceiptTx(row.type))) continue;
+        const char* wanted = miningAddresses.count(row.address) ? kTxMined : kTxReceive;
         if (row.type != wanted) {
             row.type = wanted;
             changed = true;
@@ -311,13 +312,7 @@ std::string App::makeRandomId(const char* prefix, int byteCount) {
     if (byteCount < 1) byteCount = 8;
     std::vector<unsigned char> bytes(static_cast<size_t>(byteCount));
     randombytes_buf(bytes.data(), bytes.size());
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string id = prefix ? prefix : "";
-    for (unsigned char byte : bytes) {
-        id += kHex[byte >> 4];
-        id += kHex[byte & 0xf];
-    }
-    return id;
+    return std::string(prefix ? prefix : "") + util::toHex(bytes);
 }
 
 std::string App::walletScopeId() {

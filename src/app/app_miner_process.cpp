@@ -6,9 +6,9 @@
 #include "daemon/node_probes.h"
 #include "daemon/xmrig_manager.h"
 #include "i18n/i18n.h"
+#include "services/bootstrap.h"
 #include "ui/pages/mining_benchmark.h"
 #include "ui/widgets/notifications.h"
-#include "util/bootstrap.h"
 #include "util/logger.h"
 #include "util/paths.h"
 #include "util/pool_catalog.h"
@@ -180,13 +180,13 @@ void App::updatePoolAutoBalance() {
         pool_stats_.refresh(util::knownPools());
         return;
     }
-    const util::PoolStatsSnapshot snapshot = pool_stats_.snapshot();
+    const services::PoolStatsSnapshot snapshot = pool_stats_.snapshot();
     if (snapshot.stats.empty() || pool_balanced_) return;
     pool_balanced_ = true;
     applyPoolAutoBalance(snapshot);
 }
 
-void App::applyPoolAutoBalance(const util::PoolStatsSnapshot& snapshot) {
+void App::applyPoolAutoBalance(const services::PoolStatsSnapshot& snapshot) {
     std::vector<util::PoolStats> candidates;
     for (const util::KnownPool& pool : util::knownPools()) {
         const auto found = snapshot.stats.find(pool.id);
@@ -225,8 +225,8 @@ void App::applyPoolAutoBalance(const util::PoolStatsSnapshot& snapshot) {
     }
 }
 
-util::Bootstrap* App::startBootstrap(const std::string& archiveUrl) {
-    bootstrap_ = std::make_unique<util::Bootstrap>(&daemon::isNodeStillRunning);
+services::Bootstrap* App::startBootstrap(const std::string& archiveUrl) {
+    bootstrap_ = std::make_unique<services::Bootstrap>(&daemon::isNodeStillRunning);
     bootstrap_->start(util::getDataDir(), archiveUrl);
     return bootstrap_.get();
 }

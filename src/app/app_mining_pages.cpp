@@ -36,7 +36,7 @@ public:
         return app_.latestMinerRelease(installed);
     }
     void openMinerUpdateDialog() override { app_.openMinerUpdateDialog(); }
-    util::PoolStatsSnapshot poolStatsSnapshot() const override { return app_.poolStats().snapshot(); }
+    services::PoolStatsSnapshot poolStatsSnapshot() const override { return app_.poolStats().snapshot(); }
     void requestPoolStatsRefresh() override { app_.requestPoolStatsRefresh(); }
     void requestAutoBalance() override { app_.requestPoolAutoBalance(); }
     double daemonMemoryUsage() override { return app_.daemonMemoryUsage(); }
@@ -68,7 +68,7 @@ public:
     Settings* settings() const override { return app_.settings(); }
     std::string liteOpenError() const override { return app_.liteOpenError(); }
     void rebuildLiteWallet(bool force) override { app_.rebuildLiteWallet(force); }
-    util::LiteServerProbe& liteServerProbe() override { return app_.liteServerProbe(); }
+    services::LiteServerProbe& liteServerProbe() override { return app_.liteServerProbe(); }
 
 private:
     App& app_;
@@ -111,8 +111,8 @@ void App::renderNetworkPages() {
     if (current_page_ == ui::LiteNetwork) renderLiteNetworkPage();
 }
 
-util::LiteServerProbe& App::liteServerProbe() {
-    if (!lite_probe_) lite_probe_ = std::make_unique<util::LiteServerProbe>();
+services::LiteServerProbe& App::liteServerProbe() {
+    if (!lite_probe_) lite_probe_ = std::make_unique<services::LiteServerProbe>();
     return *lite_probe_;
 }
 
@@ -127,12 +127,12 @@ std::string App::latestMinerRelease(const std::string& installedVersion, std::ch
     constexpr auto kRetryAfter = std::chrono::minutes(5);
     if (services::StaysOnThisComputer(settings_.get(), lightMode())) return {};
     if (!miner_update_checker_) {
-        miner_update_checker_ = std::make_unique<util::XmrigUpdater>();
+        miner_update_checker_ = std::make_unique<services::XmrigUpdater>();
         miner_update_checker_->startCheck(installedVersion);
         miner_release_asked_at_ = now;
     }
-    const util::UpdaterStatus status = miner_update_checker_->getStatus();
-    if (status.state == util::UpdaterState::Failed && !miner_update_checker_->isBusy() &&
+    const services::UpdaterStatus status = miner_update_checker_->getStatus();
+    if (status.state == services::UpdaterState::Failed && !miner_update_checker_->isBusy() &&
         now - miner_release_asked_at_ >= kRetryAfter) {
         miner_update_checker_->startCheck(installedVersion);
         miner_release_asked_at_ = now;

@@ -1,7 +1,6 @@
 // Sending: the refusals, z_sendmany on the RPC worker, following the node's operation until it
 // names a transaction or a failure, and the one retry that pays a missing fee from the source.
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <unordered_set>
 
@@ -101,7 +100,7 @@ void App::sendTransaction(const std::string& from, const std::string& to, double
         if (callback) callback(false, text);
     };
     if (hasLiteWallet()) {
-        const int64_t mottis = std::llround(amount * 100000000.0);
+        const int64_t mottis = util::coinsToMottis(amount);
         if (!liteSend(to, mottis, memo)) return refuse("A send is already in progress, or no wallet is open");
         // A caller still waiting on an earlier broadcast must hear something, and "failed"
         // would be wrong: that broadcast may well have gone out.

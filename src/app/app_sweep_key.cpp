@@ -1,9 +1,6 @@
 // Sweeping a foreign key: the key is imported, its address and confirmed balance found, and
 // one send moves the balance less the fee into this wallet.
 #include <algorithm>
-#include <cinttypes>
-#include <cmath>
-#include <cstdio>
 #include <memory>
 #include <set>
 
@@ -11,6 +8,7 @@
 #include "rpc/rpc_trace.h"
 #include "ui/dialogs/dialog_common.h"
 #include "address/key_kinds.h"
+#include "util/format/amount_text.h"
 
 namespace zentara {
 
@@ -100,12 +98,10 @@ SweepResult runSweep(rpc::RPCClient& client, std::string& key, bool shielded, in
             destinationMode != 0 ? destination : client.call("z_getnewaddress").get<std::string>();
         if (result.destination.empty()) throw std::runtime_error("No destination address for the sweep.");
 
-        const int64_t mottis = std::llround(confirmed * 100000000.0) - kFeeMottis;
+        const int64_t mottis = util::coinsToMottis(confirmed) - kFeeMottis;
         if (mottis <= 0) throw std::runtime_error("__DUST__");
-        char text[48];
-        std::snprintf(text, sizeof text, "%" PRId64 ".%08" PRId64, mottis / 100000000, mottis % 100000000);
-        result.amountText = text;
-        result.amount = static_cast<double>(mottis) / 100000000.0;
+        result.amountText = util::formatMottis(mottis);
+        result.amount = util::mottisToCoins(mottis);
     } catch (const std::exception& failure) {
         result.error = failure.what();
         result.amount = 0;

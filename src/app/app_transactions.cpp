@@ -126,7 +126,7 @@ void App::addPendingSend(const std::string& operationId, const std::string& from
 
     TransactionInfo row;
     row.txid = operationId;
-    row.type = "send";
+    row.type = kTxSend;
     row.amount = -entry.amount;
     row.time = entry.time;
     row.confirmations = 0;

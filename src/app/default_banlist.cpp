@@ -1,5 +1,7 @@
 #include "app/default_banlist.h"
 
+#include "util/ascii.h"
+
 namespace zentara {
 
 const std::string_view kDefaultBanlistText =
@@ -21,10 +23,8 @@ std::vector<std::string> parseBanlist(std::string_view text) {
         std::string_view line = text.substr(0, end);
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        const std::size_t first = line.find_first_not_of(" \t");
-        if (first == std::string_view::npos) continue;
-        line = line.substr(first, line.find_last_not_of(" \t") - first + 1);
-        if (line.front() == '#') continue;
+        line = util::trimmed(line, util::kLineBlanks);
+        if (line.empty() || line.front() == '#') continue;
         entries.emplace_back(line);
     }
     return entries;

@@ -7,6 +7,7 @@
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/responsive.h"
 #include "ui/widgets/typography.h"
+#include "util/format/text_format.h"
 
 namespace zentara {
 
@@ -82,7 +83,7 @@ bool RecoveryOptionCard(float scale, const char* id, const char* iconGlyph, cons
 }
 
 std::string AnimatedDots() {
-    return std::string(static_cast<size_t>(static_cast<int>(ImGui::GetTime() * 3) % 4), '.');
+    return std::string(util::progressDots(ImGui::GetTime()));
 }
 
 void App::renderRecoveredSafetyLine() {

@@ -4,12 +4,12 @@
 #include <sodium.h>
 
 #include <algorithm>
-#include <cmath>
 #include <functional>
 #include <string>
 #include <utility>
 
 #include "app/app.h"
+#include "app/dialog_widgets.h"
 #include "rpc/rpc_trace.h"
 #include "app/lite_widget_rects.h"
 #include "i18n/i18n.h"
@@ -25,12 +25,6 @@ namespace {
 
 constexpr const char* kPopup = "##LiteUnlock";
 constexpr float kUnlockedToastSeconds = 5.0f;
-
-// None, one, two, three dots in turn, three steps a second.
-const char* progressDots() {
-    static constexpr const char* kDots[] = {"", ".", "..", "..."};
-    return kDots[static_cast<int>(std::floor(ImGui::GetTime() * 3.0)) % 4];
-}
 
 }  // namespace
 
@@ -164,7 +158,7 @@ void App::renderLiteUnlockModal() {
     noteLiteWidget("lite.unlock.cancel", tr("cancel"));
     if (lite_unlocking_) {
         ImGui::EndDisabled();
-        ImGui::Text("%s%s", tr("decrypt_step_unlock"), progressDots());
+        ImGui::Text("%s%s", tr("decrypt_step_unlock"), AnimatedDots().c_str());
     } else if (unlock || entered) {
         startLiteUnlock();
     } else if (cancel || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {

@@ -1,9 +1,11 @@
 #include "chat/chat_crypto.h"
 
-#include <cctype>
 #include <vector>
 
 #include <sodium.h>
+
+#include "util/ascii.h"
+#include "util/hex.h"
 
 namespace zentara::chat {
 
@@ -18,17 +20,6 @@ constexpr std::size_t kStreamHeaderBytes = crypto_secretstream_xchacha20poly1305
 constexpr std::size_t kStreamOverhead = crypto_secretstream_xchacha20poly1305_ABYTES;
 static_assert(kStreamHeaderBytes == 24 && kStreamOverhead == 17);
 static_assert(crypto_kx_PUBLICKEYBYTES == 32 && crypto_kx_SECRETKEYBYTES == 32 && crypto_kx_SEEDBYTES == 32);
-
-// Decodes exactly 2 x `outLength` hex characters into `outLength` bytes, skipping nothing.
-bool decodeHexExact(const std::string& hex, unsigned char* out, std::size_t outLength) {
-    if (hex.size() != outLength * 2) {
-        return false;
-    }
-    std::size_t written = 0;
-    const char* end = nullptr;
-    return sodium_hex2bin(out, outLength, hex.data(), hex.size(), nullptr, &written, &end) == 0 &&
-           written == outLength && end == hex.data() + hex.size();
-}
 
 // Session keys of one exchange; both halves are wiped whichever one is used.
 struct SessionKeys {
@@ -74,29 +65,9 @@ const char* toString(ChatIdentityState state) {
     return "Unknown";
 }
 
-std::string toHex(const unsigned char* bytes, std::size_t length) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(length * 2);
-    for (std::size_t i = 0; i < length; ++i) {
-        out.push_back(kDigits[bytes[i] >> 4]);
-        out.push_back(kDigits[bytes[i] & 0x0f]);
-    }
-    return out;
-}
+std::string toHex32(const std::array<unsigned char, 32>& bytes) { return util::toHex(bytes); }
 
-std::string trimChatSecret(std::string_view secret) {
-    const auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-    std::size_t begin = 0;
-    std::size_t end = secret.size();
-    while (begin < end && space(secret[begin])) {
-        ++begin;
-    }
-    while (end > begin && space(secret[end - 1])) {
-        --end;
-    }
-    return std::string(secret.substr(begin, end - begin));
-}
+std::string trimChatSecret(std::string_view secret) { return std::string(util::trimmed(secret, util::kSpaces)); }
 
 ChatIdentityResult deriveChatIdentity(const std::string& secret, ChatIdentity& identity, bool enabled) {
     ChatIdentityResult result;
@@ -144,7 +115,7 @@ ChatCryptoStatus encryptChatBody(const ChatIdentity& identity, const std::string
         return ChatCryptoStatus::SodiumInitFailed;
     }
     unsigned char peerKey[crypto_kx_PUBLICKEYBYTES];
-    if (!decodeHexExact(peerPublicKeyHex, peerKey, sizeof peerKey)) {
+    if (!util::fromHexExact(peerPublicKeyHex, peerKey)) {
         return ChatCryptoStatus::BadPeerKey;
     }
     SessionKeys keys;
@@ -164,8 +135,8 @@ ChatCryptoStatus encryptChatBody(const ChatIdentity& identity, const std::string
                                                    nullptr, 0, crypto_secretstream_xchacha20poly1305_TAG_FINAL) != 0) {
         return ChatCryptoStatus::EncryptFailed;
     }
-    streamHeaderHex = toHex(header, sizeof header);
-    ciphertextHex = toHex(ciphertext.data(), static_cast<std::size_t>(written));
+    streamHeaderHex = util::toHex(header, sizeof header);
+    ciphertextHex = util::toHex(ciphertext.data(), static_cast<std::size_t>(written));
     return ChatCryptoStatus::Ok;
 }
 
@@ -176,18 +147,18 @@ ChatCryptoStatus decryptChatBody(const ChatIdentity& identity, const std::string
         return ChatCryptoStatus::SodiumInitFailed;
     }
     unsigned char peerKey[crypto_kx_PUBLICKEYBYTES];
-    if (!decodeHexExact(peerPublicKeyHex, peerKey, sizeof peerKey)) {
+    if (!util::fromHexExact(peerPublicKeyHex, peerKey)) {
         return ChatCryptoStatus::BadPeerKey;
     }
     unsigned char header[kStreamHeaderBytes];
-    if (!decodeHexExact(streamHeaderHex, header, sizeof header)) {
+    if (!util::fromHexExact(streamHeaderHex, header)) {
         return ChatCryptoStatus::BadHeaderHex;
     }
     if (ciphertextHex.empty() || ciphertextHex.size() % 2 != 0) {
         return ChatCryptoStatus::BadCiphertextHex;
     }
     std::vector<unsigned char> ciphertext(ciphertextHex.size() / 2);
-    if (!decodeHexExact(ciphertextHex, ciphertext.data(), ciphertext.size())) {
+    if (!util::fromHexExact(ciphertextHex, ciphertext)) {
         return ChatCryptoStatus::BadCiphertextHex;
     }
     if (ciphertext.size() < kStreamOverhead) {

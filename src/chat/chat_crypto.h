@@ -74,8 +74,7 @@ ChatCryptoStatus decryptChatBody(const ChatIdentity& identity, const std::string
                                  const std::string& streamHeaderHex, const std::string& ciphertextHex,
                                  std::string& body);
 
-// Lower-case hex of bytes.
-std::string toHex(const unsigned char* bytes, std::size_t length);
-inline std::string toHex32(const std::array<unsigned char, 32>& bytes) { return toHex(bytes.data(), bytes.size()); }
+// Lower-case hex of the 32 bytes.
+std::string toHex32(const std::array<unsigned char, 32>& bytes);
 
 }  // namespace zentara::chat

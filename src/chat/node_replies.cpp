@@ -8,19 +8,19 @@
 
 #include <nlohmann/json.hpp>
 
+#include "util/format/amount_text.h"
+
 namespace zentara::chat {
 
 namespace {
 
 using nlohmann::json;
 
-constexpr double kMottisPerCoin = 100000000.0;
-
 std::int64_t toMottis(const json& amount) {
     if (!amount.is_number()) {
         return 0;
     }
-    const double mottis = std::round(amount.get<double>() * kMottisPerCoin);
+    const double mottis = std::round(amount.get<double>() * static_cast<double>(util::kMottisPerCoin));
     // Anything beyond the coin's supply is no note of ours; keep the conversion defined.
     if (!(mottis > -9.0e18 && mottis < 9.0e18)) {
         return 0;

@@ -22,9 +22,10 @@
 #include "embedded/ui_skins.h"
 #include "platform/files.h"
 #include "sapling/parameters/catalogue.h"
+#include "util/hex.h"
 #include "util/logger.h"
 #include "util/paths.h"
-#include "util/updater.h"
+#include "util/release_feed.h"
 
 namespace zentara::daemon {
 
@@ -113,9 +114,7 @@ std::string fileSha256(const std::string& path) {
     }
     unsigned char digest[crypto_hash_sha256_BYTES];
     crypto_hash_sha256_final(&state, digest);
-    char hex[crypto_hash_sha256_BYTES * 2 + 1];
-    sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
-    return hex;
+    return util::toHex(digest, sizeof digest);
 }
 
 

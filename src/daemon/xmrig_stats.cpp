@@ -7,7 +7,7 @@
 #include "util/http_fetch.h"
 #include "util/logger.h"
 #include "util/pool_catalog.h"
-#include "util/pool_stats.h"
+#include "util/pool_stats_readers.h"
 
 namespace zentara::daemon {
 

@@ -10,6 +10,7 @@
 
 #include "data/sqlite_statement.h"
 #include "data/sqlite_database.h"
+#include "util/hex.h"
 #include "util/logger.h"
 #include "util/paths.h"
 
@@ -87,14 +88,7 @@ std::string TransactionHistoryCache::walletHash(const std::string& identity) {
     unsigned char digest[32];
     crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(identity.data()),
                        identity.size(), nullptr, 0);
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(64);
-    for (const unsigned char b : digest) {
-        out.push_back(kHex[b >> 4]);
-        out.push_back(kHex[b & 0x0f]);
-    }
-    return out;
+    return util::toHex(digest, sizeof digest);
 }
 
 bool TransactionHistoryCache::open() {

@@ -36,15 +36,15 @@ std::string formatTxTime(const TransactionInfo& row) {
 }
 
 std::string txTypeLabel(const TransactionInfo& row) {
-    if (row.type == "send") return "Sent";
-    if (row.type == "receive") return "Received";
-    if (row.type == "mined" || row.type == "generate" || row.type == "immature") return "Mined";
+    if (isSendTx(row.type)) return "Sent";
+    if (isReceiveTx(row.type)) return "Received";
+    if (isMinedTx(row.type)) return "Mined";
     return row.type;
 }
 
 double signedTxAmount(const std::string& type, double amount) {
-    if (type == "send") return -std::fabs(amount);
-    if (type == "receive" || type == "mined" || type == "generate" || type == "immature") return std::fabs(amount);
+    if (isSendTx(type)) return -std::fabs(amount);
+    if (isReceiveTx(type) || isMinedTx(type)) return std::fabs(amount);
     return amount;
 }
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "util/format/amount_text.h"
+
 namespace zentara {
 
 namespace {
-
-constexpr double kMottisPerCoin = 100000000.0;
 
 template <class T>
 void release(std::vector<T>& values) {
@@ -89,10 +89,10 @@ void WalletState::adjustPendingTotals(const std::string& address, double amount)
 }
 
 void WalletState::applyLightBalances(int64_t shielded, int64_t transparent, int64_t total, int64_t pending) {
-    shieldedBalance = shieldedConfirmed = static_cast<double>(shielded) / kMottisPerCoin;
-    transparentBalance = transparentConfirmed = static_cast<double>(transparent) / kMottisPerCoin;
-    totalBalance = totalConfirmed = static_cast<double>(total) / kMottisPerCoin;
-    unconfirmedBalance = static_cast<double>(pending) / kMottisPerCoin;
+    shieldedBalance = shieldedConfirmed = util::mottisToCoins(shielded);
+    transparentBalance = transparentConfirmed = util::mottisToCoins(transparent);
+    totalBalance = totalConfirmed = util::mottisToCoins(total);
+    unconfirmedBalance = util::mottisToCoins(pending);
 }
 
 void WalletState::pushHashrateSample(double value) { pushCapped(hashrateHistory, value, kHashrateHistoryCap); }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -40,6 +41,25 @@ struct TransactionInfo {
     std::string memo;
     double fee = 0;           // coins the network took, for the wallet's own sends; 0 when unknown
 };
+
+// The categories of a transaction row as the node and the light library write them; every rule
+// over a row asks these checks instead of comparing the text itself.
+inline constexpr const char* kTxSend = "send";
+inline constexpr const char* kTxReceive = "receive";
+inline constexpr const char* kTxShield = "shield";      // the wallet moving its own coins into a shielded address
+inline constexpr const char* kTxMined = "mined";        // a receipt on an address the wallet mines to
+inline constexpr const char* kTxGenerate = "generate";  // a mined reward, as the node names it
+inline constexpr const char* kTxImmature = "immature";  // the same before it has matured
+
+inline bool isSendTx(std::string_view type) { return type == kTxSend; }
+inline bool isReceiveTx(std::string_view type) { return type == kTxReceive; }
+inline bool isShieldTx(std::string_view type) { return type == kTxShield; }
+inline bool isImmatureTx(std::string_view type) { return type == kTxImmature; }
+inline bool isMiningReceiptTx(std::string_view type) { return type == kTxMined; }
+// A mined reward by any of its names, matured or not.
+inline bool isMinedTx(std::string_view type) { return type == kTxMined || type == kTxGenerate || type == kTxImmature; }
+// Coins that left the wallet's address: a send or a shielding move.
+inline bool isOutgoingTx(std::string_view type) { return isSendTx(type) || isShieldTx(type); }
 
 // One address row of the wallet state.
 struct AddressInfo {

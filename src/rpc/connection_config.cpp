@@ -13,6 +13,7 @@
 #include <fstream>
 
 #include "rpc/rpc_client.h"
+#include "util/ascii.h"
 #include "util/file_ops.h"
 #include "util/logger.h"
 #include "util/paths.h"
@@ -24,16 +25,6 @@ namespace {
 constexpr char kDefaultHost[] = "127.0.0.1";
 constexpr char kDefaultPort[] = "21769";
 constexpr char kCredentialAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-
-std::string trimRight(const std::string& text, const char* blanks) {
-    const auto last = text.find_last_not_of(blanks);
-    return last == std::string::npos ? std::string() : text.substr(0, last + 1);
-}
-
-std::string trimLeft(const std::string& text, const char* blanks) {
-    const auto first = text.find_first_not_of(blanks);
-    return first == std::string::npos ? std::string() : text.substr(first);
-}
 
 bool readBool(std::string value) {
     for (char& c : value) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -97,8 +88,10 @@ ConnectionConfig parseConfFile(const std::string& path) {
         if (line.empty() || line[0] == '#') continue;
         const auto eq = line.find('=');
         if (eq == std::string::npos) continue;
-        const std::string key = trimRight(line.substr(0, eq), " \t\r");
-        const std::string value = trimRight(trimLeft(line.substr(eq + 1), " \t"), " \t\r");
+        // The line has lost its line feed; a carriage return ends it too.
+        const std::string_view whole(line);
+        const std::string key(util::trimmedRight(whole.substr(0, eq)));
+        const std::string value(util::trimmedRight(util::trimmedLeft(whole.substr(eq + 1), util::kLineBlanks)));
         if (key == "rpcuser") {
             config.rpcuser = value;
         } else if (key == "rpcpassword") {

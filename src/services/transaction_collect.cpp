@@ -184,7 +184,7 @@ TransactionResult collectTransactions(Gateway& gateway, const TransactionInput& 
             if (!isSend) {
                 result.new_views[txid] = std::move(view);
             } else {
-                if (!result.hasRow(txid, "send")) {
+                if (!result.hasRow(txid, kTxSend)) {
                     if (!haveDetails) haveDetails = fetchTransaction(gateway, txid, details);
                     result.ensureSendRow(txid, haveDetails ? details : json());
                 }

@@ -70,7 +70,7 @@ void TransactionResult::addListedTransactions(const json& reply, WalkSet& walk,
         }
         if (auto v = Service::readOptionalInt(entry, "confirmations")) row.confirmations = *v;
         if (auto v = Service::readOptionalString(entry, "address")) row.address = *v;
-        if (row.type == "receive" && !row.address.empty() && miningAddresses.count(row.address)) row.type = "mined";
+        if (isReceiveTx(row.type) && !row.address.empty() && miningAddresses.count(row.address)) row.type = kTxMined;
         if (!row.txid.empty()) walk.insert(row.txid);
         rows.push_back(std::move(row));
     }
@@ -88,10 +88,10 @@ void TransactionResult::addReceivedNotes(WalkSet& walk, const std::string& addre
         const auto memo = Service::readOptionalString(entry, "memoStr");
         if (memo && !memo->empty() && memos) (*memos)[*txid].emplace_back(position, *memo);
         // One receive row per transaction, whatever the number of its notes.
-        if (hasRow(*txid, "receive")) continue;
+        if (hasRow(*txid, kTxReceive)) continue;
         TransactionInfo row;
         row.txid = *txid;
-        row.type = miningAddresses.count(address) ? "mined" : "receive";
+        row.type = miningAddresses.count(address) ? kTxMined : kTxReceive;
         row.address = address;
         if (auto v = Service::readOptionalDouble(entry, "amount")) row.amount = *v;
         if (auto v = Service::readOptionalInt(entry, "confirmations")) row.confirmations = *v;
@@ -122,7 +122,7 @@ void TransactionResult::addTransparentSends(const std::string& txid, const json&
         const double value = std::fabs(*amount);
         const auto& positions = rowsOf(txid);
         const bool known = std::any_of(positions.begin(), positions.end(), [&](size_t i) {
-            return rows[i].type == "send" && rows[i].address == address && sendMatches(rows[i], value);
+            return isSendTx(rows[i].type) && rows[i].address == address && sendMatches(rows[i], value);
         });
         if (known) continue;
         TransactionInfo row;
@@ -140,7 +140,7 @@ void TransactionResult::addViewedSends(const std::string& txid, const ViewedTran
     for (const auto& output : view.outputs) {
         const auto& positions = rowsOf(txid);
         const bool known = std::any_of(positions.begin(), positions.end(), [&](size_t i) {
-            return rows[i].type == "send" && sendMatches(rows[i], output.value) && rows[i].address == output.address;
+            return isSendTx(rows[i].type) && sendMatches(rows[i], output.value) && rows[i].address == output.address;
         });
         if (known) continue;
         TransactionInfo row;
@@ -160,7 +160,7 @@ void TransactionResult::addViewedSends(const std::string& txid, const ViewedTran
 }
 
 void TransactionResult::ensureSendRow(const std::string& txid, const json& reply) {
-    if (hasRow(txid, "send")) return;
+    if (hasRow(txid, kTxSend)) return;
     TransactionInfo row;
     row.txid = txid;
     row.type = "send";
@@ -216,7 +216,7 @@ void fillRowFromTransaction(TransactionInfo& row, const json& reply, bool withAm
     const auto details = reply.find("details");
     if (details == reply.end() || !details->is_array()) return;
     for (const auto& detail : *details) {
-        if (Service::readOptionalString(detail, "category").value_or("") != "send") continue;
+        if (!isSendTx(Service::readOptionalString(detail, "category").value_or(""))) continue;
         if (auto amount = Service::readOptionalDouble(detail, "amount")) row.amount = *amount;
         if (auto address = Service::readOptionalString(detail, "address")) row.address = *address;
         break;

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "services/updater.h"
 #include "ui/theme/skin_manager.h"
 #include "util/release_feed.h"
-#include "util/updater.h"
 
 namespace zentara::ui {
 class DialogHost;
@@ -36,7 +36,7 @@ util::XmrigRelease makeDemoMinerRelease(const char* tag, const char* name, const
                                         bool prerelease);
 std::vector<util::DaemonRelease> demoDaemonReleases();
 std::vector<util::XmrigRelease> demoMinerReleases();
-util::UpdaterStatus demoUpdaterStatus(const std::string& newest, const std::string& installed, const char* statusText);
+services::UpdaterStatus demoUpdaterStatus(const std::string& newest, const std::string& installed, const char* statusText);
 
 // The folder picker's demo folder: <application folder>/picker-demo with four sub-folders
 // and two 66000-byte wallet files; what exists already is left as it is.

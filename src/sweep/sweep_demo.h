@@ -8,7 +8,7 @@
 #include "data/address_book.h"
 #include "data/settings.h"
 #include "model/wallet_state.h"
-#include "util/lite_server_probe.h"
+#include "services/lite_server_probe.h"
 
 namespace zentara {
 
@@ -45,6 +45,6 @@ void copySweepDemoFields(const WalletState& from, WalletState& to);
 void installSweepDemoMiningFigures(WalletState& state);
 // Every configured light server answers, as they do for a connected wallet; the addresses are
 // from the documentation range.
-std::map<std::string, util::LiteServerProbeResult> sweepDemoServerProbes(const Settings* settings);
+std::map<std::string, services::LiteServerProbeResult> sweepDemoServerProbes(const Settings* settings);
 
 }  // namespace zentara

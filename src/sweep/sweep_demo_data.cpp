@@ -97,12 +97,12 @@ void installSweepDemoMiningFigures(WalletState& state) {
     }
 }
 
-std::map<std::string, util::LiteServerProbeResult> sweepDemoServerProbes(const Settings* settings) {
-    std::map<std::string, util::LiteServerProbeResult> results;
+std::map<std::string, services::LiteServerProbeResult> sweepDemoServerProbes(const Settings* settings) {
+    std::map<std::string, services::LiteServerProbeResult> results;
     if (!settings) return results;
     int index = 0;
     for (const Settings::LiteServer& server : settings->lite_wallet.servers) {
-        util::LiteServerProbeResult& result = results[server.url];
+        services::LiteServerProbeResult& result = results[server.url];
         result.probed = true;
         result.reachable = true;
         result.latencyMs = 38 + (index * 47) % 260;

@@ -104,9 +104,9 @@ std::vector<util::XmrigRelease> demoMinerReleases() {
     };
 }
 
-util::UpdaterStatus demoUpdaterStatus(const std::string& newest, const std::string& installed, const char* statusText) {
-    util::UpdaterStatus status;
-    status.state = util::UpdaterState::ReleasesReady;
+services::UpdaterStatus demoUpdaterStatus(const std::string& newest, const std::string& installed, const char* statusText) {
+    services::UpdaterStatus status;
+    status.state = services::UpdaterState::ReleasesReady;
     status.percent = 62;
     status.message = statusText;
     status.latestVersion = newest;

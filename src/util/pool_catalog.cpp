@@ -9,8 +9,6 @@ namespace zentara::util {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
 std::string lowerHost(const std::string& address) {
     std::string host;
     std::string port;
@@ -38,14 +36,6 @@ const std::vector<KnownPool>& knownPools() {
         return std::vector<KnownPool>{pool};
     }();
     return pools;
-}
-
-std::string trimWhitespace(const std::string& text) {
-    size_t begin = 0;
-    size_t end = text.size();
-    while (begin < end && isBlank(text[begin])) ++begin;
-    while (end > begin && isBlank(text[end - 1])) --end;
-    return text.substr(begin, end - begin);
 }
 
 std::string normalizePoolUrl(const std::string& address) {

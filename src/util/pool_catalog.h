@@ -31,7 +31,6 @@ struct PoolStats {
 // The built-in pools; built once, immutable afterwards, safe from any thread.
 const std::vector<KnownPool>& knownPools();
 
-std::string trimWhitespace(const std::string& text);
 // The host-and-port part of a pool address: no scheme, no user part, no path.
 std::string normalizePoolUrl(const std::string& address);
 // Splits at the last ":"; the host lower-cased, the port as written.

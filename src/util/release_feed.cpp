@@ -1,20 +1,14 @@
 #include "util/release_feed.h"
 
-#include <mutex>
-
 #include <nlohmann/json.hpp>
 
 #include "util/ascii.h"
-#include "util/service_defaults.h"
 
 namespace zentara::util {
 
 namespace {
 
 using json = nlohmann::json;
-
-std::mutex serverMutex;
-std::string serverUrl{defaults::kReleaseServerUrl};  // guarded by serverMutex
 
 void readString(const json& object, const char* key, std::string& field) {
     const auto it = object.find(key);
@@ -133,16 +127,6 @@ std::string extractVersion(const std::string& text) {
     const std::string version = text.substr(first, end - first);
     if (first > 0 && (text[first - 1] == 'v' || text[first - 1] == 'V')) return "v" + version;
     return version;
-}
-
-void setReleaseServerUrl(const std::string& url) {
-    std::lock_guard lock(serverMutex);
-    serverUrl = url.empty() ? std::string(defaults::kReleaseServerUrl) : url;
-}
-
-std::string releaseServerUrl() {
-    std::lock_guard lock(serverMutex);
-    return serverUrl;
 }
 
 template struct BasicRelease<MinerProduct>;

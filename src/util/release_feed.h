@@ -60,9 +60,8 @@ Release parseRelease(const std::string& text);
 // "1.2.3.4" -> "1.2.3"); the text itself when it holds none.
 std::string extractVersion(const std::string& text);
 
-// The release server's base address (scheme and host): the built-in one unless a setting
-// changed it. Updaters made afterwards read from it.
-void setReleaseServerUrl(const std::string& url);
-std::string releaseServerUrl();
+// Beside an installed miner: which release put it there, so the start-up extraction of the
+// carried miner leaves it alone.
+inline constexpr const char* kInstalledMinerRecord = "xmrig.installed";
 
 }  // namespace zentara::util

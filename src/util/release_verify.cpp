@@ -6,6 +6,7 @@
 #include <sodium.h>
 
 #include "util/ascii.h"
+#include "util/hex.h"
 
 namespace zentara::util {
 
@@ -73,14 +74,7 @@ ChecksumMap parseArchiveChecksumList(const std::string& notes) {
 std::string sha256Hex(const uint8_t* data, size_t length) {
     unsigned char digest[crypto_hash_sha256_BYTES];
     crypto_hash_sha256(digest, data, length);
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(2 * sizeof digest);
-    for (unsigned char byte : digest) {
-        text.push_back(kDigits[byte >> 4]);
-        text.push_back(kDigits[byte & 0x0f]);
-    }
-    return text;
+    return toHex(digest, sizeof digest);
 }
 
 bool verifyDetachedSignature(const uint8_t* message, size_t length, const std::string& signature,

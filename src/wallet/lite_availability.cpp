@@ -10,6 +10,7 @@
 #include <sodium.h>
 
 #include "data/settings.h"
+#include "util/hex.h"
 #include "util/logger.h"
 
 namespace zentara::wallet {
@@ -192,9 +193,7 @@ std::string newLiteInstallId() {
     if (sodium_init() < 0) return {};
     unsigned char bytes[16];
     randombytes_buf(bytes, sizeof bytes);
-    char hex[33];
-    sodium_bin2hex(hex, sizeof hex, bytes, sizeof bytes);
-    return hex;
+    return util::toHex(bytes, sizeof bytes);
 }
 
 LiteAvailability evaluateLiteAvailabilityGate(Settings& settings) {

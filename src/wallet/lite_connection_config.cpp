@@ -1,8 +1,7 @@
 #include "wallet/lite_connection_config.h"
 
-#include <cctype>
-
 #include "data/settings.h"
+#include "util/ascii.h"
 #include "util/service_defaults.h"
 
 namespace zentara::wallet {
@@ -55,13 +54,7 @@ bool isLocalHttpUrl(const std::string& url) { return hasLoopbackHost(url, 7); }
 
 }  // namespace
 
-std::string trimCopy(const std::string& text) {
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
-    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
-    return text.substr(begin, end - begin);
-}
+std::string trimCopy(const std::string& text) { return std::string(util::trimmed(text, util::kSpaces)); }
 
 bool isAllowedLiteServerUrl(const std::string& url) {
     const std::string text = trimCopy(url);

@@ -3,16 +3,12 @@
 #include <unordered_map>
 
 #include "model/wallet_state.h"
+#include "util/format/amount_text.h"
 #include "wallet/lite_wallet_snapshot.h"
 
 namespace zentara::wallet {
 
 namespace {
-
-constexpr double kMottisPerCoin = 100000000.0;
-
-double coins(std::uint64_t mottis) { return static_cast<double>(mottis) / kMottisPerCoin; }
-double coins(std::int64_t mottis) { return static_cast<double>(mottis) / kMottisPerCoin; }
 
 std::int32_t confirmationsOf(const LiteMappedTransaction& tx, std::uint64_t referenceHeight) {
     if (tx.unconfirmed) return 0;
@@ -27,10 +23,10 @@ std::int32_t confirmationsOf(const LiteMappedTransaction& tx, std::uint64_t refe
 
 void LiteWalletSnapshot::applyTo(WalletState& state) const {
     if (hasBalances) {
-        state.shieldedBalance = coins(shieldedBalance);
-        state.transparentBalance = coins(transparentBalance);
-        state.totalBalance = coins(totalBalance);
-        state.unconfirmedBalance = coins(unconfirmedBalance);
+        state.shieldedBalance = util::mottisToCoins(shieldedBalance);
+        state.transparentBalance = util::mottisToCoins(transparentBalance);
+        state.totalBalance = util::mottisToCoins(totalBalance);
+        state.unconfirmedBalance = util::mottisToCoins(unconfirmedBalance);
         state.shieldedConfirmed = state.shieldedBalance;
         state.transparentConfirmed = state.transparentBalance;
         state.totalConfirmed = state.totalBalance;
@@ -71,7 +67,7 @@ void LiteWalletSnapshot::applyTo(WalletState& state) const {
             row.type = a.type == 0 ? "shielded" : "transparent";
             row.isMine = a.isMineKnown ? a.isMine : true;
             if (auto it = noteSums.find(a.address); it != noteSums.end()) {
-                row.balance = coins(it->second);
+                row.balance = util::mottisToCoins(it->second);
             } else if (auto p = previous.find(a.address); p != previous.end()) {
                 row.balance = p->second;
             }
@@ -79,7 +75,7 @@ void LiteWalletSnapshot::applyTo(WalletState& state) const {
                 row.spendable = row.balance;  // a transparent output can be spent as soon as it is mined
             } else if (verifiedKnown) {
                 const auto it = verified.find(a.address);
-                row.spendable = std::min(row.balance, it == verified.end() ? 0.0 : coins(it->second));
+                row.spendable = std::min(row.balance, it == verified.end() ? 0.0 : util::mottisToCoins(it->second));
             } else if (auto p = previousSpendable.find(a.address); p != previousSpendable.end()) {
                 row.spendable = std::min(row.balance, p->second);
             }
@@ -94,23 +90,23 @@ void LiteWalletSnapshot::applyTo(WalletState& state) const {
             TransactionInfo row;
             row.txid = tx.txid;
             if (tx.kind == static_cast<std::int32_t>(LiteTransactionKind::Send)) {
-                row.type = "send";
+                row.type = kTxSend;
             } else if (tx.kind == static_cast<std::int32_t>(LiteTransactionKind::Receive)) {
-                row.type = "receive";
+                row.type = kTxReceive;
             } else {
-                row.type = tx.signedAmount < 0 ? "send" : "receive";
+                row.type = tx.signedAmount < 0 ? kTxSend : kTxReceive;
             }
             // Signed as the node lists them: the pages colour, sign and total by it.
-            row.amount = coins(tx.signedAmount);
+            row.amount = util::mottisToCoins(tx.signedAmount);
             row.time = tx.datetime;
             row.address = tx.address;
             row.memo = tx.memo;
-            if (row.type == "send" && row.address.empty() && !tx.outgoing.empty()) {
+            if (isSendTx(row.type) && row.address.empty() && !tx.outgoing.empty()) {
                 row.address = tx.outgoing.front().address;
                 if (row.memo.empty()) row.memo = tx.outgoing.front().memo;
             }
             row.confirmations = confirmationsOf(tx, reference);
-            row.fee = coins(tx.fee);
+            row.fee = util::mottisToCoins(tx.fee);
             state.transactions.push_back(std::move(row));
         }
     }

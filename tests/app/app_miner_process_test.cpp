@@ -91,7 +91,7 @@ TEST_F(MinerProcessTest, TheRunningMinersFiguresReachTheStateAndABalancedSwitchR
 
     // The only built-in pool answers: the user's own pool gives way to it.
     const util::KnownPool& builtIn = util::knownPools().front();
-    util::PoolStatsSnapshot snapshot;
+    services::PoolStatsSnapshot snapshot;
     snapshot.ready = true;
     snapshot.stats[builtIn.id] = util::PoolStats{builtIn.id, 1500.0, true, 1.0};
     app.applyPoolAutoBalance(snapshot);
@@ -267,7 +267,7 @@ TEST_F(MinerProcessTest, WithAMinerAWalletOnThisComputerReadsNoPoolsStatisticsAt
 TEST_F(MinerProcessTest, ShutdownCancelsABootstrap) {
     App app;
     ASSERT_TRUE(app.init());
-    util::Bootstrap* run = app.startBootstrap("http://127.0.0.1:1/ZENTARA.zip");
+    services::Bootstrap* run = app.startBootstrap("http://127.0.0.1:1/ZENTARA.zip");
     ASSERT_NE(run, nullptr);
     app.shutdownSync();
     EXPECT_EQ(app.bootstrap(), nullptr);

@@ -24,10 +24,10 @@ class LatestMinerRelease : public test::WebSvcSuite {
 protected:
     void SetUp() override {
         test::WebSvcSuite::SetUp();
-        util::setReleaseServerUrl(sim_->httpsUrl());
+        services::setReleaseServerUrl(sim_->httpsUrl());
     }
     void TearDown() override {
-        util::setReleaseServerUrl("");
+        services::setReleaseServerUrl("");
         test::WebSvcSuite::TearDown();
     }
 

@@ -10,8 +10,8 @@
 #include "sapling/parameters/catalogue.h"
 #include "support/log_capture.h"
 #include "support/test_env.h"
+#include "util/release_feed.h"
 #include "util/release_verify.h"
-#include "util/updater.h"
 
 namespace zentara::daemon {
 namespace {

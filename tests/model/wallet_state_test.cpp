@@ -13,6 +13,40 @@ AddressInfo addressRow(const char* address, double balance = 0) {
     return info;
 }
 
+// The category texts are the back ends' own; each check takes exactly its texts and nothing that
+// merely looks like one.
+TEST(TransactionCategory, EachCheckTakesExactlyItsTexts) {
+    struct Case {
+        const char* type;
+        bool send, receive, shield, mined, immature, miningReceipt, outgoing;
+    };
+    const Case cases[] = {
+        {"send", true, false, false, false, false, false, true},
+        {"receive", false, true, false, false, false, false, false},
+        {"shield", false, false, true, false, false, false, true},
+        {"mined", false, false, false, true, false, true, false},
+        {"generate", false, false, false, true, false, false, false},
+        {"immature", false, false, false, true, true, false, false},
+        {"Send", false, false, false, false, false, false, false},
+        {"sent", false, false, false, false, false, false, false},
+        {"receive ", false, false, false, false, false, false, false},
+        {"orphan", false, false, false, false, false, false, false},
+        {"", false, false, false, false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(isSendTx(c.type), c.send) << c.type;
+        EXPECT_EQ(isReceiveTx(c.type), c.receive) << c.type;
+        EXPECT_EQ(isShieldTx(c.type), c.shield) << c.type;
+        EXPECT_EQ(isMinedTx(c.type), c.mined) << c.type;
+        EXPECT_EQ(isImmatureTx(c.type), c.immature) << c.type;
+        EXPECT_EQ(isMiningReceiptTx(c.type), c.miningReceipt) << c.type;
+        EXPECT_EQ(isOutgoingTx(c.type), c.outgoing) << c.type;
+    }
+    TransactionInfo row;
+    row.type = kTxGenerate;
+    EXPECT_TRUE(isMinedTx(row.type));
+}
+
 TEST(WalletState, CopiesAreIndependentOfTheirSource) {
     WalletState source;
     source.shieldedBalance = 1.5;

@@ -35,7 +35,7 @@ TEST(SweepFixtures, MinerReleasesAndStatus) {
     EXPECT_EQ(releases[0].assets[0].name, "znt-xmrig-v6.25.3-linux-x64.zip");
     EXPECT_EQ(releases[0].assets[0].size, 8000000);
     EXPECT_TRUE(releases[3].prerelease);
-    const util::UpdaterStatus status = demoUpdaterStatus("v6.25.3", "v6.24.0", "znt-xmrig-linux-x64.zip");
+    const services::UpdaterStatus status = demoUpdaterStatus("v6.25.3", "v6.24.0", "znt-xmrig-linux-x64.zip");
     EXPECT_EQ(static_cast<int>(status.state), 6);
     EXPECT_EQ(status.percent, 62);
     EXPECT_EQ(status.latestVersion, "v6.25.3");

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "util/ascii.h"
 #include "util/pool_catalog.h"
 #include "util/service_defaults.h"
 

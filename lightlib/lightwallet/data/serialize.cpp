@@ -1,5 +1,7 @@
 #include "lightlib/lightwallet/data/serialize.h"
 
+#include <sodium.h>
+
 #include <algorithm>
 
 #include "sapling/note/memo.h"
@@ -116,13 +118,11 @@ void write_byte_vector(Bytes& out, std::span<const std::uint8_t> bytes) {
 }
 
 std::string to_hex(std::span<const std::uint8_t> bytes) {
-    static const char* digits = "0123456789abcdef";
-    std::string out;
-    out.reserve(bytes.size() * 2);
-    for (auto b : bytes) {
-        out.push_back(digits[b >> 4]);
-        out.push_back(digits[b & 15]);
-    }
+    if (bytes.empty()) return {};
+    // sodium_bin2hex writes a terminating NUL after the digits.
+    std::string out(bytes.size() * 2 + 1, '\0');
+    sodium_bin2hex(out.data(), out.size(), bytes.data(), bytes.size());
+    out.pop_back();
     return out;
 }
 

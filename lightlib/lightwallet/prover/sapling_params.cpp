@@ -14,6 +14,7 @@
 #include <thread>
 #include <variant>
 
+#include "lightlib/lightwallet/data/serialize.h"
 #include "lightlib/lightwallet/fault.h"
 #include "lightlib/lightwallet/log.h"
 #include "lightlib/lightwallet/prover/embedded_files.h"
@@ -27,13 +28,7 @@ namespace params = sapling::parameters;
 std::string sha256_hex(std::span<const std::uint8_t> bytes) {
     std::uint8_t digest[crypto_hash_sha256_BYTES];
     crypto_hash_sha256(digest, bytes.data(), bytes.size());
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out;
-    for (std::uint8_t byte : digest) {
-        out += kHex[byte >> 4];
-        out += kHex[byte & 0xf];
-    }
-    return out;
+    return to_hex(digest);
 }
 
 // The published pair of the selection's folder, checked again byte for byte as it is decoded:

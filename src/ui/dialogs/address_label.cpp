@@ -14,6 +14,7 @@
 #include "ui/render/scroll_fade.h"
 #include "ui/widgets/page_states.h"
 #include "ui/widgets/text_widgets.h"
+#include "util/ascii.h"
 #include "util/format/text_format.h"
 
 namespace zentara::ui {
@@ -84,7 +85,7 @@ int AddressLabelDialog::selectedIcon() { return state().selected; }
 void AddressLabelDialog::save() {
     State& s = state();
     if (!s.host) return;
-    s.host->setAddressLabel(s.address, TrimBlanks(s.label.data()));
+    s.host->setAddressLabel(s.address, util::trimWhitespace(s.label.data()));
     const bool known = s.selected >= 0 && s.selected < static_cast<int>(NamedIcons().size());
     s.host->setAddressIcon(s.address, known ? NamedIcons()[s.selected].name : "");
     s.open = false;

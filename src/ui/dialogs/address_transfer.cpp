@@ -18,14 +18,14 @@
 #include "ui/widgets/overlay_dialog.h"
 #include "ui/widgets/page_states.h"
 #include "ui/widgets/text_widgets.h"
+#include "util/format/amount_text.h"
+#include "util/format/text_format.h"
 
 namespace zentara::ui {
 
 using namespace header;
 
 namespace {
-
-constexpr int64_t kMottisPerCoin = 100000000;
 
 struct State {
     bool open = false;
@@ -42,11 +42,6 @@ struct State {
 State& state() { return CurrentPageStates().get<State>(); }
 
 }  // namespace
-
-int64_t CoinsToMottis(double coins) {
-    if (!std::isfinite(coins)) return 0;
-    return static_cast<int64_t>(std::llround(coins * static_cast<double>(kMottisPerCoin)));
-}
 
 std::string FormatMottis(int64_t mottis) { return util::formatMottis(mottis); }
 
@@ -74,16 +69,12 @@ TransferPreview PreviewTransfer(const TransferSums& sums, std::string_view amoun
     return preview;
 }
 
-namespace {
-double coins(int64_t mottis) { return static_cast<double>(mottis) / kMottisPerCoin; }
-}  // namespace
-
 std::string SenderPreviewLine(const TransferSums& sums, const TransferPreview& preview) {
-    return formatText(tr("sender_balance"), coins(sums.source), coins(preview.senderAfter)).substr(0, 127);
+    return formatText(tr("sender_balance"), util::mottisToCoins(sums.source), util::mottisToCoins(preview.senderAfter)).substr(0, 127);
 }
 
 std::string RecipientPreviewLine(const TransferSums& sums, const TransferPreview& preview) {
-    return formatText(tr("recipient_balance"), coins(sums.destination), coins(preview.recipientAfter)).substr(0, 127);
+    return formatText(tr("recipient_balance"), util::mottisToCoins(sums.destination), util::mottisToCoins(preview.recipientAfter)).substr(0, 127);
 }
 
 TransferNotice TransferNoticeFor(bool fromShielded, bool toShielded) {
@@ -94,7 +85,7 @@ TransferNotice TransferNoticeFor(bool fromShielded, bool toShielded) {
 
 std::string ShortOperationId(const std::string& id) {
     if (id.size() <= 40) return id;
-    return id.substr(0, 20) + "..." + id.substr(id.size() - 10);
+    return util::joinEnds(id, 20, 10);
 }
 
 void AddressTransferDialog::show(DialogHost& host, const TransferEndpoints& endpoints) {
@@ -102,7 +93,7 @@ void AddressTransferDialog::show(DialogHost& host, const TransferEndpoints& endp
     s.open = true;
     s.host = &host;
     s.endpoints = endpoints;
-    s.sums = {CoinsToMottis(endpoints.fromBalance), CoinsToMottis(endpoints.toBalance), 10000};
+    s.sums = {util::coinsToMottis(endpoints.fromBalance), util::coinsToMottis(endpoints.toBalance), 10000};
     s.sending = false;
     s.result.clear();
     s.success = false;
@@ -127,8 +118,8 @@ void AddressTransferDialog::confirm() {
     s.sending = true;
     const uint64_t opening = s.opening;
     s.host->sendTransaction(
-        s.endpoints.fromAddress, s.endpoints.toAddress, static_cast<double>(*amount) / kMottisPerCoin,
-        static_cast<double>(s.sums.fee) / kMottisPerCoin, "", [opening](bool ok, const std::string& text) {
+        s.endpoints.fromAddress, s.endpoints.toAddress, util::mottisToCoins(*amount),
+        util::mottisToCoins(s.sums.fee), "", [opening](bool ok, const std::string& text) {
             State& now = state();
             // An answer to an earlier opening only raises its toast; the form shown now is not its.
             if (opening == now.opening) {
@@ -251,7 +242,7 @@ void AddressTransferDialog::render() {
     }
     ImGui::Spacing();
     char feeLine[64];
-    std::snprintf(feeLine, sizeof feeLine, "%s: %.4f ZNTA", tr("fee"), static_cast<double>(s.sums.fee) / kMottisPerCoin);
+    std::snprintf(feeLine, sizeof feeLine, "%s: %.4f ZNTA", tr("fee"), util::mottisToCoins(s.sums.fee));
     StyledText(TypeStyle::Caption, palette.onSurfaceDisabled, feeLine);
     ImGui::Spacing();
 

@@ -26,8 +26,6 @@ struct TransferSums {
     int64_t fee = 10000;  // 0.0001 ZNTA
 };
 
-// ZNTA rounded to the nearest motti.
-int64_t CoinsToMottis(double coins);
 // "%.8f" of a motti count, exactly ("1.49990000").
 std::string FormatMottis(int64_t mottis);
 // A typed amount by the program's one amount rule ("1.5", "1,5", ".25", "2."); nothing for

@@ -39,13 +39,6 @@ OverlayDialogOptions StandardOverlay(const char* title, bool* open, float width,
     return options;
 }
 
-std::string TrimBlanks(std::string_view text) {
-    const char* blanks = " \t\r\n";
-    const std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos) return {};
-    return std::string(text.substr(first, text.find_last_not_of(blanks) - first + 1));
-}
-
 void WarningRow(const char* text) {
     const ImVec4 warning = ImGui::ColorConvertU32ToFloat4(GetColorPalette().warning);
     Typography& type = Typography::instance();

@@ -23,9 +23,6 @@ void CopyToBuffer(std::array<char, N>& buffer, std::string_view text) {
     std::memcpy(buffer.data(), text.data(), std::min(text.size(), N - 1));
 }
 
-// Blanks, tabs, carriage returns and line feeds removed from both ends.
-std::string TrimBlanks(std::string_view text);
-
 // The warning glyph in the large icon font and the text beside it, wrapped, in the warning colour.
 void WarningRow(const char* text);
 

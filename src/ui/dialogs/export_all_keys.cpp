@@ -4,7 +4,6 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
-#include <cmath>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -21,6 +20,7 @@
 #include "ui/widgets/page_states.h"
 #include "ui/widgets/typography.h"
 #include "util/file_ops.h"
+#include "util/format/text_format.h"
 
 namespace zentara::ui {
 
@@ -233,10 +233,9 @@ void ExportAllKeysDialog::render(DialogHost& host) {
     if (s.busy) {
         ImGui::Spacing();
         const ImVec4 primary = ImGui::ColorConvertU32ToFloat4(palette.primary);
-        static const char* const kDots[] = {"", ".", "..", "..."};
-        const int dots = static_cast<int>(std::floor(ImGui::GetTime() * 3)) % 4;
+        const std::string dots(util::progressDots(ImGui::GetTime()));
         ImGui::TextColored(primary, "%s%s", formatText(tr("export_keys_progress"), s.exported, s.total).c_str(),
-                           kDots[dots]);
+                           dots.c_str());
     } else if (!s.path.empty() && !s.partial) {
         ImGui::Spacing();
         SuccessPathBlock("##exportedkeyspath", tr("export_keys_success"), s.path);

@@ -22,6 +22,7 @@
 #include "ui/widgets/overlay_dialog.h"
 #include "ui/widgets/page_states.h"
 #include "ui/widgets/text_widgets.h"
+#include "util/ascii.h"
 #include "util/format/text_format.h"
 #include "util/format/time_format.h"
 
@@ -121,7 +122,7 @@ bool linkText(const std::string& text, const ImVec4& color, const char* tooltip,
 
 AddressVerdict ValidateAddressOnNode(rpc::RPCClient* client, const std::string& input) {
     AddressVerdict verdict;
-    const std::string address = TrimBlanks(input);
+    const std::string address = util::trimWhitespace(input);
     verdict.shielded = !address.empty() && address[0] == 'z';
     rpc::RpcSourceScope source("Receive tab / Validate address");
     try {

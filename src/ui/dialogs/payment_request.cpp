@@ -17,6 +17,7 @@
 #include "ui/widgets/overlay_dialog.h"
 #include "ui/widgets/page_states.h"
 #include "address/payment_uri.h"
+#include "util/format/text_format.h"
 
 namespace zentara::ui {
 
@@ -95,9 +96,7 @@ float buttonWidth(float styleWidth, ImFont* font, const char* label) {
 
 std::string ShortenAddress(const std::string& address, int threshold, int front, int back) {
     if (static_cast<int>(address.size()) <= threshold) return address;
-    const std::size_t f = std::min<std::size_t>(std::max(front, 0), address.size());
-    const std::size_t b = std::min<std::size_t>(std::max(back, 0), address.size());
-    return address.substr(0, f) + "..." + address.substr(address.size() - b);
+    return util::joinEnds(address, static_cast<std::size_t>(std::max(front, 0)), static_cast<std::size_t>(std::max(back, 0)));
 }
 
 void RequestPaymentDialog::show(const std::string& address) {
@@ -175,7 +174,7 @@ void RequestPaymentDialog::render(DialogHost& host) {
         ImGui::SetNextItemWidth((amountInput.width > 0 ? amountInput.width : 150) * scale);
         AmountField& amountField = CurrentPageStates().get<RequestAmountField>().field;
         if (AmountInput("##Amount", amountField, s.amount, AmountUnit::Coin)) s.qrDirty = true;
-        if (AmountStepButtons("##AmountStep", s.amount, 0.1, 1.0, 0.0, util::kMaxMoneyMottis / 1e8)) s.qrDirty = true;
+        if (AmountStepButtons("##AmountStep", s.amount, 0.1, 1.0, 0.0, util::mottisToCoins(util::kMaxMoneyMottis))) s.qrDirty = true;
         ImGui::SameLine();
         ImGui::TextDisabled("ZNTA");
         AmountInputMessage(amountField);

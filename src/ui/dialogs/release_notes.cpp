@@ -6,27 +6,19 @@
 #include "ui/theme/color_palette.h"
 #include "ui/widgets/typography.h"
 #include "ui/widgets/widget_colors.h"
+#include "util/ascii.h"
 
 namespace zentara::ui {
 
-namespace {
-
-std::string_view trimLeft(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    return text;
-}
-
-}  // namespace
-
 NoteLine ClassifyNoteLine(std::string_view line) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    line = trimLeft(line);
+    line = util::trimmedLeft(line, util::kLineBlanks);
     NoteLine out;
     if (line.empty()) return out;
     if (line.front() == '#') {
         out.kind = NoteLine::Kind::Heading;
         while (out.level < static_cast<int>(line.size()) && line[out.level] == '#') ++out.level;
-        out.text = std::string(trimLeft(line.substr(out.level)));
+        out.text = std::string(util::trimmedLeft(line.substr(out.level), util::kLineBlanks));
     } else if (line.size() >= 2 && (line[0] == '*' || line[0] == '+' || line[0] == '-') && line[1] == ' ') {
         out.kind = NoteLine::Kind::Bullet;
         out.text = std::string(line.substr(2));

@@ -20,6 +20,7 @@
 #include "ui/widgets/responsive.h"
 #include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
+#include "util/format/text_format.h"
 
 namespace zentara::ui {
 
@@ -43,14 +44,13 @@ std::string shorten(const std::string& address) {
     };
     const int threshold = truncateOf("address-label", 50);
     if (static_cast<int>(address.size()) <= threshold) return address;
-    const std::size_t front = std::min<std::size_t>(truncateOf("address-front-label", 20), address.size());
-    const std::size_t back = std::min<std::size_t>(truncateOf("address-back-label", 20), address.size());
-    return address.substr(0, front) + "..." + address.substr(address.size() - back);
+    return util::joinEnds(address, static_cast<std::size_t>(truncateOf("address-front-label", 20)),
+                          static_cast<std::size_t>(truncateOf("address-back-label", 20)));
 }
 
 std::string shortDestination(const std::string& address) {
     if (address.size() <= 20) return address;
-    return address.substr(0, 10) + "\xE2\x80\xA6" + address.substr(address.size() - 8);
+    return util::joinEnds(address, 10, 8, "\xE2\x80\xA6");
 }
 
 std::string amount4(double value) {

@@ -53,10 +53,10 @@ bool copyButton(const char* id, const ButtonStyle& style) {
 }  // namespace
 
 ColoredText TransactionKindText(const std::string& type) {
-    if (type == "receive") return {tr("tx_received"), kGreen};
-    if (type == "send") return {tr("tx_sent"), kRed};
-    if (type == "generate" || type == "mined") return {tr("tx_mined"), ImVec4(0.3f, 0.6f, 0.9f, 1)};
-    if (type == "immature") return {tr("tx_immature"), kYellow};
+    if (isReceiveTx(type)) return {tr("tx_received"), kGreen};
+    if (isSendTx(type)) return {tr("tx_sent"), kRed};
+    if (isImmatureTx(type)) return {tr("tx_immature"), kYellow};
+    if (isMinedTx(type)) return {tr("tx_mined"), ImVec4(0.3f, 0.6f, 0.9f, 1)};
     return {type, ImVec4(0.7f, 0.7f, 0.7f, 1)};
 }
 
@@ -150,7 +150,7 @@ void TransactionDetailsDialog::render(DialogHost& host) {
 
     ImGui::Spacing();
     if (!row.address.empty()) {
-        ImGui::TextUnformatted(tr(row.type == "send" ? "tx_to_address" : "tx_from_address"));
+        ImGui::TextUnformatted(tr(isSendTx(row.type) ? "tx_to_address" : "tx_from_address"));
         const float width = besideCopy(addressInput.width);
         if (row.address.size() > 50) {
             auto address = bufferOf<512>(row.address);

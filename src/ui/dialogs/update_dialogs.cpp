@@ -128,7 +128,7 @@ constexpr UpdateDialogKeys kNodeKeys{"daemon_update_title",
                                      "daemon_update_version",
                                      "daemon_update_restart_note"};
 
-int stateOf(const util::UpdaterStatus& status) { return static_cast<int>(status.state); }
+int stateOf(const services::UpdaterStatus& status) { return static_cast<int>(status.state); }
 
 // One twin's state and drawing; the miner and the node each own one.
 template <class Updater, class Release>
@@ -149,7 +149,7 @@ public:
         updater_ = std::move(updater);  // the previous one cancels and joins here
         updater_->startListReleases();
     }
-    void showDemo(DialogHost& host, const util::UpdaterStatus& status, std::vector<Release> releases,
+    void showDemo(DialogHost& host, const services::UpdaterStatus& status, std::vector<Release> releases,
                   const std::string& installed, int selected) {
         open_ = true;
         host_ = &host;
@@ -173,7 +173,7 @@ public:
     int selected() const { return selected_; }
     const std::vector<ReleaseNoteSection>& rows() const { return rows_; }
 
-    util::UpdaterStatus status() const {
+    services::UpdaterStatus status() const {
         if (demo_) return demoStatus_;
         if (updater_) return updater_->getStatus();
         return {};
@@ -207,7 +207,7 @@ public:
             return;
         }
         if (!host_) return;
-        const util::UpdaterStatus current = status();
+        const services::UpdaterStatus current = status();
         const int state = stateOf(current);
         const bool busy = state >= 7 && state <= 9;
         const float dp = DialogScale();
@@ -253,7 +253,7 @@ public:
     }
 
 private:
-    void renderBody(float dp, const util::UpdaterStatus& current, bool busy) {
+    void renderBody(float dp, const services::UpdaterStatus& current, bool busy) {
         const ColorPalette& palette = GetColorPalette();
         takeReleases();
         const int state = stateOf(current);
@@ -451,7 +451,7 @@ private:
         ImGui::EndDisabled();
     }
 
-    void renderProgress(float dp, const util::UpdaterStatus& current) {
+    void renderProgress(float dp, const services::UpdaterStatus& current) {
         const ColorPalette& palette = GetColorPalette();
         const int state = stateOf(current);
         StyledText(TypeStyle::Subtitle2, palette.onSurface,
@@ -467,7 +467,7 @@ private:
         }
     }
 
-    void renderSuccess(const util::UpdaterStatus& current) {
+    void renderSuccess(const services::UpdaterStatus& current) {
         const ColorPalette& palette = GetColorPalette();
         StyledText(TypeStyle::Subtitle2, palette.success, tr(keys_.installedOk));
         ImGui::Spacing();
@@ -498,13 +498,13 @@ private:
     std::vector<Release> releases_;
     std::vector<ReleaseNoteSection> rows_;
     bool demo_ = false;
-    util::UpdaterStatus demoStatus_;
+    services::UpdaterStatus demoStatus_;
     std::unique_ptr<Updater> updater_;
     bool savedOnce_ = false;
 };
 
-using MinerCore = UpdateDialogCore<util::XmrigUpdater, util::XmrigRelease>;
-using NodeCore = UpdateDialogCore<util::DaemonUpdater, util::DaemonRelease>;
+using MinerCore = UpdateDialogCore<services::XmrigUpdater, util::XmrigRelease>;
+using NodeCore = UpdateDialogCore<services::DaemonUpdater, util::DaemonRelease>;
 
 MinerCore& miner() {
     static MinerCore core(kMinerKeys, InstalledRule::SameTag, true);
@@ -523,10 +523,10 @@ std::string installedMinerVersion(DialogHost& host) {
 }  // namespace
 
 void XmrigUpdateDialog::open(DialogHost& host) {
-    miner().open(host, installedMinerVersion(host), std::make_unique<util::XmrigUpdater>());
+    miner().open(host, installedMinerVersion(host), std::make_unique<services::XmrigUpdater>());
 }
-void XmrigUpdateDialog::open(DialogHost& host, util::UpdaterSource source) {
-    miner().open(host, installedMinerVersion(host), std::make_unique<util::XmrigUpdater>(std::move(source)));
+void XmrigUpdateDialog::open(DialogHost& host, services::UpdaterSource source) {
+    miner().open(host, installedMinerVersion(host), std::make_unique<services::XmrigUpdater>(std::move(source)));
 }
 void XmrigUpdateDialog::close() { miner().close(); }
 void XmrigUpdateDialog::endDemo() { miner().endDemo(); }
@@ -536,17 +536,17 @@ void XmrigUpdateDialog::installSelected() { miner().installSelected(); }
 void XmrigUpdateDialog::select(int index) { miner().select(index); }
 int XmrigUpdateDialog::selected() { return miner().selected(); }
 const std::vector<ReleaseNoteSection>& XmrigUpdateDialog::rows() { return miner().rows(); }
-util::UpdaterStatus XmrigUpdateDialog::status() { return miner().status(); }
-void XmrigUpdateDialog::showDemo(DialogHost& host, const util::UpdaterStatus& status,
+services::UpdaterStatus XmrigUpdateDialog::status() { return miner().status(); }
+void XmrigUpdateDialog::showDemo(DialogHost& host, const services::UpdaterStatus& status,
                                  std::vector<util::XmrigRelease> releases, const std::string& installed, int selected) {
     miner().showDemo(host, status, std::move(releases), installed, selected);
 }
 
 void DaemonUpdateDialog::open(DialogHost& host, const std::string& installedVersion) {
-    node().open(host, installedVersion, std::make_unique<util::DaemonUpdater>());
+    node().open(host, installedVersion, std::make_unique<services::DaemonUpdater>());
 }
-void DaemonUpdateDialog::open(DialogHost& host, const std::string& installedVersion, util::UpdaterSource source) {
-    node().open(host, installedVersion, std::make_unique<util::DaemonUpdater>(std::move(source)));
+void DaemonUpdateDialog::open(DialogHost& host, const std::string& installedVersion, services::UpdaterSource source) {
+    node().open(host, installedVersion, std::make_unique<services::DaemonUpdater>(std::move(source)));
 }
 void DaemonUpdateDialog::close() { node().close(); }
 void DaemonUpdateDialog::endDemo() { node().endDemo(); }
@@ -556,8 +556,8 @@ void DaemonUpdateDialog::installSelected() { node().installSelected(); }
 void DaemonUpdateDialog::select(int index) { node().select(index); }
 int DaemonUpdateDialog::selected() { return node().selected(); }
 const std::vector<ReleaseNoteSection>& DaemonUpdateDialog::rows() { return node().rows(); }
-util::UpdaterStatus DaemonUpdateDialog::status() { return node().status(); }
-void DaemonUpdateDialog::showDemo(DialogHost& host, const util::UpdaterStatus& status,
+services::UpdaterStatus DaemonUpdateDialog::status() { return node().status(); }
+void DaemonUpdateDialog::showDemo(DialogHost& host, const services::UpdaterStatus& status,
                                   std::vector<util::DaemonRelease> releases, const std::string& installed, int selected) {
     node().showDemo(host, status, std::move(releases), installed, selected);
 }

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "services/updater.h"
 #include "util/release_feed.h"
-#include "util/updater.h"
 
 namespace zentara::ui {
 
@@ -109,7 +109,7 @@ class XmrigUpdateDialog {
 public:
     // Lists the releases of the feed (the built-in release server unless a source is given).
     static void open(DialogHost& host);
-    static void open(DialogHost& host, util::UpdaterSource source);
+    static void open(DialogHost& host, services::UpdaterSource source);
     static void close();
     static bool isOpen();
     static void render();
@@ -118,9 +118,9 @@ public:
     static void select(int index);
     static int selected();
     static const std::vector<ReleaseNoteSection>& rows();
-    static util::UpdaterStatus status();
+    static services::UpdaterStatus status();
     // The screenshot sweep's demo: a fixed status and release list, no updater.
-    static void showDemo(DialogHost& host, const util::UpdaterStatus& status, std::vector<util::XmrigRelease> releases,
+    static void showDemo(DialogHost& host, const services::UpdaterStatus& status, std::vector<util::XmrigRelease> releases,
                          const std::string& installed, int selected);
     // The sweep's teardown: closed, the demo flag cleared, the release cache and rows emptied.
     static void endDemo();
@@ -130,7 +130,7 @@ public:
 class DaemonUpdateDialog {
 public:
     static void open(DialogHost& host, const std::string& installedVersion);
-    static void open(DialogHost& host, const std::string& installedVersion, util::UpdaterSource source);
+    static void open(DialogHost& host, const std::string& installedVersion, services::UpdaterSource source);
     static void close();
     static bool isOpen();
     static void render();
@@ -139,8 +139,8 @@ public:
     static void select(int index);
     static int selected();
     static const std::vector<ReleaseNoteSection>& rows();
-    static util::UpdaterStatus status();
-    static void showDemo(DialogHost& host, const util::UpdaterStatus& status, std::vector<util::DaemonRelease> releases,
+    static services::UpdaterStatus status();
+    static void showDemo(DialogHost& host, const services::UpdaterStatus& status, std::vector<util::DaemonRelease> releases,
                          const std::string& installed, int selected);
     static void endDemo();
 };

@@ -116,9 +116,9 @@ void renderHeaderButtons(WalletPagesHost& app, AddressListState& list, float hFa
     const bool disabled = app.state().syncing || !app.canCreateAddresses();
     if (disabled) ImGui::BeginDisabled();
     if (list.generatingZAddress) {
-        const int dots = static_cast<int>(ImGui::GetTime() * 3) % 4;
+        const std::string dots(util::progressDots(ImGui::GetTime()));
         char label[64];
-        std::snprintf(label, sizeof label, "%s%.*s##shared_z", tr("generating"), dots, "...");
+        std::snprintf(label, sizeof label, "%s%s##shared_z", tr("generating"), dots.c_str());
         TactileButton(label, ImVec2(w, 0), font);
     } else if (TactileButton(LabelWithId("new_z_address", "shared_z").c_str(), ImVec2(w, 0), font)) {
         list.generatingZAddress = true;

@@ -88,8 +88,8 @@ void DrawSparkline(ImDrawList* drawList, const ImVec2& min, const ImVec2& max, c
 namespace {
 
 const char* typeGlyph(const std::string& type) {
-    if (type == "send") return "\xEE\x82\xB2";     // U+E0B2
-    if (type == "receive") return "\xEE\x82\xB5";  // U+E0B5
+    if (isSendTx(type)) return "\xEE\x82\xB2";     // U+E0B2
+    if (isReceiveTx(type)) return "\xEE\x82\xB5";  // U+E0B5
     return "\xEE\xA8\xBC";                         // U+EA3C
 }
 
@@ -160,8 +160,8 @@ void RenderSharedRecentTransactions(WalletPagesHost* app, float availableHeight,
         const bool hovered = IsRectHoveredOutsideOverlay(pos, rowMax, true);
         if (hovered) draw->AddRectFilled(pos, rowMax, hoverTint, hoverRounding);
 
-        const PackedColor iconColor = tx.type == "send" ? palette.error
-                                      : tx.type == "receive" ? palette.success
+        const PackedColor iconColor = isSendTx(tx.type) ? palette.error
+                                      : isReceiveTx(tx.type) ? palette.success
                                                              : palette.warning;
         const char* glyph = typeGlyph(tx.type);
         const ImVec2 glyphSize = TextSize(iconFont, iconFont->FontSize, glyph);

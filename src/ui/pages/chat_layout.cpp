@@ -12,6 +12,7 @@
 #include "ui/widgets/responsive.h"
 #include "ui/widgets/typography.h"
 #include "ui/widgets/utf8_text.h"
+#include "util/format/text_format.h"
 
 namespace zentara::ui {
 
@@ -298,7 +299,7 @@ ImU32 avatarColor(std::string_view key) {
 
 std::string shortenMiddle(std::string_view text, std::size_t head, std::size_t tail) {
     if (text.size() <= head + tail + 3) return std::string(text);
-    return std::string(text.substr(0, head)) + "..." + std::string(text.substr(text.size() - tail));
+    return util::joinEnds(text, head, tail);
 }
 
 bool containsNoCase(std::string_view haystack, std::string_view needle) {

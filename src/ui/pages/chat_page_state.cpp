@@ -11,6 +11,7 @@
 #include "data/settings.h"
 #include "ui/pages/contacts_rules.h"
 #include "ui/widgets/page_states.h"
+#include "util/ascii.h"
 
 namespace zentara::ui {
 
@@ -18,14 +19,6 @@ namespace {
 
 bool listed(const std::vector<std::string>& list, const std::string& id) {
     return std::find(list.begin(), list.end(), id) != list.end();
-}
-
-std::string trimSpace(const std::string& text) {
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
-    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
-    return text.substr(begin, end - begin);
 }
 
 std::string exportTime(std::int64_t time, bool use12HourClock) {
@@ -210,7 +203,7 @@ std::string chatExportFileName(const std::string& displayName) {
 
 ChatRenameOutcome renameChatContact(AddressBook& book, const std::string& walletScope, const std::string& peerAddress,
                                     const std::string& label) {
-    const std::string trimmed = trimSpace(label);
+    const std::string trimmed(util::trimmed(label, util::kSpaces));
     if (trimmed.empty() || peerAddress.empty()) return ChatRenameOutcome::Nothing;
     const int index = findVisibleContact(book, peerAddress, walletScope);
     if (index < 0) {

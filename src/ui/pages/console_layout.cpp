@@ -5,6 +5,8 @@
 #include <cmath>
 #include <set>
 
+#include "util/format/text_format.h"
+
 namespace zentara::ui {
 
 namespace {
@@ -157,7 +159,7 @@ std::string ConsoleContextWord(const std::string& text, std::int32_t col) {
 
 std::string ShortConsoleWord(const std::string& word) {
     if (word.size() < 23) return word;
-    return word.substr(0, 12) + "…" + word.substr(word.size() - 6);
+    return util::joinEnds(word, 12, 6, "…");
 }
 
 ConsoleEdgeFade ComputeConsoleEdgeFade(float top, float bottom, float zone, float scrollY, float maxScrollY, bool autoScroll) {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "util/ascii.h"
+
 namespace zentara::ui {
 
 namespace {
@@ -14,12 +16,6 @@ std::size_t leadingSpaces(const std::string& line) {
     std::size_t n = 0;
     while (n < line.size() && line[n] == ' ') ++n;
     return n;
-}
-
-std::string_view trimLeft(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size() && isBlank(s[i])) ++i;
-    return s.substr(i);
 }
 
 nlohmann::json convertWord(const std::string& text) {
@@ -39,7 +35,7 @@ nlohmann::json convertWord(const std::string& text) {
 }
 
 std::int32_t classifyJsonLine(const std::string& line) {
-    std::string_view rest = trimLeft(line);
+    std::string_view rest = util::trimmedLeft(line, util::kLineBlanks);
     if (rest.empty()) return ResultPlain;
     char first = rest.front();
     if (first == '[' || first == ']' || first == '{' || first == '}') return ResultBracket;
@@ -154,7 +150,7 @@ std::vector<std::int32_t> CountFoldChildren(const std::vector<std::string>& line
             const std::string& next = lines[l];
             if (next.find_first_not_of(" \t") == std::string::npos) continue;
             if (leadingSpaces(next) != indent) continue;
-            if (trimLeft(next).front() != closer) continue;
+            if (util::trimmedLeft(next, util::kLineBlanks).front() != closer) continue;
             if (l - i >= 2) counts[i] = static_cast<std::int32_t>(l - i);
             break;
         }

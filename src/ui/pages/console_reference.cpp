@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "i18n/i18n.h"
+#include "util/ascii.h"
 
 namespace zentara::ui {
 
@@ -456,12 +457,6 @@ std::string lowerAZ(const char* text) {
 
 bool contains(const std::string& text, const std::string& query) { return text.find(query) != std::string::npos; }
 
-std::string trimBlanks(const std::string& text) {
-    const std::size_t begin = text.find_first_not_of(" \t");
-    if (begin == std::string::npos) return {};
-    return text.substr(begin, text.find_last_not_of(" \t") - begin + 1);
-}
-
 }  // namespace
 
 std::vector<CommandSearchHit> RankConsoleCommands(const std::vector<ConsoleCommandCategory>& reference,
@@ -564,7 +559,7 @@ BuiltConsoleLine BuildConsoleCommandLine(const ConsoleCommandInfo& command,
     std::vector<std::string> trimmed(shown);
     int last = -1;
     for (std::size_t i = 0; i < shown; ++i) {
-        trimmed[i] = i < inputs.size() ? trimBlanks(inputs[i]) : std::string();
+        trimmed[i] = i < inputs.size() ? std::string(util::trimmed(inputs[i], util::kLineBlanks)) : std::string();
         if (!trimmed[i].empty() || !params[i].optional) last = static_cast<int>(i);
     }
     for (int i = 0; i <= last; ++i) {

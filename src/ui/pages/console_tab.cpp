@@ -11,6 +11,7 @@
 #include "ui/pages/console_input.h"
 #include "ui/pages/console_parser.h"
 #include "ui/pages/console_reference.h"
+#include "util/ascii.h"
 
 namespace zentara::ui {
 
@@ -28,13 +29,6 @@ ConsoleChannel channelOfKind(std::int32_t kind) {
     case ResultBracket: return ConsoleChannel::JsonBracket;
     default: return ConsoleChannel::Output;
     }
-}
-
-std::string trimBlanks(const std::string& text) {
-    const std::size_t begin = text.find_first_not_of(" \t");
-    if (begin == std::string::npos) return {};
-    const std::size_t end = text.find_last_not_of(" \t");
-    return text.substr(begin, end - begin + 1);
 }
 
 }  // namespace
@@ -267,7 +261,7 @@ void ConsoleTab::completeInput() {
 
 bool ConsoleTab::submitInput(ConsoleCommandExecutor& executor) {
     if (executor.isBusy()) return false;
-    std::string line = trimBlanks(input_buf_);
+    std::string line(util::trimmed(input_buf_, util::kLineBlanks));
     const bool taken = submitConsoleCommand(executor, line);
     WipeConsoleText(line);
     if (taken) {

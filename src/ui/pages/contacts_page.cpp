@@ -113,7 +113,7 @@ std::string fitAddress(const std::string& address, ImFont* font, float size, flo
     std::size_t head = address.size() / 2;
     std::size_t tail = address.size() - head;
     for (;;) {
-        const std::string trial = address.substr(0, head) + "\xE2\x80\xA6" + address.substr(address.size() - tail);
+        const std::string trial = util::joinEnds(address, head, tail, "\xE2\x80\xA6");
         if (width(trial) <= avail) return trial;
         if (static_cast<int>(head + tail) - 1 <= front + back) return keepEnds;
         if (tail > head) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "ui/dialogs/dialog_common.h"
+#include "util/ascii.h"
 
 namespace zentara::ui {
 
@@ -85,8 +85,8 @@ void MoveContactSelection(ContactSelection& selection, const std::vector<int>& v
 ContactSaveOutcome SaveContact(AddressBook& book, const ContactFormInput& input, const std::string& walletScope,
                                int selectedIndex) {
     AddressBook::Entry entry;
-    entry.label = TrimBlanks(input.label);
-    entry.address = TrimBlanks(input.address);
+    entry.label = util::trimWhitespace(input.label);
+    entry.address = util::trimWhitespace(input.address);
     entry.notes = input.notes;
     entry.avatar = input.avatar;
     const bool validSelection = selectedIndex >= 0 && static_cast<std::size_t>(selectedIndex) < book.entries.size();

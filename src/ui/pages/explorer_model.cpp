@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "util/ascii.h"
+
 namespace zentara::ui {
 
 using json = nlohmann::json;
@@ -24,10 +26,7 @@ std::string FormatBlockSize(int bytes) {
 }
 
 std::string TrimExplorerQuery(const std::string& text) {
-    const auto begin = text.find_first_not_of(' ');
-    if (begin == std::string::npos) return {};
-    const auto end = text.find_last_not_of(' ');
-    return text.substr(begin, end - begin + 1);
+    return std::string(util::trimmed(text, " "));
 }
 
 ExplorerQueryKind ClassifyExplorerQuery(const std::string& query) {

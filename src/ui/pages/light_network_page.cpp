@@ -50,7 +50,7 @@ struct CardContext {
     LiteNetworkPageHost* host = nullptr;
     bool random = false;
     std::string stickyUrl;
-    std::map<std::string, util::LiteServerProbeResult> results;
+    std::map<std::string, services::LiteServerProbeResult> results;
     std::set<std::string> probedUrls;  // the servers the wallet may use; no other is contacted
     float dp = 1;
     float height = 58;
@@ -110,13 +110,13 @@ void renderStatusCard(LiteNetworkPageHost& host, const CardContext& context) {
 void renderServerCard(const CardContext& context, const Settings::LiteServer& server, bool hidden) {
     const ColorPalette& palette = GetColorPalette();
     const float d = context.dp;
-    const std::string host = util::urlHostPort(server.url);
+    const std::string host = services::urlHostPort(server.url);
     const bool official = wallet::isDefaultLiteServer(server.url);
     const bool inUse = !context.random && server.url == context.stickyUrl;
     const auto found = context.results.find(server.url);
     // A server the wallet does not use is not probed; an earlier result of it would be stale.
     const bool probed = context.probedUrls.count(server.url) > 0;
-    const util::LiteServerProbeResult* result = found == context.results.end() || !probed ? nullptr : &found->second;
+    const services::LiteServerProbeResult* result = found == context.results.end() || !probed ? nullptr : &found->second;
 
     const float available = ImGui::GetContentRegionAvail().x;
     const float width = std::min(available, 1000 * d);
@@ -243,12 +243,12 @@ bool IsStickyLiteServer(const Settings& settings, const std::string& url) {
     return lite.server_selection_mode == 0 && !url.empty() && wallet::trimCopy(url) == wallet::trimCopy(lite.sticky_server_url);
 }
 
-void ProbeLiteServers(const Settings& settings, util::LiteServerProbe& probe, LiteNetworkPageState& page) {
+void ProbeLiteServers(const Settings& settings, services::LiteServerProbe& probe, LiteNetworkPageState& page) {
     page.queuedProbe = LiteServerUrls(settings);
     StartQueuedProbe(probe, page);
 }
 
-void StartQueuedProbe(util::LiteServerProbe& probe, LiteNetworkPageState& page) {
+void StartQueuedProbe(services::LiteServerProbe& probe, LiteNetworkPageState& page) {
     if (!page.queuedProbe || probe.running()) return;
     std::vector<std::string> urls = std::move(*page.queuedProbe);
     page.queuedProbe.reset();
@@ -311,10 +311,10 @@ bool AnyConfiguredServerHidden(const Settings& settings) {
 }
 
 std::string LiteStatusServerText(bool random, const std::string& stickyUrl,
-                                 const std::map<std::string, util::LiteServerProbeResult>& results) {
+                                 const std::map<std::string, services::LiteServerProbeResult>& results) {
     if (random) return tr("lite_net_random_server");
     if (stickyUrl.empty()) return kEmDash;
-    std::string out = util::urlHostPort(stickyUrl);
+    std::string out = services::urlHostPort(stickyUrl);
     const auto found = results.find(stickyUrl);
     if (found != results.end() && found->second.reachable) {
         out += kMiddleDot + std::to_string(found->second.latencyMs) + "ms";
@@ -336,7 +336,7 @@ void RenderLiteNetworkTab(LiteNetworkPageHost& host) {
     Settings* settings = host.settings();
     if (!settings) return;
     LiteNetworkPageState& page = LiteNetworkState();
-    util::LiteServerProbe& probe = host.liteServerProbe();
+    services::LiteServerProbe& probe = host.liteServerProbe();
     if (!page.probeStarted && !page.demoResults) {
         ProbeLiteServers(*settings, probe, page);
         page.probeStarted = true;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "model/wallet_state.h"
-#include "util/lite_server_probe.h"
+#include "services/lite_server_probe.h"
 
 namespace zentara {
 class Settings;
@@ -24,7 +24,7 @@ public:
     virtual std::string liteOpenError() const = 0;
     // Reconnects the light wallet with the saved server choice.
     virtual void rebuildLiteWallet(bool force) = 0;
-    virtual util::LiteServerProbe& liteServerProbe() = 0;
+    virtual services::LiteServerProbe& liteServerProbe() = 0;
 };
 
 // The page's statics: they survive leaving the page and are never saved.
@@ -39,7 +39,7 @@ struct LiteNetworkPageState {
     std::optional<std::vector<std::string>> queuedProbe;
     // Shown in place of the probe's results, and no probe runs: the screenshot sweep's demo
     // wallet shows what a connected wallet sees without reaching out to the servers.
-    std::optional<std::map<std::string, util::LiteServerProbeResult>> demoResults;
+    std::optional<std::map<std::string, services::LiteServerProbeResult>> demoResults;
 };
 LiteNetworkPageState& LiteNetworkState();
 
@@ -55,9 +55,9 @@ std::vector<std::string> LiteServerUrls(const ::zentara::Settings& settings);
 // In sticky mode, `url` is the server chosen.
 bool IsStickyLiteServer(const ::zentara::Settings& settings, const std::string& url);
 // Probes the servers of LiteServerUrls; queued when a probe runs already.
-void ProbeLiteServers(const ::zentara::Settings& settings, util::LiteServerProbe& probe, LiteNetworkPageState& page);
+void ProbeLiteServers(const ::zentara::Settings& settings, services::LiteServerProbe& probe, LiteNetworkPageState& page);
 // Starts the queued probe once the probe is free.
-void StartQueuedProbe(util::LiteServerProbe& probe, LiteNetworkPageState& page);
+void StartQueuedProbe(services::LiteServerProbe& probe, LiteNetworkPageState& page);
 
 // The add button: the buffers trimmed, checked, appended and saved, then a probe of all
 // servers; the buffers and the error message follow the outcome.
@@ -73,7 +73,7 @@ bool AnyConfiguredServerHidden(const ::zentara::Settings& settings);
 // The status card's server name: the random-server text, an em dash, or host:port with the
 // probe's latency when the server answered.
 std::string LiteStatusServerText(bool random, const std::string& stickyUrl,
-                                 const std::map<std::string, util::LiteServerProbeResult>& results);
+                                 const std::map<std::string, services::LiteServerProbeResult>& results);
 // The status card's sync line.
 std::string LiteSyncLine(const WalletState& state, const std::string& openError);
 

@@ -21,6 +21,7 @@
 #include "ui/widgets/typography.h"
 #include "ui/widgets/widget_colors.h"
 #include "util/file_ops.h"
+#include "util/format/text_format.h"
 
 namespace zentara::ui {
 
@@ -472,8 +473,7 @@ void RenderMarketChart(const MarketPageLayout& layout) {
             const float t = static_cast<float>(ImGui::GetTime());
             list->PathArcTo(ImVec2(centreX, midY - 8 * d), 10 * d, t * 4.5f, t * 4.5f + 3.14159265f * 1.5f, 24);
             list->PathStroke(palette.onSurfaceMedium, 0, 2.5f * d);
-            static constexpr const char* kDots[] = {"", ".", "..", "..."};
-            const std::string text = std::string(tr("market_chart_loading")) + kDots[static_cast<int>(t * 3) % 4];
+            const std::string text = std::string(tr("market_chart_loading")) + std::string(util::progressDots(t));
             const ImVec2 size = PageTextSize(TypeStyle::Caption, text);
             DrawPageText(list, TypeStyle::Caption, ImVec2(centreX - size.x * 0.5f, midY + 10 * d), palette.onSurfaceMedium, text);
         } else {

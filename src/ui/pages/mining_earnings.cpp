@@ -15,6 +15,7 @@
 #include "ui/widgets/typography.h"
 #include "ui/widgets/widget_colors.h"
 #include "util/file_ops.h"
+#include "util/format/text_format.h"
 #include "util/process.h"
 
 namespace zentara::ui {
@@ -55,12 +56,6 @@ void detailColumn(const MiningFrame& frame, float x, float y, float valueOffset,
         ImGui::SetClipboardText(copied.c_str());
         Notifications::instance().info(tr(toastKey));
     }
-}
-
-std::string shortenAddress(const std::string& address, int maxChars) {
-    if (static_cast<int>(address.size()) <= maxChars) return address;
-    const int k = (maxChars - 3) / 2;
-    return address.substr(0, static_cast<std::size_t>(k)) + "..." + address.substr(address.size() - static_cast<std::size_t>(k));
 }
 
 std::string memoryText(double mb) { return mb >= 1024 ? format("%.1f GB", mb / 1024) : format("%.0f MB", mb); }
@@ -242,7 +237,7 @@ void RenderEarningsPanel(const MiningFrame& frame) {
     const float mWidth = std::max(1.0f, measure(caption, "M").x);
     const int maxChars = std::max(8, static_cast<int>((third - pad - valueOffset) / mWidth));
     detailColumn(frame, origin.x + 2 * third + pad, detailsTop, valueOffset, "mining_mining_addr",
-                 shortenAddress(miningAddress, maxChars), miningAddress, "##MiningAddrCopy",
+                 util::truncateMiddle(miningAddress, maxChars), miningAddress, "##MiningAddrCopy",
                  "mining_click_copy_address", "mining_address_copied");
     frame.draw->AddLine(ImVec2(origin.x + inset, barTop - pad * 0.5f),
                         ImVec2(origin.x + width - inset, barTop - pad * 0.5f), WithAlpha(palette.onSurface, 15), dp);

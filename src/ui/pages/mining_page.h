@@ -5,10 +5,10 @@
 #include <imgui.h>
 
 #include "model/wallet_state.h"
+#include "services/pool_stats.h"
 #include "ui/pages/mining_benchmark.h"
 #include "ui/pages/mining_rules.h"
 #include "ui/widgets/glass_panel.h"
-#include "util/pool_stats.h"
 
 namespace zentara {
 class Settings;
@@ -36,7 +36,7 @@ public:
     // The latest miner release; the first call starts the check. Empty until it answered.
     virtual std::string latestMinerRelease(const std::string& installedVersion) = 0;
     virtual void openMinerUpdateDialog() = 0;
-    virtual util::PoolStatsSnapshot poolStatsSnapshot() const = 0;
+    virtual services::PoolStatsSnapshot poolStatsSnapshot() const = 0;
     // A statistics pass now, in either pool selection mode.
     virtual void requestPoolStatsRefresh() = 0;
     // Auto-balance applies a pool after its next pass.

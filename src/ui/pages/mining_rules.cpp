@@ -217,8 +217,8 @@ std::string PoolRowStatsText(const util::KnownPool& pool, const util::PoolStats*
 }
 
 EarningKind ClassifyEarning(const TransactionInfo& row) {
-    if (row.type == "generate" || row.type == "immature" || row.type == "mined") return EarningKind::Solo;
-    if (row.type == "receive" && row.memo.find("Mining Pool payout") != std::string::npos) return EarningKind::Pool;
+    if (isMinedTx(row.type)) return EarningKind::Solo;
+    if (isReceiveTx(row.type) && row.memo.find("Mining Pool payout") != std::string::npos) return EarningKind::Pool;
     return EarningKind::None;
 }
 

@@ -141,7 +141,7 @@ void renderPoolStatsCard(const MiningFrame& frame, const ImVec2& min, const ImVe
     ImGui::SetCursorScreenPos(ImVec2(left, listTop));
     ImGui::BeginChild("##PoolList", ImVec2(width, listHeight), false, ImGuiWindowFlags_NoBackground);
     ImDrawList* listDraw = ImGui::GetWindowDrawList();
-    const util::PoolStatsSnapshot snapshot = host.poolStatsSnapshot();
+    const services::PoolStatsSnapshot snapshot = host.poolStatsSnapshot();
     const util::KnownPool* current = util::findPoolInList(pools, settings.pool_url);
     for (const auto& pool : pools) {
         ImGui::PushID(pool.id.c_str());

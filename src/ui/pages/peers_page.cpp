@@ -23,6 +23,7 @@
 #include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
 #include "ui/widgets/widget_colors.h"
+#include "util/format/text_format.h"
 #include "util/format/time_format.h"
 
 namespace zentara::ui {
@@ -531,8 +532,7 @@ std::string FormatNodeMemory(double megabytes) {
 }
 
 std::string ShortBlockHash(const std::string& hash) {
-    if (hash.size() <= 15) return hash;
-    return hash.substr(0, 6) + "..." + hash.substr(hash.size() - 6);
+    return util::truncateKeepEnds(hash, 6, 6);
 }
 
 int BlocksLeft(int height, int longestChain, int headers) {

@@ -9,6 +9,7 @@
 #include "ui/pages/contacts_avatar.h"
 #include "ui/widgets/page_states.h"
 #include "ui/widgets/utf8_text.h"
+#include "util/ascii.h"
 #include "util/format/text_format.h"
 
 namespace zentara::ui {
@@ -43,8 +44,6 @@ std::string editCurrency(const PortfolioEditState& edit) {
     return edit.currency[0] == '\0' ? std::string("USD") : std::string(edit.currency);
 }
 
-bool isBlankByte(char c) { return static_cast<unsigned char>(c) < '!'; }
-
 }  // namespace
 
 void LoadPortfolioEdit(PortfolioEditState& edit, const Settings& settings, int index) {
@@ -71,12 +70,7 @@ void LoadPortfolioEdit(PortfolioEditState& edit, const Settings& settings, int i
 }
 
 std::string TrimmedEditName(const PortfolioEditState& edit) {
-    const std::string name(edit.name);
-    std::size_t begin = 0;
-    std::size_t end = name.size();
-    while (begin < end && isBlankByte(name[begin])) ++begin;
-    while (end > begin && isBlankByte(name[end - 1])) --end;
-    return name.substr(begin, end - begin);
+    return std::string(util::trimmed(edit.name, util::kControlsAndSpace));
 }
 
 bool PortfolioEditMatches(const PortfolioEditState& edit, const Settings::PortfolioEntry& entry) {

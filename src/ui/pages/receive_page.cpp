@@ -450,7 +450,7 @@ void recentReceived(WalletPagesHost& app, float width) {
         if (hovered) draw->AddRectFilled(p, rowMax, ContrastTintColor(15), SizeOr("tabs.balance", "row-hover-rounding", 4));
         downArrow(draw, ImVec2(p.x + Token('m') * L, p.y + H / 2), I / 2, palette.success);
         const float xl = p.x + Token('m') * L + 2 * I + Token('s') * L;
-        const char* label = tr(tx.type == "mined" ? "mined_type" : "received_label");
+        const char* label = tr(isMiningReceiptTx(tx.type) ? "mined_type" : "received_label");
         Text(draw, caption, cs, ImVec2(xl, ty), palette.onSurfaceMedium, label);
         const float addressX = xl + std::max(Token('s') * L + TextSize(caption, cs, label).x,
                                              SizeOr("tabs.balance", "recent-tx-addr-offset", 65) * hx);
@@ -577,7 +577,7 @@ bool ReceivePresetActive(const ReceivePageState& page, double value, double pric
 std::vector<std::size_t> RecentReceives(const std::vector<TransactionInfo>& transactions, std::size_t count) {
     std::vector<std::size_t> rows;
     for (std::size_t i = 0; i < transactions.size(); ++i) {
-        if (transactions[i].type == "receive" || transactions[i].type == "mined") rows.push_back(i);
+        if (isReceiveTx(transactions[i].type) || isMiningReceiptTx(transactions[i].type)) rows.push_back(i);
     }
     std::stable_sort(rows.begin(), rows.end(),
                      [&](std::size_t a, std::size_t b) { return transactions[a].time > transactions[b].time; });

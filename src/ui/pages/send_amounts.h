@@ -6,11 +6,6 @@
 // that spends a balance exactly is never refused by a rounding error of doubles.
 namespace zentara::ui {
 
-inline constexpr int64_t kMottisPerCoin = 100000000;
-
-int64_t ToMottis(double coins);
-double FromMottis(int64_t mottis);
-
 // amount + fee <= the source's confirmed balance, in mottis.
 bool AmountAndFeeFit(double amount, double fee, double confirmed);
 // How amount + fee stands to a source: within what it can spend now, within its balance once

@@ -32,6 +32,8 @@
 #include "ui/widgets/widget_colors.h"
 #include "ui/widgets/widget_state.h"
 #include "address/address.h"
+#include "util/ascii.h"
+#include "util/format/amount_text.h"
 #include "util/format/text_format.h"
 
 namespace zentara::ui {
@@ -62,15 +64,6 @@ void divider(float left, float width) {
     const float y = ImGui::GetCursorScreenPos().y;
     ImGui::GetWindowDrawList()->AddLine(ImVec2(left, y), ImVec2(left + width, y), ImGui::GetColorU32(GetColorPalette().divider),
                                         Size(kSection, "divider-thickness"));
-}
-
-std::string trimmed(const char* text) {
-    std::string value = text ? text : "";
-    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!value.empty() && space(value.back())) value.pop_back();
-    std::size_t start = 0;
-    while (start < value.size() && space(value[start])) ++start;
-    return value.substr(start);
 }
 
 void sourcePicker(WalletPagesHost& app, SendFormState& form, float width) {
@@ -162,7 +155,8 @@ void recipientRow(WalletPagesHost& app, SendFormState& form, float width) {
     const bool hovered = IsRectHoveredOutsideOverlay(at, ImVec2(at.x + pasteWidth, at.y + ImGui::GetFrameHeight()), true);
     if (hovered) {
         if (!previewActive) {
-            const std::string clip = trimmed(ImGui::GetClipboardText());
+            const char* text = ImGui::GetClipboardText();
+            const std::string clip = util::trimWhitespace(text ? text : "");
             if (address::isValidAddress(clip) && form.toAddress[0] == '\0') {
                 previewText = clip;
                 previewActive = true;
@@ -189,7 +183,7 @@ void recipientRow(WalletPagesHost& app, SendFormState& form, float width) {
             previewActive = false;
             previewText.clear();
         } else if (const char* clip = ImGui::GetClipboardText()) {
-            CopySendField(form.toAddress, trimmed(clip));
+            CopySendField(form.toAddress, util::trimWhitespace(clip));
         }
     }
     ImGui::SameLine();
@@ -314,7 +308,7 @@ void amountRow(SendFormState& form, double available, double confirming, float w
     const bool usd = form.usdMode && price > 0;
     if (usd) {
         if (AmountInput("##AmountUSD", usdField, form.usdAmount, AmountUnit::Usd)) {
-            form.amount = FromMottis(ToMottis(form.usdAmount / price));
+            form.amount = util::mottisToCoins(util::coinsToMottis(form.usdAmount / price));
             form.maxSelected = false;
         }
         std::snprintf(overlay, sizeof overlay, "%s %.8f %s", about, form.amount, "ZNTA");
@@ -518,7 +512,7 @@ void recentSends(WalletPagesHost& app, float width) {
     const auto limit = static_cast<std::size_t>(std::max(4.0f, std::floor(region / H)));
     std::vector<std::size_t> sends;
     for (std::size_t i : NewestTransactions(state.transactions, state.transactions.size())) {
-        if (state.transactions[i].type == "send" || state.transactions[i].type == "shield") sends.push_back(i);
+        if (isOutgoingTx(state.transactions[i].type)) sends.push_back(i);
         if (sends.size() >= limit) break;
     }
     ImGui::BeginChild("##RecentSendRows", ImVec2(width, region), false, ImGuiWindowFlags_NoBackground);
@@ -764,7 +758,7 @@ void RenderSendConfirmPopup(WalletPagesHost* app) {
     if (app->lightMode() && form.fee != OfferedFeeTiers(true)[0].fee) ChooseFeeTier(form, OfferedFeeTiers(true)[0], balance);
 
     const double price = state.market.priceUsd;
-    const double total = FromMottis(ToMottis(form.amount) + ToMottis(form.fee));
+    const double total = util::mottisToCoins(util::coinsToMottis(form.amount) + util::coinsToMottis(form.fee));
     ImGui::Dummy(ImVec2(0, Token('m') * L));
     overline("send_amount_details");
     const float rowH = std::max(6 * s + caption->FontSize, std::max(Size(kSection, "confirm-row-step") * S, Size(kSection, "confirm-row-step-min")));

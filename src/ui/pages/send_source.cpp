@@ -84,24 +84,24 @@ double SendAvailableBalance(const std::vector<AddressInfo>& addresses, const cha
 
 double SendConfirmingBalance(const std::vector<AddressInfo>& addresses, const char* fromAddress) {
     const auto confirming = [](const AddressInfo& info) {
-        return std::max<int64_t>(ToMottis(info.balance) - ToMottis(info.spendable), 0);
+        return std::max<int64_t>(util::coinsToMottis(info.balance) - util::coinsToMottis(info.spendable), 0);
     };
     const int row = SendSourceRow(addresses, fromAddress);
-    if (row >= 0) return FromMottis(confirming(addresses[static_cast<std::size_t>(row)]));
+    if (row >= 0) return util::mottisToCoins(confirming(addresses[static_cast<std::size_t>(row)]));
     if (fromAddress && *fromAddress) return 0.0;
     // No source yet (nothing confirmed to pick): what the wallet's own addresses are waiting for.
     int64_t total = 0;
     for (const AddressInfo& info : addresses) {
         if (info.isMine) total += confirming(info);
     }
-    return FromMottis(total);
+    return util::mottisToCoins(total);
 }
 
 std::string SendAvailableLine(double available, double confirming) {
-    std::string line = formatText(tr("send_available_line"), util::formatMottis(ToMottis(available)).c_str());
+    std::string line = formatText(tr("send_available_line"), util::formatMottis(util::coinsToMottis(available)).c_str());
     if (confirming > 0) {
         line += "  ";
-        line += formatText(tr("send_confirming_note"), util::formatMottis(ToMottis(confirming)).c_str());
+        line += formatText(tr("send_confirming_note"), util::formatMottis(util::coinsToMottis(confirming)).c_str());
     }
     return line;
 }
@@ -110,8 +110,8 @@ std::string SendAmountRefusal(double amount, double fee, double available, doubl
     switch (FitAmount(amount, fee, available, confirming)) {
         case AmountFit::Fits: return {};
         case AmountFit::AwaitsConfirmations:
-            return formatText(tr("send_exceeds_spendable"), util::formatMottis(ToMottis(available)).c_str(),
-                              util::formatMottis(ToMottis(confirming)).c_str());
+            return formatText(tr("send_exceeds_spendable"), util::formatMottis(util::coinsToMottis(available)).c_str(),
+                              util::formatMottis(util::coinsToMottis(confirming)).c_str());
         case AmountFit::ExceedsBalance: break;
     }
     return tr("send_tooltip_exceeds_balance");
@@ -123,7 +123,7 @@ std::vector<std::string> SendAddressSuggestions(const std::vector<TransactionInf
     if (typed.size() < 2) return found;
     for (const TransactionInfo& tx : transactions) {
         if (found.size() >= limit) break;
-        if (tx.type != "send" || tx.address.empty() || tx.address.find(typed) == std::string::npos) continue;
+        if (!isSendTx(tx.type) || tx.address.empty() || tx.address.find(typed) == std::string::npos) continue;
         if (std::find(found.begin(), found.end(), tx.address) == found.end()) found.push_back(tx.address);
     }
     return found;

@@ -7,6 +7,8 @@
 #include "i18n/text_format.h"
 #include "ui/pages/send_amounts.h"
 #include "address/address.h"
+#include "util/format/amount_text.h"
+#include "util/format/text_format.h"
 
 namespace zentara::ui {
 
@@ -40,7 +42,7 @@ double ConfirmSourceBalance(const std::vector<AddressInfo>& addresses, const Sen
 
 ConfirmOutcome CheckSendConfirm(const WalletState& wallet, const SendFormState& form, double sourceBalance,
                                 bool lightMode) {
-    if (!wallet.connected || wallet.syncing || ToMottis(form.amount) <= 0 ||
+    if (!wallet.connected || wallet.syncing || util::coinsToMottis(form.amount) <= 0 ||
         !AmountAndFeeFit(form.amount, form.fee, sourceBalance)) {
         return ConfirmOutcome::Refused;
     }
@@ -81,8 +83,8 @@ void ApplySendResult(SendFormState& form, bool ok, const std::string& text, doub
 
 std::string ShortTxid(const std::string& txid, int threshold, int keep) {
     if (static_cast<int>(txid.size()) <= threshold) return txid;
-    const auto n = static_cast<std::size_t>(std::clamp(keep, 0, static_cast<int>(txid.size())));
-    return txid.substr(0, n) + "..." + txid.substr(txid.size() - n);
+    const auto n = static_cast<std::size_t>(std::max(keep, 0));
+    return util::joinEnds(txid, n, n);
 }
 
 UnlockResume ResumeAfterUnlock(bool promptUp, bool locked) {

@@ -14,6 +14,7 @@
 #include "i18n/i18n.h"
 #include "i18n/text_format.h"
 #include "security/key_export_disposal.h"
+#include "util/ascii.h"
 #include "util/file_ops.h"
 #include "util/paths.h"
 #include "util/seed_phrase.h"
@@ -44,13 +45,6 @@ bool blank(const char* text) {
         if (*c != ' ' && *c != '\t' && *c != '\r' && *c != '\n') return false;
     }
     return true;
-}
-
-std::string stripBlanks(const std::string& text) {
-    const char* blanks = " \t\r\n";
-    const std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
 // Reads a whole file; nullopt when it is absent, `failed` when it is there but unreadable.
@@ -308,7 +302,7 @@ void ShowLiteKeys(LiteWalletSectionState& state, wallet::LiteWalletController& c
 void ImportLiteKey(LiteWalletSectionState& state, wallet::LiteWalletController& controller) {
     if (state.importingKey) return;
     SecretCopy typed(state.importKey);
-    std::string key = stripBlanks(typed.text);
+    std::string key = util::trimWhitespace(typed.text);
     if (key.empty()) {
         state.backupMessage = CardMessage::of("grpa_enter_private_key_to_import");
         return;

@@ -55,7 +55,7 @@ TransactionRow mergedRow(const std::vector<TransactionInfo>& transactions, std::
     const TransactionInfo& r = transactions[receive];
     TransactionRow row;
     row.txid = transactions[visited].txid;
-    row.type = "shield";
+    row.type = kTxShield;
     row.amount = r.amount;
     row.time = std::max(s.time, r.time);
     row.confirmations = std::max(s.confirmations, r.confirmations);
@@ -70,7 +70,6 @@ TransactionRow mergedRow(const std::vector<TransactionInfo>& transactions, std::
     return row;
 }
 
-bool isMined(const std::string& type) { return type == "generate" || type == "immature" || type == "mined"; }
 
 // Byte-wise, the shorter first when one is a prefix of the other.
 bool txidLess(const std::string& a, const std::string& b) {
@@ -119,8 +118,8 @@ TransactionSummary ComputeTransactionSummary(const std::vector<TransactionInfo>&
         std::ptrdiff_t send = -1;
         std::ptrdiff_t receive = -1;
         for (std::size_t i : indices) {
-            if (send < 0 && transactions[i].type == "send") send = static_cast<std::ptrdiff_t>(i);
-            if (receive < 0 && transactions[i].type == "receive" && address::isZAddress(transactions[i].address)) {
+            if (send < 0 && isSendTx(transactions[i].type)) send = static_cast<std::ptrdiff_t>(i);
+            if (receive < 0 && isReceiveTx(transactions[i].type) && address::isZAddress(transactions[i].address)) {
                 receive = static_cast<std::ptrdiff_t>(i);
             }
         }
@@ -134,13 +133,13 @@ TransactionSummary ComputeTransactionSummary(const std::vector<TransactionInfo>&
         if (used[i]) continue;
         const TransactionInfo& tx = transactions[i];
         const double amount = std::fabs(tx.amount);
-        if (tx.type == "receive") {
+        if (isReceiveTx(tx.type)) {
             ++summary.receivedCount;
             summary.receivedTotal += amount;
-        } else if (tx.type == "send") {
+        } else if (isSendTx(tx.type)) {
             ++summary.sentCount;
             summary.sentTotal += amount;
-        } else if (isMined(tx.type)) {
+        } else if (isMinedTx(tx.type)) {
             ++summary.minedCount;
             summary.minedTotal += amount;
         }
@@ -161,9 +160,9 @@ std::vector<TransactionRow> BuildTransactionRows(const std::vector<TransactionIn
             std::ptrdiff_t receive = -1;
             for (std::size_t j : group) {
                 if (used[j]) continue;
-                if (send < 0 && transactions[j].type == "send") {
+                if (send < 0 && isSendTx(transactions[j].type)) {
                     send = static_cast<std::ptrdiff_t>(j);
-                } else if (receive < 0 && transactions[j].type == "receive") {
+                } else if (receive < 0 && isReceiveTx(transactions[j].type)) {
                     receive = static_cast<std::ptrdiff_t>(j);
                 }
             }
@@ -205,13 +204,13 @@ bool TransactionRowMatches(const TransactionRow& row, int filter, std::string_vi
                            const std::unordered_set<std::string>& chatTxids) {
     switch (filter) {
         case FilterSent:
-            if (row.type != "send" && row.type != "shield") return false;
+            if (!isOutgoingTx(row.type)) return false;
             break;
         case FilterReceived:
-            if (row.type != "receive") return false;
+            if (!isReceiveTx(row.type)) return false;
             break;
         case FilterMined:
-            if (!isMined(row.type)) return false;
+            if (!isMinedTx(row.type)) return false;
             break;
         case FilterChat:
             if (chatTxids.count(row.txid) == 0) return false;

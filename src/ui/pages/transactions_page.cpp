@@ -46,8 +46,8 @@ ImFont* iconFont() {
 }
 
 const char* glyphFor(const std::string& type) {
-    if (type == "send" || type == "shield") return "\xEE\x82\xB2";  // U+E0B2
-    if (type == "receive") return "\xEE\x82\xB5";                   // U+E0B5
+    if (isOutgoingTx(type)) return "\xEE\x82\xB2";  // U+E0B2
+    if (isReceiveTx(type)) return "\xEE\x82\xB5";  // U+E0B5
     return "\xEE\xA8\xBC";                                          // U+EA3C
 }
 
@@ -60,15 +60,15 @@ void drawTypeIcon(ImDrawList* draw, const std::string& type, ImVec2 centre, Pack
 
 PackedColor kindColor(const std::string& type) {
     const ColorPalette& p = GetColorPalette();
-    if (type == "send" || type == "shield") return p.error;
-    if (type == "receive") return p.success;
+    if (isOutgoingTx(type)) return p.error;
+    if (isReceiveTx(type)) return p.success;
     return p.warning;
 }
 
 const char* kindLabel(const std::string& type) {
-    if (type == "send" || type == "shield") return "sent_type";
-    if (type == "receive") return "recv_type";
-    if (type == "immature") return "immature_type";
+    if (isOutgoingTx(type)) return "sent_type";
+    if (isReceiveTx(type)) return "recv_type";
+    if (isImmatureTx(type)) return "immature_type";
     return "mined_type";
 }
 
@@ -158,7 +158,7 @@ void detailBlock(WalletPagesHost& app, const TransactionRow& row, const ListMetr
         return hovered;
     };
     if (!row.fromAddress.empty()) field("from_upper", row.fromAddress);
-    field(row.type == "send" ? "to_upper" : row.type == "shield" ? "shielded_to" : "address_upper", row.address);
+    field(isSendTx(row.type) ? "to_upper" : isShieldTx(row.type) ? "shielded_to" : "address_upper", row.address);
     if (field("transaction_id", row.txid)) {
         ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
         if (ImGui::IsMouseClicked(ImGuiMouseButton_Left)) ImGui::SetClipboardText(row.txid.c_str());
@@ -229,7 +229,7 @@ void drawRow(WalletPagesHost& app, TransactionsPageState& page, const Transactio
         ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
     }
     const PackedColor kind = kindColor(row.type);
-    drawTypeIcon(draw, row.type == "shield" ? "send" : row.type, ImVec2(p.x + m.pad + m.iconSize, ty + body2->FontSize / 2), kind);
+    drawTypeIcon(draw, isShieldTx(row.type) ? kTxSend : row.type, ImVec2(p.x + m.pad + m.iconSize, ty + body2->FontSize / 2), kind);
     const char* label = tr(kindLabel(row.type));
     Text(draw, caption, cs, ImVec2(tx, ty), kind, label);
     Text(draw, caption, cs, ImVec2(tx + TextSize(caption, cs, label).x + Token('l') * L, ty), palette.onSurfaceDisabled,
@@ -249,7 +249,7 @@ void drawRow(WalletPagesHost& app, TransactionsPageState& page, const Transactio
 
     const TransactionStatus status = TransactionStatusOf(row);
     const float ws = TextSize(caption, cs, status.text).x;
-    const char* badge = chat ? tr("tx_chat_badge") : row.type == "shield" ? tr("shielded_type") : nullptr;
+    const char* badge = chat ? tr("tx_chat_badge") : isShieldTx(row.type) ? tr("shielded_type") : nullptr;
     const float wb = badge ? TextSize(caption, cs, badge).x : 0;
     const float cw = badge ? std::max(ws, wb + 2 * Token('s') * L) : ws;
     const float cx = std::max(p.x + m.pad + 0.25f * m.width, xa - cw - Token('X') * L);
@@ -320,7 +320,7 @@ TransactionStatus TransactionStatusOf(const TransactionRow& row) {
     const int c = row.confirmations;
     if (c == 0) return {tr("pending"), false};
     if (c < 10) return {formatText(tr("conf_count"), c), false};
-    if (c >= 100 && (row.type == "generate" || row.type == "mined")) return {tr("mature"), true};
+    if (c >= 100 && isMinedTx(row.type) && !isImmatureTx(row.type)) return {tr("mature"), true};
     return {tr("confirmed"), true};
 }
 
@@ -399,9 +399,9 @@ void RenderTransactionsTab(WalletPagesHost* app) {
         const char* sign;
         int filter;
     } slots[3] = {
-        {"receive", palette.success, "received_upper", page.summary.receivedCount, page.summary.receivedTotal, "+", FilterReceived},
-        {"send", palette.error, "sent_upper", page.summary.sentCount, page.summary.sentTotal, "-", FilterSent},
-        {"mined", palette.warning, "mined_upper", page.summary.minedCount, page.summary.minedTotal, "+", FilterMined},
+        {kTxReceive, palette.success, "received_upper", page.summary.receivedCount, page.summary.receivedTotal, "+", FilterReceived},
+        {kTxSend, palette.error, "sent_upper", page.summary.sentCount, page.summary.sentTotal, "-", FilterSent},
+        {kTxMined, palette.warning, "mined_upper", page.summary.minedCount, page.summary.minedTotal, "+", FilterMined},
     };
     for (int i = 0; i < 3; ++i) {
         const ImVec2 at(cards.x + static_cast<float>(i) * (cardW + frame.gap), cards.y);

@@ -22,14 +22,8 @@ constexpr std::array<std::pair<std::string_view, std::uint32_t>, 21> kNamedColor
     {"darkgray", 0xA9A9A9},
 }};
 
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-    return s;
-}
-
 std::optional<unsigned> rgbComponent(std::string_view text) {
-    text = trim(text);
+    text = util::trimmed(text, util::kSpaces);
     if (text.empty()) return std::nullopt;
     const bool percent = text.back() == '%';
     if (percent) text.remove_suffix(1);
@@ -67,7 +61,7 @@ bool IsLightSvgPart(std::uint32_t color) {
 }
 
 std::optional<std::uint32_t> ParseSvgColor(std::string_view value) {
-    value = trim(value);
+    value = util::trimmed(value, util::kSpaces);
     if (value.size() >= 4 && value.front() == '#') {
         const std::string_view digits = value.substr(1);
         for (char c : digits)

@@ -11,6 +11,7 @@
 #include "i18n/i18n.h"
 #include "ui/theme/color_palette.h"
 #include "ui/widgets/typography.h"
+#include "util/ascii.h"
 
 namespace zentara::ui {
 
@@ -41,12 +42,12 @@ void SyncAmountField(AmountField& field, double value, AmountUnit unit) {
 
 bool ReadAmountField(AmountField& field, double& value, AmountUnit unit) {
     std::string_view text = field.text;
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    text = util::trimmedLeft(text, util::kLineBlanks);
     if (unit == AmountUnit::Usd && !text.empty() && text.front() == '$') text.remove_prefix(1);
     const util::DecimalText parsed =
         unit == AmountUnit::Usd ? util::parseDecimalText(text, 8, kMaxUsdUnits) : util::parseAmountText(text);
     field.error = parsed.error;
-    const double next = parsed.ok() ? static_cast<double>(parsed.units) / static_cast<double>(util::kMottisPerCoin) : 0.0;
+    const double next = parsed.ok() ? util::mottisToCoins(parsed.units) : 0.0;
     const bool changed = next != value;
     value = next;
     field.shown = next;
@@ -74,8 +75,7 @@ bool AmountStepButtons(const char* id, double& value, double step, double fastSt
     if (ImGui::Button("+", ImVec2(side, side))) next = value + delta;
     ImGui::PopID();
     if (next == value) return false;
-    const double mottis = std::llround(std::clamp(next, minimum, maximum) * static_cast<double>(util::kMottisPerCoin));
-    value = mottis / static_cast<double>(util::kMottisPerCoin);
+    value = util::mottisToCoins(util::coinsToMottis(std::clamp(next, minimum, maximum)));
     return true;
 }
 

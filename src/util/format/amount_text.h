@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,7 +11,15 @@
 // "1,5" can never become 15.
 namespace zentara::util {
 
+// The coin's unit: the program side keeps coins as doubles, the light library and the texts count
+// mottis.
 inline constexpr int64_t kMottisPerCoin = 100000000;
+// Coins in whole mottis, to the nearest; 0 for a value that is no number.
+inline int64_t coinsToMottis(double coins) {
+    return std::isfinite(coins) ? std::llround(coins * static_cast<double>(kMottisPerCoin)) : 0;
+}
+inline double mottisToCoins(int64_t mottis) { return static_cast<double>(mottis) / static_cast<double>(kMottisPerCoin); }
+inline double mottisToCoins(uint64_t mottis) { return static_cast<double>(mottis) / static_cast<double>(kMottisPerCoin); }
 // The coin's whole supply: no amount above it can be sent.
 inline constexpr int64_t kMaxMoneyMottis = 21000000 * kMottisPerCoin;
 

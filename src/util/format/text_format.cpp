@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 
 #include "util/ascii.h"
@@ -14,17 +15,31 @@ constexpr int kEllipsisLength = 3;
 
 }  // namespace
 
+std::string joinEnds(std::string_view text, std::size_t head, std::size_t tail, std::string_view ellipsis) {
+    std::string out(text.substr(0, head));
+    out += ellipsis;
+    out += text.substr(text.size() - std::min(tail, text.size()));
+    return out;
+}
+
 std::string truncateMiddle(const std::string& text, int maxLen) {
     if (maxLen <= kEllipsisLength || text.size() <= static_cast<size_t>(maxLen)) return text;
     const size_t keep = static_cast<size_t>(maxLen - kEllipsisLength) / 2;
-    return text.substr(0, keep) + kEllipsis + text.substr(text.size() - keep);
+    return joinEnds(text, keep, keep, kEllipsis);
 }
 
 std::string truncateKeepEnds(const std::string& text, int head, int tail) {
     const auto headBytes = static_cast<size_t>(std::max(head, 0));
     const auto tailBytes = static_cast<size_t>(std::max(tail, 0));
     if (headBytes + tailBytes + kEllipsisLength >= text.size()) return text;
-    return text.substr(0, headBytes) + kEllipsis + text.substr(text.size() - tailBytes);
+    return joinEnds(text, headBytes, tailBytes, kEllipsis);
+}
+
+std::string_view progressDots(double seconds) {
+    static constexpr std::string_view kDots[] = {"", ".", "..", "..."};
+    const double steps = std::floor(seconds * 3);
+    if (!std::isfinite(steps) || steps < 0) return kDots[0];
+    return kDots[static_cast<int>(std::fmod(steps, 4.0))];
 }
 
 bool containsIgnoreCase(const std::string& haystack, const std::string& needle) {

@@ -7,6 +7,7 @@
 #include "test_host.h"
 #include "ui/dialogs/address_transfer.h"
 #include "ui/widgets/notifications.h"
+#include "util/format/amount_text.h"
 
 namespace zentara::ui {
 namespace {
@@ -33,7 +34,7 @@ TEST(TransferSums, MaxFillsTheSpendableAmountAndItIsAlwaysValid) {
     };
     for (const Case& c : {Case{1.5, "1.49990000"}, Case{2.675, "2.67490000"}, Case{0.0003, "0.00020000"},
                           Case{0.00005, "0.00000000"}, Case{12345.6789, "12345.67880000"}}) {
-        const TransferSums sums{CoinsToMottis(c.balance), 0, 10000};
+        const TransferSums sums{util::coinsToMottis(c.balance), 0, 10000};
         EXPECT_EQ(MaxTransferText(sums), c.max) << c.balance;
         const TransferPreview preview = PreviewTransfer(sums, c.max);
         if (std::string(c.max) == "0.00000000") {
@@ -48,7 +49,7 @@ TEST(TransferSums, MaxFillsTheSpendableAmountAndItIsAlwaysValid) {
 }
 
 TEST(TransferSums, ThePreviewOfTheWholeSpendableAmountEmptiesTheSender) {
-    const TransferSums sums{CoinsToMottis(1.5), CoinsToMottis(0.25), 10000};
+    const TransferSums sums{util::coinsToMottis(1.5), util::coinsToMottis(0.25), 10000};
     const TransferPreview preview = PreviewTransfer(sums, MaxTransferText(sums));
     EXPECT_EQ(MaxTransferText(sums), "1.49990000");
     EXPECT_TRUE(preview.fullBalance);
@@ -70,7 +71,7 @@ TEST(TransferSums, TypedAmountsParseAsDecimalsAndRefuseWhatTheSourceCannotPay) {
                           Case{"0,5", 50000000}, Case{"1,000.5", std::nullopt}}) {
         EXPECT_EQ(ParseAmountMottis(c.text), c.mottis) << c.text;
     }
-    const TransferSums sums{CoinsToMottis(1.0), CoinsToMottis(0.5), 10000};
+    const TransferSums sums{util::coinsToMottis(1.0), util::coinsToMottis(0.5), 10000};
     TransferPreview preview = PreviewTransfer(sums, "0.5");
     EXPECT_TRUE(preview.valid);
     EXPECT_FALSE(preview.fullBalance);
@@ -83,7 +84,7 @@ TEST(TransferSums, TypedAmountsParseAsDecimalsAndRefuseWhatTheSourceCannotPay) {
     preview = PreviewTransfer(sums, "0");
     EXPECT_FALSE(preview.valid);
     EXPECT_FALSE(preview.insufficient);
-    EXPECT_EQ(FormatMottis(CoinsToMottis(1.5)), "1.50000000");
+    EXPECT_EQ(FormatMottis(util::coinsToMottis(1.5)), "1.50000000");
     EXPECT_EQ(ShortOperationId(std::string(64, 'a') ), std::string(20, 'a') + "..." + std::string(10, 'a'));
     EXPECT_EQ(ShortOperationId(std::string(40, 'b')), std::string(40, 'b'));
     EXPECT_EQ(TransferNoticeFor(true, false), TransferNotice::Deshielding);

@@ -119,8 +119,8 @@ TEST_F(HeaderDialogsWindowTest, WalletsDialogListsProbedFilesAndThePickerTakesIt
 }
 
 TEST_F(HeaderDialogsWindowTest, UpdateAndBootstrapDialogsDrawEachStep) {
-    util::UpdaterStatus listed;
-    listed.state = util::UpdaterState::ReleasesReady;
+    services::UpdaterStatus listed;
+    listed.state = services::UpdaterState::ReleasesReady;
     std::vector<util::DaemonRelease> releases(3);
     releases[0].tag = "v1.1.0-rc1";
     releases[0].prerelease = true;
@@ -138,8 +138,8 @@ TEST_F(HeaderDialogsWindowTest, UpdateAndBootstrapDialogsDrawEachStep) {
     EXPECT_TRUE(ui::DaemonUpdateDialog::rows()[1].installed);
     ui::DaemonUpdateDialog::select(2);
     shot("node-update-no-build");
-    util::UpdaterStatus downloading;
-    downloading.state = util::UpdaterState::Downloading;
+    services::UpdaterStatus downloading;
+    downloading.state = services::UpdaterState::Downloading;
     downloading.percent = 42;
     downloading.message = "Downloading zentara-1.1.0-rc1-linux-amd64.zip…";
     ui::DaemonUpdateDialog::showDemo(app_->dialogHost(), downloading, releases, "v1.0.3-dc45e7d90", 0);
@@ -149,14 +149,14 @@ TEST_F(HeaderDialogsWindowTest, UpdateAndBootstrapDialogsDrawEachStep) {
     loop_->drawFrame();
 
     // The mining page's opener, with a release server that answers nothing: the listing fails.
-    util::setReleaseServerUrl("https://127.0.0.1:9");
+    services::setReleaseServerUrl("https://127.0.0.1:9");
     app_->openMinerUpdateDialog();
     EXPECT_TRUE(ui::XmrigUpdateDialog::isOpen());
-    ASSERT_TRUE(drawUntil([] { return ui::XmrigUpdateDialog::status().state == util::UpdaterState::Failed; }));
+    ASSERT_TRUE(drawUntil([] { return ui::XmrigUpdateDialog::status().state == services::UpdaterState::Failed; }));
     shot("miner-update-listing-failed");
     ui::XmrigUpdateDialog::close();
     loop_->drawFrame();
-    util::setReleaseServerUrl("");
+    services::setReleaseServerUrl("");
 
     ui::BootstrapDialog::open(app_->dialogHost());
     shot("bootstrap-intro");

@@ -5,10 +5,10 @@
 #include <thread>
 #include <vector>
 
+#include "services/updater.h"
 #include "services/websvc_sim.h"
 #include "test_host.h"
 #include "ui/dialogs/update_dialogs.h"
-#include "util/updater.h"
 
 namespace zentara::ui {
 namespace {
@@ -35,7 +35,7 @@ auto listed(Updater& updater) {
 
 class UpdateDialogFeeds : public test::WebSvcSuite {
 protected:
-    util::UpdaterSource source() const { return {sim_->httpsUrl(), std::string()}; }
+    services::UpdaterSource source() const { return {sim_->httpsUrl(), std::string()}; }
 };
 
 TEST_F(UpdateDialogFeeds, NodeRowsMarkTheInstalledVersionAPrereleaseAndMissingBuilds) {
@@ -43,12 +43,12 @@ TEST_F(UpdateDialogFeeds, NodeRowsMarkTheInstalledVersionAPrereleaseAndMissingBu
                           nlohmann::json::array({release("v1.1.0-rc1", {"zentara-1.1.0-rc1-linux-amd64.zip"}, true),
                                                  release("v1.0.3", {"zentara-1.0.3-linux-amd64.zip"}, false, "Fixes\n## Checksums\n| a | b |"),
                                                  release("v1.0.2", {"zentara-1.0.2-win64.zip"}, false)}));
-    util::DaemonUpdater updater(source());
+    services::DaemonUpdater updater(source());
     const std::vector<util::DaemonRelease> releases = listed(updater);
     ASSERT_EQ(releases.size(), 3u);
     const std::string installed = "v1.0.3-dc45e7d90";
     const std::vector<ReleaseNoteSection> rows =
-        BuildReleaseRows(releases, util::DaemonUpdater::platformAssetTag(), installed, InstalledRule::SameVersion);
+        BuildReleaseRows(releases, services::DaemonUpdater::platformAssetTag(), installed, InstalledRule::SameVersion);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(RowBadge(rows[0], 0), ReleaseBadge::Prerelease);
     EXPECT_EQ(RowBadge(rows[1], 1), ReleaseBadge::Installed);
@@ -93,8 +93,8 @@ TEST_F(UpdateDialogFeeds, TheMinerMatchesItsInstalledTagExactlyAndTheDialogLists
     sim_->publishReleases("Zentara/znt-xmrig",
                           nlohmann::json::array({release("v6.25.3", {"znt-xmrig-6.25.3-linux-x64.zip"}, false),
                                                  release("v6.22.1", {"znt-xmrig-6.22.1-linux-x64.zip"}, false)}));
-    util::XmrigUpdater updater(source());
-    const auto rows = BuildReleaseRows(listed(updater), util::XmrigUpdater::platformAssetTag(), "6.22.1", InstalledRule::SameTag);
+    services::XmrigUpdater updater(source());
+    const auto rows = BuildReleaseRows(listed(updater), services::XmrigUpdater::platformAssetTag(), "6.22.1", InstalledRule::SameTag);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_FALSE(rows[1].installed);
     EXPECT_EQ(RowBadge(rows[0], 0), ReleaseBadge::Latest);
@@ -103,25 +103,25 @@ TEST_F(UpdateDialogFeeds, TheMinerMatchesItsInstalledTagExactlyAndTheDialogLists
     test::DialogTestHost host;
     XmrigUpdateDialog::open(host, source());
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (XmrigUpdateDialog::status().state != util::UpdaterState::ReleasesReady &&
+    while (XmrigUpdateDialog::status().state != services::UpdaterState::ReleasesReady &&
            std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    EXPECT_EQ(XmrigUpdateDialog::status().state, util::UpdaterState::ReleasesReady);
+    EXPECT_EQ(XmrigUpdateDialog::status().state, services::UpdaterState::ReleasesReady);
 
     // The sweep's demo drops the updater: the feed is asked no more.
     const std::size_t asked = sim_->requests().size();
-    util::UpdaterStatus demo;
-    demo.state = util::UpdaterState::Installed;
+    services::UpdaterStatus demo;
+    demo.state = services::UpdaterState::Installed;
     demo.latestVersion = "v6.25.3";
     XmrigUpdateDialog::showDemo(host, demo, {}, "v6.22.1", 0);
-    EXPECT_EQ(XmrigUpdateDialog::status().state, util::UpdaterState::Installed);
+    EXPECT_EQ(XmrigUpdateDialog::status().state, services::UpdaterState::Installed);
     EXPECT_EQ(sim_->requests().size(), asked);
     XmrigUpdateDialog::endDemo();
     XmrigUpdateDialog::open(host, source());
     XmrigUpdateDialog::close();
     XmrigUpdateDialog::render();  // closed: the updater goes
-    EXPECT_EQ(XmrigUpdateDialog::status().state, util::UpdaterState::Idle);
+    EXPECT_EQ(XmrigUpdateDialog::status().state, services::UpdaterState::Idle);
 }
 
 TEST_F(UpdateDialogFeeds, AnEmptyFeedEndsInTheListingFailure) {
@@ -129,10 +129,10 @@ TEST_F(UpdateDialogFeeds, AnEmptyFeedEndsInTheListingFailure) {
     test::DialogTestHost host;
     DaemonUpdateDialog::open(host, "", source());
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (DaemonUpdateDialog::status().state != util::UpdaterState::Failed && std::chrono::steady_clock::now() < deadline) {
+    while (DaemonUpdateDialog::status().state != services::UpdaterState::Failed && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    EXPECT_EQ(DaemonUpdateDialog::status().state, util::UpdaterState::Failed);
+    EXPECT_EQ(DaemonUpdateDialog::status().state, services::UpdaterState::Failed);
     EXPECT_TRUE(DaemonUpdateDialog::rows().empty());
     DaemonUpdateDialog::close();
     DaemonUpdateDialog::render();

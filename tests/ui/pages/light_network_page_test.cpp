@@ -29,13 +29,13 @@ public:
     Settings* settings() const override { return settings_; }
     std::string liteOpenError() const override { return openError; }
     void rebuildLiteWallet(bool force) override { rebuilds.push_back(force); }
-    util::LiteServerProbe& liteServerProbe() override { return probe; }
+    services::LiteServerProbe& liteServerProbe() override { return probe; }
 
     WalletState state_;
     Settings* settings_ = nullptr;
     std::string openError;
     std::vector<bool> rebuilds;
-    util::LiteServerProbe probe;
+    services::LiteServerProbe probe;
 };
 
 // A loopback port that accepts connections and holds each one, silent, for `holdMs` before
@@ -122,7 +122,7 @@ TEST(LiteNetworkRules, LatencyBandsAndTheStatusTexts) {
     EXPECT_EQ(ClassifyLatency(499), LatencyLevel::Slow);
     EXPECT_EQ(ClassifyLatency(500), LatencyLevel::VerySlow);
 
-    std::map<std::string, util::LiteServerProbeResult> results;
+    std::map<std::string, services::LiteServerProbeResult> results;
     results["https://lite1.example:443"] = {true, true, 42, "192.0.2.1"};
     results["https://down.example:443"] = {true, false, 0, ""};
     EXPECT_EQ(LiteStatusServerText(true, "https://lite1.example:443", results), "Random server");

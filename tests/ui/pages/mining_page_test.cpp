@@ -36,7 +36,7 @@ public:
         return latest;
     }
     void openMinerUpdateDialog() override { calls.push_back("update dialog"); }
-    util::PoolStatsSnapshot poolStatsSnapshot() const override {
+    services::PoolStatsSnapshot poolStatsSnapshot() const override {
         if (throwFromStats) throw std::runtime_error("stats gone");
         return {};
     }

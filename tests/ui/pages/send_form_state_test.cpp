@@ -7,6 +7,7 @@
 
 #include "ui/pages/send_amounts.h"
 #include "ui/widgets/page_states.h"
+#include "util/format/amount_text.h"
 
 namespace zentara::ui {
 namespace {
@@ -116,7 +117,9 @@ TEST(SendAmountsTest, TheBarNeverAsksForMoreThanCanBeSent) {
     EXPECT_DOUBLE_EQ(AmountFromBarShare(-0.2, 1.0), 0);
     EXPECT_DOUBLE_EQ(AmountFromBarShare(1.3, 0.7), 0.7);
     EXPECT_DOUBLE_EQ(AmountFromBarShare(0.5, 0), 0);
-    for (double t = 0; t <= 1.0; t += 0.001) EXPECT_LE(ToMottis(AmountFromBarShare(t, 0.3)), ToMottis(0.3)) << t;
+    for (double t = 0; t <= 1.0; t += 0.001) {
+        EXPECT_LE(util::coinsToMottis(AmountFromBarShare(t, 0.3)), util::coinsToMottis(0.3)) << t;
+    }
 }
 
 }  // namespace

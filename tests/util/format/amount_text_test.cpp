@@ -1,5 +1,8 @@
 #include "util/format/amount_text.h"
 
+#include <cstdint>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 namespace zentara::util {
@@ -69,6 +72,37 @@ TEST(AmountTextTest, MottisPrintWithAllEightPlaces) {
     EXPECT_EQ(formatMottis(50000000), "0.50000000");
     EXPECT_EQ(formatMottis(kMaxMoneyMottis), "21000000.00000000");
     EXPECT_EQ(formatMottis(-150000001), "-1.50000001");
+}
+
+// Coins are doubles on the program side: a coin amount that no double holds exactly must still
+// land on its motti, and a motti count must come back as the nearest double.
+TEST(AmountTextTest, CoinsAndMottisMeetAtTheNearestMotti) {
+    struct Case {
+        double coins;
+        int64_t mottis;
+    };
+    const Case cases[] = {
+        {0.0, 0},
+        {0.00000001, 1},
+        {0.1 + 0.2, 30000000},
+        {15.75, 1575000000},
+        {12.5, 1250000000},
+        {0.29, 29000000},          // 0.29 * 1e8 is 28999999.999999996 as a double
+        {1.000000005, 100000001},  // half a motti rounds away from zero
+        {-2.5, -250000000},
+        {21000000.0, kMaxMoneyMottis},
+        {std::numeric_limits<double>::quiet_NaN(), 0},
+        {std::numeric_limits<double>::infinity(), 0},
+        {-std::numeric_limits<double>::infinity(), 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(coinsToMottis(c.coins), c.mottis) << c.coins;
+    EXPECT_EQ(mottisToCoins(int64_t{1575000000}), 15.75);
+    EXPECT_EQ(mottisToCoins(int64_t{-1}), -0.00000001);
+    EXPECT_EQ(mottisToCoins(uint64_t{1250000000}), 12.5);
+    EXPECT_EQ(mottisToCoins(kMaxMoneyMottis), 21000000.0);
+    for (int64_t mottis : {int64_t{1}, int64_t{99999999}, int64_t{123456789012345}, kMaxMoneyMottis}) {
+        EXPECT_EQ(coinsToMottis(mottisToCoins(mottis)), mottis) << mottis;
+    }
 }
 
 }  // namespace

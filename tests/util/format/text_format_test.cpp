@@ -1,6 +1,7 @@
 #include "util/format/text_format.h"
 
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -49,6 +50,40 @@ TEST(TruncateKeepEnds, Table) {
         {"", 1, 1, ""},
     };
     for (const auto& c : cases) EXPECT_EQ(truncateKeepEnds(c.text, c.head, c.tail), c.expected) << c.text;
+}
+
+// Whatever the length: the shortening rules of the pages decide first whether to cut at all.
+TEST(JoinEnds, Table) {
+    struct Case {
+        std::string text;
+        std::size_t head;
+        std::size_t tail;
+        std::string ellipsis;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"abcdefghij", 3, 2, "...", "abc...ij"},
+        {"abcdefghij", 3, 2, "\xE2\x80\xA6", "abc\xE2\x80\xA6ij"},
+        {"abcdef", 4, 4, "...", "abcd...cdef"},         // the halves may overlap
+        {"abcdef", 10, 10, "...", "abcdef...abcdef"},   // a count past the length takes it all
+        {"abcdef", 0, 0, "...", "..."},
+        {"", 2, 2, "...", "..."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(joinEnds(c.text, c.head, c.tail, c.ellipsis), c.expected) << c.text;
+    EXPECT_EQ(joinEnds("abcdefghij", 2, 2), "ab...ij");
+}
+
+TEST(ProgressDots, ThreeStepsASecondInTurn) {
+    struct Case {
+        double seconds;
+        const char* dots;
+    };
+    const Case cases[] = {
+        {0.0, ""},  {0.33, ""}, {0.34, "."}, {0.67, ".."}, {1.0, "..."}, {1.34, ""},
+        {1.7, "."}, {100.0, ""}, {-0.5, ""}, {std::numeric_limits<double>::infinity(), ""},
+        {std::numeric_limits<double>::quiet_NaN(), ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(progressDots(c.seconds), c.dots) << c.seconds;
 }
 
 TEST(ContainsIgnoreCase, Table) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-namespace zentara::util {
+namespace zentara::services {
 
 // What the user interface shows of a bootstrap run, copied out once a frame.
 struct BootstrapProgress {
@@ -91,4 +91,4 @@ private:
 // The MD5 digest of `bytes` in lower-case hexadecimal.
 std::string md5Hex(const std::string& bytes);
 
-}  // namespace zentara::util
+}  // namespace zentara::services

@@ -10,18 +10,12 @@
 
 #include "util/pool_catalog.h"
 
-namespace zentara::util {
+namespace zentara::services {
 
 struct PoolStatsSnapshot {
-    std::map<std::string, PoolStats> stats;  // the latest completed pass, by pool id
+    std::map<std::string, util::PoolStats> stats;  // the latest completed pass, by pool id
     bool ready = false;  // a pass has completed since the service was made
 };
-
-// The pool's total hash rate (`found` true) or 0 from a statistics answer in the pool's layout
-// (0: "pools" keyed by coin; other: "pools" an array). Never throws.
-double parsePoolHashrate(uint32_t layout, const std::string& json, const std::string& poolId, bool& found);
-// The pool's fee in percent from the same answer; the range is the caller's to check.
-double parsePoolFee(uint32_t layout, const std::string& json, const std::string& poolId, bool& found);
 
 class PoolStatsService;
 
@@ -39,20 +33,20 @@ public:
     PoolStatsService& operator=(const PoolStatsService&) = delete;
 
     // Starts one pass over a copy of `pools`; does nothing while a pass runs.
-    void refresh(const std::vector<KnownPool>& pools);
+    void refresh(const std::vector<util::KnownPool>& pools);
     PoolStatsSnapshot snapshot() const;
     bool isRefreshing() const { return refreshing_.load(); }
 
 private:
     friend std::string fetchPoolStatsJson(const std::string& url, const PoolStatsService& service);
-    void runFetchPass(const std::vector<KnownPool>& pools);
+    void runFetchPass(const std::vector<util::KnownPool>& pools);
 
     mutable std::mutex mutex_;  // guards stats_ and ready_; never held across a transfer
-    std::map<std::string, PoolStats> stats_;
+    std::map<std::string, util::PoolStats> stats_;
     bool ready_ = false;
     std::atomic<bool> refreshing_{false};
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
 
-}  // namespace zentara::util
+}  // namespace zentara::services

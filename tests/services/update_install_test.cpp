@@ -6,12 +6,12 @@
 #include <string>
 #include <thread>
 
-#include "release_server.h"
+#include "services/updater.h"
 #include "support/test_env.h"
 #include "util/release_feed.h"
-#include "util/updater.h"
+#include "util/release_server.h"
 
-namespace zentara::util {
+namespace zentara::services {
 namespace {
 
 namespace fs = std::filesystem;
@@ -35,7 +35,7 @@ bool downloadedAtLeast(const XmrigUpdater& updater, double bytes) {
 
 template <class Release>
 Release releaseFrom(const nlohmann::json& json) {
-    return parseRelease<Release>(json.dump());
+    return util::parseRelease<Release>(json.dump());
 }
 
 class MinerInstall : public test::WebSvcSuite {
@@ -54,7 +54,7 @@ protected:
     }
     UpdaterStatus install(const nlohmann::json& release, const UpdaterSource& source) {
         XmrigUpdater updater(source);
-        updater.startInstallRelease(dir_.string(), releaseFrom<XmrigRelease>(release));
+        updater.startInstallRelease(dir_.string(), releaseFrom<util::XmrigRelease>(release));
         return test::waitForJob(updater);
     }
     void expectOldMinerIntact() const {
@@ -200,7 +200,7 @@ TEST_F(MinerInstall, TheBuildsOwnKeyRefusesWhenNoneIsPinned) {
     setReleaseServerUrl(sim_->httpsUrl());
     const auto published = publish(test::makeZip({{"xmrig", kNewMiner}}));
     XmrigUpdater updater;
-    updater.startInstallRelease(dir_.string(), releaseFrom<XmrigRelease>(published.json));
+    updater.startInstallRelease(dir_.string(), releaseFrom<util::XmrigRelease>(published.json));
     EXPECT_EQ(test::waitForJob(updater).message, "No signing key is pinned in this build — refusing to install.");
     setReleaseServerUrl("");
     expectOldMinerIntact();
@@ -213,7 +213,7 @@ TEST_F(MinerInstall, CancellingOrDestroyingDuringAStalledDownload) {
                     {{"stall_after", 100000}, {"stall_ms", 10000}});
 
     XmrigUpdater updater(source());
-    updater.startInstallRelease(dir_.string(), releaseFrom<XmrigRelease>(published.json));
+    updater.startInstallRelease(dir_.string(), releaseFrom<util::XmrigRelease>(published.json));
     ASSERT_TRUE(downloadedAtLeast(updater, 100000));
     const UpdaterStatus during = updater.getStatus();
     EXPECT_EQ(during.state, UpdaterState::Downloading);
@@ -230,14 +230,14 @@ TEST_F(MinerInstall, CancellingOrDestroyingDuringAStalledDownload) {
                     {{"chunked", true}, {"stall_after", 100000}, {"stall_ms", 10000}});
     auto unsized = published.json;
     unsized["assets"][0].erase("size");
-    updater.startInstallRelease(dir_.string(), releaseFrom<XmrigRelease>(unsized));
+    updater.startInstallRelease(dir_.string(), releaseFrom<util::XmrigRelease>(unsized));
     ASSERT_TRUE(downloadedAtLeast(updater, 100000));
     EXPECT_EQ(updater.getStatus().totalBytes, 0.0);
     EXPECT_EQ(updater.getStatus().percent, 0.0f);
     updater.cancel();
     EXPECT_EQ(test::waitForJob(updater).message, "Download failed.");
     sim_->serveFile("/assets/v6.22.1/" + std::string(kMinerArchive), published.archive);
-    updater.startInstallRelease(dir_.string(), releaseFrom<XmrigRelease>(published.json));
+    updater.startInstallRelease(dir_.string(), releaseFrom<util::XmrigRelease>(published.json));
     EXPECT_EQ(test::waitForJob(updater).message, "Miner installed (v6.22.1).");
     test::writeFile(dir_ / "xmrig", kOldMiner);
     fs::remove(dir_ / "xmrig.installed");
@@ -245,7 +245,7 @@ TEST_F(MinerInstall, CancellingOrDestroyingDuringAStalledDownload) {
                     {{"stall_after", 100000}, {"stall_ms", 10000}});
 
     auto second = std::make_unique<XmrigUpdater>(source());
-    second->startInstallRelease(dir_.string(), releaseFrom<XmrigRelease>(published.json));
+    second->startInstallRelease(dir_.string(), releaseFrom<util::XmrigRelease>(published.json));
     ASSERT_TRUE(downloadedAtLeast(*second, 100000));
     const auto started = std::chrono::steady_clock::now();
     second.reset();
@@ -265,7 +265,7 @@ TEST_F(MinerInstall, TheNodeInstallsItsThreeProgramsAndMovesABlockerAside) {
     test::writeFile(dir_ / "zentarad.old", "older still");
 
     DaemonUpdater updater({sim_->httpsUrl(), test::TestSigner::node().publicKey});
-    updater.startInstallRelease(dir_.string(), releaseFrom<DaemonRelease>(published.json));
+    updater.startInstallRelease(dir_.string(), releaseFrom<util::DaemonRelease>(published.json));
     const UpdaterStatus status = test::waitForJob(updater);
     EXPECT_EQ(status.message, "Node installed (v1.0.0).");
     EXPECT_EQ(test::readFile(dir_ / "zentarad"), "daemon");
@@ -278,4 +278,4 @@ TEST_F(MinerInstall, TheNodeInstallsItsThreeProgramsAndMovesABlockerAside) {
 }
 
 }  // namespace
-}  // namespace zentara::util
+}  // namespace zentara::services

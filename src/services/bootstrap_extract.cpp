@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <vector>
 
-#include "util/bootstrap.h"
+#include "services/bootstrap.h"
 #include "util/logger.h"
 
-namespace zentara::util {
+namespace zentara::services {
 
 namespace fs = std::filesystem;
 
@@ -210,4 +210,4 @@ bool Bootstrap::extractZip(const std::string& archivePath, const std::string& da
     return true;
 }
 
-}  // namespace zentara::util
+}  // namespace zentara::services

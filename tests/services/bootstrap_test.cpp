@@ -1,4 +1,4 @@
-#include "util/bootstrap.h"
+#include "services/bootstrap.h"
 
 #include <sodium.h>
 #include <zip.h>
@@ -14,7 +14,7 @@
 #include "support/test_env.h"
 #include "util/release_verify.h"
 
-namespace zentara::util {
+namespace zentara::services {
 namespace {
 
 namespace fs = std::filesystem;
@@ -259,4 +259,4 @@ TEST_F(BootstrapRun, NothingIsInstalledWhileTheNodeRuns) {
 }
 
 }  // namespace
-}  // namespace zentara::util
+}  // namespace zentara::services

@@ -1,14 +1,19 @@
-#include "util/updater.h"
+#include "services/updater.h"
 
+#include <mutex>
 #include <utility>
 
 #include "util/http_fetch.h"
+#include "util/service_defaults.h"
 
-namespace zentara::util {
+namespace zentara::services {
 
 namespace {
 
 constexpr int64_t kMiB = 1024 * 1024;
+
+std::mutex serverMutex;
+std::string serverUrl{util::defaults::kReleaseServerUrl};  // guarded by serverMutex
 
 // Kept as two halves and joined only when an install reaches the signature step.
 std::string assembleKey(const char* head, const char* tail) {
@@ -21,7 +26,7 @@ const UpdaterProfile& minerProfile() {
     static const UpdaterProfile profile{
         "[xmrig-updater]", "Zentara/znt-xmrig", "linux-x64", ".znt-xmrig-download.zip", 64 * kMiB, 64 * kMiB,
         {"xmrig.exe", "WinRing0x64.sys"}, {"xmrig"},
-        false, false, false, kInstalledMinerRecord, pinnedMinerSigningKey,
+        false, false, false, util::kInstalledMinerRecord, pinnedMinerSigningKey,
         "Checking for the latest miner…", "A new miner is available (", "The miner is up to date (",
         "No miner build is available for this platform (", "Installing miner…",
         "Could not verify/install the miner binary.", "Miner binary not found in the archive.", "Miner installed ("};
@@ -57,6 +62,16 @@ std::vector<std::string> filesForTag(const UpdaterProfile& profile, const std::s
 
 std::string pinnedMinerSigningKey() { return assembleKey(ZENTARA_MINER_KEY_HEAD, ZENTARA_MINER_KEY_TAIL); }
 std::string pinnedNodeSigningKey() { return assembleKey(ZENTARA_NODE_KEY_HEAD, ZENTARA_NODE_KEY_TAIL); }
+
+void setReleaseServerUrl(const std::string& url) {
+    std::lock_guard lock(serverMutex);
+    serverUrl = url.empty() ? std::string(util::defaults::kReleaseServerUrl) : url;
+}
+
+std::string releaseServerUrl() {
+    std::lock_guard lock(serverMutex);
+    return serverUrl;
+}
 
 template <class Release>
 ReleaseUpdater<Release>::ReleaseUpdater(const UpdaterProfile& profile, UpdaterSource source)
@@ -148,12 +163,12 @@ void ReleaseUpdater<Release>::setStatus(UpdaterState state, const std::string& m
 template <class Release>
 std::string ReleaseUpdater<Release>::httpGet(const std::string& url) {
     // Cancelling (a closing dialog, the destructor) ends a request within a second.
-    return httpGetString(url, profile_.logTag, &cancel_);
+    return util::httpGetString(url, profile_.logTag, &cancel_);
 }
 
 template <class Release>
 bool ReleaseUpdater<Release>::downloadToFile(const std::string& url, const std::string& path) {
-    const DownloadProgress progress = [this](double downloaded, double total) {
+    const util::DownloadProgress progress = [this](double downloaded, double total) {
         {
             std::lock_guard lock(mutex_);
             status_.downloadedBytes = downloaded;
@@ -166,7 +181,7 @@ bool ReleaseUpdater<Release>::downloadToFile(const std::string& url, const std::
         }
         return !cancel_.load();
     };
-    return httpDownloadToFile(url, path, profile_.logTag, profile_.downloadCap, progress);
+    return util::httpDownloadToFile(url, path, profile_.logTag, profile_.downloadCap, progress);
 }
 
 template <class Release>
@@ -176,12 +191,12 @@ std::vector<std::string> ReleaseUpdater<Release>::filesFor(const std::string& pl
 
 template <class Release>
 void ReleaseUpdater<Release>::runListReleases() {
-    const std::string reply = httpGet(source_.serverUrl + feedPathsFor(profile_.repository).list);
+    const std::string reply = httpGet(source_.serverUrl + util::feedPathsFor(profile_.repository).list);
     if (reply.empty()) {
         setStatus(UpdaterState::Failed, "Could not reach the update server.");
         return;
     }
-    std::vector<Release> releases = parseReleaseList<Release>(reply);
+    std::vector<Release> releases = util::parseReleaseList<Release>(reply);
     const bool none = releases.empty();
     {
         std::lock_guard lock(mutex_);
@@ -196,12 +211,12 @@ void ReleaseUpdater<Release>::runListReleases() {
 
 template <class Release>
 bool ReleaseUpdater<Release>::fetchLatest(Release& release) {
-    const std::string reply = httpGet(source_.serverUrl + feedPathsFor(profile_.repository).latest);
+    const std::string reply = httpGet(source_.serverUrl + util::feedPathsFor(profile_.repository).latest);
     if (reply.empty()) {
         setStatus(UpdaterState::Failed, "Could not reach the update server.");
         return false;
     }
-    release = parseRelease<Release>(reply);
+    release = util::parseRelease<Release>(reply);
     if (!release.valid) {
         setStatus(UpdaterState::Failed, release.error.empty() ? "Invalid release data." : release.error);
         return false;
@@ -228,8 +243,8 @@ void ReleaseUpdater<Release>::runCheck(const std::string& installedVersion) {
     // Any difference counts, an older release too: versions are compared as texts only.
     bool differs;
     if (profile_.compareExtractedVersions) {
-        const std::string installed = extractVersion(installedVersion);
-        differs = installed.empty() || installed != extractVersion(release.tag);
+        const std::string installed = util::extractVersion(installedVersion);
+        differs = installed.empty() || installed != util::extractVersion(release.tag);
     } else {
         differs = installedVersion.empty() || installedVersion != release.tag;
     }
@@ -263,7 +278,7 @@ std::vector<std::string> DaemonUpdater::fileNamesFor(const std::string& platform
     return filesForTag(nodeProfile(), platformTag);
 }
 
-template class ReleaseUpdater<XmrigRelease>;
-template class ReleaseUpdater<DaemonRelease>;
+template class ReleaseUpdater<util::XmrigRelease>;
+template class ReleaseUpdater<util::DaemonRelease>;
 
-}  // namespace zentara::util
+}  // namespace zentara::services

@@ -1,4 +1,4 @@
-#include "util/lite_server_probe.h"
+#include "services/lite_server_probe.h"
 
 #include <curl/curl.h>
 #include <openssl/err.h>
@@ -6,11 +6,11 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
-#include "embedded/util_lightd_roots.h"
+#include "embedded/services_lightd_roots.h"
 #include "util/curl_easy.h"
 #include "util/logger.h"
 
-namespace zentara::util {
+namespace zentara::services {
 
 namespace {
 
@@ -97,17 +97,17 @@ void LiteServerProbe::probeAll(std::vector<std::string> urls, std::string extraR
 LiteServerProbeResult LiteServerProbe::probeOne(const std::string& url, const std::string& roots) const {
     LiteServerProbeResult outcome;
     outcome.probed = true;
-    const CurlEasy handle = makeCurlEasy();
+    const util::CurlEasy handle = util::makeCurlEasy();
     CURL* curl = handle.get();
     if (!curl) return outcome;
     // Only the connection and its handshake, checked against the light servers' own roots.
-    applyCurlSetup(curl, CurlSetup{url, kHttpUserAgent, 8L, 5L, false, false});
+    util::applyCurlSetup(curl, util::CurlSetup{url, util::kHttpUserAgent, 8L, 5L, false, false});
     curl_easy_setopt(curl, CURLOPT_CONNECT_ONLY, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, addTrustRoots);
     curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, &roots);
     const CURLcode code = curl_easy_perform(curl);
     if (code != CURLE_OK) {
-        Logger::instance().log("[lite-probe] %s: %s\n", url.c_str(), curl_easy_strerror(code));
+        util::Logger::instance().log("[lite-probe] %s: %s\n", url.c_str(), curl_easy_strerror(code));
     } else {
         outcome.reachable = true;
         double handshake = 0;
@@ -123,4 +123,4 @@ LiteServerProbeResult LiteServerProbe::probeOne(const std::string& url, const st
     return outcome;
 }
 
-}  // namespace zentara::util
+}  // namespace zentara::services

@@ -10,7 +10,7 @@
 
 #include "util/release_feed.h"
 
-namespace zentara::util {
+namespace zentara::services {
 
 // The number of each state is what the update dialogs switch on.
 enum class UpdaterState : int32_t {
@@ -136,7 +136,7 @@ private:
     std::thread worker_;
 };
 
-class XmrigUpdater : public ReleaseUpdater<XmrigRelease> {
+class XmrigUpdater : public ReleaseUpdater<util::XmrigRelease> {
 public:
     XmrigUpdater();
     explicit XmrigUpdater(UpdaterSource source);
@@ -144,7 +144,7 @@ public:
     static std::vector<std::string> fileNamesFor(const std::string& platformTag);
 };
 
-class DaemonUpdater : public ReleaseUpdater<DaemonRelease> {
+class DaemonUpdater : public ReleaseUpdater<util::DaemonRelease> {
 public:
     DaemonUpdater();
     explicit DaemonUpdater(UpdaterSource source);
@@ -152,13 +152,14 @@ public:
     static std::vector<std::string> fileNamesFor(const std::string& platformTag);
 };
 
-// Beside an installed miner: which release put it there, so the start-up extraction of the
-// carried miner leaves it alone.
-inline constexpr const char* kInstalledMinerRecord = "xmrig.installed";
+// The release server's base address (scheme and host): the built-in one unless a setting
+// changed it. Updaters made afterwards read from it.
+void setReleaseServerUrl(const std::string& url);
+std::string releaseServerUrl();
 
 // The pinned signing keys of this build (empty when the build pinned none), assembled when
 // asked for.
 std::string pinnedMinerSigningKey();
 std::string pinnedNodeSigningKey();
 
-}  // namespace zentara::util
+}  // namespace zentara::services

@@ -1,6 +1,5 @@
 #include <curl/curl.h>
 #include <openssl/evp.h>
-#include <sodium.h>
 
 #include <algorithm>
 #include <cctype>
@@ -10,24 +9,18 @@
 #include <memory>
 #include <vector>
 
-#include "util/bootstrap.h"
+#include "services/bootstrap.h"
 #include "util/curl_easy.h"
+#include "util/hex.h"
 #include "util/logger.h"
 
-namespace zentara::util {
+namespace zentara::services {
 
 namespace {
 
 constexpr std::size_t kHashPiece = 65536;
 constexpr uint64_t kProgressEvery = 4194304;
 
-// Lower-case hex of a finished EVP digest.
-std::string hexOf(const unsigned char* digest, unsigned length) {
-    std::string hex(2 * length + 1, '\0');
-    sodium_bin2hex(hex.data(), hex.size(), digest, length);
-    hex.resize(2 * length);
-    return hex;
-}
 
 std::size_t appendToString(char* data, std::size_t size, std::size_t count, void* text) {
     static_cast<std::string*>(text)->append(data, size * count);
@@ -42,7 +35,7 @@ std::string md5Hex(const std::string& bytes) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned length = 0;
     if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr) != 1) return "";
-    return hexOf(digest, length);
+    return util::toHex(digest, length);
 }
 
 std::string Bootstrap::parseChecksumFile(const std::string& text) {
@@ -58,11 +51,11 @@ std::string Bootstrap::parseChecksumFile(const std::string& text) {
 }
 
 std::string Bootstrap::downloadText(const std::string& url) {
-    const CurlEasy handle = makeCurlEasy();
+    const util::CurlEasy handle = util::makeCurlEasy();
     CURL* curl = handle.get();
     if (!curl) return "";
     std::string body;
-    applyCurlSetup(curl, CurlSetup{url, kHttpUserAgent, 30L, 15L});
+    util::applyCurlSetup(curl, util::CurlSetup{url, util::kHttpUserAgent, 30L, 15L});
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &appendToString);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
     // A missing companion answers 404: not published, whatever page came with it.
@@ -108,7 +101,7 @@ std::string Bootstrap::computeDigest(const char* name, const std::string& archiv
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned length = 0;
     if (EVP_DigestFinal_ex(context.get(), digest, &length) != 1) return "";
-    return hexOf(digest, length);
+    return util::toHex(digest, length);
 }
 
 bool Bootstrap::verifyStep(const char* name, const std::string& companion, const std::string& archivePath, float offset,
@@ -163,4 +156,4 @@ bool Bootstrap::verifyChecksums(const std::string& archivePath, const std::strin
     return true;
 }
 
-}  // namespace zentara::util
+}  // namespace zentara::services

@@ -16,9 +16,9 @@
 #include "util/ascii.h"
 #include "util/file_ops.h"
 #include "util/release_verify.h"
-#include "util/updater.h"
+#include "services/updater.h"
 
-namespace zentara::util {
+namespace zentara::services {
 
 namespace {
 
@@ -101,11 +101,11 @@ template <class Release>
 std::string ReleaseUpdater<Release>::verifyArchive(const Release& release,
                                                     const typename decltype(Release::assets)::value_type& archive,
                                                     const std::string& bytes) {
-    const ChecksumMap checksums =
-        profile_.nodeChecksumReading ? parseArchiveChecksumList(release.body) : parseChecksumList(release.body);
+    const util::ChecksumMap checksums =
+        profile_.nodeChecksumReading ? util::parseArchiveChecksumList(release.body) : util::parseChecksumList(release.body);
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-    const std::string digest = sha256Hex(data, bytes.size());
-    const auto published = checksums.find(profile_.nodeChecksumReading ? asciiLowerCopy(archive.name) : archive.name);
+    const std::string digest = util::sha256Hex(data, bytes.size());
+    const auto published = checksums.find(profile_.nodeChecksumReading ? util::asciiLowerCopy(archive.name) : archive.name);
     if (published == checksums.end()) return "No published checksum for " + archive.name + " — refusing to install.";
     if (published->second != digest) return "Archive checksum mismatch — refusing to install (possible tampering).";
     const std::string key = source_.signingKey ? *source_.signingKey : profile_.pinnedKey();
@@ -114,7 +114,7 @@ std::string ReleaseUpdater<Release>::verifyArchive(const Release& release,
     if (signatureIndex < 0) return "No signature published for this release — refusing to install.";
     setStatus(UpdaterState::Verifying, "Verifying signature…");
     const std::string signature = httpGet(release.assets[static_cast<size_t>(signatureIndex)].downloadUrl);
-    if (signature.empty() || !verifyDetachedSignature(data, bytes.size(), signature, key)) {
+    if (signature.empty() || !util::verifyDetachedSignature(data, bytes.size(), signature, key)) {
         return "Signature verification failed — refusing to install.";
     }
     return {};
@@ -131,7 +131,7 @@ typename ReleaseUpdater<Release>::Unpack ReleaseUpdater<Release>::unpackArchive(
 
     std::map<std::string, std::string> staged;  // target -> its written ".tmp"
     const auto discardStaged = [&staged] {
-        for (const auto& [target, temporary] : staged) deleteFile(temporary);
+        for (const auto& [target, temporary] : staged) util::deleteFile(temporary);
         return Unpack::Failed;
     };
     const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
@@ -154,11 +154,11 @@ typename ReleaseUpdater<Release>::Unpack ReleaseUpdater<Release>::unpackArchive(
         if (!zip.extract(static_cast<zip_uint64_t>(index), stat.size, content)) return discardStaged();
         const std::string target = (fs::path(installDir) / base).string();
         const std::string temporary = target + ".tmp";
-        if (profile_.moveAsideWhenReplaceFails) deleteFile(target + ".old");  // the last install's
+        if (profile_.moveAsideWhenReplaceFails) util::deleteFile(target + ".old");  // the last install's
         staged[target] = temporary;
         if (!writeExecutable(temporary, content)) return discardStaged();
         if (base == primary) {
-            unpacked.primarySha256 = sha256Hex(reinterpret_cast<const uint8_t*>(content.data()), content.size());
+            unpacked.primarySha256 = util::sha256Hex(reinterpret_cast<const uint8_t*>(content.data()), content.size());
             unpacked.primarySize = static_cast<int64_t>(content.size());
         }
     }
@@ -200,7 +200,7 @@ void ReleaseUpdater<Release>::installRelease(const std::string& installDir, cons
               archive.size > 0 ? static_cast<double>(archive.size) : 0.0);
     if (!downloadToFile(archive.downloadUrl, download)) return setStatus(UpdaterState::Failed, "Download failed.");
     const auto fail = [&](const std::string& text) {
-        deleteFile(download);
+        util::deleteFile(download);
         setStatus(UpdaterState::Failed, text);
     };
     if (cancel_) return fail("Cancelled.");
@@ -213,24 +213,24 @@ void ReleaseUpdater<Release>::installRelease(const std::string& installDir, cons
     setStatus(UpdaterState::Installing, profile_.installingText);
     Unpacked unpacked;
     const Unpack result = unpackArchive(installDir, bytes, unpacked);
-    deleteFile(download);
+    util::deleteFile(download);
     if (result == Unpack::NotAZip) return setStatus(UpdaterState::Failed, "Could not open the downloaded archive.");
     if (result == Unpack::Failed) return setStatus(UpdaterState::Failed, profile_.unpackFailedText);
     if (!unpacked.primaryInstalled) return setStatus(UpdaterState::Failed, profile_.primaryMissingText);
     if (profile_.installedRecord) {
         const nlohmann::json record = {
             {"tag", release.tag}, {"size", unpacked.primarySize}, {"sha256", unpacked.primarySha256}};
-        writeFileAtomic((fs::path(installDir) / profile_.installedRecord).string(), record.dump());
+        util::writeFileAtomic((fs::path(installDir) / profile_.installedRecord).string(), record.dump());
     }
     setStatus(UpdaterState::Installed, profile_.installedText + release.tag + ").");
 }
 
-template void ReleaseUpdater<XmrigRelease>::installRelease(const std::string&, const XmrigRelease&);
-template void ReleaseUpdater<DaemonRelease>::installRelease(const std::string&, const DaemonRelease&);
+template void ReleaseUpdater<util::XmrigRelease>::installRelease(const std::string&, const util::XmrigRelease&);
+template void ReleaseUpdater<util::DaemonRelease>::installRelease(const std::string&, const util::DaemonRelease&);
 // The fuzz target of archive unpacking calls the step on its own.
-template ReleaseUpdater<XmrigRelease>::Unpack ReleaseUpdater<XmrigRelease>::unpackArchive(
-    const std::string&, const std::string&, ReleaseUpdater<XmrigRelease>::Unpacked&);
-template ReleaseUpdater<DaemonRelease>::Unpack ReleaseUpdater<DaemonRelease>::unpackArchive(
-    const std::string&, const std::string&, ReleaseUpdater<DaemonRelease>::Unpacked&);
+template ReleaseUpdater<util::XmrigRelease>::Unpack ReleaseUpdater<util::XmrigRelease>::unpackArchive(
+    const std::string&, const std::string&, ReleaseUpdater<util::XmrigRelease>::Unpacked&);
+template ReleaseUpdater<util::DaemonRelease>::Unpack ReleaseUpdater<util::DaemonRelease>::unpackArchive(
+    const std::string&, const std::string&, ReleaseUpdater<util::DaemonRelease>::Unpacked&);
 
-}  // namespace zentara::util
+}  // namespace zentara::services

@@ -1,4 +1,4 @@
-#include "util/lite_server_probe.h"
+#include "services/lite_server_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "support/log_capture.h"
 #include "tools/sim/lightd/server.h"
 
-namespace zentara::util {
+namespace zentara::services {
 namespace {
 
 using zentara::sim::lightd::LightServer;
@@ -89,4 +89,4 @@ TEST(UrlHostPort, KeepsHostAndPort) {
 }
 
 }  // namespace
-}  // namespace zentara::util
+}  // namespace zentara::services

@@ -1,4 +1,4 @@
-#include "util/bootstrap.h"
+#include "services/bootstrap.h"
 
 #include <curl/curl.h>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 #include "util/http_fetch.h"
 #include "util/logger.h"
 
-namespace zentara::util {
+namespace zentara::services {
 
 namespace fs = std::filesystem;
 
@@ -153,10 +153,10 @@ void Bootstrap::runWorker(std::string dataDir, std::string url) {
 }
 
 int64_t Bootstrap::getRemoteFileSize(const std::string& url) {
-    const CurlEasy handle = makeCurlEasy();
+    const util::CurlEasy handle = util::makeCurlEasy();
     CURL* curl = handle.get();
     if (!curl) return -1;
-    applyCurlSetup(curl, CurlSetup{url, kHttpUserAgent, 15L, 10L});
+    util::applyCurlSetup(curl, util::CurlSetup{url, util::kHttpUserAgent, 15L, 10L});
     curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
     const CURLcode rc = curl_easy_perform(curl);
     curl_off_t length = -1;
@@ -189,7 +189,7 @@ std::size_t Bootstrap::writeFileCallback(char* data, std::size_t size, std::size
 }
 
 bool Bootstrap::downloadFile(const std::string& url, const std::string& path) {
-    const CurlEasy handle = makeCurlEasy();
+    const util::CurlEasy handle = util::makeCurlEasy();
     CURL* curl = handle.get();
     if (!curl) {
         setState(State::Failed, "Failed to initialise libcurl");
@@ -228,7 +228,7 @@ bool Bootstrap::downloadFile(const std::string& url, const std::string& path) {
         }
     }
     // No limit on the whole transfer: only the connect and a stall below 1 KiB/s for a minute.
-    applyCurlSetup(curl, CurlSetup{url, kHttpUserAgent, 0L, 30L});
+    util::applyCurlSetup(curl, util::CurlSetup{url, util::kHttpUserAgent, 0L, 30L});
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Bootstrap::writeFileCallback);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, file);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
@@ -249,4 +249,4 @@ bool Bootstrap::downloadFile(const std::string& url, const std::string& path) {
     return false;
 }
 
-}  // namespace zentara::util
+}  // namespace zentara::services

@@ -5,11 +5,11 @@
 #include <string>
 #include <thread>
 
-#include "release_server.h"
+#include "services/updater.h"
 #include "support/log_capture.h"
-#include "util/updater.h"
+#include "util/release_server.h"
 
-namespace zentara::util {
+namespace zentara::services {
 namespace {
 
 constexpr const char* kMinerRepo = "Zentara/znt-xmrig";
@@ -160,4 +160,4 @@ TEST_F(Updaters, DestroyingAnUpdaterDuringAStalledRequestReturnsQuickly) {
 }
 
 }  // namespace
-}  // namespace zentara::util
+}  // namespace zentara::services

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-namespace zentara::util {
+namespace zentara::services {
 
 struct LiteServerProbeResult {
     bool probed = false;
@@ -54,4 +54,4 @@ std::string urlHostPort(const std::string& url);
 // The PEM text of the light servers' authorities that the program carries.
 std::string carriedLightServerRootsPem();
 
-}  // namespace zentara::util
+}  // namespace zentara::services
