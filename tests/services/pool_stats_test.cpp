@@ -7,6 +7,7 @@
 
 #include "services/pool_stats.h"
 #include "services/websvc_sim.h"
+#include "support/test_env.h"
 
 namespace zentara::services {
 namespace {
@@ -101,7 +102,8 @@ TEST_F(PoolStatsFetch, DestroyingTheServiceDuringAStalledFetchReturnsAtOnce) {
     sim_->fault({{"path", "/api/stats"}, {"delay_ms", 7000}, {"times", 1}});
     auto service = std::make_unique<PoolStatsService>();
     service->refresh({pool("stalled", "/api/stats"), pool("never", "/api/stats")});
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // The fetch is under way once the simulator has its request, however slowly the machine runs.
+    ASSERT_TRUE(test::waitFor([&] { return sim_->requestsTo("/api/stats").size() == 1; }, std::chrono::seconds(5)));
     const auto started = std::chrono::steady_clock::now();
     service.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1500));
