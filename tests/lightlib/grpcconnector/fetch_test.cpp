@@ -148,11 +148,12 @@ TEST_F(GrpcBlockFetch, UnreachableServer) {
 TEST_F(GrpcBlockFetch, DownloadWaitsForTheScanWithoutTimingOut) {
     CallLimits limits;
     limits.block_queue_capacity = 1;
-    limits.stream_idle_timeout = 250ms;
+    // Wide enough for the server's first answer on a loaded machine under a sanitizer.
+    limits.stream_idle_timeout = 1000ms;
     set_call_limits(limits);
     Collected collected;
-    // Scanning (8 x 80 ms) takes longer than the idle limit: waiting for room is not idleness.
-    auto result = get_block_range(server.uri(), 101, 108, false, collect_into(collected, 80ms));
+    // Scanning (8 x 320 ms) takes longer than the idle limit: waiting for room is not idleness.
+    auto result = get_block_range(server.uri(), 101, 108, false, collect_into(collected, 320ms));
     ASSERT_FALSE(is_error(result)) << error_text(result);
     EXPECT_EQ(collected.heights.size(), 8u);
 }
