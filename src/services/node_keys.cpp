@@ -1,7 +1,5 @@
 #include "services/node_keys.h"
 
-#include <sodium.h>
-
 #include <exception>
 #include <stdexcept>
 
@@ -15,11 +13,6 @@
 namespace zentara::services {
 
 namespace {
-
-void wipe(std::string& text) {
-    if (!text.empty()) sodium_memzero(text.data(), text.size());
-    text.clear();
-}
 
 const char* methodOf(NodeKey kind) {
     switch (kind) {
@@ -45,7 +38,7 @@ void appendSection(rpc::RPCClient* client, const char* header, const char* metho
             std::string key = client->callSensitiveString(method, nlohmann::json::array({address}));
             text += "# Address: " + address + "\n" + key + "\n\n";
             ++exported;
-            wipe(key);
+            rpc::wipeString(key);
         } catch (const std::exception&) {
             // A refused key (locked wallet, no spending key) leaves the address out.
         }
@@ -54,7 +47,7 @@ void appendSection(rpc::RPCClient* client, const char* header, const char* metho
 
 }  // namespace
 
-NodeKeyResult::~NodeKeyResult() { wipe(key); }
+NodeKeyResult::~NodeKeyResult() { rpc::wipeString(key); }
 
 NodeKeyResult FetchNodeKey(rpc::RPCClient* client, const std::string& address, NodeKey kind) {
     NodeKeyResult result;
@@ -80,7 +73,7 @@ KeyFileResult ExportAllKeysToFile(rpc::RPCClient* client, const std::vector<std:
     appendSection(client, "# === T-Addresses (Transparent) ===", "dumpprivkey", transparent, text, result.exported);
     result.path = path;
     if (!path.empty() && result.exported > 0) result.written = util::writeFileAtomic(path, text);
-    wipe(text);
+    rpc::wipeString(text);
     return result;
 }
 
