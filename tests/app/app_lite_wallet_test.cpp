@@ -490,6 +490,14 @@ void useSimulator(App& app, const sim::lightd::LightServer& server) {
     app.rebuildLiteWallet(true);
 }
 
+// A new light wallet on the simulator's chain, synced to its tip of 120.
+void createSyncedWallet(App& app, const sim::lightd::LightServer& server) {
+    ASSERT_TRUE(app.init());
+    useSimulator(app, server);
+    ASSERT_TRUE(app.liteWallet()->createWalletAsync());
+    ASSERT_TRUE(updateUntil(app, [&] { return app.state().blocks == 120 && app.liteWallet()->syncFinished(); }));
+}
+
 TEST_F(AppLiteModeTest, AWalletWhoseFileIsLostOpensFromItsBackupAndTheUserIsToldOnce) {
     sim::lightd::LightServer server;
     {
@@ -528,10 +536,7 @@ TEST_F(AppLiteModeTest, AWalletWhoseFileIsLostOpensFromItsBackupAndTheUserIsTold
 TEST_F(AppLiteModeTest, QuittingSavesWhatTheLightWalletLearntSinceItsLastSave) {
     sim::lightd::LightServer server;
     App app;
-    ASSERT_TRUE(app.init());
-    useSimulator(app, server);
-    ASSERT_TRUE(app.liteWallet()->createWalletAsync());
-    ASSERT_TRUE(updateUntil(app, [&] { return app.state().blocks == 120 && app.liteWallet()->syncFinished(); }));
+    ASSERT_NO_FATAL_FAILURE(createSyncedWallet(app, server));
     for (int i = 0; i < 2; ++i) server.mine_block();
     ASSERT_TRUE(updateUntil(app, [&] { return app.state().blocks == 122; }));
     ASSERT_EQ(fileHeight(liteWalletFile()), 120);
@@ -555,10 +560,7 @@ TEST_F(AppLiteModeTest, QuittingSavesWhatTheLightWalletLearntSinceItsLastSave) {
 TEST_F(AppLiteModeTest, EncryptingTellsWhichPlainCopiesRemainAndDeletesThemOnlyWhenAsked) {
     sim::lightd::LightServer server;
     App app;
-    ASSERT_TRUE(app.init());
-    useSimulator(app, server);
-    ASSERT_TRUE(app.liteWallet()->createWalletAsync());
-    ASSERT_TRUE(updateUntil(app, [&] { return app.state().blocks == 120 && app.liteWallet()->syncFinished(); }));
+    ASSERT_NO_FATAL_FAILURE(createSyncedWallet(app, server));
     const fs::path copy = liteWalletFile("dat.corrupt-1700000000");
     fs::copy_file(liteWalletFile(), copy);
 
@@ -586,10 +588,7 @@ TEST_F(AppLiteModeTest, EncryptingTellsWhichPlainCopiesRemainAndDeletesThemOnlyW
 TEST_F(AppLiteModeTest, ASendRefusedForItsShieldedRequirementsOffersTheRescanFromTheBirthday) {
     sim::lightd::LightServer server;
     App app;
-    ASSERT_TRUE(app.init());
-    useSimulator(app, server);
-    ASSERT_TRUE(app.liteWallet()->createWalletAsync());
-    ASSERT_TRUE(updateUntil(app, [&] { return app.state().blocks == 120 && app.liteWallet()->syncFinished(); }));
+    ASSERT_NO_FATAL_FAILURE(createSyncedWallet(app, server));
 
     app.offerRescanAfterRefusedSend("Insufficient verified funds (have 0, need Amount(10000)).");
     EXPECT_TRUE(app.fileNotices().empty()) << "another refusal offers nothing";

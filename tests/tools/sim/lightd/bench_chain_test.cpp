@@ -22,6 +22,7 @@
 #include "service.pb.h"
 #include "tools/sim/lightd/sapling_output.h"
 #include "tools/sim/lightd/server.h"
+#include "util/hex.h"
 
 namespace zentara::sim::lightd {
 namespace {
@@ -357,15 +358,6 @@ TEST(SimBenchChain, ChainsThatCannotBeMadeStopTheStart) {
     }
 }
 
-std::string hex_of(const Bytes& bytes) {
-    std::string out;
-    for (auto b : bytes) {
-        out += "0123456789abcdef"[b >> 4];
-        out += "0123456789abcdef"[b & 15];
-    }
-    return out;
-}
-
 // GetTreeState on a bench chain, as on the simulator's own: the hash of the block served at that
 // height and the tree after it, from every commitment the chain streams, in order. Heights are
 // asked out of order, on both sides of the trees kept every 1,000 blocks; a paid block's note is
@@ -382,7 +374,7 @@ TEST(SimBenchChain, TreeStatesAreThoseOfTheBlocksItServes) {
         for (const auto& tx : block.vtx()) {
             for (const auto& output : tx.outputs()) tree.append(sapling::SaplingNode{hash_of(output.cmu())});
         }
-        if (std::find(asked.begin(), asked.end(), height) != asked.end()) trees[height] = hex_of(tree.toBytes());
+        if (std::find(asked.begin(), asked.end(), height) != asked.end()) trees[height] = util::toHex(tree.toBytes());
     }
     for (const std::uint64_t height : asked) {
         SCOPED_TRACE("height " + std::to_string(height));

@@ -14,20 +14,12 @@
 #include "service.pb.h"
 #include "tools/sim/lightd/control.h"
 #include "tools/sim/lightd/sapling_output.h"
+#include "util/hex.h"
 
 namespace zentara::sim::lightd {
 namespace {
 
 namespace rpc = ::cash::z::wallet::sdk::rpc;
-
-std::string hex_of(const Bytes& bytes) {
-    std::string out;
-    for (auto b : bytes) {
-        out += "0123456789abcdef"[b >> 4];
-        out += "0123456789abcdef"[b & 15];
-    }
-    return out;
-}
 
 TEST(SimTreeState, RepliesAndTheirScriptedFaults) {
     sapling::CommitmentTree tree;
@@ -41,7 +33,7 @@ TEST(SimTreeState, RepliesAndTheirScriptedFaults) {
     Hash32 hash{};
     for (std::size_t i = 0; i < hash.size(); ++i) hash[i] = static_cast<std::uint8_t>(i);
     const TreeStateBlock block{5000, hash, 1650000000, &tree, &next};
-    const std::string tree_hex = hex_of(tree.toBytes());
+    const std::string tree_hex = util::toHex(tree.toBytes());
     const std::string hash_hex = sapling::txidToText(hash);
     ASSERT_EQ(hash_hex.substr(0, 4), "1f1e") << "display order: the last byte first";
 
@@ -58,7 +50,7 @@ TEST(SimTreeState, RepliesAndTheirScriptedFaults) {
         {TreeStateFault::WrongHash, 5000, wrong_hash, tree_hex},
         {TreeStateFault::UnparsableTree, 5000, hash_hex, tree_hex.substr(0, tree_hex.size() - 2)},
         {TreeStateFault::WrongHeight, 5001, hash_hex, tree_hex},
-        {TreeStateFault::NextBlocksTree, 5000, hash_hex, hex_of(next.toBytes())},
+        {TreeStateFault::NextBlocksTree, 5000, hash_hex, util::toHex(next.toBytes())},
     };
     for (const auto& c : cases) {
         rpc::TreeState state;
