@@ -902,7 +902,6 @@ private:
     void runOneSecondTick(bool connected, bool locked);
     void pollOperationStatus(bool connected);
     void refreshWhileConnected();
-    void connectionStep();
     void refreshPriceWhenDue();
     void updateMinerState();
     void advanceChat();

@@ -14,6 +14,7 @@
 #include "app/app.h"
 #include "app/sweep_capture.h"
 #include "sweep/sweep.h"
+#include "ui/pages/balance_rules.h"
 #include "ui/theme/skin_manager.h"
 #include "ui/widgets/notifications.h"
 #include "util/logger.h"
@@ -107,6 +108,9 @@ void App::applySweepSurface() {
     last_page_ = surface.page;
     // A dialog that closed itself is raised again before the capture.
     if (surface.setup) surface.setup(*this);
+    // The balances count up to the wallet's figures over a few seconds; a capture shows them landed.
+    ui::SharedDisplayedBalances() = {state_.totalBalance, state_.shieldedBalance, state_.transparentBalance,
+                                     state_.unconfirmedBalance};
     if (sweep_settle_countdown_ > 0) {
         --sweep_settle_countdown_;
         ui_sweep_capture_pending_ = false;
