@@ -107,7 +107,7 @@ void App::renderMigrationDialog() {
         } else if (state_.encrypted && state_.locked) {
             ImGui::TextWrapped("%s", tr("mig_unlock_to_migrate"));
         } else {
-            if (!migration_precheck_started_ && !ui_sweep_active_) beginSeedMigrationPrecheck();
+            if (!migration_precheck_started_ && !sweep_.active()) beginSeedMigrationPrecheck();
             switch (migration_precheck_) {
             case 0:
                 ImGui::Text("%s%s", tr("mig_precheck_checking"), AnimatedDots().c_str());

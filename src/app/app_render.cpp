@@ -154,7 +154,7 @@ void App::renderDialogs() {
     if (show_about_) ui::RenderAboutDialog(&node, &show_about_);
     if (faq_open_) ui::RenderFaqWindow(&faq_open_);
     // Over a demo wallet a fresh profile's first run and unlock prompt would cover every capture.
-    if (!full_sweep_demo_) {
+    if (!sweep_.demoMode()) {
         renderLiteFirstRun();
         renderLiteUnlockModal();
     }

@@ -287,7 +287,7 @@ void App::applyEncryptionCleanups(const nlohmann::json& reply) {
 void App::checkIdleAutoLock() {
     const auto now = securityNow();
     security::AutoLockInput input;
-    input.sweepRunning = ui_sweep_active_;
+    input.sweepRunning = sweep_.active();
     input.encrypted = state_.encrypted;
     // A light wallet whose keys a save sealed is still on screen: the idle lock covers it.
     input.locked = walletLockScreenUp();

@@ -76,7 +76,7 @@ void App::saveSeedBackup() {
 
 // A locked wallet is asked nothing; unlocking it while the dialog is open sends the request.
 void App::requestSeedPhraseWhenDue() {
-    if (!show_seed_backup_ || seed_requested_ || (state_.encrypted && state_.locked) || ui_sweep_active_) return;
+    if (!show_seed_backup_ || seed_requested_ || (state_.encrypted && state_.locked) || sweep_.active()) return;
     seed_message_.clear();
     seed_requested_ = true;
     seed_loading_ = true;

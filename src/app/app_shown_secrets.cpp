@@ -31,7 +31,7 @@ void forgetEditedText(ShownSecretEnd end) {
 // count of what drew the settings card last tells whether its page and tab are still shown.
 void App::hideShownSecretsWhenDue() {
     // The screenshot sweep stages these screens itself and nobody types meanwhile.
-    if (ui_sweep_active_) return;
+    if (sweep_.active()) return;
     ui::LiteWalletSectionState& card = ui::PageState().lite;
     ShownSecretWatch::Frame frame;
     frame.lockScreenUp = walletLockScreenUp();

@@ -9,7 +9,7 @@ namespace zentara {
 void App::update() {
     PerfScope timer("Update.Total");
     clampDeltaTime();
-    if (full_sweep_demo_) return;
+    if (sweep_.demoMode()) return;
     pollWalletSwitch();
     recordUserActivity();
     hideShownSecretsWhenDue();

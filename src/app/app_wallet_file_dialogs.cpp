@@ -87,7 +87,7 @@ void App::dismissEmptyWalletWarning() {
 void App::renderWalletFileDialogs() {
     renderWalletSwitchDialog();
     // A fresh profile's recovery and empty-wallet questions would cover every demo capture.
-    if (full_sweep_demo_) return;
+    if (sweep_.demoMode()) return;
     renderWalletRecoveryDialog();
     renderEmptyWalletDialog();
     renderFileNotices();

@@ -17,7 +17,7 @@
 #include "app/frame_loop.h"
 #include "app/perf_log.h"
 #include "app/startup.h"
-#include "app/sweep_capture.h"
+#include "sweep/sweep_capture.h"
 #include "app/window_geometry.h"
 #include "app/window_shell.h"
 #include "daemon/seed_wallet.h"

@@ -14,7 +14,7 @@ namespace zentara {
 
 // Drawn only while the light wallet failed to open and no back-end answers.
 void App::renderNodeStatusBanner() {
-    if (ui_sweep_active_ || shutting_down_.load() || wizard_stage_ != 0 || switch_phase_.load() != 0 ||
+    if (sweep_.active() || shutting_down_.load() || wizard_stage_ != 0 || switch_phase_.load() != 0 ||
         adopt_restart_pending_.load()) {
         return;
     }

@@ -15,7 +15,7 @@
 
 #include "app/app.h"
 #include "app/display_scale.h"
-#include "app/frame_capture.h"
+#include "ui/render/frame_capture.h"
 #include "app/frame_loop.h"
 #include "model/nav_page.h"
 #include "support/test_env.h"

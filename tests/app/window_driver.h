@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/frame_capture.h"
+#include "ui/render/frame_capture.h"
 #include "app/lite_widget_rects.h"
 #include "app/window_fixture.h"
 #include "ui/pages/own_display.h"
@@ -239,7 +239,7 @@ protected:
         std::filesystem::create_directories(dir);
         const std::string path = (dir / (name + ".png")).string();
         bool saved = false;
-        loop_->onFrameDrawn = [&] { saved = SaveFramePng(path, platform_.gl.width, platform_.gl.height); };
+        loop_->onFrameDrawn = [&] { saved = ui::SaveFramePng(path, platform_.gl.width, platform_.gl.height); };
         SDL_Event wake{};
         wake.type = SDL_USEREVENT;
         SDL_PushEvent(&wake);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/drawn_lines.h"
-#include "app/sweep_capture.h"
+#include "sweep/sweep_capture.h"
 #include "app/window_fixture.h"
 #include "support/log_capture.h"
 #include "support/test_env.h"

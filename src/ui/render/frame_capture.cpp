@@ -1,4 +1,4 @@
-#include "app/frame_capture.h"
+#include "ui/render/frame_capture.h"
 
 #include <stb_image_write.h>
 
@@ -7,7 +7,7 @@
 
 #include "ui/render/gl.h"
 
-namespace zentara {
+namespace zentara::ui {
 
 std::vector<unsigned char> ReadFrameRgba(int width, int height) {
     if (width <= 0 || height <= 0) return {};
@@ -40,4 +40,4 @@ bool SaveFramePng(const std::string& path, int width, int height) {
     return WriteRgbaPng(path, width, height, ReadFrameRgba(width, height));
 }
 
-}  // namespace zentara
+}  // namespace zentara::ui

@@ -1,6 +1,6 @@
 // The capture step of the frame loop. The frame is read at once; compressing it into a PNG is
 // the slow part, and it runs on two writer threads, so the sweep goes on drawing meanwhile.
-#include "app/sweep_capture.h"
+#include "sweep/sweep_capture.h"
 
 #include <condition_variable>
 #include <deque>
@@ -11,11 +11,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/app.h"
-#include "app/frame_capture.h"
+#include "sweep/sweep_host.h"
+#include "sweep/sweep_runner.h"
+#include "ui/render/frame_capture.h"
 #include "util/logger.h"
 
-namespace zentara {
+namespace zentara::sweep {
 
 namespace {
 
@@ -74,7 +75,7 @@ private:
             jobs_.pop_front();
             room_.notify_one();
             lock.unlock();
-            const bool ok = WriteRgbaPng(job.path, job.width, job.height, job.rgba);
+            const bool ok = ui::WriteRgbaPng(job.path, job.width, job.height, job.rgba);
             lock.lock();
             if (!ok) failed_.push_back(job.path);
             if (--unfinished_ == 0) done_.notify_all();
@@ -94,17 +95,18 @@ private:
 
 }  // namespace
 
-void CaptureSweepFrameIfPending(App& app, int width, int height) {
-    if (!app.sweepCapturePending()) return;
-    const std::string path = app.sweepCapturePath();
+void CaptureSweepFrameIfPending(SweepHost& host, int width, int height) {
+    SweepRunner& runner = host.sweepRunner();
+    if (!runner.capturePending()) return;
+    const std::string path = runner.capturePath();
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    std::vector<unsigned char> rgba = ec ? std::vector<unsigned char>{} : ReadFrameRgba(width, height);
+    std::vector<unsigned char> rgba = ec ? std::vector<unsigned char>{} : ui::ReadFrameRgba(width, height);
     const bool queued = !rgba.empty();
     if (queued) PngWriter::instance().add(path, width, height, std::move(rgba));
-    app.captureSweepFrame(queued);
+    host.captureSweepFrame(queued);
 }
 
 std::vector<std::string> FinishSweepCaptures() { return PngWriter::instance().finish(); }
 
-}  // namespace zentara
+}  // namespace zentara::sweep

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace zentara {
+namespace zentara::ui {
 
 // The frame drawn so far (the GL back buffer, `width` x `height` pixels) as RGBA rows in
 // top-down order with alpha 255. Empty for a size that is not positive.
@@ -17,4 +17,4 @@ bool WriteRgbaPng(const std::string& path, int width, int height, const std::vec
 // presented.
 bool SaveFramePng(const std::string& path, int width, int height);
 
-}  // namespace zentara
+}  // namespace zentara::ui
