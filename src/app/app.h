@@ -24,8 +24,8 @@
 #include "app/lite_first_run.h"
 #include "app/page_gate.h"
 #include "app/secret_dialog_rules.h"
-#include "app/sidebar_rules.h"
-#include "app/status_text.h"
+#include "ui/shell/sidebar_rules.h"
+#include "ui/shell/status_bar.h"
 #include "app/store_notice_dialog.h"
 #include "daemon/daemon_controller.h"
 #include "daemon/seed_wallet.h"
@@ -1266,10 +1266,10 @@ private:
     bool console_shown_last_frame_ = false;
     std::uint64_t console_log_token_ = 0;  // the console's log callback, 0 when not attached
     float page_fade_ = 1.0f;
-    SidebarCollapse sidebar_;
-    SidebarWidth sidebar_width_;
+    ui::SidebarCollapse sidebar_;
+    ui::SidebarWidth sidebar_width_;
     EncryptionWait encryption_wait_;
-    PendingBadgeCache pending_badge_;
+    ui::PendingBadgeCache pending_badge_;
     sweep::SweepRunner sweep_{*this};
 
     std::string skin_fallback_id_;  // the saved skin that could not be activated at start
@@ -1453,8 +1453,7 @@ private:
         float contentTop = 0;
         int foregroundVertexStart = 0;
     } frame_;
-    SyncRateEstimator sync_rate_;
-    uint64_t alerts_seen_counter_ = 0;
+    ui::StatusBarState status_bar_;
     bool effects_paused_ = false;
     uint32_t schema_generation_seen_ = 0;
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/dialog_widgets.h"
-#include "app/glyphs.h"
+#include "ui/shell/dialog_widgets.h"
+#include "ui/shell/glyphs.h"
 #include "app/secret_dialog_rules.h"
 #include "i18n/i18n.h"
 #include "ui/dialogs/dialog_common.h"
@@ -163,7 +163,7 @@ void App::renderImportKeyDialog() {
     const ImVec2 fieldMax = ImGui::GetItemRectMax();
     ImGui::SameLine();
     // The eye, or the crossed eye while the key shows.
-    const std::string eye = GlyphText(import_key_revealed_ ? 0xE8F5 : 0xE8F4) + "##revealkey";
+    const std::string eye = ui::GlyphText(import_key_revealed_ ? 0xE8F5 : 0xE8F4) + "##revealkey";
     if (ui::TactileButton(eye.c_str(), ImVec2(square, square), ui::Typography::instance().iconFont(0))) {
         import_key_revealed_ = !import_key_revealed_;
     }
@@ -295,7 +295,7 @@ void App::renderImportKeyDialog() {
 
     // Progress or the last result.
     if (sweepMode && sweep_state_ == 1) {
-        ImGui::TextColored(colour(palette.primary), "%s%s", sweep_status_.c_str(), AnimatedDots().c_str());
+        ImGui::TextColored(colour(palette.primary), "%s%s", sweep_status_.c_str(), ui::AnimatedDots().c_str());
     } else if (sweepMode && sweep_state_ == 2) {
         wipeBuffer(import_key_buf_);
         ImGui::TextColored(colour(palette.success), "%s", tr("sweep_done"));
@@ -312,7 +312,7 @@ void App::renderImportKeyDialog() {
         ImGui::TextWrapped("%s", sweep_status_.c_str());
         ImGui::PopStyleColor();
     } else if (import_busy_) {
-        ImGui::TextColored(colour(palette.primary), "%s%s", tr("import_key_rescanning"), AnimatedDots().c_str());
+        ImGui::TextColored(colour(palette.primary), "%s%s", tr("import_key_rescanning"), ui::AnimatedDots().c_str());
     } else if (import_ok_) {
         ImGui::TextColored(colour(palette.success), "%s", tr("import_key_done"));
         if (!import_address_.empty()) {
@@ -390,7 +390,7 @@ void App::renderExportKeyDialog() {
     ImGui::Spacing();
 
     if (export_busy_) {
-        ImGui::TextColored(colour(palette.primary), "%s%s", tr("key_export_fetching"), AnimatedDots().c_str());
+        ImGui::TextColored(colour(palette.primary), "%s%s", tr("key_export_fetching"), ui::AnimatedDots().c_str());
     } else if (export_key_buf_[0]) {
         ImGui::TextUnformatted(tr("key_export_private_key"));
         // Wrapped whole: a user writing the key down must see every character of it.

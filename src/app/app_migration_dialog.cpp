@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "app/app.h"
-#include "app/dialog_widgets.h"
+#include "ui/shell/dialog_widgets.h"
 #include "app/secret_dialog_rules.h"
 #include "i18n/i18n.h"
 #include "i18n/text_format.h"
@@ -45,7 +45,7 @@ void progress(const char* title, std::string status) {
         status.resize(status.size() - kEllipsis.size());
     }
     ImGui::TextWrapped("%s", title);
-    ImGui::TextWrapped("%s%s", status.c_str(), AnimatedDots().c_str());
+    ImGui::TextWrapped("%s%s", status.c_str(), ui::AnimatedDots().c_str());
 }
 
 }  // namespace
@@ -110,7 +110,7 @@ void App::renderMigrationDialog() {
             if (!migration_precheck_started_ && !sweep_.active()) beginSeedMigrationPrecheck();
             switch (migration_precheck_) {
             case 0:
-                ImGui::Text("%s%s", tr("mig_precheck_checking"), AnimatedDots().c_str());
+                ImGui::Text("%s%s", tr("mig_precheck_checking"), ui::AnimatedDots().c_str());
                 showClose = false;
                 break;
             case 2: {
@@ -173,7 +173,7 @@ void App::renderMigrationDialog() {
     }
     case 3:
         if (!migration_balance_known_) {
-            ImGui::Text("%s%s", tr("mig_checking_balance"), AnimatedDots().c_str());
+            ImGui::Text("%s%s", tr("mig_checking_balance"), ui::AnimatedDots().c_str());
         } else if (migration_balance_ > 0.0001) {
             ImGui::TextWrapped("%s", tr("mig_sweep_intro"));
             ImGui::TextUnformatted(formatText(tr("mig_balance"), migration_balance_).c_str());
@@ -185,7 +185,7 @@ void App::renderMigrationDialog() {
             if (button(tr("refresh"), 110)) refreshSeedMigrationBalance();
         } else if (settings_ && settings_->seed_migration_sweep_submitted) {
             ImGui::TextWrapped("%s", tr("mig_sweep_inflight"));
-            ImGui::Text("%s%s", tr("mig_checking_sweep"), AnimatedDots().c_str());
+            ImGui::Text("%s%s", tr("mig_checking_sweep"), ui::AnimatedDots().c_str());
             if (button(tr("mig_check_sweep"), 190)) locateSweepTxid();
             ImGui::SameLine();
             if (button(tr("refresh"), 110)) {

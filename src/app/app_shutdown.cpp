@@ -1,9 +1,9 @@
 #include <cmath>
 
 #include "app/app.h"
-#include "app/display_scale.h"
-#include "app/schema_metric.h"
-#include "app/glyphs.h"
+#include "ui/shell/display_scale.h"
+#include "ui/shell/schema_metric.h"
+#include "ui/shell/glyphs.h"
 #include "i18n/i18n.h"
 #include "ui/widgets/typography.h"
 #include "ui/theme/color_palette.h"
@@ -17,12 +17,12 @@ namespace {
 // end) is given up, and the file saved last stays as it was.
 constexpr auto kLiteShutdownSave = std::chrono::seconds(10);
 
-float shutdownMetric(const char* key, float fallback) { return SchemaSize("components.shutdown", key, fallback); }
+float shutdownMetric(const char* key, float fallback) { return ui::SchemaSize("components.shutdown", key, fallback); }
 
 ImVec4 colorOf(ui::PackedColor color) { return ImGui::ColorConvertU32ToFloat4(color); }
 
 void centredText(const std::string& text, const ImVec4& color, int style = -1) {
-    ImFont* font = style >= 0 ? ShellFont(style) : nullptr;
+    ImFont* font = style >= 0 ? ui::ShellFont(style) : nullptr;
     if (font) ImGui::PushFont(font);
     const float width = ImGui::CalcTextSize(text.c_str()).x;
     ImGui::SetCursorPosX(std::max(0.0f, (ImGui::GetWindowWidth() - width) * 0.5f));
@@ -184,7 +184,7 @@ void App::disconnectClients() {
 
 void App::renderShutdownOverlay() {
     const ImGuiIO& io = ImGui::GetIO();
-    const float s = displayScale().ui();
+    const float s = ui::displayScale().ui();
     shutdown_elapsed_ += io.DeltaTime;
     const std::string status = shutdownStatus();
     if (status != shutdown_seen_status_) {
@@ -211,7 +211,7 @@ void App::renderShutdownOverlay() {
     const float line = ImGui::GetTextLineHeightWithSpacing();
     const float radius = s * shutdownMetric("spinner-radius", 20);
     const float panelHeight = shutdownMetric("panel-max-height", 160);
-    const ImFont* heading = ShellFont(ui::TypeStyle::H5);
+    const ImFont* heading = ui::ShellFont(ui::TypeStyle::H5);
     const float content = (heading ? heading->FontSize : 1.5f * line) + 12 * s + 2 * radius + 7 * line + panelHeight;
     ImGui::SetCursorPosY(std::max(2 * line, (viewport->Size.y - content) / 2));
 
@@ -224,16 +224,16 @@ void App::renderShutdownOverlay() {
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     const ImVec2 centre(ImGui::GetWindowPos().x + ImGui::GetWindowWidth() * 0.5f, origin.y + radius + 2 * s);
     const float thickness = s * shutdownMetric("spinner-thickness", 3);
-    draw->AddCircle(centre, radius, SchemaColor("var(--spinner-track)", 0x19FFFFFF), 48, thickness);
+    draw->AddCircle(centre, radius, ui::SchemaColor("var(--spinner-track)", 0x19FFFFFF), 48, thickness);
     const float start = shutdown_elapsed_ * shutdownMetric("spinner-speed", 2.5f);
     draw->PathArcTo(centre, radius, start, start + 4.712389f, 36);
-    draw->PathStroke(SchemaColor("var(--spinner-active)", 0xC800DAFF), 0, thickness);
+    draw->PathStroke(ui::SchemaColor("var(--spinner-active)", 0xC800DAFF), 0, thickness);
     ImGui::Dummy(ImVec2(0, 2 * radius + 8 * s));
     ImGui::Spacing();
 
     if (!status.empty()) centredText(status, ImVec4(0.75f, 0.75f, 0.75f, 1));
     ImGui::Spacing();
-    centredText(shutdownElapsedText(shutdown_elapsed_), ImVec4(0.45f, 0.45f, 0.45f, 1), ui::TypeStyle::Caption);
+    centredText(ui::shutdownElapsedText(shutdown_elapsed_), ImVec4(0.45f, 0.45f, 0.45f, 1), ui::TypeStyle::Caption);
 
     if (showForceQuit) {
         ImGui::Spacing();
@@ -289,7 +289,7 @@ void App::renderShutdownOverlay() {
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const float left = ImGui::GetWindowPos().x;
     draw->AddLine(ImVec2(left + width * fraction, at.y), ImVec2(left + width * (1 - fraction), at.y),
-                  SchemaColor("var(--status-divider)", 0x1EFFFFFF), 1.0f);
+                  ui::SchemaColor("var(--status-divider)", 0x1EFFFFFF), 1.0f);
     ImGui::Dummy(ImVec2(0, 4 * s));
     ImGui::Spacing();
 

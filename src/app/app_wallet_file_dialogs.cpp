@@ -8,8 +8,8 @@
 #include <cstdio>
 
 #include "app/app.h"
-#include "app/dialog_widgets.h"
-#include "app/glyphs.h"
+#include "ui/shell/dialog_widgets.h"
+#include "ui/shell/glyphs.h"
 #include "i18n/i18n.h"
 #include "ui/dialogs/dialog_common.h"
 #include "ui/theme/color_palette.h"
@@ -164,7 +164,7 @@ void App::renderWalletSwitchDialog() {
         } else {
             status = tr("switch_progress_reconnecting");
         }
-        styled(ui::TypeStyle::Subtitle1, colour(palette.onSurface), (status + AnimatedDots()).c_str());
+        styled(ui::TypeStyle::Subtitle1, colour(palette.onSurface), (status + ui::AnimatedDots()).c_str());
         if (!hint.empty()) styled(ui::TypeStyle::Body2, colour(palette.onSurfaceMedium), hint.c_str());
         if (switch_started_at_ <= 0) switch_started_at_ = ImGui::GetTime();
         ImGui::TextUnformatted(switchElapsedText(tr("switch_progress_elapsed"), ImGui::GetTime() - switch_started_at_).c_str());
@@ -204,13 +204,13 @@ void App::renderWalletRecoveryDialog() {
         const float height = 150 * s;
         if (hasWalletRebuildTool()) {
             const float half = (width - ImGui::GetStyle().ItemSpacing.x) / 2;
-            if (RecoveryOptionCard(s, "##rcRepair", "\xEE\xA1\xA9", tr("wallet_recovery_rebuild_card"),
+            if (ui::RecoveryOptionCard(s, "##rcRepair", "\xEE\xA1\xA9", tr("wallet_recovery_rebuild_card"),
                                    tr("wallet_recovery_rebuild_card_desc"), tr("wallet_recovery_repair_go"), true,
                                    half, height)) {
                 rebuildRecoveredWallet();
             }
             ImGui::SameLine();
-            if (RecoveryOptionCard(s, "##rcRestore", "\xEE\xA2\xB3", tr("wallet_recovery_restore_card"),
+            if (ui::RecoveryOptionCard(s, "##rcRestore", "\xEE\xA2\xB3", tr("wallet_recovery_restore_card"),
                                    tr("wallet_recovery_restore_card_desc"), tr("wallet_recovery_restore_go"), false,
                                    half, height)) {
                 restoreOriginalWallet();
@@ -218,7 +218,7 @@ void App::renderWalletRecoveryDialog() {
         } else {
             const float card = std::min(width, 320 * s);
             ImGui::SetCursorPosX(ImGui::GetCursorPosX() + (width - card) / 2);
-            if (RecoveryOptionCard(s, "##rcRestoreOnly", "\xEE\xA2\xB3", tr("wallet_recovery_restore_card"),
+            if (ui::RecoveryOptionCard(s, "##rcRestoreOnly", "\xEE\xA2\xB3", tr("wallet_recovery_restore_card"),
                                    tr("wallet_recovery_restore_card_desc"), tr("wallet_recovery_restore_go"), true,
                                    card, height)) {
                 restoreOriginalWallet();
@@ -246,7 +246,7 @@ void App::renderWalletRecoveryDialog() {
     case 1:
         ImGui::TextWrapped("%s", tr(wallet_recovery_was_rebuild_ ? "wallet_rebuild_started" : "wallet_restore_started"));
         ImGui::Spacing();
-        ImGui::Text("%s%s", tr("wallet_recovery_working_label"), AnimatedDots().c_str());
+        ImGui::Text("%s%s", tr("wallet_recovery_working_label"), ui::AnimatedDots().c_str());
         break;
     case 2: {
         renderRecoveredSafetyLine();
@@ -331,5 +331,7 @@ void App::renderEmptyWalletDialog() {
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", tr("empty_wallet_warning_dismiss_tip"));
     ui::EndOverlayDialog();
 }
+
+void App::renderRecoveredSafetyLine() { ui::RenderRecoveredSafetyLine(); }
 
 }  // namespace zentara

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
-#include "app/display_scale.h"
+#include "ui/shell/display_scale.h"
 #include "ui/render/frame_capture.h"
 #include "app/frame_loop.h"
 #include "model/nav_page.h"
@@ -83,8 +83,8 @@ protected:
     void SetUp() override {
         test::WindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        setUserZoom(GetParam());  // the zoom is process-wide: every case sets its own
-        displayScale().zoomChanged = true;
+        ui::setUserZoom(GetParam());  // the zoom is process-wide: every case sets its own
+        ui::displayScale().zoomChanged = true;
     }
 };
 

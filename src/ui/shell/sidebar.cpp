@@ -1,4 +1,4 @@
-#include "app/sidebar.h"
+#include "ui/shell/sidebar.h"
 
 #include <SDL_scancode.h>
 #include <imgui.h>
@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/display_scale.h"
-#include "app/glyphs.h"
-#include "app/schema_metric.h"
-#include "app/sidebar_rules.h"
+#include "ui/shell/display_scale.h"
+#include "ui/shell/glyphs.h"
+#include "ui/shell/schema_metric.h"
+#include "ui/shell/sidebar_rules.h"
 #include "i18n/i18n.h"
 #include "model/nav_page.h"
 #include "ui/render/theme_effect_renderers.h"
@@ -20,7 +20,7 @@
 #include "ui/widgets/overlay_dialog.h"
 #include "ui/widgets/typography.h"
 
-namespace zentara {
+namespace zentara::ui {
 
 namespace {
 
@@ -372,4 +372,4 @@ void RenderSidebar(int32_t& page, float width, float height, SidebarBadges& badg
     ImGui::EndChild();
 }
 
-}  // namespace zentara
+}  // namespace zentara::ui

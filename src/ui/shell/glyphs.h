@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace zentara {
+namespace zentara::ui {
 
 // The UTF-8 text of one code point (the icon fonts' glyphs lie in the private use area).
 std::string GlyphText(unsigned codepoint);
@@ -16,4 +16,4 @@ ImFont* ShellFont(int slot);
 // Draws `codepoint` of `font` centred on `centre`; returns false (drawing nothing) without a font.
 bool DrawGlyph(ImDrawList* drawList, ImFont* font, unsigned codepoint, const ImVec2& centre, ImU32 color);
 
-}  // namespace zentara
+}  // namespace zentara::ui

@@ -1,31 +1,24 @@
+#include "ui/shell/node_status_banner.h"
+
 #include <algorithm>
 
-#include "app/app.h"
-#include "app/display_scale.h"
-#include "app/schema_metric.h"
-#include "app/glyphs.h"
 #include "i18n/i18n.h"
+#include "ui/shell/glyphs.h"
+#include "ui/shell/status_text.h"
 #include "ui/widgets/responsive.h"
 #include "ui/widgets/typography.h"
 #include "ui/schema/ui_schema.h"
 #include "ui/theme/color_palette.h"
 
-namespace zentara {
+namespace zentara::ui {
 
-// Drawn only while the light wallet failed to open and no back-end answers.
-void App::renderNodeStatusBanner() {
-    if (sweep_.active() || shutting_down_.load() || wizard_stage_ != 0 || switch_phase_.load() != 0 ||
-        adopt_restart_pending_.load()) {
-        return;
-    }
-    if (state_.connected || lite_open_error_.empty()) return;
-
+void RenderNodeStatusBanner(const std::string& openError) {
     const float layout = ui::LayoutScale();
     const float sm = ui::ResponsiveLayout.spacingSm * layout;
     const float lg = ui::ResponsiveLayout.spacingLg * layout;
-    ImFont* body = ShellFont(ui::TypeStyle::Body2);
+    ImFont* body = ui::ShellFont(ui::TypeStyle::Body2);
     if (!body) body = ImGui::GetFont();
-    ImFont* icon = ShellFont(ui::FontSlot::IconSmall);
+    ImFont* icon = ui::ShellFont(ui::FontSlot::IconSmall);
     if (!icon) icon = body;
     const float fontSize = body->FontSize;
     const float iconSize = icon->FontSize;
@@ -45,7 +38,7 @@ void App::renderNodeStatusBanner() {
     const float y = std::max(0.0f, (height - fontSize) * 0.5f);
     const ImVec2 at = ImGui::GetWindowPos();
     const ImVec2 iconCentre(at.x + lg + iconSize * 0.5f, at.y + height * 0.5f);
-    if (!DrawGlyph(ImGui::GetWindowDrawList(), ShellFont(ui::FontSlot::IconSmall), 0xE000, iconCentre, accent)) {
+    if (!ui::DrawGlyph(ImGui::GetWindowDrawList(), ui::ShellFont(ui::FontSlot::IconSmall), 0xE000, iconCentre, accent)) {
         ImGui::GetWindowDrawList()->AddCircleFilled(iconCentre, fontSize * 0.4f, accent);
     }
     ImGui::SetCursorPos(ImVec2(lg + iconSize + sm, y));
@@ -55,7 +48,7 @@ void App::renderNodeStatusBanner() {
 
     ImGui::SameLine(0, sm);
     const float room = ImGui::GetWindowWidth() - ImGui::GetCursorPosX();
-    const std::string detail = bannerDetailText(lite_open_error_, room,
+    const std::string detail = ui::bannerDetailText(openError, room,
                                                 [](const std::string& text) { return ImGui::CalcTextSize(text.c_str()).x; });
     if (!detail.empty()) {
         ImGui::SetCursorPosY(y);
@@ -66,4 +59,4 @@ void App::renderNodeStatusBanner() {
     ImGui::PopStyleColor();
 }
 
-}  // namespace zentara
+}  // namespace zentara::ui

@@ -1,8 +1,8 @@
-#include "app/sidebar_rules.h"
+#include "ui/shell/sidebar_rules.h"
 
 #include <gtest/gtest.h>
 
-namespace zentara {
+namespace zentara::ui {
 namespace {
 
 TransactionInfo row(const char* txid, int32_t confirmations = 0) {
@@ -86,4 +86,4 @@ TEST(SidebarRules, ExpansionAndShrink) {
 }
 
 }  // namespace
-}  // namespace zentara
+}  // namespace zentara::ui

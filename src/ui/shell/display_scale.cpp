@@ -1,8 +1,8 @@
-#include "app/display_scale.h"
+#include "ui/shell/display_scale.h"
 
 #include "ui/widgets/typography.h"
 
-namespace zentara {
+namespace zentara::ui {
 
 DisplayScale& displayScale() {
     static DisplayScale scale;
@@ -14,4 +14,4 @@ void setUserZoom(float zoom) {
     ui::userFontScale = zoom;
 }
 
-}  // namespace zentara
+}  // namespace zentara::ui

@@ -1,25 +1,25 @@
+#include "ui/shell/loading_overlay.h"
+
 #include <algorithm>
 #include <cmath>
 
-#include "app/app.h"
-#include "app/display_scale.h"
-#include "app/schema_metric.h"
-#include "app/status_text.h"
-#include "app/glyphs.h"
 #include "i18n/i18n.h"
+#include "ui/shell/glyphs.h"
+#include "ui/shell/schema_metric.h"
+#include "ui/shell/status_text.h"
 #include "ui/widgets/typography.h"
 #include "ui/widgets/widget_state.h"
 
-namespace zentara {
+namespace zentara::ui {
 
 namespace {
 
-float loadingMetric(const char* key, float fallback) { return SchemaSize("screens.loading", key, fallback); }
+float loadingMetric(const char* key, float fallback) { return ui::SchemaSize("screens.loading", key, fallback); }
 
 // One centred line of the column in a style of the type scale; returns its height.
 float centredLine(float& y, float centreX, const std::string& text, const ImVec4& color, float wrap,
                   int style = ui::TypeStyle::Caption) {
-    ImFont* font = ShellFont(style);
+    ImFont* font = ui::ShellFont(style);
     if (font) ImGui::PushFont(font);
     const ImVec2 size = ImGui::CalcTextSize(text.c_str(), nullptr, false, wrap);
     ImGui::SetCursorScreenPos(ImVec2(centreX - std::min(size.x, wrap) * 0.5f, y));
@@ -35,8 +35,7 @@ float centredLine(float& y, float centreX, const std::string& text, const ImVec4
 
 }  // namespace
 
-void App::renderLoadingOverlay() {
-    const float s = displayScale().ui();
+void RenderLoadingOverlay(const WalletState& wallet, const std::string& heading, float& animationTime, float s) {
     const float radius = loadingMetric("spinner-radius", 18) * s;
     const float thickness = loadingMetric("spinner-thickness", 2.5f) * s;
     const float speed = loadingMetric("spinner-speed", 2.5f);
@@ -45,7 +44,7 @@ void App::renderLoadingOverlay() {
     const float barRounding = loadingMetric("progress-bar", 3) * s;
     const float barWidth = loadingMetric("progress-width", 260) * s;
 
-    loading_anim_time_ += ImGui::GetIO().DeltaTime;
+    animationTime += ImGui::GetIO().DeltaTime;
     // The spinner turns: the loop keeps drawing (at the display's rate) while it shows.
     ui::AnimationActive = true;
     const ImVec2 origin = ImGui::GetWindowPos();
@@ -57,40 +56,39 @@ void App::renderLoadingOverlay() {
 
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const ImVec2 centre(centreX, y + radius + 2 * s);
-    draw->AddCircle(centre, radius, SchemaColor("var(--spinner-track)", IM_COL32(255, 255, 255, 25)), 48,
+    draw->AddCircle(centre, radius, ui::SchemaColor("var(--spinner-track)", IM_COL32(255, 255, 255, 25)), 48,
                     thickness);
-    const float start = loading_anim_time_ * speed;
+    const float start = animationTime * speed;
     draw->PathArcTo(centre, radius, start, start + 3.14159265f * 1.5f, 36);
-    draw->PathStroke(SchemaColor("var(--spinner-active)", IM_COL32(255, 218, 0, 200)), 0, thickness);
+    draw->PathStroke(ui::SchemaColor("var(--spinner-active)", IM_COL32(255, 218, 0, 200)), 0, thickness);
     y += 2 * radius + gap + 4 * s;
 
     const float wrap = std::min(640 * s, 0.8f * size.x);
-    const std::string heading = liteWalletLoading() ? std::string(tr("lite_loading_wallet")) : status_text_;
     centredLine(y, centreX, heading, ImVec4(220 / 255.f, 220 / 255.f, 220 / 255.f, 1), wrap, ui::TypeStyle::Subtitle1);
     y += gap;
-    if ((state_.warmingUp || state_.connecting) && !state_.statusText.empty()) {
-        centredLine(y, centreX, state_.statusText, ImVec4(160 / 255.f, 160 / 255.f, 160 / 255.f, 200 / 255.f), wrap);
+    if ((wallet.warmingUp || wallet.connecting) && !wallet.statusText.empty()) {
+        centredLine(y, centreX, wallet.statusText, ImVec4(160 / 255.f, 160 / 255.f, 160 / 255.f, 200 / 255.f), wrap);
         y += gap;
     }
 
     auto bar = [&](float progress) {
         const ImVec2 min(centreX - barWidth / 2, y);
         draw->AddRectFilled(min, ImVec2(min.x + barWidth, y + barHeight),
-                            SchemaColor("var(--progress-track)", IM_COL32(255, 255, 255, 30)), barRounding);
+                            ui::SchemaColor("var(--progress-track)", IM_COL32(255, 255, 255, 30)), barRounding);
         if (progress * barWidth > 1) {
             draw->AddRectFilled(min, ImVec2(min.x + progress * barWidth, y + barHeight),
-                                SchemaColor("var(--primary)", IM_COL32(255, 218, 0, 200)), barRounding);
+                                ui::SchemaColor("var(--primary)", IM_COL32(255, 218, 0, 200)), barRounding);
         }
         y += barHeight + gap;
     };
     const ImVec4 grey(150 / 255.f, 150 / 255.f, 150 / 255.f, 1);
-    if (state_.rescanPhaseKnown) {
-        const float p = std::clamp(state_.rescanPhaseProgress, 0.0f, 1.0f);
+    if (wallet.rescanPhaseKnown) {
+        const float p = std::clamp(wallet.rescanPhaseProgress, 0.0f, 1.0f);
         bar(p);
         std::string text;
-        if (state_.rescanPhase == 2 && p > 0.01f) {
-            text = state_.rescanBlock > 0
-                       ? formatText(tr("appx_rebuilding_witness_cache_blocks_left"), p * 100.0f, state_.rescanBlock)
+        if (wallet.rescanPhase == 2 && p > 0.01f) {
+            text = wallet.rescanBlock > 0
+                       ? formatText(tr("appx_rebuilding_witness_cache_blocks_left"), p * 100.0f, wallet.rescanBlock)
                        : formatText(tr("appx_rebuilding_witness_cache_pct"), p * 100.0f);
         } else if (p > 0.01f) {
             text = formatText(tr("appx_setting_initial_sapling_witnesses"), p * 100.0f);
@@ -100,14 +98,14 @@ void App::renderLoadingOverlay() {
         centredLine(y, centreX, text, grey, wrap);
         y += gap;
     }
-    const std::string syncLine = overlaySyncText(state_.verificationProgress, state_.blocks, state_.headers);
-    if (state_.connected && state_.syncing && !syncLine.empty()) {
-        bar(static_cast<float>(std::clamp(state_.verificationProgress, 0.0, 1.0)));
+    const std::string syncLine = overlaySyncText(wallet.verificationProgress, wallet.blocks, wallet.headers);
+    if (wallet.connected && wallet.syncing && !syncLine.empty()) {
+        bar(static_cast<float>(std::clamp(wallet.verificationProgress, 0.0, 1.0)));
         centredLine(y, centreX, syncLine, grey, wrap);
-    } else if (!state_.connected && state_.blocks >= 1) {
-        centredLine(y, centreX, formatText(tr("appx_last_block_n"), state_.blocks),
+    } else if (!wallet.connected && wallet.blocks >= 1) {
+        centredLine(y, centreX, formatText(tr("appx_last_block_n"), wallet.blocks),
                     ImVec4(130 / 255.f, 130 / 255.f, 130 / 255.f, 1), wrap);
     }
 }
 
-}  // namespace zentara
+}  // namespace zentara::ui

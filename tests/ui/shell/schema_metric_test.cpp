@@ -1,8 +1,8 @@
-#include "app/schema_metric.h"
+#include "ui/shell/schema_metric.h"
 
 #include <gtest/gtest.h>
 
-namespace zentara {
+namespace zentara::ui {
 namespace {
 
 TEST(SchemaMetric, ScaledAlphaScalesOnlyTheAlphaAndSaturates) {
@@ -25,4 +25,4 @@ TEST(SchemaMetric, ScaledAlphaScalesOnlyTheAlphaAndSaturates) {
 }
 
 }  // namespace
-}  // namespace zentara
+}  // namespace zentara::ui

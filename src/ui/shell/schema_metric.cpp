@@ -1,9 +1,9 @@
-#include "app/schema_metric.h"
+#include "ui/shell/schema_metric.h"
 
 #include "ui/schema/ui_schema.h"
 #include "ui/widgets/widget_colors.h"
 
-namespace zentara {
+namespace zentara::ui {
 
 float SchemaSize(std::string_view section, std::string_view key, float fallback) {
     const float size = ui::UISchema::instance().element(section, key).size;
@@ -18,4 +18,4 @@ ui::PackedColor ScaledAlpha(ui::PackedColor color, float factor) {
     return ui::WithAlpha(color, static_cast<int>(static_cast<float>(ui::AlphaOf(color)) * factor));
 }
 
-}  // namespace zentara
+}  // namespace zentara::ui

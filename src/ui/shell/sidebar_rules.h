@@ -6,7 +6,7 @@
 
 #include "model/wallet_state.h"
 
-namespace zentara {
+namespace zentara::ui {
 
 // The sidebar's collapsed flag and whether the user chose it by hand.
 struct SidebarCollapse {
@@ -56,4 +56,4 @@ SidebarExpansion sidebarExpansion(float width, float expandedWidth, float collap
 // The factor that shrinks the scalable part of the sidebar to fit `height`; 1 when it fits.
 float sidebarShrinkFactor(float height, float fixedPart, float scalablePart, float minHeight);
 
-}  // namespace zentara
+}  // namespace zentara::ui

@@ -1,11 +1,11 @@
-#include "app/status_text.h"
+#include "ui/shell/status_text.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "i18n/i18n.h"
 
-namespace zentara {
+namespace zentara::ui {
 
 double SyncRateEstimator::observe(int height, double now) {
     if (time_ == 0) {
@@ -113,4 +113,4 @@ std::string shutdownElapsedText(float elapsedSeconds) {
     return formatText(I18n::instance().translatePlural("appx_n_seconds", n), n);
 }
 
-}  // namespace zentara
+}  // namespace zentara::ui

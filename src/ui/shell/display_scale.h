@@ -1,6 +1,6 @@
 #pragma once
 
-namespace zentara {
+namespace zentara::ui {
 
 // The window's display (DPI) scale and the user's zoom, which together give the UI scale
 // every pixel size of the shell is multiplied by. The display scale is the drawable size over
@@ -21,4 +21,4 @@ DisplayScale& displayScale();
 // Sets the user's zoom here and for the type scale and layout code that read it process-wide.
 void setUserZoom(float zoom);
 
-}  // namespace zentara
+}  // namespace zentara::ui

@@ -1,10 +1,10 @@
-#include "app/dialog_widgets.h"
+#include "ui/shell/dialog_widgets.h"
 
 #include <imgui.h>
 
 #include <gtest/gtest.h>
 
-namespace zentara {
+namespace zentara::ui {
 namespace {
 
 // Dear ImGui frames without a window: the default font and a fixed display.
@@ -55,4 +55,4 @@ TEST_F(DialogWidgetsTest, CardButtonSitsAtTheBottomAndReportsItsPress) {
 }
 
 }  // namespace
-}  // namespace zentara
+}  // namespace zentara::ui

@@ -7,7 +7,7 @@
 
 #include "wallet/lite_server_watch.h"
 
-namespace zentara {
+namespace zentara::ui {
 
 // The status bar's estimate of the sync speed, smoothed over the observations of the run.
 class SyncRateEstimator {
@@ -68,4 +68,4 @@ std::string liteServerHealthText(wallet::LiteServerHealth health);
 // The shutdown overlay's elapsed time: "%d seconds" below a minute, else "%d min %d sec".
 std::string shutdownElapsedText(float elapsedSeconds);
 
-}  // namespace zentara
+}  // namespace zentara::ui

@@ -1,11 +1,11 @@
-#include "app/sidebar_rules.h"
+#include "ui/shell/sidebar_rules.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <unordered_set>
 
-namespace zentara {
+namespace zentara::ui {
 
 void applyAutoCollapse(SidebarCollapse& state, float width, float threshold, float hysteresis) {
     const bool narrow = width < threshold;
@@ -70,4 +70,4 @@ float sidebarShrinkFactor(float height, float fixedPart, float scalablePart, flo
     return std::max((height - fixedPart) / scalablePart, floor);
 }
 
-}  // namespace zentara
+}  // namespace zentara::ui

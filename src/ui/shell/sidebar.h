@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace zentara {
+namespace zentara::ui {
 
 // What the sidebar shows on its buttons, and the exit request it reports back.
 struct SidebarBadges {
@@ -17,4 +17,4 @@ struct SidebarBadges {
 // the "[" key. While `locked`, only the console, peers and settings take clicks.
 void RenderSidebar(int32_t& page, float width, float height, SidebarBadges& badges, bool& collapsed, bool locked);
 
-}  // namespace zentara
+}  // namespace zentara::ui

@@ -1,7 +1,6 @@
-#include "app/dialog_widgets.h"
+#include "ui/shell/dialog_widgets.h"
 
-#include "app/app.h"
-#include "app/glyphs.h"
+#include "ui/shell/glyphs.h"
 #include "i18n/i18n.h"
 #include "ui/theme/color_palette.h"
 #include "ui/widgets/buttons.h"
@@ -9,7 +8,7 @@
 #include "ui/widgets/typography.h"
 #include "util/format/text_format.h"
 
-namespace zentara {
+namespace zentara::ui {
 
 namespace {
 
@@ -86,7 +85,7 @@ std::string AnimatedDots() {
     return std::string(util::progressDots(ImGui::GetTime()));
 }
 
-void App::renderRecoveredSafetyLine() {
+void RenderRecoveredSafetyLine() {
     const ui::ColorPalette& palette = ui::GetColorPalette();
     const ImVec4 success = ImGui::ColorConvertU32ToFloat4(palette.success);
     ImFont* icon = ShellFont(ui::FontSlot::IconLarge);
@@ -105,4 +104,4 @@ void App::renderRecoveredSafetyLine() {
     ImGui::PopFont();
 }
 
-}  // namespace zentara
+}  // namespace zentara::ui

@@ -1,4 +1,4 @@
-#include "app/sidebar.h"
+#include "ui/shell/sidebar.h"
 
 #include <SDL_scancode.h>
 #include <imgui.h>
@@ -7,7 +7,7 @@
 
 #include "model/nav_page.h"
 
-namespace zentara {
+namespace zentara::ui {
 namespace {
 
 constexpr float kHeight = 760;
@@ -119,4 +119,4 @@ TEST_F(SidebarTest, ExitStripRequestsTheExit) {
 }
 
 }  // namespace
-}  // namespace zentara
+}  // namespace zentara::ui

@@ -1,11 +1,9 @@
+#include "ui/shell/status_bar.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "app/app.h"
-#include "app/display_scale.h"
-#include "app/glyphs.h"
-#include "app/schema_metric.h"
 #include "i18n/i18n.h"
 #include "i18n/relative_time.h"
 #include "ui/schema/ui_schema.h"
@@ -14,9 +12,11 @@
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/notifications.h"
 #include "ui/widgets/text_widgets.h"
+#include "ui/shell/glyphs.h"
+#include "ui/shell/schema_metric.h"
 #include "ui/widgets/typography.h"
 
-namespace zentara {
+namespace zentara::ui {
 
 namespace {
 
@@ -36,7 +36,7 @@ void glyph(unsigned codepoint, const ImVec4& color) {
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const ImVec2 centre(at.x + size * 0.5f, at.y + size * 0.5f);
     const ImU32 packed = ImGui::ColorConvertFloat4ToU32(color);
-    if (!DrawGlyph(ImGui::GetWindowDrawList(), ShellFont(ui::FontSlot::IconSmall), codepoint, centre, packed)) {
+    if (!ui::DrawGlyph(ImGui::GetWindowDrawList(), ui::ShellFont(ui::FontSlot::IconSmall), codepoint, centre, packed)) {
         ImGui::GetWindowDrawList()->AddCircleFilled(centre, size * 0.3f, packed);
     }
     ImGui::Dummy(ImVec2(size, size));
@@ -46,16 +46,17 @@ void dot(const ImVec4& color) { glyph(0xEF4A, color); }
 
 }  // namespace
 
-void App::renderStatusBar() {
-    const float s = displayScale().ui();
+bool RenderStatusBar(const StatusBarView& view, StatusBarState& bar, float s) {
+    const WalletState& wallet = view.wallet;
+    bool helpClicked = false;
     ui::UISchema& schema = ui::UISchema::instance();
     const ui::WindowStyle style = schema.window(kStatusBar, "window");
     const float height = style.height > 0 ? style.height * s : 24 * s;
     const float padX = style.paddingX * s;
     const float padY = style.paddingY * s;
-    const float iconGap = SchemaSize(kStatusBar, "icon-text-gap", 4) * s;
-    const float sectionGap = SchemaSize(kStatusBar, "section-gap", 12) * s;
-    const float separatorGap = SchemaSize(kStatusBar, "separator-gap", 12) * s;
+    const float iconGap = ui::SchemaSize(kStatusBar, "icon-text-gap", 4) * s;
+    const float sectionGap = ui::SchemaSize(kStatusBar, "section-gap", 12) * s;
+    const float separatorGap = ui::SchemaSize(kStatusBar, "separator-gap", 12) * s;
     const ui::LabelStyle textStyle = schema.label(kStatusBar, "text-style");
     const float textOpacity = textStyle.opacity >= 0 ? textStyle.opacity : 0.6f;
     const float dotOpacity = [&] {
@@ -76,7 +77,7 @@ void App::renderStatusBar() {
     if (offset > 0) ImGui::SetCursorPosY(offset);
     const ImVec2 top = ImGui::GetWindowPos();
     ImGui::GetWindowDrawList()->AddLine(top, ImVec2(top.x + ImGui::GetWindowWidth(), top.y),
-                                        SchemaColor("var(--status-divider)", IM_COL32(255, 255, 255, 20)));
+                                        ui::SchemaColor("var(--status-divider)", IM_COL32(255, 255, 255, 20)));
 
     const ImVec4 disabled = ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled);
     auto separator = [&] {
@@ -85,17 +86,17 @@ void App::renderStatusBar() {
         ImGui::SameLine(0, separatorGap);
     };
 
-    const bool loading = liteWalletLoading();
+    const bool loading = view.walletLoading;
     if (loading) {
         // Read from its file, a wallet has no height or sync of its own to show yet.
         dot(ImVec4(1.0f, 0.7f, 0.0f, dotOpacity));
         ImGui::SameLine(0, iconGap);
         ImGui::TextColored(kWarmupText, "%s", tr("lite_loading_wallet"));
-    } else if (state_.warmingUp || state_.connecting) {
+    } else if (wallet.warmingUp || wallet.connecting) {
         dot(ImVec4(1.0f, 0.7f, 0.0f, dotOpacity));
         ImGui::SameLine(0, iconGap);
-        ImGui::TextColored(kWarmupText, "%s", state_.warmupText.empty() ? tr("sb_warming_up") : state_.warmupText.c_str());
-    } else if (state_.connected) {
+        ImGui::TextColored(kWarmupText, "%s", wallet.warmupText.empty() ? tr("sb_warming_up") : wallet.warmupText.c_str());
+    } else if (wallet.connected) {
         dot(ImVec4(0.2f, 0.8f, 0.2f, dotOpacity));
         ImGui::SameLine(0, iconGap);
         ImGui::TextUnformatted(tr("connected"));
@@ -107,13 +108,13 @@ void App::renderStatusBar() {
 
     if (!loading) {
         separator();
-        ImGui::TextUnformatted(formatText(tr("sb_block"), state_.blocks).c_str());
+        ImGui::TextUnformatted(formatText(tr("sb_block"), wallet.blocks).c_str());
     }
     // The spending lock, where the user looks while sending: an encrypted wallet's keys are open
     // or sealed (a light wallet seals them again at the save after every send).
-    if (!loading && state_.connected && state_.encryptionKnown && state_.encrypted) {
+    if (!loading && wallet.connected && wallet.encryptionKnown && wallet.encrypted) {
         separator();
-        const bool locked = state_.locked;
+        const bool locked = wallet.locked;
         glyph(locked ? 0xE897 : 0xE898, locked ? kLockedText : kUnlockedText);
         ImGui::SameLine(0, iconGap);
         ImGui::TextColored(locked ? kLockedText : kUnlockedText, "%s",
@@ -123,34 +124,34 @@ void App::renderStatusBar() {
     const double now = ImGui::GetTime();
     if (loading) {
         // Nothing is being followed yet.
-    } else if (state_.rescanPhaseKnown) {
-        const char* label = state_.rescanPhase == 2 ? tr("sb_witness_cache") : tr("sb_building_witnesses");
+    } else if (wallet.rescanPhaseKnown) {
+        const char* label = wallet.rescanPhase == 2 ? tr("sb_witness_cache") : tr("sb_building_witnesses");
         separator();
-        if (state_.rescanPhaseProgress > 0.01f) {
-            ImGui::TextColored(kWitnessText, "%s %.0f%%", label, state_.rescanPhaseProgress * 100.0f);
+        if (wallet.rescanPhaseProgress > 0.01f) {
+            ImGui::TextColored(kWitnessText, "%s %.0f%%", label, wallet.rescanPhaseProgress * 100.0f);
         } else {
             ImGui::TextColored(kWitnessText, "%s%s", label, animatedEllipsis(now));
         }
-    } else if (state_.rescanning) {
+    } else if (wallet.rescanning) {
         separator();
-        if (state_.rescanProgress > 0.01f) {
+        if (wallet.rescanProgress > 0.01f) {
             ImGui::TextColored(kWitnessText, "%s",
-                               formatText(tr("sb_rescanning_pct"), state_.rescanProgress * 100.0f).c_str());
+                               formatText(tr("sb_rescanning_pct"), wallet.rescanProgress * 100.0f).c_str());
         } else {
             ImGui::TextColored(kWitnessText, "%s%s", tr("sb_rescanning"), animatedEllipsis(now));
         }
-    } else if (state_.syncing) {
-        const int target = state_.longestChain > 0 ? state_.longestChain : state_.headers;
-        const int left = std::max(target - state_.blocks, 0);
-        const double rate = sync_rate_.observe(state_.blocks, now);
+    } else if (wallet.syncing) {
+        const int target = wallet.longestChain > 0 ? wallet.longestChain : wallet.headers;
+        const int left = std::max(target - wallet.blocks, 0);
+        const double rate = bar.syncRate.observe(wallet.blocks, now);
         separator();
-        ImGui::TextColored(kWarmupText, "%s", syncingText(state_.verificationProgress, left, rate).c_str());
+        ImGui::TextColored(kWarmupText, "%s", syncingText(wallet.verificationProgress, left, rate).c_str());
     }
 
-    if (decrypt_state_.importing) {
+    if (view.importingKeys) {
         separator();
         const float pulse = 0.6f + 0.4f * static_cast<float>(std::sin(now * 4.0));
-        if (ImFont* icon = ShellFont(ui::FontSlot::IconSmall)) {
+        if (ImFont* icon = ui::ShellFont(ui::FontSlot::IconSmall)) {
             ImGui::PushFont(icon);
             ImGui::TextColored(ImVec4(1.0f, 0.85f, 0.0f, pulse), "\xEE\xBD\xA4");
             ImGui::PopFont();
@@ -159,23 +160,23 @@ void App::renderStatusBar() {
         ImGui::TextColored(kWitnessText, "%s%s", tr("sb_importing_keys"), animatedEllipsis(now));
     }
 
-    if (state_.connected && state_.networkHashrate > 0) {
+    if (wallet.connected && wallet.networkHashrate > 0) {
         separator();
-        ImGui::TextUnformatted(networkHashrateText(state_.networkHashrate).c_str());
+        ImGui::TextUnformatted(networkHashrateText(wallet.networkHashrate).c_str());
     }
-    if (state_.generate || state_.poolMining) {
+    if (wallet.generate || wallet.poolMining) {
         separator();
         glyph(0xEA3C, kMiningText);
         ImGui::SameLine(0, iconGap);
-        const double rate = state_.poolMining ? state_.minerHashrate10s : state_.localHashrate;
+        const double rate = wallet.poolMining ? wallet.minerHashrate10s : wallet.localHashrate;
         ImGui::TextColored(kMiningText, "%s", formatText(tr("sb_mining_hs"), rate).c_str());
     }
-    if (hasBackgroundWork()) {
+    if (view.backgroundWork) {
         separator();
         const float pulse = 0.6f + 0.4f * std::sin(3.0f * static_cast<float>(now));
         glyph(0xE163, ImVec4(0.6f, 0.8f, 1.0f, pulse));
         ImGui::SameLine(0, iconGap);
-        ImGui::TextColored(kWitnessText, "%s%s", transactionProgressText().c_str(), animatedEllipsis(now));
+        ImGui::TextColored(kWitnessText, "%s%s", view.backgroundWorkText().c_str(), animatedEllipsis(now));
     }
 
     // Right side, from the version leftwards: the status text (or the node notice), the bell.
@@ -185,9 +186,7 @@ void App::renderStatusBar() {
     ImGui::SameLine();
     const float cursorX = ImGui::GetCursorPosX();
     float rightBoundary = versionX;
-    // On the chat page the chat's note buffer takes the status text's place.
-    const std::string chatLine = current_page_ == ui::Chat ? chatBufferStatusText() : std::string();
-    const std::string& rightText = chatLine.empty() ? status_text_ : chatLine;
+    const std::string& rightText = view.rightText;
     // The connection already has its words on the left; the right side does not repeat them.
     if (!rightText.empty() && rightText != tr("connected") && rightText != "Connected") {
         const float room = std::max(24 * s, versionX - cursorX - 2 * sectionGap);
@@ -197,7 +196,7 @@ void App::renderStatusBar() {
         ImGui::SetCursorPosX(rightBoundary);
         ImGui::TextColored(disabled, "%s", shown.c_str());
         ImGui::SameLine();
-    } else if (daemonStatusText().find("Error") != std::string::npos) {
+    } else if (view.nodeStatusText().find("Error") != std::string::npos) {
         const char* notice = tr("sb_daemon_not_found");
         rightBoundary = versionX - ImGui::CalcTextSize(notice).x - sectionGap;
         ImGui::SetCursorPosX(rightBoundary);
@@ -207,7 +206,7 @@ void App::renderStatusBar() {
 
     // The bell with the unread-alert dot and the recent-alerts popup.
     ui::Notifications& notifications = ui::Notifications::instance();
-    ImFont* iconFont = ShellFont(ui::FontSlot::IconSmall);
+    ImFont* iconFont = ui::ShellFont(ui::FontSlot::IconSmall);
     const float glyphSize = iconFont ? iconFont->FontSize : ImGui::GetFontSize();
     const ImVec2 bellSize(glyphSize + 10 * s, glyphSize + 4 * s);
     ImGui::SetCursorPosX(rightBoundary - bellSize.x - sectionGap);
@@ -225,25 +224,25 @@ void App::renderStatusBar() {
     }
     const ImVec2 bellCentre((bellMin.x + bellMax.x) * 0.5f, (bellMin.y + bellMax.y) * 0.5f);
     const ImU32 bellColor = bellHovered ? palette.onSurface : palette.onSurfaceMedium;
-    if (!DrawGlyph(draw, iconFont, notifications.history.empty() ? 0xE7F5 : 0xE7F4, bellCentre, bellColor)) {
+    if (!ui::DrawGlyph(draw, iconFont, notifications.history.empty() ? 0xE7F5 : 0xE7F4, bellCentre, bellColor)) {
         draw->AddCircle(bellCentre, glyphSize * 0.35f, bellColor, 16, 1.5f * s);
     }
     std::vector<int> levels;
     levels.reserve(notifications.history.size());
     for (const ui::NotificationEntry& entry : notifications.history) levels.push_back(static_cast<int>(entry.level));
-    const int unread = unreadAlertLevel(levels, notifications.pushCount, alerts_seen_counter_);
+    const int unread = unreadAlertLevel(levels, notifications.pushCount, bar.alertsSeen);
     if (unread >= 0) {
         const ImU32 dotColor = unread == 3 ? palette.error : unread == 2 ? palette.warning : palette.primary;
         draw->AddCircleFilled(ImVec2(bellMax.x - 3 * s, bellMin.y + 3 * s), 3 * s, dotColor);
     }
     if (bellClicked) {
-        alerts_seen_counter_ = notifications.pushCount;
+        bar.alertsSeen = notifications.pushCount;
         ImGui::OpenPopup("##AlertHistoryPopup");
     }
     ImGui::SetNextWindowPos(ImVec2(bellMax.x, bellMin.y - 4 * s), ImGuiCond_Always, ImVec2(1, 1));
     ImGui::SetNextWindowSizeConstraints(ImVec2(320 * s, 0), ImVec2(320 * s, 360 * s));
     if (ImGui::BeginPopup("##AlertHistoryPopup")) {
-        renderAlertHistory();
+        RenderAlertHistory(bar, s);
         ImGui::EndPopup();
     }
 
@@ -258,7 +257,7 @@ void App::renderStatusBar() {
     helpStyle.handCursor = true;
     helpStyle.tooltip = tr("faq_open_tooltip");
     if (ui::IconButton("##HelpFaq", iconFont ? "\xEE\xA2\x87" : "?", iconFont ? iconFont : ImGui::GetFont(), bellSize,
-                        helpStyle)) faq_open_ = true;
+                        helpStyle)) helpClicked = true;
 
     ImGui::SameLine();
     ImGui::SetCursorPosX(versionX);
@@ -269,14 +268,14 @@ void App::renderStatusBar() {
     ImGui::EndChild();
     ImGui::PopStyleColor(2);
     ImGui::PopStyleVar();
+    return helpClicked;
 }
 
-void App::renderAlertHistory() {
-    const float s = displayScale().ui();
+void RenderAlertHistory(StatusBarState& bar, float s) {
     const float pad = 8 * s;
     ui::Notifications& notifications = ui::Notifications::instance();
     const ui::ColorPalette& palette = ui::GetColorPalette();
-    ImFont* iconFont = ShellFont(ui::FontSlot::IconSmall);
+    ImFont* iconFont = ui::ShellFont(ui::FontSlot::IconSmall);
     const float glyphSize = iconFont ? iconFont->FontSize : ImGui::GetFontSize();
     const float width = ImGui::GetContentRegionAvail().x;
     const ImVec4 disabled = ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled);
@@ -298,13 +297,13 @@ void App::renderAlertHistory() {
         }
         const ImVec2 centre(min.x + size.x * 0.5f, min.y + size.y * 0.5f);
         const ImU32 color = hovered ? palette.onSurface : palette.onSurfaceMedium;
-        if (!DrawGlyph(draw, iconFont, 0xE0B8, centre, color)) {
+        if (!ui::DrawGlyph(draw, iconFont, 0xE0B8, centre, color)) {
             draw->AddLine(ImVec2(centre.x - 4 * s, centre.y - 4 * s), ImVec2(centre.x + 4 * s, centre.y + 4 * s), color);
             draw->AddLine(ImVec2(centre.x - 4 * s, centre.y + 4 * s), ImVec2(centre.x + 4 * s, centre.y - 4 * s), color);
         }
         if (clear) {
             notifications.history.clear();
-            alerts_seen_counter_ = notifications.pushCount;
+            bar.alertsSeen = notifications.pushCount;
         }
     }
     ImGui::Separator();
@@ -323,7 +322,7 @@ void App::renderAlertHistory() {
         const int level = std::clamp(static_cast<int>(entry.level), 0, 3);
         ImGui::SetCursorPosX(pad);
         const ImVec2 at = ImGui::GetCursorScreenPos();
-        if (!DrawGlyph(ImGui::GetWindowDrawList(), iconFont, kLevelGlyphs[level],
+        if (!ui::DrawGlyph(ImGui::GetWindowDrawList(), iconFont, kLevelGlyphs[level],
                        ImVec2(at.x + glyphSize * 0.5f, at.y + glyphSize * 0.5f), levelColors[level])) {
             ImGui::GetWindowDrawList()->AddCircleFilled(ImVec2(at.x + glyphSize * 0.5f, at.y + glyphSize * 0.5f),
                                                         glyphSize * 0.3f, levelColors[level]);
@@ -361,4 +360,4 @@ void App::renderAlertHistory() {
     ImGui::EndChild();
 }
 
-}  // namespace zentara
+}  // namespace zentara::ui

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace zentara {
+namespace zentara::ui {
 
 // The progress dots of the App's dialogs: none, one, two, three in turn, three steps a second.
 std::string AnimatedDots();
@@ -12,4 +12,7 @@ std::string AnimatedDots();
 bool RecoveryOptionCard(float scale, const char* id, const char* iconGlyph, const char* title,
                         const char* description, const char* buttonLabel, bool recommended, float width, float height);
 
-}  // namespace zentara
+// The green line of a wallet restored from its backup: a shield and "wallet_recovered_safety".
+void RenderRecoveredSafetyLine();
+
+}  // namespace zentara::ui

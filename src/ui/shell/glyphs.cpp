@@ -1,9 +1,9 @@
-#include "app/glyphs.h"
+#include "ui/shell/glyphs.h"
 
 #include "ui/widgets/typography.h"
 #include "ui/widgets/utf8_text.h"
 
-namespace zentara {
+namespace zentara::ui {
 
 std::string GlyphText(unsigned codepoint) { return ui::EncodeUtf8(codepoint); }
 
@@ -22,4 +22,4 @@ bool DrawGlyph(ImDrawList* drawList, ImFont* font, unsigned codepoint, const ImV
     return true;
 }
 
-}  // namespace zentara
+}  // namespace zentara::ui

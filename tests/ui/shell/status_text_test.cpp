@@ -1,8 +1,8 @@
-#include "app/status_text.h"
+#include "ui/shell/status_text.h"
 
 #include <gtest/gtest.h>
 
-namespace zentara {
+namespace zentara::ui {
 namespace {
 
 TEST(StatusText, SyncLineWithEstimate) {
@@ -68,9 +68,9 @@ TEST(StatusText, ShutdownElapsed) {
 }
 
 }  // namespace
-}  // namespace zentara
+}  // namespace zentara::ui
 
-namespace zentara {
+namespace zentara::ui {
 namespace {
 
 TEST(StatusText, PopsWholeUtf8Characters) {
@@ -85,9 +85,9 @@ TEST(StatusText, PopsWholeUtf8Characters) {
 }
 
 }  // namespace
-}  // namespace zentara
+}  // namespace zentara::ui
 
-namespace zentara {
+namespace zentara::ui {
 namespace {
 
 // Every byte one unit wide, so the room is a byte count.
@@ -105,4 +105,4 @@ TEST(StatusText, BannerDetailShortensWholeCharacters) {
 }
 
 }  // namespace
-}  // namespace zentara
+}  // namespace zentara::ui

@@ -4,7 +4,7 @@
 
 #include "ui/schema/color_value.h"
 
-namespace zentara {
+namespace zentara::ui {
 
 // The `size` of a schema entry, or `fallback` when the entry or its size is missing or
 // negative; unscaled.
@@ -16,4 +16,4 @@ ui::PackedColor SchemaColor(std::string_view text, ui::PackedColor fallback);
 // `color` with its alpha multiplied by `factor` (at least 0), at most 255.
 ui::PackedColor ScaledAlpha(ui::PackedColor color, float factor);
 
-}  // namespace zentara
+}  // namespace zentara::ui
