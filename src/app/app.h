@@ -23,7 +23,7 @@
 #include "app/file_notices.h"
 #include "app/lite_first_run.h"
 #include "app/page_gate.h"
-#include "app/secret_dialog_rules.h"
+#include "ui/shell/secret_dialog_rules.h"
 #include "ui/shell/sidebar_rules.h"
 #include "ui/shell/status_bar.h"
 #include "app/store_notice_dialog.h"
@@ -1391,11 +1391,11 @@ private:
     std::chrono::steady_clock::time_point last_input_;
     // The places that show a seed phrase or a key, each asked once a frame whether it must go.
     struct ShownSecrets {
-        ShownSecretWatch liteCard;
-        ShownSecretWatch seedBackup;
-        ShownSecretWatch exportKey;
-        ShownSecretWatch importKey;
-        ShownSecretWatch keyExport;
+        ui::ShownSecretWatch liteCard;
+        ui::ShownSecretWatch seedBackup;
+        ui::ShownSecretWatch exportKey;
+        ui::ShownSecretWatch importKey;
+        ui::ShownSecretWatch keyExport;
     };
     ShownSecrets shown_secrets_;
 

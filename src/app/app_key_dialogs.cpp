@@ -10,7 +10,7 @@
 #include "app/app.h"
 #include "ui/shell/dialog_widgets.h"
 #include "ui/shell/glyphs.h"
-#include "app/secret_dialog_rules.h"
+#include "ui/shell/secret_dialog_rules.h"
 #include "i18n/i18n.h"
 #include "ui/dialogs/dialog_common.h"
 #include "ui/theme/color_palette.h"
@@ -275,7 +275,7 @@ void App::renderImportKeyDialog() {
     ImGui::InputText("##importscanheight", import_height_buf_.data(), import_height_buf_.size(),
                      ImGuiInputTextFlags_CharsDecimal);
     if (chain > 0) {
-        const int height = parseRescanHeight(import_height_buf_.data(), chain);
+        const int height = ui::parseRescanHeight(import_height_buf_.data(), chain);
         float percent = 100.0f * static_cast<float>(height) / static_cast<float>(chain);
         ImGui::SetNextItemWidth((ImGui::GetContentRegionAvail().x - inset));
         if (ImGui::SliderFloat("##scanbar", &percent, 0.0f, 100.0f, "%.0f%%")) {
@@ -334,10 +334,10 @@ void App::renderImportKeyDialog() {
     ui::TactileButtonPair(tr(sweepMode ? "sweep_button" : "import_key_import"), valid && state_.connected && ready,
                           tr("close"), &importPressed, &closePressed);
     if (importPressed && sweepMode) {
-        const int height = transparentKey ? 0 : parseRescanHeight(import_height_buf_.data(), chain);
+        const int height = transparentKey ? 0 : ui::parseRescanHeight(import_height_buf_.data(), chain);
         sweepPrivateKey(key, height, sweep_dest_chosen_ ? 1 : 0, sweep_dest_chosen_ ? sweep_dest_buf_.data() : "");
     } else if (importPressed) {
-        const int height = transparentKey ? 0 : parseRescanHeight(import_height_buf_.data(), chain);
+        const int height = transparentKey ? 0 : ui::parseRescanHeight(import_height_buf_.data(), chain);
         import_busy_ = true;
         import_ok_ = false;
         import_error_.clear();

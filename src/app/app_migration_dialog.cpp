@@ -8,7 +8,7 @@
 
 #include "app/app.h"
 #include "ui/shell/dialog_widgets.h"
-#include "app/secret_dialog_rules.h"
+#include "ui/shell/secret_dialog_rules.h"
 #include "i18n/i18n.h"
 #include "i18n/text_format.h"
 #include "ui/dialogs/dialog_common.h"
@@ -54,7 +54,7 @@ void App::saveMigrationSeed() {
     if (migration_seed_.empty()) return;
     const std::string path = util::getConfigDir() + "/zentara-seed-wallet-backup.txt";
     std::string text = migration_seed_ + "\nAddress: " + migration_address_ + "\n";
-    const SecretFileResult result = writeSecretBackupFile(path, text, std::time(nullptr));
+    const ui::SecretFileResult result = ui::writeSecretBackupFile(path, text, std::time(nullptr));
     ui::WipeString(text);
     migration_status_ = std::string(tr(result.ok ? "seed_backup_saved" : "seed_backup_save_failed")) + path;
     if (!result.keptAside.empty()) migration_status_ += std::string("\n") + tr("seed_backup_saved") + result.keptAside;
@@ -148,7 +148,7 @@ void App::renderMigrationDialog() {
         break;
     case 2: {
         ui::WarningRow(tr("mig_seed_warning"));
-        std::vector<std::string> words = seedWords(migration_seed_);
+        std::vector<std::string> words = ui::seedWords(migration_seed_);
         ui::GlassCard card;
         ui::BeginGlassCard(card, {}, 8 * ui::DialogScale(), 10 * ui::DialogScale(), 8 * ui::DialogScale());
         for (size_t i = 0; i < words.size(); ++i) {

@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "app/lite_widget_rects.h"
-#include "app/secret_dialog_rules.h"
+#include "ui/shell/secret_dialog_rules.h"
 #include "daemon/sim_support.h"
 #include "model/nav_page.h"
 #include "tools/sim/lightd/server.h"
@@ -286,7 +286,7 @@ TEST_F(LiteCardWindowTest, AShownSeedGoesWhenItsPageIsLeftAndAMinuteAfterTheLast
     ASSERT_TRUE(clickTab("Node & Security"));
     showSeed();
     // Three words in a row: no other text of the page holds them.
-    const std::vector<std::string> words = seedWords(ui::PageState().lite.revealedSecret);
+    const std::vector<std::string> words = ui::seedWords(ui::PageState().lite.revealedSecret);
     const std::string word = words.at(0) + " " + words.at(1) + " " + words.at(2);
     ASSERT_TRUE(find(word)) << "the seed is not on screen";
 
@@ -339,7 +339,7 @@ TEST_F(LiteCardWindowTest, LockingTheWindowTakesTheShownSeedAndKeyAlong) {
     type("light passphrase");
     key(SDL_SCANCODE_RETURN);
     ASSERT_TRUE(drawUntil([] { return !ui::PageState().lite.revealedSecret.empty(); }, 30));
-    const std::vector<std::string> words = seedWords(ui::PageState().lite.revealedSecret);
+    const std::vector<std::string> words = ui::seedWords(ui::PageState().lite.revealedSecret);
     const std::string word = words.at(0) + " " + words.at(1) + " " + words.at(2);
     ASSERT_TRUE(clickText("Lock now"));
     ASSERT_TRUE(lockedOnScreen());

@@ -7,7 +7,7 @@
 #include <vector>
 
 // The rules of the App's key, seed and backup dialogs, apart from their drawing.
-namespace zentara {
+namespace zentara::ui {
 
 // The rescan start height typed into the import dialog: empty or negative gives 0, a number
 // too large for an int saturates, and anything above a known chain height `chainHeight` (> 0)
@@ -61,4 +61,4 @@ private:
     std::optional<TimePoint> since_;  // set while a secret is held
 };
 
-}  // namespace zentara
+}  // namespace zentara::ui

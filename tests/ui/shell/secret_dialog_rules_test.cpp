@@ -1,5 +1,5 @@
 // The rules of the key, seed and backup dialogs.
-#include "app/secret_dialog_rules.h"
+#include "ui/shell/secret_dialog_rules.h"
 
 #include <filesystem>
 
@@ -7,7 +7,7 @@
 
 #include "support/test_env.h"
 
-namespace zentara {
+namespace zentara::ui {
 namespace {
 
 namespace fs = std::filesystem;
@@ -142,4 +142,4 @@ TEST(ShownSecret, EachSecretCountsFromItsOwnComing) {
 }
 
 }  // namespace
-}  // namespace zentara
+}  // namespace zentara::ui

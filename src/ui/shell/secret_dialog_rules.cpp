@@ -1,4 +1,4 @@
-#include "app/secret_dialog_rules.h"
+#include "ui/shell/secret_dialog_rules.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,7 +15,7 @@
 #include "util/file_ops.h"
 #include "address/key_kinds.h"
 
-namespace zentara {
+namespace zentara::ui {
 
 int parseRescanHeight(const char* text, int chainHeight) {
     if (!text) return 0;
@@ -120,4 +120,4 @@ ShownSecretEnd ShownSecretWatch::decide(const Frame& frame) {
     return end;
 }
 
-}  // namespace zentara
+}  // namespace zentara::ui
