@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "app/file_notices.h"
-#include "app/lite_first_run.h"
+#include "ui/shell/lite_first_run.h"
 #include "app/page_gate.h"
 #include "ui/shell/secret_dialog_rules.h"
 #include "ui/shell/sidebar_rules.h"
@@ -639,7 +639,7 @@ public:
     void renderLiteFirstRun();
     void finishLiteFirstRun();
     void renderLiteUnlockModal();
-    const LiteFirstRunFlow& liteFirstRun() const { return lite_first_run_; }
+    const ui::LiteFirstRunFlow& liteFirstRun() const { return lite_first_run_; }
     bool liteUnlockRequested() const { return lite_unlock_requested_; }
     bool liteUnlocking() const { return lite_unlocking_; }
     // Whether `credential` is the wallet's PIN or passphrase; `completion` runs on the UI thread.
@@ -956,12 +956,7 @@ private:
     // Whether the light wallet's file exists, asked of the library at most once a second.
     bool liteWalletExists();
 
-    // The screens of the first run and the unlock's start and end.
-    void renderLiteWelcome(float scale);
-    void renderLiteBackup(float scale);
-    void renderLiteConfirm(float scale);
-    void renderLiteRestore(float scale);
-    void renderLiteSkipButton();
+    // The unlock's start and end.
     void startLiteUnlock();
     void finishLiteUnlock(bool unlocked);
 
@@ -1069,7 +1064,7 @@ private:
     bool lite_seen_balances_ = false;   // and its balances
     // No open, create or restore job was running when this frame took the controller's results.
     bool lite_lifecycle_idle_ = true;
-    LiteFirstRunFlow lite_first_run_;
+    ui::LiteFirstRunFlow lite_first_run_;
     StoreNoticeDialog store_notices_;
     std::array<char, 128> lite_unlock_pass_{};
     bool lite_unlocking_ = false;

@@ -4,7 +4,7 @@
 #include <imgui_internal.h>
 
 #include "app/app.h"
-#include "app/lite_first_run.h"
+#include "ui/shell/lite_first_run.h"
 #include "ui/dialogs/key_export.h"
 #include "ui/pages/settings_lite_wallet.h"
 #include "ui/pages/settings_page_state.h"
@@ -22,7 +22,7 @@ void forgetEditedText(ui::ShownSecretEnd end) {
     if (!context) return;
     const bool editing = context->ActiveId != 0 && context->ActiveId == context->InputTextState.ID;
     if (editing && end != ui::ShownSecretEnd::Locked) ImGui::ClearActiveID();
-    wipeImGuiEditCopy();
+    ui::wipeImGuiEditCopy();
 }
 
 }  // namespace

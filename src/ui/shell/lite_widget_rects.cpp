@@ -1,8 +1,8 @@
-#include "app/lite_widget_rects.h"
+#include "ui/shell/lite_widget_rects.h"
 
 #include <map>
 
-namespace zentara {
+namespace zentara::ui {
 
 namespace {
 
@@ -33,4 +33,4 @@ std::optional<LiteWidgetRect> findLiteWidget(const std::string& name) {
 
 void clearLiteWidgets() { rects().clear(); }
 
-}  // namespace zentara
+}  // namespace zentara::ui

@@ -1,6 +1,6 @@
-// The passphrase prompt of an encrypted light wallet, the credential check and the notices of
-// what this edition does not do. The unlock runs on the controller's worker: behind a send's
-// proof it can wait for many seconds, and the window keeps drawing.
+// The light wallet's first run and passphrase prompt (both drawn in src/ui/shell), the credential
+// check and the notices of what this edition does not do. The unlock runs on the controller's
+// worker: behind a send's proof it can wait for many seconds, and the window keeps drawing.
 #include <sodium.h>
 
 #include <algorithm>
@@ -9,9 +9,9 @@
 #include <utility>
 
 #include "app/app.h"
-#include "app/dialog_widgets.h"
 #include "rpc/rpc_trace.h"
-#include "app/lite_widget_rects.h"
+#include "ui/shell/lite_first_run.h"
+#include "ui/shell/lite_unlock_modal.h"
 #include "i18n/i18n.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/notifications.h"
@@ -23,7 +23,6 @@ namespace zentara {
 
 namespace {
 
-constexpr const char* kPopup = "##LiteUnlock";
 constexpr float kUnlockedToastSeconds = 5.0f;
 
 }  // namespace
@@ -90,7 +89,7 @@ void App::requestLightUnlock() { lite_unlock_requested_ = true; }
 void App::startLiteUnlock() {
     std::string passphrase(lite_unlock_pass_.data());
     sodium_memzero(lite_unlock_pass_.data(), lite_unlock_pass_.size());
-    wipeImGuiEditCopy();
+    ui::wipeImGuiEditCopy();
     // The controller wipes the text whether or not it starts; an empty one does not start.
     if (lite_wallet_ && lite_wallet_->beginUnlockAsync(passphrase)) {
         lite_unlocking_ = true;
@@ -120,54 +119,27 @@ void App::takeLiteUnlockResult() {
 
 void App::renderLiteUnlockModal() {
     if (!hasLiteWallet()) return;
-    if (lite_unlock_requested_ && !ImGui::IsPopupOpen(kPopup)) ImGui::OpenPopup(kPopup);
-    ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
-    if (!ImGui::BeginPopupModal(kPopup, nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize)) {
-        return;
-    }
-    if (!lite_unlock_requested_ && !lite_unlocking_) {
-        sodium_memzero(lite_unlock_pass_.data(), lite_unlock_pass_.size());
-        ImGui::CloseCurrentPopup();
-        ImGui::EndPopup();
-        return;
-    }
-    const float f = ui::Typography::instance().dpiScale * ui::userFontScale;
-    ui::Typography::instance().text(ui::TypeStyle::Subtitle1, tr("lite_unlock_title"));
-    ImGui::Spacing();
-    // Wrapped at the field's width: an auto-sized window has no width of its own to wrap at.
-    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 280.0f * f);
-    ImGui::TextUnformatted(tr("lite_unlock_msg"));
-    ImGui::PopTextWrapPos();
-    ImGui::Spacing();
-    if (lite_unlocking_) ImGui::BeginDisabled();
-    // The field takes the keys at once; a window's first frames are hidden and drop the request.
-    if (ImGui::IsWindowAppearing()) {
-        lite_unlock_focus_ = true;
-    } else if (std::exchange(lite_unlock_focus_, false) && !lite_unlocking_) {
-        ImGui::SetKeyboardFocusHere();
-    }
-    ImGui::SetNextItemWidth(280.0f * f);
-    const bool entered = ImGui::InputText("##LiteUnlockPassModal", lite_unlock_pass_.data(), lite_unlock_pass_.size(),
-                                          ImGuiInputTextFlags_Password | ImGuiInputTextFlags_EnterReturnsTrue);
-    noteLiteWidget("lite.unlock.passphrase");
-    ImGui::Spacing();
-    const bool unlock = ui::TactileButton(tr("lite_unlock_btn"), ImVec2(130.0f * f, 0));
-    noteLiteWidget("lite.unlock.ok", tr("lite_unlock_btn"));
-    ImGui::SameLine();
-    const bool cancel = ui::TactileButton(tr("cancel"), ImVec2(130.0f * f, 0));
-    noteLiteWidget("lite.unlock.cancel", tr("cancel"));
-    if (lite_unlocking_) {
-        ImGui::EndDisabled();
-        ImGui::Text("%s%s", tr("decrypt_step_unlock"), AnimatedDots().c_str());
-    } else if (unlock || entered) {
+    if (ui::RenderLiteUnlockModal({lite_unlock_requested_, lite_unlocking_, lite_unlock_pass_, lite_unlock_focus_})) {
         startLiteUnlock();
-    } else if (cancel || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
-        sodium_memzero(lite_unlock_pass_.data(), lite_unlock_pass_.size());
-        wipeImGuiEditCopy();
-        lite_unlock_requested_ = false;
-        ImGui::CloseCurrentPopup();
     }
-    ImGui::EndPopup();
+}
+
+void App::finishLiteFirstRun() {
+    lite_first_run_.finish();
+    ui::wipeImGuiEditCopy();
+    lite_first_run_done_ = true;
+    ui::CloseLiteFirstRunPopup();
+}
+
+void App::renderLiteFirstRun() {
+    if (!hasLiteWallet() || lite_first_run_done_) return;
+    const ui::LiteFirstRunHost host{*lite_wallet_,
+                                    lite_lifecycle_idle_,
+                                    [this] { return liteWalletExists(); },
+                                    [this](const std::string& secret) { copyToClipboardWithAutoClear(secret); },
+                                    [this] { setCurrentPage(ui::NavPage::Settings); },
+                                    [this] { finishLiteFirstRun(); }};
+    ui::RenderLiteFirstRun(lite_first_run_, host);
 }
 
 }  // namespace zentara

@@ -1,6 +1,6 @@
 // The light wallet's first run: create or restore, back the new phrase up, prove it was
 // written down by tapping its words in order.
-#include "app/lite_first_run.h"
+#include "ui/shell/lite_first_run.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -11,8 +11,7 @@
 #include <cctype>
 #include <cstdio>
 
-#include "app/app.h"
-#include "app/lite_widget_rects.h"
+#include "ui/shell/lite_widget_rects.h"
 #include "i18n/i18n.h"
 #include "i18n/text_format.h"
 #include "ui/theme/color_palette.h"
@@ -21,8 +20,9 @@
 #include "ui/widgets/typography.h"
 #include "util/seed_phrase.h"
 #include "wallet/lite_secret_text.h"
+#include "wallet/lite_wallet_controller.h"
 
-namespace zentara {
+namespace zentara::ui {
 
 namespace {
 
@@ -161,39 +161,14 @@ void LiteFirstRunFlow::finish() {
     exporting = false;
 }
 
-void App::finishLiteFirstRun() {
-    lite_first_run_.finish();
-    wipeImGuiEditCopy();
-    lite_first_run_done_ = true;
+void CloseLiteFirstRunPopup() {
     if (ImGui::GetCurrentContext() && ImGui::IsPopupOpen(kPopup)) ImGui::CloseCurrentPopup();
 }
 
-void App::renderLiteFirstRun() {
-    if (!hasLiteWallet() || lite_first_run_done_) return;
-    LiteFirstRunFlow& flow = lite_first_run_;
-    wallet::LiteWalletController& lite = *lite_wallet_;
-    // Shown by itself only while no wallet file exists; once under way it stays to its end.
-    if (flow.stage == LiteFirstRunFlow::Welcome && !flow.creating && (lite.walletOpen() || liteWalletExists())) {
-        return;
-    }
-    if (!ImGui::IsPopupOpen(kPopup)) ImGui::OpenPopup(kPopup);
-    ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
-    if (!ImGui::BeginPopupModal(kPopup, nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize)) {
-        return;
-    }
-    const float f = ui::Typography::instance().dpiScale * ui::userFontScale;
-    switch (flow.stage) {
-        case LiteFirstRunFlow::Welcome: renderLiteWelcome(f); break;
-        case LiteFirstRunFlow::Backup: renderLiteBackup(f); break;
-        case LiteFirstRunFlow::Confirm: renderLiteConfirm(f); break;
-        case LiteFirstRunFlow::Restore: renderLiteRestore(f); break;
-    }
-    ImGui::EndPopup();
-}
+namespace {
 
-void App::renderLiteWelcome(float f) {
-    LiteFirstRunFlow& flow = lite_first_run_;
-    wallet::LiteWalletController& lite = *lite_wallet_;
+void renderWelcome(LiteFirstRunFlow& flow, const LiteFirstRunHost& host, float f) {
+    wallet::LiteWalletController& lite = host.lite;
     const float width = 170.0f * f;
     title("lite_welcome_title");
     wrapped(tr("lite_welcome_msg"), 360.0f * f);
@@ -211,13 +186,13 @@ void App::renderLiteWelcome(float f) {
         if (button("lite.restore", tr("lite_welcome_restore"), width)) flow.stage = LiteFirstRunFlow::Restore;
         ImGui::Spacing();
         if (button("lite.later", tr("lite_welcome_later"), 2 * width + ImGui::GetStyle().ItemSpacing.x)) {
-            finishLiteFirstRun();
+            host.finish();
         }
         return;
     }
     ImGui::TextUnformatted(tr("appx_creating_your_wallet"));
     if (!lite.walletOpen()) {
-        if (lite_lifecycle_idle_ && !lite.lastOpenError().empty()) {
+        if (host.lifecycleIdle && !lite.lastOpenError().empty()) {
             ui::Notifications::instance().warning(std::string(tr("appx_create_failed_prefix")) + lite.lastOpenError());
             flow.creating = false;
         }
@@ -236,23 +211,21 @@ void App::renderLiteWelcome(float f) {
         if (kept) return;
     }
     ui::Notifications::instance().success(tr("lite_welcome_created"), 8.0f);
-    setCurrentPage(ui::NavPage::Settings);
-    finishLiteFirstRun();
+    host.showSettings();
+    host.finish();
 }
 
-void App::renderLiteSkipButton() {
-    LiteFirstRunFlow& flow = lite_first_run_;
+void renderSkipButton(LiteFirstRunFlow& flow, const LiteFirstRunHost& host) {
     ImGui::SameLine();
     if (button("lite.skip", tr(flow.skipArmed ? "appx_skip_anyway" : "appx_skip"), 120.0f) && flow.pressSkip()) {
         ui::Notifications::instance().success(tr("lite_welcome_created"), 6.0f);
-        finishLiteFirstRun();
+        host.finish();
         return;
     }
     if (flow.skipArmed) wrappedColoured(tr("appx_seed_not_backed_up_warning"), 380.0f, mutedColour());
 }
 
-void App::renderLiteBackup(float f) {
-    LiteFirstRunFlow& flow = lite_first_run_;
+void renderBackup(LiteFirstRunFlow& flow, const LiteFirstRunHost& host, float f) {
     title("appx_back_up_seed_phrase_title");
     wrappedColoured(tr("appx_seed_backup_warning"), 380.0f * f, mutedColour());
     ImGui::Spacing();
@@ -277,12 +250,11 @@ void App::renderLiteBackup(float f) {
         flow.beginConfirm(shuffle);
     }
     ImGui::SameLine();
-    if (button("lite.copy", tr("appx_copy"), 80.0f * f)) copyToClipboardWithAutoClear(flow.phrase);
-    renderLiteSkipButton();
+    if (button("lite.copy", tr("appx_copy"), 80.0f * f)) host.copySecret(flow.phrase);
+    renderSkipButton(flow, host);
 }
 
-void App::renderLiteConfirm(float f) {
-    LiteFirstRunFlow& flow = lite_first_run_;
+void renderConfirm(LiteFirstRunFlow& flow, const LiteFirstRunHost& host, float f) {
     title("appx_confirm_your_backup");
     wrapped(tr("appx_tap_words_in_order"), 380.0f);
     ImGui::Spacing();
@@ -308,7 +280,7 @@ void App::renderLiteConfirm(float f) {
     ImGui::Spacing();
     if (button("lite.done", tr("appx_done"), 170.0f * f, flow.confirmed())) {
         ui::Notifications::instance().success(tr("appx_wallet_created_and_backed_up"), 6.0f);
-        finishLiteFirstRun();
+        host.finish();
         return;
     }
     ImGui::SameLine();
@@ -316,12 +288,11 @@ void App::renderLiteConfirm(float f) {
         flow.backToBackup();
         return;
     }
-    renderLiteSkipButton();
+    renderSkipButton(flow, host);
 }
 
-void App::renderLiteRestore(float f) {
-    LiteFirstRunFlow& flow = lite_first_run_;
-    wallet::LiteWalletController& lite = *lite_wallet_;
+void renderRestore(LiteFirstRunFlow& flow, const LiteFirstRunHost& host, float f) {
+    wallet::LiteWalletController& lite = host.lite;
     title("lite_restore_title");
     wrapped(tr("lite_restore_intro"), 380.0f);
     ImGui::Spacing();
@@ -329,8 +300,8 @@ void App::renderLiteRestore(float f) {
         ImGui::TextUnformatted(tr("appx_restoring_your_wallet"));
         if (lite.walletOpen()) {
             ui::Notifications::instance().success(tr("lite_restore_ok"), 6.0f);
-            finishLiteFirstRun();
-        } else if (lite_lifecycle_idle_ && !lite.lastOpenError().empty()) {
+            host.finish();
+        } else if (host.lifecycleIdle && !lite.lastOpenError().empty()) {
             flow.restore.error = lite.lastOpenError();
             flow.restore.restoring = false;
         }
@@ -357,7 +328,7 @@ void App::renderLiteRestore(float f) {
         wallet::LiteWalletRestoreRequest request;
         request.seedPhrase = phrase;
         request.birthdayHeight = static_cast<uint64_t>(std::max(0, flow.restore.birthday));
-        request.overwrite = liteWalletExists();
+        request.overwrite = host.walletExists();
         wipeImGuiEditCopy();
         if (lite.beginRestoreWalletAsync(std::move(request))) {
             flow.restore.restoring = true;
@@ -375,4 +346,26 @@ void App::renderLiteRestore(float f) {
     }
 }
 
-}  // namespace zentara
+}  // namespace
+
+void RenderLiteFirstRun(LiteFirstRunFlow& flow, const LiteFirstRunHost& host) {
+    // Shown by itself only while no wallet file exists; once under way it stays to its end.
+    if (flow.stage == LiteFirstRunFlow::Welcome && !flow.creating && (host.lite.walletOpen() || host.walletExists())) {
+        return;
+    }
+    if (!ImGui::IsPopupOpen(kPopup)) ImGui::OpenPopup(kPopup);
+    ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+    if (!ImGui::BeginPopupModal(kPopup, nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize)) {
+        return;
+    }
+    const float f = ui::Typography::instance().dpiScale * ui::userFontScale;
+    switch (flow.stage) {
+        case LiteFirstRunFlow::Welcome: renderWelcome(flow, host, f); break;
+        case LiteFirstRunFlow::Backup: renderBackup(flow, host, f); break;
+        case LiteFirstRunFlow::Confirm: renderConfirm(flow, host, f); break;
+        case LiteFirstRunFlow::Restore: renderRestore(flow, host, f); break;
+    }
+    ImGui::EndPopup();
+}
+
+}  // namespace zentara::ui

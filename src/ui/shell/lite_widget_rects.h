@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace zentara {
+namespace zentara::ui {
 
 // Where the light wallet's own controls (first run, unlock) were drawn, by name, so a window
 // test can point at them as a user would. Nothing is kept until a test switches it on. UI thread.
@@ -23,4 +23,4 @@ void noteLiteWidget(const std::string& name, const std::string& text = {});
 std::optional<LiteWidgetRect> findLiteWidget(const std::string& name);
 void clearLiteWidgets();
 
-}  // namespace zentara
+}  // namespace zentara::ui

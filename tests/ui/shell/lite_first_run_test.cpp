@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/lite_first_run.h"
+#include "ui/shell/lite_first_run.h"
 
-namespace zentara {
+namespace zentara::ui {
 namespace {
 
 std::string phraseOf(int words) {
@@ -133,13 +133,13 @@ TEST(LiteFirstRunFlow, FinishAndLeavingTheRestoreScreenWipeWhatWasTyped) {
 }
 
 }  // namespace
-}  // namespace zentara
+}  // namespace zentara::ui
 
 #include <imgui_internal.h>
 
 #include "ui/widgets/imgui_headless.h"
 
-namespace zentara {
+namespace zentara::ui {
 namespace {
 
 TEST(LiteFirstRunFlow, DearImGuisCopyOfATypedSecretIsWipedOnceTheFieldIsLeft) {
@@ -178,4 +178,4 @@ TEST(LiteFirstRunFlow, DearImGuisCopyOfATypedSecretIsWipedOnceTheFieldIsLeft) {
 }
 
 }  // namespace
-}  // namespace zentara
+}  // namespace zentara::ui

@@ -2,14 +2,19 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
-namespace zentara {
+namespace zentara::wallet {
+class LiteWalletController;
+}
+
+namespace zentara::ui {
 
 // The light wallet's first run: welcome, the new recovery phrase, the tap-to-confirm check and
-// the restore form. This is its state between frames; App::renderLiteFirstRun draws it.
+// the restore form. This is its state between frames; RenderLiteFirstRun draws it.
 // Everything that held a word of the phrase is wiped when it is let go.
 struct LiteFirstRunFlow {
     enum Stage : int32_t { Welcome = 0, Backup = 1, Confirm = 2, Restore = 3 };
@@ -65,8 +70,25 @@ struct LiteFirstRunFlow {
 // Wipes every word and tile text, then empties both lists.
 void wipeWords(std::vector<std::string>& words, std::vector<LiteFirstRunFlow::Tile>& tiles);
 
+// What the first run works with besides its state: the light wallet's controller, whether no
+// open, create or restore job ran when this frame took its results, and the App's actions.
+struct LiteFirstRunHost {
+    wallet::LiteWalletController& lite;
+    bool lifecycleIdle = true;
+    std::function<bool()> walletExists;
+    std::function<void(const std::string& secret)> copySecret;  // copied, cleared again later
+    std::function<void()> showSettings;
+    std::function<void()> finish;  // the flow ends, whichever way
+};
+
+// The first run's modal in the middle of the main viewport, opened while it has something to
+// show: a wallet file that exists already ends the welcome before it begins.
+void RenderLiteFirstRun(LiteFirstRunFlow& flow, const LiteFirstRunHost& host);
+// Closes the first run's modal when it is the one open.
+void CloseLiteFirstRunPopup();
+
 // Dear ImGui keeps its own copy of the last text edited, with its undo history: after a secret
 // field it is wiped, unless a field is being edited now. Needs a current context.
 void wipeImGuiEditCopy();
 
-}  // namespace zentara
+}  // namespace zentara::ui
