@@ -25,6 +25,7 @@
 #include "app/page_gate.h"
 #include "ui/shell/secret_dialog_rules.h"
 #include "ui/shell/sidebar_rules.h"
+#include "ui/shell/shutdown_overlay.h"
 #include "ui/shell/status_bar.h"
 #include "app/store_notice_dialog.h"
 #include "daemon/daemon_controller.h"
@@ -1125,14 +1126,11 @@ private:
     bool shutdown_started_ = false;
     std::atomic<bool> shutdown_done_{false};
     std::chrono::steady_clock::time_point shutdown_start_{};
-    float shutdown_elapsed_ = 0;
     mutable std::mutex shutdown_status_mutex_;
     std::string shutdown_status_;
     std::thread shutdown_thread_;
-    bool force_quit_confirm_requested_ = false;
     bool shutdown_forced_ = false;
-    std::string shutdown_seen_status_;
-    float shutdown_stale_seconds_ = 0;
+    ui::ShutdownOverlayState shutdown_overlay_;
     bool address_list_dirty_ = false;
 
     std::atomic<bool> adopt_restart_pending_{false};
