@@ -3,7 +3,7 @@
 
 Reads every #include of every file under src/, sapling/ and lightlib/ and fails (exit 1, one
 line per offence) when a file includes a higher layer than its own, anything under tools/ or
-tests/, or when two folders include each other. With --links FILE (written by
+tests/, a header sealed off from its folder, or when two folders include each other. With --links FILE (written by
 tests/CMakeLists.txt at configure time) it checks the links between the tree's libraries the
 same way. ARCHITECTURE.md explains the layers.
 
@@ -65,6 +65,10 @@ SELF_CONTAINED = {"sapling": ("sapling/",), "lightlib": ("sapling/", "lightlib/"
 
 # Never part of the product.
 FORBIDDEN = ("tools/", "tests/", "fuzz/")
+
+# Headers below a folder that it still may not include: the interface asks the node through the
+# node service of src/services (services/node_requests.h), never through its client or worker.
+SEALED = {"src/ui": ("src/rpc/rpc_client.h", "src/rpc/rpc_worker.h")}
 
 # Headers the build generates for the files the program carries (res/, skins, fonts,
 # parameters): data, not code, so any layer may include them.
@@ -174,6 +178,11 @@ def check_includes(root):
                 top = path.split("/", 1)[0]
                 if top in SELF_CONTAINED and not target.startswith(SELF_CONTAINED[top]):
                     offences.append(f"{where}: {top}/ includes nothing of the program side")
+                    continue
+                sealed = [folder for folder, headers in SEALED.items()
+                          if (own == folder or own.startswith(folder + "/")) and target in headers]
+                if sealed:
+                    offences.append(f"{where}: {sealed[0]} asks the node through src/services, not {target}")
                     continue
                 theirs = folder_of(target)
                 if theirs is None:

@@ -27,8 +27,7 @@ void App::setUpConsole() {
 
 ui::FullNodeConsoleSources App::consoleSources() {
     ui::FullNodeConsoleSources sources;
-    sources.client = [this] { return consoleRpcClient(); };
-    sources.worker = [this] { return consoleRpcWorker(); };
+    sources.node = [this] { return services::NodeRequests(consoleRpcClient(), consoleRpcWorker()); };
     sources.walletConnected = [this] { return state_.connected; };
     return sources;
 }

@@ -53,8 +53,7 @@ public:
 
     const WalletState& state() const override { return app_.state_; }
     Settings* settings() const override { return app_.settings_.get(); }
-    rpc::RPCClient* rpcClient() const override { return app_.rpc_.get(); }
-    rpc::RPCWorker* rpcWorker() const override { return app_.worker_.get(); }
+    services::NodeRequests node() const override { return {app_.rpc_.get(), app_.worker_.get()}; }
     AddressBook& addressBook() override { return app_.address_book_; }
 
     WalletIndex* walletIndex() override { return &app_.wallet_index_; }

@@ -98,8 +98,7 @@ public:
     AppExplorerHost(const WalletState& state, rpc::RPCWorker* worker, rpc::RPCClient* client)
         : state_(state), worker_(worker), client_(client) {}
     const WalletState& state() const override { return state_; }
-    rpc::RPCWorker* explorerWorker() override { return worker_; }
-    rpc::RPCClient* explorerClient() override { return client_; }
+    services::NodeRequests explorerNode() override { return {client_, worker_}; }
 
 private:
     const WalletState& state_;

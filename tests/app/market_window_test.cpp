@@ -330,8 +330,7 @@ protected:
     }
 
     const WalletState& state() const override { return state_; }
-    rpc::RPCWorker* explorerWorker() override { return &worker_; }
-    rpc::RPCClient* explorerClient() override { return &client_; }
+    services::NodeRequests explorerNode() override { return {&client_, &worker_}; }
 
     test::NodeSim node_;
     rpc::RPCClient client_;

@@ -5,7 +5,6 @@
 #include <sodium.h>
 
 #include <algorithm>
-#include <ctime>
 
 #include "i18n/i18n.h"
 #include "ui/theme/color_palette.h"
@@ -133,20 +132,6 @@ void CenteredButtonPair(const char* first, bool firstEnabled, const char* second
                         bool* secondPressed) {
     TactileButtonPair(first, firstEnabled, second, firstPressed, secondPressed, 130 * DialogScale());
 }
-
-std::string FormatLocalTime(long long seconds, const char* format) {
-    const std::time_t t = static_cast<std::time_t>(seconds);
-    std::tm local{};
-    if (!localtime_r(&t, &local)) {
-        const std::time_t zero = 0;
-        gmtime_r(&zero, &local);
-    }
-    char buffer[96] = {};
-    if (std::strftime(buffer, sizeof buffer, format, &local) == 0) return {};
-    return buffer;
-}
-
-std::string FormatLocalTime(long long seconds) { return FormatLocalTime(seconds, "%Y-%m-%d %H:%M:%S"); }
 
 // The program's own folder of node and miner programs, where both updaters install.
 std::string DialogHost::executablesDir() const { return util::getAppDataDir() + "daemon/"; }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "ui/dialogs/text_buffer.h"
 #include "ui/widgets/overlay_dialog.h"
 
 namespace zentara::ui {
@@ -15,13 +16,6 @@ namespace zentara::ui {
 // The standard overlay of the dialogs: kind 1, scrim 0.92, measured down to `estimateRatio`.
 OverlayDialogOptions StandardOverlay(const char* title, bool* open, float width, const char* idSuffix,
                                      float estimateRatio = 0.85f);
-
-// `text` into a NUL-terminated buffer, cut to its size less one.
-template <std::size_t N>
-void CopyToBuffer(std::array<char, N>& buffer, std::string_view text) {
-    buffer.fill(0);
-    std::memcpy(buffer.data(), text.data(), std::min(text.size(), N - 1));
-}
 
 // The warning glyph in the large icon font and the text beside it, wrapped, in the warning colour.
 void WarningRow(const char* text);
@@ -66,11 +60,5 @@ void CenteredButtonPair(const char* first, bool firstEnabled, const char* second
 
 // Zeroes the text's bytes (libsodium) and empties it.
 void WipeString(std::string& text);
-
-// The local time of `seconds` as "%Y-%m-%d %H:%M:%S"; "1970-01-01 00:00:00" in UTC when the
-// platform cannot convert it.
-std::string FormatLocalTime(long long seconds);
-// `format` over the local time of `seconds` (strftime).
-std::string FormatLocalTime(long long seconds, const char* format);
 
 }  // namespace zentara::ui

@@ -4,15 +4,12 @@
 #include <string>
 
 #include "model/wallet_state.h"
+#include "services/node_requests.h"
 
 namespace zentara {
 class AddressBook;
 class Settings;
 class WalletIndex;
-namespace rpc {
-class RPCClient;
-class RPCWorker;
-}  // namespace rpc
 }  // namespace zentara
 
 namespace zentara::ui {
@@ -33,10 +30,10 @@ public:
     virtual ~DialogHost() = default;
 
     virtual const WalletState& state() const = 0;
-    // Each may be null: no settings object, no node client or worker.
+    // May be null: no settings object.
     virtual ::zentara::Settings* settings() const = 0;
-    virtual rpc::RPCClient* rpcClient() const = 0;
-    virtual rpc::RPCWorker* rpcWorker() const = 0;
+    // The node over the App's client and worker, either of which may be absent.
+    virtual services::NodeRequests node() const = 0;
     virtual AddressBook& addressBook() = 0;
 
     // Hands an operation id to the App's own polling. The callable outlives this host, so a

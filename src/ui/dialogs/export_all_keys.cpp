@@ -5,26 +5,25 @@
 
 #include <array>
 #include <cstring>
-#include <exception>
-#include <memory>
+#include <ctime>
+#include <vector>
 
 #include "i18n/i18n.h"
 #include "i18n/text_format.h"
-#include "rpc/rpc_client.h"
-#include "rpc/rpc_trace.h"
-#include "rpc/rpc_worker.h"
 #include "ui/dialogs/dialog_common.h"
 #include "ui/dialogs/dialog_host.h"
 #include "ui/theme/color_palette.h"
 #include "ui/widgets/overlay_dialog.h"
 #include "ui/widgets/page_states.h"
 #include "ui/widgets/typography.h"
-#include "util/file_ops.h"
 #include "util/format/text_format.h"
+#include "util/format/time_format.h"
 
 namespace zentara::ui {
 
 namespace {
+
+using services::KeyFileResult;
 
 struct State {
     bool open = false;
@@ -41,25 +40,6 @@ struct State {
 };
 
 State& state() { return CurrentPageStates().get<State>(); }
-
-void appendSection(rpc::RPCClient* client, const char* header, const char* method,
-                   const std::vector<std::string>& addresses, std::string& text, int& exported) {
-    if (addresses.empty()) return;
-    text += header;
-    text += "\n\n";
-    for (const std::string& address : addresses) {
-        rpc::RpcSourceScope source("Settings / Export all keys");
-        try {
-            if (!client) throw std::runtime_error("Not connected");
-            std::string key = client->callSensitiveString(method, nlohmann::json::array({address}));
-            text += "# Address: " + address + "\n" + key + "\n\n";
-            ++exported;
-            WipeString(key);
-        } catch (const std::exception&) {
-            // A refused key (locked wallet, no spending key) leaves the address out.
-        }
-    }
-}
 
 struct Outcome {
     std::string status;
@@ -109,30 +89,13 @@ std::vector<std::string> addressTexts(const std::vector<AddressInfo>& rows) {
 
 }  // namespace
 
-KeyFileResult ExportAllKeysToFile(rpc::RPCClient* client, const std::vector<std::string>& shielded,
-                                  const std::vector<std::string>& transparent, const std::string& fileName,
-                                  std::time_t generated) {
-    KeyFileResult result;
-    result.total = static_cast<int>(shielded.size() + transparent.size());
-    std::string text = "# Zentara Wallet - Private Keys Export\n# Generated: " + FormatLocalTime(generated) +
-                       "\n# KEEP THIS FILE SECURE!\n\n";
-    appendSection(client, "# === Z-Addresses (Shielded) ===", "z_exportkey", shielded, text, result.exported);
-    appendSection(client, "# === T-Addresses (Transparent) ===", "dumpprivkey", transparent, text, result.exported);
-    if (IsPlainFileName(fileName)) {
-        result.path = AppFilePath(fileName);
-        if (result.exported > 0) result.written = util::writeFileAtomic(result.path, text);
-    }
-    WipeString(text);
-    return result;
-}
-
 void ExportAllKeysDialog::show() {
     State& s = state();
     ++s.opening;
     s.open = true;
     s.includeShielded = true;
     s.includeTransparent = true;
-    setFileName("zentara_keys_" + FormatLocalTime(std::time(nullptr), "%Y%m%d_%H%M%S") + ".txt");
+    setFileName("zentara_keys_" + util::formatLocalTime(std::time(nullptr), "%Y%m%d_%H%M%S") + ".txt");
     s.busy = false;
     s.exported = 0;
     s.total = 0;
@@ -169,9 +132,8 @@ void ExportAllKeysDialog::startExport(DialogHost& host) {
         ToastWarning(tr("export_keys_select_type"));
         return;
     }
-    rpc::RPCClient* client = host.rpcClient();
-    rpc::RPCWorker* worker = host.rpcWorker();
-    if (!client || !client->isConnected() || !worker) {
+    const services::NodeRequests node = host.node();
+    if (!node.connected() || !node.hasWorker()) {
         ToastError(tr("export_keys_not_connected"));
         return;
     }
@@ -197,18 +159,15 @@ void ExportAllKeysDialog::startExport(DialogHost& host) {
     }
     s.busy = true;
     const std::uint64_t opening = s.opening;
-    worker->post([client, shielded = std::move(shielded), transparent = std::move(transparent), fileName,
-                  opening]() -> rpc::RPCWorker::MainCallback {
-        const KeyFileResult result = ExportAllKeysToFile(client, shielded, transparent, fileName, std::time(nullptr));
-        return [result, opening] {
-            // A result of an earlier opening only toasts; this opening's form stays as it is.
-            if (opening != state().opening) {
-                announce(result);
-                return;
-            }
-            applyResult(result);
-        };
-    });
+    node.exportKeyFile(std::move(shielded), std::move(transparent), AppFilePath(fileName),
+                       [opening](const KeyFileResult& result) {
+                           // A result of an earlier opening only toasts; this opening's form stays as it is.
+                           if (opening != state().opening) {
+                               announce(result);
+                               return;
+                           }
+                           applyResult(result);
+                       });
 }
 
 void ExportAllKeysDialog::render(DialogHost& host) {

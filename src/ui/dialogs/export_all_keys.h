@@ -1,30 +1,10 @@
 #pragma once
 
-#include <ctime>
 #include <string>
-#include <vector>
-
-namespace zentara::rpc {
-class RPCClient;
-}
 
 namespace zentara::ui {
 
 class DialogHost;
-
-struct KeyFileResult {
-    int exported = 0;
-    int total = 0;
-    std::string path;
-    bool written = false;
-};
-
-// One node call per address ("z_exportkey", then "dumpprivkey"), refused addresses skipped;
-// the key file is written atomically (0600) to the program's folder only when a key came and
-// the name is a plain file name. Runs on the RPC worker thread; `generated` dates the file.
-KeyFileResult ExportAllKeysToFile(rpc::RPCClient* client, const std::vector<std::string>& shielded,
-                                  const std::vector<std::string>& transparent, const std::string& fileName,
-                                  std::time_t generated);
 
 // Writes the private keys of all the wallet's addresses, as the node knows them, into one
 // text file in the program's folder.

@@ -5,13 +5,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <exception>
 
 #include "i18n/i18n.h"
 #include "i18n/text_format.h"
-#include "rpc/rpc_client.h"
-#include "rpc/rpc_trace.h"
-#include "rpc/rpc_worker.h"
 #include "ui/dialogs/dialog_common.h"
 #include "ui/dialogs/dialog_host.h"
 #include "ui/dialogs/qr_texture.h"
@@ -184,19 +180,6 @@ std::string KeyDisplayText(const std::string& key, bool revealed) {
     return InsertGroupSpaces(text, 4);
 }
 
-NodeKeyResult FetchNodeKey(rpc::RPCClient* client, const std::string& address, bool viewingKey) {
-    NodeKeyResult result;
-    rpc::RpcSourceScope source(viewingKey ? "Settings / Export viewing key" : "Settings / Export key");
-    const char* method = viewingKey ? "z_exportviewingkey" : (IsShieldedKeyAddress(address) ? "z_exportkey" : "dumpprivkey");
-    try {
-        if (!client) throw std::runtime_error("Not connected");
-        result.key = client->callSensitiveString(method, nlohmann::json::array({address}));
-    } catch (const std::exception& e) {
-        result.error = e.what();
-    }
-    return result;
-}
-
 void KeyExportDialog::show(const std::string& address, KeyKind kind) {
     State& s = state();
     ++s.opening;
@@ -239,32 +222,28 @@ void KeyExportDialog::startFetch(DialogHost& host) {
         lightExport(host);
         return;
     }
-    rpc::RPCWorker* worker = host.rpcWorker();
-    if (!worker) {
+    const bool viewingKey = viewing();
+    const services::NodeKey kind = viewingKey ? services::NodeKey::ShieldedViewing
+                                   : shielded ? services::NodeKey::ShieldedSpending
+                                              : services::NodeKey::TransparentPrivate;
+    const std::uint64_t opening = s.opening;
+    const bool posted = host.node().fetchKey(s.address, kind, [viewingKey, opening](const services::NodeKeyResult& result) {
+        State& s = state();
+        // A key fetched for an earlier opening (another address, or a closed dialog) is dropped.
+        if (opening != s.opening || !s.open) return;
+        if (!result.error.empty()) {
+            s.error = result.error;
+        } else {
+            WipeString(s.key);
+            s.key = result.key;
+            s.revealed = viewingKey;
+        }
+        s.busy = false;
+    });
+    if (!posted) {
         s.error = "Not connected";
         s.busy = false;
-        return;
     }
-    const bool viewingKey = viewing();
-    const std::uint64_t opening = s.opening;
-    worker->post([client = host.rpcClient(), address = s.address, viewingKey, opening]() -> rpc::RPCWorker::MainCallback {
-        auto result = std::make_shared<NodeKeyResult>(FetchNodeKey(client, address, viewingKey));
-        return [result, viewingKey, opening] {
-            State& s = state();
-            // A key fetched for an earlier opening (another address, or a closed dialog) is dropped.
-            if (opening == s.opening && s.open) {
-                if (!result->error.empty()) {
-                    s.error = result->error;
-                } else {
-                    WipeString(s.key);
-                    s.key = result->key;
-                    s.revealed = viewingKey;
-                }
-                s.busy = false;
-            }
-            WipeString(result->key);
-        };
-    });
 }
 
 void KeyExportDialog::render(DialogHost& host) {

@@ -4,10 +4,6 @@
 #include <optional>
 #include <string>
 
-namespace zentara::rpc {
-class RPCClient;
-}
-
 namespace zentara::ui {
 
 class DialogHost;
@@ -24,14 +20,6 @@ std::optional<std::string> PickLightKey(const std::string& replyJson, const std:
 // The key as shown: masked as asterisks of its length; a lower-case prefix before the first
 // "1" stays apart, the rest goes in groups of four.
 std::string KeyDisplayText(const std::string& key, bool revealed);
-
-struct NodeKeyResult {
-    std::string key;  // secret
-    std::string error;
-};
-// One node call for the key on the calling thread (the RPC worker's), traced as
-// "Settings / Export key" or "Settings / Export viewing key".
-NodeKeyResult FetchNodeKey(rpc::RPCClient* client, const std::string& address, bool viewing);
 
 // Shows the secret key of one address: fetched only on request, a private key masked until
 // shown, copied with automatic clearing; every copy is wiped when the dialog closes.

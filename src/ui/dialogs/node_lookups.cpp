@@ -6,14 +6,9 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
-#include <exception>
-#include <memory>
 
 #include "i18n/i18n.h"
 #include "i18n/text_format.h"
-#include "rpc/rpc_client.h"
-#include "rpc/rpc_trace.h"
-#include "rpc/rpc_worker.h"
 #include "ui/dialogs/dialog_common.h"
 #include "ui/dialogs/dialog_host.h"
 #include "ui/schema/ui_schema.h"
@@ -22,7 +17,6 @@
 #include "ui/widgets/overlay_dialog.h"
 #include "ui/widgets/page_states.h"
 #include "ui/widgets/text_widgets.h"
-#include "util/ascii.h"
 #include "util/format/text_format.h"
 #include "util/format/time_format.h"
 
@@ -30,7 +24,9 @@ namespace zentara::ui {
 
 namespace {
 
-using json = nlohmann::json;
+using services::AddressVerdict;
+using services::BlockFacts;
+using services::BlockLookup;
 
 float labelPosition(const char* section, float fallback) {
     const float position = UISchema::instance().label(section, "label").position;
@@ -120,24 +116,6 @@ bool linkText(const std::string& text, const ImVec4& color, const char* tooltip,
 
 // ---- validation ----
 
-AddressVerdict ValidateAddressOnNode(rpc::RPCClient* client, const std::string& input) {
-    AddressVerdict verdict;
-    const std::string address = util::trimWhitespace(input);
-    verdict.shielded = !address.empty() && address[0] == 'z';
-    rpc::RpcSourceScope source("Receive tab / Validate address");
-    try {
-        if (!client) throw std::runtime_error("Not connected");
-        const json answer = client->call(verdict.shielded ? "z_validateaddress" : "validateaddress", json::array({address}));
-        verdict.valid = answer.value("isvalid", false);
-        verdict.mine = answer.value("ismine", false);
-    } catch (const std::exception& e) {
-        verdict.error = e.what();
-        verdict.valid = false;
-        verdict.mine = false;
-    }
-    return verdict;
-}
-
 void ValidateAddressDialog::show() {
     ValidateState& s = validation();
     ++s.request;
@@ -181,28 +159,23 @@ void ValidateAddressDialog::startValidation(DialogHost& host) {
     s.hasResult = false;
     s.result.error.clear();
     const std::uint64_t request = ++s.request;
-    rpc::RPCWorker* worker = host.rpcWorker();
-    if (!worker) {
+    const bool posted = host.node().validateAddress(s.input.data(), [request](const AddressVerdict& verdict) {
+        ValidateState& s = validation();
+        // Only the latest request's answer belongs to what the dialog shows.
+        if (request != s.request) return;
+        s.result = verdict;
+        if (verdict.error.empty()) {
+            s.kindText = tr(verdict.shielded ? "validate_shielded_type" : "validate_transparent_type");
+        }
+        s.hasResult = true;
+        s.busy = false;
+    });
+    if (!posted) {
         s.busy = false;
         s.hasResult = true;
         s.result = AddressVerdict{};
         s.result.error = "RPC worker unavailable";
-        return;
     }
-    worker->post([client = host.rpcClient(), input = std::string(s.input.data()), request]() -> rpc::RPCWorker::MainCallback {
-        auto verdict = std::make_shared<AddressVerdict>(ValidateAddressOnNode(client, input));
-        return [verdict, request] {
-            ValidateState& s = validation();
-            // Only the latest request's answer belongs to what the dialog shows.
-            if (request != s.request) return;
-            s.result = *verdict;
-            if (verdict->error.empty()) {
-                s.kindText = tr(verdict->shielded ? "validate_shielded_type" : "validate_transparent_type");
-            }
-            s.hasResult = true;
-            s.busy = false;
-        };
-    });
 }
 
 void ValidateAddressDialog::render(DialogHost& host) {
@@ -274,46 +247,6 @@ void ValidateAddressDialog::render(DialogHost& host) {
 
 // ---- block information ----
 
-BlockFacts ReadBlockFacts(const json& block) {
-    if (!block.is_object()) throw std::runtime_error("block is not a JSON object");
-    BlockFacts facts;
-    facts.hash = block.value("hash", std::string());
-    facts.time = block.value("time", std::int64_t{0});
-    facts.confirmations = block.value("confirmations", 0);
-    facts.size = block.value("size", 0);
-    facts.bits = block.value("bits", std::string());
-    facts.difficulty = block.value("difficulty", 0.0);
-    facts.previousHash = block.value("previousblockhash", std::string());
-    facts.nextHash = block.value("nextblockhash", std::string());
-    facts.merkleRoot = block.value("merkleroot", std::string());
-    if (const auto tx = block.find("tx"); tx != block.end() && tx->is_array()) {
-        facts.transactions = static_cast<int>(tx->size());
-    }
-    return facts;
-}
-
-BlockLookup LookUpBlock(rpc::RPCClient* client, int height) {
-    BlockLookup lookup;
-    rpc::RpcSourceScope source("Explorer / Block info");
-    try {
-        if (!client) throw std::runtime_error("Not connected");
-        const json hash = client->call("getblockhash", json::array({height}));
-        if (!hash.is_string()) {
-            lookup.error = std::string(tr("grpa_error_prefix")) + tr("grpa_unexpected_getblockhash_result");
-            return lookup;
-        }
-        const json block = client->call("getblock", json::array({hash}));
-        if (block.is_null()) {
-            lookup.error = tr("grpa_invalid_response_from_daemon");
-            return lookup;
-        }
-        lookup.facts = ReadBlockFacts(block);
-    } catch (const std::exception& e) {
-        lookup.error = std::string(tr("grpa_error_prefix")) + e.what();
-    }
-    return lookup;
-}
-
 std::string BlockSizeText(int size) {
     char text[64];
     if (size > 1048576) {
@@ -361,27 +294,23 @@ void BlockInfoDialog::navigate(int step, const DialogHost& host) {
 
 void BlockInfoDialog::requestBlock(DialogHost& host) {
     BlockState& s = block();
-    rpc::RPCClient* client = host.rpcClient();
-    rpc::RPCWorker* worker = host.rpcWorker();
-    if (!client || !client->isConnected() || !worker) return;
+    const services::NodeRequests node = host.node();
+    if (!node.connected() || !node.hasWorker()) return;
     s.error.clear();
     s.loading = true;
     s.hasResult = false;
     const std::uint64_t request = ++s.request;
-    worker->post([client, height = s.height, request]() -> rpc::RPCWorker::MainCallback {
-        auto lookup = std::make_shared<BlockLookup>(LookUpBlock(client, height));
-        return [lookup, request] {
-            BlockState& s = block();
-            // Only the latest request's block belongs to the height shown.
-            if (request != s.request) return;
-            s.loading = false;
-            if (!lookup->error.empty()) {
-                s.error = lookup->error;
-                return;
-            }
-            s.facts = lookup->facts;
-            s.hasResult = true;
-        };
+    node.lookUpBlock(s.height, [request](const BlockLookup& lookup) {
+        BlockState& s = block();
+        // Only the latest request's block belongs to the height shown.
+        if (request != s.request) return;
+        s.loading = false;
+        if (!lookup.error.empty()) {
+            s.error = lookup.error;
+            return;
+        }
+        s.facts = lookup.facts;
+        s.hasResult = true;
     });
 }
 

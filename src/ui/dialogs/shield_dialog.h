@@ -12,8 +12,8 @@ class DialogHost;
 // shielded address through the node, and follows the operation until it ends.
 class ShieldDialog {
 public:
-    using Mode = ShieldMode;
-    using Source = ShieldSource;
+    using Mode = services::ShieldMode;
+    using Source = services::ShieldSource;
 
     static void open(Mode mode);
     static void openFromAddress(const std::string& address);
@@ -23,7 +23,7 @@ public:
     static bool isOpen();
     static void render(DialogHost& host);
 
-    // The node work, posted on the App's RPC worker.
+    // The node work, asked of the App's node service on its RPC worker.
     static void loadScope(DialogHost& host);
     static void submitOperation(DialogHost& host);
     static void pollOperation(DialogHost& host);
@@ -43,7 +43,7 @@ public:
     static bool confirmStep();
     static Source source();
     static void setSource(Source source);
-    static ShieldScope scope();
+    static services::ShieldScope scope();
     static bool scopeLoaded();
     static const char* destination();
     static void setDestination(const std::string& address);

@@ -4,77 +4,29 @@
 #include <cstdint>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include "services/shield_calls.h"
 
-namespace zentara::rpc {
-class RPCClient;
-}
-
-// The node work of the shield and merge dialog, apart from its drawing: what the node is asked,
-// what its answers mean, and the dialog's state those answers finish into.
+// The shield and merge dialog apart from its drawing and its requests: its state for the life of
+// its window, the rules of its sources, and what each node answer does to that state. The
+// times are seconds of the caller's clock.
 namespace zentara::ui {
 
 class DialogHost;
 
-enum class ShieldMode : int { ShieldCoinbase = 0, Merge = 1 };
-enum class ShieldSource : int { Transparent = 0, Shielded = 1, Both = 2 };
-
-// What the scope load counted: spendable confirmed transparent outputs and shielded notes.
-struct ShieldScope {
-    int transparentInputs = 0;
-    int shieldedInputs = 0;
-    double transparentTotal = 0;
-    double shieldedTotal = 0;
-    std::string error;
-};
-// Counts on the calling thread (the RPC worker's): `listunspent` [0] rows with confirmations
-// and "spendable" absent or true, `z_listunspent` [0] rows with confirmations.
-ShieldScope CountShieldScope(rpc::RPCClient* client);
-
-// The merge sources the node is asked for: ["ANY_TADDR"], ["ANY_SAPLING"] or ["*"].
-nlohmann::json MergeSources(int source);
-
 // The inputs and the total of the chosen source (both kinds for Both).
-int SelectedShieldInputs(const ShieldScope& counts, ShieldSource source);
-double SelectedShieldTotal(const ShieldScope& counts, ShieldSource source);
+int SelectedShieldInputs(const services::ShieldScope& counts, services::ShieldSource source);
+double SelectedShieldTotal(const services::ShieldScope& counts, services::ShieldSource source);
 // After a scope load: a source with nothing to spend gives way to one with something, and a
 // consolidation takes the shielded notes when there are any.
-ShieldSource AdjustShieldSource(ShieldSource source, const ShieldScope& counts, bool consolidate);
-
-// One node call and its answer or the text of its failure.
-struct ShieldCall {
-    nlohmann::json result;
-    std::string error;
-};
-ShieldCall CallShieldNode(rpc::RPCClient* client, const char* source, const char* method, const nlohmann::json& params);
-
-// The submission: z_mergetoaddress [sources, to, fee, limit, limit] for a merge, else
-// z_shieldcoinbase [from, to, fee, limit].
-struct ShieldSubmission {
-    const char* method;
-    const char* source;  // the call's label in the node log
-    nlohmann::json params;
-};
-ShieldSubmission BuildShieldSubmission(ShieldMode mode, ShieldSource source, const std::string& from,
-                                       const std::string& to, double fee, int utxoLimit);
-// The operation id of a submission's answer; empty when it carries none.
-std::string SubmittedOperationId(const nlohmann::json& result);
-
-// What one z_getoperationstatus answer says; anything but a first object whose "status" is
-// "success" or "failed" (a failed call included) means the operation is still going.
-enum class ShieldOperationState { Running, Succeeded, Failed };
-struct ShieldOperationStatus {
-    ShieldOperationState state = ShieldOperationState::Running;
-    std::string message;  // the node's error message of a failure; empty when it gave none
-};
-ShieldOperationStatus ReadShieldOperationStatus(const ShieldCall& call);
+services::ShieldSource AdjustShieldSource(services::ShieldSource source, const services::ShieldScope& counts,
+                                          bool consolidate);
 
 // The dialog's state for the life of its window.
 struct ShieldDialogState {
     bool open = false;
-    ShieldMode mode = ShieldMode::ShieldCoinbase;
+    services::ShieldMode mode = services::ShieldMode::ShieldCoinbase;
     bool consolidate = false;
-    ShieldSource source = ShieldSource::Both;
+    services::ShieldSource source = services::ShieldSource::Both;
     std::array<char, 512> fromAddress{'*'};
     std::array<char, 512> toAddress{};
     int selectedAddressIndex = -1;
@@ -89,16 +41,46 @@ struct ShieldDialogState {
     bool showAdvanced = false;
     bool scopeLoaded = false;
     bool scopeLoading = false;
-    double scopeRetryAt = 0;  // a failed load is asked again from this UI time on
-    ShieldScope counts;
+    double scopeRetryAt = 0;  // a failed load is asked again from this time on
+    services::ShieldScope counts;
     double lastPollTime = 0;
     bool pollInFlight = false;
     std::uint64_t opening = 0;  // raised by every opening
 };
 ShieldDialogState& ShieldState();
 
+// A new opening in `mode` with the schema's input limit: the last operation, the addresses, the
+// fee and the scope are all forgotten.
+void OpenShieldState(ShieldDialogState& s, services::ShieldMode mode, int utxoLimit);
+// The operation's status and flags cleared (closing, or a new opening).
+void ResetShieldOperation(ShieldDialogState& s);
+
 // The text key of why the main button is disabled; null when it is enabled but for a running
 // submission.
 const char* ShieldDisabledReason(const DialogHost& host);
+// A submission in flight keeps the button from sending a second operation.
+bool ShieldMainButtonEnabled(const DialogHost& host);
+
+// What the per-frame check asks for at `now`: a poll of the operation, a scope load, or both.
+struct ShieldDue {
+    bool poll = false;
+    bool scope = false;
+};
+ShieldDue ShieldRequestsDue(const ShieldDialogState& s, double now);
+
+// The answers, for the opening that asked (the caller drops the others).
+void ApplyShieldScope(ShieldDialogState& s, const services::ShieldScope& scope, double now);
+void BeginShieldSubmission(ShieldDialogState& s, double now);
+// A submission that failed or could not be sent; `error` is the node's text or the reason.
+void FailShieldSubmission(ShieldDialogState& s, const std::string& error);
+void FollowShieldOperation(ShieldDialogState& s, const std::string& operationId);
+// A status answer: the text of a finished operation to announce (success or error), empty while
+// it is still going.
+struct ShieldOutcome {
+    bool finished = false;
+    bool succeeded = false;
+    std::string announcement;
+};
+ShieldOutcome ApplyShieldStatus(ShieldDialogState& s, const services::ShieldCall& call);
 
 }  // namespace zentara::ui

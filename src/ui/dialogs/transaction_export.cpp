@@ -13,6 +13,7 @@
 #include "ui/widgets/overlay_dialog.h"
 #include "ui/widgets/page_states.h"
 #include "util/file_ops.h"
+#include "util/format/time_format.h"
 
 namespace zentara::ui {
 
@@ -49,7 +50,7 @@ std::string BuildTransactionsCsv(const std::vector<TransactionInfo>& rows) {
     for (const TransactionInfo& row : rows) {
         char amount[64];
         std::snprintf(amount, sizeof amount, "%.8f", row.amount);
-        text += FormatLocalTime(row.time);
+        text += util::formatLocalTime(row.time);
         text += ',' + EscapeCsvField(row.type) + ',' + amount + ',' + EscapeCsvField(row.address) + ',' +
                 EscapeCsvField(row.txid) + ',' + std::to_string(row.confirmations) + ',' + EscapeCsvField(row.memo) +
                 '\n';
@@ -65,7 +66,7 @@ std::string BuildTransactionsCsv(const std::vector<TransactionInfo>& rows) {
 }
 
 std::string DefaultTransactionsFileName(std::time_t now) {
-    return "zentara_transactions_" + FormatLocalTime(now, "%Y%m%d_%H%M%S") + ".csv";
+    return "zentara_transactions_" + util::formatLocalTime(now, "%Y%m%d_%H%M%S") + ".csv";
 }
 
 CsvExportResult ExportTransactionsCsv(const std::vector<TransactionInfo>& rows, const std::string& fileName) {

@@ -99,6 +99,24 @@ void WalletsDialog::close() {
 }
 
 bool WalletsDialog::isOpen() { return state().open; }
+void WalletsDialog::considerFile(const std::filesystem::directory_entry& entry, bool inDataDir,
+                                 std::vector<WalletFile>& entries, std::set<std::string>& seen) {
+    ConsiderWalletFile(entry, inDataDir, entries, seen);
+}
+
+void WalletsDialog::collectFromFolder(const std::string& folder, bool inDataDir, bool recursive,
+                                      std::vector<WalletFile>& entries, std::set<std::string>& seen) {
+    CollectWalletFiles(folder, inDataDir, recursive, entries, seen);
+}
+
+WalletsDialog::ProbeResult WalletsDialog::probeFile(const std::string& path, uint64_t& budget) {
+    return ProbeWalletFile(path, budget);
+}
+
+void WalletsDialog::probeFiles(std::shared_ptr<ProbeBatch> batch, std::vector<ProbeJob> jobs) {
+    ProbeWalletFiles(std::move(batch), std::move(jobs));
+}
+
 const std::vector<WalletsDialog::WalletFile>& WalletsDialog::entries() { return state().entries; }
 std::shared_ptr<WalletsDialog::ProbeBatch> WalletsDialog::probeBatch() { return state().probe.current(); }
 void WalletsDialog::setNewWalletName(std::string_view name) { CopyToBuffer(state().newWalletName, name); }

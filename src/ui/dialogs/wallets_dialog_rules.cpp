@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string fullPathOf(const WalletsDialog::WalletFile& wallet, const fs::path& source) {
+std::string fullPathOf(const WalletFile& wallet, const fs::path& source) {
     if (!wallet.fullPath.empty()) return wallet.fullPath;
     std::error_code ec;
     std::string full = fs::canonical(source, ec).string();
@@ -39,7 +39,7 @@ Holder holderOf(const fs::path& destination, const std::string& fullPath) {
 
 }  // namespace
 
-InPlaceLink LinkWalletInPlace(const fs::path& dataFolder, const WalletsDialog::WalletFile& wallet) {
+InPlaceLink LinkWalletInPlace(const fs::path& dataFolder, const WalletFile& wallet) {
     InPlaceLink result;
     std::error_code ec;
     const fs::path source = fs::path(wallet.folder) / wallet.file;
@@ -85,23 +85,22 @@ NewWalletName CheckNewWalletName(const fs::path& dataFolder, std::string_view ty
 
 WalletProbeRunner::~WalletProbeRunner() { stopAll(); }
 
-std::shared_ptr<WalletsDialog::ProbeBatch> WalletProbeRunner::start(std::size_t rows,
-                                                                   std::vector<WalletsDialog::ProbeJob> jobs,
-                                                                   bool inlineRun) {
+std::shared_ptr<WalletProbeBatch> WalletProbeRunner::start(std::size_t rows, std::vector<WalletProbeJob> jobs,
+                                                         bool inlineRun) {
     cancel();
     reap();
-    auto batch = std::make_shared<WalletsDialog::ProbeBatch>();
-    batch->results.assign(rows, WalletsDialog::ProbeResult{});
+    auto batch = std::make_shared<WalletProbeBatch>();
+    batch->results.assign(rows, WalletProbeResult{});
     current_ = batch;
     if (jobs.empty()) {
         batch->finished.store(true);
         return batch;
     }
     if (inlineRun) {
-        WalletsDialog::probeFiles(batch, std::move(jobs));
+        ProbeWalletFiles(batch, std::move(jobs));
         return batch;
     }
-    workers_.push_back({batch, std::thread(&WalletsDialog::probeFiles, batch, std::move(jobs))});
+    workers_.push_back({batch, std::thread(&ProbeWalletFiles, batch, std::move(jobs))});
     return batch;
 }
 

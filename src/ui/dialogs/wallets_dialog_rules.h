@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "ui/dialogs/wallets_dialog.h"
+#include "ui/dialogs/wallets_dialog_files.h"
 
 namespace zentara::ui {
 
@@ -29,7 +29,7 @@ struct InPlaceLink {
 // Gives an outside wallet its in-place name in `dataFolder`. A symbolic link there, or a hard
 // link left from a file that has since been replaced, is swapped for a link to the wallet in one
 // rename, so a refused link leaves the old one as it was.
-InPlaceLink LinkWalletInPlace(const std::filesystem::path& dataFolder, const WalletsDialog::WalletFile& wallet);
+InPlaceLink LinkWalletInPlace(const std::filesystem::path& dataFolder, const WalletFile& wallet);
 
 // The Create button's check of a typed name against the data folder.
 enum class NewWalletNameCheck { Ok, Invalid, Exists };
@@ -53,8 +53,7 @@ public:
 
     // Cancels the current run and starts one with a result slot per row; `inlineRun` probes
     // before returning (the screenshot sweep needs the results in the first frame).
-    std::shared_ptr<WalletsDialog::ProbeBatch> start(std::size_t rows, std::vector<WalletsDialog::ProbeJob> jobs,
-                                                     bool inlineRun);
+    std::shared_ptr<WalletProbeBatch> start(std::size_t rows, std::vector<WalletProbeJob> jobs, bool inlineRun);
     // The current run stops before its next file; its results stay readable.
     void cancel();
     // Joins the workers that have finished; never waits on one still reading.
@@ -62,16 +61,16 @@ public:
     // Cancels every run and waits for its worker.
     void stopAll();
 
-    std::shared_ptr<WalletsDialog::ProbeBatch> current() const { return current_; }
+    std::shared_ptr<WalletProbeBatch> current() const { return current_; }
     std::size_t workerCount() const { return workers_.size(); }
 
 private:
     struct Worker {
-        std::shared_ptr<WalletsDialog::ProbeBatch> batch;
+        std::shared_ptr<WalletProbeBatch> batch;
         std::thread thread;
     };
     std::vector<Worker> workers_;
-    std::shared_ptr<WalletsDialog::ProbeBatch> current_;
+    std::shared_ptr<WalletProbeBatch> current_;
 };
 
 }  // namespace zentara::ui

@@ -4,14 +4,10 @@
 #include <ctime>
 
 #include "i18n/i18n.h"
-#include "ui/pages/address_list.h"
-#include "ui/pages/balance_rules.h"
-#include "ui/pages/balance_widgets.h"
 #include "ui/schema/ui_schema.h"
 #include "ui/theme/color_palette.h"
 #include "ui/widgets/glass_panel.h"
 #include "ui/widgets/responsive.h"
-#include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
 #include "ui/widgets/widget_colors.h"
 
@@ -20,8 +16,6 @@ namespace zentara::ui::balance {
 namespace {
 
 int64_t systemNow() { return static_cast<int64_t>(std::time(nullptr)); }
-
-float clampRatio(float ratio, float lo, float hi) { return ratio < lo ? lo : std::min(ratio, hi); }
 
 }  // namespace
 
@@ -90,63 +84,6 @@ void FadeVertexEdges(ImDrawList* draw, int start, float top, float bottom, float
             v.col = (v.col & ~IM_COL32_A_MASK) | (alpha << IM_COL32_A_SHIFT);
         }
     }
-}
-
-LayoutFrame BeginLayoutFrame(WalletPagesHost& host, const char* topMarginSection) {
-    UpdateBalanceLerp(&host);
-    LayoutFrame frame;
-    const ResponsiveLayoutValues& r = ResponsiveLayout;
-    frame.avail = ImGui::GetContentRegionAvail();
-    frame.s = Scale();
-    const float dpi = DpiScale();
-    frame.hf = clampRatio(frame.avail.x / (r.refWidth * dpi), r.minHScale, r.maxHScale) * frame.s;
-    frame.vf = clampRatio(frame.avail.y / (r.refHeight * dpi), r.minVScale, r.maxVScale) * frame.s;
-    frame.compact = frame.avail.x < r.compactWidth * frame.s || frame.avail.y < r.compactHeight * frame.s;
-    frame.rounding = r.glassRounding * frame.s;
-    frame.gap = r.cardGap * frame.s;
-    frame.draw = ImGui::GetWindowDrawList();
-    if (topMarginSection) {
-        const float top = Size(topMarginSection, "top-margin");
-        if (top >= 0) ImGui::Dummy(ImVec2(0, top));
-    }
-    return frame;
-}
-
-void BottomSection(WalletPagesHost& host, const LayoutFrame& frame, const char* tableHeightSection) {
-    const float reserve = SizeOr("tabs.balance", "recent-tx-reserve-ratio", 0.18f) * frame.avail.y;
-    const float table = Size(tableHeightSection, "address-table-height");
-    float height = 0;
-    if (table >= 0) {
-        height = table * frame.s;
-    } else {
-        height = ImGui::GetContentRegionAvail().y - reserve - LayoutScale() * Token('L') - FontSize(TypeStyle::H6) -
-                 LayoutScale() * Token('m');
-    }
-    RenderSharedAddressList(&host, height, frame.avail.x, frame.rounding, frame.hf, frame.vf, reserve);
-    RenderSharedRecentTransactions(&host, reserve, frame.hf, frame.vf);
-}
-
-void TotalHeroBlock(WalletPagesHost& host, const LayoutFrame& frame) {
-    const WalletState& state = host.state();
-    const ColorPalette& palette = GetColorPalette();
-    const Typography& typography = Typography::instance();
-    typography.textColored(TypeStyle::Overline, palette.onSurfaceMedium, tr("total_balance_label"));
-    ImGui::Dummy(ImVec2(0, 2 * frame.s));
-    ImFont* h2 = Font(TypeStyle::H2);
-    ImFont* caption = Font(TypeStyle::Caption);
-    const std::string total = FormatCoins(SharedDisplayedBalances().total);
-    const ImVec2 at = ImGui::GetCursorScreenPos();
-    const ImVec2 size = TextSize(h2, h2->FontSize, total);
-    DrawTextWithShadow(frame.draw, h2, h2->FontSize, at, palette.onSurface, total);
-    ImGui::Dummy(size);
-    ImGui::SameLine();
-    Text(frame.draw, caption, caption->FontSize, ImVec2(ImGui::GetCursorScreenPos().x, at.y + size.y - caption->FontSize),
-         palette.onSurfaceMedium, "ZNTA");
-    ImGui::NewLine();
-    typography.textColored(TypeStyle::Caption, palette.onSurfaceDisabled,
-                           FormatFiatTotal(state.totalBalance * state.market.priceUsd));
-    RenderSyncBar(&host, frame.draw);
-    ImGui::Dummy(ImVec2(0, frame.gap));
 }
 
 void Card(ImDrawList* draw, ImVec2 min, ImVec2 max, float rounding) {

@@ -45,15 +45,6 @@ struct LayoutFrame {
     bool compact = false;
     ImDrawList* draw = nullptr;
 };
-// The animation step and the frame's measures; with `topMarginSection` the section's
-// "top-margin" gap when it is 0 or more.
-LayoutFrame BeginLayoutFrame(WalletPagesHost& host, const char* topMarginSection);
-// The address list and the recent transactions under a layout, the list `tableHeightSection`
-// "address-table-height" x s high, or what is left above the recent-transactions reserve.
-void BottomSection(WalletPagesHost& host, const LayoutFrame& frame, const char* tableHeightSection);
-
-// "Total Balance", the total with its ticker, the fiat value, the sync bar and a card gap.
-void TotalHeroBlock(WalletPagesHost& host, const LayoutFrame& frame);
 
 // A glass card with the wallet pages' look.
 void Card(ImDrawList* draw, ImVec2 min, ImVec2 max, float rounding);

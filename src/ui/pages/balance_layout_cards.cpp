@@ -6,9 +6,8 @@
 #include "i18n/relative_time.h"
 #include "i18n/text_format.h"
 #include "model/nav_page.h"
-#include "ui/pages/balance_draw.h"
+#include "ui/pages/balance_layout.h"
 #include "ui/pages/balance_page.h"
-#include "ui/pages/balance_rules.h"
 #include "ui/pages/balance_widgets.h"
 #include "ui/schema/ui_schema.h"
 #include "ui/theme/color_palette.h"
@@ -24,8 +23,6 @@ using namespace balance;
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-
 // A hover outline on a card, with the hand cursor and the page switch for clickable ones.
 void cardHover(WalletPagesHost* app, ImDrawList* draw, ImVec2 min, ImVec2 max, float rounding, float s, int page) {
     if (!IsRectHoveredOutsideOverlay(min, max, true)) return;
@@ -35,12 +32,6 @@ void cardHover(WalletPagesHost* app, ImDrawList* draw, ImVec2 min, ImVec2 max, f
     if (page < 0) return;
     ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
     if (ImGui::IsMouseClicked(ImGuiMouseButton_Left, false)) app->setCurrentPage(page);
-}
-
-// A ring sector between two radii: an arc stroked as wide as the ring, so no seams show.
-void ringSector(ImDrawList* draw, ImVec2 centre, float inner, float outer, float from, float to, PackedColor color) {
-    draw->PathArcTo(centre, (inner + outer) / 2, from, to, 32);
-    draw->PathStroke(color, ImDrawFlags_None, outer - inner);
 }
 
 void valueWithUnit(ImDrawList* draw, float x, float y, const std::string& value, PackedColor color, const char* unit,
@@ -58,13 +49,7 @@ void valueWithUnit(ImDrawList* draw, float x, float y, const std::string& value,
 
 void RenderClassicLayout(WalletPagesHost* app) {
     constexpr const char* kClassic = "tabs.balance.classic";
-    LayoutFrame frame = BeginLayoutFrame(*app, nullptr);
-    const WalletState& state = app->state();
-    const DisplayedBalances& shown = SharedDisplayedBalances();
-    const ColorPalette& palette = GetColorPalette();
-    const float s = frame.s;
-    const float L = LayoutScale();
-    ImDrawList* draw = frame.draw;
+    const auto& [frame, state, shown, palette, s, L, draw] = BeginLayout(*app, nullptr);
 
     const float topMargin = Size(kClassic, "top-margin");
     if (topMargin > 0) {
@@ -87,21 +72,14 @@ void RenderClassicLayout(WalletPagesHost* app) {
     ImFont* overline = Font(TypeStyle::Overline);
     ImFont* subtitle = Font(TypeStyle::Subtitle1);
     ImFont* caption = Font(TypeStyle::Caption);
-    const float padSetting = Size(kClassic, "card-padding");
-    const float P = padSetting >= 0 ? padSetting : Token('l') * L;
+    const float P = CardPadding(kClassic, Token('l'));
     const float labelGap = SizeOr("tabs.balance", "overline-value-gap", 6) * s;
     const float valueGap = SizeOr("tabs.balance", "value-caption-gap", 4) * s;
     const float tickerGap = SizeOr(kClassic, "ticker-gap", 4) * s;
     const float content = overline->FontSize + P + labelGap + subtitle->FontSize + 2 * s + caption->FontSize + P;
-    const float cardHeightSetting = Size(kClassic, "card-height");
-    float h = 0;
-    if (cardHeightSetting >= 0) {
-        h = std::max(content, cardHeightSetting * s);
-    } else {
-        const float m = (2 * Token('l') * L + overline->FontSize + Token('m') * L + subtitle->FontSize) *
-                        std::max(0.85f, frame.vf);
-        h = std::max(content, std::max(m, SizeOr(kClassic, "card-min-height", 70) * s));
-    }
+    const float m = (2 * Token('l') * L + overline->FontSize + Token('m') * L + subtitle->FontSize) *
+                    std::max(0.85f, frame.vf);
+    const float h = BlockHeight(kClassic, "card-height", content, m, "card-min-height", 70, s);
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     const float rounding = frame.rounding;
     const float accentWidth = SizeOr("tabs.balance", "accent-width", 4) * s;
@@ -207,8 +185,7 @@ void RenderClassicLayout(WalletPagesHost* app) {
                                                      TextSize(caption, caption->FontSize, "USD").x);
                 const float left = x + textWidth + SizeOr(kClassic, "sparkline-gap", 12) * s;
                 if (left < max.x - P) {
-                    DrawSparkline(draw, ImVec2(left, min.y + P), ImVec2(max.x - P, max.y - P), state.market.priceHistory,
-                                  Alpha(rising ? palette.success : palette.error, 200), 1.5f);
+                    PriceSparkline(draw, ImVec2(left, min.y + P), ImVec2(max.x - P, max.y - P), state, 200);
                 }
             }
             cardHover(app, draw, min, max, rounding, s, Market);
@@ -222,24 +199,15 @@ void RenderClassicLayout(WalletPagesHost* app) {
 
 void RenderConsolidatedLayout(WalletPagesHost* app) {
     constexpr const char* kSection = "tabs.balance.consolidated";
-    LayoutFrame frame = BeginLayoutFrame(*app, kSection);
-    const WalletState& state = app->state();
-    const DisplayedBalances& shown = SharedDisplayedBalances();
-    const ColorPalette& palette = GetColorPalette();
-    const float s = frame.s;
-    const float L = LayoutScale();
-    ImDrawList* draw = frame.draw;
+    const auto& [frame, state, shown, palette, s, L, draw] = BeginLayout(*app, kSection);
     ImFont* h2 = Font(TypeStyle::H2);
     ImFont* overline = Font(TypeStyle::Overline);
     ImFont* caption = Font(TypeStyle::Caption);
-    const float padSetting = Size(kSection, "card-padding");
-    const float P = padSetting >= 0 ? padSetting : Token('l') * L;
+    const float P = CardPadding(kSection, Token('l'));
     const float estimate = overline->FontSize + P + Token('s') * L + h2->FontSize + Token('s') * L + caption->FontSize +
                            Token('s') * L + FontSize(TypeStyle::Subtitle1) + P;
-    const float cardHeight = Size(kSection, "card-height");
-    const float h = cardHeight >= 0 ? std::max(estimate, cardHeight * s)
-                                    : std::max(SizeOr(kSection, "card-height-ratio", 0.22f) * frame.avail.y,
-                                               std::max(SizeOr(kSection, "card-min-height", 90) * s, estimate));
+    const float h = BlockHeight(kSection, "card-height", estimate,
+                                SizeOr(kSection, "card-height-ratio", 0.22f) * frame.avail.y, "card-min-height", 90, s);
     const ImVec2 o = ImGui::GetCursorScreenPos();
     const ImVec2 cardMax(o.x + frame.avail.x, o.y + h);
     Card(draw, o, cardMax, frame.rounding);
@@ -293,19 +261,12 @@ void RenderConsolidatedLayout(WalletPagesHost* app) {
         Text(draw, caption, caption->FontSize, ImVec2(cx, yb + b + 2 * s), palette.onSurfaceMedium, text);
     }
     if (ShowsSyncProgress(state)) CardSyncBar(draw, o, cardMax, frame.rounding, state);
-    ImGui::Dummy(ImVec2(frame.avail.x, h));
-    ImGui::Dummy(ImVec2(0, frame.gap));
-    BottomSection(*app, frame, kSection);
+    EndLayout(*app, frame, kSection, h);
 }
 
 void RenderDashboardLayout(WalletPagesHost* app) {
     constexpr const char* kSection = "tabs.balance.dashboard";
-    LayoutFrame frame = BeginLayoutFrame(*app, kSection);
-    const DisplayedBalances& shown = SharedDisplayedBalances();
-    const ColorPalette& palette = GetColorPalette();
-    const float s = frame.s;
-    const float L = LayoutScale();
-    ImDrawList* draw = frame.draw;
+    const auto& [frame, state, shown, palette, s, L, draw] = BeginLayout(*app, kSection);
 
     RenderBalanceHero(app, draw, Size(kSection, "hero-height"));
     RenderSyncBar(app, draw);
@@ -320,14 +281,12 @@ void RenderDashboardLayout(WalletPagesHost* app) {
     ImFont* caption = Font(TypeStyle::Caption);
     const float contentMin = Token('l') * L + overline->FontSize + Token('s') * L + FontSize(TypeStyle::Subtitle1) +
                              Token('s') * L + caption->FontSize + Token('l') * L;
-    const float cardHeight = Size(kSection, "card-height");
     const float tileHeight =
-        cardHeight >= 0 ? std::max(contentMin, cardHeight * s)
-                        : std::max({SizeOr(kSection, "tile-height-ratio", 0.16f) * frame.avail.y / static_cast<float>(rows),
-                                    SizeOr(kSection, "tile-min-height", 70) * s, contentMin});
-    const float padSetting = Size(kSection, "card-padding");
-    const float padX = padSetting >= 0 ? padSetting : Token('l') * L;
-    const float padY = padSetting >= 0 ? padSetting : Token('s') * L;
+        BlockHeight(kSection, "card-height", contentMin,
+                    SizeOr(kSection, "tile-height-ratio", 0.16f) * frame.avail.y / static_cast<float>(rows),
+                    "tile-min-height", 70, s);
+    const float padX = CardPadding(kSection, Token('l'));
+    const float padY = CardPadding(kSection, Token('s'));
     ImFont* icon = Typography::instance().iconFont(0);
     if (!icon) icon = Font(TypeStyle::Body2);
     const PackedColor action = Resolve("var(--accent-action)", palette.primary);
@@ -367,45 +326,32 @@ void RenderDashboardLayout(WalletPagesHost* app) {
         }
         cardHover(app, draw, min, max, frame.rounding, s, tile.page);
     }
-    ImGui::Dummy(ImVec2(frame.avail.x, tileHeight * static_cast<float>(rows) + (cols == 2 ? frame.gap : 0)));
-    ImGui::Dummy(ImVec2(0, frame.gap));
-    BottomSection(*app, frame, kSection);
+    EndLayout(*app, frame, kSection, tileHeight * static_cast<float>(rows) + (cols == 2 ? frame.gap : 0));
 }
 
 void RenderDonutLayout(WalletPagesHost* app) {
     constexpr const char* kSection = "tabs.balance.donut";
-    LayoutFrame frame = BeginLayoutFrame(*app, nullptr);
-    const WalletState& state = app->state();
-    const DisplayedBalances& shown = SharedDisplayedBalances();
-    const ColorPalette& palette = GetColorPalette();
-    const float s = frame.s;
-    const float L = LayoutScale();
-    ImDrawList* draw = frame.draw;
+    const auto& [frame, state, shown, palette, s, L, draw] = BeginLayout(*app, nullptr);
 
-    const float top = Size(kSection, "top-margin");
-    ImGui::Dummy(ImVec2(0, top >= 0 ? top : SizeOr(kSection, "hero-pad-ratio", 8) * frame.vf));
-    TotalHeroBlock(*app, frame);
+    TopHeroBlock(*app, frame, kSection, SizeOr(kSection, "hero-pad-ratio", 8));
 
     ImFont* caption = Font(TypeStyle::Caption);
     const float contentMin = 2 * Token('l') * L + FontSize(TypeStyle::Overline) + Token('m') * L + 3 * caption->FontSize +
                              3 * Token('s') * L;
-    const float cardHeight = Size(kSection, "card-height");
-    const float panelHeight =
-        cardHeight >= 0 ? std::max(contentMin, cardHeight * s)
-                        : std::max({SizeOr(kSection, "panel-height-ratio", 0.2f) * frame.avail.y,
-                                    SizeOr(kSection, "panel-min-height", 80) * s, contentMin});
+    const float panelHeight = BlockHeight(kSection, "card-height", contentMin,
+                                          SizeOr(kSection, "panel-height-ratio", 0.2f) * frame.avail.y,
+                                          "panel-min-height", 80, s);
     const ImVec2 min = ImGui::GetCursorScreenPos();
     Card(draw, min, ImVec2(min.x + frame.avail.x, min.y + panelHeight), frame.rounding);
-    const float padSetting = Size(kSection, "card-padding");
-    const float pad = padSetting >= 0 ? padSetting : Token('l') * L;
+    const float pad = CardPadding(kSection, Token('l'));
     const ImVec2 centre(min.x + pad + panelHeight / 2, min.y + panelHeight / 2);
     const float outer = std::min(SizeOr(kSection, "max-radius-ratio", 0.12f) * frame.avail.x,
                                  SizeOr(kSection, "outer-radius-ratio", 0.4f) * panelHeight);
     const float inner = SizeOr(kSection, "inner-radius-ratio", 0.6f) * outer;
     const float share = static_cast<float>(ShieldedShare(shown.shielded, shown.total, 0.5));
     const float split = shown.total > 1e-9 ? 2 * kPi * share - kPi / 2 : kPi / 2;
-    if (share > 0.01f) ringSector(draw, centre, inner, outer, -kPi / 2, split, Alpha(palette.success, 180));
-    if (share < 0.99f) ringSector(draw, centre, inner, outer, split, 3 * kPi / 2, Alpha(palette.warning, 180));
+    if (share > 0.01f) RingSector(draw, centre, inner, outer, -kPi / 2, split, Alpha(palette.success, 180));
+    if (share < 0.99f) RingSector(draw, centre, inner, outer, split, 3 * kPi / 2, Alpha(palette.warning, 180));
     ImFont* subtitle = Font(TypeStyle::Subtitle1);
     char pct[16];
     std::snprintf(pct, sizeof pct, "%.0f%%", static_cast<double>(share) * 100);
@@ -433,9 +379,7 @@ void RenderDonutLayout(WalletPagesHost* app) {
         Text(draw, caption, cs, ImVec2(textX, y3 + 4 * s + cs), rising ? palette.success : palette.error,
              formatText(tr("baltab_pct_change_24h"), rising ? "+" : "", state.market.change24h));
     }
-    ImGui::Dummy(ImVec2(frame.avail.x, panelHeight));
-    ImGui::Dummy(ImVec2(0, frame.gap));
-    BottomSection(*app, frame, kSection);
+    EndLayout(*app, frame, kSection, panelHeight);
 }
 
 }  // namespace zentara::ui

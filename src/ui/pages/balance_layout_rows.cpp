@@ -6,9 +6,8 @@
 
 #include "i18n/text_format.h"
 #include "model/nav_page.h"
-#include "ui/pages/balance_draw.h"
+#include "ui/pages/balance_layout.h"
 #include "ui/pages/balance_page.h"
-#include "ui/pages/balance_rules.h"
 #include "ui/pages/balance_widgets.h"
 #include "ui/schema/ui_schema.h"
 #include "ui/theme/color_palette.h"
@@ -23,8 +22,6 @@ namespace zentara::ui {
 using namespace balance;
 
 namespace {
-
-constexpr float kPi = 3.14159265f;
 
 struct SummaryRow {
     const char* label;
@@ -92,14 +89,10 @@ RowTexts drawSummaryRow(ImDrawList* draw, const WalletState& state, const Summar
         Text(draw, caption, cs, ImVec2(changeLeft, textY), color, change);
         if (state.market.priceHistory.size() >= 2) {
             const float sg = SizeOr(section, "sparkline-gap", 12) * s;
-            const float padSetting = Size(section, "sparkline-pad");
-            const float sp = padSetting < 0 ? 4 * s : padSetting * s;
+            const float sp = SparklinePad(section, s);
             const float left = texts.labelRight + sg;
             const float right = changeLeft - sg;
-            if (right > left) {
-                DrawSparkline(draw, ImVec2(left, min.y + sp), ImVec2(right, max.y - sp), state.market.priceHistory,
-                              Alpha(color, 200), 1.5f);
-            }
+            if (right > left) PriceSparkline(draw, ImVec2(left, min.y + sp), ImVec2(right, max.y - sp), state, 200);
         }
     }
     return texts;
@@ -113,35 +106,24 @@ void proportionBar(ImDrawList* draw, ImVec2 min, ImVec2 max, float proportion, P
     }
 }
 
-float rowPadding(const char* section, float token) {
-    const float value = Size(section, "card-padding");
-    return value >= 0 ? value : LayoutScale() * token;
-}
-
 // The compact hero block of the timeline and shield layouts.
 void compactHero(WalletPagesHost* app, const LayoutFrame& frame, const char* section) {
-    const float top = Size(section, "top-margin");
-    ImGui::Dummy(ImVec2(0, top >= 0 ? top : SizeOr("tabs.balance", "compact-hero-pad", 8) * frame.vf));
-    TotalHeroBlock(*app, frame);
+    TopHeroBlock(*app, frame, section, SizeOr("tabs.balance", "compact-hero-pad", 8));
 }
 
 }  // namespace
 
 void RenderVerticalStackLayout(WalletPagesHost* app) {
     constexpr const char* kSection = "tabs.balance.vertical-stack";
-    LayoutFrame frame = BeginLayoutFrame(*app, kSection);
-    const WalletState& state = app->state();
-    const float s = frame.s;
-    const float L = LayoutScale();
+    const auto& [frame, state, shown, palette, s, L, draw] = BeginLayout(*app, kSection);
     const float m = 2 * L * Token('s') + std::max(FontSize(TypeStyle::Caption), FontSize(TypeStyle::Body2));
     const float g = SizeOr(kSection, "row-gap", 2) * s;
     const float b0 = 4 * m + 3 * g;
-    const float cardHeight = Size(kSection, "card-height");
-    const float block = cardHeight >= 0 ? std::max(b0, cardHeight * s)
-                                        : std::max(SizeOr(kSection, "stack-height-ratio", 0.16f) * frame.avail.y,
-                                                   std::max(SizeOr(kSection, "stack-min-height", 80) * s, b0));
+    const float block = BlockHeight(kSection, "card-height", b0,
+                                    SizeOr(kSection, "stack-height-ratio", 0.16f) * frame.avail.y,
+                                    "stack-min-height", 80, s);
     const float h = std::max({m, SizeOr(kSection, "row-min-height", 20) * s, (block - 3 * g) / 4});
-    const float p = rowPadding(kSection, Token('l'));
+    const float p = CardPadding(kSection, Token('l'));
     const int alpha = static_cast<int>(SizeOr(kSection, "row-bg-alpha", 8));
     const std::vector<SummaryRow> rows = summaryRows(state);
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -161,28 +143,22 @@ void RenderVerticalStackLayout(WalletPagesHost* app) {
         ImGui::Dummy(ImVec2(frame.avail.x, h));
         if (i + 1 < rows.size()) ImGui::Dummy(ImVec2(0, g));
     }
-    RenderSyncBar(app, frame.draw);
-    ImGui::Dummy(ImVec2(0, frame.gap));
-    BottomSection(*app, frame, kSection);
+    EndLayoutWithSyncBar(*app, frame, kSection);
 }
 
 void RenderVertical2x2Layout(WalletPagesHost* app) {
     constexpr const char* kSection = "tabs.balance.vertical-2x2";
-    LayoutFrame frame = BeginLayoutFrame(*app, kSection);
-    const WalletState& state = app->state();
-    const float s = frame.s;
-    const float L = LayoutScale();
+    const auto& [frame, state, shown, palette, s, L, draw] = BeginLayout(*app, kSection);
     const float m = 2 * L * Token('s') + FontSize(TypeStyle::Caption);
     const float g = SizeOr(kSection, "row-gap", 2) * s;
     const float c = SizeOr(kSection, "col-gap", 8) * s;
     const float b0 = 2 * m + g;
-    const float cardHeight = Size(kSection, "card-height");
-    const float block = cardHeight >= 0 ? std::max(b0, cardHeight * s)
-                                        : std::max(SizeOr(kSection, "stack-height-ratio", 0.12f) * frame.avail.y,
-                                                   std::max(SizeOr(kSection, "stack-min-height", 60) * s, b0));
+    const float block = BlockHeight(kSection, "card-height", b0,
+                                    SizeOr(kSection, "stack-height-ratio", 0.12f) * frame.avail.y,
+                                    "stack-min-height", 60, s);
     const float h = std::max({m, SizeOr(kSection, "row-min-height", 24) * s, (block - g) / 2});
     const float w = (frame.avail.x - c) / 2;
-    const float p = rowPadding(kSection, Token('l'));
+    const float p = CardPadding(kSection, Token('l'));
     const int alpha = static_cast<int>(SizeOr(kSection, "row-bg-alpha", 8));
     const std::vector<SummaryRow> rows = summaryRows(state);
     // Row 0: total, shielded; row 1: market, transparent.
@@ -203,20 +179,13 @@ void RenderVertical2x2Layout(WalletPagesHost* app) {
         }
     }
     ImGui::Dummy(ImVec2(frame.avail.x, 2 * h + g));
-    RenderSyncBar(app, frame.draw);
-    ImGui::Dummy(ImVec2(0, frame.gap));
-    BottomSection(*app, frame, kSection);
+    EndLayoutWithSyncBar(*app, frame, kSection);
 }
 
 void RenderTwoRowLayout(WalletPagesHost* app) {
     constexpr const char* kSection = "tabs.balance.two-row";
-    LayoutFrame frame = BeginLayoutFrame(*app, kSection);
-    const WalletState& state = app->state();
-    const DisplayedBalances& shown = SharedDisplayedBalances();
-    const ColorPalette& palette = GetColorPalette();
+    const auto& [frame, state, shown, palette, s, L, draw] = BeginLayout(*app, kSection);
     const Typography& typography = Typography::instance();
-    const float s = frame.s;
-    const float L = LayoutScale();
 
     RenderBalanceHero(app, frame.draw, -1);
     if (ShowsSyncProgress(state)) {
@@ -244,16 +213,14 @@ void RenderTwoRowLayout(WalletPagesHost* app) {
     ImFont* caption = Font(TypeStyle::Caption);
     const float cs = caption->FontSize;
     const float m = 2 * L * Token('s') + cs;
-    const float cardHeight = Size(kSection, "card-height");
-    const float H = cardHeight >= 0 ? std::max(m, cardHeight * s)
-                                     : std::max(SizeOr(kSection, "mini-base-height", 36) * frame.vf,
-                                                std::max(SizeOr(kSection, "mini-min-height", 28) * s, m));
+    const float H = BlockHeight(kSection, "card-height", m,
+                                SizeOr(kSection, "mini-base-height", 36) * frame.vf, "mini-min-height", 28, s);
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     const float G = frame.gap;
     const float w = (frame.avail.x - 2 * G) / 3;
     const float rounding = std::max(SizeOr(kSection, "mini-rounding-ratio", 0.5f) * frame.rounding,
                                     SizeOr(kSection, "mini-rounding-min", 4));
-    const float p = rowPadding(kSection, Token('s'));
+    const float p = CardPadding(kSection, Token('s'));
     const float ty = origin.y + (H - cs) / 2;
     const int decimals = static_cast<int>(SizeOr(kSection, "balance-decimals", 4));
     for (int k = 0; k < 3; ++k) {
@@ -279,36 +246,26 @@ void RenderTwoRowLayout(WalletPagesHost* app) {
             Text(frame.draw, caption, cs, ImVec2(changeLeft, ty), rising ? palette.success : palette.error, change);
             if (state.market.priceHistory.size() >= 2) {
                 const float sg = SizeOr(kSection, "sparkline-gap", 6) * s;
-                const float padSetting = Size(kSection, "sparkline-pad");
-                const float sp = padSetting < 0 ? 4 * s : padSetting * s;
+                const float sp = SparklinePad(kSection, s);
                 const float left = x + p + TextSize(caption, cs, price).x + sg;
                 const float right = changeLeft - sg;
                 if (left < right) {
-                    DrawSparkline(frame.draw, ImVec2(left, origin.y + sp), ImVec2(right, origin.y + H - sp),
-                                  state.market.priceHistory, Alpha(rising ? palette.success : palette.error, 200), 1.5f);
+                    PriceSparkline(frame.draw, ImVec2(left, origin.y + sp), ImVec2(right, origin.y + H - sp), state, 200);
                 }
             }
         }
     }
-    ImGui::Dummy(ImVec2(frame.avail.x, H));
-    ImGui::Dummy(ImVec2(0, G));
-    BottomSection(*app, frame, kSection);
+    EndLayout(*app, frame, kSection, H);
 }
 
 void RenderTimelineLayout(WalletPagesHost* app) {
     constexpr const char* kSection = "tabs.balance.timeline";
-    LayoutFrame frame = BeginLayoutFrame(*app, nullptr);
-    const WalletState& state = app->state();
-    const DisplayedBalances& shown = SharedDisplayedBalances();
-    const ColorPalette& palette = GetColorPalette();
-    const float s = frame.s;
-    const float L = LayoutScale();
+    const auto& [frame, state, shown, palette, s, L, draw] = BeginLayout(*app, nullptr);
     compactHero(app, frame, kSection);
 
-    const float chartSetting = Size(kSection, "chart-height");
-    const float K = chartSetting >= 0 ? chartSetting * s
-                                      : std::max(SizeOr(kSection, "chart-height-ratio", 0.2f) * frame.avail.y,
-                                                 SizeOr(kSection, "chart-min-height", 80) * s);
+    const float K = BlockHeight(kSection, "chart-height", 0,
+                                SizeOr(kSection, "chart-height-ratio", 0.2f) * frame.avail.y,
+                                "chart-min-height", 80, s);
     const ImVec2 o = ImGui::GetCursorScreenPos();
     Card(frame.draw, o, ImVec2(o.x + frame.avail.x, o.y + K), frame.rounding);
     ImFont* caption = Font(TypeStyle::Caption);
@@ -322,9 +279,7 @@ void RenderTimelineLayout(WalletPagesHost* app) {
         const ImVec2 min(o.x + q, o.y + cs + 2 * q);
         const ImVec2 max(o.x + frame.avail.x - q, o.y + K - q);
         if (min.y < max.y && min.x < max.x) {
-            const PackedColor color = state.market.change24h >= 0 ? palette.success : palette.error;
-            DrawSparkline(frame.draw, min, max, state.market.priceHistory,
-                          Alpha(color, static_cast<int>(SizeOr(kSection, "sparkline-alpha", 120))), 1.5f);
+            PriceSparkline(frame.draw, min, max, state, static_cast<int>(SizeOr(kSection, "sparkline-alpha", 120)));
         }
     }
     ImGui::Dummy(ImVec2(frame.avail.x, K));
@@ -334,10 +289,8 @@ void RenderTimelineLayout(WalletPagesHost* app) {
     const float padSetting = Size(kSection, "card-padding");
     const float P = padSetting >= 0 ? padSetting : L * Token('x');
     const float Q = overline->FontSize + P + 2 * s + cs + P;
-    const float cardSetting = Size(kSection, "summary-card-height");
-    const float V = cardSetting >= 0 ? std::max(Q, cardSetting * s)
-                                     : std::max(SizeOr(kSection, "summary-height-ratio", 0.08f) * frame.avail.y,
-                                                std::max(SizeOr(kSection, "summary-min-height", 44) * s, Q));
+    const float V = BlockHeight(kSection, "summary-card-height", Q,
+                                SizeOr(kSection, "summary-height-ratio", 0.08f) * frame.avail.y, "summary-min-height", 44, s);
     const float w = (frame.avail.x - 2 * frame.gap) / 3;
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     const struct {
@@ -358,29 +311,21 @@ void RenderTimelineLayout(WalletPagesHost* app) {
         Text(frame.draw, caption, cs, ImVec2(labelAt.x, labelAt.y + overline->FontSize + 2 * s), cards[k].color,
              cards[k].value);
     }
-    ImGui::Dummy(ImVec2(frame.avail.x, V));
-    ImGui::Dummy(ImVec2(0, frame.gap));
-    BottomSection(*app, frame, kSection);
+    EndLayout(*app, frame, kSection, V);
 }
 
 void RenderShieldLayout(WalletPagesHost* app) {
     constexpr const char* kSection = "tabs.balance.shield";
-    LayoutFrame frame = BeginLayoutFrame(*app, nullptr);
-    const WalletState& state = app->state();
-    const DisplayedBalances& shown = SharedDisplayedBalances();
-    const ColorPalette& palette = GetColorPalette();
-    const float s = frame.s;
-    const float L = LayoutScale();
+    const auto& [frame, state, shown, palette, s, L, draw] = BeginLayout(*app, nullptr);
     compactHero(app, frame, kSection);
 
     ImFont* subtitle = Font(TypeStyle::Subtitle1);
     ImFont* caption = Font(TypeStyle::Caption);
     ImFont* overline = Font(TypeStyle::Overline);
     const float M = 2 * L * Token('l') + subtitle->FontSize + L * Token('s') + 2 * caption->FontSize + 2 * L * Token('s');
-    const float cardSetting = Size(kSection, "card-height");
-    const float d = cardSetting >= 0 ? std::max(M, cardSetting * s)
-                                     : std::max(SizeOr(kSection, "gauge-height-ratio", 0.18f) * frame.avail.y,
-                                                std::max(SizeOr(kSection, "gauge-min-height", 80) * s, M));
+    const float d = BlockHeight(kSection, "card-height", M,
+                                SizeOr(kSection, "gauge-height-ratio", 0.18f) * frame.avail.y,
+                                "gauge-min-height", 80, s);
     const ImVec2 o = ImGui::GetCursorScreenPos();
     Card(frame.draw, o, ImVec2(o.x + frame.avail.x, o.y + d), frame.rounding);
     const float f = static_cast<float>(ShieldedShare(shown.shielded, static_cast<float>(shown.total), 0));
@@ -390,19 +335,14 @@ void RenderShieldLayout(WalletPagesHost* app) {
                               SizeOr(kSection, "gauge-radius-ratio", 0.55f) * d);
     const float ri = SizeOr(kSection, "gauge-inner-ratio", 0.7f) * ro;
     // The half ring is stroked as a wide arc: it is not convex, so it cannot be filled as one path.
-    const float ringMid = (ro + ri) / 2;
-    frame.draw->PathArcTo(centre, ringMid, kPi, 2 * kPi, 32);
-    frame.draw->PathStroke(ContrastTintColor(static_cast<unsigned>(SizeOr(kSection, "gauge-bg-alpha", 20))),
-                           ImDrawFlags_None, ro - ri);
+    RingSector(frame.draw, centre, ri, ro, kPi, 2 * kPi,
+               ContrastTintColor(static_cast<unsigned>(SizeOr(kSection, "gauge-bg-alpha", 20))));
     const PackedColor band = Alpha(percent >= SizeOr(kSection, "good-threshold", 80)     ? palette.success
                                    : percent >= SizeOr(kSection, "medium-threshold", 50) ? palette.warning
                                                                                           : palette.error,
                                    200);
     const float a = kPi + kPi * f;
-    if (f > 0.01f) {
-        frame.draw->PathArcTo(centre, ringMid, kPi, a, 32);
-        frame.draw->PathStroke(band, 0, ro - ri);
-    }
+    if (f > 0.01f) RingSector(frame.draw, centre, ri, ro, kPi, a, band);
     const float needle = Size(kSection, "needle-thickness");
     frame.draw->AddLine(centre, ImVec2(centre.x + std::cos(a) * 0.85f * ro, centre.y + std::sin(a) * 0.85f * ro), band,
                         (needle < 0 ? 2.0f : needle) * s);
@@ -415,7 +355,7 @@ void RenderShieldLayout(WalletPagesHost* app) {
     Text(frame.draw, caption, caption->FontSize, ImVec2(centre.x - verdictSize.x / 2, centre.y + 4 * s),
          palette.onSurfaceMedium, verdict);
 
-    const float e = rowPadding(kSection, Token('l'));
+    const float e = CardPadding(kSection, Token('l'));
     const float x = o.x + 2 * d + e;
     float y = o.y + e;
     Text(frame.draw, overline, overline->FontSize, ImVec2(x, y), palette.success, UpperAscii(tr("shielded")));
@@ -430,20 +370,13 @@ void RenderShieldLayout(WalletPagesHost* app) {
         Text(frame.draw, caption, caption->FontSize, ImVec2(x, y), palette.onSurfaceMedium,
              FormatPriceShort(state.market.priceUsd));
     }
-    ImGui::Dummy(ImVec2(frame.avail.x, d));
-    ImGui::Dummy(ImVec2(0, frame.gap));
-    BottomSection(*app, frame, kSection);
+    EndLayout(*app, frame, kSection, d);
 }
 
 void RenderMinimalLayout(WalletPagesHost* app) {
     constexpr const char* kSection = "tabs.balance.minimal";
-    LayoutFrame frame = BeginLayoutFrame(*app, kSection);
-    const WalletState& state = app->state();
-    const DisplayedBalances& shown = SharedDisplayedBalances();
-    const ColorPalette& palette = GetColorPalette();
+    const auto& [frame, state, shown, palette, s, L, draw] = BeginLayout(*app, kSection);
     const Typography& typography = Typography::instance();
-    const float s = frame.s;
-    const float L = LayoutScale();
     ImFont* h2 = Font(TypeStyle::H2);
     ImFont* caption = Font(TypeStyle::Caption);
     const std::string total = FormatCoins(shown.total) + " ZNTA";

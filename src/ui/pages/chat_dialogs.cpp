@@ -9,6 +9,7 @@
 #include "data/address_book.h"
 #include "data/settings.h"
 #include "ui/dialogs/dialog_common.h"
+#include "ui/pages/chat_page.h"
 #include "ui/pages/chat_page_parts.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/notifications.h"

@@ -1,46 +1,17 @@
 #pragma once
 
-#include <cstdint>
 #include <functional>
-#include <string>
 
-#include <imgui.h>
+#include "ui/pages/chat_page_host.h"
 
 namespace zentara {
-class AddressBook;
 class Settings;
 namespace chat {
-class ChatStore;
 struct ChatMessage;
 }
 }  // namespace zentara
 
 namespace zentara::ui {
-
-// What the chat page reads from and asks of the application: its chat store and operations,
-// the address book and settings. The App implements it; tests implement it over a plain store.
-// UI thread only.
-class ChatPageHost {
-public:
-    virtual ~ChatPageHost() = default;
-
-    virtual chat::ChatStore& chatStore() = 0;
-    // Null: nothing hidden, muted or blocked, and the settings panel draws nothing.
-    virtual ::zentara::Settings* settings() const = 0;
-    virtual AddressBook* addressBook() = 0;
-    // "w:" and hex: the contacts of this wallet are those of this scope or of all wallets.
-    virtual std::string walletScopeId() = 0;
-    virtual void markChatRead(const std::string& conversationId, std::int64_t time) = 0;
-    virtual void eraseChatConversationId(const std::string& conversationId) = 0;
-    virtual void sendChatMessage(const std::string& conversationId, const std::string& text) = 0;
-    virtual void sendChatContactRequest(const std::string& conversationId, const std::string& peerAddress,
-                                        const std::string& note) = 0;
-    virtual void startChatConversation(const std::string& peerAddress, const std::string& note) = 0;
-    // The 96-pixel coin logo for the ":znta:" tile; null while none exists.
-    virtual ImTextureID coinTexture() const = 0;
-    // Rebuilds the font atlas between frames (the emoji style changed).
-    virtual void requestFontRebuild() = 0;
-};
 
 // The chat page: conversation list, thread, composer with the emoji picker, and its dialogs.
 void RenderChatTab(ChatPageHost& host);

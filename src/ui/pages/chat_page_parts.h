@@ -6,7 +6,7 @@
 #include <imgui.h>
 
 #include "i18n/i18n.h"
-#include "ui/pages/chat_page.h"
+#include "ui/pages/chat_page_host.h"
 #include "ui/pages/chat_page_state.h"
 #include "ui/theme/color_palette.h"
 

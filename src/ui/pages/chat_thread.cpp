@@ -8,6 +8,7 @@
 #include "chat/chat_store.h"
 #include "data/address_book.h"
 #include "data/settings.h"
+#include "ui/pages/chat_page.h"
 #include "ui/pages/chat_page_parts.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/emoji_text.h"

@@ -1,11 +1,9 @@
 #include "ui/pages/console_full_node.h"
 
-#include <exception>
+#include <memory>
+#include <utility>
 
 #include "i18n/i18n.h"
-#include "rpc/rpc_client.h"
-#include "rpc/rpc_trace.h"
-#include "rpc/rpc_worker.h"
 #include "ui/pages/console_log_mirror.h"
 #include "ui/pages/console_parser.h"
 #include "ui/pages/console_reference.h"
@@ -13,27 +11,15 @@
 
 namespace zentara::ui {
 
-namespace {
-
-PendingConsoleResult runCall(rpc::RPCClient& client, const std::string& method, const nlohmann::json& params) {
-    rpc::RpcSourceScope scope("Console tab / User command");
-    try {
-        return {client.callRaw(method, params), false};
-    } catch (const std::exception& e) {
-        return {e.what(), true};
-    }
-}
-
-}  // namespace
-
 FullNodeConsoleExecutor::FullNodeConsoleExecutor(FullNodeConsoleSources sources) : sources_(std::move(sources)) {}
 
 FullNodeConsoleExecutor::~FullNodeConsoleExecutor() = default;
 
-bool FullNodeConsoleExecutor::isReady() {
-    rpc::RPCClient* client = sources_.client ? sources_.client() : nullptr;
-    return client && client->isConnected();
+services::NodeRequests FullNodeConsoleExecutor::node() const {
+    return sources_.node ? sources_.node() : services::NodeRequests{};
 }
+
+bool FullNodeConsoleExecutor::isReady() { return node().connected(); }
 
 bool FullNodeConsoleExecutor::isBusy() const { return shared_->pendingCount.load() > 0; }
 
@@ -43,8 +29,8 @@ void FullNodeConsoleExecutor::queueResult(std::string text, bool isError) {
 }
 
 void FullNodeConsoleExecutor::submit(const std::string& line) {
-    rpc::RPCClient* client = sources_.client ? sources_.client() : nullptr;
-    if (!client || !client->isConnected()) {
+    const services::NodeRequests node = this->node();
+    if (!node.connected()) {
         queueResult(tr("console_not_connected"), true);
         return;
     }
@@ -53,22 +39,18 @@ void FullNodeConsoleExecutor::submit(const std::string& line) {
         if (!parsed.error.empty()) queueResult(parsed.error, true);
         return;
     }
-    rpc::RPCWorker* worker = sources_.worker ? sources_.worker() : nullptr;
-    if (!worker) {
-        PendingConsoleResult result = runCall(*client, parsed.method, parsed.params);
-        queueResult(std::move(result.text), result.isError);
+    if (!node.hasWorker()) {
+        services::RawNodeReply reply = node.callRawNow(parsed.method, parsed.params);
+        queueResult(std::move(reply.text), reply.isError);
         return;
     }
     shared_->pendingCount.fetch_add(1);
-    worker->post([client, method = std::move(parsed.method), params = std::move(parsed.params),
-                  shared = shared_]() -> rpc::RPCWorker::MainCallback {
-        auto result = std::make_shared<PendingConsoleResult>(runCall(*client, method, params));
-        return [shared, result] {
-            shared->pendingCount.fetch_sub(1);
-            std::lock_guard lock(shared->resultsMutex);
-            shared->pendingResults.push_back(std::move(*result));
-        };
-    });
+    node.callRaw(std::move(parsed.method), std::move(parsed.params),
+                 [shared = shared_](const services::RawNodeReply& reply) {
+                     shared->pendingCount.fetch_sub(1);
+                     std::lock_guard lock(shared->resultsMutex);
+                     shared->pendingResults.push_back({reply.text, reply.isError});
+                 });
 }
 
 bool FullNodeConsoleExecutor::pollOutput(std::string& text, bool& isError) {
@@ -100,8 +82,8 @@ void FullNodeConsoleExecutor::update(const ConsoleSink& sink) {
         }
         lastDaemonState_ = state;
     }
-    if (rpc::RPCClient* client = sources_.client ? sources_.client() : nullptr) {
-        const bool connected = client->isConnected();
+    if (const services::NodeRequests node = this->node(); node.hasClient()) {
+        const bool connected = node.connected();
         if (connected && !lastConnected_) sink(tr("console_connected"), ConsoleChannel::Info);
         if (!connected && lastConnected_) sink(tr("console_disconnected"), ConsoleChannel::Error);
         lastConnected_ = connected;

@@ -10,12 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "services/node_requests.h"
 #include "ui/pages/console_executor.h"
-
-namespace zentara::rpc {
-class RPCClient;
-class RPCWorker;
-}  // namespace zentara::rpc
 
 namespace zentara::ui {
 
@@ -27,8 +23,8 @@ struct PendingConsoleResult {
 // What the node back end reads of the application each frame. An empty function stands for
 // an absent object (no node process, no miner, no light-wallet log), whose steps are skipped.
 struct FullNodeConsoleSources {
-    std::function<rpc::RPCClient*()> client;
-    std::function<rpc::RPCWorker*()> worker;
+    // The console's node: its client and worker, either of which may be absent.
+    std::function<services::NodeRequests()> node;
     std::function<bool()> walletConnected;
     // Node process: state (0 stopped, 1 starting, 2 running, 3 stopping, 4 error), last error.
     std::function<std::int32_t()> daemonState;
@@ -41,8 +37,8 @@ struct FullNodeConsoleSources {
     std::function<std::pair<std::int64_t, std::vector<std::string>>(std::int64_t lastCount)> logLines;
 };
 
-// The console back end of a full node: lines go to the node as raw JSON-RPC calls on the
-// console RPC worker; node, miner and connection events become console lines.
+// The console back end of a full node: lines go to the node as raw JSON-RPC calls through the
+// node service on the console RPC worker; node, miner and connection events become console lines.
 class FullNodeConsoleExecutor : public ConsoleCommandExecutor {
 public:
     explicit FullNodeConsoleExecutor(FullNodeConsoleSources sources);
@@ -61,6 +57,7 @@ public:
     ConsoleStatusLabel statusLabel() override;
 
 private:
+    services::NodeRequests node() const;
     void queueResult(std::string text, bool isError);
 
     FullNodeConsoleSources sources_;

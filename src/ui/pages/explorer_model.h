@@ -2,16 +2,11 @@
 
 #include <cstdint>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "data/explorer_block_cache.h"
-
 // The explorer page's rules, apart from its drawing: which heights a page shows, when a missing
-// block is asked for again, what a node answer must look like, and what a search query means.
+// block is asked for again, and what a search query means.
 namespace zentara::ui {
 
 // "1023 B", "1.00 KB", "1.00 MB".
@@ -51,35 +46,6 @@ private:
     };
     std::map<int, Entry> entries_;
 };
-
-// A recent-blocks answer: an object with the height asked and the hash `getblockhash` gave;
-// none otherwise.
-std::optional<ExplorerBlockCache::Block> ParseRecentBlock(const nlohmann::json& block, int height,
-                                                          const std::string& hash);
-
-struct ExplorerBlockDetail {
-    int height = 0;
-    std::string hash;
-    int64_t time = 0;
-    int confirmations = 0;
-    int size = 0;
-    double difficulty = 0;
-    std::string bits;
-    std::string merkleRoot;
-    std::string previousHash;
-    std::string nextHash;
-    std::vector<std::string> txids;
-};
-// The detail dialog's block; none when the answer is not a block object of `height`.
-std::optional<ExplorerBlockDetail> ParseBlockDetail(const nlohmann::json& block, int height);
-
-// One output of a transaction detail: its index, value and addresses (empty for a shielded one).
-struct ExplorerTxOutput {
-    int n = 0;
-    double value = 0;
-    std::vector<std::string> addresses;
-};
-std::vector<ExplorerTxOutput> ParseTxOutputs(const nlohmann::json& tx);
 
 // Seconds since `blockTime`, never negative, as "%lld sec ago", "min ago", "hr ago" or "days ago"
 // (the format keys of the text table).

@@ -17,7 +17,6 @@
 #include "ui/widgets/glass_panel.h"
 #include "ui/widgets/notifications.h"
 #include "ui/widgets/overlay_dialog.h"
-#include "ui/widgets/page_states.h"
 #include "ui/widgets/responsive.h"
 #include "ui/render/scroll_fade.h"
 #include "ui/widgets/text_widgets.h"
@@ -55,8 +54,6 @@ void copyToClipboard(const std::string& text) {
 }
 
 }  // namespace
-
-ExplorerPageState& ExplorerState() { return CurrentPageStates().get<ExplorerPageState>(); }
 
 std::string FitTextToWidth(const std::string& text, ImFont* font, float maxWidth) {
     if (!font) font = ImGui::GetFont();
@@ -292,7 +289,7 @@ void RenderExplorerSearchBar(ExplorerPageHost& host, float width) {
     const int chainHeight = host.state().blocks;
     const auto commit = [&] {
         if (CommitExplorerQuery(page.search, page.query, chainHeight, ExplorerConnected(host)) == ExplorerCommit::LookUpHash &&
-            host.explorerWorker()) {
+            host.explorerNode().hasWorker()) {
             page.searchBusy = true;
             navigateToHash(host, page.query);
         }
@@ -324,7 +321,7 @@ void RenderExplorerSearchBar(ExplorerPageHost& host, float width) {
         std::snprintf(line, sizeof line, "%s %s", tr("explorer_txid"), txid.c_str());
         Typography::instance().textColored(TypeStyle::Caption, palette.onSurfaceMedium, tr("explorer_mempool"));
         ImGui::TextWrapped("%s", line);
-        for (const ExplorerTxOutput& out : ParseTxOutputs(page.mempoolTx)) {
+        for (const services::ExplorerTxOutput& out : services::ParseTxOutputs(page.mempoolTx)) {
             ImGui::Text("[%d] %s  %.8f ZNTA", out.n, out.addresses.empty() ? tr("shielded") : out.addresses.front().c_str(),
                         out.value);
         }
@@ -501,7 +498,7 @@ void RenderBlockDetailModal(ExplorerPageHost& host) {
     options.height = metric("detail-max-height", 560.0f);
     options.idSuffix = "ExplorerDetail";
     if (!BeginOverlayDialog(options)) return;
-    const ExplorerBlockDetail& block = page.detail;
+    const services::ExplorerBlockDetail& block = page.detail;
     char text[160];
     std::snprintf(text, sizeof text, "%s #%d", tr("explorer_block_height"), block.height);
     Typography::instance().textColored(TypeStyle::H5, palette.onSurface, text);
@@ -591,7 +588,7 @@ void RenderBlockDetailModal(ExplorerPageHost& host) {
                 page.expandedRow = -1;
             } else {
                 page.expandedRow = static_cast<int>(i);
-                if (host.explorerWorker() && host.explorerClient()) fetchTxDetail(host, txid);
+                fetchTxDetail(host, txid);
             }
         }
         if (rightClicked) copyToClipboard(txid);
@@ -611,10 +608,10 @@ void RenderBlockDetailModal(ExplorerPageHost& host) {
                     Typography::instance().textColored(TypeStyle::Caption, palette.onSurfaceMedium, text);
                 }
                 if (page.txDetail.is_object() && page.txDetail.contains("vout") && page.txDetail["vout"].is_array()) {
-                    const auto outputs = ParseTxOutputs(page.txDetail);
+                    const auto outputs = services::ParseTxOutputs(page.txDetail);
                     std::snprintf(text, sizeof text, "%s (%d):", tr("explorer_tx_outputs"), static_cast<int>(outputs.size()));
                     Typography::instance().textColored(TypeStyle::Caption, palette.onSurfaceMedium, text);
-                    for (const ExplorerTxOutput& out : outputs) {
+                    for (const services::ExplorerTxOutput& out : outputs) {
                         const std::string address =
                             FitTextToWidth(out.addresses.empty() ? std::string(tr("shielded")) : out.addresses.front(),
                                            PageStyleFont(TypeStyle::Body2), ImGui::GetContentRegionAvail().x * 0.5f);

@@ -1,40 +1,13 @@
 #include "ui/pages/explorer_requests.h"
 
 #include <algorithm>
-#include <chrono>
-#include <exception>
-#include <stdexcept>
 #include <utility>
-
-#include "i18n/i18n.h"
-#include "rpc/rpc_client.h"
-#include "rpc/rpc_trace.h"
-#include "rpc/rpc_worker.h"
 
 namespace zentara::ui {
 
 using json = nlohmann::json;
 
-bool ExplorerConnected(ExplorerPageHost& host) {
-    const rpc::RPCClient* client = host.explorerClient();
-    return client && client->isConnected();
-}
-
-double ExplorerNow() {
-    if (const auto& clock = ExplorerState().clock) return clock();
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-std::optional<ExplorerBlockCache::Block> FetchRecentBlock(rpc::RPCClient& client, int height) {
-    try {
-        rpc::RpcSourceScope source("Explorer tab / Recent blocks");
-        const json hash = client.call("getblockhash", json::array({height}));
-        if (hash.is_string()) return ParseRecentBlock(client.call("getblock", json::array({hash})), height, hash.get<std::string>());
-    } catch (const std::exception&) {
-    }
-    return std::nullopt;
-}
+bool ExplorerConnected(ExplorerPageHost& host) { return host.explorerNode().connected(); }
 
 void ApplyRecentBlock(ExplorerPageState& page, int height, const std::optional<ExplorerBlockCache::Block>& row,
                       double now) {
@@ -46,34 +19,10 @@ void ApplyRecentBlock(ExplorerPageState& page, int height, const std::optional<E
     }
 }
 
-ExplorerMempoolSummary FetchMempoolSummary(rpc::RPCClient& client) {
-    ExplorerMempoolSummary summary;
-    try {
-        rpc::RpcSourceScope source("Explorer tab / Mempool summary");
-        const json info = client.call("getmempoolinfo", json::array());
-        if (info.is_object()) {
-            if (info.contains("size") && info["size"].is_number_integer()) summary.size = info["size"].get<int>();
-            if (info.contains("bytes") && info["bytes"].is_number_integer()) summary.bytes = info["bytes"].get<int64_t>();
-        }
-    } catch (const std::exception&) {
-    }
-    return summary;
-}
-
-void ApplyMempoolSummary(ExplorerPageState& page, const ExplorerMempoolSummary& summary) {
+void ApplyMempoolSummary(ExplorerPageState& page, const services::ExplorerMempoolSummary& summary) {
     page.mempoolLoading = false;
     page.mempoolSize = summary.size;
     page.mempoolBytes = summary.bytes;
-}
-
-std::string FetchBlockHashAt(rpc::RPCClient& client, int height) {
-    try {
-        rpc::RpcSourceScope source("Explorer tab / Cache validation");
-        const json hash = client.call("getblockhash", json::array({height}));
-        if (hash.is_string()) return hash.get<std::string>();
-    } catch (const std::exception&) {
-    }
-    return {};
 }
 
 void ApplyCacheValidation(ExplorerPageState& page, const ExplorerBlockCache::TipCheck& check,
@@ -83,36 +32,7 @@ void ApplyCacheValidation(ExplorerPageState& page, const ExplorerBlockCache::Tip
     if (!nodeHash.empty() && nodeHash != check.storedHash) page.retry.clear();
 }
 
-ExplorerHashLookup LookUpExplorerHash(rpc::RPCClient& client, const std::string& hash) {
-    ExplorerHashLookup lookup;
-    try {
-        rpc::RpcSourceScope source("Explorer tab / Search");
-        lookup.block = client.call("getblock", json::array({hash}));
-        lookup.blockFound = lookup.block.is_object();
-    } catch (const std::exception&) {
-        try {
-            rpc::RpcSourceScope source("Explorer tab / Search");
-            lookup.tx = client.call("getrawtransaction", json::array({hash, 1}));
-            lookup.txFound = lookup.tx.is_object();
-        } catch (const std::exception&) {
-        }
-    }
-    // A transaction in a block opens that block's detail: its height comes from its hash.
-    const json& tx = lookup.tx;
-    if (lookup.txFound && tx.contains("blockhash") && tx["blockhash"].is_string()) {
-        try {
-            rpc::RpcSourceScope source("Explorer tab / Search");
-            const json answer = client.call("getblock", json::array({tx["blockhash"]}));
-            if (answer.is_object() && answer.contains("height") && answer["height"].is_number_integer()) {
-                lookup.owner = ParseBlockDetail(answer, answer["height"].get<int>());
-            }
-        } catch (const std::exception&) {
-        }
-    }
-    return lookup;
-}
-
-void ApplyHashLookup(ExplorerPageState& page, const ExplorerHashLookup& lookup, const std::string& hash) {
+void ApplyHashLookup(ExplorerPageState& page, const services::ExplorerHashLookup& lookup, const std::string& hash) {
     page.searchBusy = false;
     if (lookup.blockFound) {
         const auto height = lookup.block.find("height");
@@ -136,7 +56,7 @@ void ApplyHashLookup(ExplorerPageState& page, const ExplorerHashLookup& lookup, 
         page.detailOpen = false;
         return;
     }
-    const ExplorerBlockDetail& owner = *lookup.owner;
+    const services::ExplorerBlockDetail& owner = *lookup.owner;
     page.mempoolTx = nullptr;
     page.search.targetHeight = owner.height;
     page.search.pageIndex = 0;
@@ -146,24 +66,7 @@ void ApplyHashLookup(ExplorerPageState& page, const ExplorerHashLookup& lookup, 
     page.expandedRow = it == owner.txids.end() ? -1 : static_cast<int>(it - owner.txids.begin());
 }
 
-ExplorerBlockDetailReply FetchExplorerBlockDetail(rpc::RPCClient& client, int height) {
-    ExplorerBlockDetailReply reply;
-    json block;
-    try {
-        rpc::RpcSourceScope source("Explorer tab / Block detail");
-        const json hash = client.call("getblockhash", json::array({height}));
-        if (!hash.is_string()) throw std::runtime_error(tr("explorer_invalid_response"));
-        block = client.call("getblock", json::array({hash}));
-    } catch (const std::exception& e) {
-        reply.error = e.what();
-        return reply;
-    }
-    reply.detail = ParseBlockDetail(block, height);
-    if (!reply.detail) reply.error = tr("explorer_invalid_response");
-    return reply;
-}
-
-void ApplyBlockDetail(ExplorerPageState& page, const ExplorerBlockDetailReply& reply) {
+void ApplyBlockDetail(ExplorerPageState& page, const services::ExplorerBlockDetailReply& reply) {
     const bool wasLoading = page.detailLoading;
     page.detailLoading = false;
     page.searchBusy = false;
@@ -180,43 +83,37 @@ void ApplyBlockDetail(ExplorerPageState& page, const ExplorerBlockDetailReply& r
     page.search.status.clear();
 }
 
-json FetchExplorerTransaction(rpc::RPCClient& client, const std::string& txid) {
-    try {
-        rpc::RpcSourceScope source("Explorer tab / Transaction detail");
-        return client.call("getrawtransaction", json::array({txid, 1}));
-    } catch (const std::exception&) {
-        return nullptr;
-    }
-}
-
 void ApplyTransaction(ExplorerPageState& page, const json& tx) {
     page.txLoading = false;
     page.txDetail = tx;
 }
 
+namespace {
+
+// The explorer asks only where both the worker and the client are there.
+bool canAsk(const services::NodeRequests& node) { return node.hasWorker() && node.hasClient(); }
+
+}  // namespace
+
 bool fetchRecentBlock(ExplorerPageHost& host, int height) {
     ExplorerPageState& page = ExplorerState();
-    rpc::RPCWorker* worker = host.explorerWorker();
-    rpc::RPCClient* client = host.explorerClient();
-    if (height <= 0 || !worker || !client) return false;
+    const services::NodeRequests node = host.explorerNode();
+    if (height <= 0 || !canAsk(node)) return false;
     if (page.pendingHeights.contains(height) || !page.retry.due(height, ExplorerNow())) return false;
     page.pendingHeights.insert(height);
-    worker->post([client, height]() -> rpc::RPCWorker::MainCallback {
-        std::optional<ExplorerBlockCache::Block> row = FetchRecentBlock(*client, height);
-        return [height, row = std::move(row)] { ApplyRecentBlock(ExplorerState(), height, row, ExplorerNow()); };
+    node.recentBlock(height, [height](const std::optional<ExplorerBlockCache::Block>& row) {
+        ApplyRecentBlock(ExplorerState(), height, row, ExplorerNow());
     });
     return true;
 }
 
 void fetchMempoolInfo(ExplorerPageHost& host) {
     ExplorerPageState& page = ExplorerState();
-    rpc::RPCWorker* worker = host.explorerWorker();
-    rpc::RPCClient* client = host.explorerClient();
-    if (!worker || !client) return;
+    const services::NodeRequests node = host.explorerNode();
+    if (!canAsk(node)) return;
     page.mempoolLoading = true;
-    worker->post([client]() -> rpc::RPCWorker::MainCallback {
-        const ExplorerMempoolSummary summary = FetchMempoolSummary(*client);
-        return [summary] { ApplyMempoolSummary(ExplorerState(), summary); };
+    node.mempoolSummary([](const services::ExplorerMempoolSummary& summary) {
+        ApplyMempoolSummary(ExplorerState(), summary);
     });
 }
 
@@ -224,54 +121,40 @@ void validateRecentBlockCache(ExplorerPageHost& host, const WalletState& state) 
     ExplorerPageState& page = ExplorerState();
     if (page.validating) return;
     const ExplorerBlockCache::TipCheck check = page.cache.reconcileTip(state.blocks, state.bestBlockHash);
-    rpc::RPCWorker* worker = host.explorerWorker();
-    rpc::RPCClient* client = host.explorerClient();
-    if (!check.needsCheck || !worker || !client || !client->isConnected()) return;
+    const services::NodeRequests node = host.explorerNode();
+    if (!check.needsCheck || !canAsk(node) || !node.connected()) return;
     page.validating = true;
     const int chainHeight = state.blocks;
     const std::string bestHash = state.bestBlockHash;
-    worker->post([client, check, chainHeight, bestHash]() -> rpc::RPCWorker::MainCallback {
-        std::string answer = FetchBlockHashAt(*client, check.storedHeight);
-        return [check, answer = std::move(answer), chainHeight, bestHash] {
-            ApplyCacheValidation(ExplorerState(), check, answer, chainHeight, bestHash);
-        };
+    node.blockHashAt(check.storedHeight, [check, chainHeight, bestHash](const std::string& answer) {
+        ApplyCacheValidation(ExplorerState(), check, answer, chainHeight, bestHash);
     });
 }
 
 void navigateToHash(ExplorerPageHost& host, const std::string& hash) {
-    rpc::RPCWorker* worker = host.explorerWorker();
-    rpc::RPCClient* client = host.explorerClient();
-    if (!worker || !client) return;
-    worker->post([client, hash]() -> rpc::RPCWorker::MainCallback {
-        ExplorerHashLookup lookup = LookUpExplorerHash(*client, hash);
-        return [lookup = std::move(lookup), hash] { ApplyHashLookup(ExplorerState(), lookup, hash); };
+    host.explorerNode().lookUpHash(hash, [hash](const services::ExplorerHashLookup& lookup) {
+        ApplyHashLookup(ExplorerState(), lookup, hash);
     });
 }
 
 void fetchBlockDetail(ExplorerPageHost& host, int height) {
     ExplorerPageState& page = ExplorerState();
-    rpc::RPCWorker* worker = host.explorerWorker();
-    rpc::RPCClient* client = host.explorerClient();
-    if (!worker || !client || height <= 0) return;
+    const services::NodeRequests node = host.explorerNode();
+    if (!canAsk(node) || height <= 0) return;
     page.detailLoading = true;
     page.searchBusy = true;
-    worker->post([client, height]() -> rpc::RPCWorker::MainCallback {
-        ExplorerBlockDetailReply reply = FetchExplorerBlockDetail(*client, height);
-        return [reply = std::move(reply)] { ApplyBlockDetail(ExplorerState(), reply); };
+    node.blockDetail(height, [](const services::ExplorerBlockDetailReply& reply) {
+        ApplyBlockDetail(ExplorerState(), reply);
     });
 }
 
 void fetchTxDetail(ExplorerPageHost& host, const std::string& txid) {
-    rpc::RPCWorker* worker = host.explorerWorker();
-    rpc::RPCClient* client = host.explorerClient();
-    if (!worker || !client) return;
+    const services::NodeRequests node = host.explorerNode();
+    if (!canAsk(node)) return;
     ExplorerPageState& page = ExplorerState();
     page.txLoading = true;
     page.txDetail = nullptr;
-    worker->post([client, txid]() -> rpc::RPCWorker::MainCallback {
-        json tx = FetchExplorerTransaction(*client, txid);
-        return [tx = std::move(tx)] { ApplyTransaction(ExplorerState(), tx); };
-    });
+    node.transaction(txid, [](const json& tx) { ApplyTransaction(ExplorerState(), tx); });
 }
 
 void FetchMissingBlocks(ExplorerPageHost& host, const ExplorerPage& page) {

@@ -6,7 +6,6 @@
 
 #include "i18n/i18n.h"
 #include "i18n/text_format.h"
-#include "ui/pages/mining_page.h"
 #include "ui/widgets/page_states.h"
 
 namespace zentara::ui {
@@ -171,17 +170,6 @@ MiningBenchmarkStep StepMiningBenchmark(MiningBenchmark& b, float deltaSeconds, 
 MiningBenchmark& MiningBenchmarkRecord() { return CurrentPageStates().get<MiningBenchmark>(); }
 
 bool IsMiningBenchmarkRunning() { return MiningBenchmarkRecord().isRunning(); }
-
-void CancelMiningBenchmark(MiningPageHost* host) {
-    MiningBenchmark& benchmark = MiningBenchmarkRecord();
-    if (!benchmark.isRunning()) return;
-    const bool restart = benchmark.restartAfter;
-    const int saved = benchmark.savedThreads;
-    benchmark.reset();
-    if (!host) return;
-    host->stopPoolMining();
-    if (restart && saved > 0) host->startPoolMining(saved);
-}
 
 std::string BenchmarkProgressText(const MiningBenchmark& b) {
     const char* key = "mining_benchmark_testing";

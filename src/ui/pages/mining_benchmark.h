@@ -8,8 +8,6 @@
 // returns requests; the page carries them out.
 namespace zentara::ui {
 
-class MiningPageHost;
-
 struct MiningBenchmark {
     enum State : int { Idle = 0, StartStep = 1, Stabilizing = 2, Measuring = 3, StepDone = 4, Cooling = 5, Done = 6 };
     struct Result {
@@ -61,9 +59,6 @@ MiningBenchmarkStep StepMiningBenchmark(MiningBenchmark& benchmark, float deltaS
 // The page's one benchmark record.
 MiningBenchmark& MiningBenchmarkRecord();
 bool IsMiningBenchmarkRunning();
-// Leaving the page mid-run, as the cancel button: the miner is stopped and started again with
-// the count from before only when it ran before.
-void CancelMiningBenchmark(MiningPageHost* host);
 
 // "Testing 2/9 (9t) ~5m12s".
 std::string BenchmarkProgressText(const MiningBenchmark& benchmark);

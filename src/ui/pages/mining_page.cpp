@@ -233,6 +233,17 @@ void PressBenchmarkStart(MiningPageHost& host, MiningPageState& page, int maximu
     benchmark.state = MiningBenchmark::StartStep;
 }
 
+void CancelMiningBenchmark(MiningPageHost* host) {
+    MiningBenchmark& benchmark = MiningBenchmarkRecord();
+    if (!benchmark.isRunning()) return;
+    const bool restart = benchmark.restartAfter;
+    const int saved = benchmark.savedThreads;
+    benchmark.reset();
+    if (!host) return;
+    host->stopPoolMining();
+    if (restart && saved > 0) host->startPoolMining(saved);
+}
+
 void PressBenchmarkCancel(MiningPageHost& host) {
     MiningBenchmark& benchmark = MiningBenchmarkRecord();
     host.stopPoolMining();

@@ -101,6 +101,10 @@ void SavePayoutAddress(::zentara::Settings& settings, const std::string& payout)
 
 void RenderMiningTab(MiningPageHost& host);
 
+// Leaving the page mid-run, as the cancel button: the benchmark ends, and the miner is stopped
+// and started again with the count from before only when it ran before.
+void CancelMiningBenchmark(MiningPageHost* host);
+
 // What the panels share of one frame.
 struct MiningFrame {
     MiningPageHost* host = nullptr;

@@ -52,6 +52,18 @@ std::string formatTimeOfDay(int64_t time, bool withSeconds) {
     return formatLocal(time, pattern, kTimeOfDayBuffer);
 }
 
+std::string formatLocalTime(int64_t seconds, const char* format) {
+    const auto t = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    if (!localtime_r(&t, &local)) {
+        const std::time_t zero = 0;
+        gmtime_r(&zero, &local);
+    }
+    char buffer[96] = {};
+    if (std::strftime(buffer, sizeof buffer, format, &local) == 0) return {};
+    return buffer;
+}
+
 Age ageBeforeNow(int64_t time) {
     const int64_t age = std::max<int64_t>(0, static_cast<int64_t>(std::time(nullptr)) - time);
     if (age < kMinute) return {age, AgeUnit::Seconds};

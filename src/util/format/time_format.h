@@ -17,6 +17,11 @@ std::string formatDateTime(int64_t time, bool withSeconds);
 // Local time of day, "13:05[:09]" or "01:05[:09] PM"; empty as formatDateTime.
 std::string formatTimeOfDay(int64_t time, bool withSeconds);
 
+// `format` (strftime) over the local time of `seconds`, whatever the clock setting, for file
+// names and file headers; the epoch in UTC when the platform cannot convert the time, empty when
+// the text does not fit 95 bytes.
+std::string formatLocalTime(int64_t seconds, const char* format = "%Y-%m-%d %H:%M:%S");
+
 // How long before now `time` was, in the largest unit that fits: seconds below a minute, then
 // whole minutes, hours and days. A future time counts as now. The texts for it, "5 minutes ago"
 // and "5m ago" in the user's language, are in i18n/relative_time.h.

@@ -19,24 +19,24 @@ protected:
 
 TEST_F(NodeLookups, ValidationTrimsAndPicksTheMethodByFirstCharacter) {
     const std::string zaddr = call("z_getnewaddress", {"sapling"});
-    const AddressVerdict shielded = ValidateAddressOnNode(&client_, "  " + zaddr + "\n");
+    const services::AddressVerdict shielded = services::ValidateAddressOnNode(&client_, "  " + zaddr + "\n");
     EXPECT_TRUE(shielded.valid);
     EXPECT_TRUE(shielded.mine);
     EXPECT_TRUE(shielded.shielded);
     ASSERT_EQ(callsOf("z_validateaddress").size(), 1u);
     EXPECT_EQ(callsOf("z_validateaddress")[0], json::array({zaddr}));
 
-    const AddressVerdict blank = ValidateAddressOnNode(&client_, "   ");
+    const services::AddressVerdict blank = services::ValidateAddressOnNode(&client_, "   ");
     EXPECT_FALSE(blank.valid);
     EXPECT_EQ(callsOf("validateaddress").back(), json::array({""}));
 
     sim_->fault({{"method", "validateaddress"}, {"times", 1}, {"result", {{"isvalid", true}}}});
-    const AddressVerdict notMine = ValidateAddressOnNode(&client_, "t1whatever");
+    const services::AddressVerdict notMine = services::ValidateAddressOnNode(&client_, "t1whatever");
     EXPECT_TRUE(notMine.valid);
     EXPECT_FALSE(notMine.mine);
 
     sim_->fault({{"method", "validateaddress"}, {"times", 1}, {"result", {{"isvalid", "yes"}}}});
-    EXPECT_FALSE(ValidateAddressOnNode(&client_, "t1whatever").error.empty());
+    EXPECT_FALSE(services::ValidateAddressOnNode(&client_, "t1whatever").error.empty());
 }
 
 TEST_F(NodeLookups, LateValidationAfterPasteIsDropped) {
@@ -64,7 +64,7 @@ TEST_F(NodeLookups, LateValidationAfterPasteIsDropped) {
 }
 
 TEST_F(NodeLookups, BlockLookupReadsFactsAndRefusesMistypedBlocks) {
-    const BlockLookup found = LookUpBlock(&client_, 5);
+    const services::BlockLookup found = services::LookUpBlock(&client_, 5);
     ASSERT_TRUE(found.error.empty()) << found.error;
     EXPECT_EQ(found.facts.hash, call("getblockhash", {5}));
     EXPECT_FALSE(found.facts.previousHash.empty());
@@ -84,13 +84,13 @@ TEST_F(NodeLookups, BlockLookupReadsFactsAndRefusesMistypedBlocks) {
     };
     for (const Case& c : cases) {
         sim_->fault(c.fault);
-        EXPECT_EQ(LookUpBlock(&client_, 5).error, c.error);
+        EXPECT_EQ(services::LookUpBlock(&client_, 5).error, c.error);
     }
     sim_->fault({{"method", "getblock"}, {"times", 1}, {"result", {{"hash", "ab"}, {"time", "noon"}}}});
-    EXPECT_EQ(LookUpBlock(&client_, 5).error.rfind("Error: ", 0), 0u);
+    EXPECT_EQ(services::LookUpBlock(&client_, 5).error.rfind("Error: ", 0), 0u);
 
     json block = {{"hash", "ab"}, {"tx", "not an array"}, {"size", 1025}, {"time", 12.9}};
-    const BlockFacts facts = ReadBlockFacts(block);
+    const services::BlockFacts facts = services::ReadBlockFacts(block);
     EXPECT_EQ(facts.transactions, 0);
     EXPECT_EQ(facts.time, 12);
     EXPECT_EQ(BlockSizeText(1024), "1024 bytes");

@@ -51,7 +51,7 @@ TEST_F(ShieldDialogNode, ScopeCountsOnlySpendableConfirmedInputs) {
     fund(4.0, 1, false, true);
     fund(3.0, 2, true);
     fund(8.0, 0);  // last: a later funding would mine it
-    const ShieldScope scope = CountShieldScope(&client_);
+    const services::ShieldScope scope = services::CountShieldScope(&client_);
     EXPECT_TRUE(scope.error.empty()) << scope.error;
     EXPECT_EQ(scope.transparentInputs, 2);
     EXPECT_DOUBLE_EQ(scope.transparentTotal, 3.0);
@@ -163,9 +163,9 @@ TEST_F(ShieldDialogNode, FailedScopeLoadWaitsBeforeAskingAgain) {
 }
 
 TEST(ShieldDialogRules, MergeSourcesAndBounds) {
-    EXPECT_EQ(MergeSources(0), json::array({"ANY_TADDR"}));
-    EXPECT_EQ(MergeSources(1), json::array({"ANY_SAPLING"}));
-    EXPECT_EQ(MergeSources(2), json::array({"*"}));
+    EXPECT_EQ(services::MergeSources(0), json::array({"ANY_TADDR"}));
+    EXPECT_EQ(services::MergeSources(1), json::array({"ANY_SAPLING"}));
+    EXPECT_EQ(services::MergeSources(2), json::array({"*"}));
     ShieldDialog::open(ShieldDialog::Mode::Merge);
     ShieldDialog::setFee(-1);
     EXPECT_EQ(ShieldDialog::fee(), 0.0);

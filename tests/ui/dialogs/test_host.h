@@ -15,8 +15,7 @@ class DialogTestHost : public ui::DialogHost {
 public:
     const WalletState& state() const override { return wallet; }
     ::zentara::Settings* settings() const override { return nullptr; }
-    rpc::RPCClient* rpcClient() const override { return client; }
-    rpc::RPCWorker* rpcWorker() const override { return worker; }
+    services::NodeRequests node() const override { return {client, worker}; }
     AddressBook& addressBook() override { return book; }
     std::function<void(const std::string&)> operationTracker() override {
         return [this](const std::string& operationId) { tracked.push_back(operationId); };

@@ -19,7 +19,6 @@ namespace zentara::ui {
 namespace {
 
 namespace fs = std::filesystem;
-using WalletFile = WalletsDialog::WalletFile;
 
 std::string readAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -181,8 +180,8 @@ TEST(NewWalletNames, ATypedNameIsRefusedWhenInvalidOrTakenByAnythingThere) {
     }
 }
 
-std::vector<WalletsDialog::ProbeJob> walletJobs(const fs::path& folder, int count) {
-    std::vector<WalletsDialog::ProbeJob> jobs;
+std::vector<WalletProbeJob> walletJobs(const fs::path& folder, int count) {
+    std::vector<WalletProbeJob> jobs;
     for (int i = 0; i < count; ++i) {
         const std::string path = (folder / ("wallet-" + std::to_string(i) + ".dat")).string();
         test::writeWalletDat(path, {{"tx", "t", "x"}}, "main", false);
@@ -192,8 +191,8 @@ std::vector<WalletsDialog::ProbeJob> walletJobs(const fs::path& folder, int coun
 }
 
 TEST(WalletProbes, NoWorkerOutlivesItsRunner) {
-    const std::vector<WalletsDialog::ProbeJob> jobs = walletJobs(test::makeTempDir("probe-owner"), 40);
-    std::shared_ptr<WalletsDialog::ProbeBatch> batch;
+    const std::vector<WalletProbeJob> jobs = walletJobs(test::makeTempDir("probe-owner"), 40);
+    std::shared_ptr<WalletProbeBatch> batch;
     {
         WalletProbeRunner runner;
         batch = runner.start(jobs.size(), jobs, false);
@@ -206,7 +205,7 @@ TEST(WalletProbes, NoWorkerOutlivesItsRunner) {
 }
 
 TEST(WalletProbes, ASupersededRunIsJoinedOnceItStopsAndTheCurrentOneFillsEveryRow) {
-    const std::vector<WalletsDialog::ProbeJob> jobs = walletJobs(test::makeTempDir("probe-reap"), 40);
+    const std::vector<WalletProbeJob> jobs = walletJobs(test::makeTempDir("probe-reap"), 40);
     WalletProbeRunner runner;
     const auto first = runner.start(jobs.size(), jobs, false);
     const auto second = runner.start(jobs.size(), jobs, false);
@@ -220,7 +219,7 @@ TEST(WalletProbes, ASupersededRunIsJoinedOnceItStopsAndTheCurrentOneFillsEveryRo
     runner.reap();
     EXPECT_EQ(runner.workerCount(), 0u);
     std::lock_guard<std::mutex> lock(second->mutex);
-    for (const WalletsDialog::ProbeResult& result : second->results) EXPECT_EQ(result.recognised, 1);
+    for (const WalletProbeResult& result : second->results) EXPECT_EQ(result.recognised, 1);
 
     // An empty list starts no worker at all, and an inline run is done on return.
     EXPECT_TRUE(runner.start(0, {}, false)->finished.load());

@@ -24,8 +24,7 @@ protected:
 
     FullNodeConsoleSources sources() {
         FullNodeConsoleSources s;
-        s.client = [this] { return &client_; };
-        s.worker = [this] { return &worker_; };
+        s.node = [this] { return services::NodeRequests(&client_, &worker_); };
         return s;
     }
 

@@ -5,8 +5,6 @@
 namespace zentara::ui {
 namespace {
 
-using json = nlohmann::json;
-
 TEST(ExplorerModel, BlockSizes) {
     EXPECT_EQ(FormatBlockSize(1023), "1023 B");
     EXPECT_EQ(FormatBlockSize(1024), "1.00 KB");
@@ -50,46 +48,6 @@ TEST(ExplorerModel, AFailedHeightWaitsLongerEachTime) {
     EXPECT_GE(asks, 3);
     retry.succeeded(7);
     EXPECT_TRUE(retry.due(7, 5.0));
-}
-
-TEST(ExplorerModel, AnswersMustBeTheBlockAsked) {
-    const json good = {{"height", 5}, {"hash", "ab"}, {"time", 100}, {"size", 2000}, {"difficulty", 1.5},
-                       {"tx", {"t1", "t2"}}};
-    const auto row = ParseRecentBlock(good, 5, "ab");
-    ASSERT_TRUE(row);
-    EXPECT_EQ(row->tx_count, 2);
-    EXPECT_EQ(row->size, 2000);
-    EXPECT_TRUE(ParseRecentBlock(json{{"height", 5}, {"hash", "ab"}}, 5, "ab"));  // no tx: 0 transactions
-    const json bad[] = {
-        42, json::array(), nullptr,
-        {{"height", 6}, {"hash", "ab"}},
-        {{"height", 5}, {"hash", "cd"}},
-        {{"height", "5"}, {"hash", "ab"}},
-        {{"height", 5}, {"hash", "ab"}, {"size", "big"}},
-        {{"height", 5}, {"hash", "ab"}, {"time", 1.5}},
-    };
-    for (const json& answer : bad) EXPECT_FALSE(ParseRecentBlock(answer, 5, "ab")) << answer.dump();
-
-    EXPECT_FALSE(ParseBlockDetail(42, 5));
-    EXPECT_FALSE(ParseBlockDetail(json{{"height", 5}, {"hash", "ab"}, {"bits", 7}}, 5));
-    json many = {{"height", 5}, {"hash", "ab"}, {"nextblockhash", "cd"}, {"tx", json::array()}};
-    for (int i = 0; i < 250; ++i) many["tx"].push_back("t" + std::to_string(i));
-    const auto detail = ParseBlockDetail(many, 5);
-    ASSERT_TRUE(detail);
-    EXPECT_EQ(detail->txids.size(), 250u);
-    EXPECT_EQ(detail->nextHash, "cd");
-}
-
-TEST(ExplorerModel, TransactionOutputs) {
-    const json tx = {{"size", 300},
-                     {"vout", {{{"n", 0}, {"value", 1.5}, {"scriptPubKey", {{"addresses", {"t1abc"}}}}},
-                               {{"n", 1}, {"value", 0.1}},
-                               {{"n", 2}, {"value", 0.2}, {"scriptPubKey", {{"addresses", json::array()}}}}}}};
-    const auto outputs = ParseTxOutputs(tx);
-    ASSERT_EQ(outputs.size(), 3u);
-    EXPECT_EQ(outputs[0].addresses, std::vector<std::string>{"t1abc"});
-    EXPECT_TRUE(outputs[1].addresses.empty());
-    EXPECT_TRUE(ParseTxOutputs(42).empty());
 }
 
 TEST(ExplorerModel, TimeAgo) {

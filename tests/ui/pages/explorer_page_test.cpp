@@ -22,8 +22,7 @@ using json = nlohmann::json;
 class SimHost : public ExplorerPageHost {
 public:
     const WalletState& state() const override { return state_; }
-    rpc::RPCWorker* explorerWorker() override { return &worker_; }
-    rpc::RPCClient* explorerClient() override { return &client_; }
+    services::NodeRequests explorerNode() override { return {&client_, &worker_}; }
 
     WalletState state_;
     rpc::RPCWorker worker_;

@@ -1,6 +1,5 @@
-// The mining page over a scripted host, headless: the benchmark's steps on an injected clock
-// and hash-rate feed, the commit of the pool settings, the payout auto-fill, the refresh, and
-// what leaving the page does to a running benchmark.
+// The mining page over a scripted host, headless: the commit of the pool settings, the payout
+// auto-fill, the refresh, and what starting, ending and leaving the page do to the benchmark.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -76,93 +75,6 @@ protected:
     Settings settings_;
     ScriptedHost host_;
 };
-
-// Runs the benchmark's frames at 10 per second with the given rate per candidate.
-template <class Rate>
-std::vector<MiningBenchmarkStep> runBenchmark(MiningBenchmark& b, Rate rate, int maxFrames = 200000) {
-    std::vector<MiningBenchmarkStep> steps;
-    for (int i = 0; i < maxFrames && b.isRunning(); ++i) steps.push_back(StepMiningBenchmark(b, 0.1f, rate(b)));
-    return steps;
-}
-
-TEST(MiningBenchmarkSteps, CandidatesEstimateAndProgress) {
-    MiningBenchmark b;
-    b.buildCandidates(16);
-    EXPECT_EQ(b.candidates, (std::vector<int>{8, 9, 10, 11, 12, 13, 14, 15, 16}));
-    EXPECT_FLOAT_EQ(b.totalEstimatedSeconds(), 2065);
-    b.buildCandidates(3);
-    EXPECT_EQ(b.candidates, (std::vector<int>{1, 2, 3}));
-    b.buildCandidates(4);
-    EXPECT_EQ(b.candidates, (std::vector<int>{2, 3, 4}));
-    b.buildCandidates(1);
-    EXPECT_EQ(b.candidates, std::vector<int>{1});
-    EXPECT_FALSE(b.isRunning());
-    EXPECT_EQ(b.progress(), 0.0f);
-}
-
-TEST(MiningBenchmarkSteps, ASteadyRateSettlesAfterAbout120SecondsAndTheBestCountIsSaved) {
-    MiningBenchmark b;
-    b.buildCandidates(3);
-    b.restartAfter = true;
-    b.state = MiningBenchmark::StartStep;
-    const auto first = StepMiningBenchmark(b, 0.1f, 0);
-    EXPECT_TRUE(first.stopMiner && first.startMiner);
-    EXPECT_EQ(first.startThreads, 1);
-    // Rates 100, 300, 200 for 1, 2, 3 threads.
-    float stabilizedAt = 0;
-    std::vector<MiningBenchmarkStep> steps;
-    while (b.isRunning()) {
-        const double rate = b.currentCandidate() == 2 ? 300 : 100.0 * b.currentCandidate();
-        const int before = b.state;
-        steps.push_back(StepMiningBenchmark(b, 0.1f, rate));
-        if (before == MiningBenchmark::Stabilizing && b.state == MiningBenchmark::Measuring && stabilizedAt == 0) {
-            stabilizedAt = b.totalStabilizeSeconds;
-        }
-        EXPECT_LE(b.progress(), 1.0f);
-    }
-    EXPECT_NEAR(stabilizedAt, 120, 1.0);
-    EXPECT_EQ(b.bestThreads, 2);
-    ASSERT_EQ(b.results.size(), 3u);
-    const MiningBenchmarkStep& last = steps.back();
-    EXPECT_TRUE(last.stopMiner && last.saveThreads && last.startMiner);
-    EXPECT_EQ(last.savedThreads, 2);
-    EXPECT_EQ(last.startThreads, 2);
-    EXPECT_FALSE(last.inconclusive);
-}
-
-TEST(MiningBenchmarkSteps, ATieKeepsTheSmallerCountAndZeroRatesAreInconclusive) {
-    MiningBenchmark tie;
-    tie.buildCandidates(2);
-    tie.state = MiningBenchmark::StartStep;
-    runBenchmark(tie, [](const MiningBenchmark&) { return 500.0; });
-    EXPECT_EQ(tie.bestThreads, 1);
-
-    MiningBenchmark zero;
-    zero.buildCandidates(2);
-    zero.restartAfter = true;
-    zero.state = MiningBenchmark::StartStep;
-    const auto steps = runBenchmark(zero, [](const MiningBenchmark&) { return 0.0; });
-    EXPECT_EQ(zero.state, MiningBenchmark::Done);
-    EXPECT_TRUE(steps.back().inconclusive);
-    EXPECT_FALSE(steps.back().saveThreads);
-    EXPECT_FALSE(steps.back().startMiner);
-    // A rate that never settles is cut off at 300 seconds of stabilizing per step.
-    EXPECT_NEAR(zero.totalStabilizeSeconds, 600, 1.0);
-}
-
-TEST(MiningBenchmarkSteps, ASwingingRateResetsTheStableCount) {
-    MiningBenchmark b;
-    b.buildCandidates(1);
-    b.state = MiningBenchmark::StartStep;
-    int frames = 0;
-    while (b.state != MiningBenchmark::Measuring && b.isRunning()) {
-        // 10-second windows alternate between 100 and 110: a 10 % swing.
-        const double rate = (static_cast<int>(frames * 0.1f / 10) % 2) ? 110 : 100;
-        StepMiningBenchmark(b, 0.1f, rate);
-        ++frames;
-    }
-    EXPECT_NEAR(b.totalStabilizeSeconds, 300, 1.0);
-}
 
 TEST_F(MiningPageTest, TheFirstFrameSwitchesToPoolModeAndFillsAnOwnedPayout) {
     settings_.pool_mode = false;

@@ -1,4 +1,5 @@
-// Discovery and probing of the wallets dialog's files, and the rules its rows follow.
+#include "ui/dialogs/wallets_dialog_files.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -10,7 +11,6 @@
 #include "i18n/i18n.h"
 #include "i18n/relative_time.h"
 #include "ui/dialogs/wallet_dat_reader.h"
-#include "ui/dialogs/wallets_dialog.h"
 #include "util/format/text_format.h"
 #include "util/wallet_files.h"
 
@@ -48,8 +48,8 @@ std::string canonicalOr(const fs::path& path) {
 
 }  // namespace
 
-void WalletsDialog::considerFile(const fs::directory_entry& entry, bool inDataDir, std::vector<WalletFile>& entries,
-                                 std::set<std::string>& seen) {
+void ConsiderWalletFile(const fs::directory_entry& entry, bool inDataDir, std::vector<WalletFile>& entries,
+                        std::set<std::string>& seen) {
     const std::string name = entry.path().filename().string();
     if (name.size() <= 4 || !endsWith(name, ".dat")) return;
     if (inDataDir) {
@@ -81,14 +81,14 @@ void WalletsDialog::considerFile(const fs::directory_entry& entry, bool inDataDi
     entries.push_back(std::move(wallet));
 }
 
-void WalletsDialog::collectFromFolder(const std::string& folder, bool inDataDir, bool recursive,
-                                      std::vector<WalletFile>& entries, std::set<std::string>& seen) {
+void CollectWalletFiles(const std::string& folder, bool inDataDir, bool recursive, std::vector<WalletFile>& entries,
+                        std::set<std::string>& seen) {
     std::error_code ec;
     if (folder.empty() || !fs::is_directory(folder, ec)) return;
     if (!recursive) {
         for (const std::string& path : util::findWalletFiles(folder, {}, false)) {
             const fs::directory_entry entry(path, ec);
-            if (!ec) considerFile(entry, inDataDir, entries, seen);
+            if (!ec) ConsiderWalletFile(entry, inDataDir, entries, seen);
         }
         return;
     }
@@ -106,13 +106,13 @@ void WalletsDialog::collectFromFolder(const std::string& folder, bool inDataDir,
             }
             continue;
         }
-        considerFile(entry, inDataDir, entries, seen);
+        ConsiderWalletFile(entry, inDataDir, entries, seen);
         if (entries.size() >= kMaxListedFiles) break;
     }
 }
 
-WalletsDialog::ProbeResult WalletsDialog::probeFile(const std::string& path, uint64_t& budget) {
-    ProbeResult result;
+WalletProbeResult ProbeWalletFile(const std::string& path, uint64_t& budget) {
+    WalletProbeResult result;
     if (budget == 0) return result;
     const uint64_t limit = std::min(budget, kProbeFileCap);
     const WalletDatKeyScan keys = parseWalletDatKeys(path, limit);
@@ -139,11 +139,11 @@ WalletsDialog::ProbeResult WalletsDialog::probeFile(const std::string& path, uin
     return result;
 }
 
-void WalletsDialog::probeFiles(std::shared_ptr<ProbeBatch> batch, std::vector<ProbeJob> jobs) {
+void ProbeWalletFiles(std::shared_ptr<WalletProbeBatch> batch, std::vector<WalletProbeJob> jobs) {
     uint64_t budget = kProbeBudget;
-    for (const ProbeJob& job : jobs) {
+    for (const WalletProbeJob& job : jobs) {
         if (batch->cancel.load()) break;
-        const ProbeResult result = probeFile(job.path, budget);
+        const WalletProbeResult result = ProbeWalletFile(job.path, budget);
         std::lock_guard<std::mutex> lock(batch->mutex);
         if (job.index < batch->results.size()) batch->results[job.index] = result;
     }
@@ -197,12 +197,12 @@ std::string ShortFolderName(std::string_view folder) {
     return parts.size() > 2 ? "\xE2\x80\xA6/" + shown : shown;
 }
 
-bool IsActiveWalletRow(const WalletsDialog::WalletFile& wallet, const std::string& activeName) {
+bool IsActiveWalletRow(const WalletFile& wallet, const std::string& activeName) {
     if (startsWith(activeName, "wallet-ip-")) return !wallet.inDataDir && InPlaceWalletName(wallet.fullPath) == activeName;
     return wallet.inDataDir && wallet.file == activeName;
 }
 
-std::vector<WalletBadge> WalletBadges(const WalletsDialog::ProbeResult& result, bool active, int appSeedStatus) {
+std::vector<WalletBadge> WalletBadges(const WalletProbeResult& result, bool active, int appSeedStatus) {
     const bool recognised = result.recognised != 0;
     const bool encrypted = recognised && result.encrypted;
     int kind = 0;
@@ -231,22 +231,22 @@ std::vector<WalletBadge> WalletBadges(const WalletsDialog::ProbeResult& result, 
     return badges;
 }
 
-std::vector<std::size_t> SortWalletRows(const std::vector<WalletsDialog::WalletFile>& entries,
-                                        const std::vector<WalletsDialog::ProbeResult>& results,
+std::vector<std::size_t> SortWalletRows(const std::vector<WalletFile>& entries,
+                                        const std::vector<WalletProbeResult>& results,
                                         const std::vector<int64_t>& addressCounts, const std::vector<bool>& active,
-                                        WalletsDialog::SortKey key, bool descending) {
+                                        WalletSortKey key, bool descending) {
     const std::size_t n = entries.size();
     std::vector<int64_t> keys(n, 0);
     for (std::size_t i = 0; i < n; ++i) {
-        const WalletsDialog::ProbeResult probe = i < results.size() ? results[i] : WalletsDialog::ProbeResult{};
+        const WalletProbeResult probe = i < results.size() ? results[i] : WalletProbeResult{};
         switch (key) {
-        case WalletsDialog::SortKey::Created: keys[i] = probe.earliestKeyTime; break;
-        case WalletsDialog::SortKey::Addresses:
+        case WalletSortKey::Created: keys[i] = probe.earliestKeyTime; break;
+        case WalletSortKey::Addresses:
             keys[i] = i < addressCounts.size() && addressCounts[i] >= 0 ? addressCounts[i] : probe.keyCount;
             break;
-        case WalletsDialog::SortKey::Txs: keys[i] = probe.txCount; break;
+        case WalletSortKey::Txs: keys[i] = probe.txCount; break;
         // An unknown size sorts as 0.
-        case WalletsDialog::SortKey::Size: keys[i] = static_cast<int64_t>(entries[i].size.value_or(0)); break;
+        case WalletSortKey::Size: keys[i] = static_cast<int64_t>(entries[i].size.value_or(0)); break;
         }
     }
     std::vector<std::size_t> order(n);
@@ -259,7 +259,7 @@ std::vector<std::size_t> SortWalletRows(const std::vector<WalletsDialog::WalletF
     return order;
 }
 
-std::string WalletRowDetail(const WalletsDialog::WalletFile& wallet, const WalletsDialog::ProbeResult& result,
+std::string WalletRowDetail(const WalletFile& wallet, const WalletProbeResult& result,
                             const WalletRowFacts& facts) {
     static constexpr const char* kSep = "  \xC2\xB7  ";
     I18n& i18n = I18n::instance();
