@@ -184,7 +184,7 @@ void buttonRow(DialogHost& host) {
     const bool pressed = TactileButton(tr(mainLabel), ImVec2(mainWidth, 0), schema.fontByName(main.font));
     ImGui::EndDisabled();
     if (!enabled && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
-        if (const char* reason = ShieldDisabledReason(host)) ThemedTooltip("%s", tr(reason));
+        if (const char* reason = ShieldDisabledReason(host.state())) ThemedTooltip("%s", tr(reason));
     }
     ImGui::SameLine();
     if (TactileButton(tr(cancelLabel), ImVec2(cancelWidth, 0),

@@ -145,7 +145,7 @@ void ShieldDialog::createDestination(DialogHost& host) {
     });
 }
 
-bool ShieldDialog::mainButtonEnabled(const DialogHost& host) { return ShieldMainButtonEnabled(host); }
+bool ShieldDialog::mainButtonEnabled(const DialogHost& host) { return ShieldMainButtonEnabled(host.state()); }
 
 void ShieldDialog::pressMain(DialogHost& host) {
     ShieldDialogState& s = ShieldState();

@@ -2,7 +2,6 @@
 
 #include "i18n/i18n.h"
 #include "model/wallet_state.h"
-#include "ui/dialogs/dialog_host.h"
 #include "ui/dialogs/text_buffer.h"
 #include "ui/widgets/page_states.h"
 
@@ -83,9 +82,8 @@ void OpenShieldState(ShieldDialogState& s, ShieldMode mode, int utxoLimit) {
     s.lastPollTime = 0;
 }
 
-const char* ShieldDisabledReason(const DialogHost& host) {
+const char* ShieldDisabledReason(const WalletState& wallet) {
     const ShieldDialogState& s = ShieldState();
-    const WalletState& wallet = host.state();
     if (!wallet.connected) return "send_tooltip_not_connected";
     if (wallet.syncing) return "send_tooltip_syncing";
     if (s.toAddress[0] == '\0') return "shield_select_z";
@@ -95,9 +93,9 @@ const char* ShieldDisabledReason(const DialogHost& host) {
     return nullptr;
 }
 
-bool ShieldMainButtonEnabled(const DialogHost& host) {
+bool ShieldMainButtonEnabled(const WalletState& wallet) {
     if (ShieldState().running) return false;
-    return ShieldDisabledReason(host) == nullptr;
+    return ShieldDisabledReason(wallet) == nullptr;
 }
 
 ShieldDue ShieldRequestsDue(const ShieldDialogState& s, double now) {

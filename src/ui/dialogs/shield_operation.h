@@ -4,14 +4,13 @@
 #include <cstdint>
 #include <string>
 
+#include "model/wallet_state.h"
 #include "services/shield_calls.h"
 
 // The shield and merge dialog apart from its drawing and its requests: its state for the life of
 // its window, the rules of its sources, and what each node answer does to that state. The
 // times are seconds of the caller's clock.
 namespace zentara::ui {
-
-class DialogHost;
 
 // The inputs and the total of the chosen source (both kinds for Both).
 int SelectedShieldInputs(const services::ShieldScope& counts, services::ShieldSource source);
@@ -57,9 +56,9 @@ void ResetShieldOperation(ShieldDialogState& s);
 
 // The text key of why the main button is disabled; null when it is enabled but for a running
 // submission.
-const char* ShieldDisabledReason(const DialogHost& host);
+const char* ShieldDisabledReason(const WalletState& wallet);
 // A submission in flight keeps the button from sending a second operation.
-bool ShieldMainButtonEnabled(const DialogHost& host);
+bool ShieldMainButtonEnabled(const WalletState& wallet);
 
 // What the per-frame check asks for at `now`: a poll of the operation, a scope load, or both.
 struct ShieldDue {
