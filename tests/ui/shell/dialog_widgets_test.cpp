@@ -4,23 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/widgets/imgui_headless.h"
+
 namespace zentara::ui {
 namespace {
 
 // Dear ImGui frames without a window: the default font and a fixed display.
 class DialogWidgetsTest : public ::testing::Test {
 protected:
-    DialogWidgetsTest() : context_(ImGui::CreateContext()) {
-        ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = ImVec2(800, 600);
-        io.DeltaTime = 1.0f / 60.0f;
-        io.IniFilename = nullptr;
-        unsigned char* pixels = nullptr;
-        int width = 0, height = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-    }
-    ~DialogWidgetsTest() override { ImGui::DestroyContext(context_); }
-
     // Draws the card in a window; returns whether its button reported a press.
     bool frame(bool recommended, ImVec2 mouse, bool down) {
         ImGuiIO& io = ImGui::GetIO();
@@ -38,7 +29,7 @@ protected:
         return pressed;
     }
 
-    ImGuiContext* context_;
+    test::HeadlessImGui imgui_{ImVec2(800, 600)};
     ImVec2 buttonMin_;
 };
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "model/nav_page.h"
+#include "ui/widgets/imgui_headless.h"
 
 namespace zentara::ui {
 namespace {
@@ -16,17 +17,6 @@ constexpr float kHeight = 760;
 // clicks.
 class SidebarTest : public ::testing::Test {
 protected:
-    SidebarTest() : context_(ImGui::CreateContext()) {
-        ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = ImVec2(1200, 820);
-        io.DeltaTime = 1.0f / 60.0f;
-        io.IniFilename = nullptr;
-        unsigned char* pixels = nullptr;
-        int width = 0, height = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-    }
-    ~SidebarTest() override { ImGui::DestroyContext(context_); }
-
     // One frame of the sidebar in a host window; returns the page it reports.
     int32_t frame(int32_t page, bool locked = false) {
         ImGui::NewFrame();
@@ -62,7 +52,7 @@ protected:
         return result;
     }
 
-    ImGuiContext* context_;
+    test::HeadlessImGui imgui_{ImVec2(1200, 820)};
     SidebarBadges badges_;
     bool collapsed_ = false;
     ImVec2 origin_;
