@@ -47,13 +47,15 @@ LAYERS = [
     ["src/address"],
     ["src/model", "src/data", "src/i18n", "src/rpc", "src/wallet"],
     ["src/chat", "src/security", "src/daemon", "src/services"],
-    # The user interface, schema up to the pages, and the screenshot sweep over them.
+    # The user interface, schema up to the pages and the shell around them, and the screenshot
+    # sweep over them.
     ["src/ui/schema"],
     ["src/ui/theme"],
     ["src/ui/render"],
     ["src/ui/widgets"],
     ["src/ui/dialogs"],
     ["src/ui/pages"],
+    ["src/ui/shell"],
     ["src/sweep"],
     ["src/app"],
 ]

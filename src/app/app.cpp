@@ -113,12 +113,12 @@ std::string App::transactionLoadingText() const {
 }
 
 std::string App::transactionProgressText() const {
-    TransactionProgress progress;
+    ui::TransactionProgress progress;
     progress.sendsSubmitting = sends_submitting_;
     progress.pendingOperations = pending_operation_ids_.size();
     progress.balancesDirty = balances_dirty_;
     progress.historyDirty = history_dirty_;
-    return zentara::transactionProgressText(progress);
+    return ui::transactionProgressText(progress);
 }
 
 void App::refreshNow() {

@@ -21,11 +21,12 @@
 #include <vector>
 
 #include "app/file_notices.h"
-#include "app/lite_first_run.h"
+#include "ui/shell/lite_first_run.h"
 #include "app/page_gate.h"
-#include "app/secret_dialog_rules.h"
-#include "app/sidebar_rules.h"
-#include "app/status_text.h"
+#include "ui/shell/secret_dialog_rules.h"
+#include "ui/shell/sidebar_rules.h"
+#include "ui/shell/shutdown_overlay.h"
+#include "ui/shell/status_bar.h"
 #include "app/store_notice_dialog.h"
 #include "daemon/daemon_controller.h"
 #include "daemon/seed_wallet.h"
@@ -59,6 +60,8 @@
 #include "ui/pages/console_tab.h"
 #include "services/network_refresh_service.h"
 #include "services/transaction_refresh.h"
+#include "sweep/sweep_host.h"
+#include "sweep/sweep_runner.h"
 #include "ui/pages/wallet_pages_host.h"
 #include "ui/widgets/page_states.h"
 #include "util/async_task_manager.h"
@@ -77,7 +80,7 @@ namespace zentara {
 //
 // init, update and render are fixed sequences of short steps; a subsystem that joins the
 // program adds its step at its place in the sequence.
-class App : public ui::WalletPagesHost {
+class App : public ui::WalletPagesHost, public sweep::SweepHost {
 public:
     App();
     ~App() override;
@@ -637,7 +640,7 @@ public:
     void renderLiteFirstRun();
     void finishLiteFirstRun();
     void renderLiteUnlockModal();
-    const LiteFirstRunFlow& liteFirstRun() const { return lite_first_run_; }
+    const ui::LiteFirstRunFlow& liteFirstRun() const { return lite_first_run_; }
     bool liteUnlockRequested() const { return lite_unlock_requested_; }
     bool liteUnlocking() const { return lite_unlocking_; }
     // Whether `credential` is the wallet's PIN or passphrase; `completion` runs on the UI thread.
@@ -674,7 +677,7 @@ public:
     void openWalletsDialog();
     void openMinerUpdateDialog();
     // The dialogs' one view of this App; it lives as long as the App, as their state does.
-    ui::DialogHost& dialogHost();
+    ui::DialogHost& dialogHost() override;
 
     // ---- wallet security (app_security*.cpp; UI thread) -------------------------------------
     // Unlocking: the lock screen's passphrase and PIN, counted failures and the lockout.
@@ -797,14 +800,14 @@ public:
     const WalletState& state() const override { return state_; }
     WalletState& state() { return state_; }
     const std::string& statusText() const { return status_text_; }
-    int32_t currentPage() const { return current_page_; }
+    int32_t currentPage() const override { return current_page_; }
     Settings* settings() const override { return settings_.get(); }
     bool shuttingDown() const { return shutting_down_.load(); }
     bool walletSwitchInProgress() const { return wallet_switch_in_progress_.load(); }
     bool hasBackgroundWork() const;
     ImTextureID skinBackgroundTexture() const { return skin_background_texture_; }
-    bool sweepActive() const { return ui_sweep_active_; }
-    bool sweepDemoMode() const { return full_sweep_demo_; }
+    bool sweepActive() const { return sweep_.active(); }
+    bool sweepDemoMode() const { return sweep_.demoMode(); }
     bool sidebarCollapsed() const { return sidebar_.collapsed; }
     std::string shutdownStatus() const;
     const rpc::RPCClient* rpcClient() const { return rpc_.get(); }
@@ -817,7 +820,7 @@ public:
     ui::FirstRunWizardContext firstRunWizardContext();
 
     // The console page and what its back ends read of the App.
-    ui::ConsoleTab& console() { return *console_; }
+    ui::ConsoleTab& console() override { return *console_; }
     ui::ConsoleCommandExecutor* consoleBackEnd() { return console_backend_.get(); }
     ui::FullNodeConsoleSources consoleSources();
     ui::LiteConsoleSources liteConsoleSources();
@@ -825,39 +828,35 @@ public:
     // The frame's width for the automatic sidebar collapse (the main viewport's work width).
     void applySidebarCollapse(float viewportWidth, float uiScale);
 
-    // ---- the screenshot sweep (app_sweep_*.cpp over src/sweep/; UI thread) ----------------------
-    // One surface: the page shown while it is current, and what puts the App into its state
-    // (run when it begins and again at the start of every frame's render) and out of it.
-    struct SweepSurface {
-        std::string id;
-        int page = 0;
-        std::function<void(App&)> setup;
-        std::function<void(App&)> teardown;
-        int settleFrames = 8;
-    };
+    // ---- the screenshot sweep (src/sweep/, driven from app_sweep.cpp; UI thread) ---------------
+    using SweepSurface = sweep::SweepSurface;
     // A full sweep photographs every surface with the demo wallet and writes an index; the
     // other only the pages, with the wallet that is open.
-    void startUISweep(bool full);
+    void startUISweep(bool full) { sweep_.start(full); }
     void startFullUISweep() { startUISweep(true); }
     // First thing in render: the current surface's page and setup, and its settle count.
-    void applySweepSurface();
+    void applySweepSurface() { sweep_.applySurface(); }
     // After a frame marked for capture: `captured` tells whether its file was written.
-    void captureSweepFrame(bool captured = true);
-    bool sweepCapturePending() const { return ui_sweep_capture_pending_; }
-    const std::string& sweepCapturePath() const { return ui_sweep_capture_path_; }
-    const std::string& sweepOutputDir() const { return sweep_output_dir_; }
-    const std::vector<SweepSurface>& sweepSurfaces() const { return sweep_surfaces_; }
-    int sweepMissingFiles() const { return sweep_missing_files_; }
-    static const char* sweepPageName(int page);
-    void buildSweepCatalog();
-    void addSweepSurface(const char* id, int page, std::function<void(App&)> setup, std::function<void(App&)> teardown);
+    void captureSweepFrame(bool captured = true) override { sweep_.stepOn(captured); }
+    bool sweepCapturePending() const { return sweep_.capturePending(); }
+    const std::string& sweepCapturePath() const { return sweep_.capturePath(); }
+    const std::string& sweepOutputDir() const { return sweep_.outputDir(); }
+    const std::vector<SweepSurface>& sweepSurfaces() const { return sweep_.surfaces(); }
+    int sweepMissingFiles() const { return sweep_.missingFiles(); }
+    static const char* sweepPageName(int page) { return sweep::SweepPageName(page); }
+    void buildSweepCatalog() { sweep_.buildCatalog(); }
+    // What the sweep asks of the App (app_sweep.cpp).
+    sweep::SweepRunner& sweepRunner() override { return sweep_; }
+    void showSweepPage(int32_t page) override;
+    void stageSweepSurface(sweep::AppSurface surface, bool up) override;
+    WalletState& sweepWallet() override { return state_; }
     // The demo wallet: installed for a full sweep, the user's values put back afterwards.
-    void enterSweepDemoState();
-    void leaveSweepDemoState();
-    void applySweepBaseline();
+    void enterSweepDemoState() override;
+    void leaveSweepDemoState() override;
+    void applySweepBaseline() override;
     void loadDemoChatData();
-    void installSweepDemoAddressBook();
-    void restoreSweepAddressBook();
+    void installSweepDemoAddressBook() override;
+    void restoreSweepAddressBook() override;
 
 private:
     // The console: settings in, log lines forwarded, pages 8 and 9, the reference window.
@@ -902,7 +901,6 @@ private:
     void runOneSecondTick(bool connected, bool locked);
     void pollOperationStatus(bool connected);
     void refreshWhileConnected();
-    void connectionStep();
     void refreshPriceWhenDue();
     void updateMinerState();
     void advanceChat();
@@ -959,12 +957,7 @@ private:
     // Whether the light wallet's file exists, asked of the library at most once a second.
     bool liteWalletExists();
 
-    // The screens of the first run and the unlock's start and end.
-    void renderLiteWelcome(float scale);
-    void renderLiteBackup(float scale);
-    void renderLiteConfirm(float scale);
-    void renderLiteRestore(float scale);
-    void renderLiteSkipButton();
+    // The unlock's start and end.
     void startLiteUnlock();
     void finishLiteUnlock(bool unlocked);
 
@@ -1033,8 +1026,8 @@ private:
     void startAutoShieldJob();
     bool autoShieldBackingOff() const;
     void noteAutoShieldFailure(const std::string& error);
-    void enterSweepSurface();
-    bool writeSweepIndex();
+    void enterSweepSurface() { sweep_.enterSurface(); }
+    bool writeSweepIndex() { return sweep_.writeIndex(); }
 
     // Leaving the mining page cancels a running thread benchmark.
     void renderNetworkPages();
@@ -1072,7 +1065,7 @@ private:
     bool lite_seen_balances_ = false;   // and its balances
     // No open, create or restore job was running when this frame took the controller's results.
     bool lite_lifecycle_idle_ = true;
-    LiteFirstRunFlow lite_first_run_;
+    ui::LiteFirstRunFlow lite_first_run_;
     StoreNoticeDialog store_notices_;
     std::array<char, 128> lite_unlock_pass_{};
     bool lite_unlocking_ = false;
@@ -1133,14 +1126,11 @@ private:
     bool shutdown_started_ = false;
     std::atomic<bool> shutdown_done_{false};
     std::chrono::steady_clock::time_point shutdown_start_{};
-    float shutdown_elapsed_ = 0;
     mutable std::mutex shutdown_status_mutex_;
     std::string shutdown_status_;
     std::thread shutdown_thread_;
-    bool force_quit_confirm_requested_ = false;
     bool shutdown_forced_ = false;
-    std::string shutdown_seen_status_;
-    float shutdown_stale_seconds_ = 0;
+    ui::ShutdownOverlayState shutdown_overlay_;
     bool address_list_dirty_ = false;
 
     std::atomic<bool> adopt_restart_pending_{false};
@@ -1269,27 +1259,11 @@ private:
     bool console_shown_last_frame_ = false;
     std::uint64_t console_log_token_ = 0;  // the console's log callback, 0 when not attached
     float page_fade_ = 1.0f;
-    SidebarCollapse sidebar_;
-    SidebarWidth sidebar_width_;
+    ui::SidebarCollapse sidebar_;
+    ui::SidebarWidth sidebar_width_;
     EncryptionWait encryption_wait_;
-    PendingBadgeCache pending_badge_;
-    bool ui_sweep_active_ = false;
-    bool ui_sweep_capture_pending_ = false;
-    std::string ui_sweep_capture_path_;
-    bool full_sweep_demo_ = false;
-    bool sweep_full_ = false;
-    std::vector<std::string> sweep_skins_;
-    int sweep_skin_index_ = 0;
-    std::vector<SweepSurface> sweep_surfaces_;
-    int sweep_surface_index_ = 0;
-    int sweep_settle_countdown_ = 0;
-    std::string sweep_output_dir_;
-    std::string sweep_saved_skin_;
-    int32_t sweep_saved_page_ = 0;
-    int sweep_missing_files_ = 0;  // captures and index of the running sweep that were not written
-    // The wallet picture from before the demo wallet; only the fields it replaces go back.
-    bool sweep_demo_saved_ = false;
-    WalletState sweep_demo_backup_;
+    ui::PendingBadgeCache pending_badge_;
+    sweep::SweepRunner sweep_{*this};
 
     std::string skin_fallback_id_;  // the saved skin that could not be activated at start
     ImTextureID skin_background_texture_ = nullptr;
@@ -1410,11 +1384,11 @@ private:
     std::chrono::steady_clock::time_point last_input_;
     // The places that show a seed phrase or a key, each asked once a frame whether it must go.
     struct ShownSecrets {
-        ShownSecretWatch liteCard;
-        ShownSecretWatch seedBackup;
-        ShownSecretWatch exportKey;
-        ShownSecretWatch importKey;
-        ShownSecretWatch keyExport;
+        ui::ShownSecretWatch liteCard;
+        ui::ShownSecretWatch seedBackup;
+        ui::ShownSecretWatch exportKey;
+        ui::ShownSecretWatch importKey;
+        ui::ShownSecretWatch keyExport;
     };
     ShownSecrets shown_secrets_;
 
@@ -1472,8 +1446,7 @@ private:
         float contentTop = 0;
         int foregroundVertexStart = 0;
     } frame_;
-    SyncRateEstimator sync_rate_;
-    uint64_t alerts_seen_counter_ = 0;
+    ui::StatusBarState status_bar_;
     bool effects_paused_ = false;
     uint32_t schema_generation_seen_ = 0;
 

@@ -2,7 +2,7 @@
 #include <system_error>
 
 #include "app/app.h"
-#include "app/display_scale.h"
+#include "ui/shell/display_scale.h"
 #include "daemon/embedded_resources.h"
 #include "data/store_notices.h"
 #include "i18n/i18n.h"
@@ -96,8 +96,8 @@ void App::applyDisplaySwitches() {
 void App::applySavedFontScale() {
     const float saved = settings_->font_scale;
     if (saved <= 1.0f) return;
-    DisplayScale& scale = displayScale();
-    setUserZoom(std::min(saved, 1.5f));
+    ui::DisplayScale& scale = ui::displayScale();
+    ui::setUserZoom(std::min(saved, 1.5f));
     if (scale.userZoom != scale.builtZoom) scale.zoomChanged = true;
     DEBUG_LOG("App: Applied saved font scale %.1fx\n", saved);
 }

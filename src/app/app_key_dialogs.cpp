@@ -8,9 +8,9 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/dialog_widgets.h"
-#include "app/glyphs.h"
-#include "app/secret_dialog_rules.h"
+#include "ui/shell/dialog_widgets.h"
+#include "ui/shell/glyphs.h"
+#include "ui/shell/secret_dialog_rules.h"
 #include "i18n/i18n.h"
 #include "ui/dialogs/dialog_common.h"
 #include "ui/theme/color_palette.h"
@@ -163,7 +163,7 @@ void App::renderImportKeyDialog() {
     const ImVec2 fieldMax = ImGui::GetItemRectMax();
     ImGui::SameLine();
     // The eye, or the crossed eye while the key shows.
-    const std::string eye = GlyphText(import_key_revealed_ ? 0xE8F5 : 0xE8F4) + "##revealkey";
+    const std::string eye = ui::GlyphText(import_key_revealed_ ? 0xE8F5 : 0xE8F4) + "##revealkey";
     if (ui::TactileButton(eye.c_str(), ImVec2(square, square), ui::Typography::instance().iconFont(0))) {
         import_key_revealed_ = !import_key_revealed_;
     }
@@ -275,7 +275,7 @@ void App::renderImportKeyDialog() {
     ImGui::InputText("##importscanheight", import_height_buf_.data(), import_height_buf_.size(),
                      ImGuiInputTextFlags_CharsDecimal);
     if (chain > 0) {
-        const int height = parseRescanHeight(import_height_buf_.data(), chain);
+        const int height = ui::parseRescanHeight(import_height_buf_.data(), chain);
         float percent = 100.0f * static_cast<float>(height) / static_cast<float>(chain);
         ImGui::SetNextItemWidth((ImGui::GetContentRegionAvail().x - inset));
         if (ImGui::SliderFloat("##scanbar", &percent, 0.0f, 100.0f, "%.0f%%")) {
@@ -295,7 +295,7 @@ void App::renderImportKeyDialog() {
 
     // Progress or the last result.
     if (sweepMode && sweep_state_ == 1) {
-        ImGui::TextColored(colour(palette.primary), "%s%s", sweep_status_.c_str(), AnimatedDots().c_str());
+        ImGui::TextColored(colour(palette.primary), "%s%s", sweep_status_.c_str(), ui::AnimatedDots().c_str());
     } else if (sweepMode && sweep_state_ == 2) {
         wipeBuffer(import_key_buf_);
         ImGui::TextColored(colour(palette.success), "%s", tr("sweep_done"));
@@ -312,7 +312,7 @@ void App::renderImportKeyDialog() {
         ImGui::TextWrapped("%s", sweep_status_.c_str());
         ImGui::PopStyleColor();
     } else if (import_busy_) {
-        ImGui::TextColored(colour(palette.primary), "%s%s", tr("import_key_rescanning"), AnimatedDots().c_str());
+        ImGui::TextColored(colour(palette.primary), "%s%s", tr("import_key_rescanning"), ui::AnimatedDots().c_str());
     } else if (import_ok_) {
         ImGui::TextColored(colour(palette.success), "%s", tr("import_key_done"));
         if (!import_address_.empty()) {
@@ -334,10 +334,10 @@ void App::renderImportKeyDialog() {
     ui::TactileButtonPair(tr(sweepMode ? "sweep_button" : "import_key_import"), valid && state_.connected && ready,
                           tr("close"), &importPressed, &closePressed);
     if (importPressed && sweepMode) {
-        const int height = transparentKey ? 0 : parseRescanHeight(import_height_buf_.data(), chain);
+        const int height = transparentKey ? 0 : ui::parseRescanHeight(import_height_buf_.data(), chain);
         sweepPrivateKey(key, height, sweep_dest_chosen_ ? 1 : 0, sweep_dest_chosen_ ? sweep_dest_buf_.data() : "");
     } else if (importPressed) {
-        const int height = transparentKey ? 0 : parseRescanHeight(import_height_buf_.data(), chain);
+        const int height = transparentKey ? 0 : ui::parseRescanHeight(import_height_buf_.data(), chain);
         import_busy_ = true;
         import_ok_ = false;
         import_error_.clear();
@@ -390,7 +390,7 @@ void App::renderExportKeyDialog() {
     ImGui::Spacing();
 
     if (export_busy_) {
-        ImGui::TextColored(colour(palette.primary), "%s%s", tr("key_export_fetching"), AnimatedDots().c_str());
+        ImGui::TextColored(colour(palette.primary), "%s%s", tr("key_export_fetching"), ui::AnimatedDots().c_str());
     } else if (export_key_buf_[0]) {
         ImGui::TextUnformatted(tr("key_export_private_key"));
         // Wrapped whole: a user writing the key down must see every character of it.

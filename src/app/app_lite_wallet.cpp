@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "app/app.h"
-#include "app/status_text.h"
+#include "ui/shell/status_text.h"
 #include "i18n/i18n.h"
 #include "ui/widgets/notifications.h"
 #include "util/logger.h"
@@ -144,7 +144,7 @@ void App::reflectLiteServerHealth() {
     const LiteServerHealth health = lite_wallet_->serverHealth();
     if (health != LiteServerHealth::Answering) {
         state_.connecting = true;
-        state_.warmupText = liteServerHealthText(health);
+        state_.warmupText = ui::liteServerHealthText(health);
         // Nothing syncs until the server first answers.
         if (health == LiteServerHealth::Offline) state_.syncing = false;
         return;
@@ -152,11 +152,11 @@ void App::reflectLiteServerHealth() {
     if (!state_.connecting) return;
     if (state_.warmupText == wallet::kLiteServerUnreachableText) {
         // This cycle's information call failed: said in the user's language.
-        state_.warmupText = liteServerHealthText(LiteServerHealth::NotAnswering);
+        state_.warmupText = ui::liteServerHealthText(LiteServerHealth::NotAnswering);
         return;
     }
     for (const auto shown : {LiteServerHealth::Offline, LiteServerHealth::NotAnswering, LiteServerHealth::BadData}) {
-        if (state_.warmupText == liteServerHealthText(shown)) {
+        if (state_.warmupText == ui::liteServerHealthText(shown)) {
             state_.connecting = false;
             state_.warmupText.clear();
             return;

@@ -7,8 +7,8 @@
 #include <filesystem>
 
 #include "app/app.h"
-#include "app/dialog_widgets.h"
-#include "app/secret_dialog_rules.h"
+#include "ui/shell/dialog_widgets.h"
+#include "ui/shell/secret_dialog_rules.h"
 #include "i18n/i18n.h"
 #include "i18n/text_format.h"
 #include "ui/dialogs/dialog_common.h"
@@ -45,7 +45,7 @@ void progress(const char* title, std::string status) {
         status.resize(status.size() - kEllipsis.size());
     }
     ImGui::TextWrapped("%s", title);
-    ImGui::TextWrapped("%s%s", status.c_str(), AnimatedDots().c_str());
+    ImGui::TextWrapped("%s%s", status.c_str(), ui::AnimatedDots().c_str());
 }
 
 }  // namespace
@@ -54,7 +54,7 @@ void App::saveMigrationSeed() {
     if (migration_seed_.empty()) return;
     const std::string path = util::getConfigDir() + "/zentara-seed-wallet-backup.txt";
     std::string text = migration_seed_ + "\nAddress: " + migration_address_ + "\n";
-    const SecretFileResult result = writeSecretBackupFile(path, text, std::time(nullptr));
+    const ui::SecretFileResult result = ui::writeSecretBackupFile(path, text, std::time(nullptr));
     ui::WipeString(text);
     migration_status_ = std::string(tr(result.ok ? "seed_backup_saved" : "seed_backup_save_failed")) + path;
     if (!result.keptAside.empty()) migration_status_ += std::string("\n") + tr("seed_backup_saved") + result.keptAside;
@@ -107,10 +107,10 @@ void App::renderMigrationDialog() {
         } else if (state_.encrypted && state_.locked) {
             ImGui::TextWrapped("%s", tr("mig_unlock_to_migrate"));
         } else {
-            if (!migration_precheck_started_ && !ui_sweep_active_) beginSeedMigrationPrecheck();
+            if (!migration_precheck_started_ && !sweep_.active()) beginSeedMigrationPrecheck();
             switch (migration_precheck_) {
             case 0:
-                ImGui::Text("%s%s", tr("mig_precheck_checking"), AnimatedDots().c_str());
+                ImGui::Text("%s%s", tr("mig_precheck_checking"), ui::AnimatedDots().c_str());
                 showClose = false;
                 break;
             case 2: {
@@ -148,7 +148,7 @@ void App::renderMigrationDialog() {
         break;
     case 2: {
         ui::WarningRow(tr("mig_seed_warning"));
-        std::vector<std::string> words = seedWords(migration_seed_);
+        std::vector<std::string> words = ui::seedWords(migration_seed_);
         ui::GlassCard card;
         ui::BeginGlassCard(card, {}, 8 * ui::DialogScale(), 10 * ui::DialogScale(), 8 * ui::DialogScale());
         for (size_t i = 0; i < words.size(); ++i) {
@@ -173,7 +173,7 @@ void App::renderMigrationDialog() {
     }
     case 3:
         if (!migration_balance_known_) {
-            ImGui::Text("%s%s", tr("mig_checking_balance"), AnimatedDots().c_str());
+            ImGui::Text("%s%s", tr("mig_checking_balance"), ui::AnimatedDots().c_str());
         } else if (migration_balance_ > 0.0001) {
             ImGui::TextWrapped("%s", tr("mig_sweep_intro"));
             ImGui::TextUnformatted(formatText(tr("mig_balance"), migration_balance_).c_str());
@@ -185,7 +185,7 @@ void App::renderMigrationDialog() {
             if (button(tr("refresh"), 110)) refreshSeedMigrationBalance();
         } else if (settings_ && settings_->seed_migration_sweep_submitted) {
             ImGui::TextWrapped("%s", tr("mig_sweep_inflight"));
-            ImGui::Text("%s%s", tr("mig_checking_sweep"), AnimatedDots().c_str());
+            ImGui::Text("%s%s", tr("mig_checking_sweep"), ui::AnimatedDots().c_str());
             if (button(tr("mig_check_sweep"), 190)) locateSweepTxid();
             ImGui::SameLine();
             if (button(tr("refresh"), 110)) {

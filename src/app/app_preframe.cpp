@@ -1,5 +1,5 @@
 #include "app/app.h"
-#include "app/display_scale.h"
+#include "ui/shell/display_scale.h"
 #include "app/perf_log.h"
 #include "i18n/i18n.h"
 #include "ui/pages/balance_page.h"
@@ -19,7 +19,7 @@ namespace {
 // for the first frame, once everything that shapes it (language, emoji style, zoom, schema) is
 // known.
 void rebuildFonts() {
-    DisplayScale& scale = displayScale();
+    ui::DisplayScale& scale = ui::displayScale();
     ui::Typography& typography = ui::Typography::instance();
     ImGuiIO& io = ImGui::GetIO();
     const bool first = scale.builtZoom <= 0 && !typography.loaded;
@@ -65,7 +65,7 @@ void App::preFrame() {
         rebuild = true;
         DEBUG_LOG("App: Font atlas rebuilt after hot-reload\n");
     }
-    DisplayScale& scale = displayScale();
+    ui::DisplayScale& scale = ui::displayScale();
     if (scale.zoomChanged) {
         scale.zoomChanged = false;
         rebuild = true;

@@ -170,10 +170,6 @@ void App::refreshWhileConnected() {
     if (refresh_.consumeTimer(Timer::Peers)) refreshPeerInfo();
 }
 
-// Nothing in this edition opens the node connection on its own: connectToNode is the step a
-// caller runs, and it decides when to try again.
-void App::connectionStep() {}
-
 void App::refreshPriceWhenDue() {
     if (!refresh_.consumeTimer(Timer::Price)) return;
     if (!settings_ || !settings_->fetch_prices) return;

@@ -1,11 +1,14 @@
 #include <algorithm>
 
 #include "app/app.h"
-#include "app/display_scale.h"
-#include "app/glyphs.h"
+#include "ui/shell/display_scale.h"
+#include "ui/shell/glyphs.h"
 #include "app/perf_log.h"
-#include "app/schema_metric.h"
-#include "app/sidebar.h"
+#include "ui/shell/schema_metric.h"
+#include "ui/shell/loading_overlay.h"
+#include "ui/shell/node_status_banner.h"
+#include "ui/shell/sidebar.h"
+#include "ui/shell/status_bar.h"
 #include "app/window_geometry.h"
 #include "i18n/i18n.h"
 #include "ui/dialogs/node_lookups.h"
@@ -41,7 +44,7 @@ namespace {
 constexpr const char* kMainWindow = "components.main-window";
 
 float sidebarMetric(const char* key, float fallback, float scale) {
-    return SchemaSize("components.sidebar", key, fallback) * scale;
+    return ui::SchemaSize("components.sidebar", key, fallback) * scale;
 }
 
 // The market page over the App: its state, settings and market refreshes.
@@ -153,7 +156,7 @@ void App::renderDialogs() {
     if (show_about_) ui::RenderAboutDialog(&node, &show_about_);
     if (faq_open_) ui::RenderFaqWindow(&faq_open_);
     // Over a demo wallet a fresh profile's first run and unlock prompt would cover every capture.
-    if (!full_sweep_demo_) {
+    if (!sweep_.demoMode()) {
         renderLiteFirstRun();
         renderLiteUnlockModal();
     }
@@ -260,7 +263,7 @@ bool App::renderFirstRunGate() {
 }
 
 void App::beginMainWindow() {
-    frame_.uiScale = displayScale().ui();
+    frame_.uiScale = ui::displayScale().ui();
     const float s = frame_.uiScale;
     const ui::WindowStyle style = ui::UISchema::instance().window(kMainWindow, "window");
     frame_.padding = ImVec2((style.paddingX > 0 ? style.paddingX : 16) * s, (style.paddingY > 0 ? style.paddingY : 42) * s);
@@ -310,8 +313,8 @@ void App::renderHeader() {
         x += w + logoGap;
     }
     const float y = window.y + placement.titleTop;
-    const ImU32 color = ScaledAlpha(ui::GetColorPalette().onSurface, opacity);
-    ImFont* titleFont = ShellFont(ui::TypeStyle::Subtitle2);
+    const ImU32 color = ui::ScaledAlpha(ui::GetColorPalette().onSurface, opacity);
+    ImFont* titleFont = ui::ShellFont(ui::TypeStyle::Subtitle2);
     if (!titleFont) titleFont = font;
     draw->AddText(titleFont, size, ImVec2(x, y), color, "VantorMorvel");
     const float width = titleFont->CalcTextSizeA(size, FLT_MAX, 0, "VantorMorvel").x;
@@ -333,20 +336,20 @@ void App::computeFrameMetrics() {
 
 void App::applySidebarCollapse(float viewportWidth, float uiScale) {
     const float threshold = sidebarMetric("auto-collapse-threshold", 800, uiScale);
-    const float hysteresis = SchemaSize(kMainWindow, "collapse-hysteresis", 60) * uiScale;
-    applyAutoCollapse(sidebar_, viewportWidth, threshold, hysteresis);
+    const float hysteresis = ui::SchemaSize(kMainWindow, "collapse-hysteresis", 60) * uiScale;
+    ui::applyAutoCollapse(sidebar_, viewportWidth, threshold, hysteresis);
 }
 
 void App::updateSidebarWidth() {
     const float s = frame_.uiScale;
     applySidebarCollapse(ImGui::GetMainViewport()->WorkSize.x, s);
     const float target = sidebar_.collapsed ? sidebarMetric("collapsed-width", 64, s) : sidebarMetric("width", 160, s);
-    animateSidebarWidth(sidebar_width_, target, s, sidebarMetric("collapse-anim-speed", 10, s),
+    ui::animateSidebarWidth(sidebar_width_, target, s, sidebarMetric("collapse-anim-speed", 10, s),
                         ImGui::GetIO().DeltaTime);
 }
 
 void App::renderSidebarColumn() {
-    SidebarBadges badges;
+    ui::SidebarBadges badges;
     badges.pendingTransactions = pending_badge_.count(state_);
     badges.miningActive = state_.generate || state_.poolMining;
     badges.chatUnread = chatUnreadCount();
@@ -359,7 +362,7 @@ void App::renderSidebarColumn() {
     const float cursorY = ImGui::GetCursorPosY();
     int32_t page = current_page_;
     const bool wasCollapsed = sidebar_.collapsed;
-    RenderSidebar(page, sidebar_width_.width, height, badges, sidebar_.collapsed, walletLockScreenUp());
+    ui::RenderSidebar(page, sidebar_width_.width, height, badges, sidebar_.collapsed, walletLockScreenUp());
     if (page != current_page_) setCurrentPage(page);
     if (badges.exitRequested) beginShutdown();
     if (sidebar_.collapsed != wasCollapsed) sidebar_.userOverride = true;
@@ -375,7 +378,7 @@ void App::beginContentArea() {
         last_page_ = current_page_;
     }
     if (page_fade_ < 1) {
-        const float speed = SchemaSize(kMainWindow, "page-fade-speed", 8);
+        const float speed = ui::SchemaSize(kMainWindow, "page-fade-speed", 8);
         page_fade_ = std::min(1.0f, page_fade_ + ImGui::GetIO().DeltaTime * speed);
     }
     ImGui::SetCursorPosY(ImGui::GetCursorPosY() + frame_.marginTop);
@@ -387,7 +390,7 @@ void App::beginContentArea() {
     ImGuiWindowFlags flags = ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse;
     if (ui::IsBackdropActive()) flags |= ImGuiWindowFlags_NoBackground;
     float width = ImGui::GetContentRegionAvail().x;
-    const float maxWidth = SchemaSize("layout", "content-max-width", -1);
+    const float maxWidth = ui::SchemaSize("layout", "content-max-width", -1);
     if (maxWidth > 0 && maxWidth * frame_.uiScale < width) {
         ImGui::SetCursorPosX(ImGui::GetCursorPosX() + (width - maxWidth * frame_.uiScale) * 0.5f);
         width = maxWidth * frame_.uiScale;
@@ -470,6 +473,36 @@ void App::endContentArea() {
     ImGui::EndChild();
     ImGui::PopStyleVar(2);
 }
+
+void App::renderLoadingOverlay() {
+    const std::string heading = liteWalletLoading() ? std::string(tr("lite_loading_wallet")) : status_text_;
+    ui::RenderLoadingOverlay(state_, heading, loading_anim_time_, ui::displayScale().ui());
+}
+
+// Drawn only while the light wallet failed to open and no back-end answers.
+void App::renderNodeStatusBanner() {
+    if (sweep_.active() || shutting_down_.load() || wizard_stage_ != 0 || switch_phase_.load() != 0 ||
+        adopt_restart_pending_.load()) {
+        return;
+    }
+    if (state_.connected || lite_open_error_.empty()) return;
+    ui::RenderNodeStatusBanner(lite_open_error_);
+}
+
+void App::renderStatusBar() {
+    // On the chat page the chat's note buffer takes the status text's place.
+    const std::string chatLine = current_page_ == ui::Chat ? chatBufferStatusText() : std::string();
+    const ui::StatusBarView view{state_,
+                                 liteWalletLoading(),
+                                 decrypt_state_.importing,
+                                 hasBackgroundWork(),
+                                 [this] { return transactionProgressText(); },
+                                 chatLine.empty() ? status_text_ : chatLine,
+                                 [this] { return daemonStatusText(); }};
+    if (ui::RenderStatusBar(view, status_bar_, ui::displayScale().ui())) faq_open_ = true;
+}
+
+void App::renderAlertHistory() { ui::RenderAlertHistory(status_bar_, ui::displayScale().ui()); }
 
 void App::renderStatusBarRow() {
     PerfScope timer("Render.StatusBar");

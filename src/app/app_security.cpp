@@ -6,7 +6,7 @@
 
 #include "app/app.h"
 #include "app/app_clocks.h"
-#include "app/display_scale.h"
+#include "ui/shell/display_scale.h"
 #include "i18n/i18n.h"
 #include "rpc/rpc_trace.h"
 #include "security/key_export_disposal.h"
@@ -287,7 +287,7 @@ void App::applyEncryptionCleanups(const nlohmann::json& reply) {
 void App::checkIdleAutoLock() {
     const auto now = securityNow();
     security::AutoLockInput input;
-    input.sweepRunning = ui_sweep_active_;
+    input.sweepRunning = sweep_.active();
     input.encrypted = state_.encrypted;
     // A light wallet whose keys a save sealed is still on screen: the idle lock covers it.
     input.locked = walletLockScreenUp();
@@ -366,7 +366,7 @@ void App::renderLockScreen() {
     view.logo = header_logo_texture_;
     view.logoWidth = header_logo_width_;
     view.logoHeight = header_logo_height_;
-    view.uiScale = displayScale().ui();
+    view.uiScale = ui::displayScale().ui();
     const ui::LockScreenSubmit submitted = ui::RenderLockScreen(lock_screen_, view);
     if (submitted == ui::LockScreenSubmit::None) return;
     const int duration = security::unlockDurationSeconds(settings_.get());

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "app/app.h"
-#include "app/display_scale.h"
+#include "ui/shell/display_scale.h"
 #include "app/guarded_call.h"
 #include "i18n/i18n.h"
 #include "rpc/rpc_trace.h"
@@ -182,7 +182,7 @@ private:
 
 void App::renderDecryptWalletDialog() {
     const ui::DecryptDialogAction action = ui::RenderDecryptWalletDialog(&show_decrypt_dialog_, decrypt_passphrase_,
-                                                                         decrypt_state_, steadyNowNs(), displayScale().ui());
+                                                                         decrypt_state_, steadyNowNs(), ui::displayScale().ui());
     if (action == ui::DecryptDialogAction::Start) startDecryptWorkflow();
     if (action == ui::DecryptDialogAction::TryAgain) decrypt_state_.reset();
 }

@@ -4,7 +4,7 @@
 #include <sodium.h>
 
 #include "app/app.h"
-#include "app/display_scale.h"
+#include "ui/shell/display_scale.h"
 #include "app/guarded_call.h"
 #include "i18n/i18n.h"
 #include "rpc/rpc_trace.h"
@@ -379,7 +379,7 @@ void App::renderEncryptWalletDialog() {
     ui::EncryptDialogsView view;
     view.busy = encryption_busy_;
     view.status = &encryption_status_;
-    view.uiScale = displayScale().ui();
+    view.uiScale = ui::displayScale().ui();
     submitEncryptDialog(ui::RenderEncryptDialogs(encrypt_dialogs_, view));
     if (!encrypt_dialogs_.showEncrypt && !pin_step_passphrase_.empty()) security::secureWipe(pin_step_passphrase_);
 }

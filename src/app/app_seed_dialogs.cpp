@@ -1,55 +1,15 @@
-// The seed backup dialog: the node's seed phrase, numbered, to copy or to save beside the
-// program's settings.
-#include <imgui.h>
-
-#include <algorithm>
-#include <cstdio>
+// The seed backup: the node's seed phrase asked for while its dialog (src/ui/shell) is open, to
+// copy or to save beside the program's settings.
 #include <ctime>
 
 #include "app/app.h"
-#include "app/secret_dialog_rules.h"
+#include "ui/shell/seed_backup_dialog.h"
+#include "ui/shell/secret_dialog_rules.h"
 #include "i18n/i18n.h"
 #include "ui/dialogs/dialog_common.h"
-#include "ui/theme/color_palette.h"
-#include "ui/widgets/buttons.h"
-#include "ui/widgets/overlay_dialog.h"
-#include "ui/widgets/text_widgets.h"
 #include "util/paths.h"
 
 namespace zentara {
-
-namespace {
-
-const ImVec4 kRed(0.8f, 0.3f, 0.3f, 1.0f);
-
-void wrappedIn(const ImVec4& colour, const std::string& text) {
-    ImGui::PushStyleColor(ImGuiCol_Text, colour);
-    ImGui::TextWrapped("%s", text.c_str());
-    ImGui::PopStyleColor();
-}
-
-// The words numbered, four to a row, in columns as wide as the widest entry.
-void seedGrid(const std::string& phrase, float s) {
-    std::vector<std::string> words = seedWords(phrase);
-    std::vector<std::string> cells;
-    float widest = 0;
-    for (size_t i = 0; i < words.size(); ++i) {
-        char cell[96];
-        std::snprintf(cell, sizeof cell, "%2zu. %s", i + 1, words[i].c_str());
-        cells.emplace_back(cell);
-        ui::WipeString(words[i]);
-        widest = std::max(widest, ImGui::CalcTextSize(cells.back().c_str()).x);
-    }
-    const float column = std::max(widest + 20 * s, 130 * s);
-    const float start = ImGui::GetCursorPosX();
-    for (size_t i = 0; i < cells.size(); ++i) {
-        if (i % 4 != 0) ImGui::SameLine(start + column * static_cast<float>(i % 4));
-        ImGui::TextUnformatted(cells[i].c_str());
-        ui::WipeString(cells[i]);
-    }
-}
-
-}  // namespace
 
 void App::openSeedBackupDialog() { show_seed_backup_ = true; }
 
@@ -67,7 +27,7 @@ void App::saveSeedBackup() {
     if (seed_phrase_.empty()) return;
     const std::string path = util::getConfigDir() + "/zentara-seed-backup.txt";
     std::string text = seed_phrase_ + "\n";
-    const SecretFileResult result = writeSecretBackupFile(path, text, std::time(nullptr));
+    const ui::SecretFileResult result = ui::writeSecretBackupFile(path, text, std::time(nullptr));
     ui::WipeString(text);
     seed_message_ = std::string(tr(result.ok ? "seed_backup_saved" : "seed_backup_save_failed")) + path;
     // The phrase that was in the file (another wallet's, perhaps) now lives beside it.
@@ -76,7 +36,7 @@ void App::saveSeedBackup() {
 
 // A locked wallet is asked nothing; unlocking it while the dialog is open sends the request.
 void App::requestSeedPhraseWhenDue() {
-    if (!show_seed_backup_ || seed_requested_ || (state_.encrypted && state_.locked) || ui_sweep_active_) return;
+    if (!show_seed_backup_ || seed_requested_ || (state_.encrypted && state_.locked) || sweep_.active()) return;
     seed_message_.clear();
     seed_requested_ = true;
     seed_loading_ = true;
@@ -100,56 +60,16 @@ void App::renderSeedBackupDialog() {
     if (!show_seed_backup_) return;
     const bool locked = state_.encrypted && state_.locked;
     requestSeedPhraseWhenDue();
-
-    const ui::OverlayDialogOptions options = ui::StandardOverlay(tr("seed_backup_title"), &show_seed_backup_, 560.0f, "seedbackup");
-    if (!ui::BeginOverlayDialog(options)) {
+    const ui::SeedBackupChoice choice = ui::RenderSeedBackupDialog(
+        {show_seed_backup_, locked, seed_loading_, seed_none_, seed_phrase_, seed_message_});
+    if (!choice.drawn) {
         if (!show_seed_backup_) resetSeedBackup();
         return;
     }
-    const ui::ColorPalette& palette = ui::GetColorPalette();
-    const float s = ui::DialogScale();
-    bool close = false;
-    bool migrate = false;
-    const char* plain = nullptr;
-    if (locked) {
-        plain = tr("seed_backup_locked");
-    } else if (seed_loading_) {
-        plain = tr("seed_backup_loading");
-    } else if (seed_none_) {
-        plain = tr("seed_backup_none");
-    }
-    if (plain || seed_phrase_.empty()) {
-        if (plain) {
-            ImGui::TextWrapped("%s", plain);
-        } else if (!seed_message_.empty()) {
-            wrappedIn(kRed, seed_message_);
-        }
-        ImGui::Spacing();
-        // A wallet without a phrase gets one by moving to a new seed wallet.
-        if (!locked && !seed_loading_ && seed_none_) {
-            migrate = ui::CenteredButton(tr("seed_migrate_button"), 220 * s, nullptr);
-            if (ImGui::IsItemHovered()) ui::ThemedTooltip("%s", tr("tt_seed_migrate"));
-        }
-        close = ui::CenteredButton(tr("seed_backup_close"), 120 * s, nullptr);
-    } else {
-        ui::WarningRow(tr("seed_backup_warning"));
-        ImGui::TextWrapped("%s", tr("seed_backup_intro"));
-        ImGui::Spacing();
-        seedGrid(seed_phrase_, s);
-        ImGui::Spacing();
-        if (!seed_message_.empty()) wrappedIn(ImGui::ColorConvertU32ToFloat4(palette.success), seed_message_);
-        const float spacing = ImGui::GetStyle().ItemSpacing.x;
-        const float row = (120 + 150 + 120) * s + 2 * spacing;
-        ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, (ImGui::GetContentRegionAvail().x - row) / 2));
-        if (ui::TactileButton(tr("seed_backup_copy"), ImVec2(120 * s, 0))) copyToClipboardWithAutoClear(seed_phrase_);
-        ImGui::SameLine();
-        if (ui::TactileButton(tr("seed_backup_save"), ImVec2(150 * s, 0))) saveSeedBackup();
-        ImGui::SameLine();
-        close = ui::TactileButton(tr("seed_backup_close"), ImVec2(120 * s, 0));
-    }
-    ui::EndOverlayDialog();
-    if (close || migrate || !show_seed_backup_) resetSeedBackup();
-    if (migrate) openSeedMigration();
+    if (choice.copy) copyToClipboardWithAutoClear(seed_phrase_);
+    if (choice.save) saveSeedBackup();
+    if (choice.close || choice.migrate || !show_seed_backup_) resetSeedBackup();
+    if (choice.migrate) openSeedMigration();
 }
 
 }  // namespace zentara

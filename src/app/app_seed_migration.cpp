@@ -235,7 +235,7 @@ void App::pollSweepWhenDue() {
 }
 
 void App::pollSweepStatus() {
-    if (ui_sweep_active_ || !rpc_ || !worker_ || !state_.connected || sweep_check_in_flight_) return;
+    if (sweep_.active() || !rpc_ || !worker_ || !state_.connected || sweep_check_in_flight_) return;
     if (migration_txid_.empty()) return;
     sweep_check_in_flight_ = true;
     rpc::RPCClient* client = rpc_.get();
@@ -263,7 +263,7 @@ void App::pollSweepStatus() {
 }
 
 void App::locateSweepTxid() {
-    if (ui_sweep_active_ || !rpc_ || !worker_ || !state_.connected || sweep_check_in_flight_) return;
+    if (sweep_.active() || !rpc_ || !worker_ || !state_.connected || sweep_check_in_flight_) return;
     if (!migration_txid_.empty() || migration_address_.empty()) return;
     sweep_check_in_flight_ = true;
     rpc::RPCClient* client = rpc_.get();

@@ -94,7 +94,7 @@ int portNumber(const std::string& text) {
 
 // A connection, a known encryption state and an unlocked wallet; full-node mode only.
 bool App::seedQueryPossible() const {
-    if (ui_sweep_active_ || hasLiteWallet()) return false;
+    if (sweep_.active() || hasLiteWallet()) return false;
     return state_.connected && state_.encryptionKnown && !(state_.encrypted && state_.locked);
 }
 
@@ -175,7 +175,7 @@ void App::beginCreateSeedWallet() {
 }
 
 void App::pollSeedWalletCreation() {
-    if (ui_sweep_active_) return;
+    if (sweep_.active()) return;
     bool adopted = false;
     bool adoptionOk = false;
     std::string adoptionMessage;

@@ -9,7 +9,7 @@ namespace zentara {
 void App::update() {
     PerfScope timer("Update.Total");
     clampDeltaTime();
-    if (full_sweep_demo_) return;
+    if (sweep_.demoMode()) return;
     pollWalletSwitch();
     recordUserActivity();
     hideShownSecretsWhenDue();
@@ -38,8 +38,10 @@ void App::update() {
     if (connected && !locked) {
         if (!state_.warmingUp) accumulateChatPoll();
         refreshWhileConnected();
-    } else if (refresh_.consumeTimer(services::NetworkRefreshService::RefreshTimer::Core) && wizard_stage_ == 0) {
-        connectionStep();
+    } else {
+        // This edition makes no node connection of its own; the core timer still runs its
+        // course, so a connection or an unlock later refreshes on its interval, not at once.
+        refresh_.consumeTimer(services::NetworkRefreshService::RefreshTimer::Core);
     }
     refreshPriceWhenDue();
     updateMinerState();

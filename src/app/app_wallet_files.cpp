@@ -159,7 +159,7 @@ void App::pollWalletSwitch() {
 }
 
 void App::pollWalletRestore() {
-    if (ui_sweep_active_) return;
+    if (sweep_.active()) return;
     int status = 0;
     std::string message;
     {

@@ -15,7 +15,7 @@
 
 #include "app/app.h"
 #include "app/crash_report.h"
-#include "app/display_scale.h"
+#include "ui/shell/display_scale.h"
 #include "app/perf_log.h"
 #include "app/window_geometry.h"
 #include "app/window_shell.h"
@@ -244,7 +244,7 @@ void FrameLoop::drawFrame() {
     scaler_.saveZoomWhenDue();
     app_.preFrame();
     // Text follows a zoom at once while the atlas for it is rebuilt after the gesture.
-    const DisplayScale& scale = displayScale();
+    const ui::DisplayScale& scale = ui::displayScale();
     if (ui::Typography::instance().loaded && scale.builtZoom > 0.001f) {
         ImGui::GetIO().FontGlobalScale = scale.userZoom / scale.builtZoom;
     }
@@ -445,7 +445,7 @@ void RunExitSequence(SDL_Window* window, GLContext& gl, App& app, LiveResizeCont
         // SDL2 reports window sizes in logical units already; the drawable carries the scale.
         int pw = 0, ph = 0;
         SDL_GetWindowSize(window, &pw, &ph);
-        const float d = displayScale().display;
+        const float d = ui::displayScale().display;
         const Size logical = logicalWindowSize(pw, ph, 1.0f);
         winLog("SHUTDOWN save: size=%dx%d storedScale=%.3f -> logical=%dx%d", pw, ph, d, logical.width, logical.height);
         if (isSavableWindowSize(logical)) {

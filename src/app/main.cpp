@@ -13,11 +13,11 @@
 
 #include "app/app.h"
 #include "app/crash_report.h"
-#include "app/display_scale.h"
+#include "ui/shell/display_scale.h"
 #include "app/frame_loop.h"
 #include "app/perf_log.h"
 #include "app/startup.h"
-#include "app/sweep_capture.h"
+#include "sweep/sweep_capture.h"
 #include "app/window_geometry.h"
 #include "app/window_shell.h"
 #include "daemon/seed_wallet.h"
@@ -174,10 +174,10 @@ int main(int argc, char** argv) {
     } else {
         DEBUG_LOG("Acrylic effects not available (will use fallback colors)\n");
     }
-    ui::ThemeEffects::SetUiScaleSource([] { return displayScale().ui(); });
+    ui::ThemeEffects::SetUiScaleSource([] { return ui::displayScale().ui(); });
     ui::SetScrollFadeHooks([] { return ui::OverlayScrimCapturing; }, [] { ui::AnimationActive = true; });
     fitWindowToDisplay(platform.window);
-    winLog("STARTUP  savedSize=%dx%d  currentDpiScale=%.3f", size.width, size.height, displayScale().display);
+    winLog("STARTUP  savedSize=%dx%d  currentDpiScale=%.3f", size.width, size.height, ui::displayScale().display);
     LogWindowMetrics(platform.window, "  startup");
 
     auto app = std::make_unique<App>();

@@ -10,7 +10,7 @@
 #include <iterator>
 #include <vector>
 
-#include "app/display_scale.h"
+#include "ui/shell/display_scale.h"
 #include "app/window_geometry.h"
 #include "app/window_shell.h"
 #include "embedded/res_base.h"
@@ -121,10 +121,10 @@ void initImGui(Platform& platform, const std::string& iniPath) {
     SDL_GL_GetDrawableSize(platform.window, &pw, &ph);
     const float scale = displayScaleOf(w, pw);
     DEBUG_LOG("Display scale: %.2f\n", scale);
-    displayScale().display = scale;
-    ui::userFontScale = displayScale().userZoom;
+    ui::displayScale().display = scale;
+    ui::userFontScale = ui::displayScale().userZoom;
     // The atlas is baked once, before the first frame, when the App has loaded what shapes it.
-    displayScale().builtZoom = 0.0f;
+    ui::displayScale().builtZoom = 0.0f;
 
     ui::ApplyZentaraTheme();
     g_borderlessDpi = scale;
@@ -163,7 +163,7 @@ void fitWindowToDisplay(SDL_Window* window) {
     if (nw == cw && nh == ch) return;
     SDL_SetWindowSize(window, nw, nh);
     SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-    DEBUG_LOG("Startup: window fitted %dx%d -> %dx%d (scale %.2f)\n", cw, ch, nw, nh, displayScale().display);
+    DEBUG_LOG("Startup: window fitted %dx%d -> %dx%d (scale %.2f)\n", cw, ch, nw, nh, ui::displayScale().display);
 }
 
 }  // namespace zentara

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "app/app.h"
-#include "app/display_scale.h"
+#include "ui/shell/display_scale.h"
 #include "app/window_shell.h"
 #include "ui/schema/ui_schema.h"
 #include "util/logger.h"
@@ -36,7 +36,7 @@ float windowDisplayScale(SDL_Window* window) {
 
 WindowScaler::WindowScaler(SDL_Window* window, App& app) : window_(window), app_(app) {
     lastKnown_ = windowSize(window);
-    sizesByScale_[static_cast<int>(std::lround(100 * displayScale().display))] = lastKnown_;
+    sizesByScale_[static_cast<int>(std::lround(100 * ui::displayScale().display))] = lastKnown_;
 }
 
 void WindowScaler::resizeTo(Size size) {
@@ -68,7 +68,7 @@ bool WindowScaler::retryStep() {
 
 void WindowScaler::recordResize(int width, int height, bool polling) {
     const float actual = windowDisplayScale(window_);
-    const float stored = displayScale().display;
+    const float stored = ui::displayScale().display;
     const bool ignored = settle_ > 0 || dpiPending_ || std::fabs(actual - stored) > 0.01f;
     const char* verdict = ignored ? "IGNORED(dpi)" : "RECORDED(user)";
     if (polling) {
@@ -84,7 +84,7 @@ void WindowScaler::recordResize(int width, int height, bool polling) {
         sizesByScale_[static_cast<int>(std::lround(100 * stored))] = {width, height};
         lastKnown_ = {width, height};
         if (polling && !fsPending_) {
-            const float zoom = displayScale().userZoom;
+            const float zoom = ui::displayScale().userZoom;
             zoomBase_ = {static_cast<int>(std::lround(width / zoom)), static_cast<int>(std::lround(height / zoom))};
         }
     }
@@ -93,13 +93,13 @@ void WindowScaler::recordResize(int width, int height, bool polling) {
 
 void WindowScaler::checkDisplayScale(const char* path) {
     const float scale = windowDisplayScale(window_);
-    if (std::fabs(scale - displayScale().display) <= 0.01f) return;
+    if (std::fabs(scale - ui::displayScale().display) <= 0.01f) return;
     winLog("SCALE_CHANGED(%s) reported newScale=%.3f", path, scale);
     onDisplayScaleChanged(scale);
 }
 
 void WindowScaler::onDisplayScaleChanged(float newScale) {
-    DisplayScale& scale = displayScale();
+    ui::DisplayScale& scale = ui::displayScale();
     const float stored = scale.display;
     if (std::fabs(newScale - stored) <= 0.01f) return;
     DEBUG_LOG("Display scale changed: %.2f -> %.2f (ratio %.2f)\n", stored, newScale, newScale / stored);
@@ -141,10 +141,10 @@ void WindowScaler::onMoved(int x, int y) {
 
 bool WindowScaler::handleZoomWheel(const SDL_Event& event) {
     if (event.type != SDL_MOUSEWHEEL || !(SDL_GetModState() & KMOD_ALT)) return false;
-    DisplayScale& scale = displayScale();
+    ui::DisplayScale& scale = ui::displayScale();
     const float zoom = zoomAfterWheel(scale.userZoom, static_cast<float>(event.wheel.y));
     if (zoom != scale.userZoom) {
-        setUserZoom(zoom);
+        ui::setUserZoom(zoom);
         zoomSaveDeadline_ = SDL_GetTicks() + 200;
     }
     return true;
@@ -153,8 +153,8 @@ bool WindowScaler::handleZoomWheel(const SDL_Event& event) {
 void WindowScaler::saveZoomWhenDue() {
     if (zoomSaveDeadline_ == 0 || SDL_TICKS_PASSED(SDL_GetTicks(), zoomSaveDeadline_) == 0) return;
     zoomSaveDeadline_ = 0;
-    DisplayScale& scale = displayScale();
-    setUserZoom(clampZoom(scale.userZoom));
+    ui::DisplayScale& scale = ui::displayScale();
+    ui::setUserZoom(clampZoom(scale.userZoom));
     if (scale.userZoom != scale.builtZoom) scale.zoomChanged = true;
     if (Settings* settings = app_.settings()) {
         settings->font_scale = scale.userZoom;
@@ -163,8 +163,8 @@ void WindowScaler::saveZoomWhenDue() {
 }
 
 void WindowScaler::followZoom() {
-    const float zoom = displayScale().userZoom;
-    const float d = displayScale().display;
+    const float zoom = ui::displayScale().userZoom;
+    const float d = ui::displayScale().display;
     if (lastZoom_ < 0.001f) {
         const Size size = windowSize(window_);
         zoomBase_ = {static_cast<int>(std::lround(size.width / zoom)), static_cast<int>(std::lround(size.height / zoom))};

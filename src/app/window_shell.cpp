@@ -8,8 +8,8 @@
 #include <cstdio>
 
 #include "app/app.h"
-#include "app/display_scale.h"
-#include "app/schema_metric.h"
+#include "ui/shell/display_scale.h"
+#include "ui/shell/schema_metric.h"
 #include "app/window_geometry.h"
 #include "ui/schema/ui_schema.h"
 #include "ui/render/backdrop_layer.h"
@@ -49,7 +49,7 @@ SDL_HitTestResult BorderlessHitTest(SDL_Window* window, const SDL_Point* point, 
 }
 
 void RenderCaptionButtons(App& app, SDL_Window* window) {
-    const float s = displayScale().ui();
+    const float s = ui::displayScale().ui();
     const float bw = 46 * s;
     const float h = ImGui::GetFrameHeight();
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
@@ -59,9 +59,9 @@ void RenderCaptionButtons(App& app, SDL_Window* window) {
     const float closeX = vx + io.DisplaySize.x - bw;
     const float maximizeX = closeX - bw;
     const float minimizeX = maximizeX - bw;
-    const ImU32 hover = SchemaColor("var(--window-control-hover)", 0x1EFFFFFF);
-    const ImU32 icon = SchemaColor("var(--window-control)", 0xC8FFFFFF);
-    const ImU32 closeHover = SchemaColor("var(--window-close-hover)", 0xC82311E8);
+    const ImU32 hover = ui::SchemaColor("var(--window-control-hover)", 0x1EFFFFFF);
+    const ImU32 icon = ui::SchemaColor("var(--window-control)", 0xC8FFFFFF);
+    const ImU32 closeHover = ui::SchemaColor("var(--window-close-hover)", 0xC82311E8);
     const bool clicked = ImGui::IsMouseClicked(ImGuiMouseButton_Left, false);
     const bool maximized = (SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED) != 0;
     ImDrawList* draw = ImGui::GetForegroundDrawList();
@@ -104,13 +104,13 @@ void RenderCaptionButtons(App& app, SDL_Window* window) {
 
 namespace {
 
-float backdropNumber(const char* key, float fallback) { return SchemaSize("backdrop", key, fallback); }
+float backdropNumber(const char* key, float fallback) { return ui::SchemaSize("backdrop", key, fallback); }
 
 // Colour channels and the tint are bytes (0..255).
 float byteValue(const char* key, float fallback) { return std::clamp(backdropNumber(key, fallback), 0.0f, 255.0f); }
 
 ImU32 backdropColor(const char* key, ImU32 fallback) {
-    return SchemaColor(ui::UISchema::instance().element("backdrop", key).color, fallback);
+    return ui::SchemaColor(ui::UISchema::instance().element("backdrop", key).color, fallback);
 }
 
 // The acrylic layer copies the backdrop as drawn so far, before any window, to blur it.
@@ -135,8 +135,8 @@ void RenderWindowBackdrop(App& app, ImDrawList* drawList, const ImVec2& min, con
         look.min = min;
         look.max = max;
         look.framebufferScale = ImGui::GetIO().DisplayFramebufferScale;
-        look.top = ScaledAlpha(backdropColor("base-color-top", 0xC8411C12), o);
-        look.bottom = ScaledAlpha(backdropColor("base-color-bottom", 0xC8230C08), o);
+        look.top = ui::ScaledAlpha(backdropColor("base-color-top", 0xC8411C12), o);
+        look.bottom = ui::ScaledAlpha(backdropColor("base-color-bottom", 0xC8230C08), o);
         look.clearAlpha = FrameClearAlpha(app, backdropActive);
         if (lowSpec) {
             ui::DrawBackdropDirect(drawList, look);
@@ -225,7 +225,7 @@ void LogWindowMetrics(SDL_Window* window, const char* label) {
     int x = 0, y = 0;
     SDL_GetWindowPosition(window, &x, &y);
     winLog("%-20s size=%dx%d px=%dx%d min=%dx%d dispScale=%.3f storedScale=%.3f display=%d pos=%d,%d", label, w, h, pw,
-           ph, mw, mh, displayScaleOf(w, pw), displayScale().display, SDL_GetWindowDisplayIndex(window), x, y);
+           ph, mw, mh, displayScaleOf(w, pw), ui::displayScale().display, SDL_GetWindowDisplayIndex(window), x, y);
 }
 
 float FrameClearAlpha(const App& app, bool backdropActive) {

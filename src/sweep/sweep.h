@@ -11,7 +11,7 @@ namespace zentara::ui {
 class DialogHost;
 }
 
-namespace zentara {
+namespace zentara::sweep {
 
 // The skins a sweep photographs, in the manager's order: the valid carried and user skins,
 // the base schema only when there is no other.
@@ -49,4 +49,4 @@ void openDemoDaemonUpdateDialog(ui::DialogHost& host);
 void openDemoMinerUpdateDialog(ui::DialogHost& host);
 void openDemoFolderPicker(ui::DialogHost& host);
 
-}  // namespace zentara
+}  // namespace zentara::sweep

@@ -10,7 +10,7 @@
 #include "model/wallet_state.h"
 #include "services/lite_server_probe.h"
 
-namespace zentara {
+namespace zentara::sweep {
 
 // The demo wallet of a full sweep: the same on every computer, never written anywhere.
 inline constexpr const char* kSweepSeedReceiveAddress =
@@ -47,4 +47,4 @@ void installSweepDemoMiningFigures(WalletState& state);
 // from the documentation range.
 std::map<std::string, services::LiteServerProbeResult> sweepDemoServerProbes(const Settings* settings);
 
-}  // namespace zentara
+}  // namespace zentara::sweep

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <utility>
 
-namespace zentara {
+namespace zentara::sweep {
 
 namespace {
 
@@ -191,4 +191,4 @@ std::vector<chat::ChatMessage> sweepDemoChatMessages() {
     };
 }
 
-}  // namespace zentara
+}  // namespace zentara::sweep

@@ -13,7 +13,7 @@
 #include "util/paths.h"
 #include "util/service_defaults.h"
 
-namespace zentara {
+namespace zentara::sweep {
 
 namespace {
 
@@ -157,4 +157,4 @@ void openDemoFolderPicker(ui::DialogHost& host) {
     if (!ui::FolderPicker::isOpen()) ui::FolderPicker::open(folder, [](const std::string&) {});
 }
 
-}  // namespace zentara
+}  // namespace zentara::sweep

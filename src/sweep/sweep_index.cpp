@@ -3,7 +3,7 @@
 
 #include "sweep/sweep.h"
 
-namespace zentara {
+namespace zentara::sweep {
 
 namespace {
 
@@ -43,4 +43,4 @@ std::string SweepIndexText(const std::vector<SweepIndexEntry>& surfaces, const s
     return text;
 }
 
-}  // namespace zentara
+}  // namespace zentara::sweep

@@ -89,8 +89,10 @@ LiteWalletLifecycleResult LiteWalletLifecycleService::run(LiteLifecycleAttempt a
         result.walletFiles = parseLiteWalletFileEvents(reply.output);
         result.clientReady = true;
         result.walletReady = !reply.output.empty();
+        // An answer without text opened nothing: the controller logs this message as the failure.
         result.status = liteStatus(LiteSyncStatus::Ready,
-                                   "lite wallet lifecycle bridge call completed; sync is not implemented");
+                                   result.walletReady ? "lite wallet lifecycle bridge call completed; the wallet is open"
+                                                      : "lite wallet lifecycle bridge call completed without a wallet");
     } else {
         result.status = liteStatus(LiteSyncStatus::Failed, "lite wallet lifecycle bridge call failed");
         result.serverWarmingUp = isServerWarmingUp(reply.error);

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/frame_capture.h"
+#include "ui/render/frame_capture.h"
 #include "rpc/node_sim.h"
 #include "window_fixture.h"
 

@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "app/app.h"
-#include "app/display_scale.h"
+#include "ui/shell/display_scale.h"
 #include "app_context.h"
 #include "util/http_fetch.h"
 #include "support/log_capture.h"
@@ -15,8 +15,8 @@ namespace {
 class AppInitTest : public test::ImGuiContextTest {
 protected:
     ~AppInitTest() override {
-        displayScale() = DisplayScale{};
-        setUserZoom(1.0f);
+        ui::displayScale() = ui::DisplayScale{};
+        ui::setUserZoom(1.0f);
     }
 };
 
@@ -28,15 +28,15 @@ TEST_F(AppInitTest, SavedFontScaleIsCappedAndLoggedAsSaved) {
     };
     const Case cases[] = {{1.0f, 1.0f, false}, {1.2f, 1.2f, true}, {2.0f, 1.5f, true}};
     for (const Case& c : cases) {
-        displayScale() = DisplayScale{};
-        setUserZoom(1.0f);
+        ui::displayScale() = ui::DisplayScale{};
+        ui::setUserZoom(1.0f);
         Settings settings;
         settings.font_scale = c.saved;
         ASSERT_TRUE(settings.save());
         test::LogCapture log;
         App app;
         ASSERT_TRUE(app.init());
-        EXPECT_FLOAT_EQ(displayScale().userZoom, c.zoom) << c.saved;
+        EXPECT_FLOAT_EQ(ui::displayScale().userZoom, c.zoom) << c.saved;
         EXPECT_EQ(log.has("App: Applied saved font scale"), c.logged) << c.saved;
         if (c.saved == 2.0f) {
             // The settings store already keeps the scale within 1.0 to 1.5 when it loads.

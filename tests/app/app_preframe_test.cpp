@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
-#include "app/display_scale.h"
+#include "ui/shell/display_scale.h"
 #include "app_context.h"
 #include "ui/widgets/typography.h"
 #include "support/log_capture.h"
@@ -12,8 +12,8 @@ namespace {
 class AppPreFrameTest : public test::ImGuiContextTest {
 protected:
     ~AppPreFrameTest() override {
-        displayScale() = DisplayScale{};
-        setUserZoom(1.0f);
+        ui::displayScale() = ui::DisplayScale{};
+        ui::setUserZoom(1.0f);
     }
 };
 
@@ -33,15 +33,15 @@ TEST_F(AppPreFrameTest, EachRebuildRequestIsCarriedOutOnce) {
     // The first frame's atlas is baked once, with every request of start-up in it.
     EXPECT_EQ(count(log, "Typography: Loading Material Design type scale"), 1);
 
-    setUserZoom(1.25f);
-    displayScale().zoomChanged = true;
+    ui::setUserZoom(1.25f);
+    ui::displayScale().zoomChanged = true;
     app.preFrame();
     app.preFrame();
     EXPECT_EQ(count(log, "App: Font atlas rebuilt after user font-scale change (1.2x)"), 1);
     // The type scale is baked at the new zoom and drawn unscaled.
     EXPECT_FLOAT_EQ(ui::atlasScale, 1.25f);
     EXPECT_FLOAT_EQ(ImGui::GetIO().FontGlobalScale, 1.0f);
-    EXPECT_FLOAT_EQ(displayScale().builtZoom, 1.25f);
+    EXPECT_FLOAT_EQ(ui::displayScale().builtZoom, 1.25f);
     app.shutdownSync();
 }
 

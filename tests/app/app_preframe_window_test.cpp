@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/frame_capture.h"
+#include "ui/render/frame_capture.h"
 #include "data/settings.h"
 #include "i18n/i18n.h"
 #include "support/log_capture.h"
@@ -149,7 +149,7 @@ protected:
                 shot.drawn.push_back(findSidebarLabel(data, shot.labels.back()));
             }
             shot.framebufferScale = data.FramebufferScale;
-            saved = SaveFramePng(path, platform_.gl.width, platform_.gl.height);
+            saved = ui::SaveFramePng(path, platform_.gl.width, platform_.gl.height);
         };
         loop_->drawFrame();
         loop_->onFrameDrawn = nullptr;

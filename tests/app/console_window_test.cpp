@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
-#include "app/frame_capture.h"
+#include "ui/render/frame_capture.h"
 #include "model/nav_page.h"
 #include "support/test_env.h"
 #include "ui/theme/skin_manager.h"
@@ -31,7 +31,7 @@ protected:
     void shoot(const std::filesystem::path& path) {
         loop_->drawFrame();
         bool saved = false;
-        loop_->onFrameDrawn = [&] { saved = SaveFramePng(path.string(), platform_.gl.width, platform_.gl.height); };
+        loop_->onFrameDrawn = [&] { saved = ui::SaveFramePng(path.string(), platform_.gl.width, platform_.gl.height); };
         loop_->drawFrame();
         loop_->onFrameDrawn = nullptr;
         EXPECT_TRUE(saved) << path;

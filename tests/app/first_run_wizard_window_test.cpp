@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/frame_capture.h"
+#include "ui/render/frame_capture.h"
 #include "ui/pages/first_run_wizard.h"
 #include "window_fixture.h"
 
@@ -59,7 +59,7 @@ protected:
         std::filesystem::create_directories(dir);
         const std::string path = (dir / (name + ".png")).string();
         bool saved = false;
-        loop_->onFrameDrawn = [&] { saved = SaveFramePng(path, platform_.gl.width, platform_.gl.height); };
+        loop_->onFrameDrawn = [&] { saved = ui::SaveFramePng(path, platform_.gl.width, platform_.gl.height); };
         loop_->drawFrame();
         loop_->onFrameDrawn = [this] { pixels_ = readFrame(); };
         EXPECT_TRUE(saved) << path;

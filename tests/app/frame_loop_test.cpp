@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/frame_capture.h"
+#include "ui/render/frame_capture.h"
 #include "model/nav_page.h"
 #include "ui/render/backdrop_layer.h"
 #include "ui/theme/skin_manager.h"
@@ -51,7 +51,7 @@ TEST_F(FrameLoopTest, DrawsTheShellIntoTheWindow) {
 TEST_F(FrameLoopTest, FrameSavesAsAnOpaqueTopDownPng) {
     const std::string path = (test::makeTempDir("capture") / "frame.png").string();
     bool saved = false;
-    loop_->onFrameDrawn = [&] { saved = SaveFramePng(path, platform_.gl.width, platform_.gl.height); };
+    loop_->onFrameDrawn = [&] { saved = ui::SaveFramePng(path, platform_.gl.width, platform_.gl.height); };
     loop_->drawFrame();
     ASSERT_TRUE(saved);
     int width = 0, height = 0;

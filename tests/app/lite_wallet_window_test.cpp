@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "app/lite_widget_rects.h"
+#include "ui/shell/lite_widget_rects.h"
 #include "i18n/i18n.h"
 #include "lightlib/lib/litelib.h"
 #include "model/nav_page.h"
@@ -48,13 +48,13 @@ protected:
         ASSERT_TRUE(settings.load());
         settings.fetch_prices = false;
         ASSERT_TRUE(settings.save());
-        setLiteWidgetRectsEnabled(true);
+        ui::setLiteWidgetRectsEnabled(true);
         test::DrivenWindowTest::SetUp();
     }
 
     void TearDown() override {
         test::DrivenWindowTest::TearDown();
-        setLiteWidgetRectsEnabled(false);
+        ui::setLiteWidgetRectsEnabled(false);
         control_.reset();
         server_.reset();
     }
@@ -81,7 +81,7 @@ protected:
     // A new wallet, its backup left for later, synced with its first address.
     void createSkippingBackup() {
         ASSERT_TRUE(clickWidget("lite.create"));
-        ASSERT_TRUE(stepUntil([&] { return app_->liteFirstRun().stage == LiteFirstRunFlow::Backup; }))
+        ASSERT_TRUE(stepUntil([&] { return app_->liteFirstRun().stage == ui::LiteFirstRunFlow::Backup; }))
             << app_->liteWallet()->lastOpenError();
         ASSERT_TRUE(clickWidget("lite.skip"));
         ASSERT_TRUE(clickWidget("lite.skip"));
@@ -119,7 +119,7 @@ TEST_F(LiteWalletWindowTest, ANewUserCreatesBacksUpReceivesAndSends) {
 
     // Create: the 24 words and the birthday.
     ASSERT_TRUE(clickWidget("lite.create"));
-    ASSERT_TRUE(stepUntil([&] { return app_->liteFirstRun().stage == LiteFirstRunFlow::Backup; }))
+    ASSERT_TRUE(stepUntil([&] { return app_->liteFirstRun().stage == ui::LiteFirstRunFlow::Backup; }))
         << app_->liteWallet()->lastOpenError();
     const std::vector<std::string> words = app_->liteFirstRun().words;
     ASSERT_EQ(words.size(), 24u);
@@ -131,7 +131,7 @@ TEST_F(LiteWalletWindowTest, ANewUserCreatesBacksUpReceivesAndSends) {
 
     // "I've written it down", then the words tapped in order; a wrong tile only costs the hint.
     ASSERT_TRUE(clickWidget("lite.written"));
-    ASSERT_TRUE(stepUntil([&] { return app_->liteFirstRun().stage == LiteFirstRunFlow::Confirm; }, 5));
+    ASSERT_TRUE(stepUntil([&] { return app_->liteFirstRun().stage == ui::LiteFirstRunFlow::Confirm; }, 5));
     EXPECT_FALSE(widget("lite.done") && app_->liteFirstRun().confirmed());
     const auto tileOf = [&](const std::string& word, bool wanted) -> std::string {
         const auto& tiles = app_->liteFirstRun().tiles;
@@ -263,7 +263,7 @@ constexpr const char* kZeroSeed =
 
 TEST_F(LiteWalletWindowTest, RestoreFromTheWordsThenUnlockFromThePrompt) {
     ASSERT_TRUE(clickWidget("lite.restore"));
-    ASSERT_EQ(app_->liteFirstRun().stage, LiteFirstRunFlow::Restore);
+    ASSERT_EQ(app_->liteFirstRun().stage, ui::LiteFirstRunFlow::Restore);
     ASSERT_TRUE(clickWidget("lite.restore.seed"));
     type(kZeroSeed);
     watch({"Recovery phrase should be 24 words \xE2\x80\x94 you have 23."});
@@ -321,7 +321,7 @@ TEST_F(LiteWalletWindowTest, AFailedCreateBringsTheButtonsBackAndLaterDismissesT
     ASSERT_TRUE(clickWidget("lite.create"));
     ASSERT_TRUE(stepUntil([&] { return !app_->liteFirstRun().creating; }, 60)) << "the attempt ends";
     EXPECT_EQ(lastToast().rfind("Create failed: ", 0), 0u) << lastToast();
-    EXPECT_EQ(app_->liteFirstRun().stage, LiteFirstRunFlow::Welcome);
+    EXPECT_EQ(app_->liteFirstRun().stage, ui::LiteFirstRunFlow::Welcome);
     ASSERT_TRUE(clickWidget("lite.later"));
     step(5);
     EXPECT_FALSE(widget("lite.create")) << "not again in this run";

@@ -18,7 +18,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "app/lite_widget_rects.h"
+#include "ui/shell/lite_widget_rects.h"
 #include "model/nav_page.h"
 #include "services/websvc_sim.h"
 #include "support/name_lookups.h"
@@ -60,13 +60,13 @@ protected:
         const char* path = std::getenv("PATH");
         previous_path_ = path ? path : "";
         setenv("PATH", (bin.string() + ":" + previous_path_).c_str(), 1);
-        setLiteWidgetRectsEnabled(true);
+        ui::setLiteWidgetRectsEnabled(true);
         test::DrivenWindowTest::SetUp();
     }
 
     void TearDown() override {
         test::DrivenWindowTest::TearDown();
-        setLiteWidgetRectsEnabled(false);
+        ui::setLiteWidgetRectsEnabled(false);
         for (const char* name : kProxyVariables) unsetenv(name);
         setenv("PATH", previous_path_.c_str(), 1);
         web_.reset();

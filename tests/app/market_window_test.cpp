@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/frame_capture.h"
+#include "ui/render/frame_capture.h"
 #include "i18n/i18n.h"
 #include "i18n/text_format.h"
 #include "model/nav_page.h"

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/glyphs.h"
+#include "ui/shell/glyphs.h"
 #include "daemon/sim_support.h"
 #include "daemon/xmrig_manager.h"
 #include "model/nav_page.h"
@@ -199,7 +199,7 @@ TEST_F(NodeUserWindowTest, AKeyShownInTheImportOrExportDialogGoesAMinuteAfterThe
     ImGui::SetClipboardText(exported.c_str());
     ASSERT_TRUE(shown("Paste", "importkey"));
     ASSERT_TRUE(clickText("Paste", "importkey"));
-    ASSERT_TRUE(clickText(GlyphText(0xE8F4), "importkey")) << "no eye beside the key";
+    ASSERT_TRUE(clickText(ui::GlyphText(0xE8F4), "importkey")) << "no eye beside the key";
     ASSERT_TRUE(shown(exported.substr(0, 24), "importkey")) << "the key is not shown in clear";
     shoot("node_user", "11_import_key_shown");
     away += std::chrono::seconds(50);

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "app/lite_widget_rects.h"
-#include "app/secret_dialog_rules.h"
+#include "ui/shell/lite_widget_rects.h"
+#include "ui/shell/secret_dialog_rules.h"
 #include "daemon/sim_support.h"
 #include "model/nav_page.h"
 #include "tools/sim/lightd/server.h"
@@ -31,7 +31,7 @@ protected:
         folder_ = std::make_unique<test::SimWorkingFolder>();
         test::DrivenWindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        setLiteWidgetRectsEnabled(true);
+        ui::setLiteWidgetRectsEnabled(true);
         auto& lite = app_->settings()->lite_wallet;
         lite.servers = {{server_.uri(), "Local simulator", true}};
         lite.sticky_server_url = server_.uri();
@@ -47,9 +47,9 @@ protected:
     // user closes it and keeps the wallet on screen, locked for spending.
     void closeUnlockPrompt() {
         if (!stepUntil([this] { return app_->liteUnlockRequested(); }, 10)) return;
-        ASSERT_TRUE(stepUntil([] { return findLiteWidget("lite.unlock.cancel").has_value(); }, 10));
+        ASSERT_TRUE(stepUntil([] { return ui::findLiteWidget("lite.unlock.cancel").has_value(); }, 10));
         step(3);
-        click(findLiteWidget("lite.unlock.cancel")->centre());
+        click(ui::findLiteWidget("lite.unlock.cancel")->centre());
         ASSERT_TRUE(stepUntil([this] { return !app_->liteUnlockRequested(); }, 10));
     }
 
@@ -236,10 +236,10 @@ TEST_F(LiteCardWindowTest, EncryptTwiceTypedThenShowSeedAsksForThePassphraseAgai
     // Locked by the encryption, the wallet stays on screen (the lock screen is for Lock and the
     // idle timer): its own prompt opens the keys again.
     if (stepUntil([this] { return app_->liteUnlockRequested(); }, 10)) {
-        ASSERT_TRUE(stepUntil([] { return findLiteWidget("lite.unlock.passphrase").has_value(); }, 10));
+        ASSERT_TRUE(stepUntil([] { return ui::findLiteWidget("lite.unlock.passphrase").has_value(); }, 10));
         step(3);
         EXPECT_FALSE(windowDrawn("##LockOverlay"));
-        click(findLiteWidget("lite.unlock.passphrase")->centre());
+        click(ui::findLiteWidget("lite.unlock.passphrase")->centre());
         type("correct horse battery");
         key(SDL_SCANCODE_RETURN);
         ASSERT_TRUE(drawUntil([this] { return !app_->state().locked && !app_->liteUnlockRequested(); }, 60));
@@ -286,7 +286,7 @@ TEST_F(LiteCardWindowTest, AShownSeedGoesWhenItsPageIsLeftAndAMinuteAfterTheLast
     ASSERT_TRUE(clickTab("Node & Security"));
     showSeed();
     // Three words in a row: no other text of the page holds them.
-    const std::vector<std::string> words = seedWords(ui::PageState().lite.revealedSecret);
+    const std::vector<std::string> words = ui::seedWords(ui::PageState().lite.revealedSecret);
     const std::string word = words.at(0) + " " + words.at(1) + " " + words.at(2);
     ASSERT_TRUE(find(word)) << "the seed is not on screen";
 
@@ -339,7 +339,7 @@ TEST_F(LiteCardWindowTest, LockingTheWindowTakesTheShownSeedAndKeyAlong) {
     type("light passphrase");
     key(SDL_SCANCODE_RETURN);
     ASSERT_TRUE(drawUntil([] { return !ui::PageState().lite.revealedSecret.empty(); }, 30));
-    const std::vector<std::string> words = seedWords(ui::PageState().lite.revealedSecret);
+    const std::vector<std::string> words = ui::seedWords(ui::PageState().lite.revealedSecret);
     const std::string word = words.at(0) + " " + words.at(1) + " " + words.at(2);
     ASSERT_TRUE(clickText("Lock now"));
     ASSERT_TRUE(lockedOnScreen());

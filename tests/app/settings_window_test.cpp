@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/frame_capture.h"
+#include "ui/render/frame_capture.h"
 #include "model/nav_page.h"
 #include "i18n/i18n.h"
 #include "ui/pages/faq_window.h"

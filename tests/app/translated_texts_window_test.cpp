@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/sweep_capture.h"
+#include "sweep/sweep_capture.h"
 #include "app/window_fixture.h"
 #include "data/settings.h"
 #include "drawn_lines.h"

@@ -14,8 +14,8 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
-#include "app/display_scale.h"
-#include "app/frame_capture.h"
+#include "ui/shell/display_scale.h"
+#include "ui/render/frame_capture.h"
 #include "app/frame_loop.h"
 #include "model/nav_page.h"
 #include "support/test_env.h"
@@ -83,8 +83,8 @@ protected:
     void SetUp() override {
         test::WindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        setUserZoom(GetParam());  // the zoom is process-wide: every case sets its own
-        displayScale().zoomChanged = true;
+        ui::setUserZoom(GetParam());  // the zoom is process-wide: every case sets its own
+        ui::displayScale().zoomChanged = true;
     }
 };
 

@@ -16,8 +16,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/frame_capture.h"
-#include "app/lite_widget_rects.h"
+#include "ui/render/frame_capture.h"
+#include "ui/shell/lite_widget_rects.h"
 #include "app/window_fixture.h"
 #include "ui/pages/own_display.h"
 #include "ui/widgets/notifications.h"
@@ -169,15 +169,15 @@ protected:
     }
 
     // A control of the light wallet's own dialogs, drawn in the last frame.
-    std::optional<LiteWidgetRect> widget(const std::string& name) const {
-        auto found = findLiteWidget(name);
+    std::optional<ui::LiteWidgetRect> widget(const std::string& name) const {
+        auto found = ui::findLiteWidget(name);
         if (!found || found->frame < ImGui::GetFrameCount() - 1) return std::nullopt;
         return found;
     }
 
     // Once it stands still: a dialog that just appeared is still finding its size and place.
     bool clickWidget(const std::string& name) {
-        std::optional<LiteWidgetRect> last;
+        std::optional<ui::LiteWidgetRect> last;
         const bool settled = stepUntil(
             [&] {
                 const auto now = widget(name);
@@ -239,7 +239,7 @@ protected:
         std::filesystem::create_directories(dir);
         const std::string path = (dir / (name + ".png")).string();
         bool saved = false;
-        loop_->onFrameDrawn = [&] { saved = SaveFramePng(path, platform_.gl.width, platform_.gl.height); };
+        loop_->onFrameDrawn = [&] { saved = ui::SaveFramePng(path, platform_.gl.width, platform_.gl.height); };
         SDL_Event wake{};
         wake.type = SDL_USEREVENT;
         SDL_PushEvent(&wake);

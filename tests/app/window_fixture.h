@@ -15,7 +15,7 @@
 #include <imgui_internal.h>
 
 #include "app/app.h"
-#include "app/frame_capture.h"
+#include "ui/render/frame_capture.h"
 #include "app/frame_loop.h"
 #include "app/startup.h"
 #include "app/window_shell.h"
@@ -78,7 +78,7 @@ protected:
     std::vector<unsigned char> shoot(const std::filesystem::path& path) {
         loop_->drawFrame();
         bool saved = false;
-        loop_->onFrameDrawn = [&] { saved = SaveFramePng(path.string(), platform_.gl.width, platform_.gl.height); };
+        loop_->onFrameDrawn = [&] { saved = ui::SaveFramePng(path.string(), platform_.gl.width, platform_.gl.height); };
         loop_->drawFrame();
         loop_->onFrameDrawn = nullptr;
         EXPECT_TRUE(saved) << path;
@@ -100,7 +100,7 @@ protected:
         const std::string path = (dir / (name + ".png")).string();
         for (int i = 0; i < 8; ++i) loop_->drawFrame();
         bool saved = false;
-        loop_->onFrameDrawn = [&] { saved = SaveFramePng(path, platform_.gl.width, platform_.gl.height); };
+        loop_->onFrameDrawn = [&] { saved = ui::SaveFramePng(path, platform_.gl.width, platform_.gl.height); };
         loop_->drawFrame();
         loop_->onFrameDrawn = [this] { pixels_ = readFrame(); };
         EXPECT_TRUE(saved) << path;

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/display_scale.h"
+#include "ui/shell/display_scale.h"
 #include "window_fixture.h"
 
 namespace zentara {
@@ -29,14 +29,14 @@ TEST_F(WindowScaleTest, AltWheelZoomsSavesOnceAndGrowsTheWindow) {
     SDL_SetModState(KMOD_LALT);
     for (int notch = 0; notch < 3; ++notch) EXPECT_TRUE(scaler.handleZoomWheel(wheel(1)));
     SDL_SetModState(KMOD_NONE);
-    EXPECT_FLOAT_EQ(displayScale().userZoom, 1.15f);
+    EXPECT_FLOAT_EQ(ui::displayScale().userZoom, 1.15f);
 
     scaler.saveZoomWhenDue();
     EXPECT_FLOAT_EQ(app_->settings()->font_scale, 1.0f);  // not yet: 200 ms after the last notch
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
     scaler.saveZoomWhenDue();
     EXPECT_FLOAT_EQ(app_->settings()->font_scale, 1.15f);
-    EXPECT_TRUE(displayScale().zoomChanged);
+    EXPECT_TRUE(ui::displayScale().zoomChanged);
 
     scaler.followZoom();
     int width = 0, height = 0;
@@ -44,7 +44,7 @@ TEST_F(WindowScaleTest, AltWheelZoomsSavesOnceAndGrowsTheWindow) {
     EXPECT_EQ(width, 1380);
     EXPECT_EQ(height, 828);
 
-    setUserZoom(1.0f);
+    ui::setUserZoom(1.0f);
 }
 
 TEST_F(WindowScaleTest, ZoomStopsAtOneAndAHalf) {
@@ -53,8 +53,8 @@ TEST_F(WindowScaleTest, ZoomStopsAtOneAndAHalf) {
     scaler.handleZoomWheel(wheel(20));
     scaler.handleZoomWheel(wheel(5));
     SDL_SetModState(KMOD_NONE);
-    EXPECT_FLOAT_EQ(displayScale().userZoom, 1.5f);
-    setUserZoom(1.0f);
+    EXPECT_FLOAT_EQ(ui::displayScale().userZoom, 1.5f);
+    ui::setUserZoom(1.0f);
 }
 
 TEST_F(WindowScaleTest, ScaleChangeRemembersTheSizeOfEachScale) {
@@ -64,8 +64,8 @@ TEST_F(WindowScaleTest, ScaleChangeRemembersTheSizeOfEachScale) {
     SDL_GetWindowSize(platform_.window, &width, &height);
     EXPECT_EQ(width, 1800);
     EXPECT_EQ(height, 1080);
-    EXPECT_FLOAT_EQ(displayScale().display, 1.5f);
-    EXPECT_TRUE(displayScale().zoomChanged);
+    EXPECT_FLOAT_EQ(ui::displayScale().display, 1.5f);
+    EXPECT_TRUE(ui::displayScale().zoomChanged);
 
     scaler.onDisplayScaleChanged(1.0f);
     SDL_GetWindowSize(platform_.window, &width, &height);
@@ -73,8 +73,8 @@ TEST_F(WindowScaleTest, ScaleChangeRemembersTheSizeOfEachScale) {
     EXPECT_EQ(height, 720);
 
     scaler.onDisplayScaleChanged(1.005f);  // too small a change to act on
-    EXPECT_FLOAT_EQ(displayScale().display, 1.0f);
-    displayScale().zoomChanged = false;
+    EXPECT_FLOAT_EQ(ui::displayScale().display, 1.0f);
+    ui::displayScale().zoomChanged = false;
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "sweep/sweep_app_fixture.h"
 #include "sweep/sweep_demo.h"
 
-namespace zentara {
+namespace zentara::sweep {
 namespace {
 
 using SweepCatalogTest = test::SweepAppTest;
@@ -138,4 +138,4 @@ TEST_F(SweepCatalogTest, MarketSurfacesLeaveTheCompactStyle) {
 }
 
 }  // namespace
-}  // namespace zentara
+}  // namespace zentara::sweep

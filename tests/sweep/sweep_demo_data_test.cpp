@@ -6,7 +6,7 @@
 #include "sweep/sweep_demo.h"
 #include "ui/pages/light_network_page.h"
 
-namespace zentara {
+namespace zentara::sweep {
 namespace {
 
 using SweepDemoDataTest = test::SweepAppTest;
@@ -137,4 +137,4 @@ TEST_F(SweepDemoDataTest, AnOutOfRangePortfolioStyleComesBackAsCompact) {
 }
 
 }  // namespace
-}  // namespace zentara
+}  // namespace zentara::sweep

@@ -6,7 +6,7 @@
 #include "sweep/sweep.h"
 #include "util/paths.h"
 
-namespace zentara {
+namespace zentara::sweep {
 namespace {
 
 namespace fs = std::filesystem;
@@ -88,4 +88,4 @@ TEST(SweepSkins, CarriedSkinsAreSweptAndTheBaseOnlyWithoutThem) {
 }
 
 }  // namespace
-}  // namespace zentara
+}  // namespace zentara::sweep

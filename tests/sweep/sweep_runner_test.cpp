@@ -1,4 +1,5 @@
 // The runner in a real window: the frame loop's capture step writes the marked frames.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -7,7 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/sweep_capture.h"
+#include "app/drawn_lines.h"
+#include "sweep/sweep_capture.h"
 #include "app/window_fixture.h"
 #include "support/log_capture.h"
 #include "support/test_env.h"
@@ -101,6 +103,29 @@ TEST_F(SweepRunnerTest, ASendConfirmFilterKeepsTheSendPageWhichIsCapturedOnItsFi
     EXPECT_EQ(captures, expected);
     EXPECT_TRUE(fs::exists(out_ / "send" / "dark.png"));
     EXPECT_TRUE(fs::exists(out_ / "popup-send-confirm" / "dark.png"));
+}
+
+// The Overview counts its balances up from the last figures shown; the sweep photographs them
+// once they have landed, never on the way ("15.74999997" for 15.75).
+TEST_F(SweepRunnerTest, TheOverviewCaptureShowsTheDemoWalletsExactBalances) {
+    ::setenv("ZENTARA_SWEEP_ONLY", "overview", 1);
+    std::vector<std::string> captured;
+    loop_->onFrameDrawn = [&] {
+        if (app_->sweepCapturePending() && ImGui::GetDrawData()) {
+            for (const test::DrawnLine& line : test::readDrawnLines(*ImGui::GetDrawData())) captured.push_back(line.text);
+        }
+        CaptureSweepFrameIfPending(*app_, platform_.gl.width, platform_.gl.height);
+    };
+    app_->startFullUISweep();
+    ASSERT_EQ(app_->sweepSurfaces().size(), 1u);
+    EXPECT_EQ(runSweep(), 5);
+    ASSERT_FALSE(captured.empty());
+    const auto shown = [&captured](const std::string& text) {
+        return std::any_of(captured.begin(), captured.end(),
+                           [&text](const std::string& line) { return line.find(text) != std::string::npos; });
+    };
+    for (const char* figure : {"15.75000000", "12.50000000", "3.25000000"}) EXPECT_TRUE(shown(figure)) << figure;
+    for (const char* onTheWay : {"15.7499", "12.4999", "3.2499"}) EXPECT_FALSE(shown(onTheWay)) << onTheWay;
 }
 
 TEST_F(SweepRunnerTest, AFilterMatchingNothingStartsNothingAndLeavesNoFolder) {

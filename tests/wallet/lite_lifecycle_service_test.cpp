@@ -83,6 +83,30 @@ TEST_F(LiteLifecycleServiceTest, ReplyIsReducedToAMarker) {
     EXPECT_EQ(r.attempt.redactions[1].text, "<empty>");
 }
 
+// The message of a completed call is what the controller logs when no wallet came of it: it
+// says what happened, never that syncing is missing.
+TEST_F(LiteLifecycleServiceTest, CompletedCallSaysWhetherAWalletIsOpen) {
+    struct Case {
+        const char* reply;
+        bool walletReady;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"OK", true, "lite wallet lifecycle bridge call completed; the wallet is open"},
+        {"", false, "lite wallet lifecycle bridge call completed without a wallet"},
+    };
+    for (const Case& c : cases) {
+        const std::string reply = c.reply;
+        lib().onInitialize([reply](const std::string&, const std::string&) { return reply; });
+        const auto r = service().openExisting({});
+        EXPECT_TRUE(r.ok) << c.reply;
+        EXPECT_EQ(r.walletReady, c.walletReady) << c.reply;
+        EXPECT_EQ(r.status.state, LiteSyncStatus::Ready) << c.reply;
+        EXPECT_EQ(r.status.message, c.message) << c.reply;
+        EXPECT_EQ(r.status.message.find("not implemented"), std::string::npos) << c.reply;
+    }
+}
+
 TEST_F(LiteLifecycleServiceTest, FailuresKeepTheLibraryTextExceptForARestore) {
     lib().onInitialize([](const std::string&, const std::string&) {
         return std::string("Error: server is warming up: Loading block index...");

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/frame_capture.h"
+#include "ui/render/frame_capture.h"
 #include "app/window_fixture.h"
 #include "model/nav_page.h"
 #include "qr_decode.h"
@@ -57,7 +57,7 @@ protected:
         for (int i = 0; i < 6; ++i) loop_->drawFrame();
         const std::string path = (shots_ / (name + ".png")).string();
         bool saved = false;
-        loop_->onFrameDrawn = [&] { saved = SaveFramePng(path, platform_.gl.width, platform_.gl.height); };
+        loop_->onFrameDrawn = [&] { saved = ui::SaveFramePng(path, platform_.gl.width, platform_.gl.height); };
         loop_->drawFrame();
         loop_->onFrameDrawn = nullptr;
         EXPECT_TRUE(saved);

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/frame_capture.h"
+#include "ui/render/frame_capture.h"
 #include "app/window_driver.h"
 #include "model/nav_page.h"
 #include "ui/dialogs/write_png.h"

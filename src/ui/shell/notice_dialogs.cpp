@@ -1,0 +1,121 @@
+// The dialogs that tell the user about their files: one notice at a time, until the user closes
+// it (Escape too); a notice that offers something does it only when its button is pressed.
+#include "ui/shell/notice_dialogs.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "i18n/i18n.h"
+#include "ui/dialogs/dialog_common.h"
+#include "ui/theme/color_palette.h"
+#include "ui/widgets/buttons.h"
+#include "ui/widgets/overlay_dialog.h"
+#include "ui/widgets/typography.h"
+#include "util/file_ops.h"
+
+namespace zentara::ui {
+
+namespace {
+
+// A path the user can select and copy.
+void pathField(const std::string& path, int index, float width) {
+    ImGui::PushID(index);
+    ImGui::SetNextItemWidth(width);
+    ImGui::InputText("##path", const_cast<char*>(path.c_str()), path.size() + 1, ImGuiInputTextFlags_ReadOnly);
+    ImGui::PopID();
+}
+
+// At least `minimum` wide (scaled), and as wide as its label needs in any language.
+bool noticeButton(const char* label, float minimum) {
+    const float padding = 2.0f * ImGui::GetStyle().FramePadding.x + 8.0f * ui::DialogScale();
+    const float width = std::max(minimum * ui::DialogScale(), ImGui::CalcTextSize(label).x + padding);
+    return ui::TactileButton(label, ImVec2(width, 0));
+}
+
+}  // namespace
+
+FileNoticeAnswer RenderFileNotice(const FileNoticeView& view) {
+    FileNoticeAnswer answer;
+    const ui::OverlayDialogOptions options = ui::StandardOverlay(view.title.c_str(), nullptr, 560.0f, "filenotice");
+    if (!ui::BeginOverlayDialog(options)) return answer;
+    const ui::ColorPalette& palette = ui::GetColorPalette();
+    ImGui::TextWrapped("%s", view.message.c_str());
+    ImGui::Spacing();
+    const float width = ImGui::GetContentRegionAvail().x;
+    for (std::size_t i = 0; i < view.paths.size(); ++i) pathField(view.paths[i], static_cast<int>(i), width);
+    if (!view.details.empty()) {
+        ImGui::Spacing();
+        ui::Typography::instance().pushFont(ui::TypeStyle::Caption);
+        ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(palette.onSurfaceMedium));
+        ImGui::TextWrapped("%s: %s", tr("file_notice_details"), view.details.c_str());
+        ImGui::PopStyleColor();
+        ui::Typography::instance().popFont();
+    }
+    ImGui::Spacing();
+    ImGui::Spacing();
+    answer.close = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
+    switch (view.offer) {
+        case FileNoticeView::Offer::DeletePlainCopies:
+            answer.act = noticeButton(tr("plain_copies_delete"), 160);
+            ImGui::SameLine();
+            break;
+        case FileNoticeView::Offer::RescanFromBirthday:
+            answer.act = noticeButton(tr("chain_view_rescan"), 160);
+            ImGui::SameLine();
+            break;
+        case FileNoticeView::Offer::None:
+            break;
+    }
+    if (!view.paths.empty()) {
+        if (noticeButton(tr("file_notice_open_folder"), 160)) {
+            util::openFolder(std::filesystem::path(view.paths.front()).parent_path().string(), false);
+        }
+        ImGui::SameLine();
+    }
+    const bool copies = view.offer == FileNoticeView::Offer::DeletePlainCopies;
+    const char* closeLabel = copies ? tr("plain_copies_keep") : tr("close");
+    if (noticeButton(closeLabel, 110)) answer.close = true;
+    ui::EndOverlayDialog();
+    return answer;
+}
+
+StoreNoticeAnswer RenderStoreNotices(const std::vector<std::string>& texts, bool asks) {
+    StoreNoticeAnswer answer;
+    bool open = true;
+    // A question must be answered: no closing by the scrim then.
+    const ui::OverlayDialogOptions options =
+        ui::StandardOverlay(tr("store_notice_title"), asks ? nullptr : &open, 600.0f, "storenotices");
+    if (!ui::BeginOverlayDialog(options)) return answer;
+    answer.drawn = true;
+    const float s = ui::DialogScale();
+    for (const std::string& text : texts) {
+        ui::WarningRow(text.c_str());
+        ImGui::Spacing();
+    }
+    if (asks) {
+        ImGui::TextWrapped("%s", tr("store_notice_server_lost"));
+        ImGui::Spacing();
+        // Wide enough for either label in every language, side by side in the middle.
+        const char* usePublicLabel = tr("store_notice_use_public");
+        const char* chooseLabel = tr("store_notice_choose_server");
+        const float width =
+            std::max(ImGui::CalcTextSize(usePublicLabel).x, ImGui::CalcTextSize(chooseLabel).x) + 48.0f * s;
+        const float spacing = ImGui::GetStyle().ItemSpacing.x;
+        ImGui::SetCursorPosX(ImGui::GetCursorPosX() +
+                             std::max(0.0f, (ImGui::GetContentRegionAvail().x - 2 * width - spacing) * 0.5f));
+        const bool usePublic = ui::TactileButton(usePublicLabel, ImVec2(width, 0));
+        ImGui::SameLine();
+        const bool choose = ui::TactileButton(chooseLabel, ImVec2(width, 0));
+        answer.answered = usePublic || choose;
+        answer.usePublicServers = usePublic;
+    } else if (ui::CenteredButton(tr("close"), 120 * s, nullptr)) {
+        open = false;
+    }
+    ui::EndOverlayDialog();
+    answer.closed = !open;
+    return answer;
+}
+
+}  // namespace zentara::ui
