@@ -54,16 +54,17 @@ std::string shortened(const std::string& address, int head, int tail) {
 }  // namespace
 
 void RenderImportKeyDialog(const ImportKeyView& view) {
-    const bool viewing = view.viewing;
+    ImportKeyState& state = view.state;
+    const bool viewing = state.viewing;
     const OverlayDialogOptions options = StandardOverlay(tr(viewing ? "import_viewkey_title" : "import_key_title"),
                                                          &view.open, viewing ? 760.0f : 640.0f, "importkey");
     if (!BeginOverlayDialog(options)) {
         if (!view.open) view.close();
         return;
     }
-    if (!view.wasOpen) view.opened();
-    const bool sweepMode = view.sweepEnabled && !viewing;
-    const bool sweeping = view.sweepState == 1;
+    if (!state.wasOpen) view.opened();
+    const bool sweepMode = state.sweepEnabled && !viewing;
+    const bool sweeping = state.sweepState == 1;
     const ColorPalette& palette = GetColorPalette();
     bool close = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
 
@@ -74,14 +75,14 @@ void RenderImportKeyDialog(const ImportKeyView& view) {
     // The key field, masked unless revealed, and the eye that toggles it.
     const float square = ImGui::GetFrameHeight();
     ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - square - ImGui::GetStyle().ItemSpacing.x);
-    ImGui::InputText("##importkey", view.key.data(), view.key.size(), view.revealed ? 0 : ImGuiInputTextFlags_Password);
+    ImGui::InputText("##importkey", state.key.data(), state.key.size(), state.revealed ? 0 : ImGuiInputTextFlags_Password);
     const ImVec2 fieldMin = ImGui::GetItemRectMin();
     const ImVec2 fieldMax = ImGui::GetItemRectMax();
     ImGui::SameLine();
     // The eye, or the crossed eye while the key shows.
-    const std::string eye = GlyphText(view.revealed ? 0xE8F5 : 0xE8F4) + "##revealkey";
+    const std::string eye = GlyphText(state.revealed ? 0xE8F5 : 0xE8F4) + "##revealkey";
     if (TactileButton(eye.c_str(), ImVec2(square, square), Typography::instance().iconFont(0))) {
-        view.revealed = !view.revealed;
+        state.revealed = !state.revealed;
     }
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", tr("import_key_reveal_tip"));
     const float buttonWidth = 104 * DialogScale();
@@ -91,7 +92,7 @@ void RenderImportKeyDialog(const ImportKeyView& view) {
     const bool pasteHovered = ImGui::IsItemHovered();
     ImGui::SameLine();
     const bool clearPressed = TactileButton(tr("clear"), ImVec2(buttonWidth, 0));
-    if (pasteHovered && view.key[0] == 0) {
+    if (pasteHovered && state.key[0] == 0) {
         // What a paste would bring, faint inside the empty field, coloured by its kind.
         const char* clip = ImGui::GetClipboardText();
         std::string preview = address::trimKeyText(clip ? clip : "");
@@ -100,7 +101,7 @@ void RenderImportKeyDialog(const ImportKeyView& view) {
             const bool other = viewing ? address::isValidPrivateKey(preview) : address::isViewingKey(preview);
             ImVec4 tint = expected ? colour(palette.success) : other ? kAmber : colour(palette.error);
             tint.w *= 0.6f;
-            std::string shown = view.revealed ? preview : std::string(std::min<size_t>(preview.size(), 56), '*');
+            std::string shown = state.revealed ? preview : std::string(std::min<size_t>(preview.size(), 56), '*');
             if (shown.size() > 48) shown.resize(48);
             const float padding = ImGui::GetStyle().FramePadding.x;
             const float y = fieldMin.y + (fieldMax.y - fieldMin.y - ImGui::GetFontSize()) / 2;
@@ -113,13 +114,13 @@ void RenderImportKeyDialog(const ImportKeyView& view) {
     if (pastePressed) {
         const char* clip = ImGui::GetClipboardText();
         std::string pasted = address::trimKeyText(clip ? clip : "");
-        CopyToBuffer(view.key, pasted);
+        CopyToBuffer(state.key, pasted);
         WipeString(pasted);
     }
-    if (clearPressed) wipeBuffer(view.key);
+    if (clearPressed) wipeBuffer(state.key);
 
     // What the typed text is.
-    std::string key = address::trimKeyText(view.key.data());
+    std::string key = address::trimKeyText(state.key.data());
     const bool valid = viewing ? address::isViewingKey(key) : address::isValidPrivateKey(key);
     const bool otherKind = viewing ? address::isValidPrivateKey(key) : address::isViewingKey(key);
     const bool transparentKey = !viewing && valid && !address::isShieldedSpendingKey(key);
@@ -139,26 +140,26 @@ void RenderImportKeyDialog(const ImportKeyView& view) {
 
     if (!viewing) {
         ImGui::BeginDisabled(sweeping);
-        ImGui::Checkbox(tr("sweep_toggle"), &view.sweepEnabled);
+        ImGui::Checkbox(tr("sweep_toggle"), &state.sweepEnabled);
         ImGui::EndDisabled();
-        if (view.sweepEnabled) {
+        if (state.sweepEnabled) {
             ImGui::PushStyleColor(ImGuiCol_Text, colour(palette.onSurfaceDisabled));
             ImGui::TextWrapped("%s", tr("sweep_caveat"));
             ImGui::PopStyleColor();
             ImGui::TextUnformatted(tr("sweep_dest_label"));
             ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x);
-            const std::string chosen = view.sweepDestChosen ? shortened(view.sweepDest.data(), 18, 8) : tr("sweep_dest_new");
+            const std::string chosen = state.sweepDestChosen ? shortened(state.sweepDest.data(), 18, 8) : tr("sweep_dest_new");
             if (ImGui::BeginCombo("##sweepdest", chosen.c_str())) {
-                if (ImGui::Selectable(tr("sweep_dest_new"), !view.sweepDestChosen)) {
-                    view.sweepDestChosen = false;
-                    wipeBuffer(view.sweepDest);
+                if (ImGui::Selectable(tr("sweep_dest_new"), !state.sweepDestChosen)) {
+                    state.sweepDestChosen = false;
+                    wipeBuffer(state.sweepDest);
                 }
                 if (!view.shieldedAddresses.empty() || !view.transparentAddresses.empty()) ImGui::Separator();
-                auto entry = [&view](const AddressInfo& row) {
+                auto entry = [&state](const AddressInfo& row) {
                     if (ImGui::Selectable(shortened(row.address, 22, 10).c_str(),
-                                          view.sweepDestChosen && row.address == view.sweepDest.data())) {
-                        CopyToBuffer(view.sweepDest, row.address);
-                        view.sweepDestChosen = true;
+                                          state.sweepDestChosen && row.address == state.sweepDest.data())) {
+                        CopyToBuffer(state.sweepDest, row.address);
+                        state.sweepDestChosen = true;
                     }
                 };
                 for (const AddressInfo& row : view.shieldedAddresses) entry(row);
@@ -185,18 +186,18 @@ void RenderImportKeyDialog(const ImportKeyView& view) {
                                                                         ImGui::CalcTextSize(tip.c_str()).x));
         ImGui::TextUnformatted(tip.c_str());
     }
-    if (transparentKey) wipeBuffer(view.height);
+    if (transparentKey) wipeBuffer(state.height);
     ImGui::BeginDisabled(transparentKey);
     ImGui::SetNextItemWidth((ImGui::GetContentRegionAvail().x - inset));
-    ImGui::InputText("##importscanheight", view.height.data(), view.height.size(), ImGuiInputTextFlags_CharsDecimal);
+    ImGui::InputText("##importscanheight", state.height.data(), state.height.size(), ImGuiInputTextFlags_CharsDecimal);
     if (chain > 0) {
-        const int height = parseRescanHeight(view.height.data(), chain);
+        const int height = parseRescanHeight(state.height.data(), chain);
         float percent = 100.0f * static_cast<float>(height) / static_cast<float>(chain);
         ImGui::SetNextItemWidth((ImGui::GetContentRegionAvail().x - inset));
         if (ImGui::SliderFloat("##scanbar", &percent, 0.0f, 100.0f, "%.0f%%")) {
             const double fraction = std::clamp(percent / 100.0, 0.0, 1.0);
             const int picked = static_cast<int>(std::lround(fraction * chain));
-            CopyToBuffer(view.height, std::to_string(picked));
+            CopyToBuffer(state.height, std::to_string(picked));
         }
         if (ImGui::IsItemHovered() && !transparentKey) {
             ImGui::SetTooltip("%s / %s (%.0f%%)", withThousands(height).c_str(), withThousands(chain).c_str(),
@@ -209,47 +210,47 @@ void RenderImportKeyDialog(const ImportKeyView& view) {
     ImGui::Spacing();
 
     // Progress or the last result.
-    if (sweepMode && view.sweepState == 1) {
-        ImGui::TextColored(colour(palette.primary), "%s%s", view.sweepStatus.c_str(), AnimatedDots().c_str());
-    } else if (sweepMode && view.sweepState == 2) {
-        wipeBuffer(view.key);
+    if (sweepMode && state.sweepState == 1) {
+        ImGui::TextColored(colour(palette.primary), "%s%s", state.sweepStatus.c_str(), AnimatedDots().c_str());
+    } else if (sweepMode && state.sweepState == 2) {
+        wipeBuffer(state.key);
         ImGui::TextColored(colour(palette.success), "%s", tr("sweep_done"));
         ImGui::TextUnformatted(tr("sweep_to"));
-        if (CopyableTextBox("##sweepto", view.sweepTo, ImGui::GetContentRegionAvail().x, 0, false)) {
-            ImGui::SetClipboardText(view.sweepTo.c_str());
+        if (CopyableTextBox("##sweepto", state.sweepTo, ImGui::GetContentRegionAvail().x, 0, false)) {
+            ImGui::SetClipboardText(state.sweepTo.c_str());
         }
         ImGui::TextUnformatted(tr("sweep_tx"));
-        if (CopyableTextBox("##sweeptx", view.sweepTxid, ImGui::GetContentRegionAvail().x, 0, false)) {
-            ImGui::SetClipboardText(view.sweepTxid.c_str());
+        if (CopyableTextBox("##sweeptx", state.sweepTxid, ImGui::GetContentRegionAvail().x, 0, false)) {
+            ImGui::SetClipboardText(state.sweepTxid.c_str());
         }
-    } else if (sweepMode && view.sweepState == 3) {
+    } else if (sweepMode && state.sweepState == 3) {
         ImGui::PushStyleColor(ImGuiCol_Text, kRed);
-        ImGui::TextWrapped("%s", view.sweepStatus.c_str());
+        ImGui::TextWrapped("%s", state.sweepStatus.c_str());
         ImGui::PopStyleColor();
-    } else if (view.busy) {
+    } else if (state.busy) {
         ImGui::TextColored(colour(palette.primary), "%s%s", tr("import_key_rescanning"), AnimatedDots().c_str());
-    } else if (view.ok) {
+    } else if (state.ok) {
         ImGui::TextColored(colour(palette.success), "%s", tr("import_key_done"));
-        if (!view.address.empty()) {
+        if (!state.address.empty()) {
             ImGui::TextUnformatted(tr("import_key_address"));
-            if (CopyableTextBox("##importedaddr", view.address, ImGui::GetContentRegionAvail().x, 0, false)) {
-                ImGui::SetClipboardText(view.address.c_str());
+            if (CopyableTextBox("##importedaddr", state.address, ImGui::GetContentRegionAvail().x, 0, false)) {
+                ImGui::SetClipboardText(state.address.c_str());
             }
         }
-    } else if (!view.error.empty()) {
+    } else if (!state.error.empty()) {
         ImGui::PushStyleColor(ImGuiCol_Text, kRed);
-        ImGui::TextWrapped("%s", view.error.c_str());
+        ImGui::TextWrapped("%s", state.error.c_str());
         ImGui::PopStyleColor();
     }
     ImGui::Spacing();
 
     bool importPressed = false;
     bool closePressed = false;
-    const bool ready = sweepMode ? !sweeping && (!view.sweepDestChosen || view.sweepDest[0] != 0) : !view.busy;
+    const bool ready = sweepMode ? !sweeping && (!state.sweepDestChosen || state.sweepDest[0] != 0) : !state.busy;
     TactileButtonPair(tr(sweepMode ? "sweep_button" : "import_key_import"), valid && view.connected && ready, tr("close"),
                       &importPressed, &closePressed);
     if (importPressed) {
-        const int height = transparentKey ? 0 : parseRescanHeight(view.height.data(), chain);
+        const int height = transparentKey ? 0 : parseRescanHeight(state.height.data(), chain);
         if (sweepMode) {
             view.sweep(key, height);
         } else {
@@ -263,6 +264,7 @@ void RenderImportKeyDialog(const ImportKeyView& view) {
 }
 
 void RenderExportKeyDialog(const ExportKeyView& view) {
+    const ExportKeyState& state = view.state;
     const OverlayDialogOptions options = StandardOverlay(tr("export_private_key"), &view.open, 600.0f, "exportkey");
     if (!BeginOverlayDialog(options)) {
         if (!view.open) view.close();
@@ -274,10 +276,10 @@ void RenderExportKeyDialog(const ExportKeyView& view) {
     ImGui::Spacing();
 
     ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x);
-    const std::string preview = view.address.empty() ? std::string(tr("select_address")) : shortened(view.address, 24, 10);
+    const std::string preview = state.address.empty() ? std::string(tr("select_address")) : shortened(state.address, 24, 10);
     if (ImGui::BeginCombo("##exportaddr", preview.c_str())) {
-        auto entry = [&view](const AddressInfo& row) {
-            if (ImGui::Selectable(shortened(row.address, 28, 12).c_str(), row.address == view.address)) {
+        auto entry = [&view, &state](const AddressInfo& row) {
+            if (ImGui::Selectable(shortened(row.address, 28, 12).c_str(), row.address == state.address)) {
                 view.choose(row.address);
             }
         };
@@ -287,16 +289,16 @@ void RenderExportKeyDialog(const ExportKeyView& view) {
     }
     ImGui::Spacing();
 
-    if (view.busy) {
+    if (state.busy) {
         ImGui::TextColored(colour(palette.primary), "%s%s", tr("key_export_fetching"), AnimatedDots().c_str());
-    } else if (view.key[0]) {
+    } else if (state.key[0]) {
         ImGui::TextUnformatted(tr("key_export_private_key"));
         // Wrapped whole: a user writing the key down must see every character of it.
-        if (CopyableTextBox("##exportresult", view.key, ImGui::GetContentRegionAvail().x, 60 * s, false)) {
+        if (CopyableTextBox("##exportresult", state.key.data(), ImGui::GetContentRegionAvail().x, 60 * s, false)) {
             view.copy();
         }
         if (TactileButton(tr("copy"))) view.copy();
-    } else if (view.failed) {
+    } else if (state.failed) {
         ImGui::PushStyleColor(ImGuiCol_Text, kRed);
         ImGui::TextWrapped("%s", tr("key_export_failed"));
         ImGui::PopStyleColor();
@@ -305,7 +307,7 @@ void RenderExportKeyDialog(const ExportKeyView& view) {
 
     bool exportPressed = false;
     bool closePressed = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
-    CenteredButtonPair(tr("export"), !view.address.empty() && !view.busy, tr("close"), &exportPressed, &closePressed);
+    CenteredButtonPair(tr("export"), !state.address.empty() && !state.busy, tr("close"), &exportPressed, &closePressed);
     if (exportPressed) view.request();
     EndOverlayDialog();
     if (closePressed || !view.open) view.close();
