@@ -142,8 +142,8 @@ void App::clearHistoryLoadingFlag() {
 void App::wipeSecrets() {
     wipeText(migration_seed_);
     wipeText(seed_phrase_);
-    sodium_memzero(export_key_buf_.data(), export_key_buf_.size());
-    sodium_memzero(import_key_buf_.data(), import_key_buf_.size());
+    sodium_memzero(export_key_.key.data(), export_key_.key.size());
+    sodium_memzero(import_key_.key.data(), import_key_.key.size());
     sodium_memzero(lite_unlock_pass_.data(), lite_unlock_pass_.size());
     lite_first_run_.finish();
     wipeSecurityFields();

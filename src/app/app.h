@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/file_notices.h"
+#include "ui/shell/key_dialogs.h"
 #include "ui/shell/lite_first_run.h"
 #include "app/page_gate.h"
 #include "ui/shell/secret_dialog_rules.h"
@@ -255,7 +256,7 @@ public:
     void closeExportKeyDialog();
     void chooseExportAddress(const std::string& address);
     void requestKeyExport();
-    void copyExportedKey() { copyToClipboardWithAutoClear(export_key_buf_.data()); }
+    void copyExportedKey() { copyToClipboardWithAutoClear(export_key_.key.data()); }
     void requestSeedPhraseWhenDue();
     void saveSeedBackup();
     void resetSeedBackup();
@@ -391,16 +392,16 @@ public:
     bool seedBackupDialogOpen() const { return show_seed_backup_; }
     bool seedPhraseShown() const { return !seed_phrase_.empty(); }
     bool backupDialogOpen() const { return show_backup_; }
-    const char* exportedKeyText() const { return export_key_buf_.data(); }
-    const char* importKeyText() const { return import_key_buf_.data(); }
-    const char* importHeightText() const { return import_height_buf_.data(); }
-    const std::string& exportAddress() const { return export_address_; }
-    bool exportBusy() const { return export_busy_; }
+    const char* exportedKeyText() const { return export_key_.key.data(); }
+    const char* importKeyText() const { return import_key_.key.data(); }
+    const char* importHeightText() const { return import_key_.height.data(); }
+    const std::string& exportAddress() const { return export_key_.address; }
+    bool exportBusy() const { return export_key_.busy; }
     const std::string& seedMessage() const { return seed_message_; }
-    int sweepState() const { return sweep_state_; }
-    const std::string& sweepStatus() const { return sweep_status_; }
-    const std::string& sweepTxid() const { return sweep_txid_; }
-    const std::string& sweepDestination() const { return sweep_to_; }
+    int sweepState() const { return import_key_.sweepState; }
+    const std::string& sweepStatus() const { return import_key_.sweepStatus; }
+    const std::string& sweepTxid() const { return import_key_.sweepTxid; }
+    const std::string& sweepDestination() const { return import_key_.sweepTo; }
     bool seedRequested() const { return seed_requested_; }
     bool seedLoading() const { return seed_loading_; }
     const std::string& backupMessage() const { return backup_message_; }
@@ -1212,28 +1213,8 @@ private:
     double daemon_memory_checked_at_ = 0;
     std::string daemon_memory_source_;
 
-    // A Sapling extended spending key is some 285 characters: 256 bytes would cut it short.
-    std::array<char, 512> export_key_buf_{};
-    std::array<char, 512> import_key_buf_{};
-    bool import_viewing_key_ = false;
-    bool import_key_revealed_ = false;
-    std::array<char, 16> import_height_buf_{};
-    bool import_busy_ = false;
-    bool import_ok_ = false;
-    bool import_was_open_ = false;
-    std::string import_error_;
-    std::string import_address_;
-    bool sweep_enabled_ = false;
-    bool sweep_dest_chosen_ = false;
-    std::array<char, 128> sweep_dest_buf_{};
-    int sweep_state_ = 0;  // 0 idle, 1 running, 2 done, 3 failed
-    std::string sweep_status_;
-    std::string sweep_txid_;
-    std::string sweep_to_;
-    std::string export_address_;
-    bool export_busy_ = false;
-    bool export_failed_ = false;
-    uint64_t export_request_tag_ = 0;  // names the opening and address a key was asked for
+    ui::ImportKeyState import_key_;
+    ui::ExportKeyState export_key_;
 
     std::string backup_message_;
     bool backup_ok_ = false;

@@ -117,21 +117,21 @@ SweepResult runSweep(rpc::RPCClient& client, std::string& key, bool shielded, in
 
 void App::sweepPrivateKey(const std::string& key, int startHeight, int destinationMode, const std::string& destination) {
     if (!state_.connected || !rpc_ || !worker_) {
-        sweep_status_ = "Not connected to the daemon.";
-        sweep_state_ = 3;
+        import_key_.sweepStatus = "Not connected to the daemon.";
+        import_key_.sweepState = 3;
         return;
     }
     std::string trimmed = address::trimKeyText(key);
     if (!address::isValidPrivateKey(trimmed)) {
         ui::WipeString(trimmed);
-        sweep_status_ = "Enter a spending key (a viewing key can't move funds).";
-        sweep_state_ = 3;
+        import_key_.sweepStatus = "Enter a spending key (a viewing key can't move funds).";
+        import_key_.sweepState = 3;
         return;
     }
-    sweep_state_ = 1;
-    sweep_status_ = "Importing key & rescanning\xE2\x80\xA6";
-    sweep_txid_.clear();
-    sweep_to_.clear();
+    import_key_.sweepState = 1;
+    import_key_.sweepStatus = "Importing key & rescanning\xE2\x80\xA6";
+    import_key_.sweepTxid.clear();
+    import_key_.sweepTo.clear();
     const bool shielded = address::isShieldedSpendingKey(trimmed);
     rpc::RPCClient* client = rpc_.get();
     auto secret = std::make_shared<std::string>(std::move(trimmed));
@@ -148,12 +148,12 @@ void App::sweepPrivateKey(const std::string& key, int startHeight, int destinati
             invalidateTransactionHistory();
             refreshAddressData();
             if (!result.error.empty()) {
-                sweep_status_ = sweepFailureText(result.error);
-                sweep_state_ = 3;
+                import_key_.sweepStatus = sweepFailureText(result.error);
+                import_key_.sweepState = 3;
                 return;
             }
-            sweep_to_ = result.destination;
-            sweep_status_ = "Sweeping funds to your address\xE2\x80\xA6";
+            import_key_.sweepTo = result.destination;
+            import_key_.sweepStatus = "Sweeping funds to your address\xE2\x80\xA6";
             nlohmann::json output = nlohmann::json::object();
             output["address"] = result.destination;
             output["amount"] = result.amountText;
@@ -161,12 +161,13 @@ void App::sweepPrivateKey(const std::string& key, int startHeight, int destinati
                             kLabel, false,
                             [this](bool ok, const std::string& text) {
                                 if (ok) {
-                                    sweep_txid_ = text;
-                                    sweep_status_.clear();
-                                    sweep_state_ = 2;
+                                    import_key_.sweepTxid = text;
+                                    import_key_.sweepStatus.clear();
+                                    import_key_.sweepState = 2;
                                 } else {
-                                    sweep_status_ = text.empty() ? std::string("The sweep transaction failed.") : text;
-                                    sweep_state_ = 3;
+                                    import_key_.sweepStatus =
+                                        text.empty() ? std::string("The sweep transaction failed.") : text;
+                                    import_key_.sweepState = 3;
                                 }
                                 refreshCoreData();
                             },

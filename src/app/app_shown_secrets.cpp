@@ -60,9 +60,9 @@ void App::hideShownSecretsWhenDue() {
     // closing wipes what they hold.
     settle(shown_secrets_.seedBackup, "seed phrase", !seed_phrase_.empty(), true,
            [this](ui::ShownSecretEnd) { resetSeedBackup(); });
-    settle(shown_secrets_.exportKey, "private key", export_key_buf_[0] != '\0', true,
+    settle(shown_secrets_.exportKey, "private key", export_key_.key[0] != '\0', true,
            [this](ui::ShownSecretEnd) { closeExportKeyDialog(); });
-    settle(shown_secrets_.importKey, "typed key", show_import_key_ && import_key_revealed_ && import_key_buf_[0] != '\0',
+    settle(shown_secrets_.importKey, "typed key", show_import_key_ && import_key_.revealed && import_key_.key[0] != '\0',
            true, [this](ui::ShownSecretEnd) { closeImportKeyDialog(); });
     settle(shown_secrets_.keyExport, "exported key", ui::KeyExportDialog::isOpen() && !ui::KeyExportDialog::key().empty(),
            true, [](ui::ShownSecretEnd) { ui::KeyExportDialog::hide(); });

@@ -29,11 +29,11 @@ void App::stageSweepSurface(sweep::AppSurface surface, bool up) {
         case AppSurface::ImportKey:
         case AppSurface::ImportViewingKey:
             if (up) {
-                import_viewing_key_ = surface == AppSurface::ImportViewingKey;
+                import_key_.viewing = surface == AppSurface::ImportViewingKey;
                 show_import_key_ = true;
             } else {
                 closeImportKeyDialog();
-                if (surface == AppSurface::ImportViewingKey) import_viewing_key_ = false;
+                if (surface == AppSurface::ImportViewingKey) import_key_.viewing = false;
             }
             break;
         case AppSurface::ExportKey:
