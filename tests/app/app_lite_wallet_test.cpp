@@ -55,6 +55,18 @@ bool updateUntil(App& app, const std::function<bool()>& done, std::chrono::secon
     return false;
 }
 
+// Points the App's light wallet at the simulator, the only server it knows; `saved` writes the
+// settings too, for a restart that must find it again.
+void useSimulator(App& app, const sim::lightd::LightServer& server, bool saved = false) {
+    auto& lite = app.settings()->lite_wallet;
+    lite.servers = {{server.uri(), "Local simulator", true}};
+    lite.sticky_server_url = server.uri();
+    if (saved) {
+        ASSERT_TRUE(app.settings()->save());
+    }
+    app.rebuildLiteWallet(true);
+}
+
 TEST_F(AppLiteWalletTest, KillSwitchStillBuildsAControllerThatRefuses) {
     setenv("ZENTARA_LITE_KILL_SWITCH", "1", 1);
     test::LogCapture log;
@@ -92,10 +104,7 @@ TEST_F(AppLiteWalletTest, NewWalletSyncsAndARebuiltControllerReopensIt) {
     auto owner = std::make_unique<App>();
     App& app = *owner;
     ASSERT_TRUE(app.init());
-    auto& lite = app.settings()->lite_wallet;
-    lite.servers = {{server.uri(), "Local simulator", true}};
-    lite.sticky_server_url = server.uri();
-    app.rebuildLiteWallet(true);
+    useSimulator(app, server);
     EXPECT_TRUE(logHas("Lite controller rebuilt (preferred server: " + server.uri() + ")"));
 
     app.update();
@@ -134,11 +143,7 @@ TEST_F(AppLiteWalletTest, OnlyAWalletFoundLockedWhenItOpensAsksForItsPassphrase)
     {
         App app;
         ASSERT_TRUE(app.init());
-        auto& lite = app.settings()->lite_wallet;
-        lite.servers = {{server.uri(), "Local simulator", true}};
-        lite.sticky_server_url = server.uri();
-        ASSERT_TRUE(app.settings()->save());
-        app.rebuildLiteWallet(true);
+        ASSERT_NO_FATAL_FAILURE(useSimulator(app, server, true));
         ASSERT_TRUE(app.liteWallet()->createWalletAsync());
         ASSERT_TRUE(updateUntil(app, [&] { return app.state().connected && app.state().encryptionKnown; }))
             << app.liteWallet()->lastOpenError();
@@ -166,11 +171,7 @@ TEST_F(AppLiteWalletTest, ARestartedWalletIsLoadingUntilItsAddressesAndBalancesH
     {
         App app;
         ASSERT_TRUE(app.init());
-        auto& lite = app.settings()->lite_wallet;
-        lite.servers = {{server.uri(), "Local simulator", true}};
-        lite.sticky_server_url = server.uri();
-        ASSERT_TRUE(app.settings()->save());
-        app.rebuildLiteWallet(true);
+        ASSERT_NO_FATAL_FAILURE(useSimulator(app, server, true));
         ASSERT_TRUE(app.liteWallet()->createWalletAsync());
         ASSERT_TRUE(updateUntil(app, [&] { return !app.state().shieldedAddresses.empty(); }))
             << app.liteWallet()->lastOpenError();
@@ -205,11 +206,7 @@ TEST_F(AppLiteWalletTest, TheAddressListIsTheSameBeforeAndAfterARestart) {
     {
         App app;
         ASSERT_TRUE(app.init());
-        auto& lite = app.settings()->lite_wallet;
-        lite.servers = {{server.uri(), "Local simulator", true}};
-        lite.sticky_server_url = server.uri();
-        ASSERT_TRUE(app.settings()->save());
-        app.rebuildLiteWallet(true);
+        ASSERT_NO_FATAL_FAILURE(useSimulator(app, server, true));
         ASSERT_TRUE(app.liteWallet()->createWalletAsync());
         ASSERT_TRUE(updateUntil(app, [&] { return !app.state().shieldedAddresses.empty() && !app.state().syncing; }))
             << app.liteWallet()->lastOpenError();
@@ -242,10 +239,7 @@ TEST_F(AppLiteWalletTest, AWalletOpensOfflineMarkedSoAndTheMarkGoesWhenTheServer
     auto owner = std::make_unique<App>();
     App& app = *owner;
     ASSERT_TRUE(app.init());
-    auto& lite = app.settings()->lite_wallet;
-    lite.servers = {{server.uri(), "Local simulator", true}};
-    lite.sticky_server_url = server.uri();
-    app.rebuildLiteWallet(true);
+    useSimulator(app, server);
     ASSERT_TRUE(app.liteWallet()->createWalletAsync());
     ASSERT_TRUE(updateUntil(app, [&] {
         return app.state().connected && app.state().blocks == 120 && !app.state().syncing;
@@ -481,13 +475,6 @@ std::int32_t fileHeight(const fs::path& path) {
     sapling::SpanReader reader(bytes);
     auto wallet = lightwallet::LightWallet::read(reader, config);
     return wallet ? wallet.value()->last_block_height() : -1;
-}
-
-void useSimulator(App& app, const sim::lightd::LightServer& server) {
-    auto& lite = app.settings()->lite_wallet;
-    lite.servers = {{server.uri(), "Local simulator", true}};
-    lite.sticky_server_url = server.uri();
-    app.rebuildLiteWallet(true);
 }
 
 // A new light wallet on the simulator's chain, synced to its tip of 120.
