@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <gtest/gtest.h>
+#include "support/imgui_context.h"
 
 namespace zentara::test {
 
@@ -10,7 +11,7 @@ namespace zentara::test {
 // the update reads the frame's input state.
 class ImGuiContextTest : public ::testing::Test {
 protected:
-    ImGuiContextTest() : context_(ImGui::CreateContext()) {}
+    ImGuiContextTest() : context_(test::CreateImGuiContext()) {}
     ~ImGuiContextTest() override { ImGui::DestroyContext(context_); }
 
 private:

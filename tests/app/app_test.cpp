@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/imgui_context.h"
 #include "support/log_capture.h"
 #include "ui/widgets/notifications.h"
 
@@ -19,7 +20,7 @@ namespace {
 // window or GL context is needed.
 class AppTest : public ::testing::Test {
 protected:
-    AppTest() { context_ = ImGui::CreateContext(); }
+    AppTest() { context_ = test::CreateImGuiContext(); }
     ~AppTest() override { ImGui::DestroyContext(context_); }
 
     ImGuiContext* context_;

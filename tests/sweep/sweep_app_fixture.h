@@ -7,13 +7,14 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "support/imgui_context.h"
 
 namespace zentara::test {
 
 // An initialised App on a Dear ImGui context, without a window; no sweep filter.
 class SweepAppTest : public ::testing::Test {
 protected:
-    SweepAppTest() : context_(ImGui::CreateContext()) {
+    SweepAppTest() : context_(test::CreateImGuiContext()) {
         ::unsetenv("ZENTARA_SWEEP_ONLY");
         ImGui::GetIO().DisplaySize = ImVec2(1280, 800);
     }

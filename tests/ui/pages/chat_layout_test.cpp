@@ -7,6 +7,7 @@
 
 #include <imgui.h>
 
+#include "support/imgui_context.h"
 #include "ui/widgets/font_faces.h"
 
 namespace zentara::ui {
@@ -20,7 +21,7 @@ constexpr const char* kGrin = "\xF0\x9F\x98\x80";  // U+1F600
 class ChatLayoutTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ImGui::CreateContext();
+        test::CreateImGuiContext();
         static const ImWchar kLatin[] = {0x0020, 0x024F, 0};
         const auto blob = CarriedFontData(FontFace::Regular);
         ImFontConfig cfg;

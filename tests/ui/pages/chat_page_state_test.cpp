@@ -11,6 +11,7 @@
 
 #include "chat/chat_database.h"
 #include "chat_fake_host.h"
+#include "support/imgui_context.h"
 #include "ui/pages/chat_page.h"
 #include "ui/pages/chat_page_parts.h"
 #include "ui/widgets/notifications.h"
@@ -36,7 +37,7 @@ chat::ChatMessage message(const char* txid, int direction, std::int64_t time, co
 class ChatPageStateTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ImGui::CreateContext();
+        zentara::test::CreateImGuiContext();
         wipeChatComposerBuffers();
         ChatPageState& state = chatPageState();
         state.showHidden = false;

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/imgui_frame.h"
+#include "support/imgui_context.h"
 #include "support/test_env.h"
 #include "ui/pages/secret_buffers.h"
 #include "ui/pages/settings_lite_wallet.h"
@@ -20,7 +21,7 @@ using wallet::test::eventually;
 
 class LiteCardFrames : public wallet::test::ControllerTest {
 protected:
-    LiteCardFrames() : context_(ImGui::CreateContext()) {}
+    LiteCardFrames() : context_(test::CreateImGuiContext()) {}
     ~LiteCardFrames() override { ImGui::DestroyContext(context_); }
 
     // One frame of the card; how long the drawing took.

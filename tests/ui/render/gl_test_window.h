@@ -11,6 +11,7 @@
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 
+#include "support/imgui_context.h"
 #include "ui/render/gl.h"
 #include "ui/render/gl_context.h"
 #include "util/logger.h"
@@ -49,7 +50,7 @@ private:
 class ImGuiFrames {
 public:
     ImGuiFrames(int width, int height) : width_(width), height_(height) {
-        ImGui::CreateContext();
+        test::CreateImGuiContext();
         ImGuiIO& io = ImGui::GetIO();
         io.IniFilename = nullptr;
         io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));

@@ -5,8 +5,9 @@
 #include <cmath>
 
 #include "gl_test_window.h"
-#include "ui/widgets/imgui_headless.h"
+#include "support/imgui_context.h"
 #include "ui/schema/color_value.h"
+#include "ui/widgets/imgui_headless.h"
 
 namespace zentara::ui {
 namespace {
@@ -143,7 +144,7 @@ TEST(ScrollFade, LowSpecModeNeverCreatesTheShader) {
 
 TEST(ScrollFade, AFailedCreationIsLoggedOnceAndTheRegionStillScrolls) {
     LogCapture log;
-    ImGui::CreateContext();
+    test::CreateImGuiContext();
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.DisplaySize = ImVec2(200, 200);

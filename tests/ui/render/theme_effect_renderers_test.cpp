@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "support/imgui_context.h"
 #include "ui/schema/color_value.h"
 
 namespace zentara::ui::effects {
@@ -13,7 +14,7 @@ namespace {
 class EffectsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ImGui::CreateContext();
+        test::CreateImGuiContext();
         ImGuiIO& io = ImGui::GetIO();
         io.IniFilename = nullptr;
         io.DisplaySize = ImVec2(800, 600);

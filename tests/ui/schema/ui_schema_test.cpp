@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/imgui_context.h"
 #include "support/log_capture.h"
 #include "support/test_env.h"
 
@@ -225,7 +226,7 @@ TEST_F(UISchemaTest, LabelGetterLaysElementOverGlobals) {
 TEST_F(UISchemaTest, ButtonVariantFollowsTheViewport) {
     UISchema schema;
     ASSERT_TRUE(schema.load(write("ui.toml", kBase)));
-    ImGui::CreateContext();
+    test::CreateImGuiContext();
     struct Case {
         float w, h;
         LayoutClass layout;

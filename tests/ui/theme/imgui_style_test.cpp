@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/imgui_context.h"
 #include "ui/schema/ui_schema.h"
 #include "ui/theme/theme_colors.h"
 
@@ -13,7 +14,7 @@ namespace {
 class ImGuiStyleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ImGui::CreateContext();
+        test::CreateImGuiContext();
         SetBackdropActive(false);
     }
     void TearDown() override {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/imgui_context.h"
 #include "support/test_env.h"
 #include "ui/schema/acrylic_capture.h"
 #include "ui/schema/ui_schema.h"
@@ -35,7 +36,7 @@ protected:
     int invalidations = 0;
 
     void SetUp() override {
-        ImGui::CreateContext();
+        test::CreateImGuiContext();
         test::writeFile(themes / "ui.toml", std::string(util::builtInUiSchema()));
         ASSERT_TRUE(UISchema::instance().load((themes / "ui.toml").string()));
         ConnectThemeToSchema();

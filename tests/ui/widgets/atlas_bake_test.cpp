@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "support/imgui_context.h"
 #include "ui/widgets/font_faces.h"
 
 namespace zentara::ui {
@@ -52,7 +53,7 @@ std::vector<unsigned char> glyphPixels(const ImFontAtlas& atlas, const ImFontGly
 
 class AtlasBakeTest : public ::testing::TestWithParam<bool> {
 protected:
-    void SetUp() override { ImGui::CreateContext(); }
+    void SetUp() override { test::CreateImGuiContext(); }
     void TearDown() override { ImGui::DestroyContext(); }
 
     void prepare(ImFontAtlas& atlas) const {

@@ -7,6 +7,7 @@
 
 #include <imgui.h>
 
+#include "support/imgui_context.h"
 #include "ui/render/gl_test_window.h"
 #include "ui/widgets/font_faces.h"
 
@@ -20,7 +21,7 @@ constexpr const char* kCheck = "\xE2\x9C\x85";      // U+2705, in no monochrome 
 class EmojiPredicateTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ImGui::CreateContext();
+        test::CreateImGuiContext();
         static const ImWchar kLatin[] = {0x0020, 0x024F, 0};
         static const ImWchar kSymbols[] = {0x2600, 0x27BF, 0};
         font_ = add(FontFace::Regular, kLatin, false);
@@ -78,7 +79,7 @@ TEST_F(EmojiPredicateTest, FindsTheTextsThatNeedImages) {
 class EmojiLayoutTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ImGui::CreateContext();
+        test::CreateImGuiContext();
         font_ = ImGui::GetIO().Fonts->AddFontDefault();
         ImGui::GetIO().Fonts->Build();
     }

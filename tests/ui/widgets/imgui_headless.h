@@ -3,6 +3,7 @@
 #include <functional>
 
 #include <imgui.h>
+#include "support/imgui_context.h"
 
 namespace zentara::test {
 
@@ -11,7 +12,7 @@ namespace zentara::test {
 class HeadlessImGui {
 public:
     explicit HeadlessImGui(ImVec2 display = ImVec2(1600, 1600)) {
-        ImGui::CreateContext();
+        test::CreateImGuiContext();
         ImGuiIO& io = ImGui::GetIO();
         io.IniFilename = nullptr;
         io.DisplaySize = display;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "imgui_headless.h"
+#include "support/imgui_context.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/utf8_text.h"
 
@@ -40,7 +41,7 @@ TEST(TextWidgetsTest, InsertsASpaceAfterEveryGroup) {
 }
 
 TEST(TextWidgetsTest, TruncatesInTheMiddleUntilItFits) {
-    ImGui::CreateContext();
+    test::CreateImGuiContext();
     ImFont* font = sevenPixelFont();
     const std::string letters = "ABCDEFGHIJKLMNOPQRST";
     struct Case {
@@ -63,7 +64,7 @@ TEST(TextWidgetsTest, TruncatesInTheMiddleUntilItFits) {
 }
 
 TEST(TextWidgetsTest, TruncationCutsBetweenCharacters) {
-    ImGui::CreateContext();
+    test::CreateImGuiContext();
     // Twenty two-byte letters: every cut must fall on a character start.
     std::string text;
     for (int i = 0; i < 20; ++i) text += "\xC3\xA9";

@@ -13,6 +13,7 @@
 #include <imgui.h>
 
 #include "i18n/i18n.h"
+#include "support/imgui_context.h"
 #include "ui/schema/ui_schema.h"
 #include "ui/widgets/emoji_text.h"
 #include "ui/widgets/font_faces.h"
@@ -32,7 +33,7 @@ bool Drawn(const ImFont* font, char32_t cp) {
 class TypographyLanguagesTest : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        ImGui::CreateContext();
+        test::CreateImGuiContext();
         ASSERT_TRUE(UISchema::instance().loadFromString("[fonts]\nbody1 = 14.0\n", "languages-test"));
         typography().useColorEmoji = false;
         typography().faceData = CarriedFontData;

@@ -7,8 +7,9 @@
 
 #include <imgui.h>
 
-#include "support/log_capture.h"
 #include "i18n/i18n.h"
+#include "support/imgui_context.h"
+#include "support/log_capture.h"
 #include "ui/schema/ui_schema.h"
 
 namespace zentara::ui {
@@ -28,7 +29,7 @@ body1 = { letter-spacing = 0.7, text-transform = "uppercase" }
 class TypographyTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ImGui::CreateContext();
+        test::CreateImGuiContext();
         ASSERT_TRUE(UISchema::instance().loadFromString(kTypeScale, "typography-test"));
         userFontScale = 1.0f;
         typography().useColorEmoji = false;
