@@ -1,5 +1,6 @@
 #include "services/node_keys.h"
 
+#include <cstddef>
 #include <exception>
 #include <stdexcept>
 
@@ -13,6 +14,9 @@
 namespace zentara::services {
 
 namespace {
+
+// An address, its key and the lines around them: a Sapling spending key is about 300 characters.
+constexpr std::size_t kRoomPerKey = 512;
 
 const char* methodOf(NodeKey kind) {
     switch (kind) {
@@ -36,7 +40,13 @@ void appendSection(rpc::RPCClient* client, const char* header, const char* metho
         try {
             if (!client) throw std::runtime_error("Not connected");
             std::string key = client->callSensitiveString(method, nlohmann::json::array({address}));
-            text += "# Address: " + address + "\n" + key + "\n\n";
+            // Appended piece by piece: a joined temporary would be one more copy of the key
+            // that nothing wipes.
+            text += "# Address: ";
+            text += address;
+            text += "\n";
+            text += key;
+            text += "\n\n";
             ++exported;
             rpc::wipeString(key);
         } catch (const std::exception&) {
@@ -69,6 +79,8 @@ KeyFileResult ExportAllKeysToFile(rpc::RPCClient* client, const std::vector<std:
     result.total = static_cast<int>(shielded.size() + transparent.size());
     std::string text = "# Zentara Wallet - Private Keys Export\n# Generated: " + util::formatLocalTime(generated) +
                        "\n# KEEP THIS FILE SECURE!\n\n";
+    // Room for every key at once, so that growing the text leaves no unwiped earlier buffer.
+    text.reserve(text.size() + 128 + (shielded.size() + transparent.size()) * kRoomPerKey);
     appendSection(client, "# === Z-Addresses (Shielded) ===", "z_exportkey", shielded, text, result.exported);
     appendSection(client, "# === T-Addresses (Transparent) ===", "dumpprivkey", transparent, text, result.exported);
     result.path = path;
