@@ -2,10 +2,8 @@
 
 #include <exception>
 #include <limits>
-#include <stdexcept>
 #include <type_traits>
 
-#include "i18n/i18n.h"
 #include "rpc/rpc_client.h"
 #include "rpc/rpc_trace.h"
 
@@ -169,14 +167,17 @@ ExplorerBlockDetailReply FetchExplorerBlockDetail(rpc::RPCClient& client, int he
     try {
         rpc::RpcSourceScope source("Explorer tab / Block detail");
         const json hash = client.call("getblockhash", json::array({height}));
-        if (!hash.is_string()) throw std::runtime_error(tr("explorer_invalid_response"));
+        if (!hash.is_string()) {
+            reply.invalidAnswer = true;
+            return reply;
+        }
         block = client.call("getblock", json::array({hash}));
     } catch (const std::exception& e) {
         reply.error = e.what();
         return reply;
     }
     reply.detail = ParseBlockDetail(block, height);
-    if (!reply.detail) reply.error = tr("explorer_invalid_response");
+    reply.invalidAnswer = !reply.detail;
     return reply;
 }
 

@@ -71,7 +71,9 @@ ExplorerHashLookup LookUpExplorerHash(rpc::RPCClient& client, const std::string&
 
 struct ExplorerBlockDetailReply {
     std::optional<ExplorerBlockDetail> detail;
-    std::string error;  // the node's text, or the invalid-answer text
+    std::string error;           // the node's text when it refused
+    bool invalidAnswer = false;  // the node answered something that is no block of the height;
+                                 // the page says so in the user's language
 };
 ExplorerBlockDetailReply FetchExplorerBlockDetail(rpc::RPCClient& client, int height);
 

@@ -55,19 +55,34 @@ BlockLookup LookUpBlock(rpc::RPCClient* client, int height) {
         if (!client) throw std::runtime_error("Not connected");
         const json hash = client->call("getblockhash", json::array({height}));
         if (!hash.is_string()) {
-            lookup.error = std::string(tr("grpa_error_prefix")) + tr("grpa_unexpected_getblockhash_result");
+            lookup.fault = BlockLookupFault::UnexpectedHashAnswer;
             return lookup;
         }
         const json block = client->call("getblock", json::array({hash}));
         if (block.is_null()) {
-            lookup.error = tr("grpa_invalid_response_from_daemon");
+            lookup.fault = BlockLookupFault::InvalidAnswer;
             return lookup;
         }
         lookup.facts = ReadBlockFacts(block);
     } catch (const std::exception& e) {
-        lookup.error = std::string(tr("grpa_error_prefix")) + e.what();
+        lookup.fault = BlockLookupFault::Refused;
+        lookup.nodeText = e.what();
     }
     return lookup;
+}
+
+std::string BlockLookupMessage(const BlockLookup& lookup) {
+    switch (lookup.fault) {
+        case BlockLookupFault::None:
+            break;
+        case BlockLookupFault::UnexpectedHashAnswer:
+            return std::string(tr("grpa_error_prefix")) + tr("grpa_unexpected_getblockhash_result");
+        case BlockLookupFault::InvalidAnswer:
+            return tr("grpa_invalid_response_from_daemon");
+        case BlockLookupFault::Refused:
+            return std::string(tr("grpa_error_prefix")) + lookup.nodeText;
+    }
+    return {};
 }
 
 }  // namespace zentara::services

@@ -35,12 +35,18 @@ struct BlockFacts {
     std::string merkleRoot;
     int transactions = 0;
 };
+// What went wrong with a block lookup. The worker names it; the UI thread says it in the
+// user's language (the language table is the UI thread's alone).
+enum class BlockLookupFault { None, UnexpectedHashAnswer, InvalidAnswer, Refused };
 struct BlockLookup {
     BlockFacts facts;
-    std::string error;  // the whole message shown, "Error: ..." included; empty on success
+    BlockLookupFault fault = BlockLookupFault::None;
+    std::string nodeText;  // with Refused: the node's words, or why the block could not be read
 };
 // getblockhash then getblock; a non-object block or a member of the wrong type is an error too.
 BlockLookup LookUpBlock(rpc::RPCClient* client, int height);
+// The whole message shown, "Error: ..." included; empty on success. UI thread only.
+std::string BlockLookupMessage(const BlockLookup& lookup);
 // The block's members with their defaults; throws on a member of the wrong type.
 BlockFacts ReadBlockFacts(const nlohmann::json& block);
 

@@ -81,6 +81,7 @@ TEST_F(ExplorerFetch, BlocksAndHashesComeOnlyFromAnswersOfTheRightShape) {
     ASSERT_TRUE(detail.detail);
     EXPECT_EQ(detail.detail->hash, hashAt(5));
     EXPECT_TRUE(detail.error.empty());
+    EXPECT_FALSE(detail.invalidAnswer);
     EXPECT_FALSE(FetchExplorerBlockDetail(client_, 500).detail);
 
     // A hash answered by something that is no text: neither row nor detail, and no throw.
@@ -89,7 +90,8 @@ TEST_F(ExplorerFetch, BlocksAndHashesComeOnlyFromAnswersOfTheRightShape) {
     EXPECT_EQ(FetchBlockHashAt(client_, 7), "");
     const ExplorerBlockDetailReply wrong = FetchExplorerBlockDetail(client_, 7);
     EXPECT_FALSE(wrong.detail);
-    EXPECT_EQ(wrong.error, "Invalid response from daemon");
+    EXPECT_TRUE(wrong.invalidAnswer);
+    EXPECT_EQ(wrong.error, "");
 }
 
 TEST_F(ExplorerFetch, TheMempoolSummaryTakesOnlyIntegers) {

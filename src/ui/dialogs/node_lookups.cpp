@@ -305,8 +305,8 @@ void BlockInfoDialog::requestBlock(DialogHost& host) {
         // Only the latest request's block belongs to the height shown.
         if (request != s.request) return;
         s.loading = false;
-        if (!lookup.error.empty()) {
-            s.error = lookup.error;
+        if (lookup.fault != services::BlockLookupFault::None) {
+            s.error = services::BlockLookupMessage(lookup);
             return;
         }
         s.facts = lookup.facts;

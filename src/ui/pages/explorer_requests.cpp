@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "i18n/i18n.h"
+
 namespace zentara::ui {
 
 using json = nlohmann::json;
@@ -73,7 +75,7 @@ void ApplyBlockDetail(ExplorerPageState& page, const services::ExplorerBlockDeta
     if (!wasLoading) return;  // dismissed while loading
     if (!reply.detail) {
         page.detailOpen = false;
-        page.search.status = reply.error;
+        page.search.status = reply.invalidAnswer ? std::string(tr("explorer_invalid_response")) : reply.error;
         return;
     }
     page.detail = *reply.detail;

@@ -65,7 +65,8 @@ TEST_F(NodeLookups, LateValidationAfterPasteIsDropped) {
 
 TEST_F(NodeLookups, BlockLookupReadsFactsAndRefusesMistypedBlocks) {
     const services::BlockLookup found = services::LookUpBlock(&client_, 5);
-    ASSERT_TRUE(found.error.empty()) << found.error;
+    ASSERT_EQ(found.fault, services::BlockLookupFault::None) << services::BlockLookupMessage(found);
+    EXPECT_EQ(services::BlockLookupMessage(found), "");
     EXPECT_EQ(found.facts.hash, call("getblockhash", {5}));
     EXPECT_FALSE(found.facts.previousHash.empty());
     EXPECT_FALSE(found.facts.nextHash.empty());
@@ -84,10 +85,10 @@ TEST_F(NodeLookups, BlockLookupReadsFactsAndRefusesMistypedBlocks) {
     };
     for (const Case& c : cases) {
         sim_->fault(c.fault);
-        EXPECT_EQ(services::LookUpBlock(&client_, 5).error, c.error);
+        EXPECT_EQ(services::BlockLookupMessage(services::LookUpBlock(&client_, 5)), c.error);
     }
     sim_->fault({{"method", "getblock"}, {"times", 1}, {"result", {{"hash", "ab"}, {"time", "noon"}}}});
-    EXPECT_EQ(services::LookUpBlock(&client_, 5).error.rfind("Error: ", 0), 0u);
+    EXPECT_EQ(services::BlockLookupMessage(services::LookUpBlock(&client_, 5)).rfind("Error: ", 0), 0u);
 
     json block = {{"hash", "ab"}, {"tx", "not an array"}, {"size", 1025}, {"time", 12.9}};
     const services::BlockFacts facts = services::ReadBlockFacts(block);

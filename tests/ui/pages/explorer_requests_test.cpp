@@ -43,6 +43,12 @@ TEST(ExplorerApply, EachAnswerLandsInThePageStateOnlyWhereItBelongs) {
     ApplyBlockDetail(page, services::ExplorerBlockDetailReply{std::nullopt, "node said no"});
     EXPECT_FALSE(page.detailOpen);
     EXPECT_EQ(page.search.status, "node said no");
+    page.detailLoading = true;
+    services::ExplorerBlockDetailReply invalid;
+    invalid.invalidAnswer = true;
+    ApplyBlockDetail(page, invalid);
+    EXPECT_FALSE(page.detailOpen);
+    EXPECT_EQ(page.search.status, "Invalid response from daemon");
 
     // The hash search: a block moves the list, a mined transaction opens its block with its row
     // expanded, a waiting one shows below the search, nothing found says so.
