@@ -3,9 +3,9 @@
 #include <filesystem>
 
 #include "app/app.h"
+#include "i18n/i18n.h"
 #include "ui/shell/backup_dialogs.h"
 #include "ui/shell/secret_dialog_rules.h"
-#include "i18n/i18n.h"
 #include "util/paths.h"
 
 namespace zentara {

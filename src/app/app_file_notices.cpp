@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "app/app.h"
-#include "ui/shell/notice_dialogs.h"
 #include "i18n/i18n.h"
+#include "ui/shell/notice_dialogs.h"
 #include "ui/widgets/notifications.h"
 #include "util/file_ops.h"
 #include "util/logger.h"

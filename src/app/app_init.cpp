@@ -2,18 +2,18 @@
 #include <system_error>
 
 #include "app/app.h"
-#include "ui/shell/display_scale.h"
 #include "daemon/embedded_resources.h"
 #include "data/store_notices.h"
 #include "i18n/i18n.h"
 #include "services/this_computer.h"
-#include "util/http_fetch.h"
 #include "ui/schema/base_schema_file.h"
 #include "ui/schema/color_value.h"
+#include "ui/shell/display_scale.h"
 #include "ui/theme/skin_manager.h"
 #include "ui/theme/theme_effects.h"
 #include "ui/widgets/notifications.h"
 #include "util/config_setup.h"
+#include "util/http_fetch.h"
 #include "util/logger.h"
 #include "util/paths.h"
 

@@ -4,10 +4,10 @@
 #include <memory>
 #include <set>
 
+#include "address/key_kinds.h"
 #include "app/app.h"
 #include "rpc/rpc_trace.h"
 #include "ui/dialogs/dialog_common.h"
-#include "address/key_kinds.h"
 #include "util/format/amount_text.h"
 
 namespace zentara {

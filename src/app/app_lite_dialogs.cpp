@@ -9,10 +9,10 @@
 #include <utility>
 
 #include "app/app.h"
+#include "i18n/i18n.h"
 #include "rpc/rpc_trace.h"
 #include "ui/shell/lite_first_run.h"
 #include "ui/shell/lite_unlock_modal.h"
-#include "i18n/i18n.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/notifications.h"
 #include "ui/widgets/typography.h"

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "app/app.h"
-#include "ui/shell/status_text.h"
 #include "i18n/i18n.h"
+#include "ui/shell/status_text.h"
 #include "ui/widgets/notifications.h"
 #include "util/logger.h"
 #include "wallet/lite_availability.h"

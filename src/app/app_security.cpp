@@ -6,12 +6,12 @@
 
 #include "app/app.h"
 #include "app/app_clocks.h"
-#include "ui/shell/display_scale.h"
 #include "i18n/i18n.h"
 #include "rpc/rpc_trace.h"
 #include "security/key_export_disposal.h"
 #include "ui/pages/mining_benchmark.h"
 #include "ui/schema/ui_schema.h"
+#include "ui/shell/display_scale.h"
 #include "ui/widgets/notifications.h"
 #include "util/logger.h"
 #include "util/paths.h"

@@ -6,12 +6,12 @@
 #include <thread>
 
 #include "app/app.h"
-#include "ui/shell/display_scale.h"
 #include "app/guarded_call.h"
 #include "i18n/i18n.h"
 #include "rpc/rpc_trace.h"
 #include "security/key_export_disposal.h"
 #include "ui/dialogs/security_decrypt_dialog.h"
+#include "ui/shell/display_scale.h"
 #include "ui/widgets/notifications.h"
 #include "util/logger.h"
 #include "util/paths.h"

@@ -4,10 +4,10 @@
 #include <sodium.h>
 
 #include "app/app.h"
-#include "ui/shell/display_scale.h"
 #include "app/guarded_call.h"
 #include "i18n/i18n.h"
 #include "rpc/rpc_trace.h"
+#include "ui/shell/display_scale.h"
 #include "ui/widgets/notifications.h"
 #include "util/logger.h"
 

@@ -3,10 +3,10 @@
 #include <ctime>
 
 #include "app/app.h"
-#include "ui/shell/seed_backup_dialog.h"
-#include "ui/shell/secret_dialog_rules.h"
 #include "i18n/i18n.h"
 #include "ui/dialogs/dialog_common.h"
+#include "ui/shell/secret_dialog_rules.h"
+#include "ui/shell/seed_backup_dialog.h"
 #include "util/paths.h"
 
 namespace zentara {

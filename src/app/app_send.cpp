@@ -9,12 +9,12 @@
 #include "i18n/i18n.h"
 #include "rpc/rpc_trace.h"
 #include "sapling/parameters/catalogue.h"
-#include "util/format/amount_text.h"
-#include "wallet/lite_connection_config.h"
-#include "wallet/lite_send_errors.h"
 #include "ui/widgets/notifications.h"
+#include "util/format/amount_text.h"
 #include "util/format_fixed.h"
 #include "util/logger.h"
+#include "wallet/lite_connection_config.h"
+#include "wallet/lite_send_errors.h"
 
 namespace zentara {
 

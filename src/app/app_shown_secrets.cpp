@@ -4,10 +4,10 @@
 #include <imgui_internal.h>
 
 #include "app/app.h"
-#include "ui/shell/lite_first_run.h"
 #include "ui/dialogs/key_export.h"
 #include "ui/pages/settings_lite_wallet.h"
 #include "ui/pages/settings_page_state.h"
+#include "ui/shell/lite_first_run.h"
 #include "util/logger.h"
 
 namespace zentara {

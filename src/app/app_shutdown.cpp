@@ -1,9 +1,9 @@
 #include <cmath>
 
 #include "app/app.h"
+#include "i18n/i18n.h"
 #include "ui/shell/display_scale.h"
 #include "ui/shell/shutdown_overlay.h"
-#include "i18n/i18n.h"
 #include "util/logger.h"
 
 namespace zentara {

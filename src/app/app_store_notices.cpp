@@ -5,9 +5,9 @@
 
 
 #include "app/app.h"
-#include "ui/shell/notice_dialogs.h"
 #include "data/store_notices.h"
 #include "i18n/i18n.h"
+#include "ui/shell/notice_dialogs.h"
 #include "ui/widgets/widget_state.h"
 #include "util/logger.h"
 

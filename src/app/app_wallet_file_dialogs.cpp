@@ -5,9 +5,9 @@
 #include <cstdio>
 
 #include "app/app.h"
+#include "i18n/i18n.h"
 #include "ui/shell/dialog_widgets.h"
 #include "ui/shell/wallet_file_dialogs.h"
-#include "i18n/i18n.h"
 #include "util/file_ops.h"
 #include "util/paths.h"
 

@@ -11,13 +11,13 @@
 #include <string>
 #include <system_error>
 
+#include "address/payment_uri.h"
+#include "address/uri_handover.h"
 #include "app/app.h"
 #include "app/crash_report.h"
-#include "ui/shell/display_scale.h"
 #include "app/frame_loop.h"
 #include "app/perf_log.h"
 #include "app/startup.h"
-#include "sweep/sweep_capture.h"
 #include "app/window_geometry.h"
 #include "app/window_shell.h"
 #include "daemon/seed_wallet.h"
@@ -26,18 +26,18 @@
 #include "platform/desktop.h"
 #include "platform/files.h"
 #include "rpc/rpc_client.h"
+#include "sweep/sweep_capture.h"
 #include "ui/render/imgui_acrylic.h"
 #include "ui/render/scroll_fade.h"
 #include "ui/render/theme_effect_renderers.h"
 #include "ui/schema/ui_schema.h"
+#include "ui/shell/display_scale.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/widget_state.h"
 #include "util/file_ops.h"
 #include "util/logger.h"
 #include "util/paths.h"
-#include "address/payment_uri.h"
 #include "util/single_instance.h"
-#include "address/uri_handover.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <iterator>
 #include <vector>
 
-#include "ui/shell/display_scale.h"
 #include "app/window_geometry.h"
 #include "app/window_shell.h"
 #include "embedded/res_base.h"
 #include "ui/render/image_decode.h"
+#include "ui/shell/display_scale.h"
 #include "ui/theme/imgui_style.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/typography.h"

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "app/app.h"
-#include "ui/shell/display_scale.h"
 #include "app/window_shell.h"
 #include "ui/schema/ui_schema.h"
+#include "ui/shell/display_scale.h"
 #include "util/logger.h"
 
 namespace zentara {

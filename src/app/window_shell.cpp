@@ -8,13 +8,13 @@
 #include <cstdio>
 
 #include "app/app.h"
-#include "ui/shell/display_scale.h"
-#include "ui/shell/schema_metric.h"
 #include "app/window_geometry.h"
-#include "ui/schema/ui_schema.h"
 #include "ui/render/backdrop_layer.h"
 #include "ui/render/gl_context.h"
 #include "ui/render/imgui_acrylic.h"
+#include "ui/schema/ui_schema.h"
+#include "ui/shell/display_scale.h"
+#include "ui/shell/schema_metric.h"
 
 namespace zentara {
 

@@ -8,8 +8,8 @@
 #include <sodium.h>
 #include <sqlite3.h>
 
-#include "data/sqlite_statement.h"
 #include "data/sqlite_database.h"
+#include "data/sqlite_statement.h"
 #include "util/hex.h"
 #include "util/logger.h"
 #include "util/paths.h"

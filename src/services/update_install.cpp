@@ -13,10 +13,10 @@
 #include <nlohmann/json.hpp>
 #include <zip.h>
 
+#include "services/updater.h"
 #include "util/ascii.h"
 #include "util/file_ops.h"
 #include "util/release_verify.h"
-#include "services/updater.h"
 
 namespace zentara::services {
 

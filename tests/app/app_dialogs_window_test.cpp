@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/render/frame_capture.h"
 #include "rpc/node_sim.h"
+#include "ui/render/frame_capture.h"
 #include "window_fixture.h"
 
 namespace zentara {

@@ -4,10 +4,10 @@
 #include <thread>
 
 #include "app/app.h"
-#include "ui/shell/display_scale.h"
 #include "app_context.h"
-#include "util/http_fetch.h"
 #include "support/log_capture.h"
+#include "ui/shell/display_scale.h"
+#include "util/http_fetch.h"
 
 namespace zentara {
 namespace {

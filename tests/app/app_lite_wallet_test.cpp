@@ -10,12 +10,12 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "app_context.h"
 #include "i18n/i18n.h"
 #include "lightlib/lightwallet/lightwallet.h"
 #include "rpc/sapling_params.h"
-#include "sapling/parameters/catalogue.h"
 #include "sapling/keys/key_encoding.h"
-#include "app_context.h"
+#include "sapling/parameters/catalogue.h"
 #include "support/log_capture.h"
 #include "support/test_env.h"
 #include "tools/sim/lightd/server.h"

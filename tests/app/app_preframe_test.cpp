@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
-#include "ui/shell/display_scale.h"
 #include "app_context.h"
-#include "ui/widgets/typography.h"
 #include "support/log_capture.h"
+#include "ui/shell/display_scale.h"
+#include "ui/widgets/typography.h"
 
 namespace zentara {
 namespace {

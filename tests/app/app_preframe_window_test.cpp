@@ -11,11 +11,11 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/render/frame_capture.h"
 #include "data/settings.h"
 #include "i18n/i18n.h"
 #include "support/log_capture.h"
 #include "support/test_env.h"
+#include "ui/render/frame_capture.h"
 #include "ui/render/image_decode.h"
 #include "ui/theme/carried_skins.h"
 #include "ui/widgets/notifications.h"

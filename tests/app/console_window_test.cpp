@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
-#include "ui/render/frame_capture.h"
 #include "model/nav_page.h"
 #include "support/test_env.h"
+#include "ui/render/frame_capture.h"
 #include "ui/theme/skin_manager.h"
 #include "window_driver.h"
 #include "window_fixture.h"

@@ -17,8 +17,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/render/frame_capture.h"
 #include "ui/pages/first_run_wizard.h"
+#include "ui/render/frame_capture.h"
 #include "window_fixture.h"
 
 namespace zentara {

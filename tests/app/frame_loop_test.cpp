@@ -11,16 +11,16 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/render/frame_capture.h"
 #include "model/nav_page.h"
+#include "support/log_capture.h"
+#include "support/test_env.h"
 #include "ui/render/backdrop_layer.h"
+#include "ui/render/frame_capture.h"
+#include "ui/render/image_decode.h"
 #include "ui/theme/skin_manager.h"
 #include "ui/theme/theme_effects.h"
 #include "ui/widgets/notifications.h"
 #include "ui/widgets/widget_state.h"
-#include "support/log_capture.h"
-#include "support/test_env.h"
-#include "ui/render/image_decode.h"
 #include "window_fixture.h"
 
 namespace zentara {

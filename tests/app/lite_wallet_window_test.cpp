@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "ui/shell/lite_widget_rects.h"
 #include "i18n/i18n.h"
 #include "lightlib/lib/litelib.h"
 #include "model/nav_page.h"
@@ -22,6 +21,7 @@
 #include "tools/sim/lightd/server.h"
 #include "ui/dialogs/key_export.h"
 #include "ui/pages/send_form_state.h"
+#include "ui/shell/lite_widget_rects.h"
 #include "ui/theme/color_palette.h"
 #include "wallet/lite_send_errors.h"
 #include "window_driver.h"

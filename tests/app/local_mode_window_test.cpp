@@ -18,14 +18,14 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "ui/shell/lite_widget_rects.h"
 #include "model/nav_page.h"
 #include "services/websvc_sim.h"
 #include "support/name_lookups.h"
 #include "support/test_env.h"
 #include "tools/sim/lightd/local_profile.h"
-#include "ui/dialogs/transaction_details.h"
 #include "tools/sim/lightd/server.h"
+#include "ui/dialogs/transaction_details.h"
+#include "ui/shell/lite_widget_rects.h"
 #include "util/http_fetch.h"
 #include "window_driver.h"
 

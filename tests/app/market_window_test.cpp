@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/render/frame_capture.h"
 #include "i18n/i18n.h"
 #include "i18n/text_format.h"
 #include "model/nav_page.h"
@@ -24,6 +23,7 @@
 #include "ui/pages/explorer_requests.h"
 #include "ui/pages/market_page.h"
 #include "ui/pages/portfolio_model.h"
+#include "ui/render/frame_capture.h"
 #include "ui/render/image_decode.h"
 #include "ui/theme/skin_manager.h"
 #include "window_driver.h"

@@ -14,12 +14,12 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/shell/glyphs.h"
 #include "daemon/sim_support.h"
 #include "daemon/xmrig_manager.h"
 #include "model/nav_page.h"
 #include "rpc/node_sim.h"
 #include "rpc/rpc_client.h"
+#include "ui/shell/glyphs.h"
 #include "util/paths.h"
 #include "window_driver.h"
 

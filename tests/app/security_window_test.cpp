@@ -9,13 +9,13 @@
 #include <filesystem>
 #include <optional>
 
-#include "ui/shell/lite_widget_rects.h"
-#include "ui/shell/secret_dialog_rules.h"
 #include "daemon/sim_support.h"
 #include "model/nav_page.h"
 #include "tools/sim/lightd/server.h"
 #include "ui/dialogs/key_export.h"
 #include "ui/pages/settings_page_state.h"
+#include "ui/shell/lite_widget_rects.h"
+#include "ui/shell/secret_dialog_rules.h"
 #include "util/paths.h"
 #include "window_driver.h"
 

@@ -8,11 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/render/frame_capture.h"
-#include "model/nav_page.h"
 #include "i18n/i18n.h"
+#include "model/nav_page.h"
 #include "ui/pages/faq_window.h"
 #include "ui/pages/settings_page.h"
+#include "ui/render/frame_capture.h"
 #include "window_driver.h"
 
 namespace zentara {

@@ -14,11 +14,11 @@
 
 #include <gtest/gtest.h>
 
-#include "sweep/sweep_capture.h"
 #include "app/window_fixture.h"
 #include "data/settings.h"
 #include "drawn_lines.h"
 #include "i18n/i18n.h"
+#include "sweep/sweep_capture.h"
 
 namespace zentara {
 namespace {

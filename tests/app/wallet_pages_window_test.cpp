@@ -14,8 +14,6 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
-#include "ui/shell/display_scale.h"
-#include "ui/render/frame_capture.h"
 #include "app/frame_loop.h"
 #include "model/nav_page.h"
 #include "support/test_env.h"
@@ -24,9 +22,11 @@
 #include "ui/pages/send_form_state.h"
 #include "ui/pages/send_submit.h"
 #include "ui/pages/transactions_page.h"
-#include "window_fixture.h"
+#include "ui/render/frame_capture.h"
 #include "ui/render/image_decode.h"
+#include "ui/shell/display_scale.h"
 #include "ui/theme/skin_manager.h"
+#include "window_fixture.h"
 
 namespace zentara {
 namespace {

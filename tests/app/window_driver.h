@@ -16,10 +16,10 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/render/frame_capture.h"
-#include "ui/shell/lite_widget_rects.h"
 #include "app/window_fixture.h"
 #include "ui/pages/own_display.h"
+#include "ui/render/frame_capture.h"
+#include "ui/shell/lite_widget_rects.h"
 #include "ui/widgets/notifications.h"
 
 namespace zentara::test {

@@ -15,13 +15,13 @@
 #include <imgui_internal.h>
 
 #include "app/app.h"
-#include "ui/render/frame_capture.h"
 #include "app/frame_loop.h"
 #include "app/startup.h"
 #include "app/window_shell.h"
+#include "support/test_env.h"
+#include "ui/render/frame_capture.h"
 #include "ui/render/gl.h"
 #include "ui/render/image_decode.h"
-#include "support/test_env.h"
 
 namespace zentara::test {
 

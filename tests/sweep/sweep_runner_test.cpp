@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "app/drawn_lines.h"
-#include "sweep/sweep_capture.h"
 #include "app/window_fixture.h"
 #include "support/log_capture.h"
 #include "support/test_env.h"
+#include "sweep/sweep_capture.h"
 #include "ui/theme/skin_manager.h"
 #include "ui/widgets/notifications.h"
 #include "util/paths.h"

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 
+#include "address/payment_uri.h"
 #include "i18n/i18n.h"
 #include "ui/dialogs/dialog_common.h"
 #include "ui/dialogs/dialog_host.h"
@@ -16,7 +17,6 @@
 #include "ui/widgets/notifications.h"
 #include "ui/widgets/overlay_dialog.h"
 #include "ui/widgets/page_states.h"
-#include "address/payment_uri.h"
 #include "util/format/text_format.h"
 
 namespace zentara::ui {

@@ -5,6 +5,7 @@
 
 #include <sodium.h>
 
+#include "address/address.h"
 #include "chat/chat_store.h"
 #include "data/address_book.h"
 #include "data/settings.h"
@@ -15,7 +16,6 @@
 #include "ui/widgets/notifications.h"
 #include "ui/widgets/overlay_dialog.h"
 #include "ui/widgets/responsive.h"
-#include "address/address.h"
 #include "util/file_ops.h"
 #include "util/paths.h"
 

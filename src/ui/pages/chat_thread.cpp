@@ -10,12 +10,12 @@
 #include "data/settings.h"
 #include "ui/pages/chat_page.h"
 #include "ui/pages/chat_page_parts.h"
+#include "ui/render/scroll_fade.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/emoji_text.h"
 #include "ui/widgets/glass_panel.h"
 #include "ui/widgets/notifications.h"
 #include "ui/widgets/responsive.h"
-#include "ui/render/scroll_fade.h"
 #include "ui/widgets/text_widgets.h"
 
 namespace zentara::ui::chat_page {

@@ -7,9 +7,10 @@
 #include <memory>
 
 #include "i18n/i18n.h"
-#include "ui/pages/page_text.h"
 #include "ui/pages/balance_rules.h"
 #include "ui/pages/explorer_requests.h"
+#include "ui/pages/page_text.h"
+#include "ui/render/scroll_fade.h"
 #include "ui/render/scroll_fade.h"
 #include "ui/schema/ui_schema.h"
 #include "ui/theme/color_palette.h"
@@ -18,7 +19,6 @@
 #include "ui/widgets/notifications.h"
 #include "ui/widgets/overlay_dialog.h"
 #include "ui/widgets/responsive.h"
-#include "ui/render/scroll_fade.h"
 #include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
 #include "ui/widgets/widget_colors.h"

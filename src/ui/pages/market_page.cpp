@@ -7,8 +7,8 @@
 
 #include "data/settings.h"
 #include "i18n/i18n.h"
-#include "ui/pages/page_text.h"
 #include "services/exchange_registry.h"
+#include "ui/pages/page_text.h"
 #include "ui/pages/portfolio_model.h"
 #include "ui/schema/ui_schema.h"
 #include "ui/theme/color_palette.h"

@@ -6,11 +6,11 @@
 #include <ctime>
 #include <thread>
 
+#include "address/address.h"
 #include "i18n/i18n.h"
 #include "i18n/text_format.h"
 #include "ui/pages/balance_rules.h"
 #include "ui/schema/ui_schema.h"
-#include "address/address.h"
 #include "util/service_defaults.h"
 
 namespace zentara::ui {

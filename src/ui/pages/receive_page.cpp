@@ -6,6 +6,7 @@
 #include <cstring>
 #include <numeric>
 
+#include "address/payment_uri.h"
 #include "data/settings.h"
 #include "i18n/relative_time.h"
 #include "i18n/text_format.h"
@@ -27,7 +28,6 @@
 #include "ui/widgets/widget_state.h"
 #include "util/file_ops.h"
 #include "util/format/text_format.h"
-#include "address/payment_uri.h"
 
 namespace zentara::ui {
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "address/address.h"
 #include "data/address_book.h"
 #include "i18n/relative_time.h"
 #include "i18n/text_format.h"
@@ -31,7 +32,6 @@
 #include "ui/widgets/typography.h"
 #include "ui/widgets/widget_colors.h"
 #include "ui/widgets/widget_state.h"
-#include "address/address.h"
 #include "util/ascii.h"
 #include "util/format/amount_text.h"
 #include "util/format/text_format.h"

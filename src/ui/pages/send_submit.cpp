@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "address/address.h"
 #include "i18n/i18n.h"
 #include "i18n/text_format.h"
 #include "ui/pages/send_amounts.h"
-#include "address/address.h"
 #include "util/format/amount_text.h"
 #include "util/format/text_format.h"
 

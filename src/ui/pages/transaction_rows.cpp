@@ -8,8 +8,8 @@
 
 #include "address/key_kinds.h"
 #include "chat/chat_store.h"
-#include "util/format/text_format.h"
 #include "model/wallet_rows.h"
+#include "util/format/text_format.h"
 
 namespace zentara::ui {
 

@@ -1,7 +1,7 @@
 #include "ui/shell/dialog_widgets.h"
 
-#include "ui/shell/glyphs.h"
 #include "i18n/i18n.h"
+#include "ui/shell/glyphs.h"
 #include "ui/theme/color_palette.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/responsive.h"

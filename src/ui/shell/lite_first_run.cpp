@@ -11,9 +11,9 @@
 #include <cctype>
 #include <cstdio>
 
-#include "ui/shell/lite_widget_rects.h"
 #include "i18n/i18n.h"
 #include "i18n/text_format.h"
+#include "ui/shell/lite_widget_rects.h"
 #include "ui/theme/color_palette.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/notifications.h"

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "i18n/i18n.h"
+#include "ui/schema/ui_schema.h"
 #include "ui/shell/glyphs.h"
 #include "ui/shell/status_text.h"
+#include "ui/theme/color_palette.h"
 #include "ui/widgets/responsive.h"
 #include "ui/widgets/typography.h"
-#include "ui/schema/ui_schema.h"
-#include "ui/theme/color_palette.h"
 
 namespace zentara::ui {
 

@@ -11,9 +11,9 @@
 
 #include <sodium.h>
 
+#include "address/key_kinds.h"
 #include "platform/files.h"
 #include "util/file_ops.h"
-#include "address/key_kinds.h"
 
 namespace zentara::ui {
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "i18n/i18n.h"
+#include "model/nav_page.h"
+#include "ui/render/theme_effect_renderers.h"
 #include "ui/shell/display_scale.h"
 #include "ui/shell/glyphs.h"
 #include "ui/shell/schema_metric.h"
 #include "ui/shell/sidebar_rules.h"
-#include "i18n/i18n.h"
-#include "model/nav_page.h"
-#include "ui/render/theme_effect_renderers.h"
 #include "ui/theme/color_palette.h"
 #include "ui/theme/theme_effects.h"
 #include "ui/widgets/glass_panel.h"

@@ -7,13 +7,13 @@
 #include "i18n/i18n.h"
 #include "i18n/relative_time.h"
 #include "ui/schema/ui_schema.h"
+#include "ui/shell/glyphs.h"
+#include "ui/shell/schema_metric.h"
 #include "ui/theme/color_palette.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/notifications.h"
 #include "ui/widgets/text_widgets.h"
-#include "ui/shell/glyphs.h"
-#include "ui/shell/schema_metric.h"
 #include "ui/widgets/typography.h"
 
 namespace zentara::ui {

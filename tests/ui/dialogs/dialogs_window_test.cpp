@@ -8,15 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/render/frame_capture.h"
 #include "app/window_fixture.h"
 #include "model/nav_page.h"
 #include "qr_decode.h"
 #include "support/test_env.h"
 #include "test_host.h"
-#include "ui/dialogs/image_picker.h"
-#include "write_png.h"
 #include "ui/dialogs/export_all_keys.h"
+#include "ui/dialogs/image_picker.h"
 #include "ui/dialogs/key_export.h"
 #include "ui/dialogs/node_lookups.h"
 #include "ui/dialogs/payment_request.h"
@@ -24,7 +22,9 @@
 #include "ui/dialogs/shield_dialog.h"
 #include "ui/dialogs/transaction_details.h"
 #include "ui/dialogs/transaction_export.h"
+#include "ui/render/frame_capture.h"
 #include "ui/render/image_decode.h"
+#include "write_png.h"
 
 namespace zentara {
 namespace {

@@ -12,12 +12,12 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/render/frame_capture.h"
 #include "app/window_driver.h"
 #include "model/nav_page.h"
-#include "ui/dialogs/write_png.h"
 #include "support/test_env.h"
+#include "ui/dialogs/write_png.h"
 #include "ui/pages/contacts_page.h"
+#include "ui/render/frame_capture.h"
 #include "ui/widgets/notifications.h"
 #include "util/paths.h"
 

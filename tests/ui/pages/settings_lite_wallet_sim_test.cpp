@@ -12,8 +12,8 @@
 
 #include "i18n/i18n.h"
 #include "support/test_env.h"
-#include "ui/pages/secret_buffers.h"
 #include "tools/sim/lightd/server.h"
+#include "ui/pages/secret_buffers.h"
 #include "ui/pages/settings_lite_wallet.h"
 #include "util/paths.h"
 #include "wallet/lite_wallet_controller.h"
