@@ -47,10 +47,6 @@ std::string withThousands(int value) {
     return grouped;
 }
 
-std::string shortened(const std::string& address, int head, int tail) {
-    return util::truncateKeepEnds(address, head, tail);
-}
-
 }  // namespace
 
 void RenderImportKeyDialog(const ImportKeyView& view) {
@@ -148,7 +144,8 @@ void RenderImportKeyDialog(const ImportKeyView& view) {
             ImGui::PopStyleColor();
             ImGui::TextUnformatted(tr("sweep_dest_label"));
             ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x);
-            const std::string chosen = state.sweepDestChosen ? shortened(state.sweepDest.data(), 18, 8) : tr("sweep_dest_new");
+            const std::string chosen =
+                state.sweepDestChosen ? util::truncateKeepEnds(state.sweepDest.data(), 18, 8) : tr("sweep_dest_new");
             if (ImGui::BeginCombo("##sweepdest", chosen.c_str())) {
                 if (ImGui::Selectable(tr("sweep_dest_new"), !state.sweepDestChosen)) {
                     state.sweepDestChosen = false;
@@ -156,7 +153,7 @@ void RenderImportKeyDialog(const ImportKeyView& view) {
                 }
                 if (!view.shieldedAddresses.empty() || !view.transparentAddresses.empty()) ImGui::Separator();
                 auto entry = [&state](const AddressInfo& row) {
-                    if (ImGui::Selectable(shortened(row.address, 22, 10).c_str(),
+                    if (ImGui::Selectable(util::truncateKeepEnds(row.address, 22, 10).c_str(),
                                           state.sweepDestChosen && row.address == state.sweepDest.data())) {
                         CopyToBuffer(state.sweepDest, row.address);
                         state.sweepDestChosen = true;
@@ -276,10 +273,11 @@ void RenderExportKeyDialog(const ExportKeyView& view) {
     ImGui::Spacing();
 
     ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x);
-    const std::string preview = state.address.empty() ? std::string(tr("select_address")) : shortened(state.address, 24, 10);
+    const std::string preview =
+        state.address.empty() ? std::string(tr("select_address")) : util::truncateKeepEnds(state.address, 24, 10);
     if (ImGui::BeginCombo("##exportaddr", preview.c_str())) {
         auto entry = [&view, &state](const AddressInfo& row) {
-            if (ImGui::Selectable(shortened(row.address, 28, 12).c_str(), row.address == state.address)) {
+            if (ImGui::Selectable(util::truncateKeepEnds(row.address, 28, 12).c_str(), row.address == state.address)) {
                 view.choose(row.address);
             }
         };
