@@ -55,6 +55,10 @@ Loaded load_checked(const fs::path& path, const LightClientConfig& config) {
     }
     auto& data = std::get<lightwallet::Bytes>(bytes);
     loaded.digest = digest_of(data);
+    if (data.empty()) {
+        loaded.error = "the file is empty";
+        return loaded;
+    }
     sapling::SpanReader reader(data);
     auto wallet = lightwallet::LightWallet::read(reader, config);
     wipe(data);
@@ -86,6 +90,55 @@ std::variant<fs::path, std::string> keep_aside(const fs::path& path, const std::
     auto moved = move_aside(path, path.string() + "." + suffix + unix_seconds_text());
     if (auto* kept = std::get_if<fs::path>(&moved)) log_warn("Kept " + path.string() + " as " + kept->string());
     return moved;
+}
+
+// A copy of `path` kept aside as `<its name>.corrupt-<unix seconds>`, unless one with the same
+// bytes is kept already: a file that keeps failing to open is kept once, however often it is
+// tried. The file itself stays as it is. The kept copy's name, or the error text.
+std::variant<fs::path, std::string> keep_copy_once(const fs::path& path, const Digest& digest) {
+    const std::string prefix = path.filename().string() + ".corrupt-";
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    for (fs::directory_iterator it(path.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+        const auto& kept = it->path();
+        if (kept.filename().string().rfind(prefix, 0) != 0) continue;
+        std::error_code kind;
+        if (!fs::is_regular_file(fs::symlink_status(kept, kind)) || kind || fs::file_size(kept, kind) != size) continue;
+        const auto found = file_sha256(kept);
+        if (const auto* same = std::get_if<Digest>(&found); same && *same == digest) return kept;
+    }
+    // Copied under a temporary name and given its kept name whole: a kill leaves no part copy.
+    const fs::path temp = path.string() + ".tmp";
+    if (auto error = copy_file_private(path, temp)) {
+        fs::remove(temp, ec);
+        return *error;
+    }
+    auto kept = link_aside(temp, path.string() + ".corrupt-" + unix_seconds_text());
+    fs::remove(temp, ec);
+    if (auto* name = std::get_if<fs::path>(&kept)) log_warn("Kept a copy of " + path.string() + " as " + name->string());
+    return kept;
+}
+
+constexpr const char* kNeitherReadable = "Neither the wallet file nor its backup can be read";
+
+// The answer when neither file can serve: both stay as they are, a copy of each is kept aside
+// once, and the text names why and where the copies are, one "Kept: " line each.
+std::string neither_readable(const fs::path& w, const std::optional<Loaded>& file, const fs::path& b,
+                             const std::optional<Loaded>& backup) {
+    std::string text = std::string(kNeitherReadable) + " (wallet file: " + (file ? file->error : "missing") +
+                       "; backup: " + (backup ? backup->error : "missing") + ")";
+    log_warn(text);
+    const std::pair<const fs::path*, const std::optional<Loaded>*> both[] = {{&w, &file}, {&b, &backup}};
+    for (const auto& [path, loaded] : both) {
+        if (!*loaded) continue;
+        auto kept = keep_copy_once(*path, (*loaded)->digest);
+        if (auto* name = std::get_if<fs::path>(&kept)) {
+            text += "\nKept: " + name->string();
+        } else {
+            log_warn("Couldn't keep a copy of " + path->string() + ": " + std::get<std::string>(kept));
+        }
+    }
+    return text;
 }
 
 }  // namespace
@@ -170,7 +223,6 @@ LightClient::Created LightClient::read_from_disk(const LightClientConfig& config
     }
     std::optional<Loaded> backup;
     if (file_exists(b)) backup = load_checked(b, config);
-    if (!backup) return file->error;
 
     WalletFileEvents events;
     events.problem = file ? file->error : std::string();
@@ -185,7 +237,7 @@ LightClient::Created LightClient::read_from_disk(const LightClientConfig& config
         return std::nullopt;
     };
 
-    if (backup->usable() && !(file && lacks_keys(*backup, *file))) {
+    if (backup && backup->usable() && !(file && lacks_keys(*backup, *file))) {
         if (file) {
             if (auto error = keep(w)) return *error;
         }
@@ -197,24 +249,18 @@ LightClient::Created LightClient::read_from_disk(const LightClientConfig& config
         return open_read(config, std::move(backup->wallet), backup->digest, std::move(events));
     }
 
-    Loaded* source = file && file->keys_usable() ? &*file : backup->keys_usable() ? &*backup : nullptr;
-    if (!source) {
-        // Neither holds sound keys: the backup takes the file's place as it always did, and its
-        // failure is the answer.
-        if (file) {
-            auto kept = keep_aside(w, "corrupt-");
-            if (auto* error = std::get_if<std::string>(&kept)) return *error;
-            if (auto error = copy_file_private(b, w)) return *error;
-        }
-        return backup->error;
-    }
+    Loaded* source = file && file->keys_usable()         ? &*file
+                     : backup && backup->keys_usable() ? &*backup
+                                                       : nullptr;
+    // Neither holds sound keys: nothing here can be opened, and nothing is changed.
+    if (!source) return neither_readable(w, file, b, backup);
     if (file) {
         if (auto error = keep(w)) return *error;
     }
-    if (source == &*backup) events.restored_from = b;
+    if (backup && source == &*backup) events.restored_from = b;
     events.rebuilding = true;
     log_warn("Rebuilding the wallet from its keys: what it knew of the chain is scanned again");
-    const bool backup_failed = !backup->usable();
+    const bool backup_failed = backup && !backup->usable();
     auto opened = open_read(config, std::move(source->wallet), std::nullopt, std::move(events));
     auto& client = std::get<std::shared_ptr<LightClient>>(opened);
     client->clear_state();
@@ -241,6 +287,12 @@ LightClient::Created LightClient::open_read(const LightClientConfig& config,
     }
     client->disk_digest_ = digest;
     client->file_events_ = std::move(events);
+    // The wallet opened whole: what a save cut short by a kill left behind serves nothing, and may
+    // hold the seed in the clear.
+    for (const char* leftover : {"dat.tmp", "dat.bak.tmp"}) {
+        const auto path = wallet_companion(config, leftover);
+        if (auto error = discard_leftover(path)) log_warn("Couldn't remove " + path.string() + ": " + *error);
+    }
     if (client->disk_encrypted_) {
         client->file_events_.plain_copies = client->plain_copies(false);
         for (const auto& path : client->file_events_.plain_copies) {
@@ -258,6 +310,7 @@ std::vector<std::filesystem::path> LightClient::plain_copies(bool after_next_sav
     if (after_next_save) {
         left_out.push_back(wallet_companion(config_, "dat.bak"));
         left_out.push_back(wallet_companion(config_, "dat.tmp"));
+        left_out.push_back(wallet_companion(config_, "dat.bak.tmp"));
     }
     std::vector<fs::path> found;
     std::error_code ec;
@@ -337,6 +390,8 @@ std::optional<std::string> LightClient::save() {
     const auto w = wallet_path(config_);
     const auto t = wallet_companion(config_, "dat.tmp");
     const auto b = wallet_companion(config_, "dat.bak");
+    // The backup is replaced as the wallet file is: whole, so that a kill never leaves it cut short.
+    const auto bt = wallet_companion(config_, "dat.bak.tmp");
     if (auto error = write_file_synced(t, bytes)) {
         std::error_code ec;
         std::filesystem::remove(t, ec);
@@ -350,18 +405,18 @@ std::optional<std::string> LightClient::save() {
     } else if (std::filesystem::exists(w, ec)) {
         std::optional<std::string> error;
         if (newly_encrypted) {
-            error = write_file_synced(b, bytes);
+            error = replace_file_synced(b, bt, bytes);
         } else if (!holds_what_was_last_read_or_written(w)) {
             // Not what this client knows the file to hold: damaged, or changed by someone else.
             // It must not take the backup's place, and what it holds is kept.
             auto kept = keep_aside(w, "changed-");
             if (auto* failure = std::get_if<std::string>(&kept)) error = *failure;
         } else {
-            error = copy_file_private(w, b);
+            error = replace_with_copy(w, b, bt);
         }
         if (error) log_warn("Failed to create wallet backup: " + *error);
     } else if (encrypted && std::filesystem::exists(b, ec)) {
-        if (auto error = write_file_synced(b, bytes)) log_warn("Failed to create wallet backup: " + *error);
+        if (auto error = replace_file_synced(b, bt, bytes)) log_warn("Failed to create wallet backup: " + *error);
     }
     if (auto renamed = rename_synced(t, w)) {
         log_error("Failed to rename temp wallet file: " + *renamed);

@@ -138,6 +138,22 @@ std::optional<std::string> copy_file_private(const std::filesystem::path& from, 
     return std::nullopt;
 }
 
+std::optional<std::string> replace_file_synced(const std::filesystem::path& path, const std::filesystem::path& temp,
+                                               std::span<const std::uint8_t> bytes) {
+    auto error = write_file_synced(temp, bytes);
+    if (!error) error = rename_synced(temp, path);
+    if (error) ::unlink(temp.c_str());
+    return error;
+}
+
+std::optional<std::string> replace_with_copy(const std::filesystem::path& from, const std::filesystem::path& to,
+                                             const std::filesystem::path& temp) {
+    auto error = copy_file_private(from, temp);
+    if (!error) error = rename_synced(temp, to);
+    if (error) ::unlink(temp.c_str());
+    return error;
+}
+
 std::optional<std::string> rename_synced(const std::filesystem::path& from, const std::filesystem::path& to) {
     if (::rename(from.c_str(), to.c_str()) != 0) return os_error();
     sync_folder(to);
@@ -164,6 +180,27 @@ std::variant<std::filesystem::path, std::string> move_aside(const std::filesyste
     if (::unlink(from.c_str()) != 0) return os_error();
     sync_folder(from);
     return linked;
+}
+
+std::optional<std::string> discard_leftover(const std::filesystem::path& path) {
+    Fd fd(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() < 0) return errno == ENOENT || errno == ELOOP ? std::nullopt : std::optional(os_error());
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) return os_error();
+    if (!S_ISREG(st.st_mode)) return std::nullopt;
+    if (st.st_nlink == 1) {
+        Chunk zeros;
+        sodium_memzero(zeros.bytes.data(), zeros.bytes.size());
+        for (off_t left = st.st_size; left > 0;) {
+            const auto n = static_cast<std::size_t>(std::min<off_t>(left, static_cast<off_t>(zeros.bytes.size())));
+            if (auto error = write_all(fd.get(), zeros.bytes.data(), n)) return error;
+            left -= static_cast<off_t>(n);
+        }
+        if (::fsync(fd.get()) != 0) return os_error();
+    }
+    if (::unlink(path.c_str()) != 0) return os_error();
+    sync_folder(path);
+    return std::nullopt;
 }
 
 void wipe(std::string& text) {

@@ -31,6 +31,7 @@ public:
             filled = out.size() - stream_.avail_out;
             if (rc == Z_STREAM_END) {
                 ended_ = true;
+                finished_ = true;
             } else if (rc != Z_OK && rc != Z_BUF_ERROR) {
                 error_ = stream_.msg ? stream_.msg : "corrupt gzip stream";
                 ok_ = false;
@@ -40,6 +41,13 @@ public:
     }
 
     const std::string& error() const { return error_; }
+
+    // Whether the stream ends here, its trailer whole, with nothing after it.
+    bool ends_here() {
+        std::array<std::uint8_t, 1> extra{};
+        if (read(extra) || !finished_ || stream_.avail_in > 0) return false;
+        return !inner_.read(extra);
+    }
 
 private:
     bool refill() {
@@ -61,6 +69,7 @@ private:
     std::array<std::uint8_t, 16384> buffer_{};
     bool ok_ = false;
     bool ended_ = false;
+    bool finished_ = false;
     std::string error_;
 };
 
@@ -316,16 +325,21 @@ Expected<std::unique_ptr<LightWallet>> LightWallet::read(ByteReader& input, cons
     auto birthday = read_u64(in);
     if (!birthday) return fail(birthday.error());
     wallet->birthday_ = birthday.value();
+    std::array<std::uint8_t, 1> extra{};
     if (digesting) {
         const Hash32 computed = digesting->digest();
         auto stored = read_array<32>(input);
         if (!stored) return fail(stored.error());
-        std::array<std::uint8_t, 1> extra{};
         if (stored.value() != computed) {
             wallet->file_fault_ = "the file's digest does not match what it holds";
         } else if (input.read(extra)) {
             wallet->file_fault_ = "the file has bytes after its digest";
         }
+    } else if (gzip ? !gzip->ends_here() : input.read(extra)) {
+        // A file without a digest ends with its birthday. Bytes after it are damage like any
+        // other: a newer file read under a damaged version field leaves its digest there.
+        if (gzip && !gzip->error().empty()) return Error::invalid_data(gzip->error());
+        wallet->file_fault_ = "the file does not end where its last field ends";
     }
     wallet->unlocked_ = !wallet->encrypted_;
     return wallet;

@@ -74,13 +74,25 @@ struct FolderLook {
     std::vector<PassedOver> passedOver;
 };
 
+// Why a file of the published size is not the published one, from its digest.
+std::string digestReason(const std::filesystem::path& path, const std::string& sha256) {
+    if (sha256.empty()) return "cannot be read whole";
+    for (const ParameterFile& f : carried().files()) {
+        if (path.filename() == f.name && sha256 == f.sha256) return "this build's own file, not the published one";
+    }
+    return "its SHA-256 " + sha256 + " is not the published file's";
+}
+
 FolderLook lookInto(const std::filesystem::path& folder, const ParameterSet& set) {
     namespace fs = std::filesystem;
     FolderLook look;
     auto& out = look.passedOver;
+    const auto files = set.files();
     std::vector<std::string_view> absent;
     std::vector<fs::path> present;
-    for (const ParameterFile& f : set.files()) {
+    std::vector<fs::path> refused;
+    std::vector<fs::path> sized;  // of the published size, not yet hashed
+    for (const ParameterFile& f : files) {
         const fs::path path = folder / std::string(f.name);
         std::error_code ec;
         const auto status = fs::status(path, ec);
@@ -91,36 +103,66 @@ FolderLook lookInto(const std::filesystem::path& folder, const ParameterSet& set
         present.push_back(path);
         if (!fs::is_regular_file(status)) {
             out.push_back({path, "not a file"});
+            refused.push_back(path);
             continue;
         }
         const auto size = fs::file_size(path, ec);
         if (ec) {
             out.push_back({path, "its size cannot be read (" + ec.message() + ")"});
+            refused.push_back(path);
         } else if (size != f.size) {
             out.push_back({path, std::to_string(size) + " bytes, not the published file's " + std::to_string(f.size)});
+            refused.push_back(path);
+        } else {
+            sized.push_back(path);
         }
     }
     if (present.empty()) return look;
     for (const auto name : absent) {
         out.push_back({present.front(), "found without " + std::string(name) + " beside it"});
     }
-    // Only a folder with both files of the published sizes is worth hashing.
-    if (!out.empty()) return look;
+    // Only a folder with both files of the published sizes is worth hashing; a file of the
+    // published size beside one that is not is named unhashed.
+    if (!out.empty()) {
+        if (!refused.empty()) {
+            for (const auto& path : sized) {
+                out.push_back({path, "not checked: " + refused.front().filename().string() +
+                                         " beside it is not the published file"});
+            }
+        }
+        return look;
+    }
     const FolderCheck check = checkFolder(folder, expectedFiles(set));
     if (check.ok()) {
         look.holdsSet = true;
-    } else if (check.outcome == FolderCheck::Outcome::Missing) {
+        return look;
+    }
+    if (check.outcome == FolderCheck::Outcome::Missing) {
         out.push_back({check.path, "gone while it was looked at"});
-    } else if (check.sha256.empty()) {
-        out.push_back({check.path, "cannot be read whole"});
-    } else {
-        std::string why = "its SHA-256 " + check.sha256 + " is not the published file's";
-        for (const ParameterFile& f : carried().files()) {
-            if (check.path.filename() == f.name && check.sha256 == f.sha256) {
-                why = "this build's own file, not the published one";
-            }
+        return look;
+    }
+    // The check stops at the first file that fails: the others are named too, each for itself.
+    std::vector<std::pair<fs::path, std::string>> verdicts;  // empty reason: the published file
+    bool after = false;
+    for (const ParameterFile& f : files) {
+        const fs::path path = folder / std::string(f.name);
+        if (path == check.path) {
+            verdicts.emplace_back(path, digestReason(path, check.sha256));
+            after = true;
+        } else if (!after) {
+            verdicts.emplace_back(path, "");
+        } else {
+            std::string digest;
+            const bool matches = fileMatches(path, {std::string(f.name), std::string(f.sha256), f.size}, digest);
+            verdicts.emplace_back(path, matches ? "" : digestReason(path, digest));
         }
-        out.push_back({check.path, std::move(why)});
+    }
+    for (const auto& [path, why] : verdicts) {
+        if (!why.empty()) {
+            out.push_back({path, why});
+        } else {
+            out.push_back({path, "the published file, but " + check.path.filename().string() + " beside it is not"});
+        }
     }
     return look;
 }

@@ -18,6 +18,7 @@ void App::renderFileNotices() {
     using Offer = ui::FileNoticeView::Offer;
     const Offer offer = notice->action == FileNotice::Action::DeletePlainCopies    ? Offer::DeletePlainCopies
                         : notice->action == FileNotice::Action::RescanFromBirthday ? Offer::RescanFromBirthday
+                        : notice->action == FileNotice::Action::RestoreFromSeed    ? Offer::RestoreFromSeed
                                                                                     : Offer::None;
     const ui::FileNoticeAnswer answer =
         ui::RenderFileNotice({notice->title, notice->message, notice->paths, notice->details, offer});
@@ -55,6 +56,12 @@ void App::takeFileNoticeAction() {
             }
             DEBUG_LOG("[App] Rescan from the birthday started from the notice\n");
             ui::Notifications::instance().info(tr("chain_view_rescan_started"));
+            break;
+        case FileNotice::Action::RestoreFromSeed:
+            // The first run's restore screen, over the wallet that cannot be read.
+            lite_first_run_.finish();
+            lite_first_run_.stage = ui::LiteFirstRunFlow::Restore;
+            lite_first_run_done_ = false;
             break;
         case FileNotice::Action::None:
             break;

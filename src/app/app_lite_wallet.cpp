@@ -133,6 +133,12 @@ void App::reflectLiteOpenState() {
     const std::string& error = lite_wallet_->lastOpenError();
     if (error.empty() || error == lite_open_error_) return;
     lite_open_error_ = error;
+    // Tried again and again, the same files fail the same way: told once, in plain words.
+    if (const auto unreadable = wallet::parseLiteWalletUnreadable(error)) {
+        DEBUG_LOG("Light wallet unreadable: %s\n", unreadable->details.c_str());
+        postFileNotice(liteWalletUnreadableNotice(*unreadable));
+        return;
+    }
     const std::string prefix = tr("appx_wallet_open_failed_prefix");
     ui::Notifications::instance().error(prefix + error, kLiteOpenErrorToastSeconds);
 }

@@ -486,7 +486,7 @@ void App::renderNodeStatusBanner() {
         return;
     }
     if (state_.connected || lite_open_error_.empty()) return;
-    ui::RenderNodeStatusBanner(lite_open_error_);
+    ui::RenderNodeStatusBanner(liteOpenFailureText(lite_open_error_));
 }
 
 void App::renderStatusBar() {

@@ -78,6 +78,21 @@ FileNotice plainCopiesNotice(const std::vector<std::string>& paths) {
     return notice;
 }
 
+FileNotice liteWalletUnreadableNotice(const wallet::LiteWalletUnreadable& unreadable) {
+    FileNotice notice;
+    notice.title = tr("lite_wallet_unreadable_title");
+    notice.message = tr("lite_wallet_unreadable_msg");
+    notice.paths = unreadable.kept;
+    notice.details = unreadable.details;
+    notice.action = FileNotice::Action::RestoreFromSeed;
+    return notice;
+}
+
+std::string liteOpenFailureText(const std::string& error) {
+    if (wallet::parseLiteWalletUnreadable(error)) return tr("lite_wallet_unreadable_short");
+    return error;
+}
+
 FileNotice chainViewNotice(const std::string& libraryText) {
     FileNotice notice;
     notice.title = tr("chain_view_title");

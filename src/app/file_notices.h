@@ -22,6 +22,7 @@ struct FileNotice {
         None,
         DeletePlainCopies,   // overwrite and remove the files of `paths`
         RescanFromBirthday,  // scan the light wallet's chain again from its birthday
+        RestoreFromSeed,     // the light wallet's restore from its seed phrase
     };
 
     std::string title;                // translated
@@ -56,6 +57,14 @@ FileNotice liteWalletFileNotice(const wallet::LiteWalletFileEvents& events);
 // offer to delete them.
 std::vector<FileNotice> liteWalletFileNotices(const wallet::LiteWalletFileEvents& events);
 FileNotice plainCopiesNotice(const std::vector<std::string>& paths);
+
+// Neither the light wallet file nor its backup could be read, so no wallet opened: said in plain
+// words, with where the copies kept aside are and the offer to restore from the seed phrase.
+FileNotice liteWalletUnreadableNotice(const wallet::LiteWalletUnreadable& unreadable);
+
+// What the program shows of a failed light-wallet open: the library's text, or plain words for a
+// failure the program knows.
+std::string liteOpenFailureText(const std::string& error);
 
 // A send the network refused in a way that says the light wallet's view of the chain may be
 // wrong, with the offer to rescan from the wallet's birthday; `libraryText` is the refusal.

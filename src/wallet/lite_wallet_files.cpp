@@ -54,6 +54,20 @@ std::optional<LiteWalletFileEvents> parseLiteWalletFileEvents(const std::string&
     return events;
 }
 
+std::optional<LiteWalletUnreadable> parseLiteWalletUnreadable(const std::string& error) {
+    static constexpr std::string_view kText = "Error: Neither the wallet file nor its backup can be read";
+    static constexpr std::string_view kKept = "Kept: ";
+    if (error.rfind(kText, 0) != 0) return std::nullopt;
+    LiteWalletUnreadable unreadable;
+    std::istringstream lines(error.substr(7));
+    std::string line;
+    std::getline(lines, unreadable.details);
+    while (std::getline(lines, line)) {
+        if (line.rfind(kKept, 0) == 0 && line.size() > kKept.size()) unreadable.kept.push_back(line.substr(kKept.size()));
+    }
+    return unreadable;
+}
+
 std::vector<std::string> parseLitePlainCopies(const std::string& reply) {
     // The reply names files only: nothing secret to keep out of a parsed document.
     const auto doc = nlohmann::json::parse(reply, nullptr, false, false);

@@ -24,6 +24,16 @@ struct LiteWalletFileEvents {
 // so does a reply that is not JSON.
 std::optional<LiteWalletFileEvents> parseLiteWalletFileEvents(const std::string& reply);
 
+// An open that failed because neither the wallet file nor its backup can be read: the library
+// left both as they were and kept a copy of each aside.
+struct LiteWalletUnreadable {
+    std::string details;            // why each could not be read, as the library put it
+    std::vector<std::string> kept;  // the copies kept aside
+};
+
+// The failure of an open (the library's "Error: ..." text) when it is that one.
+std::optional<LiteWalletUnreadable> parseLiteWalletUnreadable(const std::string& error);
+
 // The "plain_copies" of an `encrypt` reply ({"result": "success", "plain_copies": [paths]});
 // empty for any other reply.
 std::vector<std::string> parseLitePlainCopies(const std::string& reply);

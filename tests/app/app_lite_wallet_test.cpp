@@ -19,6 +19,7 @@
 #include "support/log_capture.h"
 #include "support/test_env.h"
 #include "tools/sim/lightd/server.h"
+#include "ui/widgets/notifications.h"
 #include "util/paths.h"
 #include "wallet/lite_log_buffer.h"
 
@@ -517,6 +518,54 @@ TEST_F(AppLiteModeTest, AWalletWhoseFileIsLostOpensFromItsBackupAndTheUserIsTold
     EXPECT_TRUE(fs::exists(liteWalletFile()));
     for (int i = 0; i < 20; ++i) app.update();
     EXPECT_EQ(app.fileNotices().waiting(), 1u) << "told once";
+    app.shutdownSync();
+}
+
+// Neither the wallet file nor its backup can be read: the user is told once, in plain words and
+// not with the library's text, where the copies are; the tries that follow keep no new copy;
+// the notice's offer leads to the restore from the seed phrase.
+TEST_F(AppLiteModeTest, AWalletNeitherOfWhoseFilesCanBeReadIsToldOnceWithTheRestoreOffered) {
+    sim::lightd::LightServer server;
+    fs::create_directories(util::getLiteWalletDir());
+    std::ofstream(liteWalletFile()).flush();
+    std::ofstream(liteWalletFile("dat.bak")).flush();
+    ui::Notifications::instance().history.clear();
+
+    App app;
+    ASSERT_TRUE(app.init());
+    useSimulator(app, server);
+    ASSERT_TRUE(updateUntil(app, [&] { return app.fileNotices().current() != nullptr; }))
+        << app.liteWallet()->lastOpenError();
+    const std::string error = app.liteWallet()->lastOpenError();
+    const FileNotice notice = *app.fileNotices().current();
+    EXPECT_EQ(notice.title, I18n::instance().translate("lite_wallet_unreadable_title"));
+    EXPECT_EQ(notice.action, FileNotice::Action::RestoreFromSeed);
+    const auto folder = util::getLiteWalletDir();
+    ASSERT_EQ(notice.paths.size(), 2u);
+    for (const auto& path : notice.paths) {
+        EXPECT_TRUE(fs::equivalent(fs::path(path).parent_path(), folder)) << path;
+        EXPECT_TRUE(fs::exists(path)) << path;
+    }
+    for (const auto& entry : ui::Notifications::instance().history) {
+        EXPECT_EQ(entry.message.find("failed to fill whole buffer"), std::string::npos) << entry.message;
+        EXPECT_EQ(entry.message.find("Neither the wallet file"), std::string::npos) << entry.message;
+    }
+    EXPECT_EQ(liteOpenFailureText(error), I18n::instance().translate("lite_wallet_unreadable_short"));
+
+    // Tried again, as the automatic open does: the same answer, no new copy, no second notice.
+    const auto count = [&] { return std::distance(fs::directory_iterator(folder), fs::directory_iterator()); };
+    const auto files = count();
+    ASSERT_TRUE(app.liteWallet()->openWalletAsync());
+    ASSERT_TRUE(updateUntil(app, [&] { return !app.liteWallet()->openBusy(); }));
+    app.update();
+    EXPECT_EQ(app.liteWallet()->lastOpenError(), error);
+    EXPECT_EQ(count(), files);
+    EXPECT_EQ(app.fileNotices().waiting(), 1u);
+    EXPECT_EQ(std::ifstream(liteWalletFile()).peek(), std::char_traits<char>::eof()) << "left as it was";
+
+    app.takeFileNoticeAction();
+    EXPECT_TRUE(app.fileNotices().empty());
+    EXPECT_EQ(app.liteFirstRun().stage, ui::LiteFirstRunFlow::Restore);
     app.shutdownSync();
 }
 

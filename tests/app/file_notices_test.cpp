@@ -64,6 +64,26 @@ TEST(FileNotices, TheLightWalletsFileEventsInPlainWords) {
     }
 }
 
+// Neither the wallet file nor its backup can be read: plain words where the copies are, the
+// library's text as the details, the offer to restore from the seed phrase; the banner's words
+// too. Any other failure is shown as the library put it.
+TEST(FileNotices, AWalletNeitherOfWhoseFilesCanBeReadOffersTheRestore) {
+    const std::string error =
+        "Error: Neither the wallet file nor its backup can be read (wallet file: the file is empty; backup: the file "
+        "is empty)\nKept: /l/w.dat.corrupt-5\nKept: /l/w.dat.bak.corrupt-5";
+    const auto unreadable = wallet::parseLiteWalletUnreadable(error);
+    ASSERT_TRUE(unreadable);
+    const FileNotice notice = liteWalletUnreadableNotice(*unreadable);
+    EXPECT_EQ(notice.title, tr("lite_wallet_unreadable_title"));
+    EXPECT_EQ(notice.message, tr("lite_wallet_unreadable_msg"));
+    EXPECT_EQ(notice.paths, (std::vector<std::string>{"/l/w.dat.corrupt-5", "/l/w.dat.bak.corrupt-5"}));
+    EXPECT_EQ(notice.details, unreadable->details);
+    EXPECT_EQ(notice.action, FileNotice::Action::RestoreFromSeed);
+
+    EXPECT_EQ(liteOpenFailureText(error), tr("lite_wallet_unreadable_short"));
+    EXPECT_EQ(liteOpenFailureText("Error: could not connect"), "Error: could not connect");
+}
+
 // An encrypted wallet's plain copies get a notice of their own, after what happened to the files,
 // and it offers their deletion.
 TEST(FileNotices, PlainCopiesAreToldWithTheOfferToDeleteThem) {

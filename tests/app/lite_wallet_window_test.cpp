@@ -4,6 +4,8 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +25,7 @@
 #include "ui/pages/send_form_state.h"
 #include "ui/shell/lite_widget_rects.h"
 #include "ui/theme/color_palette.h"
+#include "util/paths.h"
 #include "wallet/lite_send_errors.h"
 #include "window_driver.h"
 
@@ -313,6 +316,43 @@ TEST_F(LiteWalletWindowTest, RestoreFromTheWordsThenUnlockFromThePrompt) {
 
 namespace zentara {
 namespace {
+
+// Neither the wallet file nor its backup can be read: the notice says so in plain words, the
+// banner too, and its button leads to the restore, which opens a wallet again and keeps the
+// unreadable files aside.
+TEST_F(LiteWalletWindowTest, AnUnreadableWalletIsToldInPlainWordsAndRestoredFromItsWords) {
+    namespace fs = std::filesystem;
+    const fs::path folder = util::getLiteWalletDir();
+    fs::create_directories(folder);
+    std::ofstream(folder / "hollinzentaralite-wallet.dat").flush();
+    std::ofstream(folder / "hollinzentaralite-wallet.dat.bak").flush();
+    app_->rebuildLiteWallet(true);
+
+    const std::string title = I18n::instance().translate("lite_wallet_unreadable_title");
+    const std::string restore = I18n::instance().translate("lite_restore_title");
+    const std::string banner = "\xC2\xB7  " + std::string(I18n::instance().translate("lite_wallet_unreadable_short"));
+    watch({title, restore, banner, I18n::instance().translate("file_notice_open_folder")});
+    ASSERT_TRUE(stepUntil([&] { return !drawn(title).empty() && !drawn(restore).empty(); }, 60))
+        << app_->liteWallet()->lastOpenError();
+    EXPECT_FALSE(drawn(banner).empty());
+    shoot("lite-wallet", "unreadable");
+
+    click(drawn(restore).front().centre());
+    ASSERT_TRUE(stepUntil([&] { return widget("lite.restore.seed").has_value(); }, 20));
+    EXPECT_TRUE(app_->fileNotices().empty());
+    ASSERT_TRUE(clickWidget("lite.restore.seed"));
+    type(kZeroSeed);
+    key(SDL_SCANCODE_END);
+    type(" art");
+    ASSERT_TRUE(clickWidget("lite.restore.start"));
+    ASSERT_TRUE(stepUntil([&] { return app_->liteWallet()->walletOpen(); }, 120))
+        << app_->liteWallet()->lastOpenError();
+    std::size_t kept = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        kept += entry.path().filename().string().find(".corrupt-") != std::string::npos;
+    }
+    EXPECT_EQ(kept, 2u);
+}
 
 TEST_F(LiteWalletWindowTest, AFailedCreateBringsTheButtonsBackAndLaterDismissesTheFlow) {
     // The server goes away before the user presses Create.

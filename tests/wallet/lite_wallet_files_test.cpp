@@ -70,5 +70,27 @@ TEST(LiteWalletFiles, PlainCopiesAreReadFromOpenAndEncryptReplies) {
     for (const auto& c : cases) EXPECT_EQ(parseLitePlainCopies(c.reply), c.copies) << c.reply;
 }
 
+// An open that failed because neither file can be read is told from any other failure; the copies
+// the library kept come from its "Kept: " lines.
+TEST(LiteWalletFiles, AnOpenThatFoundNeitherFileReadableIsToldApart) {
+    const std::string unreadable =
+        "Error: Neither the wallet file nor its backup can be read (wallet file: the file is empty; backup: failed "
+        "to fill whole buffer)\nKept: /l/w.dat.corrupt-5\nKept: /l/w.dat.bak.corrupt-5";
+    const auto found = parseLiteWalletUnreadable(unreadable);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->details, "Neither the wallet file nor its backup can be read (wallet file: the file is empty; "
+                              "backup: failed to fill whole buffer)");
+    EXPECT_EQ(found->kept, (std::vector<std::string>{"/l/w.dat.corrupt-5", "/l/w.dat.bak.corrupt-5"}));
+    const auto nothingKept = parseLiteWalletUnreadable(
+        "Error: Neither the wallet file nor its backup can be read (wallet file: missing; backup: x)");
+    ASSERT_TRUE(nothingKept);
+    EXPECT_TRUE(nothingKept->kept.empty());
+    for (const char* other : {"Error: failed to fill whole buffer", "Error: Cannot read wallet. No file at /l/w.dat",
+                              "could not reach any lite server", "",
+                              "Neither the wallet file nor its backup can be read (no Error: before it)"}) {
+        EXPECT_FALSE(parseLiteWalletUnreadable(other)) << other;
+    }
+}
+
 }  // namespace
 }  // namespace zentara::wallet

@@ -65,6 +65,10 @@ FileNoticeAnswer RenderFileNotice(const FileNoticeView& view) {
             answer.act = noticeButton(tr("chain_view_rescan"), 160);
             ImGui::SameLine();
             break;
+        case FileNoticeView::Offer::RestoreFromSeed:
+            answer.act = noticeButton(tr("lite_restore_title"), 160);
+            ImGui::SameLine();
+            break;
         case FileNoticeView::Offer::None:
             break;
     }

@@ -126,6 +126,59 @@ TEST_F(LightClientFiles, OpeningRecoversFromTheBackupAndKeepsADamagedFileAside) 
     EXPECT_EQ(std::get<std::string>(opened), "Cannot read wallet. No file at " + w.string());
 }
 
+// Neither the wallet file nor its backup can be read: both stay as they are, a copy of each is
+// kept aside once however often the wallet is tried, and the answer says so and names the copies.
+TEST_F(LightClientFiles, NeitherFileReadableLeavesBothAsTheyAreAndKeepsACopyOfEachOnce) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> file;
+        std::optional<std::string> backup;
+    };
+    const std::vector<Case> cases{
+        {"both empty", "", ""},
+        {"both damaged", "original", "backup"},
+        {"file missing, backup damaged", std::nullopt, "backup"},
+        {"file damaged, no backup", "original", std::nullopt},
+    };
+    const auto folder = w.parent_path();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
+        if (c.file) write_bytes(w, *c.file);
+        if (c.backup) write_bytes(b, *c.backup);
+        std::string answer;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            auto opened = LightClient::read_from_disk(config);
+            ASSERT_TRUE(std::holds_alternative<std::string>(opened));
+            const auto& text = std::get<std::string>(opened);
+            EXPECT_EQ(text.rfind("Neither the wallet file nor its backup can be read (wallet file: ", 0), 0u) << text;
+            if (attempt > 0) {
+                EXPECT_EQ(text, answer) << "the same answer, and no new copy";
+            }
+            answer = text;
+        }
+        const auto expect_kept = [&](const fs::path& path, const std::optional<std::string>& bytes) {
+            if (bytes) {
+                const auto content = bytes_of(path);
+                EXPECT_EQ(std::string(content.begin(), content.end()), *bytes) << "left as it was";
+            } else {
+                EXPECT_FALSE(fs::exists(path));
+            }
+            const auto kept = files_starting(folder, path.filename().string() + ".corrupt-");
+            ASSERT_EQ(kept.size(), bytes ? 1u : 0u) << path;
+            if (!bytes) return;
+            const auto content = bytes_of(kept[0]);
+            EXPECT_EQ(std::string(content.begin(), content.end()), *bytes);
+            EXPECT_EQ(mode_of(kept[0]), 0600u);
+            EXPECT_NE(answer.find("\nKept: " + kept[0].string()), std::string::npos) << answer;
+        };
+        expect_kept(w, c.file);
+        expect_kept(b, c.backup);
+        EXPECT_TRUE(files_starting(folder, "hollinzentaralite-wallet.dat.tmp").empty());
+        EXPECT_TRUE(files_starting(folder, "hollinzentaralite-wallet.dat.bak.tmp").empty());
+    }
+}
+
 TEST_F(LightClientFiles, ARestoreOverAnotherWalletMovesItAside) {
     auto first = test::restore(config, 0, 1);
     ASSERT_TRUE(first);
@@ -216,10 +269,16 @@ TEST_F(LightClientFiles, ABitChangedInWhatOnlyTheFileKnowsIsDamageTheBackupRepai
     struct Case {
         const char* name;
         std::vector<std::uint8_t> damaged;
+        const char* problem;
     };
+    // A version field of 10 (one bit from 11) reads the file without its digest.
+    auto as_version_10 = flipped(good, amount, 0, 0);
+    ASSERT_EQ(as_version_10.at(0), 11);
+    as_version_10[0] = 10;
     const std::vector<Case> cases{
-        {"sent amount 12345678 to 12345679", flipped(good, amount, 0, 0)},
-        {"memo \"base\" to \"b`se\"", flipped(good, {'b', 'a', 's', 'e'}, 1, 0)},
+        {"sent amount 12345678 to 12345679", flipped(good, amount, 0, 0), "digest"},
+        {"memo \"base\" to \"b`se\"", flipped(good, {'b', 'a', 's', 'e'}, 1, 0), "digest"},
+        {"version 11 to 10 and the sent amount 12345678 to 12345679", as_version_10, "does not end where"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -229,7 +288,7 @@ TEST_F(LightClientFiles, ABitChangedInWhatOnlyTheFileKnowsIsDamageTheBackupRepai
         auto reopened = std::get<std::shared_ptr<LightClient>>(created);
         const auto& events = reopened->file_events();
         EXPECT_EQ(events.restored_from, b);
-        EXPECT_NE(events.problem.find("digest"), std::string::npos) << events.problem;
+        EXPECT_NE(events.problem.find(c.problem), std::string::npos) << events.problem;
         EXPECT_FALSE(events.rebuilding);
         ASSERT_EQ(events.kept.size(), 1u);
         EXPECT_EQ(bytes_of(events.kept[0]), c.damaged);
@@ -244,6 +303,11 @@ TEST_F(LightClientFiles, ABitChangedInWhatOnlyTheFileKnowsIsDamageTheBackupRepai
             EXPECT_EQ(sent[0].address, recipient);
             EXPECT_EQ(lightwallet::LightWallet::memo_text(sent[0].memo), std::optional<std::string>("base"));
         }
+        // The saves that follow keep the sound values in the wallet file and its backup.
+        ASSERT_FALSE(reopened->save());
+        ASSERT_FALSE(reopened->save());
+        EXPECT_EQ(bytes_of(w), good);
+        EXPECT_EQ(bytes_of(b), good);
         fs::remove(events.kept[0]);
     }
 }
@@ -291,6 +355,46 @@ TEST_F(LightClientFiles, AnEncryptedWalletNamesTheCopiesThatMayHoldItsSeedInTheC
     auto again = LightClient::read_from_disk(config);
     ASSERT_TRUE(std::holds_alternative<std::shared_ptr<LightClient>>(again));
     EXPECT_TRUE(std::get<std::shared_ptr<LightClient>>(again)->file_events().empty());
+}
+
+// A save cut short by a kill leaves its temporary file (the wallet's or the backup's) behind.
+// Once the wallet has opened whole it is overwritten and removed, so it is never named among the
+// copies the user is asked about; a name it shares with another file keeps its bytes.
+TEST_F(LightClientFiles, ALeftoverTemporaryFileIsRemovedOnceTheWalletOpensWhole) {
+    auto client = test::restore(config);
+    ASSERT_TRUE(client);
+    ASSERT_FALSE(client->save());
+    const auto plain = bytes_of(w);
+    {
+        auto wallet = client->wallet().write();
+        ASSERT_FALSE(wallet->encrypt("pass word"));
+    }
+    ASSERT_FALSE(client->save());
+    ASSERT_FALSE(client->save());
+    const auto folder = w.parent_path();
+    const auto elsewhere = folder.parent_path() / "a file of the user's";
+    struct Case {
+        const char* name;
+        const char* leftover;
+        bool linked;
+    };
+    for (const auto& c : {Case{"the wallet's", "dat.tmp", false}, Case{"the backup's", "dat.bak.tmp", false},
+                          Case{"one that shares its bytes with another name", "dat.tmp", true}}) {
+        SCOPED_TRACE(c.name);
+        const auto leftover = wallet_companion(config, c.leftover);
+        ASSERT_FALSE(write_file_synced(leftover, plain));
+        if (c.linked) fs::create_hard_link(leftover, elsewhere);
+        auto reopened = LightClient::read_from_disk(config);
+        ASSERT_TRUE(std::holds_alternative<std::shared_ptr<LightClient>>(reopened)) << std::get<std::string>(reopened);
+        const auto opened = std::get<std::shared_ptr<LightClient>>(reopened);
+        EXPECT_TRUE(opened->file_events().plain_copies.empty());
+        EXPECT_TRUE(opened->file_events().empty());
+        EXPECT_FALSE(fs::exists(leftover));
+        if (c.linked) {
+            EXPECT_EQ(bytes_of(elsewhere), plain);
+            fs::remove(elsewhere);
+        }
+    }
 }
 
 // A wallet paid 200000 mottis in one note, synced, and saved twice: the file and its backup
@@ -388,8 +492,10 @@ TEST_F(DamagedWalletFiles, DamageTheBackupAlsoHoldsIsRepairedFromTheKeysByAResca
     struct Case {
         const char* name;
         bool file_missing;
+        bool backup_missing;
     };
-    for (const auto& c : {Case{"file and backup damaged", false}, Case{"file missing, backup damaged", true}}) {
+    for (const auto& c : {Case{"file and backup damaged", false, false}, Case{"file missing, backup damaged", true, false},
+                          Case{"file damaged, no backup", false, true}}) {
         SCOPED_TRACE(c.name);
         const auto damaged = value_changed(good, 7);
         if (c.file_missing) {
@@ -397,13 +503,17 @@ TEST_F(DamagedWalletFiles, DamageTheBackupAlsoHoldsIsRepairedFromTheKeysByAResca
         } else {
             write_all(w, damaged);
         }
-        write_all(b, damaged);
+        if (c.backup_missing) {
+            fs::remove(b);
+        } else {
+            write_all(b, damaged);
+        }
 
         auto reopened = opened(LightClient::read_from_disk(config));
         ASSERT_TRUE(reopened);
         const auto& events = reopened->file_events();
         EXPECT_TRUE(events.rebuilding);
-        EXPECT_EQ(events.kept.size(), c.file_missing ? 1u : 2u);
+        EXPECT_EQ(events.kept.size(), c.file_missing || c.backup_missing ? 1u : 2u);
         for (const auto& kept : events.kept) EXPECT_EQ(bytes_of(kept), damaged) << kept;
         // Saved at once, without the chain's data and without a backup of the damaged file.
         EXPECT_TRUE(fs::exists(w));
@@ -502,8 +612,20 @@ TEST_F(DamagedWalletFiles, AKillAtAnyMomentLeavesASoundWalletAndLosesNothing) {
         while (::read(ends[0], &count, sizeof count) == sizeof count) reported = std::max<std::size_t>(reported, count);
         ::close(ends[0]);
 
+        // The backup is whole at every moment: the old one or the new one, never cut short.
+        {
+            ASSERT_TRUE(fs::exists(b));
+            const auto backup = bytes_of(b);
+            sapling::SpanReader reader(backup);
+            auto read = lightwallet::LightWallet::read(reader, config);
+            ASSERT_TRUE(read) << "a backup of " << backup.size() << " bytes: " << read.error().message;
+            EXPECT_TRUE(lightwallet::check_integrity(*read.value()).sound());
+        }
+
         auto reopened = opened(LightClient::read_from_disk(config));
         ASSERT_TRUE(reopened);
+        EXPECT_FALSE(fs::exists(wallet_companion(config, "dat.tmp")));
+        EXPECT_FALSE(fs::exists(wallet_companion(config, "dat.bak.tmp")));
         {
             auto wallet = reopened->wallet().read();
             EXPECT_TRUE(lightwallet::check_integrity(*wallet).sound());

@@ -246,6 +246,56 @@ TEST(WalletFile, AVersion10FileOpensAndIsWrittenWithItsDigest) {
     EXPECT_EQ(written, test::written(*with_sent_payment()));
 }
 
+// A file of any version ends where its last field ends. A version field damaged from 11 to 10
+// (one bit) would otherwise read the file without its digest, and a damaged amount beside it as
+// sound; the digest left over after the birthday tells. The keys stay usable for a rescan.
+TEST(WalletFile, AFileOfAnyVersionEndsWhereItsLastFieldEnds) {
+    const auto bytes = test::written(*with_sent_payment());
+    ASSERT_EQ(bytes.at(0), 11);
+    Bytes amount;
+    write_u64(amount, 12345678);
+    const auto as_version_10 = [](Bytes b) {
+        b[0] ^= 1;
+        return b;
+    };
+    const auto appended = [](Bytes b, std::uint8_t byte) {
+        b.push_back(byte);
+        return b;
+    };
+    const auto v10 = fixture("wallet_v10_sent_payment.dat");
+    const auto v5 = fixture("wallet_v5_gzip.dat");
+    struct Case {
+        const char* name;
+        Bytes damaged;
+    };
+    const std::vector<Case> cases{
+        {"version 11 read as 10", as_version_10(bytes)},
+        {"version 11 read as 10, the sent amount 12345678 as 12345679", as_version_10(flipped(bytes, amount, 0, 0))},
+        {"version 10 and a byte after its birthday", appended(v10, 0)},
+        {"version 6 and a byte after its birthday", appended(fixture("wallet_v6_two_hd_keys.dat"), 7)},
+        {"version 5 and a byte after its compressed stream", appended(v5, 0)},
+        {"version 5 without its stream's last byte", Bytes(v5.begin(), v5.end() - 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::internal::CaptureStdout();
+        auto read = test::try_read(c.damaged);
+        testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(read.ok()) << read.error().message;
+        EXPECT_EQ(read.value()->file_fault(), std::optional<std::string>("the file does not end where its last field ends"));
+        const auto report = check_integrity(*read.value());
+        EXPECT_FALSE(report.sound());
+        EXPECT_TRUE(report.keys_sound());
+    }
+    for (const auto* whole : {&v10, &v5}) {
+        testing::internal::CaptureStdout();
+        auto read = test::read_back(*whole);
+        testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(read);
+        EXPECT_FALSE(read->file_fault()) << int(whole->at(0));
+    }
+}
+
 // What a file's first bytes say of its seed: sealed only with the encrypted flag set and the plain
 // seed all zeros; nothing for bytes that are no wallet header.
 TEST(WalletFile, TheHeaderTellsWhetherTheSeedIsSealed) {

@@ -1,6 +1,7 @@
 #include "sapling/parameters/catalogue.h"
 
 #include <gtest/gtest.h>
+#include <sodium.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,6 +30,14 @@ constexpr ParameterSet kTestSet{
     {"sapling-spend.params", 3, "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
     {"sapling-output.params", 56, "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
 };
+
+std::string sha256Hex(const std::string& text) {
+    std::uint8_t digest[crypto_hash_sha256_BYTES];
+    crypto_hash_sha256(digest, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    char hex[2 * sizeof digest + 1];
+    sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
+    return hex;
+}
 
 fs::path folderWith(const std::string& hint, const std::function<void(const fs::path&)>& change = {}) {
     fs::path dir = makeTempDir(hint);
@@ -94,7 +103,8 @@ TEST(ParameterCatalogueTest, AFolderPassedOverNamesEachFileAndWhy) {
         {"output missing", [](const fs::path& d) { fs::remove(d / "sapling-output.params"); },
          {{"sapling-spend.params", "found without sapling-output.params beside it"}}},
         {"spend one byte longer", [](const fs::path& d) { writeFile(d / "sapling-spend.params", kSpendText + "d"); },
-         {{"sapling-spend.params", "4 bytes, not the published file's 3"}}},
+         {{"sapling-spend.params", "4 bytes, not the published file's 3"},
+          {"sapling-output.params", "not checked: sapling-spend.params beside it is not the published file"}}},
         {"spend longer and output missing", [](const fs::path& d) {
              writeFile(d / "sapling-spend.params", kSpendText + "d");
              fs::remove(d / "sapling-output.params");
@@ -104,12 +114,27 @@ TEST(ParameterCatalogueTest, AFolderPassedOverNamesEachFileAndWhy) {
         // SHA-256("abd"), the spend file's own size.
         {"spend one byte changed", [](const fs::path& d) { writeFile(d / "sapling-spend.params", "abd"); },
          {{"sapling-spend.params",
-           "its SHA-256 a52d159f262b2c6ddb724a61840befc36eb30c88877a4030b65cbe86298449c9 is not the published file's"}}},
+           "its SHA-256 a52d159f262b2c6ddb724a61840befc36eb30c88877a4030b65cbe86298449c9 is not the published file's"},
+          {"sapling-output.params", "the published file, but sapling-spend.params beside it is not"}}},
+        // Both of the published sizes, both wrong: the check stops at the first, both are named.
+        {"both changed", [](const fs::path& d) {
+             writeFile(d / "sapling-spend.params", "abd");
+             writeFile(d / "sapling-output.params", "X" + kOutputText.substr(1));
+         },
+         {{"sapling-spend.params",
+           "its SHA-256 a52d159f262b2c6ddb724a61840befc36eb30c88877a4030b65cbe86298449c9 is not the published file's"},
+          {"sapling-output.params",
+           "its SHA-256 " + sha256Hex("X" + kOutputText.substr(1)) + " is not the published file's"}}},
+        {"output changed", [](const fs::path& d) { writeFile(d / "sapling-output.params", "X" + kOutputText.substr(1)); },
+         {{"sapling-spend.params", "the published file, but sapling-output.params beside it is not"},
+          {"sapling-output.params",
+           "its SHA-256 " + sha256Hex("X" + kOutputText.substr(1)) + " is not the published file's"}}},
         {"a folder in place of the output", [](const fs::path& d) {
              fs::remove(d / "sapling-output.params");
              fs::create_directory(d / "sapling-output.params");
          },
-         {{"sapling-output.params", "not a file"}}},
+         {{"sapling-output.params", "not a file"},
+          {"sapling-spend.params", "not checked: sapling-output.params beside it is not the published file"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
