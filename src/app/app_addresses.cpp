@@ -130,8 +130,10 @@ void App::createNewAddress(bool shielded, AddressCallback callback) {
         // snapshot brings the wallet's own list.
         const wallet::LiteCommandResult made = lite_wallet_->newAddress(shielded);
         const std::string address = made.ok ? made.output : std::string();
-        changeStateOutsideDrawing([this, address, shielded, callback = std::move(callback)] {
-            if (!address.empty()) addAddressRow(address, shielded);
+        const wallet::LiteWalletController* maker = lite_wallet_.get();
+        changeStateOutsideDrawing([this, address, shielded, maker, callback = std::move(callback)] {
+            // A wallet replaced meanwhile lists its own addresses, not this one.
+            if (!address.empty() && lite_wallet_.get() == maker) addAddressRow(address, shielded);
             if (callback) callback(address);
         });
         return;
