@@ -16,6 +16,7 @@
 #include "tools/sim/lightd/server.h"
 #include "ui/pages/address_list.h"
 #include "ui/shell/lite_widget_rects.h"
+#include "ui/widgets/widget_state.h"
 #include "window_driver.h"
 
 namespace zentara {
@@ -86,10 +87,11 @@ protected:
         ASSERT_TRUE(shows("Copy Full Address", 5)) << "the row menu did not open";
     }
 
-    // Until the wallet's own lists hold these counts and the list shows every address.
+    // Until the wallet's own lists hold these counts and the list shows every address not hidden.
     void awaitAddresses(std::size_t shielded, std::size_t transparent) {
         const std::size_t total = shielded + transparent;
-        const std::string shown = "Showing " + std::to_string(total) + " of " + std::to_string(total) + " addresses";
+        const std::size_t listed = total - static_cast<std::size_t>(app_->hiddenAddressCount());
+        const std::string shown = "Showing " + std::to_string(listed) + " of " + std::to_string(total) + " addresses";
         ASSERT_TRUE(stepUntil(
             [&] {
                 const WalletState& state = app_->state();
@@ -146,6 +148,51 @@ TEST_F(AddressListWindowTest, NewAddressesPressedWhileTheirListsAreDrawnAddTheir
         EXPECT_NE(std::find(movedAt.begin(), movedAt.end(), full), movedAt.end()) << "no growth at " << full << " rows";
     }
     shoot("address-list", "grown-lists");
+}
+
+// Every action of the row menu and a hide between presses that grow the lists: none of them
+// leaves a drawn row pointing at storage that moved.
+TEST_F(AddressListWindowTest, TheRowMenusActionsBetweenPressesLeaveEveryDrawnRowWhole) {
+    ASSERT_NO_FATAL_FAILURE(createFundedWallet());
+    openPage("Overview", ui::Overview, 5);
+    ASSERT_TRUE(shows("Hide zero balances"));
+    click(drawn("Hide zero balances").front().centre());
+    const std::size_t shielded = app_->state().shieldedAddresses.size();
+    ASSERT_NO_FATAL_FAILURE(awaitAddresses(shielded, 1));
+
+    struct Action {
+        const char* item;
+        bool dialog;  // closed again with Escape
+    };
+    const Action actions[] = {{"Favorite Address", false},  {"Set Label", true},          {"Show QR Code", true},
+                              {"Export Private Key", true}, {"Copy Full Address", false}, {"Mark as mining address", false},
+                              {"Remove Favorite", false}};
+    std::size_t transparent = 1;
+    for (const Action& action : actions) {
+        ASSERT_NO_FATAL_FAILURE(openFundedRowMenu());
+        ASSERT_TRUE(shows(action.item)) << action.item;
+        click(drawn(action.item).front().centre());
+        if (action.dialog) {
+            ASSERT_TRUE(stepUntil([] { return ui::OverlayShownLastFrame; }, 5)) << action.item;
+            key(SDL_SCANCODE_ESCAPE);
+            ASSERT_TRUE(stepUntil([] { return !ui::OverlayShownLastFrame; }, 5)) << action.item << " stayed open";
+        }
+        press("New T-Address", false);
+        ASSERT_NO_FATAL_FAILURE(awaitAddresses(shielded, ++transparent)) << action.item;
+    }
+    EXPECT_FALSE(app_->isAddressFavorite(funded_));
+    EXPECT_TRUE(app_->isMiningAddress(funded_));
+
+    // The second row holds nothing: its menu hides it.
+    const ui::AddressListState& list = ui::SharedAddressListState();
+    click(ImVec2(list.rowsX + 80, list.rowsTop + 1.5f * list.rowHeight), SDL_BUTTON_RIGHT);
+    ASSERT_TRUE(shows("Hide Address", 5));
+    click(drawn("Hide Address").front().centre());
+    EXPECT_EQ(app_->hiddenAddressCount(), 1);
+    press("New T-Address", false);
+    ASSERT_NO_FATAL_FAILURE(awaitAddresses(shielded, ++transparent));
+
+    shoot("address-list", "after-menu-actions");
 }
 
 // Nothing is mined to a light wallet: marking the address a payment came to changes the row's
