@@ -156,9 +156,15 @@ TEST(CrashReport, NamesTheModuleAndOffsetOfTheFaultAndItsCallers) {
     EXPECT_EQ(fault->first, self);
     const OwnImage image = ownImage();
     ASSERT_FALSE(image.text.empty());
+    // Inside the faulting function: a few instructions, some more under a sanitizer.
+    constexpr std::uintptr_t kSmallFunction = 512;
     const std::uintptr_t faultStart = reinterpret_cast<std::uintptr_t>(&faultHere) - image.bias;
+    const std::uintptr_t callerStart = reinterpret_cast<std::uintptr_t>(&callFaultHere) - image.bias;
     EXPECT_GE(fault->second, faultStart) << crash;
-    EXPECT_LT(fault->second, faultStart + 64) << crash;
+    EXPECT_LT(fault->second, faultStart + kSmallFunction) << crash;
+    if (callerStart > faultStart) {
+        EXPECT_LT(fault->second, callerStart) << crash;
+    }
     EXPECT_TRUE(std::any_of(image.text.begin(), image.text.end(), [&](const auto& range) {
         return fault->second >= range.first && fault->second < range.second;
     }));
@@ -170,9 +176,11 @@ TEST(CrashReport, NamesTheModuleAndOffsetOfTheFaultAndItsCallers) {
     const auto caller = parseLocation(frames[1]);
     ASSERT_TRUE(caller) << frames[1];
     EXPECT_EQ(caller->first, self);
-    const std::uintptr_t callerStart = reinterpret_cast<std::uintptr_t>(&callFaultHere) - image.bias;
     EXPECT_GE(caller->second, callerStart) << frames[1];
-    EXPECT_LT(caller->second, callerStart + 64) << frames[1];
+    EXPECT_LT(caller->second, callerStart + kSmallFunction) << frames[1];
+    if (faultStart > callerStart) {
+        EXPECT_LT(caller->second, faultStart) << frames[1];
+    }
     EXPECT_NE(test::readFile(dir / "zentara-debug.log").find("\nBacktrace:\n  #0 "), std::string::npos);
 
     // The offset leads a symboliser to the faulting line, where one is installed that reads the
