@@ -936,6 +936,11 @@ private:
                            const std::string& to, double amount, double fee, const std::string& memo,
                            bool noFeeGapRetry, bool background);
     void addAddressRow(const std::string& address, bool shielded);
+    // The pages hold pointers into state_'s rows while they draw: a change of the rows asked for
+    // then waits for the next update, which makes it first.
+    void changeStateOutsideDrawing(std::function<void()> change);
+    bool drawingFrame() const;
+    void applyChangesAskedWhileDrawing();
     Settings::AddressMeta& addressMetaEntry(const std::string& address);
     void saveSettingsIfPresent();
     // Pieces of the seed-wallet migration.
@@ -1133,6 +1138,8 @@ private:
     bool shutdown_forced_ = false;
     ui::ShutdownOverlayState shutdown_overlay_;
     bool address_list_dirty_ = false;
+    bool updating_ = false;
+    std::vector<std::function<void()>> changes_after_drawing_;
 
     std::atomic<bool> adopt_restart_pending_{false};
     std::atomic<int32_t> switch_phase_{0};  // 1 stopping the node, 2 starting it, 4 failed; else reconnecting

@@ -126,10 +126,16 @@ void App::addAddressRow(const std::string& address, bool shielded) {
 
 void App::createNewAddress(bool shielded, AddressCallback callback) {
     if (hasLiteWallet()) {
-        // The row shows at once; the next snapshot brings the wallet's own list.
+        // The row shows at once (or, asked while a page draws, from the next frame on); the next
+        // snapshot brings the wallet's own list.
         const wallet::LiteCommandResult made = lite_wallet_->newAddress(shielded);
-        if (made.ok && !made.output.empty()) addAddressRow(made.output, shielded);
-        if (callback) callback(made.ok ? made.output : std::string());
+        const std::string address = made.ok ? made.output : std::string();
+        const wallet::LiteWalletController* maker = lite_wallet_.get();
+        changeStateOutsideDrawing([this, address, shielded, maker, callback = std::move(callback)] {
+            // A wallet replaced meanwhile lists its own addresses, not this one.
+            if (!address.empty() && lite_wallet_.get() == maker) addAddressRow(address, shielded);
+            if (callback) callback(address);
+        });
         return;
     }
     if (!state_.connected || !rpc_ || !worker_) return;
@@ -260,7 +266,11 @@ void App::setAddressMining(const std::string& address, bool mining) {
     if (!settings_) return;
     addressMetaEntry(address).mining = mining;
     saveSettingsIfPresent();
-    if (applyMiningMarks()) saveTransactionHistory();
+    // Nothing is mined to a light wallet: a payment to a mining address stays a payment.
+    if (hasLiteWallet()) return;
+    changeStateOutsideDrawing([this] {
+        if (applyMiningMarks()) saveTransactionHistory();
+    });
 }
 
 // A receipt to an address marked as mining is "mined", any other "receive"; sends stay as they are.

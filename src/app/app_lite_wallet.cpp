@@ -183,8 +183,6 @@ void App::applyLiteSnapshot() {
     }
     // The wallet's own answer: the wallet pages need not wait out the node's encryption check.
     if (snapshot.hasEncryption) state_.encryptionKnown = true;
-    // The library knows no mining marks: its receipts take them here, as the node's do.
-    if (snapshot.hasTransactions) applyMiningMarks();
     harvestChatMessages(snapshot);
     applyChatNoteBudget(snapshot);
 }

@@ -1,5 +1,8 @@
+#include <imgui_internal.h>
+
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "app/app.h"
 #include "app/perf_log.h"
@@ -8,6 +11,12 @@ namespace zentara {
 
 void App::update() {
     PerfScope timer("Update.Total");
+    struct Updating {
+        bool& flag;
+        ~Updating() { flag = false; }
+    } updating{updating_};
+    updating_ = true;
+    applyChangesAskedWhileDrawing();
     clampDeltaTime();
     if (sweep_.demoMode()) return;
     pollWalletSwitch();
@@ -73,6 +82,26 @@ void App::drainWorkerCallbacks() {
     retired_fast_worker_.reset();
     if (worker_) worker_->drainMainThreadCallbacks();
     if (fast_worker_) fast_worker_->drainMainThreadCallbacks();
+}
+
+// Inside a Dear ImGui frame but outside update, a page is drawing (the frame loop updates first,
+// and tests may draw a page on its own).
+bool App::drawingFrame() const {
+    const ImGuiContext* context = ImGui::GetCurrentContext();
+    return context && context->WithinFrameScope && !updating_;
+}
+
+void App::changeStateOutsideDrawing(std::function<void()> change) {
+    if (drawingFrame()) {
+        changes_after_drawing_.push_back(std::move(change));
+    } else {
+        change();
+    }
+}
+
+void App::applyChangesAskedWhileDrawing() {
+    std::vector<std::function<void()>> changes = std::exchange(changes_after_drawing_, {});
+    for (std::function<void()>& change : changes) change();
 }
 
 void App::rebuildAddressListWhenDirty() {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/imgui_frame.h"
 #include "app_node_fixture.h"
 #include "support/log_capture.h"
 
@@ -159,9 +160,15 @@ TEST_F(AppAddressMetaTest, MarksLiveInTheSettings) {
     app.shutdownSync();
 }
 
+// A node's wallet: a receipt on an address the user mines to is a mining reward.
 TEST_F(AppAddressMetaTest, AMiningMarkRetypesReceipts) {
+    Settings settings;
+    settings.load();
+    settings.lite_wallet.rollout_override = "force_off";
+    ASSERT_TRUE(settings.save());
     App app;
     ASSERT_TRUE(app.init());
+    ASSERT_FALSE(app.lightMode());
     auto& rows = app.state().transactions;
     rows.push_back({"r1", "receive", 1.0, 10, 3, "t1miner", "", ""});
     rows.push_back({"s1", "send", -1.0, 11, 3, "t1miner", "", ""});
@@ -173,6 +180,17 @@ TEST_F(AppAddressMetaTest, AMiningMarkRetypesReceipts) {
     EXPECT_TRUE(app.isMiningAddress("t1miner"));
     app.setAddressMining("t1miner", false);
     EXPECT_EQ(rows[0].type, "receive");
+
+    // Marked while a page draws (inside a frame, outside the update), the rows change with the
+    // next update, not under the page.
+    {
+        test::HeadlessFrame frame;
+        app.setAddressMining("t1miner", true);
+        EXPECT_TRUE(app.isMiningAddress("t1miner"));
+        EXPECT_EQ(rows[0].type, "receive");
+    }
+    app.update();
+    EXPECT_EQ(rows[0].type, "mined");
     app.shutdownSync();
 }
 

@@ -1,5 +1,6 @@
 // The App's light mode: the controller built behind the gate at start-up, and the per-frame
 // step against the real light library and the light-server simulator.
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "app/imgui_frame.h"
 #include "app_context.h"
 #include "i18n/i18n.h"
 #include "lightlib/lightwallet/lightwallet.h"
@@ -419,14 +421,34 @@ TEST_F(AppLiteModeTest, NewAddressesArriveAtOnceAndAFailedSendReachesItsCaller) 
     EXPECT_EQ(app.state().shieldedAddresses.back().address, shielded);
     EXPECT_TRUE(app.state().shieldedAddresses.back().isMine);
     EXPECT_EQ(app.state().addresses.back().address, shielded);
+    // Asked while a page draws (inside a frame, outside the update), the row and the callback
+    // wait for the next update: the page's rows still point into the list.
+    std::string whileDrawing;
+    const std::size_t before = app.state().shieldedAddresses.size();
+    const AddressInfo* storage = app.state().shieldedAddresses.data();
+    {
+        test::HeadlessFrame frame;
+        app.createNewZAddress([&](const std::string& address) { whileDrawing = address; });
+        EXPECT_TRUE(whileDrawing.empty());
+        EXPECT_EQ(app.state().shieldedAddresses.size(), before);
+        EXPECT_EQ(app.state().shieldedAddresses.data(), storage);
+    }
+    app.update();
+    ASSERT_EQ(whileDrawing.rfind("zs1", 0), 0u);
+    EXPECT_TRUE(updateUntil(app, [&] {
+        const auto& rows = app.state().shieldedAddresses;
+        return std::any_of(rows.begin(), rows.end(), [&](const AddressInfo& row) { return row.address == whileDrawing; });
+    }));
     std::string transparent;
     app.createNewTAddress([&](const std::string& address) { transparent = address; });
     ASSERT_FALSE(transparent.empty());
     EXPECT_EQ(app.state().transparentAddresses.back().address, transparent);
     EXPECT_EQ(app.state().transparentAddresses.back().type, "transparent");
 
-    // A receipt to an address marked as mining shows as mined, snapshot after snapshot.
+    // Nothing is mined to a light wallet: a payment to an address marked as mining stays a
+    // receipt, snapshot after snapshot, and so does one that came before the mark.
     app.setAddressMining(shielded, true);
+    EXPECT_TRUE(app.isMiningAddress(shielded));
     const auto to = sapling::decodePaymentAddress("zs", shielded);
     ASSERT_TRUE(to);
     server.queue_sapling_payment(*to, 50000000);
@@ -435,8 +457,15 @@ TEST_F(AppLiteModeTest, NewAddressesArriveAtOnceAndAFailedSendReachesItsCaller) 
         const auto& txs = app.state().transactions;
         return !txs.empty() && txs.front().address == shielded;
     }));
-    EXPECT_EQ(app.state().transactions.front().type, "mined");
+    EXPECT_EQ(app.state().transactions.front().type, "receive");
     app.setAddressMining(shielded, false);
+    EXPECT_EQ(app.state().transactions.front().type, "receive");
+    app.setAddressMining(shielded, true);
+    EXPECT_EQ(app.state().transactions.front().type, "receive");
+    const std::size_t rows = app.state().transactions.size();
+    server.mine_block();
+    ASSERT_TRUE(updateUntil(app, [&] { return app.state().blocks == static_cast<int>(server.tip_height()); }));
+    ASSERT_EQ(app.state().transactions.size(), rows);
     EXPECT_EQ(app.state().transactions.front().type, "receive");
 
     // Nothing to spend yet: the library refuses, and the send page hears it once.

@@ -1,0 +1,238 @@
+// The Overview's address list in the window, against the light-server simulator: new addresses
+// pressed for while the list draws rows of the very lists that grow, the rows' menu between the
+// presses, and the menu's mining mark, by mouse and keys. The sanitized suite runs it too: a row
+// read after its storage moved fails there.
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "model/nav_page.h"
+#include "sapling/keys/key_encoding.h"
+#include "support/test_env.h"
+#include "tools/sim/lightd/local_profile.h"
+#include "tools/sim/lightd/server.h"
+#include "ui/pages/address_list.h"
+#include "ui/shell/lite_widget_rects.h"
+#include "ui/widgets/widget_state.h"
+#include "window_driver.h"
+
+namespace zentara {
+namespace {
+
+class AddressListWindowTest : public test::DrivenWindowTest {
+protected:
+    bool lightWallet() const override { return true; }
+
+    void SetUp() override {
+        sim::lightd::ServerOptions options;
+        options.funds = 100000000000;
+        options.state_file = (test::makeTempDir("local-chain") / "chain.dat").string();
+        server_ = std::make_unique<sim::lightd::LightServer>(options);
+        ASSERT_EQ(sim::lightd::write_local_profile(Settings::getDefaultPath(), server_->uri()), "");
+        Settings settings;
+        ASSERT_TRUE(settings.load());
+        settings.fetch_prices = false;
+        ASSERT_TRUE(settings.save());
+        ui::setLiteWidgetRectsEnabled(true);
+        test::DrivenWindowTest::SetUp();
+    }
+
+    void TearDown() override {
+        test::DrivenWindowTest::TearDown();
+        ui::setLiteWidgetRectsEnabled(false);
+        server_.reset();
+    }
+
+    bool synced() const {
+        const WalletState& state = app_->state();
+        return state.connected && !state.syncing && state.blocks == static_cast<int>(server_->tip_height());
+    }
+
+    // Frames until `text` is drawn; false after `seconds`.
+    bool shows(const std::string& text, double seconds = 10) {
+        return stepUntil(
+            [&] {
+                watch({text});
+                return !drawn(text).empty();
+            },
+            seconds);
+    }
+
+    // A new wallet, its backup left for later, paid 10 ZNTA on its first shielded address and
+    // synced past four more blocks.
+    void createFundedWallet() {
+        ASSERT_TRUE(clickWidget("lite.create"));
+        ASSERT_TRUE(stepUntil([&] { return app_->liteFirstRun().stage == ui::LiteFirstRunFlow::Backup; }))
+            << app_->liteWallet()->lastOpenError();
+        ASSERT_TRUE(clickWidget("lite.skip"));
+        ASSERT_TRUE(clickWidget("lite.skip"));
+        ASSERT_TRUE(stepUntil([&] { return synced() && !app_->state().shieldedAddresses.empty(); }));
+        funded_ = app_->state().shieldedAddresses.front().address;
+        const auto to = sapling::decodePaymentAddress("zs", funded_);
+        ASSERT_TRUE(to);
+        server_->queue_sapling_payment(*to, 1000000000);
+        for (int block = 0; block < 5; ++block) server_->mine_block();
+        ASSERT_TRUE(stepUntil([&] { return synced() && app_->state().shieldedBalance > 9.99; }, 60));
+    }
+
+    // The row menu of the funded row, the list's first (shielded, the largest balance), opened
+    // by a right click.
+    void openFundedRowMenu() {
+        const ui::AddressListState& list = ui::SharedAddressListState();
+        ASSERT_GT(list.rowHeight, 0) << "no rows drawn";
+        click(ImVec2(list.rowsX + 80, list.rowsTop + list.rowHeight / 2), SDL_BUTTON_RIGHT);
+        ASSERT_TRUE(shows("Copy Full Address", 5)) << "the row menu did not open";
+    }
+
+    // Until the wallet's own lists hold these counts and the list shows every address not hidden.
+    void awaitAddresses(std::size_t shielded, std::size_t transparent) {
+        const std::size_t total = shielded + transparent;
+        const std::size_t listed = total - static_cast<std::size_t>(app_->hiddenAddressCount());
+        const std::string shown = "Showing " + std::to_string(listed) + " of " + std::to_string(total) + " addresses";
+        ASSERT_TRUE(stepUntil(
+            [&] {
+                const WalletState& state = app_->state();
+                watch({shown});
+                return state.shieldedAddresses.size() == shielded && state.transparentAddresses.size() == transparent &&
+                       !drawn(shown).empty();
+            },
+            30))
+            << shown << " (" << app_->state().shieldedAddresses.size() << " shielded, "
+            << app_->state().transparentAddresses.size() << " transparent)";
+    }
+
+    // Presses a new-address button; true when the list of that kind grew and its storage moved.
+    bool press(const std::string& button, bool shielded) {
+        const auto& rows = shielded ? app_->state().shieldedAddresses : app_->state().transparentAddresses;
+        const std::size_t before = rows.size();
+        const AddressInfo* storage = rows.data();
+        EXPECT_TRUE(shows(button)) << button;
+        if (drawn(button).empty()) return false;
+        click(drawn(button).front().centre());
+        EXPECT_TRUE(stepUntil([&] { return rows.size() > before; }, 15)) << button;
+        return rows.data() != storage;
+    }
+
+    std::unique_ptr<sim::lightd::LightServer> server_;
+    std::string funded_;
+};
+
+TEST_F(AddressListWindowTest, NewAddressesPressedWhileTheirListsAreDrawnAddTheirRows) {
+    ASSERT_NO_FATAL_FAILURE(createFundedWallet());
+    openPage("Overview", ui::Overview, 5);
+    ASSERT_TRUE(shows("Hide zero balances"));
+    click(drawn("Hide zero balances").front().centre());
+    ASSERT_FALSE(ui::SharedAddressListState().hideZeroBalances);
+    const std::size_t shielded = app_->state().shieldedAddresses.size();
+    ASSERT_EQ(app_->state().transparentAddresses.size(), 1u);
+    ASSERT_NO_FATAL_FAILURE(awaitAddresses(shielded, 1));
+
+    // Each press lands while every row of both lists is drawn. The transparent list is full at
+    // 1, 2, 4 and 8 rows, and its storage moves as the press adds to it.
+    std::vector<std::size_t> movedAt;
+    for (std::size_t round = 0; round < 8; ++round) {
+        ASSERT_NO_FATAL_FAILURE(openFundedRowMenu());
+        key(SDL_SCANCODE_ESCAPE);
+        ASSERT_TRUE(stepUntil([&] {
+            watch({"Copy Full Address"});
+            return drawn("Copy Full Address").empty();
+        }, 5)) << "Escape left the row menu open";
+        press("New Z-Address", true);
+        if (press("New T-Address", false)) movedAt.push_back(round + 1);
+        ASSERT_NO_FATAL_FAILURE(awaitAddresses(shielded + round + 1, round + 2));
+    }
+    for (std::size_t full : {2u, 4u, 8u}) {
+        EXPECT_NE(std::find(movedAt.begin(), movedAt.end(), full), movedAt.end()) << "no growth at " << full << " rows";
+    }
+    shoot("address-list", "grown-lists");
+}
+
+// Every action of the row menu and a hide between presses that grow the lists: none of them
+// leaves a drawn row pointing at storage that moved.
+TEST_F(AddressListWindowTest, TheRowMenusActionsBetweenPressesLeaveEveryDrawnRowWhole) {
+    ASSERT_NO_FATAL_FAILURE(createFundedWallet());
+    openPage("Overview", ui::Overview, 5);
+    ASSERT_TRUE(shows("Hide zero balances"));
+    click(drawn("Hide zero balances").front().centre());
+    const std::size_t shielded = app_->state().shieldedAddresses.size();
+    ASSERT_NO_FATAL_FAILURE(awaitAddresses(shielded, 1));
+
+    struct Action {
+        const char* item;
+        bool dialog;  // closed again with Escape
+    };
+    const Action actions[] = {{"Favorite Address", false},  {"Set Label", true},          {"Show QR Code", true},
+                              {"Export Private Key", true}, {"Copy Full Address", false}, {"Mark as mining address", false},
+                              {"Remove Favorite", false}};
+    std::size_t transparent = 1;
+    for (const Action& action : actions) {
+        ASSERT_NO_FATAL_FAILURE(openFundedRowMenu());
+        ASSERT_TRUE(shows(action.item)) << action.item;
+        click(drawn(action.item).front().centre());
+        if (action.dialog) {
+            ASSERT_TRUE(stepUntil([] { return ui::OverlayShownLastFrame; }, 5)) << action.item;
+            key(SDL_SCANCODE_ESCAPE);
+            ASSERT_TRUE(stepUntil([] { return !ui::OverlayShownLastFrame; }, 5)) << action.item << " stayed open";
+        }
+        press("New T-Address", false);
+        ASSERT_NO_FATAL_FAILURE(awaitAddresses(shielded, ++transparent)) << action.item;
+    }
+    EXPECT_FALSE(app_->isAddressFavorite(funded_));
+    EXPECT_TRUE(app_->isMiningAddress(funded_));
+
+    // The second row holds nothing: its menu hides it.
+    const ui::AddressListState& list = ui::SharedAddressListState();
+    click(ImVec2(list.rowsX + 80, list.rowsTop + 1.5f * list.rowHeight), SDL_BUTTON_RIGHT);
+    ASSERT_TRUE(shows("Hide Address", 5));
+    click(drawn("Hide Address").front().centre());
+    EXPECT_EQ(app_->hiddenAddressCount(), 1);
+    press("New T-Address", false);
+    ASSERT_NO_FATAL_FAILURE(awaitAddresses(shielded, ++transparent));
+
+    shoot("address-list", "after-menu-actions");
+}
+
+// Nothing is mined to a light wallet: marking the address a payment came to changes the row's
+// tag, not the payment.
+TEST_F(AddressListWindowTest, MarkingAMiningAddressKeepsItsPaymentAReceipt) {
+    ASSERT_NO_FATAL_FAILURE(createFundedWallet());
+    ASSERT_TRUE(stepUntil([&] { return !app_->state().transactions.empty(); }, 30));
+    openPage("Overview", ui::Overview, 5);
+    ASSERT_NO_FATAL_FAILURE(openFundedRowMenu());
+    ASSERT_TRUE(shows("Mark as mining address"));
+    click(drawn("Mark as mining address").front().centre());
+    ASSERT_TRUE(app_->isMiningAddress(funded_));
+    const auto allReceipts = [&] {
+        for (const TransactionInfo& tx : app_->state().transactions) {
+            if (tx.type != "receive") return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(allReceipts());
+    ASSERT_TRUE(shows("Shielded \xC2\xB7 Mining"));
+    // Snapshot after snapshot.
+    const uint64_t paid = server_->tip_height();
+    server_->mine_block();
+    ASSERT_TRUE(stepUntil([&] { return synced() && server_->tip_height() > paid; }, 30));
+    EXPECT_TRUE(allReceipts());
+    shoot("address-list", "mining-mark");
+
+    // History counts it where it belongs: one received, nothing mined.
+    openPage("History", ui::History, 5);
+    ASSERT_TRUE(shows("RECEIVED"));
+    watch({"RECEIVED", "MINED", "1 tx", "0 txs"});
+    const auto received = drawn("RECEIVED");
+    const auto mined = drawn("MINED");
+    const auto one = drawn("1 tx");
+    ASSERT_FALSE(received.empty());
+    ASSERT_FALSE(mined.empty());
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_LT(std::abs(one.front().min.x - received.front().min.x), std::abs(one.front().min.x - mined.front().min.x));
+    shoot("address-list", "history-after-mark");
+}
+
+}  // namespace
+}  // namespace zentara
