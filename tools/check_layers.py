@@ -70,6 +70,12 @@ FORBIDDEN = ("tools/", "tests/", "fuzz/")
 # node service of src/services (services/node_requests.h), never through its client or worker.
 SEALED = {"src/ui": ("src/rpc/rpc_client.h", "src/rpc/rpc_worker.h")}
 
+# The logic halves of the interface are named for it; the libraries from outside the tree that
+# draw are these.
+LOGIC_SUFFIX = "_logic"
+DRAWING = ("zdep::imgui", "zdep::gl")
+EXTERNAL = "external"
+
 # Headers the build generates for the files the program carries (res/, skins, fonts,
 # parameters): data, not code, so any layer may include them.
 CARRIED = ("embedded/",)
@@ -194,11 +200,31 @@ def check_includes(root):
     return offences + find_cycles(edges, "include")
 
 
+def drawing_in_logic_halves(links):
+    """A logic half of the interface (a library named *_logic) is tested without a window: no
+    library it links, itself or through another, links the libraries that draw."""
+    offences = []
+    for library in sorted(name for name in links if name.endswith(LOGIC_SUFFIX)):
+        seen, todo = {library}, [(library, [])]
+        while todo:
+            current, path = todo.pop()
+            for dependency in sorted(links.get(current, ())):
+                if dependency in DRAWING:
+                    through = f" through {' and '.join(path)}" if path else ""
+                    offences.append(f"{library} links {dependency}{through}: a logic half links nothing that draws")
+                elif dependency not in seen and not dependency.endswith(LOGIC_SUFFIX):
+                    # Another logic half answers for its own links.
+                    seen.add(dependency)
+                    todo.append((dependency, path + [dependency]))
+    return offences
+
+
 def check_links(root, links_file):
     """Each line: <library folder> <dependency folder> <library> <dependency>, folders relative
-    to the root."""
+    to the root, or "external" for a library from outside the tree."""
     offences = []
     edges = {}
+    links = {}
     with open(links_file, encoding="utf-8") as lines:
         for line in lines:
             fields = line.split()
@@ -206,6 +232,10 @@ def check_links(root, links_file):
                 continue
             source_dir, target_dir, library, dependency = fields
             if not source_dir.startswith(tuple(root + "/" for root in PRODUCT_ROOTS)):
+                continue
+            if "/" not in dependency:
+                links.setdefault(library, set()).add(dependency)
+            if target_dir == EXTERNAL:
                 continue
             where = f"{library} {'compiles' if '/' in dependency else 'links'} {dependency}"
             if target_dir.startswith(FORBIDDEN):
@@ -222,7 +252,7 @@ def check_links(root, links_file):
                 offences.append(f"{where}: {own} links the higher layer {theirs}")
             elif theirs != own:
                 edges.setdefault((own, theirs), where)
-    return offences + find_cycles(edges, "link")
+    return offences + drawing_in_logic_halves(links) + find_cycles(edges, "link")
 
 
 def main():

@@ -515,8 +515,8 @@ void App::renderStatusBarRow() {
 void App::endMainWindow() { ImGui::End(); }
 
 void App::renderEncryptionCheckError() {
-    const char* title = "The wallet's encryption state could not be read";
-    const char* detail = "The wallet pages stay hidden until it is known.";
+    const char* title = tr("encryption_check_failed_title");
+    const char* detail = tr("encryption_check_failed_detail");
     const ImVec2 size = ImGui::GetWindowSize();
     const float line = ImGui::GetTextLineHeightWithSpacing();
     ImGui::SetCursorPosY(std::max(2 * line, size.y * 0.5f - 2 * line));

@@ -590,11 +590,11 @@ TEST_F(LiteWalletWindowTest, AnEncryptedWalletSendsFromItsOwnPromptAndKeepsItsWi
     std::string passphrase = kPassphrase;  // the controller wipes what it is given
     ASSERT_TRUE(app_->liteWallet()->encryptWallet(passphrase).ok);
     ASSERT_TRUE(stepUntil([&] { return app_->state().encrypted && app_->state().locked; }));
-    watch({"Wallet Locked", "Wallet locked"});
+    watch({"Wallet Locked", "Spending locked"});
     EXPECT_FALSE(app_->liteUnlockRequested()) << "no prompt after Encrypt";
     EXPECT_FALSE(widget("lite.unlock.cancel").has_value());
     EXPECT_TRUE(drawn("Wallet Locked").empty()) << "no lock screen after Encrypt";
-    EXPECT_FALSE(drawn("Wallet locked").empty()) << "the status bar shows the lock";
+    EXPECT_FALSE(drawn("Spending locked").empty()) << "the status bar shows the spending lock";
     shoot("lite-journey", "encrypted-status-bar");
 
     // Received but one block deep: the Send page offers none of it and says it is confirming.
@@ -684,9 +684,9 @@ TEST_F(LiteWalletWindowTest, AnEncryptedWalletSendsFromItsOwnPromptAndKeepsItsWi
     EXPECT_EQ(app_->currentPage(), ui::Send);
     // Said once, on the Send page, beside the send's own result; the status bar shows the lock.
     const std::string relocked = "The wallet locked its keys again after this send: the next send asks for the passphrase.";
-    watch({relocked, "Wallet locked"});
+    watch({relocked, "Spending locked"});
     EXPECT_FALSE(drawn(relocked).empty());
-    EXPECT_FALSE(drawn("Wallet locked").empty());
+    EXPECT_FALSE(drawn("Spending locked").empty());
     EXPECT_EQ(std::count_if(ui::Notifications::instance().history.begin(), ui::Notifications::instance().history.end(),
                             [&](const auto& entry) { return entry.message == relocked; }),
               0)
@@ -724,9 +724,9 @@ TEST_F(LiteWalletWindowTest, AnEncryptedWalletSendsFromItsOwnPromptAndKeepsItsWi
     watch({"Node & Security"});
     ASSERT_FALSE(drawn("Node & Security").empty());
     click(drawn("Node & Security").front().centre());
-    watch({"Wallet locked", "Wallet unlocked"});
-    EXPECT_FALSE(drawn("Wallet locked").empty());
-    EXPECT_TRUE(drawn("Wallet unlocked").empty());
+    watch({"Spending locked", "Spending unlocked"});
+    EXPECT_FALSE(drawn("Spending locked").empty());
+    EXPECT_TRUE(drawn("Spending unlocked").empty());
     EXPECT_TRUE(app_->liteWallet()->queryEncryptionStatus().locked);
     shoot("lite-journey", "settings-locked");
     openPage("Send", ui::Send);

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "daemon/sim_support.h"
+#include "lightlib/lightwallet/key_derivation.h"
 #include "model/nav_page.h"
 #include "tools/sim/lightd/server.h"
 #include "ui/dialogs/key_export.h"
@@ -324,6 +325,79 @@ TEST_F(LiteCardWindowTest, AShownSeedGoesWhenItsPageIsLeftAndAMinuteAfterTheLast
 
 // With the seed on the card and an exported key in its dialog, the window locks: both are
 // gone, and after the unlock neither comes back.
+// Locked for spending after its encryption, the wallet is unlocked from the card: the key
+// derivation runs seconds on the controller's worker, and from the frame of the click until the
+// answer the card says it is unlocking and its button takes no second press.
+TEST_F(LiteCardWindowTest, UnlockFromTheCardSaysItIsWorkingUntilTheAnswerComes) {
+    // The program's own cost, where the tests' takes less than a frame.
+    const lightwallet::Argon2Cost testCost = lightwallet::argon2_cost();
+    lightwallet::set_argon2_cost(lightwallet::default_argon2_cost());
+    std::string passphrase = "card passphrase";
+    ASSERT_TRUE(app_->liteWallet()->encryptWallet(passphrase).ok);
+    ASSERT_TRUE(drawUntil([this] { return app_->state().encrypted && app_->state().locked; }, 30));
+    closeUnlockPrompt();
+    openSecurityTab();
+    watch({"Spending locked", "Wallet Locked"});
+    EXPECT_FALSE(drawn("Spending locked").empty()) << "the card and the status bar name the spending lock";
+    EXPECT_TRUE(drawn("Wallet Locked").empty()) << "no lock screen";
+
+    typeIntoRow("Unlock", "card passphrase");
+    const std::vector<std::string> working = {"Unlocking", "Unlocking.", "Unlocking..", "Unlocking...",
+                                              "Unlock\xE2\x80\xA6", "Unlock"};
+    watch(working);
+    std::optional<test::DrawnBox> button;
+    for (const test::DrawnBox& box : drawn("Unlock")) {
+        if (!button || box.min.y > button->min.y) button = box;
+    }
+    ASSERT_TRUE(button) << "the Unlock button under its row";
+    const auto unlockingDrawn = [&] {
+        for (std::size_t i = 0; i < 4; ++i) {
+            if (!drawn(working[i]).empty()) return true;
+        }
+        return false;
+    };
+    EXPECT_FALSE(unlockingDrawn());
+
+    // Pressed and released by hand: the frame of the release is the frame the unlock starts.
+    pointAt(button->centre());
+    SDL_Event down{};
+    down.type = SDL_MOUSEBUTTONDOWN;
+    down.button.button = SDL_BUTTON_LEFT;
+    down.button.state = SDL_PRESSED;
+    down.button.clicks = 1;
+    down.button.windowID = SDL_GetWindowID(platform_.window);
+    down.button.x = static_cast<int>(button->centre().x);
+    down.button.y = static_cast<int>(button->centre().y);
+    SDL_PushEvent(&down);
+    step();
+    SDL_Event up = down;
+    up.type = SDL_MOUSEBUTTONUP;
+    up.button.state = SDL_RELEASED;
+    SDL_PushEvent(&up);
+    step();
+    ASSERT_TRUE(ui::PageState().lite.changingPassphrase) << "the press started the unlock";
+    EXPECT_TRUE(unlockingDrawn()) << "the card says it is unlocking from the frame of the press";
+    // Each frame it still runs: the line stays, and the button is greyed with its label waiting.
+    int runningFrames = 0;
+    for (int frame = 0; frame < 2000 && ui::PageState().lite.changingPassphrase; ++frame) {
+        step();
+        if (!ui::PageState().lite.changingPassphrase) break;
+        ++runningFrames;
+        EXPECT_TRUE(unlockingDrawn()) << "frame " << frame;
+        EXPECT_FALSE(drawn("Unlock\xE2\x80\xA6").empty()) << "frame " << frame;
+        if (runningFrames == 2) shoot("security", "lite_card_unlocking");
+    }
+    EXPECT_GT(runningFrames, 1) << "the derivation took no frame to watch";
+
+    ASSERT_TRUE(drawUntil([this] { return !app_->state().locked && !ui::PageState().lite.changingPassphrase; }, 60));
+    watch(working);
+    EXPECT_FALSE(unlockingDrawn()) << "the answer ends the working state";
+    EXPECT_TRUE(ui::PageState().lite.securityMessage.empty()) << ui::PageState().lite.securityMessage.text();
+    watch({"Spending unlocked"});
+    EXPECT_FALSE(drawn("Spending unlocked").empty());
+    lightwallet::set_argon2_cost(testCost);
+}
+
 TEST_F(LiteCardWindowTest, LockingTheWindowTakesTheShownSeedAndKeyAlong) {
     std::string passphrase = "light passphrase";
     ASSERT_TRUE(app_->liteWallet()->encryptWallet(passphrase).ok);

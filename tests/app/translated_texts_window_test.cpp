@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -14,11 +15,15 @@
 
 #include <gtest/gtest.h>
 
+#include "app/window_driver.h"
 #include "app/window_fixture.h"
 #include "data/settings.h"
 #include "drawn_lines.h"
 #include "i18n/i18n.h"
+#include "model/nav_page.h"
+#include "model/wallet_state.h"
 #include "sweep/sweep_capture.h"
+#include "ui/render/frame_capture.h"
 
 namespace zentara {
 namespace {
@@ -183,6 +188,15 @@ TEST_P(TranslatedTextsWindowTest, EveryScreenSpeaksTheLanguageAndNoLabelIsCutSho
         }
     }
 
+    // The whole English texts the language's own texts never are, without spaces as lines are
+    // compared: a text drawn past the table reads back as one of them even where its words run
+    // together.
+    std::set<std::string> englishLines;
+    for (const auto& [key, text] : englishTexts()) {
+        const std::string line = withoutSpaces(std::string(text));
+        if (line.size() >= 12 && line.find('%') == std::string::npos && !whole.contains(line)) englishLines.insert(line);
+    }
+
     const auto lines = sweepLines();
     ASSERT_GT(lines.size(), 40u) << "the sweep did not run through its surfaces";
     std::vector<std::string> left;
@@ -192,6 +206,10 @@ TEST_P(TranslatedTextsWindowTest, EveryScreenSpeaksTheLanguageAndNoLabelIsCutSho
         std::set<std::string> seen;
         for (const std::string& line : drawn) {
             if (!seen.insert(line).second || isDataLine(line)) continue;
+            if (englishLines.contains(withoutSpaces(line))) {
+                left.push_back(surface + ": \"" + line + "\"");
+                continue;
+            }
             for (const std::string& word : asciiWords(line)) {
                 if (english.contains(word)) {
                     left.push_back(surface + ": \"" + line + "\"");
@@ -212,7 +230,142 @@ TEST_P(TranslatedTextsWindowTest, EveryScreenSpeaksTheLanguageAndNoLabelIsCutSho
     EXPECT_TRUE(cut.empty()) << cut.size() << " labels cut short:" << cutList;
 }
 
-INSTANTIATE_TEST_SUITE_P(LongestLanguages, TranslatedTextsWindowTest, ::testing::Values("ru", "de"),
+// Not a surface of the sweep: the panel that stands in for the wallet pages when the wallet's
+// encryption state stays unknown (after its wait of 15 seconds), read back the same way.
+TEST_P(TranslatedTextsWindowTest, TheEncryptionCheckPanelSpeaksTheLanguage) {
+    WalletState& wallet = app_->sweepWallet();
+    app_->setCurrentPage(ui::NavPage::Overview);
+    const std::string retry = withoutSpaces(tr("retry"));
+    std::vector<std::string> shown;
+    loop_->onFrameDrawn = [&] {
+        wallet.connected = true;
+        wallet.warmingUp = false;
+        wallet.encryptionKnown = false;
+        std::vector<std::string> lines;
+        for (const test::DrawnLine& line : test::readDrawnLines(*ImGui::GetDrawData())) lines.push_back(line.text);
+        for (const std::string& line : lines) {
+            if (withoutSpaces(line) != retry || !shown.empty()) continue;
+            shown = lines;
+            const std::filesystem::path shot = std::filesystem::path(ZENTARA_BINARY_DIR) / "test-shots" / "translated" /
+                                               (std::string("encryption-check-") + GetParam() + ".png");
+            std::filesystem::create_directories(shot.parent_path());
+            ui::SaveFramePng(shot.string(), platform_.gl.width, platform_.gl.height);
+        }
+    };
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    while (shown.empty() && std::chrono::steady_clock::now() < until) loop_->drawFrame();
+    loop_->onFrameDrawn = nullptr;
+    ASSERT_FALSE(shown.empty()) << "the panel did not come up";
+
+    // Its two sentences, as the language words them, and nothing of them in English.
+    std::string drawnText;
+    for (const std::string& line : shown) drawnText += "\n  " + line;
+    for (const char* key : {"encryption_check_failed_title", "encryption_check_failed_detail"}) {
+        const std::string text = withoutSpaces(tr(key));
+        EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const std::string& line) { return withoutSpaces(line) == text; }))
+            << key << " is not drawn as \"" << tr(key) << "\"; drawn:" << drawnText;
+        std::string english;
+        for (const auto& [englishKey, englishText] : englishTexts()) {
+            if (englishKey == key) english = withoutSpaces(englishText);
+        }
+        EXPECT_TRUE(std::none_of(shown.begin(), shown.end(), [&](const std::string& line) { return withoutSpaces(line) == english; }))
+            << key << " is drawn in English";
+    }
+}
+
+// The Mining page before anything was mined, which the sweep's demo wallet never shows: the
+// empty chart asks for a start (the verb, where its axis names its start), and the figures
+// without a value say so in the one word of the language.
+TEST_P(TranslatedTextsWindowTest, TheMiningPageBeforeAnyMiningSpeaksOneLanguage) {
+    app_->setCurrentPage(ui::NavPage::Mining);
+    std::vector<std::string> shown;
+    loop_->onFrameDrawn = [&] {
+        shown.clear();
+        for (const test::DrawnLine& line : test::readDrawnLines(*ImGui::GetDrawData())) shown.push_back(withoutSpaces(line.text));
+    };
+    for (int frame = 0; frame < 12; ++frame) loop_->drawFrame();
+    loop_->onFrameDrawn = nullptr;
+    const std::filesystem::path shot =
+        std::filesystem::path(ZENTARA_BINARY_DIR) / "test-shots" / "translated" / (std::string("mining-idle-") + GetParam() + ".png");
+    std::filesystem::create_directories(shot.parent_path());
+    loop_->onFrameDrawn = [&] { ui::SaveFramePng(shot.string(), platform_.gl.width, platform_.gl.height); };
+    loop_->drawFrame();
+    loop_->onFrameDrawn = nullptr;
+
+    std::string drawnText;
+    for (const std::string& line : shown) drawnText += "\n  " + line;
+    const auto drawnLine = [&](const std::string& text) {
+        return std::find(shown.begin(), shown.end(), withoutSpaces(text)) != shown.end();
+    };
+    ASSERT_NE(std::string(tr("mining_chart_start_prompt")), std::string(tr("mining_chart_start")));
+    EXPECT_TRUE(drawnLine(tr("mining_chart_start_prompt"))) << drawnText;
+    EXPECT_FALSE(drawnLine(tr("mining_chart_start"))) << "the axis's noun in place of the prompt";
+    const std::string none = withoutSpaces(tr("grpc_na"));
+    ASSERT_NE(none, "N/A");
+    int nones = 0;
+    for (const std::string& line : shown) {
+        EXPECT_EQ(line.find("N/A"), std::string::npos) << line;
+        if (line.size() >= none.size() && line.compare(line.size() - none.size(), none.size(), none) == 0) ++nones;
+    }
+    EXPECT_GE(nones, 2) << "the uptime and the daily estimate:" << drawnText;
+}
+
+INSTANTIATE_TEST_SUITE_P(LongestLanguages, TranslatedTextsWindowTest,
+                         ::testing::Values("ru", "de"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// Texts that only a pointer brings up, with the pointer on the control.
+class PointedTextsWindowTest : public test::DrivenWindowTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        Settings settings;
+        settings.load();
+        settings.language = GetParam();
+        settings.fetch_prices = false;
+        settings.pool_url = "pool.zentara.org:3433";
+        settings.saved_pool_urls = {"pool.zentara.org:3433"};
+        settings.pool_worker = kPayout;
+        settings.saved_pool_workers = {kPayout};
+        ASSERT_TRUE(settings.save());
+        DrivenWindowTest::SetUp();
+    }
+
+    static constexpr const char* kPayout = "t1KzZ5n2VcH7x8LrbYbX5Q9cZP7pwq9eWmD";
+};
+
+// The two bookmarks of the Mining page, both filled: each says that its own entry is saved.
+// Each sits at the right of its field's row, drawn in one run with the field's text; the pointer
+// walks the row's end until a bookmark's tooltip comes up.
+TEST_P(PointedTextsWindowTest, EachSavedMiningBookmarkNamesWhatItSaved) {
+    app_->setCurrentPage(ui::NavPage::Mining);
+    step(4);
+    const std::string bookmark = "\xEE\xA1\xA6";  // U+E866, a filled bookmark
+    std::vector<test::DrawnLine> rows;
+    for (const test::DrawnLine& line : test::readDrawnLines(*ImGui::GetDrawData())) {
+        if (line.text.find(bookmark) != std::string::npos) rows.push_back(line);
+    }
+    ASSERT_EQ(rows.size(), 2u) << "the pool's row and the payout address's";
+    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.min.x < b.min.x; });
+    const std::string poolTip = withoutSpaces(tr("mining_already_saved"));
+    const std::string payoutTip = withoutSpaces(tr("mining_address_already_saved"));
+    ASSERT_NE(poolTip, payoutTip);
+    for (std::size_t i = 0; i < 2; ++i) {
+        std::set<std::string> tips;
+        const float y = (rows[i].min.y + rows[i].max.y) / 2;
+        for (float x = rows[i].max.x; x > rows[i].max.x - 140 && tips.empty(); x -= 6) {
+            pointAt(ImVec2(x, y));
+            for (const test::DrawnLine& line : test::readDrawnLines(*ImGui::GetDrawData())) {
+                const std::string text = withoutSpaces(line.text);
+                if (text == poolTip || text == payoutTip) tips.insert(text);
+            }
+        }
+        const std::string& own = i == 0 ? poolTip : payoutTip;
+        EXPECT_EQ(tips, std::set<std::string>{own}) << (i == 0 ? "the pool URL's bookmark" : "the payout address's bookmark");
+        if (i == 1) shoot("translated", std::string("mining-bookmark-") + GetParam());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LongestLanguages, PointedTextsWindowTest, ::testing::Values("ru", "de"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace

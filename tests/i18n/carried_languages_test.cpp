@@ -32,7 +32,7 @@ const std::set<std::string> kSameInEveryLanguage = {
     // Numbers with their units, and address templates.
     "baltab_pct_change_24h", "byte_count_fmt", "market_6h", "market_12h", "market_18h", "market_24h",
     "market_24h_change", "portfolio_show_24h", "sb_mining_hs", "timeout_1min", "timeout_5min", "timeout_15min",
-    "timeout_30min", "lite_net_add_url_hint", "stratum_host_hint",
+    "timeout_30min", "lite_net_add_url_hint", "stratum_host_hint", "chat_poll_rate_value",
     // The abbreviation of one transaction, and words French writes as English does.
     "txs_count_one", "tx_confirmations", "tx_confirmations_one",
     // A lone question mark closing a sentence the program assembles.
@@ -90,7 +90,7 @@ TEST_P(CarriedLanguageTest, LoadsEveryTextWithoutARefusal) {
     ASSERT_TRUE(I18n::instance().loadLanguage(code()));
     EXPECT_EQ(I18n::instance().currentLanguage, code());
     const std::string loaded = "Loaded embedded language: " + code() + " (" +
-                               std::to_string(2466 + ownVariants().size()) + " strings)\n";
+                               std::to_string(2489 + ownVariants().size()) + " strings)\n";
     EXPECT_EQ(log_, std::vector<std::string>{loaded});
     for (const auto& line : log_) EXPECT_EQ(line.rfind("i18n: dropping", 0), std::string::npos) << line;
 }
@@ -101,7 +101,7 @@ TEST_P(CarriedLanguageTest, TranslatesEveryEnglishKeyInTheSameOrder) {
     const auto document = carriedDocument();
     ASSERT_TRUE(document.is_object()) << file() << " is not carried";
     const auto& english = zentara::englishTexts();
-    ASSERT_EQ(english.size(), 2466u);
+    ASSERT_EQ(english.size(), 2489u);
     std::set<std::string> variants = ownVariants();
     ASSERT_EQ(document.size(), english.size() + variants.size());
     ASSERT_TRUE(I18n::instance().loadLanguage(code()));
@@ -145,6 +145,25 @@ TEST_P(CarriedLanguageTest, KeepsTheLeadingAndTrailingSpacesCallersJoinOn) {
     };
     for (const auto& [key, englishText] : zentara::englishTexts()) {
         EXPECT_EQ(edges(document.value(key, std::string())), edges(englishText)) << key;
+    }
+}
+
+// A wallet's birthday is the height of a block: the texts that show it never call it a date.
+TEST_P(CarriedLanguageTest, CallsTheBirthdayABlockNotADate) {
+    ASSERT_TRUE(I18n::instance().loadLanguage(code()));
+    const auto lower = [](std::string text) {
+        for (char& c : text) {
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        }
+        return text;
+    };
+    // The word of the History page's column ("Date/heure" in French: its first word).
+    std::string date = lower(I18n::instance().translate("date"));
+    date = date.substr(0, date.find('/'));
+    ASSERT_FALSE(date.empty());
+    for (const char* key : {"lite_birthday_backup", "lite_birthday_label", "appx_birthday_block_height"}) {
+        const std::string text = I18n::instance().translate(key);
+        EXPECT_EQ(lower(text).find(date), std::string::npos) << key << ": " << text;
     }
 }
 

@@ -58,6 +58,18 @@ CASES = [
      "tests/app src/app app_test zentara_app\n",
      [["zentara_util links zentara_app: src/util links the higher layer src/app"],
       ["zentara_app compiles tools/sweep/runner.cpp: the product depends on tools/sweep/"]]),
+    ("links: a logic half linking Dear ImGui itself or through a library that draws",
+     {"src/ui/widgets/w.cpp": "", "src/ui/pages/p.cpp": "", "src/ui/dialogs/d.cpp": ""},
+     "src/ui/pages src/ui/widgets ui_pages_logic ui_widgets_logic\n"
+     "src/ui/pages src/ui/dialogs ui_pages_logic ui_dialogs\n"
+     "src/ui/dialogs src/ui/widgets ui_dialogs ui_widgets\n"
+     "src/ui/widgets external ui_widgets zdep::imgui\n"
+     "src/ui/dialogs src/ui/dialogs ui_dialogs_logic wallet_dat\n"
+     "src/ui/dialogs external ui_dialogs_logic Threads::Threads\n"
+     "src/ui/widgets external ui_widgets_logic zdep::gl\n"
+     "src/ui/pages src/ui/pages ui_pages ui_pages_logic\n",
+     [["ui_pages_logic links zdep::imgui through ui_dialogs and ui_widgets: a logic half links nothing that draws"],
+      ["ui_widgets_logic links zdep::gl: a logic half links nothing that draws"]]),
 ]
 
 

@@ -60,6 +60,12 @@ ColoredText TransactionKindText(const std::string& type) {
     return {type, ImVec4(0.7f, 0.7f, 0.7f, 1)};
 }
 
+const char* AddressLabelKey(const std::string& type) {
+    if (isSendTx(type)) return "tx_to_address";
+    if (isReceiveTx(type) || isMinedTx(type)) return "tx_receiving_address";
+    return "tx_from_address";
+}
+
 ColoredText ConfirmationsText(int confirmations) {
     if (confirmations == 0) return {tr("pending"), ImVec4(0.8f, 0.6f, 0.0f, 1)};
     return {formatText(I18n::instance().translatePlural("tx_confirmations", confirmations), confirmations), confirmations >= 10 ? kGreen : kYellow};
@@ -150,7 +156,7 @@ void TransactionDetailsDialog::render(DialogHost& host) {
 
     ImGui::Spacing();
     if (!row.address.empty()) {
-        ImGui::TextUnformatted(tr(isSendTx(row.type) ? "tx_to_address" : "tx_from_address"));
+        ImGui::TextUnformatted(tr(AddressLabelKey(row.type)));
         const float width = besideCopy(addressInput.width);
         if (row.address.size() > 50) {
             auto address = bufferOf<512>(row.address);

@@ -19,6 +19,9 @@ struct ColoredText {
 ColoredText TransactionKindText(const std::string& type);
 // "Pending" for 0, the count otherwise: green from 10, yellow below (negative counts too).
 ColoredText ConfirmationsText(int confirmations);
+// The key of the label above the row's address: where a send went, the wallet's own address that
+// a payment or a mined reward came to, else where the coins came from.
+const char* AddressLabelKey(const std::string& type);
 // "+%.8f ZNTA" (green) or "%.8f ZNTA" (red).
 ColoredText AmountText(double amount);
 // "(~$%.2f USD)" of |amount| × price; nothing without a price.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "data/settings.h"
 #include "i18n/i18n.h"
@@ -20,13 +21,13 @@ namespace zentara::ui {
 
 namespace {
 
-constexpr const char* kCredits[] = {
-    "The Zcash developers, whose work this wallet builds on",
-    "The Zentara community of testers and translators",
-    "Dear ImGui by Omar Cornut",
-    "FreeType by David Turner, Robert Wilhelm and Werner Lemberg",
-    "SDL by Sam Lantinga",
-};
+// In the language, but for the names of the libraries and their authors.
+std::vector<std::string> credits() {
+    const char* library = tr("about_credit_library");
+    return {tr("about_credit_zcash"), tr("about_credit_community"), formatText(library, "Dear ImGui", "Omar Cornut"),
+            formatText(library, "FreeType", "David Turner, Robert Wilhelm, Werner Lemberg"),
+            formatText(library, "SDL", "Sam Lantinga")};
+}
 
 void separated() {
     ImGui::Spacing();
@@ -106,7 +107,7 @@ void RenderAboutDialog(const AboutNodeInfo* node, bool* open) {
     separated();
     ImGui::TextColored(ImVec4(0.7f, 0.7f, 0.7f, 1.0f), "%s", tr("about_credits"));
     ImGui::Spacing();
-    for (const char* line : kCredits) ImGui::BulletText("%s", line);
+    for (const std::string& line : credits()) ImGui::BulletText("%s", line.c_str());
     separated();
     ImGui::TextColored(ImVec4(0.7f, 0.7f, 0.7f, 1.0f), "%s", tr("about_license"));
     ImGui::Spacing();

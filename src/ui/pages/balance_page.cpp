@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "data/settings.h"
+#include "i18n/i18n.h"
 #include "i18n/text_format.h"
 #include "ui/pages/balance_draw.h"
 #include "ui/schema/ui_schema.h"
@@ -40,7 +41,7 @@ void announceLayout(const std::vector<BalanceLayoutOption>& options, const std::
     std::string name = id;
     for (const BalanceLayoutOption& option : options) {
         if (option.id == id) {
-            name = option.name;
+            name = BalanceLayoutName(option);
             break;
         }
     }
@@ -51,6 +52,15 @@ void announceLayout(const std::vector<BalanceLayoutOption>& options, const std::
 }
 
 }  // namespace
+
+std::string BalanceLayoutName(const BalanceLayoutOption& option) {
+    std::string key = "balance_layout_name_" + option.id;
+    for (char& c : key) {
+        if (c == '-') c = '_';
+    }
+    const char* name = tr(key.c_str());
+    return name == key.c_str() ? option.name : std::string(name);
+}
 
 std::vector<BalanceLayoutOption> ReadBalanceLayoutOptions(const toml::table* layouts, std::string& defaultId) {
     std::vector<BalanceLayoutOption> options;

@@ -42,6 +42,8 @@ std::vector<BalanceLayoutOption> ReadBalanceLayoutOptions(const toml::table* lay
 // counts as the first. Nothing when no option is enabled.
 std::optional<std::string> CycleBalanceLayout(const std::vector<BalanceLayoutOption>& options,
                                               const std::string& current, bool left);
+// The name an option is shown by: the language's name of a built-in layout, else the schema's.
+std::string BalanceLayoutName(const BalanceLayoutOption& option);
 
 void RenderClassicLayout(WalletPagesHost* app);
 void RenderDonutLayout(WalletPagesHost* app);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "ui/pages/chat_page_host.h"
 
@@ -31,5 +32,7 @@ void deleteChatConversation(ChatPageHost& host, bool block);
 // (the chat page's dialog) only the controls. Nothing without settings.
 void RenderChatSettingsPanel(::zentara::Settings* settings, float width, bool card, const std::function<void()>& requestFontRebuild);
 void RenderChatPreviewBubbles(::zentara::Settings* settings, float width);
+// The poll-rate slider's format: the program's number in the language's unit of seconds.
+std::string ChatPollRateFormat();
 
 }  // namespace zentara::ui

@@ -4,6 +4,7 @@
 
 #include "data/settings.h"
 #include "i18n/i18n.h"
+#include "i18n/text_format.h"
 #include "ui/pages/chat_layout.h"
 #include "ui/theme/color_palette.h"
 #include "ui/widgets/emoji_text.h"
@@ -102,6 +103,22 @@ void slider(Settings& settings, const char* id, float& value, float low, float h
 
 }  // namespace
 
+std::string ChatPollRateFormat() {
+    // The slider prints the number itself; the language's text around it is only ever text.
+    constexpr char kNumber = '\x1f';
+    const std::string unit = formatText(tr("chat_poll_rate_value"), std::string_view(&kNumber, 1));
+    std::string format;
+    for (const char c : unit) {
+        if (c == kNumber) {
+            format += "%.1f";
+        } else {
+            format += c;
+            if (c == '%') format += '%';
+        }
+    }
+    return format;
+}
+
 void RenderChatSettingsPanel(Settings* settings, float width, bool card, const std::function<void()>& requestFontRebuild) {
     if (!settings) return;
     const float s = UiScale();
@@ -185,7 +202,7 @@ void RenderChatSettingsPanel(Settings* settings, float width, bool card, const s
     }
     sectionHeading("chat_sec_messaging", s);
     labelledRow(row, tr("chat_opt_poll"));
-    slider(*settings, "##chat_poll", settings->chat_poll_rate_sec, 0.5f, 15.0f, "%.1f s");
+    slider(*settings, "##chat_poll", settings->chat_poll_rate_sec, 0.5f, 15.0f, ChatPollRateFormat().c_str());
     tooltip("tt_chat_poll_rate");
     {
         const char* items[] = {tr("chat_ts_global_short"), tr("chat_ts_24h"), tr("chat_ts_12h")};

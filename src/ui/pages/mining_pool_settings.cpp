@@ -332,7 +332,7 @@ void RenderPoolSettingsPanel(const MiningFrame& frame) {
             const bool payoutSaved = ContainsString(settings->saved_pool_workers, page.payout);
             if (squareButton("##SaveWorkerAddr", payoutSaved ? kBookmarkGlyph : kBookmarkBorderGlyph,
                              payoutSaved ? palette.primary : palette.onSurfaceMedium,
-                             tr(payoutSaved ? "mining_already_saved" : "mining_save_payout_address"))) {
+                             tr(payoutSaved ? "mining_address_already_saved" : "mining_save_payout_address"))) {
                 SavePayoutAddress(*settings, page.payout);
             }
             const float popupWidth = std::min(640 * dpi, std::max(ImGui::GetWindowWidth() * 0.55f,

@@ -198,7 +198,7 @@ ChartRange HashrateChartRange(const std::vector<double>& samples) {
 }
 
 std::string FormatUptime(int64_t seconds) {
-    if (seconds < 1) return "N/A";
+    if (seconds < 1) return tr("grpc_na");
     const auto s = static_cast<long long>(seconds);
     if (s >= 3600) return printed("%lldh %lldm", s / 3600, (s % 3600) / 60);
     return printed("%lldm %llds", s / 60, s % 60);

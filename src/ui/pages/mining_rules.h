@@ -76,7 +76,8 @@ PoolStartChoice ChoosePoolStart(const std::string& poolUrl, const std::string& p
                                 bool tls, bool hugePages, const std::vector<AddressInfo>& rows, int threads,
                                 int maximumThreads);
 
-// "N/A" below a second, "%lldm %llds" below an hour, else "%lldh %lldm".
+// The language's "no value" ("grpc_na") below a second, "%lldm %llds" below an hour, else
+// "%lldh %lldm".
 std::string FormatUptime(int64_t seconds);
 
 // The hashrate chart's vertical range: a tenth of the samples' spread beyond each end, never

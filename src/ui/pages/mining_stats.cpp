@@ -280,7 +280,8 @@ void RenderMiningStatsPanel(const MiningFrame& frame) {
         RenderHashrateChart(frame.draw, ImVec2(rightMin.x + p, rightMin.y + headerAllowance * 0.5f),
                             ImVec2(rightMax.x - p, rightMax.y), history, s);
     } else {
-        const std::string start = tr("mining_chart_start");
+        // Nothing mined yet: the panel asks for a start, where the chart's axis names its start.
+        const std::string start = tr("mining_chart_start_prompt");
         const ImVec2 size = measure(caption, start);
         text(frame.draw, caption,
              ImVec2((rightMin.x + rightMax.x - size.x) * 0.5f, (rightMin.y + rightMax.y - size.y) * 0.5f),

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cfloat>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "data/settings.h"
 #include "i18n/i18n.h"
+#include "i18n/text_format.h"
 #include "ui/pages/about_links.h"
 #include "ui/pages/settings_page.h"
 #include "ui/pages/settings_page_parts.h"
@@ -34,14 +37,16 @@ namespace settings_page {
 
 namespace {
 
-constexpr const char* kCredits[] = {
-    "The Zcash developers, whose work this wallet builds on",
-    "The Zentara developers",
-    "The Zentara community of testers and translators",
-    "Dear ImGui by Omar Cornut",
-    "SDL by Sam Lantinga",
-    "PellinChat, with libsodium and secp256k1",
-};
+// In the language, but for the names of the libraries and their authors.
+std::vector<std::string> credits() {
+    const char* library = tr("about_credit_library");
+    return {tr("about_credit_zcash"),
+            tr("about_credit_zentara"),
+            tr("about_credit_community"),
+            formatText(library, "Dear ImGui", "Omar Cornut"),
+            formatText(library, "SDL", "Sam Lantinga"),
+            formatText(tr("about_credit_chat"), "PellinChat", "libsodium", "secp256k1")};
+}
 
 void header(const SettingsPageContext& context, float inner) {
     const Metrics& m = metrics();
@@ -126,13 +131,13 @@ void columns(const SettingsPageContext& context, float inner) {
     if (ImFont* body = type.font(TypeStyle::Body2)) ImGui::PushFont(body);
     const float radius = 2.5f * m.s;
     const ImU32 dot = (palette.primary & ~IM_COL32_A_MASK) | (ImU32(210) << IM_COL32_A_SHIFT);
-    for (const char* line : kCredits) {
+    for (const std::string& line : credits()) {
         const ImVec2 pos = ImGui::GetCursorScreenPos();
         ImGui::GetWindowDrawList()->AddCircleFilled(ImVec2(pos.x + radius, pos.y + ImGui::GetFontSize() * 0.5f), radius,
                                                     dot);
         ImGui::SetCursorScreenPos(ImVec2(pos.x + 2 * radius + 8.0f * m.s, pos.y));
         ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + column - (2 * radius + 8.0f * m.s));
-        ImGui::TextUnformatted(line);
+        ImGui::TextUnformatted(line.c_str());
         ImGui::PopTextWrapPos();
         ImGui::SetCursorScreenPos(ImVec2(pos.x, ImGui::GetCursorScreenPos().y));
         ImGui::Dummy(ImVec2(0, m.sm * m.v));

@@ -260,6 +260,8 @@ void securityBlock(LiteWalletSectionState& lite, const SettingsPageContext& cont
         if (button("lite_unlock", "LiteUnlock", "tt_lite_unlock", lite.changingPassphrase)) {
             UnlockLiteWallet(lite, controller);
         }
+        const std::string unlocking = LiteUnlockingText(lite, ImGui::GetTime());
+        if (!unlocking.empty()) caption(GetColorPalette().primary, unlocking);
     } else if (context.walletEncrypted) {
         ImGui::SetCursorPosX(c.x0);
         if (button("lite_lock_now", "LiteLock", "tt_lite_lock", controller.lockBusy())) {

@@ -16,6 +16,7 @@
 #include "security/key_export_disposal.h"
 #include "util/ascii.h"
 #include "util/file_ops.h"
+#include "util/format/text_format.h"
 #include "util/paths.h"
 #include "util/seed_phrase.h"
 #include "wallet/lite_secret_text.h"
@@ -363,6 +364,7 @@ void beginPassphraseAction(LiteWalletSectionState& state, wallet::LiteWalletCont
     wallet::secureWipeString(passphrase);
     if (started) {
         state.changingPassphrase = true;
+        state.unlocking = action == PassphraseAction::Unlock;
     } else if (action == PassphraseAction::Unlock) {
         state.securityMessage = CardMessage::of("lite_unlock_failed");
     } else {
@@ -501,7 +503,12 @@ void ReportLiteLock(LiteWalletSectionState& state, bool locked) {
 
 const char* LiteLockStatusKey(bool encrypted, bool locked) {
     if (!encrypted) return nullptr;
-    return locked ? "lite_wallet_locked" : "lite_wallet_unlocked";
+    return locked ? "lite_spending_locked" : "lite_spending_unlocked";
+}
+
+std::string LiteUnlockingText(const LiteWalletSectionState& state, double seconds) {
+    if (!state.changingPassphrase || !state.unlocking) return {};
+    return formatText(tr("sec_unlocking_fmt"), util::progressDots(seconds));
 }
 
 void LeaveLiteSection(LiteWalletSectionState& state) {

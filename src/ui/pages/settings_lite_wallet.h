@@ -61,6 +61,9 @@ void ReportLiteLock(LiteWalletSectionState& state, bool locked);
 // The security block's status line, from the wallet state alone (what the light wallet answers
 // to `encryptionstatus`): nothing for a wallet without encryption.
 const char* LiteLockStatusKey(bool encrypted, bool locked);
+// While an unlock runs (its key derivation takes seconds): "Unlocking" with dots that grow with
+// `seconds`; empty otherwise.
+std::string LiteUnlockingText(const LiteWalletSectionState& state, double seconds);
 // In a frame where the keys block is not drawn: nothing revealed stays in memory.
 void LeaveLiteSection(LiteWalletSectionState& state);
 

@@ -277,13 +277,13 @@ bool BalanceLayoutCombo(const char* id, std::string& layoutId, zentara::Settings
     const std::vector<BalanceLayoutOption>& layouts = GetBalanceLayouts();
     std::string preview = layoutId;
     for (const BalanceLayoutOption& layout : layouts) {
-        if (layout.id == layoutId) preview = layout.name;
+        if (layout.id == layoutId) preview = BalanceLayoutName(layout);
     }
     if (!ImGui::BeginCombo(id, preview.c_str())) return false;
     for (const BalanceLayoutOption& layout : layouts) {
         if (!layout.enabled) continue;
         const bool selected = layout.id == layoutId;
-        if (ImGui::Selectable((layout.name + "##" + layout.id).c_str(), selected)) {
+        if (ImGui::Selectable((BalanceLayoutName(layout) + "##" + layout.id).c_str(), selected)) {
             layoutId = layout.id;
             if (settings) {
                 settings->balance_layout = layout.id;

@@ -139,6 +139,7 @@ struct LiteWalletSectionState {
     bool exportingKeys = false;
     bool importingKey = false;
     bool changingPassphrase = false;  // an unlock, an encryption or its removal
+    bool unlocking = false;           // the running one is an unlock
 };
 
 struct SettingsPageState {

@@ -118,7 +118,7 @@ bool RenderStatusBar(const StatusBarView& view, StatusBarState& bar, float s) {
         glyph(locked ? 0xE897 : 0xE898, locked ? kLockedText : kUnlockedText);
         ImGui::SameLine(0, iconGap);
         ImGui::TextColored(locked ? kLockedText : kUnlockedText, "%s",
-                           tr(locked ? "lite_wallet_locked" : "lite_wallet_unlocked"));
+                           tr(locked ? "lite_spending_locked" : "lite_spending_unlocked"));
     }
 
     const double now = ImGui::GetTime();

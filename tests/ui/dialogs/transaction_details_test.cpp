@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "data/settings.h"
+#include "i18n/i18n.h"
 #include "services/this_computer.h"
 
 namespace zentara::ui {
@@ -40,6 +43,15 @@ TEST(TransactionDetails, KindAndConfirmationTexts) {
         EXPECT_EQ(text.text, c.text);
         EXPECT_TRUE(sameColor(text.color, c.color)) << c.count;
     }
+}
+
+// A payment or a reward came to the wallet's own address: it is labelled as where it was received.
+TEST(TransactionDetails, TheAddressIsLabelledForWhatItIs) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"send", "To Address:"},           {"receive", "Receiving Address:"}, {"mined", "Receiving Address:"},
+        {"generate", "Receiving Address:"}, {"immature", "Receiving Address:"}, {"orphan", "From Address:"},
+    };
+    for (const auto& [type, label] : cases) EXPECT_STREQ(tr(AddressLabelKey(type)), label) << type;
 }
 
 TEST(TransactionDetails, AmountDollarsAndExplorer) {

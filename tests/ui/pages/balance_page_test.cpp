@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "i18n/i18n.h"
 #include "ui/pages/balance_rules.h"
 #include "ui/pages/fake_pages_host.h"
 #include "ui/schema/ui_schema.h"
@@ -73,6 +74,24 @@ TEST(BalanceLayoutOptionsTest, CyclingStepsThroughTheEnabledLayouts) {
     EXPECT_EQ(BalanceLayoutIdAt(4), "vertical-stack");
     EXPECT_EQ(BalanceLayoutIdAt(-1), "classic");
     EXPECT_EQ(BalanceLayoutIdAt(10), "classic");
+}
+
+// The carried layouts are shown by the language's names; a skin's own layout by its schema name.
+TEST(BalanceLayoutOptionsTest, BuiltInLayoutsAreNamedInTheLanguage) {
+    std::string defaultId;
+    const toml::table root = toml::parse(util::builtInUiSchema());
+    const auto options = ReadBalanceLayoutOptions(root["tabs"]["balance"]["layouts"].as_table(), defaultId);
+    ASSERT_EQ(options.size(), 10u);
+    ASSERT_TRUE(I18n::instance().loadLanguage("en"));
+    for (const BalanceLayoutOption& option : options) EXPECT_EQ(BalanceLayoutName(option), option.name) << option.id;
+    ASSERT_TRUE(I18n::instance().loadLanguage("de"));
+    for (const BalanceLayoutOption& option : options) {
+        if (option.id == "minimal") continue;  // "Minimal" in German too
+        EXPECT_NE(BalanceLayoutName(option), option.name) << option.id;
+    }
+    EXPECT_EQ(BalanceLayoutName(options.front()), "Klassisch");
+    EXPECT_EQ(BalanceLayoutName({"a-skins-own", "Own Layout", true}), "Own Layout");
+    ASSERT_TRUE(I18n::instance().loadLanguage("en"));
 }
 
 class BalancePageTest : public ::testing::Test {

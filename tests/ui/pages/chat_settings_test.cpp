@@ -9,7 +9,10 @@
 #include <filesystem>
 #include <functional>
 
+#include <nlohmann/json.hpp>
+
 #include "data/settings.h"
+#include "i18n/i18n.h"
 #include "ui/pages/chat_page.h"
 #include "ui/schema/ui_schema.h"
 #include "ui/widgets/imgui_headless.h"
@@ -133,6 +136,17 @@ TEST_F(ChatSettingsPanelTest, TypingTwentyIntoThePollRateStoresFifteen) {
     io.KeysDown[SDL_SCANCODE_RETURN] = false;
     draw();
     EXPECT_FLOAT_EQ(settings_.chat_poll_rate_sec, 15.0f);
+}
+
+// The slider prints the number; the unit is the language's, and a '%' of the language's text
+// is only ever text.
+TEST(ChatPollRate, TheSliderShowsSecondsInTheLanguagesUnit) {
+    EXPECT_EQ(ChatPollRateFormat(), "%.1f s");
+    ASSERT_TRUE(I18n::instance().loadLanguage("ru"));
+    EXPECT_EQ(ChatPollRateFormat(), "%.1f \xD1\x81");
+    I18n::instance().mergeTranslations(nlohmann::ordered_json{{"chat_poll_rate_value", "%s s, 100%"}});
+    EXPECT_EQ(ChatPollRateFormat(), "%.1f s, 100%%");
+    ASSERT_TRUE(I18n::instance().loadLanguage("en"));
 }
 
 TEST_F(ChatSettingsPanelTest, TheCompactPreviewIsTwentyTwoUnitsShorter) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "i18n/i18n.h"
 #include "ui/pages/balance_rules.h"
 
 namespace zentara::ui {
@@ -194,6 +195,12 @@ TEST(MiningRules, UptimeAndPoolRows) {
     EXPECT_EQ(FormatUptime(3600), "1h 0m");
     EXPECT_EQ(FormatUptime(0), "N/A");
     EXPECT_EQ(FormatUptime(3725), "1h 2m");
+    // The page says "no value" one way in every language: the uptime as the daily estimate does.
+    for (const char* code : {"de", "ru", "en"}) {
+        ASSERT_TRUE(I18n::instance().loadLanguage(code)) << code;
+        EXPECT_EQ(FormatUptime(0), tr("grpc_na")) << code;
+    }
+    EXPECT_EQ(FormatUptime(0), "N/A");
 
     util::KnownPool pool;
     pool.id = "p";

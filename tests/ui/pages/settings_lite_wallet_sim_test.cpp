@@ -147,7 +147,7 @@ TEST(LiteWalletCardWithLibrary, CreateKeysBackupAndSecurity) {
     // The status line, not a message that would go stale with the next save, says unlocked.
     EXPECT_EQ(state.securityMessage.text(), "");
     EXPECT_FALSE(controller->queryEncryptionStatus().locked);
-    EXPECT_STREQ(LiteLockStatusKey(true, false), "lite_wallet_unlocked");
+    EXPECT_STREQ(LiteLockStatusKey(true, false), "lite_spending_unlocked");
     put(state.decryptPassphrase, "a long passphrase");
     DecryptLiteWallet(state, *controller);
     settle(state, *controller);

@@ -92,6 +92,23 @@ TEST(LiteLifecycleForm, LosingTheControllerEndsTheWait) {
 
 // What the card said after an action follows a language picked afterwards; what came with it
 // (a path, the library's error) stays as it came.
+// The keys sealed for spending and the lock screen over the whole window are two locks, and
+// every language names them apart.
+TEST(LiteKeysBlock, TheSpendingLockIsNotNamedAsTheLockScreen) {
+    const auto lower = [](std::string text) {
+        for (char& c : text) {
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        }
+        return text;
+    };
+    for (const auto& [code, name] : I18n::instance().languages) {
+        ASSERT_TRUE(I18n::instance().loadLanguage(code)) << code;
+        const std::string spending = tr(LiteLockStatusKey(true, true));
+        EXPECT_NE(lower(spending), lower(tr("sec_wallet_locked_title"))) << code << ": " << spending;
+    }
+    ASSERT_TRUE(I18n::instance().loadLanguage("en"));
+}
+
 TEST(LiteKeysBlock, ItsMessagesSpeakTheLanguagePickedAfterThem) {
     LiteWalletSectionState state;
     state.securityMessage = CardMessage::of("lite_wallet_encrypted");
