@@ -3,6 +3,7 @@
 
 #include "lightlib/commands/command.h"
 #include "lightlib/commands/help_texts.h"
+#include "lightlib/commands/secret_reply.h"
 #include "lightlib/lightclient/client.h"
 #include "lightlib/lightclient/file_io.h"
 #include "lightlib/lightwallet/log.h"
@@ -172,14 +173,9 @@ std::string ExportCommand::exec(const Args& args, LightClient& client) const {
     std::optional<std::string> address;
     if (!args.empty()) address = args[0];
     auto result = client.export_keys(address);
-    auto reply = json_or_error(result);
-    if (auto* json = std::get_if<Json>(&result)) {
-        // The keys leave only in the reply.
-        for (auto& entry : *json) {
-            if (entry.contains("private_key")) lightclient::wipe(entry["private_key"].get_ref<std::string&>());
-        }
-    }
-    return reply;
+    // The keys leave only in the reply.
+    if (auto* json = std::get_if<Json>(&result)) return dump_secret(*json, 2);
+    return error_object(std::get<std::string>(result));
 }
 
 std::string InfoCommand::exec(const Args&, LightClient& client) const { return client.info_json(); }
@@ -276,9 +272,8 @@ std::string VosselCommand::exec(const Args& args, LightClient& client) const {
 std::string SeedCommand::exec(const Args& args, LightClient& client) const {
     if (args.size() > 1) return help();
     auto result = args.empty() ? client.seed_json() : client.seed_json_with(args[0]);
-    auto reply = json_or_error(result);
-    if (auto* json = std::get_if<Json>(&result)) lightclient::wipe((*json)["seed"].get_ref<std::string&>());
-    return reply;
+    if (auto* json = std::get_if<Json>(&result)) return dump_secret(*json, 2);
+    return error_object(std::get<std::string>(result));
 }
 
 // encrypt, decrypt, unlock and lock: the wallet held exclusively until the reply is built.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lightlib/commands/command.h"
+#include "lightlib/commands/secret_reply.h"
 #include "lightlib/grpcconnector/log.h"
 #include "lightlib/lib/blake3.h"
 #include "lightlib/lib/client_slot.h"
@@ -29,11 +30,10 @@ char* allocate(const std::string& text) {
     return out;
 }
 
-// Valid UTF-8 unchanged; every invalid sequence becomes U+FFFD.
-std::string read_utf8(const char* text) {
-    std::string out;
+// Valid UTF-8 unchanged; every invalid sequence becomes U+FFFD. `emit` takes each piece.
+template <class Emit>
+void decode_utf8(const char* text, std::size_t n, Emit emit) {
     const auto* s = reinterpret_cast<const unsigned char*>(text);
-    const std::size_t n = std::strlen(text);
     std::size_t i = 0;
     while (i < n) {
         const unsigned char c = s[i];
@@ -47,15 +47,26 @@ std::string read_utf8(const char* text) {
             ok = cp >= min[len] && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
         }
         if (ok) {
-            out.append(text + i, len);
+            emit(text + i, len);
             i += len;
         } else {
-            out += "\xEF\xBF\xBD";
+            emit("\xEF\xBF\xBD", 3);
             // One replacement for the lead byte and the continuation bytes that follow it.
             ++i;
             for (int k = 0; k < 3 && i < n && (s[i] & 0xC0) == 0x80; ++k) ++i;
         }
     }
+}
+
+// Arguments carry passphrases, seeds and keys: the copy is made at its full length at once, so
+// no shorter buffer holding part of it is freed on the way.
+std::string read_utf8(const char* text) {
+    const std::size_t n = std::strlen(text);
+    std::size_t length = 0;
+    decode_utf8(text, n, [&](const char*, std::size_t count) { length += count; });
+    std::string out;
+    out.reserve(length);
+    decode_utf8(text, n, [&](const char* piece, std::size_t count) { out.append(piece, count); });
     return out;
 }
 
@@ -68,10 +79,13 @@ ClientSlot& client_slot() {
     return *slot;
 }
 
-// Every NUL removed, so the returned text is never cut short.
+// Every NUL removed, so the returned text is never cut short. Replies carry seeds and keys:
+// `text` is wiped once copied.
 char* to_c_string(std::string text) {
     std::erase(text, '\0');
-    return allocate(text);
+    char* out = allocate(text);
+    lightclient::wipe(text);
+    return out;
 }
 
 char* error_c_string(const std::string& message) { return allocate("Error: " + message); }
@@ -148,12 +162,9 @@ char* litelib_initialize_new(bool no_cert_verification, const char* server) {
         if (auto* error = std::get_if<std::string>(&seed)) return error_c_string(*error);
         auto& reply = std::get<lightclient::Json>(seed);
         if (auto events = client->file_events_json(); !events.is_null()) reply["wallet_files"] = std::move(events);
-        std::string text = reply.dump(-1, ' ', false, lightclient::Json::error_handler_t::replace);
-        lightclient::wipe(reply["seed"].get_ref<std::string&>());
+        std::string text = commands::dump_secret(reply, -1);
         install(std::move(client), "Couldnt start mempool ");
-        char* out = to_c_string(text);
-        lightclient::wipe(text);
-        return out;
+        return to_c_string(std::move(text));
     } catch (const std::exception& e) {
         return error_c_string(e.what());
     }
@@ -234,9 +245,7 @@ char* litelib_execute(const char* cmd, const char* args) {
         if (!text.empty()) arguments.push_back(std::move(text));
         auto reply = commands::dispatch_command(read_utf8(cmd), arguments, *client);
         for (auto& argument : arguments) lightclient::wipe(argument);
-        char* out = to_c_string(reply);
-        lightclient::wipe(reply);
-        return out;
+        return to_c_string(std::move(reply));
     } catch (...) {
         return to_c_string(kFaultReply);
     }
@@ -268,8 +277,9 @@ void litelib_shutdown(void) {
 
 char* litelib_password_hash(const char* pw) {
     if (!pw) return error_c_string("assertion failed: !pw.is_null()");
-    const std::string text = read_utf8(pw);
+    std::string text = read_utf8(pw);
     const auto digest = blake3(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    lightclient::wipe(text);
     grpcconnector::print_out("\nBlake3 Hash calculated\n");
     return allocate(lightwallet::to_hex(digest));
 }

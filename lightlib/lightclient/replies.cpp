@@ -8,6 +8,19 @@
 
 namespace lightclient {
 
+namespace {
+
+// An ordered object is a vector of pairs with constant names, which a growth copies instead of
+// moving: room for the seed, the birthday and the wallet files the initialising entry adds is
+// made first, so that the phrase is never copied and left unwiped.
+Json seed_reply() {
+    Json reply = Json::object();
+    reply.get_ref<Json::object_t&>().reserve(3);
+    return reply;
+}
+
+}  // namespace
+
 Json LightClient::balance_json() const {
     auto wallet = wallet_->read();
     const auto zaddresses = wallet->all_zaddresses();
@@ -111,7 +124,7 @@ std::variant<Json, std::string> LightClient::seed_json() const {
     std::string phrase = wallet->seed_phrase();
     const std::uint64_t stored = wallet->stored_birthday();
     const std::uint64_t lowest = wallet->birthday();
-    Json reply;
+    Json reply = seed_reply();
     reply["seed"] = phrase;
     reply["birthday"] = stored != 0 && stored < lowest ? stored : lowest;
     wipe(phrase);
@@ -124,7 +137,7 @@ std::variant<Json, std::string> LightClient::seed_json_with(std::string passphra
     if (!opened) return opened.error().message;
     const std::uint64_t stored = wallet->stored_birthday();
     const std::uint64_t lowest = wallet->birthday();
-    Json reply;
+    Json reply = seed_reply();
     reply["seed"] = opened.value();
     reply["birthday"] = stored != 0 && stored < lowest ? stored : lowest;
     wipe(opened.value());
@@ -143,8 +156,16 @@ std::variant<Json, std::string> LightClient::export_keys(const std::optional<std
         return std::string("Wallet is locked");
     }
     Json reply = Json::array();
-    for (auto& entry : collect_zkey_export_json(wallet->export_zkeys(), address)) reply.push_back(std::move(entry));
-    for (auto& entry : collect_tkey_export_json(wallet->export_tkeys(), address)) reply.push_back(std::move(entry));
+    auto zkeys = wallet->export_zkeys();
+    auto tkeys = wallet->export_tkeys();
+    for (auto& entry : collect_zkey_export_json(zkeys, address)) reply.push_back(std::move(entry));
+    for (auto& entry : collect_tkey_export_json(tkeys, address)) reply.push_back(std::move(entry));
+    // The keys leave only in the reply.
+    for (auto& key : zkeys) {
+        wipe(key.spending_key);
+        wipe(key.viewing_key);
+    }
+    for (auto& key : tkeys) wipe(key.private_key);
     return reply;
 }
 

@@ -17,6 +17,14 @@ Json optional_txid(const std::optional<TxId>& id) { return id ? Json(lightwallet
 
 std::int64_t signed_value(std::uint64_t v) { return static_cast<std::int64_t>(v); }
 
+// An ordered object is a vector of pairs with constant names, which a growth copies instead of
+// moving: the room for the members is made first, so that no key is copied and left unwiped.
+Json key_entry(std::size_t members) {
+    Json entry = Json::object();
+    entry.get_ref<Json::object_t&>().reserve(members);
+    return entry;
+}
+
 }  // namespace
 
 Json outgoing_metadata_json(const std::vector<lightwallet::OutgoingTxMetadata>& metadata) {
@@ -132,7 +140,7 @@ void file_note_entry(FiledEntries& lists, Json entry) {
 void file_utxo_entry(FiledEntries& lists, Json entry) { file_note_entry(lists, std::move(entry)); }
 
 Json zkey_export_json(const lightwallet::ZKeyExport& key) {
-    Json entry;
+    Json entry = key_entry(3);
     entry["address"] = key.address;
     entry["private_key"] = key.spending_key;
     entry["viewing_key"] = key.viewing_key;
@@ -140,7 +148,7 @@ Json zkey_export_json(const lightwallet::ZKeyExport& key) {
 }
 
 Json tkey_export_json(const lightwallet::TKeyExport& key) {
-    Json entry;
+    Json entry = key_entry(2);
     entry["address"] = key.address;
     entry["private_key"] = key.private_key;
     return entry;

@@ -1,5 +1,7 @@
 #include "sapling/keys/bech32.h"
 
+#include <sodium.h>
+
 #include <array>
 #include <utility>
 
@@ -81,16 +83,25 @@ std::optional<std::vector<std::uint8_t>> convertBits(std::span<const std::uint8_
     return out;
 }
 
+// Spending keys are encoded here too: every buffer is sized once, so none holding part of a key
+// is freed on the way, and the groups of the data are wiped.
 std::string encode(std::string_view hrp, std::span<const std::uint8_t> data) {
     std::vector<std::uint8_t> values = *convertBits(data, 8, 5, true);
-    std::vector<std::uint8_t> checksumInput = hrpExpand(hrp);
+    const std::vector<std::uint8_t> expanded = hrpExpand(hrp);
+    std::vector<std::uint8_t> checksumInput;
+    checksumInput.reserve(expanded.size() + values.size() + 6);
+    checksumInput.insert(checksumInput.end(), expanded.begin(), expanded.end());
     checksumInput.insert(checksumInput.end(), values.begin(), values.end());
     checksumInput.insert(checksumInput.end(), 6, 0);
     const std::uint32_t mod = polymod(checksumInput) ^ 1;
-    std::string out(hrp);
+    std::string out;
+    out.reserve(hrp.size() + 1 + values.size() + 6);
+    out += hrp;
     out += '1';
     for (std::uint8_t v : values) out += kCharset[v];
     for (int i = 0; i < 6; ++i) out += kCharset[(mod >> (5 * (5 - i))) & 31];
+    sodium_memzero(values.data(), values.size());
+    sodium_memzero(checksumInput.data(), checksumInput.size());
     return out;
 }
 

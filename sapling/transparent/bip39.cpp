@@ -51,7 +51,9 @@ std::optional<std::string> mnemonicFromEntropy(std::span<const std::uint8_t> ent
     const std::size_t entropyBits = entropy.size() * 8;
     const std::size_t words = (entropyBits + entropyBits / 32) / 11;
     const auto& list = bip39EnglishWords();
+    // Sized once for the longest words (eight letters), so no part of the phrase is freed early.
     std::string out;
+    out.reserve(words * 9);
     for (std::size_t w = 0; w < words; ++w) {
         unsigned index = 0;
         for (std::size_t b = 0; b < 11; ++b) {

@@ -53,7 +53,10 @@ std::string base58Encode(std::span<const std::uint8_t> data) {
             carry /= 58;
         }
     }
-    std::string out(zeros, '1');
+    // Private keys are encoded here too: the text is sized once, so no part of it is freed early.
+    std::string out;
+    out.reserve(zeros + digits.size());
+    out.append(zeros, '1');
     for (auto it = digits.rbegin(); it != digits.rend(); ++it) out += kAlphabet[*it];
     sodium_memzero(digits.data(), digits.size());
     return out;

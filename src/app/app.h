@@ -636,6 +636,8 @@ public:
     std::string sendConfirmWarning() override;
     // Copies `text` and clears the clipboard 45 seconds later if it still holds it.
     void copyToClipboardWithAutoClear(const std::string& text);
+    // The same from a buffer of secrets, with no text made of it on the way.
+    void copyToClipboardWithAutoClear(const char* text);
 
     // The light wallet's first run and its unlock prompt, drawn among the dialogs.
     void renderLiteFirstRun();

@@ -38,8 +38,16 @@ void App::takeFileNoticeAction() {
             for (const auto& path : done.deleted) {
                 DEBUG_LOG("[App] Plain copy overwritten and removed: %s\n", path.c_str());
             }
+            if (!done.nameOnly.empty()) {
+                // Told in a notice of its own, which stays until it is read: that data is still on
+                // this computer, under a name the user has to find.
+                DEBUG_LOG("[App] Plain copies removed but not overwritten, their data has another name: %zu\n",
+                          done.nameOnly.size());
+                file_notices_.post({tr("plain_copies_linked_title"), tr("plain_copies_linked"), done.nameOnly, "",
+                                    FileNotice::Action::None});
+            }
             if (done.refused.empty()) {
-                ui::Notifications::instance().success(tr("plain_copies_deleted"));
+                if (done.nameOnly.empty()) ui::Notifications::instance().success(tr("plain_copies_deleted"));
             } else {
                 std::string text = tr("plain_copies_not_deleted");
                 for (const auto& path : done.refused) text += "\n" + path;

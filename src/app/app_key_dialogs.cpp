@@ -9,6 +9,7 @@
 #include "app/app.h"
 #include "ui/dialogs/text_buffer.h"
 #include "ui/shell/key_dialogs.h"
+#include "ui/shell/lite_first_run.h"
 
 namespace zentara {
 
@@ -47,6 +48,8 @@ void App::closeImportKeyDialog() {
     import_key_.wasOpen = false;
     wipeBuffer(import_key_.key);
     wipeBuffer(import_key_.height);
+    // A typed key also lives in Dear ImGui's copy of the field last edited, which outlives it.
+    ui::wipeImGuiEditCopy();
     import_key_.error.clear();
     import_key_.address.clear();
     import_key_.ok = false;

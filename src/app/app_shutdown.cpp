@@ -1,4 +1,7 @@
+#include <sodium.h>
+
 #include <cmath>
+#include <cstring>
 
 #include "app/app.h"
 #include "i18n/i18n.h"
@@ -137,7 +140,12 @@ void App::stopMiningControlThread() {
 void App::clearClipboardSecret() {
     if (clipboard_hash_ != 0 && ImGui::GetCurrentContext()) {
         const char* text = ImGui::GetClipboardText();
-        if (text && clipboardHash(text) == clipboard_hash_) ImGui::SetClipboardText("");
+        if (text && clipboardHash(text) == clipboard_hash_) {
+            // The secret as just read back lies in a buffer of the clipboard's reader (Dear
+            // ImGui's or the platform back end's), which the next read frees unwiped.
+            sodium_memzero(const_cast<char*>(text), std::strlen(text));
+            ImGui::SetClipboardText("");
+        }
     }
     clipboard_hash_ = 0;
     clipboard_clear_at_ = 0;

@@ -13,14 +13,16 @@ bool App::canCreateAddresses() const {
     return state_.connected && rpc_ && worker_;
 }
 
-void App::copyToClipboardWithAutoClear(const std::string& text) {
-    ImGui::SetClipboardText(text.c_str());
-    if (text.empty()) {
+void App::copyToClipboardWithAutoClear(const std::string& text) { copyToClipboardWithAutoClear(text.c_str()); }
+
+void App::copyToClipboardWithAutoClear(const char* text) {
+    ImGui::SetClipboardText(text);
+    if (!*text) {
         clipboard_hash_ = 0;
         clipboard_clear_at_ = 0;
         return;
     }
-    clipboard_hash_ = clipboardHash(text.c_str());
+    clipboard_hash_ = clipboardHash(text);
     clipboard_clear_at_ = ImGui::GetTime() + 45.0;
     ui::Notifications::instance().info(tr("appx_copied_clipboard_autoclears"), 4.0f);
 }

@@ -137,10 +137,11 @@ PlainCopyDeletion deletePlainCopies(const std::vector<std::string>& paths, const
             done.refused.push_back(path);
             continue;
         }
-        security::secureDeleteFile(path);
-        std::error_code ec;
-        const bool gone = !std::filesystem::exists(std::filesystem::symlink_status(path, ec));
-        (gone ? done.deleted : done.refused).push_back(path);
+        switch (security::disposeFile(path)) {
+            case security::Disposal::Removed: done.deleted.push_back(path); break;
+            case security::Disposal::NameOnly: done.nameOnly.push_back(path); break;
+            case security::Disposal::Kept: done.refused.push_back(path); break;
+        }
     }
     return done;
 }

@@ -70,15 +70,18 @@ std::string liteOpenFailureText(const std::string& error);
 // wrong, with the offer to rescan from the wallet's birthday; `libraryText` is the refusal.
 FileNotice chainViewNotice(const std::string& libraryText);
 
-// What deleting plain copies did: each path deleted, or left where it was.
+// What deleting plain copies did: each path deleted, removed without being overwritten (its
+// contents remain under another name, or are another user's), or left where it was.
 struct PlainCopyDeletion {
     std::vector<std::string> deleted;
     std::vector<std::string> refused;
+    std::vector<std::string> nameOnly;
 };
 
 // Overwrites and removes each path that is a regular file (not a link) named after the light
 // wallet file (not the file itself), directly in the light wallet folder `liteWalletDir` or its
-// test-chain subfolders; every other path is left alone and refused.
+// test-chain subfolders (one whose data has another name too, or is another user's, loses only
+// its name); every other path is left alone and refused.
 PlainCopyDeletion deletePlainCopies(const std::vector<std::string>& paths, const std::string& liteWalletDir);
 
 }  // namespace zentara

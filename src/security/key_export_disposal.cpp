@@ -7,12 +7,17 @@
 
 namespace zentara::security {
 
-void secureDeleteFile(const std::string& path) {
-    if (path.empty()) return;
-    zeroFillRegularFile(path);
+Disposal disposeFile(const std::string& path) {
+    if (path.empty()) return Disposal::Kept;
+    const ZeroFill filled = zeroFillRegularFile(path);
     std::error_code ec;
     std::filesystem::remove(path, ec);
+    std::error_code gone;
+    if (std::filesystem::exists(std::filesystem::symlink_status(path, gone))) return Disposal::Kept;
+    return filled == ZeroFill::Shared ? Disposal::NameOnly : Disposal::Removed;
 }
+
+void secureDeleteFile(const std::string& path) { disposeFile(path); }
 
 std::vector<std::string> sweepKeyExports(const std::string& dataDir) {
     namespace fs = std::filesystem;

@@ -5,7 +5,9 @@
 namespace zentara::wallet {
 
 void secureWipeString(std::string& text) {
-    if (!text.empty()) sodium_memzero(text.data(), text.size());
+    // What an earlier, longer content left beyond the end is wiped as well.
+    text.resize(text.capacity());
+    sodium_memzero(text.data(), text.size());
     text.resize(0);
 }
 

@@ -4,7 +4,8 @@
 
 namespace zentara::wallet {
 
-// Zeroes the bytes (sodium_memzero) and empties the string; the capacity is kept.
+// Zeroes the whole buffer (sodium_memzero), spare capacity too, and empties the string; the
+// capacity is kept.
 void secureWipeString(std::string& text);
 
 // `text` with every quotation of `secret` replaced by "<redacted>": the whole secret, and any

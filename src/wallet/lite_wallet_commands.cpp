@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "util/secret_json.h"
 #include "wallet/lite_log_buffer.h"
 #include "wallet/lite_secret_text.h"
 #include "wallet/lite_wallet_files.h"
@@ -24,6 +25,14 @@ bool findError(const Json& doc, std::string& error) {
     const auto it = doc.find("error");
     if (it == doc.end()) return false;
     error = errorMemberText(*it);
+    return true;
+}
+
+// The same over a reply that holds secrets, read in place.
+bool findSecretReplyError(const util::SecretJson& doc, std::string& error) {
+    const util::SecretJson::Node* member = doc.member(doc.root(), "error");
+    if (!member) return false;
+    error = member->kind == util::SecretJson::Kind::String ? doc.string(*member) : std::string(doc.raw(*member));
     return true;
 }
 
@@ -189,18 +198,20 @@ LiteImportResult runLiteImportKey(const LiteClientBridge& bridge, std::string& k
 
 LiteCommandResult runLiteExportKeys(const LiteClientBridge& bridge, const std::string& argument) {
     LiteCommandResult result;
-    const LiteBridgeResult reply = bridge.execute("export", argument);
+    LiteBridgeResult reply = bridge.execute("export", argument);
     if (!reply.ok) {
         result.error = bridgeError(reply, "export failed");
         return result;
     }
-    const Json doc = parseReply(reply.output);
-    if (doc.is_discarded()) {
+    // The reply holds the keys: read where it lies and handed on itself, never copied.
+    const std::optional<util::SecretJson> doc = util::SecretJson::read(reply.output);
+    if (!doc) {
         result.error = "could not parse export response";
-    } else if (!findError(doc, result.error)) {
+    } else if (!findSecretReplyError(*doc, result.error)) {
         result.ok = true;
-        result.output = reply.output;
+        result.output = std::move(reply.output);
     }
+    secureWipeString(reply.output);
     return result;
 }
 
@@ -217,22 +228,24 @@ LiteSeedExport runLiteExportSeed(const LiteClientBridge& bridge, std::string& pa
         result.error = bridgeError(reply, "seed export failed");
         return result;
     }
-    Json doc = parseReply(reply.output);
-    secureWipeString(reply.output);
-    if (findError(doc, result.error)) {
+    // The reply holds the seed: read where it lies, the phrase copied out once.
+    const std::optional<util::SecretJson> doc = util::SecretJson::read(reply.output);
+    if (doc && findSecretReplyError(*doc, result.error)) {
+        secureWipeString(reply.output);
         result.wrongSecret = result.error.find("Decryption failed") != std::string::npos;
         return result;
     }
-    const auto seed = doc.is_object() ? doc.find("seed") : doc.end();
-    if (doc.is_object() && seed != doc.end() && seed->is_string()) {
-        result.seed = seed->get<std::string>();
-        secureWipeString(seed->get_ref<std::string&>());
-        const auto birthday = doc.find("birthday");
-        if (birthday != doc.end() && birthday->is_number_unsigned()) result.birthday = birthday->get<std::uint64_t>();
+    const util::SecretJson::Node* seed = doc ? doc->member(doc->root(), "seed") : nullptr;
+    if (seed && seed->kind == util::SecretJson::Kind::String) {
+        result.seed = doc->string(*seed);
+        const util::SecretJson::Node* birthday = doc->member(doc->root(), "birthday");
+        if (birthday) result.birthday = doc->unsignedValue(*birthday).value_or(result.birthday);
+        secureWipeString(reply.output);
         result.ok = !result.seed.empty();
         if (!result.ok) result.error = "backend returned an empty seed";
         return result;
     }
+    secureWipeString(reply.output);
     result.error = "could not parse seed response";
     return result;
 }

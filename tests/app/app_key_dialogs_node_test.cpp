@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
 
 #include "app_node_fixture.h"
 #include "i18n/i18n.h"
@@ -220,6 +222,27 @@ TEST_F(KeyDialogsTest, AShownKeyGoesAfterAMinuteUntouchedAndAShownPhraseWhenTheW
     app_.state().locked = false;
     ASSERT_TRUE(settle());
     EXPECT_EQ(paramsOf("z_exportmnemonic").size(), 1u);
+}
+
+// Dear ImGui keeps its own copy of the text of the field last edited, in wide and narrow
+// characters; closing the import dialog wipes it with the dialog's buffer.
+TEST_F(KeyDialogsTest, ClosingTheImportWipesDearImGuisCopyOfTheTypedKey) {
+    app_.openImportKeyDialog(false);
+    const std::string typed = "secret-extended-key-main1qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq";
+    ImGuiInputTextState& edit = ImGui::GetCurrentContext()->InputTextState;
+    edit.ID = 0x1234;
+    edit.TextA.resize(static_cast<int>(typed.size()) + 1);
+    edit.InitialTextA.resize(static_cast<int>(typed.size()) + 1);
+    edit.TextW.resize(static_cast<int>(typed.size()) + 1);
+    for (size_t i = 0; i <= typed.size(); ++i) {
+        edit.TextA[static_cast<int>(i)] = edit.InitialTextA[static_cast<int>(i)] = typed.c_str()[i];
+        edit.TextW[static_cast<int>(i)] = static_cast<ImWchar>(typed.c_str()[i]);
+    }
+    app_.closeImportKeyDialog();
+    EXPECT_TRUE(allZero(edit.TextA.Data, static_cast<size_t>(edit.TextA.Capacity)));
+    EXPECT_TRUE(allZero(edit.InitialTextA.Data, static_cast<size_t>(edit.InitialTextA.Capacity)));
+    EXPECT_TRUE(allZero(reinterpret_cast<const char*>(edit.TextW.Data),
+                        static_cast<size_t>(edit.TextW.Capacity) * sizeof(ImWchar)));
 }
 
 TEST_F(KeyDialogsTest, TheMigrationCheckTellsTheWalletKindsApart) {

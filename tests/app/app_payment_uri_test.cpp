@@ -5,6 +5,7 @@
 #include "app_context.h"
 #include "i18n/i18n.h"
 #include "imgui_frame.h"
+#include "support/memory_scan.h"
 #include "ui/pages/send_form_state.h"
 #include "ui/widgets/notifications.h"
 
@@ -162,6 +163,26 @@ TEST_F(PaymentUriTest, ACopyClearsItselfAfter45SecondsUnlessReplaced) {
     app_.update();
     EXPECT_STREQ(ImGui::GetClipboardText(), "mine");
     EXPECT_EQ(app_.clipboardClearAt(), 0.0);
+}
+
+// Reading the clipboard back to compare it leaves the secret in the reader's buffer, which the
+// clearing wipes before it empties the clipboard.
+TEST_F(PaymentUriTest, AClearedSecretLeavesNoCopyInTheClipboardsBuffers) {
+    test::MemoryNeedle needle;
+    // As long as a shielded spending key, without the prefix that texts of the program quote.
+    const char* key = needle.hold(
+        "uauvt7txunf9zeu2qyrzv0pa5uvwjlq9a369s5wjpyxexjcypqddr7ce6yv349n4q68g0xqraltvuvg6c8e6dq3npdtexzf"
+        "dusq4jcyy9d0qhhag7gctfnw0v2vc796rxxzs0es6ljtygw7y3ddpy36u0rztjhg9hgu4gzp7knzpy7yn5gyyuhzg4k97y6"
+        "plqccqy998s64caua9pn97pw8llsqhnfv24ul05esvmvdcw5dgglkzy328u73d6cl5u5yz3z3knpgeavp30fr8uxhyvv7st");
+    {
+        test::HeadlessFrame frame;
+        app_.copyToClipboardWithAutoClear(key);
+    }
+    { test::HeadlessFrame frame(46.0f); }
+    app_.update();
+    EXPECT_STREQ(ImGui::GetClipboardText(), "");
+    const std::vector<std::string> found = needle.findInOwnMemory();
+    EXPECT_TRUE(found.empty()) << found.size() << " copies, the first at " << found.front();
 }
 
 TEST_F(PaymentUriTest, CopyingNothingArmsNothing) {

@@ -181,5 +181,31 @@ TEST(FileNotices, DeletingPlainCopiesTouchesOnlyTheWalletsOwnCopies) {
     EXPECT_EQ(deletePlainCopies({paths[0]}, "").refused, std::vector<std::string>{paths[0]});
 }
 
+// A copy whose data another name shares (a hard link from a backup snapshot) loses only its name
+// in the wallet folder; the file outside keeps every byte.
+TEST(FileNotices, AHardLinkedCopyLosesOnlyItsNameAndTheOtherKeepsItsBytes) {
+    namespace fs = std::filesystem;
+    const fs::path root = test::makeTempDir("plain-copies-linked");
+    const fs::path lite = root / "hollinzentaralite";
+    const fs::path snapshot = root / "snapshots" / "daily.0" / "hollinzentaralite-wallet.dat";
+    fs::create_directories(lite);
+    fs::create_directories(snapshot.parent_path());
+    const std::string seed = "seed in the clear";
+    std::ofstream(snapshot) << seed;
+    const fs::path linked = lite / "hollinzentaralite-wallet.dat.replaced-1";
+    const fs::path own = lite / "hollinzentaralite-wallet.dat.corrupt-2";
+    fs::create_hard_link(snapshot, linked);
+    std::ofstream(own) << seed;
+
+    const PlainCopyDeletion done = deletePlainCopies({linked.string(), own.string()}, lite.string() + "/");
+    EXPECT_EQ(done.nameOnly, std::vector<std::string>{linked.string()});
+    EXPECT_EQ(done.deleted, std::vector<std::string>{own.string()});
+    EXPECT_TRUE(done.refused.empty());
+    EXPECT_FALSE(fs::exists(linked));
+    EXPECT_FALSE(fs::exists(own));
+    std::ifstream in(snapshot);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), seed);
+}
+
 }  // namespace
 }  // namespace zentara

@@ -1,12 +1,14 @@
 // The notice about a kept file, drawn: it stays over the window until the user closes it, shows
 // where the copy is, and the next waiting notice follows. A notice that offers something does it
 // only from its button; Escape closes any of them, and their buttons fit in the longest languages.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "data/settings.h"
 #include "i18n/i18n.h"
 #include "support/test_env.h"
+#include "ui/widgets/notifications.h"
 #include "util/paths.h"
 #include "window_driver.h"
 
@@ -76,6 +78,40 @@ TEST_F(FileNoticesWindowTest, PlainCopiesGoOnlyByTheirButtonAndEscapeKeepsThem) 
     EXPECT_FALSE(fs::exists(first));
     EXPECT_TRUE(fs::exists(second));
     EXPECT_TRUE(toastShown(tr("plain_copies_deleted")));
+}
+
+// A copy that is a hard link of a file elsewhere (a backup snapshot) is not overwritten: its name
+// goes from the wallet folder, the file elsewhere keeps every byte, and the user is told so.
+TEST_F(FileNoticesWindowTest, AHardLinkedCopyIsOnlyUnlinkedAndTheUserIsTold) {
+    namespace fs = std::filesystem;
+    const fs::path folder = util::getLiteWalletDir();
+    fs::create_directories(folder);
+    const fs::path snapshot = test::makeTempDir("snapshot") / "hollinzentaralite-wallet.dat";
+    std::ofstream(snapshot) << "a seed in the clear";
+    const std::string linked = (folder / "hollinzentaralite-wallet.dat.replaced-1766050200").string();
+    fs::create_hard_link(snapshot, linked);
+
+    const auto& history = ui::Notifications::instance().history;
+    const auto countOf = [&](const std::string& text) {
+        return std::count_if(history.begin(), history.end(), [&](const auto& entry) { return entry.message == text; });
+    };
+    const auto deletedBefore = countOf(tr("plain_copies_deleted"));
+    app_->postFileNotice(plainCopiesNotice({linked}));
+    const std::string remove = tr("plain_copies_delete");
+    const std::string told = tr("plain_copies_linked_title");
+    watch({remove, told, tr("close")});
+    ASSERT_TRUE(stepUntil([&] { return !drawn(remove).empty(); }, 20));
+    click(drawn(remove).front().centre());
+    // What became of the copy stays over the window, with the name it had, until it is closed.
+    ASSERT_TRUE(stepUntil([&] { return !drawn(told).empty(); }, 20));
+    EXPECT_FALSE(fs::exists(linked));
+    EXPECT_EQ(test::readFile(snapshot), "a seed in the clear");
+    ASSERT_NE(app_->fileNotices().current(), nullptr);
+    EXPECT_EQ(app_->fileNotices().current()->paths, std::vector<std::string>{linked});
+    EXPECT_EQ(countOf(tr("plain_copies_deleted")), deletedBefore) << "no word of an overwrite";
+    shoot("file_notices", "plain_copy_hard_linked");
+    click(drawn(tr("close")).front().centre());
+    ASSERT_TRUE(stepUntil([&] { return app_->fileNotices().empty(); }, 20));
 }
 
 TEST_F(FileNoticesWindowTest, TheRescanOfferShowsTheRefusalAndClosesOnEscape) {

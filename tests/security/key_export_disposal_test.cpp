@@ -27,6 +27,27 @@ TEST(KeyExportDisposalTest, SecureDeleteRemovesFilesAndSparesLinkTargets) {
     security::secureDeleteFile((dir / "link").string());
     EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "link")));
     EXPECT_EQ(test::readFile(dir / "target"), "precious");
+
+    // A hard link's data has another name: this one goes, the data stays as it was.
+    test::writeFile(dir / "backup" / "snapshot", "keys of the backup");
+    fs::create_hard_link(dir / "backup" / "snapshot", dir / "linked");
+    security::secureDeleteFile((dir / "linked").string());
+    EXPECT_FALSE(fs::exists(dir / "linked"));
+    EXPECT_EQ(test::readFile(dir / "backup" / "snapshot"), "keys of the backup");
+}
+
+TEST(KeyExportDisposalTest, DisposalTellsWhatBecameOfThePath) {
+    const fs::path dir = test::makeTempDir("disposal");
+    test::writeFile(dir / "own", "keys");
+    EXPECT_EQ(security::disposeFile((dir / "own").string()), security::Disposal::Removed);
+    test::writeFile(dir / "backup" / "snapshot", "keys");
+    fs::create_hard_link(dir / "backup" / "snapshot", dir / "linked");
+    EXPECT_EQ(security::disposeFile((dir / "linked").string()), security::Disposal::NameOnly);
+    EXPECT_EQ(test::readFile(dir / "backup" / "snapshot"), "keys");
+    test::writeFile(dir / "full" / "inside", "x");
+    EXPECT_EQ(security::disposeFile((dir / "full").string()), security::Disposal::Kept);
+    EXPECT_EQ(security::disposeFile((dir / "missing").string()), security::Disposal::Removed);
+    EXPECT_EQ(security::disposeFile(""), security::Disposal::Kept);
 }
 
 TEST(KeyExportDisposalTest, SweepTakesThePrefixOnlyAtTopLevel) {

@@ -13,8 +13,11 @@
 #include "model/wallet_state.h"
 #include "sapling/keys/key_encoding.h"
 #include "sapling/note/memo.h"
+#include "support/memory_scan.h"
 #include "tools/sim/lightd/server.h"
 #include "util/paths.h"
+#include "util/seed_phrase.h"
+#include "wallet/lite_secret_text.h"
 #include "wallet/lite_send_errors.h"
 #include "wallet/lite_wallet_controller.h"
 
@@ -147,6 +150,31 @@ TEST(LiteControllerWithLibrary, NewWalletSyncsReceivesSendsAndShowsAServerOutage
 
 // The send form open with a wallet open has the library decode its proving parameters ahead;
 // they are let go once the form has been out of view for the pause, and when the controller ends.
+// The seed phrase read on the controller's worker reaches the caller alone: once the caller
+// wipes it, no copy of it is left in the process, neither the library's nor the reply's.
+TEST(LiteControllerWithLibrary, AnExportedSeedLeavesNoCopyOnceTheCallerWipesIt) {
+    LightServer server;
+    auto [controller, bridge] = build(server);
+    ASSERT_TRUE(controller->createWalletAsync());
+    WalletState state;
+    ASSERT_TRUE(frameLoopUntil(*controller, state, [&] { return controller->walletOpen(); }))
+        << controller->lastOpenError();
+    test::MemoryNeedle needle;
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(controller->beginSeedExportAsync());
+        LiteSeedExport exported;
+        ASSERT_TRUE(frameLoopUntil(*controller, state, [&] { return controller->pollSeedExport(exported); }));
+        ASSERT_TRUE(exported.ok) << exported.error;
+        ASSERT_EQ(util::countWords(exported.seed), 24);
+        if (round == 0) needle.addPhrase(exported.seed);
+        secureWipeString(exported.seed);
+    }
+    const std::vector<std::string> found = needle.findInOwnMemory();
+    EXPECT_TRUE(found.empty()) << found.size() << " copies, the first at " << found.front();
+    controller.reset();
+    EXPECT_TRUE(released(bridge));
+}
+
 TEST(LiteControllerWithLibrary, TheSendFormHasTheProverDecodedAheadAndLetGoAfterIt) {
     LightServer server;
     auto [controller, bridge] = build(server);

@@ -70,7 +70,9 @@ PrimaryButtonColors::PrimaryButtonColors() {
 PrimaryButtonColors::~PrimaryButtonColors() { ImGui::PopStyleColor(3); }
 
 void WipeString(std::string& text) {
-    if (!text.empty()) sodium_memzero(text.data(), text.size());
+    // What an earlier, longer content left beyond the end is wiped as well.
+    text.resize(text.capacity());
+    sodium_memzero(text.data(), text.size());
     text.clear();
 }
 

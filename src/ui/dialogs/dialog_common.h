@@ -58,7 +58,7 @@ void ErrorLine(const std::string& text);
 void CenteredButtonPair(const char* first, bool firstEnabled, const char* second, bool* firstPressed,
                         bool* secondPressed);
 
-// Zeroes the text's bytes (libsodium) and empties it.
+// Zeroes the text's whole buffer, spare capacity too (libsodium), and empties it.
 void WipeString(std::string& text);
 
 }  // namespace zentara::ui

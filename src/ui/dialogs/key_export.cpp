@@ -1,7 +1,6 @@
 #include "ui/dialogs/key_export.h"
 
 #include <imgui.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cctype>
@@ -18,6 +17,7 @@
 #include "ui/widgets/page_states.h"
 #include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
+#include "util/secret_json.h"
 
 namespace zentara::ui {
 
@@ -62,7 +62,7 @@ void lightExport(DialogHost& host) {
         std::optional<std::string> key = PickLightKey(reply.reply, s.address, viewing());
         if (key) {
             WipeString(s.key);
-            s.key = *key;
+            s.key.swap(*key);
             s.revealed = viewing() && IsShieldedKeyAddress(s.address);
             WipeString(*key);
         } else {
@@ -147,37 +147,50 @@ bool IsShieldedKeyAddress(const std::string& address) { return address.size() > 
 bool IsValidKeyAddress(const std::string& address) { return address.size() >= 26; }
 
 std::optional<std::string> PickLightKey(const std::string& replyJson, const std::string& address, bool viewingKey) {
-    const nlohmann::json root = nlohmann::json::parse(replyJson, nullptr, false);
-    const nlohmann::json* taken = nullptr;
-    auto matches = [&](const nlohmann::json& item) {
-        const auto it = item.find("address");
-        return it != item.end() && it->is_string() && it->get_ref<const std::string&>() == address;
+    // The reply holds keys: read where it lies, and only the one key asked for copied out.
+    const std::optional<util::SecretJson> root = util::SecretJson::read(replyJson);
+    if (!root) return std::nullopt;
+    const util::SecretJson::Node* taken = nullptr;
+    auto matches = [&](const util::SecretJson::Node& item) {
+        const util::SecretJson::Node* member = root->member(item, "address");
+        return member && root->stringEquals(*member, address);
     };
-    if (root.is_array()) {
-        for (const nlohmann::json& item : root) {
-            if (item.is_object() && matches(item)) {
+    const util::SecretJson::Node& top = root->root();
+    if (top.kind == util::SecretJson::Kind::Array) {
+        for (const util::SecretJson::Node& item : top.items) {
+            if (item.kind == util::SecretJson::Kind::Object && matches(item)) {
                 taken = &item;
                 break;
             }
         }
-    } else if (root.is_object() && (!root.contains("address") || matches(root))) {
-        taken = &root;
+    } else if (top.kind == util::SecretJson::Kind::Object && (!root->member(top, "address") || matches(top))) {
+        taken = &top;
     }
     if (!taken) return std::nullopt;
-    const auto member = taken->find(viewingKey ? "viewing_key" : "private_key");
-    if (member == taken->end() || !member->is_string()) return std::nullopt;
-    return member->get<std::string>();
+    const util::SecretJson::Node* member = root->member(*taken, viewingKey ? "viewing_key" : "private_key");
+    if (!member || member->kind != util::SecretJson::Kind::String) return std::nullopt;
+    return root->string(*member);
 }
 
 std::string KeyDisplayText(const std::string& key, bool revealed) {
-    const std::string text = revealed ? key : std::string(key.size(), '*');
-    const std::size_t p = text.find('1');
-    if (p != std::string::npos && p >= 1 &&
-        std::all_of(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(p),
-                    [](char c) { return (c >= 'a' && c <= 'z') || c == '-'; })) {
-        return text.substr(0, p) + " " + InsertGroupSpaces(std::string_view(text).substr(p), 4);
+    // Drawn every frame: the text is built in one buffer sized once, so no copy of the key is
+    // left in memory freed on the way.
+    const auto at = [&](std::size_t i) { return revealed ? key[i] : '*'; };
+    const std::size_t p = revealed ? key.find('1') : std::string::npos;
+    const bool prefixed = p != std::string::npos && p >= 1 &&
+                          std::all_of(key.begin(), key.begin() + static_cast<std::ptrdiff_t>(p),
+                                      [](char c) { return (c >= 'a' && c <= 'z') || c == '-'; });
+    const std::size_t from = prefixed ? p : 0;
+    std::string shown;
+    shown.reserve(key.size() + key.size() / 4 + 2);
+    for (std::size_t i = 0; i < from; ++i) shown.push_back(at(i));
+    if (prefixed) shown.push_back(' ');
+    const std::size_t groups = key.size() - from;
+    for (std::size_t i = from; i < key.size(); ++i) {
+        if (i > from && (i - from) % 4 == 0 && groups > 4) shown.push_back(' ');
+        shown.push_back(at(i));
     }
-    return InsertGroupSpaces(text, 4);
+    return shown;
 }
 
 void KeyExportDialog::show(const std::string& address, KeyKind kind) {

@@ -1,7 +1,9 @@
 #include "ui/dialogs/qr_texture.h"
 
 #include <qrcodegen/QrCode.hpp>
+#include <sodium.h>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <string>
@@ -20,6 +22,24 @@ int schemaCount(const char* name, int fallback) {
     return static_cast<int>(size);
 }
 
+// The segments encodeText would choose. A key is never all digits or all capitals: its bytes go
+// into one buffer of their length, wiped once the segment holds them.
+std::vector<qrcodegen::QrSegment> textSegments(std::string_view text) {
+    const auto capital = [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || std::string_view(" $%*+-./:").find(c) != std::string_view::npos;
+    };
+    const bool digits = std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (digits || std::all_of(text.begin(), text.end(), capital)) {
+        const std::string owned(text);
+        return {digits ? qrcodegen::QrSegment::makeNumeric(owned.c_str())
+                       : qrcodegen::QrSegment::makeAlphanumeric(owned.c_str())};
+    }
+    std::vector<std::uint8_t> bytes(text.begin(), text.end());
+    std::vector<qrcodegen::QrSegment> segments{qrcodegen::QrSegment::makeBytes(bytes)};
+    sodium_memzero(bytes.data(), bytes.size());
+    return segments;
+}
+
 }  // namespace
 
 QrLayout SchemaQrLayout() { return QrLayout{schemaCount("module-scale", 4), schemaCount("border-modules", 2)}; }
@@ -27,8 +47,7 @@ QrLayout SchemaQrLayout() { return QrLayout{schemaCount("module-scale", 4), sche
 std::optional<QrImage> BuildQrImage(std::string_view text, QrLayout layout) {
     if (text.empty()) return std::nullopt;
     try {
-        const std::string owned(text);
-        const qrcodegen::QrCode code = qrcodegen::QrCode::encodeText(owned.c_str(), qrcodegen::QrCode::Ecc::MEDIUM);
+        const qrcodegen::QrCode code = qrcodegen::QrCode::encodeSegments(textSegments(text), qrcodegen::QrCode::Ecc::MEDIUM);
         const int n = code.getSize();
         const int side = layout.scale * (n + 2 * layout.border);
         if (side <= 0) return std::nullopt;

@@ -31,6 +31,9 @@ constexpr double kWrongTileHintSeconds = 1.5;
 
 std::vector<std::string> splitWords(const std::string& phrase) {
     std::vector<std::string> words;
+    // Room for every word at once: a list that grows copies the words it holds into a larger
+    // one and frees the old one, words and all.
+    words.reserve(static_cast<std::size_t>(util::countWords(phrase)));
     std::string word;
     for (const char c : phrase) {
         if (std::isspace(static_cast<unsigned char>(c))) {

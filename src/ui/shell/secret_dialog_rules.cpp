@@ -36,8 +36,17 @@ int parseRescanHeight(const char* text, int chainHeight) {
 }
 
 std::vector<std::string> seedWords(const std::string& phrase) {
-    std::vector<std::string> words;
     constexpr const char* kBlank = " \t\r\n";
+    // Room for every word at once: a list that grows copies the words it holds into a larger
+    // one and frees the old one, words and all.
+    size_t count = 0;
+    for (size_t at = phrase.find_first_not_of(kBlank); at != std::string::npos;) {
+        ++count;
+        const size_t end = phrase.find_first_of(kBlank, at);
+        at = end == std::string::npos ? end : phrase.find_first_not_of(kBlank, end);
+    }
+    std::vector<std::string> words;
+    words.reserve(count);
     size_t at = phrase.find_first_not_of(kBlank);
     while (at != std::string::npos) {
         const size_t end = phrase.find_first_of(kBlank, at);

@@ -3,6 +3,7 @@
 #include "ui/shell/seed_backup_dialog.h"
 
 #include <imgui.h>
+#include <sodium.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -32,11 +33,13 @@ void wrappedIn(const ImVec4& colour, const std::string& text) {
 void seedGrid(const std::string& phrase, float s) {
     std::vector<std::string> words = seedWords(phrase);
     std::vector<std::string> cells;
+    cells.reserve(words.size());  // grown, the list would free a copy of the words it held
     float widest = 0;
     for (size_t i = 0; i < words.size(); ++i) {
         char cell[96];
         std::snprintf(cell, sizeof cell, "%2zu. %s", i + 1, words[i].c_str());
         cells.emplace_back(cell);
+        sodium_memzero(cell, sizeof cell);
         ui::WipeString(words[i]);
         widest = std::max(widest, ImGui::CalcTextSize(cells.back().c_str()).x);
     }

@@ -18,6 +18,7 @@
 #include "lightlib/lightwallet/prover/embedded_files.h"
 #include "sapling/keys/key_encoding.h"
 #include "sapling/note/memo.h"
+#include "support/memory_scan.h"
 
 namespace litelib {
 namespace {
@@ -403,6 +404,46 @@ TEST(Litelib, AWalletWithOnlyItsBackupExistsAndOpensSayingWhereFrom) {
     // Opened again, nothing happened to the files: the plain answer.
     EXPECT_EQ(take(litelib_initialize_existing(false, server.uri().c_str())), "OK");
     stop_monitors(server, home, 3);
+}
+
+// Each string value of the member `name` in a reply, looked at where the library wrote it.
+std::vector<std::string_view> values_of(const char* reply, std::string_view name) {
+    std::vector<std::string_view> values;
+    const std::string_view text(reply);
+    const std::string quoted = "\"" + std::string(name) + "\":";
+    for (auto at = text.find(quoted); at != std::string_view::npos; at = text.find(quoted, at + 1)) {
+        const auto open = text.find('"', at + quoted.size());
+        const auto close = text.find('"', open + 1);
+        if (close > open + 1) values.push_back(text.substr(open + 1, close - open - 1));
+    }
+    return values;
+}
+
+// A seed or a key leaves the library only in its reply: once the caller hands that back, no copy
+// of it is left anywhere in the process.
+TEST(Litelib, SeedsAndKeysLeaveNoCopyOnceTheirRepliesAreFreed) {
+    lightclient::test::TestDataHome home;
+    LightServer server;
+    zentara::test::MemoryNeedle needle;
+    char* created = litelib_initialize_new(false, server.uri().c_str());
+    ASSERT_EQ(values_of(created, "seed").size(), 1u) << "a seed reply";
+    needle.addPhrase(values_of(created, "seed").front());
+    litelib_free_string(created);
+    ASSERT_EQ(execute("new", "zs").rfind("[", 0), 0u);
+    ASSERT_EQ(execute("new", "R").rfind("[", 0), 0u);
+
+    char* seed = litelib_execute("seed", "");
+    EXPECT_EQ(values_of(seed, "seed").size(), 1u);
+    litelib_free_string(seed);
+    char* keys = litelib_execute("export", "");
+    const auto exported = values_of(keys, "private_key");
+    ASSERT_EQ(exported.size(), 4u) << "two shielded and two transparent keys";
+    for (const std::string_view key : exported) needle.addKey(key);
+    litelib_free_string(keys);
+
+    const std::vector<std::string> found = needle.findInOwnMemory();
+    EXPECT_TRUE(found.empty()) << found.size() << " copies, the first at " << found.front();
+    stop_monitors(server, home, 1);
 }
 
 }  // namespace

@@ -28,6 +28,11 @@ TEST(LiteFirstRunFlow, ThePhraseIsSplitAtRunsOfWhiteSpaceAndTheExportIsWiped) {
     EXPECT_EQ(flow.words, (std::vector<std::string>{"able", "baker", "charlie"}));
     EXPECT_EQ(flow.birthday, 1234u);
     EXPECT_EQ(flow.stage, LiteFirstRunFlow::Backup);
+
+    // A list that grew would have freed the words it held before, unwiped.
+    std::string twentyFour = phraseOf(24);
+    ASSERT_TRUE(flow.takePhrase(twentyFour, 0));
+    EXPECT_EQ(flow.words.capacity(), 24u);
 }
 
 TEST(LiteFirstRunFlow, TilesAreTheWordsShuffledAndOnlyTheNextWordAdvances) {

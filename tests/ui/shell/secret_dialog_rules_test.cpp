@@ -35,6 +35,8 @@ TEST(RescanHeight, EmptyNegativeHugeAndAboveTheChain) {
 TEST(SeedWords, AnyRunOfBlanksSeparatesWords) {
     EXPECT_EQ(seedWords("  one  two\t\tthree\r\nfour\n"), (std::vector<std::string>{"one", "two", "three", "four"}));
     EXPECT_TRUE(seedWords(" \n ").empty());
+    // A list that grew would have freed the words it held before, unwiped.
+    EXPECT_EQ(seedWords("a b c d e f g h i j k l m n o p q r s t u v w x").capacity(), 24u);
 }
 
 TEST(SecretBackupFile, ANewFileIsPrivateAndHoldsTheText) {

@@ -1,0 +1,246 @@
+#include "support/memory_scan.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <utility>
+
+namespace zentara::test {
+
+namespace {
+
+constexpr std::size_t kChunk = 1 << 20;
+
+struct Mapping {
+    std::uintptr_t start = 0;
+    std::uintptr_t end = 0;
+    std::string name;
+};
+
+std::vector<Mapping> writableMappings() {
+    std::vector<Mapping> out;
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        std::istringstream fields(line);
+        std::string range, perms, offset, device, inode, name;
+        fields >> range >> perms >> offset >> device >> inode;
+        std::getline(fields >> std::ws, name);
+        // Guard pages and code are not readable and writable; devices are not memory of ours.
+        if (perms.size() < 2 || perms[0] != 'r' || perms[1] != 'w') continue;
+        if (name.rfind("/dev/", 0) == 0 || name == "[vvar]" || name == "[vsyscall]") continue;
+        const std::size_t dash = range.find('-');
+        Mapping m;
+        m.start = std::stoull(range.substr(0, dash), nullptr, 16);
+        m.end = std::stoull(range.substr(dash + 1), nullptr, 16);
+        // A sanitizer's shadow memory is reserved by the terabyte and holds no text of ours.
+        if (m.end - m.start > (std::uintptr_t{1} << 36)) continue;
+        m.name = name.empty() ? "anonymous" : name;
+        out.push_back(std::move(m));
+    }
+    return out;
+}
+
+// Reads what it can of [address, address + length) into `into`: a page that went away meanwhile
+// ends the read instead of the process.
+std::size_t readOwn(std::uintptr_t address, std::size_t length, char* into) {
+    iovec local{into, length};
+    iovec remote{reinterpret_cast<void*>(address), length};
+    const ssize_t n = ::process_vm_readv(::getpid(), &local, 1, &remote, 1, 0);
+    if (n >= 0 || (errno != ENOSYS && errno != EPERM)) return n > 0 ? static_cast<std::size_t>(n) : 0;
+    // Where the call is filtered out, the process's memory file reads the same.
+    const int fd = ::open("/proc/self/mem", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    const ssize_t r = ::pread(fd, into, length, static_cast<off_t>(address));
+    ::close(fd);
+    return r > 0 ? static_cast<std::size_t>(r) : 0;
+}
+
+// Whatever went last through the vector registers (the secret, when the test has just read it)
+// stays there, and the first lazily bound call of the search saves them onto the stack, where
+// the search would find it: they are cleared before it starts. No compiler-made code uses the
+// upper sixteen of them, so only the lower need naming as clobbered.
+[[gnu::noinline]] void clearVectorRegisters() {
+#if defined(__x86_64__)
+    if (__builtin_cpu_supports("avx512f")) {
+        asm volatile(
+            "vpxord %%zmm16, %%zmm16, %%zmm16\n vpxord %%zmm17, %%zmm17, %%zmm17\n"
+            "vpxord %%zmm18, %%zmm18, %%zmm18\n vpxord %%zmm19, %%zmm19, %%zmm19\n"
+            "vpxord %%zmm20, %%zmm20, %%zmm20\n vpxord %%zmm21, %%zmm21, %%zmm21\n"
+            "vpxord %%zmm22, %%zmm22, %%zmm22\n vpxord %%zmm23, %%zmm23, %%zmm23\n"
+            "vpxord %%zmm24, %%zmm24, %%zmm24\n vpxord %%zmm25, %%zmm25, %%zmm25\n"
+            "vpxord %%zmm26, %%zmm26, %%zmm26\n vpxord %%zmm27, %%zmm27, %%zmm27\n"
+            "vpxord %%zmm28, %%zmm28, %%zmm28\n vpxord %%zmm29, %%zmm29, %%zmm29\n"
+            "vpxord %%zmm30, %%zmm30, %%zmm30\n vpxord %%zmm31, %%zmm31, %%zmm31\n"
+            "vpxord %%zmm0, %%zmm0, %%zmm0\n vpxord %%zmm1, %%zmm1, %%zmm1\n"
+            "vpxord %%zmm2, %%zmm2, %%zmm2\n vpxord %%zmm3, %%zmm3, %%zmm3\n"
+            "vpxord %%zmm4, %%zmm4, %%zmm4\n vpxord %%zmm5, %%zmm5, %%zmm5\n"
+            "vpxord %%zmm6, %%zmm6, %%zmm6\n vpxord %%zmm7, %%zmm7, %%zmm7\n"
+            "vpxord %%zmm8, %%zmm8, %%zmm8\n vpxord %%zmm9, %%zmm9, %%zmm9\n"
+            "vpxord %%zmm10, %%zmm10, %%zmm10\n vpxord %%zmm11, %%zmm11, %%zmm11\n"
+            "vpxord %%zmm12, %%zmm12, %%zmm12\n vpxord %%zmm13, %%zmm13, %%zmm13\n"
+            "vpxord %%zmm14, %%zmm14, %%zmm14\n vpxord %%zmm15, %%zmm15, %%zmm15\n" ::
+                : "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8", "xmm9", "xmm10", "xmm11",
+                  "xmm12", "xmm13", "xmm14", "xmm15");
+    } else if (__builtin_cpu_supports("avx")) {
+        asm volatile("vzeroall" ::: "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8", "xmm9",
+                     "xmm10", "xmm11", "xmm12", "xmm13", "xmm14", "xmm15");
+    } else {
+        asm volatile(
+            "pxor %%xmm0, %%xmm0\n pxor %%xmm1, %%xmm1\n pxor %%xmm2, %%xmm2\n pxor %%xmm3, %%xmm3\n"
+            "pxor %%xmm4, %%xmm4\n pxor %%xmm5, %%xmm5\n pxor %%xmm6, %%xmm6\n pxor %%xmm7, %%xmm7\n"
+            "pxor %%xmm8, %%xmm8\n pxor %%xmm9, %%xmm9\n pxor %%xmm10, %%xmm10\n pxor %%xmm11, %%xmm11\n"
+            "pxor %%xmm12, %%xmm12\n pxor %%xmm13, %%xmm13\n pxor %%xmm14, %%xmm14\n pxor %%xmm15, %%xmm15\n" ::
+                : "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8", "xmm9", "xmm10", "xmm11",
+                  "xmm12", "xmm13", "xmm14", "xmm15");
+    }
+#endif
+}
+
+char* mapPages(std::size_t length) {
+    void* p = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::runtime_error("mmap failed");
+    return static_cast<char*>(p);
+}
+
+}  // namespace
+
+MemoryNeedle::MemoryNeedle(std::size_t capacity) : buffer_(mapPages(capacity)), capacity_(capacity) {}
+
+MemoryNeedle::~MemoryNeedle() {
+    std::memset(buffer_, 0, capacity_);
+    ::munmap(buffer_, capacity_);
+}
+
+std::string_view MemoryNeedle::place(std::string_view text) {
+    if (used_ + text.size() > capacity_) throw std::length_error("needle capacity");
+    // Byte by byte: a copy through the vector registers would leave the text there, for the next
+    // lazily bound call to save onto the stack.
+    volatile char* to = buffer_ + used_;
+    for (std::size_t i = 0; i < text.size(); ++i) to[i] = text[i];
+    std::string_view placed(buffer_ + used_, text.size());
+    used_ += text.size();
+    return placed;
+}
+
+void MemoryNeedle::addWindows(std::string_view text, std::size_t from, std::size_t to, std::size_t window,
+                              std::size_t step) {
+    const std::string_view placed = place(text);
+    to = std::min(to, placed.size());
+    for (std::size_t at = from; at + window <= to; at += step) windows_.push_back(placed.substr(at, window));
+}
+
+void MemoryNeedle::addGroupedWindows(std::string_view text, std::size_t groupFrom, std::size_t from, std::size_t to,
+                                     std::size_t window, std::size_t step) {
+    const std::size_t start = used_;
+    place(text.substr(0, groupFrom));
+    place(" ");
+    for (std::size_t i = groupFrom; i < text.size(); i += 4) {
+        if (i > groupFrom) place(" ");
+        place(text.substr(i, std::min<std::size_t>(4, text.size() - i)));
+    }
+    const std::string_view grouped(buffer_ + start, used_ - start);
+    // Where a character of `text` stands in the grouped text.
+    const auto shown = [&](std::size_t i) {
+        return i < groupFrom ? i : groupFrom + 1 + (i - groupFrom) + (i - groupFrom) / 4;
+    };
+    const std::size_t last = std::min(shown(std::min(to, text.size())), grouped.size());
+    for (std::size_t at = shown(from); at + window <= last; at += step) windows_.push_back(grouped.substr(at, window));
+}
+
+void MemoryNeedle::addKey(std::string_view key) {
+    std::size_t from = 0;
+    std::size_t to = key.size();
+    std::size_t group = 0;
+    if (key.rfind("secret-extended-key", 0) == 0) {
+        group = key.find('1');
+        from = group + 1 + 66;  // after depth, parent tag, child index and chain code (41 bytes)
+        to = group + 1 + 168;   // before the outgoing viewing key (at byte 105)
+    }
+    addWindows(key, from, to, 16, 8);
+    addGroupedWindows(key, group, from, to, 19, 10);
+}
+
+const char* MemoryNeedle::hold(std::string_view text) {
+    const std::string_view placed = place(text);
+    place(std::string_view("\0", 1));
+    addWindows(placed, 0, placed.size(), 16, 8);
+    return placed.data();
+}
+
+void MemoryNeedle::addPhrase(std::string_view phrase) { addWindows(phrase, 0, phrase.size(), 24, 12); }
+
+std::vector<std::string> MemoryNeedle::findInOwnMemory() const {
+    clearVectorRegisters();
+    std::size_t longest = 0;
+    for (const auto& w : windows_) longest = std::max(longest, w.size());
+    if (longest == 0) return {};
+    const std::size_t scratchSize = kChunk + longest;
+    char* scratch = mapPages(scratchSize);
+    // The kernel may merge the needle's and the scratch's mappings with their neighbours: only
+    // their own pages are left out.
+    const std::pair<std::uintptr_t, std::uintptr_t> skipped[] = {
+        {reinterpret_cast<std::uintptr_t>(buffer_), reinterpret_cast<std::uintptr_t>(buffer_) + capacity_},
+        {reinterpret_cast<std::uintptr_t>(scratch), reinterpret_cast<std::uintptr_t>(scratch) + scratchSize},
+    };
+    std::vector<Mapping> ranges;
+    for (const Mapping& m : writableMappings()) {
+        std::vector<Mapping> pieces{m};
+        for (const auto& [low, high] : skipped) {
+            std::vector<Mapping> kept;
+            for (const Mapping& piece : pieces) {
+                if (high <= piece.start || low >= piece.end) {
+                    kept.push_back(piece);
+                    continue;
+                }
+                if (piece.start < low) kept.push_back({piece.start, low, piece.name});
+                if (high < piece.end) kept.push_back({high, piece.end, piece.name});
+            }
+            pieces = std::move(kept);
+        }
+        ranges.insert(ranges.end(), pieces.begin(), pieces.end());
+    }
+    std::set<std::pair<std::uintptr_t, std::size_t>> hits;
+    std::vector<std::string> lines;
+    for (const Mapping& m : ranges) {
+        for (std::uintptr_t pos = m.start; pos < m.end;) {
+            const std::size_t want = std::min<std::uintptr_t>(scratchSize, m.end - pos);
+            const std::size_t got = readOwn(pos, want, scratch);
+            if (got == 0) break;
+            for (std::size_t w = 0; w < windows_.size(); ++w) {
+                const std::string_view needle = windows_[w];
+                const char* from = scratch;
+                const char* end = scratch + got;
+                while (const void* found = ::memmem(from, static_cast<std::size_t>(end - from), needle.data(), needle.size())) {
+                    const char* at = static_cast<const char*>(found);
+                    const std::uintptr_t address = pos + static_cast<std::uintptr_t>(at - scratch);
+                    if (hits.emplace(address, w).second) {
+                        char text[160];
+                        std::snprintf(text, sizeof text, "%s+0x%zx (window %zu)", m.name.c_str(),
+                                      static_cast<std::size_t>(address - m.start), w);
+                        lines.emplace_back(text);
+                    }
+                    from = at + 1;
+                }
+            }
+            if (got < want || pos + got >= m.end) break;
+            pos += got - (longest - 1);
+        }
+    }
+    std::memset(scratch, 0, scratchSize);
+    ::munmap(scratch, scratchSize);
+    return lines;
+}
+
+}  // namespace zentara::test
