@@ -92,6 +92,30 @@ std::variant<fs::path, std::string> keep_aside(const fs::path& path, const std::
     return moved;
 }
 
+// Whether the first bytes of the file show its seed in the clear (an empty file shows nothing).
+bool shows_seed_plain(const fs::path& path) {
+    lightwallet::Bytes head(65536);
+    std::ifstream in(path, std::ios::binary);
+    in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    const bool plain = !head.empty() && !lightwallet::LightWallet::file_seed_sealed(head).value_or(false);
+    wipe(head);
+    return plain;
+}
+
+// A backup left plain beside an encrypted wallet (its sealed rewrite failed) is the next save's
+// to replace: offered for deletion under its own name, the deletion would take the sealed backup
+// that save puts there. It gets a name of its own, offered with the other plain copies, and the
+// sealed backup is written at once from the wallet file, which opened whole.
+std::optional<std::string> seal_plain_backup(const LightClientConfig& config) {
+    const auto b = wallet_companion(config, "dat.bak");
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(b, ec)) || ec || !shows_seed_plain(b)) return std::nullopt;
+    auto kept = keep_aside(b, "plain-");
+    if (auto* error = std::get_if<std::string>(&kept)) return *error;
+    return replace_with_copy(wallet_path(config), b, wallet_companion(config, "dat.bak.tmp"));
+}
+
 // A copy of `path` kept aside as `<its name>.corrupt-<unix seconds>`, unless one with the same
 // bytes is kept already: a file that keeps failing to open is kept once, however often it is
 // tried. The file itself stays as it is. The kept copy's name, or the error text.
@@ -294,6 +318,7 @@ LightClient::Created LightClient::open_read(const LightClientConfig& config,
         if (auto error = discard_leftover(path)) log_warn("Couldn't remove " + path.string() + ": " + *error);
     }
     if (client->disk_encrypted_) {
+        if (auto error = seal_plain_backup(config)) log_warn("Couldn't seal the wallet's backup: " + *error);
         client->file_events_.plain_copies = client->plain_copies(false);
         for (const auto& path : client->file_events_.plain_copies) {
             log_warn("An encrypted wallet's copy may hold its seed in the clear: " + path.string());
@@ -320,14 +345,8 @@ std::vector<std::filesystem::path> LightClient::plain_copies(bool after_next_sav
         if (std::find(left_out.begin(), left_out.end(), path) != left_out.end()) continue;
         std::error_code kind;
         if (!fs::is_regular_file(fs::symlink_status(path, kind)) || kind) continue;
-        lightwallet::Bytes head(65536);
-        std::ifstream in(path, std::ios::binary);
-        in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
-        head.resize(static_cast<std::size_t>(in.gcount()));
         // An empty file holds nothing; one that does not show its seed sealed may hold it plain.
-        const bool plain = !head.empty() && !lightwallet::LightWallet::file_seed_sealed(head).value_or(false);
-        wipe(head);
-        if (plain) found.push_back(path);
+        if (shows_seed_plain(path)) found.push_back(path);
     }
     std::sort(found.begin(), found.end());
     return found;

@@ -357,6 +357,43 @@ TEST_F(LightClientFiles, AnEncryptedWalletNamesTheCopiesThatMayHoldItsSeedInTheC
     EXPECT_TRUE(std::get<std::shared_ptr<LightClient>>(again)->file_events().empty());
 }
 
+// A backup still plain beside an encrypted wallet (its sealed rewrite failed) is replaced by the
+// next save. Offered for deletion under its own name, the deletion would take the sound sealed
+// backup that save put there: it is offered under a name of its own, and the sealed backup is
+// written when the wallet opens.
+TEST_F(LightClientFiles, APlainBackupBesideAnEncryptedWalletIsOfferedUnderANameNoSaveReplaces) {
+    auto client = test::restore(config);
+    ASSERT_TRUE(client);
+    ASSERT_FALSE(client->save());
+    ASSERT_FALSE(client->save());
+    const auto plain = bytes_of(b);
+    {
+        auto wallet = client->wallet().write();
+        ASSERT_FALSE(wallet->encrypt("pass word"));
+    }
+    ASSERT_FALSE(client->save());
+    ASSERT_FALSE(write_file_synced(b, plain));
+
+    auto reopened = LightClient::read_from_disk(config);
+    ASSERT_TRUE(std::holds_alternative<std::shared_ptr<LightClient>>(reopened)) << std::get<std::string>(reopened);
+    const auto opened = std::get<std::shared_ptr<LightClient>>(reopened);
+    const auto& copies = opened->file_events().plain_copies;
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].filename().string().rfind("hollinzentaralite-wallet.dat.bak.plain-", 0), 0u) << copies[0];
+    EXPECT_EQ(bytes_of(copies[0]), plain);
+    EXPECT_EQ(bytes_of(b), bytes_of(w)) << "the sealed backup is written at once";
+
+    // The saves that follow leave the copy offered as it was, and deleting it leaves a backup.
+    ASSERT_FALSE(opened->save());
+    EXPECT_EQ(bytes_of(copies[0]), plain);
+    const auto offered = copies[0];
+    fs::remove(offered);
+    auto again = LightClient::read_from_disk(config);
+    ASSERT_TRUE(std::holds_alternative<std::shared_ptr<LightClient>>(again)) << std::get<std::string>(again);
+    EXPECT_TRUE(std::get<std::shared_ptr<LightClient>>(again)->file_events().empty());
+    EXPECT_TRUE(fs::exists(b));
+}
+
 // A save cut short by a kill leaves its temporary file (the wallet's or the backup's) behind.
 // Once the wallet has opened whole it is overwritten and removed, so it is never named among the
 // copies the user is asked about; a name it shares with another file keeps its bytes.
