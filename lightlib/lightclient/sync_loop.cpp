@@ -255,7 +255,7 @@ std::optional<std::string> LightClient::fetch_transactions(grpcconnector::Worker
     return std::nullopt;
 }
 
-std::variant<Json, std::string> LightClient::rescan() {
+std::variant<Json, std::string> LightClient::rescan(std::optional<std::uint64_t> from) {
     if (!connected_.load()) {
         // Clearing the blocks of a wallet whose server does not answer would leave it showing
         // nothing until the server is back.
@@ -266,7 +266,11 @@ std::variant<Json, std::string> LightClient::rescan() {
     }
     if (is_locked()) log_warn("Wallet is locked, new HD addresses won't be added!");
     log_info("Rescan starting");
-    clear_state();
+    if (from) {
+        clear_state_to(*from);
+    } else {
+        clear_state();
+    }
     auto result = sync(true);
     if (auto error = save()) return *error;
     log_info("Rescan finished");
