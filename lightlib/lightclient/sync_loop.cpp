@@ -293,6 +293,9 @@ void LightClient::clear_state() {
 }
 
 void LightClient::clear_state_to(std::uint64_t height) {
+    // No sync may come between: one that found the wallet without blocks would scan from the
+    // activation height, and the starting block would then not be taken.
+    std::lock_guard sync(sync_lock_);
     {
         auto wallet = wallet_->read();
         wallet.mut().clear_blocks();

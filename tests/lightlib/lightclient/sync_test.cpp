@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <future>
+#include <thread>
 
 #include "client_support.h"
 #include "../grpcconnector/sim_requests.h"
@@ -231,6 +233,37 @@ TEST(LightClientRescanFrom, TheActivationHeightTakesNoTreeStateFromTheServer) {
     ASSERT_TRUE(std::holds_alternative<std::shared_ptr<LightClient>>(reopened));
     client = std::get<std::shared_ptr<LightClient>>(reopened);
     EXPECT_EQ(tip_root(), chain_root);
+}
+
+// A clear (a rescan's first step) holds off syncs until the wallet has its starting block again:
+// a sync that came between the dropped blocks and the tree state at the birthday would scan from
+// the activation height, and the rescan from the birthday would become the longest scan there is.
+TEST(LightClientRescanFrom, NoSyncComesBetweenAClearAndItsStartingBlock) {
+    test::TestDataHome home;
+    LightServer server;
+    auto client = test::restore(test::connect(server), 110);
+    ASSERT_TRUE(client);
+    ASSERT_TRUE(std::holds_alternative<Json>(client->sync(false)));
+    server.set_stall("GetTreeState", 0, std::chrono::milliseconds(3'600'000));
+    grpcconnector::test::LogCapture log;
+    const std::size_t asked = server.request_count("GetTreeState");
+    auto clearing = std::async(std::launch::async, [&] { client->clear_state_to(110); });
+    for (int i = 0; i < 3000 && server.request_count("GetTreeState") == asked; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_GT(server.request_count("GetTreeState"), asked) << "the clear asks for the tree state";
+    auto syncing = std::async(std::launch::async, [&] { return client->sync(false); });
+    // A sync that does not wait for the clear has ended by now.
+    log.wait_for("Synced to 120", std::chrono::seconds(2));
+    server.clear_faults();
+    clearing.get();
+    ASSERT_TRUE(std::holds_alternative<Json>(syncing.get()));
+    auto wallet = client->wallet().read();
+    const auto blocks = wallet->blocks().read();
+    ASSERT_FALSE(blocks->empty());
+    EXPECT_EQ(blocks->front().height, 110) << "the wallet starts at its birthday again";
+    EXPECT_EQ(blocks->back().height, 120);
+    EXPECT_EQ(lightwallet::txid_text(blocks->back().tree.root().bytes), lightwallet::txid_text(server.tree_root(120)));
 }
 
 // 60,000 blocks: the batches of 25,000 show in the requested ranges.
