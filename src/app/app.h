@@ -529,6 +529,9 @@ public:
     // The light wallet as the refused-send notices remember it: a hash of its first shielded
     // address, which no new address changes; empty without one.
     std::string chainViewWalletKey() const;
+    // A light-wallet rescan; what the send page said of a refused send goes with it. False while
+    // a sync runs or no light wallet is open.
+    bool startLiteRescan(wallet::LiteWalletController::RescanFrom from);
     bool ensureTransactionHistoryKey(const std::string& identity);
     void loadTransactionHistory();
     void saveTransactionHistory();

@@ -37,6 +37,13 @@ std::string App::chainViewWalletKey() const {
     return TransactionHistoryCache::walletHash("chain-view\n" + state_.shieldedAddresses.front().address);
 }
 
+bool App::startLiteRescan(wallet::LiteWalletController::RescanFrom from) {
+    if (!lite_wallet_ || !lite_wallet_->startRescan(from)) return false;
+    // A refusal the send page shows spoke of the chain as the wallet saw it before the rescan.
+    ui::ForgetSendRefusal(ui::SharedSendForm());
+    return true;
+}
+
 void App::takeFileNoticeAction() {
     const FileNotice* notice = file_notices_.current();
     if (!notice) return;
@@ -60,13 +67,11 @@ void App::takeFileNoticeAction() {
         case FileNotice::Action::RescanFromActivation: {
             using From = wallet::LiteWalletController::RescanFrom;
             const bool activation = notice->action == FileNotice::Action::RescanFromActivation;
-            if (!lite_wallet_ || !lite_wallet_->startRescan(activation ? From::Activation : From::Birthday)) {
+            if (!startLiteRescan(activation ? From::Activation : From::Birthday)) {
                 // A sync is running: the offer stays for when it has ended.
                 ui::Notifications::instance().warning(tr("chain_view_rescan_busy"));
                 return;
             }
-            // The send page's refusal spoke of the chain as the wallet saw it before the rescan.
-            ui::ForgetSendRefusal(ui::SharedSendForm());
             if (activation) {
                 DEBUG_LOG("[App] Scan from the Sapling activation height started from the notice\n");
                 ui::Notifications::instance().info(tr("chain_view_full_started"));
