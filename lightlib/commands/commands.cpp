@@ -1,4 +1,5 @@
 #include <charconv>
+#include <optional>
 #include <string_view>
 
 #include "lightlib/commands/command.h"
@@ -118,8 +119,14 @@ std::string EncryptionStatusCommand::exec(const Args&, LightClient& client) cons
     return pretty(client.encryption_status_json());
 }
 
-std::string RescanCommand::exec(const Args&, LightClient& client) const {
-    auto result = client.rescan();
+std::string RescanCommand::exec(const Args& args, LightClient& client) const {
+    std::optional<std::uint64_t> from;
+    if (!args.empty()) {
+        auto height = parse_u64(args[0]);
+        if (std::holds_alternative<std::string>(height)) return "Error: invalid height '" + args[0] + "'";
+        from = std::get<std::uint64_t>(height);
+    }
+    auto result = client.rescan(from);
     if (auto* error = std::get_if<std::string>(&result)) return *error;
     return pretty(std::get<Json>(result));
 }

@@ -25,10 +25,12 @@ const std::pair<std::string_view, HelpText> kTexts[] = {
      {"Rescan the wallet, downloading and scanning all blocks and transactions",
       "Rescan the wallet, rescanning all blocks for new transactions\n"
       "Usage:\n"
-      "rescan\n"
+      "rescan [height]\n"
       "\n"
       "This command will download all blocks since the intial block again from the light client server\n"
-      "and attempt to scan each block for transactions belonging to the wallet."}},
+      "and attempt to scan each block for transactions belonging to the wallet.\n"
+      "With a height the scan starts there instead. At or below the Sapling activation height (0 will do)\n"
+      "it takes no tree state from the server and builds the note commitment tree from the blocks themselves."}},
     {"clear",
      {"Clear the wallet state, rolling back the wallet to an empty state.",
       "Clear the wallet state, rolling back the wallet to an empty state.\n"

@@ -188,7 +188,10 @@ public:
 
     // --- syncing (sync_loop.cpp) ---
     std::variant<Json, std::string> sync(bool show_progress);
-    std::variant<Json, std::string> rescan();
+    // From the birthday, as a clear does; with `from`, from that height instead (at or below the
+    // Sapling activation height no tree state is taken from the server: the tree is built from
+    // the blocks).
+    std::variant<Json, std::string> rescan(std::optional<std::uint64_t> from = std::nullopt);
     void clear_state();
     void clear_state_to(std::uint64_t height);
     WalletStatus status() const;

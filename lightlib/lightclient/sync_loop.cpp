@@ -255,7 +255,7 @@ std::optional<std::string> LightClient::fetch_transactions(grpcconnector::Worker
     return std::nullopt;
 }
 
-std::variant<Json, std::string> LightClient::rescan() {
+std::variant<Json, std::string> LightClient::rescan(std::optional<std::uint64_t> from) {
     if (!connected_.load()) {
         // Clearing the blocks of a wallet whose server does not answer would leave it showing
         // nothing until the server is back.
@@ -266,7 +266,11 @@ std::variant<Json, std::string> LightClient::rescan() {
     }
     if (is_locked()) log_warn("Wallet is locked, new HD addresses won't be added!");
     log_info("Rescan starting");
-    clear_state();
+    if (from) {
+        clear_state_to(*from);
+    } else {
+        clear_state();
+    }
     auto result = sync(true);
     if (auto error = save()) return *error;
     log_info("Rescan finished");
@@ -289,6 +293,9 @@ void LightClient::clear_state() {
 }
 
 void LightClient::clear_state_to(std::uint64_t height) {
+    // No sync may come between: one that found the wallet without blocks would scan from the
+    // activation height, and the starting block would then not be taken.
+    std::lock_guard sync(sync_lock_);
     {
         auto wallet = wallet_->read();
         wallet.mut().clear_blocks();

@@ -70,7 +70,8 @@ std::string fieldOfKey(const std::string& key) {
     return {};
 }
 
-// C0 controls (line feed and tab included), DEL, and the C1 controls U+0080..U+009F: none of
+// C0 controls (line feed and tab included), DEL, the C1 controls U+0080..U+009F, and the line
+// and paragraph separators U+2028 and U+2029, which break a line as a line feed does: none of
 // them belongs in a text a link puts before the user, who could not see what they do.
 bool hasControlCharacters(std::string_view text) {
     for (size_t i = 0; i < text.size(); ++i) {
@@ -79,6 +80,10 @@ bool hasControlCharacters(std::string_view text) {
         if (byte == 0xC2 && i + 1 < text.size()) {
             const auto next = static_cast<unsigned char>(text[i + 1]);
             if (next >= 0x80 && next <= 0x9F) return true;
+        }
+        if (byte == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80) {
+            const auto last = static_cast<unsigned char>(text[i + 2]);
+            if (last == 0xA8 || last == 0xA9) return true;
         }
     }
     return false;
@@ -152,9 +157,10 @@ bool isInvisibleFormatCharacter(char32_t code) {
         char32_t last;
     };
     static constexpr Range kInvisible[] = {
-        {0x00AD, 0x00AD}, {0x061C, 0x061C}, {0x180E, 0x180E},   {0x200B, 0x200F},   {0x202A, 0x202E},
-        {0x2060, 0x2064}, {0x2066, 0x206F}, {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x13430, 0x1343F},
-        {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001}, {0xE0020, 0xE007F},
+        {0x00AD, 0x00AD}, {0x034F, 0x034F}, {0x061C, 0x061C},   {0x115F, 0x1160},   {0x180E, 0x180E},
+        {0x200B, 0x200F}, {0x202A, 0x202E}, {0x2060, 0x2064},   {0x2066, 0x206F},   {0x3164, 0x3164},
+        {0xFEFF, 0xFEFF}, {0xFFA0, 0xFFA0}, {0xFFF9, 0xFFFB},   {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3},
+        {0x1D173, 0x1D17A}, {0xE0001, 0xE0001}, {0xE0020, 0xE007F},
     };
     return std::any_of(std::begin(kInvisible), std::end(kInvisible),
                        [code](const Range& range) { return code >= range.first && code <= range.last; });

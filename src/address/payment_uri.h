@@ -48,7 +48,9 @@ inline constexpr std::size_t kMaxPaymentMemoBytes = 511;
 // and the layout controls of hieroglyphs, shorthand and music (U+13430..U+1343F,
 // U+1BCA0..U+1BCA3, U+1D173..U+1D17A). The prepended concatenation marks (U+0600..U+0605,
 // U+06DD, U+070F, U+0890, U+0891, U+08E2, U+110BD, U+110CD) are format characters too, but they
-// are drawn, so they are not among these.
+// are drawn, so they are not among these. Among them too are characters of other categories that
+// draw nothing, so a text holding them looks like one without: the Hangul fillers (U+115F,
+// U+1160, U+3164, U+FFA0) and the combining grapheme joiner (U+034F).
 bool isInvisibleFormatCharacter(char32_t code);
 
 // Whether the text begins, in any letter case, with "znta:" or "pellin:".
@@ -58,8 +60,8 @@ bool isPaymentUri(const std::string& text);
 // "message"/"msg" (any case), other keys ignored. A link is refused, with its reason, when a
 // parameter is given twice, when the amount is not a plain decimal ("1.5", "0.25", ".5") with at
 // most 8 decimal places, when the memo is longer than kMaxPaymentMemoBytes, and when a text holds
-// control characters or invisible format characters (see isInvisibleFormatCharacter): nothing is
-// cut, rounded or dropped behind the user's back.
+// control characters (line and paragraph separators too) or invisible characters (see
+// isInvisibleFormatCharacter): nothing is cut, rounded or dropped behind the user's back.
 PaymentRequest parsePaymentUri(const std::string& text);
 
 // "znta:" address [?amount=<8 decimals>] [&label=...] [&memo=...]; empty for an empty

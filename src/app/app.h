@@ -112,7 +112,9 @@ public:
     // wallet's rescan from its birthday started; then the notice goes.
     void takeFileNoticeAction();
     // A light-mode send the network refused for its shielded requirements: the user is told the
-    // wallet's view of the chain may be wrong and offered the rescan.
+    // wallet's view of the chain may be wrong and offered the rescan from its birthday, or, when
+    // that rescan was made for such a refusal before (the settings keep it), the scan from the
+    // Sapling activation height that takes no tree state.
     void offerRescanAfterRefusedSend(const std::string& libraryText);
 
     // Quitting.
@@ -524,6 +526,12 @@ public:
 
     std::string walletIdentity() const;
     std::string walletHash() const override;
+    // The light wallet as the refused-send notices remember it: a hash of its first shielded
+    // address, which no new address changes; empty without one.
+    std::string chainViewWalletKey() const;
+    // A light-wallet rescan; what the send page said of a refused send goes with it. False while
+    // a sync runs or no light wallet is open.
+    bool startLiteRescan(wallet::LiteWalletController::RescanFrom from);
     bool ensureTransactionHistoryKey(const std::string& identity);
     void loadTransactionHistory();
     void saveTransactionHistory();

@@ -3,7 +3,9 @@
 #include <filesystem>
 
 #include "app/app.h"
+#include "data/transaction_history_cache.h"
 #include "i18n/i18n.h"
+#include "ui/pages/send_submit.h"
 #include "ui/shell/notice_dialogs.h"
 #include "ui/widgets/notifications.h"
 #include "util/file_ops.h"
@@ -16,10 +18,11 @@ void App::renderFileNotices() {
     const FileNotice* notice = file_notices_.current();
     if (!notice) return;
     using Offer = ui::FileNoticeView::Offer;
-    const Offer offer = notice->action == FileNotice::Action::DeletePlainCopies    ? Offer::DeletePlainCopies
-                        : notice->action == FileNotice::Action::RescanFromBirthday ? Offer::RescanFromBirthday
-                        : notice->action == FileNotice::Action::RestoreFromSeed    ? Offer::RestoreFromSeed
-                                                                                    : Offer::None;
+    const Offer offer = notice->action == FileNotice::Action::DeletePlainCopies      ? Offer::DeletePlainCopies
+                        : notice->action == FileNotice::Action::RescanFromBirthday   ? Offer::RescanFromBirthday
+                        : notice->action == FileNotice::Action::RestoreFromSeed      ? Offer::RestoreFromSeed
+                        : notice->action == FileNotice::Action::RescanFromActivation ? Offer::RescanFromActivation
+                                                                                      : Offer::None;
     const ui::FileNoticeAnswer answer =
         ui::RenderFileNotice({notice->title, notice->message, notice->paths, notice->details, offer});
     if (answer.act) {
@@ -27,6 +30,18 @@ void App::renderFileNotices() {
     } else if (answer.close) {
         file_notices_.dismissCurrent();
     }
+}
+
+std::string App::chainViewWalletKey() const {
+    if (state_.shieldedAddresses.empty() || state_.shieldedAddresses.front().address.empty()) return {};
+    return TransactionHistoryCache::walletHash("chain-view\n" + state_.shieldedAddresses.front().address);
+}
+
+bool App::startLiteRescan(wallet::LiteWalletController::RescanFrom from) {
+    if (!lite_wallet_ || !lite_wallet_->startRescan(from)) return false;
+    // A refusal the send page shows spoke of the chain as the wallet saw it before the rescan.
+    ui::ForgetSendRefusal(ui::SharedSendForm());
+    return true;
 }
 
 void App::takeFileNoticeAction() {
@@ -57,14 +72,28 @@ void App::takeFileNoticeAction() {
             break;
         }
         case FileNotice::Action::RescanFromBirthday:
-            if (!lite_wallet_ || !lite_wallet_->startRescan()) {
+        case FileNotice::Action::RescanFromActivation: {
+            using From = wallet::LiteWalletController::RescanFrom;
+            const bool activation = notice->action == FileNotice::Action::RescanFromActivation;
+            if (!startLiteRescan(activation ? From::Activation : From::Birthday)) {
                 // A sync is running: the offer stays for when it has ended.
                 ui::Notifications::instance().warning(tr("chain_view_rescan_busy"));
                 return;
             }
+            if (activation) {
+                DEBUG_LOG("[App] Scan from the Sapling activation height started from the notice\n");
+                ui::Notifications::instance().info(tr("chain_view_full_started"));
+                break;
+            }
+            // Kept across restarts: the same refusal after this rescan is one it could not mend.
+            if (const std::string wallet = chainViewWalletKey(); settings_ && !wallet.empty()) {
+                settings_->lite_wallet.chain_view_rescanned_wallet = wallet;
+                if (!settings_->save()) DEBUG_LOG("[App] The settings could not be saved after the rescan began\n");
+            }
             DEBUG_LOG("[App] Rescan from the birthday started from the notice\n");
             ui::Notifications::instance().info(tr("chain_view_rescan_started"));
             break;
+        }
         case FileNotice::Action::RestoreFromSeed:
             // The first run's restore screen, over the wallet that cannot be read.
             lite_first_run_.finish();

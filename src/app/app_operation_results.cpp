@@ -28,9 +28,18 @@ std::string sendFailureText(const std::string& nodeText) {
 
 // The refusal may come from a tree state of another block, believed when the wallet was made:
 // its anchors are then ones the chain never had. A rescan from the birthday takes the tree state
-// again, checked, and scans from there.
+// again, checked, and scans from there. A server that serves nothing to check it against gives
+// the same wrong tree again: after that rescan only the scan that takes no tree state can help.
 void App::offerRescanAfterRefusedSend(const std::string& libraryText) {
     if (!hasLiteWallet() || !wallet::refusedForTheChainView(libraryText)) return;
+    const std::string wallet = chainViewWalletKey();
+    const bool rescanned = !wallet.empty() && settings_ && settings_->lite_wallet.chain_view_rescanned_wallet == wallet;
+    if (rescanned) {
+        DEBUG_LOG("[App] The network refused a send for its shielded requirements again after the rescan from the "
+                  "birthday: the scan from the Sapling activation height is offered\n");
+        postFileNotice(chainViewFullScanNotice(libraryText));
+        return;
+    }
     DEBUG_LOG("[App] The network refused a send for its shielded requirements: a rescan is offered\n");
     postFileNotice(chainViewNotice(libraryText));
 }

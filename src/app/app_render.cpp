@@ -205,7 +205,9 @@ ui::SettingsPageContext App::settingsPageContext() {
     context.liteWallet = lite_wallet_.get();
     context.lockLiteWallet = [this](std::function<void(bool)> done) { return lockLiteWallet(std::move(done)); };
     context.copySecret = [this](const std::string& text) { copyToClipboardWithAutoClear(text); };
-    if (lite_wallet_) context.startLiteRescan = [this] { return lite_wallet_ && lite_wallet_->startRescan(); };
+    if (lite_wallet_) {
+        context.startLiteRescan = [this] { return startLiteRescan(wallet::LiteWalletController::RescanFrom::Birthday); };
+    }
     context.logo = header_logo_texture_;
     context.logoWidth = header_logo_width_;
     context.logoHeight = header_logo_height_;

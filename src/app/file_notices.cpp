@@ -23,7 +23,8 @@ std::string identity(const FileNotice& notice) {
 
 void FileNotices::post(FileNotice notice) {
     const std::string id = identity(notice);
-    if (notice.action == FileNotice::Action::RescanFromBirthday) {
+    if (notice.action == FileNotice::Action::RescanFromBirthday ||
+        notice.action == FileNotice::Action::RescanFromActivation) {
         const bool waiting =
             std::any_of(queue_.begin(), queue_.end(), [&](const FileNotice& n) { return identity(n) == id; });
         if (!waiting) queue_.push_back(std::move(notice));
@@ -99,6 +100,15 @@ FileNotice chainViewNotice(const std::string& libraryText) {
     notice.message = tr("chain_view_msg");
     notice.details = libraryText;
     notice.action = FileNotice::Action::RescanFromBirthday;
+    return notice;
+}
+
+FileNotice chainViewFullScanNotice(const std::string& libraryText) {
+    FileNotice notice;
+    notice.title = tr("chain_view_title");
+    notice.message = tr("chain_view_full_msg");
+    notice.details = libraryText;
+    notice.action = FileNotice::Action::RescanFromActivation;
     return notice;
 }
 

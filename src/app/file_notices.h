@@ -23,6 +23,8 @@ struct FileNotice {
         DeletePlainCopies,   // overwrite and remove the files of `paths`
         RescanFromBirthday,  // scan the light wallet's chain again from its birthday
         RestoreFromSeed,     // the light wallet's restore from its seed phrase
+        // scan it from the Sapling activation height, taking no tree state from the server
+        RescanFromActivation,
     };
 
     std::string title;                // translated
@@ -69,6 +71,8 @@ std::string liteOpenFailureText(const std::string& error);
 // A send the network refused in a way that says the light wallet's view of the chain may be
 // wrong, with the offer to rescan from the wallet's birthday; `libraryText` is the refusal.
 FileNotice chainViewNotice(const std::string& libraryText);
+// The same refusal after that rescan, with the offer of the scan that takes no tree state.
+FileNotice chainViewFullScanNotice(const std::string& libraryText);
 
 // What deleting plain copies did: each path deleted, removed without being overwritten (its
 // contents remain under another name, or are another user's), or left where it was.

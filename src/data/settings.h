@@ -62,6 +62,9 @@ public:
         std::string install_id;
         std::vector<LiteServer> servers;
         std::set<std::string> hidden_servers;
+        // The wallet (a hash of its first shielded address) whose send the network refused for
+        // its shielded requirements and which was then rescanned from its birthday; empty: none.
+        std::string chain_view_rescanned_wallet;
     };
 
     // The program version written as "settings_version".

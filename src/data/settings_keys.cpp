@@ -286,6 +286,7 @@ constexpr auto kLiteWalletKeys = std::to_array<Key<LiteWallet>>({
     readBy<LiteWallet, &LiteWallet::rollout_override>("rollout_override", &readRolloutOverride),
     plain<LiteWallet, &LiteWallet::install_id>("install_id"),
     plain<LiteWallet, &LiteWallet::hidden_servers>("hidden_servers"),
+    plain<LiteWallet, &LiteWallet::chain_view_rescanned_wallet>("chain_view_rescanned_wallet"),
 });
 
 // An address's record holds only what differs from no record at all.

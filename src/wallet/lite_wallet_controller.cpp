@@ -71,11 +71,11 @@ bool syncSucceeded(const LiteBridgeResult& reply, std::string& error) {
 }
 
 void runSyncThread(std::shared_ptr<LiteClientBridge> bridge, std::shared_ptr<std::atomic<bool>> finished,
-                   std::shared_ptr<LiteServerWatch> watch, const char* command, const char* failedLine,
-                   const char* saveFailedLine) {
+                   std::shared_ptr<LiteServerWatch> watch, const char* command, const char* arguments,
+                   const char* failedLine, const char* saveFailedLine) {
     if (bridge) {
         std::string error;
-        if (!syncSucceeded(bridge->execute(command, ""), error)) {
+        if (!syncSucceeded(bridge->execute(command, arguments), error)) {
             liteLog(std::string(failedLine) + (error.empty() ? "no answer from the library" : error));
             watch->noteFailure(error, LiteServerWatch::Clock::now());
         } else {
@@ -307,17 +307,21 @@ void LiteWalletController::startSync() {
     if (sync_requested_.exchange(true)) return;
     sync_started_.store(true);
     liteLog("Background sync started");
-    sync_thread_ = std::thread(runSyncThread, bridge_, sync_finished_, watch_, "sync", "Background sync failed: ",
+    sync_thread_ = std::thread(runSyncThread, bridge_, sync_finished_, watch_, "sync", "", "Background sync failed: ",
                                "save failed after sync — the next launch will re-scan from the checkpoint");
 }
 
-bool LiteWalletController::startRescan() {
+bool LiteWalletController::startRescan(RescanFrom from) {
     if (!wallet_open_.load() || !sync_finished_->load()) return false;
     sync_finished_->store(false);
     sync_started_.store(true);
-    liteLog("Block re-download (rescan) started");
+    const bool activation = from == RescanFrom::Activation;
+    liteLog(activation ? "Block re-download from the Sapling activation height (rescan without a tree state) started"
+                       : "Block re-download (rescan) started");
     detachIfJoinable(sync_thread_);
-    sync_thread_ = std::thread(runSyncThread, bridge_, sync_finished_, watch_, "rescan", "Rescan failed: ",
+    // The library starts at the activation height for any height at or below it.
+    sync_thread_ = std::thread(runSyncThread, bridge_, sync_finished_, watch_, "rescan", activation ? "0" : "",
+                               "Rescan failed: ",
                                "save failed after rescan — the next launch will re-scan from the checkpoint");
     return true;
 }

@@ -130,7 +130,11 @@ public:
 
     bool walletExists() const;
     void startSync();
-    bool startRescan();
+    // A rescan from the wallet's birthday, which starts from the light server's tree state there;
+    // or from the Sapling activation height, which takes no tree state from the server and
+    // builds the tree from the blocks (much longer). False while a sync runs or no wallet is open.
+    enum class RescanFrom : std::int32_t { Birthday = 0, Activation = 1 };
+    bool startRescan(RescanFrom from = RescanFrom::Birthday);
     void startWorker();
     bool startBroadcast(std::function<LiteBroadcastResult()> job);
     bool runConsoleCommand(std::string line);

@@ -126,6 +126,14 @@ const ParseCase kParses[] = {
     {"znta:zs1c3mv0d?memo=a%C2%9Bb", controls("memo"), kSapling, 0, "", "a\xC2\x9B" "b"},  // C1 CSI
     {"znta:zs1c3mv0d?label=Shop%0A", controls("label"), kSapling, 0, "Shop\n"},
     {"znta:zs1c3mv0d?msg=%1B", controls("message"), kSapling, 0, "", "", "\x1B"},
+    // Unicode's own line and paragraph separators break a line as a line feed does.
+    {"znta:zs1c3mv0d?memo=pay%E2%80%A8hidden", controls("memo"), kSapling, 0, "", "pay\xE2\x80\xA8hidden"},
+    {"znta:zs1c3mv0d?memo=pay\xE2\x80\xA9hidden", controls("memo"), kSapling, 0, "", "pay\xE2\x80\xA9hidden"},
+    {"znta:zs1c3mv0d?label=Shop%E2%80%A8", controls("label"), kSapling, 0, "Shop\xE2\x80\xA8"},
+    {"znta:zs1c3mv0d?msg=%E2%80%A9", controls("message"), kSapling, 0, "", "", "\xE2\x80\xA9"},
+    {"znta:zs1c3mv0d?memo=a%E2%80%A7b", "", kSapling, 0, "", "a\xE2\x80\xA7" "b"},  // U+2027 hyphenation point
+    {"znta:zs1c3mv0d?memo=a%E2%80%AAb", "Invalid memo: holds invisible formatting characters", kSapling, 0, "",
+     "a\xE2\x80\xAA" "b"},  // U+202A, the embedding after them
 };
 
 TEST(ParsePaymentUri, TableOfUris) {
@@ -171,6 +179,13 @@ TEST(ParsePaymentUri, InvisibleFormatCharactersAreRefusedInEveryText) {
         {"memo=a%F3%A0%80%81", "memo"},                       // U+E0001 language tag
         {"memo=a%F0%93%90%B0b", "memo"},                      // U+13430 hieroglyph joiner
         {"msg=%E2%80%AE", "message"},
+        // Fillers and a joiner that draw nothing, though they are no format characters.
+        {"label=Sh%E1%85%9Fop", "label"},                     // U+115F Hangul choseong filler
+        {"memo=a%E1%85%A0b", "memo"},                         // U+1160 Hangul jungseong filler
+        {"memo=%E3%85%A4", "memo"},                           // U+3164 Hangul filler alone
+        {"label=Shop\xEF\xBE\xA0", "label"},                 // U+FFA0 halfwidth Hangul filler, raw
+        {"memo=a%CD%8Fb", "memo"},                            // U+034F combining grapheme joiner
+        {"msg=%E3%85%A4", "message"},
         // Neighbours of the refused ranges and visible text.
         {"memo=a%E2%80%8Ab", ""},                             // U+200A hair space
         {"memo=a%E2%80%90b", ""},                             // U+2010 hyphen
@@ -184,6 +199,11 @@ TEST(ParsePaymentUri, InvisibleFormatCharactersAreRefusedInEveryText) {
         {"label=%D7%A9%D7%9C%D7%95%D7%9D", ""},               // Hebrew, no controls
         {"label=\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7", ""},  // Arabic, raw
         {"memo=%E2%9D%A4%EF%B8%8F", ""},                      // heart with its emoji selector
+        {"memo=a%CD%8Eb", ""},                                // U+034E, a combining mark drawn
+        {"memo=a%E1%85%A1b", ""},                             // U+1161, a Hangul vowel
+        {"memo=a%E3%85%A3b", ""},                             // U+3163, a Hangul letter
+        {"memo=a%EF%BE%A1b", ""},                             // U+FFA1, a halfwidth Hangul letter
+        {"label=%ED%95%9C%EA%B8%80", ""},                     // Korean
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.query);
@@ -197,11 +217,13 @@ TEST(ParsePaymentUri, InvisibleFormatCharactersAreRefusedInEveryText) {
 }
 
 // The first and last code point of every refused range, and the ones just outside it.
-TEST(InvisibleFormatCharacter, RangesEndWhereUnicodesFormatCharactersEnd) {
-    const char32_t refused[] = {0x00AD, 0x061C, 0x180E, 0x200B, 0x200F, 0x202A, 0x202E, 0x2060,
-                                0x2064, 0x2066, 0x2069, 0x206F, 0xFEFF, 0xFFF9, 0xFFFB, 0x13430,
-                                0x1343F, 0x1BCA0, 0x1BCA3, 0x1D173, 0x1D17A, 0xE0001, 0xE0020, 0xE007F};
-    const char32_t taken[] = {0x0000, 0x0020, 0x00AC, 0x00AE, 0x0600, 0x0605, 0x061B, 0x061D,
+TEST(InvisibleFormatCharacter, RangesEndWhereTheInvisibleCharactersEnd) {
+    const char32_t refused[] = {0x00AD, 0x034F, 0x061C, 0x115F, 0x1160, 0x180E, 0x200B, 0x200F, 0x202A,
+                                0x202E, 0x2060, 0x2064, 0x2066, 0x2069, 0x206F, 0x3164, 0xFEFF, 0xFFA0,
+                                0xFFF9, 0xFFFB, 0x13430, 0x1343F, 0x1BCA0, 0x1BCA3, 0x1D173, 0x1D17A,
+                                0xE0001, 0xE0020, 0xE007F};
+    const char32_t taken[] = {0x0000, 0x0020, 0x00AC, 0x00AE, 0x034E, 0x0350, 0x115E, 0x1161, 0x3163,
+                              0x3165, 0xFF9F, 0xFFA1, 0x0600, 0x0605, 0x061B, 0x061D,
                               0x06DD, 0x070F, 0x08E2, 0x180D, 0x180F, 0x200A, 0x2010, 0x2011,
                               0x2065, 0x2070, 0xFEFE, 0xFF00, 0xFFF8, 0xFFFC, 0x110BD, 0x1342F,
                               0x13440, 0x1BC9F, 0x1BCA4, 0x1D172, 0x1D17B, 0xE0000, 0xE0002,

@@ -21,6 +21,7 @@
 #include "support/log_capture.h"
 #include "support/test_env.h"
 #include "tools/sim/lightd/server.h"
+#include "ui/pages/send_submit.h"
 #include "ui/widgets/notifications.h"
 #include "util/paths.h"
 #include "wallet/lite_log_buffer.h"
@@ -675,6 +676,95 @@ TEST_F(AppLiteModeTest, ASendRefusedForItsShieldedRequirementsOffersTheRescanFro
     ASSERT_TRUE(updateUntil(app, [&] { return app.liteWallet()->syncFinished(); }));
     EXPECT_EQ(app.state().blocks, 120);
     app.shutdownSync();
+}
+
+// What a send does to the App: its outcome as the send page hears it, once.
+struct SendOutcome {
+    bool answered = false;
+    bool ok = false;
+    std::string text;
+};
+
+SendOutcome sendAndWait(App& app, const std::string& from, const std::string& to) {
+    SendOutcome outcome;
+    app.sendTransaction(from, to, 0.1, 0.0001, "", [&](bool ok, const std::string& text) {
+        outcome = {true, ok, text};
+    });
+    updateUntil(app, [&] { return outcome.answered; }, std::chrono::seconds(180));
+    return outcome;
+}
+
+// A server that serves no block headers leaves the wallet nothing to check a tree state against:
+// the tree after the block above the birthday, under the birthday's height and hash, is believed,
+// and every spend names an anchor the chain never had. The rescan from the birthday takes the
+// same tree again, so the send is refused again, and after a restart too: then the scan from the
+// Sapling activation height is offered, which takes no tree state, and after it the send goes.
+TEST_F(AppLiteModeTest, ARefusalTheRescanFromTheBirthdayLeftOffersTheScanThatTakesNoTreeState) {
+    sim::lightd::LightServer server;
+    server.set_tree_state_fault(sim::lightd::TreeStateFault::NextBlocksTree);
+    server.serve_without_headers("GetBlock");
+    const auto takeOffer = [&](App& app, FileNotice::Action expected) {
+        ASSERT_NE(app.fileNotices().current(), nullptr);
+        EXPECT_EQ(app.fileNotices().current()->action, expected);
+        ASSERT_TRUE(updateUntil(app, [&] { return app.liteWallet()->syncFinished(); }));
+        app.takeFileNoticeAction();
+        EXPECT_TRUE(app.fileNotices().empty());
+        ASSERT_FALSE(app.liteWallet()->syncFinished()) << "the rescan runs";
+        ASSERT_TRUE(updateUntil(app, [&] { return app.liteWallet()->syncFinished(); }, std::chrono::seconds(120)));
+    };
+    std::string own;
+    {
+        App app;
+        ASSERT_TRUE(app.init());
+        ASSERT_NO_FATAL_FAILURE(useSimulator(app, server, true));
+        ASSERT_TRUE(app.liteWallet()->createWalletAsync());
+        ASSERT_TRUE(updateUntil(app, [&] { return !app.state().shieldedAddresses.empty(); }))
+            << app.liteWallet()->lastOpenError();
+        own = app.state().shieldedAddresses.front().address;
+        const auto to = sapling::decodePaymentAddress("zs", own);
+        ASSERT_TRUE(to);
+        server.queue_sapling_payment(*to, 50000000);
+        for (int i = 0; i < 5; ++i) server.mine_block();
+        ASSERT_TRUE(updateUntil(app, [&] { return app.state().blocks == 125 && app.liteWallet()->syncFinished(); }));
+
+        SendOutcome sent = sendAndWait(app, own, server.own_address());
+        ASSERT_TRUE(sent.answered);
+        EXPECT_FALSE(sent.ok);
+        // The send page shows the refusal above Confirm & Send until the rescan begins.
+        ui::ApplySendResult(ui::SharedSendForm(), false, sent.text, 1.0);
+        ASSERT_FALSE(ui::SharedSendForm().resultText.empty());
+        ASSERT_NO_FATAL_FAILURE(takeOffer(app, FileNotice::Action::RescanFromBirthday));
+        EXPECT_TRUE(ui::SharedSendForm().resultText.empty()) << "the refusal spoke of the chain before the rescan";
+        EXPECT_EQ(app.settings()->lite_wallet.chain_view_rescanned_wallet.size(), 64u);
+
+        sent = sendAndWait(app, own, server.own_address());
+        ASSERT_TRUE(sent.answered);
+        EXPECT_FALSE(sent.ok) << "the birthday's tree state is the same wrong one";
+        ASSERT_NE(app.fileNotices().current(), nullptr);
+        EXPECT_EQ(app.fileNotices().current()->action, FileNotice::Action::RescanFromActivation);
+        EXPECT_EQ(app.fileNotices().current()->message, I18n::instance().translate("chain_view_full_msg"));
+        app.shutdownSync();
+    }
+
+    App restarted;
+    ASSERT_TRUE(restarted.init());
+    ASSERT_TRUE(updateUntil(restarted, [&] {
+        return restarted.state().connected && restarted.state().blocks == 125 && restarted.liteWallet()->syncFinished();
+    })) << restarted.liteWallet()->lastOpenError();
+    SendOutcome sent = sendAndWait(restarted, own, server.own_address());
+    ASSERT_TRUE(sent.answered);
+    EXPECT_FALSE(sent.ok);
+    const std::size_t treeStates = server.request_count("GetTreeState");
+    ASSERT_NO_FATAL_FAILURE(takeOffer(restarted, FileNotice::Action::RescanFromActivation));
+    EXPECT_EQ(server.request_count("GetTreeState"), treeStates) << "the scan took no tree state";
+    EXPECT_TRUE(logHas("Block re-download from the Sapling activation height (rescan without a tree state) started"));
+
+    sent = sendAndWait(restarted, own, server.own_address());
+    ASSERT_TRUE(sent.answered);
+    EXPECT_TRUE(sent.ok) << sent.text;
+    EXPECT_EQ(sent.text.size(), 64u) << "the transaction id";
+    EXPECT_TRUE(restarted.fileNotices().empty());
+    restarted.shutdownSync();
 }
 
 }  // namespace

@@ -121,6 +121,19 @@ TEST(FileNotices, TheRescanOfferIsMadeAgainOnceClosed) {
     notices.dismissCurrent();
     notices.post(chainViewNotice(refusal));
     EXPECT_EQ(notices.waiting(), 1u);
+    notices.dismissCurrent();
+
+    // The scan that takes no tree state, offered after that rescan, the same way.
+    notices.post(chainViewFullScanNotice(refusal));
+    notices.post(chainViewFullScanNotice(refusal));
+    ASSERT_EQ(notices.waiting(), 1u);
+    EXPECT_EQ(notices.current()->title, tr("chain_view_title"));
+    EXPECT_EQ(notices.current()->message, tr("chain_view_full_msg"));
+    EXPECT_EQ(notices.current()->details, refusal);
+    EXPECT_EQ(notices.current()->action, FileNotice::Action::RescanFromActivation);
+    notices.dismissCurrent();
+    notices.post(chainViewFullScanNotice(refusal));
+    EXPECT_EQ(notices.waiting(), 1u);
 }
 
 // Only a regular file named after the light wallet file, in the light wallet folder or a chain's

@@ -123,6 +123,15 @@ TEST_F(FileNoticesWindowTest, TheRescanOfferShowsTheRefusalAndClosesOnEscape) {
     shoot("file_notices", "chain_view");
     key(SDL_SCANCODE_ESCAPE);
     ASSERT_TRUE(stepUntil([&] { return app_->fileNotices().empty(); }, 20));
+
+    // After that rescan: the scan from the start, and why.
+    app_->postFileNotice(chainViewFullScanNotice(kRefusal));
+    const std::string scan = tr("chain_view_full_scan");
+    watch({title, scan, tr("close")});
+    ASSERT_TRUE(stepUntil([&] { return !drawn(title).empty() && !drawn(scan).empty(); }, 20));
+    shoot("file_notices", "chain_view_full");
+    key(SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(stepUntil([&] { return app_->fileNotices().empty(); }, 20));
 }
 
 // The buttons of both notices side by side in German and in Russian: each label drawn whole,
@@ -148,6 +157,7 @@ TEST_F(FileNoticesWindowTest, TheNoticesButtonsFitInGermanAndRussian) {
             {plainCopiesNotice({util::getLiteWalletDir() + "hollinzentaralite-wallet.dat.corrupt-1766050000"}),
              {tr("plain_copies_delete"), tr("file_notice_open_folder"), tr("plain_copies_keep")}, "plain_copies"},
             {chainViewNotice(kRefusal), {tr("chain_view_rescan"), tr("close")}, "chain_view"},
+            {chainViewFullScanNotice(kRefusal), {tr("chain_view_full_scan"), tr("close")}, "chain_view_full"},
         };
         for (const auto& shown : notices) {
             app_->postFileNotice(shown.notice);

@@ -49,7 +49,7 @@ TEST_F(SettingsSaveTest, DefaultFileHasEveryKeyInByteOrder) {
     EXPECT_EQ(doc["address_meta"], OrderedJson::object());
 
     const OrderedJson& lite = doc["lite_wallet"];
-    ASSERT_EQ(lite.size(), 9u);
+    ASSERT_EQ(lite.size(), 10u);
     EXPECT_EQ(lite.begin().key(), "chain_name");
     EXPECT_EQ((--lite.end()).key(), "sticky_server_url");
     ASSERT_EQ(lite["servers"].size(), 8u);

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "wallet/controller_fixture.h"
 #include "wallet/lite_secret_text.h"
@@ -225,6 +228,36 @@ TEST_F(ControllerTest, SyncStartsOnceAndRescanWaitsForItsEnd) {
     EXPECT_FALSE(c.startRescan());
     release = true;
     ASSERT_TRUE(eventually([&] { return c.syncFinished(); }));
+}
+
+// The rescan from the birthday asks the library for its rescan as it stands; the one from the
+// activation height names a height at or below it, so that no tree state is taken.
+TEST_F(ControllerTest, ARescanFromTheActivationHeightNamesAHeightBelowIt) {
+    std::mutex mutex;
+    std::vector<std::string> rescans;
+    lib().onExecute([&](const std::string& command, const std::string& arguments) -> test::FakeLiteLibrary::Reply {
+        if (command == "rescan") {
+            std::lock_guard lock(mutex);
+            rescans.push_back(arguments);
+        }
+        return std::string(R"({"result": "success"})");
+    });
+    auto& c = makeOpen();
+    ASSERT_TRUE(eventually([&] { return c.syncFinished(); }));
+    const auto before = logCount();
+    ASSERT_TRUE(c.startRescan());
+    ASSERT_TRUE(eventually([&] { return c.syncFinished(); }));
+    ASSERT_TRUE(c.startRescan(LiteWalletController::RescanFrom::Activation));
+    ASSERT_TRUE(eventually([&] { return c.syncFinished(); }));
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(rescans, (std::vector<std::string>{"", "0"}));
+    }
+    const auto lines = logSince(before);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Block re-download (rescan) started"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "Block re-download from the Sapling activation height (rescan without a tree state) started"),
+              1);
 }
 
 TEST_F(ControllerTest, AFailedBackgroundSyncIsLogged) {

@@ -13,6 +13,7 @@
 #include "model/nav_page.h"
 #include "ui/pages/balance_draw.h"
 #include "ui/pages/explorer_link.h"
+#include "ui/pages/send_amounts.h"
 #include "ui/schema/ui_schema.h"
 #include "ui/theme/color_palette.h"
 #include "ui/widgets/amount_input.h"
@@ -131,6 +132,8 @@ void updateSelection(ReceivePageState& page, const std::vector<AddressInfo>& add
             page.pendingSelectAddress.clear();
         }
     }
+    // The box, the QR code and Copy show an address of the kind the filter lists.
+    page.selectedAddress = ReceiveAddressForFilter(addresses, page.selectedAddress, page.addressFilter);
 }
 
 void addressDropdown(WalletPagesHost& app, ReceivePageState& page, float width) {
@@ -145,6 +148,10 @@ void addressDropdown(WalletPagesHost& app, ReceivePageState& page, float width) 
 
     const int selectedRow = ReceiveRowOf(addresses, page.selectedAddress);
     const AddressInfo& selected = addresses[static_cast<std::size_t>(selectedRow)];
+    const std::vector<std::size_t> listed = ReceiveDropdownRows(addresses, page.addressFilter);
+    // A filter that lists nothing says so in the box rather than show an address of another kind.
+    const bool shown = std::any_of(listed.begin(), listed.end(),
+                                   [&](std::size_t i) { return static_cast<int>(i) == selectedRow; });
 
     ImFont* buttonFont = UISchema::instance().fontByName("button");
     const float copyWidth = ButtonWidthFor(tr("copy"), buttonFont,
@@ -158,11 +165,12 @@ void addressDropdown(WalletPagesHost& app, ReceivePageState& page, float width) 
     std::snprintf(suffix, sizeof suffix, "  \xE2\x80\x94  %.8f %s", selected.balance, "ZNTA");
     const float room = std::max(24.0f, dropWidth - ImGui::GetFrameHeight() - 2 * ImGui::GetStyle().FramePadding.x -
                                            (TextSize(body2, body2->FontSize, tag).x + TextSize(body2, body2->FontSize, suffix).x));
-    const std::string preview = tag + TruncateToWidth(selected.address, body2, body2->FontSize, room) + suffix;
+    const std::string preview =
+        shown ? tag + TruncateToWidth(selected.address, body2, body2->FontSize, room) + suffix : tr("no_addresses_match");
     ImGui::PushFont(body2);
     ImGui::SetNextItemWidth(dropWidth);
     if (ImGui::BeginCombo("##RecvAddr", preview.c_str())) {
-        const std::vector<std::size_t> rows = ReceiveDropdownRows(addresses, page.addressFilter);
+        const std::vector<std::size_t>& rows = listed;
         if (rows.empty()) ImGui::TextDisabled("%s", tr("no_addresses_match"));
         const auto chars = static_cast<int>(std::max(width / Size(kSection, "addr-dropdown-trunc-divisor"),
                                                      Size(kSection, "addr-dropdown-trunc-min")));
@@ -189,10 +197,13 @@ void addressDropdown(WalletPagesHost& app, ReceivePageState& page, float width) 
     }
     ImGui::PopFont();
     ImGui::SameLine(0, Token('s') * L);
-    if (TactileButton(LabelWithId("copy", "recvAddr").c_str(), ImVec2(copyWidth, 0), buttonFont)) {
+    if (!shown) ImGui::BeginDisabled();
+    if (TactileButton(LabelWithId("copy", "recvAddr").c_str(), ImVec2(copyWidth, 0), buttonFont) && shown) {
         ImGui::SetClipboardText(selected.address.c_str());
         infoToast("address_copied");
     }
+    if (!shown) ImGui::EndDisabled();
+    if (!shown && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ThemedTooltip("%s", tr("no_addresses_match"));
     ImGui::SameLine(0, Token('s') * L);
     const bool creating = page.creatingAddress;
     if (creating || !app.canCreateAddresses()) ImGui::BeginDisabled();
@@ -297,6 +308,11 @@ void requestSection(WalletPagesHost& app, ReceivePageState& page, const AddressI
         draw->AddText(ImVec2(left + iconWidth + gap, cy - textSize.y / 2), color, currency);
     }
     if (price <= 0) ImGui::EndDisabled();
+    const ::zentara::Settings* settings = app.settings();
+    if (const char* blocked = UsdToggleBlockedKey(!settings || settings->fetch_prices, price);
+        blocked && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
+        ThemedTooltip("%s", tr(blocked));
+    }
     ImGui::PopFont();
     AmountInputMessage(usd ? usdField : coinField);
 
@@ -385,11 +401,12 @@ void actionRow(WalletPagesHost& app, ReceivePageState& page, const AddressInfo& 
     if (!content) ImGui::EndDisabled();
     ImGui::PopStyleColor(3);
     ImGui::SameLine(0, g);
-    hoverOnly(Size(kSection, "btn-hover-alpha"), palette.primaryLight);
-    ImGui::PushStyleColor(ImGuiCol_Border, ImGui::ColorConvertU32ToFloat4(palette.onSurfaceDisabled));
-    ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, Size(kSection, "explorer-btn-border-size"));
     const ExplorerLink explorer = ExplorerLinkFor(app.settings(), app.lightMode(),
                                                   app.settings() ? app.settings()->address_explorer_url : "", row.address);
+    // Off, it is greyed as Clear Request is, not drawn in the accent of a live link.
+    hoverOnly(Size(kSection, "btn-hover-alpha"), explorer.unavailableKey ? palette.onSurfaceDisabled : palette.primaryLight);
+    ImGui::PushStyleColor(ImGuiCol_Border, ImGui::ColorConvertU32ToFloat4(palette.onSurfaceDisabled));
+    ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, Size(kSection, "explorer-btn-border-size"));
     ImGui::BeginDisabled(explorer.unavailableKey != nullptr);
     if (TactileButton(LabelWithId("explorer", "recv").c_str(), ImVec2(w, B), font) && !explorer.unavailableKey) {
         util::openUrl(explorer.url);
@@ -545,6 +562,14 @@ std::vector<std::size_t> ReceiveDropdownRows(const std::vector<AddressInfo>& add
     std::stable_sort(rows.begin(), rows.end(),
                      [&](std::size_t a, std::size_t b) { return addresses[a].balance > addresses[b].balance; });
     return rows;
+}
+
+std::string ReceiveAddressForFilter(const std::vector<AddressInfo>& addresses, const std::string& selected, int filter) {
+    const std::vector<std::size_t> rows = ReceiveDropdownRows(addresses, filter);
+    for (std::size_t i : rows) {
+        if (addresses[i].address == selected) return selected;
+    }
+    return rows.empty() ? selected : addresses[rows.front()].address;
 }
 
 std::string ReceiveQrText(const AddressInfo& row, double amount, const std::string& memo) {

@@ -41,6 +41,9 @@ int LargestBalanceRow(const std::vector<AddressInfo>& addresses);
 int ReceiveRowOf(const std::vector<AddressInfo>& addresses, const std::string& selected);
 // Rows the drop-down lists for a filter (0 all, 1 shielded, 2 transparent), largest balance first.
 std::vector<std::size_t> ReceiveDropdownRows(const std::vector<AddressInfo>& addresses, int filter);
+// The receiving address under a filter: the selected one while the filter lists it, else the
+// listed one of the largest balance; the selected one still while the filter lists none.
+std::string ReceiveAddressForFilter(const std::vector<AddressInfo>& addresses, const std::string& selected, int filter);
 // The QR text: the payment URI when an amount is asked, else the bare address. A memo goes
 // only into the URI of a shielded address.
 std::string ReceiveQrText(const AddressInfo& row, double amount, const std::string& memo);

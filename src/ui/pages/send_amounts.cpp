@@ -40,4 +40,9 @@ double AmountFromBarShare(double t, double sendable) {
     return mottisToCoins(std::min(mottis, maximum));
 }
 
+const char* UsdToggleBlockedKey(bool fetchPrices, double priceUsd) {
+    if (priceUsd > 0) return nullptr;
+    return fetchPrices ? "usd_toggle_no_price" : "usd_toggle_prices_off";
+}
+
 }  // namespace zentara::ui

@@ -19,5 +19,8 @@ double AmountBarShare(double amount, double fee, double available);
 // The amount a drag at share `t` of the bar asks for: whole mottis rounded down, so it never
 // exceeds `sendable`; 0 left of the bar, `sendable` right of it.
 double AmountFromBarShare(double t, double sendable);
+// Why the toggle to amounts in dollars is greyed, as a text key: prices are turned off in the
+// settings, or no price has come yet; null while a price is known.
+const char* UsdToggleBlockedKey(bool fetchPrices, double priceUsd);
 
 }  // namespace zentara::ui

@@ -4,12 +4,14 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "address/address.h"
 #include "data/address_book.h"
+#include "data/settings.h"
 #include "i18n/relative_time.h"
 #include "i18n/text_format.h"
 #include "model/nav_page.h"
@@ -292,7 +294,22 @@ void amountBar(SendFormState& form, double available, float width, double price)
     }
 }
 
-void amountRow(SendFormState& form, double available, double confirming, float width, double price) {
+// Why the amount cannot be sent, in the error colour, in a line whose room is kept while it says
+// nothing: what follows stays where the user aims at it while typing.
+void amountRefusalLine(const std::string& text, float width) {
+    ImFont* caption = Font(TypeStyle::Caption);
+    float height = caption->FontSize;
+    if (!text.empty()) {
+        const ImVec2 at = ImGui::GetCursorScreenPos();
+        height = std::max(height, caption->CalcTextSizeA(caption->FontSize, FLT_MAX, width, text.c_str()).y);
+        ImGui::GetWindowDrawList()->AddText(caption, caption->FontSize, at, GetColorPalette().error, text.c_str(), nullptr,
+                                            width);
+    }
+    ImGui::Dummy(ImVec2(width, height));
+}
+
+void amountRow(SendFormState& form, double available, double confirming, float width, double price,
+               const char* usdBlocked) {
     const float s = Scale();
     const float L = LayoutScale();
     overline("send_amount_upper");
@@ -338,22 +355,24 @@ void amountRow(SendFormState& form, double available, double confirming, float w
         if (form.usdMode && price > 0) form.usdAmount = price * form.amount;
     }
     if (price <= 0) ImGui::EndDisabled();
-    AmountInputMessage(usd ? usdField : coinField);
+    if (usdBlocked && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ThemedTooltip("%s", tr(usdBlocked));
     ImGui::Dummy(ImVec2(0, Token('x') * L));
     amountBar(form, available, width, price);
     if (available > 0 || confirming > 0) {
         Typography::instance().textColored(TypeStyle::Caption, GetColorPalette().onSurfaceMedium,
                                            SendAvailableLine(available, confirming));
     }
-    if (form.amount <= 0) return;
-    const AmountFit fit = FitAmount(form.amount, form.fee, available, confirming);
-    if (fit == AmountFit::AwaitsConfirmations) {
-        Typography::instance().textColored(TypeStyle::Caption, GetColorPalette().error,
-                                           SendAmountRefusal(form.amount, form.fee, available, confirming));
-    } else if (fit == AmountFit::ExceedsBalance && available > 0) {
-        Typography::instance().textColored(TypeStyle::Caption, GetColorPalette().error,
-                                           formatText(tr("send_exceeds_available"), SendableMaximum(available, form.fee)));
+    // A text that is no amount says so first; an amount beyond the source, why it cannot go.
+    std::string refusal = AmountFieldMessage(usd ? usdField : coinField);
+    if (refusal.empty() && form.amount > 0) {
+        const AmountFit fit = FitAmount(form.amount, form.fee, available, confirming);
+        if (fit == AmountFit::AwaitsConfirmations) {
+            refusal = SendAmountRefusal(form.amount, form.fee, available, confirming);
+        } else if (fit == AmountFit::ExceedsBalance && available > 0) {
+            refusal = formatText(tr("send_exceeds_available"), SendableMaximum(available, form.fee));
+        }
     }
+    amountRefusalLine(refusal, width);
 }
 
 // Why Review cannot be pressed, in the user's words; empty when it can.
@@ -643,7 +662,9 @@ void RenderSendTab(WalletPagesHost* app) {
     section();
     recipientRow(*app, form, Y);
     section();
-    amountRow(form, available, confirming, Y, state.market.priceUsd);
+    const ::zentara::Settings* settings = app->settings();
+    amountRow(form, available, confirming, Y, state.market.priceUsd,
+              UsdToggleBlockedKey(!settings || settings->fetch_prices, state.market.priceUsd));
     if (form.toAddress[0] == '\0' || address::isSaplingAddress(form.toAddress)) {
         section();
         overline("memo_optional");

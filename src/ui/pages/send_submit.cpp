@@ -81,6 +81,12 @@ void ApplySendResult(SendFormState& form, bool ok, const std::string& text, doub
     form.maxSelected = false;
 }
 
+void ForgetSendRefusal(SendFormState& form) {
+    if (form.sendInFlight || form.lastSendOk || form.resultText.empty()) return;
+    form.resultText.clear();
+    form.resultTime = 0;
+}
+
 std::string ShortTxid(const std::string& txid, int threshold, int keep) {
     if (static_cast<int>(txid.size()) <= threshold) return txid;
     const auto n = static_cast<std::size_t>(std::max(keep, 0));

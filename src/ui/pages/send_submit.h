@@ -43,6 +43,9 @@ void RefuseSend(SendFormState& form, double now);
 std::string BeginSend(SendFormState& form, double now);
 // A send's result. A success keeps the source and the fee tier and empties the rest of the form.
 void ApplySendResult(SendFormState& form, bool ok, const std::string& text, double now);
+// A refusal shown that no longer holds (the wallet has begun to rescan since): it goes, the form
+// stays as it is; a send in flight or a success shown is left alone.
+void ForgetSendRefusal(SendFormState& form);
 // A transaction id as the success card shows it: whole up to `threshold` characters, else its
 // first and last `keep` characters around "...".
 std::string ShortTxid(const std::string& txid, int threshold, int keep);

@@ -69,6 +69,10 @@ FileNoticeAnswer RenderFileNotice(const FileNoticeView& view) {
             answer.act = noticeButton(tr("lite_restore_title"), 160);
             ImGui::SameLine();
             break;
+        case FileNoticeView::Offer::RescanFromActivation:
+            answer.act = noticeButton(tr("chain_view_full_scan"), 160);
+            ImGui::SameLine();
+            break;
         case FileNoticeView::Offer::None:
             break;
     }

@@ -7,7 +7,7 @@ namespace zentara::ui {
 
 // One notice about the user's files, as the App hands it over: what it offers besides closing.
 struct FileNoticeView {
-    enum class Offer { None, DeletePlainCopies, RescanFromBirthday, RestoreFromSeed };
+    enum class Offer { None, DeletePlainCopies, RescanFromBirthday, RestoreFromSeed, RescanFromActivation };
     const std::string& title;
     const std::string& message;
     const std::vector<std::string>& paths;  // each in a field to select and copy

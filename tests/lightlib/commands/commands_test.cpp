@@ -86,6 +86,8 @@ TEST_F(Commands, UsageTexts) {
         {"send", {"t1whatever", "500", "hello"}, "Can't send a memo to the non-shielded address t1whatever"},
         {"clear", {"abc"}, "Error: invalid height 'abc'"},
         {"clear", {"100 200"}, "Error: invalid height '100 200'"},
+        {"rescan", {"from the start"}, "Error: invalid height 'from the start'"},
+        {"rescan", {"-1"}, "Error: invalid height '-1'"},
         {"lock", {"x"}, "Extra arguments to lock. Did you mean 'encrypt'?\n\n" + long_help("lock")},
         {"import", {}, "Insufficient arguments\n\n" + long_help("import")},
         {"import", {"a", "b", "c"}, "Insufficient arguments\n\n" + long_help("import")},

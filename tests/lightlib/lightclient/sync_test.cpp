@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <future>
+#include <thread>
 
 #include "client_support.h"
 #include "../grpcconnector/sim_requests.h"
+#include "../grpcconnector/sim_support.h"
 #include "lightlib/grpcconnector/messages.h"
 #include "lightlib/lightwallet/fault.h"
 #include "service.pb.h"
@@ -183,6 +186,84 @@ TEST_F(LightClientSync, ClearingDropsTheBlocksAndARescanFindsThemAgain) {
     ASSERT_TRUE(std::holds_alternative<Json>(rescanned)) << std::get<std::string>(rescanned);
     EXPECT_EQ(client->wallet().read()->zbalance(), 70000u);
     EXPECT_EQ(client->last_scanned_height(), 121);
+}
+
+// A server that sends no block headers has nothing a tree state can be checked against: a tree
+// that is wrong yet consistent (the one after the block above the birthday) is believed, and a
+// rescan from the birthday believes it again. A rescan from the activation height takes no tree
+// state and builds the tree from the blocks, as the chain has it.
+TEST(LightClientRescanFrom, TheActivationHeightTakesNoTreeStateFromTheServer) {
+    test::TestDataHome home;
+    ServerOptions options;
+    options.tip_height = 20000;
+    options.filler_every = 1000;
+    LightServer server(options);
+    server.set_tree_state_fault(zentara::sim::lightd::TreeStateFault::NextBlocksTree);
+    server.serve_without_headers("GetBlock");
+    auto client = test::restore(test::connect(server), 14999);
+    ASSERT_TRUE(client);
+    client->set_retry_pause(RetryPause{std::chrono::milliseconds(1)});
+    const auto tip_root = [&] {
+        auto wallet = client->wallet().read();
+        const auto blocks = wallet->blocks().read();
+        return blocks->empty() ? std::string() : lightwallet::txid_text(blocks->back().tree.root().bytes);
+    };
+    const std::string chain_root = lightwallet::txid_text(server.tree_root(20000));
+    const auto tree_states = [&] { return server.request_count("GetTreeState"); };
+    ASSERT_TRUE(std::holds_alternative<Json>(client->sync(false)));
+    EXPECT_EQ(client->last_scanned_height(), 20000);
+    EXPECT_NE(tip_root(), chain_root) << "the wrong tree was believed";
+
+    auto again = client->rescan();
+    ASSERT_TRUE(std::holds_alternative<Json>(again)) << std::get<std::string>(again);
+    EXPECT_EQ(tree_states(), 2u);
+    EXPECT_NE(tip_root(), chain_root) << "the birthday's tree state is the same wrong one";
+
+    grpcconnector::test::LogCapture log;
+    auto scanned = client->rescan(0);
+    ASSERT_TRUE(std::holds_alternative<Json>(scanned)) << std::get<std::string>(scanned);
+    EXPECT_EQ(tree_states(), 2u) << "no tree state was asked for";
+    EXPECT_EQ(block_ranges(server).back().second, 20000u);
+    EXPECT_EQ(client->last_scanned_height(), 20000);
+    EXPECT_EQ(tip_root(), chain_root);
+    EXPECT_EQ(log.count("Cleared wallet state to height 0"), 1u);
+    // Saved, as every rescan is: a client opened from the file has the chain's tree.
+    client.reset();
+    auto reopened = LightClient::read_from_disk(test::connect(server));
+    ASSERT_TRUE(std::holds_alternative<std::shared_ptr<LightClient>>(reopened));
+    client = std::get<std::shared_ptr<LightClient>>(reopened);
+    EXPECT_EQ(tip_root(), chain_root);
+}
+
+// A clear (a rescan's first step) holds off syncs until the wallet has its starting block again:
+// a sync that came between the dropped blocks and the tree state at the birthday would scan from
+// the activation height, and the rescan from the birthday would become the longest scan there is.
+TEST(LightClientRescanFrom, NoSyncComesBetweenAClearAndItsStartingBlock) {
+    test::TestDataHome home;
+    LightServer server;
+    auto client = test::restore(test::connect(server), 110);
+    ASSERT_TRUE(client);
+    ASSERT_TRUE(std::holds_alternative<Json>(client->sync(false)));
+    server.set_stall("GetTreeState", 0, std::chrono::milliseconds(3'600'000));
+    grpcconnector::test::LogCapture log;
+    const std::size_t asked = server.request_count("GetTreeState");
+    auto clearing = std::async(std::launch::async, [&] { client->clear_state_to(110); });
+    for (int i = 0; i < 3000 && server.request_count("GetTreeState") == asked; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_GT(server.request_count("GetTreeState"), asked) << "the clear asks for the tree state";
+    auto syncing = std::async(std::launch::async, [&] { return client->sync(false); });
+    // A sync that does not wait for the clear has ended by now.
+    log.wait_for("Synced to 120", std::chrono::seconds(2));
+    server.clear_faults();
+    clearing.get();
+    ASSERT_TRUE(std::holds_alternative<Json>(syncing.get()));
+    auto wallet = client->wallet().read();
+    const auto blocks = wallet->blocks().read();
+    ASSERT_FALSE(blocks->empty());
+    EXPECT_EQ(blocks->front().height, 110) << "the wallet starts at its birthday again";
+    EXPECT_EQ(blocks->back().height, 120);
+    EXPECT_EQ(lightwallet::txid_text(blocks->back().tree.root().bytes), lightwallet::txid_text(server.tree_root(120)));
 }
 
 // 60,000 blocks: the batches of 25,000 show in the requested ranges.

@@ -25,6 +25,25 @@ TEST(ReceiveModelTest, TheFirstLargestBalanceIsChosenAndFiltersListByKind) {
     EXPECT_EQ(ReceiveRowOf(rows, "gone"), 0);
 }
 
+// A filter that hides the receiving address moves it to the listed one of the largest balance;
+// one that lists it, or lists nothing, leaves it.
+TEST(ReceiveModelTest, TheReceivingAddressFollowsTheFilter) {
+    const std::vector<AddressInfo> rows = {addressRow("zs1big", 9, true), addressRow("zs1small", 1, true),
+                                           addressRow("t1small", 1, false), addressRow("t1big", 3, false)};
+    struct Case {
+        std::string selected;
+        int filter;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"zs1big", 0, "zs1big"},  {"zs1big", 1, "zs1big"},    {"zs1big", 2, "t1big"},
+        {"t1small", 2, "t1small"}, {"t1small", 1, "zs1big"}, {"zs1small", 0, "zs1small"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ReceiveAddressForFilter(rows, c.selected, c.filter), c.expected) << c.selected;
+    const std::vector<AddressInfo> shieldedOnly = {addressRow("zs1big", 9, true)};
+    EXPECT_EQ(ReceiveAddressForFilter(shieldedOnly, "zs1big", 2), "zs1big") << "nothing listed: nothing to move to";
+}
+
 TEST(ReceiveModelTest, TheQrTextIsTheAddressOrTheRequestUri) {
     const AddressInfo shielded = addressRow("zs1abc", 0, true);
     EXPECT_EQ(ReceiveQrText(shielded, 0, "hello"), "zs1abc");

@@ -109,5 +109,26 @@ TEST_F(SendSubmitTest, AFailureKeepsTheFormForAnotherTry) {
     EXPECT_DOUBLE_EQ(form.amount, 0.05);
 }
 
+// Once the wallet rescans, a refusal shown goes and the form stays; a success or a send under
+// way is no refusal.
+TEST_F(SendSubmitTest, ARefusalIsForgottenButASuccessOrASendInFlightStays) {
+    form.amount = 0.05;
+    ApplySendResult(form, false, "refused", 1.0);
+    ForgetSendRefusal(form);
+    EXPECT_TRUE(form.resultText.empty());
+    EXPECT_EQ(form.resultTime, 0);
+    EXPECT_DOUBLE_EQ(form.amount, 0.05);
+    EXPECT_STREQ(form.fromAddress, "zs1source");
+
+    BeginSend(form, 2.0);
+    ForgetSendRefusal(form);
+    EXPECT_TRUE(form.sendInFlight);
+    EXPECT_FALSE(form.resultText.empty());
+    ApplySendResult(form, true, std::string(64, 'a'), 3.0);
+    ForgetSendRefusal(form);
+    EXPECT_EQ(form.lastTxid, std::string(64, 'a'));
+    EXPECT_FALSE(form.resultText.empty());
+}
+
 }  // namespace
 }  // namespace zentara::ui

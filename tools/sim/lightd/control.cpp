@@ -115,6 +115,9 @@ json apply_fault(LightServer& server, const json& body) {
         }
     } else if (fault == "forged_block") {
         server.forge_block(whole_number(body, "height", server.tip_height()));
+    } else if (fault == "no_header") {
+        const std::string named = text_of(body, "method");
+        server.serve_without_headers(named.empty() ? "GetBlock" : named);
     } else if (fault == "cut") {
         server.cut();
     } else if (fault == "regrow") {
@@ -130,7 +133,7 @@ json apply_fault(LightServer& server, const json& body) {
         server.clear_faults();
     } else {
         throw std::invalid_argument(
-            "\"fault\" must be stall, garbage, stream_error, forged_block, tree_state, cut, regrow or clear");
+            "\"fault\" must be stall, garbage, stream_error, forged_block, tree_state, no_header, cut, regrow or clear");
     }
     return json{{"fault", fault}, {"cut", server.is_cut()}, {"tip", server.tip_height()}};
 }

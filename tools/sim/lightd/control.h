@@ -8,8 +8,9 @@
 //                           transaction) -> {"txid","height","mottis"}
 //   GET  /control/received  {"notes":[{"txid","height","output","mottis","memo"}]}
 //   POST /control/mine      {"blocks": N} -> {"tip"}
-//   POST /control/fault     {"fault": "stall" | "garbage" | "stream_error" | "forged_block" | "cut" |
-//                           "regrow" | "clear", ...} -> {"fault","cut","tip"} (see README.md)
+//   POST /control/fault     {"fault": "stall" | "garbage" | "stream_error" | "forged_block" |
+//                           "tree_state" | "no_header" | "cut" | "regrow" | "clear", ...}
+//                           -> {"fault","cut","tip"} (see README.md)
 // A refused request answers 400 with {"error": reason}. No authentication: loopback only.
 
 #include <cstdint>

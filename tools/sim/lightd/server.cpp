@@ -267,6 +267,7 @@ struct LightServer::Impl {
     std::map<std::string, Stall> stalls;
     std::uint64_t fault_epoch = 0;  // grows when the faults are cleared: stalls under way end
     std::set<std::uint64_t> forged;
+    std::set<std::string> headerless;  // the methods that serve blocks without their headers
     bool cut = false;
     std::optional<std::pair<std::int32_t, std::string>> send_reply;
     TreeStateFault tree_state_fault = TreeStateFault::None;
@@ -656,7 +657,7 @@ struct LightServer::Impl {
         return &blocks[height - first_height()];
     }
 
-    rpc::CompactBlock compact(const SimBlock& block) const {
+    rpc::CompactBlock compact(const SimBlock& block, const std::string& method) const {
         rpc::CompactBlock out;
         out.set_protoversion(1);
         out.set_height(block.height);
@@ -669,7 +670,7 @@ struct LightServer::Impl {
         } else {
             out.set_hash(to_string(block.hash));
             out.set_prevhash(to_string(block.prev_hash));
-            if (block.header) out.set_header(to_string(block.header->toBytes()));
+            if (block.header && !headerless.count(method)) out.set_header(to_string(block.header->toBytes()));
         }
         out.set_time(block.time);
         std::uint64_t index = 0;
@@ -967,7 +968,7 @@ struct LightServer::Impl {
                 reply.status = grpc::Status(grpc::StatusCode::NOT_FOUND, "block not found");
                 return reply;
             }
-            reply.messages.push_back(compact(*block).SerializeAsString());
+            reply.messages.push_back(compact(*block, method).SerializeAsString());
         } else if (method == "GetBlockRange") {
             rpc::BlockRange range;
             if (!range.ParseFromString(request)) return bad_request();
@@ -978,11 +979,11 @@ struct LightServer::Impl {
                 if (start <= end && start <= tip()) reply.bench_range = {std::max(start, first_height()), std::min(end, tip())};
             } else if (start <= end) {
                 for (std::uint64_t h = start; h <= end; ++h) {
-                    if (const auto* block = block_at(h)) reply.messages.push_back(compact(*block).SerializeAsString());
+                    if (const auto* block = block_at(h)) reply.messages.push_back(compact(*block, method).SerializeAsString());
                 }
             } else {
                 for (std::uint64_t h = start; h >= end && h > 0; --h) {
-                    if (const auto* block = block_at(h)) reply.messages.push_back(compact(*block).SerializeAsString());
+                    if (const auto* block = block_at(h)) reply.messages.push_back(compact(*block, method).SerializeAsString());
                 }
             }
         } else if (method == "GetTransaction") {
@@ -1812,6 +1813,14 @@ void LightServer::forge_block(std::uint64_t height) {
     impl_->forged.insert(height);
 }
 
+void LightServer::serve_without_headers(const std::string& method) {
+    if (method != "GetBlock" && method != "GetBlockRange") {
+        throw std::invalid_argument("\"method\" must be GetBlock or GetBlockRange");
+    }
+    std::lock_guard lock(impl_->mutex);
+    impl_->headerless.insert(method);
+}
+
 void LightServer::set_send_reply(std::int32_t code, std::string message) {
     std::lock_guard lock(impl_->mutex);
     impl_->send_reply = std::make_pair(code, std::move(message));
@@ -1831,6 +1840,7 @@ void LightServer::clear_faults() {
     impl_->stream_errors.clear();
     impl_->stalls.clear();
     impl_->forged.clear();
+    impl_->headerless.clear();
     impl_->send_reply.reset();
     ++impl_->fault_epoch;
     impl_->changed.notify_all();

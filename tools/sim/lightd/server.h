@@ -246,6 +246,9 @@ public:
     // Serves the block at `height` with a previous-block hash and a hash of no real block, as a
     // forged block comes; the chain itself does not change.
     void forge_block(std::uint64_t height);
+    // Serves the blocks of "GetBlock" or "GetBlockRange" without their headers, as many real
+    // servers do; their hashes stay. Throws std::invalid_argument for any other method.
+    void serve_without_headers(const std::string& method);
     // The server goes away: open calls end, connections close and the port stops listening
     // until regrow(). The chain stays as it is.
     void cut();

@@ -240,6 +240,29 @@ TEST(SimControlFaults, EachFaultIsWhatAClientMeets) {
     fault({{"fault", "clear"}});
     EXPECT_EQ(std::get<0>(fetch_blocks(uri, 115, 115)).front().hash, hash_bytes(channel.server.block_hash(115)));
 
+    // Blocks without their headers, as many real servers send them: GetBlock's unless another
+    // method is named; the hashes stay those of the chain.
+    const auto served = [&](std::uint64_t height) {
+        auto block = grpcconnector::get_block(uri, false, height);
+        EXPECT_FALSE(grpcconnector::is_error(block)) << height;
+        return grpcconnector::is_error(block) ? grpcconnector::CompactBlock{} : std::get<grpcconnector::CompactBlock>(block);
+    };
+    EXPECT_FALSE(served(115).header.empty());
+    fault({{"fault", "no_header"}});
+    EXPECT_TRUE(served(115).header.empty());
+    EXPECT_EQ(served(115).hash, hash_bytes(channel.server.block_hash(115)));
+    EXPECT_EQ(served(115).prev_hash, hash_bytes(channel.server.block_hash(114)));
+    EXPECT_FALSE(std::get<0>(fetch_blocks(uri, 115, 115)).front().header.empty()) << "the range keeps its headers";
+    fault({{"fault", "no_header"}, {"method", "GetBlockRange"}});
+    EXPECT_TRUE(std::get<0>(fetch_blocks(uri, 115, 115)).front().header.empty());
+    fault({{"fault", "clear"}});
+    EXPECT_FALSE(served(115).header.empty());
+    EXPECT_FALSE(std::get<0>(fetch_blocks(uri, 115, 115)).front().header.empty());
+    const auto [refusedStatus, refusedMethod] =
+        channel.post("/control/fault", {{"fault", "no_header"}, {"method", "GetTreeState"}});
+    EXPECT_EQ(refusedStatus, 400);
+    EXPECT_EQ(refusedMethod.value("error", std::string()), "\"method\" must be GetBlock or GetBlockRange");
+
     // A stall holds the call until the fault is cleared.
     fault({{"fault", "stall"}, {"method", "GetLatestBlock"}});
     auto waiting = std::async(std::launch::async, [&] { return grpcconnector::get_latest_block(uri, false); });

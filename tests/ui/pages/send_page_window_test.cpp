@@ -1,0 +1,108 @@
+// The send page in a real window, driven by mouse and keys: what the form says of an amount keeps
+// the room it needs, so nothing under it moves while the user types, and the USD toggle says why
+// it is greyed.
+#include <imgui.h>
+
+#include <SDL.h>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/window_driver.h"
+#include "i18n/i18n.h"
+#include "i18n/text_format.h"
+#include "model/nav_page.h"
+#include "ui/pages/send_amounts.h"
+#include "ui/pages/send_form_state.h"
+
+namespace zentara {
+namespace {
+
+std::string tr(const char* key) { return I18n::instance().translate(key); }
+
+class SendPageWindowTest : public test::DrivenWindowTest {
+protected:
+    void SetUp() override {
+        test::DrivenWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        app_->settings()->reduce_motion = true;
+        WalletState& state = app_->state();
+        state.connected = true;
+        state.encryptionKnown = true;
+        state.syncing = false;
+        state.blocks = state.longestChain = 1250;
+        state.verificationProgress = 1.0;
+        AddressInfo row;
+        row.address = "zs1q8d7uyq4w3mzh2jx6l3k0cq9v5tq3n6n4xr2a0v8e6c7fz8y9p2s4h5k6l7m8n9p0q1r2s3t4uv";
+        row.balance = row.spendable = 1.5;
+        row.type = "shielded";
+        state.shieldedAddresses = {row};
+        state.rebuildAddressList();
+        state.shieldedBalance = state.totalBalance = 1.5;
+        app_->setCurrentPage(ui::Send);
+        step(3);
+    }
+
+    void shoot(const std::string& name) { test::DrivenWindowTest::shoot("send_page", name); }
+};
+
+// Typing an amount beyond the balance brings its refusal in red under the amount: the memo field
+// below stays where it was, so a click aimed at it lands in it.
+TEST_F(SendPageWindowTest, TheRefusalUnderTheAmountMovesNothingBelowIt) {
+    app_->state().market.priceUsd = 0.05;
+    const std::string memo = tr("memo_optional");
+    const std::string amount = "0.00000000";
+    watch({memo, amount});
+    ASSERT_FALSE(drawn(memo).empty());
+    ASSERT_FALSE(drawn(amount).empty());
+    const test::DrawnBox label = drawn(memo).front();
+    shoot("empty");
+
+    click(drawn(amount).front().centre());
+    type("99");
+    const std::string refusal = formatText(tr("send_exceeds_available"), ui::SendableMaximum(1.5, 0.0001));
+    watch({memo, refusal});
+    shoot("refused-amount");
+    EXPECT_FALSE(drawn(refusal).empty());
+    EXPECT_DOUBLE_EQ(ui::SharedSendForm().amount, 99.0);
+    ASSERT_FALSE(drawn(memo).empty());
+    EXPECT_EQ(drawn(memo).front().min.y, label.min.y) << "the memo moved down as the amount was typed";
+
+    // Just under the label, where the memo field began before the amount was typed.
+    click(ImVec2(label.min.x + 40, label.max.y + 20));
+    type("hi");
+    EXPECT_STREQ(ui::SharedSendForm().memo, "hi");
+}
+
+// Without a price the toggle to dollars is greyed, and its tooltip says why: prices are off in
+// the settings, or none has come yet.
+TEST_F(SendPageWindowTest, TheGreyedUsdToggleSaysWhy) {
+    app_->state().market.priceUsd = 0;
+    struct Case {
+        bool fetchPrices;
+        const char* reason;
+    };
+    for (const Case& c : {Case{false, "usd_toggle_prices_off"}, Case{true, "usd_toggle_no_price"}}) {
+        SCOPED_TRACE(c.reason);
+        app_->settings()->fetch_prices = c.fetchPrices;
+        watch({"USD"});
+        ASSERT_FALSE(drawn("USD").empty());
+        const ImVec2 toggle = drawn("USD").front().centre();
+        click(toggle);
+        EXPECT_FALSE(ui::SharedSendForm().usdMode) << "the greyed toggle does nothing";
+        pointAt(toggle);
+        const std::string reason = tr(c.reason);
+        ASSERT_TRUE(stepUntil(
+            [&] {
+                watch({reason});
+                return !drawn(reason).empty();
+            },
+            10));
+        shoot(std::string("usd-toggle-") + (c.fetchPrices ? "no-price" : "prices-off"));
+        pointAt(ImVec2(20, 700));
+    }
+}
+
+}  // namespace
+}  // namespace zentara
