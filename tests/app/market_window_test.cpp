@@ -57,7 +57,7 @@ protected:
         app_->settings()->reduce_motion = true;
         fillLightWallet(app_->state());
         app_->setCurrentPage(ui::Market);
-        app_->refreshMarket();  // the price refresh timer is not due in a test's first minute
+        app_->refreshMarket();
     }
 
     static void fillLightWallet(WalletState& state) {
@@ -242,6 +242,42 @@ TEST_F(MarketDownWindowTest, TheErrorUnderTheMissingPriceStaysAboveTheIntervalBu
         EXPECT_LT(detail.front().max.y, buttonsTop - 2.0f) << "the error runs into the interval buttons";
         EXPECT_LT(title.front().max.y, detail.front().min.y);
     }
+}
+
+// The price service down from the start, nothing pressed: the reason is under "Price data
+// unavailable" as soon as the first request has failed, not only once the minute's refresh or
+// the user's refresh asks again.
+class MarketDownFromTheStartWindowTest : public test::WindowTest {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+        web_.fault({{"path", "*"}, {"status", 503}});
+        Settings settings;
+        settings.fetch_prices = true;
+        settings.price_api_url = web_.httpsUrl();
+        settings.nonkyc_api_url = web_.httpsUrl();
+        settings.ourbit_api_url = web_.httpsUrl();
+        settings.https_ca_bundle = web_.caBundle();
+        ASSERT_TRUE(settings.save());
+        test::WindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        app_->settings()->reduce_motion = true;
+        app_->setCurrentPage(ui::Market);
+    }
+
+    test::WebSvcSim web_;
+};
+
+TEST_F(MarketDownFromTheStartWindowTest, TheReasonShowsWithTheFirstFailedRequest) {
+    const std::string reason = "The price service is not available right now (it answered HTTP 503).";
+    std::vector<test::DrawnBox> shown;
+    loop_->onFrameDrawn = [&] { shown = test::findDrawnText(*ImGui::GetDrawData(), reason); };
+    const bool appeared = drawUntil([&] { return !shown.empty(); }, 20);
+    loop_->onFrameDrawn = nullptr;
+    shoot(test::captureDir("market-shots") / "market-down-from-the-start.png");
+    ASSERT_TRUE(appeared) << web_.requests().dump().substr(0, 800);
+    // One failed price request was enough.
+    EXPECT_EQ(web_.requestsTo("/api/v3/simple/price").size(), 1u);
 }
 
 // Prices turned off: the header says where to turn them on and that Settings must be saved, in
