@@ -44,6 +44,10 @@ public:
     bool staysOnThisComputer() const override {
         return services::StaysOnThisComputer(app_.settings(), app_.lightMode());
     }
+    services::ExplorerLink transactionExplorer(const std::string& txid) const override {
+        const Settings* settings = app_.settings();
+        return services::ExplorerLinkFor(settings, app_.lightMode(), settings ? settings->tx_explorer_url : "", txid);
+    }
 
 private:
     App& app_;

@@ -163,11 +163,15 @@ TEST_F(LocalModeWindowTest, ARestoredWalletOnEveryPageOpensNoConnectionOffThisCo
     // out and says why, as the row's Explorer button does.
     const std::string own = app_->state().shieldedAddresses.front().address;
     server_->pay(own, 100000000, "paid by the simulator");
+    server_->pay(own, 25000000, "Mining Pool payout #1");  // for the Mining page's payouts
     ASSERT_TRUE(stepUntil([&] {
         const auto& txs = app_->state().transactions;
-        return synced() && std::any_of(txs.begin(), txs.end(), [](const TransactionInfo& tx) {
-                   return tx.type == "receive" && tx.memo == "paid by the simulator";
-               });
+        const auto has = [&](const char* memo) {
+            return std::any_of(txs.begin(), txs.end(), [&](const TransactionInfo& tx) {
+                return tx.type == "receive" && tx.memo == memo;
+            });
+        };
+        return synced() && has("paid by the simulator") && has("Mining Pool payout #1");
     }, 60));
     openPage("History", ui::History, 5);
     const std::string noExplorer = "The local light server's chain has no block explorer";
@@ -226,6 +230,11 @@ TEST_F(LocalModeWindowTest, ARestoredWalletOnEveryPageOpensNoConnectionOffThisCo
     step(5);
     EXPECT_EQ(app_->settings()->pool_select_mode, 0);
     EXPECT_FALSE(app_->poolStats().isRefreshing());
+    // A payout's row opens no public explorer either: it says why, as every explorer button.
+    ASSERT_TRUE(shows("+0.25000000 ZNTA"));
+    const test::DrawnBox payout = drawn("+0.25000000 ZNTA").front();
+    EXPECT_TRUE(tooltipOf(payout, noExplorer)) << "the payout's row";
+    click(payout.centre());
     shoot("local-mode", "mining");
 
     // Prices are off in the local profile: the page says where to turn them on.

@@ -174,6 +174,18 @@ protected:
         return out;
     }
 
+    // Clicks the toggle drawn as `glyph` until `setting` is on (a page still settling may have
+    // moved it between the look and the click).
+    bool switchOn(const std::string& glyph, const bool& setting) {
+        for (int attempt = 0; attempt < 3 && !setting; ++attempt) {
+            watch({glyph});
+            if (drawn(glyph).empty()) return false;
+            click(drawn(glyph).front().centre());
+            step(3);
+        }
+        return setting;
+    }
+
     // Every drawing of `text` between `top` and `bottom`.
     std::vector<test::DrawnBox> inHeader(const std::string& text, float top, float bottom) const {
         std::vector<test::DrawnBox> boxes;
@@ -195,16 +207,8 @@ protected:
         } else {
             openPage("Mining", ui::Mining, 5);
         }
-        const std::string idle = utf8(0xE8B5);
-        const std::string startStop = utf8(0xE8AC);
-        watch({idle});
-        ASSERT_FALSE(drawn(idle).empty());
-        click(drawn(idle).front().centre());
-        ASSERT_TRUE(app_->settings()->mine_when_idle);
-        watch({startStop});
-        ASSERT_FALSE(drawn(startStop).empty());
-        click(drawn(startStop).front().centre());
-        ASSERT_TRUE(app_->settings()->idle_thread_scaling);
+        ASSERT_TRUE(switchOn(utf8(0xE8B5), app_->settings()->mine_when_idle)) << "idle mining";
+        ASSERT_TRUE(switchOn(utf8(0xE8AC), app_->settings()->idle_thread_scaling)) << "thread scaling";
 
         for (const Look& look : looks) {
             SCOPED_TRACE(std::to_string(look.width) + " " + look.language);

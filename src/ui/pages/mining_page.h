@@ -6,6 +6,7 @@
 
 #include "model/wallet_state.h"
 #include "services/pool_stats.h"
+#include "services/this_computer.h"
 #include "ui/pages/mining_benchmark.h"
 #include "ui/pages/mining_rules.h"
 #include "ui/widgets/glass_panel.h"
@@ -46,6 +47,9 @@ public:
     // The wallet uses only light servers on this computer: the controls that read a service off
     // it (the miner's releases, the pools' statistics) are greyed out.
     virtual bool staysOnThisComputer() const = 0;
+    // A payout's page on the block explorer, or why there is none (the rule of every explorer
+    // button).
+    virtual services::ExplorerLink transactionExplorer(const std::string& txid) const = 0;
 };
 
 // A saved entry's remove zone: the first click arms the row, a second click on the armed row

@@ -44,6 +44,9 @@ public:
     double daemonMemoryUsage() override { return 0; }
     std::string daemonMemorySource() const override { return {}; }
     bool staysOnThisComputer() const override { return local; }
+    services::ExplorerLink transactionExplorer(const std::string& txid) const override {
+        return {"https://explorer.example/tx/" + txid, nullptr};
+    }
 
     WalletState state_;
     Settings* settings_ = nullptr;
