@@ -280,6 +280,17 @@ TEST_F(LocalModeWindowTest, ARestoredWalletOnEveryPageOpensNoConnectionOffThisCo
         click(blockExplorer.centre());
         step(5);
     }
+    // The About dialog's explorer link too.
+    app_->openAboutDialog();
+    ASSERT_TRUE(shows("Block Explorer"));
+    const test::DrawnBox aboutExplorer = drawn("Block Explorer").front();
+    EXPECT_TRUE(tooltipOf(aboutExplorer, noExplorer)) << "About's Block Explorer";
+    shoot("local-mode", "about");
+    click(aboutExplorer.centre());
+    watch({"Close"});
+    ASSERT_FALSE(drawn("Close").empty());
+    click(drawn("Close").back().centre());
+    step(5);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_FALSE(std::filesystem::exists(opened_)) << test::readFile(opened_);
 
