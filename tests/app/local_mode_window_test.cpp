@@ -322,8 +322,10 @@ TEST_F(LocalModeWithoutMinerWindowTest, TheMiningPageSaysToPutAMinerOnThePath) {
     const std::string local = "No miner found. This wallet uses only a lite server on this computer and downloads no "
                               "miner: put an xmrig program on the PATH to mine.";
     EXPECT_TRUE(shows(local));
-    watch({local, "No miner found: install one with \xE2\x80\x9CUpdate miner\xE2\x80\xA6\xE2\x80\x9D first."});
-    EXPECT_TRUE(drawn("No miner found: install one with \xE2\x80\x9CUpdate miner\xE2\x80\xA6\xE2\x80\x9D first.").empty());
+    const std::string updateFirst =
+        "No miner found: install one with \xE2\x80\x9CUpdate miner\xE2\x80\xA6\xE2\x80\x9D first.";
+    watch({local, updateFirst});
+    EXPECT_TRUE(drawn(updateFirst).empty());
     EXPECT_FALSE(app_->minerFound());
     shoot("local-mode", "mining-without-miner");
     EXPECT_EQ(test::namesLookedUpOffThisComputer(), std::vector<std::string>{});

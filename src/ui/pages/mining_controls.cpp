@@ -229,7 +229,7 @@ void benchmarkControls(const MiningFrame& frame, float& right, float rowCentre, 
         }
         return;
     }
-    // Without a miner there is nothing to measure: greyed out, and the tooltip says where one comes from.
+    // Without a miner there is nothing to measure: greyed out, the tooltip saying where one comes from.
     if (!frame.minerFound) {
         iconToggle("##BenchStart", kBenchGlyph, false, 0, palette.onSurfaceDisabled,
                    tr(NoMinerKey(frame.host->staysOnThisComputer())), right, rowCentre, gap, false);
@@ -486,7 +486,8 @@ void RenderMiningControls(const MiningFrame& frame) {
     }
     page.header.card = {origin, cardMax};
     page.header.title = {ImVec2(origin.x + frame.margin, rowTop), ImVec2(x, rowTop + headerHeight)};
-    page.header.stepper = {ImVec2(placement.stepperLeft, rowCentre - side * 0.5f), ImVec2(groupRight, rowCentre + side * 0.5f)};
+    page.header.stepper = {ImVec2(placement.stepperLeft, rowCentre - side * 0.5f),
+                           ImVec2(groupRight, rowCentre + side * 0.5f)};
     page.header.right = {ImVec2(right, rightTop), ImVec2(rightEdge, rightTop + headerHeight)};
 
     // The grid.
