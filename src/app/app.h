@@ -230,6 +230,8 @@ public:
     double clipboardClearAt() const { return clipboard_clear_at_; }
     uint64_t clipboardMark() const { return clipboard_hash_; }
     void handleGlobalShortcuts();
+    // Links and folders handed to the desktop that nothing opened, each said in a toast.
+    void reportFailedDesktopOpens();
     std::string buildDiagnosticsReport() const;
 
     // ---- the App's own key, seed and backup dialogs --------------------------------------

@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "i18n/i18n.h"
+#include "services/this_computer.h"
 #include "ui/dialogs/address_label.h"
 #include "ui/dialogs/address_transfer.h"
 #include "ui/dialogs/bootstrap_dialog.h"
@@ -157,7 +158,12 @@ void App::openTransferDialog(const TransferRequest& request) {
 
 void App::openWalletsDialog() { ui::WalletsDialog::open(dialogHost()); }
 
-void App::openMinerUpdateDialog() { ui::XmrigUpdateDialog::open(dialogHost()); }
+// The dialog lists the releases from the release server, which a wallet that stays on this
+// computer does not ask.
+void App::openMinerUpdateDialog() {
+    if (services::StaysOnThisComputer(settings_.get(), lightMode())) return;
+    ui::XmrigUpdateDialog::open(dialogHost());
+}
 
 // The dialogs drawn after the App's own, in their fixed order; each returns at once while closed.
 void App::renderHeaderDialogs() {

@@ -7,6 +7,7 @@
 #include "daemon/xmrig_manager.h"
 #include "i18n/i18n.h"
 #include "services/bootstrap.h"
+#include "services/this_computer.h"
 #include "ui/pages/mining_benchmark.h"
 #include "ui/widgets/notifications.h"
 #include "util/logger.h"
@@ -168,7 +169,7 @@ void App::updateMinerState() {
 
 void App::updatePoolAutoBalance() {
     if (!settings_ || settings_->pool_select_mode != 1 || !settings_->pool_mode || ui::IsMiningBenchmarkRunning()) return;
-    if (!minerFound()) return;
+    if (!minerFound() || services::StaysOnThisComputer(settings_.get(), lightMode())) return;
     const int64_t now = steadyMs();
     const bool due = pool_stats_requested_at_ == 0 || now - pool_stats_requested_at_ > kPoolStatsRefreshMs ||
                      pool_stats_force_;

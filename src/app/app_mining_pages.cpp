@@ -41,6 +41,13 @@ public:
     void requestAutoBalance() override { app_.requestPoolAutoBalance(); }
     double daemonMemoryUsage() override { return app_.daemonMemoryUsage(); }
     std::string daemonMemorySource() const override { return "zentarad"; }
+    bool staysOnThisComputer() const override {
+        return services::StaysOnThisComputer(app_.settings(), app_.lightMode());
+    }
+    services::ExplorerLink transactionExplorer(const std::string& txid) const override {
+        const Settings* settings = app_.settings();
+        return services::ExplorerLinkFor(settings, app_.lightMode(), settings ? settings->tx_explorer_url : "", txid);
+    }
 
 private:
     App& app_;
@@ -141,6 +148,7 @@ std::string App::latestMinerRelease(const std::string& installedVersion, std::ch
 }
 
 void App::requestPoolStatsRefresh() {
+    if (services::StaysOnThisComputer(settings_.get(), lightMode())) return;
     if (!pool_stats_.isRefreshing()) pool_stats_.refresh(util::knownPools());
 }
 

@@ -170,11 +170,15 @@ void App::refreshWhileConnected() {
     if (refresh_.consumeTimer(Timer::Peers)) refreshPeerInfo();
 }
 
+// The first price of the run is asked at once, not a minute later: otherwise only a node
+// connection asks for it, and a light wallet makes none, so the market page would say nothing of
+// a price service that is down until the minute has passed.
 void App::refreshPriceWhenDue() {
-    if (!refresh_.consumeTimer(Timer::Price)) return;
+    const bool due = refresh_.consumeTimer(Timer::Price);
     if (!settings_ || !settings_->fetch_prices) return;
+    if (!due && market_.priceRequested()) return;
     refreshPrice();
-    refreshMarketChart();
+    if (due) refreshMarketChart();
 }
 
 void App::refreshPrice() { market_.refreshPrice(settings_.get(), worker_.get()); }

@@ -5,10 +5,12 @@
 #include "app/window_geometry.h"
 #include "i18n/i18n.h"
 #include "rpc/rpc_trace.h"
+#include "services/this_computer.h"
 #include "ui/dialogs/node_lookups.h"
 #include "ui/dialogs/payment_request.h"
 #include "ui/dialogs/shield_dialog.h"
 #include "ui/pages/about_dialog.h"
+#include "ui/pages/about_links.h"
 #include "ui/pages/balance_page.h"
 #include "ui/pages/chat_page.h"
 #include "ui/pages/explorer_page.h"
@@ -152,7 +154,9 @@ void App::pauseEffectsUnderOverlay() {
 void App::renderDialogs() {
     PerfScope timer("Render.Dialogs");
     if (show_settings_window_) ui::RenderSettingsWindow(settingsWindowContext(), &show_settings_window_);
-    const ui::AboutNodeInfo node{state_.connected, state_.blocks, state_.peers.size()};
+    const ui::AboutNodeInfo node{
+        state_.connected, state_.blocks, state_.peers.size(),
+        services::ExplorerLinkFor(settings_.get(), lightMode(), ui::about_links::kBlockExplorer, "").unavailableKey};
     if (show_about_) ui::RenderAboutDialog(&node, &show_about_);
     if (faq_open_) ui::RenderFaqWindow(&faq_open_);
     // Over a demo wallet a fresh profile's first run and unlock prompt would cover every capture.

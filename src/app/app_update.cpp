@@ -55,6 +55,7 @@ void App::update() {
     refreshPriceWhenDue();
     updateMinerState();
     handleGlobalShortcuts();
+    reportFailedDesktopOpens();
 }
 
 // A stall must not make every timer and animation jump at once.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace zentara::platform {
 
@@ -8,6 +9,16 @@ namespace zentara::platform {
 // helper is reaped in the background. Callers check a URL's scheme before calling. A target
 // that could be read as an option (leading '-') is refused.
 bool openWithDesktop(const std::string& target);
+
+// A target handed to openWithDesktop that nothing opened: xdg-open could not be started (none
+// installed), or it ended with a failure (no program for the target, or that program failed).
+struct FailedDesktopOpen {
+    std::string target;
+    int exitCode = -1;  // xdg-open's; -1 when it could not be started
+};
+// The failed opens since the last call, oldest first; at most the last 16 are kept. Any thread:
+// xdg-open's end is seen on the thread that reaps it, and the UI takes them from here.
+std::vector<FailedDesktopOpen> takeFailedDesktopOpens();
 
 enum class MessageKind { Information, Warning, Error };
 

@@ -128,7 +128,9 @@ void MarketDataJobs::refreshPrice(const Settings* settings, rpc::RPCWorker* work
         };
     };
     const auto ticket = refresh_.enqueue(NetworkRefreshService::Price, *worker, std::move(job), 0);
-    if (ticket.accepted) NetworkRefreshService::beginPriceFetch(state_);
+    if (!ticket.accepted) return;
+    priceRequested_ = true;
+    NetworkRefreshService::beginPriceFetch(state_);
 }
 
 void MarketDataJobs::refreshMarketChart(const Settings* settings, rpc::RPCWorker* worker) {

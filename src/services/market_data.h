@@ -67,6 +67,8 @@ public:
     // The live list, or the built-in registry while there is none.
     const std::vector<ExchangeInfo>& exchangeList() const;
 
+    // A price job was posted in this run.
+    bool priceRequested() const { return priceRequested_; }
     bool exchangesRequested() const { return exchangesRequested_; }
     bool marketChartInFlight() const { return marketChartInFlight_; }
     bool exchangeChartInFlight() const { return exchangeChartInFlight_; }
@@ -87,6 +89,7 @@ private:
     MarketEndpoints endpoints_;
     Clock clock_;
 
+    bool priceRequested_ = false;
     bool exchangesRequested_ = false;
     bool marketChartInFlight_ = false;
     bool exchangeChartInFlight_ = false;

@@ -10,9 +10,10 @@ namespace zentara::services {
 
 // A light wallet whose light servers all run on this computer (the simulator of
 // scripts/run --local, or a server of the user's own) follows a chain that nothing outside
-// knows, and is kept off the network: the program reads nothing from outside services on its
-// own there (the pools' statistics, the miner's release feed). What the user turns on or asks
-// for (price data, pool auto-balance, a statistics refresh, the miner update dialog) still goes.
+// knows, and is kept off the network: the program reads nothing from outside services there,
+// on its own or from a button (the pools' statistics and auto-balance, the miner's release
+// feed and update dialog, the public block explorer); those controls are greyed out with the
+// reason. Only what the user turns on in the settings (price data) still goes.
 bool StaysOnThisComputer(const Settings* settings, bool lightMode);
 
 // A block explorer link: the page of `id` (an address or a txid) under the explorer `prefix`,

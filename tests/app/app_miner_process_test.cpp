@@ -19,6 +19,7 @@
 #include "support/log_capture.h"
 #include "support/name_lookups.h"
 #include "tools/sim/lightd/local_profile.h"
+#include "ui/dialogs/update_dialogs.h"
 #include "ui/widgets/notifications.h"
 #include "util/pool_catalog.h"
 
@@ -249,7 +250,8 @@ TEST_F(MinerProcessTest, WithAMinerInitStartsReadingTheBuiltInPoolsStatistics) {
 }
 
 // scripts/run --local's profile with a miner beside the wallet: the start reads no pool's
-// statistics, since a wallet that stays on this computer reads nothing outside on its own.
+// statistics, since a wallet that stays on this computer reads nothing outside; neither a
+// refresh asked for, nor auto-balance chosen before, nor the miner update dialog reaches out.
 TEST_F(MinerProcessTest, WithAMinerAWalletOnThisComputerReadsNoPoolsStatisticsAtStart) {
     test::SimWorkingFolder folder;
     test::ClosedPort server;
@@ -260,6 +262,17 @@ TEST_F(MinerProcessTest, WithAMinerAWalletOnThisComputerReadsNoPoolsStatisticsAt
     ASSERT_TRUE(app.lightMode());
     EXPECT_FALSE(app.poolStats().isRefreshing());
     EXPECT_FALSE(app.poolStats().snapshot().ready);
+
+    app.settings()->pool_mode = true;
+    app.settings()->pool_select_mode = 1;
+    app.requestPoolStatsRefresh();
+    app.requestPoolAutoBalance();
+    app.openMinerUpdateDialog();
+    for (int i = 0; i < 20; ++i) app.update();
+    EXPECT_FALSE(app.poolStats().isRefreshing());
+    EXPECT_FALSE(ui::XmrigUpdateDialog::isOpen());
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(test::namesLookedUpOffThisComputer(), std::vector<std::string>{});
     app.shutdownSync();
     fs::remove(Settings::getDefaultPath());
 }

@@ -7,17 +7,21 @@
 // process's name lookups are answered as on a computer without a network, and the names asked
 // are kept.
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "i18n/i18n.h"
+#include "i18n/text_format.h"
 #include "model/nav_page.h"
 #include "services/websvc_sim.h"
 #include "support/name_lookups.h"
@@ -25,6 +29,7 @@
 #include "tools/sim/lightd/local_profile.h"
 #include "tools/sim/lightd/server.h"
 #include "ui/dialogs/transaction_details.h"
+#include "ui/dialogs/update_dialogs.h"
 #include "ui/shell/lite_widget_rects.h"
 #include "util/http_fetch.h"
 #include "window_driver.h"
@@ -43,6 +48,7 @@ constexpr const char* kProxyVariables[] = {"http_proxy", "https_proxy", "all_pro
 class LocalModeWindowTest : public test::DrivenWindowTest {
 protected:
     bool lightWallet() const override { return true; }
+    virtual bool withMiner() const { return true; }
 
     void SetUp() override {
         for (const char* name : kProxyVariables) ASSERT_EQ(std::getenv(name), nullptr) << name;
@@ -56,7 +62,11 @@ protected:
         for (const char* name : {"http_proxy", "https_proxy", "all_proxy"}) setenv(name, web_->httpUrl().c_str(), 1);
         setenv("no_proxy", "127.0.0.1,localhost,::1", 1);
         const std::filesystem::path bin = test::makeTempDir("miner-on-path");
-        std::filesystem::create_symlink(XMRIG_SIM, bin / "xmrig");
+        if (withMiner()) std::filesystem::create_symlink(XMRIG_SIM, bin / "xmrig");
+        // The desktop's opener, standing in for the browser: what it was handed is kept.
+        opened_ = bin / "opened.txt";
+        test::writeFile(bin / "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"" + opened_.string() + "\"\n");
+        std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
         const char* path = std::getenv("PATH");
         previous_path_ = path ? path : "";
         setenv("PATH", (bin.string() + ":" + previous_path_).c_str(), 1);
@@ -97,9 +107,16 @@ protected:
         return state.connected && !state.syncing && state.blocks == static_cast<int>(server_->tip_height());
     }
 
+    // Points at a control and waits for its tooltip.
+    bool tooltipOf(const test::DrawnBox& control, const std::string& tip) {
+        pointAt(control.centre());
+        return shows(tip, 5);
+    }
+
     std::unique_ptr<sim::lightd::LightServer> server_;
     std::unique_ptr<test::WebSvcSim> web_;
     std::string previous_path_;
+    std::filesystem::path opened_;
 };
 
 // A transfer that takes no proxy, so its host name is looked up here.
@@ -146,11 +163,15 @@ TEST_F(LocalModeWindowTest, ARestoredWalletOnEveryPageOpensNoConnectionOffThisCo
     // out and says why, as the row's Explorer button does.
     const std::string own = app_->state().shieldedAddresses.front().address;
     server_->pay(own, 100000000, "paid by the simulator");
+    server_->pay(own, 25000000, "Mining Pool payout #1");  // for the Mining page's payouts
     ASSERT_TRUE(stepUntil([&] {
         const auto& txs = app_->state().transactions;
-        return synced() && std::any_of(txs.begin(), txs.end(), [](const TransactionInfo& tx) {
-                   return tx.type == "receive" && tx.memo == "paid by the simulator";
-               });
+        const auto has = [&](const char* memo) {
+            return std::any_of(txs.begin(), txs.end(), [&](const TransactionInfo& tx) {
+                return tx.type == "receive" && tx.memo == memo;
+            });
+        };
+        return synced() && has("paid by the simulator") && has("Mining Pool payout #1");
     }, 60));
     openPage("History", ui::History, 5);
     const std::string noExplorer = "The local light server's chain has no block explorer";
@@ -173,12 +194,47 @@ TEST_F(LocalModeWindowTest, ARestoredWalletOnEveryPageOpensNoConnectionOffThisCo
     openPage("Chat", ui::Chat, 5);
 
     // The miner on PATH is found and its version shown; the page asks no release feed for a
-    // newer one, so the update button offers the dialog as it is.
+    // newer one, and the update button, whose dialog would list the releases, is greyed out and
+    // says why. So are the pools' refresh and auto-balance, which read the pools' statistics.
     openPage("Mining", ui::Mining, 5);
     EXPECT_TRUE(shows("Update miner\xE2\x80\xA6"));
     watch({"No miner found: install one with \xE2\x80\x9CUpdate miner\xE2\x80\xA6\xE2\x80\x9D first."});
     EXPECT_TRUE(drawn("No miner found: install one with \xE2\x80\x9CUpdate miner\xE2\x80\xA6\xE2\x80\x9D first.").empty());
     EXPECT_TRUE(app_->minerFound());
+    const std::string noReleases =
+        "This wallet uses only a lite server on this computer, so the miner's releases are not looked up online.";
+    const std::string noPoolStats =
+        "This wallet uses only a lite server on this computer, so the pools' statistics are not looked up online.";
+    watch({"Update miner\xE2\x80\xA6"});
+    const test::DrawnBox update = drawn("Update miner\xE2\x80\xA6").front();
+    EXPECT_TRUE(tooltipOf(update, noReleases)) << "Update miner";
+    shoot("local-mode", "mining-update-greyed");
+    click(update.centre());
+    step(5);
+    EXPECT_FALSE(ui::XmrigUpdateDialog::isOpen());
+    const std::string refreshGlyph = "\xEE\x97\x95";  // U+E5D5
+    watch({refreshGlyph, "Auto-balance"});
+    // The glyph is also the pool settings' reset, above; the pools' refresh is the lower one.
+    const auto refreshes = drawn(refreshGlyph);
+    ASSERT_FALSE(refreshes.empty());
+    const test::DrawnBox refresh = *std::max_element(
+        refreshes.begin(), refreshes.end(), [](const auto& a, const auto& b) { return a.min.y < b.min.y; });
+    EXPECT_TRUE(tooltipOf(refresh, noPoolStats)) << "the pools' refresh";
+    shoot("local-mode", "mining-refresh-greyed");
+    click(refresh.centre());
+    watch({"Auto-balance"});
+    ASSERT_FALSE(drawn("Auto-balance").empty());
+    const test::DrawnBox autoBalance = drawn("Auto-balance").front();
+    EXPECT_TRUE(tooltipOf(autoBalance, noPoolStats)) << "auto-balance";
+    click(autoBalance.centre());
+    step(5);
+    EXPECT_EQ(app_->settings()->pool_select_mode, 0);
+    EXPECT_FALSE(app_->poolStats().isRefreshing());
+    // A payout's row opens no public explorer either: it says why, as every explorer button.
+    ASSERT_TRUE(shows("+0.25000000 ZNTA"));
+    const test::DrawnBox payout = drawn("+0.25000000 ZNTA").front();
+    EXPECT_TRUE(tooltipOf(payout, noExplorer)) << "the payout's row";
+    click(payout.centre());
     shoot("local-mode", "mining");
 
     // Prices are off in the local profile: the page says where to turn them on.
@@ -197,12 +253,46 @@ TEST_F(LocalModeWindowTest, ARestoredWalletOnEveryPageOpensNoConnectionOffThisCo
     EXPECT_EQ(app_->liteServerProbe().results().size(), 1u);
     EXPECT_TRUE(shows("Disabled"));
     shoot("local-mode", "network");
+    // A disabled server's card takes no click: the wallet stays on the simulator, and the card
+    // says how the server is turned on.
+    const test::DrawnBox disabledCard = drawn("Disabled").front();
+    const std::string howToEnable = formatText(tr("lite_net_disabled_tip"), app_->settings()->path);
+    EXPECT_TRUE(tooltipOf(disabledCard, howToEnable)) << howToEnable;
+    shoot("local-mode", "network-disabled-tip");
+    click(disabledCard.centre());
+    step(10);
+    EXPECT_EQ(app_->settings()->lite_wallet.sticky_server_url, server_->uri());
+    EXPECT_EQ(app_->settings()->lite_wallet.server_selection_mode, 0);
+    EXPECT_TRUE(stepUntil([&] { return synced(); }, 30)) << "the wallet left the simulator";
 
     openPage("Settings", ui::Settings, 5);
     for (int tab = 0; tab < 7; ++tab) {
         ui::PageState().selectedTab = tab;
         step(3);
+        // No public explorer knows the simulator's chain: the Explorer tab's button is greyed
+        // out as every explorer button, and pressing it opens nothing.
+        if (tab != 4) continue;
+        watch({"Block Explorer"});
+        ASSERT_FALSE(drawn("Block Explorer").empty());
+        const test::DrawnBox blockExplorer = drawn("Block Explorer").front();
+        EXPECT_TRUE(tooltipOf(blockExplorer, noExplorer)) << "Settings' Block Explorer";
+        shoot("local-mode", "settings-explorer");
+        click(blockExplorer.centre());
+        step(5);
     }
+    // The About dialog's explorer link too.
+    app_->openAboutDialog();
+    ASSERT_TRUE(shows("Block Explorer"));
+    const test::DrawnBox aboutExplorer = drawn("Block Explorer").front();
+    EXPECT_TRUE(tooltipOf(aboutExplorer, noExplorer)) << "About's Block Explorer";
+    shoot("local-mode", "about");
+    click(aboutExplorer.centre());
+    watch({"Close"});
+    ASSERT_FALSE(drawn("Close").empty());
+    click(drawn("Close").back().centre());
+    step(5);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(std::filesystem::exists(opened_)) << test::readFile(opened_);
 
     // No name was asked: nothing even began to reach out.
     EXPECT_EQ(test::namesLookedUpOffThisComputer(), std::vector<std::string>{});
@@ -217,6 +307,28 @@ TEST_F(LocalModeWindowTest, ARestoredWalletOnEveryPageOpensNoConnectionOffThisCo
     EXPECT_EQ(seen[0]["target"], "outside.invalid:443");
     fetchWithoutProxy("https://lookup.invalid/after-every-page");
     EXPECT_EQ(test::namesLookedUpOffThisComputer(), std::vector<std::string>{"lookup.invalid"});
+}
+
+// Without a miner the Mining page says where one comes from for a wallet that downloads none:
+// not the update button, which is greyed out, but a miner put on the PATH.
+class LocalModeWithoutMinerWindowTest : public LocalModeWindowTest {
+protected:
+    bool withMiner() const override { return false; }
+};
+
+TEST_F(LocalModeWithoutMinerWindowTest, TheMiningPageSaysToPutAMinerOnThePath) {
+    ASSERT_TRUE(clickWidget("lite.later"));
+    openPage("Mining", ui::Mining, 5);
+    const std::string local = "No miner found. This wallet uses only a lite server on this computer and downloads no "
+                              "miner: put an xmrig program on the PATH to mine.";
+    EXPECT_TRUE(shows(local));
+    const std::string updateFirst =
+        "No miner found: install one with \xE2\x80\x9CUpdate miner\xE2\x80\xA6\xE2\x80\x9D first.";
+    watch({local, updateFirst});
+    EXPECT_TRUE(drawn(updateFirst).empty());
+    EXPECT_FALSE(app_->minerFound());
+    shoot("local-mode", "mining-without-miner");
+    EXPECT_EQ(test::namesLookedUpOffThisComputer(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "rpc/node_sim.h"
 #include "rpc/rpc_client.h"
 #include "rpc/rpc_worker.h"
+#include "services/exchange_registry.h"
 #include "services/websvc_sim.h"
 #include "support/test_env.h"
 #include "ui/pages/explorer_page.h"
@@ -56,7 +57,7 @@ protected:
         app_->settings()->reduce_motion = true;
         fillLightWallet(app_->state());
         app_->setCurrentPage(ui::Market);
-        app_->refreshMarket();  // the price refresh timer is not due in a test's first minute
+        app_->refreshMarket();
     }
 
     static void fillLightWallet(WalletState& state) {
@@ -243,6 +244,42 @@ TEST_F(MarketDownWindowTest, TheErrorUnderTheMissingPriceStaysAboveTheIntervalBu
     }
 }
 
+// The price service down from the start, nothing pressed: the reason is under "Price data
+// unavailable" as soon as the first request has failed, not only once the minute's refresh or
+// the user's refresh asks again.
+class MarketDownFromTheStartWindowTest : public test::WindowTest {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+        web_.fault({{"path", "*"}, {"status", 503}});
+        Settings settings;
+        settings.fetch_prices = true;
+        settings.price_api_url = web_.httpsUrl();
+        settings.nonkyc_api_url = web_.httpsUrl();
+        settings.ourbit_api_url = web_.httpsUrl();
+        settings.https_ca_bundle = web_.caBundle();
+        ASSERT_TRUE(settings.save());
+        test::WindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        app_->settings()->reduce_motion = true;
+        app_->setCurrentPage(ui::Market);
+    }
+
+    test::WebSvcSim web_;
+};
+
+TEST_F(MarketDownFromTheStartWindowTest, TheReasonShowsWithTheFirstFailedRequest) {
+    const std::string reason = "The price service is not available right now (it answered HTTP 503).";
+    std::vector<test::DrawnBox> shown;
+    loop_->onFrameDrawn = [&] { shown = test::findDrawnText(*ImGui::GetDrawData(), reason); };
+    const bool appeared = drawUntil([&] { return !shown.empty(); }, 20);
+    loop_->onFrameDrawn = nullptr;
+    shoot(test::captureDir("market-shots") / "market-down-from-the-start.png");
+    ASSERT_TRUE(appeared) << web_.requests().dump().substr(0, 800);
+    // One failed price request was enough.
+    EXPECT_EQ(web_.requestsTo("/api/v3/simple/price").size(), 1u);
+}
+
 // Prices turned off: the header says where to turn them on and that Settings must be saved, in
 // full (wrapped, never cut), above the chart's interval buttons, in the longer languages too.
 class MarketOffWindowTest : public test::WindowTest {
@@ -295,6 +332,64 @@ TEST_F(MarketOffWindowTest, TheHintSaysInFullToTurnPricesOnAndSave) {
             EXPECT_LT(hints.front().max.x, static_cast<float>(width));
         }
     }
+}
+
+// The trade link pressed as a user presses it, on a computer where nothing opens it: the
+// desktop's opener fails (no program for the link), or there is no opener at all. Either way a
+// toast says so, naming the link.
+class MarketLinkWindowTest : public test::DrivenWindowTest {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+        Settings settings;
+        settings.fetch_prices = false;
+        settings.lite_wallet.rollout_override = "force_off";
+        ASSERT_TRUE(settings.save());
+        const char* path = std::getenv("PATH");
+        previous_path_ = path ? path : "";
+        test::DrivenWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        app_->settings()->reduce_motion = true;
+    }
+    void TearDown() override {
+        test::DrivenWindowTest::TearDown();
+        setenv("PATH", previous_path_.c_str(), 1);
+    }
+
+    // Presses the trade button; the toast that follows, drawn.
+    void pressTradeAndSeeTheSign(const std::string& shot) {
+        const std::string trade = "\xEE\xA2\x9E";  // the trade button's glyph
+        watch({trade});
+        ASSERT_FALSE(drawn(trade).empty());
+        ASSERT_NE(ui::MarketState().selection.exchange, -1);
+        const ExchangePair& pair = services::knownExchanges()
+                                       .at(static_cast<std::size_t>(ui::MarketState().selection.exchange))
+                                       .pairs.at(static_cast<std::size_t>(ui::MarketState().selection.pair));
+        const std::string sign = formatText(tr("desktop_open_failed"), pair.tradeUrl);
+        click(drawn(trade).front().centre());
+        EXPECT_TRUE(stepUntil([&] {
+            watch({sign});
+            return !drawn(sign).empty();
+        }, 10)) << sign;
+        shoot("market-links", shot);
+        EXPECT_TRUE(toastShown(sign));
+    }
+
+    std::string previous_path_;
+};
+
+TEST_F(MarketLinkWindowTest, ATradeLinkNothingOpensIsSaidInAToast) {
+    openPage("Market", ui::Market, 5);
+    const std::filesystem::path failing = test::makeTempDir("failing-opener");
+    // As xdg-open answers when the desktop has no program for the link.
+    test::writeFile(failing / "xdg-open", "#!/bin/sh\nexit 3\n");
+    std::filesystem::permissions(failing / "xdg-open", std::filesystem::perms::owner_all);
+    setenv("PATH", (failing.string() + ":/usr/bin:/bin").c_str(), 1);
+    pressTradeAndSeeTheSign("failing-opener");
+    ui::Notifications::instance().history.clear();
+    ui::Notifications::instance().activeToasts.clear();
+    setenv("PATH", test::makeTempDir("no-opener").c_str(), 1);
+    pressTradeAndSeeTheSign("no-opener");
 }
 
 // The explorer over a node: the App's frame with the page drawn across the whole window.

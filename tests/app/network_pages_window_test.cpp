@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "i18n/i18n.h"
 #include "model/nav_page.h"
 #include "rpc/node_sim.h"
 #include "support/closed_port.h"
@@ -15,7 +16,7 @@
 #include "ui/pages/light_network_page.h"
 #include "ui/pages/mining_page.h"
 #include "ui/pages/peers_page.h"
-#include "window_fixture.h"
+#include "window_driver.h"
 
 namespace zentara {
 namespace {
@@ -136,6 +137,204 @@ TEST_F(NetworkPagesWindowTest, MiningPageWithARunningMinersFigures) {
     app_->setCurrentPage(ui::Market);
     loop_->drawFrame();
     EXPECT_FALSE(ui::IsMiningBenchmarkRunning());
+}
+
+// The mining card's header row, pressed as a user presses it: idle mining and its thread
+// scaling turned on lay their combos out leftwards from the right edge, and the row still keeps
+// every part of it clear of the others, with a miner on PATH (its version shown) or none.
+class MiningHeaderWindowTest : public test::DrivenWindowTest {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+        Settings settings;
+        settings.fetch_prices = false;
+        settings.reduce_motion = true;
+        settings.pool_worker = "x";
+        settings.font_scale = fontScale();
+        ASSERT_TRUE(settings.save());
+        const char* path = std::getenv("PATH");
+        previous_path_ = path ? path : "";
+        bin_ = test::makeTempDir("miner-bin");
+        if (withMiner()) std::filesystem::create_symlink(XMRIG_SIM, bin_ / "xmrig");
+        setenv("PATH", bin_.c_str(), 1);
+        test::DrivenWindowTest::SetUp();
+    }
+    void TearDown() override {
+        I18n::instance().loadLanguage("en");
+        test::DrivenWindowTest::TearDown();
+        setenv("PATH", previous_path_.c_str(), 1);
+    }
+
+    virtual bool withMiner() const { return false; }
+    virtual float fontScale() const { return 1.0f; }
+
+    static std::string utf8(unsigned code) {
+        char out[8] = {};
+        ImTextCharToUtf8(out, code);
+        return out;
+    }
+
+    // Clicks the toggle drawn as `glyph` until `setting` is on (a page still settling may have
+    // moved it between the look and the click).
+    bool switchOn(const std::string& glyph, const bool& setting) {
+        for (int attempt = 0; attempt < 3 && !setting; ++attempt) {
+            watch({glyph});
+            if (drawn(glyph).empty()) return false;
+            click(drawn(glyph).front().centre());
+            step(3);
+        }
+        return setting;
+    }
+
+    // Every drawing of `text` between `top` and `bottom`.
+    std::vector<test::DrawnBox> inHeader(const std::string& text, float top, float bottom) const {
+        std::vector<test::DrawnBox> boxes;
+        for (const test::DrawnBox& box : drawn(text)) {
+            if (box.min.y >= top && box.max.y <= bottom) boxes.push_back(box);
+        }
+        return boxes;
+    }
+
+    struct Look {
+        int width;
+        const char* language;
+    };
+    void checkHeaderRow(const std::string& shot, std::vector<Look> looks = {{1200, "en"}, {1024, "en"}, {1024, "fr"}}) {
+        step(5);  // a saved font scale rebuilds the fonts first
+        if (fontScale() > 1.0f) {
+            app_->setCurrentPage(ui::Mining);  // the sidebar shows only its icons then
+            step(5);
+        } else {
+            openPage("Mining", ui::Mining, 5);
+        }
+        ASSERT_TRUE(switchOn(utf8(0xE8B5), app_->settings()->mine_when_idle)) << "idle mining";
+        ASSERT_TRUE(switchOn(utf8(0xE8AC), app_->settings()->idle_thread_scaling)) << "thread scaling";
+
+        for (const Look& look : looks) {
+            SCOPED_TRACE(std::to_string(look.width) + " " + look.language);
+            ASSERT_TRUE(I18n::instance().loadLanguage(look.language));
+            SDL_SetWindowSize(platform_.window, look.width, 720);
+            platform_.gl.resizeBuffers();
+            step(3);
+            const int threads = ui::MaxMiningThreads();
+            const std::string counts = std::to_string(ui::MiningState().threadCount) + " / " + std::to_string(threads);
+            char ram[32];
+            std::snprintf(ram, sizeof ram, "RAM ~%.1fGB",
+                          ui::EstimateMinerRamGb(ui::MiningState().threadCount, ui::SchemaMinerRamFigures()));
+            const std::string current =
+                std::string(tr("xmrig_current")) + " " + (minerOnPath() ? std::string("6.22.2") : tr("xmrig_none"));
+            const std::vector<std::string> parts = {counts, ram, utf8(0xE15B), utf8(0xE145), "2m", utf8(0xE8B5),
+                                                    utf8(0xE429), utf8(0xEF5B), utf8(0xE9E4), utf8(0xE5C4), current,
+                                                    tr("xmrig_update_button")};
+            std::vector<std::string> texts = parts;
+            texts.push_back(std::to_string(threads));
+            texts.push_back(std::to_string(threads < 4 ? 1 : threads / 2));
+            const bool versionShown = stepUntil([&] {
+                watch(texts);
+                return !drawn(current).empty();
+            }, 20);
+            shoot("mining-header", shot + "-" + std::to_string(look.width) + "-" + look.language);
+            ASSERT_TRUE(versionShown) << current;
+
+            // The row's three parts, as the card laid them out: apart, and inside the card.
+            const ui::MiningHeaderRects& rects = ui::MiningState().header;
+            const std::pair<const char*, ui::DrawnRect> areas[] = {
+                {"title", rects.title}, {"stepper", rects.stepper}, {"right-hand group", rects.right}};
+            auto apart = [](const ImVec2& aMin, const ImVec2& aMax, const ImVec2& bMin, const ImVec2& bMax) {
+                return aMax.x <= bMin.x || bMax.x <= aMin.x || aMax.y <= bMin.y || bMax.y <= aMin.y;
+            };
+            for (std::size_t a = 0; a < 3; ++a) {
+                const ui::DrawnRect& r = areas[a].second;
+                EXPECT_TRUE(r.min.x >= rects.card.min.x && r.max.x <= rects.card.max.x && r.min.y >= rects.card.min.y &&
+                            r.max.y <= rects.card.max.y)
+                    << areas[a].first << " leaves the card";
+                for (std::size_t b = a + 1; b < 3; ++b) {
+                    EXPECT_TRUE(apart(r.min, r.max, areas[b].second.min, areas[b].second.max))
+                        << areas[a].first << " overlaps " << areas[b].first;
+                }
+            }
+
+            // What the user reads on the row, as drawn: each part once, none over another.
+            const float rowTop = rects.card.min.y;
+            const float rowBottom = std::max(rects.title.max.y, rects.right.max.y) + 2;
+            std::vector<std::pair<std::string, test::DrawnBox>> boxes;
+            for (const std::string& part : parts) {
+                const auto found = inHeader(part, rowTop, rowBottom);
+                ASSERT_EQ(found.size(), 1u) << part;
+                boxes.emplace_back(part, found.front());
+            }
+            // The thread combos show the counts of the idle and the active user.
+            for (const std::string& count : {std::to_string(threads), std::to_string(threads < 4 ? 1 : threads / 2)}) {
+                for (const auto& box : inHeader(count, rowTop, rowBottom)) {
+                    if (box.min.x >= rects.right.min.x) boxes.emplace_back("combo " + count, box);
+                }
+            }
+            for (std::size_t a = 0; a < boxes.size(); ++a) {
+                for (std::size_t b = a + 1; b < boxes.size(); ++b) {
+                    const test::DrawnBox& p = boxes[a].second;
+                    const test::DrawnBox& q = boxes[b].second;
+                    EXPECT_TRUE(apart(p.min, p.max, q.min, q.max))
+                        << boxes[a].first << " [" << p.min.x << ", " << p.max.x << "] overlaps " << boxes[b].first
+                        << " [" << q.min.x << ", " << q.max.x << "]";
+                }
+            }
+        }
+    }
+
+    bool minerOnPath() const { return withMiner(); }
+
+    std::filesystem::path bin_;
+    std::string previous_path_;
+};
+
+// At the window's usual width the row has room for all of it; narrower, and in French's longer
+// labels, the middle group slides left to make room.
+TEST_F(MiningHeaderWindowTest, IdleScalingOnKeepsTheRowsPartsApartWithoutAMiner) { checkHeaderRow("no-miner"); }
+
+// Without a miner there is nothing to measure: the benchmark's gauge is greyed out, says where
+// a miner comes from, and two presses neither arm nor start it.
+TEST_F(MiningHeaderWindowTest, WithoutAMinerTheBenchmarkIsGreyedOutAndSaysWhy) {
+    openPage("Mining", ui::Mining, 5);
+    const std::string gauge = utf8(0xE9E4);
+    watch({gauge});
+    ASSERT_FALSE(drawn(gauge).empty());
+    const test::DrawnBox start = drawn(gauge).front();
+    pointAt(start.centre());
+    const std::string reason = tr("mining_no_miner");
+    EXPECT_TRUE(stepUntil([&] {
+        watch({reason});
+        return drawn(reason).size() >= 2;  // the page's line and the gauge's tooltip
+    }, 5));
+    shoot("mining-header", "benchmark-without-miner");
+    click(start.centre());
+    click(start.centre());
+    step(5);
+    EXPECT_FALSE(ui::MiningState().benchmarkArmed);
+    EXPECT_FALSE(ui::IsMiningBenchmarkRunning());
+    EXPECT_FALSE(toastShown(tr("grpc_benchmark_takes_secs")));
+    for (const auto& entry : ui::Notifications::instance().history) {
+        EXPECT_EQ(entry.message.find("Benchmark"), std::string::npos) << entry.message;
+        EXPECT_EQ(entry.message.find("xmrig binary not found"), std::string::npos) << entry.message;
+    }
+}
+
+class MiningHeaderWithMinerWindowTest : public MiningHeaderWindowTest {
+protected:
+    bool withMiner() const override { return true; }
+};
+
+TEST_F(MiningHeaderWithMinerWindowTest, IdleScalingOnKeepsTheRowsPartsApartWithAMiner) { checkHeaderRow("miner"); }
+
+// Larger text in a narrow window: the right-hand group takes a row of its own under the title.
+class MiningHeaderLargeTextWindowTest : public MiningHeaderWithMinerWindowTest {
+protected:
+    float fontScale() const override { return 1.5f; }
+};
+
+TEST_F(MiningHeaderLargeTextWindowTest, TheRightHandGroupTakesARowOfItsOwn) {
+    checkHeaderRow("miner-large-text", {{1024, "en"}});
+    const ui::MiningHeaderRects& rects = ui::MiningState().header;
+    EXPECT_GE(rects.right.min.y, rects.title.max.y);
 }
 
 }  // namespace

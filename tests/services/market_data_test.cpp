@@ -80,12 +80,15 @@ TEST_F(MarketData, NothingIsAskedWhilePricesAreOff) {
     jobs_.refreshMarket(&settings_, nullptr);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(sim_->requests().size(), 0u);
+    EXPECT_FALSE(jobs_.priceRequested());
 }
 
 TEST_F(MarketData, PriceRequestCarriesTheExactQueryAndUserAgent) {
     test::LogCapture log;
+    EXPECT_FALSE(jobs_.priceRequested());
     jobs_.refreshPrice(&settings_, &worker_);
     EXPECT_TRUE(state_.market.loading);
+    EXPECT_TRUE(jobs_.priceRequested());
     jobs_.refreshPrice(&settings_, &worker_);  // the slot refuses a second one
     ASSERT_TRUE(pumpUntil([this] { return !state_.market.loading; }));
     const auto requests = sim_->requestsTo(kPricePath);

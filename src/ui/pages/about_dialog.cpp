@@ -14,6 +14,7 @@
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/overlay_dialog.h"
 #include "ui/widgets/responsive.h"
+#include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
 #include "util/file_ops.h"
 
@@ -125,8 +126,14 @@ void RenderAboutDialog(const AboutNodeInfo* node, bool* open) {
     ImGui::SameLine();
     if (TactileButton(tr("about_github"), ImVec2(linkWidth, 0), linkFont)) util::openUrl(about_links::kSource);
     ImGui::SameLine();
-    if (TactileButton(tr("about_block_explorer"), ImVec2(linkWidth, 0), linkFont)) {
+    const char* explorerUnavailable = node ? node->explorerUnavailableKey : nullptr;
+    ImGui::BeginDisabled(explorerUnavailable != nullptr);
+    if (TactileButton(tr("about_block_explorer"), ImVec2(linkWidth, 0), linkFont) && !explorerUnavailable) {
         util::openUrl(about_links::kBlockExplorer);
+    }
+    ImGui::EndDisabled();
+    if (explorerUnavailable && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
+        ThemedTooltip("%s", tr(explorerUnavailable));
     }
     ImGui::Spacing();
     const float closeWidth = (close.width > 0 ? close.width : 120.0f) * s;

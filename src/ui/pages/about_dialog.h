@@ -9,6 +9,9 @@ struct AboutNodeInfo {
     bool connected = false;
     int blockHeight = 0;
     std::size_t peers = 0;
+    // Why the block explorer link is greyed out (a wallet that stays on this computer); null
+    // when it opens.
+    const char* explorerUnavailableKey = nullptr;
 };
 
 // The modal About overlay while *open; its Close button and close control clear the flag.

@@ -45,6 +45,22 @@ PackedColor latencyColor(int milliseconds) {
     return palette.error;
 }
 
+// A tooltip of several sentences, wrapped at a readable width, in the look of ThemedTooltip.
+void wrappedTooltip(const std::string& text, float width) {
+    const float s = Typography::instance().dpiScale * userFontScale;
+    ImVec4 background = ImGui::GetStyle().Colors[ImGuiCol_PopupBg];
+    background.w = 0.85f;
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(8.0f * s, 4.0f * s));
+    ImGui::PushStyleColor(ImGuiCol_PopupBg, background);
+    ImGui::BeginTooltip();
+    ImGui::PushTextWrapPos(width);
+    ImGui::TextUnformatted(text.c_str());
+    ImGui::PopTextWrapPos();
+    ImGui::EndTooltip();
+    ImGui::PopStyleColor();
+    ImGui::PopStyleVar();
+}
+
 // What one frame of the page hands its cards.
 struct CardContext {
     LiteNetworkPageHost* host = nullptr;
@@ -137,12 +153,17 @@ void renderServerCard(const CardContext& context, const Settings::LiteServer& se
     ImGui::PushID(server.url.c_str());
     ImGui::SetCursorScreenPos(min);
     ImGui::InvisibleButton("##litecard_", ImVec2(std::max(1.0f, width - context.hideWidth), height));
-    if (!hidden) {
-        if (hovered(min, ImVec2(max.x - context.hideWidth, max.y))) {
+    const bool cardHovered = hovered(min, ImVec2(max.x - context.hideWidth, max.y));
+    if (!hidden && probed) {
+        if (cardHovered) {
             ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
             if (!inUse) list->AddRectFilled(min, max, WithAlpha(palette.onSurface, 8), 8 * d);
         }
         if (ImGui::IsItemClicked(ImGuiMouseButton_Left)) SelectLiteServerCard(*context.host, server.url);
+    }
+    // A disabled card takes no click; it says how the server is turned on.
+    if (!probed && cardHovered && context.host->settings()) {
+        wrappedTooltip(formatText(tr("lite_net_disabled_tip"), context.host->settings()->path), 440 * d);
     }
 
     const float pad = context.padding;
@@ -182,9 +203,6 @@ void renderServerCard(const CardContext& context, const Settings::LiteServer& se
     const float reachWidth = measure(caption, reach).x;
     const ImVec2 reachPos(right - reachWidth, min.y + height * 0.5f + 2 * d);
     text(list, caption, reachPos, reachColor, reach);
-    if (!probed && hovered(reachPos, ImVec2(reachPos.x + reachWidth, reachPos.y + caption->FontSize))) {
-        ThemedTooltip("%s", tr("lite_net_disabled_tip"));
-    }
     if (result) {
         list->AddCircleFilled(ImVec2(reachPos.x - 4 * d - 3.5f * d, reachPos.y + caption->FontSize * 0.5f), 3.5f * d,
                               reachColor);
@@ -238,6 +256,13 @@ std::vector<std::string> LiteServerUrls(const Settings& settings) {
     return urls;
 }
 
+bool IsDisabledLiteServer(const Settings& settings, const std::string& url) {
+    const auto& servers = settings.lite_wallet.servers;
+    const bool configured = std::any_of(servers.begin(), servers.end(), [&](const auto& s) { return s.url == url; });
+    const std::vector<std::string> usable = LiteServerUrls(settings);
+    return configured && std::find(usable.begin(), usable.end(), url) == usable.end();
+}
+
 bool IsStickyLiteServer(const Settings& settings, const std::string& url) {
     const auto& lite = settings.lite_wallet;
     return lite.server_selection_mode == 0 && !url.empty() && wallet::trimCopy(url) == wallet::trimCopy(lite.sticky_server_url);
@@ -280,7 +305,7 @@ void SubmitLiteServerAdd(LiteNetworkPageHost& host) {
 
 void SelectLiteServerCard(LiteNetworkPageHost& host, const std::string& url) {
     Settings* settings = host.settings();
-    if (!settings) return;
+    if (!settings || IsDisabledLiteServer(*settings, url)) return;
     settings->lite_wallet.server_selection_mode = 0;
     settings->lite_wallet.sticky_server_url = url;
     settings->save();

@@ -54,6 +54,9 @@ LatencyLevel ClassifyLatency(int milliseconds);
 std::vector<std::string> LiteServerUrls(const ::zentara::Settings& settings);
 // In sticky mode, `url` is the server chosen.
 bool IsStickyLiteServer(const ::zentara::Settings& settings, const std::string& url);
+// A configured server the wallet may not use (disabled, and not the sticky server): its card
+// says "Disabled" and takes no click.
+bool IsDisabledLiteServer(const ::zentara::Settings& settings, const std::string& url);
 // Probes the servers of LiteServerUrls; queued when a probe runs already.
 void ProbeLiteServers(const ::zentara::Settings& settings, services::LiteServerProbe& probe, LiteNetworkPageState& page);
 // Starts the queued probe once the probe is free.
@@ -62,7 +65,9 @@ void StartQueuedProbe(services::LiteServerProbe& probe, LiteNetworkPageState& pa
 // The add button: the buffers trimmed, checked, appended and saved, then a probe of all
 // servers; the buffers and the error message follow the outcome.
 void SubmitLiteServerAdd(LiteNetworkPageHost& host);
-// A click on a card: sticky on that server, saved, and the wallet reconnected.
+// A click on a card: sticky on that server, saved, and the wallet reconnected. A disabled
+// server is never switched to: a profile that must stay on this computer lists the public
+// servers disabled, and one click must not take the wallet onto them.
 void SelectLiteServerCard(LiteNetworkPageHost& host, const std::string& url);
 void SetLiteServerHidden(::zentara::Settings& settings, const std::string& url, bool hidden);
 void SetLiteRandomMode(LiteNetworkPageHost& host, bool random);

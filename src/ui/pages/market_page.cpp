@@ -7,6 +7,7 @@
 
 #include "data/settings.h"
 #include "i18n/i18n.h"
+#include "i18n/text_format.h"
 #include "services/exchange_registry.h"
 #include "ui/pages/page_text.h"
 #include "ui/pages/portfolio_model.h"
@@ -309,9 +310,7 @@ void RenderMarketPriceHeader(const MarketPageLayout& layout) {
         if (hovered) {
             list->AddRectFilled(min, max, WithAlpha(palette.primary, 20), buttonHeight * 0.5f);
             ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-            char tip[128];
-            std::snprintf(tip, sizeof tip, tr("market_trade_on"), layout.exchange->name.c_str());
-            ThemedTooltip("%s", tip);
+            ThemedTooltip("%s", formatText(tr("market_trade_on"), layout.exchange->name).c_str());
         }
         const PackedColor textColor = hovered ? palette.onSurface : palette.onSurfaceMedium;
         DrawPageText(list, TypeStyle::Body2, ImVec2(min.x + sp.md, min.y + (buttonHeight - labelSize.y) * 0.5f), textColor,
@@ -684,8 +683,7 @@ void RenderExchangePairChips(MarketPageHost& host, const std::vector<ExchangeInf
     const MarketInfo& market = host.state().market;
     DrawPageText(list, TypeStyle::Caption, ImVec2(origin.x, y), palette.onSurfaceDisabled, tr("market_attribution"));
     if (!market.updatedText.empty()) {
-        char updated[128];
-        std::snprintf(updated, sizeof updated, tr("market_updated"), market.updatedText.c_str());
+        const std::string updated = formatText(tr("market_updated"), market.updatedText);
         DrawPageText(list, TypeStyle::Caption, ImVec2(origin.x + PageTextSize(TypeStyle::Caption, tr("market_attribution")).x + 12, y),
                  palette.onSurfaceDisabled, updated);
     }

@@ -49,9 +49,10 @@ float animation(const char* key, float fallback) {
 
 bool lowSpec() { return IsLowSpecMode(); }
 
-// A glyph square drawn leftwards from `right`; true when clicked. `right` moves past it.
+// A glyph square drawn leftwards from `right`; true when clicked. `right` moves past it. A
+// disabled one takes no click and shows its tooltip without the hand.
 bool iconToggle(const char* id, unsigned code, bool on, int onAlpha, PackedColor iconColor, const std::string& tip,
-                float& right, float rowCentre, float gap) {
+                float& right, float rowCentre, float gap, bool enabled = true) {
     ImFont* icons = iconFont(0, TypeStyle::Body2);
     const float side = icons->FontSize + 8 * Typography::instance().dpiScale;
     const ImVec2 min(right - side, rowCentre - side * 0.5f);
@@ -64,9 +65,10 @@ bool iconToggle(const char* id, unsigned code, bool on, int onAlpha, PackedColor
     const std::string icon = glyph(code);
     const ImVec2 size = measure(icons, icon);
     text(draw, icons, ImVec2(min.x + (side - size.x) * 0.5f, min.y + (side - size.y) * 0.5f), iconColor, icon);
-    if (hovered(min, max)) handTooltip(tip);
+    if (hovered(min, max) && enabled) handTooltip(tip);
+    if (hovered(min, max) && !enabled) ThemedTooltip("%s", tip.c_str());
     right = min.x - gap;
-    return clicked;
+    return clicked && enabled;
 }
 
 struct DelayItem {
@@ -75,17 +77,33 @@ struct DelayItem {
 };
 constexpr DelayItem kDelays[] = {{"30s", 30}, {"1m", 60}, {"2m", 120}, {"5m", 300}, {"10m", 600}};
 
-float comboWidth(float dpi) {
+float toggleSide() { return iconFont(0, TypeStyle::Body2)->FontSize + 8 * Typography::instance().dpiScale; }
+
+// The schema's width, but no wider than the longest item needs: the header row has room for
+// the combos only at the width of what they show.
+float comboWidth(float dpi, const std::vector<std::string>& items) {
     const float size = UISchema::instance().element("components.settings-page", "idle-combo-width").size;
-    return (size > 0 ? size : 64) * dpi;
+    float needed = 0;
+    for (const std::string& item : items) needed = std::max(needed, ImGui::CalcTextSize(item.c_str()).x);
+    return std::min((size > 0 ? size : 64) * dpi, needed + 2 * ImGui::GetStyle().FramePadding.x);
+}
+
+std::vector<std::string> delayLabels() {
+    std::vector<std::string> labels;
+    for (const auto& item : kDelays) labels.emplace_back(item.label);
+    return labels;
+}
+
+std::vector<std::string> threadLabels(int hardware) {
+    std::vector<std::string> labels;
+    for (int n = 1; n <= hardware; ++n) labels.push_back(std::to_string(n));
+    return labels;
 }
 
 // A combo placed leftwards from `right`, vertically centred on the row.
 template <class Draw>
-void placedCombo(const char* id, const std::string& preview, const char* tip, float& right, float rowCentre,
-                 float gap, Draw items) {
-    const float dpi = Typography::instance().dpiScale;
-    const float width = comboWidth(dpi);
+void placedCombo(const char* id, const std::string& preview, const char* tip, float width, float& right,
+                 float rowCentre, float gap, Draw items) {
     ImGui::SetCursorScreenPos(ImVec2(right - width, rowCentre - ImGui::GetFrameHeight() * 0.5f));
     ImGui::SetNextItemWidth(width);
     if (ImGui::BeginCombo(id, preview.c_str(), ImGuiComboFlags_NoArrowButton)) {
@@ -124,7 +142,8 @@ void idleControls(const MiningFrame& frame, Settings& settings, float& right, fl
     for (const auto& item : kDelays) {
         if (item.seconds == settings.mine_idle_delay) delayLabel = item.label;
     }
-    placedCombo(scaling ? "##IdleDelayScale" : "##IdleDelay", delayLabel, "tt_idle_delay", right, rowCentre, gap, [&] {
+    placedCombo(scaling ? "##IdleDelayScale" : "##IdleDelay", delayLabel, "tt_idle_delay",
+                comboWidth(frame.dpi, delayLabels()), right, rowCentre, gap, [&] {
         for (const auto& item : kDelays) {
             const bool selected = item.seconds == settings.mine_idle_delay;
             if (ImGui::Selectable(item.label, selected)) {
@@ -146,9 +165,10 @@ void idleControls(const MiningFrame& frame, Settings& settings, float& right, fl
             if (selected) ImGui::SetItemDefaultFocus();
         }
     };
+    const float threadsWidth = comboWidth(frame.dpi, threadLabels(hardware));
     const int idleShown = settings.idle_threads_idle >= 1 ? settings.idle_threads_idle : hardware;
-    placedCombo("##IdleThreadsIdle", std::to_string(idleShown), "mining_idle_threads_idle_tooltip", right, rowCentre,
-                gap, [&] { threadItems(settings.idle_threads_idle); });
+    placedCombo("##IdleThreadsIdle", std::to_string(idleShown), "mining_idle_threads_idle_tooltip", threadsWidth, right,
+                rowCentre, gap, [&] { threadItems(settings.idle_threads_idle); });
     ImFont* icons = iconFont(0, TypeStyle::Body2);
     const std::string arrow = glyph(kArrowGlyph);
     const ImVec2 arrowSize = measure(icons, arrow);
@@ -157,8 +177,19 @@ void idleControls(const MiningFrame& frame, Settings& settings, float& right, fl
     right -= arrowSize.x + gap;
     const int activeShown =
         settings.idle_threads_active >= 1 ? settings.idle_threads_active : (hardware < 4 ? 1 : hardware / 2);
-    placedCombo("##IdleThreadsActive", std::to_string(activeShown), "mining_idle_threads_active_tooltip", right,
-                rowCentre, gap, [&] { threadItems(settings.idle_threads_active); });
+    placedCombo("##IdleThreadsActive", std::to_string(activeShown), "mining_idle_threads_active_tooltip", threadsWidth,
+                right, rowCentre, gap, [&] { threadItems(settings.idle_threads_active); });
+}
+
+// What idleControls takes of the row, leftwards from its right edge.
+float idleControlsWidth(const MiningFrame& frame, const Settings& settings) {
+    const float gap = 4 * frame.dpi;
+    const float toggle = toggleSide() + gap;
+    if (!settings.mine_when_idle) return toggle;
+    float width = 3 * toggle + comboWidth(frame.dpi, delayLabels()) + gap;
+    if (!settings.idle_thread_scaling) return width;
+    const ImVec2 arrow = measure(iconFont(0, TypeStyle::Body2), glyph(kArrowGlyph));
+    return width + 2 * (comboWidth(frame.dpi, threadLabels(frame.maxThreads)) + gap) + arrow.x + gap;
 }
 
 void benchmarkControls(const MiningFrame& frame, float& right, float rowCentre, float rowBottom, float leftLimit) {
@@ -167,7 +198,9 @@ void benchmarkControls(const MiningFrame& frame, float& right, float rowCentre, 
     const float gap = 4 * frame.dpi;
     ImFont* caption = styleFont(TypeStyle::Caption);
     if (benchmark.isRunning()) {
-        const float width = std::min(180 * frame.hScale, std::max(0.0f, right - leftLimit - 10 * frame.dpi));
+        // The cancel button goes left of the bar, inside the limit too.
+        const float width =
+            std::min(180 * frame.hScale, std::max(0.0f, right - leftLimit - toggleSide() - 2 * gap));
         const ImVec2 barMin(right - width, rowBottom - 4 * frame.dpi);
         frame.draw->AddRectFilled(barMin, ImVec2(right, rowBottom), WithAlpha(palette.onSurface, 0x1e), 2 * frame.dpi);
         frame.draw->AddRectFilled(barMin, ImVec2(barMin.x + width * benchmark.progress(), rowBottom), palette.primary,
@@ -196,21 +229,57 @@ void benchmarkControls(const MiningFrame& frame, float& right, float rowCentre, 
         }
         return;
     }
+    // Without a miner there is nothing to measure: greyed out, the tooltip saying where one comes from.
+    if (!frame.minerFound) {
+        iconToggle("##BenchStart", kBenchGlyph, false, 0, palette.onSurfaceDisabled,
+                   tr(NoMinerKey(frame.host->staysOnThisComputer())), right, rowCentre, gap, false);
+        return;
+    }
     if (iconToggle("##BenchStart", kBenchGlyph, false, 0, palette.onSurfaceMedium, tr("mining_benchmark_tooltip"),
                    right, rowCentre, gap)) {
         PressBenchmarkStart(*frame.host, *frame.page, frame.maxThreads);
     }
 }
 
-void versionRow(const MiningFrame& frame, Settings& settings, float& right, float rowCentre) {
-    const ColorPalette& palette = GetColorPalette();
+float benchmarkControlsWidth(const MiningFrame& frame) {
+    const MiningBenchmark& benchmark = MiningBenchmarkRecord();
+    const float gap = 4 * frame.dpi;
+    const float toggle = toggleSide() + gap;
+    ImFont* caption = styleFont(TypeStyle::Caption);
+    if (benchmark.isRunning()) {
+        const float label = measure(caption, BenchmarkProgressText(benchmark)).x;
+        return std::min(180 * frame.hScale, label) + gap + toggle;
+    }
+    if (benchmark.state == MiningBenchmark::Done && benchmark.bestThreads > 0) {
+        const std::string label = format("%s: %dt (%.1f H/s)", tr("mining_benchmark_result"), benchmark.bestThreads,
+                                         benchmark.bestHashrate);
+        return measure(caption, label).x + gap + toggle;
+    }
+    return toggle;
+}
+
+MinerVersionRow minerVersionRow(const MiningFrame& frame, const Settings& settings) {
     MiningPageState& page = *frame.page;
     const WalletState& state = *frame.state;
     if (!state.minerVersion.empty()) page.cachedMinerVersion = state.minerVersion;
     std::string installed = page.cachedMinerVersion;
     if (installed.empty()) installed = frame.host->minerVersionString();
     if (installed.empty()) installed = settings.xmrig_version;
-    const MinerVersionRow row = DescribeMinerVersion(installed, page.latestMinerVersion);
+    return DescribeMinerVersion(installed, page.latestMinerVersion);
+}
+
+float versionRowWidth(const MinerVersionRow& row, float dpi) {
+    ImFont* caption = styleFont(TypeStyle::Caption);
+    return measure(caption, row.buttonLabel).x + 16 * dpi + 6 * dpi + measure(caption, row.currentText).x + 8 * dpi;
+}
+
+// The update dialog lists the releases from the release server: a wallet that stays on this
+// computer does not ask it, so the button is greyed out and says why.
+void versionRow(const MiningFrame& frame, const MinerVersionRow& row, float& right, float rowCentre) {
+    const ColorPalette& palette = GetColorPalette();
+    const WalletState& state = *frame.state;
+    const bool local = frame.host->staysOnThisComputer();
+    const bool dimmed = state.poolMining || local;
     constexpr PackedColor kGreen = IM_COL32(120, 190, 130, 255);
     constexpr PackedColor kAmber = IM_COL32(214, 158, 74, 255);
 
@@ -225,14 +294,14 @@ void versionRow(const MiningFrame& frame, Settings& settings, float& right, floa
     const bool clicked = ImGui::InvisibleButton("##XmrigUpdateBtn", ImVec2(width, height));
     const bool isHovered = hovered(min, max);
     PackedColor fill = WithAlpha(palette.onSurface, 0x1c);
-    if (state.poolMining) {
+    if (dimmed) {
         fill = WithAlpha(palette.onSurface, 0x0c);
     } else if (isHovered) {
         fill = palette.divider;
     }
     frame.draw->AddRectFilled(min, max, fill, 0.3f * height);
     PackedColor labelColor = palette.onSurfaceMedium;
-    if (state.poolMining) {
+    if (dimmed) {
         labelColor = palette.onSurfaceDisabled;
     } else if (row.upToDate) {
         labelColor = kGreen;
@@ -241,8 +310,12 @@ void versionRow(const MiningFrame& frame, Settings& settings, float& right, floa
     }
     text(frame.draw, caption, ImVec2(min.x + 8 * dpi, min.y + (height - labelSize.y) * 0.5f), labelColor,
          row.buttonLabel);
-    if (isHovered) handTooltip(tr(state.poolMining ? "xmrig_stop_mining_first" : "xmrig_update_title"));
-    if (clicked && !state.poolMining) frame.host->openMinerUpdateDialog();
+    if (isHovered && local) {
+        ThemedTooltip("%s", tr("mining_local_no_releases"));
+    } else if (isHovered) {
+        handTooltip(tr(state.poolMining ? "xmrig_stop_mining_first" : "xmrig_update_title"));
+    }
+    if (clicked && !dimmed) frame.host->openMinerUpdateDialog();
 
     const ImVec2 currentSize = measure(caption, row.currentText);
     PackedColor currentColor = palette.onSurfaceDisabled;
@@ -306,14 +379,49 @@ void RenderMiningControls(const MiningFrame& frame) {
 
     const Spacing sp = scaledSpacing();
     const float headerHeight = std::max(caption->FontSize + sp.xs, ImGui::GetFrameHeight());
-    float cardHeight = frame.margin + headerHeight + sp.lg + gridHeight + frame.margin;
     const float minHeight = mining("control-card-min-height", 60) * dpi;
-    cardHeight = cardHeight < minHeight ? minHeight : std::min(cardHeight, std::max(minHeight, frame.controlsHeight * 2));
-    float buttonWidth = cardHeight;
-    if (available * ratio < cardHeight + frame.spacing) buttonWidth = available * ratio;
-    const float cardWidth = available - buttonWidth - frame.spacing;
+    float cardHeight = 0;
+    float buttonWidth = 0;
+    float cardWidth = 0;
+    // The right-hand group may take a second header row, which makes the card (and so the
+    // square start button beside it) taller.
+    auto sizeCard = [&](int headerRows) {
+        cardHeight = frame.margin + headerRows * headerHeight + (headerRows - 1) * sp.xs + sp.lg + gridHeight +
+                     frame.margin;
+        cardHeight =
+            cardHeight < minHeight ? minHeight : std::min(cardHeight, std::max(minHeight, frame.controlsHeight * 2));
+        buttonWidth = cardHeight;
+        if (available * ratio < cardHeight + frame.spacing) buttonWidth = available * ratio;
+        cardWidth = available - buttonWidth - frame.spacing;
+    };
+
+    const std::string title = tr("mining_threads");
+    const std::string counts = format("  %d / %d", page.threadCount, frame.maxThreads);
+    const std::string ram = format("  RAM ~%.1fGB", EstimateMinerRamGb(page.threadCount, SchemaMinerRamFigures()));
+    const float leftPartWidth = measure(overline, title).x + measure(subtitle, counts).x + measure(caption, ram).x;
+    const float side = ImGui::GetFrameHeight();
+    const float groupWidth = 2 * side + 46 * dpi + 4 * dpi;
+    const MinerVersionRow versionLine = minerVersionRow(frame, *settings);
+    float rightWidth = idleControlsWidth(frame, *settings);
+    if (page.poolModeActive) {
+        rightWidth += benchmarkControlsWidth(frame);
+        if (!MiningBenchmarkRecord().isRunning()) rightWidth += versionRowWidth(versionLine, dpi);
+    }
+    const float activeDot = mining("active-dot-radius", 3) + 2 * frame.hScale;
+    if (state.generate) rightWidth += 2 * activeDot + 4 * dpi + measure(caption, tr("mining_active")).x;
 
     const ImVec2 origin = ImGui::GetCursorScreenPos();
+    auto place = [&] {
+        return PlaceMiningHeader(origin.x + frame.margin, origin.x + cardWidth - frame.margin,
+                                 origin.x + frame.margin + leftPartWidth, groupWidth, rightWidth, frame.spacing);
+    };
+    sizeCard(1);
+    MiningHeaderPlacement placement = place();
+    if (placement.rightGroupBelow) {
+        sizeCard(2);
+        placement = place();
+        placement.rightGroupBelow = true;
+    }
     const ImVec2 cardMax(origin.x + cardWidth, origin.y + cardHeight);
     DrawGlassPanel(frame.draw, origin, cardMax, frame.glass);
 
@@ -321,21 +429,15 @@ void RenderMiningControls(const MiningFrame& frame) {
     const float rowTop = origin.y + frame.margin;
     const float rowCentre = rowTop + headerHeight * 0.5f;
     float x = origin.x + frame.margin;
-    const std::string title = tr("mining_threads");
     text(frame.draw, overline, ImVec2(x, rowCentre - overline->FontSize * 0.5f), palette.onSurfaceMedium, title);
     x += measure(overline, title).x;
-    const std::string counts = format("  %d / %d", page.threadCount, frame.maxThreads);
     text(frame.draw, subtitle, ImVec2(x, rowCentre - subtitle->FontSize * 0.5f), palette.onSurface, counts);
     x += measure(subtitle, counts).x;
-    const std::string ram = format("  RAM ~%.1fGB", EstimateMinerRamGb(page.threadCount, SchemaMinerRamFigures()));
     text(frame.draw, caption, ImVec2(x, rowCentre - caption->FontSize * 0.5f), palette.onSurfaceDisabled, ram);
     x += measure(caption, ram).x;
 
-    // Fewer, input, more, centred on the card.
-    const float side = ImGui::GetFrameHeight();
-    const float groupWidth = 2 * side + 46 * dpi + 4 * dpi;
-    ImGui::SetCursorScreenPos(ImVec2(std::max(x + frame.spacing, origin.x + (cardWidth - groupWidth) * 0.5f),
-                                     rowCentre - side * 0.5f));
+    // Fewer, input, more, centred on the card unless the right-hand group needs the room.
+    ImGui::SetCursorScreenPos(ImVec2(placement.stepperLeft, rowCentre - side * 0.5f));
     const int maximum = frame.maxThreads;
     stepButton("##ThreadMinus", kMinusGlyph, page.threadCount > 1, "mining_threads_minus_tooltip", side, frame.draw,
                [&] { ApplyThreadCount(host, page, std::clamp(page.threadCount - 1, 1, maximum)); });
@@ -357,12 +459,16 @@ void RenderMiningControls(const MiningFrame& frame) {
     stepButton("##ThreadPlus", kPlusGlyph, page.threadCount < maximum, "mining_threads_plus_tooltip", side, frame.draw,
                [&] { ApplyThreadCount(host, page, std::min(page.threadCount + 1, maximum)); });
 
-    // Header, right part, leftwards.
-    float right = cardMax.x - frame.margin;
-    idleControls(frame, *settings, right, rowCentre);
+    // Header, right part, leftwards, on the title's row or on a row of its own below it.
+    const float rightTop = placement.rightGroupBelow ? rowTop + headerHeight + sp.xs : rowTop;
+    const float rightCentre = rightTop + headerHeight * 0.5f;
+    const float rightLimit = placement.rightGroupBelow ? origin.x + frame.margin : groupRight + frame.spacing;
+    const float rightEdge = cardMax.x - frame.margin;
+    float right = rightEdge;
+    idleControls(frame, *settings, right, rightCentre);
     if (page.poolModeActive) {
-        benchmarkControls(frame, right, rowCentre, rowTop + headerHeight, groupRight);
-        if (!MiningBenchmarkRecord().isRunning()) versionRow(frame, *settings, right, rowCentre);
+        benchmarkControls(frame, right, rightCentre, rightTop + headerHeight, rightLimit);
+        if (!MiningBenchmarkRecord().isRunning()) versionRow(frame, versionLine, right, rightCentre);
     }
     if (state.generate) {
         const double t = ImGui::GetTime();
@@ -370,17 +476,22 @@ void RenderMiningControls(const MiningFrame& frame) {
                                       : static_cast<float>(std::sin(t * animation("pulse-speed-normal", 3)) *
                                                                animation("pulse-amp-normal", 0.3f) +
                                                            animation("pulse-base-normal", 0.7f));
-        const float radius = mining("active-dot-radius", 3) + 2 * frame.hScale;
-        frame.draw->AddCircleFilled(ImVec2(right - radius, rowCentre), radius,
+        frame.draw->AddCircleFilled(ImVec2(right - activeDot, rightCentre), activeDot,
                                     WithAlpha(palette.success, static_cast<int>(255 * std::clamp(pulse, 0.0f, 1.0f))));
         const std::string active = tr("mining_active");
         const ImVec2 size = measure(caption, active);
-        text(frame.draw, caption, ImVec2(right - 2 * radius - 4 * dpi - size.x, rowCentre - size.y * 0.5f),
+        text(frame.draw, caption, ImVec2(right - 2 * activeDot - 4 * dpi - size.x, rightCentre - size.y * 0.5f),
              WithAlpha(palette.success, 0xc8), active);
+        right -= 2 * activeDot + 4 * dpi + size.x;
     }
+    page.header.card = {origin, cardMax};
+    page.header.title = {ImVec2(origin.x + frame.margin, rowTop), ImVec2(x, rowTop + headerHeight)};
+    page.header.stepper = {ImVec2(placement.stepperLeft, rowCentre - side * 0.5f),
+                           ImVec2(groupRight, rowCentre + side * 0.5f)};
+    page.header.right = {ImVec2(right, rightTop), ImVec2(rightEdge, rightTop + headerHeight)};
 
     // The grid.
-    const float gridTop = rowTop + headerHeight + sp.lg;
+    const float gridTop = (placement.rightGroupBelow ? rightTop : rowTop) + headerHeight + sp.lg;
     const float usedWidth = columns * cell + (columns - 1) * cellGap;
     const float gridLeft = origin.x + frame.margin + std::max(0.0f, (gridWidth - usedWidth) * 0.5f);
     const bool popupOpen = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
@@ -497,7 +608,7 @@ void RenderMiningControls(const MiningFrame& frame) {
     ImGui::InvisibleButton("##MineButton", ImVec2(std::max(1.0f, buttonWidth), std::max(1.0f, cardHeight)));
     if (isHovered) {
         if (!disabled) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-        ThemedTooltip("%s", tr(MineButtonTooltipKey(block, minerOn)));
+        ThemedTooltip("%s", tr(MineButtonTooltipKey(block, minerOn, host.staysOnThisComputer())));
         if (!disabled && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
             if (state.poolMining) {
                 host.stopPoolMining();

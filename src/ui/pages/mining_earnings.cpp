@@ -288,9 +288,15 @@ void RenderEarningsPanel(const MiningFrame& frame) {
         const ImVec2 rowMin(boxMin.x + pad, ImGui::GetCursorScreenPos().y);
         const ImVec2 rowMax(boxMin.x + width - pad, rowMin.y + rowHeight);
         const bool rowHovered = hovered(rowMin, rowMax);
+        const services::ExplorerLink explorer =
+            earning.txid.empty() ? services::ExplorerLink{} : host.transactionExplorer(earning.txid);
         if (rowHovered) {
             list->AddRectFilled(rowMin, rowMax, IM_COL32(255, 255, 255, 8), 3 * dp);
-            if (!earning.txid.empty()) handTooltip(tr("mining_open_in_explorer"));
+            if (explorer.unavailableKey) {
+                ThemedTooltip("%s", tr(explorer.unavailableKey));
+            } else if (!earning.txid.empty()) {
+                handTooltip(tr("mining_open_in_explorer"));
+            }
         }
         const float y = rowMin.y + (rowHeight - caption->FontSize) * 0.5f;
         text(list, icons, ImVec2(rowMin.x, rowMin.y + (rowHeight - icons->FontSize) * 0.5f),
@@ -305,8 +311,8 @@ void RenderEarningsPanel(const MiningFrame& frame) {
              earning.mature ? WithAlpha(palette.success, 180) : WithAlpha(palette.warning, 200), maturity);
         const std::string id = format("##RecentBlock%zu", i);
         if (ImGui::InvisibleButton(id.c_str(), ImVec2(std::max(1.0f, rowMax.x - rowMin.x), rowHeight)) &&
-            !earning.txid.empty()) {
-            util::openUrl(settings->tx_explorer_url + earning.txid);
+            !explorer.url.empty()) {
+            util::openUrl(explorer.url);
         }
     }
     ImGui::EndChild();

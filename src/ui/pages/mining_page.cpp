@@ -37,7 +37,8 @@ void renderPayoutWarning(const MiningFrame& frame) {
 void renderMinerMissing(const MiningFrame& frame) {
     if (frame.minerFound || frame.state->poolMining) return;
     ImGui::Dummy(ImVec2(0, frame.margin));
-    Typography::instance().textColored(TypeStyle::Caption, GetColorPalette().warning, tr("mining_no_miner"));
+    Typography::instance().textColored(TypeStyle::Caption, GetColorPalette().warning,
+                                       tr(NoMinerKey(frame.host->staysOnThisComputer())));
 }
 
 void renderStatusLine(const MiningFrame& frame) {
@@ -90,7 +91,7 @@ void renderBody(MiningPageHost& host) {
     frame.minerFound = host.minerFound();
     // Without a miner there is nothing to update: the release feed is read when the user opens
     // the update dialog to install one, never on its own.
-    if (page.latestMinerVersion.empty() && frame.minerFound) {
+    if (page.latestMinerVersion.empty() && frame.minerFound && !host.staysOnThisComputer()) {
         page.latestMinerVersion = host.latestMinerRelease(settings->xmrig_version);
     }
     AutofillPayout(host, page);
@@ -218,7 +219,7 @@ void ApplyThreadCount(MiningPageHost& host, MiningPageState& page, int threads) 
 }
 
 void PressBenchmarkStart(MiningPageHost& host, MiningPageState& page, int maximum) {
-    if (page.payout[0] == '\0') return;
+    if (page.payout[0] == '\0' || !host.minerFound()) return;
     MiningBenchmark& benchmark = MiningBenchmarkRecord();
     if (!page.benchmarkArmed) {
         benchmark.reset();
@@ -258,6 +259,7 @@ void ResetPoolDefaults(MiningPageHost& host, MiningPageState& page) {
 }
 
 void RefreshPoolStats(MiningPageHost& host) {
+    if (host.staysOnThisComputer()) return;
     host.requestPoolStatsRefresh();
     if (host.settings() && host.settings()->pool_select_mode == 1) host.requestAutoBalance();
 }
@@ -265,6 +267,7 @@ void RefreshPoolStats(MiningPageHost& host) {
 void SelectPoolSelectMode(MiningPageHost& host, bool autoBalance) {
     Settings* settings = host.settings();
     if (!settings || (settings->pool_select_mode == 1) == autoBalance) return;
+    if (autoBalance && host.staysOnThisComputer()) return;
     settings->pool_select_mode = autoBalance ? 1 : 0;
     settings->save();
     if (autoBalance) host.requestAutoBalance();

@@ -6,6 +6,7 @@
 
 #include "model/wallet_state.h"
 #include "services/pool_stats.h"
+#include "services/this_computer.h"
 #include "ui/pages/mining_benchmark.h"
 #include "ui/pages/mining_rules.h"
 #include "ui/widgets/glass_panel.h"
@@ -43,6 +44,12 @@ public:
     virtual void requestAutoBalance() = 0;
     virtual double daemonMemoryUsage() = 0;
     virtual std::string daemonMemorySource() const = 0;
+    // The wallet uses only light servers on this computer: the controls that read a service off
+    // it (the miner's releases, the pools' statistics) are greyed out.
+    virtual bool staysOnThisComputer() const = 0;
+    // A payout's page on the block explorer, or why there is none (the rule of every explorer
+    // button).
+    virtual services::ExplorerLink transactionExplorer(const std::string& txid) const = 0;
 };
 
 // A saved entry's remove zone: the first click arms the row, a second click on the armed row
@@ -50,6 +57,19 @@ public:
 struct ArmedDelete {
     int row = -1;
     double at = 0;
+};
+
+struct DrawnRect {
+    ImVec2 min;
+    ImVec2 max;
+};
+
+// Where the controls card's header row put its parts in the last frame drawn.
+struct MiningHeaderRects {
+    DrawnRect card;
+    DrawnRect title;    // title, thread count and memory estimate
+    DrawnRect stepper;  // fewer, input, more
+    DrawnRect right;    // idle mining, benchmark and miner version, from the right edge
 };
 
 // The page's statics (they outlive the page and the wallet; never saved).
@@ -70,6 +90,7 @@ struct MiningPageState {
     int earningsFilter = 0;
     ArmedDelete pendingPoolUrlDelete;
     ArmedDelete pendingPayoutDelete;
+    MiningHeaderRects header;
 };
 MiningPageState& MiningState();
 
@@ -84,11 +105,13 @@ void CarryOutBenchmarkStep(MiningPageHost& host, MiningPageState& page, const Mi
 // A thread count chosen on the card: saved, and a running miner restarted with it.
 void ApplyThreadCount(MiningPageHost& host, MiningPageState& page, int threads);
 // The benchmark's start button: the first click arms it with a duration toast, the second runs.
+// Without a miner it does nothing (the button is greyed out and says why).
 void PressBenchmarkStart(MiningPageHost& host, MiningPageState& page, int maximum);
 void PressBenchmarkCancel(MiningPageHost& host);
 // "Reset Defaults": the default pool and the first owned shielded address.
 void ResetPoolDefaults(MiningPageHost& host, MiningPageState& page);
-// The pools' Refresh: a statistics pass in both modes.
+// The pools' Refresh: a statistics pass in both modes. Auto-balance and the refresh read the
+// pools' services, so a wallet that stays on this computer does neither.
 void RefreshPoolStats(MiningPageHost& host);
 void SelectPoolSelectMode(MiningPageHost& host, bool autoBalance);
 void ExpireArmedDelete(ArmedDelete& armed, double now);

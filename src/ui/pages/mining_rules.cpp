@@ -138,18 +138,37 @@ MineBlock MineButtonBlock(bool poolMinerActive, bool nodeGenerating, bool minerF
     return MineBlock::None;
 }
 
-const char* MineButtonTooltipKey(MineBlock block, bool miningActive) {
+const char* MineButtonTooltipKey(MineBlock block, bool miningActive, bool staysOnThisComputer) {
     switch (block) {
         case MineBlock::SoloMining:
             return "mining_stop_solo_for_pool";
         case MineBlock::NoMiner:
-            return "mining_no_miner";
+            return NoMinerKey(staysOnThisComputer);
         case MineBlock::NeedsPayout:
             return "mining_pool_needs_payout_tooltip";
         case MineBlock::None:
             break;
     }
     return miningActive ? "stop_mining" : "start_mining";
+}
+
+const char* NoMinerKey(bool staysOnThisComputer) {
+    return staysOnThisComputer ? "mining_no_miner_local" : "mining_no_miner";
+}
+
+MiningHeaderPlacement PlaceMiningHeader(float left, float right, float leftPartEnd, float stepperWidth,
+                                        float rightGroupWidth, float gap) {
+    const float earliest = leftPartEnd + gap;
+    const float centred = std::max(earliest, left + (right - left - stepperWidth) * 0.5f);
+    const float room = right - rightGroupWidth - gap;
+    MiningHeaderPlacement placement;
+    placement.stepperLeft = centred;
+    if (centred + stepperWidth <= room) return placement;
+    placement.stepperLeft = std::max(earliest, room - stepperWidth);
+    if (placement.stepperLeft + stepperWidth <= room) return placement;
+    placement.stepperLeft = centred;
+    placement.rightGroupBelow = true;
+    return placement;
 }
 
 std::string PoolPayoutFor(const std::string& worker, const std::vector<AddressInfo>& rows) {

@@ -52,7 +52,21 @@ bool IsUsablePayout(const std::string& payout);
 enum class MineBlock { None, SoloMining, NoMiner, NeedsPayout };
 MineBlock MineButtonBlock(bool poolMinerActive, bool nodeGenerating, bool minerFound, const std::string& payout);
 // The Mine button's tooltip: the block's reason, else start or stop.
-const char* MineButtonTooltipKey(MineBlock block, bool miningActive);
+const char* MineButtonTooltipKey(MineBlock block, bool miningActive, bool staysOnThisComputer);
+// Where a miner comes from when there is none: the update dialog, or, for a wallet that stays
+// on this computer and so downloads none, a miner the user puts on the PATH.
+const char* NoMinerKey(bool staysOnThisComputer);
+
+// The controls card's header row: the title and counts from the left edge, the fewer/input/more
+// group centred, and a group laid out leftwards from the right edge (idle mining, benchmark,
+// miner version). The centred group slides left to make room; when even that leaves the two
+// groups touching, the right-hand group takes a row of its own below.
+struct MiningHeaderPlacement {
+    float stepperLeft = 0;
+    bool rightGroupBelow = false;
+};
+MiningHeaderPlacement PlaceMiningHeader(float left, float right, float leftPartEnd, float stepperWidth,
+                                        float rightGroupWidth, float gap);
 
 // What a pool start hands the miner, or why it is refused.
 struct PoolStartChoice {

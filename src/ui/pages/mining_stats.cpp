@@ -79,25 +79,35 @@ void renderPoolStatsCard(const MiningFrame& frame, const ImVec2& min, const ImVe
     const char* halves[2] = {"mining_select_manual", "mining_select_auto"};
     const char* ids[2] = {"##CardSelManual", "##CardSelAuto"};
     const char* tips[2] = {"mining_manual_desc", "mining_auto_balance_desc"};
+    // Auto-balance and the refresh read the pools' services: greyed out for a wallet that stays
+    // on this computer (a choice of auto-balance made before can still be left).
+    const bool local = host.staysOnThisComputer();
     for (int i = 0; i < 2; ++i) {
         const ImVec2 hMin(selMin.x + i * width * 0.5f, selMin.y);
         const ImVec2 hMax(hMin.x + width * 0.5f, selMax.y);
         const bool selected = (i == 1) == autoBalance;
+        const bool greyed = local && i == 1 && !selected;
         const bool isHovered = hovered(hMin, hMax);
         if (selected) {
             draw->AddRectFilled(hMin, hMax, WithAlpha(palette.primary, 180), 4 * s);
-        } else if (isHovered) {
+        } else if (isHovered && !greyed) {
             draw->AddRectFilled(hMin, hMax, WithAlpha(palette.onSurface, 20), 4 * s);
         }
         const std::string label = tr(halves[i]);
         const ImVec2 size = measure(caption, label);
+        PackedColor labelColor = selected ? IM_COL32(255, 255, 255, 230) : palette.onSurfaceMedium;
+        if (greyed) labelColor = palette.onSurfaceDisabled;
         text(draw, caption, ImVec2(hMin.x + (width * 0.5f - size.x) * 0.5f, hMin.y + (selHeight - size.y) * 0.5f),
-             selected ? IM_COL32(255, 255, 255, 230) : palette.onSurfaceMedium, label);
+             labelColor, label);
         ImGui::SetCursorScreenPos(hMin);
-        if (ImGui::InvisibleButton(ids[i], ImVec2(std::max(1.0f, width * 0.5f), selHeight))) {
+        if (ImGui::InvisibleButton(ids[i], ImVec2(std::max(1.0f, width * 0.5f), selHeight)) && !greyed) {
             SelectPoolSelectMode(host, i == 1);
         }
-        if (isHovered) handTooltip(tr(tips[i]));
+        if (isHovered && greyed) {
+            ThemedTooltip("%s", tr("mining_local_no_pool_stats"));
+        } else if (isHovered) {
+            handTooltip(tr(tips[i]));
+        }
     }
 
     const float rowHeight = 7 * s + subtitle->FontSize;
@@ -124,7 +134,9 @@ void renderPoolStatsCard(const MiningFrame& frame, const ImVec2& min, const ImVe
     const ImVec2 refreshMax(right, refreshMin.y + side);
     ImGui::SetCursorScreenPos(refreshMin);
     const bool refreshClicked = ImGui::InvisibleButton("##PoolRefresh", ImVec2(side, side));
-    if (hovered(refreshMin, refreshMax)) {
+    if (hovered(refreshMin, refreshMax) && local) {
+        ThemedTooltip("%s", tr("mining_local_no_pool_stats"));
+    } else if (hovered(refreshMin, refreshMax)) {
         draw->AddRectFilled(refreshMin, refreshMax, palette.divider, 3 * s);
         handTooltip(tr("mining_refresh"));
     }
@@ -132,7 +144,7 @@ void renderPoolStatsCard(const MiningFrame& frame, const ImVec2& min, const ImVe
     const std::string refreshIcon = glyph(kRefreshGlyph);
     const ImVec2 iconSize = measure(icons, refreshIcon);
     text(draw, icons, ImVec2(refreshMin.x + (side - iconSize.x) * 0.5f, refreshMin.y + (side - iconSize.y) * 0.5f),
-         palette.onSurfaceMedium, refreshIcon);
+         local ? palette.onSurfaceDisabled : palette.onSurfaceMedium, refreshIcon);
     if (refreshClicked) RefreshPoolStats(host);
 
     const float listTop = y + overline->FontSize + 4 * s;

@@ -328,7 +328,7 @@ void RenderSettingsPage(const SettingsPageContext& context) {
             renderSecurityRows(state, context);
             break;
         case 4:
-            renderExplorerTab(state, context.liteWallet && context.liteWallet->lightModeAllowed());
+            renderExplorerTab(state, context.liteWallet && context.liteWallet->lightModeAllowed(), context.settings);
             break;
         case 5: {
             bool* rebuild = context.fontRebuildRequested;

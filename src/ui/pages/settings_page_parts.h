@@ -38,7 +38,7 @@ void renderSecurityRows(SettingsPageState& state, const SettingsPageContext& con
 void renderLiteWalletRows(SettingsPageState& state, const SettingsPageContext& context, float inner);
 void renderBackupTab(const SettingsPageContext& context);
 // `lightMode`: the light wallet's fee is fixed, so the custom-fee choice is greyed out with its reason.
-void renderExplorerTab(SettingsPageState& state, bool lightMode);
+void renderExplorerTab(SettingsPageState& state, bool lightMode, const zentara::Settings* settings);
 void renderAboutTab(SettingsPageState& state, const SettingsPageContext& context);
 void renderConfirmationDialogs(SettingsPageState& state, const SettingsPageContext& context);
 // "Save Settings": the page's copies into the settings, then a toast of how it went.

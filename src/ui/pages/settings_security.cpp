@@ -2,6 +2,7 @@
 
 #include "i18n/i18n.h"
 #include "ui/pages/about_links.h"
+#include "ui/pages/explorer_link.h"
 #include "ui/pages/settings_page.h"
 #include "ui/pages/settings_page_parts.h"
 #include "ui/schema/ui_schema.h"
@@ -96,7 +97,7 @@ void renderSecurityRows(SettingsPageState& state, const SettingsPageContext& con
     endCard(card);
 }
 
-void renderExplorerTab(SettingsPageState& state, bool lightMode) {
+void renderExplorerTab(SettingsPageState& state, bool lightMode, const zentara::Settings* settings) {
     const Metrics& m = metrics();
     const float inner = m.contentWidth - 2.0f * m.cardPadding;
     GlassSection urls;
@@ -157,10 +158,20 @@ void renderExplorerTab(SettingsPageState& state, bool lightMode) {
         } else {
             ImGui::Dummy(ImVec2(0, m.sm * m.v));
         }
-        if (TactileButton(tr("block_explorer"), ImVec2(0, 0), UISchema::instance().fontByName("button"))) {
-            util::openUrl(about_links::kBlockExplorer);
+        // The public explorer knows only the public chain: greyed out, as every explorer button,
+        // for a wallet that stays on this computer.
+        const ExplorerLink explorer = ExplorerLinkFor(settings, lightMode, about_links::kBlockExplorer, "");
+        ImGui::BeginDisabled(explorer.unavailableKey != nullptr);
+        if (TactileButton(tr("block_explorer"), ImVec2(0, 0), UISchema::instance().fontByName("button")) &&
+            !explorer.unavailableKey) {
+            util::openUrl(explorer.url);
         }
-        tooltipKey("tt_block_explorer");
+        ImGui::EndDisabled();
+        if (explorer.unavailableKey && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
+            ThemedTooltip("%s", tr(explorer.unavailableKey));
+        } else {
+            tooltipKey("tt_block_explorer");
+        }
         if (body) ImGui::PopFont();
     }
     endCard(options);

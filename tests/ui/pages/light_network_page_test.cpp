@@ -214,6 +214,30 @@ TEST_F(LiteNetworkPageTest, OnlyTheServersTheWalletMayUseAreProbed) {
     EXPECT_EQ(LiteServerUrls(settings_), std::vector<std::string>{server.uri()});
 }
 
+// A profile that stays on this computer lists the public servers disabled: selecting one of
+// them changes nothing and reconnects nothing. The sticky server is used, disabled or not.
+TEST_F(LiteNetworkPageTest, ADisabledServerIsNeverSwitchedTo) {
+    settings_.lite_wallet.servers = {{"http://127.0.0.1:9067", "Local", true},
+                                     {"https://public.example:443", "Public", false}};
+    settings_.lite_wallet.sticky_server_url = "http://127.0.0.1:9067";
+    EXPECT_TRUE(IsDisabledLiteServer(settings_, "https://public.example:443"));
+    EXPECT_FALSE(IsDisabledLiteServer(settings_, "http://127.0.0.1:9067"));
+    SelectLiteServerCard(host_, "https://public.example:443");
+    EXPECT_EQ(settings_.lite_wallet.sticky_server_url, "http://127.0.0.1:9067");
+    EXPECT_TRUE(host_.rebuilds.empty());
+    SetLiteRandomMode(host_, true);
+    SelectLiteServerCard(host_, "https://public.example:443");
+    EXPECT_EQ(settings_.lite_wallet.server_selection_mode, 1);
+    EXPECT_EQ(host_.rebuilds.size(), 1u);
+
+    // Sticky on a disabled server, it is the one in use and may be picked again.
+    settings_.lite_wallet.server_selection_mode = 0;
+    settings_.lite_wallet.sticky_server_url = "https://public.example:443";
+    EXPECT_FALSE(IsDisabledLiteServer(settings_, "https://public.example:443"));
+    SelectLiteServerCard(host_, "https://public.example:443");
+    EXPECT_EQ(host_.rebuilds.size(), 2u);
+}
+
 TEST_F(LiteNetworkPageTest, AddingWhileAProbeRunsNeverWaitsForIt) {
     StallingPort slow(1500);
     sim::lightd::LightServer server;

@@ -43,6 +43,10 @@ public:
     void requestAutoBalance() override { calls.push_back("auto balance"); }
     double daemonMemoryUsage() override { return 0; }
     std::string daemonMemorySource() const override { return {}; }
+    bool staysOnThisComputer() const override { return local; }
+    services::ExplorerLink transactionExplorer(const std::string& txid) const override {
+        return {"https://explorer.example/tx/" + txid, nullptr};
+    }
 
     WalletState state_;
     Settings* settings_ = nullptr;
@@ -52,6 +56,7 @@ public:
     bool found = true;
     int releaseChecks = 0;
     bool throwFromStats = false;
+    bool local = false;
 };
 
 class MiningPageTest : public ::testing::Test {
@@ -273,24 +278,58 @@ TEST(MineButton, BlocksInTheOrderTheUserMendsThem) {
         bool generating;
         bool found;
         const char* payout;
+        bool local;
         MineBlock block;
         const char* tooltip;
     };
     const Case cases[] = {
-        {false, false, true, "x", MineBlock::None, "start_mining"},
-        {false, true, false, "", MineBlock::SoloMining, "mining_stop_solo_for_pool"},
-        {false, false, false, "", MineBlock::NoMiner, "mining_no_miner"},
-        {false, false, false, "x", MineBlock::NoMiner, "mining_no_miner"},
-        {false, false, true, "", MineBlock::NeedsPayout, "mining_pool_needs_payout_tooltip"},
-        {false, false, true, "abc", MineBlock::NeedsPayout, "mining_pool_needs_payout_tooltip"},
+        {false, false, true, "x", false, MineBlock::None, "start_mining"},
+        {false, true, false, "", false, MineBlock::SoloMining, "mining_stop_solo_for_pool"},
+        {false, false, false, "", false, MineBlock::NoMiner, "mining_no_miner"},
+        {false, false, false, "x", false, MineBlock::NoMiner, "mining_no_miner"},
+        // A wallet that stays on this computer downloads no miner: it is not sent to the update button.
+        {false, false, false, "x", true, MineBlock::NoMiner, "mining_no_miner_local"},
+        {false, false, true, "", false, MineBlock::NeedsPayout, "mining_pool_needs_payout_tooltip"},
+        {false, false, true, "abc", true, MineBlock::NeedsPayout, "mining_pool_needs_payout_tooltip"},
         // A running miner can always be stopped.
-        {true, false, false, "", MineBlock::None, "stop_mining"},
+        {true, false, false, "", false, MineBlock::None, "stop_mining"},
     };
     for (const Case& c : cases) {
         const MineBlock block = MineButtonBlock(c.poolMining, c.generating, c.found, c.payout);
         EXPECT_EQ(block, c.block) << c.payout << c.found;
-        EXPECT_STREQ(MineButtonTooltipKey(block, c.poolMining), c.tooltip) << c.payout << c.found;
+        EXPECT_STREQ(MineButtonTooltipKey(block, c.poolMining, c.local), c.tooltip) << c.payout << c.found;
     }
+}
+
+// A wallet that stays on this computer asks no pool for its statistics and no release server
+// for the miner's releases, whatever is pressed; a choice of auto-balance made before can be left.
+TEST_F(MiningPageTest, AWalletOnThisComputerAsksNoPoolAndNoReleaseServer) {
+    host_.local = true;
+    host_.latest = "v6.22.1";
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_EQ(host_.releaseChecks, 0);
+    settings_.pool_select_mode = 0;
+    RefreshPoolStats(host_);
+    SelectPoolSelectMode(host_, true);
+    EXPECT_EQ(settings_.pool_select_mode, 0);
+    settings_.pool_select_mode = 1;
+    RefreshPoolStats(host_);
+    SelectPoolSelectMode(host_, false);
+    EXPECT_EQ(settings_.pool_select_mode, 0);
+    EXPECT_TRUE(host_.calls.empty());
+}
+
+// Without a miner there is nothing to measure: the benchmark's start neither arms nor runs.
+TEST_F(MiningPageTest, WithoutAMinerTheBenchmarkDoesNotStart) {
+    host_.found = false;
+    frame();
+    PressBenchmarkStart(host_, MiningState(), 16);
+    PressBenchmarkStart(host_, MiningState(), 16);
+    EXPECT_FALSE(MiningState().benchmarkArmed);
+    EXPECT_FALSE(IsMiningBenchmarkRunning());
+    EXPECT_EQ(lastToast(), "");
+    frame();
+    EXPECT_TRUE(host_.calls.empty());
 }
 
 TEST_F(MiningPageTest, AFullFrameWithMinerFiguresDrawsWithoutErrors) {

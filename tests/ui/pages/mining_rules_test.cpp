@@ -294,5 +294,34 @@ TEST(MiningRules, VersionsAndTheUpdateButton) {
     EXPECT_EQ(row.buttonLabel, "Update miner\xE2\x80\xA6");
 }
 
+// The header row of the controls card: the middle group centred, slid left to make room for the
+// right-hand group, or the right-hand group on a row of its own; never the two over each other.
+TEST(MiningRules, TheHeaderRowMakesRoomForItsRightHandGroup) {
+    struct Case {
+        float rightGroupWidth;
+        float stepperLeft;
+        bool below;
+    };
+    // A card from 0 to 900, its title and counts ending at 200, a middle group of 100, gaps of 12.
+    const Case cases[] = {
+        {300, 400, false},  // room beside the centred group
+        {480, 308, false},  // the group slides left: its end (408) keeps one gap from 420
+        {576, 212, false},  // slid as far as the title allows: 212 + 100 + 12 = 900 - 576
+        {577, 400, true},   // one pixel more and the right-hand group takes the row below
+        {2000, 400, true},
+    };
+    for (const Case& c : cases) {
+        const MiningHeaderPlacement placement = PlaceMiningHeader(0, 900, 200, 100, c.rightGroupWidth, 12);
+        EXPECT_FLOAT_EQ(placement.stepperLeft, c.stepperLeft) << c.rightGroupWidth;
+        EXPECT_EQ(placement.rightGroupBelow, c.below) << c.rightGroupWidth;
+        if (!placement.rightGroupBelow) {
+            EXPECT_LE(placement.stepperLeft + 100 + 12, 900 - c.rightGroupWidth) << c.rightGroupWidth;
+        }
+        EXPECT_GE(placement.stepperLeft, 212) << c.rightGroupWidth;
+    }
+    // A title longer than half the card pushes the centred group right of it.
+    EXPECT_FLOAT_EQ(PlaceMiningHeader(0, 900, 500, 100, 100, 12).stepperLeft, 512);
+}
+
 }  // namespace
 }  // namespace zentara::ui
