@@ -75,6 +75,160 @@ protected:
     std::unique_ptr<sim::lightd::LightServer> server_;
 };
 
+// The lowest place `text` was drawn: under a dialog's title, its button.
+test::DrawnBox lowest(const std::vector<test::DrawnBox>& boxes) {
+    return *std::max_element(boxes.begin(), boxes.end(), [](const auto& a, const auto& b) { return a.min.y < b.min.y; });
+}
+
+// Wallet and Backup & Data: every tool works through the light wallet or, greyed out, says why
+// on hover; none is live only to fail.
+TEST_F(SettingsLightWindowTest, TheToolsWorkThroughTheLightWalletOrSayWhyNot) {
+    restoreSynced();
+    const std::string own = app_->state().shieldedAddresses.front().address;
+    openSettingsTab(1);
+
+    // Greyed out with the reason: the click does nothing.
+    struct Greyed {
+        const char* tile;
+        const char* reason;
+    };
+    const Greyed greyed[] = {
+        {"Merge to Address\xE2\x80\xA6", "Needs a full node, which this edition does not run."},
+        {"Clear Z-Tx History",
+         "The light wallet keeps no z-transaction history file to clear: its history is in its wallet file."},
+    };
+    for (const Greyed& g : greyed) {
+        watch({g.tile});
+        ASSERT_FALSE(drawn(g.tile).empty()) << g.tile;
+        const ImVec2 at = drawn(g.tile).front().centre();
+        pointAt(at);
+        EXPECT_TRUE(stepUntil([&] {
+            watch({g.reason});
+            return !drawn(g.reason).empty();
+        }, 5)) << g.tile << " gives no reason";
+        shoot("settings-light", std::string("greyed-") + (g.tile[0] == 'M' ? "merge" : "clear"));
+        click(at);
+        step(3);
+        EXPECT_FALSE(ui::ShieldDialog::isOpen()) << g.tile;
+        EXPECT_FALSE(ui::PageState().confirmClearZtx) << g.tile;
+    }
+
+    // Validate Address: the program's own rules and the wallet's own addresses, no node.
+    watch({"Validate Address\xE2\x80\xA6"});
+    click(drawn("Validate Address\xE2\x80\xA6").front().centre());
+    ASSERT_TRUE(stepUntil([&] {
+        watch({"Address:", "Validate"});
+        return !drawn("Address:").empty() && drawn("Validate").size() >= 2;
+    }, 10));
+    struct Typed {
+        std::string text;
+        std::vector<std::string> shown;
+    };
+    const Typed typed[] = {
+        {own, {"VALID", "Shielded (z-address)", "This wallet owns this address"}},
+        {"not an address at all", {"INVALID"}},
+    };
+    std::size_t inField = 0;
+    for (const Typed& t : typed) {
+        // The dialog grows with its results and stays centred: its field is looked for anew.
+        watch({"Address:"});
+        const test::DrawnBox label = drawn("Address:").front();
+        click(ImVec2(label.min.x + 40, label.max.y + ImGui::GetFrameHeight()));
+        key(SDL_SCANCODE_END);
+        for (std::size_t i = 0; i < inField; ++i) key(SDL_SCANCODE_BACKSPACE);
+        type(t.text);
+        inField = t.text.size();
+        watch({"Validate"});
+        click(lowest(drawn("Validate")).centre());
+        std::vector<std::string> looked = t.shown;
+        looked.push_back("Error: Not connected");
+        looked.push_back("Not connected to daemon...");
+        watch(looked);
+        for (const std::string& text : t.shown) EXPECT_FALSE(drawn(text).empty()) << t.text << ": " << text;
+        EXPECT_TRUE(drawn("Error: Not connected").empty());
+        EXPECT_TRUE(drawn("Not connected to daemon...").empty());
+    }
+    shoot("settings-light", "validate-address");
+    key(SDL_SCANCODE_ESCAPE);
+    ui::ValidateAddressDialog::hide();
+    step(3);
+
+    // Copy diagnostics names the light wallet's file, server and scan.
+    watch({"Copy diagnostics"});
+    click(drawn("Copy diagnostics").front().centre());
+    const std::string report = ImGui::GetClipboardText() ? ImGui::GetClipboardText() : "";
+    EXPECT_NE(report.find("light wallet: open\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("hollinzentaralite-wallet.dat  [present, "), std::string::npos) << report;
+    EXPECT_NE(report.find("light server: " + server_->uri() + "\n"), std::string::npos) << report;
+    const std::string tip = std::to_string(server_->tip_height());
+    EXPECT_NE(report.find("sync: block " + tip + " of " + tip + " (the server's chain tip)"), std::string::npos)
+        << report;
+    EXPECT_EQ(report.find("wallet.dat  [MISSING]"), std::string::npos) << report;
+
+    // Backup & Data: the node's tiles say why they are greyed; Export All writes the light
+    // wallet's keys.
+    openSettingsTab(2);
+    watch({"Backup\xE2\x80\xA6"});
+    pointAt(drawn("Backup\xE2\x80\xA6").front().centre());
+    EXPECT_TRUE(stepUntil([&] {
+        watch({"Needs a full node, which this edition does not run."});
+        return !drawn("Needs a full node, which this edition does not run.").empty();
+    }, 5));
+    watch({"Import Private Key\xE2\x80\xA6"});
+    pointAt(drawn("Import Private Key\xE2\x80\xA6").front().centre());
+    EXPECT_TRUE(stepUntil([&] {
+        watch({"The light wallet imports and shows its keys under Node & Security."});
+        return !drawn("The light wallet imports and shows its keys under Node & Security.").empty();
+    }, 5));
+    shoot("settings-light", "backup-reason");
+    watch({"Export All\xE2\x80\xA6"});
+    click(drawn("Export All\xE2\x80\xA6").front().centre());
+    ASSERT_TRUE(stepUntil([&] {
+        watch({"Export Keys"});
+        return !drawn("Export Keys").empty();
+    }, 10));
+    click(drawn("Export Keys").front().centre());
+    ASSERT_TRUE(stepUntil([&] { return toastShown("Keys exported successfully"); }, 60)) << lastToast();
+    EXPECT_FALSE(toastShown("Not connected to the daemon"));
+    const std::string file = ui::ExportAllKeysDialog::path();
+    ASSERT_FALSE(file.empty());
+    const std::string keys = test::readFile(file);
+    EXPECT_NE(keys.find("# Address: " + own + "\nsecret-extended-key-main1"), std::string::npos);
+    for (const AddressInfo& row : app_->state().transparentAddresses) {
+        EXPECT_NE(keys.find("# Address: " + row.address + "\n"), std::string::npos) << row.address;
+    }
+    shoot("settings-light", "export-all");
+    ui::ExportAllKeysDialog::hide();
+}
+
+// In Russian the history switch's long label keeps clear of the auto-shield switch.
+TEST_F(SettingsLightWindowTest, TheWalletOptionsKeepClearOfEachOtherInRussian) {
+    ASSERT_TRUE(clickWidget("lite.later"));
+    openSettingsTab(1);
+    for (const char* code : {"ru", "de", "fr", "en"}) {
+        ASSERT_TRUE(I18n::instance().loadLanguage(code));
+        std::vector<std::string> labels;
+        for (const char* key : {"save_z_transactions", "auto_shield", "use_tor", "verbose_logging"}) labels.push_back(tr(key));
+        watch(labels);
+        std::vector<test::DrawnBox> boxes;
+        for (const std::string& text : labels) {
+            ASSERT_FALSE(drawn(text).empty()) << code << ": " << text;
+            boxes.push_back(drawn(text).front());
+        }
+        const float box = ImGui::GetFrameHeight();
+        for (std::size_t a = 0; a < boxes.size(); ++a) {
+            for (std::size_t b = 0; b < boxes.size(); ++b) {
+                if (a == b) continue;
+                // b's switch: its box left of its label.
+                const bool rows = boxes[a].min.y < boxes[b].max.y && boxes[b].min.y < boxes[a].max.y;
+                const bool cols = boxes[a].min.x < boxes[b].max.x && boxes[b].min.x - box < boxes[a].max.x;
+                EXPECT_FALSE(rows && cols) << code << ": \"" << labels[a] << "\" runs into \"" << labels[b] << "\"";
+            }
+        }
+        shoot("settings-light", std::string("wallet-options-") + code);
+    }
+}
+
 // Shield Mining moves the transparent coins into the shielded address through the light
 // wallet's own shield.
 TEST_F(SettingsLightWindowTest, ShieldMiningMovesTheTransparentFundsIntoTheShieldedAddress) {

@@ -214,6 +214,45 @@ std::vector<TabRect> LayoutTabs(const std::vector<float>& labelWidths, float con
     return tabs;
 }
 
+const char* LightEditionTileReason(std::string_view tileId) {
+    struct Reason {
+        std::string_view tile;
+        const char* key;
+    };
+    static constexpr Reason kReasons[] = {
+        {"##wmerge", "settings_needs_full_node"},
+        {"##wclear", "settings_ztx_light_none"},
+        {"##imp_key", "settings_light_keys_elsewhere"},
+        {"##imp_vk", "settings_light_keys_elsewhere"},
+        {"##backup", "settings_needs_full_node"},
+        {"##migrate_seed", "settings_light_has_seed"},
+        {"##exp_key", "settings_light_keys_elsewhere"},
+    };
+    for (const Reason& reason : kReasons) {
+        if (reason.tile == tileId) return reason.key;
+    }
+    return nullptr;
+}
+
+std::vector<OptionPlace> PlaceOptionSwitches(const std::vector<float>& widths, float column, float gap, float rowStep) {
+    std::vector<OptionPlace> places;
+    int row = 0;
+    bool rightFree = false;  // the row's left switch stays inside its column
+    for (float width : widths) {
+        if (rightFree && width <= column) {
+            places.push_back({column + gap, static_cast<float>(row) * rowStep});
+            rightFree = false;
+            ++row;
+            continue;
+        }
+        if (rightFree) ++row;
+        places.push_back({0.0f, static_cast<float>(row) * rowStep});
+        rightFree = width <= column;
+        if (!rightFree) ++row;
+    }
+    return places;
+}
+
 ClearHistoryResult ClearZtxHistory(const std::string& path) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0 && errno == ENOENT) return ClearHistoryResult::NotFound;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <imgui.h>
@@ -217,6 +218,19 @@ struct TabRect {
 // `contentWidth`; `height` is a tab's height, `gap` the gap between tabs and rows.
 std::vector<TabRect> LayoutTabs(const std::vector<float>& labelWidths, float contentWidth, float height, float gap,
                                 float padding);
+
+// Why a tile of the Wallet or Backup & Data tab is greyed out in the light edition, which runs no
+// full node: the text key of the reason; null for a tile the light wallet serves.
+const char* LightEditionTileReason(std::string_view tileId);
+
+// Where the switches of the Wallet tab's options card stand: on a grid of two columns of
+// `column` width, `gap` apart, a row of `rowStep`. A row whose left label is wider than its
+// column puts its right switch on a row of its own, so no label runs into the next switch.
+struct OptionPlace {
+    float x = 0.0f;
+    float y = 0.0f;
+};
+std::vector<OptionPlace> PlaceOptionSwitches(const std::vector<float>& widths, float column, float gap, float rowStep);
 
 enum class ClearHistoryResult { Cleared, NotFound, Failed };
 // Deletes `path` after looking whether it is there.

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -251,6 +253,59 @@ TEST(SettingsPageState, ControlsWaitingForTheSaveAreUnsavedUntilSaved) {
     state.noiseOpacity = 0.1f;  // a slider saves by itself
     state.verboseLogging = !state.verboseLogging;
     EXPECT_FALSE(HasUnsavedSettings(state, settings));
+}
+
+// The light edition runs no full node: the tiles that would need one are greyed out with their
+// reason; the tiles the light wallet serves have none.
+TEST(SettingsPageState, TheLightEditionGreysOutTheFullNodeTilesWithTheirReasons) {
+    struct Case {
+        const char* tile;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"##wmerge", "settings_needs_full_node"},       {"##wclear", "settings_ztx_light_none"},
+        {"##imp_key", "settings_light_keys_elsewhere"}, {"##imp_vk", "settings_light_keys_elsewhere"},
+        {"##backup", "settings_needs_full_node"},       {"##migrate_seed", "settings_light_has_seed"},
+        {"##exp_key", "settings_light_keys_elsewhere"}, {"##wval", nullptr},
+        {"##wshield", nullptr},                         {"##exp_all", nullptr},
+        {"##exp_csv", nullptr},                         {"##wdiag", nullptr},
+    };
+    for (const Case& c : cases) {
+        const char* reason = LightEditionTileReason(c.tile);
+        if (c.reason) {
+            EXPECT_STREQ(reason, c.reason) << c.tile;
+            EXPECT_STRNE(tr(reason), reason) << "untranslated " << c.reason;
+        } else {
+            EXPECT_EQ(reason, nullptr) << c.tile;
+        }
+    }
+}
+
+// The options card's switches stand on a grid of two columns; a label wider than its column takes
+// the row's right place too, so no label runs into the next switch.
+TEST(SettingsPageState, AnOptionTooWideForItsColumnKeepsItsRowToItself) {
+    struct Case {
+        std::vector<float> widths;
+        std::vector<std::pair<float, float>> places;  // column (0 or 1) and row
+    };
+    const Case cases[] = {
+        {{100, 100, 100, 100}, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}},
+        {{250, 100, 100, 100}, {{0, 0}, {0, 1}, {1, 1}, {0, 2}}},
+        {{100, 250, 100, 100}, {{0, 0}, {0, 1}, {0, 2}, {1, 2}}},
+        {{250, 250, 250, 250}, {{0, 0}, {0, 1}, {0, 2}, {0, 3}}},
+        {{200, 100, 100, 200}, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}},
+    };
+    const float column = 200;
+    const float gap = 12;
+    const float rowStep = 30;
+    for (const Case& c : cases) {
+        const std::vector<OptionPlace> places = PlaceOptionSwitches(c.widths, column, gap, rowStep);
+        ASSERT_EQ(places.size(), c.places.size());
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            EXPECT_EQ(places[i].x, c.places[i].first * (column + gap)) << i << " of " << c.widths[0];
+            EXPECT_EQ(places[i].y, c.places[i].second * rowStep) << i << " of " << c.widths[0];
+        }
+    }
 }
 
 // A wallet that has not said whether it is encrypted (one opened while its server is away, say)
