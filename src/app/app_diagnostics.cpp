@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "ui/pages/settings_lite_wallet.h"
 #include "util/paths.h"
 #include "wallet/lite_wallet_controller.h"
 
@@ -21,14 +22,6 @@ std::string walletFileLine(const std::string& path) {
     line += "  [present";
     if (S_ISREG(info.st_mode)) line += ", " + std::to_string(info.st_size) + " bytes";
     return line + "]\n";
-}
-
-// The light wallet file as the light library keeps it: its folder, the chain's subfolder.
-std::string liteWalletFile(const std::string& chain) {
-    std::string folder = util::getLiteWalletDir();
-    if (chain == "test") folder += "testnet3/";
-    if (chain == "regtest") folder += "regtest/";
-    return folder + "hollinzentaralite-wallet.dat";
 }
 
 std::string liteFileLine(const std::string& path) {
@@ -72,7 +65,7 @@ std::string App::buildDiagnosticsReport() const {
         // light server: the node's wallet.dat and header count say nothing of it.
         const std::string& chain = lite_wallet_->chainName();
         report += std::string("light wallet: ") + (lite_wallet_->walletOpen() ? "open" : "not open") + "\n";
-        report += liteFileLine(liteWalletFile(chain));
+        report += liteFileLine(ui::LiteWalletFilePath(chain));
         const std::string& server = lite_wallet_->serverUrl();
         report += "light server: " + (server.empty() ? std::string("(none yet)") : server) + "\n";
         report += "chain: " + (chain.empty() ? std::string("main") : chain) + "\n";

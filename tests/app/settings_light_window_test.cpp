@@ -75,6 +75,14 @@ protected:
     std::unique_ptr<sim::lightd::LightServer> server_;
 };
 
+// The page's scroll region, as drawn in the last frame.
+ImGuiWindow* pageRegion() {
+    for (ImGuiWindow* window : GImGui->Windows) {
+        if (std::string(window->Name).find("##SettingsPageScroll") != std::string::npos && window->Active) return window;
+    }
+    return nullptr;
+}
+
 // The lowest place `text` was drawn: under a dialog's title, its button.
 test::DrawnBox lowest(const std::vector<test::DrawnBox>& boxes) {
     return *std::max_element(boxes.begin(), boxes.end(), [](const auto& a, const auto& b) { return a.min.y < b.min.y; });
@@ -227,6 +235,54 @@ TEST_F(SettingsLightWindowTest, TheWalletOptionsKeepClearOfEachOtherInRussian) {
         }
         shoot("settings-light", std::string("wallet-options-") + code);
     }
+}
+
+// Node & Security: the private keys stay inside the card and a second press hides them;
+// Validate with a wallet open tells what was found.
+TEST_F(SettingsLightWindowTest, KeysStayInTheCardAndValidateTellsWhatTheWalletIs) {
+    restoreSynced();
+    openSettingsTab(3);
+    watch({"Show private keys"});
+    ASSERT_FALSE(drawn("Show private keys").empty());
+    click(drawn("Show private keys").front().centre());
+    ASSERT_TRUE(stepUntil([&] {
+        watch({"secret-extended-key-main1", "Hide private keys"});
+        return !drawn("secret-extended-key-main1").empty();
+    }, 30));
+    ASSERT_FALSE(drawn("Hide private keys").empty()) << "the button says what a second press does";
+    const ImGuiWindow* page = pageRegion();
+    ASSERT_NE(page, nullptr);
+    // The card's inner edge lies a card padding and more inside the region.
+    const float cardInner = page->InnerClipRect.Max.x - 12.0f;
+    const std::string key = app_->state().shieldedAddresses.front().address;
+    watch({"secret-extended-key-main1", "\"address\": \"" + key + "\","});
+    for (const test::DrawnBox& box : drawn("secret-extended-key-main1")) EXPECT_LE(box.max.x, cardInner);
+    shoot("settings-light", "keys-shown");
+    watch({"Hide private keys"});
+    click(drawn("Hide private keys").front().centre());
+    watch({"secret-extended-key-main1", "Show private keys"});
+    EXPECT_TRUE(drawn("secret-extended-key-main1").empty()) << "the second press hides them";
+    EXPECT_FALSE(drawn("Show private keys").empty());
+    EXPECT_TRUE(ui::PageState().lite.revealedSecret.empty());
+
+    watch({"Lite wallet request"});
+    click(drawn("Lite wallet request").front().centre());
+    ASSERT_TRUE(stepUntil([&] {
+        watch({"Validate"});
+        return !drawn("Validate").empty();
+    }, 5));
+    click(drawn("Validate").front().centre());
+    const std::string tip = std::to_string(server_->tip_height());
+    const std::vector<std::string> lines = {
+        "A wallet is already open, so nothing was created, opened or restored.",
+        "Light server: " + server_->uri() + " (answering)",
+        "Chain: main, its tip at block " + tip,
+        "The wallet has scanned every block, up to " + tip + ".",
+    };
+    watch(lines);
+    for (const std::string& line : lines) EXPECT_FALSE(drawn(line).empty()) << line;
+    EXPECT_TRUE(ui::PageState().lite.reportWallet);
+    shoot("settings-light", "validate-open-wallet");
 }
 
 // Shield Mining moves the transparent coins into the shielded address through the light

@@ -54,6 +54,10 @@ struct SettingsPageContext {
     bool walletEncryptionKnown = false;
     bool walletLocked = false;
     bool hasPinVault = false;
+    // The light wallet's scan against the chain tip its server reports (0: not known yet).
+    int walletHeight = 0;
+    int chainTip = 0;
+    bool walletSyncing = false;
     // Turns a PIN into the wallet passphrase through the PIN vault, in place; false when the PIN
     // does not open it. Slow (Argon2id): it runs on the light-wallet controller's thread.
     std::function<bool(std::string& secret)> pinToPassphrase;
@@ -114,6 +118,9 @@ struct LiteWalletSectionState {
     std::string status;
     std::string detail;
     bool working = false;
+    // The detail line tells, each time it is drawn, what the open wallet is: after a request that
+    // opened one, and after a Validate that found one open already.
+    bool reportWallet = false;
 
     std::string revealedSecret;
     // The key of the warning over it, looked up as it is drawn: a language picked meanwhile applies.
