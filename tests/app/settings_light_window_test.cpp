@@ -285,6 +285,41 @@ TEST_F(SettingsLightWindowTest, KeysStayInTheCardAndValidateTellsWhatTheWalletIs
     shoot("settings-light", "validate-open-wallet");
 }
 
+// Reset to Defaults asks first, then sets the page's settings to their defaults and saves them;
+// price data stays off for a wallet kept on this computer.
+TEST_F(SettingsLightWindowTest, ResetToDefaultsAsksThenResetsAndSaves) {
+    restoreSynced();
+    Settings* settings = app_->settings();
+    const Settings defaults;
+    settings->ui_opacity = 0.42f;
+    settings->use_tor = !defaults.use_tor;
+    settings->tx_explorer_url = "https://elsewhere.example/tx/";
+    ASSERT_TRUE(settings->save());
+    ui::PageState().loaded = false;
+    openSettingsTab(6);
+    watch({"Reset to Defaults"});
+    ASSERT_FALSE(drawn("Reset to Defaults").empty());
+    click(drawn("Reset to Defaults").front().centre());
+    ASSERT_TRUE(stepUntil([&] {
+        watch({"Reset Settings to Defaults", "Reset"});
+        return !drawn("Reset Settings to Defaults").empty();
+    }, 5)) << "no confirmation";
+    Settings stored;
+    ASSERT_TRUE(stored.loadFrom(Settings::getDefaultPath()));
+    EXPECT_FLOAT_EQ(stored.ui_opacity, 0.42f) << "nothing changes before the confirmation";
+    shoot("settings-light", "reset-confirm");
+    click(lowest(drawn("Reset")).centre());
+    ASSERT_TRUE(stepUntil([&] { return toastShown("Settings reset to defaults"); }, 5)) << lastToast();
+    ASSERT_TRUE(stored.loadFrom(Settings::getDefaultPath()));
+    EXPECT_FLOAT_EQ(stored.ui_opacity, defaults.ui_opacity);
+    EXPECT_EQ(stored.use_tor, defaults.use_tor);
+    EXPECT_EQ(stored.tx_explorer_url, defaults.tx_explorer_url);
+    EXPECT_FALSE(stored.fetch_prices) << "the local profile's price data stays off";
+    EXPECT_EQ(stored.lite_wallet.sticky_server_url, server_->uri());
+    EXPECT_FLOAT_EQ(ui::PageState().uiOpacity, defaults.ui_opacity);
+    EXPECT_FALSE(ui::PageState().confirmResetDefaults);
+}
+
 // Shield Mining moves the transparent coins into the shielded address through the light
 // wallet's own shield.
 TEST_F(SettingsLightWindowTest, ShieldMiningMovesTheTransparentFundsIntoTheShieldedAddress) {

@@ -137,6 +137,31 @@ bool HasUnsavedSettings(const SettingsPageState& state, const zentara::Settings&
            kept(settings.address_explorer_url) != state.addressExplorerUrl;
 }
 
+void ResetPageSettings(zentara::Settings& settings, bool keepPricesOff) {
+    const zentara::Settings defaults;
+    settings.save_ztxs = defaults.save_ztxs;
+    settings.allow_custom_fees = defaults.allow_custom_fees;
+    settings.auto_shield = defaults.auto_shield;
+    settings.fetch_prices = defaults.fetch_prices && !keepPricesOff;
+    settings.use_tor = defaults.use_tor;
+    settings.tx_explorer_url = defaults.tx_explorer_url;
+    settings.address_explorer_url = defaults.address_explorer_url;
+    settings.acrylic_enabled = defaults.acrylic_enabled;
+    settings.acrylic_quality = defaults.acrylic_quality;
+    settings.blur_multiplier = defaults.blur_multiplier;
+    settings.noise_opacity = defaults.noise_opacity;
+    settings.ui_opacity = defaults.ui_opacity;
+    settings.window_opacity = defaults.window_opacity;
+    settings.balance_layout = defaults.balance_layout;
+    settings.scanline_enabled = defaults.scanline_enabled;
+    settings.theme_effects_enabled = defaults.theme_effects_enabled;
+    settings.gradient_background = defaults.gradient_background;
+    settings.low_spec_mode = defaults.low_spec_mode;
+    settings.reduce_motion = defaults.reduce_motion;
+    settings.font_scale = defaults.font_scale;
+    settings.verbose_logging = defaults.verbose_logging;
+}
+
 void EnterLowSpec(SettingsPageState& state) {
     state.lowSpecBackup = {true, state.blur, state.uiOpacity, state.windowOpacity, state.themeEffects,
                            state.consoleScanline};

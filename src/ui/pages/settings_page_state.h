@@ -178,6 +178,7 @@ struct SettingsPageState {
     LowSpecBackup lowSpecBackup;
     bool confirmClearZtx = false;
     bool confirmLiteRedownload = false;
+    bool confirmResetDefaults = false;
     LiteWalletSectionState lite;
     ScrollFadeState fade;
 };
@@ -201,6 +202,12 @@ bool SaveSettingsPageState(const SettingsPageState& state, zentara::Settings* se
 // auto-shield and Tor switches, the Explorer tab's URLs and options) holds another value than
 // the settings: the page says that nothing is saved yet. False before the state is loaded.
 bool HasUnsavedSettings(const SettingsPageState& state, const zentara::Settings& settings);
+
+// "Reset to Defaults": what the page's copies hold (the settings "Save Settings" writes, and the
+// balance layout) takes the program's default values. The language, the wallets, the light
+// servers and the security settings stay. A wallet kept on this computer keeps its price data off,
+// which reads outside services.
+void ResetPageSettings(zentara::Settings& settings, bool keepPricesOff);
 
 // Copies the five effect values aside and turns them off (low-spec on), or brings them back.
 void EnterLowSpec(SettingsPageState& state);

@@ -255,6 +255,61 @@ TEST(SettingsPageState, ControlsWaitingForTheSaveAreUnsavedUntilSaved) {
     EXPECT_FALSE(HasUnsavedSettings(state, settings));
 }
 
+// "Reset to Defaults" gives every setting the page's copies hold its default value and leaves
+// the language, the wallets, the light servers and the security settings alone.
+TEST(SettingsPageState, ResetGivesThePagesSettingsTheirDefaultsAndKeepsTheRest) {
+    const zentara::Settings defaults;
+    zentara::Settings settings;
+    settings.save_ztxs = !defaults.save_ztxs;
+    settings.allow_custom_fees = !defaults.allow_custom_fees;
+    settings.auto_shield = !defaults.auto_shield;
+    settings.fetch_prices = !defaults.fetch_prices;
+    settings.use_tor = !defaults.use_tor;
+    settings.tx_explorer_url = "https://other.example/tx/";
+    settings.address_explorer_url = "https://other.example/address/";
+    settings.acrylic_enabled = !defaults.acrylic_enabled;
+    settings.acrylic_quality = 0;
+    settings.blur_multiplier = 1.2f;
+    settings.noise_opacity = 0.05f;
+    settings.ui_opacity = 0.31f;
+    settings.window_opacity = 0.32f;
+    settings.balance_layout = "minimal";
+    settings.scanline_enabled = !defaults.scanline_enabled;
+    settings.theme_effects_enabled = !defaults.theme_effects_enabled;
+    settings.gradient_background = !defaults.gradient_background;
+    settings.low_spec_mode = !defaults.low_spec_mode;
+    settings.reduce_motion = !defaults.reduce_motion;
+    settings.font_scale = 1.45f;
+    settings.verbose_logging = !defaults.verbose_logging;
+    // Kept.
+    settings.language = "ru";
+    settings.auto_lock_timeout = 60;
+    settings.active_wallet_file = "other.dat";
+    settings.lite_wallet.sticky_server_url = "http://127.0.0.1:9067";
+    settings.chat_font_scale = 1.3f;
+
+    zentara::Settings reset = settings;
+    ResetPageSettings(reset, false);
+    zentara::Settings expected = defaults;
+    expected.language = "ru";
+    expected.auto_lock_timeout = 60;
+    expected.active_wallet_file = "other.dat";
+    expected.lite_wallet = settings.lite_wallet;
+    expected.chat_font_scale = 1.3f;
+    // Written out, the two files say the same: every key compared, those the reset leaves too.
+    const fs::path folder = test::makeTempDir("reset");
+    ASSERT_TRUE(reset.saveTo((folder / "reset.json").string()));
+    ASSERT_TRUE(expected.saveTo((folder / "expected.json").string()));
+    EXPECT_EQ(test::readFile(folder / "reset.json"), test::readFile(folder / "expected.json"));
+
+    // A wallet kept on this computer keeps its price data off, which reads outside services.
+    zentara::Settings local = settings;
+    local.fetch_prices = false;
+    ResetPageSettings(local, true);
+    EXPECT_FALSE(local.fetch_prices);
+    EXPECT_EQ(local.blur_multiplier, defaults.blur_multiplier);
+}
+
 // The light edition runs no full node: the tiles that would need one are greyed out with their
 // reason; the tiles the light wallet serves have none.
 TEST(SettingsPageState, TheLightEditionGreysOutTheFullNodeTilesWithTheirReasons) {
