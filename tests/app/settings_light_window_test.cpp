@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "i18n/i18n.h"
 #include "model/nav_page.h"
@@ -252,11 +253,16 @@ TEST_F(SettingsLightWindowTest, KeysStayInTheCardAndValidateTellsWhatTheWalletIs
     ASSERT_FALSE(drawn("Hide private keys").empty()) << "the button says what a second press does";
     const ImGuiWindow* page = pageRegion();
     ASSERT_NE(page, nullptr);
-    // The card's inner edge lies a card padding and more inside the region.
+    // The whole key, drawn over as many lines as it takes, keeps inside the card: its inner edge
+    // lies a card padding and more inside the region.
+    const nlohmann::json shown = nlohmann::json::parse(ui::PageState().lite.revealedSecret, nullptr, false);
+    ASSERT_TRUE(shown.is_array() && !shown.empty());
+    const std::string key = shown[0].value("private_key", "");
+    ASSERT_EQ(key.rfind("secret-extended-key-main1", 0), 0u);
+    watch({key});
+    ASSERT_FALSE(drawn(key).empty()) << "the key is not drawn whole";
     const float cardInner = page->InnerClipRect.Max.x - 12.0f;
-    const std::string key = app_->state().shieldedAddresses.front().address;
-    watch({"secret-extended-key-main1", "\"address\": \"" + key + "\","});
-    for (const test::DrawnBox& box : drawn("secret-extended-key-main1")) EXPECT_LE(box.max.x, cardInner);
+    for (const test::DrawnBox& box : drawn(key)) EXPECT_LE(box.max.x, cardInner) << "the key runs off the card";
     shoot("settings-light", "keys-shown");
     watch({"Hide private keys"});
     click(drawn("Hide private keys").front().centre());
