@@ -145,8 +145,12 @@ private:
 
 // The light wallet's broadcast slot carries it, so it is answered as a send is.
 void App::shieldTransparentFunds(const std::string& to, SendCallback callback) {
-    if (!hasLiteWallet() || !lite_wallet_->shieldTransparent(to)) {
-        if (callback) callback(false, "A send is already in progress, or no wallet is open");
+    if (!hasLiteWallet() || !lite_wallet_->walletOpen()) {
+        if (callback) callback(false, tr("lite_no_wallet_short"));
+        return;
+    }
+    if (!lite_wallet_->shieldTransparent(to)) {
+        if (callback) callback(false, tr("send_tooltip_in_progress"));
         return;
     }
     if (lite_send_callback_) {

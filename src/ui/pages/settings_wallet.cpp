@@ -32,7 +32,7 @@ bool lightEdition(const SettingsPageContext& context) {
 }
 
 // A tile the light edition cannot serve is greyed out whatever the App handed over, and says why.
-bool drawTile(ImDrawList* draw, const Tile& tile, float x, float y, float width, float height, bool light) {
+void drawTile(ImDrawList* draw, const Tile& tile, float x, float y, float width, float height, bool light) {
     const char* reason = light ? LightEditionTileReason(tile.id) : nullptr;
     const bool live = tile.action && !reason;
     ImGui::BeginDisabled(!live);
@@ -46,7 +46,6 @@ bool drawTile(ImDrawList* draw, const Tile& tile, float x, float y, float width,
         }
     }
     if (clicked) tile.action();
-    return clicked;
 }
 
 }  // namespace
