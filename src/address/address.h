@@ -27,4 +27,12 @@ bool isSaplingAddress(const std::string& text);
 // isValidTransparentAddress, or failing that isSaplingAddress.
 bool isValidAddress(const std::string& text);
 
+enum class AddressKind { Shielded, Transparent };
+// What `text` is as an address of the coin's chain `chainName` ("main", "test" or "regtest"): a
+// Sapling payment address under that chain's prefix whose data decodes to one, or, on "main"
+// (the only chain with transparent addresses here), a Base58Check address whose version byte is
+// the chain's key-hash (0x3C) or script-hash (0x55) one. Nothing for any other text, another
+// chain's addresses and an unknown chain included.
+std::optional<AddressKind> addressKindOnChain(const std::string& text, const std::string& chainName);
+
 }  // namespace zentara::address

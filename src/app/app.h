@@ -513,6 +513,8 @@ public:
 
     void sendTransaction(const std::string& from, const std::string& to, double amount, double fee,
                          const std::string& memo, SendCallback callback) override;
+    // The light wallet's shield of every transparent coin into `to`; the callback as a send's.
+    void shieldTransparentFunds(const std::string& to, SendCallback callback);
     void submitZSendMany(const std::string& from, const std::string& to, double amount, double fee,
                          const std::string& memo, const nlohmann::json& recipients, const char* label,
                          bool noFeeGapRetry, SendCallback callback, bool background);

@@ -1,10 +1,13 @@
 // The plain-text report the settings page copies for support requests.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 
 #include "app/app.h"
+#include "ui/pages/settings_lite_wallet.h"
 #include "util/paths.h"
+#include "wallet/lite_wallet_controller.h"
 
 namespace zentara {
 
@@ -19,6 +22,27 @@ std::string walletFileLine(const std::string& path) {
     line += "  [present";
     if (S_ISREG(info.st_mode)) line += ", " + std::to_string(info.st_size) + " bytes";
     return line + "]\n";
+}
+
+std::string liteFileLine(const std::string& path) {
+    std::string line = "  file: " + path;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return line + "  [not there]\n";
+    line += "  [present";
+    if (S_ISREG(info.st_mode)) line += ", " + std::to_string(info.st_size) + " bytes";
+    return line + "]\n";
+}
+
+// The block the light wallet has scanned to, against the tip its server reports.
+std::string liteSyncLine(const WalletState& state) {
+    std::string line = "sync: block " + std::to_string(state.blocks);
+    if (state.longestChain > 0) {
+        line += " of " + std::to_string(std::max(state.longestChain, state.blocks)) + " (the server's chain tip)";
+    } else {
+        line += ", the server's chain tip not known yet";
+    }
+    if (state.syncing) line += "  (syncing)";
+    return line + "\n";
 }
 
 std::string encryptionText(const WalletState& state) {
@@ -36,15 +60,28 @@ std::string App::buildDiagnosticsReport() const {
     report += "platform: linux\n";
     report += std::string("connected: ") + (state_.connected ? "yes" : "no") + "\n";
     report += "status: " + status_text_ + "\n";
-    const std::string file = settings_ ? settings_->active_wallet_file : std::string();
-    report += "active wallet: " + (settings_ ? file : std::string("(none)")) + "\n";
-    // The data folder ends with its separator already.
-    report += walletFileLine(util::getDataDir() + file);
-    report += "encryption: " + encryptionText(state_) + "\n";
-    report += "sync: block " + std::to_string(state_.blocks) + " / " + std::to_string(state_.headers);
-    if (state_.syncing) report += "  (syncing)";
-    if (state_.warmingUp) report += "  (warming up)";
-    report += "\n";
+    if (hasLiteWallet()) {
+        // This edition keeps its wallet in the light wallet's file and reads the chain through a
+        // light server: the node's wallet.dat and header count say nothing of it.
+        const std::string& chain = lite_wallet_->chainName();
+        report += std::string("light wallet: ") + (lite_wallet_->walletOpen() ? "open" : "not open") + "\n";
+        report += liteFileLine(ui::LiteWalletFilePath(chain));
+        const std::string& server = lite_wallet_->serverUrl();
+        report += "light server: " + (server.empty() ? std::string("(none yet)") : server) + "\n";
+        report += "chain: " + (chain.empty() ? std::string("main") : chain) + "\n";
+        report += "encryption: " + encryptionText(state_) + "\n";
+        report += liteSyncLine(state_);
+    } else {
+        const std::string file = settings_ ? settings_->active_wallet_file : std::string();
+        report += "active wallet: " + (settings_ ? file : std::string("(none)")) + "\n";
+        // The data folder ends with its separator already.
+        report += walletFileLine(util::getDataDir() + file);
+        report += "encryption: " + encryptionText(state_) + "\n";
+        report += "sync: block " + std::to_string(state_.blocks) + " / " + std::to_string(state_.headers);
+        if (state_.syncing) report += "  (syncing)";
+        if (state_.warmingUp) report += "  (warming up)";
+        report += "\n";
+    }
     const std::string logs = util::getConfigDir();
     report += "log folder: " + logs + "\n";
     report += "  " + logs + "/zentara-debug.log\n";

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/app.h"
+#include "app/app_clocks.h"
 #include "i18n/i18n.h"
 #include "services/this_computer.h"
 #include "ui/dialogs/address_label.h"
@@ -67,6 +68,9 @@ public:
     void sendTransaction(const std::string& from, const std::string& to, double amount, double fee,
                          const std::string& memo, std::function<void(bool, const std::string&)> done) override {
         app_.sendTransaction(from, to, amount, fee, memo, std::move(done));
+    }
+    void shieldTransparent(const std::string& to, std::function<void(bool, const std::string&)> done) override {
+        app_.shieldTransparentFunds(to, std::move(done));
     }
     std::string addressLabel(const std::string& address) const override { return app_.addressLabel(address); }
     std::string addressIcon(const std::string& address) const override { return app_.addressIcon(address); }
@@ -139,6 +143,24 @@ private:
     App& app_;
     bool persistent_;
 };
+
+// The light wallet's broadcast slot carries it, so it is answered as a send is.
+void App::shieldTransparentFunds(const std::string& to, SendCallback callback) {
+    if (!hasLiteWallet() || !lite_wallet_->walletOpen()) {
+        if (callback) callback(false, tr("lite_no_wallet_short"));
+        return;
+    }
+    if (!lite_wallet_->shieldTransparent(to)) {
+        if (callback) callback(false, tr("send_tooltip_in_progress"));
+        return;
+    }
+    if (lite_send_callback_) {
+        SendCallback previous = std::move(lite_send_callback_);
+        previous(false, tr("send_status_unconfirmed"));
+    }
+    lite_send_callback_ = std::move(callback);
+    chat_in_flight_ = {ChatSendKind::Send, "", chat_generation_, uiClock()};
+}
 
 ui::DialogHost& App::dialogHost() {
     if (!dialog_host_) dialog_host_ = std::make_unique<AppDialogHost>(*this, true);

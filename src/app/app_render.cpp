@@ -187,6 +187,9 @@ ui::SettingsPageContext App::settingsPageContext() {
     context.walletEncryptionKnown = state_.encryptionKnown;
     context.walletLocked = state_.locked;
     context.hasPinVault = hasPinVault();
+    context.walletHeight = state_.blocks;
+    context.chainTip = state_.longestChain;
+    context.walletSyncing = state_.syncing;
     if (std::optional<security::SecureVault> vault = vaultCopy()) {
         context.pinToPassphrase = [vault = *vault](std::string& secret) {
             std::string passphrase;

@@ -3,9 +3,11 @@
 #include <cstddef>
 #include <exception>
 #include <stdexcept>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
+#include "address/address.h"
 #include "rpc/rpc_client.h"
 #include "rpc/rpc_trace.h"
 #include "util/file_ops.h"
@@ -30,28 +32,56 @@ const char* methodOf(NodeKey kind) {
     return "dumpprivkey";
 }
 
+constexpr const char* kShieldedHeader = "# === Z-Addresses (Shielded) ===";
+constexpr const char* kTransparentHeader = "# === T-Addresses (Transparent) ===";
+
+// Appended piece by piece: a joined temporary would be one more copy of the key that nothing wipes.
+void appendKey(std::string& text, const std::string& address, const std::string& key) {
+    text += "# Address: ";
+    text += address;
+    text += "\n";
+    text += key;
+    text += "\n\n";
+}
+
+void appendHeader(std::string& text, const char* header) {
+    text += header;
+    text += "\n\n";
+}
+
+// The file's first lines, with room for `keys` keys at once, so that growing the text leaves no
+// unwiped earlier buffer.
+std::string startKeyFile(std::time_t generated, std::size_t keys) {
+    std::string text = "# Zentara Wallet - Private Keys Export\n# Generated: " + util::formatLocalTime(generated) +
+                       "\n# KEEP THIS FILE SECURE!\n\n";
+    text.reserve(text.size() + 128 + keys * kRoomPerKey);
+    return text;
+}
+
 void appendSection(rpc::RPCClient* client, const char* header, const char* method,
                    const std::vector<std::string>& addresses, std::string& text, int& exported) {
     if (addresses.empty()) return;
-    text += header;
-    text += "\n\n";
+    appendHeader(text, header);
     for (const std::string& address : addresses) {
         rpc::RpcSourceScope source("Settings / Export all keys");
         try {
             if (!client) throw std::runtime_error("Not connected");
             std::string key = client->callSensitiveString(method, nlohmann::json::array({address}));
-            // Appended piece by piece: a joined temporary would be one more copy of the key
-            // that nothing wipes.
-            text += "# Address: ";
-            text += address;
-            text += "\n";
-            text += key;
-            text += "\n\n";
+            appendKey(text, address, key);
             ++exported;
             rpc::wipeString(key);
         } catch (const std::exception&) {
             // A refused key (locked wallet, no spending key) leaves the address out.
         }
+    }
+}
+
+// Every string of the parsed answer, keys included, zeroed where it lies.
+void wipeStrings(nlohmann::json& value) {
+    if (value.is_string()) {
+        rpc::wipeString(value.get_ref<std::string&>());
+    } else if (value.is_structured()) {
+        for (auto& item : value) wipeStrings(item);
     }
 }
 
@@ -77,13 +107,54 @@ KeyFileResult ExportAllKeysToFile(rpc::RPCClient* client, const std::vector<std:
                                   std::time_t generated) {
     KeyFileResult result;
     result.total = static_cast<int>(shielded.size() + transparent.size());
-    std::string text = "# Zentara Wallet - Private Keys Export\n# Generated: " + util::formatLocalTime(generated) +
-                       "\n# KEEP THIS FILE SECURE!\n\n";
-    // Room for every key at once, so that growing the text leaves no unwiped earlier buffer.
-    text.reserve(text.size() + 128 + (shielded.size() + transparent.size()) * kRoomPerKey);
-    appendSection(client, "# === Z-Addresses (Shielded) ===", "z_exportkey", shielded, text, result.exported);
-    appendSection(client, "# === T-Addresses (Transparent) ===", "dumpprivkey", transparent, text, result.exported);
+    std::string text = startKeyFile(generated, shielded.size() + transparent.size());
+    appendSection(client, kShieldedHeader, "z_exportkey", shielded, text, result.exported);
+    appendSection(client, kTransparentHeader, "dumpprivkey", transparent, text, result.exported);
     result.path = path;
+    if (!path.empty() && result.exported > 0) result.written = util::writeFileAtomic(path, text);
+    rpc::wipeString(text);
+    return result;
+}
+
+KeyFileResult WriteLightKeyFile(std::string& reply, bool includeShielded, bool includeTransparent,
+                                const std::string& path, std::time_t generated) {
+    KeyFileResult result;
+    result.path = path;
+    nlohmann::json answer = nlohmann::json::parse(reply, nullptr, false);
+    rpc::wipeString(reply);
+    if (!answer.is_array()) {
+        wipeStrings(answer);
+        return result;
+    }
+    struct Entry {
+        const std::string* address;
+        const std::string* key;  // null: the wallet has no spending key for it
+    };
+    std::vector<Entry> shielded;
+    std::vector<Entry> transparent;
+    for (const nlohmann::json& item : std::as_const(answer)) {
+        if (!item.is_object()) continue;
+        const auto named = item.find("address");
+        if (named == item.end() || !named->is_string()) continue;
+        const auto key = item.find("private_key");
+        const bool hasKey = key != item.end() && key->is_string() && !key->get_ref<const std::string&>().empty();
+        const Entry entry{&named->get_ref<const std::string&>(), hasKey ? &key->get_ref<const std::string&>() : nullptr};
+        const bool isShielded = address::isSaplingAddress(*entry.address);
+        if (isShielded && includeShielded) shielded.push_back(entry);
+        if (!isShielded && includeTransparent) transparent.push_back(entry);
+    }
+    result.total = static_cast<int>(shielded.size() + transparent.size());
+    std::string text = startKeyFile(generated, shielded.size() + transparent.size());
+    for (const auto& [header, entries] : {std::pair{kShieldedHeader, &shielded}, std::pair{kTransparentHeader, &transparent}}) {
+        if (entries->empty()) continue;
+        appendHeader(text, header);
+        for (const Entry& entry : *entries) {
+            if (!entry.key) continue;
+            appendKey(text, *entry.address, *entry.key);
+            ++result.exported;
+        }
+    }
+    wipeStrings(answer);
     if (!path.empty() && result.exported > 0) result.written = util::writeFileAtomic(path, text);
     rpc::wipeString(text);
     return result;

@@ -9,8 +9,8 @@ class RPCClient;
 }
 
 // The wallet's secret keys as the node holds them: one key for the key export dialog, or every
-// key into one file for the export of all keys. Each runs on the calling thread (the RPC
-// worker's).
+// key into one file for the export of all keys (also from the light wallet's answer). Each runs
+// on the calling thread (the RPC worker's).
 namespace zentara::services {
 
 // Which key of an address: a transparent private key ("dumpprivkey"), a shielded spending key
@@ -42,5 +42,10 @@ struct KeyFileResult {
 KeyFileResult ExportAllKeysToFile(rpc::RPCClient* client, const std::vector<std::string>& shielded,
                                   const std::vector<std::string>& transparent, const std::string& path,
                                   std::time_t generated);
+// The same key file from the light wallet's answer to "export" (a JSON list of {"address",
+// "private_key"}): the included addresses in the answer's order, shielded ones first; an entry
+// without a private key counts as refused. `reply` is wiped, and so is every key taken from it.
+KeyFileResult WriteLightKeyFile(std::string& reply, bool includeShielded, bool includeTransparent,
+                                const std::string& path, std::time_t generated);
 
 }  // namespace zentara::services

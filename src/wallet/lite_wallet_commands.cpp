@@ -144,6 +144,12 @@ LiteBroadcastResult runLiteSend(const LiteClientBridge& bridge, const std::vecto
     return result;
 }
 
+LiteBroadcastResult runLiteShield(const LiteClientBridge& bridge, const std::string& to) {
+    LiteBroadcastResult result = evaluateLiteBroadcastReply(bridge.execute("shield", to));
+    if (result.ok) saveLiteWalletAfterBroadcast(bridge);
+    return result;
+}
+
 LiteCommandResult runLiteNewAddress(const LiteClientBridge& bridge, bool shielded) {
     LiteCommandResult result;
     const LiteBridgeResult reply = bridge.execute("new", shielded ? "zs" : "R");

@@ -73,6 +73,9 @@ LiteOperationResult runLiteSave(const LiteClientBridge& bridge);
 void saveLiteWalletAfterBroadcast(const LiteClientBridge& bridge);
 
 LiteBroadcastResult runLiteSend(const LiteClientBridge& bridge, const std::vector<LiteSendRecipient>& recipients);
+// `shield`: every transparent coin of the wallet into the shielded address `to` (the wallet's
+// first when empty), the fee paid from them.
+LiteBroadcastResult runLiteShield(const LiteClientBridge& bridge, const std::string& to);
 LiteCommandResult runLiteNewAddress(const LiteClientBridge& bridge, bool shielded);
 LiteImportResult runLiteImportKey(const LiteClientBridge& bridge, std::string& key);
 LiteCommandResult runLiteExportKeys(const LiteClientBridge& bridge, const std::string& argument);

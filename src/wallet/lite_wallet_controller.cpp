@@ -456,6 +456,11 @@ bool LiteWalletController::sendTransaction(const LiteSendRequest& request) {
         [bridge = bridge_, recipients = request.recipients] { return runLiteSend(*bridge, recipients); });
 }
 
+bool LiteWalletController::shieldTransparent(const std::string& to) {
+    if (!walletReady()) return false;
+    return startBroadcast([bridge = bridge_, to] { return runLiteShield(*bridge, to); });
+}
+
 LiteCommandResult LiteWalletController::newAddress(bool shielded) {
     if (!walletReady()) return {false, {}, "no wallet is open"};
     return runLiteNewAddress(*bridge_, shielded);

@@ -168,6 +168,8 @@ public:
 
     // Wallet commands.
     bool sendTransaction(const LiteSendRequest& request);
+    // The shield of every transparent coin into `to`, on the broadcast thread as a send.
+    bool shieldTransparent(const std::string& to);
     LiteCommandResult newAddress(bool shielded);
     LiteImportResult importKey(std::string& key);
     LiteCommandResult exportKeys(const std::string& argument);

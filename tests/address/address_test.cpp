@@ -1,11 +1,14 @@
 #include "address/address.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "sapling/keys/bech32.h"
+#include "sapling/support/vectors.h"
 #include "sapling/transparent/encoding.h"
 
 namespace zentara::address {
@@ -169,6 +172,51 @@ TEST(Address, TableOfTexts) {
         EXPECT_EQ(isValidTransparentAddress(c.text), c.transparent) << c.text;
         EXPECT_EQ(isSaplingAddress(c.text), c.sapling) << c.text;
         EXPECT_EQ(isValidAddress(c.text), c.transparent || c.sapling) << c.text;
+    }
+}
+
+// The published key components' default addresses (diversifier and pk_d), encoded for each
+// network here; transparent addresses built from a 20-byte hash under each version byte.
+TEST(AddressKindOnChain, EachNetworksAddressesOnlyOnItsOwnChain) {
+    const auto rows = sapling::test::loadVectorRows("sapling_key_components.json");
+    ASSERT_FALSE(rows.empty());
+    for (const auto& row : rows) {
+        Bytes raw = fromHex(row.at("default_d").get<std::string>());
+        const Bytes pkD = fromHex(row.at("default_pk_d").get<std::string>());
+        raw.insert(raw.end(), pkD.begin(), pkD.end());
+        ASSERT_EQ(raw.size(), 43u);
+        const std::string main = sapling::bech32::encode("zs", raw);
+        const std::string test = sapling::bech32::encode("ztestsapling", raw);
+        EXPECT_EQ(addressKindOnChain(main, "main"), AddressKind::Shielded) << main;
+        EXPECT_EQ(addressKindOnChain(main, "test"), std::nullopt) << main;
+        EXPECT_EQ(addressKindOnChain(test, "test"), AddressKind::Shielded) << test;
+        EXPECT_EQ(addressKindOnChain(test, "main"), std::nullopt) << test;
+        // A payload that is no payment address, under the right prefix and a good checksum.
+        const Bytes shortPayload(raw.begin(), raw.end() - 1);
+        EXPECT_EQ(addressKindOnChain(sapling::bech32::encode("zs", shortPayload), "main"), std::nullopt);
+    }
+
+    const Bytes hash(20, 0x42);
+    struct Case {
+        uint8_t version;
+        std::optional<AddressKind> onMain;
+    };
+    const Case cases[] = {{0x3C, AddressKind::Transparent}, {0x55, AddressKind::Transparent},
+                          {0x00, std::nullopt}, {0x05, std::nullopt}, {0x3D, std::nullopt}};
+    for (const Case& c : cases) {
+        const uint8_t version[] = {c.version};
+        const std::string text = sapling::transparent::base58CheckEncode(hash, version);
+        EXPECT_EQ(addressKindOnChain(text, "main"), c.onMain) << text;
+        EXPECT_EQ(addressKindOnChain(text, "test"), std::nullopt) << text;
+        std::string broken = text;
+        broken.back() = broken.back() == 'a' ? 'b' : 'a';
+        EXPECT_EQ(addressKindOnChain(broken, "main"), std::nullopt) << broken;
+    }
+    const uint8_t keyHash[] = {0x3C};
+    const std::string ours = sapling::transparent::base58CheckEncode(hash, keyHash);
+    EXPECT_EQ(addressKindOnChain(ours, "mainnet"), std::nullopt) << "an unknown chain";
+    for (const char* text : {"", "garbage", "zs1c3mv0d", "zs1qpzry9x8gf2tvdw0s3jn54khce6mua7lxaupmu"}) {
+        EXPECT_EQ(addressKindOnChain(text, "main"), std::nullopt) << text;
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "app_context.h"
+#include "data/settings.h"
 #include "support/test_env.h"
 #include "util/paths.h"
 
@@ -22,9 +23,20 @@ std::vector<std::string> lines(const std::string& text) {
 
 using DiagnosticsTest = test::ImGuiContextTest;
 
+// The profile's light mode: off gives the node back-end's report.
+void setLightMode(const char* rollout) {
+    Settings settings;
+    settings.load();
+    settings.lite_wallet.rollout_override = rollout;
+    ASSERT_TRUE(settings.save());
+}
+void turnLightModeOff() { setLightMode("force_off"); }
+
 TEST_F(DiagnosticsTest, AFreshAppReportsThirteenLines) {
+    turnLightModeOff();
     App app;
     ASSERT_TRUE(app.init());
+    ASSERT_FALSE(app.lightMode());
     const std::string report = app.buildDiagnosticsReport();
     ASSERT_FALSE(report.empty());
     EXPECT_EQ(report.back(), '\n');
@@ -52,8 +64,10 @@ TEST_F(DiagnosticsTest, AFreshAppReportsThirteenLines) {
 }
 
 TEST_F(DiagnosticsTest, WalletFileEncryptionAndSyncAsTheyStand) {
+    turnLightModeOff();
     App app;
     ASSERT_TRUE(app.init());
+    ASSERT_FALSE(app.lightMode());
     test::writeFile(util::getDataDir() + "wallet.dat", std::string(1234, 'w'));
     WalletState& state = app.state();
     state.connected = true;
@@ -74,6 +88,55 @@ TEST_F(DiagnosticsTest, WalletFileEncryptionAndSyncAsTheyStand) {
     EXPECT_EQ(lines(app.buildDiagnosticsReport())[8], "encryption: encrypted, locked");
     state.encrypted = false;
     EXPECT_EQ(lines(app.buildDiagnosticsReport())[8], "encryption: unencrypted");
+    app.shutdownSync();
+}
+
+// The light edition names its own wallet file, its server and the chain tip that server
+// reports; nothing of the node's wallet.dat or header count.
+TEST_F(DiagnosticsTest, TheLightEditionReportsItsWalletFileServerAndTip) {
+    setLightMode("auto");
+    App app;
+    ASSERT_TRUE(app.init());
+    ASSERT_TRUE(app.lightMode());
+    const std::string file = util::getLiteWalletDir() + "hollinzentaralite-wallet.dat";
+    const std::string folder = util::getConfigDir();
+    const std::vector<std::string> fresh = {
+        "=== VantorMorvel diagnostics ===",
+        "version: 1.1.1",
+        "variant: Lite",
+        "platform: linux",
+        "connected: no",
+        "status: Disconnected",
+        "light wallet: not open",
+        "  file: " + file + "  [not there]",
+        "light server: (none yet)",
+        "chain: main",
+        "encryption: unknown",
+        "sync: block 0, the server's chain tip not known yet",
+        "log folder: " + folder,
+        "  " + folder + "/zentara-debug.log",
+        "  " + folder + "/zentara-crash.log",
+    };
+    EXPECT_EQ(lines(app.buildDiagnosticsReport()), fresh);
+    EXPECT_EQ(app.buildDiagnosticsReport().find("wallet.dat  [MISSING]"), std::string::npos);
+
+    test::writeFile(file, std::string(4321, 'w'));
+    WalletState& state = app.state();
+    state.connected = true;
+    state.encryptionKnown = true;
+    state.encrypted = false;
+    state.blocks = 120;
+    state.longestChain = 263;
+    state.syncing = true;
+    const std::vector<std::string> syncing = lines(app.buildDiagnosticsReport());
+    ASSERT_EQ(syncing.size(), fresh.size());
+    EXPECT_EQ(syncing[4], "connected: yes");
+    EXPECT_EQ(syncing[7], "  file: " + file + "  [present, 4321 bytes]");
+    EXPECT_EQ(syncing[10], "encryption: unencrypted");
+    EXPECT_EQ(syncing[11], "sync: block 120 of 263 (the server's chain tip)  (syncing)");
+    state.blocks = 263;
+    state.syncing = false;
+    EXPECT_EQ(lines(app.buildDiagnosticsReport())[11], "sync: block 263 of 263 (the server's chain tip)");
     app.shutdownSync();
 }
 

@@ -111,13 +111,13 @@ void SuccessPathBlock(const char* boxId, const char* successText, const std::str
     CopyablePathBox(boxId, path);
 }
 
+// A path reads as the file manager shows it: spaces put into it would name another file.
 void CopyablePathBox(const char* boxId, const std::string& path) {
-    const std::string grouped = path.size() > 4 ? InsertGroupSpaces(path, 4) : path;
     const float padding = ImGui::GetStyle().FramePadding.x;
     const float available = ImGui::GetContentRegionAvail().x;
-    const float width = std::min(available, ImGui::CalcTextSize(grouped.c_str()).x + 2 * (padding + 4) + 2);
+    const float width = std::min(available, ImGui::CalcTextSize(path.c_str()).x + 2 * (padding + 4) + 2);
     if (available > width) ImGui::SetCursorPosX(ImGui::GetCursorPosX() + (available - width) * 0.5f);
-    if (CopyableTextBox(boxId, grouped, width, 0, true)) ImGui::SetClipboardText(path.c_str());
+    if (CopyableTextBox(boxId, path, width, 0, true)) ImGui::SetClipboardText(path.c_str());
     if (ImGui::IsItemHovered()) {
         ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
         ThemedTooltip("%s", tr("copy"));

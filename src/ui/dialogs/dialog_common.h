@@ -47,8 +47,8 @@ void ToastWarning(const std::string& text);
 void ToastError(const std::string& text);
 void ToastSuccess(const std::string& text, float seconds);
 
-// The success line (check icon and text in the success colour) and, below it, the path grouped
-// in fours in a box that copies the plain path on a click.
+// The success line (check icon and text in the success colour) and, below it, the path as it
+// is, in a box that copies it on a click.
 void SuccessPathBlock(const char* boxId, const char* successText, const std::string& path);
 // The path box alone.
 void CopyablePathBox(const char* boxId, const std::string& path);

@@ -71,6 +71,12 @@ public:
                                  std::function<void(bool ok, const std::string& text)> done) {
         done(false, "RPC worker unavailable");
     }
+    // The light wallet's shield: every transparent coin into the shielded address `to`, in one
+    // transaction; `done` gets its id or the reason it was not sent, on the UI thread.
+    virtual void shieldTransparent(const std::string& /*to*/,
+                                   std::function<void(bool ok, const std::string& text)> done) {
+        done(false, "not available");
+    }
     // Per-address label and icon name of the settings; each set saves the settings.
     virtual std::string addressLabel(const std::string& /*address*/) const { return {}; }
     virtual std::string addressIcon(const std::string& /*address*/) const { return {}; }

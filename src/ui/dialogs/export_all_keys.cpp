@@ -10,6 +10,7 @@
 
 #include "i18n/i18n.h"
 #include "i18n/text_format.h"
+#include "services/node_keys.h"
 #include "ui/dialogs/dialog_common.h"
 #include "ui/dialogs/dialog_host.h"
 #include "ui/theme/color_palette.h"
@@ -36,6 +37,8 @@ struct State {
     std::string status;
     std::string path;
     bool partial = false;    // the path is that of an incomplete export
+    bool lightPending = false;  // the light wallet is still fetching the keys
+    std::string lightFile;      // the path the light wallet's keys go to
     std::uint64_t opening = 0;
 };
 
@@ -80,6 +83,32 @@ void applyResult(const KeyFileResult& result) {
     s.partial = out.partial;
 }
 
+// The light wallet's keys, asked each frame until it answers; then the file is written on this
+// thread.
+void takeLightKeys(DialogHost& host) {
+    State& s = state();
+    LightKeyExport reply = host.exportLightKeys("");
+    if (reply.pending) return;
+    s.lightPending = false;
+    if (!reply.ok) {
+        WipeString(reply.reply);
+        s.busy = false;
+        // A locked wallet's answer is no list at all; the wallet state says why.
+        const bool locked = host.state().encrypted && host.state().locked;
+        s.status = locked || reply.error.empty() ? tr("export_keys_none_toast") : reply.error;
+        ToastError(s.status);
+        return;
+    }
+    const KeyFileResult result = services::WriteLightKeyFile(reply.reply, s.includeShielded, s.includeTransparent,
+                                                             s.lightFile, std::time(nullptr));
+    if (result.total == 0) {
+        s.busy = false;
+        s.status = tr("export_keys_none_addrs");
+        return;
+    }
+    applyResult(result);
+}
+
 std::vector<std::string> addressTexts(const std::vector<AddressInfo>& rows) {
     std::vector<std::string> out;
     out.reserve(rows.size());
@@ -97,6 +126,7 @@ void ExportAllKeysDialog::show() {
     s.includeTransparent = true;
     setFileName("zentara_keys_" + util::formatLocalTime(std::time(nullptr), "%Y%m%d_%H%M%S") + ".txt");
     s.busy = false;
+    s.lightPending = false;
     s.exported = 0;
     s.total = 0;
     s.status.clear();
@@ -133,7 +163,7 @@ void ExportAllKeysDialog::startExport(DialogHost& host) {
         return;
     }
     const services::NodeRequests node = host.node();
-    if (!node.connected() || !node.hasWorker()) {
+    if (!host.lightMode() && (!node.connected() || !node.hasWorker())) {
         ToastError(tr("export_keys_not_connected"));
         return;
     }
@@ -146,6 +176,14 @@ void ExportAllKeysDialog::startExport(DialogHost& host) {
     if (!IsPlainFileName(fileName)) {
         s.status = tr("export_keys_write_fail");
         ToastError(s.status);
+        return;
+    }
+    // The light wallet holds its own keys: the light library hands them all over at once.
+    if (host.lightMode()) {
+        s.busy = true;
+        s.lightPending = true;
+        s.lightFile = AppFilePath(fileName);
+        takeLightKeys(host);
         return;
     }
     std::vector<std::string> shielded = s.includeShielded ? addressTexts(host.state().shieldedAddresses)
@@ -170,9 +208,15 @@ void ExportAllKeysDialog::startExport(DialogHost& host) {
                        });
 }
 
+void ExportAllKeysDialog::tick(DialogHost& host) {
+    State& s = state();
+    if (s.busy && s.lightPending) takeLightKeys(host);
+}
+
 void ExportAllKeysDialog::render(DialogHost& host) {
     State& s = state();
     if (!s.open) return;
+    tick(host);
     const OverlayDialogOptions options = StandardOverlay(tr("export_keys_title"), &s.open, 600, "exportallkeys");
     if (!BeginOverlayDialog(options)) return;
 

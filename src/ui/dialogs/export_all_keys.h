@@ -6,8 +6,8 @@ namespace zentara::ui {
 
 class DialogHost;
 
-// Writes the private keys of all the wallet's addresses, as the node knows them, into one
-// text file in the program's folder.
+// Writes the private keys of all the wallet's addresses, as the node (in light mode the light
+// wallet) knows them, into one text file in the program's folder.
 class ExportAllKeysDialog {
 public:
     static void show();
@@ -19,6 +19,8 @@ public:
     static void setOptions(bool includeShielded, bool includeTransparent);
     static void setFileName(const std::string& name);
     static void startExport(DialogHost& host);
+    // Each frame of render, without drawing: takes the light wallet's answer once it has one.
+    static void tick(DialogHost& host);
     static bool busy();
     static const std::string& status();
     // The complete export's path, or the partial export's (shown with its status).

@@ -6,7 +6,11 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <vector>
 
+#include "address/address.h"
+#include "data/settings.h"
 #include "i18n/i18n.h"
 #include "i18n/text_format.h"
 #include "ui/dialogs/dialog_common.h"
@@ -18,6 +22,7 @@
 #include "ui/widgets/page_states.h"
 #include "ui/widgets/text_widgets.h"
 #include "util/format/text_format.h"
+#include "util/ascii.h"
 #include "util/format/time_format.h"
 
 namespace zentara::ui {
@@ -116,6 +121,20 @@ bool linkText(const std::string& text, const ImVec4& color, const char* tooltip,
 
 // ---- validation ----
 
+services::AddressVerdict LightAddressVerdict(const std::string& input, const std::string& chainName,
+                                             const WalletState& wallet) {
+    AddressVerdict verdict;
+    const std::string text = util::trimWhitespace(input);
+    const std::optional<address::AddressKind> kind = address::addressKindOnChain(text, chainName);
+    verdict.valid = kind.has_value();
+    verdict.shielded = kind == address::AddressKind::Shielded;
+    if (!verdict.valid) return verdict;
+    const std::vector<AddressInfo>& rows = verdict.shielded ? wallet.shieldedAddresses : wallet.transparentAddresses;
+    verdict.mine = std::any_of(rows.begin(), rows.end(),
+                               [&](const AddressInfo& row) { return row.isMine && row.address == text; });
+    return verdict;
+}
+
 void ValidateAddressDialog::show() {
     ValidateState& s = validation();
     ++s.request;
@@ -150,7 +169,7 @@ void ValidateAddressDialog::paste(const char* clipboard) {
 
 bool ValidateAddressDialog::canValidate(const DialogHost& host) {
     const ValidateState& s = validation();
-    return s.input[0] != '\0' && !s.busy && host.state().connected;
+    return s.input[0] != '\0' && !s.busy && (host.lightMode() || host.state().connected);
 }
 
 void ValidateAddressDialog::startValidation(DialogHost& host) {
@@ -159,6 +178,15 @@ void ValidateAddressDialog::startValidation(DialogHost& host) {
     s.hasResult = false;
     s.result.error.clear();
     const std::uint64_t request = ++s.request;
+    if (host.lightMode()) {
+        const Settings* settings = host.settings();
+        s.result = LightAddressVerdict(s.input.data(), settings ? settings->lite_wallet.chain_name : "main",
+                                       host.state());
+        s.kindText = tr(s.result.shielded ? "validate_shielded_type" : "validate_transparent_type");
+        s.hasResult = true;
+        s.busy = false;
+        return;
+    }
     const bool posted = host.node().validateAddress(s.input.data(), [request](const AddressVerdict& verdict) {
         ValidateState& s = validation();
         // Only the latest request's answer belongs to what the dialog shows.
@@ -231,7 +259,7 @@ void ValidateAddressDialog::render(DialogHost& host) {
                 }
             }
         }
-    } else if (host.state().connected) {
+    } else if (host.lightMode() || host.state().connected) {
         ImGui::Spacing();
         const char* placeholder = tr("validate_results_placeholder");
         ImGui::SetCursorPosX(ImGui::GetCursorPosX() +

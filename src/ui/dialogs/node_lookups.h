@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "model/wallet_state.h"
 #include "services/node_lookups.h"
 
 namespace zentara::ui {
@@ -10,8 +11,15 @@ class DialogHost;
 
 // ---- Address validation ----
 
-// Asks the node whether an address is valid and the wallet's own. Only the latest request's
-// answer is shown: Paste, a reopen or a new request make earlier answers stale.
+// What the light wallet says of an address, without a node: valid when the program's own address
+// rules take it on the wallet's chain, the wallet's own when it is one of the wallet's addresses
+// whose spending key it holds. The input is trimmed of blanks, tabs and line ends.
+services::AddressVerdict LightAddressVerdict(const std::string& input, const std::string& chainName,
+                                             const WalletState& wallet);
+
+// Asks the node (the light wallet's own rules in light mode) whether an address is valid and the
+// wallet's own. Only the latest request's answer is shown: Paste, a reopen or a new request make
+// earlier answers stale.
 class ValidateAddressDialog {
 public:
     static void show();

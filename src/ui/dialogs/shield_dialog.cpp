@@ -83,6 +83,8 @@ void destinationRow(DialogHost& host) {
     if (rows.empty()) {
         captionLine(tr("shield_no_zaddr_hint"), GetColorPalette().warning);
         ImGui::Spacing();
+        // The light wallet makes its addresses on the Receive tab; the node's call is not its.
+        if (host.lightMode()) return;
         if (s.creatingAddress) {
             ImGui::TextDisabled("%s", tr("merge_creating"));
         } else {
@@ -184,7 +186,7 @@ void buttonRow(DialogHost& host) {
     const bool pressed = TactileButton(tr(mainLabel), ImVec2(mainWidth, 0), schema.fontByName(main.font));
     ImGui::EndDisabled();
     if (!enabled && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
-        if (const char* reason = ShieldDisabledReason(host.state())) ThemedTooltip("%s", tr(reason));
+        if (const char* reason = ShieldDisabledReason(host.state(), host.lightMode())) ThemedTooltip("%s", tr(reason));
     }
     ImGui::SameLine();
     if (TactileButton(tr(cancelLabel), ImVec2(cancelWidth, 0),
@@ -223,6 +225,11 @@ void editingForm(DialogHost& host) {
             s.source = static_cast<Source>(source);
             ImGui::Spacing();
         }
+    } else if (host.lightMode()) {
+        // The light wallet takes every transparent coin and pays its own fee: nothing to choose.
+        ImGui::TextUnformatted(tr("shield_from_address"));
+        ImGui::TextDisabled("%s", formatText(tr("shield_light_from"), amount4(host.state().transparentBalance)).c_str());
+        ImGui::Spacing();
     } else {
         ImGui::TextUnformatted(tr("shield_from_address"));
         ImGui::SetNextItemWidth(-1);
@@ -232,7 +239,7 @@ void editingForm(DialogHost& host) {
     }
     destinationRow(host);
     ImGui::Spacing();
-    advancedSection();
+    if (!host.lightMode()) advancedSection();
     if (s.mode == Mode::Merge && s.scopeLoaded && s.utxoLimit < SelectedShieldInputs(s.counts, s.source)) {
         ImGui::Spacing();
         captionLine(formatText(tr("merge_batch_fmt"), s.utxoLimit), palette.warning);
@@ -248,7 +255,10 @@ void ShieldDialog::render(DialogHost& host) {
     ShieldDialogState& s = ShieldState();
     if (!s.open) return;
     const WindowStyle window = UISchema::instance().window(kSection, "window");
-    const char* title = s.consolidate ? "consolidate_title" : s.mode == Mode::Merge ? "merge_title" : "shield_title";
+    const char* title = s.consolidate              ? "consolidate_title"
+                        : s.mode == Mode::Merge     ? "merge_title"
+                        : host.lightMode()          ? "shield_light_title"
+                                                    : "shield_title";
     const OverlayDialogOptions options = StandardOverlay(tr(title), &s.open, window.width > 0 ? window.width : 500, "shielddialog");
     if (!BeginOverlayDialog(options)) return;
 
@@ -262,6 +272,7 @@ void ShieldDialog::render(DialogHost& host) {
 
     const char* description = s.consolidate ? "consolidate_desc"
                               : s.mode == Mode::Merge ? "merge_description"
+                              : host.lightMode()      ? "shield_light_description"
                                                       : "shield_description";
     ImGui::TextWrapped("%s", tr(description));
     ImGui::Spacing();

@@ -80,6 +80,19 @@ void ShieldDialog::loadScope(DialogHost& host) {
 void ShieldDialog::submitOperation(DialogHost& host) {
     ShieldDialogState& s = ShieldState();
     BeginShieldSubmission(s, uiTime());
+    if (host.lightMode() && s.mode == Mode::ShieldCoinbase) {
+        const std::uint64_t opening = s.opening;
+        host.shieldTransparent(s.toAddress.data(), [opening](bool ok, const std::string& text) {
+            if (ok) {
+                Notifications::instance().success(tr("shield_light_sent"));
+            } else {
+                Notifications::instance().error(std::string(tr("shield_send_failed")) + text);
+            }
+            ShieldDialogState& s = ShieldState();
+            if (opening == s.opening) FinishLightShield(s, ok, text);
+        });
+        return;
+    }
     const services::NodeRequests node = host.node();
     if (!node.hasWorker()) {
         FailShieldSubmission(s, "RPC worker unavailable");
@@ -145,7 +158,9 @@ void ShieldDialog::createDestination(DialogHost& host) {
     });
 }
 
-bool ShieldDialog::mainButtonEnabled(const DialogHost& host) { return ShieldMainButtonEnabled(host.state()); }
+bool ShieldDialog::mainButtonEnabled(const DialogHost& host) {
+    return ShieldMainButtonEnabled(host.state(), host.lightMode());
+}
 
 void ShieldDialog::pressMain(DialogHost& host) {
     ShieldDialogState& s = ShieldState();

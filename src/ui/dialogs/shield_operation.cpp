@@ -13,6 +13,8 @@ using services::ShieldMode;
 using services::ShieldSource;
 
 constexpr double kPollSeconds = 2.0;
+// What the light wallet pays for a shield, in coins; it shields only more than this.
+constexpr double kLightShieldFee = 0.0001;
 constexpr double kScopeRetrySeconds = 2.0;
 
 // One kind's figure, or both added for Both.
@@ -82,7 +84,7 @@ void OpenShieldState(ShieldDialogState& s, ShieldMode mode, int utxoLimit) {
     s.lastPollTime = 0;
 }
 
-const char* ShieldDisabledReason(const WalletState& wallet) {
+const char* ShieldDisabledReason(const WalletState& wallet, bool light) {
     const ShieldDialogState& s = ShieldState();
     if (!wallet.connected) return "send_tooltip_not_connected";
     if (wallet.syncing) return "send_tooltip_syncing";
@@ -90,12 +92,13 @@ const char* ShieldDisabledReason(const WalletState& wallet) {
     if (s.mode == ShieldMode::Merge && s.scopeLoaded && SelectedShieldInputs(s.counts, s.source) == 0) {
         return "merge_no_spendable";
     }
+    if (light && wallet.transparentBalance <= kLightShieldFee) return "shield_light_nothing";
     return nullptr;
 }
 
-bool ShieldMainButtonEnabled(const WalletState& wallet) {
+bool ShieldMainButtonEnabled(const WalletState& wallet, bool light) {
     if (ShieldState().running) return false;
-    return ShieldDisabledReason(wallet) == nullptr;
+    return ShieldDisabledReason(wallet, light) == nullptr;
 }
 
 ShieldDue ShieldRequestsDue(const ShieldDialogState& s, double now) {
@@ -130,6 +133,17 @@ void FailShieldSubmission(ShieldDialogState& s, const std::string& error) {
 void FollowShieldOperation(ShieldDialogState& s, const std::string& operationId) {
     s.opid = operationId;
     s.status = tr("merge_progress");
+}
+
+void FinishLightShield(ShieldDialogState& s, bool ok, const std::string& text) {
+    if (!ok) {
+        FailShieldSubmission(s, text);
+        return;
+    }
+    s.running = false;
+    s.finished = true;
+    s.opid = text;
+    s.status = tr("shield_light_sent");
 }
 
 ShieldOutcome ApplyShieldStatus(ShieldDialogState& s, const services::ShieldCall& call) {

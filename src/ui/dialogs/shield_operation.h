@@ -55,10 +55,11 @@ void OpenShieldState(ShieldDialogState& s, services::ShieldMode mode, int utxoLi
 void ResetShieldOperation(ShieldDialogState& s);
 
 // The text key of why the main button is disabled; null when it is enabled but for a running
-// submission.
-const char* ShieldDisabledReason(const WalletState& wallet);
+// submission. The light wallet (`light`) shields every transparent coin at once, and only more
+// than the fee it pays.
+const char* ShieldDisabledReason(const WalletState& wallet, bool light = false);
 // A submission in flight keeps the button from sending a second operation.
-bool ShieldMainButtonEnabled(const WalletState& wallet);
+bool ShieldMainButtonEnabled(const WalletState& wallet, bool light = false);
 
 // What the per-frame check asks for at `now`: a poll of the operation, a scope load, or both.
 struct ShieldDue {
@@ -73,6 +74,9 @@ void BeginShieldSubmission(ShieldDialogState& s, double now);
 // A submission that failed or could not be sent; `error` is the node's text or the reason.
 void FailShieldSubmission(ShieldDialogState& s, const std::string& error);
 void FollowShieldOperation(ShieldDialogState& s, const std::string& operationId);
+// The light wallet's shield has no operation to follow: it ends when the transaction is sent,
+// with its id (`ok`) or the reason it was not.
+void FinishLightShield(ShieldDialogState& s, bool ok, const std::string& text);
 // A status answer: the text of a finished operation to announce (success or error), empty while
 // it is still going.
 struct ShieldOutcome {

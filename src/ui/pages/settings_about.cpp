@@ -9,16 +9,19 @@
 #include "data/settings.h"
 #include "i18n/i18n.h"
 #include "i18n/text_format.h"
+#include "services/this_computer.h"
 #include "ui/pages/about_links.h"
 #include "ui/pages/settings_page.h"
 #include "ui/pages/settings_page_parts.h"
 #include "ui/theme/color_palette.h"
+#include "ui/theme/skin_manager.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/notifications.h"
 #include "ui/widgets/overlay_dialog.h"
 #include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
 #include "util/file_ops.h"
+#include "wallet/lite_wallet_controller.h"
 
 namespace zentara::ui {
 
@@ -175,7 +178,7 @@ void saveAndReset(SettingsPageState& state, const SettingsPageContext& context, 
                        PillButtonWidth(tr("reset_to_defaults"), "\xEE\xA2\xB3");
     if (both <= inner) ImGui::SameLine(0, gap);
     if (PillButton("##aboutreset", tr("reset_to_defaults"), "\xEE\xA2\xB3", PillButtonVariant::Text)) {
-        reloadWithToast(state, context);
+        state.confirmResetDefaults = true;
     }
     tooltipKey("tt_reset_settings");
 }
@@ -194,6 +197,19 @@ void reloadWithToast(SettingsPageState& state, const SettingsPageContext& contex
     if (!context.settings) return;
     LoadSettingsPageState(state, context);
     Notifications::instance().info(tr("settings_reloaded"));
+}
+
+void resetWithToast(SettingsPageState& state, const SettingsPageContext& context) {
+    if (!context.settings) return;
+    const bool light = context.liteWallet && context.liteWallet->lightModeAllowed();
+    ResetPageSettings(*context.settings, services::StaysOnThisComputer(context.settings, light));
+    LoadSettingsPageState(state, context);
+    SkinManager::instance().setGradientBackground(state.simpleBackground);
+    if (context.settings->save()) {
+        Notifications::instance().success(tr("settings_reset_done"));
+    } else {
+        Notifications::instance().error(tr(SaveToastKey(false)));
+    }
 }
 
 void renderUnsavedBar(SettingsPageState& state, const SettingsPageContext& context) {
@@ -285,6 +301,24 @@ void renderConfirmationDialogs(SettingsPageState& state, const SettingsPageConte
             ShowClearHistoryOutcome(ClearZtxHistory(ZtxHistoryPath()));
             state.confirmClearZtx = false;
         }
+        EndOverlayDialog();
+    }
+    if (state.confirmResetDefaults && dialog("confirm_reset_title", &state.confirmResetDefaults, 480)) {
+        IconLabel(tr("warning"), ImVec4(1.0f, 0.8f, 0.2f, 1.0f));
+        ImGui::Spacing();
+        ImGui::TextWrapped("%s", tr("confirm_reset_msg"));
+        ImGui::Spacing();
+        ImGui::TextWrapped("%s", tr("confirm_reset_kept"));
+        ImGui::Spacing();
+        ImGui::Separator();
+        ImGui::Spacing();
+        bool cancel = false;
+        bool confirm = false;
+        const std::string cancelLabel = std::string(tr("cancel")) + "##reset_cancel";
+        const std::string confirmLabel = std::string(tr("reset_confirm_btn")) + "##reset_confirm";
+        OverlayDialogButtons(cancelLabel.c_str(), confirmLabel.c_str(), true, &cancel, &confirm);
+        if (confirm) resetWithToast(state, context);
+        if (cancel || confirm) state.confirmResetDefaults = false;
         EndOverlayDialog();
     }
     if (state.confirmLiteRedownload && dialog("confirm_lite_redownload_title", &state.confirmLiteRedownload, 500)) {

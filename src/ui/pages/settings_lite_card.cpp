@@ -1,5 +1,7 @@
 // The light-wallet part of the Node & security tab: the lifecycle form, then (with a wallet
 // open) the keys, security and maintenance blocks.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -27,6 +29,7 @@ struct Columns {
     float label = 0.0f;    // L
     float control = 0.0f;  // C
     float x0 = 0.0f;
+    float right = 0.0f;    // the card's inner right edge, where long texts wrap
 };
 
 Columns columnsFor(float inner) {
@@ -35,7 +38,27 @@ Columns columnsFor(float inner) {
     c.label = std::min(0.35f * inner, 132.0f);
     c.control = std::max(inner - c.label - m.sm * m.v, 80.0f);
     c.x0 = ImGui::GetCursorPosX();
+    c.right = c.x0 + inner;
     return c;
+}
+
+// What the open wallet is, from the controller and the App's picture of it.
+LiteWalletFacts openWalletFacts(const SettingsPageContext& context) {
+    wallet::LiteWalletController& controller = *context.liteWallet;
+    LiteWalletFacts facts;
+    facts.chain = controller.chainName();
+    facts.walletFile = LiteWalletFilePath(facts.chain);
+    struct stat info {};
+    facts.filePresent = ::stat(facts.walletFile.c_str(), &info) == 0;
+    facts.encryptionKnown = context.walletEncryptionKnown;
+    facts.encrypted = context.walletEncrypted;
+    facts.locked = context.walletLocked;
+    facts.server = controller.serverUrl();
+    facts.serverAnswering = controller.serverHealth() == wallet::LiteServerHealth::Answering;
+    facts.scanned = context.walletHeight;
+    facts.tip = context.chainTip;
+    facts.syncing = context.walletSyncing;
+    return facts;
 }
 
 void rowLabel(const Columns& c, const char* key) {
@@ -145,7 +168,14 @@ void lifecycleForm(LiteWalletSectionState& lite, const SettingsPageContext& cont
         ImGui::SameLine(0, m.sm * m.v);
         message(lite.status);
     }
-    if (!lite.detail.empty()) message(lite.detail);
+    if (lite.reportWallet && context.liteWallet && context.liteWallet->walletOpen()) {
+        ImGui::SetCursorPosX(c.x0);
+        ImGui::PushTextWrapPos(c.right);
+        message(DescribeLiteWallet(openWalletFacts(context)));
+        ImGui::PopTextWrapPos();
+    } else if (!lite.detail.empty()) {
+        message(lite.detail);
+    }
 }
 
 // The passphrase (or PIN) that Show seed asks for on an encrypted wallet, every time.
@@ -154,7 +184,7 @@ void seedPrompt(LiteWalletSectionState& lite, const SettingsPageContext& context
     wallet::LiteWalletController& controller = *context.liteWallet;
     const bool pin = lite.seedPromptUsePin && context.hasPinVault;
     ImGui::SetCursorPosX(c.x0);
-    ImGui::PushTextWrapPos(ImGui::GetContentRegionMax().x);
+    ImGui::PushTextWrapPos(c.right);
     caption(GetColorPalette().onSurfaceMedium, tr(pin ? "lite_seed_ask_pin" : "lite_seed_ask_passphrase"));
     ImGui::PopTextWrapPos();
     rowLabel(c, pin ? "settings_pin_active" : "lite_passphrase_label");
@@ -200,14 +230,17 @@ void keysBlock(LiteWalletSectionState& lite, const SettingsPageContext& context,
         RequestLiteSeed(lite, controller, context.walletEncrypted, context.hasPinVault);
     }
     ImGui::SameLine(0, m.sm * m.v);
-    if (pill("##LiteExportKeys", "lite_show_private_keys", "\xEE\x9C\xBC", "tt_lite_show_keys", lite.exportingKeys)) {
-        ShowLiteKeys(lite, controller);
+    const bool keysShown = LiteKeysShown(lite);
+    if (pill("##LiteExportKeys", keysShown ? "lite_hide_private_keys" : "lite_show_private_keys", "\xEE\x9C\xBC",
+             keysShown ? "tt_lite_hide_wipe" : "tt_lite_show_keys", lite.exportingKeys)) {
+        ToggleLiteKeys(lite, controller);
     }
     if (lite.seedPromptOpen) seedPrompt(lite, context, c);
     if (!lite.revealedSecret.empty()) {
         lite.revealedDrawnFrame = ImGui::GetFrameCount();
         message(tr(lite.revealedWarning.c_str()));
-        ImGui::PushTextWrapPos(ImGui::GetContentRegionMax().x);
+        // A key is one long word: it is cut at the card's edge, not at the window's.
+        ImGui::PushTextWrapPos(c.right);
         ImGui::TextUnformatted(lite.revealedSecret.c_str());
         ImGui::PopTextWrapPos();
         if (lite.revealedIsSeed) {
@@ -234,10 +267,10 @@ void keysBlock(LiteWalletSectionState& lite, const SettingsPageContext& context,
 }
 
 // After encrypting: the plain-text seed backups that still give the wallet away.
-void plainSeedNotice(LiteWalletSectionState& lite) {
+void plainSeedNotice(LiteWalletSectionState& lite, const Columns& c) {
     const Metrics& m = metrics();
     ImGui::Dummy(ImVec2(0, m.xs * m.v));
-    ImGui::PushTextWrapPos(ImGui::GetContentRegionMax().x);
+    ImGui::PushTextWrapPos(c.right);
     caption(GetColorPalette().warning, tr("lite_plain_seed_files"));
     for (const std::string& path : lite.plainSeedFiles) caption(GetColorPalette().onSurfaceMedium, path);
     ImGui::PopTextWrapPos();
@@ -298,7 +331,7 @@ void securityBlock(LiteWalletSectionState& lite, const SettingsPageContext& cont
         ImGui::EndDisabled();
     }
     if (!lite.securityMessage.empty()) message(lite.securityMessage.text());
-    if (!lite.plainSeedFiles.empty()) plainSeedNotice(lite);
+    if (!lite.plainSeedFiles.empty()) plainSeedNotice(lite, c);
 }
 
 void maintenanceBlock(SettingsPageState& state, const SettingsPageContext& context) {

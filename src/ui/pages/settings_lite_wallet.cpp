@@ -91,6 +91,42 @@ void ChooseLiteOperation(LiteWalletSectionState& state, int operation) {
     state.operation = std::clamp(operation, 0, 2);
     state.status.clear();
     state.detail.clear();
+    state.reportWallet = false;
+}
+
+std::string DescribeLiteWallet(const LiteWalletFacts& facts) {
+    const char* file = "lite_check_missing";
+    if (facts.filePresent) {
+        file = !facts.encryptionKnown ? "lite_check_present"
+               : !facts.encrypted     ? "lite_check_present_plain"
+               : facts.locked         ? "lite_check_present_locked"
+                                      : "lite_check_present_unlocked";
+    }
+    std::string text = formatText(tr("lite_check_file"), facts.walletFile, tr(file));
+    text += "\n";
+    text += facts.server.empty() ? std::string(tr("lite_check_no_server"))
+                                 : formatText(tr("lite_check_server"), facts.server,
+                                              tr(facts.serverAnswering ? "lite_check_answering" : "lite_check_not_answering"));
+    text += "\n";
+    const std::string chain = facts.chain.empty() ? std::string("main") : facts.chain;
+    text += facts.tip > 0 ? formatText(tr("lite_check_chain_tip"), chain, facts.tip)
+                          : formatText(tr("lite_check_chain"), chain);
+    text += "\n";
+    if (facts.tip > 0 && facts.scanned >= facts.tip && !facts.syncing) {
+        text += formatText(tr("lite_check_synced"), facts.scanned);
+    } else if (facts.tip > 0) {
+        text += formatText(tr("lite_check_scanning"), facts.scanned, facts.tip);
+    } else {
+        text += formatText(tr("lite_check_scanned"), facts.scanned);
+    }
+    return text;
+}
+
+std::string LiteWalletFilePath(const std::string& chainName) {
+    std::string folder = util::getLiteWalletDir();
+    if (chainName == "test") folder += "testnet3/";
+    if (chainName == "regtest") folder += "regtest/";
+    return folder + "hollinzentaralite-wallet.dat";
 }
 
 std::string RunLiteLifecycle(LiteWalletSectionState& state, wallet::LiteWalletController* controller) {
@@ -128,6 +164,13 @@ std::string RunLiteLifecycle(LiteWalletSectionState& state, wallet::LiteWalletCo
         }
     } wipe{state, create, open, restore};
 
+    state.reportWallet = false;
+    if (controller && controller->walletOpen()) {
+        state.status = tr("lite_already_open");
+        state.detail.clear();
+        state.reportWallet = true;
+        return {};
+    }
     if (operation != 0 && blank(state.walletPath)) {
         state.status = tr("lite_enter_wallet_path");
         state.detail.clear();
@@ -177,7 +220,9 @@ std::string CheckLiteLifecycleOutcome(LiteWalletSectionState& state, wallet::Lit
     controller->pollLifecycleResult();
     state.working = false;
     const wallet::LiteWalletLifecycleResult& result = controller->lastLifecycleResult();
-    state.detail = result.response;
+    // The library's reply is never shown; what the wallet now is, is.
+    state.detail.clear();
+    state.reportWallet = result.ok;
     if (result.ok) {
         state.status = tr("lite_wallet_ready");
         return {};
@@ -298,6 +343,16 @@ void ShowLiteKeys(LiteWalletSectionState& state, wallet::LiteWalletController& c
         return;
     }
     state.exportingKeys = true;
+}
+
+bool LiteKeysShown(const LiteWalletSectionState& state) { return !state.revealedSecret.empty() && !state.revealedIsSeed; }
+
+void ToggleLiteKeys(LiteWalletSectionState& state, wallet::LiteWalletController& controller) {
+    if (LiteKeysShown(state)) {
+        HideLiteSecret(state);
+        return;
+    }
+    ShowLiteKeys(state, controller);
 }
 
 void ImportLiteKey(LiteWalletSectionState& state, wallet::LiteWalletController& controller) {

@@ -19,13 +19,35 @@ namespace zentara::ui {
 int LiteSeedWordCount(const LiteWalletSectionState& state);
 
 // "Validate": checks the form, hands the request of the chosen operation to the controller and
-// wipes every secret typed for it, whatever happens. Returns the text of a warning toast, or
-// an empty text when none is due.
+// wipes every secret typed for it, whatever happens. With a wallet open already nothing can be
+// started: the status says so and the detail line tells what the open wallet is. Returns the
+// text of a warning toast, or an empty text when none is due.
 std::string RunLiteLifecycle(LiteWalletSectionState& state, wallet::LiteWalletController* controller);
 
 // Each frame while a request runs: once the controller has ended it, its outcome becomes the
-// status ("Wallet ready" or the reason). Returns the text of a warning toast or an empty text.
+// status ("Wallet ready", then what the wallet is, or the reason). Returns the text of a warning
+// toast or an empty text.
 std::string CheckLiteLifecycleOutcome(LiteWalletSectionState& state, wallet::LiteWalletController* controller);
+
+// What the card reports of the open light wallet.
+struct LiteWalletFacts {
+    std::string walletFile;
+    bool filePresent = false;
+    bool encryptionKnown = false;
+    bool encrypted = false;
+    bool locked = false;
+    std::string server;  // empty: none reached yet
+    bool serverAnswering = true;
+    std::string chain;
+    int scanned = 0;  // the block the wallet has scanned to
+    int tip = 0;      // the chain tip the server reports; 0: not known yet
+    bool syncing = false;
+};
+// That report in words a user reads, translated, a line each: the wallet file (there or not,
+// encrypted, locked), the server and whether it answers, the chain and its tip, the scan.
+std::string DescribeLiteWallet(const LiteWalletFacts& facts);
+// Where the light library keeps the wallet file of a chain.
+std::string LiteWalletFilePath(const std::string& chainName);
 
 // Picking an operation empties the status and detail lines.
 void ChooseLiteOperation(LiteWalletSectionState& state, int operation);
@@ -45,6 +67,10 @@ void SubmitLiteSeedPrompt(LiteWalletSectionState& state, wallet::LiteWalletContr
 void SwitchLiteSeedPromptMode(LiteWalletSectionState& state);
 void CloseLiteSeedPrompt(LiteWalletSectionState& state);
 void ShowLiteKeys(LiteWalletSectionState& state, wallet::LiteWalletController& controller);
+// Show private keys pressed: the keys, or, while they are on screen, hiding and wiping them.
+void ToggleLiteKeys(LiteWalletSectionState& state, wallet::LiteWalletController& controller);
+// The private keys are on screen (not the seed).
+bool LiteKeysShown(const LiteWalletSectionState& state);
 void HideLiteSecret(LiteWalletSectionState& state);
 void ImportLiteKey(LiteWalletSectionState& state, wallet::LiteWalletController& controller);
 void SaveLiteSeedToFile(LiteWalletSectionState& state);

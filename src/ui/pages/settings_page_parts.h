@@ -43,8 +43,10 @@ void renderAboutTab(SettingsPageState& state, const SettingsPageContext& context
 void renderConfirmationDialogs(SettingsPageState& state, const SettingsPageContext& context);
 // "Save Settings": the page's copies into the settings, then a toast of how it went.
 void saveWithToast(const SettingsPageState& state, const SettingsPageContext& context);
-// "Reset to Defaults" and the unsaved bar's "Discard": the page's copies back from the settings.
+// The unsaved bar's "Discard": the page's copies back from the settings.
 void reloadWithToast(SettingsPageState& state, const SettingsPageContext& context);
+// "Reset to Defaults", once confirmed: the page's settings to their defaults, applied and saved.
+void resetWithToast(SettingsPageState& state, const SettingsPageContext& context);
 // While a control waits for the save, a bar under the tab bar says so, with Save and Discard.
 void renderUnsavedBar(SettingsPageState& state, const SettingsPageContext& context);
 // The toast that tells how clearing the z-transaction history went.

@@ -137,6 +137,31 @@ bool HasUnsavedSettings(const SettingsPageState& state, const zentara::Settings&
            kept(settings.address_explorer_url) != state.addressExplorerUrl;
 }
 
+void ResetPageSettings(zentara::Settings& settings, bool keepPricesOff) {
+    const zentara::Settings defaults;
+    settings.save_ztxs = defaults.save_ztxs;
+    settings.allow_custom_fees = defaults.allow_custom_fees;
+    settings.auto_shield = defaults.auto_shield;
+    settings.fetch_prices = defaults.fetch_prices && !keepPricesOff;
+    settings.use_tor = defaults.use_tor;
+    settings.tx_explorer_url = defaults.tx_explorer_url;
+    settings.address_explorer_url = defaults.address_explorer_url;
+    settings.acrylic_enabled = defaults.acrylic_enabled;
+    settings.acrylic_quality = defaults.acrylic_quality;
+    settings.blur_multiplier = defaults.blur_multiplier;
+    settings.noise_opacity = defaults.noise_opacity;
+    settings.ui_opacity = defaults.ui_opacity;
+    settings.window_opacity = defaults.window_opacity;
+    settings.balance_layout = defaults.balance_layout;
+    settings.scanline_enabled = defaults.scanline_enabled;
+    settings.theme_effects_enabled = defaults.theme_effects_enabled;
+    settings.gradient_background = defaults.gradient_background;
+    settings.low_spec_mode = defaults.low_spec_mode;
+    settings.reduce_motion = defaults.reduce_motion;
+    settings.font_scale = defaults.font_scale;
+    settings.verbose_logging = defaults.verbose_logging;
+}
+
 void EnterLowSpec(SettingsPageState& state) {
     state.lowSpecBackup = {true, state.blur, state.uiOpacity, state.windowOpacity, state.themeEffects,
                            state.consoleScanline};
@@ -212,6 +237,45 @@ std::vector<TabRect> LayoutTabs(const std::vector<float>& labelWidths, float con
         x += width + gap;
     }
     return tabs;
+}
+
+const char* LightEditionTileReason(std::string_view tileId) {
+    struct Reason {
+        std::string_view tile;
+        const char* key;
+    };
+    static constexpr Reason kReasons[] = {
+        {"##wmerge", "settings_needs_full_node"},
+        {"##wclear", "settings_ztx_light_none"},
+        {"##imp_key", "settings_light_keys_elsewhere"},
+        {"##imp_vk", "settings_light_keys_elsewhere"},
+        {"##backup", "settings_needs_full_node"},
+        {"##migrate_seed", "settings_light_has_seed"},
+        {"##exp_key", "settings_light_keys_elsewhere"},
+    };
+    for (const Reason& reason : kReasons) {
+        if (reason.tile == tileId) return reason.key;
+    }
+    return nullptr;
+}
+
+std::vector<OptionPlace> PlaceOptionSwitches(const std::vector<float>& widths, float column, float gap, float rowStep) {
+    std::vector<OptionPlace> places;
+    int row = 0;
+    bool rightFree = false;  // the row's left switch stays inside its column
+    for (float width : widths) {
+        if (rightFree && width <= column) {
+            places.push_back({column + gap, static_cast<float>(row) * rowStep});
+            rightFree = false;
+            ++row;
+            continue;
+        }
+        if (rightFree) ++row;
+        places.push_back({0.0f, static_cast<float>(row) * rowStep});
+        rightFree = width <= column;
+        if (!rightFree) ++row;
+    }
+    return places;
 }
 
 ClearHistoryResult ClearZtxHistory(const std::string& path) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <imgui.h>
@@ -53,6 +54,10 @@ struct SettingsPageContext {
     bool walletEncryptionKnown = false;
     bool walletLocked = false;
     bool hasPinVault = false;
+    // The light wallet's scan against the chain tip its server reports (0: not known yet).
+    int walletHeight = 0;
+    int chainTip = 0;
+    bool walletSyncing = false;
     // Turns a PIN into the wallet passphrase through the PIN vault, in place; false when the PIN
     // does not open it. Slow (Argon2id): it runs on the light-wallet controller's thread.
     std::function<bool(std::string& secret)> pinToPassphrase;
@@ -113,6 +118,9 @@ struct LiteWalletSectionState {
     std::string status;
     std::string detail;
     bool working = false;
+    // The detail line tells, each time it is drawn, what the open wallet is: after a request that
+    // opened one, and after a Validate that found one open already.
+    bool reportWallet = false;
 
     std::string revealedSecret;
     // The key of the warning over it, looked up as it is drawn: a language picked meanwhile applies.
@@ -171,6 +179,7 @@ struct SettingsPageState {
     LowSpecBackup lowSpecBackup;
     bool confirmClearZtx = false;
     bool confirmLiteRedownload = false;
+    bool confirmResetDefaults = false;
     LiteWalletSectionState lite;
     ScrollFadeState fade;
 };
@@ -195,6 +204,12 @@ bool SaveSettingsPageState(const SettingsPageState& state, zentara::Settings* se
 // the settings: the page says that nothing is saved yet. False before the state is loaded.
 bool HasUnsavedSettings(const SettingsPageState& state, const zentara::Settings& settings);
 
+// "Reset to Defaults": what the page's copies hold (the settings "Save Settings" writes, and the
+// balance layout) takes the program's default values. The language, the wallets, the light
+// servers and the security settings stay. A wallet kept on this computer keeps its price data off,
+// which reads outside services.
+void ResetPageSettings(zentara::Settings& settings, bool keepPricesOff);
+
 // Copies the five effect values aside and turns them off (low-spec on), or brings them back.
 void EnterLowSpec(SettingsPageState& state);
 void LeaveLowSpec(SettingsPageState& state, const zentara::Settings* settings);
@@ -218,6 +233,19 @@ struct TabRect {
 // `contentWidth`; `height` is a tab's height, `gap` the gap between tabs and rows.
 std::vector<TabRect> LayoutTabs(const std::vector<float>& labelWidths, float contentWidth, float height, float gap,
                                 float padding);
+
+// Why a tile of the Wallet or Backup & Data tab is greyed out in the light edition, which runs no
+// full node: the text key of the reason; null for a tile the light wallet serves.
+const char* LightEditionTileReason(std::string_view tileId);
+
+// Where the switches of the Wallet tab's options card stand: on a grid of two columns of
+// `column` width, `gap` apart, a row of `rowStep`. A row whose left label is wider than its
+// column puts its right switch on a row of its own, so no label runs into the next switch.
+struct OptionPlace {
+    float x = 0.0f;
+    float y = 0.0f;
+};
+std::vector<OptionPlace> PlaceOptionSwitches(const std::vector<float>& widths, float column, float gap, float rowStep);
 
 enum class ClearHistoryResult { Cleared, NotFound, Failed };
 // Deletes `path` after looking whether it is there.

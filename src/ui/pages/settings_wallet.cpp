@@ -13,6 +13,7 @@
 #include "ui/widgets/typography.h"
 #include "util/file_ops.h"
 #include "util/paths.h"
+#include "wallet/lite_wallet_controller.h"
 
 namespace zentara::ui::settings_page {
 
@@ -25,6 +26,27 @@ struct Tile {
     std::function<void()> action;
     const char* tip;
 };
+
+bool lightEdition(const SettingsPageContext& context) {
+    return context.liteWallet && context.liteWallet->lightModeAllowed();
+}
+
+// A tile the light edition cannot serve is greyed out whatever the App handed over, and says why.
+void drawTile(ImDrawList* draw, const Tile& tile, float x, float y, float width, float height, bool light) {
+    const char* reason = light ? LightEditionTileReason(tile.id) : nullptr;
+    const bool live = tile.action && !reason;
+    ImGui::BeginDisabled(!live);
+    const bool clicked = SettingsActionButton(draw, x, y, width, height, tile.id, tr(tile.key), tile.glyph) && live;
+    ImGui::EndDisabled();
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
+        if (reason) {
+            ThemedTooltip("%s\n%s", tr(tile.tip), tr(reason));
+        } else {
+            ThemedTooltip("%s", tr(tile.tip));
+        }
+    }
+    if (clicked) tile.action();
+}
 
 }  // namespace
 
@@ -49,38 +71,43 @@ void renderWalletTab(SettingsPageState& state, const SettingsPageContext& contex
     const float leftX = origin.x + m.cardPadding;
     float y = heading("wallet_options_hdr", leftX, origin.y + m.cardPadding);
     const float rowStep = ImGui::GetFrameHeight() + m.sm * m.v;
-    const auto toggle = [&](const char* key, const char* id, bool* value, int place, const char* tip) {
-        ImGui::SetCursorScreenPos(ImVec2(leftX + static_cast<float>(place % 2) * (column + m.lg * m.v),
-                                         y + static_cast<float>(place / 2) * rowStep));
-        const bool changed = ImGui::Checkbox(TranslatedLabelId(key, id).c_str(), value);
-        tooltipKey(tip);
-        return changed;
+    struct Option {
+        const char* key;
+        const char* id;
+        bool* value;
+        const char* tip;
     };
-    toggle("save_z_transactions", "save_ztx", &state.saveShieldedHistory, 0, "tt_save_ztx");
-    toggle("auto_shield", "auto_shld", &state.autoShield, 1, "tt_auto_shield");
-    toggle("use_tor", "tor", &state.useTor, 2, "tt_tor");
-    if (toggle("verbose_logging", "verbose", &state.verboseLogging, 3, "tt_verbose")) {
-        SaveSettingsPageState(state, context.settings);
+    const Option options[] = {{"save_z_transactions", "save_ztx", &state.saveShieldedHistory, "tt_save_ztx"},
+                              {"auto_shield", "auto_shld", &state.autoShield, "tt_auto_shield"},
+                              {"use_tor", "tor", &state.useTor, "tt_tor"},
+                              {"verbose_logging", "verbose", &state.verboseLogging, "tt_verbose"}};
+    std::vector<float> widths;
+    for (const Option& option : options) {
+        widths.push_back(ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x +
+                         ImGui::CalcTextSize(tr(option.key)).x);
     }
-    const float leftBottom = y + 2.0f * rowStep;
+    const std::vector<OptionPlace> places = PlaceOptionSwitches(widths, column, m.lg * m.v, rowStep);
+    float leftBottom = y;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const Option& option = options[i];
+        ImGui::SetCursorScreenPos(ImVec2(leftX + places[i].x, y + places[i].y));
+        const bool changed = ImGui::Checkbox(TranslatedLabelId(option.key, option.id).c_str(), option.value);
+        tooltipKey(option.tip);
+        if (changed && option.value == &state.verboseLogging) SaveSettingsPageState(state, context.settings);
+        leftBottom = std::max(leftBottom, y + places[i].y + rowStep);
+    }
 
     // Diagnostics and tools.
     const float rightCard = origin.x + cardWidth + m.cardGap;
     const float rightX = rightCard + m.cardPadding;
     const float tileHeight = ImGui::GetFrameHeight() + 12.0f * m.s;
     const float tileStep = tileHeight + m.sm * m.v;
+    const bool light = lightEdition(context);
     const auto tiles = [&](const std::vector<Tile>& list, float top) {
         for (std::size_t i = 0; i < list.size(); ++i) {
-            const Tile& tile = list[i];
             const float x = rightX + static_cast<float>(i % 2) * (column + m.lg * m.v);
             const float tileY = top + static_cast<float>(i / 2) * tileStep;
-            ImGui::BeginDisabled(!tile.action);
-            if (SettingsActionButton(draw, x, tileY, column, tileHeight, tile.id, tr(tile.key), tile.glyph) &&
-                tile.action) {
-                tile.action();
-            }
-            ImGui::EndDisabled();
-            tooltipKey(tile.tip);
+            drawTile(draw, list[i], x, tileY, column, tileHeight, light);
         }
         return top + static_cast<float>((list.size() + 1) / 2) * tileStep;
     };
@@ -156,12 +183,7 @@ void renderBackupTab(const SettingsPageContext& context) {
         Typography::instance().textColored(TypeStyle::Overline, GetColorPalette().onSurfaceMedium, tr(headings[i]));
         float y = ImGui::GetCursorScreenPos().y + m.md * m.v;
         for (const Tile& tile : cards[i]) {
-            ImGui::BeginDisabled(!tile.action);
-            if (SettingsActionButton(draw, x, y, inner, tileHeight, tile.id, tr(tile.key), tile.glyph) && tile.action) {
-                tile.action();
-            }
-            ImGui::EndDisabled();
-            if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ThemedTooltip("%s", tr(tile.tip));
+            drawTile(draw, tile, x, y, inner, tileHeight, lightEdition(context));
             y += tileStep;
         }
         bottom = std::max(bottom, y);

@@ -2,13 +2,14 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "app/window_fixture.h"
+#include "app/window_driver.h"
 #include "model/nav_page.h"
 #include "qr_decode.h"
 #include "support/test_env.h"
@@ -166,6 +167,60 @@ TEST_F(DialogsWindowTest, ImagePickerShowsFoldersAndThumbnails) {
     shoot("image-picker");
     EXPECT_EQ(ui::ImagePicker::images().size(), 5u);
     ui::ImagePicker::close();
+}
+
+using DialogsDrivenWindowTest = test::DrivenWindowTest;
+
+// The path the CSV went to reads as the file manager shows it: no spaces put into it every four
+// characters, which would name another file.
+TEST_F(DialogsDrivenWindowTest, TheExportedCsvPathIsShownAsItIs) {
+    TransactionInfo row;
+    row.txid = std::string(64, 'a');
+    row.type = "receive";
+    row.amount = 2.5;
+    row.time = 1772460189;
+    row.address = kShielded;
+    app_->state().transactions = {row};
+    ui::ExportTransactionsDialog::show();
+    ui::ExportTransactionsDialog::setFileName("wwwwwwwwwwwwwwww.csv");
+    // The overlay finds its size and fades in over a few frames.
+    ASSERT_TRUE(stepUntil([&] {
+        watch({"Export"});
+        return drawn("Export").size() >= 2;
+    }, 10));
+    // The button is the lowest "Export" of the dialog, under its title and its first line.
+    const auto buttons = drawn("Export");
+    const auto button = std::max_element(buttons.begin(), buttons.end(),
+                                         [](const auto& a, const auto& b) { return a.min.y < b.min.y; });
+    click(button->centre());
+    const std::string path = ui::ExportTransactionsDialog::exportedPath();
+    ASSERT_FALSE(path.empty()) << "the export did not run";
+    // Two runs of four characters of the file name that meet at a multiple of four from the
+    // path's start, where a grouping would put its space.
+    const std::size_t name = path.find("wwwwwwwwwwwwwwww");
+    ASSERT_NE(name, std::string::npos);
+    const std::size_t boundary = (name + 7) / 4 * 4;
+    const std::string before = path.substr(boundary - 4, 4);
+    const std::string after = path.substr(boundary, 4);
+    // The path box lies under the file name field, which holds the same characters.
+    const auto lowest = [&](const std::string& text) {
+        const auto boxes = drawn(text);
+        return *std::max_element(boxes.begin(), boxes.end(), [](const auto& a, const auto& b) { return a.min.y < b.min.y; });
+    };
+    watch({"Output filename:", before + after, before});
+    ASSERT_FALSE(drawn("Output filename:").empty());
+    // Below the field under its label.
+    const float field = drawn("Output filename:").front().max.y + 2 * ImGui::GetFrameHeight();
+    ASSERT_GT(lowest(before).min.y, field) << "the path is not drawn";
+    ASSERT_GT(lowest(before + after).min.y, field) << "the path's characters do not follow each other";
+    const test::DrawnBox inPath = lowest(before + after);
+    const auto boxes = drawn(before + after);
+    const test::DrawnBox inField = *std::min_element(boxes.begin(), boxes.end(),
+                                                     [](const auto& a, const auto& b) { return a.min.y < b.min.y; });
+    // The eight characters are as wide in the path as in the field above it: nothing between them.
+    EXPECT_NEAR(inPath.max.x - inPath.min.x, inField.max.x - inField.min.x, 0.5f) << path;
+    shoot("dialogs", "export-transactions-path");
+    ui::ExportTransactionsDialog::hide();
 }
 
 }  // namespace

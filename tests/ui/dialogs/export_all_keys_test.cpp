@@ -7,7 +7,12 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "light_addresses.h"
 #include "node_dialog_fixture.h"
 #include "ui/widgets/notifications.h"
 #include "support/test_env.h"
@@ -128,6 +133,67 @@ TEST_F(ExportAllKeys, RefusedNamesAndOptions) {
     host_.worker = nullptr;
     ExportAllKeysDialog::startExport(host_);
     EXPECT_EQ(lastToast(), "Not connected to the daemon");
+}
+
+// The light wallet's keys come from the light library's "export" of every address, asked again
+// each frame while it is busy; no node is asked.
+TEST_F(ExportAllKeys, TheLightWalletsKeysComeFromTheLightLibrary) {
+    host_.light = true;
+    host_.worker = nullptr;
+    host_.client = nullptr;
+    const std::size_t callsBefore = traced().size();
+    const std::string zaddr = test::vectorShieldedAddress(0, "zs");
+    const std::string taddr = test::transparentAddress(1, 0x3C);
+    const std::string viewOnly = test::vectorShieldedAddress(1, "zs");
+    const nlohmann::json answer = nlohmann::json::array({
+        {{"address", zaddr}, {"private_key", "secret-extended-key-main1abc"}, {"viewing_key", "zxviews1abc"}},
+        {{"address", viewOnly}, {"viewing_key", "zxviews1def"}},
+        {{"address", taddr}, {"private_key", "UsFJj5m4pePbUaEafUMcWsPJuP1CaB6uyXjtAUbg44phBawzMh6R"}},
+    });
+    host_.lightReply = {false, {}, {}, true};
+    ExportAllKeysDialog::setFileName("light.txt");
+    ExportAllKeysDialog::startExport(host_);
+    EXPECT_TRUE(ExportAllKeysDialog::busy()) << "the light library is still working";
+    ASSERT_EQ(host_.lightRequests, std::vector<std::string>{""});
+    host_.lightReply = {true, answer.dump(), {}, false};
+    ExportAllKeysDialog::tick(host_);
+    EXPECT_FALSE(ExportAllKeysDialog::busy());
+    EXPECT_EQ(host_.lightRequests, (std::vector<std::string>{"", ""}));
+    const std::string path = util::getAppDataDir() + "light.txt";
+    EXPECT_EQ(ExportAllKeysDialog::status(),
+              "Exported 2 of 3 keys \xE2\x80\x94 incomplete (some had no spending key, or the wallet is locked).");
+    EXPECT_EQ(ExportAllKeysDialog::path(), path);
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    const std::string text = readFile(path);
+    const std::size_t body = text.find("# KEEP THIS FILE SECURE!\n\n");
+    ASSERT_NE(body, std::string::npos);
+    EXPECT_EQ(text.substr(body),
+              "# KEEP THIS FILE SECURE!\n\n"
+              "# === Z-Addresses (Shielded) ===\n\n"
+              "# Address: " + zaddr + "\nsecret-extended-key-main1abc\n\n"
+              "# === T-Addresses (Transparent) ===\n\n"
+              "# Address: " + taddr + "\nUsFJj5m4pePbUaEafUMcWsPJuP1CaB6uyXjtAUbg44phBawzMh6R\n\n");
+    EXPECT_EQ(text.find("zxviews"), std::string::npos) << "viewing keys are not private keys";
+
+    // One kind only; then the answer of a locked wallet, which is no list.
+    ExportAllKeysDialog::setFileName("light-t.txt");
+    ExportAllKeysDialog::setOptions(false, true);
+    ExportAllKeysDialog::startExport(host_);
+    EXPECT_EQ(ExportAllKeysDialog::path(), util::getAppDataDir() + "light-t.txt");
+    EXPECT_TRUE(ExportAllKeysDialog::status().empty());
+    EXPECT_EQ(lastToast(), "Keys exported successfully");
+    EXPECT_EQ(count(readFile(util::getAppDataDir() + "light-t.txt"), "# Address: "), 1);
+
+    host_.wallet.encrypted = host_.wallet.locked = true;
+    host_.lightReply = {false, {}, "could not parse export response", false};
+    ExportAllKeysDialog::setFileName("locked.txt");
+    ExportAllKeysDialog::startExport(host_);
+    EXPECT_FALSE(ExportAllKeysDialog::busy());
+    EXPECT_EQ(ExportAllKeysDialog::status(), "No keys could be exported \xE2\x80\x94 is the wallet unlocked?");
+    EXPECT_FALSE(std::filesystem::exists(util::getAppDataDir() + "locked.txt"));
+    EXPECT_EQ(traced().size(), callsBefore) << "no node call";
 }
 
 }  // namespace

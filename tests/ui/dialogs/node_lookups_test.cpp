@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "light_addresses.h"
 #include "node_dialog_fixture.h"
 
 namespace zentara::ui {
@@ -60,6 +61,76 @@ TEST_F(NodeLookups, LateValidationAfterPasteIsDropped) {
 
     host_.wallet.connected = false;
     EXPECT_FALSE(ValidateAddressDialog::canValidate(host_));
+    ValidateAddressDialog::hide();
+}
+
+struct LightAddresses {
+    std::string ownShielded;
+    std::string foreignShielded;
+    std::string testnetShielded;
+    std::string ownTransparent;
+    std::string foreignTransparent;
+    std::string viewOnly;
+};
+
+LightAddresses lightAddresses() {
+    using test::transparentAddress;
+    using test::vectorShieldedAddress;
+    return {vectorShieldedAddress(0, "zs"), vectorShieldedAddress(1, "zs"), vectorShieldedAddress(0, "ztestsapling"),
+            transparentAddress(1, 0x3C),    transparentAddress(2, 0x55),    vectorShieldedAddress(2, "zs")};
+}
+
+// The light edition asks no node: the program's own address rules judge the text for the light
+// wallet's chain, and the wallet's own addresses say whether it is its own.
+TEST_F(NodeLookups, TheLightWalletValidatesByItsOwnRulesWithoutANode) {
+    const LightAddresses a = lightAddresses();
+    host_.light = true;
+    host_.wallet.connected = false;
+    const auto row = [](const std::string& address, const char* type, bool mine) {
+        AddressInfo info;
+        info.address = address;
+        info.type = type;
+        info.isMine = mine;
+        return info;
+    };
+    host_.wallet.shieldedAddresses = {row(a.ownShielded, "shielded", true), row(a.viewOnly, "shielded", false)};
+    host_.wallet.transparentAddresses = {row(a.ownTransparent, "transparent", true)};
+    struct Case {
+        std::string input;
+        bool valid;
+        bool mine;
+        const char* kind;
+    };
+    const Case cases[] = {
+        {a.ownShielded, true, true, "Shielded (z-address)"},
+        {" \t" + a.ownShielded + "\r\n", true, true, "Shielded (z-address)"},
+        {a.ownTransparent, true, true, "Transparent (t-address)"},
+        {a.foreignShielded, true, false, "Shielded (z-address)"},
+        {a.foreignTransparent, true, false, "Transparent (t-address)"},
+        {a.viewOnly, true, false, "Shielded (z-address)"},
+        {a.testnetShielded, false, false, nullptr},
+        {"1A1zP1eP5QGefi2DMPTfTL5SLmv7DivfNa", false, false, nullptr},
+        {"garbage", false, false, nullptr},
+        {a.ownShielded.substr(0, a.ownShielded.size() - 1) + "q", false, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        ValidateAddressDialog::show();
+        ValidateAddressDialog::setInput(c.input);
+        ASSERT_TRUE(ValidateAddressDialog::canValidate(host_)) << "no node is needed";
+        ValidateAddressDialog::startValidation(host_);
+        ASSERT_TRUE(ValidateAddressDialog::hasResult()) << c.input;
+        EXPECT_FALSE(ValidateAddressDialog::busy());
+        const services::AddressVerdict& verdict = ValidateAddressDialog::result();
+        EXPECT_EQ(verdict.error, "") << c.input;
+        EXPECT_EQ(verdict.valid, c.valid) << c.input;
+        EXPECT_EQ(verdict.mine, c.mine) << c.input;
+        if (c.kind) {
+            EXPECT_EQ(ValidateAddressDialog::kindText(), c.kind) << c.input;
+        }
+    }
+    settle();
+    EXPECT_TRUE(callsOf("z_validateaddress").empty());
+    EXPECT_TRUE(callsOf("validateaddress").empty());
     ValidateAddressDialog::hide();
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "node_dialog_fixture.h"
+#include "ui/dialogs/shield_operation.h"
 #include "ui/widgets/notifications.h"
 
 namespace zentara::ui {
@@ -160,6 +161,44 @@ TEST_F(ShieldDialogNode, FailedScopeLoadWaitsBeforeAskingAgain) {
     ShieldDialog::tick(host_);
     settle();
     EXPECT_EQ(callsOf("listunspent").size(), 1u);
+}
+
+// The light wallet's shield takes every transparent coin and pays its own fee: the dialog hands
+// the destination to the light wallet and asks no node.
+TEST_F(ShieldDialogNode, TheLightWalletShieldsThroughItsOwnShield) {
+    Notifications::instance().activeToasts.clear();
+    const std::size_t callsBefore = traced().size();
+    host_.light = true;
+    host_.wallet.transparentBalance = 0.0001;
+    ShieldDialog::open(ShieldDialog::Mode::ShieldCoinbase);
+    ShieldDialog::setDestination(destination_);
+    EXPECT_FALSE(ShieldDialog::mainButtonEnabled(host_)) << "nothing above the fee";
+    EXPECT_STREQ(ShieldDisabledReason(host_.wallet, true), "shield_light_nothing");
+    EXPECT_EQ(ShieldDisabledReason(host_.wallet, false), nullptr) << "the node shields what it finds";
+
+    host_.wallet.transparentBalance = 2.5;
+    ASSERT_TRUE(ShieldDialog::mainButtonEnabled(host_));
+    confirm();
+    ASSERT_EQ(host_.shields, std::vector<std::string>{destination_});
+    EXPECT_TRUE(ShieldDialog::finished());
+    EXPECT_FALSE(ShieldDialog::running());
+    EXPECT_EQ(ShieldDialog::opid(), std::string(64, 'c'));
+    EXPECT_EQ(ShieldDialog::status(), "Shielding transaction sent. The funds show as shielded once it is mined.");
+    ASSERT_FALSE(Notifications::instance().activeToasts.empty());
+    EXPECT_EQ(Notifications::instance().activeToasts.back().message, ShieldDialog::status());
+    ShieldDialog::tick(host_);
+    settle();
+    EXPECT_EQ(traced().size(), callsBefore) << "no node call: no poll, no operation";
+
+    host_.shieldAnswer = {false, "Not enough transparent balance to shield"};
+    ShieldDialog::open(ShieldDialog::Mode::ShieldCoinbase);
+    ShieldDialog::setDestination(destination_);
+    confirm();
+    EXPECT_TRUE(ShieldDialog::finished());
+    EXPECT_TRUE(ShieldDialog::opid().empty());
+    EXPECT_EQ(ShieldDialog::status(), "Error: Not enough transparent balance to shield");
+    EXPECT_EQ(Notifications::instance().activeToasts.back().message,
+              "Shield failed: Not enough transparent balance to shield");
 }
 
 TEST(ShieldDialogRules, MergeSourcesAndBounds) {

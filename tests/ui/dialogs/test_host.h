@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/address_book.h"
@@ -28,6 +30,11 @@ public:
         lightRequests.push_back(address);
         return lightReply;
     }
+    // Answered at once with `shieldAnswer`.
+    void shieldTransparent(const std::string& to, std::function<void(bool, const std::string&)> done) override {
+        shields.push_back(to);
+        done(shieldAnswer.first, shieldAnswer.second);
+    }
 
     WalletState wallet;
     rpc::RPCClient* client = nullptr;
@@ -40,6 +47,8 @@ public:
     bool light = false;
     ui::LightKeyExport lightReply;
     std::vector<std::string> lightRequests;
+    std::vector<std::string> shields;
+    std::pair<bool, std::string> shieldAnswer{true, std::string(64, 'c')};
 };
 
 }  // namespace zentara::test

@@ -73,17 +73,21 @@ TEST(LiteWalletCardWithLibrary, CreateKeysBackupAndSecurity) {
     ASSERT_TRUE(frameLoopUntilEnded(state, *controller, toast));
     EXPECT_EQ(state.status, "Wallet ready") << state.detail;
     EXPECT_EQ(toast, "");
-    EXPECT_FALSE(state.detail.empty());
+    // Not the library's reply ("<redacted>"): the card tells what the wallet now is.
+    EXPECT_TRUE(state.detail.empty()) << state.detail;
+    EXPECT_TRUE(state.reportWallet);
     ASSERT_TRUE(controller->walletOpen());
 
-    // With a wallet open every lifecycle request is refused, with the controller's words.
+    // With a wallet open nothing can be started: the card says so, and what the open wallet
+    // is, without a warning; what was typed is wiped all the same.
     put(state.passphrase, "typed again");
-    const std::string refused = RunLiteLifecycle(state, controller.get());
-    EXPECT_FALSE(refused.empty());
-    EXPECT_EQ(state.status, refused);
-    EXPECT_TRUE(refused == controller->status().message || refused == "Could not start the operation") << refused;
+    EXPECT_EQ(RunLiteLifecycle(state, controller.get()), "");
+    EXPECT_EQ(state.status, "A wallet is already open, so nothing was created, opened or restored.");
+    EXPECT_TRUE(state.reportWallet);
     EXPECT_FALSE(state.working);
     EXPECT_TRUE(allZero(state.passphrase));
+    ChooseLiteOperation(state, 1);
+    EXPECT_FALSE(state.reportWallet);
 
     // Show seed, save it, then Show keys: the seed is gone with its birthday and save button.
     ShowLiteSeed(state, *controller);
@@ -100,14 +104,18 @@ TEST(LiteWalletCardWithLibrary, CreateKeysBackupAndSecurity) {
     ASSERT_EQ(::stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 
-    ShowLiteKeys(state, *controller);
+    ToggleLiteKeys(state, *controller);
     settle(state, *controller);
     EXPECT_FALSE(state.revealedIsSeed);
     EXPECT_EQ(state.revealedSecret.find(seed), std::string::npos);
     EXPECT_NE(state.revealedSecret.find("secret-extended-key"), std::string::npos) << state.backupMessage.text();
     EXPECT_STREQ(tr(state.revealedWarning.c_str()), "Private keys — anyone with these can spend your funds");
-    HideLiteSecret(state);
+    EXPECT_TRUE(LiteKeysShown(state));
+    // The second press hides and wipes them, starting nothing.
+    ToggleLiteKeys(state, *controller);
     EXPECT_TRUE(state.revealedSecret.empty());
+    EXPECT_FALSE(state.exportingKeys);
+    EXPECT_FALSE(LiteKeysShown(state));
 
     // Import: blanks only keep the field; a key is imported stripped and the field emptied.
     put(state.importKey, " \t\n");

@@ -5,10 +5,13 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <string>
 
 #include "i18n/i18n.h"
 #include "support/test_env.h"
 #include "ui/pages/secret_buffers.h"
+#include "util/paths.h"
 
 namespace zentara::ui {
 namespace {
@@ -230,6 +233,71 @@ TEST(SeedBackupFile, WritesOwnerOnlyAndKeepsADifferentEarlierBackup) {
     EXPECT_NE(third.keptAs, second.keptAs);
     EXPECT_EQ(test::readFile(second.keptAs), "first wallet words\nBirthday: 1200\n");
     EXPECT_EQ(test::readFile(third.keptAs), "second wallet words\nBirthday: 7\n");
+}
+
+// What the card tells of the open wallet, a line each, in the user's words.
+TEST(LiteWalletReport, SaysWhatTheWalletFileServerChainAndScanAre) {
+    LiteWalletFacts facts;
+    facts.walletFile = "/home/u/.local/share/hollinzentaralite/hollinzentaralite-wallet.dat";
+    facts.filePresent = true;
+    facts.encryptionKnown = true;
+    facts.server = "http://127.0.0.1:9067";
+    facts.chain = "main";
+    facts.scanned = 263;
+    facts.tip = 263;
+    struct Case {
+        const char* what;
+        std::function<void(LiteWalletFacts&)> change;
+        std::string report;
+    };
+    const std::string file = "Wallet file: " + facts.walletFile;
+    const Case cases[] = {
+        {"plain, synced", [](LiteWalletFacts&) {},
+         file + " (present, not encrypted)\nLight server: http://127.0.0.1:9067 (answering)\n"
+                "Chain: main, its tip at block 263\nThe wallet has scanned every block, up to 263."},
+        {"locked, scanning",
+         [](LiteWalletFacts& f) {
+             f.encrypted = f.locked = true;
+             f.scanned = 120;
+             f.syncing = true;
+         },
+         file + " (present, encrypted and locked)\nLight server: http://127.0.0.1:9067 (answering)\n"
+                "Chain: main, its tip at block 263\nThe wallet has scanned up to block 120 of 263."},
+        {"unlocked, server silent, tip unknown",
+         [](LiteWalletFacts& f) {
+             f.encrypted = true;
+             f.serverAnswering = false;
+             f.tip = 0;
+         },
+         file + " (present, encrypted and unlocked)\nLight server: http://127.0.0.1:9067 (not answering)\n"
+                "Chain: main, its tip not known yet\nThe wallet has scanned up to block 263."},
+        {"no file, no server, encryption unknown",
+         [](LiteWalletFacts& f) {
+             f.filePresent = false;
+             f.server.clear();
+             f.chain.clear();
+         },
+         file + " (not found)\nLight server: none reached yet\n"
+                "Chain: main, its tip at block 263\nThe wallet has scanned every block, up to 263."},
+        {"present, encryption not said yet",
+         [](LiteWalletFacts& f) { f.encryptionKnown = false; },
+         file + " (present)\nLight server: http://127.0.0.1:9067 (answering)\n"
+                "Chain: main, its tip at block 263\nThe wallet has scanned every block, up to 263."},
+    };
+    for (const Case& c : cases) {
+        LiteWalletFacts changed = facts;
+        c.change(changed);
+        EXPECT_EQ(DescribeLiteWallet(changed), c.report) << c.what;
+    }
+    ASSERT_TRUE(I18n::instance().loadLanguage("de"));
+    EXPECT_EQ(DescribeLiteWallet(facts).rfind("Wallet-Datei: ", 0), 0u) << "translated";
+    I18n::instance().loadLanguage("en");
+}
+
+TEST(LiteWalletReport, TheWalletFileOfEachChain) {
+    EXPECT_EQ(LiteWalletFilePath("main"), util::getLiteWalletDir() + "hollinzentaralite-wallet.dat");
+    EXPECT_EQ(LiteWalletFilePath("test"), util::getLiteWalletDir() + "testnet3/hollinzentaralite-wallet.dat");
+    EXPECT_EQ(LiteWalletFilePath("regtest"), util::getLiteWalletDir() + "regtest/hollinzentaralite-wallet.dat");
 }
 
 TEST(SeedBackupFile, AFolderInPlaceOfTheBackupFailsAndIsLeftAlone) {

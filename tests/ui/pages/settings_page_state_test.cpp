@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -251,6 +253,114 @@ TEST(SettingsPageState, ControlsWaitingForTheSaveAreUnsavedUntilSaved) {
     state.noiseOpacity = 0.1f;  // a slider saves by itself
     state.verboseLogging = !state.verboseLogging;
     EXPECT_FALSE(HasUnsavedSettings(state, settings));
+}
+
+// "Reset to Defaults" gives every setting the page's copies hold its default value and leaves
+// the language, the wallets, the light servers and the security settings alone.
+TEST(SettingsPageState, ResetGivesThePagesSettingsTheirDefaultsAndKeepsTheRest) {
+    const zentara::Settings defaults;
+    zentara::Settings settings;
+    settings.save_ztxs = !defaults.save_ztxs;
+    settings.allow_custom_fees = !defaults.allow_custom_fees;
+    settings.auto_shield = !defaults.auto_shield;
+    settings.fetch_prices = !defaults.fetch_prices;
+    settings.use_tor = !defaults.use_tor;
+    settings.tx_explorer_url = "https://other.example/tx/";
+    settings.address_explorer_url = "https://other.example/address/";
+    settings.acrylic_enabled = !defaults.acrylic_enabled;
+    settings.acrylic_quality = 0;
+    settings.blur_multiplier = 1.2f;
+    settings.noise_opacity = 0.05f;
+    settings.ui_opacity = 0.31f;
+    settings.window_opacity = 0.32f;
+    settings.balance_layout = "minimal";
+    settings.scanline_enabled = !defaults.scanline_enabled;
+    settings.theme_effects_enabled = !defaults.theme_effects_enabled;
+    settings.gradient_background = !defaults.gradient_background;
+    settings.low_spec_mode = !defaults.low_spec_mode;
+    settings.reduce_motion = !defaults.reduce_motion;
+    settings.font_scale = 1.45f;
+    settings.verbose_logging = !defaults.verbose_logging;
+    // Kept.
+    settings.language = "ru";
+    settings.auto_lock_timeout = 60;
+    settings.active_wallet_file = "other.dat";
+    settings.lite_wallet.sticky_server_url = "http://127.0.0.1:9067";
+    settings.chat_font_scale = 1.3f;
+
+    zentara::Settings reset = settings;
+    ResetPageSettings(reset, false);
+    zentara::Settings expected = defaults;
+    expected.language = "ru";
+    expected.auto_lock_timeout = 60;
+    expected.active_wallet_file = "other.dat";
+    expected.lite_wallet = settings.lite_wallet;
+    expected.chat_font_scale = 1.3f;
+    // Written out, the two files say the same: every key compared, those the reset leaves too.
+    const fs::path folder = test::makeTempDir("reset");
+    ASSERT_TRUE(reset.saveTo((folder / "reset.json").string()));
+    ASSERT_TRUE(expected.saveTo((folder / "expected.json").string()));
+    EXPECT_EQ(test::readFile(folder / "reset.json"), test::readFile(folder / "expected.json"));
+
+    // A wallet kept on this computer keeps its price data off, which reads outside services.
+    zentara::Settings local = settings;
+    local.fetch_prices = false;
+    ResetPageSettings(local, true);
+    EXPECT_FALSE(local.fetch_prices);
+    EXPECT_EQ(local.blur_multiplier, defaults.blur_multiplier);
+}
+
+// The light edition runs no full node: the tiles that would need one are greyed out with their
+// reason; the tiles the light wallet serves have none.
+TEST(SettingsPageState, TheLightEditionGreysOutTheFullNodeTilesWithTheirReasons) {
+    struct Case {
+        const char* tile;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"##wmerge", "settings_needs_full_node"},       {"##wclear", "settings_ztx_light_none"},
+        {"##imp_key", "settings_light_keys_elsewhere"}, {"##imp_vk", "settings_light_keys_elsewhere"},
+        {"##backup", "settings_needs_full_node"},       {"##migrate_seed", "settings_light_has_seed"},
+        {"##exp_key", "settings_light_keys_elsewhere"}, {"##wval", nullptr},
+        {"##wshield", nullptr},                         {"##exp_all", nullptr},
+        {"##exp_csv", nullptr},                         {"##wdiag", nullptr},
+    };
+    for (const Case& c : cases) {
+        const char* reason = LightEditionTileReason(c.tile);
+        if (c.reason) {
+            EXPECT_STREQ(reason, c.reason) << c.tile;
+            EXPECT_STRNE(tr(reason), reason) << "untranslated " << c.reason;
+        } else {
+            EXPECT_EQ(reason, nullptr) << c.tile;
+        }
+    }
+}
+
+// The options card's switches stand on a grid of two columns; a label wider than its column takes
+// the row's right place too, so no label runs into the next switch.
+TEST(SettingsPageState, AnOptionTooWideForItsColumnKeepsItsRowToItself) {
+    struct Case {
+        std::vector<float> widths;
+        std::vector<std::pair<float, float>> places;  // column (0 or 1) and row
+    };
+    const Case cases[] = {
+        {{100, 100, 100, 100}, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}},
+        {{250, 100, 100, 100}, {{0, 0}, {0, 1}, {1, 1}, {0, 2}}},
+        {{100, 250, 100, 100}, {{0, 0}, {0, 1}, {0, 2}, {1, 2}}},
+        {{250, 250, 250, 250}, {{0, 0}, {0, 1}, {0, 2}, {0, 3}}},
+        {{200, 100, 100, 200}, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}},
+    };
+    const float column = 200;
+    const float gap = 12;
+    const float rowStep = 30;
+    for (const Case& c : cases) {
+        const std::vector<OptionPlace> places = PlaceOptionSwitches(c.widths, column, gap, rowStep);
+        ASSERT_EQ(places.size(), c.places.size());
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            EXPECT_EQ(places[i].x, c.places[i].first * (column + gap)) << i << " of " << c.widths[0];
+            EXPECT_EQ(places[i].y, c.places[i].second * rowStep) << i << " of " << c.widths[0];
+        }
+    }
 }
 
 // A wallet that has not said whether it is encrypted (one opened while its server is away, say)

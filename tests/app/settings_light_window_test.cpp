@@ -1,0 +1,367 @@
+// The settings page's tools in the light edition, in the window, against the light-server
+// simulator as scripts/run --local runs it: a restored wallet, synced, and a user who presses
+// the Wallet, Backup & Data and Node & Security controls.
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "i18n/i18n.h"
+#include "model/nav_page.h"
+#include "support/test_env.h"
+#include "tools/sim/lightd/local_profile.h"
+#include "tools/sim/lightd/server.h"
+#include "ui/dialogs/export_all_keys.h"
+#include "ui/dialogs/node_lookups.h"
+#include "ui/dialogs/shield_dialog.h"
+#include "ui/pages/settings_page.h"
+#include "ui/shell/lite_widget_rects.h"
+#include "window_driver.h"
+
+namespace zentara {
+namespace {
+
+constexpr const char* kZeroSeed =
+    "abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon "
+    "abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon art";
+
+class SettingsLightWindowTest : public test::DrivenWindowTest {
+protected:
+    bool lightWallet() const override { return true; }
+
+    void SetUp() override {
+        sim::lightd::ServerOptions options;
+        options.funds = 100000000000;
+        options.state_file = (test::makeTempDir("local-chain") / "chain.dat").string();
+        server_ = std::make_unique<sim::lightd::LightServer>(options);
+        ASSERT_EQ(sim::lightd::write_local_profile(Settings::getDefaultPath(), server_->uri()), "");
+        ui::setLiteWidgetRectsEnabled(true);
+        test::DrivenWindowTest::SetUp();
+    }
+
+    void TearDown() override {
+        test::DrivenWindowTest::TearDown();
+        ui::setLiteWidgetRectsEnabled(false);
+        I18n::instance().loadLanguage("en");
+        server_.reset();
+    }
+
+    // The zero seed restored through the first-run flow, synced to the simulator's tip.
+    void restoreSynced() {
+        ASSERT_TRUE(clickWidget("lite.restore"));
+        ASSERT_TRUE(clickWidget("lite.restore.seed"));
+        type(kZeroSeed);
+        ASSERT_TRUE(clickWidget("lite.restore.start"));
+        ASSERT_TRUE(stepUntil([&] { return synced() && !app_->state().shieldedAddresses.empty(); }, 120))
+            << app_->liteWallet()->lastOpenError();
+    }
+
+    bool synced() const {
+        const WalletState& state = app_->state();
+        return state.connected && !state.syncing && state.blocks == static_cast<int>(server_->tip_height());
+    }
+
+    void openSettingsTab(int tab) {
+        app_->setCurrentPage(ui::NavPage::Settings);
+        ui::PageState().selectedTab = tab;
+        step(3);
+    }
+
+    std::unique_ptr<sim::lightd::LightServer> server_;
+};
+
+// The page's scroll region, as drawn in the last frame.
+ImGuiWindow* pageRegion() {
+    for (ImGuiWindow* window : GImGui->Windows) {
+        if (std::string(window->Name).find("##SettingsPageScroll") != std::string::npos && window->Active) return window;
+    }
+    return nullptr;
+}
+
+// The lowest place `text` was drawn: under a dialog's title, its button.
+test::DrawnBox lowest(const std::vector<test::DrawnBox>& boxes) {
+    return *std::max_element(boxes.begin(), boxes.end(), [](const auto& a, const auto& b) { return a.min.y < b.min.y; });
+}
+
+// Wallet and Backup & Data: every tool works through the light wallet or, greyed out, says why
+// on hover; none is live only to fail.
+TEST_F(SettingsLightWindowTest, TheToolsWorkThroughTheLightWalletOrSayWhyNot) {
+    restoreSynced();
+    const std::string own = app_->state().shieldedAddresses.front().address;
+    openSettingsTab(1);
+
+    // Greyed out with the reason: the click does nothing.
+    struct Greyed {
+        const char* tile;
+        const char* reason;
+    };
+    const Greyed greyed[] = {
+        {"Merge to Address\xE2\x80\xA6", "Needs a full node, which this edition does not run."},
+        {"Clear Z-Tx History",
+         "The light wallet keeps no z-transaction history file to clear: its history is in its wallet file."},
+    };
+    for (const Greyed& g : greyed) {
+        watch({g.tile});
+        ASSERT_FALSE(drawn(g.tile).empty()) << g.tile;
+        const ImVec2 at = drawn(g.tile).front().centre();
+        pointAt(at);
+        EXPECT_TRUE(stepUntil([&] {
+            watch({g.reason});
+            return !drawn(g.reason).empty();
+        }, 5)) << g.tile << " gives no reason";
+        shoot("settings-light", std::string("greyed-") + (g.tile[0] == 'M' ? "merge" : "clear"));
+        click(at);
+        step(3);
+        EXPECT_FALSE(ui::ShieldDialog::isOpen()) << g.tile;
+        EXPECT_FALSE(ui::PageState().confirmClearZtx) << g.tile;
+    }
+
+    // Validate Address: the program's own rules and the wallet's own addresses, no node.
+    watch({"Validate Address\xE2\x80\xA6"});
+    click(drawn("Validate Address\xE2\x80\xA6").front().centre());
+    ASSERT_TRUE(stepUntil([&] {
+        watch({"Address:", "Validate"});
+        return !drawn("Address:").empty() && drawn("Validate").size() >= 2;
+    }, 10));
+    struct Typed {
+        std::string text;
+        std::vector<std::string> shown;
+    };
+    const Typed typed[] = {
+        {own, {"VALID", "Shielded (z-address)", "This wallet owns this address"}},
+        {"not an address at all", {"INVALID"}},
+    };
+    std::size_t inField = 0;
+    for (const Typed& t : typed) {
+        // The dialog grows with its results and stays centred: its field is looked for anew.
+        watch({"Address:"});
+        const test::DrawnBox label = drawn("Address:").front();
+        click(ImVec2(label.min.x + 40, label.max.y + ImGui::GetFrameHeight()));
+        key(SDL_SCANCODE_END);
+        for (std::size_t i = 0; i < inField; ++i) key(SDL_SCANCODE_BACKSPACE);
+        type(t.text);
+        inField = t.text.size();
+        watch({"Validate"});
+        click(lowest(drawn("Validate")).centre());
+        std::vector<std::string> looked = t.shown;
+        looked.push_back("Error: Not connected");
+        looked.push_back("Not connected to daemon...");
+        watch(looked);
+        for (const std::string& text : t.shown) EXPECT_FALSE(drawn(text).empty()) << t.text << ": " << text;
+        EXPECT_TRUE(drawn("Error: Not connected").empty());
+        EXPECT_TRUE(drawn("Not connected to daemon...").empty());
+    }
+    shoot("settings-light", "validate-address");
+    key(SDL_SCANCODE_ESCAPE);
+    ui::ValidateAddressDialog::hide();
+    step(3);
+
+    // Copy diagnostics names the light wallet's file, server and scan.
+    watch({"Copy diagnostics"});
+    click(drawn("Copy diagnostics").front().centre());
+    const std::string report = ImGui::GetClipboardText() ? ImGui::GetClipboardText() : "";
+    EXPECT_NE(report.find("light wallet: open\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("hollinzentaralite-wallet.dat  [present, "), std::string::npos) << report;
+    EXPECT_NE(report.find("light server: " + server_->uri() + "\n"), std::string::npos) << report;
+    const std::string tip = std::to_string(server_->tip_height());
+    EXPECT_NE(report.find("sync: block " + tip + " of " + tip + " (the server's chain tip)"), std::string::npos)
+        << report;
+    EXPECT_EQ(report.find("wallet.dat  [MISSING]"), std::string::npos) << report;
+
+    // Backup & Data: the node's tiles say why they are greyed; Export All writes the light
+    // wallet's keys.
+    openSettingsTab(2);
+    watch({"Backup\xE2\x80\xA6"});
+    pointAt(drawn("Backup\xE2\x80\xA6").front().centre());
+    EXPECT_TRUE(stepUntil([&] {
+        watch({"Needs a full node, which this edition does not run."});
+        return !drawn("Needs a full node, which this edition does not run.").empty();
+    }, 5));
+    watch({"Import Private Key\xE2\x80\xA6"});
+    pointAt(drawn("Import Private Key\xE2\x80\xA6").front().centre());
+    EXPECT_TRUE(stepUntil([&] {
+        watch({"The light wallet imports and shows its keys under Node & Security."});
+        return !drawn("The light wallet imports and shows its keys under Node & Security.").empty();
+    }, 5));
+    shoot("settings-light", "backup-reason");
+    watch({"Export All\xE2\x80\xA6"});
+    click(drawn("Export All\xE2\x80\xA6").front().centre());
+    ASSERT_TRUE(stepUntil([&] {
+        watch({"Export Keys"});
+        return !drawn("Export Keys").empty();
+    }, 10));
+    click(drawn("Export Keys").front().centre());
+    ASSERT_TRUE(stepUntil([&] { return toastShown("Keys exported successfully"); }, 60)) << lastToast();
+    EXPECT_FALSE(toastShown("Not connected to the daemon"));
+    const std::string file = ui::ExportAllKeysDialog::path();
+    ASSERT_FALSE(file.empty());
+    const std::string keys = test::readFile(file);
+    EXPECT_NE(keys.find("# Address: " + own + "\nsecret-extended-key-main1"), std::string::npos);
+    for (const AddressInfo& row : app_->state().transparentAddresses) {
+        EXPECT_NE(keys.find("# Address: " + row.address + "\n"), std::string::npos) << row.address;
+    }
+    shoot("settings-light", "export-all");
+    ui::ExportAllKeysDialog::hide();
+}
+
+// In Russian the history switch's long label keeps clear of the auto-shield switch.
+TEST_F(SettingsLightWindowTest, TheWalletOptionsKeepClearOfEachOtherInRussian) {
+    ASSERT_TRUE(clickWidget("lite.later"));
+    openSettingsTab(1);
+    for (const char* code : {"ru", "de", "fr", "en"}) {
+        ASSERT_TRUE(I18n::instance().loadLanguage(code));
+        std::vector<std::string> labels;
+        for (const char* key : {"save_z_transactions", "auto_shield", "use_tor", "verbose_logging"}) labels.push_back(tr(key));
+        watch(labels);
+        std::vector<test::DrawnBox> boxes;
+        for (const std::string& text : labels) {
+            ASSERT_FALSE(drawn(text).empty()) << code << ": " << text;
+            boxes.push_back(drawn(text).front());
+        }
+        const float box = ImGui::GetFrameHeight();
+        for (std::size_t a = 0; a < boxes.size(); ++a) {
+            for (std::size_t b = 0; b < boxes.size(); ++b) {
+                if (a == b) continue;
+                // b's switch: its box left of its label.
+                const bool rows = boxes[a].min.y < boxes[b].max.y && boxes[b].min.y < boxes[a].max.y;
+                const bool cols = boxes[a].min.x < boxes[b].max.x && boxes[b].min.x - box < boxes[a].max.x;
+                EXPECT_FALSE(rows && cols) << code << ": \"" << labels[a] << "\" runs into \"" << labels[b] << "\"";
+            }
+        }
+        shoot("settings-light", std::string("wallet-options-") + code);
+    }
+}
+
+// Node & Security: the private keys stay inside the card and a second press hides them;
+// Validate with a wallet open tells what was found.
+TEST_F(SettingsLightWindowTest, KeysStayInTheCardAndValidateTellsWhatTheWalletIs) {
+    restoreSynced();
+    openSettingsTab(3);
+    watch({"Show private keys"});
+    ASSERT_FALSE(drawn("Show private keys").empty());
+    click(drawn("Show private keys").front().centre());
+    ASSERT_TRUE(stepUntil([&] {
+        watch({"secret-extended-key-main1", "Hide private keys"});
+        return !drawn("secret-extended-key-main1").empty();
+    }, 30));
+    ASSERT_FALSE(drawn("Hide private keys").empty()) << "the button says what a second press does";
+    const ImGuiWindow* page = pageRegion();
+    ASSERT_NE(page, nullptr);
+    // The whole key, drawn over as many lines as it takes, keeps inside the card: its inner edge
+    // lies a card padding and more inside the region.
+    const nlohmann::json shown = nlohmann::json::parse(ui::PageState().lite.revealedSecret, nullptr, false);
+    ASSERT_TRUE(shown.is_array() && !shown.empty());
+    const std::string key = shown[0].value("private_key", "");
+    ASSERT_EQ(key.rfind("secret-extended-key-main1", 0), 0u);
+    watch({key});
+    ASSERT_FALSE(drawn(key).empty()) << "the key is not drawn whole";
+    const float cardInner = page->InnerClipRect.Max.x - 12.0f;
+    for (const test::DrawnBox& box : drawn(key)) EXPECT_LE(box.max.x, cardInner) << "the key runs off the card";
+    shoot("settings-light", "keys-shown");
+    watch({"Hide private keys"});
+    click(drawn("Hide private keys").front().centre());
+    watch({"secret-extended-key-main1", "Show private keys"});
+    EXPECT_TRUE(drawn("secret-extended-key-main1").empty()) << "the second press hides them";
+    EXPECT_FALSE(drawn("Show private keys").empty());
+    EXPECT_TRUE(ui::PageState().lite.revealedSecret.empty());
+
+    watch({"Lite wallet request"});
+    click(drawn("Lite wallet request").front().centre());
+    ASSERT_TRUE(stepUntil([&] {
+        watch({"Validate"});
+        return !drawn("Validate").empty();
+    }, 5));
+    click(drawn("Validate").front().centre());
+    const std::string tip = std::to_string(server_->tip_height());
+    const std::vector<std::string> lines = {
+        "A wallet is already open, so nothing was created, opened or restored.",
+        "Light server: " + server_->uri() + " (answering)",
+        "Chain: main, its tip at block " + tip,
+        "The wallet has scanned every block, up to " + tip + ".",
+    };
+    watch(lines);
+    for (const std::string& line : lines) EXPECT_FALSE(drawn(line).empty()) << line;
+    EXPECT_TRUE(ui::PageState().lite.reportWallet);
+    shoot("settings-light", "validate-open-wallet");
+}
+
+// Reset to Defaults asks first, then sets the page's settings to their defaults and saves them;
+// price data stays off for a wallet kept on this computer.
+TEST_F(SettingsLightWindowTest, ResetToDefaultsAsksThenResetsAndSaves) {
+    restoreSynced();
+    Settings* settings = app_->settings();
+    const Settings defaults;
+    settings->ui_opacity = 0.42f;
+    settings->use_tor = !defaults.use_tor;
+    settings->tx_explorer_url = "https://elsewhere.example/tx/";
+    ASSERT_TRUE(settings->save());
+    ui::PageState().loaded = false;
+    openSettingsTab(6);
+    watch({"Reset to Defaults"});
+    ASSERT_FALSE(drawn("Reset to Defaults").empty());
+    click(drawn("Reset to Defaults").front().centre());
+    ASSERT_TRUE(stepUntil([&] {
+        watch({"Reset Settings to Defaults", "Reset"});
+        return !drawn("Reset Settings to Defaults").empty();
+    }, 5)) << "no confirmation";
+    Settings stored;
+    ASSERT_TRUE(stored.loadFrom(Settings::getDefaultPath()));
+    EXPECT_FLOAT_EQ(stored.ui_opacity, 0.42f) << "nothing changes before the confirmation";
+    shoot("settings-light", "reset-confirm");
+    click(lowest(drawn("Reset")).centre());
+    ASSERT_TRUE(stepUntil([&] { return toastShown("Settings reset to defaults"); }, 5)) << lastToast();
+    ASSERT_TRUE(stored.loadFrom(Settings::getDefaultPath()));
+    EXPECT_FLOAT_EQ(stored.ui_opacity, defaults.ui_opacity);
+    EXPECT_EQ(stored.use_tor, defaults.use_tor);
+    EXPECT_EQ(stored.tx_explorer_url, defaults.tx_explorer_url);
+    EXPECT_FALSE(stored.fetch_prices) << "the local profile's price data stays off";
+    EXPECT_EQ(stored.lite_wallet.sticky_server_url, server_->uri());
+    EXPECT_FLOAT_EQ(ui::PageState().uiOpacity, defaults.ui_opacity);
+    EXPECT_FALSE(ui::PageState().confirmResetDefaults);
+}
+
+// Shield Mining moves the transparent coins into the shielded address through the light
+// wallet's own shield.
+TEST_F(SettingsLightWindowTest, ShieldMiningMovesTheTransparentFundsIntoTheShieldedAddress) {
+    restoreSynced();
+    ASSERT_FALSE(app_->state().transparentAddresses.empty());
+    const std::string taddr = app_->state().transparentAddresses.front().address;
+    server_->queue_transparent_payment(taddr, 250000000);
+    server_->mine_block();
+    ASSERT_TRUE(stepUntil([&] { return synced() && app_->state().transparentBalance > 2.4; }, 60))
+        << app_->state().transparentBalance;
+    const double shieldedBefore = app_->state().shieldedBalance;
+    openSettingsTab(1);
+    watch({"Shield Mining\xE2\x80\xA6"});
+    click(drawn("Shield Mining\xE2\x80\xA6").front().centre());
+    const std::string from = "Every transparent address of this wallet (2.5000 ZNTA)";
+    ASSERT_TRUE(stepUntil([&] {
+        watch({from, "Shield Funds"});
+        return !drawn(from).empty() && !drawn("Shield Funds").empty();
+    }, 10));
+    shoot("settings-light", "shield-form");
+    click(drawn("Shield Funds").front().centre());
+    watch({"Confirm"});
+    ASSERT_FALSE(drawn("Confirm").empty());
+    click(drawn("Confirm").front().centre());
+    ASSERT_TRUE(stepUntil([&] { return !ui::ShieldDialog::running(); }, 120));
+    EXPECT_FALSE(toastShown("Shield failed: Not connected")) << lastToast();
+    EXPECT_EQ(ui::ShieldDialog::status(), "Shielding transaction sent. The funds show as shielded once it is mined.")
+        << ui::ShieldDialog::status();
+    EXPECT_EQ(ui::ShieldDialog::opid().size(), 64u);
+    shoot("settings-light", "shield-sent");
+    ASSERT_TRUE(stepUntil([&] {
+        return synced() && app_->state().transparentBalance < 1e-9 && app_->state().shieldedBalance > shieldedBefore;
+    }, 120)) << app_->state().transparentBalance << " " << app_->state().shieldedBalance;
+    EXPECT_NEAR(app_->state().shieldedBalance - shieldedBefore, 2.4999, 1e-6);
+    ui::ShieldDialog::hide();
+}
+
+}  // namespace
+}  // namespace zentara
