@@ -93,6 +93,9 @@ protected:
     void connect() {
         app_.connectToNode(config());
         ASSERT_TRUE(pumpUntil([this] { return app_.state().connected; }));
+        // The second client connects on its worker, which counts no task while it runs one: its
+        // call is in the trace once it has connected.
+        ASSERT_TRUE(pumpUntil([this] { return app_.fastRpcClient() && app_.fastRpcClient()->isConnected(); }));
         ASSERT_TRUE(settle());
     }
 
