@@ -5,6 +5,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
@@ -105,7 +106,11 @@ TEST_F(SettingsLightWindowTest, TheToolsWorkThroughTheLightWalletOrSayWhyNot) {
         {"Merge to Address\xE2\x80\xA6", "Needs a full node, which this edition does not run."},
         {"Clear Z-Tx History",
          "The light wallet keeps no z-transaction history file to clear: its history is in its wallet file."},
+        {"Save shielded tx history", "Needs a full node, which this edition does not run."},
+        {"Auto-shield", "Needs a full node, which this edition does not run."},
+        {"Use Tor", "Needs a full node, which this edition does not run."},
     };
+    const Settings before = *app_->settings();
     for (const Greyed& g : greyed) {
         watch({g.tile});
         ASSERT_FALSE(drawn(g.tile).empty()) << g.tile;
@@ -115,12 +120,18 @@ TEST_F(SettingsLightWindowTest, TheToolsWorkThroughTheLightWalletOrSayWhyNot) {
             watch({g.reason});
             return !drawn(g.reason).empty();
         }, 5)) << g.tile << " gives no reason";
-        shoot("settings-light", std::string("greyed-") + (g.tile[0] == 'M' ? "merge" : "clear"));
+        std::string name = g.tile;
+        name.erase(std::remove_if(name.begin(), name.end(), [](char c) { return !std::isalpha(static_cast<unsigned char>(c)); }),
+                   name.end());
+        shoot("settings-light", "greyed-" + name);
         click(at);
         step(3);
         EXPECT_FALSE(ui::ShieldDialog::isOpen()) << g.tile;
         EXPECT_FALSE(ui::PageState().confirmClearZtx) << g.tile;
     }
+    EXPECT_EQ(ui::PageState().saveShieldedHistory, before.save_ztxs);
+    EXPECT_EQ(ui::PageState().autoShield, before.auto_shield);
+    EXPECT_EQ(ui::PageState().useTor, before.use_tor);
 
     // Validate Address: the program's own rules and the wallet's own addresses, no node.
     watch({"Validate Address\xE2\x80\xA6"});

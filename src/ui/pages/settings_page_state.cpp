@@ -252,6 +252,10 @@ const char* LightEditionTileReason(std::string_view tileId) {
         {"##backup", "settings_needs_full_node"},
         {"##migrate_seed", "settings_light_has_seed"},
         {"##exp_key", "settings_light_keys_elsewhere"},
+        // The options only a node acts on: its history cache, its auto-shield, its connections.
+        {"save_ztx", "settings_needs_full_node"},
+        {"auto_shld", "settings_needs_full_node"},
+        {"tor", "settings_needs_full_node"},
     };
     for (const Reason& reason : kReasons) {
         if (reason.tile == tileId) return reason.key;

@@ -67,6 +67,7 @@ void renderWalletTab(SettingsPageState& state, const SettingsPageContext& contex
         return ImGui::GetCursorScreenPos().y + m.md * m.v;
     };
 
+    const bool light = lightEdition(context);
     // Options: the first three wait for the page's save; verbose logging is stored at once.
     const float leftX = origin.x + m.cardPadding;
     float y = heading("wallet_options_hdr", leftX, origin.y + m.cardPadding);
@@ -91,8 +92,17 @@ void renderWalletTab(SettingsPageState& state, const SettingsPageContext& contex
     for (std::size_t i = 0; i < places.size(); ++i) {
         const Option& option = options[i];
         ImGui::SetCursorScreenPos(ImVec2(leftX + places[i].x, y + places[i].y));
-        const bool changed = ImGui::Checkbox(TranslatedLabelId(option.key, option.id).c_str(), option.value);
-        tooltipKey(option.tip);
+        const char* reason = light ? LightEditionTileReason(option.id) : nullptr;
+        // Greyed, an option shows off: nothing in this edition acts on it, whatever is stored.
+        bool off = false;
+        ImGui::BeginDisabled(reason != nullptr);
+        const bool changed = ImGui::Checkbox(TranslatedLabelId(option.key, option.id).c_str(), reason ? &off : option.value);
+        ImGui::EndDisabled();
+        if (reason && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
+            ThemedTooltip("%s\n%s", tr(option.tip), tr(reason));
+        } else {
+            tooltipKey(option.tip);
+        }
         if (changed && option.value == &state.verboseLogging) SaveSettingsPageState(state, context.settings);
         leftBottom = std::max(leftBottom, y + places[i].y + rowStep);
     }
@@ -102,7 +112,6 @@ void renderWalletTab(SettingsPageState& state, const SettingsPageContext& contex
     const float rightX = rightCard + m.cardPadding;
     const float tileHeight = ImGui::GetFrameHeight() + 12.0f * m.s;
     const float tileStep = tileHeight + m.sm * m.v;
-    const bool light = lightEdition(context);
     const auto tiles = [&](const std::vector<Tile>& list, float top) {
         for (std::size_t i = 0; i < list.size(); ++i) {
             const float x = rightX + static_cast<float>(i % 2) * (column + m.lg * m.v);

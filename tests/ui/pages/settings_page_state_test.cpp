@@ -324,6 +324,8 @@ TEST(SettingsPageState, TheLightEditionGreysOutTheFullNodeTilesWithTheirReasons)
         {"##exp_key", "settings_light_keys_elsewhere"}, {"##wval", nullptr},
         {"##wshield", nullptr},                         {"##exp_all", nullptr},
         {"##exp_csv", nullptr},                         {"##wdiag", nullptr},
+        {"save_ztx", "settings_needs_full_node"},       {"auto_shld", "settings_needs_full_node"},
+        {"tor", "settings_needs_full_node"},            {"verbose", nullptr},
     };
     for (const Case& c : cases) {
         const char* reason = LightEditionTileReason(c.tile);
