@@ -604,23 +604,33 @@ void NotePlainSeedFiles(LiteWalletSectionState& state, const std::vector<std::st
 
 void DeletePlainSeedFiles(LiteWalletSectionState& state) {
     std::vector<std::string> left;
+    std::vector<std::string> nameOnly;
     for (const std::string& path : state.plainSeedFiles) {
-        security::secureDeleteFile(path);
-        std::error_code ec;
-        if (std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
+        const security::Disposal done = security::disposeFile(path);
+        if (done == security::Disposal::Kept) {
             left.push_back(path);
-        } else if (state.backupMessage.text().find(path) != std::string::npos) {
+            continue;
+        }
+        if (done == security::Disposal::NameOnly) nameOnly.push_back(path);
+        if (state.backupMessage.text().find(path) != std::string::npos) {
             state.backupMessage.clear();  // "Saved ... to" a file that is gone
         }
     }
     state.plainSeedFiles.clear();
-    if (left.empty()) {
+    const auto lines = [](const std::vector<std::string>& paths) {
+        std::string text;
+        for (const std::string& path : paths) text += "\n" + path;
+        return text;
+    };
+    if (left.empty() && nameOnly.empty()) {
         state.securityMessage = CardMessage::of("lite_plain_seed_deleted");
         return;
     }
-    std::string paths;
-    for (const std::string& path : left) paths += "\n" + path;
-    state.securityMessage = CardMessage::of("lite_plain_seed_delete_failed", paths);
+    // A copy whose data another name still holds lost only its name: the seed is still on this
+    // computer, and the user is told so rather than that it was overwritten.
+    state.securityMessage = nameOnly.empty() ? CardMessage::of("lite_plain_seed_delete_failed", lines(left))
+                                             : CardMessage::of("plain_copies_linked", lines(nameOnly));
+    if (!left.empty() && !nameOnly.empty()) state.securityMessage.thenLine("lite_plain_seed_delete_failed", lines(left));
 }
 
 void KeepPlainSeedFiles(LiteWalletSectionState& state) { state.plainSeedFiles.clear(); }

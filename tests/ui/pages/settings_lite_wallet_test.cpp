@@ -191,6 +191,29 @@ TEST(PlainSeedCopies, FoundByTheirNamesAndDeleted) {
     EXPECT_TRUE(FindPlainSeedFiles({app.string(), wallet.string()}).empty());
 }
 
+// A copy hard-linked to a file elsewhere (a backup snapshot) loses only its name: the other name
+// keeps its bytes, and the card does not say the seed was overwritten.
+TEST(PlainSeedCopies, AHardLinkedCopyLosesItsNameAndTheCardSaysTheSeedRemains) {
+    const fs::path app = test::makeTempDir("plain-app");
+    const fs::path snapshot = test::makeTempDir("plain-snapshot");
+    test::writeFile(app / "lite-seed-backup.txt", words(24));
+    test::writeFile(app / "lite-seed-backup-20240101_120000.txt", words(24));
+    fs::create_hard_link(app / "lite-seed-backup.txt", snapshot / "lite-seed-backup.txt");
+
+    LiteWalletSectionState state;
+    NotePlainSeedFiles(state, {app.string()});
+    ASSERT_EQ(state.plainSeedFiles.size(), 2u);
+    DeletePlainSeedFiles(state);
+    EXPECT_FALSE(fs::exists(app / "lite-seed-backup.txt"));
+    EXPECT_FALSE(fs::exists(app / "lite-seed-backup-20240101_120000.txt"));
+    EXPECT_EQ(test::readFile(snapshot / "lite-seed-backup.txt"), words(24));
+    const std::string said = state.securityMessage.text();
+    EXPECT_EQ(said.find("overwritten and deleted"), std::string::npos) << said;
+    EXPECT_NE(said.find("remain under another name"), std::string::npos) << said;
+    EXPECT_NE(said.find((app / "lite-seed-backup.txt").string()), std::string::npos) << said;
+    EXPECT_EQ(said.find("120000"), std::string::npos) << "the copy of its own was overwritten: " << said;
+}
+
 TEST(LiteEncryptRow, LeavingTheSectionAlsoWipesTheConfirmationAndThePrompt) {
     LiteWalletSectionState state;
     state.revealedSecret = words(24);
