@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <exception>
+#include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -12,6 +14,7 @@
 #include "rpc/rpc_trace.h"
 #include "util/file_ops.h"
 #include "util/format/time_format.h"
+#include "util/secret_json.h"
 
 namespace zentara::services {
 
@@ -76,15 +79,6 @@ void appendSection(rpc::RPCClient* client, const char* header, const char* metho
     }
 }
 
-// Every string of the parsed answer, keys included, zeroed where it lies.
-void wipeStrings(nlohmann::json& value) {
-    if (value.is_string()) {
-        rpc::wipeString(value.get_ref<std::string&>());
-    } else if (value.is_structured()) {
-        for (auto& item : value) wipeStrings(item);
-    }
-}
-
 }  // namespace
 
 NodeKeyResult::~NodeKeyResult() { rpc::wipeString(key); }
@@ -120,26 +114,27 @@ KeyFileResult WriteLightKeyFile(std::string& reply, bool includeShielded, bool i
                                 const std::string& path, std::time_t generated) {
     KeyFileResult result;
     result.path = path;
-    nlohmann::json answer = nlohmann::json::parse(reply, nullptr, false);
-    rpc::wipeString(reply);
-    if (!answer.is_array()) {
-        wipeStrings(answer);
+    // Read where it lies: a general JSON reader leaves copies of every key in buffers it frees.
+    const std::optional<util::SecretJson> answer = util::SecretJson::read(reply);
+    if (!answer || answer->root().kind != util::SecretJson::Kind::Array) {
+        rpc::wipeString(reply);
         return result;
     }
     struct Entry {
-        const std::string* address;
-        const std::string* key;  // null: the wallet has no spending key for it
+        std::string_view address;
+        const util::SecretJson::Node* key;  // null: the wallet has no spending key for it
     };
     std::vector<Entry> shielded;
     std::vector<Entry> transparent;
-    for (const nlohmann::json& item : std::as_const(answer)) {
-        if (!item.is_object()) continue;
-        const auto named = item.find("address");
-        if (named == item.end() || !named->is_string()) continue;
-        const auto key = item.find("private_key");
-        const bool hasKey = key != item.end() && key->is_string() && !key->get_ref<const std::string&>().empty();
-        const Entry entry{&named->get_ref<const std::string&>(), hasKey ? &key->get_ref<const std::string&>() : nullptr};
-        const bool isShielded = address::isSaplingAddress(*entry.address);
+    for (const util::SecretJson::Node& item : answer->root().items) {
+        const util::SecretJson::Node* named = answer->member(item, "address");
+        if (!named || named->kind != util::SecretJson::Kind::String) continue;
+        const util::SecretJson::Node* key = answer->member(item, "private_key");
+        const bool hasKey = key && key->kind == util::SecretJson::Kind::String && key->end - key->begin > 2;
+        // Addresses are Bech32 or Base58: their text between the quotes is the address.
+        const std::string_view raw = answer->raw(*named);
+        const Entry entry{raw.substr(1, raw.size() - 2), hasKey ? key : nullptr};
+        const bool isShielded = address::isSaplingAddress(std::string(entry.address));
         if (isShielded && includeShielded) shielded.push_back(entry);
         if (!isShielded && includeTransparent) transparent.push_back(entry);
     }
@@ -150,11 +145,13 @@ KeyFileResult WriteLightKeyFile(std::string& reply, bool includeShielded, bool i
         appendHeader(text, header);
         for (const Entry& entry : *entries) {
             if (!entry.key) continue;
-            appendKey(text, *entry.address, *entry.key);
+            std::string key = answer->string(*entry.key);
+            appendKey(text, std::string(entry.address), key);
+            rpc::wipeString(key);
             ++result.exported;
         }
     }
-    wipeStrings(answer);
+    rpc::wipeString(reply);
     if (!path.empty() && result.exported > 0) result.written = util::writeFileAtomic(path, text);
     rpc::wipeString(text);
     return result;
