@@ -5,6 +5,7 @@
 
 #include "data/settings.h"
 #include "i18n/i18n.h"
+#include "i18n/text_format.h"
 #include "ui/pages/contacts_avatar.h"
 #include "ui/pages/market_page.h"
 #include "ui/pages/page_text.h"
@@ -457,9 +458,8 @@ void RenderPortfolioAddressPicker(MarketPageHost& host) {
     const float md = PortfolioGap('m');
     const float lg = PortfolioGap('l');
 
-    char picked[64];
-    std::snprintf(picked, sizeof picked, tr("portfolio_addresses_sel"), static_cast<int>(edit.addresses.size()));
-    Typography::instance().textColored(TypeStyle::Caption, palette.onSurfaceMedium, picked);
+    const std::string picked = formatText(tr("portfolio_addresses_sel"), static_cast<int>(edit.addresses.size()));
+    Typography::instance().textColored(TypeStyle::Caption, palette.onSurfaceMedium, picked.c_str());
     ImGui::SetNextItemWidth(-1);
     ImGui::InputTextWithHint("##pfSearch", tr("portfolio_search"), edit.addressSearch, sizeof edit.addressSearch);
     ImGui::Dummy(ImVec2(0, xs));

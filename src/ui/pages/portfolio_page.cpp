@@ -5,6 +5,7 @@
 
 #include "data/settings.h"
 #include "i18n/i18n.h"
+#include "i18n/text_format.h"
 #include "ui/pages/page_text.h"
 #include "ui/pages/balance_rules.h"
 #include "ui/pages/market_page.h"
@@ -310,9 +311,8 @@ void RenderPortfolioPanel(const MarketPageLayout& layout) {
             list->AddRectFilled(ImVec2(origin.x + split, y), ImVec2(origin.x + width, y + h), WithAlpha(palette.warning, alpha), 3 * d,
                                 both ? ImDrawFlags_RoundCornersRight : ImDrawFlags_RoundCornersAll);
         }
-        char pct[64];
-        std::snprintf(pct, sizeof pct, tr("market_pct_shielded"), ratio * 100.0f);
-        DrawPageText(list, TypeStyle::Caption, ImVec2(origin.x, y + h + xs), palette.onSurfaceDisabled, pct);
+        const std::string pct = formatText(tr("market_pct_shielded"), ratio * 100.0f);
+        DrawPageText(list, TypeStyle::Caption, ImVec2(origin.x, y + h + xs), palette.onSurfaceDisabled, pct.c_str());
     }
 
     // Groups.
