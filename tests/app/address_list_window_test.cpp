@@ -11,55 +11,17 @@
 
 #include "model/nav_page.h"
 #include "sapling/keys/key_encoding.h"
-#include "support/test_env.h"
-#include "tools/sim/lightd/local_profile.h"
-#include "tools/sim/lightd/server.h"
 #include "ui/pages/address_list.h"
-#include "ui/shell/lite_widget_rects.h"
 #include "ui/widgets/widget_state.h"
+#include "local_chain_window.h"
 #include "window_driver.h"
 
 namespace zentara {
 namespace {
 
-class AddressListWindowTest : public test::DrivenWindowTest {
+class AddressListWindowTest : public test::LocalChainWindowTest {
 protected:
-    bool lightWallet() const override { return true; }
-
-    void SetUp() override {
-        sim::lightd::ServerOptions options;
-        options.funds = 100000000000;
-        options.state_file = (test::makeTempDir("local-chain") / "chain.dat").string();
-        server_ = std::make_unique<sim::lightd::LightServer>(options);
-        ASSERT_EQ(sim::lightd::write_local_profile(Settings::getDefaultPath(), server_->uri()), "");
-        Settings settings;
-        ASSERT_TRUE(settings.load());
-        settings.fetch_prices = false;
-        ASSERT_TRUE(settings.save());
-        ui::setLiteWidgetRectsEnabled(true);
-        test::DrivenWindowTest::SetUp();
-    }
-
-    void TearDown() override {
-        test::DrivenWindowTest::TearDown();
-        ui::setLiteWidgetRectsEnabled(false);
-        server_.reset();
-    }
-
-    bool synced() const {
-        const WalletState& state = app_->state();
-        return state.connected && !state.syncing && state.blocks == static_cast<int>(server_->tip_height());
-    }
-
-    // Frames until `text` is drawn; false after `seconds`.
-    bool shows(const std::string& text, double seconds = 10) {
-        return stepUntil(
-            [&] {
-                watch({text});
-                return !drawn(text).empty();
-            },
-            seconds);
-    }
+    bool pricesOff() const override { return true; }
 
     // A new wallet, its backup left for later, paid 10 ZNTA on its first shielded address and
     // synced past four more blocks.
@@ -116,7 +78,6 @@ protected:
         return rows.data() != storage;
     }
 
-    std::unique_ptr<sim::lightd::LightServer> server_;
     std::string funded_;
 };
 

@@ -27,6 +27,7 @@
 #include "ui/theme/color_palette.h"
 #include "util/paths.h"
 #include "wallet/lite_send_errors.h"
+#include "local_chain_window.h"
 #include "window_driver.h"
 
 namespace zentara {
@@ -36,22 +37,14 @@ using nlohmann::json;
 using sim::lightd::ControlChannel;
 using sim::lightd::LightServer;
 
-class LiteWalletWindowTest : public test::DrivenWindowTest {
+class LiteWalletWindowTest : public test::LocalChainWindowTest {
 protected:
-    bool lightWallet() const override { return true; }
+    bool pricesOff() const override { return true; }
 
     void SetUp() override {
-        sim::lightd::ServerOptions options;
-        options.funds = 100000000000;
-        options.state_file = (test::makeTempDir("local-chain") / "chain.dat").string();
-        server_ = std::make_unique<LightServer>(options);
+        startChain();
+        if (HasFatalFailure()) return;
         control_ = std::make_unique<ControlChannel>(*server_, 0);
-        ASSERT_EQ(sim::lightd::write_local_profile(Settings::getDefaultPath(), server_->uri()), "");
-        Settings settings;
-        ASSERT_TRUE(settings.load());
-        settings.fetch_prices = false;
-        ASSERT_TRUE(settings.save());
-        ui::setLiteWidgetRectsEnabled(true);
         test::DrivenWindowTest::SetUp();
     }
 
@@ -105,12 +98,6 @@ protected:
         return synced() ? txid : std::string();
     }
 
-    bool synced() const {
-        const WalletState& state = app_->state();
-        return state.connected && !state.syncing && state.blocks == static_cast<int>(server_->tip_height());
-    }
-
-    std::unique_ptr<LightServer> server_;
     std::unique_ptr<ControlChannel> control_;
 };
 

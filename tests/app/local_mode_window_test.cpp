@@ -32,6 +32,7 @@
 #include "ui/dialogs/update_dialogs.h"
 #include "ui/shell/lite_widget_rects.h"
 #include "util/http_fetch.h"
+#include "local_chain_window.h"
 #include "window_driver.h"
 
 namespace zentara {
@@ -39,25 +40,17 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* kZeroSeed =
-    "abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon "
-    "abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon art";
-
 constexpr const char* kProxyVariables[] = {"http_proxy", "https_proxy", "all_proxy", "no_proxy"};
 
-class LocalModeWindowTest : public test::DrivenWindowTest {
+class LocalModeWindowTest : public test::LocalChainWindowTest {
 protected:
-    bool lightWallet() const override { return true; }
     virtual bool withMiner() const { return true; }
 
     void SetUp() override {
         for (const char* name : kProxyVariables) ASSERT_EQ(std::getenv(name), nullptr) << name;
-        sim::lightd::ServerOptions options;
-        options.funds = 100000000000;
-        options.state_file = (test::makeTempDir("local-chain") / "chain.dat").string();
-        server_ = std::make_unique<sim::lightd::LightServer>(options);
         // The profile exactly as scripts/run --local writes it, nothing added.
-        ASSERT_EQ(sim::lightd::write_local_profile(Settings::getDefaultPath(), server_->uri()), "");
+        startChain();
+        if (HasFatalFailure()) return;
         web_ = std::make_unique<test::WebSvcSim>();
         for (const char* name : {"http_proxy", "https_proxy", "all_proxy"}) setenv(name, web_->httpUrl().c_str(), 1);
         setenv("no_proxy", "127.0.0.1,localhost,::1", 1);
@@ -70,7 +63,6 @@ protected:
         const char* path = std::getenv("PATH");
         previous_path_ = path ? path : "";
         setenv("PATH", (bin.string() + ":" + previous_path_).c_str(), 1);
-        ui::setLiteWidgetRectsEnabled(true);
         test::DrivenWindowTest::SetUp();
     }
 
@@ -92,28 +84,12 @@ protected:
         return out;
     }
 
-    // Frames until `text` is drawn.
-    bool shows(const std::string& text, double seconds = 10) {
-        return stepUntil(
-            [&] {
-                watch({text});
-                return !drawn(text).empty();
-            },
-            seconds);
-    }
-
-    bool synced() const {
-        const WalletState& state = app_->state();
-        return state.connected && !state.syncing && state.blocks == static_cast<int>(server_->tip_height());
-    }
-
     // Points at a control and waits for its tooltip.
     bool tooltipOf(const test::DrawnBox& control, const std::string& tip) {
         pointAt(control.centre());
         return shows(tip, 5);
     }
 
-    std::unique_ptr<sim::lightd::LightServer> server_;
     std::unique_ptr<test::WebSvcSim> web_;
     std::string previous_path_;
     std::filesystem::path opened_;
@@ -131,12 +107,7 @@ void fetchWithoutProxy(const std::string& url) {
 }
 
 TEST_F(LocalModeWindowTest, ARestoredWalletOnEveryPageOpensNoConnectionOffThisComputer) {
-    ASSERT_TRUE(clickWidget("lite.restore"));
-    ASSERT_TRUE(clickWidget("lite.restore.seed"));
-    type(kZeroSeed);
-    ASSERT_TRUE(clickWidget("lite.restore.start"));
-    ASSERT_TRUE(stepUntil([&] { return synced() && !app_->state().shieldedAddresses.empty(); }, 120))
-        << app_->liteWallet()->lastOpenError();
+    restoreSynced();
 
     // A new wallet's addresses hold nothing yet: the Overview says they are hidden and shows
     // them on request.

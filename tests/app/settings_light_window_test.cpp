@@ -15,57 +15,21 @@
 
 #include "i18n/i18n.h"
 #include "model/nav_page.h"
-#include "support/test_env.h"
-#include "tools/sim/lightd/local_profile.h"
-#include "tools/sim/lightd/server.h"
 #include "ui/dialogs/export_all_keys.h"
 #include "ui/dialogs/node_lookups.h"
 #include "ui/dialogs/shield_dialog.h"
 #include "ui/pages/settings_page.h"
-#include "ui/shell/lite_widget_rects.h"
+#include "local_chain_window.h"
 #include "window_driver.h"
 
 namespace zentara {
 namespace {
 
-constexpr const char* kZeroSeed =
-    "abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon "
-    "abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon art";
-
-class SettingsLightWindowTest : public test::DrivenWindowTest {
+class SettingsLightWindowTest : public test::LocalChainWindowTest {
 protected:
-    bool lightWallet() const override { return true; }
-
-    void SetUp() override {
-        sim::lightd::ServerOptions options;
-        options.funds = 100000000000;
-        options.state_file = (test::makeTempDir("local-chain") / "chain.dat").string();
-        server_ = std::make_unique<sim::lightd::LightServer>(options);
-        ASSERT_EQ(sim::lightd::write_local_profile(Settings::getDefaultPath(), server_->uri()), "");
-        ui::setLiteWidgetRectsEnabled(true);
-        test::DrivenWindowTest::SetUp();
-    }
-
     void TearDown() override {
-        test::DrivenWindowTest::TearDown();
-        ui::setLiteWidgetRectsEnabled(false);
+        test::LocalChainWindowTest::TearDown();
         I18n::instance().loadLanguage("en");
-        server_.reset();
-    }
-
-    // The zero seed restored through the first-run flow, synced to the simulator's tip.
-    void restoreSynced() {
-        ASSERT_TRUE(clickWidget("lite.restore"));
-        ASSERT_TRUE(clickWidget("lite.restore.seed"));
-        type(kZeroSeed);
-        ASSERT_TRUE(clickWidget("lite.restore.start"));
-        ASSERT_TRUE(stepUntil([&] { return synced() && !app_->state().shieldedAddresses.empty(); }, 120))
-            << app_->liteWallet()->lastOpenError();
-    }
-
-    bool synced() const {
-        const WalletState& state = app_->state();
-        return state.connected && !state.syncing && state.blocks == static_cast<int>(server_->tip_height());
     }
 
     void openSettingsTab(int tab) {
@@ -73,8 +37,6 @@ protected:
         ui::PageState().selectedTab = tab;
         step(3);
     }
-
-    std::unique_ptr<sim::lightd::LightServer> server_;
 };
 
 // The page's scroll region, as drawn in the last frame.
