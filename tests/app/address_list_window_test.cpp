@@ -26,12 +26,8 @@ protected:
     // A new wallet, its backup left for later, paid 10 ZNTA on its first shielded address and
     // synced past four more blocks.
     void createFundedWallet() {
-        ASSERT_TRUE(clickWidget("lite.create"));
-        ASSERT_TRUE(stepUntil([&] { return app_->liteFirstRun().stage == ui::LiteFirstRunFlow::Backup; }))
-            << app_->liteWallet()->lastOpenError();
-        ASSERT_TRUE(clickWidget("lite.skip"));
-        ASSERT_TRUE(clickWidget("lite.skip"));
-        ASSERT_TRUE(stepUntil([&] { return synced() && !app_->state().shieldedAddresses.empty(); }));
+        createSkippingBackup();
+        if (HasFatalFailure()) return;
         funded_ = app_->state().shieldedAddresses.front().address;
         const auto to = sapling::decodePaymentAddress("zs", funded_);
         ASSERT_TRUE(to);

@@ -74,16 +74,6 @@ protected:
         control("/control/mine", &body);
     }
 
-    // A new wallet, its backup left for later, synced with its first address.
-    void createSkippingBackup() {
-        ASSERT_TRUE(clickWidget("lite.create"));
-        ASSERT_TRUE(stepUntil([&] { return app_->liteFirstRun().stage == ui::LiteFirstRunFlow::Backup; }))
-            << app_->liteWallet()->lastOpenError();
-        ASSERT_TRUE(clickWidget("lite.skip"));
-        ASSERT_TRUE(clickWidget("lite.skip"));
-        ASSERT_TRUE(stepUntil([&] { return synced() && !app_->state().shieldedAddresses.empty(); }));
-    }
-
     // The wallet's send once it is mined and the wallet has synced past it; empty when none came.
     std::string awaitMinedSend() {
         std::string txid;

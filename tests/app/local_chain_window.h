@@ -72,6 +72,16 @@ protected:
             seconds);
     }
 
+    // A new wallet, its backup left for later, synced with its first address.
+    void createSkippingBackup() {
+        ASSERT_TRUE(clickWidget("lite.create"));
+        ASSERT_TRUE(stepUntil([&] { return app_->liteFirstRun().stage == ui::LiteFirstRunFlow::Backup; }))
+            << app_->liteWallet()->lastOpenError();
+        ASSERT_TRUE(clickWidget("lite.skip"));
+        ASSERT_TRUE(clickWidget("lite.skip"));
+        ASSERT_TRUE(stepUntil([&] { return synced() && !app_->state().shieldedAddresses.empty(); }));
+    }
+
     // The zero seed restored through the first-run flow, synced to the simulator's tip.
     void restoreSynced(double seconds = 120) {
         ASSERT_TRUE(clickWidget("lite.restore"));
