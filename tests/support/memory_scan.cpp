@@ -108,6 +108,15 @@ std::size_t readOwn(std::uintptr_t address, std::size_t length, char* into) {
 #endif
 }
 
+// What the calls made so far left in the stack below the caller's frame is no live memory of
+// anyone's, but the search's own frames stand there: under AddressSanitizer, which moves their
+// locals elsewhere, they leave most of it as it was, and its bytes would be found there. It is
+// zeroed first, from a frame of this function's own that the sanitizer leaves on the real stack.
+[[gnu::noinline, gnu::no_sanitize_address]] void clearStackBelow() {
+    volatile char area[256 * 1024];
+    for (std::size_t i = 0; i < sizeof area; ++i) area[i] = 0;
+}
+
 char* mapPages(std::size_t length) {
     void* p = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) throw std::runtime_error("mmap failed");
@@ -182,7 +191,12 @@ const char* MemoryNeedle::hold(std::string_view text) {
 void MemoryNeedle::addPhrase(std::string_view phrase) { addWindows(phrase, 0, phrase.size(), 24, 12); }
 
 std::vector<std::string> MemoryNeedle::findInOwnMemory() const {
+    clearStackBelow();
     clearVectorRegisters();
+    return search();
+}
+
+std::vector<std::string> MemoryNeedle::search() const {
     std::size_t longest = 0;
     for (const auto& w : windows_) longest = std::max(longest, w.size());
     if (longest == 0) return {};

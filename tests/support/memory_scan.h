@@ -44,6 +44,7 @@ public:
 
 private:
     std::string_view place(std::string_view text);
+    [[gnu::noinline]] std::vector<std::string> search() const;
 
     char* buffer_ = nullptr;
     std::size_t capacity_ = 0;
