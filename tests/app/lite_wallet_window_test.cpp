@@ -423,8 +423,7 @@ TEST_F(LiteWalletWindowTest, TheWalletPagesShowTheLightWalletsAddressesPaymentsA
     const std::string noExplorer = "The local light server's chain has no block explorer";
     watch({"Explorer", noExplorer});
     ASSERT_FALSE(drawn("Explorer").empty());
-    pointAt(drawn("Explorer").back().centre());
-    EXPECT_TRUE(stepUntil([&] { return !drawn(noExplorer).empty(); }, 5)) << "the disabled button's tooltip";
+    EXPECT_TRUE(hoverUntilDrawn(drawn("Explorer").back().centre(), noExplorer)) << "the disabled button's tooltip";
 
     // The viewing key of the new address comes from the controller's worker; frames go on meanwhile.
     ui::KeyExportDialog::show(second, ui::KeyExportDialog::KeyKind::Viewing);

@@ -85,10 +85,7 @@ protected:
     }
 
     // Points at a control and waits for its tooltip.
-    bool tooltipOf(const test::DrawnBox& control, const std::string& tip) {
-        pointAt(control.centre());
-        return shows(tip, 5);
-    }
+    bool tooltipOf(const test::DrawnBox& control, const std::string& tip) { return hoverUntilDrawn(control.centre(), tip); }
 
     std::unique_ptr<test::WebSvcSim> web_;
     std::string previous_path_;
@@ -155,8 +152,7 @@ TEST_F(LocalModeWindowTest, ARestoredWalletOnEveryPageOpensNoConnectionOffThisCo
     watch({"View on Explorer", "Close"});
     ASSERT_FALSE(drawn("Close").empty());
     const test::DrawnBox view = drawn("View on Explorer").front();
-    pointAt(view.centre());
-    EXPECT_TRUE(shows(noExplorer, 5)) << "Full Details' button";
+    EXPECT_TRUE(hoverUntilDrawn(view.centre(), noExplorer)) << "Full Details' button";
     shoot("local-mode", "full-details");
     watch({"Close"});
     click(drawn("Close").back().centre());

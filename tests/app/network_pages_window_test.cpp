@@ -299,12 +299,9 @@ TEST_F(MiningHeaderWindowTest, WithoutAMinerTheBenchmarkIsGreyedOutAndSaysWhy) {
     watch({gauge});
     ASSERT_FALSE(drawn(gauge).empty());
     const test::DrawnBox start = drawn(gauge).front();
-    pointAt(start.centre());
     const std::string reason = tr("mining_no_miner");
-    EXPECT_TRUE(stepUntil([&] {
-        watch({reason});
-        return drawn(reason).size() >= 2;  // the page's line and the gauge's tooltip
-    }, 5));
+    // The page's line and the gauge's tooltip.
+    EXPECT_TRUE(hoverUntilDrawn(start.centre(), reason, 2));
     shoot("mining-header", "benchmark-without-miner");
     click(start.centre());
     click(start.centre());

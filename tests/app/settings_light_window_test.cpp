@@ -77,11 +77,7 @@ TEST_F(SettingsLightWindowTest, TheToolsWorkThroughTheLightWalletOrSayWhyNot) {
         watch({g.tile});
         ASSERT_FALSE(drawn(g.tile).empty()) << g.tile;
         const ImVec2 at = drawn(g.tile).front().centre();
-        pointAt(at);
-        EXPECT_TRUE(stepUntil([&] {
-            watch({g.reason});
-            return !drawn(g.reason).empty();
-        }, 5)) << g.tile << " gives no reason";
+        EXPECT_TRUE(hoverUntilDrawn(at, g.reason)) << g.tile << " gives no reason";
         std::string name = g.tile;
         name.erase(std::remove_if(name.begin(), name.end(), [](char c) { return !std::isalpha(static_cast<unsigned char>(c)); }),
                    name.end());
@@ -151,17 +147,11 @@ TEST_F(SettingsLightWindowTest, TheToolsWorkThroughTheLightWalletOrSayWhyNot) {
     // wallet's keys.
     openSettingsTab(2);
     watch({"Backup\xE2\x80\xA6"});
-    pointAt(drawn("Backup\xE2\x80\xA6").front().centre());
-    EXPECT_TRUE(stepUntil([&] {
-        watch({"Needs a full node, which this edition does not run."});
-        return !drawn("Needs a full node, which this edition does not run.").empty();
-    }, 5));
+    EXPECT_TRUE(hoverUntilDrawn(drawn("Backup\xE2\x80\xA6").front().centre(),
+                                "Needs a full node, which this edition does not run."));
     watch({"Import Private Key\xE2\x80\xA6"});
-    pointAt(drawn("Import Private Key\xE2\x80\xA6").front().centre());
-    EXPECT_TRUE(stepUntil([&] {
-        watch({"The light wallet imports and shows its keys under Node & Security."});
-        return !drawn("The light wallet imports and shows its keys under Node & Security.").empty();
-    }, 5));
+    EXPECT_TRUE(hoverUntilDrawn(drawn("Import Private Key\xE2\x80\xA6").front().centre(),
+                                "The light wallet imports and shows its keys under Node & Security."));
     shoot("settings-light", "backup-reason");
     watch({"Export All\xE2\x80\xA6"});
     click(drawn("Export All\xE2\x80\xA6").front().centre());

@@ -139,6 +139,19 @@ protected:
         ADD_FAILURE() << "the pointer did not reach the window";
     }
 
+    // The pointer held over `at` until `text` is drawn at least `count` times (a tooltip beside
+    // the line that says the same). The windows of tests run side by side share one display and
+    // take the focus from each other, which drops the hover: it is pointed again at each try.
+    bool hoverUntilDrawn(ImVec2 at, const std::string& text, std::size_t count = 1, double seconds = 20) {
+        return stepUntil(
+            [&] {
+                pointAt(at);
+                watch({text});
+                return drawn(text).size() >= count;
+            },
+            seconds);
+    }
+
     void click(ImVec2 at, Uint8 button = SDL_BUTTON_LEFT) {
         const int index = button == SDL_BUTTON_RIGHT ? 1 : 0;
         for (int attempt = 0; attempt < 5; ++attempt) {
