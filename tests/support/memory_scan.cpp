@@ -44,8 +44,9 @@ std::vector<Mapping> writableMappings() {
         Mapping m;
         m.start = std::stoull(range.substr(0, dash), nullptr, 16);
         m.end = std::stoull(range.substr(dash + 1), nullptr, 16);
-        // A sanitizer's shadow memory is reserved by the terabyte and holds no text of ours.
-        if (m.end - m.start > (std::uintptr_t{1} << 36)) continue;
+        // A sanitizer's shadow and meta memory is reserved by the tens of gigabytes and holds no
+        // text of ours; nothing the tests allocate comes near 4 GiB in one mapping.
+        if (m.end - m.start > (std::uintptr_t{1} << 32)) continue;
         m.name = name.empty() ? "anonymous" : name;
         out.push_back(std::move(m));
     }
