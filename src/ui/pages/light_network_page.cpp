@@ -45,22 +45,6 @@ PackedColor latencyColor(int milliseconds) {
     return palette.error;
 }
 
-// A tooltip of several sentences, wrapped at a readable width, in the look of ThemedTooltip.
-void wrappedTooltip(const std::string& text, float width) {
-    const float s = Typography::instance().dpiScale * userFontScale;
-    ImVec4 background = ImGui::GetStyle().Colors[ImGuiCol_PopupBg];
-    background.w = 0.85f;
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(8.0f * s, 4.0f * s));
-    ImGui::PushStyleColor(ImGuiCol_PopupBg, background);
-    ImGui::BeginTooltip();
-    ImGui::PushTextWrapPos(width);
-    ImGui::TextUnformatted(text.c_str());
-    ImGui::PopTextWrapPos();
-    ImGui::EndTooltip();
-    ImGui::PopStyleColor();
-    ImGui::PopStyleVar();
-}
-
 // What one frame of the page hands its cards.
 struct CardContext {
     LiteNetworkPageHost* host = nullptr;
@@ -163,7 +147,7 @@ void renderServerCard(const CardContext& context, const Settings::LiteServer& se
     }
     // A disabled card takes no click; it says how the server is turned on.
     if (!probed && cardHovered && context.host->settings()) {
-        wrappedTooltip(formatText(tr("lite_net_disabled_tip"), context.host->settings()->path), 440 * d);
+        ThemedWrappedTooltip(formatText(tr("lite_net_disabled_tip"), context.host->settings()->path), 440 * d);
     }
 
     const float pad = context.padding;

@@ -59,18 +59,40 @@ void DrawTextWithShadow(ImDrawList* dl, ImFont* font, float fontSize, const ImVe
     dl->AddText(font, fontSize, pos, color, begin, end);
 }
 
+namespace {
+
+// The program's padding and translucent background, pushed around a tooltip.
+struct TooltipLook {
+    TooltipLook() {
+        const float s = UiScale();
+        ImVec4 background = ImGui::GetStyle().Colors[ImGuiCol_PopupBg];
+        background.w = 0.85f;
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(8.0f * s, 4.0f * s));
+        ImGui::PushStyleColor(ImGuiCol_PopupBg, background);
+    }
+    ~TooltipLook() {
+        ImGui::PopStyleColor();
+        ImGui::PopStyleVar();
+    }
+};
+
+}  // namespace
+
 void ThemedTooltip(const char* format, ...) {
-    const float s = UiScale();
-    ImVec4 background = ImGui::GetStyle().Colors[ImGuiCol_PopupBg];
-    background.w = 0.85f;
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(8.0f * s, 4.0f * s));
-    ImGui::PushStyleColor(ImGuiCol_PopupBg, background);
+    const TooltipLook look;
     va_list args;
     va_start(args, format);
     ImGui::SetTooltipV(format, args);
     va_end(args);
-    ImGui::PopStyleColor();
-    ImGui::PopStyleVar();
+}
+
+void ThemedWrappedTooltip(const std::string& text, float width) {
+    const TooltipLook look;
+    ImGui::BeginTooltip();
+    ImGui::PushTextWrapPos(width);
+    ImGui::TextUnformatted(text.c_str());
+    ImGui::PopTextWrapPos();
+    ImGui::EndTooltip();
 }
 
 void IconLabel(std::string_view text, const ImVec4& color) {

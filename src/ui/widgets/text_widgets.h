@@ -16,6 +16,8 @@ void DrawTextWithShadow(ImDrawList* drawList, ImFont* font, float fontSize, cons
 // The current tooltip with the program's padding and a translucent popup background. The
 // format is a literal of the program; translated texts go in as "%s" arguments.
 void ThemedTooltip(const char* format, ...) IM_FMTARGS(1);
+// The same look for a text of several sentences, wrapped at `width` pixels.
+void ThemedWrappedTooltip(const std::string& text, float width);
 // A warning glyph, then the text wrapped at the window's edge, both in `color`.
 void IconLabel(std::string_view text, const ImVec4& color);
 
