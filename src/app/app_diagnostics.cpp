@@ -5,7 +5,6 @@
 #include <string>
 
 #include "app/app.h"
-#include "ui/pages/settings_lite_wallet.h"
 #include "util/paths.h"
 #include "wallet/lite_wallet_controller.h"
 
@@ -65,7 +64,7 @@ std::string App::buildDiagnosticsReport() const {
         // light server: the node's wallet.dat and header count say nothing of it.
         const std::string& chain = lite_wallet_->chainName();
         report += std::string("light wallet: ") + (lite_wallet_->walletOpen() ? "open" : "not open") + "\n";
-        report += liteFileLine(ui::LiteWalletFilePath(chain));
+        report += liteFileLine(util::getLiteWalletFile(chain));
         const std::string& server = lite_wallet_->serverUrl();
         report += "light server: " + (server.empty() ? std::string("(none yet)") : server) + "\n";
         report += "chain: " + (chain.empty() ? std::string("main") : chain) + "\n";

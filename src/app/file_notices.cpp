@@ -8,6 +8,7 @@
 
 #include "i18n/i18n.h"
 #include "security/key_export_disposal.h"
+#include "util/paths.h"
 
 namespace zentara {
 
@@ -114,7 +115,7 @@ FileNotice chainViewFullScanNotice(const std::string& libraryText) {
 
 namespace {
 
-constexpr std::string_view kLiteWalletFileName = "hollinzentaralite-wallet.dat";
+constexpr std::string_view kLiteWalletFileName = util::kLiteWalletFileName;
 
 // Whether `path` is a copy of the light wallet file beside it: a regular file of its own (a link
 // is never followed) whose name begins with the wallet file's and a dot, in the light wallet
@@ -130,7 +131,7 @@ bool isLiteWalletCopy(const std::filesystem::path& path, const std::string& lite
     std::error_code ec;
     const fs::path folder = fs::canonical(path.parent_path(), ec);
     if (ec) return false;
-    for (const char* chain : {"", "testnet3", "regtest"}) {
+    for (const char* chain : {"", util::kLiteTestnetFolder, util::kLiteRegtestFolder}) {
         std::error_code own;
         const fs::path allowed = fs::canonical(fs::path(liteWalletDir) / chain, own);
         if (!own && folder == allowed) return true;

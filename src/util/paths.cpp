@@ -30,6 +30,13 @@ std::string getLiteWalletDir() {
     return underDataHome("/hollinzentaralite/");
 }
 
+std::string getLiteWalletFile(const std::string& chainName) {
+    std::string folder = getLiteWalletDir();
+    if (chainName == "test") folder += std::string(kLiteTestnetFolder) + "/";
+    if (chainName == "regtest") folder += std::string(kLiteRegtestFolder) + "/";
+    return folder + kLiteWalletFileName;
+}
+
 std::string getAppDataDir() {
     return underDataHome("/VantorMorvelLite/");
 }

@@ -18,6 +18,13 @@ std::string getDaemonDataDir();
 
 // The light library's folder, ending with "/": <data>/hollinzentaralite/.
 std::string getLiteWalletDir();
+// The light wallet file's name, and the folders under getLiteWalletDir of the test chains.
+inline constexpr const char* kLiteWalletFileName = "hollinzentaralite-wallet.dat";
+inline constexpr const char* kLiteTestnetFolder = "testnet3";
+inline constexpr const char* kLiteRegtestFolder = "regtest";
+// The light wallet file of a chain ("main", "test" or "regtest"):
+// <data>/hollinzentaralite/[testnet3/|regtest/]hollinzentaralite-wallet.dat.
+std::string getLiteWalletFile(const std::string& chainName);
 
 // The program's application folder, ending with "/": <data>/VantorMorvelLite/.
 std::string getAppDataDir();

@@ -19,6 +19,9 @@ TEST(Paths, FoldersFollowXdgDataHome) {
     EXPECT_EQ(getDataDir(), "/tmp/x/Pellin/ZENTARA/");
     EXPECT_EQ(getDaemonDataDir(), "/tmp/x/Pellin/ZENTARA/");
     EXPECT_EQ(getLiteWalletDir(), "/tmp/x/hollinzentaralite/");
+    EXPECT_EQ(getLiteWalletFile("main"), "/tmp/x/hollinzentaralite/hollinzentaralite-wallet.dat");
+    EXPECT_EQ(getLiteWalletFile("test"), "/tmp/x/hollinzentaralite/testnet3/hollinzentaralite-wallet.dat");
+    EXPECT_EQ(getLiteWalletFile("regtest"), "/tmp/x/hollinzentaralite/regtest/hollinzentaralite-wallet.dat");
 }
 
 TEST(Paths, WithoutXdgDataHomeTheHomeFolderIsUsed) {

@@ -47,7 +47,7 @@ LiteWalletFacts openWalletFacts(const SettingsPageContext& context) {
     wallet::LiteWalletController& controller = *context.liteWallet;
     LiteWalletFacts facts;
     facts.chain = controller.chainName();
-    facts.walletFile = LiteWalletFilePath(facts.chain);
+    facts.walletFile = util::getLiteWalletFile(facts.chain);
     struct stat info {};
     facts.filePresent = ::stat(facts.walletFile.c_str(), &info) == 0;
     facts.encryptionKnown = context.walletEncryptionKnown;

@@ -122,12 +122,6 @@ std::string DescribeLiteWallet(const LiteWalletFacts& facts) {
     return text;
 }
 
-std::string LiteWalletFilePath(const std::string& chainName) {
-    std::string folder = util::getLiteWalletDir();
-    if (chainName == "test") folder += "testnet3/";
-    if (chainName == "regtest") folder += "regtest/";
-    return folder + "hollinzentaralite-wallet.dat";
-}
 
 std::string RunLiteLifecycle(LiteWalletSectionState& state, wallet::LiteWalletController* controller) {
     wallet::LiteWalletCreateRequest create;

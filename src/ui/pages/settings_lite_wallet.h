@@ -46,8 +46,6 @@ struct LiteWalletFacts {
 // That report in words a user reads, translated, a line each: the wallet file (there or not,
 // encrypted, locked), the server and whether it answers, the chain and its tip, the scan.
 std::string DescribeLiteWallet(const LiteWalletFacts& facts);
-// Where the light library keeps the wallet file of a chain.
-std::string LiteWalletFilePath(const std::string& chainName);
 
 // Picking an operation empties the status and detail lines.
 void ChooseLiteOperation(LiteWalletSectionState& state, int operation);

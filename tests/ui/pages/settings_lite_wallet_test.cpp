@@ -317,12 +317,6 @@ TEST(LiteWalletReport, SaysWhatTheWalletFileServerChainAndScanAre) {
     I18n::instance().loadLanguage("en");
 }
 
-TEST(LiteWalletReport, TheWalletFileOfEachChain) {
-    EXPECT_EQ(LiteWalletFilePath("main"), util::getLiteWalletDir() + "hollinzentaralite-wallet.dat");
-    EXPECT_EQ(LiteWalletFilePath("test"), util::getLiteWalletDir() + "testnet3/hollinzentaralite-wallet.dat");
-    EXPECT_EQ(LiteWalletFilePath("regtest"), util::getLiteWalletDir() + "regtest/hollinzentaralite-wallet.dat");
-}
-
 TEST(SeedBackupFile, AFolderInPlaceOfTheBackupFailsAndIsLeftAlone) {
     const fs::path folder = test::makeTempDir("seedbackup");
     fs::create_directory(folder / "lite-seed-backup.txt");
