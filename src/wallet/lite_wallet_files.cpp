@@ -55,11 +55,14 @@ std::optional<LiteWalletFileEvents> parseLiteWalletFileEvents(const std::string&
 }
 
 std::optional<LiteWalletUnreadable> parseLiteWalletUnreadable(const std::string& error) {
-    static constexpr std::string_view kText = "Error: Neither the wallet file nor its backup can be read";
+    static constexpr std::string_view kErrorPrefix = "Error: ";
+    static constexpr std::string_view kText = "Neither the wallet file nor its backup can be read";
     static constexpr std::string_view kKept = "Kept: ";
-    if (error.rfind(kText, 0) != 0) return std::nullopt;
+    if (error.rfind(kErrorPrefix, 0) != 0 || error.compare(kErrorPrefix.size(), kText.size(), kText) != 0) {
+        return std::nullopt;
+    }
     LiteWalletUnreadable unreadable;
-    std::istringstream lines(error.substr(7));
+    std::istringstream lines(error.substr(kErrorPrefix.size()));
     std::string line;
     std::getline(lines, unreadable.details);
     while (std::getline(lines, line)) {

@@ -185,9 +185,8 @@ std::string KeyDisplayText(const std::string& key, bool revealed) {
     shown.reserve(key.size() + key.size() / 4 + 2);
     for (std::size_t i = 0; i < from; ++i) shown.push_back(at(i));
     if (prefixed) shown.push_back(' ');
-    const std::size_t groups = key.size() - from;
     for (std::size_t i = from; i < key.size(); ++i) {
-        if (i > from && (i - from) % 4 == 0 && groups > 4) shown.push_back(' ');
+        if (i > from && (i - from) % 4 == 0) shown.push_back(' ');
         shown.push_back(at(i));
     }
     return shown;
