@@ -173,30 +173,25 @@ TEST_F(FrameLoopTest, InputWakesAnIdleLoopAtOnce) {
 }
 
 // A key pressed and let go before the next frame (xdotool's taps, a quick press while a frame is
-// slow) is seen down by one frame and up by the next. (Other tests' windows on a shared display
-// can take the focus, which lets go of every key: the tap is tried again then.)
+// slow) is seen down by one frame and up by the next.
 TEST_F(FrameLoopTest, AKeyTappedBetweenTwoFramesIsSeenByTheNextFrame) {
     std::vector<bool> seenDown;
     loop_->onFrameDrawn = [&seenDown] { seenDown.push_back(ImGui::GetIO().KeysDown[SDL_SCANCODE_F13]); };
     loop_->drawFrame();
-    bool seen = false;
-    for (int attempt = 0; attempt < 5 && !seen; ++attempt) {
-        seenDown.clear();
-        for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-            SDL_Event key{};
-            key.type = type;
-            key.key.windowID = SDL_GetWindowID(platform_.window);
-            key.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-            key.key.keysym.scancode = SDL_SCANCODE_F13;
-            key.key.keysym.sym = SDLK_F13;
-            ASSERT_EQ(SDL_PushEvent(&key), 1);
-        }
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (seenDown.size() < 2 && std::chrono::steady_clock::now() < deadline) loop_->iterate();
-        ASSERT_EQ(seenDown.size(), 2u);
-        seen = seenDown.front();
+    seenDown.clear();
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        SDL_Event key{};
+        key.type = type;
+        key.key.windowID = SDL_GetWindowID(platform_.window);
+        key.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        key.key.keysym.scancode = SDL_SCANCODE_F13;
+        key.key.keysym.sym = SDLK_F13;
+        ASSERT_EQ(SDL_PushEvent(&key), 1);
     }
-    EXPECT_TRUE(seen);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (seenDown.size() < 2 && std::chrono::steady_clock::now() < deadline) loop_->iterate();
+    ASSERT_EQ(seenDown.size(), 2u);
+    EXPECT_TRUE(seenDown.front());
     EXPECT_FALSE(seenDown.back()) << "the frame after the tap sees the key up";
 }
 

@@ -174,16 +174,24 @@ protected:
         return out;
     }
 
-    // Clicks the toggle drawn as `glyph` until `setting` is on (a page still settling may have
-    // moved it between the look and the click).
+    // Clicks the toggle drawn as `glyph` once it stands still (a page still settling moves it),
+    // and waits for `setting` to be on.
     bool switchOn(const std::string& glyph, const bool& setting) {
-        for (int attempt = 0; attempt < 3 && !setting; ++attempt) {
-            watch({glyph});
-            if (drawn(glyph).empty()) return false;
-            click(drawn(glyph).front().centre());
-            step(3);
-        }
-        return setting;
+        if (setting) return true;
+        std::vector<test::DrawnBox> last;
+        const bool settled = stepUntil(
+            [&] {
+                watch({glyph});
+                const std::vector<test::DrawnBox> now = drawn(glyph);
+                const bool same = !now.empty() && !last.empty() && now.front().min.x == last.front().min.x &&
+                                  now.front().min.y == last.front().min.y;
+                last = now;
+                return same;
+            },
+            10);
+        if (!settled) return false;
+        click(last.front().centre());
+        return stepUntil([&] { return setting; }, 5);
     }
 
     // Every drawing of `text` between `top` and `bottom`.

@@ -17,7 +17,6 @@
 #include <gtest/gtest.h>
 
 #include "app/window_fixture.h"
-#include "ui/pages/own_display.h"
 #include "ui/render/frame_capture.h"
 #include "ui/shell/lite_widget_rects.h"
 #include "ui/widgets/notifications.h"
@@ -78,15 +77,9 @@ inline std::vector<DrawnBox> findDrawnText(const ImDrawData& data, const std::st
 class DrivenWindowTest : public WindowTest {
 protected:
     void SetUp() override {
-        if (std::getenv("DISPLAY")) display_ = std::make_unique<OwnDisplay>();
         WindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         SDL_RaiseWindow(platform_.window);
-    }
-
-    void TearDown() override {
-        WindowTest::TearDown();
-        display_.reset();
     }
 
     // Draws `count` frames; the texts of `watch` are looked for in the last one.
@@ -127,58 +120,54 @@ protected:
         return boxes;
     }
 
+    // The pointer moved over `at`; the frames until the window has seen it there (the X server
+    // moves it and tells the window on its own time, slower when the machine is busy).
     void pointAt(ImVec2 at) {
-        for (int attempt = 0; attempt < 20; ++attempt) {
-            SDL_RaiseWindow(platform_.window);
-            SDL_WarpMouseInWindow(platform_.window, static_cast<int>(at.x), static_cast<int>(at.y));
-            step(2);
-            const ImVec2 mouse = ImGui::GetIO().MousePos;
-            if (std::abs(mouse.x - at.x) < 2 && std::abs(mouse.y - at.y) < 2) return;
-            SDL_Delay(20);
-        }
-        ADD_FAILURE() << "the pointer did not reach the window";
+        SDL_WarpMouseInWindow(platform_.window, static_cast<int>(at.x), static_cast<int>(at.y));
+        const bool reached = stepUntil(
+            [&] {
+                const ImVec2 mouse = ImGui::GetIO().MousePos;
+                return std::abs(mouse.x - at.x) < 2 && std::abs(mouse.y - at.y) < 2;
+            },
+            30);
+        if (!reached) ADD_FAILURE() << "the pointer did not reach the window";
     }
 
     // The pointer held over `at` until `text` is drawn at least `count` times (a tooltip beside
-    // the line that says the same). The windows of tests run side by side share one display and
-    // take the focus from each other, which drops the hover: it is pointed again at each try.
+    // the line that says the same).
     bool hoverUntilDrawn(ImVec2 at, const std::string& text, std::size_t count = 1, double seconds = 20) {
+        pointAt(at);
         return stepUntil(
             [&] {
-                pointAt(at);
                 watch({text});
                 return drawn(text).size() >= count;
             },
             seconds);
     }
 
+    // A press and a release over `at`, each seen by a frame of its own. The window has the
+    // display to itself, so the press reaches it; that it did is checked, never tried again.
     void click(ImVec2 at, Uint8 button = SDL_BUTTON_LEFT) {
         const int index = button == SDL_BUTTON_RIGHT ? 1 : 0;
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            pointAt(at);
-            SDL_Event down{};
-            down.type = SDL_MOUSEBUTTONDOWN;
-            down.button.button = button;
-            down.button.state = SDL_PRESSED;
-            down.button.clicks = 1;
-            down.button.windowID = SDL_GetWindowID(platform_.window);
-            down.button.x = static_cast<int>(at.x);
-            down.button.y = static_cast<int>(at.y);
-            SDL_PushEvent(&down);
-            step();
-            const ImGuiIO& io = ImGui::GetIO();
-            const bool seen = io.MouseDown[index] && std::abs(io.MousePos.x - at.x) < 2 && std::abs(io.MousePos.y - at.y) < 2;
-            SDL_Event up = down;
-            up.type = SDL_MOUSEBUTTONUP;
-            up.button.state = SDL_RELEASED;
-            SDL_PushEvent(&up);
-            step(2);
-            if (seen) return;
-            // Far enough apart that the next press is no double click.
-            SDL_Delay(400);
-            step(2);
-        }
-        ADD_FAILURE() << "the click did not reach the window";
+        pointAt(at);
+        SDL_Event down{};
+        down.type = SDL_MOUSEBUTTONDOWN;
+        down.button.button = button;
+        down.button.state = SDL_PRESSED;
+        down.button.clicks = 1;
+        down.button.windowID = SDL_GetWindowID(platform_.window);
+        down.button.x = static_cast<int>(at.x);
+        down.button.y = static_cast<int>(at.y);
+        SDL_PushEvent(&down);
+        step();
+        const ImGuiIO& io = ImGui::GetIO();
+        const bool seen = io.MouseDown[index] && std::abs(io.MousePos.x - at.x) < 2 && std::abs(io.MousePos.y - at.y) < 2;
+        SDL_Event up = down;
+        up.type = SDL_MOUSEBUTTONUP;
+        up.button.state = SDL_RELEASED;
+        SDL_PushEvent(&up);
+        step(2);
+        if (!seen) ADD_FAILURE() << "the click did not reach the window";
     }
 
     // A control of the light wallet's own dialogs, drawn in the last frame.
@@ -283,7 +272,6 @@ private:
         return out;
     }
 
-    std::unique_ptr<OwnDisplay> display_;
     std::vector<std::string> watched_;
     std::vector<std::pair<std::string, DrawnBox>> seen_;
 };

@@ -18,6 +18,7 @@
 #include "app/frame_loop.h"
 #include "app/startup.h"
 #include "app/window_shell.h"
+#include "support/own_display.h"
 #include "support/test_env.h"
 #include "ui/render/frame_capture.h"
 #include "ui/render/gl.h"
@@ -34,11 +35,14 @@ inline std::filesystem::path captureDir(const std::string& name) {
     return makeTempDir(name);
 }
 
-// One real window under the test's display (scripts/test runs the suite under Xvfb).
+// One real window, on an X server of the test's own when the test was given a display
+// (scripts/test runs the suite under Xvfb): it has the pointer and the keyboard focus to itself.
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+        display_ = std::make_unique<OwnDisplay>();
+        ASSERT_EQ(display_->error(), "");
         ASSERT_TRUE(initVideo());
         std::string error;
         ASSERT_TRUE(createMainWindow(platform_, 1200, 720, error)) << error;
@@ -60,11 +64,13 @@ protected:
     virtual bool lightWallet() const { return false; }
 
     void TearDown() override {
-        if (!platform_.window) return;
-        loop_.reset();
-        app_->shutdownSync();
-        app_.reset();
-        ShutdownPlatform(platform_.window, platform_.gl);
+        if (platform_.window) {
+            loop_.reset();
+            app_->shutdownSync();
+            app_.reset();
+            ShutdownPlatform(platform_.window, platform_.gl);
+        }
+        display_.reset();
     }
 
     std::vector<uint32_t> readFrame() const {
@@ -148,6 +154,7 @@ protected:
         return colours.size();
     }
 
+    std::unique_ptr<OwnDisplay> display_;
     Platform platform_;
     std::unique_ptr<App> app_;
     std::unique_ptr<FrameLoop> loop_;
