@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "platform/stack_wipe.h"
 #include "util/logger.h"
 
 namespace zentara::rpc {
@@ -103,6 +104,9 @@ void RPCWorker::run() {
             // Anything else would end the process from this thread; the job is lost, not the worker.
             DEBUG_LOG("[RPCWorker] Task threw: %s\n", "unknown exception");
         }
+        // Replies carry keys (an export) and requests passphrases (an unlock): what the task's
+        // frames held does not stay below this loop for the tasks after it to run over.
+        platform::wipeStackBelowCaller();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "platform/stack_wipe.h"
 #include "util/logger.h"
 
 namespace zentara::util {
@@ -26,6 +27,9 @@ void AsyncTaskManager::submit(std::string name, TaskFunction fn) {
         } catch (...) {
             DEBUG_LOG("[AsyncTask:%s] failed with unknown exception\n", taskName.c_str());
         }
+        // Tasks handle passphrases and keys (a seed wallet made, a wallet decrypted): what their
+        // frames held does not outlast them in the stack the next thread gets.
+        platform::wipeStackBelowCaller();
         done->store(true, std::memory_order_release);
     });
 

@@ -8,6 +8,7 @@
 
 #include "wallet/lite_log_buffer.h"
 #include "wallet/lite_secret_text.h"
+#include "wallet/lite_worker_thread.h"
 
 namespace zentara::wallet {
 
@@ -206,7 +207,7 @@ void LiteWalletController::shutdown() {
     stopRefreshWorker();
     if (!shut_down_ && !shutdown_save_.valid() && wallet_open_.load() && sync_finished_->load() &&
         !broadcast_busy_->load() && bridge_) {
-        std::thread([bridge = bridge_] { runLiteSave(*bridge); }).detach();
+        startLiteWorker([bridge = bridge_] { runLiteSave(*bridge); }).detach();
     }
     shut_down_ = true;
     takeProverStep(prover_warmth_.close());
@@ -234,7 +235,7 @@ bool LiteWalletController::beginShutdownSave() {
     auto promise = std::make_shared<std::promise<LiteOperationResult>>();
     shutdown_save_ = promise->get_future().share();
     liteLog("Saving the wallet before the program ends");
-    std::thread([bridge = bridge_, promise] {
+    startLiteWorker([bridge = bridge_, promise] {
         LiteOperationResult result;
         try {
             result = runLiteSave(*bridge);
@@ -307,8 +308,10 @@ void LiteWalletController::startSync() {
     if (sync_requested_.exchange(true)) return;
     sync_started_.store(true);
     liteLog("Background sync started");
-    sync_thread_ = std::thread(runSyncThread, bridge_, sync_finished_, watch_, "sync", "", "Background sync failed: ",
-                               "save failed after sync — the next launch will re-scan from the checkpoint");
+    sync_thread_ = startLiteWorker([bridge = bridge_, finished = sync_finished_, watch = watch_] {
+        runSyncThread(bridge, finished, watch, "sync", "", "Background sync failed: ",
+                      "save failed after sync — the next launch will re-scan from the checkpoint");
+    });
 }
 
 bool LiteWalletController::startRescan(RescanFrom from) {
@@ -320,15 +323,16 @@ bool LiteWalletController::startRescan(RescanFrom from) {
                        : "Block re-download (rescan) started");
     detachIfJoinable(sync_thread_);
     // The library starts at the activation height for any height at or below it.
-    sync_thread_ = std::thread(runSyncThread, bridge_, sync_finished_, watch_, "rescan", activation ? "0" : "",
-                               "Rescan failed: ",
-                               "save failed after rescan — the next launch will re-scan from the checkpoint");
+    sync_thread_ = startLiteWorker([bridge = bridge_, finished = sync_finished_, watch = watch_, activation] {
+        runSyncThread(bridge, finished, watch, "rescan", activation ? "0" : "", "Rescan failed: ",
+                      "save failed after rescan — the next launch will re-scan from the checkpoint");
+    });
     return true;
 }
 
 void LiteWalletController::startWorker() {
     if (shut_down_ || refresh_->running.exchange(true)) return;
-    worker_thread_ = std::thread([context = refresh_] {
+    worker_thread_ = startLiteWorker([context = refresh_] {
         while (context->running.load()) {
             if (context->walletOpen.load()) {
                 if (auto snapshot = runLiteRefreshCycle(*context)) {
@@ -344,7 +348,7 @@ void LiteWalletController::startWorker() {
     // the wallet's height move (or not) meanwhile.
     const auto period = std::clamp<std::chrono::milliseconds>(watch_->threshold() / 4, std::chrono::milliseconds(50),
                                                               std::chrono::milliseconds(1000));
-    watch_thread_ = std::thread([context = refresh_, period] {
+    watch_thread_ = startLiteWorker([context = refresh_, period] {
         while (context->running.load()) {
             if (context->walletOpen.load()) runLiteWatchPoll(*context);
             std::unique_lock lock(context->waitMutex);
@@ -364,7 +368,7 @@ bool LiteWalletController::startBroadcast(std::function<LiteBroadcastResult()> j
     if (!broadcast_busy_->compare_exchange_strong(idle, true)) return false;
     emptySlot(broadcast_mutex_, broadcast_result_);
     detachIfJoinable(broadcast_thread_);
-    broadcast_thread_ = std::thread([job = std::move(job), busy = broadcast_busy_, mutex = broadcast_mutex_,
+    broadcast_thread_ = startLiteWorker([job = std::move(job), busy = broadcast_busy_, mutex = broadcast_mutex_,
                                      slot = broadcast_result_, watch = watch_] {
         LiteBroadcastResult result;
         try {
@@ -389,7 +393,7 @@ bool LiteWalletController::runConsoleCommand(std::string line) {
     joinIfJoinable(console_thread_);
     emptySlot(console_mutex_, console_result_);
     console_busy_->store(true);
-    console_thread_ = std::thread([bridge = bridge_, split = std::move(*split), shown = std::move(shown),
+    console_thread_ = startLiteWorker([bridge = bridge_, split = std::move(*split), shown = std::move(shown),
                                    busy = console_busy_, mutex = console_mutex_, slot = console_result_,
                                    files = wallet_file_events_]() mutable {
         LiteConsoleResult result;
@@ -541,7 +545,7 @@ bool LiteWalletController::beginSecretJob(Slot<T>& slot, std::string& secret, Jo
     slot.busy->store(true);
     std::string copy = secret;
     secureWipeString(secret);
-    slot.thread = std::thread([job = std::move(job), copy = std::move(copy), busy = slot.busy, mutex = slot.mutex,
+    slot.thread = startLiteWorker([job = std::move(job), copy = std::move(copy), busy = slot.busy, mutex = slot.mutex,
                                result = slot.result]() mutable {
         T value = job(copy);
         secureWipeString(copy);
@@ -577,7 +581,7 @@ bool LiteWalletController::beginLockAsync() {
     lock_slot_.busy->store(true);
     auto done = std::make_shared<std::promise<void>>();
     lock_done_ = done->get_future().share();
-    lock_slot_.thread = std::thread([bridge = bridge_, done, busy = lock_slot_.busy, mutex = lock_slot_.mutex,
+    lock_slot_.thread = startLiteWorker([bridge = bridge_, done, busy = lock_slot_.busy, mutex = lock_slot_.mutex,
                                      slot = lock_slot_.result] {
         bool locked = runLiteLock(*bridge);
         // A wallet that is locked already refuses the lock, and that is no failure.
@@ -602,7 +606,7 @@ bool LiteWalletController::beginSeedExportAsync() {
     joinIfJoinable(seed_slot_.thread);
     wipeWaitingSeed();
     seed_slot_.busy->store(true);
-    seed_slot_.thread = std::thread([bridge = bridge_, busy = seed_slot_.busy, mutex = seed_slot_.mutex,
+    seed_slot_.thread = startLiteWorker([bridge = bridge_, busy = seed_slot_.busy, mutex = seed_slot_.mutex,
                                      slot = seed_slot_.result] {
         publish(mutex, slot, runLiteExportSeed(*bridge), busy);
     });
@@ -638,7 +642,7 @@ bool LiteWalletController::beginKeyExportAsync(const std::string& argument) {
     joinIfJoinable(key_slot_.thread);
     wipeWaitingKeys();
     key_slot_.busy->store(true);
-    key_slot_.thread = std::thread([bridge = bridge_, argument, busy = key_slot_.busy, mutex = key_slot_.mutex,
+    key_slot_.thread = startLiteWorker([bridge = bridge_, argument, busy = key_slot_.busy, mutex = key_slot_.mutex,
                                     slot = key_slot_.result] {
         publish(mutex, slot, KeyExport{argument, runLiteExportKeys(*bridge, argument)}, busy);
     });

@@ -5,6 +5,7 @@
 
 #include "wallet/lite_log_buffer.h"
 #include "wallet/lite_secret_text.h"
+#include "wallet/lite_worker_thread.h"
 #include "wallet/lite_wallet_controller.h"
 
 namespace zentara::wallet {
@@ -53,7 +54,7 @@ bool LiteWalletController::beginAsyncLifecycle(bool create) {
     setStatus(LiteSyncStatus::Busy, create ? "creating wallet" : "opening wallet");
     liteLog(std::string(create ? "Creating wallet — trying " : "Opening wallet — trying ") +
             std::to_string(servers.size()) + " server(s)");
-    open_thread_ = std::thread([bridge = bridge_, servers = std::move(servers), create, busy = open_busy_,
+    open_thread_ = startLiteWorker([bridge = bridge_, servers = std::move(servers), create, busy = open_busy_,
                                 mutex = open_mutex_, slot = open_outcome_] {
         OpenOutcome outcome;
         std::string firstError;
@@ -141,7 +142,7 @@ bool LiteWalletController::beginLifecycleRequestAsync(
     request_busy_->store(true);
     setStatus(LiteSyncStatus::Busy, std::string(name) + " wallet…");
     liteLog(std::string(name) + " wallet — trying " + std::to_string(servers.size()) + " server(s)");
-    request_thread_ = std::thread(
+    request_thread_ = startLiteWorker(
         [bridge = bridge_, capabilities = capabilities_, config = config_,
          options = LiteWalletLifecycleService::Options{bridge_calls_enabled_, rollout_disabled_, availability_message_},
          servers = std::move(servers), flow = std::move(flow), completion = std::move(completion), busy = request_busy_,
@@ -282,7 +283,7 @@ void LiteWalletController::runFollowUp() {
     if (pending_follow_up_ != None && !pending_secret_.empty() && wallet_open_.load() && bridge_) {
         // Off the UI thread: the save that follows an encryption waits for the initial sync,
         // which has just started.
-        std::thread([bridge = bridge_, followUp = pending_follow_up_, passphrase = pending_secret_,
+        startLiteWorker([bridge = bridge_, followUp = pending_follow_up_, passphrase = pending_secret_,
                      files = wallet_file_events_]() mutable {
             if (followUp == Encrypt) {
                 const LiteOperationResult encrypted = runLiteEncrypt(*bridge, passphrase, false);

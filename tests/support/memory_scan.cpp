@@ -1,6 +1,8 @@
 #include "support/memory_scan.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/mman.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -10,7 +12,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -27,6 +31,25 @@ struct Mapping {
     std::uintptr_t end = 0;
     std::string name;
 };
+
+// The code mappings of the process: a word on a stack that points into one is likely a return
+// address, and names the frame that stood there.
+std::vector<Mapping> codeMappings() {
+    std::vector<Mapping> out;
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        std::istringstream fields(line);
+        std::string range, perms, offset, device, inode, name;
+        fields >> range >> perms >> offset >> device >> inode;
+        std::getline(fields >> std::ws, name);
+        if (perms.size() < 3 || perms[2] != 'x') continue;
+        const std::size_t dash = range.find('-');
+        out.push_back({std::stoull(range.substr(0, dash), nullptr, 16), std::stoull(range.substr(dash + 1), nullptr, 16),
+                       name});
+    }
+    return out;
+}
 
 std::vector<Mapping> writableMappings() {
     std::vector<Mapping> out;
@@ -66,6 +89,146 @@ std::size_t readOwn(std::uintptr_t address, std::size_t length, char* into) {
     const ssize_t r = ::pread(fd, into, length, static_cast<off_t>(address));
     ::close(fd);
     return r > 0 ? static_cast<std::size_t>(r) : 0;
+}
+
+// Where glibc keeps a thread's id in its control block: found in this thread's own block.
+std::size_t threadIdOffset() {
+    const auto* self = reinterpret_cast<const unsigned char*>(::pthread_self());
+    const pid_t tid = ::gettid();
+    for (std::size_t at = 0; at < 4096; at += sizeof(pid_t)) {
+        pid_t value = 0;
+        std::memcpy(&value, self + at, sizeof value);
+        if (value == tid) return at;
+    }
+    return 0;
+}
+
+// What an anonymous mapping is, as far as its own bytes tell: a thread's stack ends in the
+// thread's control block, whose first and third words point at itself (and whose id the kernel
+// clears when the thread ends, while the C library keeps the stack for the next thread); a
+// malloc arena's heap starts at a 64 MiB boundary with a pointer to its arena just after it.
+std::string describeMapping(const Mapping& m, char* scratch, std::size_t tidOffset) {
+    if (m.name != "anonymous") return {};
+    constexpr std::size_t kTop = 16 * 1024;
+    const std::uintptr_t from = m.end - std::min<std::uintptr_t>(kTop, m.end - m.start);
+    const std::size_t got = readOwn(from, static_cast<std::size_t>(m.end - from), scratch);
+    for (std::size_t at = got >= 24 ? (got - 24) & ~std::size_t{63} : 0; got >= 24 && at + 24 <= got; at -= 64) {
+        std::uintptr_t words[3];
+        std::memcpy(words, scratch + at, sizeof words);
+        const std::uintptr_t self = from + at;
+        if (words[0] == self && words[2] == self) {
+            pid_t tid = 0;
+            if (tidOffset && at + tidOffset + sizeof tid <= got) std::memcpy(&tid, scratch + at + tidOffset, sizeof tid);
+            if (tid == 0) return " [stack of an ended thread, kept by the C library for the next one]";
+            std::string name;
+            std::ifstream comm("/proc/self/task/" + std::to_string(tid) + "/comm");
+            std::getline(comm, name);
+            const bool own = tid == ::gettid();
+            return " [stack of thread " + std::to_string(tid) + " '" + name + "'" + (own ? ", the searching one" : "") +
+                   "]";
+        }
+        if (at < 64) break;
+    }
+    constexpr std::uintptr_t kHeapMax = std::uintptr_t{64} << 20;
+    if (m.start % kHeapMax == 0 && readOwn(m.start, 16, scratch) == 16) {
+        std::uintptr_t arena = 0;
+        std::memcpy(&arena, scratch, sizeof arena);
+        if (arena > m.start && arena < m.start + 4096) return " [malloc arena of a thread, first heap]";
+        if (arena != 0) return " [malloc arena of a thread, later heap]";
+    }
+    return {};
+}
+
+// A code address as module+offset, with the symbol where the module's dynamic table has one;
+// `addr2line -f -e <module> <offset>` names the rest.
+std::string describeCode(std::uintptr_t address) {
+    Dl_info info{};
+    if (::dladdr(reinterpret_cast<void*>(address), &info) == 0 || !info.dli_fname) return {};
+    char text[256];
+    std::string path = info.dli_fname;
+    if (path.empty()) path = std::filesystem::read_symlink("/proc/self/exe").string();  // the program itself
+    const std::string module = std::filesystem::path(path).filename().string();
+    const auto base = reinterpret_cast<std::uintptr_t>(info.dli_fbase);
+    if (info.dli_sname && info.dli_saddr) {
+        std::snprintf(text, sizeof text, "%s+0x%zx %s+0x%zx", module.c_str(), static_cast<std::size_t>(address - base),
+                      info.dli_sname, static_cast<std::size_t>(address - reinterpret_cast<std::uintptr_t>(info.dli_saddr)));
+    } else {
+        std::snprintf(text, sizeof text, "%s+0x%zx", module.c_str(), static_cast<std::size_t>(address - base));
+    }
+    return text;
+}
+
+// The bytes around a hit, in hex, with every byte of a window of the needle shown as "..", and
+// the code addresses among the words above it (on a stack, the frames that called the one that
+// held the copy) and below it.
+std::string describeSurroundings(std::uintptr_t address, std::uintptr_t lowest, std::uintptr_t highest,
+                                 const std::vector<std::string_view>& windows, const std::vector<Mapping>& code,
+                                 char* scratch) {
+    constexpr std::size_t kBefore = 64, kAfter = 96, kFramesAbove = 1024;
+    const std::uintptr_t from = std::max(lowest, (address - std::min<std::uintptr_t>(address, kBefore)) & ~std::uintptr_t{7});
+    const std::uintptr_t to = std::min(highest, address + kAfter);
+    const std::size_t got = readOwn(from, static_cast<std::size_t>(to - from), scratch);
+    std::vector<bool> masked(got, false);
+    for (const std::string_view& w : windows) {
+        for (const char* p = scratch; got >= w.size() && p + w.size() <= scratch + got;) {
+            const void* found = ::memmem(p, static_cast<std::size_t>(scratch + got - p), w.data(), w.size());
+            if (!found) break;
+            const auto at = static_cast<std::size_t>(static_cast<const char*>(found) - scratch);
+            for (std::size_t i = 0; i < w.size(); ++i) masked[at + i] = true;
+            p = static_cast<const char*>(found) + 1;
+        }
+    }
+    char head[40];
+    std::snprintf(head, sizeof head, " bytes from -0x%zx:", static_cast<std::size_t>(address - from));
+    std::string out = head;
+    for (std::size_t i = 0; i < got; ++i) {
+        if (i % 8 == 0) out += ' ';
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(scratch[i]));
+        out += masked[i] ? ".." : hex;
+    }
+    const auto isCode = [&](std::uintptr_t word) {
+        for (const Mapping& c : code) {
+            if (word >= c.start && word < c.end) return true;
+        }
+        return false;
+    };
+    const std::uintptr_t aligned = address & ~std::uintptr_t{7};
+    const std::uintptr_t top = std::min(highest, aligned + kFramesAbove);
+    const std::size_t above = readOwn(aligned, static_cast<std::size_t>(top - aligned), scratch);
+    std::string frames;
+    int shown = 0;
+    for (std::size_t at = 0; at + 8 <= above && shown < 6; at += 8) {
+        std::uintptr_t word = 0;
+        std::memcpy(&word, scratch + at, sizeof word);
+        if (!isCode(word)) continue;
+        const std::string name = describeCode(word);
+        if (name.empty()) continue;
+        char where[32];
+        std::snprintf(where, sizeof where, " +0x%zx:", at);
+        frames += where + name;
+        ++shown;
+    }
+    if (!frames.empty()) out += "; code addresses above it:" + frames;
+    // Below it, the nearest first: on a stack, the frames that ran deeper after the copy was made.
+    constexpr std::size_t kFramesBelow = 512;
+    const std::uintptr_t bottom = std::max(lowest, aligned - std::min<std::uintptr_t>(aligned, kFramesBelow));
+    const std::size_t below = readOwn(bottom, static_cast<std::size_t>(aligned - bottom), scratch);
+    frames.clear();
+    shown = 0;
+    for (std::size_t at = below & ~std::size_t{7}; at >= 8 && shown < 3; at -= 8) {
+        std::uintptr_t word = 0;
+        std::memcpy(&word, scratch + at - 8, sizeof word);
+        if (!isCode(word)) continue;
+        const std::string name = describeCode(word);
+        if (name.empty()) continue;
+        char where[32];
+        std::snprintf(where, sizeof where, " -0x%zx:", below - (at - 8));
+        frames += where + name;
+        ++shown;
+    }
+    if (!frames.empty()) out += "; below it:" + frames;
+    return out;
 }
 
 // Whatever went last through the vector registers (the secret, when the test has just read it)
@@ -192,6 +355,10 @@ const char* MemoryNeedle::hold(std::string_view text) {
 void MemoryNeedle::addPhrase(std::string_view phrase) { addWindows(phrase, 0, phrase.size(), 24, 12); }
 
 std::vector<std::string> MemoryNeedle::findInOwnMemory() const {
+    // What a hit's description calls is bound now, while the vector registers hold nothing the
+    // search has read: binding a call saves them onto the stack.
+    (void)describeCode(reinterpret_cast<std::uintptr_t>(&clearStackBelow));
+    (void)threadIdOffset();
     clearStackBelow();
     clearVectorRegisters();
     return search();
@@ -202,12 +369,18 @@ std::vector<std::string> MemoryNeedle::search() const {
     for (const auto& w : windows_) longest = std::max(longest, w.size());
     if (longest == 0) return {};
     const std::size_t scratchSize = kChunk + longest;
-    char* scratch = mapPages(scratchSize);
+    // Beside the chunk, room for what a hit's description reads: the search keeps no copy of
+    // what it finds outside its own skipped pages.
+    constexpr std::size_t kAside = 64 * 1024;
+    char* const scratch = mapPages(scratchSize + kAside);
+    char* const aside = scratch + scratchSize;
+    const std::size_t tidOffset = threadIdOffset();
+    const std::vector<Mapping> code = codeMappings();
     // The kernel may merge the needle's and the scratch's mappings with their neighbours: only
     // their own pages are left out.
     const std::pair<std::uintptr_t, std::uintptr_t> skipped[] = {
         {reinterpret_cast<std::uintptr_t>(buffer_), reinterpret_cast<std::uintptr_t>(buffer_) + capacity_},
-        {reinterpret_cast<std::uintptr_t>(scratch), reinterpret_cast<std::uintptr_t>(scratch) + scratchSize},
+        {reinterpret_cast<std::uintptr_t>(scratch), reinterpret_cast<std::uintptr_t>(scratch) + scratchSize + kAside},
     };
     std::vector<Mapping> ranges;
     for (const Mapping& m : writableMappings()) {
@@ -229,6 +402,7 @@ std::vector<std::string> MemoryNeedle::search() const {
     std::set<std::pair<std::uintptr_t, std::size_t>> hits;
     std::vector<std::string> lines;
     for (const Mapping& m : ranges) {
+        std::optional<std::string> kind;
         for (std::uintptr_t pos = m.start; pos < m.end;) {
             const std::size_t want = std::min<std::uintptr_t>(scratchSize, m.end - pos);
             const std::size_t got = readOwn(pos, want, scratch);
@@ -244,7 +418,13 @@ std::vector<std::string> MemoryNeedle::search() const {
                         char text[160];
                         std::snprintf(text, sizeof text, "%s+0x%zx (window %zu)", m.name.c_str(),
                                       static_cast<std::size_t>(address - m.start), w);
-                        lines.emplace_back(text);
+                        std::string line = text;
+                        // The first hits say where they lie, for a copy that comes only sometimes.
+                        if (lines.size() < 4) {
+                            if (!kind) kind = describeMapping(m, aside, tidOffset);
+                            line += *kind + describeSurroundings(address, m.start, m.end, windows_, code, aside);
+                        }
+                        lines.push_back(std::move(line));
                     }
                     from = at + 1;
                 }
@@ -253,8 +433,8 @@ std::vector<std::string> MemoryNeedle::search() const {
             pos += got - (longest - 1);
         }
     }
-    std::memset(scratch, 0, scratchSize);
-    ::munmap(scratch, scratchSize);
+    std::memset(scratch, 0, scratchSize + kAside);
+    ::munmap(scratch, scratchSize + kAside);
     return lines;
 }
 
