@@ -1129,6 +1129,12 @@ struct LightServer::Impl {
 namespace {
 
 // One call, handled on a thread of its own so that it may wait (stalls, open streams).
+//
+// gRPC makes the reactor on one of its threads and runs each reaction on whichever of them is
+// free, handing the reactor over through its own synchronisation, which ThreadSanitizer does not
+// see in a gRPC built without it. Every hand-over therefore also passes `handover_`: before each
+// operation is started and on entering each reaction, so that what one side wrote before it is
+// ordered before what the other reads after it, also for the thread the call then runs on.
 class CallReactor : public grpc::ServerGenericBidiReactor {
 public:
     CallReactor(grpc::GenericCallbackServerContext* context, LightServer::Impl* impl)
@@ -1137,12 +1143,14 @@ public:
             std::lock_guard lock(impl_->mutex);
             ++impl_->active_calls;
         }
+        hand_over();
         StartRead(&request_);
     }
 
     void OnReadDone(bool ok) override {
+        hand_over();
         if (!ok) {
-            Finish(grpc::Status(grpc::StatusCode::INVALID_ARGUMENT, "no request message"));
+            finish(grpc::Status(grpc::StatusCode::INVALID_ARGUMENT, "no request message"));
             release_worker_share();
             return;
         }
@@ -1153,6 +1161,7 @@ public:
     }
 
     void OnWriteDone(bool ok) override {
+        hand_over();
         if (bench_streaming_) {
             bench_write_next(ok);
             return;
@@ -1164,14 +1173,30 @@ public:
     }
 
     void OnCancel() override {
+        hand_over();
         std::lock_guard lock(impl_->mutex);
         cancelled_ = true;
         impl_->changed.notify_all();
     }
 
-    void OnDone() override { release(); }
+    void OnDone() override {
+        hand_over();
+        release();
+    }
 
 private:
+    void hand_over() { std::lock_guard lock(handover_); }
+
+    // Every operation the call starts: the reaction it ends in may run on another thread.
+    void start_write(grpc::ByteBuffer* buffer) {
+        hand_over();
+        StartWrite(buffer);
+    }
+    void finish(const grpc::Status& status) {
+        hand_over();
+        Finish(status);
+    }
+
     void release_worker_share() { release(); }
 
     void release() {
@@ -1200,7 +1225,7 @@ private:
             std::lock_guard lock(write_mutex_);
             writing_ = true;
         }
-        StartWrite(&outgoing_);
+        start_write(&outgoing_);
         std::unique_lock lock(write_mutex_);
         write_done_.wait(lock, [&] { return !writing_; });
         return write_ok_;
@@ -1208,13 +1233,13 @@ private:
 
     void bench_write_next(bool ok) {
         if (!ok || bench_next_ > bench_end_) {
-            Finish(ok ? grpc::Status::OK : grpc::Status::CANCELLED);
+            finish(ok ? grpc::Status::OK : grpc::Status::CANCELLED);
             return;
         }
         bench_message_ = impl_->bench_block(bench_next_++);
         grpc::Slice slice(bench_message_.data(), bench_message_.size());
         outgoing_ = grpc::ByteBuffer(&slice, 1);
-        StartWrite(&outgoing_);
+        start_write(&outgoing_);
     }
 
     // Waits for `delay`; false when the call or the server ends meanwhile.
@@ -1265,12 +1290,12 @@ private:
             reply.messages.push_back(impl_->bench_tree_state(state->height, state->fault, state->below_tip));
         }
         if (refused) {
-            Finish(grpc::Status(grpc::StatusCode::UNIMPLEMENTED,
+            finish(grpc::Status(grpc::StatusCode::UNIMPLEMENTED,
                                 "unknown method " + method + " for service cash.z.wallet.sdk.rpc.CompactTxStreamer"));
             return;
         }
         if (!reply.status.ok()) {
-            Finish(reply.status);
+            finish(reply.status);
             return;
         }
 
@@ -1290,11 +1315,11 @@ private:
                 cancelled = cancelled_;
             }
             if (stream_error && stream_error->after == sent) {
-                Finish(grpc::Status(static_cast<grpc::StatusCode>(stream_error->code), stream_error->message));
+                finish(grpc::Status(static_cast<grpc::StatusCode>(stream_error->code), stream_error->message));
             } else if (cancelled) {
-                Finish(grpc::Status::CANCELLED);
+                finish(grpc::Status::CANCELLED);
             } else {
-                Finish(grpc::Status::OK);
+                finish(grpc::Status::OK);
             }
         };
 
@@ -1367,6 +1392,7 @@ private:
     std::uint64_t bench_end_ = 0;
     std::string bench_message_;
     std::atomic<int> refs_{2};  // the worker and gRPC's OnDone
+    std::mutex handover_;
 };
 
 class Service : public grpc::CallbackGenericService {
