@@ -818,6 +818,9 @@ public:
     // Pieces of the main window, each drawn into the current window.
     void renderNodeStatusBanner();
     void renderLoadingOverlay();
+    // In the loading overlay's place once the light wallet's files were found unreadable.
+    void renderNoWalletOpen();
+    void showLiteRestoreOverUnreadable();
     void renderEncryptionCheckError();
     void renderStatusBar();
     void renderAlertHistory();
@@ -1108,6 +1111,8 @@ private:
     bool lite_unlock_focus_ = false;
     std::function<bool(std::string& pin)> pin_vault_opens_;
     std::string lite_open_error_;
+    // The light wallet's files could not be read: no wallet is open, and nothing is under way.
+    bool lite_unreadable_ = false;
     bool lite_first_run_done_ = false;
     bool lite_unlock_requested_ = false;
     bool unlock_prompt_checked_ = false;

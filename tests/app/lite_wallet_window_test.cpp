@@ -331,6 +331,36 @@ TEST_F(LiteWalletWindowTest, AnUnreadableWalletIsToldInPlainWordsAndRestoredFrom
     EXPECT_EQ(kept, 2u);
 }
 
+// Once the notice is closed the page says what is the case, that no wallet is open, with the
+// notice's offers, and no spinner pretends that work goes on.
+TEST_F(LiteWalletWindowTest, AfterTheUnreadableNoticeThePageSaysNoWalletIsOpen) {
+    namespace fs = std::filesystem;
+    const fs::path folder = util::getLiteWalletDir();
+    fs::create_directories(folder);
+    std::ofstream(folder / "hollinzentaralite-wallet.dat").flush();
+    std::ofstream(folder / "hollinzentaralite-wallet.dat.bak").flush();
+    app_->rebuildLiteWallet(true);
+
+    const std::string title = I18n::instance().translate("lite_wallet_unreadable_title");
+    const std::string none = I18n::instance().translate("lite_no_wallet_title");
+    const std::string restore = I18n::instance().translate("lite_restore_title");
+    const std::string close = I18n::instance().translate("close");
+    watch({title, close});
+    ASSERT_TRUE(stepUntil([&] { return !drawn(title).empty() && !drawn(close).empty(); }, 60))
+        << app_->liteWallet()->lastOpenError();
+    click(drawn(close).front().centre());
+    watch({title, none, restore, "Disconnected", I18n::instance().translate("lite_loading_wallet")});
+    ASSERT_TRUE(stepUntil([&] { return drawn(title).empty() && !drawn(none).empty(); }, 20));
+    EXPECT_TRUE(drawn(I18n::instance().translate("lite_loading_wallet")).empty());
+    ASSERT_EQ(drawn(restore).size(), 1u);
+    // The status bar's word at the foot of the window may say it; the page does not.
+    for (const auto& box : drawn("Disconnected")) EXPECT_GT(box.min.y, drawn(restore).front().max.y + 100) << box.min.y;
+    shoot("lite-wallet", "no-wallet-open");
+
+    click(drawn(restore).front().centre());
+    ASSERT_TRUE(stepUntil([&] { return widget("lite.restore.seed").has_value(); }, 20));
+}
+
 TEST_F(LiteWalletWindowTest, AFailedCreateBringsTheButtonsBackAndLaterDismissesTheFlow) {
     // The server goes away before the user presses Create.
     control_.reset();
