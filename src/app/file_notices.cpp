@@ -68,19 +68,14 @@ std::vector<FileNotice> liteWalletFileNotices(const wallet::LiteWalletFileEvents
         notices.push_back(liteWalletFileNotice(events));
     }
     if (!events.plainCopies.empty()) notices.push_back(plainCopiesNotice(events.plainCopies));
+    // What a save did: each told in a notice of its own.
     if (!events.backupError.empty()) {
-        FileNotice notice;
-        notice.title = tr("lite_backup_failed_title");
-        notice.message = tr("lite_backup_failed_msg");
-        notice.details = events.backupError;
-        notices.push_back(std::move(notice));
+        notices.push_back({tr("lite_backup_failed_title"), tr("lite_backup_failed_msg"), {}, events.backupError,
+                           FileNotice::Action::None});
     }
     if (!events.movedAside.empty()) {
-        FileNotice notice;
-        notice.title = tr("lite_folder_moved_title");
-        notice.message = tr("lite_folder_moved_msg");
-        notice.paths = events.movedAside;
-        notices.push_back(std::move(notice));
+        notices.push_back({tr("lite_folder_moved_title"), tr("lite_folder_moved_msg"), events.movedAside, {},
+                           FileNotice::Action::None});
     }
     return notices;
 }

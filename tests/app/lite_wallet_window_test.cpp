@@ -55,6 +55,16 @@ protected:
         server_.reset();
     }
 
+    // A wallet file and a backup that are both empty, opened again: the folder they are in.
+    std::filesystem::path unreadableWallet() {
+        const std::filesystem::path folder = util::getLiteWalletDir();
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "hollinzentaralite-wallet.dat").flush();
+        std::ofstream(folder / "hollinzentaralite-wallet.dat.bak").flush();
+        app_->rebuildLiteWallet(true);
+        return folder;
+    }
+
     // What `scripts/run --local pay|mine|received|state` ask the simulator.
     json control(const std::string& path, const json* body = nullptr) {
         httplib::Client client("127.0.0.1", control_->port());
@@ -299,11 +309,7 @@ namespace {
 // unreadable files aside.
 TEST_F(LiteWalletWindowTest, AnUnreadableWalletIsToldInPlainWordsAndRestoredFromItsWords) {
     namespace fs = std::filesystem;
-    const fs::path folder = util::getLiteWalletDir();
-    fs::create_directories(folder);
-    std::ofstream(folder / "hollinzentaralite-wallet.dat").flush();
-    std::ofstream(folder / "hollinzentaralite-wallet.dat.bak").flush();
-    app_->rebuildLiteWallet(true);
+    const fs::path folder = unreadableWallet();
 
     const std::string title = I18n::instance().translate("lite_wallet_unreadable_title");
     const std::string restore = I18n::instance().translate("lite_restore_title");
@@ -334,12 +340,7 @@ TEST_F(LiteWalletWindowTest, AnUnreadableWalletIsToldInPlainWordsAndRestoredFrom
 // Once the notice is closed the page says what is the case, that no wallet is open, with the
 // notice's offers, and no spinner pretends that work goes on.
 TEST_F(LiteWalletWindowTest, AfterTheUnreadableNoticeThePageSaysNoWalletIsOpen) {
-    namespace fs = std::filesystem;
-    const fs::path folder = util::getLiteWalletDir();
-    fs::create_directories(folder);
-    std::ofstream(folder / "hollinzentaralite-wallet.dat").flush();
-    std::ofstream(folder / "hollinzentaralite-wallet.dat.bak").flush();
-    app_->rebuildLiteWallet(true);
+    unreadableWallet();
 
     const std::string title = I18n::instance().translate("lite_wallet_unreadable_title");
     const std::string none = I18n::instance().translate("lite_no_wallet_title");

@@ -49,6 +49,16 @@ protected:
     LightClientConfig config = test::connect(server);
     fs::path w = wallet_path(config);
     fs::path b = wallet_companion(config, "dat.bak");
+
+    // A restored wallet saved twice: the file and its backup.
+    std::shared_ptr<LightClient> saved_twice() {
+        auto client = test::restore(config);
+        EXPECT_TRUE(client);
+        if (!client) return nullptr;
+        EXPECT_FALSE(client->save());
+        EXPECT_FALSE(client->save());
+        return client;
+    }
 };
 
 TEST_F(LightClientFiles, ANewWalletIsSavedAndNeverReplacesAnother) {
@@ -513,10 +523,8 @@ TEST_F(LightClientFiles, ALeftoverTemporaryFileIsRemovedOnceTheWalletOpensWhole)
 // its name and keeps its target's bytes, a FIFO does not hold the save up, a folder with content
 // is moved aside whole and the save says so. The wallet's name stays a regular file that opens.
 TEST_F(LightClientFiles, NothingAtATemporaryNameIsWrittenThroughOrTakesTheWalletsName) {
-    auto client = test::restore(config);
+    auto client = saved_twice();
     ASSERT_TRUE(client);
-    ASSERT_FALSE(client->save());
-    ASSERT_FALSE(client->save());
     const auto folder = w.parent_path();
     const auto outside = folder.parent_path() / "a file of the user's";
     const std::string outside_bytes = "the user's own bytes";
@@ -598,10 +606,8 @@ TEST_F(LightClientFiles, NothingAtATemporaryNameIsWrittenThroughOrTakesTheWallet
 // A backup that cannot be written leaves the save whole, and is said: the save's events carry
 // the reason until they are taken.
 TEST_F(LightClientFiles, ABackupThatCouldNotBeWrittenIsReported) {
-    auto client = test::restore(config);
+    auto client = saved_twice();
     ASSERT_TRUE(client);
-    ASSERT_FALSE(client->save());
-    ASSERT_FALSE(client->save());
     const auto bt = wallet_companion(config, "dat.bak.tmp");
     const auto before = bytes_of(b);
     // Whenever the backup's temporary file is made, another process takes its name.
