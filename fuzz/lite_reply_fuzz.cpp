@@ -6,6 +6,7 @@
 
 #include "fuzz_check.h"
 #include "wallet/lite_reply_parser.h"
+#include "wallet/lite_wallet_files.h"
 
 namespace {
 
@@ -41,6 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 require(sum == tx.amount);
             }
         }
+    }
+    // A wallet that cannot be read is told only with both reasons; file events only with one.
+    if (const auto unreadable = parseLiteWalletUnreadable(text)) {
+        require(!unreadable->walletFile.empty() && !unreadable->backup.empty());
+    }
+    if (const auto events = parseLiteWalletFileEvents(text)) {
+        require(!events->restoredFrom.empty() || events->rebuilding || !events->kept.empty() ||
+                !events->plainCopies.empty() || !events->backupError.empty() || !events->movedAside.empty());
     }
     return 0;
 }

@@ -245,7 +245,10 @@ std::string ShieldCommand::exec(const Args& args, LightClient& client) const {
 
 std::string SaveCommand::exec(const Args&, LightClient& client) const {
     if (auto error = client.save()) return pretty(Json{{"result", "error"}, {"error", *error}});
-    return pretty(Json{{"result", "success"}});
+    Json reply{{"result", "success"}};
+    // What this save or an earlier one did to the files that the user must hear of.
+    if (auto events = client.take_save_events_json(); !events.is_null()) reply["wallet_files"] = std::move(events);
+    return pretty(reply);
 }
 
 std::string QuitCommand::exec(const Args&, LightClient& client) const {

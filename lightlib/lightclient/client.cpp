@@ -35,11 +35,22 @@ bool file_exists(const fs::path& path) {
     return fs::exists(path, ec);
 }
 
+// Why a wallet file could not be read, for the program to say in the user's words.
+constexpr const char* kEmpty = "empty";
+constexpr const char* kNotAWallet = "not_a_wallet";
+constexpr const char* kDamaged = "damaged";
+constexpr const char* kNewerVersion = "newer_version";
+
+// The versions a later release could write: one a release at most, and far fewer releases than
+// this. A version field above it (random bytes, another kind of file) says nothing of a release.
+constexpr std::uint64_t kLatestConceivableVersion = lightwallet::LightWallet::file_version() + 1000;
+
 // A wallet file read and checked: the wallet, or why it cannot be used as it is.
 struct Loaded {
     std::unique_ptr<lightwallet::LightWallet> wallet;
     lightwallet::IntegrityReport report;
     std::string error;
+    const char* reason = nullptr;  // one of the reasons above when the file cannot be used
     Digest digest{};
 
     bool usable() const { return wallet && report.sound(); }
@@ -57,18 +68,26 @@ Loaded load_checked(const fs::path& path, const LightClientConfig& config) {
     loaded.digest = digest_of(data);
     if (data.empty()) {
         loaded.error = "the file is empty";
+        loaded.reason = kEmpty;
         return loaded;
     }
+    std::uint64_t version = 0;
+    for (std::size_t i = 0; i < 8 && i < data.size(); ++i) version |= std::uint64_t{data[i]} << (8 * i);
     sapling::SpanReader reader(data);
     auto wallet = lightwallet::LightWallet::read(reader, config);
+    const std::size_t size = data.size();
     wipe(data);
     if (!wallet) {
         loaded.error = wallet.error().message;
+        loaded.reason = size < 8 || version > kLatestConceivableVersion ? kNotAWallet
+                        : version > lightwallet::LightWallet::file_version() ? kNewerVersion
+                                                                             : kDamaged;
         return loaded;
     }
     loaded.wallet = std::move(wallet.value());
     loaded.report = lightwallet::check_integrity(*loaded.wallet);
     if (!loaded.report.sound()) {
+        loaded.reason = kDamaged;
         loaded.error = "The wallet file failed its integrity check: " + loaded.report.summary();
         log_warn(path.string() + ": " + loaded.error);
     }
@@ -107,38 +126,45 @@ bool shows_seed_plain(const fs::path& path) {
 // to replace: offered for deletion under its own name, the deletion would take the sealed backup
 // that save puts there. It gets a name of its own, offered with the other plain copies, and the
 // sealed backup is written at once from the wallet file, which opened whole.
-std::optional<std::string> seal_plain_backup(const LightClientConfig& config) {
+std::optional<std::string> seal_plain_backup(const LightClientConfig& config, Aside* aside) {
     const auto b = wallet_companion(config, "dat.bak");
     std::error_code ec;
     if (!fs::is_regular_file(fs::symlink_status(b, ec)) || ec || !shows_seed_plain(b)) return std::nullopt;
     auto kept = keep_aside(b, "plain-");
     if (auto* error = std::get_if<std::string>(&kept)) return *error;
-    return replace_with_copy(wallet_path(config), b, wallet_companion(config, "dat.bak.tmp"));
+    return replace_with_copy(wallet_path(config), b, wallet_companion(config, "dat.bak.tmp"), aside);
 }
 
-// A copy of `path` kept aside as `<its name>.corrupt-<unix seconds>`, unless one with the same
-// bytes is kept already: a file that keeps failing to open is kept once, however often it is
-// tried. The file itself stays as it is. The kept copy's name, or the error text.
-std::variant<fs::path, std::string> keep_copy_once(const fs::path& path, const Digest& digest) {
-    const std::string prefix = path.filename().string() + ".corrupt-";
+// A file of the folder whose name begins with `prefix` and whose bytes are those of `path`
+// (`digest` is theirs); the files of `live` (a backup a save replaces) do not count.
+std::optional<fs::path> kept_already(const fs::path& path, const std::string& prefix, const Digest& digest,
+                                     const std::vector<fs::path>& live = {}) {
     std::error_code ec;
     const auto size = fs::file_size(path, ec);
+    if (ec) return std::nullopt;
     for (fs::directory_iterator it(path.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
         const auto& kept = it->path();
-        if (kept.filename().string().rfind(prefix, 0) != 0) continue;
+        if (kept == path || kept.filename().string().rfind(prefix, 0) != 0) continue;
+        if (std::find(live.begin(), live.end(), kept) != live.end()) continue;
         std::error_code kind;
         if (!fs::is_regular_file(fs::symlink_status(kept, kind)) || kind || fs::file_size(kept, kind) != size) continue;
         const auto found = file_sha256(kept);
         if (const auto* same = std::get_if<Digest>(&found); same && *same == digest) return kept;
     }
+    return std::nullopt;
+}
+
+// A copy of `path` kept aside as `<its name>.corrupt-<unix seconds>`, unless one with the same
+// bytes is kept already: a file that keeps failing to open is kept once, however often it is
+// tried. The file itself stays as it is. The kept copy's name, or the error text.
+std::variant<fs::path, std::string> keep_copy_once(const fs::path& path, const Digest& digest, Aside* aside) {
+    if (auto kept = kept_already(path, path.filename().string() + ".corrupt-", digest)) return *kept;
+    std::error_code ec;
     // Copied under a temporary name and given its kept name whole: a kill leaves no part copy.
-    const fs::path temp = path.string() + ".tmp";
-    if (auto error = copy_file_private(path, temp)) {
-        fs::remove(temp, ec);
-        return *error;
-    }
-    auto kept = link_aside(temp, path.string() + ".corrupt-" + unix_seconds_text());
-    fs::remove(temp, ec);
+    auto temp = TempFile::copy(path, path.string() + ".tmp", aside);
+    if (auto* error = std::get_if<std::string>(&temp)) return *error;
+    auto kept = link_aside(path.string() + ".tmp", path.string() + ".corrupt-" + unix_seconds_text());
+    fs::remove(path.string() + ".tmp", ec);
     if (auto* name = std::get_if<fs::path>(&kept)) log_warn("Kept a copy of " + path.string() + " as " + name->string());
     return kept;
 }
@@ -146,7 +172,10 @@ std::variant<fs::path, std::string> keep_copy_once(const fs::path& path, const D
 constexpr const char* kNeitherReadable = "Neither the wallet file nor its backup can be read";
 
 // The answer when neither file can serve: both stay as they are, a copy of each is kept aside
-// once, and the text names why and where the copies are, one "Kept: " line each.
+// once, and the text names why and where the copies are, one "Kept: " line each, and ends with
+// the line "Unreadable: " and a JSON object of why, in words the program translates:
+// {"wallet_file": reason, "backup": reason}, each "missing", "empty", "not_a_wallet", "damaged"
+// or "newer_version".
 std::string neither_readable(const fs::path& w, const std::optional<Loaded>& file, const fs::path& b,
                              const std::optional<Loaded>& backup) {
     std::string text = std::string(kNeitherReadable) + " (wallet file: " + (file ? file->error : "missing") +
@@ -155,13 +184,19 @@ std::string neither_readable(const fs::path& w, const std::optional<Loaded>& fil
     const std::pair<const fs::path*, const std::optional<Loaded>*> both[] = {{&w, &file}, {&b, &backup}};
     for (const auto& [path, loaded] : both) {
         if (!*loaded) continue;
-        auto kept = keep_copy_once(*path, (*loaded)->digest);
+        Aside aside;
+        auto kept = keep_copy_once(*path, (*loaded)->digest, &aside);
+        for (const auto& folder : aside) text += "\nKept: " + folder.string();
         if (auto* name = std::get_if<fs::path>(&kept)) {
             text += "\nKept: " + name->string();
         } else {
             log_warn("Couldn't keep a copy of " + path->string() + ": " + std::get<std::string>(kept));
         }
     }
+    const auto reason = [](const std::optional<Loaded>& loaded) {
+        return !loaded ? "missing" : loaded->reason ? loaded->reason : kDamaged;
+    };
+    text += "\nUnreadable: " + Json{{"wallet_file", reason(file)}, {"backup", reason(backup)}}.dump();
     return text;
 }
 
@@ -182,13 +217,30 @@ std::optional<std::string> LightClient::keep_previous_files(bool overwrite) {
     std::vector<std::pair<fs::path, fs::path>> keeps;
     if (overwrite) keeps.emplace_back(wallet_path(config_), wallet_companion(config_, "dat.replaced-" + stamp));
     keeps.emplace_back(wallet_companion(config_, "dat.bak"), wallet_companion(config_, "dat.bak.replaced-" + stamp));
+    const std::string copies = wallet_path(config_).filename().string() + ".";
     for (const auto& [from, to] : keeps) {
         if (!file_exists(from)) continue;
+        skip_backup_once_ = true;
+        previous_set_aside_ = true;
+        // An empty file holds nothing to keep, and bytes a copy beside it holds (one an open that
+        // failed kept) are not kept twice.
+        std::error_code ec;
+        if (fs::file_size(from, ec) == 0 && !ec) {
+            log_info("The previous wallet file " + from.string() + " is empty: nothing to keep");
+            continue;
+        }
+        if (const auto digest = file_sha256(from); const auto* bytes = std::get_if<Digest>(&digest)) {
+            const std::vector<fs::path> live{wallet_companion(config_, "dat.bak"), wallet_companion(config_, "dat.tmp"),
+                                             wallet_companion(config_, "dat.bak.tmp")};
+            if (const auto copy = kept_already(from, copies, *bytes, live)) {
+                log_info("The previous wallet file " + from.string() + " is kept already as " + copy->string());
+                continue;
+            }
+        }
         auto kept = link_aside(from, to);
         if (auto* error = std::get_if<std::string>(&kept)) return "Couldn't move the previous wallet aside: " + *error;
         log_warn("Moved the previous wallet file aside to " + std::get<fs::path>(kept).string());
         file_events_.kept.push_back(std::get<fs::path>(kept));
-        skip_backup_once_ = true;
     }
     return std::nullopt;
 }
@@ -207,7 +259,7 @@ LightClient::Created LightClient::finish_creation(const LightClientConfig& confi
     if (auto error = client->save()) return *error;
     // The previous wallet's backup is another wallet's: it lives on under its kept name only.
     const auto b = wallet_companion(config, "dat.bak");
-    if (!client->file_events_.kept.empty() && file_exists(b)) {
+    if (client->previous_set_aside_ && file_exists(b)) {
         std::error_code ec;
         fs::remove(b, ec);
         if (ec) log_warn("Failed to remove the previous wallet's backup: " + ec.message());
@@ -265,9 +317,7 @@ LightClient::Created LightClient::read_from_disk(const LightClientConfig& config
         if (file) {
             if (auto error = keep(w)) return *error;
         }
-        const auto t = wallet_companion(config, "dat.tmp");
-        if (auto error = copy_file_private(b, t)) return *error;
-        if (auto error = rename_synced(t, w)) return *error;
+        if (auto error = replace_with_copy(b, w, wallet_companion(config, "dat.tmp"), &events.kept)) return *error;
         log_info("Wallet recovered from backup");
         events.restored_from = b;
         return open_read(config, std::move(backup->wallet), backup->digest, std::move(events));
@@ -318,7 +368,9 @@ LightClient::Created LightClient::open_read(const LightClientConfig& config,
         if (auto error = discard_leftover(path)) log_warn("Couldn't remove " + path.string() + ": " + *error);
     }
     if (client->disk_encrypted_) {
-        if (auto error = seal_plain_backup(config)) log_warn("Couldn't seal the wallet's backup: " + *error);
+        if (auto error = seal_plain_backup(config, &client->file_events_.kept)) {
+            log_warn("Couldn't seal the wallet's backup: " + *error);
+        }
         client->file_events_.plain_copies = client->plain_copies(false);
         for (const auto& path : client->file_events_.plain_copies) {
             log_warn("An encrypted wallet's copy may hold its seed in the clear: " + path.string());
@@ -411,46 +463,73 @@ std::optional<std::string> LightClient::save() {
     const auto b = wallet_companion(config_, "dat.bak");
     // The backup is replaced as the wallet file is: whole, so that a kill never leaves it cut short.
     const auto bt = wallet_companion(config_, "dat.bak.tmp");
-    if (auto error = write_file_synced(t, bytes)) {
-        std::error_code ec;
-        std::filesystem::remove(t, ec);
-        return "Failed to create temp file: " + *error;
-    }
+    Aside aside;
+    // Folders in the way of the temporary files are kept aside, and the user told where.
+    struct Told {
+        Aside& aside;
+        SaveEvents& events;
+        ~Told() {
+            for (const auto& folder : aside) {
+                log_warn("Moved a folder that stood at a temporary name aside to " + folder.string());
+                events.kept.push_back(folder);
+            }
+        }
+    } told{aside, save_events_};
+    auto temp = TempFile::write(t, bytes, &aside);
+    if (auto* error = std::get_if<std::string>(&temp)) return "Failed to create temp file: " + *error;
     std::error_code ec;
     // A backup of a plain file beside a newly encrypted wallet would keep the seed in clear.
     const bool newly_encrypted = encrypted && !disk_encrypted_;
+    std::optional<std::string> backup_error;
     if (skip_backup_once_) {
         // The file on disk is a damaged one that has its kept name already.
     } else if (std::filesystem::exists(w, ec)) {
-        std::optional<std::string> error;
         if (newly_encrypted) {
-            error = replace_file_synced(b, bt, bytes);
+            backup_error = replace_file_synced(b, bt, bytes, &aside);
         } else if (!holds_what_was_last_read_or_written(w)) {
             // Not what this client knows the file to hold: damaged, or changed by someone else.
             // It must not take the backup's place, and what it holds is kept.
             auto kept = keep_aside(w, "changed-");
-            if (auto* failure = std::get_if<std::string>(&kept)) error = *failure;
+            if (auto* failure = std::get_if<std::string>(&kept)) backup_error = *failure;
         } else {
-            error = replace_with_copy(w, b, bt);
+            backup_error = replace_with_copy(w, b, bt, &aside);
         }
-        if (error) log_warn("Failed to create wallet backup: " + *error);
     } else if (encrypted && std::filesystem::exists(b, ec)) {
-        if (auto error = replace_file_synced(b, bt, bytes)) log_warn("Failed to create wallet backup: " + *error);
+        backup_error = replace_file_synced(b, bt, bytes, &aside);
     }
-    if (auto renamed = rename_synced(t, w)) {
+    if (backup_error) {
+        log_warn("Failed to create wallet backup: " + *backup_error);
+        save_events_.backup_error = *backup_error;
+    }
+    auto renamed = std::get<TempFile>(temp).rename_over(w);
+    if (renamed) {
+        // The temporary name was taken over on the way: the wallet is written once more, anew.
+        log_warn("Saving the wallet again: " + *renamed);
+        renamed = replace_file_synced(w, t, bytes, &aside);
+    }
+    if (renamed) {
         log_error("Failed to rename temp wallet file: " + *renamed);
-        auto copied = copy_file_private(t, w);
-        std::filesystem::remove(t, ec);
-        if (copied) {
-            disk_digest_.reset();
-            return "Failed to save wallet: " + *renamed + " / " + *copied;
-        }
+        disk_digest_.reset();
+        return "Failed to save wallet: " + *renamed;
     }
     disk_digest_ = digest_of(bytes);
     written_size_ = bytes.size();
     disk_encrypted_ = encrypted;
     skip_backup_once_ = false;
     return std::nullopt;
+}
+
+Json LightClient::take_save_events_json() {
+    std::lock_guard sync(sync_lock_);
+    if (save_events_.kept.empty() && save_events_.backup_error.empty()) return nullptr;
+    Json out = Json::object();
+    if (!save_events_.backup_error.empty()) out["backup_error"] = save_events_.backup_error;
+    if (!save_events_.kept.empty()) {
+        out["moved_aside"] = Json::array();
+        for (const auto& path : save_events_.kept) out["moved_aside"].push_back(path.string());
+    }
+    save_events_ = {};
+    return out;
 }
 
 bool LightClient::holds_what_was_last_read_or_written(const std::filesystem::path& w) const {

@@ -89,6 +89,13 @@ struct WalletFileEvents {
     bool empty() const { return !restored_from && !rebuilding && kept.empty() && plain_copies.empty(); }
 };
 
+// What saves did that the user must hear of: a backup that could not be written (the last
+// reason), folders moved aside from the temporary files' names.
+struct SaveEvents {
+    std::string backup_error;
+    std::vector<std::filesystem::path> kept;
+};
+
 // The wallet behind the client's reader-writer lock.
 class WalletCell {
 public:
@@ -175,6 +182,9 @@ public:
     // The wallet file becomes the backup only when it still holds what this client last read or
     // wrote; a file changed on disk meanwhile is set aside instead.
     std::optional<std::string> save();
+    // {"backup_error": text, "moved_aside": [paths]}, what the saves since the last call did that the
+    // user must hear of; null when nothing.
+    Json take_save_events_json();
     // Seeds the wallet's blocks at `height` (initial_state.cpp): from the carried checkpoint with a
     // tree at or below it, else from the light server's tree state at that height once checked;
     // failing both, the wallet scans from the Sapling activation height.
@@ -271,7 +281,10 @@ private:
     // The wallet file on disk is one set aside already: the next save replaces it and keeps no
     // backup of it.
     bool skip_backup_once_ = false;
+    // A creating constructor found a previous wallet's files: kept aside, or kept already.
+    bool previous_set_aside_ = false;
     WalletFileEvents file_events_;
+    SaveEvents save_events_;  // under sync_lock_
     std::mutex sync_lock_;
     mutable std::shared_mutex status_mutex_;
     WalletStatus status_;

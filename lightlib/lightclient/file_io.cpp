@@ -9,6 +9,8 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <utility>
 
 namespace lightclient {
 namespace {
@@ -34,6 +36,51 @@ void sync_folder(const std::filesystem::path& file) {
     if (folder.empty()) folder = ".";
     Fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.get() >= 0) ::fsync(fd.get());
+}
+
+std::function<void(const std::filesystem::path&)>& made_hook() {
+    static std::function<void(const std::filesystem::path&)> hook;
+    return hook;
+}
+
+// Frees the name for a file made anew, without opening what stands there.
+std::optional<std::string> clear_name(const std::filesystem::path& path, Aside* aside) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? std::nullopt : std::optional(os_error());
+    if (!S_ISDIR(st.st_mode)) {
+        // A link keeps its target, a FIFO its reader, a file's other names its bytes.
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT) return os_error();
+        return std::nullopt;
+    }
+    if (::rmdir(path.c_str()) == 0 || errno == ENOENT) return std::nullopt;
+    if (errno != ENOTEMPTY && errno != EEXIST) return os_error();
+    // What a folder holds is nobody's to delete here: it goes aside whole, under a name no one
+    // took yet.
+    const std::string kept = path.string() + ".kept-" + std::to_string(::time(nullptr));
+    std::string target = kept;
+    for (int n = 1; ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0; ++n) {
+        if (errno != EEXIST || n > 100) return os_error();
+        target = kept + "." + std::to_string(n);
+    }
+    sync_folder(path);
+    if (aside) aside->emplace_back(target);
+    return std::nullopt;
+}
+
+// A new file at `path` (0600), open for writing; the descriptor, or the error text.
+std::variant<int, std::string> make_anew(const std::filesystem::path& path, Aside* aside) {
+    // Another process may put something at the name again between the two steps.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        if (auto error = clear_name(path, aside)) return *error;
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::fchmod(fd, 0600);
+            if (made_hook()) made_hook()(path);
+            return fd;
+        }
+        if (errno != EEXIST && errno != EINTR) return os_error();
+    }
+    return "The name " + path.string() + " is taken again at once whenever it is freed";
 }
 
 }  // namespace
@@ -111,48 +158,130 @@ std::variant<std::array<std::uint8_t, 32>, std::string> file_sha256(const std::f
     return digest;
 }
 
-std::optional<std::string> write_file_synced(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-    Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-    if (fd.get() < 0) return os_error();
-    ::fchmod(fd.get(), 0600);
-    if (auto error = write_all(fd.get(), bytes.data(), bytes.size())) return error;
-    if (::fsync(fd.get()) != 0) return os_error();
+namespace {
+
+// Writes the bytes into a file made anew and syncs them; its descriptor, or the error text.
+std::variant<int, std::string> written_anew(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                                            Aside* aside) {
+    auto made = make_anew(path, aside);
+    if (auto* error = std::get_if<std::string>(&made)) return *error;
+    const int fd = std::get<int>(made);
+    auto error = write_all(fd, bytes.data(), bytes.size());
+    if (!error && ::fsync(fd) != 0) error = os_error();
+    if (!error) return fd;
+    ::close(fd);
+    return *error;
+}
+
+std::variant<int, std::string> copied_anew(const std::filesystem::path& from, const std::filesystem::path& to,
+                                           Aside* aside) {
+    Fd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0) return os_error();
+    auto made = make_anew(to, aside);
+    if (auto* error = std::get_if<std::string>(&made)) return *error;
+    const int fd = std::get<int>(made);
+    // A chunk at a time: a wallet with many notes is a file of a hundred megabytes.
+    Chunk chunk;
+    std::optional<std::string> error;
+    for (;;) {
+        const auto n = read_chunk(in.get(), chunk);
+        if (n < 0) error = os_error();
+        if (n <= 0) break;
+        if ((error = write_all(fd, chunk.bytes.data(), static_cast<std::size_t>(n)))) break;
+    }
+    if (!error && ::fsync(fd) != 0) error = os_error();
+    if (!error) return fd;
+    ::close(fd);
+    return *error;
+}
+
+// A file written anew and closed: it keeps its name.
+std::optional<std::string> closed(std::variant<int, std::string> made) {
+    if (auto* error = std::get_if<std::string>(&made)) return *error;
+    if (::close(std::get<int>(made)) != 0) return os_error();
     return std::nullopt;
 }
 
-std::optional<std::string> copy_file_private(const std::filesystem::path& from, const std::filesystem::path& to) {
-    Fd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
-    if (in.get() < 0) return os_error();
-    Fd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-    if (out.get() < 0) return os_error();
-    ::fchmod(out.get(), 0600);
-    // A chunk at a time: a wallet with many notes is a file of a hundred megabytes.
-    Chunk chunk;
-    for (;;) {
-        const auto n = read_chunk(in.get(), chunk);
-        if (n < 0) return os_error();
-        if (n == 0) break;
-        if (auto error = write_all(out.get(), chunk.bytes.data(), static_cast<std::size_t>(n))) return error;
-    }
-    if (::fsync(out.get()) != 0) return os_error();
+}  // namespace
+
+std::optional<std::string> write_file_synced(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                                             Aside* aside) {
+    return closed(written_anew(path, bytes, aside));
+}
+
+std::optional<std::string> copy_file_private(const std::filesystem::path& from, const std::filesystem::path& to,
+                                             Aside* aside) {
+    return closed(copied_anew(from, to, aside));
+}
+
+TempFile::TempFile(int fd, std::filesystem::path path) : fd_(fd), path_(std::move(path)) {}
+
+TempFile::TempFile(TempFile&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)) {
+    other.fd_ = -1;
+    other.path_.clear();
+}
+
+TempFile::~TempFile() {
+    if (fd_ < 0) return;
+    if (!path_.empty() && name_is_own(path_)) ::unlink(path_.c_str());
+    ::close(fd_);
+}
+
+std::variant<TempFile, std::string> TempFile::write(const std::filesystem::path& temp,
+                                                    std::span<const std::uint8_t> bytes, Aside* aside) {
+    auto made = written_anew(temp, bytes, aside);
+    if (auto* error = std::get_if<std::string>(&made)) return *error;
+    return TempFile(std::get<int>(made), temp);
+}
+
+std::variant<TempFile, std::string> TempFile::copy(const std::filesystem::path& from,
+                                                   const std::filesystem::path& temp, Aside* aside) {
+    auto made = copied_anew(from, temp, aside);
+    if (auto* error = std::get_if<std::string>(&made)) return *error;
+    return TempFile(std::get<int>(made), temp);
+}
+
+bool TempFile::name_is_own(const std::filesystem::path& name) const {
+    struct stat own {};
+    struct stat named {};
+    if (::fstat(fd_, &own) != 0 || ::lstat(name.c_str(), &named) != 0) return false;
+    return S_ISREG(named.st_mode) && named.st_dev == own.st_dev && named.st_ino == own.st_ino && named.st_nlink == 1;
+}
+
+std::optional<std::string> TempFile::rename_over(const std::filesystem::path& to) {
+    if (path_.empty()) return "The temporary file was renamed already";
+    if (!name_is_own(path_)) return "Another file took the place of " + path_.string() + " while it was written";
+    if (::rename(path_.c_str(), to.c_str()) != 0) return os_error();
+    const auto renamed = std::exchange(path_, std::filesystem::path());
+    sync_folder(to);
+    // Put there in the moment between the check and the rename: it is not left under `to`.
+    if (!name_is_own(to)) return "Another file took the place of " + renamed.string() + " while it was renamed";
     return std::nullopt;
 }
 
 std::optional<std::string> replace_file_synced(const std::filesystem::path& path, const std::filesystem::path& temp,
-                                               std::span<const std::uint8_t> bytes) {
-    auto error = write_file_synced(temp, bytes);
-    if (!error) error = rename_synced(temp, path);
-    if (error) ::unlink(temp.c_str());
+                                               std::span<const std::uint8_t> bytes, Aside* aside) {
+    std::optional<std::string> error;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        auto made = TempFile::write(temp, bytes, aside);
+        if (auto* failed = std::get_if<std::string>(&made)) return *failed;
+        if (!(error = std::get<TempFile>(made).rename_over(path))) return std::nullopt;
+    }
     return error;
 }
 
 std::optional<std::string> replace_with_copy(const std::filesystem::path& from, const std::filesystem::path& to,
-                                             const std::filesystem::path& temp) {
-    auto error = copy_file_private(from, temp);
-    if (!error) error = rename_synced(temp, to);
-    if (error) ::unlink(temp.c_str());
+                                             const std::filesystem::path& temp, Aside* aside) {
+    std::optional<std::string> error;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        auto made = TempFile::copy(from, temp, aside);
+        if (auto* failed = std::get_if<std::string>(&made)) return *failed;
+        if (!(error = std::get<TempFile>(made).rename_over(to))) return std::nullopt;
+    }
     return error;
 }
+
+void set_made_hook(std::function<void(const std::filesystem::path&)> hook) { made_hook() = std::move(hook); }
 
 std::optional<std::string> rename_synced(const std::filesystem::path& from, const std::filesystem::path& to) {
     if (::rename(from.c_str(), to.c_str()) != 0) return os_error();
@@ -183,11 +312,17 @@ std::variant<std::filesystem::path, std::string> move_aside(const std::filesyste
 }
 
 std::optional<std::string> discard_leftover(const std::filesystem::path& path) {
+    struct stat named {};
+    if (::lstat(path.c_str(), &named) != 0) return errno == ENOENT ? std::nullopt : std::optional(os_error());
+    if (S_ISDIR(named.st_mode)) return std::nullopt;
+    // A link or a FIFO is no leftover of a save, and what it leads to is not touched: it loses
+    // its name only.
+    if (!S_ISREG(named.st_mode)) return clear_name(path, nullptr);
     Fd fd(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (fd.get() < 0) return errno == ENOENT || errno == ELOOP ? std::nullopt : std::optional(os_error());
+    if (fd.get() < 0) return errno == ENOENT ? std::nullopt : std::optional(os_error());
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) return os_error();
-    if (!S_ISREG(st.st_mode)) return std::nullopt;
+    if (!S_ISREG(st.st_mode) || st.st_ino != named.st_ino || st.st_dev != named.st_dev) return clear_name(path, nullptr);
     if (st.st_nlink == 1) {
         Chunk zeros;
         sodium_memzero(zeros.bytes.data(), zeros.bytes.size());

@@ -98,10 +98,38 @@ char32_t codePointAt(std::string_view text, size_t at, size_t& length) {
     return code;
 }
 
-// Checked after isCleanText: every sequence is whole.
-bool hasInvisibleCharacters(std::string_view text) {
+// The characters that have an emoji form besides their text form, which U+FE0F right after them
+// selects: the keycap bases, the text symbols that took an emoji form, and the emoji blocks.
+bool hasEmojiForm(char32_t code) {
+    struct Range {
+        char32_t first;
+        char32_t last;
+    };
+    static constexpr Range kEmojiForm[] = {
+        {0x0023, 0x0023},   {0x002A, 0x002A},   {0x0030, 0x0039},   {0x00A9, 0x00A9},   {0x00AE, 0x00AE},
+        {0x203C, 0x203C},   {0x2049, 0x2049},   {0x2122, 0x2122},   {0x2139, 0x2139},   {0x2194, 0x2199},
+        {0x21A9, 0x21AA},   {0x231A, 0x231B},   {0x2328, 0x2328},   {0x23CF, 0x23CF},   {0x23E9, 0x23F3},
+        {0x23F8, 0x23FA},   {0x24C2, 0x24C2},   {0x25AA, 0x25AB},   {0x25B6, 0x25B6},   {0x25C0, 0x25C0},
+        {0x25FB, 0x25FE},   {0x2600, 0x27BF},   {0x2934, 0x2935},   {0x2B05, 0x2B07},   {0x2B1B, 0x2B1C},
+        {0x2B50, 0x2B50},   {0x2B55, 0x2B55},   {0x3030, 0x3030},   {0x303D, 0x303D},   {0x3297, 0x3297},
+        {0x3299, 0x3299},   {0x1F000, 0x1FAFF},
+    };
+    return std::any_of(std::begin(kEmojiForm), std::end(kEmojiForm),
+                       [code](const Range& range) { return code >= range.first && code <= range.last; });
+}
+
+constexpr char32_t kEmojiSelector = 0xFE0F;
+
+// Checked after isCleanText: every sequence is whole. A memo is a message whose emoji the sender
+// chose in their emoji form, so it keeps the selector that follows one; a label names a contact,
+// and two names that look the same must be the same text.
+bool hasInvisibleCharacters(std::string_view text, bool emojiSelectorAllowed) {
+    char32_t previous = 0;
     for (size_t i = 0, length = 0; i < text.size(); i += length) {
-        if (isInvisibleFormatCharacter(codePointAt(text, i, length))) return true;
+        const char32_t code = codePointAt(text, i, length);
+        const bool selectsEmoji = emojiSelectorAllowed && code == kEmojiSelector && hasEmojiForm(previous);
+        if (isInvisibleFormatCharacter(code) && !selectsEmoji) return true;
+        previous = code;
     }
     return false;
 }
@@ -157,10 +185,11 @@ bool isInvisibleFormatCharacter(char32_t code) {
         char32_t last;
     };
     static constexpr Range kInvisible[] = {
-        {0x00AD, 0x00AD}, {0x034F, 0x034F}, {0x061C, 0x061C},   {0x115F, 0x1160},   {0x180E, 0x180E},
-        {0x200B, 0x200F}, {0x202A, 0x202E}, {0x2060, 0x2064},   {0x2066, 0x206F},   {0x3164, 0x3164},
-        {0xFEFF, 0xFEFF}, {0xFFA0, 0xFFA0}, {0xFFF9, 0xFFFB},   {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3},
-        {0x1D173, 0x1D17A}, {0xE0001, 0xE0001}, {0xE0020, 0xE007F},
+        {0x00AD, 0x00AD},   {0x034F, 0x034F},   {0x061C, 0x061C},   {0x115F, 0x1160},   {0x17B4, 0x17B5},
+        {0x180B, 0x180F},   {0x200B, 0x200F},   {0x202A, 0x202E},   {0x2060, 0x2064},   {0x2066, 0x206F},
+        {0x2800, 0x2800},   {0x3164, 0x3164},   {0xFE00, 0xFE0F},   {0xFEFF, 0xFEFF},   {0xFFA0, 0xFFA0},
+        {0xFFF9, 0xFFFB},   {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D159, 0x1D159}, {0x1D173, 0x1D17A},
+        {0xE0001, 0xE0001}, {0xE0020, 0xE007F}, {0xE0100, 0xE01EF},
     };
     return std::any_of(std::begin(kInvisible), std::end(kInvisible),
                        [code](const Range& range) { return code >= range.first && code <= range.last; });
@@ -256,7 +285,7 @@ PaymentRequest parsePaymentUri(const std::string& text) {
             }
             // Shown in the send form and sent on in the memo, such a text would read otherwise
             // than it is, here and at the recipient's.
-            if (hasInvisibleCharacters(*value)) {
+            if (hasInvisibleCharacters(*value, value == &request.memo)) {
                 std::string what = name;
                 refuse(PaymentUriProblem::InvisibleCharacters,
                        "Invalid " + what + ": holds invisible formatting characters", what);

@@ -50,7 +50,10 @@ inline constexpr std::size_t kMaxPaymentMemoBytes = 511;
 // U+06DD, U+070F, U+0890, U+0891, U+08E2, U+110BD, U+110CD) are format characters too, but they
 // are drawn, so they are not among these. Among them too are characters of other categories that
 // draw nothing, so a text holding them looks like one without: the Hangul fillers (U+115F,
-// U+1160, U+3164, U+FFA0) and the combining grapheme joiner (U+034F).
+// U+1160, U+3164, U+FFA0), the combining grapheme joiner (U+034F), the Khmer inherent vowels
+// (U+17B4, U+17B5), the variation selectors (U+180B..U+180D, U+180F, U+FE00..U+FE0F,
+// U+E0100..U+E01EF), the blank braille pattern (U+2800) and the musical null notehead
+// (U+1D159). The spaces U+2000..U+200A are not: each draws the gap of a space, as U+0020 does.
 bool isInvisibleFormatCharacter(char32_t code);
 
 // Whether the text begins, in any letter case, with "znta:" or "pellin:".
@@ -61,7 +64,8 @@ bool isPaymentUri(const std::string& text);
 // parameter is given twice, when the amount is not a plain decimal ("1.5", "0.25", ".5") with at
 // most 8 decimal places, when the memo is longer than kMaxPaymentMemoBytes, and when a text holds
 // control characters (line and paragraph separators too) or invisible characters (see
-// isInvisibleFormatCharacter): nothing is cut, rounded or dropped behind the user's back.
+// isInvisibleFormatCharacter; a memo keeps U+FE0F right after a character that has an emoji
+// form, which it selects): nothing is cut, rounded or dropped behind the user's back.
 PaymentRequest parsePaymentUri(const std::string& text);
 
 // "znta:" address [?amount=<8 decimals>] [&label=...] [&memo=...]; empty for an empty

@@ -36,6 +36,7 @@ App::App() : last_activity_(std::chrono::steady_clock::now()) {
 }
 
 App::~App() {
+    unwatchClipboard();
     util::Logger::instance().clearCallback(console_log_token_);
     lite_wallet_.reset();
     wipeSecrets();

@@ -81,6 +81,16 @@ namespace zentara {
 //
 // init, update and render are fixed sequences of short steps; a subsystem that joins the
 // program adds its step at its place in the sequence.
+// The clipboard functions Dear ImGui was given, wrapped so that every text the program puts on
+// the clipboard (a copy of the App's or of a text field) is known by its hash: whether the
+// clipboard still holds the App's copy is then told without reading it back.
+struct ClipboardWatch {
+    const char* (*get)(void*) = nullptr;
+    void (*set)(void*, const char*) = nullptr;
+    void* data = nullptr;
+    uint64_t lastSetHash = 0;
+};
+
 class App : public ui::WalletPagesHost, public sweep::SweepHost {
 public:
     App();
@@ -648,6 +658,8 @@ public:
     std::string sendConfirmWarning() override;
     // Copies `text` and clears the clipboard 45 seconds later if it still holds it.
     void copyToClipboardWithAutoClear(const std::string& text);
+    // Another time than 45 seconds for the clear (tests wait it out).
+    void setClipboardClearSeconds(double seconds) { clipboard_clear_seconds_ = seconds; }
     // The same from a buffer of secrets, with no text made of it on the way.
     void copyToClipboardWithAutoClear(const char* text);
 
@@ -806,6 +818,9 @@ public:
     // Pieces of the main window, each drawn into the current window.
     void renderNodeStatusBanner();
     void renderLoadingOverlay();
+    // In the loading overlay's place once the light wallet's files were found unreadable.
+    void renderNoWalletOpen();
+    void showLiteRestoreOverUnreadable();
     void renderEncryptionCheckError();
     void renderStatusBar();
     void renderAlertHistory();
@@ -1059,6 +1074,10 @@ private:
     void cancelBootstrap();
     void runMiningControl();
     void clearClipboardSecret();
+    // Puts clipboard_watch_ between Dear ImGui and the clipboard functions it was given.
+    void watchClipboard();
+    void unwatchClipboard();
+    bool clipboardStillHoldsCopy();
     void finishShutdownWork();
     // The light wallet is saved at the end (the process leaves without destructors): begun with
     // the shutdown, waited for at most kLiteShutdownSaveSeconds in all.
@@ -1092,6 +1111,8 @@ private:
     bool lite_unlock_focus_ = false;
     std::function<bool(std::string& pin)> pin_vault_opens_;
     std::string lite_open_error_;
+    // The light wallet's files could not be read: no wallet is open, and nothing is under way.
+    bool lite_unreadable_ = false;
     bool lite_first_run_done_ = false;
     bool lite_unlock_requested_ = false;
     bool unlock_prompt_checked_ = false;
@@ -1245,6 +1266,11 @@ private:
     std::string status_text_ = "Disconnected";
     uint64_t clipboard_hash_ = 0;
     double clipboard_clear_at_ = 0;
+    double clipboard_clear_seconds_ = 45.0;
+    // Who held the clipboard right after the copy (platform::clipboardHolder); nothing when that
+    // cannot be asked.
+    std::optional<unsigned long> clipboard_holder_;
+    ClipboardWatch clipboard_watch_;
 
     bool pending_payment_ = false;
     std::string pending_payment_address_;

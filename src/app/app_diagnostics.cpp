@@ -64,6 +64,10 @@ std::string App::buildDiagnosticsReport() const {
         // light server: the node's wallet.dat and header count say nothing of it.
         const std::string& chain = lite_wallet_->chainName();
         report += std::string("light wallet: ") + (lite_wallet_->walletOpen() ? "open" : "not open") + "\n";
+        // Why it did not open, as the library put it (the user was told in their own words).
+        if (!lite_wallet_->walletOpen() && !lite_open_error_.empty()) {
+            report += "light wallet open error: " + lite_open_error_ + "\n";
+        }
         report += liteFileLine(util::getLiteWalletFile(chain));
         const std::string& server = lite_wallet_->serverUrl();
         report += "light server: " + (server.empty() ? std::string("(none yet)") : server) + "\n";

@@ -6,6 +6,8 @@
 #include "data/transaction_history_cache.h"
 #include "i18n/i18n.h"
 #include "ui/pages/send_submit.h"
+#include "ui/shell/display_scale.h"
+#include "ui/shell/loading_overlay.h"
 #include "ui/shell/notice_dialogs.h"
 #include "ui/widgets/notifications.h"
 #include "util/file_ops.h"
@@ -42,6 +44,20 @@ bool App::startLiteRescan(wallet::LiteWalletController::RescanFrom from) {
     // A refusal the send page shows spoke of the chain as the wallet saw it before the rescan.
     ui::ForgetSendRefusal(ui::SharedSendForm());
     return true;
+}
+
+// What the unreadable wallet's notice said, once it is closed: no wallet is open, with its offers.
+void App::renderNoWalletOpen() {
+    const ui::NoWalletAnswer answer = ui::RenderNoWalletOpen(ui::displayScale().ui());
+    if (answer.restore) showLiteRestoreOverUnreadable();
+    if (answer.openFolder) util::openFolder(util::getLiteWalletDir(), false);
+}
+
+// The first run's restore screen, over the wallet that cannot be read.
+void App::showLiteRestoreOverUnreadable() {
+    lite_first_run_.finish();
+    lite_first_run_.stage = ui::LiteFirstRunFlow::Restore;
+    lite_first_run_done_ = false;
 }
 
 void App::takeFileNoticeAction() {
@@ -95,10 +111,7 @@ void App::takeFileNoticeAction() {
             break;
         }
         case FileNotice::Action::RestoreFromSeed:
-            // The first run's restore screen, over the wallet that cannot be read.
-            lite_first_run_.finish();
-            lite_first_run_.stage = ui::LiteFirstRunFlow::Restore;
-            lite_first_run_done_ = false;
+            showLiteRestoreOverUnreadable();
             break;
         case FileNotice::Action::None:
             break;

@@ -38,6 +38,7 @@ void App::rebuildLiteWallet(bool rebuild) {
         saveSettingsIfPresent();
         lite_auto_open_tried_ = false;
         lite_open_error_.clear();
+        lite_unreadable_ = false;
     });
     // The old controller lets its jobs finish on their own: replacing it never waits.
     if (lite_wallet_) {
@@ -52,6 +53,7 @@ void App::rebuildLiteWallet(bool rebuild) {
     DEBUG_LOG("%s\n", built);
     lite_auto_open_tried_ = false;
     lite_open_error_.clear();
+    lite_unreadable_ = false;
     lite_exists_asked_at_ = {};
     lite_seen_addresses_ = lite_seen_balances_ = false;
     // An unlock started on the old controller has no answer to give any more.
@@ -126,6 +128,7 @@ void App::reflectLiteOpenState() {
         state_.connected = true;
         status_text_ = tr("connected");
         lite_open_error_.clear();
+        lite_unreadable_ = false;
         reflectLiteServerHealth();
         return;
     }
@@ -133,8 +136,11 @@ void App::reflectLiteOpenState() {
     const std::string& error = lite_wallet_->lastOpenError();
     if (error.empty() || error == lite_open_error_) return;
     lite_open_error_ = error;
+    lite_unreadable_ = false;
     // Tried again and again, the same files fail the same way: told once, in plain words.
     if (const auto unreadable = wallet::parseLiteWalletUnreadable(error)) {
+        lite_unreadable_ = true;
+        status_text_ = tr("disconnected");
         DEBUG_LOG("Light wallet unreadable: %s\n", unreadable->details.c_str());
         postFileNotice(liteWalletUnreadableNotice(*unreadable));
         return;

@@ -446,7 +446,12 @@ void App::renderActivePage() {
             renderNetworkPages();
             break;
         case PageGate::Loading:
-            renderLoadingOverlay();
+            // Behind the notice that says so nothing is drawn; once it is closed, the page says it.
+            if (lite_unreadable_ && !liteWalletLoading()) {
+                if (file_notices_.empty()) renderNoWalletOpen();
+            } else {
+                renderLoadingOverlay();
+            }
             break;
         case PageGate::EncryptionUnknown:
             renderEncryptionCheckError();

@@ -65,9 +65,24 @@ void App::wipeSecurityFields() {
 bool App::hasPinVault() const { return vault_ && vault_->exists(); }
 
 void App::sweepStaleKeyExports() {
-    for (const std::string& name : security::sweepKeyExports(util::getDataDir())) {
-        DEBUG_LOG("[decrypt] swept stale plaintext key export: %s\n", name.c_str());
+    std::vector<std::string> elsewhere;
+    for (const security::SweptExport& swept : security::sweepKeyExports(util::getDataDir())) {
+        switch (swept.disposal) {
+            case security::Disposal::Removed:
+                DEBUG_LOG("[decrypt] swept stale plaintext key export: %s\n", swept.name.c_str());
+                break;
+            case security::Disposal::NameOnly:
+                DEBUG_LOG("[decrypt] removed the name of a stale plaintext key export, not overwritten: its contents "
+                          "remain under another name or are another user's: %s\n",
+                          swept.name.c_str());
+                elsewhere.push_back(swept.path);
+                break;
+            case security::Disposal::Kept:
+                DEBUG_LOG("[decrypt] could not remove a stale plaintext key export: %s\n", swept.name.c_str());
+                break;
+        }
     }
+    if (!elsewhere.empty()) postFileNotice(keyExportsLeftElsewhereNotice(elsewhere));
 }
 
 void App::unlockWallet(const std::string& passphrase, int duration) {

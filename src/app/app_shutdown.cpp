@@ -138,15 +138,7 @@ void App::stopMiningControlThread() {
 }
 
 void App::clearClipboardSecret() {
-    if (clipboard_hash_ != 0 && ImGui::GetCurrentContext()) {
-        const char* text = ImGui::GetClipboardText();
-        if (text && clipboardHash(text) == clipboard_hash_) {
-            // The secret as just read back lies in a buffer of the clipboard's reader (Dear
-            // ImGui's or the platform back end's), which the next read frees unwiped.
-            sodium_memzero(const_cast<char*>(text), std::strlen(text));
-            ImGui::SetClipboardText("");
-        }
-    }
+    if (clipboard_hash_ != 0 && ImGui::GetCurrentContext() && clipboardStillHoldsCopy()) ImGui::SetClipboardText("");
     clipboard_hash_ = 0;
     clipboard_clear_at_ = 0;
 }

@@ -1,6 +1,12 @@
 // What the wallet pages ask of the App beyond its node and address operations.
 #include "app/app.h"
+
+#include <sodium.h>
+
+#include <cstring>
+
 #include "i18n/i18n.h"
+#include "platform/clipboard.h"
 #include "ui/widgets/notifications.h"
 
 namespace zentara {
@@ -15,15 +21,66 @@ bool App::canCreateAddresses() const {
 
 void App::copyToClipboardWithAutoClear(const std::string& text) { copyToClipboardWithAutoClear(text.c_str()); }
 
+namespace {
+
+void setThroughWatch(void* data, const char* text) {
+    auto* watch = static_cast<ClipboardWatch*>(data);
+    watch->lastSetHash = text && *text ? clipboardHash(text) : 0;
+    watch->set(watch->data, text);
+}
+
+const char* getThroughWatch(void* data) {
+    auto* watch = static_cast<ClipboardWatch*>(data);
+    return watch->get(watch->data);
+}
+
+}  // namespace
+
+void App::watchClipboard() {
+    if (!ImGui::GetCurrentContext()) return;
+    ImGuiIO& io = ImGui::GetIO();
+    if (io.SetClipboardTextFn == &setThroughWatch || !io.SetClipboardTextFn || !io.GetClipboardTextFn) return;
+    clipboard_watch_ = {io.GetClipboardTextFn, io.SetClipboardTextFn, io.ClipboardUserData, 0};
+    io.GetClipboardTextFn = &getThroughWatch;
+    io.SetClipboardTextFn = &setThroughWatch;
+    io.ClipboardUserData = &clipboard_watch_;
+}
+
+void App::unwatchClipboard() {
+    if (!ImGui::GetCurrentContext()) return;
+    ImGuiIO& io = ImGui::GetIO();
+    if (io.ClipboardUserData != &clipboard_watch_) return;
+    io.GetClipboardTextFn = clipboard_watch_.get;
+    io.SetClipboardTextFn = clipboard_watch_.set;
+    io.ClipboardUserData = clipboard_watch_.data;
+}
+
+// Reading the clipboard back would leave the copy in the reader's buffers (the X library's
+// among them), which nothing here can wipe. So the program's own last text is known by its hash,
+// and another program's copy since by the clipboard's holder, which changes with it.
+bool App::clipboardStillHoldsCopy() {
+    if (clipboard_holder_ && *clipboard_holder_ != 0 && ImGui::GetIO().ClipboardUserData == &clipboard_watch_) {
+        return clipboard_watch_.lastSetHash == clipboard_hash_ && platform::clipboardHolder() == clipboard_holder_;
+    }
+    // No holder to ask (no X11 window): read back, and the copy read wiped at once.
+    const char* text = ImGui::GetClipboardText();
+    const bool same = text && clipboardHash(text) == clipboard_hash_;
+    if (same) sodium_memzero(const_cast<char*>(text), std::strlen(text));
+    return same;
+}
+
 void App::copyToClipboardWithAutoClear(const char* text) {
+    watchClipboard();
     ImGui::SetClipboardText(text);
+    platform::wipeSentClipboardText();
     if (!*text) {
         clipboard_hash_ = 0;
         clipboard_clear_at_ = 0;
         return;
     }
     clipboard_hash_ = clipboardHash(text);
-    clipboard_clear_at_ = ImGui::GetTime() + 45.0;
+    clipboard_holder_ = platform::clipboardHolder();
+    clipboard_clear_at_ = ImGui::GetTime() + clipboard_clear_seconds_;
     ui::Notifications::instance().info(tr("appx_copied_clipboard_autoclears"), 4.0f);
 }
 

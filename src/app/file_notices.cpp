@@ -68,6 +68,15 @@ std::vector<FileNotice> liteWalletFileNotices(const wallet::LiteWalletFileEvents
         notices.push_back(liteWalletFileNotice(events));
     }
     if (!events.plainCopies.empty()) notices.push_back(plainCopiesNotice(events.plainCopies));
+    // What a save did: each told in a notice of its own.
+    if (!events.backupError.empty()) {
+        notices.push_back({tr("lite_backup_failed_title"), tr("lite_backup_failed_msg"), {}, events.backupError,
+                           FileNotice::Action::None});
+    }
+    if (!events.movedAside.empty()) {
+        notices.push_back({tr("lite_folder_moved_title"), tr("lite_folder_moved_msg"), events.movedAside, {},
+                           FileNotice::Action::None});
+    }
     return notices;
 }
 
@@ -75,17 +84,47 @@ FileNotice plainCopiesNotice(const std::vector<std::string>& paths) {
     FileNotice notice;
     notice.title = tr("plain_copies_title");
     notice.message = tr("plain_copies_msg");
+    // Those whose data another name holds, or another user owns, lose their name only: said
+    // before the user decides.
+    std::string elsewhere;
+    for (const auto& path : paths) {
+        if (security::keepsDataElsewhere(path)) elsewhere += "\n" + path;
+    }
+    if (!elsewhere.empty()) notice.message += std::string("\n\n") + tr("plain_copies_name_only") + elsewhere;
     notice.paths = paths;
     notice.action = FileNotice::Action::DeletePlainCopies;
     return notice;
 }
+
+FileNotice keyExportsLeftElsewhereNotice(const std::vector<std::string>& paths) {
+    FileNotice notice;
+    notice.title = tr("key_exports_name_only_title");
+    notice.message = tr("key_exports_name_only_msg");
+    notice.paths = paths;
+    return notice;
+}
+
+namespace {
+
+// Why one file could not be read, in the user's words; a reason a later library may add is said
+// as damage, which is what it means to this program.
+const char* unreadableReason(const std::string& reason) {
+    if (reason == "missing") return tr("lite_unreadable_missing");
+    if (reason == "empty") return tr("lite_unreadable_empty");
+    if (reason == "not_a_wallet") return tr("lite_unreadable_not_wallet");
+    if (reason == "newer_version") return tr("lite_unreadable_newer");
+    return tr("lite_unreadable_damaged");
+}
+
+}  // namespace
 
 FileNotice liteWalletUnreadableNotice(const wallet::LiteWalletUnreadable& unreadable) {
     FileNotice notice;
     notice.title = tr("lite_wallet_unreadable_title");
     notice.message = tr("lite_wallet_unreadable_msg");
     notice.paths = unreadable.kept;
-    notice.details = unreadable.details;
+    notice.details = std::string(tr("lite_unreadable_wallet_file")) + ": " + unreadableReason(unreadable.walletFile) +
+                     "; " + tr("lite_unreadable_backup") + ": " + unreadableReason(unreadable.backup);
     notice.action = FileNotice::Action::RestoreFromSeed;
     return notice;
 }

@@ -59,6 +59,9 @@ FileNotice liteWalletFileNotice(const wallet::LiteWalletFileEvents& events);
 // offer to delete them.
 std::vector<FileNotice> liteWalletFileNotices(const wallet::LiteWalletFileEvents& events);
 FileNotice plainCopiesNotice(const std::vector<std::string>& paths);
+// Plain-text key exports the start-up sweep removed by name only: their contents remain under
+// another name on this computer, or are another user's.
+FileNotice keyExportsLeftElsewhereNotice(const std::vector<std::string>& paths);
 
 // Neither the light wallet file nor its backup could be read, so no wallet opened: said in plain
 // words, with where the copies kept aside are and the offer to restore from the seed phrase.

@@ -42,8 +42,10 @@ bool keyedHash(const std::string& message, const unsigned char* key, std::size_t
 
 const unsigned char* label(const char* text) { return reinterpret_cast<const unsigned char*>(text); }
 
+// A link planted at a journal's name is not followed: its target is not the store's to change.
 void restrictToOwner(const std::string& path) {
     std::error_code ignored;
+    if (!fs::is_regular_file(fs::symlink_status(path, ignored))) return;
     fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ignored);
 }
 

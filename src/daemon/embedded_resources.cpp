@@ -122,7 +122,8 @@ bool copyFileWhole(const std::string& from, const std::string& to, mode_t mode) 
     std::ifstream in(from, std::ios::binary);
     if (!in) return false;
     const std::string temporary = to + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, mode);
+    std::error_code ec;
+    const int fd = platform::createFreshFile(temporary, mode, ec);
     if (fd < 0) return false;
     bool ok = true;
     std::vector<char> buffer(1 << 16);
@@ -271,9 +272,10 @@ bool extractResource(const EmbeddedResource* resource, const std::string& path) 
     // failed write leaves the old one whole.
     const std::string temporary = path + ".tmp";
     const mode_t mode = isExecutableName(resource->name) ? 0700 : platform::kPrivateFileMode;
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, mode);
+    std::error_code ec;
+    const int fd = platform::createFreshFile(temporary, mode, ec);
     if (fd < 0) {
-        DEBUG_LOG("[ERROR] Failed to open %s for writing\n", path.c_str());
+        DEBUG_LOG("[ERROR] Failed to open %s for writing: %s\n", temporary.c_str(), ec.message().c_str());
         return false;
     }
     ::fchmod(fd, mode);

@@ -27,7 +27,10 @@ sqlite3* openCacheDatabase(const std::string& path, const char* folderWhat, cons
         return nullptr;
     }
     for (const char* journal : {"-wal", "-shm"}) {
-        ::chmod((path + journal).c_str(), platform::kPrivateFileMode);
+        // A link planted at a journal's name is not followed: its target is not the cache's.
+        struct stat st {};
+        const std::string name = path + journal;
+        if (::lstat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::chmod(name.c_str(), platform::kPrivateFileMode);
     }
     sqlite3* handle = nullptr;
     if (sqlite3_open(path.c_str(), &handle) != SQLITE_OK) {

@@ -180,6 +180,30 @@ bool writeNewFile(const std::string& path, std::string_view content, std::error_
     return true;
 }
 
+int createFreshFile(const std::string& path, mode_t mode, std::error_code& ec) {
+    ec.clear();
+    // Another process may put something at the name again between the two steps.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0) {
+            const bool cleared = S_ISDIR(st.st_mode) ? ::rmdir(path.c_str()) == 0 : ::unlink(path.c_str()) == 0;
+            if (!cleared && errno != ENOENT) {
+                ec = errno == ENOTEMPTY || errno == EEXIST ? std::make_error_code(std::errc::is_a_directory)
+                                                           : lastError();
+                return -1;
+            }
+        }
+        const int fd = openRetrying(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0) {
+            ::fchmod(fd, mode);
+            return fd;
+        }
+        if (errno != EEXIST) break;
+    }
+    ec = lastError();
+    return -1;
+}
+
 std::optional<std::string> readFile(const std::string& path) {
     std::error_code ec;
     return readFile(path, ec);

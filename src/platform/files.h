@@ -52,6 +52,12 @@ WriteOutcome writeFile(const std::string& path, std::string_view content);
 // that could not be written completely is removed again.
 bool writeNewFile(const std::string& path, std::string_view content, std::error_code& ec);
 
+// Opens a new file at a fixed temporary name for writing (created with `mode`): what stands at
+// the name is never opened. A link, a FIFO or an earlier file there loses the name only (a link's
+// target and a file's other names keep their bytes), an empty folder is removed; a folder with
+// content stays, and the result is -1 with `ec` is_a_directory. -1 with `ec` on other failures.
+int createFreshFile(const std::string& path, mode_t mode, std::error_code& ec);
+
 // The whole content of a regular file; nothing when it cannot be read.
 std::optional<std::string> readFile(const std::string& path);
 // The same, with the reason on failure: no_such_file_or_directory when nothing is at `path`

@@ -1,5 +1,8 @@
 #include "security/key_export_disposal.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <system_error>
 
@@ -19,9 +22,14 @@ Disposal disposeFile(const std::string& path) {
 
 void secureDeleteFile(const std::string& path) { disposeFile(path); }
 
-std::vector<std::string> sweepKeyExports(const std::string& dataDir) {
+bool keepsDataElsewhere(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_nlink > 1 || st.st_uid != ::geteuid());
+}
+
+std::vector<SweptExport> sweepKeyExports(const std::string& dataDir) {
     namespace fs = std::filesystem;
-    std::vector<std::string> swept;
+    std::vector<SweptExport> swept;
     std::error_code ec;
     fs::directory_iterator it(dataDir, ec);
     if (ec) return swept;
@@ -29,8 +37,7 @@ std::vector<std::string> sweepKeyExports(const std::string& dataDir) {
         if (ec) break;
         const std::string name = it->path().filename().string();
         if (name.rfind(kKeyExportPrefix, 0) != 0) continue;
-        secureDeleteFile(it->path().string());
-        swept.push_back(name);
+        swept.push_back({name, it->path().string(), disposeFile(it->path().string())});
     }
     return swept;
 }

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <zip.h>
 
+#include "platform/files.h"
 #include "services/updater.h"
 #include "util/ascii.h"
 #include "util/file_ops.h"
@@ -33,7 +34,8 @@ bool readWholeFile(const std::string& path, std::string& bytes) {
 
 // An executable only its owner may touch, forced to disk before it is renamed into place.
 bool writeExecutable(const std::string& path, const std::string& bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0700);
+    std::error_code ec;
+    const int fd = platform::createFreshFile(path, 0700, ec);
     if (fd < 0) return false;
     bool ok = ::fchmod(fd, 0700) == 0;
     for (size_t done = 0; ok && done < bytes.size();) {

@@ -123,6 +123,7 @@ LiteOperationResult runLiteSave(const LiteClientBridge& bridge) {
         const auto it = doc.find("result");
         if (it != doc.end() && it->is_string() && it->get<std::string>() == "success") {
             result.ok = true;
+            result.walletFiles = parseLiteWalletFileEvents(reply.output);
             return result;
         }
     }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "wallet/lite_client_bridge.h"
+#include "wallet/lite_wallet_files.h"
 
 namespace zentara::wallet {
 
@@ -56,6 +58,9 @@ struct LiteOperationResult {
     std::string error;
     // After an encryption: the copies beside the wallet that may still hold its seed in the clear.
     std::vector<std::string> plainCopies{};
+    // After a save: what it (or a save inside an earlier command) did to the files that the user
+    // must hear of.
+    std::optional<LiteWalletFileEvents> walletFiles{};
 };
 
 // The wallet commands over one bridge, on the calling thread. The controller checks that a

@@ -73,7 +73,8 @@ bool syncSucceeded(const LiteBridgeResult& reply, std::string& error) {
 
 void runSyncThread(std::shared_ptr<LiteClientBridge> bridge, std::shared_ptr<std::atomic<bool>> finished,
                    std::shared_ptr<LiteServerWatch> watch, const char* command, const char* arguments,
-                   const char* failedLine, const char* saveFailedLine) {
+                   const char* failedLine, const char* saveFailedLine,
+                   std::function<void(const LiteWalletFileEvents&)> tell) {
     if (bridge) {
         std::string error;
         if (!syncSucceeded(bridge->execute(command, arguments), error)) {
@@ -82,7 +83,9 @@ void runSyncThread(std::shared_ptr<LiteClientBridge> bridge, std::shared_ptr<std
         } else {
             watch->noteAnswer(LiteServerWatch::Clock::now());
         }
-        if (!runLiteSave(*bridge).ok) liteLog(saveFailedLine);
+        const LiteOperationResult saved = runLiteSave(*bridge);
+        if (!saved.ok) liteLog(saveFailedLine);
+        if (saved.walletFiles) tell(*saved.walletFiles);
     }
     finished->store(true);
 }
@@ -267,6 +270,16 @@ void LiteWalletController::noteWalletFileEvents(const std::optional<LiteWalletFi
     wallet_file_events_->events.push_back(*events);
 }
 
+std::function<void(const LiteWalletFileEvents&)> LiteWalletController::fileEventSink(
+    std::shared_ptr<FileEventQueue> queue) {
+    return [queue](const LiteWalletFileEvents& events) {
+        if (!events.backupError.empty()) liteLog("The wallet's backup could not be written: " + events.backupError);
+        for (const auto& moved : events.movedAside) liteLog("Moved aside from a temporary file's name: " + moved);
+        std::lock_guard lock(queue->mutex);
+        queue->events.push_back(events);
+    };
+}
+
 void LiteWalletController::notePlainCopies(FileEventQueue& queue, const std::vector<std::string>& copies) {
     if (copies.empty()) return;
     for (const auto& copy : copies) liteLog("Copy that may hold the seed in the clear: " + copy);
@@ -308,10 +321,11 @@ void LiteWalletController::startSync() {
     if (sync_requested_.exchange(true)) return;
     sync_started_.store(true);
     liteLog("Background sync started");
-    sync_thread_ = startLiteWorker([bridge = bridge_, finished = sync_finished_, watch = watch_] {
-        runSyncThread(bridge, finished, watch, "sync", "", "Background sync failed: ",
-                      "save failed after sync — the next launch will re-scan from the checkpoint");
-    });
+    sync_thread_ = startLiteWorker(
+        [bridge = bridge_, finished = sync_finished_, watch = watch_, sink = fileEventSink(wallet_file_events_)] {
+            runSyncThread(bridge, finished, watch, "sync", "", "Background sync failed: ",
+                          "save failed after sync — the next launch will re-scan from the checkpoint", sink);
+        });
 }
 
 bool LiteWalletController::startRescan(RescanFrom from) {
@@ -323,9 +337,10 @@ bool LiteWalletController::startRescan(RescanFrom from) {
                        : "Block re-download (rescan) started");
     detachIfJoinable(sync_thread_);
     // The library starts at the activation height for any height at or below it.
-    sync_thread_ = startLiteWorker([bridge = bridge_, finished = sync_finished_, watch = watch_, activation] {
+    sync_thread_ = startLiteWorker([bridge = bridge_, finished = sync_finished_, watch = watch_, activation,
+                                    sink = fileEventSink(wallet_file_events_)] {
         runSyncThread(bridge, finished, watch, "rescan", activation ? "0" : "", "Rescan failed: ",
-                      "save failed after rescan — the next launch will re-scan from the checkpoint");
+                      "save failed after rescan — the next launch will re-scan from the checkpoint", sink);
     });
     return true;
 }

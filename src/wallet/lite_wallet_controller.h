@@ -345,6 +345,8 @@ private:
     void noteWalletFileEvents(const std::optional<LiteWalletFileEvents>& events);
     // The copies an encryption left in the clear, from any thread.
     static void notePlainCopies(FileEventQueue& queue, const std::vector<std::string>& copies);
+    // What a save did to the files, handed to the queue from the thread that saved.
+    static std::function<void(const LiteWalletFileEvents&)> fileEventSink(std::shared_ptr<FileEventQueue> queue);
 };
 
 }  // namespace zentara::wallet

@@ -48,7 +48,10 @@ std::optional<LiteWalletFileEvents> parseLiteWalletFileEvents(const std::string&
     }
     events.kept = pathsOf(files, "kept");
     events.plainCopies = pathsOf(files, "plain_copies");
-    if (events.restoredFrom.empty() && !events.rebuilding && events.kept.empty() && events.plainCopies.empty()) {
+    events.backupError = text("backup_error");
+    events.movedAside = pathsOf(files, "moved_aside");
+    if (events.restoredFrom.empty() && !events.rebuilding && events.kept.empty() && events.plainCopies.empty() &&
+        events.backupError.empty() && events.movedAside.empty()) {
         return std::nullopt;
     }
     return events;
@@ -56,18 +59,28 @@ std::optional<LiteWalletFileEvents> parseLiteWalletFileEvents(const std::string&
 
 std::optional<LiteWalletUnreadable> parseLiteWalletUnreadable(const std::string& error) {
     static constexpr std::string_view kErrorPrefix = "Error: ";
-    static constexpr std::string_view kText = "Neither the wallet file nor its backup can be read";
     static constexpr std::string_view kKept = "Kept: ";
-    if (error.rfind(kErrorPrefix, 0) != 0 || error.compare(kErrorPrefix.size(), kText.size(), kText) != 0) {
-        return std::nullopt;
-    }
+    static constexpr std::string_view kUnreadable = "Unreadable: ";
+    if (error.rfind(kErrorPrefix, 0) != 0) return std::nullopt;
     LiteWalletUnreadable unreadable;
     std::istringstream lines(error.substr(kErrorPrefix.size()));
     std::string line;
     std::getline(lines, unreadable.details);
+    bool told = false;
     while (std::getline(lines, line)) {
         if (line.rfind(kKept, 0) == 0 && line.size() > kKept.size()) unreadable.kept.push_back(line.substr(kKept.size()));
+        if (line.rfind(kUnreadable, 0) != 0) continue;
+        const auto why = nlohmann::json::parse(line.substr(kUnreadable.size()), nullptr, false);
+        if (!why.is_object()) continue;
+        const auto reason = [&](const char* key) {
+            const auto it = why.find(key);
+            return it != why.end() && it->is_string() ? it->get<std::string>() : std::string();
+        };
+        unreadable.walletFile = reason("wallet_file");
+        unreadable.backup = reason("backup");
+        told = !unreadable.walletFile.empty() && !unreadable.backup.empty();
     }
+    if (!told) return std::nullopt;
     return unreadable;
 }
 

@@ -4,7 +4,8 @@
 // wallet: the backup it recovered from, the files it set aside, a rebuild from the keys; and, for
 // an encrypted wallet, the copies beside it that may still hold its seed in the clear. The
 // library says so in the reply of the call ("wallet_files"; "plain_copies" also in the reply of
-// `encrypt`); the program tells the user once.
+// `encrypt`; a backup a save could not write, and folders it moved aside, in the reply of `save`);
+// the program tells the user once.
 
 #include <optional>
 #include <string>
@@ -18,20 +19,27 @@ struct LiteWalletFileEvents {
     bool rebuilding = false;   // the keys were kept, the chain is scanned again
     std::vector<std::string> kept;  // files set aside under new names
     std::vector<std::string> plainCopies{};  // copies that may hold an encrypted wallet's seed in the clear
+    std::string backupError{};  // why a save could not write the backup; empty: it could
+    std::vector<std::string> movedAside{};  // folders a save found at its temporary names, moved there
 };
 
-// The events of an open, create or restore reply: "OK" and replies without the member hold none;
+// The events of an open, create, restore or save reply: "OK" and replies without the member hold none;
 // so does a reply that is not JSON.
 std::optional<LiteWalletFileEvents> parseLiteWalletFileEvents(const std::string& reply);
 
 // An open that failed because neither the wallet file nor its backup can be read: the library
 // left both as they were and kept a copy of each aside.
 struct LiteWalletUnreadable {
-    std::string details;            // why each could not be read, as the library put it
+    // Why each could not be read: "missing", "empty", "not_a_wallet", "damaged" or
+    // "newer_version" (written by a later release), as the library's "Unreadable: " field says.
+    std::string walletFile;
+    std::string backup;
+    std::string details;            // why each could not be read, as the library put it (for the log)
     std::vector<std::string> kept;  // the copies kept aside
 };
 
-// The failure of an open (the library's "Error: ..." text) when it is that one.
+// The failure of an open (the library's "Error: ..." text) when it is that one: the text holds
+// the library's "Unreadable: " field, whatever the words before it.
 std::optional<LiteWalletUnreadable> parseLiteWalletUnreadable(const std::string& error);
 
 // The "plain_copies" of an `encrypt` reply ({"result": "success", "plain_copies": [paths]});

@@ -186,6 +186,29 @@ TEST(ParsePaymentUri, InvisibleFormatCharactersAreRefusedInEveryText) {
         {"label=Shop\xEF\xBE\xA0", "label"},                 // U+FFA0 halfwidth Hangul filler, raw
         {"memo=a%CD%8Fb", "memo"},                            // U+034F combining grapheme joiner
         {"msg=%E3%85%A4", "message"},
+        // Selectors that choose a glyph's variant, and blanks that draw nothing.
+        {"memo=%E8%91%9B%F3%A0%84%80", "memo"},               // U+845B with U+E0100 selector 17
+        {"label=Shop%F3%A0%87%AF", "label"},                  // U+E01EF selector 256
+        {"memo=%E1%A0%A0%E1%A0%8B", "memo"},                  // U+1820 with U+180B Mongolian selector
+        {"memo=a%E1%A0%8Fb", "memo"},                         // U+180F Mongolian selector four
+        {"memo=%E2%A0%80", "memo"},                           // U+2800 blank braille pattern
+        {"label=Shop%E2%A0%80", "label"},
+        {"memo=a%F0%9D%85%99b", "memo"},                      // U+1D159 musical null notehead
+        {"memo=a%E1%9E%B4b", "memo"},                         // U+17B4 Khmer inherent vowel
+        {"memo=a%EF%B8%80", "memo"},                          // U+FE00 selector 1
+        {"memo=%E2%9D%A4%EF%B8%8E", "memo"},                  // heart with the text selector
+        // The emoji selector after a character with an emoji form is kept in a memo only, once.
+        {"label=%E2%9D%A4%EF%B8%8F", "label"},                // heart with its emoji selector
+        {"memo=a%EF%B8%8F", "memo"},                          // after a letter, which has no emoji form
+        {"memo=%EF%B8%8F", "memo"},                           // alone
+        {"memo=%E2%9D%A4%EF%B8%8F%EF%B8%8F", "memo"},         // twice
+        {"msg=%E2%9D%A4%EF%B8%8F", "message"},
+        {"memo=1%EF%B8%8F%E2%83%A3", ""},                     // keycap one
+        {"memo=%F0%9F%98%80%EF%B8%8F", ""},                   // U+1F600 with the selector
+        {"memo=%C2%A9%EF%B8%8F", ""},                         // copyright sign in its emoji form
+        // Spaces wider than U+0020 draw a gap as it does.
+        {"memo=a%E2%80%80b", ""},                             // U+2000 en quad
+        {"label=Shop%E2%80%80Bob", ""},
         // Neighbours of the refused ranges and visible text.
         {"memo=a%E2%80%8Ab", ""},                             // U+200A hair space
         {"memo=a%E2%80%90b", ""},                             // U+2010 hyphen
@@ -218,16 +241,18 @@ TEST(ParsePaymentUri, InvisibleFormatCharactersAreRefusedInEveryText) {
 
 // The first and last code point of every refused range, and the ones just outside it.
 TEST(InvisibleFormatCharacter, RangesEndWhereTheInvisibleCharactersEnd) {
-    const char32_t refused[] = {0x00AD, 0x034F, 0x061C, 0x115F, 0x1160, 0x180E, 0x200B, 0x200F, 0x202A,
-                                0x202E, 0x2060, 0x2064, 0x2066, 0x2069, 0x206F, 0x3164, 0xFEFF, 0xFFA0,
-                                0xFFF9, 0xFFFB, 0x13430, 0x1343F, 0x1BCA0, 0x1BCA3, 0x1D173, 0x1D17A,
-                                0xE0001, 0xE0020, 0xE007F};
-    const char32_t taken[] = {0x0000, 0x0020, 0x00AC, 0x00AE, 0x034E, 0x0350, 0x115E, 0x1161, 0x3163,
-                              0x3165, 0xFF9F, 0xFFA1, 0x0600, 0x0605, 0x061B, 0x061D,
-                              0x06DD, 0x070F, 0x08E2, 0x180D, 0x180F, 0x200A, 0x2010, 0x2011,
-                              0x2065, 0x2070, 0xFEFE, 0xFF00, 0xFFF8, 0xFFFC, 0x110BD, 0x1342F,
-                              0x13440, 0x1BC9F, 0x1BCA4, 0x1D172, 0x1D17B, 0xE0000, 0xE0002,
-                              0xE001F, 0xE0080, 0xE0100, 0x10FFFF};
+    const char32_t refused[] = {0x00AD, 0x034F, 0x061C, 0x115F, 0x1160, 0x17B4, 0x17B5, 0x180B, 0x180E,
+                                0x180F, 0x200B, 0x200F, 0x202A, 0x202E, 0x2060, 0x2064, 0x2066, 0x2069,
+                                0x206F, 0x2800, 0x3164, 0xFE00, 0xFE0F, 0xFEFF, 0xFFA0, 0xFFF9, 0xFFFB,
+                                0x13430, 0x1343F, 0x1BCA0, 0x1BCA3, 0x1D159, 0x1D173, 0x1D17A, 0xE0001,
+                                0xE0020, 0xE007F, 0xE0100, 0xE01EF};
+    const char32_t taken[] = {0x0000, 0x0020, 0x00AC, 0x00AE, 0x034E, 0x0350, 0x115E, 0x1161, 0x17B3,
+                              0x17B6, 0x3163, 0x3165, 0xFF9F, 0xFFA1, 0x0600, 0x0605, 0x061B, 0x061D,
+                              0x06DD, 0x070F, 0x08E2, 0x180A, 0x1810, 0x2000, 0x200A, 0x2010, 0x2011,
+                              0x2065, 0x2070, 0x27FF, 0x2801, 0xFDFF, 0xFE10, 0xFEFE, 0xFF00, 0xFFF8,
+                              0xFFFC, 0x110BD, 0x1342F, 0x13440, 0x1BC9F, 0x1BCA4, 0x1D158, 0x1D15A,
+                              0x1D172, 0x1D17B, 0xE0000, 0xE0002, 0xE001F, 0xE0080, 0xE00FF, 0xE01F0,
+                              0x10FFFF};
     for (const char32_t code : refused) EXPECT_TRUE(isInvisibleFormatCharacter(code)) << std::hex << static_cast<unsigned>(code);
     for (const char32_t code : taken) EXPECT_FALSE(isInvisibleFormatCharacter(code)) << std::hex << static_cast<unsigned>(code);
 }

@@ -581,6 +581,11 @@ TEST_F(AppLiteModeTest, AWalletNeitherOfWhoseFilesCanBeReadIsToldOnceWithTheRest
         EXPECT_EQ(entry.message.find("Neither the wallet file"), std::string::npos) << entry.message;
     }
     EXPECT_EQ(liteOpenFailureText(error), I18n::instance().translate("lite_wallet_unreadable_short"));
+    // Why, in the user's words; the library's own text stays in the diagnostics.
+    const auto tr = [](const char* key) { return std::string(I18n::instance().translate(key)); };
+    EXPECT_EQ(notice.details, tr("lite_unreadable_wallet_file") + ": " + tr("lite_unreadable_empty") + "; " +
+                                  tr("lite_unreadable_backup") + ": " + tr("lite_unreadable_empty"));
+    EXPECT_NE(app.buildDiagnosticsReport().find("light wallet open error: " + error), std::string::npos);
 
     // Tried again, as the automatic open does: the same answer, no new copy, no second notice.
     const auto count = [&] { return std::distance(fs::directory_iterator(folder), fs::directory_iterator()); };

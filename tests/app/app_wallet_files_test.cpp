@@ -2,12 +2,18 @@
 // restore finished on another thread, fed through the App's hand-over points.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <optional>
 #include <string>
 
 #include "app/app.h"
 #include "app_context.h"
 #include "data/settings.h"
+#include "i18n/i18n.h"
+#include "util/paths.h"
 #include "ui/widgets/notifications.h"
 
 namespace zentara {
@@ -40,6 +46,35 @@ protected:
 
     App app_;
 };
+
+// Key exports an interrupted run left in the node's folder are destroyed at start-up; one whose
+// data another name holds loses only its name, and the user learns which file that was and
+// that its contents remain elsewhere. An export that was overwritten is not told of.
+class KeyExportSweepTest : public test::ImGuiContextTest {};
+
+TEST_F(KeyExportSweepTest, AnExportWhoseDataRemainsElsewhereIsToldOfByName) {
+    namespace fs = std::filesystem;
+    const fs::path data = util::getDataDir();
+    fs::create_directories(data);
+    const fs::path snapshot = data.parent_path().parent_path() / "snapshot-of-keys";
+    std::ofstream(snapshot) << "keys";
+    const fs::path linked = data / "vantordecryptexport1";
+    fs::create_hard_link(snapshot, linked);
+    std::ofstream(data / "vantordecryptexport2") << "keys";
+
+    std::optional<App> app;
+    app.emplace();
+    EXPECT_FALSE(fs::exists(linked));
+    EXPECT_FALSE(fs::exists(data / "vantordecryptexport2"));
+    std::ifstream in(snapshot);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "keys");
+    const FileNotice* notice = app->fileNotices().current();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->title, I18n::instance().translate("key_exports_name_only_title"));
+    EXPECT_EQ(notice->message, I18n::instance().translate("key_exports_name_only_msg"));
+    EXPECT_EQ(notice->paths, std::vector<std::string>{linked.string()});
+    EXPECT_EQ(app->fileNotices().waiting(), 1u);
+}
 
 TEST_F(AppWalletFilesTest, EachDeclinedActionWarnsOnEveryCallAndChangesNothing) {
     struct Case {

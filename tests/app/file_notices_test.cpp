@@ -64,24 +64,63 @@ TEST(FileNotices, TheLightWalletsFileEventsInPlainWords) {
     }
 }
 
-// Neither the wallet file nor its backup can be read: plain words where the copies are, the
-// library's text as the details, the offer to restore from the seed phrase; the banner's words
-// too. Any other failure is shown as the library put it.
+// Neither the wallet file nor its backup can be read: plain words where the copies are, why each
+// could not be read in the user's language (the library's English stays in the log), the offer
+// to restore from the seed phrase; the banner's words too. Any other failure is shown as the
+// library put it.
 TEST(FileNotices, AWalletNeitherOfWhoseFilesCanBeReadOffersTheRestore) {
     const std::string error =
-        "Error: Neither the wallet file nor its backup can be read (wallet file: the file is empty; backup: the file "
-        "is empty)\nKept: /l/w.dat.corrupt-5\nKept: /l/w.dat.bak.corrupt-5";
+        "Error: Neither the wallet file nor its backup can be read (wallet file: the file is empty; backup: Don't "
+        "know how to read wallet version 18148942. Do you have the latest version?)\nKept: /l/w.dat.corrupt-5\n"
+        "Kept: /l/w.dat.bak.corrupt-5\nUnreadable: {\"wallet_file\":\"empty\",\"backup\":\"not_a_wallet\"}";
     const auto unreadable = wallet::parseLiteWalletUnreadable(error);
     ASSERT_TRUE(unreadable);
     const FileNotice notice = liteWalletUnreadableNotice(*unreadable);
     EXPECT_EQ(notice.title, tr("lite_wallet_unreadable_title"));
     EXPECT_EQ(notice.message, tr("lite_wallet_unreadable_msg"));
     EXPECT_EQ(notice.paths, (std::vector<std::string>{"/l/w.dat.corrupt-5", "/l/w.dat.bak.corrupt-5"}));
-    EXPECT_EQ(notice.details, unreadable->details);
+    EXPECT_EQ(notice.details, tr("lite_unreadable_wallet_file") + ": " + tr("lite_unreadable_empty") + "; " +
+                                  tr("lite_unreadable_backup") + ": " + tr("lite_unreadable_not_wallet"));
     EXPECT_EQ(notice.action, FileNotice::Action::RestoreFromSeed);
+    // Each reason in the user's words; one this program does not know is damage to it.
+    struct Case {
+        const char* reason;
+        const char* key;
+    };
+    for (const Case c : {Case{"missing", "lite_unreadable_missing"}, Case{"damaged", "lite_unreadable_damaged"},
+                         Case{"newer_version", "lite_unreadable_newer"}, Case{"other", "lite_unreadable_damaged"}}) {
+        wallet::LiteWalletUnreadable one = *unreadable;
+        one.walletFile = c.reason;
+        EXPECT_EQ(liteWalletUnreadableNotice(one).details.rfind(tr("lite_unreadable_wallet_file") + ": " + tr(c.key) + ";", 0),
+                  0u)
+            << c.reason;
+    }
+    // The German table says it in German, without the library's English.
+    ASSERT_TRUE(I18n::instance().loadLanguage("de"));
+    const FileNotice german = liteWalletUnreadableNotice(*unreadable);
+    I18n::instance().loadLanguage("en");
+    EXPECT_EQ(german.details.find("version"), std::string::npos) << german.details;
+    EXPECT_NE(german.details, notice.details);
 
     EXPECT_EQ(liteOpenFailureText(error), tr("lite_wallet_unreadable_short"));
     EXPECT_EQ(liteOpenFailureText("Error: could not connect"), "Error: could not connect");
+}
+
+// What a save did to the files: a backup it could not write (the reason as the details), a folder
+// it moved out of its way (where it is now), each told in a notice of its own.
+TEST(FileNotices, ASavesBackupAndTheFoldersItMovedAreTold) {
+    wallet::LiteWalletFileEvents events;
+    events.backupError = "Is a directory (os error 21)";
+    events.movedAside = {"/l/w.dat.tmp.kept-9"};
+    const auto notices = liteWalletFileNotices(events);
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_EQ(notices[0].title, tr("lite_backup_failed_title"));
+    EXPECT_EQ(notices[0].message, tr("lite_backup_failed_msg"));
+    EXPECT_EQ(notices[0].details, events.backupError);
+    EXPECT_TRUE(notices[0].paths.empty());
+    EXPECT_EQ(notices[1].title, tr("lite_folder_moved_title"));
+    EXPECT_EQ(notices[1].message, tr("lite_folder_moved_msg"));
+    EXPECT_EQ(notices[1].paths, events.movedAside);
 }
 
 // An encrypted wallet's plain copies get a notice of their own, after what happened to the files,
@@ -218,6 +257,26 @@ TEST(FileNotices, AHardLinkedCopyLosesOnlyItsNameAndTheOtherKeepsItsBytes) {
     EXPECT_FALSE(fs::exists(own));
     std::ifstream in(snapshot);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), seed);
+}
+
+// Before the user decides, the notice says which copies Delete copies would only unlink: those
+// whose data another name shares. The others it overwrites, as the notice says of all.
+TEST(FileNotices, ThePlainCopiesNoticeNamesTheCopiesDeletingOnlyUnlinks) {
+    namespace fs = std::filesystem;
+    const fs::path root = test::makeTempDir("plain-copies-notice");
+    const fs::path lite = root / "hollinzentaralite";
+    fs::create_directories(lite);
+    const fs::path snapshot = root / "snapshot";
+    std::ofstream(snapshot) << "seed";
+    const fs::path linked = lite / "hollinzentaralite-wallet.dat.replaced-1";
+    const fs::path own = lite / "hollinzentaralite-wallet.dat.corrupt-2";
+    fs::create_hard_link(snapshot, linked);
+    std::ofstream(own) << "seed";
+
+    const FileNotice notice = plainCopiesNotice({own.string(), linked.string()});
+    EXPECT_EQ(notice.message, tr("plain_copies_msg") + "\n\n" + tr("plain_copies_name_only") + "\n" + linked.string());
+    EXPECT_EQ(notice.paths, (std::vector<std::string>{own.string(), linked.string()}));
+    EXPECT_EQ(plainCopiesNotice({own.string()}).message, tr("plain_copies_msg"));
 }
 
 }  // namespace

@@ -101,6 +101,8 @@ TEST_F(FileNoticesWindowTest, AHardLinkedCopyIsOnlyUnlinkedAndTheUserIsTold) {
     const std::string told = tr("plain_copies_linked_title");
     watch({remove, told, tr("close")});
     ASSERT_TRUE(stepUntil([&] { return !drawn(remove).empty(); }, 20));
+    // Asked first, it says that this copy is only unlinked.
+    shoot("file_notices", "plain_copy_hard_linked_question");
     click(drawn(remove).front().centre());
     // What became of the copy stays over the window, with the name it had, until it is closed.
     ASSERT_TRUE(stepUntil([&] { return !drawn(told).empty(); }, 20));

@@ -55,6 +55,16 @@ protected:
         server_.reset();
     }
 
+    // A wallet file and a backup that are both empty, opened again: the folder they are in.
+    std::filesystem::path unreadableWallet() {
+        const std::filesystem::path folder = util::getLiteWalletDir();
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "hollinzentaralite-wallet.dat").flush();
+        std::ofstream(folder / "hollinzentaralite-wallet.dat.bak").flush();
+        app_->rebuildLiteWallet(true);
+        return folder;
+    }
+
     // What `scripts/run --local pay|mine|received|state` ask the simulator.
     json control(const std::string& path, const json* body = nullptr) {
         httplib::Client client("127.0.0.1", control_->port());
@@ -299,11 +309,7 @@ namespace {
 // unreadable files aside.
 TEST_F(LiteWalletWindowTest, AnUnreadableWalletIsToldInPlainWordsAndRestoredFromItsWords) {
     namespace fs = std::filesystem;
-    const fs::path folder = util::getLiteWalletDir();
-    fs::create_directories(folder);
-    std::ofstream(folder / "hollinzentaralite-wallet.dat").flush();
-    std::ofstream(folder / "hollinzentaralite-wallet.dat.bak").flush();
-    app_->rebuildLiteWallet(true);
+    const fs::path folder = unreadableWallet();
 
     const std::string title = I18n::instance().translate("lite_wallet_unreadable_title");
     const std::string restore = I18n::instance().translate("lite_restore_title");
@@ -329,6 +335,31 @@ TEST_F(LiteWalletWindowTest, AnUnreadableWalletIsToldInPlainWordsAndRestoredFrom
         kept += entry.path().filename().string().find(".corrupt-") != std::string::npos;
     }
     EXPECT_EQ(kept, 2u);
+}
+
+// Once the notice is closed the page says what is the case, that no wallet is open, with the
+// notice's offers, and no spinner pretends that work goes on.
+TEST_F(LiteWalletWindowTest, AfterTheUnreadableNoticeThePageSaysNoWalletIsOpen) {
+    unreadableWallet();
+
+    const std::string title = I18n::instance().translate("lite_wallet_unreadable_title");
+    const std::string none = I18n::instance().translate("lite_no_wallet_title");
+    const std::string restore = I18n::instance().translate("lite_restore_title");
+    const std::string close = I18n::instance().translate("close");
+    watch({title, close});
+    ASSERT_TRUE(stepUntil([&] { return !drawn(title).empty() && !drawn(close).empty(); }, 60))
+        << app_->liteWallet()->lastOpenError();
+    click(drawn(close).front().centre());
+    watch({title, none, restore, "Disconnected", I18n::instance().translate("lite_loading_wallet")});
+    ASSERT_TRUE(stepUntil([&] { return drawn(title).empty() && !drawn(none).empty(); }, 20));
+    EXPECT_TRUE(drawn(I18n::instance().translate("lite_loading_wallet")).empty());
+    ASSERT_EQ(drawn(restore).size(), 1u);
+    // The status bar's word at the foot of the window may say it; the page does not.
+    for (const auto& box : drawn("Disconnected")) EXPECT_GT(box.min.y, drawn(restore).front().max.y + 100) << box.min.y;
+    shoot("lite-wallet", "no-wallet-open");
+
+    click(drawn(restore).front().centre());
+    ASSERT_TRUE(stepUntil([&] { return widget("lite.restore.seed").has_value(); }, 20));
 }
 
 TEST_F(LiteWalletWindowTest, AFailedCreateBringsTheButtonsBackAndLaterDismissesTheFlow) {

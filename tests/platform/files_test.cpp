@@ -1,9 +1,11 @@
 #include "platform/files.h"
 
 #include <filesystem>
+#include <functional>
 #include <iterator>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -160,3 +162,57 @@ TEST(PlatformFiles, ReadFileTakesRegularFilesOnly) {
 
 }  // namespace
 }  // namespace zentara::platform
+
+namespace zentara {
+namespace {
+
+// A fixed temporary name is made anew: what stood there is never opened, so a link's target
+// and a hard link's other name keep their bytes and a FIFO holds nothing up; an empty folder
+// goes, and a folder with content stays and is refused.
+TEST(PlatformFiles, AFreshFileNeverOpensWhatStoodAtItsName) {
+    namespace fs = std::filesystem;
+    const fs::path dir = test::makeTempDir("fresh-file");
+    const fs::path outside = dir / "outside";
+    const fs::path at = dir / "target.tmp";
+    struct Case {
+        const char* name;
+        std::function<void()> plant;
+        bool made;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, true},
+        {"an earlier file", [&] { test::writeFile(at, "old"); }, true},
+        {"a symbolic link", [&] { fs::create_symlink(outside, at); }, true},
+        {"a dangling link", [&] { fs::create_symlink(dir / "nowhere", at); }, true},
+        {"a hard link", [&] { fs::create_hard_link(outside, at); }, true},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }, true},
+        {"an empty folder", [&] { fs::create_directory(at); }, true},
+        {"a folder with a file", [&] { test::writeFile(at / "inside", "kept"); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::writeFile(outside, "the user's");
+        c.plant();
+        std::error_code ec;
+        const int fd = platform::createFreshFile(at.string(), 0600, ec);
+        EXPECT_EQ(fd >= 0, c.made) << ec.message();
+        if (fd >= 0) {
+            ASSERT_EQ(::write(fd, "new", 3), 3);
+            ::close(fd);
+            struct stat st {};
+            ASSERT_EQ(::lstat(at.c_str(), &st), 0);
+            EXPECT_TRUE(S_ISREG(st.st_mode));
+            EXPECT_EQ(st.st_nlink, 1u);
+            EXPECT_EQ(st.st_mode & 0777, 0600u);
+            EXPECT_EQ(test::readFile(at), "new");
+        } else {
+            EXPECT_EQ(ec, std::make_error_code(std::errc::is_a_directory));
+            EXPECT_EQ(test::readFile(at / "inside"), "kept");
+        }
+        EXPECT_EQ(test::readFile(outside), "the user's");
+        fs::remove_all(at);
+    }
+}
+
+}  // namespace
+}  // namespace zentara

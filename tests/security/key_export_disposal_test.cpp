@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <utility>
 
 #include "security/key_export_disposal.h"
 #include "support/test_env.h"
@@ -60,10 +62,27 @@ TEST(KeyExportDisposalTest, SweepTakesThePrefixOnlyAtTopLevel) {
     fs::create_symlink(dir / "elsewhere" / "kept", dir / "vantordecryptexport9");
     fs::create_directories(dir / "vantordecryptexportdir");
 
-    auto swept = security::sweepKeyExports(dir.string() + "/");
+    test::writeFile(dir / "backup" / "snapshot", "keys");
+    fs::create_hard_link(dir / "backup" / "snapshot", dir / "vantordecryptexportlinked");
+    test::writeFile(dir / "vantordecryptexportfull" / "inside", "x");
+    EXPECT_TRUE(security::keepsDataElsewhere((dir / "vantordecryptexportlinked").string()));
+    EXPECT_FALSE(security::keepsDataElsewhere((dir / "vantordecryptexport17").string()));
+    EXPECT_FALSE(security::keepsDataElsewhere((dir / "vantordecryptexport9").string()));
+
+    std::vector<std::pair<std::string, security::Disposal>> swept;
+    for (const auto& one : security::sweepKeyExports(dir.string() + "/")) {
+        EXPECT_EQ(one.path, dir.string() + "/" + one.name);
+        swept.emplace_back(one.name, one.disposal);
+    }
     std::sort(swept.begin(), swept.end());
-    EXPECT_EQ(swept, (std::vector<std::string>{"vantordecryptexport17", "vantordecryptexport9",
-                                               "vantordecryptexportdir", "vantordecryptexportold"}));
+    using D = security::Disposal;
+    const std::vector<std::pair<std::string, D>> expected{
+        {"vantordecryptexport17", D::Removed},   {"vantordecryptexport9", D::Removed},
+        {"vantordecryptexportdir", D::Removed},  {"vantordecryptexportfull", D::Kept},
+        {"vantordecryptexportlinked", D::NameOnly}, {"vantordecryptexportold", D::Removed}};
+    EXPECT_EQ(swept, expected);
+    EXPECT_EQ(test::readFile(dir / "backup" / "snapshot"), "keys");
+
     EXPECT_FALSE(fs::exists(dir / "vantordecryptexport17"));
     EXPECT_FALSE(fs::exists(dir / "vantordecryptexportold"));
     EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "vantordecryptexport9")));

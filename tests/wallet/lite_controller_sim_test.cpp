@@ -324,6 +324,34 @@ TEST(LiteControllerWithLibrary, AConsoleEncryptIsInTheFileBeforeItIsReported) {
     EXPECT_TRUE(released(bridge));
 }
 
+// A folder with content at the backup's temporary name: the save after a scan moves it aside,
+// writes the backup, and the program hears of it once.
+TEST(LiteControllerWithLibrary, AFolderInTheWayOfASaveIsMovedAsideAndTold) {
+    LightServer server;
+    auto [controller, bridge] = build(server);
+    WalletState state;
+    restoreSynced(*controller, state);
+    LiteWalletFileEvents events;
+    while (controller->takeWalletFileEvents(events)) {
+    }
+    const fs::path inTheWay = walletFile("dat.bak.tmp");
+    fs::create_directories(inTheWay);
+    std::ofstream(inTheWay / "photo.jpg") << "the user's";
+    ASSERT_TRUE(controller->startRescan());
+    ASSERT_TRUE(frameLoopUntil(*controller, state, [&] { return controller->takeWalletFileEvents(events); }));
+    ASSERT_EQ(events.movedAside.size(), 1u);
+    EXPECT_EQ(events.movedAside[0].rfind(inTheWay.string() + ".kept-", 0), 0u) << events.movedAside[0];
+    std::ifstream kept(fs::path(events.movedAside[0]) / "photo.jpg");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()), "the user's");
+    EXPECT_TRUE(events.backupError.empty());
+    EXPECT_FALSE(fs::exists(inTheWay));
+    EXPECT_TRUE(walletIn(walletFile("dat.bak")));
+    ASSERT_TRUE(frameLoopUntil(*controller, state, [&] { return controller->syncFinished(); }));
+    EXPECT_FALSE(controller->takeWalletFileEvents(events)) << "told once";
+    controller.reset();
+    EXPECT_TRUE(released(bridge));
+}
+
 TEST(LiteControllerWithLibrary, AWalletWhoseFileIsLostOpensFromItsBackupAndSaysSo) {
     LightServer server;
     {

@@ -45,6 +45,20 @@ TEST(LiteWalletFiles, RepliesAreReadForTheirFileEvents) {
     }
 }
 
+// A save's reply tells of a backup it could not write and of folders it moved out of the way of
+// its temporary files; a bare success holds no events.
+TEST(LiteWalletFiles, ASavesReplyTellsOfItsBackupAndTheFoldersItMovedAside) {
+    const auto saved = parseLiteWalletFileEvents(
+        "{\n  \"result\": \"success\",\n  \"wallet_files\": {\n    \"backup_error\": \"Is a directory (os error 21)\",\n"
+        "    \"moved_aside\": [\"/d/w.dat.bak.tmp.kept-5\"]\n  }\n}");
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->backupError, "Is a directory (os error 21)");
+    EXPECT_EQ(saved->movedAside, (std::vector<std::string>{"/d/w.dat.bak.tmp.kept-5"}));
+    EXPECT_TRUE(saved->kept.empty());
+    EXPECT_FALSE(parseLiteWalletFileEvents("{\n  \"result\": \"success\"\n}"));
+    EXPECT_FALSE(parseLiteWalletFileEvents(R"({"result":"success","wallet_files":{"backup_error":""}})"));
+}
+
 // An encrypted wallet's copies that may hold its seed in the clear: in an open reply's file
 // events, and in the reply of `encrypt` (only when it succeeded).
 TEST(LiteWalletFiles, PlainCopiesAreReadFromOpenAndEncryptReplies) {
@@ -70,24 +84,32 @@ TEST(LiteWalletFiles, PlainCopiesAreReadFromOpenAndEncryptReplies) {
     for (const auto& c : cases) EXPECT_EQ(parseLitePlainCopies(c.reply), c.copies) << c.reply;
 }
 
-// An open that failed because neither file can be read is told from any other failure; the copies
-// the library kept come from its "Kept: " lines.
+// An open that failed because neither file can be read is told from any other failure by the
+// library's "Unreadable: " field, not by its words; the copies it kept come from its "Kept: "
+// lines.
 TEST(LiteWalletFiles, AnOpenThatFoundNeitherFileReadableIsToldApart) {
     const std::string unreadable =
         "Error: Neither the wallet file nor its backup can be read (wallet file: the file is empty; backup: failed "
-        "to fill whole buffer)\nKept: /l/w.dat.corrupt-5\nKept: /l/w.dat.bak.corrupt-5";
+        "to fill whole buffer)\nKept: /l/w.dat.corrupt-5\nKept: /l/w.dat.bak.corrupt-5\n"
+        "Unreadable: {\"wallet_file\":\"empty\",\"backup\":\"damaged\"}";
     const auto found = parseLiteWalletUnreadable(unreadable);
     ASSERT_TRUE(found);
     EXPECT_EQ(found->details, "Neither the wallet file nor its backup can be read (wallet file: the file is empty; "
                               "backup: failed to fill whole buffer)");
     EXPECT_EQ(found->kept, (std::vector<std::string>{"/l/w.dat.corrupt-5", "/l/w.dat.bak.corrupt-5"}));
-    const auto nothingKept = parseLiteWalletUnreadable(
-        "Error: Neither the wallet file nor its backup can be read (wallet file: missing; backup: x)");
-    ASSERT_TRUE(nothingKept);
-    EXPECT_TRUE(nothingKept->kept.empty());
+    EXPECT_EQ(found->walletFile, "empty");
+    EXPECT_EQ(found->backup, "damaged");
+    const auto otherWords = parseLiteWalletUnreadable(
+        "Error: Die Wallet kann nicht gelesen werden\nUnreadable: {\"wallet_file\":\"missing\",\"backup\":\"newer_version\"}");
+    ASSERT_TRUE(otherWords);
+    EXPECT_TRUE(otherWords->kept.empty());
+    EXPECT_EQ(otherWords->walletFile, "missing");
+    EXPECT_EQ(otherWords->backup, "newer_version");
     for (const char* other : {"Error: failed to fill whole buffer", "Error: Cannot read wallet. No file at /l/w.dat",
                               "could not reach any lite server", "",
-                              "Neither the wallet file nor its backup can be read (no Error: before it)"}) {
+                              "Error: Neither the wallet file nor its backup can be read (wallet file: missing; backup: x)",
+                              "Error: x\nUnreadable: not json", "Error: x\nUnreadable: {\"wallet_file\":\"empty\"}",
+                              "Unreadable: {\"wallet_file\":\"empty\",\"backup\":\"empty\"}"}) {
         EXPECT_FALSE(parseLiteWalletUnreadable(other)) << other;
     }
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "i18n/i18n.h"
+#include "ui/dialogs/dialog_common.h"
 #include "ui/shell/glyphs.h"
 #include "ui/shell/schema_metric.h"
 #include "ui/shell/status_text.h"
@@ -34,6 +35,27 @@ float centredLine(float& y, float centreX, const std::string& text, const ImVec4
 }
 
 }  // namespace
+
+NoWalletAnswer RenderNoWalletOpen(float s) {
+    NoWalletAnswer answer;
+    const float gap = loadingMetric("vertical-gap", 8) * s;
+    const ImVec2 origin = ImGui::GetWindowPos();
+    const ImVec2 size = ImGui::GetWindowSize();
+    const float centreX = origin.x + size.x / 2;
+    const float wrap = std::min(560 * s, 0.8f * size.x);
+    float y = origin.y + std::max(2 * ImGui::GetTextLineHeightWithSpacing(), size.y * 0.3f);
+    centredLine(y, centreX, tr("lite_no_wallet_title"), ImVec4(220 / 255.f, 220 / 255.f, 220 / 255.f, 1), wrap,
+                ui::TypeStyle::Subtitle1);
+    y += 2 * gap;
+    centredLine(y, centreX, tr("lite_no_wallet_msg"), ImVec4(180 / 255.f, 180 / 255.f, 180 / 255.f, 1), wrap,
+                ui::TypeStyle::Body2);
+    y += 3 * gap;
+    ImGui::SetCursorScreenPos(ImVec2(origin.x, y));
+    ImGui::SetCursorPosX(0);
+    ui::CenteredButtonPair(tr("lite_restore_title"), true, tr("file_notice_open_folder"), &answer.restore,
+                           &answer.openFolder);
+    return answer;
+}
 
 void RenderLoadingOverlay(const WalletState& wallet, const std::string& heading, float& animationTime, float s) {
     const float radius = loadingMetric("spinner-radius", 18) * s;

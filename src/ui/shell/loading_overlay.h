@@ -11,4 +11,13 @@ namespace zentara::ui {
 // of `wallet`. `animationTime` is the spinner's clock, moved on by the frame's time.
 void RenderLoadingOverlay(const WalletState& wallet, const std::string& heading, float& animationTime, float scale);
 
+// In the loading column's place when no wallet could be opened, its files unreadable: what is
+// the case, and the offers of the notice that said so (the restore from the seed phrase and the
+// wallet's folder). Nothing turns: nothing is under way.
+struct NoWalletAnswer {
+    bool restore = false;
+    bool openFolder = false;
+};
+NoWalletAnswer RenderNoWalletOpen(float scale);
+
 }  // namespace zentara::ui

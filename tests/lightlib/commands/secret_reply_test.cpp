@@ -26,6 +26,11 @@ TEST(SecretReply, WritesWhatDumpWritesAndWipesTheStrings) {
                      Json{{"address", "t1b"}, {"private_key", ""}}}),
         Json{{"nested", {{"deep", Json::array({1, -2, 3.5, true, nullptr, "q\"uote\\\n\x01"})}}}},
         Json{{"utf8", "caf\xC3\xA9 \xF0\x9F\x98\x80"}, {"broken", "a\xFF" "b\xC3"}},
+        // Each cut-short sequence becomes one replacement character, and a byte that cannot
+        // continue one is read again.
+        Json::array({"\xE0\x80", "\xE2\x82", "\xE2\x82" "A", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xC0\xAF",
+                     "\xF0\x9F\x98", "\x80\xBF", "\xF0\x9F\x98\x80\xF0", "\x7F\x1F\x08"}),
+        Json{{"k\xFF" "ey", {{"\"", 0}}}, {"numbers", {0, -1, 18446744073709551615ull, 1e300, 0.1}}},
         Json(std::string(3000, 'k')),
     };
     for (const Json& original : cases) {

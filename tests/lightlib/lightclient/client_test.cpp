@@ -49,6 +49,16 @@ protected:
     LightClientConfig config = test::connect(server);
     fs::path w = wallet_path(config);
     fs::path b = wallet_companion(config, "dat.bak");
+
+    // A restored wallet saved twice: the file and its backup.
+    std::shared_ptr<LightClient> saved_twice() {
+        auto client = test::restore(config);
+        EXPECT_TRUE(client);
+        if (!client) return nullptr;
+        EXPECT_FALSE(client->save());
+        EXPECT_FALSE(client->save());
+        return client;
+    }
 };
 
 TEST_F(LightClientFiles, ANewWalletIsSavedAndNeverReplacesAnother) {
@@ -176,6 +186,80 @@ TEST_F(LightClientFiles, NeitherFileReadableLeavesBothAsTheyAreAndKeepsACopyOfEa
         expect_kept(b, c.backup);
         EXPECT_TRUE(files_starting(folder, "hollinzentaralite-wallet.dat.tmp").empty());
         EXPECT_TRUE(files_starting(folder, "hollinzentaralite-wallet.dat.bak.tmp").empty());
+    }
+}
+
+// The answer when neither file can be read ends with why, as a field the program puts in the
+// user's words: a version a later release could write is told as such, and bytes that are no
+// wallet at all never are.
+TEST_F(LightClientFiles, AnUnreadableWalletSaysWhyInAFieldOfItsAnswer) {
+    std::mt19937 random(71);
+    std::string noise(4096, '\0');
+    for (auto& c : noise) c = static_cast<char>(random());
+    const auto with_version = [](std::uint64_t version, const std::string& rest) {
+        std::string bytes;
+        for (int i = 0; i < 8; ++i) bytes.push_back(static_cast<char>(version >> (8 * i)));
+        return bytes + rest;
+    };
+    struct Case {
+        const char* name;
+        std::optional<std::string> file;
+        std::optional<std::string> backup;
+        const char* file_reason;
+        const char* backup_reason;
+    };
+    const std::vector<Case> cases{
+        {"both empty", "", "", "empty", "empty"},
+        {"random bytes", noise, noise.substr(100), "not_a_wallet", "not_a_wallet"},
+        {"too short for a version", "abc", std::nullopt, "not_a_wallet", "missing"},
+        {"the next version, and this one cut short", with_version(12, "rest"), with_version(11, "rest"),
+         "newer_version", "damaged"},
+        {"a version no release comes near", with_version(5000, "rest"), "", "not_a_wallet", "empty"},
+        {"file missing", std::nullopt, with_version(9, std::string(40, '\1')), "missing", "damaged"},
+    };
+    const auto folder = w.parent_path();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
+        if (c.file) write_bytes(w, *c.file);
+        if (c.backup) write_bytes(b, *c.backup);
+        auto opened = LightClient::read_from_disk(config);
+        ASSERT_TRUE(std::holds_alternative<std::string>(opened));
+        const auto& text = std::get<std::string>(opened);
+        const std::string field = "\nUnreadable: ";
+        const auto at = text.rfind(field);
+        ASSERT_NE(at, std::string::npos) << text;
+        const auto reasons = Json::parse(text.substr(at + field.size()));
+        EXPECT_EQ(reasons, (Json{{"wallet_file", c.file_reason}, {"backup", c.backup_reason}}));
+    }
+}
+
+// A restore after a wallet that could not be read keeps nothing a second time: the copies kept
+// when it failed to open hold those bytes already, and an empty file holds nothing.
+TEST_F(LightClientFiles, ARestoreAfterAnUnreadableWalletKeepsNoSecondCopy) {
+    for (const char* bytes : {"", "damaged"}) {
+        SCOPED_TRACE(std::string("files holding \"") + bytes + "\"");
+        for (const auto& entry : fs::directory_iterator(w.parent_path())) fs::remove(entry.path());
+        write_bytes(w, bytes);
+        write_bytes(b, bytes);
+        ASSERT_TRUE(std::holds_alternative<std::string>(LightClient::read_from_disk(config)));
+        const auto before = files_starting(w.parent_path(), "hollinzentaralite-wallet.dat.");
+        auto restored = LightClient::new_from_phrase(test::phrase(), config, 0, 0, true);
+        ASSERT_TRUE(std::holds_alternative<std::shared_ptr<LightClient>>(restored)) << std::get<std::string>(restored);
+        auto client = std::get<std::shared_ptr<LightClient>>(restored);
+        EXPECT_TRUE(client->file_events().kept.empty());
+        EXPECT_TRUE(files_starting(w.parent_path(), "hollinzentaralite-wallet.dat.replaced-").empty());
+        EXPECT_TRUE(files_starting(w.parent_path(), "hollinzentaralite-wallet.dat.bak.replaced-").empty());
+        EXPECT_FALSE(fs::exists(b)) << "the unreadable backup is not the new wallet's";
+        // What was kept before stays; nothing else was added.
+        auto after = files_starting(w.parent_path(), "hollinzentaralite-wallet.dat.");
+        std::sort(after.begin(), after.end());
+        auto kept = before;
+        kept.erase(std::remove(kept.begin(), kept.end(), b), kept.end());
+        std::sort(kept.begin(), kept.end());
+        EXPECT_EQ(after, kept);
+        ASSERT_FALSE(client->save());
+        EXPECT_TRUE(fs::exists(b));
     }
 }
 
@@ -432,6 +516,118 @@ TEST_F(LightClientFiles, ALeftoverTemporaryFileIsRemovedOnceTheWalletOpensWhole)
             fs::remove(elsewhere);
         }
     }
+}
+
+// What stands at the name of a temporary file, or is put there by another process once the save
+// has made the file, is never written through and never renamed over the wallet: a link loses
+// its name and keeps its target's bytes, a FIFO does not hold the save up, a folder with content
+// is moved aside whole and the save says so. The wallet's name stays a regular file that opens.
+TEST_F(LightClientFiles, NothingAtATemporaryNameIsWrittenThroughOrTakesTheWalletsName) {
+    auto client = saved_twice();
+    ASSERT_TRUE(client);
+    const auto folder = w.parent_path();
+    const auto outside = folder.parent_path() / "a file of the user's";
+    const std::string outside_bytes = "the user's own bytes";
+    enum class Kind { Symlink, HardLink, Fifo, EmptyFolder, FolderWithFiles };
+    const auto plant = [&](Kind kind, const fs::path& at) {
+        std::error_code ec;
+        fs::remove(at, ec);
+        switch (kind) {
+            case Kind::Symlink: fs::create_symlink(outside, at); break;
+            case Kind::HardLink: fs::create_hard_link(outside, at); break;
+            case Kind::Fifo: ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); break;
+            case Kind::EmptyFolder: fs::create_directory(at); break;
+            case Kind::FolderWithFiles:
+                fs::create_directory(at);
+                write_bytes(at / "inside", "kept");
+                break;
+        }
+    };
+    const std::pair<Kind, const char*> kinds[] = {{Kind::Symlink, "a symbolic link"},
+                                                  {Kind::HardLink, "a hard link"},
+                                                  {Kind::Fifo, "a FIFO"},
+                                                  {Kind::EmptyFolder, "an empty folder"},
+                                                  {Kind::FolderWithFiles, "a folder with a file in it"}};
+    for (const char* temporary : {"dat.tmp", "dat.bak.tmp"}) {
+        const auto at = wallet_companion(config, temporary);
+        for (const auto& [kind, what] : kinds) {
+            for (const bool after_the_open : {false, true}) {
+                SCOPED_TRACE(std::string(what) + " at " + temporary + (after_the_open ? ", once made" : ", before"));
+                write_bytes(outside, outside_bytes);
+                int planted = 0;
+                if (after_the_open) {
+                    set_made_hook([&](const fs::path& made) {
+                        if (made == at && planted++ == 0) plant(kind, at);
+                    });
+                } else {
+                    plant(kind, at);
+                }
+                const auto before = bytes_of(w);
+                const auto error = client->save();
+                set_made_hook(nullptr);
+                ASSERT_FALSE(error) << *error;
+                const auto events = client->take_save_events_json();
+
+                const auto kept_outside = bytes_of(outside);
+                EXPECT_EQ(std::string(kept_outside.begin(), kept_outside.end()), outside_bytes);
+                struct stat st {};
+                ASSERT_EQ(::lstat(w.c_str(), &st), 0);
+                EXPECT_TRUE(S_ISREG(st.st_mode));
+                EXPECT_EQ(st.st_nlink, 1u);
+                ASSERT_EQ(::lstat(b.c_str(), &st), 0);
+                EXPECT_TRUE(S_ISREG(st.st_mode));
+                EXPECT_EQ(bytes_of(b), before) << "the backup was written";
+                EXPECT_FALSE(fs::exists(fs::symlink_status(at))) << "nothing is left at the temporary name";
+                auto reopened = LightClient::read_from_disk(config);
+                ASSERT_TRUE(std::holds_alternative<std::shared_ptr<LightClient>>(reopened))
+                    << std::get<std::string>(reopened);
+                EXPECT_TRUE(std::get<std::shared_ptr<LightClient>>(reopened)->file_events().empty());
+
+                const auto aside = files_starting(folder, at.filename().string() + ".kept-");
+                if (kind == Kind::FolderWithFiles) {
+                    ASSERT_EQ(aside.size(), 1u);
+                    const auto inside = bytes_of(aside[0] / "inside");
+                    EXPECT_EQ(std::string(inside.begin(), inside.end()), "kept");
+                    ASSERT_TRUE(events.is_object());
+                    ASSERT_EQ(events["moved_aside"].size(), 1u);
+                    EXPECT_EQ(events["moved_aside"][0], aside[0].string());
+                    EXPECT_FALSE(events.contains("backup_error"));
+                    fs::remove_all(aside[0]);
+                } else {
+                    EXPECT_TRUE(aside.empty());
+                    EXPECT_TRUE(events.is_null()) << events.dump();
+                }
+                fs::remove(outside);
+            }
+        }
+    }
+}
+
+// A backup that cannot be written leaves the save whole, and is said: the save's events carry
+// the reason until they are taken.
+TEST_F(LightClientFiles, ABackupThatCouldNotBeWrittenIsReported) {
+    auto client = saved_twice();
+    ASSERT_TRUE(client);
+    const auto bt = wallet_companion(config, "dat.bak.tmp");
+    const auto before = bytes_of(b);
+    // Whenever the backup's temporary file is made, another process takes its name.
+    set_made_hook([&](const fs::path& made) {
+        if (made != bt) return;
+        fs::remove(made);
+        fs::create_symlink(w, made);
+    });
+    const auto error = client->save();
+    set_made_hook(nullptr);
+    ASSERT_FALSE(error) << *error;
+    const auto events = client->take_save_events_json();
+    ASSERT_TRUE(events.is_object());
+    ASSERT_TRUE(events.contains("backup_error"));
+    EXPECT_NE(events["backup_error"].get<std::string>().find("took the place"), std::string::npos) << events.dump();
+    EXPECT_EQ(bytes_of(b), before) << "the old backup stays whole";
+    EXPECT_TRUE(client->take_save_events_json().is_null()) << "told once";
+    fs::remove(bt);
+    ASSERT_FALSE(client->save());
+    EXPECT_TRUE(client->take_save_events_json().is_null());
 }
 
 // A wallet paid 200000 mottis in one note, synced, and saved twice: the file and its backup
