@@ -52,28 +52,32 @@ constexpr std::size_t kNear = 64 * 1024;
     }
 }
 
-[[gnu::noinline]] void zeroDeep(std::uintptr_t below) {
+// Only within the thread's own stack, and only when `top` lies in it: a frame on another stack
+// (a signal's, a fiber's) has no dead part of this one below it.
+[[gnu::noinline, gnu::no_sanitize_address]] void zeroDeep(std::uintptr_t top, std::uintptr_t below) {
     pthread_attr_t attr;
     if (::pthread_getattr_np(::pthread_self(), &attr) != 0) return;
     void* bottom = nullptr;
     std::size_t size = 0;
     const bool known = ::pthread_attr_getstack(&attr, &bottom, &size) == 0;
     ::pthread_attr_destroy(&attr);
-    if (!known) return;
+    const auto low = reinterpret_cast<std::uintptr_t>(bottom);
+    if (!known || top <= low || top > low + size) return;
     const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(bottom) + page - 1) & ~(page - 1);
+    const std::uintptr_t from = (low + page - 1) & ~(page - 1);
     const std::uintptr_t to = below & ~(page - 1);
     if (to > from) zeroUsedPages(from, to, page);
 }
 
 }  // namespace
 
-[[gnu::noinline]] void wipeStackBelowCaller() {
-    volatile unsigned char here = 0;
-    const auto top = reinterpret_cast<std::uintptr_t>(&here);
+[[gnu::noinline, gnu::no_sanitize_address]] void wipeStackBelowCaller() {
+    // The frame's address on the machine's stack: under AddressSanitizer a local's address may
+    // lie in the stack it keeps apart for use-after-return checks.
+    const auto top = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
     // Deep first, up into the near part: its own calls run in the top of the near part, which
     // is zeroed after them.
-    zeroDeep(top - kNear / 2);
+    zeroDeep(top, top - kNear / 2);
     zeroNear();
 }
 

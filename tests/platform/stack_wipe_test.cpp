@@ -46,9 +46,9 @@ constexpr std::size_t kMarkSize = sizeof kMark - 1;
 }
 
 // A mark left at `depth`, seen, then gone once the thread has wiped: "" or what went wrong.
-std::string markGoesAtDepth(std::size_t depth) {
-    volatile char here = 0;
-    const std::uintptr_t top = reinterpret_cast<std::uintptr_t>(&here) - 4096;
+[[gnu::noinline]] std::string markGoesAtDepth(std::size_t depth) {
+    // The frame's address on the machine's stack, which AddressSanitizer's locals need not be on.
+    const std::uintptr_t top = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)) - 4096;
     leaveMark(depth);
     if (!markBelow(top)) return "the mark was not seen before the wipe";
     wipeStackBelowCaller();
