@@ -489,6 +489,82 @@ TEST_F(AppLiteModeTest, NewAddressesArriveAtOnceAndAFailedSendReachesItsCaller) 
     app.shutdownSync();
 }
 
+// The light library derives no key from the seed of an encrypted wallet, locked or unlocked:
+// the App offers no creation then, says why in the user's words, and a request that reaches the
+// library anyway (its picture not come yet) is refused the same way, logged as a refusal.
+TEST_F(AppLiteModeTest, AnEncryptedWalletMakesNoNewAddressAndSaysWhereTheEncryptionIsRemoved) {
+    sim::lightd::LightServer server;
+    Settings settings;
+    settings.fetch_prices = false;
+    settings.lite_wallet.servers = {{server.uri(), "Local simulator", true}};
+    settings.lite_wallet.sticky_server_url = server.uri();
+    ASSERT_TRUE(settings.save());
+    test::LogCapture log;
+    App app;
+    ASSERT_TRUE(app.init());
+    ASSERT_TRUE(app.liteWallet()->createWalletAsync());
+    ASSERT_TRUE(updateUntil(app, [&] { return app.state().connected && app.state().encryptionKnown; }));
+    std::string passphrase = "light passphrase";
+    ASSERT_TRUE(app.liteWallet()->encryptWallet(passphrase).ok);
+    ASSERT_TRUE(updateUntil(app, [&] { return app.state().encrypted && app.state().locked; }));
+    const std::size_t shielded = app.state().shieldedAddresses.size();
+    const std::size_t transparent = app.state().transparentAddresses.size();
+    const std::string reason =
+        "An encrypted wallet makes no new addresses, not even while it is unlocked. Remove the encryption first "
+        "(Settings \xE2\x86\x92 Node & Security \xE2\x86\x92 Remove encryption); you can encrypt the wallet again "
+        "afterwards.";
+
+    const auto attempt = [&](bool shielded, const char* when) {
+        SCOPED_TRACE(when);
+        ui::Notifications::instance().history.clear();
+        int calls = 0;
+        std::string made = "unset";
+        const auto callback = [&](const std::string& address) {
+            ++calls;
+            made = address;
+        };
+        if (shielded) {
+            app.createNewZAddress(callback);
+        } else {
+            app.createNewTAddress(callback);
+        }
+        app.update();
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(made, "");
+        ASSERT_FALSE(ui::Notifications::instance().history.empty());
+        EXPECT_EQ(ui::Notifications::instance().history.back().message, reason);
+    };
+    EXPECT_FALSE(app.canCreateAddresses());
+    EXPECT_EQ(app.newAddressBlockReason(), reason);
+    attempt(true, "locked");
+
+    std::string secret = "light passphrase";
+    ASSERT_TRUE(app.liteWallet()->unlockWallet(secret));
+    ASSERT_TRUE(updateUntil(app, [&] { return !app.state().locked; }));
+    EXPECT_FALSE(app.canCreateAddresses()) << "unlocked for spending, still encrypted";
+    EXPECT_EQ(app.newAddressBlockReason(), reason);
+    attempt(false, "unlocked");
+
+    // Before the wallet's picture says it is encrypted, the request reaches the library.
+    app.state().encryptionKnown = false;
+    app.state().encrypted = false;
+    EXPECT_EQ(app.newAddressBlockReason(), "");
+    attempt(true, "asked of the library");
+    // Unlocked it refuses the key, locked again by a save in between it says it is locked.
+    EXPECT_TRUE(logHas("New address refused: Error creating new address: Error: Can't add key while wallet is "
+                       "encrypted") ||
+                logHas("New address refused: Wallet is locked"));
+    EXPECT_TRUE(log.has("[App] New shielded address refused: "));
+
+    ASSERT_TRUE(updateUntil(app, [&] { return app.state().encryptionKnown && app.state().encrypted; }));
+    EXPECT_EQ(app.state().shieldedAddresses.size(), shielded);
+    EXPECT_EQ(app.state().transparentAddresses.size(), transparent);
+    for (const std::string& line : log.messages()) {
+        EXPECT_EQ(line.find("Created new"), std::string::npos) << line;
+    }
+    app.shutdownSync();
+}
+
 namespace fs = std::filesystem;
 
 fs::path liteWalletFile(const char* extension = "dat") {
