@@ -167,6 +167,48 @@ TEST_F(AppLiteWalletTest, OnlyAWalletFoundLockedWhenItOpensAsksForItsPassphrase)
     restarted.shutdownSync();
 }
 
+// Chats come from the wallet's seed: an encrypted wallet opened locked has none to give, and the
+// chats load as soon as it is unlocked, whoever unlocks it; locked again, they go.
+TEST_F(AppLiteWalletTest, ChatsLoadOnceAWalletOpenedLockedIsUnlocked) {
+    sim::lightd::LightServer server;
+    {
+        App app;
+        ASSERT_TRUE(app.init());
+        ASSERT_NO_FATAL_FAILURE(useSimulator(app, server, true));
+        ASSERT_TRUE(app.liteWallet()->createWalletAsync());
+        ASSERT_TRUE(updateUntil(app, [&] { return app.state().connected && app.chatStoreRef().hasIdentity(); }))
+            << app.liteWallet()->lastOpenError();
+        std::string passphrase = "light passphrase";
+        ASSERT_TRUE(app.liteWallet()->encryptWallet(passphrase).ok);
+        ASSERT_TRUE(updateUntil(app, [&] { return app.state().encrypted && app.state().locked; }));
+        ASSERT_TRUE(updateUntil(app, [&] { return !app.chatStoreRef().hasIdentity(); }));
+        app.shutdownSync();
+    }
+    App restarted;
+    ASSERT_TRUE(restarted.init());
+    ASSERT_TRUE(updateUntil(restarted, [&] { return restarted.state().connected && restarted.state().encrypted; }))
+        << restarted.liteWallet()->lastOpenError();
+    ASSERT_TRUE(restarted.state().locked);
+    for (int frame = 0; frame < 20; ++frame) restarted.update();
+    EXPECT_FALSE(restarted.chatStoreRef().hasIdentity());
+    std::string passphrase = "light passphrase";
+    ASSERT_TRUE(restarted.liteWallet()->unlockWallet(passphrase));
+    bool unlockedAgain = false;
+    EXPECT_TRUE(updateUntil(restarted, [&] {
+        if (restarted.chatStoreRef().hasIdentity()) return true;
+        // The save after the opening sync seals the keys again when it comes after the unlock.
+        if (!unlockedAgain && restarted.liteWallet()->syncFinished() && restarted.state().locked) {
+            unlockedAgain = true;
+            std::string again = "light passphrase";
+            restarted.liteWallet()->unlockWallet(again);
+        }
+        return false;
+    }, std::chrono::seconds(20))) << "the chats stay closed after the unlock";
+    restarted.liteWallet()->lockWallet();  // refused when a save has sealed the keys already
+    EXPECT_TRUE(updateUntil(restarted, [&] { return !restarted.chatStoreRef().hasIdentity(); }, std::chrono::seconds(20)));
+    restarted.shutdownSync();
+}
+
 // A restart reads the wallet's file before it has a picture of it: until its addresses and
 // balances have come, the App says it is loading, so no page shows a wallet that looks empty.
 TEST_F(AppLiteWalletTest, ARestartedWalletIsLoadingUntilItsAddressesAndBalancesHaveCome) {

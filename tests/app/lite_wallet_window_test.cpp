@@ -549,6 +549,71 @@ TEST_F(LiteWalletOfflineWindowTest, TheStatusBarSaysOfflineUntilTheServerReturns
 namespace zentara {
 namespace {
 
+// An encrypted wallet found locked at the start: left locked, the chat page says why it is empty
+// and offers the unlock it asks for, in the user's language, whose prompt loads the chats; at
+// the next start the start's own prompt loads them.
+TEST_F(LiteWalletWindowTest, ChatsLoadOnceTheWalletIsUnlockedFromThePromptAtTheStartOrFromTheChatPage) {
+    ASSERT_NO_FATAL_FAILURE(createSkippingBackup());
+    const std::string kPassphrase = "chat passphrase";
+    std::string passphrase = kPassphrase;
+    ASSERT_TRUE(app_->liteWallet()->encryptWallet(passphrase).ok);
+    ASSERT_TRUE(stepUntil([&] { return app_->state().encrypted && app_->state().locked; }));
+    const auto restart = [&] {
+        loop_.reset();
+        app_->shutdownSync();
+        app_.reset();
+        app_ = std::make_unique<App>();
+        ASSERT_TRUE(app_->init());
+        loop_ = std::make_unique<FrameLoop>(platform_.window, platform_.gl, *app_, platform_.backdropActive);
+        ASSERT_TRUE(stepUntil([&] { return widget("lite.unlock.passphrase").has_value(); }, 60))
+            << app_->liteWallet()->lastOpenError();
+    };
+    const auto answerPrompt = [&] {
+        ASSERT_TRUE(clickWidget("lite.unlock.passphrase"));
+        type(kPassphrase);
+        key(SDL_SCANCODE_RETURN);
+        ASSERT_TRUE(stepUntil([&] { return !app_->liteUnlocking() && !app_->liteUnlockRequested(); }, 30));
+        ASSERT_FALSE(app_->state().locked);
+    };
+    const std::string hint = "Unlock your wallet to load your chats.";
+
+    ASSERT_NO_FATAL_FAILURE(restart());
+    ASSERT_TRUE(clickWidget("lite.unlock.cancel"));
+    ASSERT_TRUE(app_->state().locked);
+    openPage("Chat", ui::Chat);
+    for (const char* language : {"de", "ru", "en"}) {
+        SCOPED_TRACE(language);
+        I18n::instance().loadLanguage(language);
+        const std::string shown = tr("chat_locked_hint");
+        const std::string button = tr("chat_unlock_wallet");
+        ASSERT_TRUE(stepUntil([&] {
+            watch({shown, button});
+            return !drawn(shown).empty() && !drawn(button).empty();
+        }, 10)) << "no unlock on the chat page";
+        const test::DrawnBox text = drawn(shown).front();
+        const test::DrawnBox control = drawn(button).front();
+        EXPECT_GT(control.min.y, text.max.y) << "the button stands under the hint";
+        EXPECT_LT(std::abs(control.centre().x - text.centre().x), 4.0f) << "centred under it";
+        shoot("chat-unlock", std::string("locked-") + language);
+    }
+    watch({hint, "Unlock wallet"});
+    click(drawn("Unlock wallet").front().centre());
+    ASSERT_TRUE(stepUntil([&] { return widget("lite.unlock.passphrase").has_value(); }, 10)) << "no prompt";
+    ASSERT_NO_FATAL_FAILURE(answerPrompt());
+    ASSERT_TRUE(stepUntil([&] { return app_->chatStoreRef().hasIdentity(); }, 30)) << "the chats stay closed";
+    watch({hint});
+    EXPECT_TRUE(drawn(hint).empty());
+    shoot("chat-unlock", "after-page-unlock");
+
+    ASSERT_NO_FATAL_FAILURE(restart());
+    ASSERT_NO_FATAL_FAILURE(answerPrompt());
+    openPage("Chat", ui::Chat);
+    ASSERT_TRUE(stepUntil([&] { return app_->chatStoreRef().hasIdentity(); }, 20)) << "the chats stay closed";
+    watch({hint});
+    EXPECT_TRUE(drawn(hint).empty());
+    shoot("chat-unlock", "after-start-prompt");
+}
+
 // The journey of a new user whose wallet is encrypted: payments that are still confirming are
 // shown as such and not offered, a decimal comma is a decimal separator, a send asks for the
 // passphrase in its own prompt on the Send page, and the save after a send seals the keys
