@@ -115,6 +115,7 @@ private:
 }  // namespace
 
 void App::render() {
+    ImGuiAcrylic::PassClicksOutsideContextMenus();
     applySweepSurface();
     loadHeaderLogos();
     if (!renderFirstRunGate()) return;

@@ -152,6 +152,67 @@ TEST_F(AddressListWindowTest, TheRowMenusActionsBetweenPressesLeaveEveryDrawnRow
     shoot("address-list", "after-menu-actions");
 }
 
+// The portfolio submenu once opened leaves the row menu as it was: one Escape closes the whole
+// menu, and one click elsewhere closes it and acts.
+TEST_F(AddressListWindowTest, AfterThePortfolioSubmenuEscapeClosesTheMenuAndAClickElsewhereActs) {
+    ASSERT_NO_FATAL_FAILURE(createFundedWallet());
+    openPage("Overview", ui::Overview, 5);
+    const std::string submenu = "Add to portfolio";
+    const std::string inside = "No custom entries yet. Add one to track a group of addresses.";
+    const auto openSubmenu = [&] {
+        ASSERT_NO_FATAL_FAILURE(openFundedRowMenu());
+        ASSERT_TRUE(shows(submenu));
+        ASSERT_TRUE(hoverUntilDrawn(drawn(submenu).front().centre(), inside)) << "the submenu did not open";
+        shoot("address-list", "portfolio-submenu");
+    };
+    const auto menuClosed = [&] {
+        watch({"Copy Full Address", inside});
+        return drawn("Copy Full Address").empty() && drawn(inside).empty();
+    };
+
+    ASSERT_NO_FATAL_FAILURE(openSubmenu());
+    key(SDL_SCANCODE_ESCAPE);
+    step(2);
+    EXPECT_TRUE(menuClosed()) << "one Escape left the row menu open";
+    key(SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(stepUntil(menuClosed, 5));
+
+    // Without the submenu, as with it: one click on New Z-Address closes the menu and acts.
+    ASSERT_NO_FATAL_FAILURE(openFundedRowMenu());
+    const std::size_t plain = app_->state().shieldedAddresses.size();
+    ASSERT_TRUE(shows("New Z-Address"));
+    click(drawn("New Z-Address").front().centre());
+    EXPECT_TRUE(stepUntil([&] { return app_->state().shieldedAddresses.size() > plain; }, 15))
+        << "the click only closed the menu";
+    EXPECT_TRUE(stepUntil(menuClosed, 5));
+
+    // Out of the submenu, back in the row menu, then a click on New Z-Address.
+    ASSERT_NO_FATAL_FAILURE(openSubmenu());
+    watch({"Copy Full Address"});
+    ASSERT_FALSE(drawn("Copy Full Address").empty());
+    ASSERT_TRUE(stepUntil([&] {
+        pointAt(drawn("Copy Full Address").front().centre());
+        watch({"Copy Full Address", inside});
+        return drawn(inside).empty();
+    }, 10)) << "the submenu stayed open";
+    const std::size_t before = app_->state().shieldedAddresses.size();
+    ASSERT_TRUE(shows("New Z-Address"));
+    click(drawn("New Z-Address").front().centre());
+    EXPECT_TRUE(stepUntil([&] { return app_->state().shieldedAddresses.size() > before; }, 15))
+        << "the click only closed the menu";
+    EXPECT_TRUE(stepUntil(menuClosed, 5));
+
+    // Straight from the open submenu to the button.
+    ASSERT_NO_FATAL_FAILURE(openSubmenu());
+    const std::size_t again = app_->state().shieldedAddresses.size();
+    ASSERT_TRUE(shows("New Z-Address"));
+    click(drawn("New Z-Address").front().centre());
+    EXPECT_TRUE(stepUntil([&] { return app_->state().shieldedAddresses.size() > again; }, 15))
+        << "the click only closed the menu";
+    EXPECT_TRUE(stepUntil(menuClosed, 5));
+    shoot("address-list", "after-submenu-click");
+}
+
 // Nothing is mined to a light wallet: marking the address a payment came to changes the row's
 // tag, not the payment.
 TEST_F(AddressListWindowTest, MarkingAMiningAddressKeepsItsPaymentAReceipt) {

@@ -148,6 +148,9 @@ void renderHeaderButtons(WalletPagesHost& app, AddressListState& list, float hFa
 
 void renderRowMenu(WalletPagesHost& app, AddressListState& list, const AddressListRow& row) {
     if (!ImGuiAcrylic::BeginAcrylicPopupContextItem("AddressContext", 0, GetThemeColors().popup())) return;
+    // Escape closes the whole menu: left to Dear ImGui it closes only an open submenu, which the
+    // pointer resting on its item opens again at once.
+    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) ImGui::CloseCurrentPopup();
     const std::string& address = row.address();
     if (ImGui::MenuItem(tr("copy_address"))) {
         ImGui::SetClipboardText(address.c_str());
