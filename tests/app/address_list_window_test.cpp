@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "i18n/i18n.h"
 #include "model/nav_page.h"
 #include "sapling/keys/key_encoding.h"
 #include "ui/pages/address_list.h"
@@ -150,6 +151,53 @@ TEST_F(AddressListWindowTest, TheRowMenusActionsBetweenPressesLeaveEveryDrawnRow
     ASSERT_NO_FATAL_FAILURE(awaitAddresses(shielded, ++transparent));
 
     shoot("address-list", "after-menu-actions");
+}
+
+// An encrypted wallet, unlocked for spending too, makes no new addresses: Overview's two buttons
+// and Receive's New are greyed, say why and where the encryption is removed when pointed at, in
+// the user's language, and a click makes nothing.
+TEST_F(AddressListWindowTest, AnEncryptedWalletGreysTheNewAddressButtonsAndSaysWhy) {
+    ASSERT_NO_FATAL_FAILURE(createFundedWallet());
+    std::string passphrase = "encrypted addresses";
+    ASSERT_TRUE(app_->liteWallet()->encryptWallet(passphrase).ok);
+    ASSERT_TRUE(stepUntil([&] { return app_->state().encrypted && app_->state().locked; }, 30));
+    std::string secret = "encrypted addresses";
+    ASSERT_TRUE(app_->liteWallet()->unlockWallet(secret));
+    ASSERT_TRUE(stepUntil([&] { return !app_->state().locked; }, 30));
+    const std::size_t shielded = app_->state().shieldedAddresses.size();
+    const std::size_t transparent = app_->state().transparentAddresses.size();
+    openPage("Overview", ui::Overview, 5);
+    for (const char* language : {"en", "de", "ru"}) {
+        SCOPED_TRACE(language);
+        I18n::instance().loadLanguage(language);
+        const std::string reason = app_->newAddressBlockReason();
+        ASSERT_FALSE(reason.empty());
+        // The tooltip wraps: its first words stand on its first line.
+        const std::string opening = reason.substr(0, reason.find(' ', reason.find(' ') + 1));
+        for (const char* key : {"new_z_address", "new_t_address"}) {
+            ASSERT_TRUE(shows(tr(key))) << key;
+            EXPECT_TRUE(hoverUntilDrawn(drawn(tr(key)).front().centre(), opening)) << key << ": no reason shown";
+        }
+        shoot("address-list", std::string("encrypted-new-address-") + language);
+    }
+    I18n::instance().loadLanguage("en");
+    ASSERT_TRUE(shows("New Z-Address"));
+    click(drawn("New Z-Address").front().centre());
+    ASSERT_TRUE(shows("New T-Address"));
+    click(drawn("New T-Address").front().centre());
+    step(10);
+    EXPECT_EQ(app_->state().shieldedAddresses.size(), shielded);
+    EXPECT_EQ(app_->state().transparentAddresses.size(), transparent);
+    EXPECT_FALSE(ui::SharedAddressListState().generatingZAddress) << "a greyed button started nothing";
+
+    openPage("Receive", ui::Receive, 5);
+    ASSERT_TRUE(shows("+ New"));
+    EXPECT_TRUE(hoverUntilDrawn(drawn("+ New").front().centre(), "An encrypted")) << "no reason on Receive";
+    shoot("address-list", "encrypted-receive-new");
+    ASSERT_TRUE(shows("+ New"));
+    click(drawn("+ New").front().centre());
+    step(10);
+    EXPECT_EQ(app_->state().shieldedAddresses.size(), shielded);
 }
 
 // The portfolio submenu once opened leaves the row menu as it was: one Escape closes the whole
