@@ -225,16 +225,20 @@ TEST_F(AddressListWindowTest, AfterThePortfolioSubmenuEscapeClosesTheMenuAndACli
     key(SDL_SCANCODE_ESCAPE);
     ASSERT_TRUE(stepUntil(menuClosed, 5));
 
-    // Without the submenu, as with it: one click on New Z-Address closes the menu and acts.
+    // One click on New Z-Address with the menu open closes the menu and makes the address.
+    const auto pressNewZAddress = [&] {
+        const std::size_t before = app_->state().shieldedAddresses.size();
+        ASSERT_TRUE(shows("New Z-Address"));
+        click(drawn("New Z-Address").front().centre());
+        EXPECT_TRUE(stepUntil([&] { return app_->state().shieldedAddresses.size() > before; }, 15))
+            << "the click only closed the menu";
+        EXPECT_TRUE(stepUntil(menuClosed, 5));
+    };
+    // Without the submenu, as with it.
     ASSERT_NO_FATAL_FAILURE(openFundedRowMenu());
-    const std::size_t plain = app_->state().shieldedAddresses.size();
-    ASSERT_TRUE(shows("New Z-Address"));
-    click(drawn("New Z-Address").front().centre());
-    EXPECT_TRUE(stepUntil([&] { return app_->state().shieldedAddresses.size() > plain; }, 15))
-        << "the click only closed the menu";
-    EXPECT_TRUE(stepUntil(menuClosed, 5));
+    ASSERT_NO_FATAL_FAILURE(pressNewZAddress());
 
-    // Out of the submenu, back in the row menu, then a click on New Z-Address.
+    // Out of the submenu, back in the row menu, then the click.
     ASSERT_NO_FATAL_FAILURE(openSubmenu());
     watch({"Copy Full Address"});
     ASSERT_FALSE(drawn("Copy Full Address").empty());
@@ -243,21 +247,11 @@ TEST_F(AddressListWindowTest, AfterThePortfolioSubmenuEscapeClosesTheMenuAndACli
         watch({"Copy Full Address", inside});
         return drawn(inside).empty();
     }, 10)) << "the submenu stayed open";
-    const std::size_t before = app_->state().shieldedAddresses.size();
-    ASSERT_TRUE(shows("New Z-Address"));
-    click(drawn("New Z-Address").front().centre());
-    EXPECT_TRUE(stepUntil([&] { return app_->state().shieldedAddresses.size() > before; }, 15))
-        << "the click only closed the menu";
-    EXPECT_TRUE(stepUntil(menuClosed, 5));
+    ASSERT_NO_FATAL_FAILURE(pressNewZAddress());
 
     // Straight from the open submenu to the button.
     ASSERT_NO_FATAL_FAILURE(openSubmenu());
-    const std::size_t again = app_->state().shieldedAddresses.size();
-    ASSERT_TRUE(shows("New Z-Address"));
-    click(drawn("New Z-Address").front().centre());
-    EXPECT_TRUE(stepUntil([&] { return app_->state().shieldedAddresses.size() > again; }, 15))
-        << "the click only closed the menu";
-    EXPECT_TRUE(stepUntil(menuClosed, 5));
+    ASSERT_NO_FATAL_FAILURE(pressNewZAddress());
     shoot("address-list", "after-submenu-click");
 }
 
