@@ -557,6 +557,8 @@ public:
     void wipePendingHistorySecret();
 
     void createNewAddress(bool shielded, AddressCallback callback);
+    // A creation that made nothing: the user is told why, in their language.
+    void reportAddressRefusal(bool shielded, const std::string& error);
     void createNewZAddress(AddressCallback callback) override;
     void createNewTAddress(AddressCallback callback) override;
 
@@ -652,6 +654,7 @@ public:
     ImTextureID coinLogoTexture() const override { return coin_icon_texture_; }
     bool lightMode() const override;
     bool canCreateAddresses() const override;
+    std::string newAddressBlockReason() const override;
     void requestLightUnlock() override;
     bool lightUnlockPromptUp() const override { return lite_unlock_requested_ || lite_unlocking_; }
     // A light send through a server off this computer, proved with this build's own parameters.

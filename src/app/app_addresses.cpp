@@ -127,13 +127,20 @@ void App::addAddressRow(const std::string& address, bool shielded) {
 void App::createNewAddress(bool shielded, AddressCallback callback) {
     if (hasLiteWallet()) {
         // The row shows at once (or, asked while a page draws, from the next frame on); the next
-        // snapshot brings the wallet's own list.
-        const wallet::LiteCommandResult made = lite_wallet_->newAddress(shielded);
+        // snapshot brings the wallet's own list. An encrypted wallet is not asked: it refuses.
+        wallet::LiteCommandResult made;
+        if (state_.encryptionKnown && state_.encrypted) {
+            made.error = "Error: Can't add key while wallet is encrypted";
+        } else {
+            made = lite_wallet_->newAddress(shielded);
+        }
         const std::string address = made.ok ? made.output : std::string();
+        const std::string error = made.ok ? std::string() : made.error;
         const wallet::LiteWalletController* maker = lite_wallet_.get();
-        changeStateOutsideDrawing([this, address, shielded, maker, callback = std::move(callback)] {
+        changeStateOutsideDrawing([this, address, error, shielded, maker, callback = std::move(callback)] {
             // A wallet replaced meanwhile lists its own addresses, not this one.
             if (!address.empty() && lite_wallet_.get() == maker) addAddressRow(address, shielded);
+            if (address.empty()) reportAddressRefusal(shielded, error);
             if (callback) callback(address);
         });
         return;
@@ -162,6 +169,8 @@ void App::createNewAddress(bool shielded, AddressCallback callback) {
                 addAddressRow(address, shielded);
                 balances_dirty_ = true;
                 refreshAddressData();
+            } else {
+                reportAddressRefusal(shielded, {});
             }
             if (callback) callback(address);
         };

@@ -56,10 +56,14 @@ void App::accumulateChatPoll() {
 void App::maybeProvisionChatIdentity() {
     if (state_.encrypted && state_.locked) {
         if (chat_identity_provisioned_ || chat_store_.hasIdentity()) resetChatState();
+        // A seed a locked wallet would not give is given once it is unlocked, however that is done.
+        chat_identity_failed_ = false;
         return;
     }
     if (chat_store_.hasIdentity() || chat_identity_provisioned_ || chat_identity_failed_) return;
     if (!hasLiteWallet() || !lite_wallet_ || !lite_wallet_->walletOpen()) return;
+    // Until the wallet has said whether it is locked, asking for its seed may only be refused.
+    if (!state_.encryptionKnown) return;
     wallet::LiteSeedExport exported = lite_wallet_->exportSeed();
     if (exported.ok && !exported.seed.empty()) {
         provisionChatIdentityFromSecret(exported.seed);

@@ -26,6 +26,7 @@
 #include "ui/dialogs/wallets_dialog.h"
 #include "ui/pages/contacts_page.h"
 #include "ui/widgets/notifications.h"
+#include "util/format/amount_text.h"
 #include "util/logger.h"
 #include "wallet/lite_secret_text.h"
 #include "wallet/lite_wallet_controller.h"
@@ -150,7 +151,10 @@ void App::shieldTransparentFunds(const std::string& to, SendCallback callback) {
         if (callback) callback(false, tr("lite_no_wallet_short"));
         return;
     }
-    if (!lite_wallet_->shieldTransparent(to)) {
+    // What reaches `to`: every transparent coin less the shield's fee of 10000 mottis.
+    const int64_t transparent = util::coinsToMottis(state_.transparentBalance);
+    const uint64_t moving = transparent > 10000 ? static_cast<uint64_t>(transparent - 10000) : 0;
+    if (!lite_wallet_->shieldTransparent(to, moving)) {
         if (callback) callback(false, tr("send_tooltip_in_progress"));
         return;
     }

@@ -9,6 +9,7 @@
 #include "services/bootstrap.h"
 #include "services/this_computer.h"
 #include "ui/pages/mining_benchmark.h"
+#include "ui/pages/mining_page.h"
 #include "ui/widgets/notifications.h"
 #include "util/logger.h"
 #include "util/paths.h"
@@ -133,6 +134,7 @@ void App::updateMinerState() {
         const std::string error = miner.getLastError();
         ui::Notifications::instance().error(error.empty() ? tr("appx_miner_stopped_unexpectedly")
                                                           : std::string(tr("appx_miner_stopped_prefix")) + error);
+        ui::EndMiningBenchmarkWithMiner();
     }
     if (++miner_poll_frame_ % 2 != 0) return;
     if (!miner.isRunning()) {

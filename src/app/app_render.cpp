@@ -89,6 +89,10 @@ public:
     }
     ImTextureID coinTexture() const override { return app_.coinIconSmallTexture(); }
     void requestFontRebuild() override { app_.requestFontRebuild(); }
+    bool walletLocked() const override {
+        return app_.lightMode() && app_.state().encrypted && app_.state().locked;
+    }
+    void requestUnlock() override { app_.requestLightUnlock(); }
 
 private:
     App& app_;
@@ -111,6 +115,7 @@ private:
 }  // namespace
 
 void App::render() {
+    ImGuiAcrylic::PassClicksOutsideContextMenus();
     applySweepSurface();
     loadHeaderLogos();
     if (!renderFirstRunGate()) return;

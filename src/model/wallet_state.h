@@ -50,16 +50,20 @@ inline constexpr const char* kTxShield = "shield";      // the wallet moving its
 inline constexpr const char* kTxMined = "mined";        // a receipt on an address the wallet mines to
 inline constexpr const char* kTxGenerate = "generate";  // a mined reward, as the node names it
 inline constexpr const char* kTxImmature = "immature";  // the same before it has matured
+// The wallet moving its own coins to an address of its own: `amount` is what was moved (0 when
+// the light library's answers cannot tell), `fee` what the network took, `address` where it went.
+inline constexpr const char* kTxSelf = "self";
 
 inline bool isSendTx(std::string_view type) { return type == kTxSend; }
 inline bool isReceiveTx(std::string_view type) { return type == kTxReceive; }
 inline bool isShieldTx(std::string_view type) { return type == kTxShield; }
+inline bool isSelfTx(std::string_view type) { return type == kTxSelf; }
 inline bool isImmatureTx(std::string_view type) { return type == kTxImmature; }
 inline bool isMiningReceiptTx(std::string_view type) { return type == kTxMined; }
 // A mined reward by any of its names, matured or not.
 inline bool isMinedTx(std::string_view type) { return type == kTxMined || type == kTxGenerate || type == kTxImmature; }
-// Coins that left the wallet's address: a send or a shielding move.
-inline bool isOutgoingTx(std::string_view type) { return isSendTx(type) || isShieldTx(type); }
+// Coins that left the wallet's address: a send, a shielding move or a move to an own address.
+inline bool isOutgoingTx(std::string_view type) { return isSendTx(type) || isShieldTx(type) || isSelfTx(type); }
 
 // One address row of the wallet state.
 struct AddressInfo {

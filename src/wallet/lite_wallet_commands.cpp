@@ -159,6 +159,7 @@ LiteCommandResult runLiteNewAddress(const LiteClientBridge& bridge, bool shielde
         return result;
     }
     const Json doc = parseReply(reply.output);
+    if (findError(doc, result.error)) return result;
     if (doc.is_array() && !doc.empty() && doc[0].is_string()) {
         result.output = doc[0].get<std::string>();
     } else if (doc.is_string()) {
@@ -167,6 +168,13 @@ LiteCommandResult runLiteNewAddress(const LiteClientBridge& bridge, bool shielde
     result.ok = !result.output.empty();
     if (!result.ok) result.error = "could not parse new address response";
     return result;
+}
+
+// The library derives no key from the seed of an encrypted wallet: locked it says so first,
+// unlocked its wallet refuses the key.
+bool liteNewAddressNeedsDecryption(const std::string& error) {
+    return error == "Wallet is locked" || error.find("Can't add key while wallet is encrypted") != std::string::npos ||
+           error.find("Can't add key while wallet is locked") != std::string::npos;
 }
 
 LiteImportResult runLiteImportKey(const LiteClientBridge& bridge, std::string& key) {

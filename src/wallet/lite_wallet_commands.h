@@ -81,7 +81,11 @@ LiteBroadcastResult runLiteSend(const LiteClientBridge& bridge, const std::vecto
 // `shield`: every transparent coin of the wallet into the shielded address `to` (the wallet's
 // first when empty), the fee paid from them.
 LiteBroadcastResult runLiteShield(const LiteClientBridge& bridge, const std::string& to);
+// The new address, or the library's refusal in `error`.
 LiteCommandResult runLiteNewAddress(const LiteClientBridge& bridge, bool shielded);
+// Whether a refused new address is refused for the wallet's encryption, which only its removal
+// lifts (unlocking does not).
+bool liteNewAddressNeedsDecryption(const std::string& error);
 LiteImportResult runLiteImportKey(const LiteClientBridge& bridge, std::string& key);
 LiteCommandResult runLiteExportKeys(const LiteClientBridge& bridge, const std::string& argument);
 LiteSeedExport runLiteExportSeed(const LiteClientBridge& bridge);

@@ -446,10 +446,14 @@ bool LiteWalletController::pollConsoleResult(LiteConsoleResult& out) {
 }
 
 bool LiteWalletController::takeWalletSnapshot(LiteWalletSnapshot& out) {
-    std::lock_guard lock(refresh_->snapshotMutex);
-    if (!refresh_->latestSnapshot) return false;
-    out = std::move(*refresh_->latestSnapshot);
-    refresh_->latestSnapshot.reset();
+    {
+        std::lock_guard lock(refresh_->snapshotMutex);
+        if (!refresh_->latestSnapshot) return false;
+        out = std::move(*refresh_->latestSnapshot);
+        refresh_->latestSnapshot.reset();
+    }
+    std::lock_guard lock(sent_payments_->mutex);
+    out.sentPayments = sent_payments_->list;
     return true;
 }
 
@@ -469,15 +473,30 @@ void LiteWalletController::takeProverStep(LiteProverWarmth::Step step) {
     if (step == LiteProverWarmth::Step::LetGo && prover_hooks_.letGo) prover_hooks_.letGo();
 }
 
-bool LiteWalletController::sendTransaction(const LiteSendRequest& request) {
-    if (!walletReady()) return false;
-    return startBroadcast(
-        [bridge = bridge_, recipients = request.recipients] { return runLiteSend(*bridge, recipients); });
+void LiteWalletController::SentPayments::record(const std::string& txid, const std::vector<LiteSendRecipient>& paid) {
+    std::lock_guard lock(mutex);
+    for (const LiteSendRecipient& r : paid) list.push_back({txid, r.address, r.amount});
+    if (list.size() > kSentPaymentsKept) {
+        list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(list.size() - kSentPaymentsKept));
+    }
 }
 
-bool LiteWalletController::shieldTransparent(const std::string& to) {
+bool LiteWalletController::sendTransaction(const LiteSendRequest& request) {
     if (!walletReady()) return false;
-    return startBroadcast([bridge = bridge_, to] { return runLiteShield(*bridge, to); });
+    return startBroadcast([bridge = bridge_, recipients = request.recipients, sent = sent_payments_] {
+        LiteBroadcastResult result = runLiteSend(*bridge, recipients);
+        if (result.ok) sent->record(result.txid, recipients);
+        return result;
+    });
+}
+
+bool LiteWalletController::shieldTransparent(const std::string& to, std::uint64_t moving) {
+    if (!walletReady()) return false;
+    return startBroadcast([bridge = bridge_, to, moving, sent = sent_payments_] {
+        LiteBroadcastResult result = runLiteShield(*bridge, to);
+        if (result.ok && moving > 0) sent->record(result.txid, {{to, moving, ""}});
+        return result;
+    });
 }
 
 LiteCommandResult LiteWalletController::newAddress(bool shielded) {

@@ -169,7 +169,9 @@ public:
     // Wallet commands.
     bool sendTransaction(const LiteSendRequest& request);
     // The shield of every transparent coin into `to`, on the broadcast thread as a send.
-    bool shieldTransparent(const std::string& to);
+    // `moving`: the mottis the caller expects to reach `to` (the transparent balance less the fee),
+    // kept for the history, which the library's list does not tell it; 0 when not known.
+    bool shieldTransparent(const std::string& to, std::uint64_t moving = 0);
     LiteCommandResult newAddress(bool shielded);
     LiteImportResult importKey(std::string& key);
     LiteCommandResult exportKeys(const std::string& argument);
@@ -332,6 +334,15 @@ private:
     std::shared_ptr<LiteServerWatch> watch_;
     LiteServerHealth last_health_ = LiteServerHealth::Answering;
     std::shared_ptr<LiteRefreshContext> refresh_;
+    // What this run's sends paid, for the history to name a payment to the wallet itself that the
+    // library's list leaves out (the newest kSentPaymentsKept). Written on the broadcast thread.
+    struct SentPayments {
+        std::mutex mutex;
+        std::vector<LiteSentPayment> list;  // guarded by mutex
+        void record(const std::string& txid, const std::vector<LiteSendRecipient>& paid);
+    };
+    static constexpr std::size_t kSentPaymentsKept = 256;
+    std::shared_ptr<SentPayments> sent_payments_ = std::make_shared<SentPayments>();
     bool shut_down_ = false;
     std::shared_future<LiteOperationResult> shutdown_save_;
     // Shared with the threads that encrypt: a detached one may outlive the controller.

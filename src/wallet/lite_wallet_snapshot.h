@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "model/wallet_state.h"
 #include "wallet/lite_refresh_service.h"
 #include "wallet/lite_reply_parser.h"
 
@@ -34,6 +35,17 @@ struct LiteMappedTransaction {
     std::optional<std::int64_t> position;
     std::vector<LiteOutgoingMetadata> outgoing;
     std::int64_t fee = 0;  // a send's network fee in mottis; 0 when unknown
+    // A send's change less what it spent (negative): the fee and all that went out of the wallet,
+    // before the coins it paid to the wallet itself came back.
+    std::optional<std::int64_t> spentAmount;
+};
+
+// A payment this run's own send made, as it was asked for: the library's list leaves out a
+// payment to one of the wallet's own addresses that carries no text memo.
+struct LiteSentPayment {
+    std::string txid;
+    std::string address;
+    std::uint64_t value = 0;  // mottis
 };
 
 // One refresh cycle's picture of the light wallet, handed to the UI thread whole.
@@ -76,6 +88,8 @@ struct LiteWalletSnapshot {
     std::vector<LiteMappedAddress> addresses;
     std::vector<LiteNote> notes;
     std::vector<LiteMappedTransaction> transactions;
+    // Filled by the controller as the snapshot is taken, not by the refresh.
+    std::vector<LiteSentPayment> sentPayments;
     // Whether this cycle asked the light server (`info`) and whether it answered: a wallet
     // whose server is down must not be shown as synced.
     bool hasServerCheck = false;
@@ -84,6 +98,14 @@ struct LiteWalletSnapshot {
     // Writes the groups this snapshot carries into the wallet state; UI thread only.
     void applyTo(WalletState& state) const;
 };
+
+// The history's rows of a snapshot's list. A transfer to the wallet's own addresses (nothing in
+// its outgoing payments goes to another address) becomes one "self" row with the coins moved,
+// where they went and the fee, whatever shape the library gave it: a send of what left the
+// wallet beside receipts of the same transaction, or, where the wallet counts what came back as
+// change, the send alone. `own` holds the wallet's addresses.
+std::vector<TransactionInfo> liteTransactionRows(const LiteWalletSnapshot& snapshot,
+                                                 const std::vector<std::string>& own);
 
 // What the status bar shows while the light server does not answer.
 inline constexpr const char* kLiteServerUnreachableText = "Light server unreachable";

@@ -1,6 +1,7 @@
 // How a light wallet snapshot is written into the wallet picture the pages draw.
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "model/wallet_state.h"
 #include "util/format/amount_text.h"
@@ -19,7 +20,126 @@ std::int32_t confirmationsOf(const LiteMappedTransaction& tx, std::uint64_t refe
     return 1;
 }
 
+TransactionInfo plainRow(const LiteMappedTransaction& tx, std::uint64_t reference) {
+    TransactionInfo row;
+    row.txid = tx.txid;
+    if (tx.kind == static_cast<std::int32_t>(LiteTransactionKind::Send)) {
+        row.type = kTxSend;
+    } else if (tx.kind == static_cast<std::int32_t>(LiteTransactionKind::Receive)) {
+        row.type = kTxReceive;
+    } else {
+        row.type = tx.signedAmount < 0 ? kTxSend : kTxReceive;
+    }
+    // Signed as the node lists them: the pages colour, sign and total by it.
+    row.amount = util::mottisToCoins(tx.signedAmount);
+    row.time = tx.datetime;
+    row.address = tx.address;
+    row.memo = tx.memo;
+    if (isSendTx(row.type) && row.address.empty() && !tx.outgoing.empty()) {
+        row.address = tx.outgoing.front().address;
+        if (row.memo.empty()) row.memo = tx.outgoing.front().memo;
+    }
+    row.confirmations = confirmationsOf(tx, reference);
+    row.fee = util::mottisToCoins(tx.fee);
+    return row;
+}
+
+// The send `send` of a transfer to the wallet's own addresses, with the receipts of the same
+// transaction (`back`), as one row. Nothing left the wallet but the fee: what the send took out
+// beyond the receipts. What was moved is what came back as receipts and as own payments the list
+// names (those with a text memo), or, when the wallet counted all of it as change (a shield takes
+// a note along when it has one), what this run's send or shield asked for, or else the single
+// note the transaction made.
+TransactionInfo selfRow(const LiteWalletSnapshot& snapshot, const LiteMappedTransaction& send,
+                        const std::vector<const LiteMappedTransaction*>& back, std::uint64_t reference) {
+    TransactionInfo row;
+    row.txid = send.txid;
+    row.type = kTxSelf;
+    row.time = send.datetime;
+    row.confirmations = confirmationsOf(send, reference);
+    std::int64_t moved = 0;
+    std::int64_t received = 0;
+    for (const LiteMappedTransaction* receipt : back) {
+        moved += receipt->amount;
+        received += receipt->amount;
+        if (row.address.empty()) row.address = receipt->address;
+        if (row.memo.empty()) row.memo = receipt->memo;
+        row.time = std::max(row.time, receipt->datetime);
+        row.confirmations = std::max(row.confirmations, confirmationsOf(*receipt, reference));
+    }
+    for (const LiteOutgoingMetadata& paid : send.outgoing) {
+        const bool listed = std::any_of(back.begin(), back.end(), [&](const LiteMappedTransaction* receipt) {
+            return receipt->address == paid.address && receipt->amount == paid.value;
+        });
+        if (listed) continue;
+        moved += paid.value;
+        if (row.address.empty()) row.address = paid.address;
+        if (row.memo.empty()) row.memo = paid.memo;
+    }
+    if (moved == 0) {
+        for (const LiteSentPayment& paid : snapshot.sentPayments) {
+            if (paid.txid != send.txid) continue;
+            moved += static_cast<std::int64_t>(paid.value);
+            if (row.address.empty()) row.address = paid.address;
+        }
+    }
+    if (snapshot.hasNotes && (moved == 0 || row.address.empty())) {
+        // Several notes may be the move and its change, which the list cannot tell apart: then
+        // only the address is known, when they share one.
+        const LiteNote* made = nullptr;
+        int count = 0;
+        bool oneAddress = true;
+        for (const LiteNote& note : snapshot.notes) {
+            if (note.txid != send.txid) continue;
+            oneAddress = oneAddress && (!made || made->address == note.address);
+            made = &note;
+            ++count;
+        }
+        if (count == 1 && moved == 0) moved = static_cast<std::int64_t>(made->value);
+        if (made && oneAddress && row.address.empty()) row.address = made->address;
+    }
+    row.amount = util::mottisToCoins(moved);
+    if (send.spentAmount && -(*send.spentAmount + received) > 0) {
+        row.fee = util::mottisToCoins(-(*send.spentAmount + received));
+    } else {
+        row.fee = util::mottisToCoins(send.fee);
+    }
+    return row;
+}
+
 }  // namespace
+
+std::vector<TransactionInfo> liteTransactionRows(const LiteWalletSnapshot& snapshot,
+                                                 const std::vector<std::string>& own) {
+    const std::unordered_set<std::string> mine(own.begin(), own.end());
+    const std::uint64_t reference = snapshot.hasSync ? snapshot.totalBlocks : 0;
+    const auto& txs = snapshot.transactions;
+    std::unordered_map<std::string, std::vector<std::size_t>> byTxid;
+    for (std::size_t i = 0; i < txs.size(); ++i) byTxid[txs[i].txid].push_back(i);
+    std::vector<bool> taken(txs.size(), false);
+    std::vector<TransactionInfo> rows;
+    rows.reserve(txs.size());
+    for (std::size_t i = 0; i < txs.size(); ++i) {
+        if (taken[i]) continue;
+        const LiteMappedTransaction& tx = txs[i];
+        taken[i] = true;
+        const bool send = tx.kind == static_cast<std::int32_t>(LiteTransactionKind::Send);
+        const bool toOthers = std::any_of(tx.outgoing.begin(), tx.outgoing.end(),
+                                          [&](const LiteOutgoingMetadata& paid) { return !mine.count(paid.address); });
+        if (!send || toOthers) {
+            rows.push_back(plainRow(tx, reference));
+            continue;
+        }
+        std::vector<const LiteMappedTransaction*> back;
+        for (std::size_t j : byTxid[tx.txid]) {
+            if (taken[j] || txs[j].kind != static_cast<std::int32_t>(LiteTransactionKind::Receive)) continue;
+            taken[j] = true;
+            back.push_back(&txs[j]);
+        }
+        rows.push_back(selfRow(snapshot, tx, back, reference));
+    }
+    return rows;
+}
 
 void LiteWalletSnapshot::applyTo(WalletState& state) const {
     if (hasBalances) {
@@ -84,31 +204,9 @@ void LiteWalletSnapshot::applyTo(WalletState& state) const {
         }
     }
     if (hasTransactions) {
-        state.transactions.clear();
-        const std::uint64_t reference = hasSync ? totalBlocks : 0;
-        for (const auto& tx : transactions) {
-            TransactionInfo row;
-            row.txid = tx.txid;
-            if (tx.kind == static_cast<std::int32_t>(LiteTransactionKind::Send)) {
-                row.type = kTxSend;
-            } else if (tx.kind == static_cast<std::int32_t>(LiteTransactionKind::Receive)) {
-                row.type = kTxReceive;
-            } else {
-                row.type = tx.signedAmount < 0 ? kTxSend : kTxReceive;
-            }
-            // Signed as the node lists them: the pages colour, sign and total by it.
-            row.amount = util::mottisToCoins(tx.signedAmount);
-            row.time = tx.datetime;
-            row.address = tx.address;
-            row.memo = tx.memo;
-            if (isSendTx(row.type) && row.address.empty() && !tx.outgoing.empty()) {
-                row.address = tx.outgoing.front().address;
-                if (row.memo.empty()) row.memo = tx.outgoing.front().memo;
-            }
-            row.confirmations = confirmationsOf(tx, reference);
-            row.fee = util::mottisToCoins(tx.fee);
-            state.transactions.push_back(std::move(row));
-        }
+        std::vector<std::string> own;
+        for (const AddressInfo& row : state.addresses) own.push_back(row.address);
+        state.transactions = liteTransactionRows(*this, own);
     }
     if (!hasSync && hasHeight && height > 0) {
         // The server's tip is not known (it did not answer): the wallet's own height is the

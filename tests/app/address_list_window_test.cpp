@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "i18n/i18n.h"
 #include "model/nav_page.h"
 #include "sapling/keys/key_encoding.h"
 #include "ui/pages/address_list.h"
@@ -150,6 +151,108 @@ TEST_F(AddressListWindowTest, TheRowMenusActionsBetweenPressesLeaveEveryDrawnRow
     ASSERT_NO_FATAL_FAILURE(awaitAddresses(shielded, ++transparent));
 
     shoot("address-list", "after-menu-actions");
+}
+
+// An encrypted wallet, unlocked for spending too, makes no new addresses: Overview's two buttons
+// and Receive's New are greyed, say why and where the encryption is removed when pointed at, in
+// the user's language, and a click makes nothing.
+TEST_F(AddressListWindowTest, AnEncryptedWalletGreysTheNewAddressButtonsAndSaysWhy) {
+    ASSERT_NO_FATAL_FAILURE(createFundedWallet());
+    std::string passphrase = "encrypted addresses";
+    ASSERT_TRUE(app_->liteWallet()->encryptWallet(passphrase).ok);
+    ASSERT_TRUE(stepUntil([&] { return app_->state().encrypted && app_->state().locked; }, 30));
+    std::string secret = "encrypted addresses";
+    ASSERT_TRUE(app_->liteWallet()->unlockWallet(secret));
+    ASSERT_TRUE(stepUntil([&] { return !app_->state().locked; }, 30));
+    const std::size_t shielded = app_->state().shieldedAddresses.size();
+    const std::size_t transparent = app_->state().transparentAddresses.size();
+    openPage("Overview", ui::Overview, 5);
+    for (const char* language : {"en", "de", "ru"}) {
+        SCOPED_TRACE(language);
+        I18n::instance().loadLanguage(language);
+        const std::string reason = app_->newAddressBlockReason();
+        ASSERT_FALSE(reason.empty());
+        // The tooltip wraps: its first words stand on its first line.
+        const std::string opening = reason.substr(0, reason.find(' ', reason.find(' ') + 1));
+        for (const char* key : {"new_z_address", "new_t_address"}) {
+            ASSERT_TRUE(shows(tr(key))) << key;
+            EXPECT_TRUE(hoverUntilDrawn(drawn(tr(key)).front().centre(), opening)) << key << ": no reason shown";
+        }
+        shoot("address-list", std::string("encrypted-new-address-") + language);
+    }
+    I18n::instance().loadLanguage("en");
+    ASSERT_TRUE(shows("New Z-Address"));
+    click(drawn("New Z-Address").front().centre());
+    ASSERT_TRUE(shows("New T-Address"));
+    click(drawn("New T-Address").front().centre());
+    step(10);
+    EXPECT_EQ(app_->state().shieldedAddresses.size(), shielded);
+    EXPECT_EQ(app_->state().transparentAddresses.size(), transparent);
+    EXPECT_FALSE(ui::SharedAddressListState().generatingZAddress) << "a greyed button started nothing";
+
+    openPage("Receive", ui::Receive, 5);
+    ASSERT_TRUE(shows("+ New"));
+    EXPECT_TRUE(hoverUntilDrawn(drawn("+ New").front().centre(), "An encrypted")) << "no reason on Receive";
+    shoot("address-list", "encrypted-receive-new");
+    ASSERT_TRUE(shows("+ New"));
+    click(drawn("+ New").front().centre());
+    step(10);
+    EXPECT_EQ(app_->state().shieldedAddresses.size(), shielded);
+}
+
+// The portfolio submenu once opened leaves the row menu as it was: one Escape closes the whole
+// menu, and one click elsewhere closes it and acts.
+TEST_F(AddressListWindowTest, AfterThePortfolioSubmenuEscapeClosesTheMenuAndAClickElsewhereActs) {
+    ASSERT_NO_FATAL_FAILURE(createFundedWallet());
+    openPage("Overview", ui::Overview, 5);
+    const std::string submenu = "Add to portfolio";
+    const std::string inside = "No custom entries yet. Add one to track a group of addresses.";
+    const auto openSubmenu = [&] {
+        ASSERT_NO_FATAL_FAILURE(openFundedRowMenu());
+        ASSERT_TRUE(shows(submenu));
+        ASSERT_TRUE(hoverUntilDrawn(drawn(submenu).front().centre(), inside)) << "the submenu did not open";
+        shoot("address-list", "portfolio-submenu");
+    };
+    const auto menuClosed = [&] {
+        watch({"Copy Full Address", inside});
+        return drawn("Copy Full Address").empty() && drawn(inside).empty();
+    };
+
+    ASSERT_NO_FATAL_FAILURE(openSubmenu());
+    key(SDL_SCANCODE_ESCAPE);
+    step(2);
+    EXPECT_TRUE(menuClosed()) << "one Escape left the row menu open";
+    key(SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(stepUntil(menuClosed, 5));
+
+    // One click on New Z-Address with the menu open closes the menu and makes the address.
+    const auto pressNewZAddress = [&] {
+        const std::size_t before = app_->state().shieldedAddresses.size();
+        ASSERT_TRUE(shows("New Z-Address"));
+        click(drawn("New Z-Address").front().centre());
+        EXPECT_TRUE(stepUntil([&] { return app_->state().shieldedAddresses.size() > before; }, 15))
+            << "the click only closed the menu";
+        EXPECT_TRUE(stepUntil(menuClosed, 5));
+    };
+    // Without the submenu, as with it.
+    ASSERT_NO_FATAL_FAILURE(openFundedRowMenu());
+    ASSERT_NO_FATAL_FAILURE(pressNewZAddress());
+
+    // Out of the submenu, back in the row menu, then the click.
+    ASSERT_NO_FATAL_FAILURE(openSubmenu());
+    watch({"Copy Full Address"});
+    ASSERT_FALSE(drawn("Copy Full Address").empty());
+    ASSERT_TRUE(stepUntil([&] {
+        pointAt(drawn("Copy Full Address").front().centre());
+        watch({"Copy Full Address", inside});
+        return drawn(inside).empty();
+    }, 10)) << "the submenu stayed open";
+    ASSERT_NO_FATAL_FAILURE(pressNewZAddress());
+
+    // Straight from the open submenu to the button.
+    ASSERT_NO_FATAL_FAILURE(openSubmenu());
+    ASSERT_NO_FATAL_FAILURE(pressNewZAddress());
+    shoot("address-list", "after-submenu-click");
 }
 
 // Nothing is mined to a light wallet: marking the address a payment came to changes the row's

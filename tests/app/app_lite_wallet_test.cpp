@@ -167,6 +167,48 @@ TEST_F(AppLiteWalletTest, OnlyAWalletFoundLockedWhenItOpensAsksForItsPassphrase)
     restarted.shutdownSync();
 }
 
+// Chats come from the wallet's seed: an encrypted wallet opened locked has none to give, and the
+// chats load as soon as it is unlocked, whoever unlocks it; locked again, they go.
+TEST_F(AppLiteWalletTest, ChatsLoadOnceAWalletOpenedLockedIsUnlocked) {
+    sim::lightd::LightServer server;
+    {
+        App app;
+        ASSERT_TRUE(app.init());
+        ASSERT_NO_FATAL_FAILURE(useSimulator(app, server, true));
+        ASSERT_TRUE(app.liteWallet()->createWalletAsync());
+        ASSERT_TRUE(updateUntil(app, [&] { return app.state().connected && app.chatStoreRef().hasIdentity(); }))
+            << app.liteWallet()->lastOpenError();
+        std::string passphrase = "light passphrase";
+        ASSERT_TRUE(app.liteWallet()->encryptWallet(passphrase).ok);
+        ASSERT_TRUE(updateUntil(app, [&] { return app.state().encrypted && app.state().locked; }));
+        ASSERT_TRUE(updateUntil(app, [&] { return !app.chatStoreRef().hasIdentity(); }));
+        app.shutdownSync();
+    }
+    App restarted;
+    ASSERT_TRUE(restarted.init());
+    ASSERT_TRUE(updateUntil(restarted, [&] { return restarted.state().connected && restarted.state().encrypted; }))
+        << restarted.liteWallet()->lastOpenError();
+    ASSERT_TRUE(restarted.state().locked);
+    for (int frame = 0; frame < 20; ++frame) restarted.update();
+    EXPECT_FALSE(restarted.chatStoreRef().hasIdentity());
+    std::string passphrase = "light passphrase";
+    ASSERT_TRUE(restarted.liteWallet()->unlockWallet(passphrase));
+    bool unlockedAgain = false;
+    EXPECT_TRUE(updateUntil(restarted, [&] {
+        if (restarted.chatStoreRef().hasIdentity()) return true;
+        // The save after the opening sync seals the keys again when it comes after the unlock.
+        if (!unlockedAgain && restarted.liteWallet()->syncFinished() && restarted.state().locked) {
+            unlockedAgain = true;
+            std::string again = "light passphrase";
+            restarted.liteWallet()->unlockWallet(again);
+        }
+        return false;
+    }, std::chrono::seconds(20))) << "the chats stay closed after the unlock";
+    restarted.liteWallet()->lockWallet();  // refused when a save has sealed the keys already
+    EXPECT_TRUE(updateUntil(restarted, [&] { return !restarted.chatStoreRef().hasIdentity(); }, std::chrono::seconds(20)));
+    restarted.shutdownSync();
+}
+
 // A restart reads the wallet's file before it has a picture of it: until its addresses and
 // balances have come, the App says it is loading, so no page shows a wallet that looks empty.
 TEST_F(AppLiteWalletTest, ARestartedWalletIsLoadingUntilItsAddressesAndBalancesHaveCome) {
@@ -486,6 +528,82 @@ TEST_F(AppLiteModeTest, NewAddressesArriveAtOnceAndAFailedSendReachesItsCaller) 
                        "need 4 confirmations before they can be spent."));
     for (int i = 0; i < 20; ++i) app.update();
     EXPECT_EQ(calls, 1);
+    app.shutdownSync();
+}
+
+// The light library derives no key from the seed of an encrypted wallet, locked or unlocked:
+// the App offers no creation then, says why in the user's words, and a request that reaches the
+// library anyway (its picture not come yet) is refused the same way, logged as a refusal.
+TEST_F(AppLiteModeTest, AnEncryptedWalletMakesNoNewAddressAndSaysWhereTheEncryptionIsRemoved) {
+    sim::lightd::LightServer server;
+    Settings settings;
+    settings.fetch_prices = false;
+    settings.lite_wallet.servers = {{server.uri(), "Local simulator", true}};
+    settings.lite_wallet.sticky_server_url = server.uri();
+    ASSERT_TRUE(settings.save());
+    test::LogCapture log;
+    App app;
+    ASSERT_TRUE(app.init());
+    ASSERT_TRUE(app.liteWallet()->createWalletAsync());
+    ASSERT_TRUE(updateUntil(app, [&] { return app.state().connected && app.state().encryptionKnown; }));
+    std::string passphrase = "light passphrase";
+    ASSERT_TRUE(app.liteWallet()->encryptWallet(passphrase).ok);
+    ASSERT_TRUE(updateUntil(app, [&] { return app.state().encrypted && app.state().locked; }));
+    const std::size_t shielded = app.state().shieldedAddresses.size();
+    const std::size_t transparent = app.state().transparentAddresses.size();
+    const std::string reason =
+        "An encrypted wallet makes no new addresses, not even while it is unlocked. Remove the encryption first "
+        "(Settings \xE2\x86\x92 Node & Security \xE2\x86\x92 Remove encryption); you can encrypt the wallet again "
+        "afterwards.";
+
+    const auto attempt = [&](bool shielded, const char* when) {
+        SCOPED_TRACE(when);
+        ui::Notifications::instance().history.clear();
+        int calls = 0;
+        std::string made = "unset";
+        const auto callback = [&](const std::string& address) {
+            ++calls;
+            made = address;
+        };
+        if (shielded) {
+            app.createNewZAddress(callback);
+        } else {
+            app.createNewTAddress(callback);
+        }
+        app.update();
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(made, "");
+        ASSERT_FALSE(ui::Notifications::instance().history.empty());
+        EXPECT_EQ(ui::Notifications::instance().history.back().message, reason);
+    };
+    EXPECT_FALSE(app.canCreateAddresses());
+    EXPECT_EQ(app.newAddressBlockReason(), reason);
+    attempt(true, "locked");
+
+    std::string secret = "light passphrase";
+    ASSERT_TRUE(app.liteWallet()->unlockWallet(secret));
+    ASSERT_TRUE(updateUntil(app, [&] { return !app.state().locked; }));
+    EXPECT_FALSE(app.canCreateAddresses()) << "unlocked for spending, still encrypted";
+    EXPECT_EQ(app.newAddressBlockReason(), reason);
+    attempt(false, "unlocked");
+
+    // Before the wallet's picture says it is encrypted, the request reaches the library.
+    app.state().encryptionKnown = false;
+    app.state().encrypted = false;
+    EXPECT_EQ(app.newAddressBlockReason(), "");
+    attempt(true, "asked of the library");
+    // Unlocked it refuses the key, locked again by a save in between it says it is locked.
+    EXPECT_TRUE(logHas("New address refused: Error creating new address: Error: Can't add key while wallet is "
+                       "encrypted") ||
+                logHas("New address refused: Wallet is locked"));
+    EXPECT_TRUE(log.has("[App] New shielded address refused: "));
+
+    ASSERT_TRUE(updateUntil(app, [&] { return app.state().encryptionKnown && app.state().encrypted; }));
+    EXPECT_EQ(app.state().shieldedAddresses.size(), shielded);
+    EXPECT_EQ(app.state().transparentAddresses.size(), transparent);
+    for (const std::string& line : log.messages()) {
+        EXPECT_EQ(line.find("Created new"), std::string::npos) << line;
+    }
     app.shutdownSync();
 }
 

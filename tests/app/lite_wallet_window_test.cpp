@@ -22,6 +22,7 @@
 #include "tools/sim/lightd/local_profile.h"
 #include "tools/sim/lightd/server.h"
 #include "ui/dialogs/key_export.h"
+#include "ui/dialogs/transaction_export.h"
 #include "ui/pages/send_form_state.h"
 #include "ui/shell/lite_widget_rects.h"
 #include "ui/theme/color_palette.h"
@@ -579,6 +580,140 @@ TEST_F(LiteWalletOfflineWindowTest, TheStatusBarSaysOfflineUntilTheServerReturns
 
 namespace zentara {
 namespace {
+
+// Coins moved to the wallet's own addresses, as a user moves them: a send to its own transparent
+// address, then a shield of it back. History shows each as a move to an own address with the
+// coins moved and the fee, in every language, never a sent nothing to nobody; the CSV says the
+// same.
+TEST_F(LiteWalletWindowTest, MovesToOwnAddressesShowWhatMovedWhereToAndTheFee) {
+    ASSERT_NO_FATAL_FAILURE(createSkippingBackup());
+    const std::string own = app_->state().shieldedAddresses.front().address;
+    pay(own, "10", "");
+    mine(wallet::kLiteSpendConfirmations);
+    ASSERT_TRUE(stepUntil([&] { return synced() && app_->state().shieldedAddresses.front().spendable > 9.99; }, 60));
+    const std::string taddr = app_->state().transparentAddresses.front().address;
+    const auto sendAndMine = [&](const std::function<void(App::SendCallback)>& start) {
+        bool done = false;
+        bool ok = false;
+        std::string text;
+        start([&](bool sent, const std::string& result) {
+            done = true;
+            ok = sent;
+            text = result;
+        });
+        ASSERT_TRUE(stepUntil([&] { return done; }, 120));
+        ASSERT_TRUE(ok) << text;
+        mine(wallet::kLiteSpendConfirmations);
+        ASSERT_TRUE(stepUntil([&] {
+            return synced() && std::any_of(app_->state().transactions.begin(), app_->state().transactions.end(),
+                                           [&](const TransactionInfo& tx) { return tx.txid == text && tx.confirmations > 1; });
+        }, 60));
+    };
+    ASSERT_NO_FATAL_FAILURE(sendAndMine([&](App::SendCallback done) {
+        app_->sendTransaction("", taddr, 1.0, 0.0001, "", std::move(done));
+    }));
+    ASSERT_TRUE(stepUntil([&] { return app_->state().transparentBalance > 0.99; }, 30));
+    ASSERT_NO_FATAL_FAILURE(sendAndMine([&](App::SendCallback done) { app_->shieldTransparentFunds(own, std::move(done)); }));
+
+    std::vector<const TransactionInfo*> moves;
+    for (const TransactionInfo& tx : app_->state().transactions) {
+        EXPECT_FALSE(tx.type == "send" && tx.address.empty()) << "a send to nobody: " << tx.txid;
+        if (tx.type == "self") moves.push_back(&tx);
+    }
+    ASSERT_EQ(moves.size(), 2u);
+    openPage("History", ui::History, 5);
+    for (const char* language : {"en", "de", "ru"}) {
+        SCOPED_TRACE(language);
+        I18n::instance().loadLanguage(language);
+        const std::string label = tr("self_type");
+        const std::string fee = std::string(tr("fee")) + " 0.00010000 ZNTA";
+        ASSERT_TRUE(stepUntil([&] {
+            watch({label, "1.00000000", "0.99990000", fee, "+-0.00000000", "-0.00000000", "+0.00000000"});
+            return drawn(label).size() >= 2 && drawn(fee).size() >= 2;
+        }, 10)) << "no move rows";
+        EXPECT_FALSE(drawn("1.00000000").empty()) << "the coins sent to the own transparent address";
+        EXPECT_FALSE(drawn("0.99990000").empty()) << "the coins the shield moved";
+        EXPECT_TRUE(drawn("+-0.00000000").empty());
+        EXPECT_TRUE(drawn("-0.00000000").empty());
+        EXPECT_TRUE(drawn("+0.00000000").empty());
+        shoot("lite-moves", std::string("history-") + language);
+    }
+
+    const std::string csv = ui::BuildTransactionsCsv(app_->state().transactions);
+    EXPECT_NE(csv.find(",self,1.00000000," + taddr + ","), std::string::npos) << csv;
+    EXPECT_NE(csv.find(",self,0.99990000," + own + ","), std::string::npos) << csv;
+    EXPECT_EQ(csv.find(",send,0.00000000,,"), std::string::npos) << csv;
+    std::size_t fees = 0;
+    for (std::size_t at = csv.find(",0.00010000\r\n"); at != std::string::npos; at = csv.find(",0.00010000\r\n", at + 1)) {
+        ++fees;
+    }
+    EXPECT_EQ(fees, 2u) << csv;
+}
+
+// An encrypted wallet found locked at the start: left locked, the chat page says why it is empty
+// and offers the unlock it asks for, in the user's language, whose prompt loads the chats; at
+// the next start the start's own prompt loads them.
+TEST_F(LiteWalletWindowTest, ChatsLoadOnceTheWalletIsUnlockedFromThePromptAtTheStartOrFromTheChatPage) {
+    ASSERT_NO_FATAL_FAILURE(createSkippingBackup());
+    const std::string kPassphrase = "chat passphrase";
+    std::string passphrase = kPassphrase;
+    ASSERT_TRUE(app_->liteWallet()->encryptWallet(passphrase).ok);
+    ASSERT_TRUE(stepUntil([&] { return app_->state().encrypted && app_->state().locked; }));
+    const auto restart = [&] {
+        loop_.reset();
+        app_->shutdownSync();
+        app_.reset();
+        app_ = std::make_unique<App>();
+        ASSERT_TRUE(app_->init());
+        loop_ = std::make_unique<FrameLoop>(platform_.window, platform_.gl, *app_, platform_.backdropActive);
+        ASSERT_TRUE(stepUntil([&] { return widget("lite.unlock.passphrase").has_value(); }, 60))
+            << app_->liteWallet()->lastOpenError();
+    };
+    const auto answerPrompt = [&] {
+        ASSERT_TRUE(clickWidget("lite.unlock.passphrase"));
+        type(kPassphrase);
+        key(SDL_SCANCODE_RETURN);
+        ASSERT_TRUE(stepUntil([&] { return !app_->liteUnlocking() && !app_->liteUnlockRequested(); }, 30));
+        ASSERT_FALSE(app_->state().locked);
+    };
+    const std::string hint = "Unlock your wallet to load your chats.";
+
+    ASSERT_NO_FATAL_FAILURE(restart());
+    ASSERT_TRUE(clickWidget("lite.unlock.cancel"));
+    ASSERT_TRUE(app_->state().locked);
+    openPage("Chat", ui::Chat);
+    for (const char* language : {"de", "ru", "en"}) {
+        SCOPED_TRACE(language);
+        I18n::instance().loadLanguage(language);
+        const std::string shown = tr("chat_locked_hint");
+        const std::string button = tr("chat_unlock_wallet");
+        ASSERT_TRUE(stepUntil([&] {
+            watch({shown, button});
+            return !drawn(shown).empty() && !drawn(button).empty();
+        }, 10)) << "no unlock on the chat page";
+        const test::DrawnBox text = drawn(shown).front();
+        const test::DrawnBox control = drawn(button).front();
+        EXPECT_GT(control.min.y, text.max.y) << "the button stands under the hint";
+        EXPECT_LT(std::abs(control.centre().x - text.centre().x), 4.0f) << "centred under it";
+        shoot("chat-unlock", std::string("locked-") + language);
+    }
+    watch({hint, "Unlock wallet"});
+    click(drawn("Unlock wallet").front().centre());
+    ASSERT_TRUE(stepUntil([&] { return widget("lite.unlock.passphrase").has_value(); }, 10)) << "no prompt";
+    ASSERT_NO_FATAL_FAILURE(answerPrompt());
+    ASSERT_TRUE(stepUntil([&] { return app_->chatStoreRef().hasIdentity(); }, 30)) << "the chats stay closed";
+    watch({hint});
+    EXPECT_TRUE(drawn(hint).empty());
+    shoot("chat-unlock", "after-page-unlock");
+
+    ASSERT_NO_FATAL_FAILURE(restart());
+    ASSERT_NO_FATAL_FAILURE(answerPrompt());
+    openPage("Chat", ui::Chat);
+    ASSERT_TRUE(stepUntil([&] { return app_->chatStoreRef().hasIdentity(); }, 20)) << "the chats stay closed";
+    watch({hint});
+    EXPECT_TRUE(drawn(hint).empty());
+    shoot("chat-unlock", "after-start-prompt");
+}
 
 // The journey of a new user whose wallet is encrypted: payments that are still confirming are
 // shown as such and not offered, a decimal comma is a decimal separator, a send asks for the

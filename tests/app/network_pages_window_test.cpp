@@ -330,6 +330,54 @@ protected:
 
 TEST_F(MiningHeaderWithMinerWindowTest, IdleScalingOnKeepsTheRowsPartsApartWithAMiner) { checkHeaderRow("miner"); }
 
+// Stopping mining while the benchmark runs ends the benchmark with the miner: its line goes, a
+// toast in the user's language says so, and the miner stays stopped.
+TEST_F(MiningHeaderWithMinerWindowTest, StoppingMiningDuringABenchmarkEndsItWithTheMinerAndSaysSo) {
+    const char* payout = "zs1qpzry9x8gf2tvdw0s3jn54khce6mua7lxaupmu";
+    Settings& settings = *app_->settings();
+    settings.pool_url = "stratum+tcp://pool.example.org:3433";
+    settings.pool_worker = payout;
+    AddressInfo row;
+    row.address = payout;
+    row.type = "shielded";
+    row.isMine = true;
+    app_->state().addresses = {row};
+    for (const char* language : {"en", "ru"}) {
+        SCOPED_TRACE(language);
+        I18n::instance().loadLanguage(language);
+        app_->setCurrentPage(ui::Mining);
+        step(3);
+        ui::MiningBenchmark& benchmark = ui::MiningBenchmarkRecord();
+        benchmark.reset();
+        benchmark.buildCandidates(4);
+        benchmark.state = ui::MiningBenchmark::StartStep;
+        const std::string testing = tr("mining_benchmark_testing");
+        ASSERT_TRUE(stepUntil([&] {
+            watch({testing});
+            return app_->state().poolMining && !drawn(testing).empty();
+        }, 30)) << "the benchmark's miner did not start";
+        const std::string stop = tr("mining_stop");
+        watch({stop});
+        const auto stops = drawn(stop);
+        ASSERT_FALSE(stops.empty());
+        // The button's label, not the same letters drawn small elsewhere on the page.
+        const auto label = std::max_element(stops.begin(), stops.end(), [](const auto& a, const auto& b) {
+            return a.max.y - a.min.y < b.max.y - b.min.y;
+        });
+        click(label->centre());
+        EXPECT_FALSE(ui::IsMiningBenchmarkRunning());
+        const std::string said = tr("mining_benchmark_ended_with_miner");
+        EXPECT_TRUE(stepUntil([&] { return toastShown(said); }, 5)) << lastToast();
+        ASSERT_TRUE(stepUntil([&] { return !app_->state().poolMining; }, 15)) << "the miner kept running";
+        step(30);
+        watch({testing, said});
+        EXPECT_TRUE(drawn(testing).empty()) << "the benchmark line kept counting";
+        EXPECT_FALSE(ui::IsMiningBenchmarkRunning());
+        EXPECT_FALSE(app_->state().poolMining) << "the ended benchmark started the miner again";
+        shoot("mining-benchmark", std::string("stopped-") + language);
+    }
+}
+
 // Larger text in a narrow window: the right-hand group takes a row of its own under the title.
 class MiningHeaderLargeTextWindowTest : public MiningHeaderWithMinerWindowTest {
 protected:

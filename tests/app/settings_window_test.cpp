@@ -13,6 +13,7 @@
 #include "ui/pages/faq_window.h"
 #include "ui/pages/settings_page.h"
 #include "ui/render/frame_capture.h"
+#include "util/format/time_format.h"
 #include "window_driver.h"
 
 namespace zentara {
@@ -96,6 +97,63 @@ TEST_F(SettingsPageDrivenTest, AControlThatWaitsForTheSaveSaysSoUntilSavedOrDisc
     EXPECT_TRUE(drawn(notice).empty());
     EXPECT_EQ(ui::PageState().fetchPrices, !before);
     EXPECT_EQ(app_->settings()->fetch_prices, !before);
+}
+
+// Appearance's clock set to 12-hour, then Reset to Defaults on the About tab: the clock is back
+// to 24-hour on screen, in settings.json and after a restart, with the rest of the page's look.
+TEST_F(SettingsPageDrivenTest, ResetToDefaultsGivesBackTheTwentyFourHourClock) {
+    app_->setCurrentPage(ui::NavPage::Settings);
+    ui::PageState().selectedTab = 0;
+    watch({"24-hour"});
+    ASSERT_FALSE(drawn("24-hour").empty());
+    click(drawn("24-hour").front().centre());
+    ASSERT_TRUE(stepUntil([&] {
+        watch({"12-hour"});
+        return !drawn("12-hour").empty();
+    }, 5)) << "the clock list did not open";
+    click(drawn("12-hour").front().centre());
+    step(3);
+    ASSERT_EQ(app_->settings()->time_format, 1);
+    EXPECT_TRUE(util::uses12HourClock());
+    app_->settings()->animate_avatars = false;
+    app_->settings()->console_auto_focus = true;
+    ASSERT_TRUE(app_->settings()->save());
+    shoot("settings", "clock-12-hour");
+
+    ui::PageState().selectedTab = 6;
+    watch({"Reset to Defaults"});
+    ASSERT_FALSE(drawn("Reset to Defaults").empty());
+    click(drawn("Reset to Defaults").front().centre());
+    ASSERT_TRUE(stepUntil([&] {
+        watch({"Reset Settings to Defaults", "Reset"});
+        return !drawn("Reset Settings to Defaults").empty();
+    }, 5)) << "no confirmation";
+    const auto resets = drawn("Reset");
+    click(std::max_element(resets.begin(), resets.end(), [](const auto& a, const auto& b) {
+              return a.min.y < b.min.y;
+          })->centre());
+    ASSERT_TRUE(stepUntil([&] { return toastShown("Settings reset to defaults"); }, 5)) << lastToast();
+    EXPECT_FALSE(util::uses12HourClock()) << "still the 12-hour clock on screen";
+    ui::PageState().selectedTab = 0;
+    watch({"24-hour", "12-hour"});
+    EXPECT_FALSE(drawn("24-hour").empty());
+    EXPECT_TRUE(drawn("12-hour").empty());
+    shoot("settings", "clock-after-reset");
+    Settings stored;
+    ASSERT_TRUE(stored.loadFrom(Settings::getDefaultPath()));
+    EXPECT_EQ(stored.time_format, 0);
+    EXPECT_TRUE(stored.animate_avatars);
+    EXPECT_FALSE(stored.console_auto_focus);
+
+    loop_.reset();
+    app_->shutdownSync();
+    app_.reset();
+    app_ = std::make_unique<App>();
+    ASSERT_TRUE(app_->init());
+    loop_ = std::make_unique<FrameLoop>(platform_.window, platform_.gl, *app_, platform_.backdropActive);
+    step(3);
+    EXPECT_EQ(app_->settings()->time_format, 0);
+    EXPECT_FALSE(util::uses12HourClock()) << "the 12-hour clock came back with the restart";
 }
 
 // Nine languages: the list opens with every one of them whole, whichever is chosen, on the

@@ -128,9 +128,15 @@ TEST(LiteControllerWithLibrary, NewWalletSyncsReceivesSendsAndShowsAServerOutage
                                std::chrono::seconds(120)));
     ASSERT_TRUE(sent.ok) << sent.error;
     EXPECT_EQ(sent.txid.size(), 64u);
+    // To an address of the wallet itself: one row of the coins moved, where to, and the fee.
     ASSERT_TRUE(frameLoopUntil(*controller, state, [&] {
         for (const auto& tx : state.transactions) {
-            if (tx.type == "send" && tx.memo == "thanks" && tx.confirmations > 0) return true;
+            if (tx.type == "self" && tx.memo == "thanks" && tx.confirmations > 0) {
+                EXPECT_EQ(tx.address, second.output);
+                EXPECT_DOUBLE_EQ(tx.amount, 1.5);
+                EXPECT_DOUBLE_EQ(tx.fee, 0.0001);
+                return true;
+            }
         }
         return false;
     })) << "the simulator mines a verified transaction at once";

@@ -218,6 +218,80 @@ TEST(LiteSnapshotApply, TransactionRowsAndConfirmations) {
     EXPECT_EQ(state.transactions[1].confirmations, 1) << "without sync data a mined transaction has 1";
 }
 
+// Moves to the wallet's own addresses, in the shapes the light library lists them (its replies
+// to a send to an own transparent address, a shield, a chat-like send with a memo, a send back
+// to the same address and one to another own address): one row each, of the coins moved, where
+// they went and the fee, never a send of nothing to nobody. A send to another wallet stays.
+TEST(LiteSnapshotApply, AMoveToAnOwnAddressIsOneRowOfWhatMovedWhereToAndTheFee) {
+    const std::vector<std::string> own = {"zs1first", "zs1second", "Rown"};
+    struct Case {
+        const char* name;
+        std::int64_t spent;                        // the send's "amount"
+        std::vector<LiteOutgoingMetadata> outgoing;
+        std::vector<std::pair<std::string, std::int64_t>> receipts;  // the same txid's receive entries
+        std::vector<std::pair<std::string, std::uint64_t>> notes;    // notes the transaction made
+        std::vector<std::pair<std::string, std::uint64_t>> asked;    // this run's send asked for
+        const char* type;
+        double amount;
+        const char* address;
+        double fee;
+    };
+    const Case cases[] = {
+        {"to an own transparent address", -100010000, {}, {{"Rown", 100000000}}, {}, {}, "self", 1.0, "Rown", 0.0001},
+        {"a shield", -10000, {}, {}, {{"zs1first", 99990000}}, {}, "self", 0.9999, "zs1first", 0.0001},
+        {"a shield that took a note along", -10000, {}, {}, {{"zs1first", 99990000}, {"zs1first", 899990000}},
+         {{"", 99990000}}, "self", 0.9999, "zs1first", 0.0001},
+        {"with a memo", -50010000, {{"zs1second", 50000000, "hi"}}, {{"zs1second", 50000000}}, {}, {}, "self", 0.5,
+         "zs1second", 0.0001},
+        {"back to its own address, asked this run", -10000, {}, {}, {{"zs1first", 819970000}, {"zs1first", 30000000}},
+         {{"zs1first", 30000000}}, "self", 0.3, "zs1first", 0.0001},
+        {"back to its own address, not asked this run", -10000, {}, {}, {{"zs1first", 1}, {"zs1first", 2}}, {}, "self",
+         0.0, "zs1first", 0.0001},
+        {"to another own address", -20010000, {}, {{"zs1second", 20000000}}, {}, {}, "self", 0.2, "zs1second", 0.0001},
+        {"to another wallet", -250010000, {{"zs1peer", 250000000, ""}}, {}, {}, {}, "send", -2.5, "zs1peer", 0.0001},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LiteWalletSnapshot snapshot;
+        snapshot.hasTransactions = snapshot.hasNotes = true;
+        LiteMappedTransaction send;
+        send.txid = "ab";
+        send.kind = static_cast<std::int32_t>(LiteTransactionKind::Send);
+        send.outgoing = c.outgoing;
+        for (const auto& paid : c.outgoing) send.amount += paid.value;
+        send.signedAmount = -send.amount;
+        send.spentAmount = c.spent;
+        if (!c.outgoing.empty() && -c.spent > send.amount) send.fee = -c.spent - send.amount;
+        snapshot.transactions.push_back(send);
+        for (const auto& [address, amount] : c.receipts) {
+            LiteMappedTransaction receipt;
+            receipt.txid = "ab";
+            receipt.kind = static_cast<std::int32_t>(LiteTransactionKind::Receive);
+            receipt.address = address;
+            receipt.amount = receipt.signedAmount = amount;
+            receipt.memo = c.outgoing.empty() ? "" : c.outgoing.front().memo;
+            snapshot.transactions.push_back(receipt);
+        }
+        for (const auto& [address, value] : c.notes) {
+            LiteNote note;
+            note.txid = "ab";
+            note.address = address;
+            note.value = value;
+            snapshot.notes.push_back(note);
+        }
+        for (const auto& [address, value] : c.asked) snapshot.sentPayments.push_back({"ab", address, value});
+        const std::vector<TransactionInfo> rows = liteTransactionRows(snapshot, own);
+        ASSERT_EQ(rows.size(), 1u + (std::string(c.type) == "send" ? c.receipts.size() : 0u));
+        EXPECT_EQ(rows[0].type, c.type);
+        EXPECT_DOUBLE_EQ(rows[0].amount, c.amount);
+        EXPECT_EQ(rows[0].address, c.address);
+        EXPECT_DOUBLE_EQ(rows[0].fee, c.fee);
+        if (!c.outgoing.empty() && c.type == std::string("self")) {
+            EXPECT_EQ(rows[0].memo, "hi");
+        }
+    }
+}
+
 TEST(LiteSnapshotApply, SyncEncryptionAndAnUnreachableServer) {
     LiteWalletSnapshot snapshot;
     snapshot.hasSync = true;

@@ -164,13 +164,34 @@ TEST_F(LiteWalletCommands, ImportTriesTheOtherCommandAndNeverQuotesTheKey) {
     EXPECT_EQ(runLiteImportKey(*bridge_, none).error, "no key provided");
 }
 
+// Only the removal of the encryption lets the library derive new keys: a locked wallet says so
+// first, an unlocked one refuses the key; any other refusal is something else.
+TEST(LiteNewAddressRefusal, TheEncryptionIsToldApartFromOtherRefusals) {
+    struct Case {
+        const char* error;
+        bool encryption;
+    };
+    const Case cases[] = {
+        {"Wallet is locked", true},
+        {"Error creating new address: Error: Can't add key while wallet is encrypted", true},
+        {"Error creating new address: Error: Can't add key while wallet is locked", true},
+        {"Unrecognized address type: zs", false},
+        {"could not parse new address response", false},
+        {"no wallet is open", false},
+        {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(liteNewAddressNeedsDecryption(c.error), c.encryption) << c.error;
+}
+
 TEST_F(LiteWalletCommands, QueriesReadTheirReplies) {
     replies_["new"] = R"(["zs1fresh"])";
     EXPECT_EQ(runLiteNewAddress(*bridge_, true).output, "zs1fresh");
     EXPECT_EQ(lib().calls().back().arguments, "zs");
     replies_["new"] = R"({"error": "Wallet is locked"})";
-    EXPECT_EQ(runLiteNewAddress(*bridge_, false).error, "could not parse new address response");
+    EXPECT_EQ(runLiteNewAddress(*bridge_, false).error, "Wallet is locked") << "the library's own words";
     EXPECT_EQ(lib().calls().back().arguments, "R");
+    replies_["new"] = R"({"result": "nothing"})";
+    EXPECT_EQ(runLiteNewAddress(*bridge_, true).error, "could not parse new address response");
 
     replies_["seed"] = R"({"seed": "abandon ability", "birthday": -5})";
     auto seed = runLiteExportSeed(*bridge_);

@@ -53,6 +53,7 @@ bool copyButton(const char* id, const ButtonStyle& style) {
 }  // namespace
 
 ColoredText TransactionKindText(const std::string& type) {
+    if (isSelfTx(type)) return {tr("self_type"), ImVec4(0.7f, 0.7f, 0.7f, 1)};
     if (isReceiveTx(type)) return {tr("tx_received"), kGreen};
     if (isSendTx(type)) return {tr("tx_sent"), kRed};
     if (isImmatureTx(type)) return {tr("tx_immature"), kYellow};
@@ -61,7 +62,7 @@ ColoredText TransactionKindText(const std::string& type) {
 }
 
 const char* AddressLabelKey(const std::string& type) {
-    if (isSendTx(type)) return "tx_to_address";
+    if (isSendTx(type) || isSelfTx(type)) return "tx_to_address";
     if (isReceiveTx(type) || isMinedTx(type)) return "tx_receiving_address";
     return "tx_from_address";
 }
@@ -73,6 +74,7 @@ ColoredText ConfirmationsText(int confirmations) {
 
 ColoredText AmountText(double amount) {
     char text[64];
+    if (amount == 0) amount = 0;  // no "+-0"
     std::snprintf(text, sizeof text, amount >= 0 ? "+%.8f ZNTA" : "%.8f ZNTA", amount);
     return {text, amount >= 0 ? kGreen : kRed};
 }
@@ -127,7 +129,13 @@ void TransactionDetailsDialog::render(DialogHost& host) {
     ImGui::Spacing();
     ImGui::TextUnformatted(tr("amount_label"));
     ImGui::SameLine(labelX);
-    const ColoredText amount = AmountText(signedTxAmount(row));
+    // Coins moved to an own address are shown as moved, without a sign.
+    ColoredText amount = AmountText(signedTxAmount(row));
+    if (isSelfTx(row.type)) {
+        char moved[64];
+        std::snprintf(moved, sizeof moved, "%.8f ZNTA", row.amount);
+        amount = {row.amount > 0 ? moved : "\xE2\x80\x94", ImVec4(0.85f, 0.85f, 0.85f, 1)};
+    }
     ImGui::TextColored(amount.color, "%s", amount.text.c_str());
     if (const auto usd = UsdText(row.amount, host.state().market.priceUsd)) {
         ImGui::SameLine();

@@ -46,14 +46,20 @@ std::string EscapeCsvField(const std::string& text) {
 }
 
 std::string BuildTransactionsCsv(const std::vector<TransactionInfo>& rows) {
-    std::string text = "Date,Type,Amount,Address,TXID,Confirmations,Memo\n";
+    // The fee goes last, so that the seven columns a reader knows stay where they were.
+    std::string text = "Date,Type,Amount,Address,TXID,Confirmations,Memo,Fee\n";
     for (const TransactionInfo& row : rows) {
         char amount[64];
-        std::snprintf(amount, sizeof amount, "%.8f", row.amount);
+        // A zero is written "0.00000000", never "-0.00000000"; a move whose amount the wallet
+        // could not tell leaves the field empty.
+        std::snprintf(amount, sizeof amount, "%.8f", row.amount == 0 ? 0.0 : row.amount);
+        if (isSelfTx(row.type) && row.amount <= 0) amount[0] = '\0';
+        char fee[64] = "";
+        if (row.fee > 0) std::snprintf(fee, sizeof fee, "%.8f", row.fee);
         text += util::formatLocalTime(row.time);
         text += ',' + EscapeCsvField(row.type) + ',' + amount + ',' + EscapeCsvField(row.address) + ',' +
                 EscapeCsvField(row.txid) + ',' + std::to_string(row.confirmations) + ',' + EscapeCsvField(row.memo) +
-                '\n';
+                ',' + fee + '\n';
     }
     // The file's line ends are CR LF throughout, line feeds within quoted memos included.
     std::string crlf;

@@ -112,8 +112,15 @@ void renderHeaderButtons(WalletPagesHost& app, AddressListState& list, float hFa
         ImGui::SameLine(afterFilters);
     }
     ImFont* font = schema.fontByName(style.font.empty() ? "button" : style.font);
-    // Nothing can be created while syncing, nor while no wallet answers.
+    // Nothing can be created while syncing, nor while no wallet answers, nor in an encrypted
+    // wallet, whose reason shows over the buttons.
     const bool disabled = app.state().syncing || !app.canCreateAddresses();
+    const std::string reason = app.canCreateAddresses() ? std::string() : app.newAddressBlockReason();
+    const auto explain = [&reason] {
+        if (!reason.empty() && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
+            ThemedWrappedTooltip(reason, 360 * Scale());
+        }
+    };
     if (disabled) ImGui::BeginDisabled();
     if (list.generatingZAddress) {
         const std::string dots(util::progressDots(ImGui::GetTime()));
@@ -122,22 +129,28 @@ void renderHeaderButtons(WalletPagesHost& app, AddressListState& list, float hFa
         TactileButton(label, ImVec2(w, 0), font);
     } else if (TactileButton(LabelWithId("new_z_address", "shared_z").c_str(), ImVec2(w, 0), font)) {
         list.generatingZAddress = true;
+        // A refusal the App has told the user of comes back empty.
         app.createNewZAddress([](const std::string& address) {
-            DEBUG_LOG("Created new z-address: %s\n", address.c_str());
+            if (!address.empty()) DEBUG_LOG("Created new z-address: %s\n", address.c_str());
             SharedAddressListState().generatingZAddress = false;
         });
     }
+    explain();
     ImGui::SameLine();
     if (TactileButton(LabelWithId("new_t_address", "shared_t").c_str(), ImVec2(w, 0), font)) {
         app.createNewTAddress([](const std::string& address) {
-            DEBUG_LOG("Created new t-address: %s\n", address.c_str());
+            if (!address.empty()) DEBUG_LOG("Created new t-address: %s\n", address.c_str());
         });
     }
+    explain();
     if (disabled) ImGui::EndDisabled();
 }
 
 void renderRowMenu(WalletPagesHost& app, AddressListState& list, const AddressListRow& row) {
     if (!ImGuiAcrylic::BeginAcrylicPopupContextItem("AddressContext", 0, GetThemeColors().popup())) return;
+    // Escape closes the whole menu: left to Dear ImGui it closes only an open submenu, which the
+    // pointer resting on its item opens again at once.
+    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) ImGui::CloseCurrentPopup();
     const std::string& address = row.address();
     if (ImGui::MenuItem(tr("copy_address"))) {
         ImGui::SetClipboardText(address.c_str());

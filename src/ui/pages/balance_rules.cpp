@@ -136,6 +136,7 @@ std::string UpperAscii(std::string_view text) {
 }
 
 std::string RecentTxTypeLabel(const TransactionInfo& tx) {
+    if (isSelfTx(tx.type)) return tr("self_type");
     // The model's words, looked up in the user's language; a type it does not know stays as it is.
     const std::string word = txTypeLabel(tx);
     if (word == "Sent") return tr("sent_type");
@@ -154,7 +155,10 @@ RecentTxRow BuildRecentTxRow(const TransactionInfo& tx, int addressChars) {
     row.address = util::truncateMiddle(tx.address, addressChars);
     char amount[32];
     row.incoming = signedTxAmount(tx) >= 0;
-    std::snprintf(amount, sizeof amount, "%s%.4f %s", row.incoming ? "+" : "-", std::fabs(tx.amount), "ZNTA");
+    row.moved = isSelfTx(tx.type);
+    // Coins moved to an own address neither came nor went: no sign.
+    const char* sign = row.moved ? "" : row.incoming ? "+" : "-";
+    std::snprintf(amount, sizeof amount, "%s%.4f %s", sign, std::fabs(tx.amount), "ZNTA");
     row.amountText = amount;
     row.timeText = formatRelativeTimeShort(tx.time);
     return row;

@@ -84,6 +84,7 @@ struct RecentTxRow {
     std::string amountText;
     std::string timeText;
     bool incoming = true;  // by the pages' one sign rule
+    bool moved = false;    // moved to an own address: neither in nor out
 };
 RecentTxRow BuildRecentTxRow(const TransactionInfo& tx, int addressChars);
 // "Sent", "Received" or "Mined" in the user's language; another type as it is.

@@ -88,7 +88,7 @@ void DrawSparkline(ImDrawList* drawList, const ImVec2& min, const ImVec2& max, c
 namespace {
 
 const char* typeGlyph(const std::string& type) {
-    if (isSendTx(type)) return "\xEE\x82\xB2";     // U+E0B2
+    if (isSendTx(type) || isSelfTx(type)) return "\xEE\x82\xB2";  // U+E0B2
     if (isReceiveTx(type)) return "\xEE\x82\xB5";  // U+E0B5
     return "\xEE\xA8\xBC";                         // U+EA3C
 }
@@ -160,7 +160,8 @@ void RenderSharedRecentTransactions(WalletPagesHost* app, float availableHeight,
         const bool hovered = IsRectHoveredOutsideOverlay(pos, rowMax, true);
         if (hovered) draw->AddRectFilled(pos, rowMax, hoverTint, hoverRounding);
 
-        const PackedColor iconColor = isSendTx(tx.type) ? palette.error
+        const PackedColor iconColor = isSelfTx(tx.type)      ? palette.onSurfaceMedium
+                                      : isSendTx(tx.type)    ? palette.error
                                       : isReceiveTx(tx.type) ? palette.success
                                                              : palette.warning;
         const char* glyph = typeGlyph(tx.type);
@@ -177,8 +178,8 @@ void RenderSharedRecentTransactions(WalletPagesHost* app, float availableHeight,
         // A long label in a narrow layout shortens the address rather than running under the amount.
         const std::string address = TruncateToWidth(row.address, caption, captionSize, amountX - gap - addressX);
         Text(draw, caption, captionSize, ImVec2(addressX, textY), palette.onSurfaceDisabled, address);
-        Text(draw, caption, captionSize, ImVec2(amountX, textY), row.incoming ? palette.success : palette.error,
-             row.amountText);
+        const PackedColor amountColor = row.moved ? palette.onSurfaceMedium : row.incoming ? palette.success : palette.error;
+        Text(draw, caption, captionSize, ImVec2(amountX, textY), amountColor, row.amountText);
         Text(draw, caption, captionSize, ImVec2(timeLeft, textY), palette.onSurfaceDisabled, row.timeText);
         if (hovered) {
             ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);

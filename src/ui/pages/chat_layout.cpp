@@ -244,7 +244,7 @@ int chatComposerInputCallback(ImGuiInputTextCallbackData* data) {
     return 0;
 }
 
-void RenderChatEmptyState(const char* icon, const char* title, const char* hint) {
+float RenderChatEmptyState(const char* icon, const char* title, const char* hint) {
     const float s = UiScale();
     const ImVec2 avail = ImGui::GetContentRegionAvail();
     const ImVec2 start = ImGui::GetCursorPos();
@@ -252,7 +252,7 @@ void RenderChatEmptyState(const char* icon, const char* title, const char* hint)
     ImFont* iconFont = type.fonts[FontSlot::IconXL] ? type.fonts[FontSlot::IconXL] : type.font(TypeStyle::H3);
     ImFont* titleFont = type.font(TypeStyle::Subtitle1);
     ImFont* hintFont = type.font(TypeStyle::Body2);
-    if (!iconFont || !titleFont || !hintFont) return;
+    if (!iconFont || !titleFont || !hintFont) return ImGui::GetCursorScreenPos().y;
     const float gap = 8.0f * s;
     const float hintWidth = std::max(1.0f, std::min(360.0f * s, avail.x - 40.0f * s));
     const ImVec2 iconSize = iconFont->CalcTextSizeA(iconFont->FontSize, FLT_MAX, 0.0f, icon);
@@ -275,7 +275,9 @@ void RenderChatEmptyState(const char* icon, const char* title, const char* hint)
                       screen((avail.x - hintWidth) / 2.0f + start.x, top + titleSize.y + gap),
                       (palette.onSurface & 0x00FFFFFF) | 0x78000000u, hint, nullptr, hintWidth);
     }
+    const float bottom = screen(0.0f, top + titleSize.y + hintHeight).y;
     ImGui::Dummy(avail);
+    return bottom;
 }
 
 std::string avatarInitial(std::string_view name) {

@@ -58,7 +58,8 @@ bool& chatComposerCursorToEnd();
 // Whether the composer should take this frame's Enter as "send": Shift+Enter only adds a line.
 bool chatEnterIsShifted();
 
-void RenderChatEmptyState(const char* icon, const char* title, const char* hint);
+// Returns the screen y just below the drawn block, where a control may follow.
+float RenderChatEmptyState(const char* icon, const char* title, const char* hint);
 
 std::string avatarInitial(std::string_view name);
 ImU32 avatarColor(std::string_view key);

@@ -188,7 +188,22 @@ void RenderChatTab(ChatPageHost& host) {
     ChatPageState& state = chatPageState();
     chat::ChatStore& store = host.chatStore();
     if (!store.hasIdentity()) {
-        RenderChatEmptyState(glyph(0xE897).c_str(), tr("chat_locked_hint"), nullptr);
+        const float below = RenderChatEmptyState(glyph(0xE897).c_str(), tr("chat_locked_hint"), nullptr);
+        // The hint asks for an unlock: the page offers it, the passphrase prompt does it.
+        if (host.walletLocked()) {
+            ImFont* font = Typography::instance().font(TypeStyle::Button);
+            const char* label = tr("chat_unlock_wallet");
+            const float s = UiScale();
+            const float padding = ImGui::GetStyle().FramePadding.x;
+            const float width =
+                (font ? font->CalcTextSizeA(font->FontSize, FLT_MAX, 0.0f, label).x : ImGui::CalcTextSize(label).x) +
+                2.0f * padding + 24.0f * s;
+            const float left = ImGui::GetWindowPos().x + (ImGui::GetWindowWidth() - width) / 2.0f;
+            ImGui::SetCursorScreenPos(ImVec2(left, below + 16.0f * s));
+            if (TactileButton((std::string(label) + "##ChatUnlock").c_str(), ImVec2(width, 0), font)) {
+                host.requestUnlock();
+            }
+        }
         return;
     }
     const Frame frame = makeFrame(host);

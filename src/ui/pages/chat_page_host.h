@@ -38,6 +38,9 @@ public:
     virtual ImTextureID coinTexture() const = 0;
     // Rebuilds the font atlas between frames (the emoji style changed).
     virtual void requestFontRebuild() = 0;
+    // The wallet's keys are sealed, so no chat can load; the unlock asks for the passphrase.
+    virtual bool walletLocked() const { return false; }
+    virtual void requestUnlock() {}
 };
 
 }  // namespace zentara::ui

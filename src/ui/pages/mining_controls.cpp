@@ -553,8 +553,10 @@ void RenderMiningControls(const MiningFrame& frame) {
     // The start/stop button.
     const ImVec2 buttonMin(cardMax.x + frame.spacing, origin.y);
     const ImVec2 buttonMax(buttonMin.x + buttonWidth, buttonMin.y + cardHeight);
-    const bool minerOn = frame.miningActive;
-    const MineBlock block = MineButtonBlock(state.poolMining, state.generate, frame.minerFound, page.payout);
+    // A running benchmark mines, also between its steps: its button stops it.
+    const bool minerOn = frame.miningActive || benchmarkRunning;
+    const MineBlock block =
+        MineButtonBlock(state.poolMining || benchmarkRunning, state.generate, frame.minerFound, page.payout);
     const bool disabled = block != MineBlock::None;
     const bool isHovered = hovered(buttonMin, buttonMax) && !popupOpen;
     GlassPanelSpec look = frame.glass;
@@ -609,13 +611,7 @@ void RenderMiningControls(const MiningFrame& frame) {
     if (isHovered) {
         if (!disabled) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
         ThemedTooltip("%s", tr(MineButtonTooltipKey(block, minerOn, host.staysOnThisComputer())));
-        if (!disabled && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
-            if (state.poolMining) {
-                host.stopPoolMining();
-            } else {
-                host.startPoolMining(page.threadCount);
-            }
-        }
+        if (!disabled && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) PressMineButton(host, page);
     }
 
     ImGui::SetCursorScreenPos(ImVec2(origin.x, cardMax.y));

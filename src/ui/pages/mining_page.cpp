@@ -252,6 +252,26 @@ void PressBenchmarkCancel(MiningPageHost& host) {
     benchmark.reset();
 }
 
+void PressMineButton(MiningPageHost& host, MiningPageState& page) {
+    if (IsMiningBenchmarkRunning()) {
+        host.stopPoolMining();
+        EndMiningBenchmarkWithMiner();
+        return;
+    }
+    if (host.state().poolMining) {
+        host.stopPoolMining();
+    } else {
+        host.startPoolMining(page.threadCount);
+    }
+}
+
+void EndMiningBenchmarkWithMiner() {
+    MiningBenchmark& benchmark = MiningBenchmarkRecord();
+    if (!benchmark.isRunning()) return;
+    benchmark.reset();
+    warningToast(tr("mining_benchmark_ended_with_miner"));
+}
+
 void ResetPoolDefaults(MiningPageHost& host, MiningPageState& page) {
     copyInto(page.poolUrl, DefaultPoolEndpoint());
     copyInto(page.payout, FirstShieldedAddress(host.state().addresses));

@@ -108,6 +108,11 @@ void ApplyThreadCount(MiningPageHost& host, MiningPageState& page, int threads);
 // Without a miner it does nothing (the button is greyed out and says why).
 void PressBenchmarkStart(MiningPageHost& host, MiningPageState& page, int maximum);
 void PressBenchmarkCancel(MiningPageHost& host);
+// The start/stop button: a start mines with the page's thread count; a stop stops the miner, and
+// a benchmark running on it ends with it (it shows the button as stop while it runs), saying so.
+void PressMineButton(MiningPageHost& host, MiningPageState& page);
+// The miner stopped by itself under a running benchmark: the run ends with it, saying so.
+void EndMiningBenchmarkWithMiner();
 // "Reset Defaults": the default pool and the first owned shielded address.
 void ResetPoolDefaults(MiningPageHost& host, MiningPageState& page);
 // The pools' Refresh: a statistics pass in both modes. Auto-balance and the refresh read the

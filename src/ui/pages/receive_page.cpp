@@ -216,14 +216,13 @@ void addressDropdown(WalletPagesHost& app, ReceivePageState& page, float width) 
     if (TactileButton(label.c_str(), ImVec2(newWidth, 0), buttonFont) && !creating) {
         page.creatingAddress = true;
         const bool transparent = page.addressFilter == 2;
+        // An empty address is a refusal the App has already told the user of, with its reason.
         auto done = [transparent](const std::string& address) {
             ReceivePageState& state = SharedReceivePage();
             state.creatingAddress = false;
             if (!address.empty()) {
                 state.pendingSelectAddress = address;
                 Notifications::instance().success(tr(transparent ? "new_transparent_created" : "new_shielded_created"));
-            } else {
-                Notifications::instance().error(tr(transparent ? "failed_create_transparent" : "failed_create_shielded"));
             }
         };
         if (transparent) {
@@ -233,6 +232,10 @@ void addressDropdown(WalletPagesHost& app, ReceivePageState& page, float width) 
         }
     }
     if (creating || !app.canCreateAddresses()) ImGui::EndDisabled();
+    if (!creating && !app.canCreateAddresses() && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
+        const std::string reason = app.newAddressBlockReason();
+        if (!reason.empty()) ThemedWrappedTooltip(reason, 360 * Scale());
+    }
 }
 
 void requestSection(WalletPagesHost& app, ReceivePageState& page, const AddressInfo& row, float width, float f) {

@@ -548,20 +548,24 @@ void recentSends(WalletPagesHost& app, float width) {
         const ImVec2 rowMax(p.x + rw, p.y + H);
         const bool hovered = IsRectHoveredOutsideOverlay(p, rowMax, true);
         if (hovered) draw->AddRectFilled(p, rowMax, ContrastTintColor(15), SizeOr("tabs.balance", "row-hover-rounding", 4));
+        // A move to an own address took only its fee from the wallet: no sign, not in red.
+        const bool moved = isSelfTx(tx.type);
+        const PackedColor tone = moved ? palette.onSurfaceMedium : palette.error;
         const char* glyph = "\xEE\x82\xB2";
         const ImVec2 gs = TextSize(icon, icon->FontSize, glyph);
-        Text(draw, icon, icon->FontSize, ImVec2(p.x + Token('m') * L - gs.x / 2, p.y + (H - gs.y) / 2), palette.error, glyph);
+        Text(draw, icon, icon->FontSize, ImVec2(p.x + Token('m') * L - gs.x / 2, p.y + (H - gs.y) / 2), tone, glyph);
         const float x1 = p.x + Token('m') * L + gs.x + Token('s') * L;
         const float ty = p.y + 2 * s;
-        Text(draw, caption, cs, ImVec2(x1, ty), palette.onSurfaceMedium, tr("sent_type"));
-        Text(draw, caption, cs, ImVec2(x1 + TextSize(caption, cs, tr("sent_type")).x + Token('m') * L, ty), palette.onSurfaceDisabled,
+        const char* kind = tr(moved ? "self_type" : "sent_type");
+        Text(draw, caption, cs, ImVec2(x1, ty), palette.onSurfaceMedium, kind);
+        Text(draw, caption, cs, ImVec2(x1 + TextSize(caption, cs, kind).x + Token('m') * L, ty), palette.onSurfaceDisabled,
              util::truncateMiddle(tx.address, 20));
         const std::string age = formatRelativeTimeShort(tx.time);
         const float timeX = p.x + rw - TextSize(caption, cs, age).x - 4 * s;
         Text(draw, caption, cs, ImVec2(timeX, ty), palette.onSurfaceDisabled, age);
         char amount[64];
-        std::snprintf(amount, sizeof amount, "-%.4f %s", std::fabs(tx.amount), "ZNTA");
-        Text(draw, caption, cs, ImVec2(timeX - 50 * s - TextSize(caption, cs, amount).x, ty), palette.error, amount);
+        std::snprintf(amount, sizeof amount, moved ? "%.4f %s" : "-%.4f %s", std::fabs(tx.amount), "ZNTA");
+        Text(draw, caption, cs, ImVec2(timeX - 50 * s - TextSize(caption, cs, amount).x, ty), tone, amount);
         if (hovered) {
             ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
             if (ImGui::IsMouseClicked(ImGuiMouseButton_Left)) app.setCurrentPage(History);

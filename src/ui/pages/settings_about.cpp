@@ -205,6 +205,9 @@ void resetWithToast(SettingsPageState& state, const SettingsPageContext& context
     ResetPageSettings(*context.settings, services::StaysOnThisComputer(context.settings, light));
     LoadSettingsPageState(state, context);
     SkinManager::instance().setGradientBackground(state.simpleBackground);
+    SkinManager::instance().setActiveSkin(context.settings->skin_id);
+    if (context.consoleAccents) *context.consoleAccents = context.settings->console_line_accents;
+    if (context.consoleTextColors) *context.consoleTextColors = context.settings->console_text_color;
     if (context.settings->save()) {
         Notifications::instance().success(tr("settings_reset_done"));
     } else {

@@ -160,6 +160,14 @@ void ResetPageSettings(zentara::Settings& settings, bool keepPricesOff) {
     settings.reduce_motion = defaults.reduce_motion;
     settings.font_scale = defaults.font_scale;
     settings.verbose_logging = defaults.verbose_logging;
+    // What the Appearance tab stores itself, as it is edited.
+    settings.skin_id = defaults.skin_id;
+    settings.theme = defaults.theme;
+    settings.time_format = defaults.time_format;
+    settings.animate_avatars = defaults.animate_avatars;
+    settings.console_line_accents = defaults.console_line_accents;
+    settings.console_text_color = defaults.console_text_color;
+    settings.console_auto_focus = defaults.console_auto_focus;
 }
 
 void EnterLowSpec(SettingsPageState& state) {

@@ -205,9 +205,10 @@ bool SaveSettingsPageState(const SettingsPageState& state, zentara::Settings* se
 bool HasUnsavedSettings(const SettingsPageState& state, const zentara::Settings& settings);
 
 // "Reset to Defaults": what the page's copies hold (the settings "Save Settings" writes, and the
-// balance layout) takes the program's default values. The language, the wallets, the light
-// servers and the security settings stay. A wallet kept on this computer keeps its price data off,
-// which reads outside services.
+// balance layout) and what the Appearance tab stores as it is edited (skin, clock format, avatar
+// animation, the console's look) take the program's default values. The language, the chat
+// settings, the wallets, the light servers and the security settings stay. A wallet kept on this
+// computer keeps its price data off, which reads outside services.
 void ResetPageSettings(zentara::Settings& settings, bool keepPricesOff);
 
 // Copies the five effect values aside and turns them off (low-spec on), or brings them back.

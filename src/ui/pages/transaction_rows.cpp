@@ -139,6 +139,10 @@ TransactionSummary ComputeTransactionSummary(const std::vector<TransactionInfo>&
         } else if (isSendTx(tx.type)) {
             ++summary.sentCount;
             summary.sentTotal += amount;
+        } else if (isSelfTx(tx.type)) {
+            // What a move to an own address took from the wallet is its fee.
+            ++summary.sentCount;
+            summary.sentTotal += tx.fee;
         } else if (isMinedTx(tx.type)) {
             ++summary.minedCount;
             summary.minedTotal += amount;

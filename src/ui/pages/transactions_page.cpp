@@ -60,12 +60,15 @@ void drawTypeIcon(ImDrawList* draw, const std::string& type, ImVec2 centre, Pack
 
 PackedColor kindColor(const std::string& type) {
     const ColorPalette& p = GetColorPalette();
+    // Coins moved within the wallet neither left nor came.
+    if (isSelfTx(type)) return p.onSurfaceMedium;
     if (isOutgoingTx(type)) return p.error;
     if (isReceiveTx(type)) return p.success;
     return p.warning;
 }
 
 const char* kindLabel(const std::string& type) {
+    if (isSelfTx(type)) return "self_type";
     if (isOutgoingTx(type)) return "sent_type";
     if (isReceiveTx(type)) return "recv_type";
     if (isImmatureTx(type)) return "immature_type";
@@ -158,7 +161,8 @@ void detailBlock(WalletPagesHost& app, const TransactionRow& row, const ListMetr
         return hovered;
     };
     if (!row.fromAddress.empty()) field("from_upper", row.fromAddress);
-    field(isSendTx(row.type) ? "to_upper" : isShieldTx(row.type) ? "shielded_to" : "address_upper", row.address);
+    field(isSendTx(row.type) || isSelfTx(row.type) ? "to_upper" : isShieldTx(row.type) ? "shielded_to" : "address_upper",
+          row.address);
     if (field("transaction_id", row.txid)) {
         ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
         if (ImGui::IsMouseClicked(ImGuiMouseButton_Left)) ImGui::SetClipboardText(row.txid.c_str());
@@ -237,10 +241,12 @@ void drawRow(WalletPagesHost& app, TransactionsPageState& page, const Transactio
     const float secondY = ty + body2->FontSize + Token('x') * L;
     Text(draw, caption, cs, ImVec2(tx, secondY), palette.onSurfaceMedium, util::truncateMiddle(row.address, m.addressChars));
 
-    const std::string amount = FormatTransactionAmount(row.amount);
+    const bool moved = isSelfTx(row.type);
+    const std::string amount = moved ? FormatMovedAmount(row.amount) : FormatTransactionAmount(row.amount);
     const float xa = p.x + m.width - TextSize(body2, body2->FontSize, amount).x - Token('l') * L;
     if (IsBackdropActive()) Text(draw, body2, body2->FontSize, ImVec2(xa + 1, ty + 1), packColor(0, 0, 0, 120), amount);
-    Text(draw, body2, body2->FontSize, ImVec2(xa, ty), row.amount >= 0 ? palette.success : palette.error, amount);
+    const PackedColor amountColor = moved ? palette.onSurface : row.amount >= 0 ? palette.success : palette.error;
+    Text(draw, body2, body2->FontSize, ImVec2(xa, ty), amountColor, amount);
     const std::string fiat = FormatTransactionFiat(row.amount, app.state().market.priceUsd);
     if (!fiat.empty()) {
         Text(draw, caption, cs, ImVec2(p.x + m.width - TextSize(caption, cs, fiat).x - Token('l') * L, secondY),
@@ -326,7 +332,16 @@ TransactionStatus TransactionStatusOf(const TransactionRow& row) {
 
 std::string FormatTransactionAmount(double amount) {
     char text[128];
+    // A zero is no gain: "+0", never "+-0".
+    if (amount == 0) amount = 0;
     std::snprintf(text, sizeof text, amount >= 0 ? "+%.8f" : "%.8f", amount);
+    return text;
+}
+
+std::string FormatMovedAmount(double amount) {
+    if (amount <= 0) return "\xE2\x80\x94";
+    char text[128];
+    std::snprintf(text, sizeof text, "%.8f", amount);
     return text;
 }
 

@@ -52,6 +52,8 @@ struct TransactionStatus {
 TransactionStatus TransactionStatusOf(const TransactionRow& row);
 // "+%.8f" or "%.8f", and the dollar value of |amount| ("" without a price).
 std::string FormatTransactionAmount(double amount);
+// The coins a move to an own address moved, unsigned; a dash when the wallet could not tell.
+std::string FormatMovedAmount(double amount);
 std::string FormatTransactionFiat(double amount, double priceUsd);
 // A summary card's total: the card's sign before a total above 0 only ("0.0000 ZNTA" before
 // anything was sent).

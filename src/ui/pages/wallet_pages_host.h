@@ -89,6 +89,9 @@ public:
     virtual void createNewTAddress(std::function<void(const std::string&)> callback) = 0;
     // Whether a creation can start now; the list disables its buttons otherwise.
     virtual bool canCreateAddresses() const = 0;
+    // Why no address can be made while the user can do something about it, in their language
+    // (shown over the greyed buttons); empty otherwise.
+    virtual std::string newAddressBlockReason() const { return {}; }
 
     // The dialogs the address list opens. A host without a dialog returns false and the list
     // offers the action disabled (or, for a transfer, reorders instead).

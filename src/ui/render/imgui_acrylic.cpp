@@ -216,12 +216,16 @@ static ImGuiPopupFlags contextButton(ImGuiPopupFlags flags) {
     return flags;
 }
 
+// The window of the context menu drawn in the frame before this one (0: none). UI thread only.
+static ImGuiID contextMenuWindow = 0;
+
 bool BeginAcrylicPopupContextItem(const char* id, ImGuiPopupFlags flags, const AcrylicParams& params) {
     ImGui::PushStyleColor(ImGuiCol_PopupBg, ImVec4(0, 0, 0, 0));
     if (!ImGui::BeginPopupContextItem(id, contextButton(flags))) {
         ImGui::PopStyleColor();
         return false;
     }
+    contextMenuWindow = ImGui::GetCurrentWindow()->ID;
     paintWindowRect(ImGui::GetStyle().PopupRounding, params);
     return true;
 }
@@ -232,8 +236,25 @@ bool BeginAcrylicPopupContextWindow(const char* id, ImGuiPopupFlags flags, const
         ImGui::PopStyleColor();
         return false;
     }
+    contextMenuWindow = ImGui::GetCurrentWindow()->ID;
     paintWindowRect(ImGui::GetStyle().PopupRounding, params);
     return true;
+}
+
+// Dear ImGui keeps a click outside an open popup from every item under it, so the first click
+// would only close the menu. Focusing the window under the pointer before the items are drawn
+// closes the menu and its submenus (which are child windows of it) and lets the click through.
+void PassClicksOutsideContextMenus() {
+    const ImGuiID menu = contextMenuWindow;
+    contextMenuWindow = 0;
+    if (menu == 0 || !ImGui::IsMouseClicked(ImGuiMouseButton_Left)) return;
+    ImGuiContext& g = *GImGui;
+    ImGuiWindow* window = ImGui::FindWindowByID(menu);
+    ImGuiWindow* hovered = g.HoveredWindow;
+    if (!window || !hovered || hovered->RootWindow == window || ImGui::GetTopMostPopupModal()) return;
+    if (!ImGui::IsPopupOpen(window->PopupId, ImGuiPopupFlags_AnyPopupLevel)) return;
+    ImGui::ClosePopupsOverWindow(hovered, false);
+    ImGui::FocusWindow(hovered);
 }
 
 void EndAcrylicPopup() {

@@ -46,6 +46,10 @@ bool BeginAcrylicPopupModal(const char* name, bool* open, ImGuiWindowFlags flags
 bool BeginAcrylicPopupContextItem(const char* id, ImGuiPopupFlags flags, const AcrylicParams& params);
 bool BeginAcrylicPopupContextWindow(const char* id, ImGuiPopupFlags flags, const AcrylicParams& params);
 void EndAcrylicPopup();
+// A left click outside the context menu drawn in the last frame closes it and reaches what it
+// was aimed at, as if no menu had been open; a click inside it or its submenus, or under a modal
+// dialog, is left alone. Called before anything is drawn in the frame.
+void PassClicksOutsideContextMenus();
 
 void SetEnabled(bool enabled);
 bool IsEnabled();

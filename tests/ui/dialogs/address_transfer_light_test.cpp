@@ -58,9 +58,15 @@ TEST_F(AddressTransferLightTest, MaxOfAnAwkwardBalanceIsSentWholeToTheWalletsOth
     ASSERT_TRUE(updateUntil(app, [&] { return !ui::AddressTransferDialog::resultText().empty(); }, std::chrono::seconds(180)));
     EXPECT_TRUE(ui::AddressTransferDialog::succeeded()) << ui::AddressTransferDialog::resultText();
     EXPECT_EQ(ui::AddressTransferDialog::resultText().size(), 64u);
+    // History lists it as a move to the wallet's own address, of what moved, with its fee.
     ASSERT_TRUE(updateUntil(app, [&] {
         for (const auto& tx : app.state().transactions) {
-            if (tx.type == "send" && tx.confirmations > 0) return true;
+            if (tx.type == "self" && tx.confirmations > 0) {
+                EXPECT_EQ(tx.address, second.output);
+                EXPECT_NEAR(tx.amount, 2.6749, 1e-9);
+                EXPECT_NEAR(tx.fee, 0.0001, 1e-9);
+                return true;
+            }
         }
         return false;
     }));

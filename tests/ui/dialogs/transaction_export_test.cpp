@@ -41,15 +41,23 @@ TEST(EscapeCsvField, FormulaPrefixesAndQuoting) {
     for (const Case& c : cases) EXPECT_EQ(EscapeCsvField(c.in), c.out) << c.in;
 }
 
+// The fee follows the seven columns of before. A move to an own address says so, with the
+// coins moved (empty when the wallet could not tell) and its fee; no zero reads "-0".
 TEST(TransactionsCsv, HeaderRowsAndCrLfLineEnds) {
-    std::vector<TransactionInfo> rows(2);
-    rows[0] = {"ab12", "send", -0.5, 1772460189, 3, "t1abc", "", "-5,3"};
+    std::vector<TransactionInfo> rows(5);
+    rows[0] = {"ab12", "send", -0.5, 1772460189, 3, "t1abc", "", "-5,3", 0.0001};
     rows[1] = {"cd34", "receive", 12, 0, 0, "zs1x", "", "two\nlines"};
+    rows[2] = {"ef56", "self", 1.5, 0, 7, "zs1own", "", "", 0.0001};
+    rows[3] = {"ef78", "self", 0, 0, 7, "zs1own", "", "", 0.0001};
+    rows[4] = {"ef90", "send", -0.0, 0, 1, "", "", ""};
     const std::string csv = BuildTransactionsCsv(rows);
     EXPECT_EQ(csv,
-              "Date,Type,Amount,Address,TXID,Confirmations,Memo\r\n"
-              "2026-03-02 14:03:09,send,-0.50000000,t1abc,ab12,3,\"'-5,3\"\r\n"
-              "1970-01-01 00:00:00,receive,12.00000000,zs1x,cd34,0,\"two\r\nlines\"\r\n");
+              "Date,Type,Amount,Address,TXID,Confirmations,Memo,Fee\r\n"
+              "2026-03-02 14:03:09,send,-0.50000000,t1abc,ab12,3,\"'-5,3\",0.00010000\r\n"
+              "1970-01-01 00:00:00,receive,12.00000000,zs1x,cd34,0,\"two\r\nlines\",\r\n"
+              "1970-01-01 00:00:00,self,1.50000000,zs1own,ef56,7,,0.00010000\r\n"
+              "1970-01-01 00:00:00,self,,zs1own,ef78,7,,0.00010000\r\n"
+              "1970-01-01 00:00:00,send,0.00000000,,ef90,1,,\r\n");
 }
 
 TEST(TransactionsCsv, DefaultFileNameAndPlainNames) {

@@ -227,6 +227,50 @@ TEST_F(MiningPageTest, LeavingWithTheMinerRunningBeforeRestartsItWithTheSavedCou
     EXPECT_EQ(host_.calls, (std::vector<std::string>{"stop", "start 5"}));
 }
 
+// The mine button stops a running benchmark's miner and the benchmark with it, in every phase
+// (between steps, when the benchmark itself has the miner stopped, too), and says so; the run
+// saves nothing and starts nothing again. Without a benchmark it starts and stops the miner.
+TEST_F(MiningPageTest, StoppingMiningDuringABenchmarkEndsTheBenchmarkAndSaysSo) {
+    for (const int phase : {MiningBenchmark::Stabilizing, MiningBenchmark::Measuring, MiningBenchmark::Cooling}) {
+        SCOPED_TRACE(phase);
+        host_.state_.poolMining = true;
+        frame();
+        MiningState().threadCount = 5;
+        settings_.pool_threads = 5;
+        PressBenchmarkStart(host_, MiningState(), 4);
+        PressBenchmarkStart(host_, MiningState(), 4);
+        frame();
+        MiningBenchmarkRecord().state = phase;
+        host_.state_.poolMining = phase != MiningBenchmark::Cooling;
+        host_.calls.clear();
+        Notifications::instance().activeToasts.clear();
+
+        PressMineButton(host_, MiningState());
+        EXPECT_FALSE(IsMiningBenchmarkRunning());
+        EXPECT_EQ(host_.calls, std::vector<std::string>{"stop"});
+        EXPECT_EQ(lastToast(), "The benchmark ended with the miner: no thread count was saved.");
+        frame();
+        EXPECT_EQ(host_.calls, std::vector<std::string>{"stop"}) << "the ended run starts nothing again";
+        EXPECT_EQ(settings_.pool_threads, 5);
+    }
+    host_.calls.clear();
+    Notifications::instance().activeToasts.clear();
+    PressMineButton(host_, MiningState());
+    PressMineButton(host_, MiningState());
+    EXPECT_EQ(host_.calls, (std::vector<std::string>{"start 5", "stop"}));
+    EXPECT_EQ(lastToast(), "");
+
+    // A miner that dies under the run ends it too; without a run nothing is said.
+    PressBenchmarkStart(host_, MiningState(), 4);
+    PressBenchmarkStart(host_, MiningState(), 4);
+    EndMiningBenchmarkWithMiner();
+    EXPECT_FALSE(IsMiningBenchmarkRunning());
+    EXPECT_EQ(lastToast(), "The benchmark ended with the miner: no thread count was saved.");
+    Notifications::instance().activeToasts.clear();
+    EndMiningBenchmarkWithMiner();
+    EXPECT_EQ(lastToast(), "");
+}
+
 TEST_F(MiningPageTest, AnInconclusiveRunWarnsAndSavesNothing) {
     frame();
     settings_.pool_threads = 0;

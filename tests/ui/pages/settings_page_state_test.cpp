@@ -281,12 +281,20 @@ TEST(SettingsPageState, ResetGivesThePagesSettingsTheirDefaultsAndKeepsTheRest) 
     settings.reduce_motion = !defaults.reduce_motion;
     settings.font_scale = 1.45f;
     settings.verbose_logging = !defaults.verbose_logging;
+    // Stored by the Appearance tab as it is edited.
+    settings.skin_id = settings.theme = "obsidian";
+    settings.time_format = 1;
+    settings.animate_avatars = !defaults.animate_avatars;
+    settings.console_line_accents = !defaults.console_line_accents;
+    settings.console_text_color = !defaults.console_text_color;
+    settings.console_auto_focus = !defaults.console_auto_focus;
     // Kept.
     settings.language = "ru";
     settings.auto_lock_timeout = 60;
     settings.active_wallet_file = "other.dat";
     settings.lite_wallet.sticky_server_url = "http://127.0.0.1:9067";
     settings.chat_font_scale = 1.3f;
+    settings.chat_time_format = 2;
 
     zentara::Settings reset = settings;
     ResetPageSettings(reset, false);
@@ -296,6 +304,7 @@ TEST(SettingsPageState, ResetGivesThePagesSettingsTheirDefaultsAndKeepsTheRest) 
     expected.active_wallet_file = "other.dat";
     expected.lite_wallet = settings.lite_wallet;
     expected.chat_font_scale = 1.3f;
+    expected.chat_time_format = 2;
     // Written out, the two files say the same: every key compared, those the reset leaves too.
     const fs::path folder = test::makeTempDir("reset");
     ASSERT_TRUE(reset.saveTo((folder / "reset.json").string()));

@@ -45,6 +45,21 @@ TEST(TransactionRowsTest, AShieldingTransferBecomesOneRow) {
     EXPECT_EQ(summary.receivedCount, 0);
 }
 
+// A move to an own address took only its fee from the wallet: the Sent card counts it with that.
+TEST(TransactionRowsTest, AMoveToAnOwnAddressCountsAsSentWithItsFee) {
+    TransactionInfo moved = record("m1", "self", 1.5, "zs1own");
+    moved.fee = 0.0001;
+    const std::vector<TransactionInfo> txs = {moved, record("s1", "send", -2, "zs1peer")};
+    const TransactionSummary summary = ComputeTransactionSummary(txs);
+    EXPECT_EQ(summary.sentCount, 2);
+    EXPECT_DOUBLE_EQ(summary.sentTotal, 2.0001);
+    EXPECT_EQ(summary.receivedCount, 0);
+    const std::vector<TransactionRow> rows = BuildTransactionRows(txs, DateNewest);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_TRUE(TransactionRowMatches(rows[0], FilterSent, "", {}));
+    EXPECT_FALSE(TransactionRowMatches(rows[0], FilterReceived, "", {}));
+}
+
 TEST(TransactionRowsTest, ASendToOnesOwnTransparentAddressStaysTwoRows) {
     const std::vector<TransactionInfo> txs = {record("t1", "send", -2, "t1addr"), record("t1", "receive", 2, "t1addr")};
     EXPECT_EQ(BuildTransactionRows(txs, DateNewest).size(), 2u);

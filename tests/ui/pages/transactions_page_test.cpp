@@ -48,6 +48,9 @@ TEST(TransactionPagingTest, PagesOfFiftyAndTheFooterRange) {
 TEST(TransactionRowTextTest, AmountsFiatAndStatus) {
     EXPECT_EQ(FormatTransactionAmount(1.5), "+1.50000000");
     EXPECT_EQ(FormatTransactionAmount(-0.25), "-0.25000000");
+    EXPECT_EQ(FormatTransactionAmount(-0.0), "+0.00000000") << "never \"+-\"";
+    EXPECT_EQ(FormatMovedAmount(1.5), "1.50000000");
+    EXPECT_EQ(FormatMovedAmount(0), "\xE2\x80\x94") << "a move the wallet cannot size";
     EXPECT_EQ(FormatTransactionFiat(1.5, 0.02), "$0.0300");
     EXPECT_EQ(FormatTransactionFiat(1.5, 0), "");
     EXPECT_EQ(FormatTransactionFiat(0, 0.5), "$0.000000");
