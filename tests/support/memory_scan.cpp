@@ -30,11 +30,11 @@ struct Mapping {
     std::uintptr_t start = 0;
     std::uintptr_t end = 0;
     std::string name;
+    std::string perms;
 };
 
-// The code mappings of the process: a word on a stack that points into one is likely a return
-// address, and names the frame that stood there.
-std::vector<Mapping> codeMappings() {
+// Every mapping of the process, as /proc/self/maps lists it.
+std::vector<Mapping> mappings() {
     std::vector<Mapping> out;
     std::ifstream maps("/proc/self/maps");
     std::string line;
@@ -43,34 +43,33 @@ std::vector<Mapping> codeMappings() {
         std::string range, perms, offset, device, inode, name;
         fields >> range >> perms >> offset >> device >> inode;
         std::getline(fields >> std::ws, name);
-        if (perms.size() < 3 || perms[2] != 'x') continue;
         const std::size_t dash = range.find('-');
         out.push_back({std::stoull(range.substr(0, dash), nullptr, 16), std::stoull(range.substr(dash + 1), nullptr, 16),
-                       name});
+                       name, perms});
+    }
+    return out;
+}
+
+// The code mappings of the process: a word on a stack that points into one is likely a return
+// address, and names the frame that stood there.
+std::vector<Mapping> codeMappings() {
+    std::vector<Mapping> out;
+    for (Mapping& m : mappings()) {
+        if (m.perms.size() >= 3 && m.perms[2] == 'x') out.push_back(std::move(m));
     }
     return out;
 }
 
 std::vector<Mapping> writableMappings() {
     std::vector<Mapping> out;
-    std::ifstream maps("/proc/self/maps");
-    std::string line;
-    while (std::getline(maps, line)) {
-        std::istringstream fields(line);
-        std::string range, perms, offset, device, inode, name;
-        fields >> range >> perms >> offset >> device >> inode;
-        std::getline(fields >> std::ws, name);
+    for (Mapping& m : mappings()) {
         // Guard pages and code are not readable and writable; devices are not memory of ours.
-        if (perms.size() < 2 || perms[0] != 'r' || perms[1] != 'w') continue;
-        if (name.rfind("/dev/", 0) == 0 || name == "[vvar]" || name == "[vsyscall]") continue;
-        const std::size_t dash = range.find('-');
-        Mapping m;
-        m.start = std::stoull(range.substr(0, dash), nullptr, 16);
-        m.end = std::stoull(range.substr(dash + 1), nullptr, 16);
+        if (m.perms.size() < 2 || m.perms[0] != 'r' || m.perms[1] != 'w') continue;
+        if (m.name.rfind("/dev/", 0) == 0 || m.name == "[vvar]" || m.name == "[vsyscall]") continue;
         // A sanitizer's shadow and meta memory is reserved by the tens of gigabytes and holds no
         // text of ours; nothing the tests allocate comes near 4 GiB in one mapping.
         if (m.end - m.start > (std::uintptr_t{1} << 32)) continue;
-        m.name = name.empty() ? "anonymous" : name;
+        if (m.name.empty()) m.name = "anonymous";
         out.push_back(std::move(m));
     }
     return out;
@@ -104,8 +103,8 @@ std::size_t threadIdOffset() {
 }
 
 // What an anonymous mapping is, as far as its own bytes tell: a thread's stack ends in the
-// thread's control block, whose first and third words point at itself (and whose id the kernel
-// clears when the thread ends, while the C library keeps the stack for the next thread); a
+// thread's control block, whose first and third words point at itself (and whose id is 0 or -1
+// once the thread has ended, while the C library keeps the stack for the next thread); a
 // malloc arena's heap starts at a 64 MiB boundary with a pointer to its arena just after it.
 std::string describeMapping(const Mapping& m, char* scratch, std::size_t tidOffset) {
     if (m.name != "anonymous") return {};
@@ -119,13 +118,16 @@ std::string describeMapping(const Mapping& m, char* scratch, std::size_t tidOffs
         if (words[0] == self && words[2] == self) {
             pid_t tid = 0;
             if (tidOffset && at + tidOffset + sizeof tid <= got) std::memcpy(&tid, scratch + at + tidOffset, sizeof tid);
-            if (tid == 0) return " [stack of an ended thread, kept by the C library for the next one]";
+            char range[64];
+            std::snprintf(range, sizeof range, " at 0x%zx, %zu KiB", static_cast<std::size_t>(m.start),
+                          static_cast<std::size_t>((m.end - m.start) / 1024));
+            if (tid <= 0) return std::string(" [stack of an ended thread, kept by the C library for the next one") + range + "]";
             std::string name;
             std::ifstream comm("/proc/self/task/" + std::to_string(tid) + "/comm");
             std::getline(comm, name);
             const bool own = tid == ::gettid();
             return " [stack of thread " + std::to_string(tid) + " '" + name + "'" + (own ? ", the searching one" : "") +
-                   "]";
+                   range + "]";
         }
         if (at < 64) break;
     }
@@ -392,8 +394,8 @@ std::vector<std::string> MemoryNeedle::search() const {
                     kept.push_back(piece);
                     continue;
                 }
-                if (piece.start < low) kept.push_back({piece.start, low, piece.name});
-                if (high < piece.end) kept.push_back({high, piece.end, piece.name});
+                if (piece.start < low) kept.push_back({piece.start, low, piece.name, piece.perms});
+                if (high < piece.end) kept.push_back({high, piece.end, piece.name, piece.perms});
             }
             pieces = std::move(kept);
         }
