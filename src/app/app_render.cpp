@@ -506,7 +506,7 @@ void App::renderStatusBar() {
                                  decrypt_state_.importing,
                                  hasBackgroundWork(),
                                  [this] { return transactionProgressText(); },
-                                 chatLine.empty() ? status_text_ : chatLine,
+                                 chatLine.empty() ? ui::statusLineText(status_text_) : chatLine,
                                  [this] { return daemonStatusText(); }};
     if (ui::RenderStatusBar(view, status_bar_, ui::displayScale().ui())) faq_open_ = true;
 }

@@ -52,6 +52,8 @@ const std::set<std::string> kDataLines = {
     "What'snew",
     "\xE2\x80\xA2" "Fix",
     "5.crystal6.lamp7.shadow8.window",
+    "Coldstorage",
+    "Coldstorage0.5000ZNTA$0.01",
     "Zcoldsavingszs1sweepdemocoldsavi...00000000000000000000long-termstorage",
     "ZcoldsavingsZzs1sweepdemocoldsavi...00000000000000000000long-termstorage",
     "zntapoolpayoutaddressZzs1demoseedwalletrec...00000000000000000000miningpoolpayouts",
