@@ -212,6 +212,12 @@ ui::SettingsPageContext App::settingsPageContext() {
     context.liteWallet = lite_wallet_.get();
     context.lockLiteWallet = [this](std::function<void(bool)> done) { return lockLiteWallet(std::move(done)); };
     context.copySecret = [this](const std::string& text) { copyToClipboardWithAutoClear(text); };
+    // A picture read before the change is stale by its key-state stamp and leaves this alone.
+    context.liteKeysChanged = [this](bool encrypted, bool locked) {
+        state_.encrypted = encrypted;
+        state_.locked = locked;
+        state_.encryptionKnown = true;
+    };
     if (lite_wallet_) {
         context.startLiteRescan = [this] { return startLiteRescan(wallet::LiteWalletController::RescanFrom::Birthday); };
     }
