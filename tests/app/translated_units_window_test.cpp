@@ -5,8 +5,10 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 
 #include "data/settings.h"
 #include "drawn_lines.h"
+#include "english_left.h"
 #include "i18n/i18n.h"
 #include "i18n/text_format.h"
 #include "local_chain_window.h"
@@ -189,20 +192,30 @@ TEST_P(SliderValueWindowTest, NoSlidersGrabCoversItsValue) {
 INSTANTIATE_TEST_SUITE_P(Languages, SliderValueWindowTest, ::testing::Values("en", "ru", "de"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
-// A wallet open on the local chain, then read in Russian: the console's header and the Node &
-// Security card of the settings.
+// The local chain's profile in Russian, from the start: a new wallet made on it, then read.
 class LocalUnitsWindowTest : public test::LocalChainWindowTest {
 protected:
     bool pricesOff() const override { return true; }
+    void SetUp() override {
+        startChain();
+        if (HasFatalFailure()) return;
+        Settings settings;
+        ASSERT_TRUE(settings.load());
+        settings.language = "ru";
+        ASSERT_TRUE(settings.save());
+        test::DrivenWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_EQ(I18n::instance().currentLanguage, "ru");
+    }
     void TearDown() override {
         test::LocalChainWindowTest::TearDown();
         I18n::instance().loadLanguage("en");
     }
 };
 
+// The console's header and the Node & Security card of the settings.
 TEST_F(LocalUnitsWindowTest, TheConsoleHeaderAndTheSecurityCardReadInRussian) {
     createSkippingBackup();
-    ASSERT_TRUE(I18n::instance().loadLanguage("ru"));
 
     // The console's header: the sync state with its block, no English word.
     app_->setCurrentPage(ui::NavPage::Console);
@@ -241,6 +254,63 @@ TEST_F(LocalUnitsWindowTest, TheConsoleHeaderAndTheSecurityCardReadInRussian) {
         EXPECT_LT(box.max.y - box.min.y, 1.5f * line) << "the quote stands on a line of its own";
     }
     shoot("translated-units", "private-keys-ru");
+}
+
+// The words of a line but those of codes (addresses, keys, hashes): a run of letters inside a
+// token that holds a digit reads as a word only by chance.
+std::string withoutCodes(const std::string& line) {
+    std::string out = line;
+    std::size_t start = 0;
+    const auto isCode = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+    while (start < out.size()) {
+        if (!isCode(out[start])) {
+            ++start;
+            continue;
+        }
+        std::size_t end = start;
+        bool digit = false;
+        for (; end < out.size() && isCode(out[end]); ++end) {
+            if (std::isdigit(static_cast<unsigned char>(out[end]))) digit = true;
+        }
+        if (digit) std::fill(out.begin() + static_cast<std::ptrdiff_t>(start), out.begin() + static_cast<std::ptrdiff_t>(end), ' ');
+        start = end;
+    }
+    return out;
+}
+
+// A new wallet on the local chain, as scripts/run --local starts one, read in Russian on every
+// page the edition offers and every tab of the settings: no English word of the program's own.
+// The console's output is the log and the wallet's replies, which stay as they were written.
+TEST_F(LocalUnitsWindowTest, EveryPageOfTheLocalWalletReadsInRussian) {
+    createSkippingBackup();
+    const test::UntranslatedEnglish english = test::untranslatedEnglish({"release"});
+    std::vector<std::string> left;
+    const auto look = [&](const std::string& where) {
+        step(6);
+        std::set<std::string> seen;
+        for (const test::DrawnLine& line : test::readDrawnLines(*ImGui::GetDrawData())) {
+            const std::string& text = line.text;
+            if (!seen.insert(text).second) continue;
+            // Paths, links and host names are data in any language.
+            if (text.find('/') != std::string::npos || text.find(".org") != std::string::npos) continue;
+            if (english.in(withoutCodes(text))) left.push_back(where + ": \"" + text + "\"");
+        }
+        shoot("translated-units", "local-ru-" + where);
+    };
+    for (int page = ui::NavPage::Overview; page <= ui::NavPage::LiteNetwork; ++page) {
+        if (!ui::isPageOffered(page) || page == ui::NavPage::Console) continue;
+        app_->setCurrentPage(page);
+        look("page-" + std::to_string(page));
+    }
+    app_->setCurrentPage(ui::NavPage::Settings);
+    ui::PageState().advancedEffectsOpen = true;
+    for (int tab = 0; tab < 7; ++tab) {
+        ui::PageState().selectedTab = tab;
+        look("settings-" + std::to_string(tab));
+    }
+    std::string listed;
+    for (const std::string& entry : left) listed += "\n  " + entry;
+    EXPECT_TRUE(left.empty()) << left.size() << " lines in English:" << listed;
 }
 
 }  // namespace
