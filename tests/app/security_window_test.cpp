@@ -64,6 +64,19 @@ protected:
         return false;
     }
 
+    // Set PIN, through its dialog: the passphrase proved to the light wallet, the PIN sealing it.
+    void setPin(const char* passphrase, const char* pin) {
+        ui::PinDialogsState& dialogs = app_->pinDialogs();
+        app_->openSetPinDialog();
+        std::strcpy(dialogs.passphrase, passphrase);
+        std::strcpy(dialogs.newPin, pin);
+        std::strcpy(dialogs.confirmPin, pin);
+        ASSERT_TRUE(drawUntil([] { return windowDrawn("pinsetup"); }, 10));
+        app_->submitPinDialog(ui::PinDialogAction::Set);
+        ASSERT_TRUE(drawUntil([&] { return !dialogs.busy; }, 60));
+        ASSERT_TRUE(dialogs.status.empty()) << dialogs.status;
+    }
+
     bool lockedOnScreen() {
         return drawUntil([this] { return windowDrawn("##LockOverlay") && app_->state().locked; }, 30);
     }
@@ -102,15 +115,8 @@ TEST_F(SecurityWindowTest, LockedLightWalletOpensByPassphraseAndPinAndLocksWhenI
     EXPECT_FALSE(windowDrawn("##LockOverlay"));
 
     // Set PIN proves the passphrase to the light wallet and ends locked.
-    ui::PinDialogsState& dialogs = app_->pinDialogs();
-    app_->openSetPinDialog();
-    std::strcpy(dialogs.passphrase, "light passphrase");
-    std::strcpy(dialogs.newPin, "2468");
-    std::strcpy(dialogs.confirmPin, "2468");
-    ASSERT_TRUE(drawUntil([] { return windowDrawn("pinsetup"); }, 10));
-    app_->submitPinDialog(ui::PinDialogAction::Set);
-    ASSERT_TRUE(drawUntil([&] { return !dialogs.busy; }, 60));
-    ASSERT_TRUE(dialogs.status.empty()) << dialogs.status;
+    setPin("light passphrase", "2468");
+    if (HasFatalFailure()) return;
     EXPECT_TRUE(app_->secureVault()->exists());
     EXPECT_TRUE(app_->settings()->pin_enabled);
     ASSERT_TRUE(lockedOnScreen());
@@ -165,15 +171,8 @@ TEST_F(SecurityWindowTest, TheLockScreensFieldSaysWhatItTakes) {
     // With a PIN set, the PIN field.
     app_->unlockWallet("light passphrase", 600);
     ASSERT_TRUE(drawUntil([this] { return !app_->state().locked && !app_->securityRpcBusy(); }, 30));
-    ui::PinDialogsState& dialogs = app_->pinDialogs();
-    app_->openSetPinDialog();
-    std::strcpy(dialogs.passphrase, "light passphrase");
-    std::strcpy(dialogs.newPin, "2468");
-    std::strcpy(dialogs.confirmPin, "2468");
-    ASSERT_TRUE(drawUntil([] { return windowDrawn("pinsetup"); }, 10));
-    app_->submitPinDialog(ui::PinDialogAction::Set);
-    ASSERT_TRUE(drawUntil([&] { return !dialogs.busy; }, 60));
-    ASSERT_TRUE(dialogs.status.empty()) << dialogs.status;
+    setPin("light passphrase", "2468");
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(lockedOnScreen());
     app_->lockScreen().usePin = true;
     watch({"Your wallet passphrase", "Your PIN"});
