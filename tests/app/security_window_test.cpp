@@ -327,16 +327,18 @@ TEST_F(LiteCardWindowTest, TheEncryptFormGoesInTheFrameTheWalletIsEncrypted) {
     typeIntoRow("Confirm", "correct horse battery");
     ASSERT_TRUE(clickText("Encrypt wallet"));
     const std::string done = "Wallet encrypted";
+    // Frame by frame, from the first that tells the outcome and ten more.
+    watch({done, "Encrypt wallet", "Remove encryption"});
     int framesTold = 0;
-    for (int frame = 0; frame < 3000 && framesTold < 40; ++frame) {
-        watch({done, "Encrypt wallet", "Remove encryption"});
-        if (drawn(done).empty()) continue;
+    const bool told = stepUntil([&] {
+        if (drawn(done).empty()) return false;
         ++framesTold;
         EXPECT_TRUE(drawn("Encrypt wallet").empty()) << "the form is still up " << framesTold << " frames on";
         EXPECT_FALSE(drawn("Remove encryption").empty()) << framesTold << " frames on";
-        if (framesTold == 2) shoot("security", "lite_card_encrypted_at_once");
-    }
-    ASSERT_GT(framesTold, 0) << "the card never said the wallet was encrypted";
+        return framesTold >= 10;
+    }, 120);
+    ASSERT_TRUE(told) << "the card said the wallet was encrypted in " << framesTold << " frames";
+    shoot("security", "lite_card_encrypted_at_once");
     EXPECT_TRUE(app_->state().encrypted);
 }
 

@@ -75,7 +75,6 @@ bool iconToggle(const char* id, unsigned code, bool on, int onAlpha, PackedColor
 constexpr int kDelays[] = {30, 60, 120, 300, 600};
 constexpr int kDefaultDelay = 120;
 
-
 float toggleSide() { return iconFont(0, TypeStyle::Body2)->FontSize + 8 * Typography::instance().dpiScale; }
 
 // The schema's width, but no wider than the longest item needs: the header row has room for
