@@ -325,7 +325,24 @@ TEST_F(LiteCardWindowTest, TheEncryptFormGoesInTheFrameTheWalletIsEncrypted) {
     openSecurityTab();
     typeIntoRow("Passphrase", "correct horse battery");
     typeIntoRow("Confirm", "correct horse battery");
-    ASSERT_TRUE(clickText("Encrypt wallet"));
+    // Pressed once the row has settled (the hint under the fields goes as the two agree): the
+    // button, the upper of the drawings that start so ("Encrypt wallet first to enable PIN").
+    ASSERT_TRUE(find("Encrypt wallet"));
+    std::optional<test::DrawnBox> button;
+    ASSERT_TRUE(stepUntil([&] {
+        watch({"Encrypt wallet"});
+        std::optional<test::DrawnBox> now;
+        for (const test::DrawnBox& box : drawn("Encrypt wallet")) {
+            if (!now || box.min.y < now->min.y) now = box;
+        }
+        const bool still = now && button && now->min.x == button->min.x && now->min.y == button->min.y;
+        button = now;
+        return still;
+    }, 20));
+    click(button->centre());
+    ASSERT_TRUE(stepUntil([] { return ui::PageState().lite.changingPassphrase || !ui::PageState().lite.securityMessage.empty(); },
+                          20))
+        << "the press did not start the encryption";
     const std::string done = "Wallet encrypted";
     // Frame by frame, from the first that tells the outcome and ten more.
     watch({done, "Encrypt wallet", "Remove encryption"});
@@ -337,7 +354,8 @@ TEST_F(LiteCardWindowTest, TheEncryptFormGoesInTheFrameTheWalletIsEncrypted) {
         EXPECT_FALSE(drawn("Remove encryption").empty()) << framesTold << " frames on";
         return framesTold >= 10;
     }, 120);
-    ASSERT_TRUE(told) << "the card said the wallet was encrypted in " << framesTold << " frames";
+    ASSERT_TRUE(told) << "the card said the wallet was encrypted in " << framesTold << " frames: \""
+                      << ui::PageState().lite.securityMessage.text() << "\"";
     shoot("security", "lite_card_encrypted_at_once");
     EXPECT_TRUE(app_->state().encrypted);
 }
