@@ -5,12 +5,15 @@ Reads every #include of every file under src/, sapling/ and lightlib/ and fails 
 line per offence) when a file includes a higher layer than its own, anything under tools/ or
 tests/, a header sealed off from its folder, or when two folders include each other. With --links FILE (written by
 tests/CMakeLists.txt at configure time) it checks the links between the tree's libraries the
-same way. ARCHITECTURE.md explains the layers.
+same way, and keeps the logic halves of the interface (libraries named *_logic) and their tests
+clear of drawing: by their links, and by what the files a logic half compiles include.
+ARCHITECTURE.md explains the layers.
 
     python3 tools/check_layers.py [--root DIR] [--links FILE]
 """
 
 import argparse
+import collections
 import os
 import re
 import sys
@@ -71,9 +74,10 @@ FORBIDDEN = ("tools/", "tests/", "fuzz/")
 SEALED = {"src/ui": ("src/rpc/rpc_client.h", "src/rpc/rpc_worker.h")}
 
 # The logic halves of the interface are named for it; the libraries from outside the tree that
-# draw are these.
+# draw are these, and their headers are named so.
 LOGIC_SUFFIX = "_logic"
 DRAWING = ("zdep::imgui", "zdep::gl")
+DRAWING_HEADER = re.compile(r"^(imgui(/|\.h$|_)|backends/imgui_|GL/|GLES[0-9]*/|EGL/|epoxy/|glad/|GLFW/|SDL2?/SDL_opengl|SDL_opengl)")
 EXTERNAL = "external"
 
 # Headers the build generates for the files the program carries (res/, skins, fonts,
@@ -158,6 +162,22 @@ def find_cycles(edges, what):
     return offences
 
 
+def includes_of(root, path):
+    """(line number, line, name, tree path or None) of every #include of `path`, but the
+    carried data's."""
+    found = []
+    with open(os.path.join(root, path), encoding="utf-8", errors="replace") as source:
+        for number, line in enumerate(source, 1):
+            match = INCLUDE.match(line)
+            if not match:
+                continue
+            name = match.group(2).strip()
+            if name.startswith(CARRIED):
+                continue
+            found.append((number, line.strip(), name, resolve(root, path, name, match.group(1) == '"')))
+    return found
+
+
 def check_includes(root):
     offences = []
     edges = {}
@@ -166,75 +186,173 @@ def check_includes(root):
         if own is None:
             offences.append(f"{path}: its folder is in no layer (add it to LAYERS in tools/check_layers.py)")
             continue
-        with open(os.path.join(root, path), encoding="utf-8", errors="replace") as source:
-            for number, line in enumerate(source, 1):
-                match = INCLUDE.match(line)
-                if not match:
-                    continue
-                name = match.group(2).strip()
-                where = f"{path}:{number}: {line.strip()}"
-                if name.startswith(CARRIED):
-                    continue
-                target = resolve(root, path, name, match.group(1) == '"')
-                if target is None:
-                    continue
-                if target.startswith(FORBIDDEN):
-                    offences.append(f"{where}: product code includes {target.split('/', 1)[0]}/")
-                    continue
-                top = path.split("/", 1)[0]
-                if top in SELF_CONTAINED and not target.startswith(SELF_CONTAINED[top]):
-                    offences.append(f"{where}: {top}/ includes nothing of the program side")
-                    continue
-                sealed = [folder for folder, headers in SEALED.items()
-                          if (own == folder or own.startswith(folder + "/")) and target in headers]
-                if sealed:
-                    offences.append(f"{where}: {sealed[0]} asks the node through src/services, not {target}")
-                    continue
-                theirs = folder_of(target)
-                if theirs is None:
-                    offences.append(f"{where}: {target} is in no layer")
-                elif LEVEL[theirs] > LEVEL[own]:
-                    offences.append(f"{where}: {own} includes the higher layer {theirs}")
-                elif theirs != own:
-                    edges.setdefault((own, theirs), f"{path}:{number}")
+        for number, text, name, target in includes_of(root, path):
+            where = f"{path}:{number}: {text}"
+            if target is None:
+                continue
+            if target.startswith(FORBIDDEN):
+                offences.append(f"{where}: product code includes {target.split('/', 1)[0]}/")
+                continue
+            top = path.split("/", 1)[0]
+            if top in SELF_CONTAINED and not target.startswith(SELF_CONTAINED[top]):
+                offences.append(f"{where}: {top}/ includes nothing of the program side")
+                continue
+            sealed = [folder for folder, headers in SEALED.items()
+                      if (own == folder or own.startswith(folder + "/")) and target in headers]
+            if sealed:
+                offences.append(f"{where}: {sealed[0]} asks the node through src/services, not {target}")
+                continue
+            theirs = folder_of(target)
+            if theirs is None:
+                offences.append(f"{where}: {target} is in no layer")
+            elif LEVEL[theirs] > LEVEL[own]:
+                offences.append(f"{where}: {own} includes the higher layer {theirs}")
+            elif theirs != own:
+                edges.setdefault((own, theirs), f"{path}:{number}")
     return offences + find_cycles(edges, "include")
 
 
-def drawing_in_logic_halves(links):
+def drawing_links(links, start):
+    """(library that draws, the libraries between) for each library that draws which `start`
+    links, itself or through libraries it links, by the shortest way. Another logic half answers
+    for its own links."""
+    found = {}
+    seen, todo = {start}, collections.deque([(start, [])])
+    while todo:
+        current, path = todo.popleft()
+        for dependency in sorted(links.get(current, ())):
+            if dependency in DRAWING:
+                found.setdefault(dependency, path)
+            elif dependency not in seen and not dependency.endswith(LOGIC_SUFFIX):
+                seen.add(dependency)
+                todo.append((dependency, path + [dependency]))
+    return sorted(found.items())
+
+
+def through(path):
+    return f" through {' and '.join(path)}" if path else ""
+
+
+def drawing_in_logic_halves(links, product):
     """A logic half of the interface (a library named *_logic) is tested without a window: no
     library it links, itself or through another, links the libraries that draw."""
     offences = []
-    for library in sorted(name for name in links if name.endswith(LOGIC_SUFFIX)):
-        seen, todo = {library}, [(library, [])]
+    for library in sorted(name for name in product if name.endswith(LOGIC_SUFFIX)):
+        for dependency, path in drawing_links(links, library):
+            offences.append(f"{library} links {dependency}{through(path)}: a logic half links nothing that draws")
+    return offences
+
+
+def drawing_in_logic_sources(root, links, sources, product):
+    """What a logic half compiles includes no drawing header: not one of the libraries that draw,
+    nor a header of the tree that includes one, nor the header of a file that a library that draws
+    compiles, itself or through the headers it includes."""
+    def draws(library):
+        seen, todo = {library}, [library]
         while todo:
-            current, path = todo.pop()
-            for dependency in sorted(links.get(current, ())):
+            for dependency in links.get(todo.pop(), ()):
                 if dependency in DRAWING:
-                    through = f" through {' and '.join(path)}" if path else ""
-                    offences.append(f"{library} links {dependency}{through}: a logic half links nothing that draws")
-                elif dependency not in seen and not dependency.endswith(LOGIC_SUFFIX):
-                    # Another logic half answers for its own links.
+                    return True
+                if dependency not in seen:
                     seen.add(dependency)
-                    todo.append((dependency, path + [dependency]))
+                    todo.append(dependency)
+        return False
+
+    drawing_libraries = {library for library in product if draws(library)}
+    compiled_by = {}
+    for library in product:
+        for source in sources.get(library, ()):
+            compiled_by[os.path.splitext(source)[0]] = library
+    reasons = {}
+
+    def reason(path):
+        """Why the tree header `path` draws, or None."""
+        if path in reasons:
+            return reasons[path]
+        reasons[path] = None  # a header that includes itself again draws for its other includes
+        found = None
+        owner = compiled_by.get(os.path.splitext(path)[0])
+        if owner in drawing_libraries:
+            found = f"{path} is of {owner}, which draws"
+        elif os.path.isfile(os.path.join(root, path)):
+            for _, _, name, target in includes_of(root, path):
+                if target is None and DRAWING_HEADER.match(name):
+                    found = f"{path} includes <{name}>"
+                elif target is not None:
+                    found = reason(target)
+                if found:
+                    break
+        reasons[path] = found
+        return found
+
+    offences = []
+    for library in sorted(name for name in product if name.endswith(LOGIC_SUFFIX)):
+        for source in sorted(sources.get(library, ())):
+            if not os.path.isfile(os.path.join(root, source)):
+                continue
+            for number, text, name, target in includes_of(root, source):
+                why = None
+                if target is None:
+                    why = "" if DRAWING_HEADER.match(name) else None
+                else:
+                    found = reason(target)
+                    why = f" ({found})" if found else None
+                if why is not None:
+                    offences.append(f"{source}:{number}: {text}: {library} is a logic half, and a logic half includes "
+                                    f"no drawing header{why}")
+    return offences
+
+
+def drawing_in_logic_tests(links, sources, folders, product):
+    """A test of a file of a logic half (tests/<folder>/<name>_test.cpp of src/<folder>/<name>.cpp,
+    or of <folder>/<name>.cpp outside src/) runs without a window: it links nothing that draws."""
+    logic_files = {}
+    for library in product:
+        if library.endswith(LOGIC_SUFFIX):
+            for source in sources.get(library, ()):
+                logic_files[os.path.splitext(source)[0]] = (source, library)
+    offences = []
+    for test in sorted(name for name, folder in folders.items() if folder.startswith("tests/")):
+        tested = []
+        for source in sorted(sources.get(test, ())):
+            stem = os.path.splitext(source)[0]
+            if not stem.startswith("tests/") or not stem.endswith("_test"):
+                continue
+            mirror = stem[len("tests/"):-len("_test")]
+            for candidate in ("src/" + mirror, mirror):
+                if candidate in logic_files:
+                    tested.append(logic_files[candidate])
+        if not tested:
+            continue
+        file, library = tested[0]
+        for dependency, path in drawing_links(links, test):
+            offences.append(f"{test} tests {file} of {library} and links {dependency}{through(path)}: "
+                            f"a logic half's test links nothing that draws")
     return offences
 
 
 def check_links(root, links_file):
-    """Each line: <library folder> <dependency folder> <library> <dependency>, folders relative
-    to the root, or "external" for a library from outside the tree."""
+    """Each line: <target folder> <dependency folder> <target> <dependency>, folders relative
+    to the root, or "external" for a library from outside the tree; a dependency with a "/" is
+    a file the target compiles."""
     offences = []
     edges = {}
-    links = {}
+    links = {}    # target -> the libraries it links, of every target the tests' too
+    sources = {}  # target -> the files of the tree it compiles
+    folders = {}  # target -> its folder
     with open(links_file, encoding="utf-8") as lines:
         for line in lines:
             fields = line.split()
             if len(fields) != 4:
                 continue
             source_dir, target_dir, library, dependency = fields
+            folders.setdefault(library, source_dir)
+            if "/" in dependency:
+                sources.setdefault(library, set()).add(dependency)
+            else:
+                links.setdefault(library, set()).add(dependency)
             if not source_dir.startswith(tuple(root + "/" for root in PRODUCT_ROOTS)):
                 continue
-            if "/" not in dependency:
-                links.setdefault(library, set()).add(dependency)
             if target_dir == EXTERNAL:
                 continue
             where = f"{library} {'compiles' if '/' in dependency else 'links'} {dependency}"
@@ -252,7 +370,9 @@ def check_links(root, links_file):
                 offences.append(f"{where}: {own} links the higher layer {theirs}")
             elif theirs != own:
                 edges.setdefault((own, theirs), where)
-    return offences + drawing_in_logic_halves(links) + find_cycles(edges, "link")
+    product = {name for name, folder in folders.items() if folder.startswith(tuple(r + "/" for r in PRODUCT_ROOTS))}
+    return (offences + drawing_in_logic_halves(links, product) + drawing_in_logic_sources(root, links, sources, product) +
+            drawing_in_logic_tests(links, sources, folders, product) + find_cycles(edges, "link"))
 
 
 def main():
@@ -269,7 +389,7 @@ def main():
     for offence in offences:
         print(offence)
     if offences:
-        print(f"{len(offences)} upward dependencies; the layers are in ARCHITECTURE.md", file=sys.stderr)
+        print(f"{len(offences)} offences; the layers are in ARCHITECTURE.md", file=sys.stderr)
         return 1
     print("Layers: nothing includes upward")
     return 0

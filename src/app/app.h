@@ -1266,7 +1266,7 @@ private:
     bool backup_overwrite_armed_ = false;  // the last Create found the file and asked first
     bool backup_busy_ = false;             // keys are being collected and written
 
-    std::string status_text_ = "Disconnected";
+    std::string status_text_ = ui::kDisconnectedStatus;
     uint64_t clipboard_hash_ = 0;
     double clipboard_clear_at_ = 0;
     double clipboard_clear_seconds_ = 45.0;

@@ -64,7 +64,7 @@ void App::connectToNode(const rpc::ConnectionConfig& config) {
         return [this, ok, warmingUp, error] {
             state_.connecting = false;
             if (!ok) {
-                status_text_ = error.empty() ? "Disconnected" : error;
+                status_text_ = error.empty() ? ui::kDisconnectedStatus : error;
                 return;
             }
             state_.warmingUp = warmingUp;

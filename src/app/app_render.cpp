@@ -217,6 +217,12 @@ ui::SettingsPageContext App::settingsPageContext() {
     context.liteWallet = lite_wallet_.get();
     context.lockLiteWallet = [this](std::function<void(bool)> done) { return lockLiteWallet(std::move(done)); };
     context.copySecret = [this](const std::string& text) { copyToClipboardWithAutoClear(text); };
+    // A picture read before the change is stale by its key-state stamp and leaves this alone.
+    context.liteKeysChanged = [this](bool encrypted, bool locked) {
+        state_.encrypted = encrypted;
+        state_.locked = locked;
+        state_.encryptionKnown = true;
+    };
     if (lite_wallet_) {
         context.startLiteRescan = [this] { return startLiteRescan(wallet::LiteWalletController::RescanFrom::Birthday); };
     }
@@ -516,7 +522,7 @@ void App::renderStatusBar() {
                                  decrypt_state_.importing,
                                  hasBackgroundWork(),
                                  [this] { return transactionProgressText(); },
-                                 chatLine.empty() ? status_text_ : chatLine,
+                                 chatLine.empty() ? ui::statusLineText(status_text_) : chatLine,
                                  [this] { return daemonStatusText(); }};
     if (ui::RenderStatusBar(view, status_bar_, ui::displayScale().ui())) faq_open_ = true;
 }

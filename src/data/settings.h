@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zentara {
@@ -25,9 +26,17 @@ public:
     };
 
     struct LiteServer {
+        LiteServer() = default;
+        LiteServer(std::string url, std::string label, bool enabled, std::string label_key = {})
+            : url(std::move(url)), label(std::move(label)), enabled(enabled), label_key(std::move(label_key)) {}
+
         std::string url;
         std::string label;
         bool enabled = true;
+        // The text key of a label the program wrote itself (the local profile's simulator), whose
+        // English text `label` holds: shown in the user's language while `label` still reads so.
+        // Empty for a label the user typed, which is shown as typed.
+        std::string label_key;
     };
 
     struct PortfolioEntry {

@@ -214,10 +214,16 @@ constexpr auto kPortfolioKeys = std::to_array<Key<Portfolio>>({
     readBy<Portfolio, &Portfolio::scope>("scope", &readScope),
 });
 
+// Only a label the program wrote has a key: the files of the user's own servers stay as they were.
+void writeLabelKey(Json& out, const char* key, const LiteServer& server) {
+    if (!server.label_key.empty()) out[key] = server.label_key;
+}
+
 constexpr auto kLiteServerKeys = std::to_array<Key<LiteServer>>({
     plain<LiteServer, &LiteServer::url>("url"),
     plain<LiteServer, &LiteServer::label>("label"),
     plain<LiteServer, &LiteServer::enabled>("enabled"),
+    {"label_key", &readPlain<&LiteServer::label_key, LiteServer>, &writeLabelKey},
 });
 
 void readLiteServers(const Json& lw, const char* key, LiteWallet& wallet, const LiteWallet&) {

@@ -43,6 +43,17 @@ std::optional<std::string_view> englishSignature(std::string_view key) {
     return std::string_view(it->second);
 }
 
+std::optional<std::string_view> englishText(std::string_view key) {
+    static const auto byKey = [] {
+        std::unordered_map<std::string_view, std::string_view> texts;
+        for (const auto& [k, text] : englishTexts()) texts.insert_or_assign(k, text);
+        return texts;
+    }();
+    const auto it = byKey.find(key);
+    if (it == byKey.end()) return std::nullopt;
+    return it->second;
+}
+
 void I18n::loadEnglishDefaults() {
     strings.clear();
     for (const auto& [key, text] : englishTexts()) setText(key, text);

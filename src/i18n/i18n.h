@@ -94,6 +94,8 @@ const std::vector<std::pair<std::string, std::string>>& englishTexts();
 // The printf signature of the built-in English text of `key` (empty for a text without
 // conversions); nothing when the built-in table has no such key.
 std::optional<std::string_view> englishSignature(std::string_view key);
+// The built-in English text of `key`; nothing when the built-in table has no such key.
+std::optional<std::string_view> englishText(std::string_view key);
 
 // The loaded language's text for `key`: the one shorthand every page, dialog and step of the
 // program calls.

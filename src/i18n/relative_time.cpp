@@ -54,4 +54,11 @@ std::string formatRelativeTimeShort(int64_t time) {
     return cutAt(formatText(text, static_cast<int32_t>(age.count)), kRelativeShortBuffer - 1);
 }
 
+std::string formatShortDuration(int64_t seconds) {
+    const long long s = seconds < 0 ? 0 : seconds;
+    if (s >= 3600) return formatText(tr("duration_h_m"), s / 3600, (s % 3600) / 60);
+    if (s >= 60) return formatText(tr("duration_m_s"), s / 60, s % 60);
+    return formatText(tr("duration_s"), s);
+}
+
 }  // namespace zentara

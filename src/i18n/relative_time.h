@@ -14,4 +14,9 @@ std::string formatRelativeTime(int64_t time);
 // most 31 bytes; otherwise as formatRelativeTime.
 std::string formatRelativeTimeShort(int64_t time);
 
+// A span of time in the short units of the user's language ("2h 5m", "3m 20s", "45s"; keys
+// "duration_h_m", "duration_m_s" and "duration_s"): hours and minutes from an hour on, minutes
+// and seconds from a minute on; a negative span counts as none.
+std::string formatShortDuration(int64_t seconds);
+
 }  // namespace zentara

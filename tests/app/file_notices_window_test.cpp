@@ -1,6 +1,8 @@
 // The notice about a kept file, drawn: it stays over the window until the user closes it, shows
 // where the copy is, and the next waiting notice follows. A notice that offers something does it
 // only from its button; Escape closes any of them, and their buttons fit in the longest languages.
+#include <imgui_internal.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -48,6 +50,38 @@ TEST_F(FileNoticesWindowTest, ANoticeStaysUntilClosedAndShowsWhereTheCopyIs) {
 }
 
 std::string tr(const char* key) { return I18n::instance().translate(key); }
+
+// After a restore beside an earlier wallet, the notice names the two files kept: each path is
+// drawn to its end inside the dialog, wrapped where the box ends, in the longest languages.
+TEST_F(FileNoticesWindowTest, TheKeptWalletsPathsWrapInsideTheNoticeInEveryLanguage) {
+    const std::string folder = "/home/a-rather-long-user-name/.local/share/hollinzentaralite/";
+    wallet::LiteWalletFileEvents kept;
+    kept.kept = {folder + "hollinzentaralite-wallet.dat.replaced-1766050100",
+                 folder + "hollinzentaralite-wallet.dat.bak.replaced-1766050100"};
+    for (const char* code : {"ru", "de", "en"}) {
+        ASSERT_TRUE(I18n::instance().loadLanguage(code));
+        app_->postFileNotice(liteWalletFileNotice(kept));
+        const std::string title = tr("lite_wallet_kept_title");
+        const std::vector<std::string> ends = {"dat.replaced-1766050100", "bak.replaced-1766050100"};
+        watch({title, ends[0], ends[1]});
+        ASSERT_TRUE(stepUntil([&] { return !drawn(title).empty(); }, 20)) << code;
+        step(4);
+        watch({title, ends[0], ends[1]});
+        const ImGuiWindow* dialog = nullptr;
+        for (const ImGuiWindow* window : GImGui->Windows) {
+            if (std::string(window->Name).find("filenotice") != std::string::npos && window->WasActive) dialog = window;
+        }
+        ASSERT_NE(dialog, nullptr) << code;
+        for (const std::string& end : ends) {
+            ASSERT_FALSE(drawn(end).empty()) << code << ": the path is cut before " << end;
+            for (const test::DrawnBox& box : drawn(end)) EXPECT_LE(box.max.x, dialog->Rect().Max.x) << code << ": " << end;
+        }
+        shoot("file_notices", std::string("wallet_kept_") + code);
+        key(SDL_SCANCODE_ESCAPE);
+        ASSERT_TRUE(stepUntil([&] { return app_->fileNotices().empty(); }, 20)) << code;
+    }
+    I18n::instance().loadLanguage("en");
+}
 
 const char* const kRefusal =
     "Error: SendResponse { error_code: -26, error_message: \"18: bad-txns-shielded-requirements-not-met\" }";

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "i18n/i18n.h"
+#include "i18n/text_format.h"
 #include "model/nav_page.h"
 #include "rpc/node_sim.h"
 #include "support/closed_port.h"
@@ -226,12 +227,11 @@ protected:
             step(3);
             const int threads = ui::MaxMiningThreads();
             const std::string counts = std::to_string(ui::MiningState().threadCount) + " / " + std::to_string(threads);
-            char ram[32];
-            std::snprintf(ram, sizeof ram, "RAM ~%.1fGB",
-                          ui::EstimateMinerRamGb(ui::MiningState().threadCount, ui::SchemaMinerRamFigures()));
+            const std::string ram = formatText(
+                tr("mining_ram_estimate"), ui::EstimateMinerRamGb(ui::MiningState().threadCount, ui::SchemaMinerRamFigures()));
             const std::string current =
                 std::string(tr("xmrig_current")) + " " + (minerOnPath() ? std::string("6.22.2") : tr("xmrig_none"));
-            const std::vector<std::string> parts = {counts, ram, utf8(0xE15B), utf8(0xE145), "2m", utf8(0xE8B5),
+            const std::vector<std::string> parts = {counts, ram, utf8(0xE15B), utf8(0xE145), ui::IdleDelayLabel(120), utf8(0xE8B5),
                                                     utf8(0xE429), utf8(0xEF5B), utf8(0xE9E4), utf8(0xE5C4), current,
                                                     tr("xmrig_update_button")};
             std::vector<std::string> texts = parts;

@@ -9,7 +9,10 @@
 #include <filesystem>
 #include <optional>
 
+#include <sodium.h>
+
 #include "daemon/sim_support.h"
+#include "i18n/i18n.h"
 #include "lightlib/lightwallet/key_derivation.h"
 #include "model/nav_page.h"
 #include "tools/sim/lightd/server.h"
@@ -61,6 +64,19 @@ protected:
         return false;
     }
 
+    // Set PIN, through its dialog: the passphrase proved to the light wallet, the PIN sealing it.
+    void setPin(const char* passphrase, const char* pin) {
+        ui::PinDialogsState& dialogs = app_->pinDialogs();
+        app_->openSetPinDialog();
+        std::strcpy(dialogs.passphrase, passphrase);
+        std::strcpy(dialogs.newPin, pin);
+        std::strcpy(dialogs.confirmPin, pin);
+        ASSERT_TRUE(drawUntil([] { return windowDrawn("pinsetup"); }, 10));
+        app_->submitPinDialog(ui::PinDialogAction::Set);
+        ASSERT_TRUE(drawUntil([&] { return !dialogs.busy; }, 60));
+        ASSERT_TRUE(dialogs.status.empty()) << dialogs.status;
+    }
+
     bool lockedOnScreen() {
         return drawUntil([this] { return windowDrawn("##LockOverlay") && app_->state().locked; }, 30);
     }
@@ -99,15 +115,8 @@ TEST_F(SecurityWindowTest, LockedLightWalletOpensByPassphraseAndPinAndLocksWhenI
     EXPECT_FALSE(windowDrawn("##LockOverlay"));
 
     // Set PIN proves the passphrase to the light wallet and ends locked.
-    ui::PinDialogsState& dialogs = app_->pinDialogs();
-    app_->openSetPinDialog();
-    std::strcpy(dialogs.passphrase, "light passphrase");
-    std::strcpy(dialogs.newPin, "2468");
-    std::strcpy(dialogs.confirmPin, "2468");
-    ASSERT_TRUE(drawUntil([] { return windowDrawn("pinsetup"); }, 10));
-    app_->submitPinDialog(ui::PinDialogAction::Set);
-    ASSERT_TRUE(drawUntil([&] { return !dialogs.busy; }, 60));
-    ASSERT_TRUE(dialogs.status.empty()) << dialogs.status;
+    setPin("light passphrase", "2468");
+    if (HasFatalFailure()) return;
     EXPECT_TRUE(app_->secureVault()->exists());
     EXPECT_TRUE(app_->settings()->pin_enabled);
     ASSERT_TRUE(lockedOnScreen());
@@ -133,6 +142,43 @@ TEST_F(SecurityWindowTest, LockedLightWalletOpensByPassphraseAndPinAndLocksWhenI
     ASSERT_TRUE(drawUntil([this] { return !app_->state().locked; }, 30));
     away_ += std::chrono::seconds(61);
     ASSERT_TRUE(lockedOnScreen()) << "a running pool miner keeps neither the wallet open nor the lock screen away";
+}
+
+// The lock screen's empty field says what it takes: the passphrase, or with a PIN vault the PIN,
+// in the user's language.
+TEST_F(SecurityWindowTest, TheLockScreensFieldSaysWhatItTakes) {
+    std::string passphrase = "light passphrase";
+    ASSERT_TRUE(app_->liteWallet()->encryptWallet(passphrase).ok);
+    ASSERT_TRUE(drawUntil([this] { return app_->state().encrypted && app_->state().locked; }, 30));
+    closeUnlockPrompt();
+    ASSERT_TRUE(app_->lockLiteWallet());
+    ASSERT_TRUE(lockedOnScreen());
+    watch({"Your wallet passphrase", "Your PIN"});
+    EXPECT_FALSE(drawn("Your wallet passphrase").empty());
+    EXPECT_TRUE(drawn("Your PIN").empty());
+    ASSERT_TRUE(I18n::instance().loadLanguage("ru"));
+    const std::string passphraseHint = I18n::instance().translate("sec_lock_passphrase_hint");
+    watch({passphraseHint});
+    EXPECT_FALSE(drawn(passphraseHint).empty());
+    shoot("security", "lock_screen_passphrase_hint_ru");
+    // Typed into, the field shows the typed text masked, not the hint.
+    type("abc");
+    watch({passphraseHint});
+    EXPECT_TRUE(drawn(passphraseHint).empty());
+    I18n::instance().loadLanguage("en");
+    sodium_memzero(app_->lockScreen().passphrase, sizeof app_->lockScreen().passphrase);
+
+    // With a PIN set, the PIN field.
+    app_->unlockWallet("light passphrase", 600);
+    ASSERT_TRUE(drawUntil([this] { return !app_->state().locked && !app_->securityRpcBusy(); }, 30));
+    setPin("light passphrase", "2468");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(lockedOnScreen());
+    app_->lockScreen().usePin = true;
+    watch({"Your wallet passphrase", "Your PIN"});
+    EXPECT_FALSE(drawn("Your PIN").empty());
+    EXPECT_TRUE(drawn("Your wallet passphrase").empty());
+    shoot("security", "lock_screen_pin_hint");
 }
 
 // The light-wallet card of the settings, by mouse and keys: the passphrase typed twice with its
@@ -271,6 +317,47 @@ TEST_F(LiteCardWindowTest, EncryptTwiceTypedThenShowSeedAsksForThePassphraseAgai
     EXPECT_EQ(std::count(phrase.begin(), phrase.end(), ' '), 23);
     EXPECT_FALSE(ui::PageState().lite.seedPromptOpen);
     shoot("security", "lite_card_seed_shown");
+}
+
+// Encrypt pressed: from the frame the card says the wallet is encrypted, the encrypt form is gone
+// and the card shows the encrypted wallet's rows, not the form for a state that has passed.
+TEST_F(LiteCardWindowTest, TheEncryptFormGoesInTheFrameTheWalletIsEncrypted) {
+    openSecurityTab();
+    typeIntoRow("Passphrase", "correct horse battery");
+    typeIntoRow("Confirm", "correct horse battery");
+    // Pressed once the row has settled (the hint under the fields goes as the two agree): the
+    // button, the upper of the drawings that start so ("Encrypt wallet first to enable PIN").
+    ASSERT_TRUE(find("Encrypt wallet"));
+    std::optional<test::DrawnBox> button;
+    ASSERT_TRUE(stepUntil([&] {
+        watch({"Encrypt wallet"});
+        std::optional<test::DrawnBox> now;
+        for (const test::DrawnBox& box : drawn("Encrypt wallet")) {
+            if (!now || box.min.y < now->min.y) now = box;
+        }
+        const bool still = now && button && now->min.x == button->min.x && now->min.y == button->min.y;
+        button = now;
+        return still;
+    }, 20));
+    click(button->centre());
+    ASSERT_TRUE(stepUntil([] { return ui::PageState().lite.changingPassphrase || !ui::PageState().lite.securityMessage.empty(); },
+                          20))
+        << "the press did not start the encryption";
+    const std::string done = "Wallet encrypted";
+    // Frame by frame, from the first that tells the outcome and ten more.
+    watch({done, "Encrypt wallet", "Remove encryption"});
+    int framesTold = 0;
+    const bool told = stepUntil([&] {
+        if (drawn(done).empty()) return false;
+        ++framesTold;
+        EXPECT_TRUE(drawn("Encrypt wallet").empty()) << "the form is still up " << framesTold << " frames on";
+        EXPECT_FALSE(drawn("Remove encryption").empty()) << framesTold << " frames on";
+        return framesTold >= 10;
+    }, 120);
+    ASSERT_TRUE(told) << "the card said the wallet was encrypted in " << framesTold << " frames: \""
+                      << ui::PageState().lite.securityMessage.text() << "\"";
+    shoot("security", "lite_card_encrypted_at_once");
+    EXPECT_TRUE(app_->state().encrypted);
 }
 
 // Settings, Show seed, then the user goes to Send and History and comes back: the words are gone,

@@ -19,6 +19,7 @@
 #include "app/window_fixture.h"
 #include "data/settings.h"
 #include "drawn_lines.h"
+#include "english_left.h"
 #include "i18n/i18n.h"
 #include "model/nav_page.h"
 #include "model/wallet_state.h"
@@ -52,6 +53,8 @@ const std::set<std::string> kDataLines = {
     "What'snew",
     "\xE2\x80\xA2" "Fix",
     "5.crystal6.lamp7.shadow8.window",
+    "Coldstorage",
+    "Coldstorage0.5000ZNTA$0.01",
     "Zcoldsavingszs1sweepdemocoldsavi...00000000000000000000long-termstorage",
     "ZcoldsavingsZzs1sweepdemocoldsavi...00000000000000000000long-termstorage",
     "zntapoolpayoutaddressZzs1demoseedwalletrec...00000000000000000000miningpoolpayouts",
@@ -59,20 +62,7 @@ const std::set<std::string> kDataLines = {
     "Zentaraisaprivacycoin:zero-knowledgeproofskeepamounts,sendersandreceiversprivate,andsinceblock",
 };
 
-// The text without its spaces and icon glyphs (private-use code points, U+E000 to U+F8FF).
-std::string withoutSpaces(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
-        if ((b == 0xEE || (b == 0xEF && next <= 0xA3)) && i + 2 < text.size()) {
-            i += 2;
-            continue;
-        }
-        if (b != ' ') out += text[i];
-    }
-    return out;
-}
+using test::withoutSpaces;
 
 // The build type the program was built as, shown as the build names it.
 const std::set<std::string> kDataWords = {"release"};
@@ -83,20 +73,6 @@ bool isDataLine(const std::string& line) {
     if (line.find('/') != std::string::npos || line.find(".org") != std::string::npos) return true;
     const auto dot = line.rfind('.');
     return dot != std::string::npos && dot + 4 == line.size() && line.find(' ') == std::string::npos;
-}
-
-std::vector<std::string> asciiWords(const std::string& text) {
-    std::vector<std::string> words;
-    std::string word;
-    for (const char c : text + " ") {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
-            word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        } else {
-            if (word.size() >= 3) words.push_back(word);
-            word.clear();
-        }
-    }
-    return words;
 }
 
 // The code points of a UTF-8 text.
@@ -160,17 +136,8 @@ TEST_P(TranslatedTextsWindowTest, EveryScreenSpeaksTheLanguageAndNoLabelIsCutSho
     const I18n& table = I18n::instance();
     ASSERT_EQ(table.currentLanguage, GetParam());
 
-    // English words of the program's texts that the language's own texts never use.
-    std::set<std::string> native;
-    for (const auto& [key, text] : table.strings) {
-        for (const std::string& word : asciiWords(std::string(text))) native.insert(word);
-    }
-    std::set<std::string> english;
-    for (const auto& [key, text] : englishTexts()) {
-        for (const std::string& word : asciiWords(std::string(text))) {
-            if (!native.contains(word) && !kDataWords.contains(word)) english.insert(word);
-        }
-    }
+    // English of the program's texts that the language's own texts never use.
+    const test::UntranslatedEnglish english = test::untranslatedEnglish(kDataWords);
 
     // Every way of cutting a one-line label short inside a word, to the label; without spaces,
     // as lines are compared.
@@ -188,15 +155,6 @@ TEST_P(TranslatedTextsWindowTest, EveryScreenSpeaksTheLanguageAndNoLabelIsCutSho
         }
     }
 
-    // The whole English texts the language's own texts never are, without spaces as lines are
-    // compared: a text drawn past the table reads back as one of them even where its words run
-    // together.
-    std::set<std::string> englishLines;
-    for (const auto& [key, text] : englishTexts()) {
-        const std::string line = withoutSpaces(std::string(text));
-        if (line.size() >= 12 && line.find('%') == std::string::npos && !whole.contains(line)) englishLines.insert(line);
-    }
-
     const auto lines = sweepLines();
     ASSERT_GT(lines.size(), 40u) << "the sweep did not run through its surfaces";
     std::vector<std::string> left;
@@ -206,16 +164,7 @@ TEST_P(TranslatedTextsWindowTest, EveryScreenSpeaksTheLanguageAndNoLabelIsCutSho
         std::set<std::string> seen;
         for (const std::string& line : drawn) {
             if (!seen.insert(line).second || isDataLine(line)) continue;
-            if (englishLines.contains(withoutSpaces(line))) {
-                left.push_back(surface + ": \"" + line + "\"");
-                continue;
-            }
-            for (const std::string& word : asciiWords(line)) {
-                if (english.contains(word)) {
-                    left.push_back(surface + ": \"" + line + "\"");
-                    break;
-                }
-            }
+            if (english.in(line)) left.push_back(surface + ": \"" + line + "\"");
             const auto label = cutLabels.find(withoutSpaces(line));
             if (label != cutLabels.end() && !whole.contains(withoutSpaces(line))) {
                 cut.push_back(surface + ": \"" + line + "\" of \"" + label->second + "\"");

@@ -92,7 +92,11 @@ TEST_F(SettingsKeysTest, EveryKeyGoesBothWaysButThoseThatSayWhy) {
     std::set<std::string> inFile;
     for (const auto& [key, value] : stored.items()) inFile.insert(key);
     for (const auto& [key, value] : stored["lite_wallet"].items()) inFile.insert("lite_wallet." + key);
-    for (const auto& [key, value] : stored["lite_wallet"]["servers"][0].items()) inFile.insert("lite_wallet.servers." + key);
+    // A server's label key is written only for a label the program wrote: the servers together
+    // hold every key.
+    for (const auto& server : stored["lite_wallet"]["servers"]) {
+        for (const auto& [key, value] : server.items()) inFile.insert("lite_wallet.servers." + key);
+    }
     for (const auto& [key, value] : stored["address_meta"]["zs1labelled"].items()) inFile.insert("address_meta." + key);
     for (const auto& [key, value] : stored["portfolio_entries"][0].items()) inFile.insert("portfolio_entries." + key);
     EXPECT_EQ(written, inFile);

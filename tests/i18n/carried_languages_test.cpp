@@ -37,6 +37,13 @@ const std::set<std::string> kSameInEveryLanguage = {
     "txs_count_one", "tx_confirmations", "tx_confirmations_one",
     // A lone question mark closing a sentence the program assembles.
     "chat_delete_body_suffix",
+    // The Mining page's one block, which German names as English does.
+    "block",
+    // Sizes in the units most languages write as English does, an hour as German writes it, and a
+    // month with its year in that order.
+    "ram_bar_gb", "ram_bar_mb", "ram_bar_total_gb", "ram_bar_used_total_gb", "market_1h", "date_month_year",
+    // What the icons of the label and avatar grids show, named as some languages name it in English.
+    "icon_account_balance", "icon_currency_bitcoin", "icon_euro", "icon_hardware", "icon_museum",
 };
 
 class CarriedLanguageTest : public ::testing::TestWithParam<const char*> {
@@ -90,7 +97,7 @@ TEST_P(CarriedLanguageTest, LoadsEveryTextWithoutARefusal) {
     ASSERT_TRUE(I18n::instance().loadLanguage(code()));
     EXPECT_EQ(I18n::instance().currentLanguage, code());
     const std::string loaded = "Loaded embedded language: " + code() + " (" +
-                               std::to_string(2551 + ownVariants().size()) + " strings)\n";
+                               std::to_string(2738 + ownVariants().size()) + " strings)\n";
     EXPECT_EQ(log_, std::vector<std::string>{loaded});
     for (const auto& line : log_) EXPECT_EQ(line.rfind("i18n: dropping", 0), std::string::npos) << line;
 }
@@ -101,7 +108,7 @@ TEST_P(CarriedLanguageTest, TranslatesEveryEnglishKeyInTheSameOrder) {
     const auto document = carriedDocument();
     ASSERT_TRUE(document.is_object()) << file() << " is not carried";
     const auto& english = zentara::englishTexts();
-    ASSERT_EQ(english.size(), 2551u);
+    ASSERT_EQ(english.size(), 2738u);
     std::set<std::string> variants = ownVariants();
     ASSERT_EQ(document.size(), english.size() + variants.size());
     ASSERT_TRUE(I18n::instance().loadLanguage(code()));

@@ -87,6 +87,25 @@ TEST_F(RelativeTimeTest, AgesInTheCarriedLanguages) {
     }
 }
 
+// A span of time in the units of the user's language: hours and minutes from an hour on, minutes
+// and seconds from a minute on.
+TEST_F(RelativeTimeTest, ShortDurationsInTheUsersUnits) {
+    struct Case {
+        const char* language;
+        int64_t seconds;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"en", 0, "0s"},        {"en", -5, "0s"},         {"en", 59, "59s"},           {"en", 60, "1m 0s"},
+        {"en", 3599, "59m 59s"}, {"en", 3600, "1h 0m"},   {"en", 7322, "2h 2m"},       {"ru", 45, "45 с"},
+        {"ru", 123, "2 мин 3 с"}, {"ru", 7322, "2 ч 2 мин"}, {"de", 123, "2 min 3 s"}, {"ja", 123, "2分3秒"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(I18n::instance().loadLanguage(c.language)) << c.language;
+        EXPECT_EQ(formatShortDuration(c.seconds), c.text) << c.language << " " << c.seconds;
+    }
+}
+
 TEST_F(RelativeTimeTest, LongTranslationIsCutAt47Bytes) {
     I18n::instance().mergeTranslations(nlohmann::ordered_json{
         {"time_days_ago", "vor %d Tagen, also wirklich schon sehr sehr sehr lange her"}});

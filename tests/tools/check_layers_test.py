@@ -70,6 +70,45 @@ CASES = [
      "src/ui/pages src/ui/pages ui_pages ui_pages_logic\n",
      [["ui_pages_logic links zdep::imgui through ui_dialogs and ui_widgets: a logic half links nothing that draws"],
       ["ui_widgets_logic links zdep::gl: a logic half links nothing that draws"]]),
+    ("a logic half's files including Dear ImGui or GL, themselves, through a header, or a drawn file's header",
+     {"src/ui/widgets/page_states.h": "#include <vector>\n",
+      "src/ui/widgets/gl_view.h": "#pragma once\n#include <GL/gl.h>\n",
+      "src/ui/widgets/buttons.h": "#pragma once\n",
+      "src/ui/widgets/buttons.cpp": '#include "ui/widgets/buttons.h"\n#include <imgui.h>\n',
+      "src/ui/pages/rules.h": '#include "ui/widgets/page_states.h"\n',
+      "src/ui/pages/rules.cpp": '#include "ui/pages/rules.h"\n#include <imgui/imgui.h>\n',
+      "src/ui/pages/model.cpp": '#include <string>\n#include "ui/pages/view.h"\n',
+      "src/ui/pages/view.h": '#include "ui/widgets/gl_view.h"\n',
+      "src/ui/pages/counts.cpp": '#include "ui/widgets/buttons.h"\n',
+      "src/ui/pages/page.cpp": '#include <imgui.h>\n#include "ui/pages/rules.h"\n'},
+     "src/ui/pages src/ui/pages ui_pages_logic src/ui/pages/rules.cpp\n"
+     "src/ui/pages src/ui/pages ui_pages_logic src/ui/pages/model.cpp\n"
+     "src/ui/pages src/ui/pages ui_pages_logic src/ui/pages/counts.cpp\n"
+     "src/ui/pages src/ui/widgets ui_pages_logic ui_widgets_logic\n"
+     "src/ui/widgets src/ui/widgets ui_widgets_logic src/ui/widgets/page_states.cpp\n"
+     "src/ui/widgets src/ui/widgets ui_widgets src/ui/widgets/buttons.cpp\n"
+     "src/ui/widgets external ui_widgets zdep::imgui\n"
+     "src/ui/pages src/ui/pages ui_pages src/ui/pages/page.cpp\n"
+     "src/ui/pages src/ui/pages ui_pages ui_pages_logic\n"
+     "src/ui/pages src/ui/widgets ui_pages ui_widgets\n",
+     [["src/ui/pages/rules.cpp:2: #include <imgui/imgui.h>: ui_pages_logic is a logic half"],
+      ["src/ui/pages/model.cpp:2:", "(src/ui/widgets/gl_view.h includes <GL/gl.h>)"],
+      ["src/ui/pages/counts.cpp:1:", "(src/ui/widgets/buttons.h is of ui_widgets, which draws)"]]),
+    ("links: a logic half's test linking a library that draws, and a drawn page's test that may",
+     {"src/ui/pages/rules.cpp": "", "src/ui/pages/page.cpp": "", "src/ui/widgets/w.cpp": ""},
+     "src/ui/pages src/ui/pages ui_pages_logic src/ui/pages/rules.cpp\n"
+     "src/ui/pages src/ui/pages ui_pages src/ui/pages/page.cpp\n"
+     "src/ui/pages src/ui/pages ui_pages ui_pages_logic\n"
+     "src/ui/pages src/ui/widgets ui_pages ui_widgets\n"
+     "src/ui/widgets external ui_widgets zdep::imgui\n"
+     "tests/ui/pages tests/ui/pages rules_tests tests/ui/pages/rules_test.cpp\n"
+     "tests/ui/pages src/ui/pages rules_tests ui_pages\n"
+     "tests/ui/pages tests/ui/pages rules_logic_tests tests/ui/pages/rules_test.cpp\n"
+     "tests/ui/pages src/ui/pages rules_logic_tests ui_pages_logic\n"
+     "tests/ui/pages tests/ui/pages page_tests tests/ui/pages/page_test.cpp\n"
+     "tests/ui/pages src/ui/pages page_tests ui_pages\n",
+     [["rules_tests tests src/ui/pages/rules.cpp of ui_pages_logic and links zdep::imgui through ui_pages and ui_widgets:",
+       "a logic half's test links nothing that draws"]]),
 ]
 
 

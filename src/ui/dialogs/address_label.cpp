@@ -32,16 +32,10 @@ const char* AddressIconGlyph(std::string_view name) {
 }
 
 std::vector<int> FilterAddressIcons(std::string_view search) {
-    std::string lower(search);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
     std::vector<int> listed;
     const std::vector<NamedIcon>& table = NamedIcons();
     for (std::size_t i = 0; i < table.size(); ++i) {
-        if (lower.empty() || std::string_view(table[i].name).find(lower) != std::string_view::npos) {
-            listed.push_back(static_cast<int>(i));
-        }
+        if (NamedIconMatches(table[i], search)) listed.push_back(static_cast<int>(i));
     }
     return listed;
 }
@@ -146,7 +140,7 @@ void AddressLabelDialog::render() {
         const ImVec2 max(min.x + cell, min.y + cell);
         if (ImGui::InvisibleButton("##icon", ImVec2(cell, cell))) s.selected = index;
         const bool hovered = ImGui::IsItemHovered();
-        if (hovered) ThemedTooltip("%s", table[index].name);
+        if (hovered) ThemedTooltip("%s", NamedIconLabel(table[index]));
         PackedColor color = palette.onSurfaceMedium;
         if (index == s.selected) {
             draw->AddRectFilled(min, max, Alpha(palette.primary, 0x28), 6 * dp);

@@ -1,5 +1,8 @@
 #include "ui/dialogs/named_icons.h"
 
+#include "i18n/i18n.h"
+#include "ui/widgets/utf8_text.h"
+
 namespace zentara::ui {
 
 const std::vector<NamedIcon>& NamedIcons() {
@@ -185,6 +188,21 @@ const char* NamedIconText(std::size_t index) {
     }();
     if (index >= texts.size() || texts[index].empty()) return nullptr;
     return texts[index].c_str();
+}
+
+const char* NamedIconLabel(const NamedIcon& icon) {
+    const std::string key = std::string("icon_") + icon.name;
+    return tr(key.c_str());
+}
+
+bool NamedIconMatches(const NamedIcon& icon, std::string_view query) {
+    if (query.empty()) return true;
+    std::string lower(query);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    if (std::string_view(icon.name).find(lower) != std::string_view::npos) return true;
+    return UpperCaseText(NamedIconLabel(icon)).find(UpperCaseText(query)) != std::string::npos;
 }
 
 }  // namespace zentara::ui

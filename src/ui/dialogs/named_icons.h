@@ -20,5 +20,11 @@ const std::vector<NamedIcon>& NamedIcons();
 const NamedIcon* FindNamedIcon(std::string_view name);
 // The UTF-8 text of the glyph of the icon at a table index; null for the pickaxe and past the end.
 const char* NamedIconText(std::size_t index);
+// What the icon shows, in the user's language ("Currency exchange" for "currency_exchange"): its
+// tooltip in the icon grids.
+const char* NamedIconLabel(const NamedIcon& icon);
+// Whether a search for `query` finds the icon: in its stored name, whatever the case, or in what
+// NamedIconLabel calls it. An empty query finds every icon.
+bool NamedIconMatches(const NamedIcon& icon, std::string_view query);
 
 }  // namespace zentara::ui

@@ -173,13 +173,15 @@ LockScreenSubmit RenderLockScreen(LockScreenState& state, const LockScreenView& 
             ImGui::SetKeyboardFocusHere();
             state.inputFocused = true;
         }
+        // The empty field says what it takes: without a PIN vault nothing else on the card does.
         if (view.hasVault && state.usePin) {
-            entered = ImGui::InputText("##lock_pin", state.pin, sizeof state.pin,
-                                       ImGuiInputTextFlags_Password | ImGuiInputTextFlags_CharsDecimal |
-                                           ImGuiInputTextFlags_EnterReturnsTrue);
+            entered = ImGui::InputTextWithHint("##lock_pin", tr("sec_lock_pin_hint"), state.pin, sizeof state.pin,
+                                               ImGuiInputTextFlags_Password | ImGuiInputTextFlags_CharsDecimal |
+                                                   ImGuiInputTextFlags_EnterReturnsTrue);
         } else {
-            entered = ImGui::InputText("##lock_pass", state.passphrase, sizeof state.passphrase,
-                                       ImGuiInputTextFlags_Password | ImGuiInputTextFlags_EnterReturnsTrue);
+            entered = ImGui::InputTextWithHint("##lock_pass", tr("sec_lock_passphrase_hint"), state.passphrase,
+                                               sizeof state.passphrase,
+                                               ImGuiInputTextFlags_Password | ImGuiInputTextFlags_EnterReturnsTrue);
         }
         if (ImGui::IsItemActive() || ImGui::IsItemFocused()) {
             draw->AddRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), palette.primary, 6 * s, 0, 2 * s);

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <system_error>
 
+#include "i18n/date_text.h"
 #include "i18n/i18n.h"
 #include "i18n/relative_time.h"
 #include "ui/dialogs/wallet_dat_reader.h"
@@ -285,9 +286,8 @@ std::string WalletRowDetail(const WalletFile& wallet, const WalletProbeResult& r
         if (result.earliestKeyTime > 0) {
             const std::time_t created = static_cast<std::time_t>(result.earliestKeyTime);
             std::tm local{};
-            char month[32] = "";
-            if (localtime_r(&created, &local)) std::strftime(month, sizeof month, "%b %Y", &local);
-            std::snprintf(part, sizeof part, "%s %s", i18n.translate("wallets_created"), month);
+            const std::string month = localtime_r(&created, &local) ? formatNamedDate(local, NamedDate::MonthYear) : "";
+            std::snprintf(part, sizeof part, "%s %s", i18n.translate("wallets_created"), month.c_str());
             add(part);
         }
     }

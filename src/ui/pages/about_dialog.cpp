@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/settings.h"
+#include "i18n/date_text.h"
 #include "i18n/i18n.h"
 #include "i18n/text_format.h"
 #include "ui/pages/about_links.h"
@@ -85,7 +86,7 @@ void RenderAboutDialog(const AboutNodeInfo* node, bool* open) {
 
     row("about_version", column, zentara::Settings::kVersion);
     row("about_imgui", column, IMGUI_VERSION);
-    const std::string built = std::string(__DATE__) + " " + __TIME__;
+    const std::string built = formatCompilerDate(__DATE__) + " " + __TIME__;
     row("about_build_date", column, built.c_str());
 #ifdef NDEBUG
     row("about_build_type", column, "Release");

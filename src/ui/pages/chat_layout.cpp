@@ -5,7 +5,9 @@
 #include <cmath>
 #include <ctime>
 
+#include "i18n/date_text.h"
 #include "i18n/i18n.h"
+#include "i18n/text_format.h"
 #include "ui/theme/color_palette.h"
 #include "ui/widgets/emoji_text.h"
 #include "ui/widgets/page_states.h"
@@ -337,17 +339,17 @@ std::string chatDaySeparatorLabel(std::int64_t time, std::int64_t now) {
     if (key < 0) return {};
     if (key == localDateKey(now)) return tr("chat_today");
     if (key == localDateKey(now - 86400)) return tr("chat_yesterday");
-    return formatLocal(time, "%b %d, %Y", 32);
+    return formatNamedDate(time, NamedDate::MonthDayYear);
 }
 
 std::string chatConversationAgeLabel(std::int64_t time, std::int64_t now) {
     if (time < 1) return {};
     const std::int64_t d = now - time;
     if (d <= 44) return tr("chat_time_now");
-    if (d < 3600) return std::to_string(d / 60) + "m";
-    if (d < 86400) return std::to_string(d / 3600) + "h";
-    if (d <= 604799) return std::to_string(d / 86400) + "d";
-    return formatLocal(time, "%b %d", 16);
+    if (d < 3600) return formatText(tr("duration_m"), d / 60);
+    if (d < 86400) return formatText(tr("duration_h"), d / 3600);
+    if (d <= 604799) return formatText(tr("duration_d"), d / 86400);
+    return formatNamedDate(time, NamedDate::MonthDay);
 }
 
 ImU32 lerpColorU32(ImU32 a, ImU32 b, float t) {

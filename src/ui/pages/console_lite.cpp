@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "i18n/i18n.h"
+#include "i18n/text_format.h"
 #include "ui/pages/console_input.h"
 #include "ui/pages/console_log_mirror.h"
 #include "ui/pages/console_parser.h"
@@ -28,15 +29,11 @@ bool revealsSecret(const std::string& command) {
 }  // namespace
 
 std::string LiteSyncLine(const LiteSyncFigures& figures) {
-    char line[128];
     if (figures.syncing) {
         const double percent = figures.progress < 0 ? 0.0 : figures.progress > 1 ? 100.0 : 100.0 * figures.progress;
-        std::snprintf(line, sizeof line, "%s %.1f%%  (block %d / %d)", tr("lite_net_syncing"), percent, figures.blocks,
-                      figures.headers);
-    } else {
-        std::snprintf(line, sizeof line, "%s  (block %d)", tr("lite_net_synced"), figures.blocks);
+        return formatText(tr("lite_console_syncing_block"), percent, figures.blocks, figures.headers);
     }
-    return line;
+    return formatText(tr("lite_console_synced_block"), figures.blocks);
 }
 
 LiteConsoleLineRewrite RewriteLiteConsoleLine(const std::string& line) {

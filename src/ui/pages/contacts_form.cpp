@@ -193,7 +193,7 @@ void iconBody(float s) {
     const ColorPalette& palette = GetColorPalette();
     ImGui::SetNextItemWidth(-1);
     ImGui::InputTextWithHint("##avIconSearch", tr("portfolio_search_icons"), f.iconSearch.data(), f.iconSearch.size());
-    const std::string query = toLowerAscii(f.iconSearch.data());
+    const std::string_view query = f.iconSearch.data();
     ImGui::BeginChild("##avIconGrid", ImVec2(0, 0), false);
     const float width = ImGui::GetContentRegionAvail().x;
     const int columns = std::max(4, static_cast<int>((width + 6 * s) / (60 * s)));
@@ -203,7 +203,7 @@ void iconBody(float s) {
     int shown = 0;
     const auto& icons = AvatarIcons();
     for (std::size_t i = 0; i < icons.size(); ++i) {
-        if (!query.empty() && toLowerAscii(icons[i].name).find(query) == std::string::npos) continue;
+        if (!NamedIconMatches(icons[i], query)) continue;
         if (shown % columns != 0) ImGui::SameLine(0, 6 * s);
         ++shown;
         const ImVec2 min = ImGui::GetCursorScreenPos();
@@ -225,7 +225,7 @@ void iconBody(float s) {
         }
         DrawAvatarIconGlyph(draw, icons[i].name, ImVec2((min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f), glyph,
                             xl ? xl : ImGui::GetFont(), cell * 0.5f);
-        if (hovered) ThemedTooltip("%s", icons[i].name);
+        if (hovered) ThemedTooltip("%s", NamedIconLabel(icons[i]));
         if (pressed) f.avatarText = avatar;
     }
     if (shown == 0) ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(palette.onSurfaceDisabled), "%s", tr("no_icons_found"));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include <sodium.h>
@@ -236,9 +237,8 @@ float appearanceStep(const Frame& f, FirstRunWizardState& state, const FirstRunW
     y = descY + f.height(f.caption) + 10.0f * s;
     f.text(f.caption, ImVec2(x0 + 4.0f * s, y), f.onSurface, tr("wiz_level"));
     ImGui::SetCursorScreenPos(ImVec2(x0 + 72.0f * s, y - 2.0f * s));
-    ImGui::SetNextItemWidth(std::max(w - 72.0f * s, 80.0f * s));
-    const std::string blurText = PercentSliderFormat(state.blurLevel, 4.0f, true);
-    if (ImGui::SliderFloat("##wiz_blur", &state.blurLevel, 0.0f, 4.0f, blurText.c_str())) {
+    if (SliderWithValue("##wiz_blur", &state.blurLevel, 0.0f, 4.0f, PercentSliderText(state.blurLevel, 4.0f, true),
+                        std::max(w - 72.0f * s, 80.0f * s), PercentSliderTextWidth(), ImGuiSliderFlags_None)) {
         state.blurLevel = std::clamp(state.blurLevel, 0.0f, 4.0f);
         if (state.blurLevel > 0.0f && state.blurLevel < 0.15f) state.blurLevel = 0.0f;
         ImGuiAcrylic::SetAcrylicLevel(state.blurLevel);
@@ -264,8 +264,10 @@ float appearanceStep(const Frame& f, FirstRunWizardState& state, const FirstRunW
     f.text(f.caption, ImVec2(x0, descY), f.dim, tr("wiz_ui_opacity_desc"));
     y = descY + f.height(f.caption) + 10.0f * s;
     ImGui::SetCursorScreenPos(ImVec2(x0, y - 2.0f * s));
-    ImGui::SetNextItemWidth(std::max(w, 80.0f * s));
-    if (ImGui::SliderFloat("##wiz_ui_opacity", &state.uiOpacity, 0.3f, 1.0f, "%.2f")) {
+    char opacity[16];
+    std::snprintf(opacity, sizeof opacity, "%.2f", static_cast<double>(state.uiOpacity));
+    if (SliderWithValue("##wiz_ui_opacity", &state.uiOpacity, 0.3f, 1.0f, opacity, std::max(w, 80.0f * s),
+                        ImGui::CalcTextSize("0.00").x, ImGuiSliderFlags_None)) {
         ImGuiAcrylic::SetUiOpacity(state.uiOpacity);
     }
     if (ImGui::IsItemDeactivatedAfterEdit() && settings) {

@@ -154,7 +154,8 @@ void renderServerCard(const CardContext& context, const Settings::LiteServer& se
     ImFont* subtitle = styleFont(TypeStyle::Subtitle2);
     ImFont* caption = styleFont(TypeStyle::Caption);
     const float right = min.x + width - context.hideWidth - pad;
-    text(list, subtitle, ImVec2(min.x + pad + 4 * d, min.y + 9 * d), palette.onSurface, server.label);
+    text(list, subtitle, ImVec2(min.x + pad + 4 * d, min.y + 9 * d), palette.onSurface,
+         LiteServerLabel(server.label, server.label_key));
     std::string hostLine = host;
     if (result && !result->primaryIp.empty() && result->primaryIp != host) hostLine += kMiddleDot + result->primaryIp;
     text(list, caption, ImVec2(min.x + pad + 4 * d, min.y + 9 * d + subtitle->FontSize + 3 * d),
@@ -178,7 +179,7 @@ void renderServerCard(const CardContext& context, const Settings::LiteServer& se
     if (!probed) {
         reach = tr("lite_net_disabled");
     } else if (result && result->reachable) {
-        reach = format("%dms", result->latencyMs);
+        reach = LiteLatencyText(result->latencyMs);
         reachColor = latencyColor(result->latencyMs);
     } else if (result) {
         reach = tr("lite_net_offline");
@@ -326,7 +327,7 @@ std::string LiteStatusServerText(bool random, const std::string& stickyUrl,
     std::string out = services::urlHostPort(stickyUrl);
     const auto found = results.find(stickyUrl);
     if (found != results.end() && found->second.reachable) {
-        out += kMiddleDot + std::to_string(found->second.latencyMs) + "ms";
+        out += kMiddleDot + LiteLatencyText(found->second.latencyMs);
     }
     return out;
 }
@@ -340,6 +341,15 @@ std::string LiteSyncLine(const WalletState& state, const std::string& openError)
     if (state.connected) return formatText(tr("lite_net_synced_block"), label, tr("lite_net_synced"), state.blocks);
     return format("%s: %s", label, openError.empty() ? tr("lite_net_no_wallet") : openError.c_str());
 }
+
+std::string LiteServerLabel(const std::string& label, const std::string& labelKey) {
+    if (labelKey.empty() || englishText(labelKey) != std::optional<std::string_view>(label)) return label;
+    // A text with conversions would be filled with nothing.
+    if (englishSignature(labelKey) != std::optional<std::string_view>("")) return label;
+    return tr(labelKey.c_str());
+}
+
+std::string LiteLatencyText(int milliseconds) { return formatText(tr("lite_net_latency_ms"), milliseconds); }
 
 void RenderLiteNetworkTab(LiteNetworkPageHost& host) {
     Settings* settings = host.settings();

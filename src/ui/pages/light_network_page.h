@@ -81,6 +81,11 @@ std::string LiteStatusServerText(bool random, const std::string& stickyUrl,
                                  const std::map<std::string, services::LiteServerProbeResult>& results);
 // The status card's sync line.
 std::string LiteSyncLine(const WalletState& state, const std::string& openError);
+// A card's name for its server: a label the program wrote (it has the key of its text, and
+// still reads as that text in English) in the user's language; any other as it was typed.
+std::string LiteServerLabel(const std::string& label, const std::string& labelKey);
+// A server's answer time on its card and in the status card ("42 ms").
+std::string LiteLatencyText(int milliseconds);
 
 void RenderLiteNetworkTab(LiteNetworkPageHost& host);
 

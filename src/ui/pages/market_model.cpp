@@ -122,10 +122,10 @@ MarketSeries BuildMarketSeries(const MarketInfo& market, int interval, int64_t n
     }
     series.up = series.changePercent >= 0;
     switch (interval) {
-        case kIntervalHour: series.periodLabel = "1h"; break;
-        case kIntervalWeek: series.periodLabel = "7d"; break;
-        case kIntervalMonth: series.periodLabel = "30d"; break;
-        default: series.periodLabel = "24h"; break;
+        case kIntervalHour: series.periodLabel = tr("market_1h"); break;
+        case kIntervalWeek: series.periodLabel = tr("market_7d"); break;
+        case kIntervalMonth: series.periodLabel = tr("market_30d"); break;
+        default: series.periodLabel = tr("market_24h"); break;
     }
     return series;
 }

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "data/settings.h"
+#include "i18n/date_text.h"
 #include "i18n/i18n.h"
 #include "i18n/text_format.h"
 #include "services/exchange_registry.h"
@@ -27,6 +28,14 @@
 namespace zentara::ui {
 
 namespace {
+
+// The hover's date: with the year on the long intervals, else with the time of day.
+std::string chartHoverDate(const std::tm& local, bool withYear) {
+    if (withYear) return formatNamedDate(local, NamedDate::MonthDayYear);
+    char time[16];
+    std::strftime(time, sizeof time, "%H:%M", &local);
+    return formatNamedDate(local, NamedDate::MonthDay) + " " + time;
+}
 
 constexpr const char* kSection = "tabs.market";
 constexpr const char* kTradeGlyph = "\xEE\xA2\x9E";    // U+E89E
@@ -154,20 +163,13 @@ bool SelectMarketPair(Settings* settings, const std::vector<ExchangeInfo>& excha
 }
 
 std::string FormatChartAge(int64_t age) {
-    char buffer[32];
     if (age < 45) return tr("market_now");
-    if (age < 5400) {
-        std::snprintf(buffer, sizeof buffer, "~%.0fm", static_cast<double>(age) / 60);
-    } else if (age < 172800) {
-        std::snprintf(buffer, sizeof buffer, "~%.0fh", static_cast<double>(age) / 3600);
-    } else if (age < 1209600) {
-        std::snprintf(buffer, sizeof buffer, "~%.0fd", static_cast<double>(age) / 86400);
-    } else if (age < 7776000) {
-        std::snprintf(buffer, sizeof buffer, "~%.0fw", static_cast<double>(age) / 604800);
-    } else {
-        std::snprintf(buffer, sizeof buffer, "~%.0fmo", static_cast<double>(age) / 2592000);
-    }
-    return buffer;
+    const double seconds = static_cast<double>(age);
+    if (age < 5400) return formatText(tr("market_age_minutes"), seconds / 60);
+    if (age < 172800) return formatText(tr("market_age_hours"), seconds / 3600);
+    if (age < 1209600) return formatText(tr("market_age_days"), seconds / 86400);
+    if (age < 7776000) return formatText(tr("market_age_weeks"), seconds / 604800);
+    return formatText(tr("market_age_months"), seconds / 2592000);
 }
 
 namespace {
@@ -537,8 +539,7 @@ void RenderMarketChart(const MarketPageLayout& layout) {
             const std::time_t when = static_cast<std::time_t>(bar.time);
             std::tm local{};
             localtime_r(&when, &local);
-            char date[40];
-            std::strftime(date, sizeof date, page.chartInterval >= 3 ? "%b %d, %Y" : "%b %d %H:%M", &local);
+            const std::string date = chartHoverDate(local, page.chartInterval >= 3);
             char line2[128];
             std::snprintf(line2, sizeof line2, "O %s   H %s", FormatPriceUsd(bar.open).c_str(), FormatPriceUsd(bar.high).c_str());
             char line3[128];
@@ -591,10 +592,9 @@ void RenderMarketChart(const MarketPageLayout& layout) {
             const std::time_t when = static_cast<std::time_t>(series.times[j]);
             std::tm local{};
             localtime_r(&when, &local);
-            char date[32];
-            std::strftime(date, sizeof date, page.chartInterval >= 2 ? "%b %d, %Y" : "%b %d %H:%M", &local);
-            const std::string text = date[0] ? std::string(date) + " \xC2\xB7 " + FormatPriceUsd(series.prices[j])
-                                             : FormatPriceUsd(series.prices[j]);
+            const std::string date = chartHoverDate(local, page.chartInterval >= 2);
+            const std::string text = !date.empty() ? date + " \xC2\xB7 " + FormatPriceUsd(series.prices[j])
+                                                   : FormatPriceUsd(series.prices[j]);
             const float p = (sp.sm + sp.xs) * LayoutScale();
             const ImVec2 size = PageTextSize(TypeStyle::Caption, text);
             float bx = point.x + 10 * d;

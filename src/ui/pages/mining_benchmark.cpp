@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "i18n/i18n.h"
+#include "i18n/relative_time.h"
 #include "i18n/text_format.h"
 #include "ui/widgets/page_states.h"
 
@@ -182,16 +183,13 @@ std::string BenchmarkProgressText(const MiningBenchmark& b) {
     const int remaining = b.remainingSeconds();
     const int step = b.index + 1;
     const int count = static_cast<int>(b.candidates.size());
-    char buffer[128];
-    if (remaining < 60) {
-        std::snprintf(buffer, sizeof buffer, "%s %d/%d (%dt) ~%ds", label, step, count, b.currentCandidate(),
-                      remaining);
-    } else {
-        std::snprintf(buffer, sizeof buffer, "%s %d/%d (%dt) ~%dm%ds", label, step, count, b.currentCandidate(),
-                      remaining / 60, remaining % 60);
-    }
-    return buffer;
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, " %d/%d (", step, count);
+    return label + std::string(buffer) + BenchmarkThreadsText(b.currentCandidate()) + ") ~" +
+           formatShortDuration(remaining);
 }
+
+std::string BenchmarkThreadsText(int threads) { return formatText(tr("mining_threads_short"), threads); }
 
 std::string BenchmarkDurationText(const MiningBenchmark& b) {
     const int seconds = static_cast<int>(b.totalEstimatedSeconds() + 0.5f);

@@ -60,8 +60,10 @@ MiningBenchmarkStep StepMiningBenchmark(MiningBenchmark& benchmark, float deltaS
 MiningBenchmark& MiningBenchmarkRecord();
 bool IsMiningBenchmarkRunning();
 
-// "Testing 2/9 (9t) ~5m12s".
+// "Testing 2/9 (9t) ~5m 12s", in the user's language.
 std::string BenchmarkProgressText(const MiningBenchmark& benchmark);
+// A thread count as the benchmark's lines show it: "9t".
+std::string BenchmarkThreadsText(int threads);
 // The duration toast of the first click: "Benchmark takes ~2065s and interrupts mining. ...".
 std::string BenchmarkDurationText(const MiningBenchmark& benchmark);
 

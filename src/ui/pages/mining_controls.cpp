@@ -71,11 +71,9 @@ bool iconToggle(const char* id, unsigned code, bool on, int onAlpha, PackedColor
     return clicked && enabled;
 }
 
-struct DelayItem {
-    const char* label;
-    int seconds;
-};
-constexpr DelayItem kDelays[] = {{"30s", 30}, {"1m", 60}, {"2m", 120}, {"5m", 300}, {"10m", 600}};
+// The waits before idle mining starts, in seconds.
+constexpr int kDelays[] = {30, 60, 120, 300, 600};
+constexpr int kDefaultDelay = 120;
 
 float toggleSide() { return iconFont(0, TypeStyle::Body2)->FontSize + 8 * Typography::instance().dpiScale; }
 
@@ -90,7 +88,7 @@ float comboWidth(float dpi, const std::vector<std::string>& items) {
 
 std::vector<std::string> delayLabels() {
     std::vector<std::string> labels;
-    for (const auto& item : kDelays) labels.emplace_back(item.label);
+    for (const int seconds : kDelays) labels.push_back(IdleDelayLabel(seconds));
     return labels;
 }
 
@@ -138,16 +136,16 @@ void idleControls(const MiningFrame& frame, Settings& settings, float& right, fl
         settings.idle_gpu_aware = !settings.idle_gpu_aware;
         settings.save();
     }
-    std::string delayLabel = "2m";
-    for (const auto& item : kDelays) {
-        if (item.seconds == settings.mine_idle_delay) delayLabel = item.label;
+    int shownDelay = kDefaultDelay;
+    for (const int seconds : kDelays) {
+        if (seconds == settings.mine_idle_delay) shownDelay = seconds;
     }
-    placedCombo(scaling ? "##IdleDelayScale" : "##IdleDelay", delayLabel, "tt_idle_delay",
+    placedCombo(scaling ? "##IdleDelayScale" : "##IdleDelay", IdleDelayLabel(shownDelay), "tt_idle_delay",
                 comboWidth(frame.dpi, delayLabels()), right, rowCentre, gap, [&] {
-        for (const auto& item : kDelays) {
-            const bool selected = item.seconds == settings.mine_idle_delay;
-            if (ImGui::Selectable(item.label, selected)) {
-                settings.mine_idle_delay = std::max(30, item.seconds);
+        for (const int seconds : kDelays) {
+            const bool selected = seconds == settings.mine_idle_delay;
+            if (ImGui::Selectable(IdleDelayLabel(seconds).c_str(), selected)) {
+                settings.mine_idle_delay = std::max(30, seconds);
                 settings.save();
             }
             if (selected) ImGui::SetItemDefaultFocus();
@@ -217,8 +215,8 @@ void benchmarkControls(const MiningFrame& frame, float& right, float rowCentre, 
         return;
     }
     if (benchmark.state == MiningBenchmark::Done && benchmark.bestThreads > 0) {
-        const std::string label = format("%s: %dt (%.1f H/s)", tr("mining_benchmark_result"), benchmark.bestThreads,
-                                         benchmark.bestHashrate);
+        const std::string label = std::string(tr("mining_benchmark_result")) + ": " +
+                                  BenchmarkThreadsText(benchmark.bestThreads) + format(" (%.1f H/s)", benchmark.bestHashrate);
         const ImVec2 size = measure(caption, label);
         text(frame.draw, caption, ImVec2(right - size.x, rowCentre - size.y * 0.5f),
              WithAlpha(palette.success, 0xdc), label);
@@ -251,8 +249,8 @@ float benchmarkControlsWidth(const MiningFrame& frame) {
         return std::min(180 * frame.hScale, label) + gap + toggle;
     }
     if (benchmark.state == MiningBenchmark::Done && benchmark.bestThreads > 0) {
-        const std::string label = format("%s: %dt (%.1f H/s)", tr("mining_benchmark_result"), benchmark.bestThreads,
-                                         benchmark.bestHashrate);
+        const std::string label = std::string(tr("mining_benchmark_result")) + ": " +
+                                  BenchmarkThreadsText(benchmark.bestThreads) + format(" (%.1f H/s)", benchmark.bestHashrate);
         return measure(caption, label).x + gap + toggle;
     }
     return toggle;
@@ -397,7 +395,8 @@ void RenderMiningControls(const MiningFrame& frame) {
 
     const std::string title = tr("mining_threads");
     const std::string counts = format("  %d / %d", page.threadCount, frame.maxThreads);
-    const std::string ram = format("  RAM ~%.1fGB", EstimateMinerRamGb(page.threadCount, SchemaMinerRamFigures()));
+    const std::string ram =
+        "  " + formatText(tr("mining_ram_estimate"), EstimateMinerRamGb(page.threadCount, SchemaMinerRamFigures()));
     const float leftPartWidth = measure(overline, title).x + measure(subtitle, counts).x + measure(caption, ram).x;
     const float side = ImGui::GetFrameHeight();
     const float groupWidth = 2 * side + 46 * dpi + 4 * dpi;

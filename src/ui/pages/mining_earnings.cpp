@@ -58,7 +58,9 @@ void detailColumn(const MiningFrame& frame, float x, float y, float valueOffset,
     }
 }
 
-std::string memoryText(double mb) { return mb >= 1024 ? format("%.1f GB", mb / 1024) : format("%.0f MB", mb); }
+std::string memoryText(double mb) {
+    return mb >= 1024 ? formatText(tr("ram_bar_gb"), mb / 1024) : formatText(tr("ram_bar_mb"), mb);
+}
 
 void memoryBar(const MiningFrame& frame, float left, float width, float top) {
     const ColorPalette& palette = GetColorPalette();
@@ -106,8 +108,8 @@ void memoryBar(const MiningFrame& frame, float left, float width, float top) {
     const float labelY = top + (height - caption->FontSize) * 0.5f;
     if (program > 0) text(draw, caption, ImVec2(left + pad, labelY), labelColor, memoryText(program));
     std::string right = tr("grpc_na");
-    if (total > 0) right = used > 0 ? format("%.1f / %.0f GB", used / 1024, total / 1024)
-                                    : format("-- / %.0f GB", total / 1024);
+    if (total > 0) right = used > 0 ? formatText(tr("ram_bar_used_total_gb"), used / 1024, total / 1024)
+                                    : formatText(tr("ram_bar_total_gb"), total / 1024);
     text(draw, caption, ImVec2(max.x - pad - measure(caption, right).x, labelY), labelColor, right);
     ImGui::SetCursorScreenPos(min);
     ImGui::InvisibleButton("##rambar", ImVec2(std::max(1.0f, width), height));

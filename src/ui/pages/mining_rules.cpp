@@ -216,11 +216,15 @@ ChartRange HashrateChartRange(const std::vector<double>& samples) {
     return {std::max(0.0, lo - 0.1 * (hi - lo)), hi + 0.1 * (hi - lo)};
 }
 
+std::string IdleDelayLabel(int seconds) {
+    return seconds < 60 ? formatText(tr("duration_s"), seconds) : formatText(tr("duration_m"), seconds / 60);
+}
+
 std::string FormatUptime(int64_t seconds) {
     if (seconds < 1) return tr("grpc_na");
     const auto s = static_cast<long long>(seconds);
-    if (s >= 3600) return printed("%lldh %lldm", s / 3600, (s % 3600) / 60);
-    return printed("%lldm %llds", s / 60, s % 60);
+    if (s >= 3600) return formatText(tr("duration_h_m"), s / 3600, (s % 3600) / 60);
+    return formatText(tr("duration_m_s"), s / 60, s % 60);
 }
 
 std::string PoolRowStatsText(const util::KnownPool& pool, const util::PoolStats* stats) {

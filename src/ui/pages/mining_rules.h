@@ -90,8 +90,11 @@ PoolStartChoice ChoosePoolStart(const std::string& poolUrl, const std::string& p
                                 bool tls, bool hugePages, const std::vector<AddressInfo>& rows, int threads,
                                 int maximumThreads);
 
-// The language's "no value" ("grpc_na") below a second, "%lldm %llds" below an hour, else
-// "%lldh %lldm".
+// An idle-mining wait in the user's language: "30s" below a minute, else "2m".
+std::string IdleDelayLabel(int seconds);
+
+// The language's "no value" ("grpc_na") below a second, minutes and seconds below an hour, else
+// hours and minutes, in the language's units.
 std::string FormatUptime(int64_t seconds);
 
 // The hashrate chart's vertical range: a tenth of the samples' spread beyond each end, never

@@ -162,10 +162,9 @@ struct SwitchFlow {
     }
 };
 
-// A slider that applies while dragging and saves once, on release.
-void effectSlider(const char* id, float* value, float min, float max, const std::string& format, float width) {
-    ImGui::SetNextItemWidth(width);
-    ImGui::SliderFloat(id, value, min, max, format.c_str(), ImGuiSliderFlags_AlwaysClamp);
+// A slider that applies while dragging and saves once, on release; its value stands beside it.
+void effectSlider(const char* id, float* value, float min, float max, const std::string& text, float width) {
+    SliderWithValue(id, value, min, max, text, width, PercentSliderTextWidth());
 }
 
 void advancedEffects(SettingsPageState& state, const SettingsPageContext& context, float inner) {
@@ -222,22 +221,22 @@ void advancedEffects(SettingsPageState& state, const SettingsPageContext& contex
         tooltipKey(tip);
         return ImGui::IsItemEdited();
     };
-    if (cell(0, "acrylic", "##AcrylicBlur", &state.blur, 0.0f, 1.25f, PercentSliderFormat(state.blur, 1.25f, true),
+    if (cell(0, "acrylic", "##AcrylicBlur", &state.blur, 0.0f, 1.25f, PercentSliderText(state.blur, 1.25f, true),
              "tt_blur")) {
         state.blur = SnapBlur(state.blur);
         state.acrylicOn = state.blur > 0.001f;
         ImGuiAcrylic::SetAcrylicLevel(state.blur);
     }
     if (cell(1, "noise", "##NoiseOpacity", &state.noiseOpacity, 0.0f, 1.0f,
-             PercentSliderFormat(state.noiseOpacity, 1.0f, true), "tt_noise")) {
+             PercentSliderText(state.noiseOpacity, 1.0f, true), "tt_noise")) {
         ImGuiAcrylic::SetNoiseOpacity(state.noiseOpacity);
     }
     if (cell(2, "ui_opacity", "##UIOpacity", &state.uiOpacity, 0.3f, 1.0f,
-             PercentSliderFormat(state.uiOpacity, 1.0f, false), "tt_ui_opacity")) {
+             PercentSliderText(state.uiOpacity, 1.0f, false), "tt_ui_opacity")) {
         ImGuiAcrylic::SetUiOpacity(state.uiOpacity);
     }
     cell(3, "window_opacity", "##WindowOpacity", &state.windowOpacity, 0.3f, 1.0f,
-         PercentSliderFormat(state.windowOpacity, 1.0f, false), "tt_window_opacity");
+         PercentSliderText(state.windowOpacity, 1.0f, false), "tt_window_opacity");
     // A drag writes settings.json once, when the slider is let go.
     if (released) SaveSettingsPageState(state, settings);
     ImGui::EndDisabled();
@@ -255,10 +254,11 @@ void scaleEffectsCard(SettingsPageState& state, const SettingsPageContext& conte
         ImGui::TextUnformatted(tr("font_scale"));
         ImGui::PopStyleColor();
         state.fontScale = userFontScale;
-        char format[16];
-        std::snprintf(format, sizeof(format), "%.2fx", static_cast<double>(state.fontScale));
-        ImGui::SetNextItemWidth(std::min(360.0f * m.s, std::max(pageValue("effects-input-min-width", 100), inner)));
-        ImGui::SliderFloat("##FontScale", &state.fontScale, 1.0f, 1.5f, format, ImGuiSliderFlags_AlwaysClamp);
+        char text[16];
+        std::snprintf(text, sizeof(text), "%.2fx", static_cast<double>(state.fontScale));
+        SliderWithValue("##FontScale", &state.fontScale, 1.0f, 1.5f, text,
+                        std::min(360.0f * m.s, std::max(pageValue("effects-input-min-width", 100), inner)),
+                        ImGui::CalcTextSize("1.50x").x);
         const bool released = ImGui::IsItemDeactivatedAfterEdit();
         tooltipKey("tt_font_scale");
         state.fontScale = StepFontScale(state.fontScale);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "i18n/i18n.h"
 #include "i18n/text_format.h"
@@ -239,10 +240,9 @@ void keysBlock(LiteWalletSectionState& lite, const SettingsPageContext& context,
     if (!lite.revealedSecret.empty()) {
         lite.revealedDrawnFrame = ImGui::GetFrameCount();
         message(tr(lite.revealedWarning.c_str()));
-        // A key is one long word: it is cut at the card's edge, not at the window's.
-        ImGui::PushTextWrapPos(c.right);
-        ImGui::TextUnformatted(lite.revealedSecret.c_str());
-        ImGui::PopTextWrapPos();
+        // A key is one long word: it is cut at the card's edge, not at the window's, and its
+        // opening quote stays with it.
+        TextInLines(lite.revealedSecret, c.right - ImGui::GetCursorPosX());
         if (lite.revealedIsSeed) {
             caption(GetColorPalette().onSurfaceMedium, formatText(tr("lite_birthday_backup"),
                                                                   static_cast<unsigned long long>(lite.revealedBirthday)));
@@ -356,7 +356,17 @@ void renderLiteWalletRows(SettingsPageState& state, const SettingsPageContext& c
     if (!body) body = Typography::instance().font(TypeStyle::Body2);
     if (body) ImGui::PushFont(body);
     const Columns c = columnsFor(inner);
-    CheckLiteCardJobs(lite, context.liteWallet);
+    // What a passphrase call just did to the keys holds from this frame on, before the App's
+    // picture of the wallet (which the callback updates) comes round to the page again.
+    std::optional<SettingsPageContext> changed;
+    CheckLiteCardJobs(lite, context.liteWallet, [&](bool encrypted, bool locked) {
+        if (context.liteKeysChanged) context.liteKeysChanged(encrypted, locked);
+        changed = context;
+        changed->walletEncrypted = encrypted;
+        changed->walletLocked = locked;
+        changed->walletEncryptionKnown = true;
+    });
+    const SettingsPageContext& shown = changed ? *changed : context;
     Typography::instance().textColored(TypeStyle::Body2, GetColorPalette().onSurfaceMedium, tr("lite_servers_network_tab"));
     ImGui::Dummy(ImVec2(0, m.sm * m.v));
     if (TactileButton(TranslatedLabelId("lite_wallet_request", "LiteLifecycleToggle").c_str(), ImVec2(c.control, 0))) {
@@ -371,9 +381,9 @@ void renderLiteWalletRows(SettingsPageState& state, const SettingsPageContext& c
     }
     tooltipKey("tt_open_data_dir");
     if (context.liteWallet && context.liteWallet->walletOpen()) {
-        keysBlock(lite, context, c);
-        securityBlock(lite, context, c);
-        maintenanceBlock(state, context);
+        keysBlock(lite, shown, c);
+        securityBlock(lite, shown, c);
+        maintenanceBlock(state, shown);
     } else {
         LeaveLiteSection(lite);
     }

@@ -491,7 +491,8 @@ void DecryptLiteWallet(LiteWalletSectionState& state, wallet::LiteWalletControll
     beginPassphraseAction(state, controller, PassphraseAction::RemoveEncryption, state.decryptPassphrase);
 }
 
-void CheckLiteCardJobs(LiteWalletSectionState& state, wallet::LiteWalletController* controller) {
+void CheckLiteCardJobs(LiteWalletSectionState& state, wallet::LiteWalletController* controller,
+                       const std::function<void(bool encrypted, bool locked)>& keysChanged) {
     if (!controller) {
         state.exportingSeed = state.exportingKeys = state.importingKey = state.changingPassphrase = false;
         return;
@@ -543,6 +544,11 @@ void CheckLiteCardJobs(LiteWalletSectionState& state, wallet::LiteWalletControll
                  [&] { return c.pollPassphraseAction(action, changed); })) {
         showPassphraseOutcome(state, action, changed);
         if (action == PassphraseAction::Encrypt && changed.ok) NotePlainSeedFiles(state, PlainSeedFolders());
+        // The library seals the keys at once when it encrypts them.
+        if (changed.ok && keysChanged) {
+            const bool encrypted = action != PassphraseAction::RemoveEncryption;
+            keysChanged(encrypted, action == PassphraseAction::Encrypt);
+        }
     }
 }
 

@@ -80,7 +80,10 @@ bool CanEncryptLiteWallet(const LiteWalletSectionState& state);
 std::string LiteEncryptHint(const LiteWalletSectionState& state);
 void DecryptLiteWallet(LiteWalletSectionState& state, wallet::LiteWalletController& controller);
 // Each frame: takes what the started calls came to. Without a controller nothing is running.
-void CheckLiteCardJobs(LiteWalletSectionState& state, wallet::LiteWalletController* controller);
+// A passphrase call that changed the wallet's keys tells `keysChanged` what they are now
+// (encrypted, locked), so the wallet state shows it before the next refresh reads it.
+void CheckLiteCardJobs(LiteWalletSectionState& state, wallet::LiteWalletController* controller,
+                       const std::function<void(bool encrypted, bool locked)>& keysChanged = {});
 void ReportLiteLock(LiteWalletSectionState& state, bool locked);
 // The security block's status line, from the wallet state alone (what the light wallet answers
 // to `encryptionstatus`): nothing for a wallet without encryption.

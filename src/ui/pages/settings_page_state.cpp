@@ -216,18 +216,23 @@ float SnapBlur(float blur) { return blur > 0.0f && blur < 0.05f ? 0.0f : blur; }
 float StepFontScale(float value) { return std::clamp(std::round(value * 20.0f) / 20.0f, 1.0f, 1.5f); }
 
 std::string PercentSliderFormat(float value, float full, bool offBelow) {
-    if (offBelow && value < 0.01f) {
-        std::string off = tr("slider_off");
-        std::string escaped;
-        for (char c : off) {
-            escaped += c;
-            if (c == '%') escaped += '%';
-        }
-        return escaped;
+    std::string escaped;
+    for (char c : PercentSliderText(value, full, offBelow)) {
+        escaped += c;
+        if (c == '%') escaped += '%';
     }
+    return escaped;
+}
+
+std::string PercentSliderText(float value, float full, bool offBelow) {
+    if (offBelow && value < 0.01f) return tr("slider_off");
     char text[16];
-    std::snprintf(text, sizeof(text), "%.0f%%%%", static_cast<double>(value / full * 100.0f));
+    std::snprintf(text, sizeof(text), "%.0f%%", static_cast<double>(value / full * 100.0f));
     return text;
+}
+
+float PercentSliderTextWidth() {
+    return std::max(ImGui::CalcTextSize("100%").x, ImGui::CalcTextSize(tr("slider_off")).x);
 }
 
 std::vector<TabRect> LayoutTabs(const std::vector<float>& labelWidths, float contentWidth, float height, float gap,

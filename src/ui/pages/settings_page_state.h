@@ -49,6 +49,9 @@ struct SettingsPageContext {
     std::function<bool(std::function<void(bool locked)>)> lockLiteWallet;
     // Copies a secret to the clipboard, which the App clears again later.
     std::function<void(const std::string&)> copySecret;
+    // What the light wallet's keys are after the card encrypted, unlocked or decrypted them: the
+    // wallet state takes it at once, so no form stays up for a state that has passed.
+    std::function<void(bool encrypted, bool locked)> liteKeysChanged;
     bool walletEncrypted = false;
     // Whether the wallet has said if it is encrypted; until then `walletEncrypted` means nothing.
     bool walletEncryptionKnown = false;
@@ -224,6 +227,11 @@ float StepFontScale(float value);
 // The slider texts: "Off" (translated) below 0.01 when `offBelow`, else a whole percentage of
 // value / full; the result is used as an ImGui format, so '%' is doubled.
 std::string PercentSliderFormat(float value, float full, bool offBelow);
+// The same text as it is shown beside its slider ("50%").
+std::string PercentSliderText(float value, float full, bool offBelow);
+// The width beside a slider that every text PercentSliderText gives fits, in the current font
+// and language.
+float PercentSliderTextWidth();
 
 struct TabRect {
     float x = 0.0f;

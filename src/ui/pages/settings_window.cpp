@@ -111,10 +111,8 @@ void generalTab(SettingsWindowState& state, const SettingsWindowContext& context
     ImGui::Spacing();
     ImGui::TextUnformatted(tr("settings_acrylic_level"));
     ImGui::SameLine(layout.labelX);
-    ImGui::SetNextItemWidth(layout.comboWidth);
-    const std::string blurText = PercentSliderFormat(state.blurLevel, 4.0f, true);
-    if (ImGui::SliderFloat("##AcrylicBlur", &state.blurLevel, 0.0f, 4.0f, blurText.c_str(),
-                           ImGuiSliderFlags_AlwaysClamp)) {
+    if (SliderWithValue("##AcrylicBlur", &state.blurLevel, 0.0f, 4.0f, PercentSliderText(state.blurLevel, 4.0f, true),
+                        layout.comboWidth, PercentSliderTextWidth())) {
         state.blurLevel = SnapWindowBlur(state.blurLevel);
         state.acrylicEnabled = state.blurLevel > 0.001f;
         ImGuiAcrylic::SetAcrylicLevel(state.blurLevel);
@@ -123,10 +121,8 @@ void generalTab(SettingsWindowState& state, const SettingsWindowContext& context
     ImGui::Spacing();
     ImGui::TextUnformatted(tr("settings_noise_opacity"));
     ImGui::SameLine(layout.labelX);
-    ImGui::SetNextItemWidth(layout.comboWidth);
-    const std::string noiseText = PercentSliderFormat(state.noiseOpacity, 1.0f, true);
-    if (ImGui::SliderFloat("##NoiseOpacity", &state.noiseOpacity, 0.0f, 1.0f, noiseText.c_str(),
-                           ImGuiSliderFlags_AlwaysClamp)) {
+    if (SliderWithValue("##NoiseOpacity", &state.noiseOpacity, 0.0f, 1.0f,
+                        PercentSliderText(state.noiseOpacity, 1.0f, true), layout.comboWidth, PercentSliderTextWidth())) {
         ImGuiAcrylic::SetNoiseOpacity(state.noiseOpacity);
     }
     dimmed("tt_noise");

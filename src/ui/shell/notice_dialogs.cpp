@@ -19,11 +19,10 @@ namespace zentara::ui {
 
 namespace {
 
-// A path the user can select and copy.
-void pathField(const std::string& path, int index, float width) {
+// A path the user can copy, wrapped at the box's edge: a long one reads to its end.
+void pathField(const std::string& path, int index) {
     ImGui::PushID(index);
-    ImGui::SetNextItemWidth(width);
-    ImGui::InputText("##path", const_cast<char*>(path.c_str()), path.size() + 1, ImGuiInputTextFlags_ReadOnly);
+    ui::CopyablePathBox("##path", path);
     ImGui::PopID();
 }
 
@@ -43,8 +42,7 @@ FileNoticeAnswer RenderFileNotice(const FileNoticeView& view) {
     const ui::ColorPalette& palette = ui::GetColorPalette();
     ImGui::TextWrapped("%s", view.message.c_str());
     ImGui::Spacing();
-    const float width = ImGui::GetContentRegionAvail().x;
-    for (std::size_t i = 0; i < view.paths.size(); ++i) pathField(view.paths[i], static_cast<int>(i), width);
+    for (std::size_t i = 0; i < view.paths.size(); ++i) pathField(view.paths[i], static_cast<int>(i));
     if (!view.details.empty()) {
         ImGui::Spacing();
         ui::Typography::instance().pushFont(ui::TypeStyle::Caption);

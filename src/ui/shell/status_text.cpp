@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "i18n/i18n.h"
+#include "i18n/relative_time.h"
 
 namespace zentara::ui {
 
@@ -25,11 +26,11 @@ double SyncRateEstimator::observe(int height, double now) {
     return rate_;
 }
 
-std::string formatEta(int seconds) {
-    if (seconds > 3599) return formatText("%dh %dm", seconds / 3600, (seconds % 3600) / 60);
-    if (seconds > 59) return formatText("%dm %ds", seconds / 60, seconds % 60);
-    return formatText("%ds", seconds);
+std::string statusLineText(const std::string& statusLine) {
+    return statusLine == kDisconnectedStatus ? std::string(tr("disconnected")) : statusLine;
 }
+
+std::string formatEta(int seconds) { return formatShortDuration(seconds); }
 
 std::string overlaySyncText(double verificationProgress, int blocks, int headers) {
     if (headers <= 0) return {};

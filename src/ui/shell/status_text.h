@@ -22,11 +22,17 @@ private:
     double rate_ = 0;
 };
 
+// The App's status line until a connection says otherwise.
+inline constexpr const char* kDisconnectedStatus = "Disconnected";
+// The status line as the bar shows it: the App's own word for no connection in the user's
+// language; a message that came from elsewhere (a node's error) as it came.
+std::string statusLineText(const std::string& statusLine);
+
 // The loading overlay's sync line ("Syncing 12.5% — Block 100 / 800"); empty until the chain's
 // height is known, when it could only read "Block 0 / 0".
 std::string overlaySyncText(double verificationProgress, int blocks, int headers);
 
-// "%dh %dm" above 3599 s, "%dm %ds" above 59 s, else "%ds".
+// "%dh %dm" above 3599 s, "%dm %ds" above 59 s, else "%ds", in the user's language.
 std::string formatEta(int seconds);
 
 // The sync segment: with a rate above 0.1 the line with the remaining time, else the basic one.

@@ -263,4 +263,20 @@ int SegmentedControl(ImDrawList* dl, const ImVec2& pos, float width, float heigh
     return result;
 }
 
+bool SliderWithValue(const char* id, float* value, float min, float max, std::string_view valueText, float width,
+                     float valueWidth, ImGuiSliderFlags flags) {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float gap = style.ItemInnerSpacing.x;
+    ImGui::SetNextItemWidth(std::max(width - valueWidth - gap, 2 * ImGui::GetFrameHeight()));
+    const bool changed = ImGui::SliderFloat(id, value, min, max, "", flags);
+    const ImVec2 frameMin = ImGui::GetItemRectMin();
+    const ImVec2 frameMax = ImGui::GetItemRectMax();
+    const char* begin = valueText.data();
+    const char* end = begin + valueText.size();
+    const ImVec2 size = ImGui::CalcTextSize(begin, end);
+    const ImVec2 at(frameMax.x + gap + std::max(0.0f, valueWidth - size.x), frameMin.y + (frameMax.y - frameMin.y - size.y) * 0.5f);
+    ImGui::GetWindowDrawList()->AddText(at, ImGui::GetColorU32(ImGuiCol_Text), begin, end);
+    return changed;
+}
+
 }  // namespace zentara::ui

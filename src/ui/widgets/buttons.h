@@ -2,6 +2,8 @@
 
 #include <imgui.h>
 
+#include <string_view>
+
 #include "ui/schema/color_value.h"
 
 namespace zentara::ui {
@@ -40,6 +42,12 @@ struct IconButtonStyle {
 
 // True on the press of the left button.
 bool IconButton(const char* id, const char* glyph, ImFont* font, const ImVec2& size, const IconButtonStyle& style = {});
+
+// A slider whose value is drawn beside it, right-aligned in `valueWidth` past its right end,
+// where the grab never covers it; slider and value take `width` together. Dear ImGui's last item
+// stays the slider. True while the value changes.
+bool SliderWithValue(const char* id, float* value, float min, float max, std::string_view valueText, float width,
+                     float valueWidth, ImGuiSliderFlags flags = ImGuiSliderFlags_AlwaysClamp);
 
 // A row of segments with the selected one filled; the index pressed this frame, else -1.
 int SegmentedControl(ImDrawList* drawList, const ImVec2& pos, float width, float height, const char* const* labels,

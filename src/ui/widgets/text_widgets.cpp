@@ -147,6 +147,64 @@ std::string InsertGroupSpaces(std::string_view text, int groupLength) {
     return out;
 }
 
+std::vector<TextLine> BreakTextLines(std::string_view text, float width, const std::function<float(char32_t)>& advance) {
+    std::vector<TextLine> lines;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t feed = std::min(text.find('\n', start), text.size());
+        // One paragraph, line by line.
+        std::size_t begin = start;
+        while (true) {
+            float used = 0;
+            std::size_t pos = begin;
+            std::size_t lastSpace = std::string_view::npos;
+            bool passed = false;
+            while (pos < feed) {
+                std::size_t next = pos;
+                const char32_t c = DecodeUtf8(text.substr(0, feed), next);
+                const float w = advance(c);
+                if (c == U' ') {
+                    lastSpace = pos;
+                } else if (used + w > width && pos > begin) {
+                    passed = true;
+                    break;
+                }
+                used += w;
+                pos = next;
+            }
+            if (!passed) {
+                lines.push_back({begin, feed});
+                break;
+            }
+            // A space inside the line takes the break, unless only the indentation comes before it.
+            std::size_t end = pos;
+            std::size_t resume = pos;
+            if (lastSpace != std::string_view::npos && text.find_first_not_of(' ', begin) < lastSpace) {
+                end = lastSpace;
+                resume = lastSpace;
+            }
+            while (end > begin && text[end - 1] == ' ') --end;
+            while (resume < feed && text[resume] == ' ') ++resume;
+            lines.push_back({begin, end});
+            if (resume >= feed) break;
+            begin = resume;
+        }
+        start = feed + 1;
+    }
+    return lines;
+}
+
+void TextInLines(std::string_view text, float width) {
+    ImFont* font = ImGui::GetFont();
+    const float scale = ImGui::GetFontSize() / font->FontSize;
+    const auto advance = [&](char32_t c) {
+        return c <= 0xFFFF ? font->GetCharAdvance(static_cast<ImWchar>(c)) * scale : font->FallbackAdvanceX * scale;
+    };
+    for (const TextLine& line : BreakTextLines(text, width, advance)) {
+        ImGui::TextUnformatted(text.data() + line.begin, text.data() + line.end);
+    }
+}
+
 bool CopyableTextBox(const char* id, std::string_view text, float width, float minHeight, bool centreLines) {
     const ImGuiStyle& style = ImGui::GetStyle();
     ImFont* font = ImGui::GetFont();

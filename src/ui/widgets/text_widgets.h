@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <imgui.h>
 
@@ -26,6 +29,19 @@ void IconLabel(std::string_view text, const ImVec4& color);
 std::string TruncateToWidth(std::string_view text, ImFont* font, float fontSize, float maxWidth);
 // A space after every `groupLength` characters except at the end (addresses, keys).
 std::string InsertGroupSpaces(std::string_view text, int groupLength);
+
+// Where `text` breaks into lines no wider than `width`, each character `advance` wide: at its
+// line feeds; after the last space that falls inside the line, the spaces going with the
+// break; and inside a word too long for a line, before the character that would pass the edge,
+// so a quote opening a long word stays with it. Byte ranges into `text`: nothing is copied, so
+// a secret can be laid out as well.
+struct TextLine {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
+std::vector<TextLine> BreakTextLines(std::string_view text, float width, const std::function<float(char32_t)>& advance);
+// `text` in the current font, in the lines BreakTextLines gives at `width`.
+void TextInLines(std::string_view text, float width);
 
 // A clickable box showing `text` (wrapped, or with each line centred); true on the press.
 bool CopyableTextBox(const char* id, std::string_view text, float width, float minHeight, bool centreLines);

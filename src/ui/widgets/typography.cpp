@@ -497,7 +497,7 @@ void drawStyledText(const Typography& typography, int style, std::string_view ut
                     PackedColor color) {
     ImFont* font = typography.font(style);
     ImGui::PushFont(font);
-    const std::string shown = typography.style(style).uppercase ? AsciiUpper(utf8) : std::string(utf8);
+    const std::string shown = typography.style(style).uppercase ? UpperCaseText(utf8) : std::string(utf8);
     const ImU32 textColor = kind == TextKind::Colored ? color : ImGui::GetColorU32(ImGuiCol_Text);
     if (HasInlineEmoji(font, shown)) {
         InlineEmojiText(shown, textColor, kind == TextKind::Wrapped ? ImGui::GetContentRegionAvail().x : 0.0f);

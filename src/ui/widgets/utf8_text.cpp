@@ -89,10 +89,55 @@ std::size_t Utf8Length(std::string_view text) {
     return count;
 }
 
-std::string AsciiUpper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+namespace {
+
+// The capital of a small letter of the scripts the program's languages write, else the letter.
+char32_t upperCase(char32_t c) {
+    if (c >= U'a' && c <= U'z') return c - 0x20;
+    if (c < 0x80) return c;
+    // Latin-1: à..þ but ÷; ÿ's capital lies in Latin Extended-A.
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 0x20;
+    if (c == 0xFF) return 0x178;
+    // Latin Extended-A pairs a capital with the small letter after it, but for ı and the two runs
+    // whose pairs start on an odd code point; ĸ and ŉ have no capital and ſ is a long s.
+    if (c == 0x131) return U'I';
+    if (c == 0x17F) return U'S';
+    if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return (c % 2 == 0) ? c - 1 : c;
+    if (c >= 0x100 && c <= 0x177 && c != 0x138 && c != 0x149) return (c % 2 == 1) ? c - 1 : c;
+    // Greek: α..ω (final sigma to sigma), the accented ones.
+    if (c >= 0x3B1 && c <= 0x3C9) return c == 0x3C2 ? 0x3A3 : c - 0x20;
+    if (c == 0x3AC) return 0x386;
+    if (c >= 0x3AD && c <= 0x3AF) return c - 0x25;
+    if (c == 0x3CC) return 0x38C;
+    if (c == 0x3CD || c == 0x3CE) return c - 0x3F;
+    if (c == 0x3CA || c == 0x3CB) return c - 0x20;
+    // Cyrillic: а..я, ѐ..џ (ё among them), and the paired letters after them.
+    if (c >= 0x430 && c <= 0x44F) return c - 0x20;
+    if (c >= 0x450 && c <= 0x45F) return c - 0x50;
+    if (((c >= 0x460 && c <= 0x481) || (c >= 0x48A && c <= 0x4BF) || (c >= 0x4D0 && c <= 0x52F)) && c % 2 == 1) {
+        return c - 1;
+    }
+    if (c >= 0x4C1 && c <= 0x4CE && c % 2 == 0) return c - 1;
+    if (c == 0x4CF) return 0x4C0;
+    return c;
+}
+
+}  // namespace
+
+std::string UpperCaseText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t start = pos;
+        const char32_t c = DecodeUtf8(text, pos);
+        const char32_t upper = upperCase(c);
+        // A malformed sequence decodes as U+FFFD, which has no capital: its bytes go as they came.
+        if (upper == c) {
+            out.append(text.substr(start, pos - start));
+        } else {
+            out += EncodeUtf8(upper);
+        }
+    }
     return out;
 }
 

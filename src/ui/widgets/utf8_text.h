@@ -24,8 +24,10 @@ std::size_t Utf8BoundaryAfter(std::string_view text, std::size_t pos);
 // Number of characters (code points as DecodeUtf8 counts them).
 std::size_t Utf8Length(std::string_view text);
 
-// ASCII letters upper-cased; every other byte, including those of multi-byte sequences,
-// passes unchanged, so accented letters keep their case.
-std::string AsciiUpper(std::string_view text);
+// The text in capitals, as a style that shows its texts in capitals draws them in every
+// language: the Latin letters with their accents (Latin-1 and Latin Extended-A), Greek and
+// Cyrillic. Letters without a capital of one code point (German ß) and scripts without case
+// pass unchanged, as does a malformed sequence, byte for byte.
+std::string UpperCaseText(std::string_view text);
 
 }  // namespace zentara::ui

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "i18n/i18n.h"
 #include "test_host.h"
 #include "ui/dialogs/address_label.h"
 #include "ui/dialogs/named_icons.h"
@@ -29,8 +30,9 @@ std::vector<std::string> names(const std::vector<int>& indices) {
 
 TEST(AddressIcons, TheTableFiltersByNameInTableOrder) {
     EXPECT_EQ(NamedIcons().size(), 146u);
-    const std::vector<std::string> charts{"show_chart",  "candlestick_chart", "bar_chart",      "pie_chart",
-                                          "area_chart", "stacked_bar_chart", "waterfall_chart"};
+    // The donut chart's stored name does not say "chart"; its shown one does.
+    const std::vector<std::string> charts{"show_chart",  "candlestick_chart", "bar_chart",       "pie_chart",
+                                          "area_chart", "stacked_bar_chart", "waterfall_chart", "donut_large"};
     EXPECT_EQ(names(FilterAddressIcons("chart")), charts);
     EXPECT_EQ(names(FilterAddressIcons("CHART")), charts);
     EXPECT_TRUE(FilterAddressIcons("no such icon").empty());
@@ -40,6 +42,26 @@ TEST(AddressIcons, TheTableFiltersByNameInTableOrder) {
     EXPECT_EQ(FindAddressIcon("Savings"), -1);
     EXPECT_STREQ(AddressIconGlyph("savings"), "\xEE\x8B\xAB");
     EXPECT_EQ(AddressIconGlyph("pickaxe"), nullptr);
+}
+
+// Each icon's tooltip names what it shows in the user's language, and the search finds it by that
+// name too, whatever its case.
+TEST(AddressIcons, EveryIconHasANameInTheUsersLanguage) {
+    const NamedIcon& exchange = NamedIcons()[static_cast<std::size_t>(FindAddressIcon("currency_exchange"))];
+    EXPECT_STREQ(NamedIconLabel(exchange), "Currency exchange");
+    ASSERT_TRUE(I18n::instance().loadLanguage("ru"));
+    EXPECT_STREQ(NamedIconLabel(exchange), "Обмен валют");
+    for (const NamedIcon& icon : NamedIcons()) {
+        const std::string label = NamedIconLabel(icon);
+        EXPECT_NE(label, icon.name) << "no name for " << icon.name;
+        EXPECT_EQ(label.find('_'), std::string::npos) << icon.name;
+    }
+    EXPECT_EQ(names(FilterAddressIcons("КОШЕЛ")), std::vector<std::string>{"wallet"});
+    EXPECT_EQ(names(FilterAddressIcons("бумажник")), std::vector<std::string>{"account_balance_wallet"});
+    EXPECT_EQ(names(FilterAddressIcons("currency_ex")), std::vector<std::string>{"currency_exchange"});
+    ASSERT_TRUE(I18n::instance().loadLanguage("de"));
+    EXPECT_STREQ(NamedIconLabel(exchange), "Geldwechsel");
+    I18n::instance().loadLanguage("en");
 }
 
 TEST(AddressLabelDialog, OpensWithTheStoredValuesAndSavesTrimmedOnes) {

@@ -7,6 +7,7 @@
 
 #include <imgui.h>
 
+#include "i18n/i18n.h"
 #include "support/imgui_context.h"
 #include "ui/widgets/font_faces.h"
 
@@ -84,8 +85,18 @@ TEST(ChatLayoutText, AgeLabelsStepFromNowToADate) {
                                            {86399, "23h"}, {604799, "6d"}}) {
         EXPECT_EQ(chatConversationAgeLabel(now - c.ago, now), c.label) << c.ago;
     }
-    EXPECT_EQ(chatConversationAgeLabel(now - 604800, now).size(), 6u);  // "%b %d"
+    EXPECT_EQ(chatConversationAgeLabel(now - 604800, now), "Nov 7");
     EXPECT_EQ(chatConversationAgeLabel(0, now), "");
+    // The units and the month are the user's language's.
+    ASSERT_TRUE(I18n::instance().loadLanguage("ru"));
+    EXPECT_EQ(chatConversationAgeLabel(now - 3599, now), "59 мин");
+    EXPECT_EQ(chatConversationAgeLabel(now - 3600, now), "1 ч");
+    EXPECT_EQ(chatConversationAgeLabel(now - 604799, now), "6 д");
+    EXPECT_EQ(chatConversationAgeLabel(now - 604800, now), "7 нояб.");
+    EXPECT_EQ(chatDaySeparatorLabel(now - 3 * 86400, now), "11 нояб. 2023");
+    ASSERT_TRUE(I18n::instance().loadLanguage("de"));
+    EXPECT_EQ(chatDaySeparatorLabel(now - 3 * 86400, now), "11. Nov. 2023");
+    I18n::instance().loadLanguage("en");
 }
 
 TEST(ChatLayoutText, TimesAndDays) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "i18n/i18n.h"
 #include "ui/pages/console_tab.h"
 #include "wallet/lite_log_buffer.h"
 
@@ -13,6 +14,13 @@ TEST(LiteConsole, SyncLine) {
     EXPECT_EQ(LiteSyncLine({true, 1.7, 5, 5}), "Syncing 100.0%  (block 5 / 5)");
     EXPECT_EQ(LiteSyncLine({true, -0.2, 0, 5}), "Syncing 0.0%  (block 0 / 5)");
     EXPECT_EQ(LiteSyncLine({false, 1.0, 1250, 1250}), "Synced  (block 1250)");
+    // The console's header speaks the user's language, its block word too.
+    ASSERT_TRUE(I18n::instance().loadLanguage("ru"));
+    EXPECT_EQ(LiteSyncLine({true, 0.425, 1200, 2000}), "Синхронизация 42.5%  (блок 1200 / 2000)");
+    EXPECT_EQ(LiteSyncLine({false, 1.0, 1250, 1250}), "Синхронизировано  (блок 1250)");
+    ASSERT_TRUE(I18n::instance().loadLanguage("de"));
+    EXPECT_EQ(LiteSyncLine({false, 1.0, 1250, 1250}), "Synchronisiert  (Block 1250)");
+    I18n::instance().loadLanguage("en");
 }
 
 // The library's help documents `send <address> <amount in mottis> "memo"`; the library itself

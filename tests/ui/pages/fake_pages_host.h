@@ -8,6 +8,7 @@
 
 #include "data/settings.h"
 #include "model/wallet_state.h"
+#include "ui/pages/address_rows.h"
 #include "ui/pages/wallet_pages_host.h"
 
 namespace zentara::test {
@@ -89,15 +90,5 @@ public:
     bool hasTransferDialog() const override { return transferDialog; }
     void openTransferDialog(const TransferRequest& request) override { transfers.push_back(request); }
 };
-
-inline AddressInfo addressRow(const std::string& address, double balance, bool shielded, bool mine = true) {
-    AddressInfo row;
-    row.address = address;
-    row.balance = balance;
-    row.spendable = balance;
-    row.type = shielded ? "shielded" : "transparent";
-    row.isMine = mine;
-    return row;
-}
 
 }  // namespace zentara::test

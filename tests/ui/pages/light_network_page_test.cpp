@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "data/settings.h"
+#include "i18n/i18n.h"
 #include "support/closed_port.h"
 #include "tools/sim/lightd/server.h"
 #include "ui/pages/light_network_page.h"
@@ -141,6 +142,35 @@ TEST(LiteNetworkRules, LatencyBandsAndTheStatusTexts) {
     EXPECT_EQ(LiteSyncLine(state, ""), "Syncing: 45.7%  \xC2\xB7  456 / 1000");
     state.syncing = false;
     EXPECT_EQ(LiteSyncLine(state, "old error"), "Syncing: Synced  \xC2\xB7  block 456");
+
+    // The answer time in the user's units.
+    ASSERT_TRUE(I18n::instance().loadLanguage("ru"));
+    EXPECT_EQ(LiteStatusServerText(false, "https://lite1.example:443", results), "lite1.example:443  \xC2\xB7  42 мс");
+    EXPECT_EQ(LiteLatencyText(120), "120 мс");
+    I18n::instance().loadLanguage("en");
+    EXPECT_EQ(LiteLatencyText(120), "120ms");
+}
+
+// A label the program wrote (the local profile's) reads in the user's language; one the user typed,
+// or one edited from the program's since, reads as it stands.
+TEST(LiteNetworkRules, AServersLabelIsTranslatedOnlyWhereTheProgramWroteIt) {
+    struct Case {
+        const char* label;
+        const char* key;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"Local simulator", "lite_net_local_server", "Локальный симулятор"},
+        {"Local simulator", "", "Local simulator"},             // typed by the user, as it happens in English
+        {"My own simulator", "lite_net_local_server", "My own simulator"},  // edited by hand since
+        {"Local simulator", "no_such_key_anywhere", "Local simulator"},
+        {"%s: %s  \xC2\xB7  block %d", "lite_net_synced_block", "%s: %s  \xC2\xB7  block %d"},  // never a text with arguments
+        {"Zentara Lite", "", "Zentara Lite"},
+    };
+    ASSERT_TRUE(I18n::instance().loadLanguage("ru"));
+    for (const Case& c : cases) EXPECT_EQ(LiteServerLabel(c.label, c.key), c.shown) << c.label << " / " << c.key;
+    I18n::instance().loadLanguage("en");
+    EXPECT_EQ(LiteServerLabel("Local simulator", "lite_net_local_server"), "Local simulator");
 }
 
 TEST_F(LiteNetworkPageTest, AddingTrimsSavesProbesAndRefusesPlainRemoteAddresses) {

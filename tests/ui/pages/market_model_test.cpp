@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "i18n/i18n.h"
 #include "ui/pages/market_model.h"
 
 namespace zentara::ui {
@@ -36,6 +37,12 @@ TEST(MarketSeries, WeekChangeComesFromTheSeries) {
     const MarketSeries live = BuildMarketSeries(weekOfPrices(now), kIntervalLive, now);
     EXPECT_EQ(live.changePercent, 5);
     EXPECT_EQ(live.periodLabel, "24h");
+    // The period of the change reads in the user's language.
+    ASSERT_TRUE(I18n::instance().loadLanguage("ru"));
+    EXPECT_EQ(BuildMarketSeries(weekOfPrices(now), kIntervalMonth, now).periodLabel, "30д");
+    EXPECT_EQ(BuildMarketSeries(weekOfPrices(now), kIntervalWeek, now).periodLabel, "7д");
+    EXPECT_EQ(BuildMarketSeries(weekOfPrices(now), kIntervalLive, now).periodLabel, "24ч");
+    I18n::instance().loadLanguage("en");
 }
 
 TEST(MarketSeries, TooFewPointsFallBackToTheLivePrices) {

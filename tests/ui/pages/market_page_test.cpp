@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "data/settings.h"
+#include "i18n/i18n.h"
 #include "services/exchange_registry.h"
 #include "ui/pages/market_page.h"
 #include "ui/pages/portfolio_model.h"
@@ -115,6 +116,15 @@ TEST_F(MarketPageTest, ChartAges) {
     EXPECT_EQ(FormatChartAge(172800), "~2d");
     EXPECT_EQ(FormatChartAge(1209600), "~2w");
     EXPECT_EQ(FormatChartAge(7776000), "~3mo");
+    // The axis speaks the user's language.
+    ASSERT_TRUE(I18n::instance().loadLanguage("ru"));
+    EXPECT_EQ(FormatChartAge(300), "~5 мин");
+    EXPECT_EQ(FormatChartAge(172800), "~2 д");
+    EXPECT_EQ(FormatChartAge(7776000), "~3 мес.");
+    ASSERT_TRUE(I18n::instance().loadLanguage("de"));
+    EXPECT_EQ(FormatChartAge(7200), "~2 h");
+    EXPECT_EQ(FormatChartAge(1209600), "~2 Wo.");
+    I18n::instance().loadLanguage("en");
 }
 
 }  // namespace

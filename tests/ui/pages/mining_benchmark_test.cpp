@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
+
+#include "i18n/i18n.h"
 
 namespace zentara::ui {
 namespace {
@@ -29,6 +32,25 @@ TEST(MiningBenchmarkSteps, CandidatesEstimateAndProgress) {
     EXPECT_EQ(b.candidates, std::vector<int>{1});
     EXPECT_FALSE(b.isRunning());
     EXPECT_EQ(b.progress(), 0.0f);
+}
+
+// The progress line reads in the user's language, the thread count and the time left too.
+TEST(MiningBenchmarkSteps, TheProgressLineSpeaksTheUsersLanguage) {
+    MiningBenchmark b;
+    b.buildCandidates(16);
+    b.state = MiningBenchmark::Measuring;
+    b.index = 8;  // the last of nine, its 30 seconds of measuring ahead
+    EXPECT_EQ(BenchmarkProgressText(b), "Testing 9/9 (16t) ~30s");
+    b.index = 7;
+    EXPECT_EQ(BenchmarkProgressText(b).rfind("Testing 8/9 (15t) ~", 0), 0u);
+    EXPECT_NE(BenchmarkProgressText(b).find("m "), std::string::npos) << BenchmarkProgressText(b);
+    ASSERT_TRUE(I18n::instance().loadLanguage("ru"));
+    b.index = 8;
+    EXPECT_EQ(BenchmarkProgressText(b), std::string(tr("mining_benchmark_testing")) + " 9/9 (16 пот.) ~30 с");
+    b.index = 7;
+    EXPECT_NE(BenchmarkProgressText(b).find(" мин "), std::string::npos) << BenchmarkProgressText(b);
+    EXPECT_EQ(BenchmarkThreadsText(4), "4 пот.");
+    I18n::instance().loadLanguage("en");
 }
 
 TEST(MiningBenchmarkSteps, ASteadyRateSettlesAfterAbout120SecondsAndTheBestCountIsSaved) {

@@ -202,6 +202,28 @@ TEST(MiningRules, UptimeAndPoolRows) {
     }
     EXPECT_EQ(FormatUptime(0), "N/A");
 
+    // The units are the language's too, as are the idle-mining waits beside them.
+    struct Units {
+        const char* code;
+        const char* minutes;  // 59 s
+        const char* hours;    // 3725 s
+        const char* wait;     // 30 s
+        const char* longer;   // 120 s
+    };
+    const Units units[] = {
+        {"en", "0m 59s", "1h 2m", "30s", "2m"},
+        {"ru", "0 мин 59 с", "1 ч 2 мин", "30 с", "2 мин"},
+        {"de", "0 min 59 s", "1 h 2 min", "30 s", "2 min"},
+    };
+    for (const Units& u : units) {
+        ASSERT_TRUE(I18n::instance().loadLanguage(u.code)) << u.code;
+        EXPECT_EQ(FormatUptime(59), u.minutes) << u.code;
+        EXPECT_EQ(FormatUptime(3725), u.hours) << u.code;
+        EXPECT_EQ(IdleDelayLabel(30), u.wait) << u.code;
+        EXPECT_EQ(IdleDelayLabel(120), u.longer) << u.code;
+    }
+    I18n::instance().loadLanguage("en");
+
     util::KnownPool pool;
     pool.id = "p";
     pool.feePercent = 1.0;

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/pages/fake_pages_host.h"
+#include "ui/pages/address_rows.h"
 #include "ui/pages/send_amounts.h"
 #include "ui/widgets/page_states.h"
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/pages/fake_pages_host.h"
+#include "ui/pages/address_rows.h"
 #include "ui/pages/send_amounts.h"
 
 namespace zentara::ui {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "i18n/i18n.h"
+
 namespace zentara::ui {
 namespace {
 
@@ -14,6 +16,18 @@ TEST(StatusText, SyncLineWithEstimate) {
 TEST(StatusText, TheOverlaySaysNothingOfASyncWhoseChainHeightIsUnknown) {
     EXPECT_EQ(overlaySyncText(0.125, 100, 800), "Syncing 12.5% — Block 100 / 800");
     EXPECT_EQ(overlaySyncText(0, 0, 0), "");
+}
+
+// The App's own word for no connection reads in the user's language; a node's message as it came.
+TEST(StatusText, TheStatusLineSaysDisconnectedInTheUsersLanguage) {
+    EXPECT_EQ(statusLineText(kDisconnectedStatus), "Disconnected");
+    ASSERT_TRUE(I18n::instance().loadLanguage("ru"));
+    EXPECT_EQ(statusLineText(kDisconnectedStatus), "Отключено");
+    EXPECT_EQ(statusLineText("Connection refused"), "Connection refused");
+    EXPECT_EQ(formatEta(123), "2 мин 3 с");
+    ASSERT_TRUE(I18n::instance().loadLanguage("de"));
+    EXPECT_EQ(statusLineText(kDisconnectedStatus), "Getrennt");
+    I18n::instance().loadLanguage("en");
 }
 
 TEST(StatusText, EtaFormats) {

@@ -40,6 +40,42 @@ TEST(TextWidgetsTest, InsertsASpaceAfterEveryGroup) {
     for (const Case& c : cases) EXPECT_EQ(InsertGroupSpaces(c.text, c.group), c.expected) << c.text << " " << c.group;
 }
 
+// Each character one unit wide: the lines as texts.
+std::vector<std::string> brokenAt(const std::string& text, float width) {
+    std::vector<std::string> lines;
+    for (const TextLine& line : BreakTextLines(text, width, [](char32_t) { return 1.0f; })) {
+        lines.push_back(text.substr(line.begin, line.end - line.begin));
+    }
+    return lines;
+}
+
+TEST(TextWidgetsTest, BreaksLinesAtSpacesAndLongWordsAtTheEdge) {
+    struct Case {
+        std::string text;
+        float width;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"one two three", 8, {"one two", "three"}},
+        {"one two three", 20, {"one two three"}},
+        {"one\ntwo", 20, {"one", "two"}},
+        // A key's opening quote stays with the key, which is cut where the line ends.
+        {"    \"key\": \"abcdefghijklmnopqrst\"", 12, {"    \"key\":", "\"abcdefghijk", "lmnopqrst\""}},
+        {"[\n  {\n    \"private_key\": \"secret-extended-key-main1qqqq\"\n  }\n]", 20,
+         {"[", "  {", "    \"private_key\":", "\"secret-extended-key", "-main1qqqq\"", "  }", "]"}},
+        // A path has no spaces: it is cut at the edge, and nothing of it is lost.
+        {"/home/user/.local/share/x.dat", 10, {"/home/user", "/.local/sh", "are/x.dat"}},
+        // Indentation alone is no place to break a word that does not fit.
+        {"  abcdefgh", 6, {"  abcd", "efgh"}},
+        // Even a line too narrow for one character takes one.
+        {"ab", 0.5f, {"a", "b"}},
+        {"", 5, {""}},
+        // Characters, not bytes, are measured and kept whole.
+        {"\xD0\x9A\xD0\xBE\xD0\xBF\xD0\xB8\xD0\xB8", 3, {"\xD0\x9A\xD0\xBE\xD0\xBF", "\xD0\xB8\xD0\xB8"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(brokenAt(c.text, c.width), c.lines) << c.text << " at " << c.width;
+}
+
 TEST(TextWidgetsTest, TruncatesInTheMiddleUntilItFits) {
     test::CreateImGuiContext();
     ImFont* font = sevenPixelFont();

@@ -41,9 +41,26 @@ TEST(Utf8TextTest, FindsCharacterBoundaries) {
     EXPECT_EQ(Utf8Length(text), 3u);
 }
 
-TEST(Utf8TextTest, UpperCasesAsciiLettersOnly) {
-    EXPECT_EQ(AsciiUpper("send \xC3\xA9t\xC3\xA9 1.5"), "SEND \xC3\xA9T\xC3\xA9 1.5");
-    EXPECT_EQ(AsciiUpper("\xC3\xBF\xE4\xB8\xAD"), "\xC3\xBF\xE4\xB8\xAD");
+// A heading in capitals reads in capitals in every language the program carries.
+TEST(Utf8TextTest, UpperCasesTheLettersOfEveryCarriedLanguage) {
+    struct Case {
+        const char* text;
+        const char* upper;
+    };
+    const Case cases[] = {
+        {"send \xC3\xA9t\xC3\xA9 1.5", "SEND \xC3\x89T\xC3\x89 1.5"},  // été
+        {"Sicherung & Schl\xC3\xBCssel", "SICHERUNG & SCHL\xC3\x9CSSEL"},
+        {"Stra\xC3\x9F" "e", "STRA\xC3\x9F" "E"},  // ß has no capital of its own
+        {"\xD0\x9A\xD0\xBE\xD0\xBF\xD0\xB8\xD0\xB8 \xD0\xB8 \xD0\xBA\xD0\xBB\xD1\x8E\xD1\x87\xD0\xB8",
+         "\xD0\x9A\xD0\x9E\xD0\x9F\xD0\x98\xD0\x98 \xD0\x98 \xD0\x9A\xD0\x9B\xD0\xAE\xD0\xA7\xD0\x98"},  // Копии и ключи
+        {"\xD1\x91\xD0\xB6 \xD1\x8F", "\xD0\x81\xD0\x96 \xD0\xAF"},  // ёж я
+        {"c\xC5\x93ur \xC3\xA7" "a \xC3\xBF", "C\xC5\x92UR \xC3\x87" "A \xC5\xB8"},  // cœur ça ÿ
+        {"\xC4\xB1 \xC5\x82 \xC5\xBE \xC5\x89", "I \xC5\x81 \xC5\xBD \xC5\x89"},  // ı ł ž ŉ
+        {"\xCE\xB1\xCF\x82 \xCE\xAC", "\xCE\x91\xCE\xA3 \xCE\x86"},  // ας ά
+        {"\xC3\xB7 \xE4\xB8\xAD\xE6\x96\x87 \xEA\xB0\x80", "\xC3\xB7 \xE4\xB8\xAD\xE6\x96\x87 \xEA\xB0\x80"},  // ÷ 中文 가
+        {"a\xFF\xC3z", "A\xFF\xC3Z"},  // malformed bytes pass as they came
+    };
+    for (const Case& c : cases) EXPECT_EQ(UpperCaseText(c.text), c.upper) << c.text;
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ std::string write_local_profile(const std::string& settings_path, const std::str
     settings.loadFrom(settings_path);
     auto& lite = settings.lite_wallet;
     lite.servers.clear();
-    lite.servers.push_back(Settings::LiteServer{server_url, kLocalServerLabel, true});
+    lite.servers.push_back(Settings::LiteServer{server_url, kLocalServerLabel, true, kLocalServerLabelKey});
     for (auto builtIn : Settings::defaultLiteServers()) {
         builtIn.enabled = false;
         lite.servers.push_back(std::move(builtIn));

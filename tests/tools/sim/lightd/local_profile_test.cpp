@@ -22,6 +22,12 @@ TEST(LocalProfile, SimulatorFirstStickyAndBuiltInsDisabled) {
     EXPECT_EQ(config.servers[0].url, "http://127.0.0.1:19067");
     EXPECT_EQ(config.servers[0].label, "Local simulator");
     EXPECT_TRUE(config.servers[0].enabled);
+    // The program wrote the label: it says so, so the label is shown in the user's language, and
+    // only there.
+    EXPECT_EQ(settings.lite_wallet.servers[0].label_key, "lite_net_local_server");
+    for (std::size_t i = 1; i < settings.lite_wallet.servers.size(); ++i) {
+        EXPECT_EQ(settings.lite_wallet.servers[i].label_key, "") << settings.lite_wallet.servers[i].url;
+    }
     const auto builtIn = wallet::defaultLiteServers();
     for (std::size_t i = 0; i < builtIn.size(); ++i) {
         EXPECT_EQ(config.servers[i + 1].url, builtIn[i].url);

@@ -8,7 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -37,6 +39,39 @@ TEST(RunScriptLocal, ProfileOnlyWritesTheSimulatorProfileWhereAsked) {
     EXPECT_EQ(chosen.server.url, "http://127.0.0.1:20123");
     EXPECT_EQ(chosen.server.label, "Local simulator");
     EXPECT_FALSE(std::filesystem::exists(dir / "lightd-sim.log")) << "nothing was started";
+}
+
+// Each start writes the profile again: the price data that a run before turned on is off again,
+// and the README's part on the local mode tells the user so.
+TEST(RunScriptLocal, EveryStartTurnsFetchPricesOffAgainAsTheReadmeSays) {
+    const auto dir = zentara::test::makeTempDir("local-again");
+    const std::string command = "ZENTARA_BUILD_DIR='" ZENTARA_BINARY_DIR "' ZENTARA_LOCAL_DIR='" + dir.string() +
+                                "' '" ZENTARA_SOURCE_DIR "/scripts/run' --local --profile-only >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string settings_path = (dir / "data" / "VantorMorvelLite" / "settings.json").string();
+    {
+        zentara::Settings turnedOn;
+        ASSERT_TRUE(turnedOn.loadFrom(settings_path));
+        turnedOn.fetch_prices = true;
+        turnedOn.pool_select_mode = 1;
+        ASSERT_TRUE(turnedOn.saveTo(settings_path));
+    }
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    zentara::Settings settings;
+    ASSERT_TRUE(settings.loadFrom(settings_path));
+    EXPECT_FALSE(settings.fetch_prices);
+    EXPECT_EQ(settings.pool_select_mode, 0);
+
+    const std::string readme = zentara::test::readFile(std::filesystem::path(ZENTARA_SOURCE_DIR) / "README.md");
+    const auto local = readme.find("## Without internet: `scripts/run --local`");
+    ASSERT_NE(local, std::string::npos);
+    // Its lines as one text: where a line breaks is no matter.
+    std::string part = readme.substr(local, readme.find("\n## ", local + 1) - local);
+    std::replace(part.begin(), part.end(), '\n', ' ');
+    EXPECT_NE(part.find("Every start of `scripts/run --local` turns the setting \"Fetch prices\" off again"),
+              std::string::npos)
+        << part;
+    EXPECT_NE(part.find("the local profile opens no connection beyond this computer"), std::string::npos) << "and why";
 }
 
 // A port that nothing listens on, with the next one free too (the control channel's).
