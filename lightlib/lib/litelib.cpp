@@ -113,6 +113,9 @@ std::string ok_reply(const LightClient& client) {
 }
 
 void install(std::shared_ptr<LightClient> client, const char* start_failure_prefix) {
+    // The monitor's threads would start with what the seed's copies left in this thread's
+    // registers.
+    lightclient::clear_vector_registers();
     try {
         client->start_mempool_monitor();
         grpcconnector::print_out("Starting Mempool\n");
@@ -258,6 +261,7 @@ void litelib_free_string(char* text) {
     volatile char* p = text;
     for (std::size_t i = 0; i < n; ++i) p[i] = 0;
     std::free(text);
+    lightclient::clear_vector_registers();
 }
 
 bool litelib_check_server(const char* server) {

@@ -84,8 +84,16 @@ std::optional<std::string> discard_leftover(const std::filesystem::path& path);
 
 namespace lightclient {
 
-// Overwrites a text or bytes that held a secret before they are freed.
+// Overwrites a text or bytes that held a secret before they are freed, and empties the vector
+// registers the copies went through.
 void wipe(std::string& text);
 void wipe(std::vector<std::uint8_t>& bytes);
+
+// Empties the calling thread's vector registers. They keep the last bytes a copy moved through
+// them; a thread started next takes its creator's registers with it, and the dynamic linker
+// saves them all on that thread's stack when it binds a symbol on its first call, so a seed
+// copied here would turn up on another thread's stack. Called after a secret is wiped and
+// before the library starts a thread.
+void clear_vector_registers();
 
 }  // namespace lightclient

@@ -108,6 +108,12 @@ std::size_t threadIdOffset() {
 // malloc arena's heap starts at a 64 MiB boundary with a pointer to its arena just after it.
 std::string describeMapping(const Mapping& m, char* scratch, std::size_t tidOffset) {
     if (m.name != "anonymous") return {};
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer's allocator takes malloc's place and keeps its small blocks in a region
+    // of its own, at the same fixed place on every x86-64 process.
+    constexpr std::uintptr_t kSanitizerHeap = 0x600000000000, kSanitizerHeapSize = 0x40000000000;
+    if (m.start >= kSanitizerHeap && m.end <= kSanitizerHeap + kSanitizerHeapSize) return " [heap of AddressSanitizer]";
+#endif
     constexpr std::size_t kTop = 16 * 1024;
     const std::uintptr_t from = m.end - std::min<std::uintptr_t>(kTop, m.end - m.start);
     const std::size_t got = readOwn(from, static_cast<std::size_t>(m.end - from), scratch);

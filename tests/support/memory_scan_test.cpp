@@ -33,7 +33,12 @@ TEST(MemoryNeedle, ACopyOnTheHeapIsFoundUntilItIsWiped) {
     copyInto(copy, secret, text.size());
     const std::vector<std::string> found = needle.findInOwnMemory();
     EXPECT_FALSE(found.empty());
-    EXPECT_TRUE(anySays(found, "[heap]")) << (found.empty() ? "" : found.front());
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr const char* kHeap = "[heap of AddressSanitizer]";
+#else
+    constexpr const char* kHeap = "[heap]";
+#endif
+    EXPECT_TRUE(anySays(found, kHeap)) << (found.empty() ? "" : found.front());
     copyInto(copy, std::string(64, '\0').c_str(), 64);
     delete[] copy;
     EXPECT_TRUE(needle.findInOwnMemory().empty());
