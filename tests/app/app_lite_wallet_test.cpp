@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <thread>
 
@@ -69,6 +70,26 @@ void useSimulator(App& app, const sim::lightd::LightServer& server, bool saved =
         ASSERT_TRUE(app.settings()->save());
     }
     app.rebuildLiteWallet(true);
+}
+
+const char* const kPassphrase = "light passphrase";
+
+// Creates a light wallet, encrypts it with kPassphrase once it is connected and `ready` holds,
+// and waits until it is encrypted and locked.
+void createEncryptedWallet(App& app, const std::function<bool()>& ready) {
+    ASSERT_TRUE(app.liteWallet()->createWalletAsync());
+    ASSERT_TRUE(updateUntil(app, [&] { return app.state().connected && ready(); }))
+        << app.liteWallet()->lastOpenError();
+    std::string passphrase = kPassphrase;
+    ASSERT_TRUE(app.liteWallet()->encryptWallet(passphrase).ok);
+    ASSERT_TRUE(updateUntil(app, [&] { return app.state().encrypted && app.state().locked; }));
+}
+
+// A start on the settings saved before, until the App has opened the encrypted wallet they name.
+void openEncryptedWallet(App& app) {
+    ASSERT_TRUE(app.init());
+    ASSERT_TRUE(updateUntil(app, [&] { return app.state().connected && app.state().encrypted; }))
+        << app.liteWallet()->lastOpenError();
 }
 
 TEST_F(AppLiteWalletTest, KillSwitchStillBuildsAControllerThatRefuses) {
@@ -148,20 +169,13 @@ TEST_F(AppLiteWalletTest, OnlyAWalletFoundLockedWhenItOpensAsksForItsPassphrase)
         App app;
         ASSERT_TRUE(app.init());
         ASSERT_NO_FATAL_FAILURE(useSimulator(app, server, true));
-        ASSERT_TRUE(app.liteWallet()->createWalletAsync());
-        ASSERT_TRUE(updateUntil(app, [&] { return app.state().connected && app.state().encryptionKnown; }))
-            << app.liteWallet()->lastOpenError();
-        std::string passphrase = "light passphrase";
-        ASSERT_TRUE(app.liteWallet()->encryptWallet(passphrase).ok);
-        ASSERT_TRUE(updateUntil(app, [&] { return app.state().encrypted && app.state().locked; }));
+        ASSERT_NO_FATAL_FAILURE(createEncryptedWallet(app, [&] { return app.state().encryptionKnown; }));
         app.update();
         EXPECT_FALSE(app.liteUnlockRequested()) << "asked unasked after Encrypt";
         app.shutdownSync();
     }
     App restarted;
-    ASSERT_TRUE(restarted.init());
-    ASSERT_TRUE(updateUntil(restarted, [&] { return restarted.state().connected && restarted.state().encrypted; }))
-        << restarted.liteWallet()->lastOpenError();
+    ASSERT_NO_FATAL_FAILURE(openEncryptedWallet(restarted));
     EXPECT_TRUE(restarted.state().locked);
     EXPECT_TRUE(restarted.liteUnlockRequested());
     restarted.shutdownSync();
@@ -175,23 +189,16 @@ TEST_F(AppLiteWalletTest, ChatsLoadOnceAWalletOpenedLockedIsUnlocked) {
         App app;
         ASSERT_TRUE(app.init());
         ASSERT_NO_FATAL_FAILURE(useSimulator(app, server, true));
-        ASSERT_TRUE(app.liteWallet()->createWalletAsync());
-        ASSERT_TRUE(updateUntil(app, [&] { return app.state().connected && app.chatStoreRef().hasIdentity(); }))
-            << app.liteWallet()->lastOpenError();
-        std::string passphrase = "light passphrase";
-        ASSERT_TRUE(app.liteWallet()->encryptWallet(passphrase).ok);
-        ASSERT_TRUE(updateUntil(app, [&] { return app.state().encrypted && app.state().locked; }));
+        ASSERT_NO_FATAL_FAILURE(createEncryptedWallet(app, [&] { return app.chatStoreRef().hasIdentity(); }));
         ASSERT_TRUE(updateUntil(app, [&] { return !app.chatStoreRef().hasIdentity(); }));
         app.shutdownSync();
     }
     App restarted;
-    ASSERT_TRUE(restarted.init());
-    ASSERT_TRUE(updateUntil(restarted, [&] { return restarted.state().connected && restarted.state().encrypted; }))
-        << restarted.liteWallet()->lastOpenError();
+    ASSERT_NO_FATAL_FAILURE(openEncryptedWallet(restarted));
     ASSERT_TRUE(restarted.state().locked);
     for (int frame = 0; frame < 20; ++frame) restarted.update();
     EXPECT_FALSE(restarted.chatStoreRef().hasIdentity());
-    std::string passphrase = "light passphrase";
+    std::string passphrase = kPassphrase;
     ASSERT_TRUE(restarted.liteWallet()->unlockWallet(passphrase));
     bool unlockedAgain = false;
     EXPECT_TRUE(updateUntil(restarted, [&] {
@@ -199,7 +206,7 @@ TEST_F(AppLiteWalletTest, ChatsLoadOnceAWalletOpenedLockedIsUnlocked) {
         // The save after the opening sync seals the keys again when it comes after the unlock.
         if (!unlockedAgain && restarted.liteWallet()->syncFinished() && restarted.state().locked) {
             unlockedAgain = true;
-            std::string again = "light passphrase";
+            std::string again = kPassphrase;
             restarted.liteWallet()->unlockWallet(again);
         }
         return false;
@@ -319,6 +326,16 @@ namespace zentara {
 namespace {
 
 using AppLiteModeTest = test::ImGuiContextTest;
+
+// Settings that name the simulator as the only server, saved for the App about to start; no
+// price fetches.
+void saveSimulatorSettings(const sim::lightd::LightServer& server) {
+    Settings settings;
+    settings.fetch_prices = false;
+    settings.lite_wallet.servers = {{server.uri(), "Local simulator", true}};
+    settings.lite_wallet.sticky_server_url = server.uri();
+    ASSERT_TRUE(settings.save());
+}
 
 wallet::LiteNote note(std::uint64_t value, std::optional<std::int64_t> block) {
     wallet::LiteNote made;
@@ -444,11 +461,7 @@ TEST_F(AppLiteModeTest, TheSendWarningFollowsTheParameterSetInUse) {
 
 TEST_F(AppLiteModeTest, NewAddressesArriveAtOnceAndAFailedSendReachesItsCaller) {
     sim::lightd::LightServer server;
-    Settings settings;
-    settings.fetch_prices = false;
-    settings.lite_wallet.servers = {{server.uri(), "Local simulator", true}};
-    settings.lite_wallet.sticky_server_url = server.uri();
-    ASSERT_TRUE(settings.save());
+    ASSERT_NO_FATAL_FAILURE(saveSimulatorSettings(server));
     App app;
     ASSERT_TRUE(app.init());
     ASSERT_TRUE(app.liteWallet()->createWalletAsync());
@@ -536,19 +549,11 @@ TEST_F(AppLiteModeTest, NewAddressesArriveAtOnceAndAFailedSendReachesItsCaller) 
 // library anyway (its picture not come yet) is refused the same way, logged as a refusal.
 TEST_F(AppLiteModeTest, AnEncryptedWalletMakesNoNewAddressAndSaysWhereTheEncryptionIsRemoved) {
     sim::lightd::LightServer server;
-    Settings settings;
-    settings.fetch_prices = false;
-    settings.lite_wallet.servers = {{server.uri(), "Local simulator", true}};
-    settings.lite_wallet.sticky_server_url = server.uri();
-    ASSERT_TRUE(settings.save());
+    ASSERT_NO_FATAL_FAILURE(saveSimulatorSettings(server));
     test::LogCapture log;
     App app;
     ASSERT_TRUE(app.init());
-    ASSERT_TRUE(app.liteWallet()->createWalletAsync());
-    ASSERT_TRUE(updateUntil(app, [&] { return app.state().connected && app.state().encryptionKnown; }));
-    std::string passphrase = "light passphrase";
-    ASSERT_TRUE(app.liteWallet()->encryptWallet(passphrase).ok);
-    ASSERT_TRUE(updateUntil(app, [&] { return app.state().encrypted && app.state().locked; }));
+    ASSERT_NO_FATAL_FAILURE(createEncryptedWallet(app, [&] { return app.state().encryptionKnown; }));
     const std::size_t shielded = app.state().shieldedAddresses.size();
     const std::size_t transparent = app.state().transparentAddresses.size();
     const std::string reason =
@@ -580,7 +585,7 @@ TEST_F(AppLiteModeTest, AnEncryptedWalletMakesNoNewAddressAndSaysWhereTheEncrypt
     EXPECT_EQ(app.newAddressBlockReason(), reason);
     attempt(true, "locked");
 
-    std::string secret = "light passphrase";
+    std::string secret = kPassphrase;
     ASSERT_TRUE(app.liteWallet()->unlockWallet(secret));
     ASSERT_TRUE(updateUntil(app, [&] { return !app.state().locked; }));
     EXPECT_FALSE(app.canCreateAddresses()) << "unlocked for spending, still encrypted";

@@ -125,16 +125,12 @@ protected:
 
     // The same with `members` (JSON object members) as the saved settings.
     void restartWithSettings(const std::string& members) {
-        loop_.reset();
-        app_->shutdownSync();
-        app_.reset();
-        // Light mode off: no first-run prompt covers the sidebar.
-        test::writeFile(Settings::getDefaultPath(),
-                        "{\n    \"chat_emoji_color\": false,\n    \"lite_wallet\": {\"rollout_override\": \"force_off\"},\n    " +
-                            members + "\n}\n");
-        app_ = std::make_unique<App>();
-        ASSERT_TRUE(app_->init());
-        loop_ = std::make_unique<FrameLoop>(platform_.window, platform_.gl, *app_, platform_.backdropActive);
+        restartApp([&] {
+            // Light mode off: no first-run prompt covers the sidebar.
+            test::writeFile(Settings::getDefaultPath(),
+                            "{\n    \"chat_emoji_color\": false,\n    \"lite_wallet\": {\"rollout_override\": \"force_off\"},\n    " +
+                                members + "\n}\n");
+        });
     }
 
     // Draws one frame, noting where each sidebar label was drawn and saving the frame as a PNG.

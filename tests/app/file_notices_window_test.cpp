@@ -175,14 +175,10 @@ TEST_F(FileNoticesWindowTest, TheRescanOfferShowsTheRefusalAndClosesOnEscape) {
 TEST_F(FileNoticesWindowTest, TheNoticesButtonsFitInGermanAndRussian) {
     for (const char* language : {"de", "ru"}) {
         SCOPED_TRACE(language);
-        loop_.reset();
-        app_->shutdownSync();
-        app_.reset();
-        const std::string settings = "{\n    \"lite_wallet\": {\"rollout_override\": \"force_off\"},\n    \"language\": \"";
-        test::writeFile(Settings::getDefaultPath(), settings + language + "\"\n}\n");
-        app_ = std::make_unique<App>();
-        ASSERT_TRUE(app_->init());
-        loop_ = std::make_unique<FrameLoop>(platform_.window, platform_.gl, *app_, platform_.backdropActive);
+        ASSERT_NO_FATAL_FAILURE(restartApp([&] {
+            const std::string settings = "{\n    \"lite_wallet\": {\"rollout_override\": \"force_off\"},\n    \"language\": \"";
+            test::writeFile(Settings::getDefaultPath(), settings + language + "\"\n}\n");
+        }));
         ASSERT_EQ(I18n::instance().currentLanguage, language);
         struct Shown {
             FileNotice notice;

@@ -660,12 +660,7 @@ TEST_F(LiteWalletWindowTest, ChatsLoadOnceTheWalletIsUnlockedFromThePromptAtTheS
     ASSERT_TRUE(app_->liteWallet()->encryptWallet(passphrase).ok);
     ASSERT_TRUE(stepUntil([&] { return app_->state().encrypted && app_->state().locked; }));
     const auto restart = [&] {
-        loop_.reset();
-        app_->shutdownSync();
-        app_.reset();
-        app_ = std::make_unique<App>();
-        ASSERT_TRUE(app_->init());
-        loop_ = std::make_unique<FrameLoop>(platform_.window, platform_.gl, *app_, platform_.backdropActive);
+        ASSERT_NO_FATAL_FAILURE(restartApp());
         ASSERT_TRUE(stepUntil([&] { return widget("lite.unlock.passphrase").has_value(); }, 60))
             << app_->liteWallet()->lastOpenError();
     };

@@ -447,20 +447,9 @@ TEST_F(LiteCardWindowTest, UnlockFromTheCardSaysItIsWorkingUntilTheAnswerComes) 
 
     // Pressed and released by hand: the frame of the release is the frame the unlock starts.
     pointAt(button->centre());
-    SDL_Event down{};
-    down.type = SDL_MOUSEBUTTONDOWN;
-    down.button.button = SDL_BUTTON_LEFT;
-    down.button.state = SDL_PRESSED;
-    down.button.clicks = 1;
-    down.button.windowID = SDL_GetWindowID(platform_.window);
-    down.button.x = static_cast<int>(button->centre().x);
-    down.button.y = static_cast<int>(button->centre().y);
-    SDL_PushEvent(&down);
+    mouseButton(button->centre(), true);
     step();
-    SDL_Event up = down;
-    up.type = SDL_MOUSEBUTTONUP;
-    up.button.state = SDL_RELEASED;
-    SDL_PushEvent(&up);
+    mouseButton(button->centre(), false);
     step();
     ASSERT_TRUE(ui::PageState().lite.changingPassphrase) << "the press started the unlock";
     EXPECT_TRUE(unlockingDrawn()) << "the card says it is unlocking from the frame of the press";

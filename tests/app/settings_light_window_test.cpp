@@ -266,13 +266,7 @@ TEST_F(SettingsLightWindowTest, ResetToDefaultsAsksThenResetsAndSaves) {
     ASSERT_TRUE(settings->save());
     ui::PageState().loaded = false;
     openSettingsTab(6);
-    watch({"Reset to Defaults"});
-    ASSERT_FALSE(drawn("Reset to Defaults").empty());
-    click(drawn("Reset to Defaults").front().centre());
-    ASSERT_TRUE(stepUntil([&] {
-        watch({"Reset Settings to Defaults", "Reset"});
-        return !drawn("Reset Settings to Defaults").empty();
-    }, 5)) << "no confirmation";
+    ASSERT_NO_FATAL_FAILURE(askResetToDefaults());
     Settings stored;
     ASSERT_TRUE(stored.loadFrom(Settings::getDefaultPath()));
     EXPECT_FLOAT_EQ(stored.ui_opacity, 0.42f) << "nothing changes before the confirmation";

@@ -121,13 +121,7 @@ TEST_F(SettingsPageDrivenTest, ResetToDefaultsGivesBackTheTwentyFourHourClock) {
     shoot("settings", "clock-12-hour");
 
     ui::PageState().selectedTab = 6;
-    watch({"Reset to Defaults"});
-    ASSERT_FALSE(drawn("Reset to Defaults").empty());
-    click(drawn("Reset to Defaults").front().centre());
-    ASSERT_TRUE(stepUntil([&] {
-        watch({"Reset Settings to Defaults", "Reset"});
-        return !drawn("Reset Settings to Defaults").empty();
-    }, 5)) << "no confirmation";
+    ASSERT_NO_FATAL_FAILURE(askResetToDefaults());
     const auto resets = drawn("Reset");
     click(std::max_element(resets.begin(), resets.end(), [](const auto& a, const auto& b) {
               return a.min.y < b.min.y;
@@ -145,12 +139,7 @@ TEST_F(SettingsPageDrivenTest, ResetToDefaultsGivesBackTheTwentyFourHourClock) {
     EXPECT_TRUE(stored.animate_avatars);
     EXPECT_FALSE(stored.console_auto_focus);
 
-    loop_.reset();
-    app_->shutdownSync();
-    app_.reset();
-    app_ = std::make_unique<App>();
-    ASSERT_TRUE(app_->init());
-    loop_ = std::make_unique<FrameLoop>(platform_.window, platform_.gl, *app_, platform_.backdropActive);
+    ASSERT_NO_FATAL_FAILURE(restartApp());
     step(3);
     EXPECT_EQ(app_->settings()->time_format, 0);
     EXPECT_FALSE(util::uses12HourClock()) << "the 12-hour clock came back with the restart";

@@ -16,14 +16,10 @@ class StoreNoticeWindowTest : public test::DrivenWindowTest {
 protected:
     // The program ends, `damage` happens to its files, and it starts again: a user's next start.
     void restartAfter(const std::function<void()>& damage) {
-        loop_.reset();
-        app_->shutdownSync();
-        app_.reset();
-        damage();
-        data::takeStoreNotices();
-        app_ = std::make_unique<App>();
-        ASSERT_TRUE(app_->init());
-        loop_ = std::make_unique<FrameLoop>(platform_.window, platform_.gl, *app_, platform_.backdropActive);
+        restartApp([&] {
+            damage();
+            data::takeStoreNotices();
+        });
     }
 
     // The user's settings, cut short at `key`: the damage of a full disk or a crash mid-write.

@@ -145,27 +145,30 @@ protected:
             seconds);
     }
 
+    // A press (`down`) or a release of `button` over `at`, queued for the next frame; the
+    // pointer is expected there already.
+    void mouseButton(ImVec2 at, bool down, Uint8 button = SDL_BUTTON_LEFT) {
+        SDL_Event event{};
+        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        event.button.button = button;
+        event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        event.button.clicks = 1;
+        event.button.windowID = SDL_GetWindowID(platform_.window);
+        event.button.x = static_cast<int>(at.x);
+        event.button.y = static_cast<int>(at.y);
+        SDL_PushEvent(&event);
+    }
+
     // A press and a release over `at`, each seen by a frame of its own. The window has the
     // display to itself, so the press reaches it; that it did is checked, never tried again.
     void click(ImVec2 at, Uint8 button = SDL_BUTTON_LEFT) {
         const int index = button == SDL_BUTTON_RIGHT ? 1 : 0;
         pointAt(at);
-        SDL_Event down{};
-        down.type = SDL_MOUSEBUTTONDOWN;
-        down.button.button = button;
-        down.button.state = SDL_PRESSED;
-        down.button.clicks = 1;
-        down.button.windowID = SDL_GetWindowID(platform_.window);
-        down.button.x = static_cast<int>(at.x);
-        down.button.y = static_cast<int>(at.y);
-        SDL_PushEvent(&down);
+        mouseButton(at, true, button);
         step();
         const ImGuiIO& io = ImGui::GetIO();
         const bool seen = io.MouseDown[index] && std::abs(io.MousePos.x - at.x) < 2 && std::abs(io.MousePos.y - at.y) < 2;
-        SDL_Event up = down;
-        up.type = SDL_MOUSEBUTTONUP;
-        up.button.state = SDL_RELEASED;
-        SDL_PushEvent(&up);
+        mouseButton(at, false, button);
         step(2);
         if (!seen) ADD_FAILURE() << "the click did not reach the window";
     }
@@ -195,6 +198,18 @@ protected:
         }
         click(last->centre());
         return true;
+    }
+
+    // Reset to Defaults pressed on the settings page's open tab; the frames until its
+    // confirmation is drawn, whose title and Reset button stay watched.
+    void askResetToDefaults() {
+        watch({"Reset to Defaults"});
+        ASSERT_FALSE(drawn("Reset to Defaults").empty());
+        click(drawn("Reset to Defaults").front().centre());
+        ASSERT_TRUE(stepUntil([&] {
+            watch({"Reset Settings to Defaults", "Reset"});
+            return !drawn("Reset Settings to Defaults").empty();
+        }, 5)) << "no confirmation";
     }
 
     // The sidebar's entry of a page: its label, the leftmost drawing of it; then `settle` frames.

@@ -63,6 +63,18 @@ protected:
     // A test of the light wallet's own screens keeps light mode on.
     virtual bool lightWallet() const { return false; }
 
+    // The App quits and a new one starts in the same window, as at a user's next start;
+    // `whileStopped` runs in between, on the files the new one reads.
+    void restartApp(const std::function<void()>& whileStopped = nullptr) {
+        loop_.reset();
+        app_->shutdownSync();
+        app_.reset();
+        if (whileStopped) whileStopped();
+        app_ = std::make_unique<App>();
+        ASSERT_TRUE(app_->init());
+        loop_ = std::make_unique<FrameLoop>(platform_.window, platform_.gl, *app_, platform_.backdropActive);
+    }
+
     void TearDown() override {
         if (platform_.window) {
             loop_.reset();

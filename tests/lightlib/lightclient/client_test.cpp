@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <optional>
 #include <random>
 #include <set>
 #include <thread>
@@ -58,6 +59,13 @@ protected:
         EXPECT_FALSE(client->save());
         EXPECT_FALSE(client->save());
         return client;
+    }
+
+    // The wallet's folder emptied, then the wallet file and its backup written where given.
+    void lay_files(const std::optional<std::string>& file, const std::optional<std::string>& backup) {
+        for (const auto& entry : fs::directory_iterator(w.parent_path())) fs::remove(entry.path());
+        if (file) write_bytes(w, *file);
+        if (backup) write_bytes(b, *backup);
     }
 };
 
@@ -153,9 +161,7 @@ TEST_F(LightClientFiles, NeitherFileReadableLeavesBothAsTheyAreAndKeepsACopyOfEa
     const auto folder = w.parent_path();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
-        if (c.file) write_bytes(w, *c.file);
-        if (c.backup) write_bytes(b, *c.backup);
+        lay_files(c.file, c.backup);
         std::string answer;
         for (int attempt = 0; attempt < 3; ++attempt) {
             auto opened = LightClient::read_from_disk(config);
@@ -217,12 +223,9 @@ TEST_F(LightClientFiles, AnUnreadableWalletSaysWhyInAFieldOfItsAnswer) {
         {"a version no release comes near", with_version(5000, "rest"), "", "not_a_wallet", "empty"},
         {"file missing", std::nullopt, with_version(9, std::string(40, '\1')), "missing", "damaged"},
     };
-    const auto folder = w.parent_path();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
-        if (c.file) write_bytes(w, *c.file);
-        if (c.backup) write_bytes(b, *c.backup);
+        lay_files(c.file, c.backup);
         auto opened = LightClient::read_from_disk(config);
         ASSERT_TRUE(std::holds_alternative<std::string>(opened));
         const auto& text = std::get<std::string>(opened);
@@ -239,9 +242,7 @@ TEST_F(LightClientFiles, AnUnreadableWalletSaysWhyInAFieldOfItsAnswer) {
 TEST_F(LightClientFiles, ARestoreAfterAnUnreadableWalletKeepsNoSecondCopy) {
     for (const char* bytes : {"", "damaged"}) {
         SCOPED_TRACE(std::string("files holding \"") + bytes + "\"");
-        for (const auto& entry : fs::directory_iterator(w.parent_path())) fs::remove(entry.path());
-        write_bytes(w, bytes);
-        write_bytes(b, bytes);
+        lay_files(bytes, bytes);
         ASSERT_TRUE(std::holds_alternative<std::string>(LightClient::read_from_disk(config)));
         const auto before = files_starting(w.parent_path(), "hollinzentaralite-wallet.dat.");
         auto restored = LightClient::new_from_phrase(test::phrase(), config, 0, 0, true);
@@ -894,8 +895,7 @@ TEST_F(LightClientFiles, ANewWalletBesideALoneBackupKeepsTheBackupAside) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const auto& entry : fs::directory_iterator(w.parent_path())) fs::remove(entry.path());
-        write_bytes(b, "the only copy");
+        lay_files(std::nullopt, "the only copy");
         auto created = c.create();
         ASSERT_TRUE(std::holds_alternative<std::shared_ptr<LightClient>>(created)) << std::get<std::string>(created);
         auto client = std::get<std::shared_ptr<LightClient>>(created);
