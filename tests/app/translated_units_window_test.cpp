@@ -189,6 +189,23 @@ TEST_P(SliderValueWindowTest, NoSlidersGrabCoversItsValue) {
     shoot("translated-units", std::string("sliders-") + GetParam());
 }
 
+// The two labels of a row of sliders stand on one line.
+TEST_P(SliderValueWindowTest, TheLabelsOfARowStandOnOneLine) {
+    ui::PageState().advancedEffectsOpen = true;
+    app_->setCurrentPage(ui::NavPage::Settings);
+    step(4);
+    const std::vector<std::pair<std::string, std::string>> rows = {{tr("acrylic"), tr("noise")},
+                                                                   {tr("ui_opacity"), tr("window_opacity")}};
+    watch({rows[0].first, rows[0].second, rows[1].first, rows[1].second});
+    for (const auto& [left, right] : rows) {
+        ASSERT_EQ(drawn(left).size(), 1u) << left;
+        ASSERT_EQ(drawn(right).size(), 1u) << right;
+        // The boxes hold the glyphs' ink: a breve or an accent stands a pixel above a capital.
+        EXPECT_NEAR(drawn(left).front().min.y, drawn(right).front().min.y, 2.0f) << left << " | " << right;
+        EXPECT_GT(drawn(right).front().min.x, drawn(left).front().max.x) << left << " | " << right;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, SliderValueWindowTest, ::testing::Values("en", "ru", "de"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 

@@ -35,14 +35,21 @@ inline std::filesystem::path captureDir(const std::string& name) {
     return makeTempDir(name);
 }
 
-// One real window, on an X server of the test's own when the test was given a display
+// The X server of this test process, started with its first window test and kept to its end:
+// the tests of a process run one after another, and the program keeps a connection of its own
+// for the whole run (the idle-time query's) that must find the same server in each of them.
+inline OwnDisplay& processDisplay() {
+    static OwnDisplay* display = new OwnDisplay();  // its server ends with the process
+    return *display;
+}
+
+// One real window, on an X server of the test process's own when the test was given a display
 // (scripts/test runs the suite under Xvfb): it has the pointer and the keyboard focus to itself.
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-        display_ = std::make_unique<OwnDisplay>();
-        ASSERT_EQ(display_->error(), "");
+        ASSERT_EQ(processDisplay().error(), "");
         ASSERT_TRUE(initVideo());
         std::string error;
         ASSERT_TRUE(createMainWindow(platform_, 1200, 720, error)) << error;
@@ -82,7 +89,6 @@ protected:
             app_.reset();
             ShutdownPlatform(platform_.window, platform_.gl);
         }
-        display_.reset();
     }
 
     std::vector<uint32_t> readFrame() const {
@@ -166,7 +172,6 @@ protected:
         return colours.size();
     }
 
-    std::unique_ptr<OwnDisplay> display_;
     Platform platform_;
     std::unique_ptr<App> app_;
     std::unique_ptr<FrameLoop> loop_;

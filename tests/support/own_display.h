@@ -17,6 +17,12 @@
 
 extern char** environ;
 
+// Xlib's two calls the held client needs, declared here: its header's macros (None, Status,
+// Success...) would clash with the names of the tests that include this one.
+struct _XDisplay;
+extern "C" _XDisplay* XOpenDisplay(const char* name);
+extern "C" int XCloseDisplay(_XDisplay* display);
+
 namespace zentara::test {
 
 // Xvfb as the PATH the process started with finds it: a test may narrow PATH before its window
@@ -34,8 +40,9 @@ inline std::string findXvfb() {
 }
 inline const std::string kXvfb = findXvfb();
 
-// An X server of the test's own, so that its window has the display's one pointer and one
-// keyboard focus to itself: the windows of tests running beside it are on servers of their own.
+// An X server of the test process's own, so that its windows have the display's one pointer and
+// one keyboard focus to themselves: the windows of tests running beside it are on servers of
+// their own.
 // Xvfb picks a free display number itself and writes it to a pipe once it accepts clients
 // (-displayfd), so two tests starting at once never take the same number, and the wait is for
 // that line, not for a time. Without Xvfb (a developer's own desktop) the display the test was
@@ -98,10 +105,16 @@ public:
         if (const char* given = std::getenv("DISPLAY")) given_ = given;
         const std::string display = ":" + number;
         ::setenv("DISPLAY", display.c_str(), 1);
+        // A client of its own keeps the server up between the windows of the process's tests
+        // (-terminate ends it with its last client); it goes with the process, and so does the
+        // server.
+        held_ = XOpenDisplay(display.c_str());
+        if (!held_) error_ = "Xvfb took no client on " + display;
     }
-    // The display the test was given comes back, for a test after this one in the same process.
+    // The display the test was given comes back.
     ~OwnDisplay() {
         if (given_) ::setenv("DISPLAY", given_->c_str(), 1);
+        if (held_) XCloseDisplay(held_);
         stop();
     }
     OwnDisplay(const OwnDisplay&) = delete;
@@ -121,6 +134,7 @@ private:
     }
 
     pid_t pid_ = -1;
+    _XDisplay* held_ = nullptr;
     std::optional<std::string> given_;
     std::string error_;
 };

@@ -202,41 +202,44 @@ void advancedEffects(SettingsPageState& state, const SettingsPageContext& contex
     const float column = std::min(360.0f * m.s, std::max(pageValue("effects-input-min-width", 100), (inner - gap) / 2.0f));
     const float x0 = ImGui::GetCursorPosX();
     bool released = false;
-    auto cell = [&](int index, const char* labelKey, const char* id, float* value, float min, float max,
-                    const std::string& format, const char* tip) {
-        const bool right = index % 2 == 1;
+    // The two labels of a row first, then its two sliders: a label drawn on a slider's line
+    // would sit as low as the slider's text.
+    const auto labels = [&](const char* left, const char* right) {
+        ImGui::SetCursorPosX(x0);
+        ImGui::TextUnformatted(tr(left));
+        ImGui::SameLine(x0 + column + gap);
+        ImGui::TextUnformatted(tr(right));
+    };
+    const auto slider = [&](bool right, const char* id, float* value, float min, float max, const std::string& format,
+                            const char* tip) {
         if (right) {
             ImGui::SameLine(x0 + column + gap);
-            const float sliderTop = ImGui::GetCursorPosY();
-            ImGui::SetCursorPosY(sliderTop - ImGui::GetFontSize() - ImGui::GetStyle().ItemSpacing.y);
-            const float x = ImGui::GetCursorPosX();
-            ImGui::TextUnformatted(tr(labelKey));
-            ImGui::SetCursorPos(ImVec2(x, sliderTop));
         } else {
             ImGui::SetCursorPosX(x0);
-            ImGui::TextUnformatted(tr(labelKey));
         }
         effectSlider(id, value, min, max, format, column);
         released |= ImGui::IsItemDeactivatedAfterEdit();
         tooltipKey(tip);
         return ImGui::IsItemEdited();
     };
-    if (cell(0, "acrylic", "##AcrylicBlur", &state.blur, 0.0f, 1.25f, PercentSliderText(state.blur, 1.25f, true),
-             "tt_blur")) {
+    labels("acrylic", "noise");
+    if (slider(false, "##AcrylicBlur", &state.blur, 0.0f, 1.25f, PercentSliderText(state.blur, 1.25f, true),
+               "tt_blur")) {
         state.blur = SnapBlur(state.blur);
         state.acrylicOn = state.blur > 0.001f;
         ImGuiAcrylic::SetAcrylicLevel(state.blur);
     }
-    if (cell(1, "noise", "##NoiseOpacity", &state.noiseOpacity, 0.0f, 1.0f,
-             PercentSliderText(state.noiseOpacity, 1.0f, true), "tt_noise")) {
+    if (slider(true, "##NoiseOpacity", &state.noiseOpacity, 0.0f, 1.0f,
+               PercentSliderText(state.noiseOpacity, 1.0f, true), "tt_noise")) {
         ImGuiAcrylic::SetNoiseOpacity(state.noiseOpacity);
     }
-    if (cell(2, "ui_opacity", "##UIOpacity", &state.uiOpacity, 0.3f, 1.0f,
-             PercentSliderText(state.uiOpacity, 1.0f, false), "tt_ui_opacity")) {
+    labels("ui_opacity", "window_opacity");
+    if (slider(false, "##UIOpacity", &state.uiOpacity, 0.3f, 1.0f, PercentSliderText(state.uiOpacity, 1.0f, false),
+               "tt_ui_opacity")) {
         ImGuiAcrylic::SetUiOpacity(state.uiOpacity);
     }
-    cell(3, "window_opacity", "##WindowOpacity", &state.windowOpacity, 0.3f, 1.0f,
-         PercentSliderText(state.windowOpacity, 1.0f, false), "tt_window_opacity");
+    slider(true, "##WindowOpacity", &state.windowOpacity, 0.3f, 1.0f,
+           PercentSliderText(state.windowOpacity, 1.0f, false), "tt_window_opacity");
     // A drag writes settings.json once, when the slider is let go.
     if (released) SaveSettingsPageState(state, settings);
     ImGui::EndDisabled();
