@@ -13,6 +13,7 @@
 #include "lightlib/lib/client_slot.h"
 #include "lightlib/lightclient/config.h"
 #include "lightlib/lightclient/file_io.h"
+#include "lightlib/lightclient/vector_registers.h"
 #include "lightlib/lightwallet/data/serialize.h"
 
 namespace litelib {

@@ -89,11 +89,4 @@ namespace lightclient {
 void wipe(std::string& text);
 void wipe(std::vector<std::uint8_t>& bytes);
 
-// Empties the calling thread's vector registers. They keep the last bytes a copy moved through
-// them; a thread started next takes its creator's registers with it, and the dynamic linker
-// saves them all on that thread's stack when it binds a symbol on its first call, so a seed
-// copied here would turn up on another thread's stack. Called after a secret is wiped and
-// before the library starts a thread.
-void clear_vector_registers();
-
 }  // namespace lightclient

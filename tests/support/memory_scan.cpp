@@ -20,6 +20,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "lightlib/lightclient/vector_registers.h"
+
 namespace zentara::test {
 
 namespace {
@@ -239,47 +241,6 @@ std::string describeSurroundings(std::uintptr_t address, std::uintptr_t lowest, 
     return out;
 }
 
-// Whatever went last through the vector registers (the secret, when the test has just read it)
-// stays there, and the first lazily bound call of the search saves them onto the stack, where
-// the search would find it: they are cleared before it starts. No compiler-made code uses the
-// upper sixteen of them, so only the lower need naming as clobbered.
-[[gnu::noinline]] void clearVectorRegisters() {
-#if defined(__x86_64__)
-    if (__builtin_cpu_supports("avx512f")) {
-        asm volatile(
-            "vpxord %%zmm16, %%zmm16, %%zmm16\n vpxord %%zmm17, %%zmm17, %%zmm17\n"
-            "vpxord %%zmm18, %%zmm18, %%zmm18\n vpxord %%zmm19, %%zmm19, %%zmm19\n"
-            "vpxord %%zmm20, %%zmm20, %%zmm20\n vpxord %%zmm21, %%zmm21, %%zmm21\n"
-            "vpxord %%zmm22, %%zmm22, %%zmm22\n vpxord %%zmm23, %%zmm23, %%zmm23\n"
-            "vpxord %%zmm24, %%zmm24, %%zmm24\n vpxord %%zmm25, %%zmm25, %%zmm25\n"
-            "vpxord %%zmm26, %%zmm26, %%zmm26\n vpxord %%zmm27, %%zmm27, %%zmm27\n"
-            "vpxord %%zmm28, %%zmm28, %%zmm28\n vpxord %%zmm29, %%zmm29, %%zmm29\n"
-            "vpxord %%zmm30, %%zmm30, %%zmm30\n vpxord %%zmm31, %%zmm31, %%zmm31\n"
-            "vpxord %%zmm0, %%zmm0, %%zmm0\n vpxord %%zmm1, %%zmm1, %%zmm1\n"
-            "vpxord %%zmm2, %%zmm2, %%zmm2\n vpxord %%zmm3, %%zmm3, %%zmm3\n"
-            "vpxord %%zmm4, %%zmm4, %%zmm4\n vpxord %%zmm5, %%zmm5, %%zmm5\n"
-            "vpxord %%zmm6, %%zmm6, %%zmm6\n vpxord %%zmm7, %%zmm7, %%zmm7\n"
-            "vpxord %%zmm8, %%zmm8, %%zmm8\n vpxord %%zmm9, %%zmm9, %%zmm9\n"
-            "vpxord %%zmm10, %%zmm10, %%zmm10\n vpxord %%zmm11, %%zmm11, %%zmm11\n"
-            "vpxord %%zmm12, %%zmm12, %%zmm12\n vpxord %%zmm13, %%zmm13, %%zmm13\n"
-            "vpxord %%zmm14, %%zmm14, %%zmm14\n vpxord %%zmm15, %%zmm15, %%zmm15\n" ::
-                : "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8", "xmm9", "xmm10", "xmm11",
-                  "xmm12", "xmm13", "xmm14", "xmm15");
-    } else if (__builtin_cpu_supports("avx")) {
-        asm volatile("vzeroall" ::: "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8", "xmm9",
-                     "xmm10", "xmm11", "xmm12", "xmm13", "xmm14", "xmm15");
-    } else {
-        asm volatile(
-            "pxor %%xmm0, %%xmm0\n pxor %%xmm1, %%xmm1\n pxor %%xmm2, %%xmm2\n pxor %%xmm3, %%xmm3\n"
-            "pxor %%xmm4, %%xmm4\n pxor %%xmm5, %%xmm5\n pxor %%xmm6, %%xmm6\n pxor %%xmm7, %%xmm7\n"
-            "pxor %%xmm8, %%xmm8\n pxor %%xmm9, %%xmm9\n pxor %%xmm10, %%xmm10\n pxor %%xmm11, %%xmm11\n"
-            "pxor %%xmm12, %%xmm12\n pxor %%xmm13, %%xmm13\n pxor %%xmm14, %%xmm14\n pxor %%xmm15, %%xmm15\n" ::
-                : "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8", "xmm9", "xmm10", "xmm11",
-                  "xmm12", "xmm13", "xmm14", "xmm15");
-    }
-#endif
-}
-
 // What the calls made so far left in the stack below the caller's frame is no live memory of
 // anyone's, but the search's own frames stand there: under AddressSanitizer, which moves their
 // locals elsewhere, they leave most of it as it was, and its bytes would be found there. It is
@@ -368,7 +329,9 @@ std::vector<std::string> MemoryNeedle::findInOwnMemory() const {
     (void)describeCode(reinterpret_cast<std::uintptr_t>(&clearStackBelow));
     (void)threadIdOffset();
     clearStackBelow();
-    clearVectorRegisters();
+    // Whatever went last through the vector registers (the secret, when the test has just read
+    // it) would be saved onto the stack by the search's first lazily bound call.
+    lightclient::clear_vector_registers();
     return search();
 }
 
