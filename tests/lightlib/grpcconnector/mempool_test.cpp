@@ -138,17 +138,17 @@ TEST(GrpcMempoolMonitor, UnreachableServerIsRetried) {
     }
 }
 
+// The pause is a minute of 100 ms steps: a monitor that ends well before it noticed the flag
+// within a step, however slowly the machine runs the steps.
 TEST(GrpcMempoolMonitor, ShutdownDuringThePauseIsNoticedWithinAStep) {
     test::LogCapture log;
     LightServer server;
-    Monitor monitor(&server, server.uri(), MonitorPause{10, 100ms});
+    Monitor monitor(&server, server.uri(), MonitorPause{600, 100ms});
     ASSERT_TRUE(wait_until([&] { return server.request_count("GetMempoolStream") == 1; }, 2s));
     server.end_mempool_streams();
     ASSERT_TRUE(log.wait_for("Mempool monitor loop successful", 2s));
-    const auto asked = std::chrono::steady_clock::now();
     monitor.shutdown_flag() = true;
-    ASSERT_TRUE(wait_until([&] { return monitor.finished(); }, 1s));
-    EXPECT_LT(std::chrono::steady_clock::now() - asked, 800ms) << "noticed within a 100 ms step, not the whole pause";
+    EXPECT_TRUE(wait_until([&] { return monitor.finished(); }, 30s)) << "the flag waited for the whole pause";
     EXPECT_EQ(log.count("Mempool monitor shutting down during sleep"), 1u);
 }
 
