@@ -62,6 +62,11 @@ std::size_t RPCWorker::pendingTasks() const {
     return tasks_.size();
 }
 
+bool RPCWorker::isIdle() const {
+    std::lock_guard lock(mutex_);
+    return tasks_.empty() && !in_task_;
+}
+
 bool RPCWorker::hasPendingCallbacks() const {
     std::lock_guard lock(callback_mutex_);
     return !main_callbacks_.empty();
@@ -90,8 +95,13 @@ void RPCWorker::run() {
             }
             task = std::move(tasks_.front());
             tasks_.pop_front();
+            in_task_ = true;
         }
-        if (!task) continue;
+        if (!task) {
+            std::lock_guard lock(mutex_);
+            in_task_ = false;
+            continue;
+        }
         try {
             MainCallback callback = task();
             if (callback) {
@@ -107,6 +117,8 @@ void RPCWorker::run() {
         // Replies carry keys (an export) and requests passphrases (an unlock): what the task's
         // frames held does not stay below this loop for the tasks after it to run over.
         platform::wipeStackBelowCaller();
+        std::lock_guard lock(mutex_);
+        in_task_ = false;
     }
 }
 

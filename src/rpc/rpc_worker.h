@@ -29,6 +29,8 @@ public:
     void post(Task task);
 
     std::size_t pendingTasks() const;
+    // No task queued or running; a finished task's callback is queued before this holds.
+    bool isIdle() const;
     bool hasPendingCallbacks() const;
     std::size_t pendingCallbacks() const;
     // UI thread only. Returns how many callbacks ran, those that threw included.
@@ -40,7 +42,8 @@ private:
 
     std::thread thread_;
     bool running_ = false;                 // written by the UI thread; read by the worker under mutex_
-    mutable std::mutex mutex_;             // guards tasks_ and running_; never held with callback_mutex_
+    bool in_task_ = false;                 // the worker runs a task it took from tasks_
+    mutable std::mutex mutex_;             // guards tasks_, running_ and in_task_; never held with callback_mutex_
     std::condition_variable cv_;
     std::deque<Task> tasks_;
     mutable std::mutex callback_mutex_;    // guards main_callbacks_

@@ -199,10 +199,15 @@ TEST_F(HandoverTest, AnotherUserIsRefusedEvenWhenTheSocketLetsThemIn) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_TRUE(listener.take().empty());
+    const bool actedAsAnother = WEXITSTATUS(status) != 3;
+    if (actedAsAnother) {
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_TRUE(listener.take().empty());
+    }
     listener.stop();
     fs::remove_all(open);
+    // Root of a user namespace that maps no other user cannot become one.
+    if (!actedAsAnother) GTEST_SKIP() << "no other user to act as here";
 }
 
 // Another process of the same user holds connections open, one silent, one sending a byte now

@@ -84,8 +84,11 @@ protected:
             if (app_.refreshService().isInFlight(static_cast<Service::Job>(job))) return false;
         }
         if (app_.sendsSubmitting() > 0) return false;
-        if (app_.workersBusy() || app_.rpcWorker()->pendingTasks() > 0) return false;
-        return !app_.fastRpcWorker() || app_.fastRpcWorker()->pendingTasks() == 0;
+        // A job the worker has taken is in no queue; once it is done its callback is, so the
+        // workers are asked before their callbacks.
+        if (!app_.rpcWorker()->isIdle()) return false;
+        if (app_.fastRpcWorker() && !app_.fastRpcWorker()->isIdle()) return false;
+        return !app_.workersBusy();
     }
 
     bool settle(double seconds = 30.0) { return pumpUntil([this] { return idle(); }, seconds); }

@@ -44,7 +44,7 @@ TEST_F(AppNodeTest, ALockedWalletStoresThePageButAsksNothing) {
     app_.refreshService().makeIntervalTimersDue();
     app_.update();
     EXPECT_TRUE(idle());
-    EXPECT_TRUE(trace().empty());
+    for (const Traced& call : trace()) ADD_FAILURE() << call.source << ": " << call.method;
 }
 
 TEST_F(AppNodeTest, TheTransactionTimerAsksOnlyWhatThePageNeeds) {

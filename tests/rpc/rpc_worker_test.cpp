@@ -178,21 +178,27 @@ TEST(RpcWorker, TaskPostedBeforeStartRunsOnceStarted) {
     EXPECT_TRUE(worker.isRunning());
 }
 
-TEST(RpcWorker, PendingTasksDoesNotCountTheRunningJob) {
+// Idle counts the running job too, and holds only once its callback is queued.
+TEST(RpcWorker, PendingTasksDoesNotCountTheRunningJobIdleDoes) {
     RPCWorker worker;
+    EXPECT_TRUE(worker.isIdle());
     std::atomic<bool> started{false};
     std::atomic<bool> release{false};
     worker.start();
     worker.post([&]() -> RPCWorker::MainCallback {
         started = true;
         while (!release) std::this_thread::sleep_for(1ms);
-        return {};
+        return [] {};
     });
     ASSERT_TRUE(waitFor([&] { return started.load(); }));
+    EXPECT_EQ(worker.pendingTasks(), 0u);
+    EXPECT_FALSE(worker.isIdle());
     worker.post([]() -> RPCWorker::MainCallback { return {}; });
     worker.post([]() -> RPCWorker::MainCallback { return {}; });
     EXPECT_EQ(worker.pendingTasks(), 2u);
     release = true;
+    ASSERT_TRUE(waitFor([&] { return worker.isIdle(); }));
+    EXPECT_TRUE(worker.hasPendingCallbacks());
     worker.stop();
     EXPECT_EQ(worker.pendingTasks(), 0u);
 }
