@@ -1018,6 +1018,7 @@ private:
     void applyEncryptionCleanups(const nlohmann::json& reply);
     void beginLiteUnlock(std::string& passphrase, int duration, bool viaPin);
     void pollLiteUnlock();
+    void pollLitePinPassphraseCheck();
     void postDecryptExport();
     void postDecryptStop(security::WalletSecurityWorkflowExecutor::Context plan);
     void postDecryptBackup(security::WalletSecurityWorkflowExecutor::Context plan);
