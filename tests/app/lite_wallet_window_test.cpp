@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -361,6 +362,62 @@ TEST_F(LiteWalletWindowTest, AfterTheUnreadableNoticeThePageSaysNoWalletIsOpen) 
 
     click(drawn(restore).front().centre());
     ASSERT_TRUE(stepUntil([&] { return widget("lite.restore.seed").has_value(); }, 20));
+}
+
+// The first run left for later: no wallet is open. The chat page says so and offers to make
+// one or to restore one, not to unlock one; the wallet pages' spinner speaks the user's language.
+TEST_F(LiteWalletWindowTest, WithNoWalletMadeTheChatPageOffersOneAndThePagesSpeakTheUsersLanguage) {
+    ASSERT_TRUE(clickWidget("lite.later"));
+    ASSERT_TRUE(I18n::instance().loadLanguage("ru"));
+    const std::string none = tr("lite_no_wallet_title");
+    const std::string create = tr("lite_welcome_create");
+    const std::string restore = tr("lite_welcome_restore");
+    const std::vector<std::string> unlockTexts = {tr("chat_locked_hint"), tr("chat_unlock_wallet")};
+    const std::string hint = tr("lite_welcome_msg");
+    const std::string hintOpening = hint.substr(0, hint.find(' ', hint.find(' ') + 1));
+    const auto chatPage = [&] {
+        app_->setCurrentPage(ui::Chat);
+        watch({none, create, restore, unlockTexts[0], unlockTexts[1], hintOpening});
+    };
+    chatPage();
+    ASSERT_TRUE(stepUntil([&] {
+        chatPage();
+        return !drawn(none).empty();
+    }, 60)) << "the chat page does not say that no wallet is open";
+    EXPECT_EQ(drawn(create).size(), 1u);
+    EXPECT_EQ(drawn(restore).size(), 1u);
+    EXPECT_FALSE(drawn(hintOpening).empty()) << "the page does not say what can be done";
+    for (const std::string& text : unlockTexts) EXPECT_TRUE(drawn(text).empty()) << text;
+    shoot("lite-wallet", "chat-no-wallet-ru");
+
+    app_->setCurrentPage(ui::Overview);
+    const std::string disconnected = tr("disconnected");
+    watch({disconnected, "Disconnected"});
+    EXPECT_GE(drawn(disconnected).size(), 2u) << "the spinner and the status bar say it";
+    EXPECT_TRUE(drawn("Disconnected").empty()) << "said in English";
+    shoot("lite-wallet", "overview-no-wallet-ru");
+
+    chatPage();
+    ASSERT_EQ(drawn(restore).size(), 1u);
+    click(drawn(restore).front().centre());
+    ASSERT_TRUE(stepUntil([&] { return widget("lite.restore.seed").has_value(); }, 60)) << "no restore form";
+    ASSERT_TRUE(clickWidget("lite.restore.back"));
+    ASSERT_TRUE(clickWidget("lite.later"));
+
+    chatPage();
+    ASSERT_TRUE(stepUntil([&] {
+        chatPage();
+        return drawn(create).size() == 1u;
+    }, 60));
+    click(drawn(create).front().centre());
+    ASSERT_TRUE(stepUntil([&] { return app_->liteFirstRun().stage == ui::LiteFirstRunFlow::Backup; }, 120))
+        << app_->liteWallet()->lastOpenError();
+    ASSERT_TRUE(clickWidget("lite.skip"));
+    ASSERT_TRUE(clickWidget("lite.skip"));
+    ASSERT_TRUE(stepUntil([&] { return synced() && app_->chatStoreRef().hasIdentity(); }, 120));
+    chatPage();
+    EXPECT_TRUE(drawn(none).empty()) << "a wallet is open";
+    I18n::instance().loadLanguage("en");
 }
 
 TEST_F(LiteWalletWindowTest, AFailedCreateBringsTheButtonsBackAndLaterDismissesTheFlow) {

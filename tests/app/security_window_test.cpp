@@ -22,6 +22,7 @@
 #include "ui/pages/settings_page_state.h"
 #include "ui/shell/lite_widget_rects.h"
 #include "ui/shell/secret_dialog_rules.h"
+#include "ui/theme/color_palette.h"
 #include "util/paths.h"
 #include "window_driver.h"
 
@@ -558,6 +559,59 @@ TEST_F(LiteCardWindowTest, SetPinAfterAWrongPassphraseTakesInputAgainAndTheWalle
     EXPECT_FALSE(app_->state().locked);
     EXPECT_FALSE(app_->secureVault()->exists());
     I18n::instance().loadLanguage("en");
+}
+
+// A wrong passphrase typed into the card's Unlock row: the refusal stands under that field, above
+// the Unlock button, in the error colour, in English, German and Russian; the right one takes it
+// away.
+TEST_F(LiteCardWindowTest, ARefusedUnlockIsToldUnderItsFieldInTheErrorColour) {
+    std::string passphrase = "card passphrase";
+    ASSERT_TRUE(app_->liteWallet()->encryptWallet(passphrase).ok);
+    ASSERT_TRUE(drawUntil([this] { return app_->state().encrypted && app_->state().locked; }, 60));
+    closeUnlockPrompt();
+    openSecurityTab();
+    ui::LiteWalletSectionState& lite = ui::PageState().lite;
+    for (const char* language : {"en", "de", "ru"}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(I18n::instance().loadLanguage(language));
+        const std::string unlock = tr("lite_unlock");
+        const std::string refused = tr("lite_unlock_failed");
+        ASSERT_TRUE(find(unlock));
+        // The row's label above, the button under the field.
+        watch({unlock});
+        auto boxes = drawn(unlock);
+        ASSERT_GE(boxes.size(), 2u);
+        std::sort(boxes.begin(), boxes.end(), [](const auto& a, const auto& b) { return a.min.y < b.min.y; });
+        const test::DrawnBox label = boxes.front();
+        click(ImVec2(label.max.x + 170.0f, label.centre().y));
+        type("not the passphrase");
+        watch({unlock});
+        boxes = drawn(unlock);
+        std::sort(boxes.begin(), boxes.end(), [](const auto& a, const auto& b) { return a.min.y < b.min.y; });
+        click(boxes.back().centre());
+        ASSERT_TRUE(stepUntil([&] { return !lite.changingPassphrase && !lite.unlockError.empty(); }, 60))
+            << "no refusal";
+        step(3);
+        watch({unlock, refused});
+        ASSERT_EQ(drawn(refused).size(), 1u);
+        const test::DrawnBox error = drawn(refused).front();
+        boxes = drawn(unlock);
+        std::sort(boxes.begin(), boxes.end(), [](const auto& a, const auto& b) { return a.min.y < b.min.y; });
+        ASSERT_GE(boxes.size(), 2u);
+        EXPECT_GT(error.min.y, boxes.front().max.y) << "above its field";
+        EXPECT_LT(error.max.y, boxes.back().min.y) << "not under the Unlock button";
+        EXPECT_GT(error.min.x, boxes.front().max.x) << "in the field's column";
+        EXPECT_EQ(error.color & 0x00FFFFFFu, ui::GetColorPalette().error & 0x00FFFFFFu) << "not in the error colour";
+        shoot("security", std::string("lite_card_unlock_refused_") + language);
+    }
+    I18n::instance().loadLanguage("en");
+    typeIntoRow("Unlock", "card passphrase");
+    watch({"Unlock"});
+    auto boxes = drawn("Unlock");
+    std::sort(boxes.begin(), boxes.end(), [](const auto& a, const auto& b) { return a.min.y < b.min.y; });
+    click(boxes.back().centre());
+    ASSERT_TRUE(drawUntil([&] { return !app_->state().locked && !lite.changingPassphrase; }, 60));
+    EXPECT_TRUE(lite.unlockError.empty());
 }
 
 TEST_F(LiteCardWindowTest, LockingTheWindowTakesTheShownSeedAndKeyAlong) {
