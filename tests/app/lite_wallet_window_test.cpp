@@ -420,6 +420,41 @@ TEST_F(LiteWalletWindowTest, WithNoWalletMadeTheChatPageOffersOneAndThePagesSpea
     I18n::instance().loadLanguage("en");
 }
 
+// The no-wallet page's buttons in every carried language: each label whole and apart from the
+// other; the chat page, which has no keys to load chats from either, says the same.
+TEST_F(LiteWalletWindowTest, TheNoWalletPagesButtonsAreWholeInEveryLanguage) {
+    unreadableWallet();
+    const std::string close = tr("close");
+    watch({close});
+    ASSERT_TRUE(stepUntil([&] {
+        watch({close});
+        return !drawn(close).empty();
+    }, 60)) << app_->liteWallet()->lastOpenError();
+    click(drawn(close).front().centre());
+    ASSERT_TRUE(stepUntil([&] { return app_->fileNotices().empty(); }, 60));
+    for (const char* language : {"de", "es", "fr", "ja", "ko", "pt", "ru", "zh", "en"}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(I18n::instance().loadLanguage(language));
+        const std::vector<std::string> buttons = {tr("lite_restore_title"), tr("file_notice_open_folder")};
+        for (const int32_t page : {ui::Overview, ui::Chat}) {
+            app_->setCurrentPage(page);
+            ASSERT_TRUE(stepUntil([&] {
+                watch({buttons[0], buttons[1], tr("lite_no_wallet_title")});
+                return drawn(buttons[0]).size() == 1 && drawn(buttons[1]).size() == 1 &&
+                       !drawn(tr("lite_no_wallet_title")).empty();
+            }, 60)) << "page " << page << ": a label is cut or the page does not say that no wallet is open";
+            const test::DrawnBox restore = drawn(buttons[0]).front();
+            const test::DrawnBox folder = drawn(buttons[1]).front();
+            EXPECT_LT(restore.max.x, folder.min.x);
+            EXPECT_GT(restore.min.x, 0.0f);
+            EXPECT_LT(folder.max.x, static_cast<float>(platform_.gl.width));
+            if (page == ui::Overview && (std::string(language) == "de" || std::string(language) == "ru")) {
+                shoot("lite-wallet", std::string("no-wallet-open-") + language);
+            }
+        }
+    }
+}
+
 TEST_F(LiteWalletWindowTest, AFailedCreateBringsTheButtonsBackAndLaterDismissesTheFlow) {
     // The server goes away before the user presses Create.
     control_.reset();
