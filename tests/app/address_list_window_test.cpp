@@ -115,6 +115,7 @@ TEST_F(AddressListWindowTest, NewAddressesPressedWhileTheirListsAreDrawnAddTheir
 // With "Hide zero balances" on, as it starts, a new address holds nothing and its row stays
 // hidden: a toast says it was made, as Receive's New does, in the user's language.
 TEST_F(AddressListWindowTest, ANewAddressHiddenForItsZeroBalanceIsToldByAToast) {
+    ASSERT_TRUE(stepUntil([&] { return widget("lite.create").has_value(); }, 60)) << "no first run";
     ASSERT_NO_FATAL_FAILURE(createFundedWallet());
     openPage("Overview", ui::Overview, 5);
     ASSERT_TRUE(ui::SharedAddressListState().hideZeroBalances);
@@ -232,6 +233,7 @@ TEST_F(AddressListWindowTest, AnEncryptedWalletGreysTheNewAddressButtonsAndSaysW
 // A tooltip lies over everything and hides what is under it: its background is one colour from
 // edge to edge, on Receive over the QR code in every carried skin, and on Overview over the rows.
 TEST_F(AddressListWindowTest, ATooltipHidesWhatIsUnderItInEverySkin) {
+    ASSERT_TRUE(stepUntil([&] { return widget("lite.create").has_value(); }, 60)) << "no first run";
     ASSERT_NO_FATAL_FAILURE(createFundedWallet());
     std::string passphrase = "encrypted addresses";
     ASSERT_TRUE(app_->liteWallet()->encryptWallet(passphrase).ok);

@@ -367,7 +367,12 @@ TEST_F(LiteWalletWindowTest, AfterTheUnreadableNoticeThePageSaysNoWalletIsOpen) 
 // The first run left for later: no wallet is open. The chat page says so and offers to make
 // one or to restore one, not to unlock one; the wallet pages' spinner speaks the user's language.
 TEST_F(LiteWalletWindowTest, WithNoWalletMadeTheChatPageOffersOneAndThePagesSpeakTheUsersLanguage) {
-    ASSERT_TRUE(clickWidget("lite.later"));
+    // A control of the first run, pressed once it is up, however slowly the machine draws it.
+    const auto press = [&](const char* name) {
+        ASSERT_TRUE(stepUntil([&] { return widget(name).has_value(); }, 60)) << name;
+        ASSERT_TRUE(clickWidget(name)) << name;
+    };
+    ASSERT_NO_FATAL_FAILURE(press("lite.later"));
     ASSERT_TRUE(I18n::instance().loadLanguage("ru"));
     const std::string none = tr("lite_no_wallet_title");
     const std::string create = tr("lite_welcome_create");
@@ -401,8 +406,8 @@ TEST_F(LiteWalletWindowTest, WithNoWalletMadeTheChatPageOffersOneAndThePagesSpea
     ASSERT_EQ(drawn(restore).size(), 1u);
     click(drawn(restore).front().centre());
     ASSERT_TRUE(stepUntil([&] { return widget("lite.restore.seed").has_value(); }, 60)) << "no restore form";
-    ASSERT_TRUE(clickWidget("lite.restore.back"));
-    ASSERT_TRUE(clickWidget("lite.later"));
+    ASSERT_NO_FATAL_FAILURE(press("lite.restore.back"));
+    ASSERT_NO_FATAL_FAILURE(press("lite.later"));
 
     chatPage();
     ASSERT_TRUE(stepUntil([&] {
@@ -412,8 +417,8 @@ TEST_F(LiteWalletWindowTest, WithNoWalletMadeTheChatPageOffersOneAndThePagesSpea
     click(drawn(create).front().centre());
     ASSERT_TRUE(stepUntil([&] { return app_->liteFirstRun().stage == ui::LiteFirstRunFlow::Backup; }, 120))
         << app_->liteWallet()->lastOpenError();
-    ASSERT_TRUE(clickWidget("lite.skip"));
-    ASSERT_TRUE(clickWidget("lite.skip"));
+    ASSERT_NO_FATAL_FAILURE(press("lite.skip"));
+    ASSERT_NO_FATAL_FAILURE(press("lite.skip"));
     ASSERT_TRUE(stepUntil([&] { return synced() && app_->chatStoreRef().hasIdentity(); }, 120));
     chatPage();
     EXPECT_TRUE(drawn(none).empty()) << "a wallet is open";
