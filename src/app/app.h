@@ -644,6 +644,10 @@ public:
     // The light wallet's file is being read, or its first picture (addresses and balances) has
     // not arrived yet: the pages and the status bar say it is loading instead of showing zeros.
     bool liteWalletLoading() const;
+    // Light mode with no wallet file and none being made or read (the first run was left for later).
+    bool liteWalletNotMade() const;
+    // The first run again, from the chat page's offers: a new wallet being made, or the restore form.
+    void offerLiteFirstRun(bool create);
     // The full-window lock screen is up: a locked node wallet, or a light wallet locked by an
     // explicit Lock or the idle timer (not one whose keys a save sealed again).
     bool walletLockScreenUp() const;
@@ -1018,6 +1022,7 @@ private:
     void applyEncryptionCleanups(const nlohmann::json& reply);
     void beginLiteUnlock(std::string& passphrase, int duration, bool viaPin);
     void pollLiteUnlock();
+    void pollLitePinPassphraseCheck();
     void postDecryptExport();
     void postDecryptStop(security::WalletSecurityWorkflowExecutor::Context plan);
     void postDecryptBackup(security::WalletSecurityWorkflowExecutor::Context plan);

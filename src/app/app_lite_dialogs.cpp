@@ -131,6 +131,27 @@ void App::finishLiteFirstRun() {
     ui::CloseLiteFirstRunPopup();
 }
 
+bool App::liteWalletNotMade() const {
+    if (!hasLiteWallet() || lite_unreadable_ || lite_wallet_exists_ || liteWalletLoading()) return false;
+    return !lite_wallet_->walletOpen() && !lite_wallet_->openBusy() && !lite_wallet_->requestBusy();
+}
+
+void App::offerLiteFirstRun(bool create) {
+    if (!hasLiteWallet()) return;
+    lite_first_run_.finish();
+    lite_first_run_done_ = false;
+    if (!create) {
+        lite_first_run_.stage = ui::LiteFirstRunFlow::Restore;
+        return;
+    }
+    // As the welcome's Create does: the first run goes on to the new wallet's phrase.
+    if (lite_wallet_->createWalletAsync()) {
+        lite_first_run_.creating = true;
+    } else {
+        ui::Notifications::instance().warning(tr("lite_welcome_create_failed"));
+    }
+}
+
 void App::renderLiteFirstRun() {
     if (!hasLiteWallet() || lite_first_run_done_) return;
     const ui::LiteFirstRunHost host{*lite_wallet_,

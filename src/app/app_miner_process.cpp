@@ -104,7 +104,7 @@ void App::reportMinerStartOutcome(bool ok, const std::string& error) {
 void App::showMinerStartOutcome(bool ok, const std::string& error) {
     if (ok) {
         miner_connected_announced_ = false;
-        ui::Notifications::instance().info("Starting pool miner \xE2\x80\x94 connecting to the pool\xE2\x80\xA6");
+        ui::Notifications::instance().info(tr("appx_pool_miner_starting"));
         return;
     }
     DEBUG_LOG("[ERROR] Pool mining: %s\n", error.c_str());
@@ -113,7 +113,7 @@ void App::showMinerStartOutcome(bool ok, const std::string& error) {
         ui::Notifications::instance().error("Windows Defender blocked xmrig. Add exclusion for %APPDATA%\\VantorMorvel");
         show_antivirus_help_ = true;
     } else {
-        ui::Notifications::instance().error("Failed to start pool miner: " + error);
+        ui::Notifications::instance().error(tr("appx_pool_miner_start_failed_prefix") + error);
     }
 }
 

@@ -31,10 +31,12 @@
 #include "ui/shell/schema_metric.h"
 #include "ui/shell/sidebar.h"
 #include "ui/shell/status_bar.h"
+#include "ui/shell/status_text.h"
 #include "ui/theme/color_palette.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/theme/theme_effects.h"
 #include "ui/widgets/notifications.h"
+#include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
 #include "ui/widgets/widget_state.h"
 #include "util/logger.h"
@@ -93,6 +95,9 @@ public:
         return app_.lightMode() && app_.state().encrypted && app_.state().locked;
     }
     void requestUnlock() override { app_.requestLightUnlock(); }
+    bool noWalletMade() const override { return app_.liteWalletNotMade(); }
+    void createWallet() override { app_.offerLiteFirstRun(true); }
+    void restoreWallet() override { app_.offerLiteFirstRun(false); }
 
 private:
     App& app_;
@@ -145,6 +150,7 @@ void App::render() {
     renderWalletFileDialogs();
     renderToasts();
     settleOverlayState();
+    ui::DrawTooltipsOnTop();
 }
 
 // No animated effect runs behind an open overlay dialog.
@@ -182,6 +188,11 @@ ui::SettingsPageContext App::settingsPageContext() {
     context.settings = settings_.get();
     context.faqOpen = &faq_open_;
     context.fontRebuildRequested = &font_rebuild_requested_;
+    context.applyFontScale = [](float scale) {
+        ui::setUserZoom(scale);
+        ui::DisplayScale& zoom = ui::displayScale();
+        if (zoom.userZoom != zoom.builtZoom) zoom.zoomChanged = true;
+    };
     context.openContacts = [this] { setCurrentPage(ui::NavPage::Contacts); };
     context.validateAddress = [] { ui::ValidateAddressDialog::show(); };
     context.requestPayment = [] { ui::RequestPaymentDialog::show(""); };
@@ -442,8 +453,13 @@ void App::renderActivePage() {
             if (current_page_ == ui::Receive) ui::RenderReceiveTab(this);
             if (current_page_ == ui::History) ui::RenderTransactionsTab(this);
             if (current_page_ == ui::Chat) {
-                AppChatHost host(*this);
-                ui::RenderChatTab(host);
+                // A wallet whose files cannot be read has no keys for chats: its page says so.
+                if (lite_unreadable_ && !liteWalletLoading()) {
+                    if (file_notices_.empty()) renderNoWalletOpen();
+                } else {
+                    AppChatHost host(*this);
+                    ui::RenderChatTab(host);
+                }
             } else if (current_page_ == ui::Market) {
                 AppMarketHost host(*this);
                 ui::RenderMarketTab(host);
@@ -500,7 +516,7 @@ void App::endContentArea() {
 }
 
 void App::renderLoadingOverlay() {
-    const std::string heading = liteWalletLoading() ? std::string(tr("lite_loading_wallet")) : status_text_;
+    const std::string heading = liteWalletLoading() ? std::string(tr("lite_loading_wallet")) : ui::statusLineText(status_text_);
     ui::RenderLoadingOverlay(state_, heading, loading_anim_time_, ui::displayScale().ui());
 }
 

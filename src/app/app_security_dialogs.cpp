@@ -106,11 +106,10 @@ void App::startSetPin() {
     sodium_memzero(pin_dialogs_.newPin, sizeof pin_dialogs_.newPin);
     sodium_memzero(pin_dialogs_.confirmPin, sizeof pin_dialogs_.confirmPin);
     if (securityOnLightWallet()) {
-        // The light wallet proves a passphrase only by unlocking, which an open wallet refuses:
-        // it is locked first, and stays locked, as after a Set PIN on the node.
-        lockLiteWallet();
+        // The passphrase is checked without touching the lock: a wrong one leaves the wallet as
+        // it was. A PIN that was stored locks it, as after a Set PIN on the node.
         std::string copy = passphrase;
-        if (lite_unlock_kind_ == LiteUnlockKind::None && lite_wallet_->beginUnlockAsync(copy)) {
+        if (lite_unlock_kind_ == LiteUnlockKind::None && lite_wallet_->beginPassphraseCheckAsync(copy)) {
             lite_unlock_kind_ = LiteUnlockKind::SetPin;
             lite_unlock_secret_ = std::move(passphrase);
             lite_unlock_pin_ = std::move(pin);

@@ -73,45 +73,16 @@ void App::pollLiteUnlock() {
     // A lock begun before an unlock ends before it: its outcome is taken first.
     pollLiteLock();
     if (!lite_wallet_ || lite_unlock_kind_ == LiteUnlockKind::None) return;
-    wallet::LiteUnlockOutcome outcome;
-    if (!lite_wallet_->pollUnlockOutcome(outcome)) return;
-    // An open wallet refuses an unlock; a stale snapshot may have shown it locked. Set PIN must
-    // prove the passphrase, which a refusal does not.
-    const bool unlocked =
-        outcome.unlocked || (outcome.openAlready && lite_unlock_kind_ != LiteUnlockKind::SetPin);
-    const LiteUnlockKind kind = lite_unlock_kind_;
-    lite_unlock_kind_ = LiteUnlockKind::None;
-    if (kind == LiteUnlockKind::SetPin) {
-        if (!unlocked) {
-            security::secureWipe(lite_unlock_secret_);
-            security::secureWipe(lite_unlock_pin_);
-            pin_dialogs_.status = tr("sec_incorrect_passphrase_pin_setup");
-            pin_dialogs_.busy = false;
-            return;
-        }
-        std::string pin = std::move(lite_unlock_pin_);
-        std::string passphrase = std::move(lite_unlock_secret_);
-        lite_unlock_pin_.clear();
-        lite_unlock_secret_.clear();
-        if (!worker_) {
-            security::secureWipe(pin);
-            security::secureWipe(passphrase);
-            lockLiteWallet();
-            finishSetPin(false);
-            return;
-        }
-        worker_->post([this, vault = vaultCopy(), pin = std::move(pin), passphrase = std::move(passphrase)]() mutable
-                      -> std::function<void()> {
-            const bool stored = vault && vault->store(pin, passphrase);
-            security::secureWipe(pin);
-            security::secureWipe(passphrase);
-            return [this, stored] {
-                lockLiteWallet();
-                finishSetPin(stored);
-            };
-        });
+    if (lite_unlock_kind_ == LiteUnlockKind::SetPin) {
+        pollLitePinPassphraseCheck();
         return;
     }
+    wallet::LiteUnlockOutcome outcome;
+    if (!lite_wallet_->pollUnlockOutcome(outcome)) return;
+    // An open wallet refuses an unlock; a stale snapshot may have shown it locked.
+    const bool unlocked = outcome.unlocked || outcome.openAlready;
+    const LiteUnlockKind kind = lite_unlock_kind_;
+    lite_unlock_kind_ = LiteUnlockKind::None;
     if (unlocked) {
         onWalletUnlocked(lite_unlock_secret_, lite_unlock_duration_);
     } else if (kind == LiteUnlockKind::Pin) {
@@ -121,6 +92,44 @@ void App::pollLiteUnlock() {
         recordUnlockFailure(tr("incorrect_passphrase"));
     }
     security::secureWipe(lite_unlock_secret_);
+}
+
+// Set PIN's passphrase check: a PIN is stored only for the passphrase that opens the keys.
+void App::pollLitePinPassphraseCheck() {
+    // The result is published before the job stops being busy: idle with nothing to take means
+    // the controller that ran the check is gone, and nothing was proven.
+    const bool idle = !lite_wallet_->passphraseCheckBusy();
+    bool matches = false;
+    if (!lite_wallet_->pollPassphraseCheck(matches)) {
+        if (!idle) return;
+        matches = false;
+    }
+    lite_unlock_kind_ = LiteUnlockKind::None;
+    std::string pin = std::move(lite_unlock_pin_);
+    std::string passphrase = std::move(lite_unlock_secret_);
+    lite_unlock_pin_.clear();
+    lite_unlock_secret_.clear();
+    if (!matches || !worker_) {
+        security::secureWipe(pin);
+        security::secureWipe(passphrase);
+        if (matches) {
+            finishSetPin(false);
+            return;
+        }
+        pin_dialogs_.status = tr("sec_incorrect_passphrase_pin_setup");
+        pin_dialogs_.busy = false;
+        return;
+    }
+    worker_->post([this, vault = vaultCopy(), pin = std::move(pin), passphrase = std::move(passphrase)]() mutable
+                  -> std::function<void()> {
+        const bool stored = vault && vault->store(pin, passphrase);
+        security::secureWipe(pin);
+        security::secureWipe(passphrase);
+        return [this, stored] {
+            if (stored) lockLiteWallet();
+            finishSetPin(stored);
+        };
+    });
 }
 
 }  // namespace zentara

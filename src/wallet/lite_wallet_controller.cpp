@@ -222,6 +222,7 @@ void LiteWalletController::shutdown() {
     detachIfJoinable(unlock_slot_.thread);
     detachIfJoinable(lock_slot_.thread);
     detachIfJoinable(seed_slot_.thread);
+    detachIfJoinable(check_slot_.thread);
     detachIfJoinable(key_slot_.thread);
     detachIfJoinable(passphrase_slot_.thread);
     detachIfJoinable(import_slot_.thread);
@@ -668,6 +669,20 @@ bool LiteWalletController::beginSeedExportAsync(std::string& secret, std::functi
 bool LiteWalletController::pollSeedExport(LiteSeedExport& out) {
     if (!take(seed_slot_.mutex, seed_slot_.result, out)) return false;
     joinIfJoinable(seed_slot_.thread);
+    return true;
+}
+
+bool LiteWalletController::beginPassphraseCheckAsync(std::string& passphrase) {
+    return beginSecretJob(check_slot_, passphrase, [bridge = bridge_](std::string& secret) {
+        LiteSeedExport opened = runLiteExportSeed(*bridge, secret);
+        secureWipeString(opened.seed);
+        return opened.ok;
+    });
+}
+
+bool LiteWalletController::pollPassphraseCheck(bool& matches) {
+    if (!take(check_slot_.mutex, check_slot_.result, matches)) return false;
+    joinIfJoinable(check_slot_.thread);
     return true;
 }
 

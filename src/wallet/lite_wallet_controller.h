@@ -199,6 +199,11 @@ public:
     // The typed secret is wiped.
     bool beginSeedExportAsync(std::string& secret, std::function<bool(std::string& secret)> unseal);
     bool pollSeedExport(LiteSeedExport& out);
+    // Whether `passphrase` opens the wallet's keys, told without unlocking or locking it: the seed
+    // it opens is wiped on the job's thread, and so is the typed secret. One at a time.
+    bool beginPassphraseCheckAsync(std::string& passphrase);
+    bool pollPassphraseCheck(bool& matches);
+    bool passphraseCheckBusy() const { return check_slot_.busy->load(); }
     bool unlockBusy() const { return unlock_slot_.busy->load(); }
     bool seedExportBusy() const { return seed_slot_.busy->load(); }
     // exportKeys off the UI thread, for the same reason; the result names the argument it answers.
@@ -310,6 +315,7 @@ private:
     Slot<bool> lock_slot_;
     std::shared_future<void> lock_done_;  // the last lock's end, which a later unlock waits for
     Slot<LiteSeedExport> seed_slot_;
+    Slot<bool> check_slot_;
     struct KeyExport {
         std::string argument;
         LiteCommandResult result;

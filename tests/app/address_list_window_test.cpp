@@ -3,6 +3,8 @@
 // presses, and the menu's mining mark, by mouse and keys. The sanitized suite runs it too: a row
 // read after its storage moved fails there.
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +15,8 @@
 #include "model/nav_page.h"
 #include "sapling/keys/key_encoding.h"
 #include "ui/pages/address_list.h"
+#include "ui/theme/skin_manager.h"
+#include "ui/widgets/notifications.h"
 #include "ui/widgets/widget_state.h"
 #include "local_chain_window.h"
 #include "window_driver.h"
@@ -108,6 +112,32 @@ TEST_F(AddressListWindowTest, NewAddressesPressedWhileTheirListsAreDrawnAddTheir
     shoot("address-list", "grown-lists");
 }
 
+// With "Hide zero balances" on, as it starts, a new address holds nothing and its row stays
+// hidden: a toast says it was made, as Receive's New does, in the user's language.
+TEST_F(AddressListWindowTest, ANewAddressHiddenForItsZeroBalanceIsToldByAToast) {
+    ASSERT_TRUE(stepUntil([&] { return widget("lite.create").has_value(); }, 60)) << "no first run";
+    ASSERT_NO_FATAL_FAILURE(createFundedWallet());
+    openPage("Overview", ui::Overview, 5);
+    ASSERT_TRUE(ui::SharedAddressListState().hideZeroBalances);
+    struct Case {
+        const char* language;
+        const char* button;
+        const char* toast;
+        bool shielded;
+    };
+    for (const Case& c : {Case{"en", "new_z_address", "new_shielded_created", true},
+                          Case{"ru", "new_t_address", "new_transparent_created", false},
+                          Case{"de", "new_z_address", "new_shielded_created", true}}) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.button);
+        ASSERT_TRUE(I18n::instance().loadLanguage(c.language));
+        ui::Notifications::instance().history.clear();
+        press(tr(c.button), c.shielded);
+        EXPECT_TRUE(stepUntil([&] { return toastShown(tr(c.toast)); }, 60)) << "no toast: \"" << lastToast() << "\"";
+        if (std::string(c.language) == "ru") shoot("address-list", "new-address-toast-ru");
+    }
+    I18n::instance().loadLanguage("en");
+}
+
 // Every action of the row menu and a hide between presses that grow the lists: none of them
 // leaves a drawn row pointing at storage that moved.
 TEST_F(AddressListWindowTest, TheRowMenusActionsBetweenPressesLeaveEveryDrawnRowWhole) {
@@ -198,6 +228,88 @@ TEST_F(AddressListWindowTest, AnEncryptedWalletGreysTheNewAddressButtonsAndSaysW
     click(drawn("+ New").front().centre());
     step(10);
     EXPECT_EQ(app_->state().shieldedAddresses.size(), shielded);
+}
+
+// A tooltip lies over everything and hides what is under it: its background is one colour from
+// edge to edge, on Receive over the QR code in every carried skin, and on Overview over the rows.
+TEST_F(AddressListWindowTest, ATooltipHidesWhatIsUnderItInEverySkin) {
+    ASSERT_TRUE(stepUntil([&] { return widget("lite.create").has_value(); }, 60)) << "no first run";
+    ASSERT_NO_FATAL_FAILURE(createFundedWallet());
+    std::string passphrase = "encrypted addresses";
+    ASSERT_TRUE(app_->liteWallet()->encryptWallet(passphrase).ok);
+    ASSERT_TRUE(stepUntil([&] { return app_->state().encrypted && app_->state().locked; }, 60));
+    std::string secret = "encrypted addresses";
+    ASSERT_TRUE(app_->liteWallet()->unlockWallet(secret));
+    ASSERT_TRUE(stepUntil([&] { return !app_->state().locked; }, 60));
+    const std::string reason = app_->newAddressBlockReason();
+    const std::string opening = reason.substr(0, reason.find(' ', reason.find(' ') + 1));
+
+    // The colours along the tooltip's top and bottom, inside its border and its rounded corners,
+    // as the frame was drawn; more than one means that something shows through or lies over it.
+    const auto backgroundSpread = [&](std::string& where) {
+        int spread = -1;
+        loop_->onFrameDrawn = [&] {
+            const ImGuiWindow* tip = nullptr;
+            for (const ImGuiWindow* window : GImGui->Windows) {
+                if ((window->Flags & ImGuiWindowFlags_Tooltip) && window->Active) tip = window;
+            }
+            if (!tip) return;
+            const std::vector<uint32_t> pixels = readFrame();
+            const int inset = static_cast<int>(tip->WindowRounding) + 2;
+            const int left = static_cast<int>(tip->Pos.x) + inset;
+            const int right = static_cast<int>(tip->Pos.x + tip->Size.x) - inset;
+            spread = 0;
+            for (const int y : {static_cast<int>(tip->Pos.y) + 2, static_cast<int>(tip->Pos.y + tip->Size.y) - 3}) {
+                const uint32_t* row = pixels.data() + static_cast<std::size_t>(platform_.gl.height - 1 - y) * platform_.gl.width;
+                const uint32_t reference = row[left];
+                for (int x = left; x < right; ++x) {
+                    for (int shift : {0, 8, 16}) {
+                        const int d = std::abs(static_cast<int>((row[x] >> shift) & 0xFF) -
+                                               static_cast<int>((reference >> shift) & 0xFF));
+                        if (d > spread) {
+                            spread = d;
+                            where = "at " + std::to_string(x) + "," + std::to_string(y);
+                        }
+                    }
+                }
+            }
+        };
+        SDL_Event wake{};
+        wake.type = SDL_USEREVENT;
+        SDL_PushEvent(&wake);
+        loop_->iterate();
+        loop_->onFrameDrawn = nullptr;
+        return spread;
+    };
+    const auto check = [&](const std::string& control, const std::string& what) {
+        ASSERT_TRUE(shows(control)) << what;
+        pointAt(ImVec2(platform_.gl.width * 0.5f, platform_.gl.height - 40.0f));
+        ASSERT_TRUE(hoverUntilDrawn(drawn(control).front().centre(), opening, 1, 60)) << what << ": no tooltip";
+        step(2);
+        std::string where;
+        const int spread = backgroundSpread(where);
+        ASSERT_GE(spread, 0) << what << ": no tooltip drawn";
+        EXPECT_LE(spread, 3) << what << ": the tooltip's background changes by " << spread << " " << where;
+    };
+
+    openPage("Receive", ui::Receive, 5);
+    ui::SkinManager& skins = ui::SkinManager::instance();
+    const std::string before = skins.activeSkinId;
+    int checked = 0;
+    for (const auto& skin : skins.skins) {
+        if (!skin.builtIn) continue;
+        SCOPED_TRACE(skin.id);
+        ASSERT_TRUE(skins.setActiveSkin(skin.id));
+        step(3);
+        check("+ New", "Receive in " + skin.id);
+        if (skin.id == "iridescent" || skin.id == "dark") shoot("address-list", "receive-tooltip-" + skin.id);
+        ++checked;
+    }
+    EXPECT_EQ(checked, 10);
+    skins.setActiveSkin(before);
+    openPage("Overview", ui::Overview, 5);
+    check("New Z-Address", "Overview");
+    shoot("address-list", "overview-tooltip");
 }
 
 // The portfolio submenu once opened leaves the row menu as it was: one Escape closes the whole

@@ -15,6 +15,7 @@
 #include "daemon/embedded_resources.h"
 #include "daemon/sim_support.h"
 #include "data/settings.h"
+#include "i18n/i18n.h"
 #include "support/closed_port.h"
 #include "support/log_capture.h"
 #include "support/name_lookups.h"
@@ -200,6 +201,31 @@ TEST_F(MinerProcessTest, APoolStartTakesAtLeastOneThreadAndPaysTheWalletsOwnShie
     EXPECT_EQ(config.threads, 1);
     EXPECT_EQ(config.user, kPayout);
     EXPECT_EQ(config.pass, "x");
+    app.shutdownSync();
+}
+
+// The notices of a pool start speak the user's language: the start in German, a start that
+// fails in Russian (the reason after it is the process's own).
+TEST_F(MinerProcessTest, ThePoolStartsNoticesSpeakTheUsersLanguage) {
+    test::SimWorkingFolder folder;
+    App app;
+    ASSERT_TRUE(app.init());
+    ASSERT_TRUE(I18n::instance().loadLanguage("de"));
+    app.settings()->pool_url = "stratum+tcp://pool.example.org:3433";
+    app.settings()->pool_worker = "x";
+    app.state().addresses = {shieldedRow(kPayout, true)};
+    ui::Notifications::instance().history.clear();
+    app.startPoolMining(0);
+    EXPECT_TRUE(test::waitFor([&] {
+        app.update();
+        return historyHas("Pool-Miner wird gestartet – Verbindung zum Pool wird hergestellt…");
+    }, seconds(60))) << (ui::Notifications::instance().history.empty() ? std::string()
+                                                                       : ui::Notifications::instance().history.back().message);
+    ASSERT_TRUE(I18n::instance().loadLanguage("ru"));
+    app.reportMinerStartOutcome(false, "xmrig binary not found");
+    app.update();
+    EXPECT_TRUE(historyHas("Не удалось запустить майнер пула: xmrig binary not found"));
+    I18n::instance().loadLanguage("en");
     app.shutdownSync();
 }
 

@@ -216,5 +216,74 @@ TEST_F(FileNoticesWindowTest, TheNoticesButtonsFitInGermanAndRussian) {
     }
 }
 
+// Every notice's buttons in every carried language: each label drawn whole, inside the notice,
+// none over another; where three do not fit one line, the last goes to the next.
+TEST_F(FileNoticesWindowTest, EveryNoticesButtonsAreWholeInEveryLanguage) {
+    wallet::LiteWalletUnreadable unreadable;
+    unreadable.walletFile = "empty";
+    unreadable.backup = "damaged";
+    unreadable.kept = {util::getLiteWalletDir() + "hollinzentaralite-wallet.dat.corrupt-1766050000"};
+    for (const char* language : {"de", "es", "fr", "ja", "ko", "pt", "ru", "zh", "en"}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(I18n::instance().loadLanguage(language));
+        struct Shown {
+            FileNotice notice;
+            std::vector<std::string> buttons;
+        };
+        const std::vector<Shown> notices{
+            {liteWalletUnreadableNotice(unreadable),
+             {tr("lite_restore_title"), tr("file_notice_open_folder"), tr("close")}},
+            {plainCopiesNotice({util::getLiteWalletDir() + "hollinzentaralite-wallet.dat.corrupt-1766050000"}),
+             {tr("plain_copies_delete"), tr("file_notice_open_folder"), tr("plain_copies_keep")}},
+            {chainViewNotice(kRefusal), {tr("chain_view_rescan"), tr("close")}},
+            {chainViewFullScanNotice(kRefusal), {tr("chain_view_full_scan"), tr("close")}},
+        };
+        for (std::size_t n = 0; n < notices.size(); ++n) {
+            const Shown& shown = notices[n];
+            SCOPED_TRACE(shown.buttons.front());
+            app_->postFileNotice(shown.notice);
+            const ImGuiWindow* dialog = nullptr;
+            ASSERT_TRUE(stepUntil([&] {
+                watch(shown.buttons);
+                dialog = nullptr;
+                for (const ImGuiWindow* window : GImGui->Windows) {
+                    if (std::string(window->Name).find("OverlayDialogContent_filenotice") != std::string::npos &&
+                        window->WasActive) {
+                        dialog = window;
+                    }
+                }
+                if (!dialog) return false;
+                for (const auto& label : shown.buttons) {
+                    if (drawn(label).empty()) return false;
+                }
+                return true;
+            }, 60)) << "a label is cut or missing";
+            step(3);
+            watch(shown.buttons);
+            std::vector<test::DrawnBox> boxes;
+            // The lowest drawing of each: a label's word may stand in the notice's text too.
+            for (const auto& label : shown.buttons) {
+                const auto all = drawn(label);
+                ASSERT_FALSE(all.empty()) << label << " is cut";
+                boxes.push_back(*std::max_element(all.begin(), all.end(), [](const auto& a, const auto& b) {
+                    return a.min.y < b.min.y;
+                }));
+            }
+            for (std::size_t i = 0; i < boxes.size(); ++i) {
+                EXPECT_TRUE(dialog->Rect().Contains(ImRect(boxes[i].min, boxes[i].max))) << shown.buttons[i];
+                for (std::size_t j = 0; j < i; ++j) {
+                    const bool apart = boxes[j].max.x < boxes[i].min.x || boxes[j].max.y < boxes[i].min.y;
+                    EXPECT_TRUE(apart) << shown.buttons[j] << " / " << shown.buttons[i];
+                }
+            }
+            if (std::string(language) == "de" || std::string(language) == "ru") {
+                shoot("file_notices", "buttons_" + std::to_string(n) + "_" + language);
+            }
+            key(SDL_SCANCODE_ESCAPE);
+            ASSERT_TRUE(stepUntil([&] { return app_->fileNotices().empty(); }, 60));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zentara

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -361,6 +362,102 @@ TEST_F(LiteWalletWindowTest, AfterTheUnreadableNoticeThePageSaysNoWalletIsOpen) 
 
     click(drawn(restore).front().centre());
     ASSERT_TRUE(stepUntil([&] { return widget("lite.restore.seed").has_value(); }, 20));
+}
+
+// The first run left for later: no wallet is open. The chat page says so and offers to make
+// one or to restore one, not to unlock one; the wallet pages' spinner speaks the user's language.
+TEST_F(LiteWalletWindowTest, WithNoWalletMadeTheChatPageOffersOneAndThePagesSpeakTheUsersLanguage) {
+    // A control of the first run, pressed once it is up, however slowly the machine draws it.
+    const auto press = [&](const char* name) {
+        ASSERT_TRUE(stepUntil([&] { return widget(name).has_value(); }, 60)) << name;
+        ASSERT_TRUE(clickWidget(name)) << name;
+    };
+    ASSERT_NO_FATAL_FAILURE(press("lite.later"));
+    ASSERT_TRUE(I18n::instance().loadLanguage("ru"));
+    const std::string none = tr("lite_no_wallet_title");
+    const std::string create = tr("lite_welcome_create");
+    const std::string restore = tr("lite_welcome_restore");
+    const std::vector<std::string> unlockTexts = {tr("chat_locked_hint"), tr("chat_unlock_wallet")};
+    const std::string hint = tr("lite_welcome_msg");
+    const std::string hintOpening = hint.substr(0, hint.find(' ', hint.find(' ') + 1));
+    const auto chatPage = [&] {
+        app_->setCurrentPage(ui::Chat);
+        watch({none, create, restore, unlockTexts[0], unlockTexts[1], hintOpening});
+    };
+    chatPage();
+    ASSERT_TRUE(stepUntil([&] {
+        chatPage();
+        return !drawn(none).empty();
+    }, 60)) << "the chat page does not say that no wallet is open";
+    EXPECT_EQ(drawn(create).size(), 1u);
+    EXPECT_EQ(drawn(restore).size(), 1u);
+    EXPECT_FALSE(drawn(hintOpening).empty()) << "the page does not say what can be done";
+    for (const std::string& text : unlockTexts) EXPECT_TRUE(drawn(text).empty()) << text;
+    shoot("lite-wallet", "chat-no-wallet-ru");
+
+    app_->setCurrentPage(ui::Overview);
+    const std::string disconnected = tr("disconnected");
+    watch({disconnected, "Disconnected"});
+    EXPECT_GE(drawn(disconnected).size(), 2u) << "the spinner and the status bar say it";
+    EXPECT_TRUE(drawn("Disconnected").empty()) << "said in English";
+    shoot("lite-wallet", "overview-no-wallet-ru");
+
+    chatPage();
+    ASSERT_EQ(drawn(restore).size(), 1u);
+    click(drawn(restore).front().centre());
+    ASSERT_TRUE(stepUntil([&] { return widget("lite.restore.seed").has_value(); }, 60)) << "no restore form";
+    ASSERT_NO_FATAL_FAILURE(press("lite.restore.back"));
+    ASSERT_NO_FATAL_FAILURE(press("lite.later"));
+
+    chatPage();
+    ASSERT_TRUE(stepUntil([&] {
+        chatPage();
+        return drawn(create).size() == 1u;
+    }, 60));
+    click(drawn(create).front().centre());
+    ASSERT_TRUE(stepUntil([&] { return app_->liteFirstRun().stage == ui::LiteFirstRunFlow::Backup; }, 120))
+        << app_->liteWallet()->lastOpenError();
+    ASSERT_NO_FATAL_FAILURE(press("lite.skip"));
+    ASSERT_NO_FATAL_FAILURE(press("lite.skip"));
+    ASSERT_TRUE(stepUntil([&] { return synced() && app_->chatStoreRef().hasIdentity(); }, 120));
+    chatPage();
+    EXPECT_TRUE(drawn(none).empty()) << "a wallet is open";
+    I18n::instance().loadLanguage("en");
+}
+
+// The no-wallet page's buttons in every carried language: each label whole and apart from the
+// other; the chat page, which has no keys to load chats from either, says the same.
+TEST_F(LiteWalletWindowTest, TheNoWalletPagesButtonsAreWholeInEveryLanguage) {
+    unreadableWallet();
+    const std::string close = tr("close");
+    watch({close});
+    ASSERT_TRUE(stepUntil([&] {
+        watch({close});
+        return !drawn(close).empty();
+    }, 60)) << app_->liteWallet()->lastOpenError();
+    click(drawn(close).front().centre());
+    ASSERT_TRUE(stepUntil([&] { return app_->fileNotices().empty(); }, 60));
+    for (const char* language : {"de", "es", "fr", "ja", "ko", "pt", "ru", "zh", "en"}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(I18n::instance().loadLanguage(language));
+        const std::vector<std::string> buttons = {tr("lite_restore_title"), tr("file_notice_open_folder")};
+        for (const int32_t page : {ui::Overview, ui::Chat}) {
+            app_->setCurrentPage(page);
+            ASSERT_TRUE(stepUntil([&] {
+                watch({buttons[0], buttons[1], tr("lite_no_wallet_title")});
+                return drawn(buttons[0]).size() == 1 && drawn(buttons[1]).size() == 1 &&
+                       !drawn(tr("lite_no_wallet_title")).empty();
+            }, 60)) << "page " << page << ": a label is cut or the page does not say that no wallet is open";
+            const test::DrawnBox restore = drawn(buttons[0]).front();
+            const test::DrawnBox folder = drawn(buttons[1]).front();
+            EXPECT_LT(restore.max.x, folder.min.x);
+            EXPECT_GT(restore.min.x, 0.0f);
+            EXPECT_LT(folder.max.x, static_cast<float>(platform_.gl.width));
+            if (page == ui::Overview && (std::string(language) == "de" || std::string(language) == "ru")) {
+                shoot("lite-wallet", std::string("no-wallet-open-") + language);
+            }
+        }
+    }
 }
 
 TEST_F(LiteWalletWindowTest, AFailedCreateBringsTheButtonsBackAndLaterDismissesTheFlow) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 #include <sodium.h>
 
@@ -17,9 +18,11 @@
 #include "model/nav_page.h"
 #include "tools/sim/lightd/server.h"
 #include "ui/dialogs/key_export.h"
+#include "ui/dialogs/security_pin_dialogs.h"
 #include "ui/pages/settings_page_state.h"
 #include "ui/shell/lite_widget_rects.h"
 #include "ui/shell/secret_dialog_rules.h"
+#include "ui/theme/color_palette.h"
 #include "util/paths.h"
 #include "window_driver.h"
 
@@ -474,6 +477,143 @@ TEST_F(LiteCardWindowTest, UnlockFromTheCardSaysItIsWorkingUntilTheAnswerComes) 
     lightwallet::set_argon2_cost(testCost);
 }
 
+// Set PIN with spending unlocked and a wrong passphrase: the dialog says so, takes clicks and
+// keys again, and Cancel or Escape closes it; the wallet stays unlocked, with no lock screen.
+TEST_F(LiteCardWindowTest, SetPinAfterAWrongPassphraseTakesInputAgainAndTheWalletStaysUnlocked) {
+    std::string passphrase = "light passphrase";
+    ASSERT_TRUE(app_->liteWallet()->encryptWallet(passphrase).ok);
+    ASSERT_TRUE(drawUntil([this] { return app_->state().encrypted && app_->state().locked; }, 60));
+    closeUnlockPrompt();
+    app_->unlockWallet("light passphrase", 600);
+    ASSERT_TRUE(drawUntil([this] { return !app_->state().locked && !app_->securityRpcBusy(); }, 60));
+    openSecurityTab();
+    ui::PinDialogsState& dialogs = app_->pinDialogs();
+
+    // The dialog's content window and, in it, the drawings of `text` from the top.
+    const auto inDialog = [&](const std::string& text) {
+        std::vector<test::DrawnBox> boxes;
+        watch({text});
+        for (const ImGuiWindow* window : GImGui->Windows) {
+            if (!window->WasActive || std::string(window->Name).find("##OverlayDialogContent_pinsetup") == std::string::npos) {
+                continue;
+            }
+            for (const test::DrawnBox& box : drawn(text)) {
+                if (window->Rect().Contains(box.centre())) boxes.push_back(box);
+            }
+        }
+        std::sort(boxes.begin(), boxes.end(), [](const auto& a, const auto& b) { return a.min.y < b.min.y; });
+        return boxes;
+    };
+    // A click into the field under the label `key`, then `text` typed.
+    const auto typeUnder = [&](const char* key, const std::string& text) {
+        const auto labels = inDialog(tr(key));
+        ASSERT_FALSE(labels.empty()) << key;
+        const test::DrawnBox& label = labels.front();
+        click(ImVec2(label.min.x + 40, label.max.y + (label.max.y - label.min.y)));
+        type(text);
+    };
+    const auto failOnce = [&](const char* language) {
+        ASSERT_TRUE(I18n::instance().loadLanguage(language));
+        ASSERT_TRUE(clickText(tr("settings_set_pin")));
+        ASSERT_TRUE(stepUntil([] { return windowDrawn("pinsetup"); }, 60));
+        std::vector<test::DrawnBox> last;
+        ASSERT_TRUE(stepUntil([&] {
+            const auto now = inDialog(tr("pin_new_label"));
+            const bool same = !now.empty() && !last.empty() && now.front().min.y == last.front().min.y;
+            last = now;
+            return same;
+        }, 60)) << "the dialog did not settle";
+        typeUnder("pin_wallet_passphrase", "not the passphrase");
+        typeUnder("pin_new_label", "2468");
+        typeUnder("wiz_pin_confirm", "2468");
+        ASSERT_EQ(std::string(dialogs.passphrase), "not the passphrase");
+        ASSERT_TRUE(ui::CanSetPin(dialogs));
+        const auto buttons = inDialog(tr("settings_set_pin"));
+        ASSERT_GE(buttons.size(), 2u) << "the title and the button";
+        click(buttons.back().centre());
+        ASSERT_TRUE(stepUntil([&] { return !dialogs.busy && !dialogs.status.empty(); }, 60));
+        EXPECT_EQ(dialogs.status, tr("sec_incorrect_passphrase_pin_setup"));
+        step(5);
+        EXPECT_FALSE(app_->state().locked) << "a wrong passphrase locked the wallet";
+        EXPECT_FALSE(windowDrawn("##LockOverlay"));
+    };
+
+    ASSERT_NO_FATAL_FAILURE(failOnce("ru"));
+    shoot("security", "pin_setup_wrong_passphrase_ru");
+    typeUnder("pin_wallet_passphrase", "again");
+    EXPECT_EQ(std::string(dialogs.passphrase), "again") << "the field took no keys after the error";
+    const auto cancel = inDialog(tr("cancel"));
+    ASSERT_EQ(cancel.size(), 1u);
+    click(cancel.front().centre());
+    ASSERT_TRUE(stepUntil([&] { return !dialogs.showSet; }, 60)) << "Cancel did not close the dialog";
+    EXPECT_EQ(dialogs.passphrase[0], '\0');
+
+    ASSERT_NO_FATAL_FAILURE(failOnce("de"));
+    shoot("security", "pin_setup_wrong_passphrase_de");
+    key(SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(stepUntil([&] { return !dialogs.showSet; }, 60)) << "Escape did not close the dialog";
+    for (int frame = 0; frame < 10; ++frame) {
+        step();
+        EXPECT_FALSE(windowDrawn("##LockOverlay")) << "the lock screen came up " << frame << " frames on";
+    }
+    EXPECT_FALSE(app_->state().locked);
+    EXPECT_FALSE(app_->secureVault()->exists());
+    I18n::instance().loadLanguage("en");
+}
+
+// A wrong passphrase typed into the card's Unlock row: the refusal stands under that field, above
+// the Unlock button, in the error colour, in English, German and Russian; the right one takes it
+// away.
+TEST_F(LiteCardWindowTest, ARefusedUnlockIsToldUnderItsFieldInTheErrorColour) {
+    std::string passphrase = "card passphrase";
+    ASSERT_TRUE(app_->liteWallet()->encryptWallet(passphrase).ok);
+    ASSERT_TRUE(drawUntil([this] { return app_->state().encrypted && app_->state().locked; }, 60));
+    closeUnlockPrompt();
+    openSecurityTab();
+    ui::LiteWalletSectionState& lite = ui::PageState().lite;
+    for (const char* language : {"en", "de", "ru"}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(I18n::instance().loadLanguage(language));
+        const std::string unlock = tr("lite_unlock");
+        const std::string refused = tr("lite_unlock_failed");
+        ASSERT_TRUE(find(unlock));
+        // The row's label above, the button under the field.
+        watch({unlock});
+        auto boxes = drawn(unlock);
+        ASSERT_GE(boxes.size(), 2u);
+        std::sort(boxes.begin(), boxes.end(), [](const auto& a, const auto& b) { return a.min.y < b.min.y; });
+        const test::DrawnBox label = boxes.front();
+        click(ImVec2(label.max.x + 170.0f, label.centre().y));
+        type("not the passphrase");
+        watch({unlock});
+        boxes = drawn(unlock);
+        std::sort(boxes.begin(), boxes.end(), [](const auto& a, const auto& b) { return a.min.y < b.min.y; });
+        click(boxes.back().centre());
+        ASSERT_TRUE(stepUntil([&] { return !lite.changingPassphrase && !lite.unlockError.empty(); }, 60))
+            << "no refusal";
+        step(3);
+        watch({unlock, refused});
+        ASSERT_EQ(drawn(refused).size(), 1u);
+        const test::DrawnBox error = drawn(refused).front();
+        boxes = drawn(unlock);
+        std::sort(boxes.begin(), boxes.end(), [](const auto& a, const auto& b) { return a.min.y < b.min.y; });
+        ASSERT_GE(boxes.size(), 2u);
+        EXPECT_GT(error.min.y, boxes.front().max.y) << "above its field";
+        EXPECT_LT(error.max.y, boxes.back().min.y) << "not under the Unlock button";
+        EXPECT_GT(error.min.x, boxes.front().max.x) << "in the field's column";
+        EXPECT_EQ(error.color & 0x00FFFFFFu, ui::GetColorPalette().error & 0x00FFFFFFu) << "not in the error colour";
+        shoot("security", std::string("lite_card_unlock_refused_") + language);
+    }
+    I18n::instance().loadLanguage("en");
+    typeIntoRow("Unlock", "card passphrase");
+    watch({"Unlock"});
+    auto boxes = drawn("Unlock");
+    std::sort(boxes.begin(), boxes.end(), [](const auto& a, const auto& b) { return a.min.y < b.min.y; });
+    click(boxes.back().centre());
+    ASSERT_TRUE(drawUntil([&] { return !app_->state().locked && !lite.changingPassphrase; }, 60));
+    EXPECT_TRUE(lite.unlockError.empty());
+}
+
 TEST_F(LiteCardWindowTest, LockingTheWindowTakesTheShownSeedAndKeyAlong) {
     std::string passphrase = "light passphrase";
     ASSERT_TRUE(app_->liteWallet()->encryptWallet(passphrase).ok);
@@ -547,7 +687,93 @@ protected:
         }
         return false;
     }
+
+    // The content window of the overlay dialog `id`, drawn in the last frame.
+    static const ImGuiWindow* dialogWindow(const std::string& id) {
+        const std::string name = "##OverlayDialogContent_" + id;
+        for (const ImGuiWindow* window : GImGui->Windows) {
+            if (window->WasActive && std::string(window->Name).find(name) != std::string::npos) return window;
+        }
+        return nullptr;
+    }
+
+    // The drawings of `text` inside the dialog `id`, top to bottom, once its place holds for
+    // three frames (a dialog that just appeared is still finding its height and place).
+    std::vector<test::DrawnBox> settledInDialog(const std::string& id, const std::string& text) {
+        std::vector<test::DrawnBox> last;
+        int still = 0;
+        stepUntil([&] {
+            watch({text});
+            std::vector<test::DrawnBox> now;
+            if (const ImGuiWindow* dialog = dialogWindow(id)) {
+                for (const test::DrawnBox& box : drawn(text)) {
+                    if (dialog->Rect().Contains(box.centre())) now.push_back(box);
+                }
+            }
+            std::sort(now.begin(), now.end(), [](const auto& a, const auto& b) { return a.min.y < b.min.y; });
+            const bool same = !now.empty() && now.size() == last.size() && now.front().min.y == last.front().min.y &&
+                              now.front().min.x == last.front().min.x;
+            still = same ? still + 1 : 0;
+            last = now;
+            return still >= 3;
+        }, 60);
+        return last;
+    }
 };
+
+// Change PIN and Remove PIN close by their Cancel, as by Escape, with their fields emptied; Set
+// PIN's fields stay where they are when the warning about a short PIN appears under them. In
+// English, German and Russian.
+TEST_F(SecurityDialogsWindowTest, EveryPinDialogHasCancelAndSetPinStandsStillForTheShortPinWarning) {
+    ui::PinDialogsState& dialogs = app_->pinDialogs();
+    for (const char* language : {"en", "de", "ru"}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(I18n::instance().loadLanguage(language));
+        const std::string cancel = tr("cancel");
+        struct Case {
+            const char* id;
+            bool ui::PinDialogsState::*shown;
+            void (App::*open)();
+        };
+        for (const Case& c : {Case{"pinchange", &ui::PinDialogsState::showChange, &App::openChangePinDialog},
+                              Case{"pinremove", &ui::PinDialogsState::showRemove, &App::openRemovePinDialog}}) {
+            SCOPED_TRACE(c.id);
+            (app_.get()->*c.open)();
+            std::strcpy(dialogs.currentPin, "1357");
+            const auto buttons = settledInDialog(c.id, cancel);
+            ASSERT_EQ(buttons.size(), 1u) << "no Cancel in the dialog";
+            if (std::string(language) != "en") shoot("security", std::string(c.id) + "_cancel_" + language);
+            click(buttons.front().centre());
+            ASSERT_TRUE(stepUntil([&] { return !(dialogs.*c.shown); }, 60)) << "Cancel left the dialog open";
+            EXPECT_EQ(dialogs.currentPin[0], '\0');
+            step(3);
+            EXPECT_FALSE(windowDrawn(c.id));
+        }
+
+        app_->openSetPinDialog();
+        const std::string label = tr("wiz_pin_confirm");
+        const auto before = settledInDialog("pinsetup", label);
+        ASSERT_EQ(before.size(), 1u);
+        std::strcpy(dialogs.newPin, "1234");
+        const std::string warning = tr("pin_short_warning");
+        const std::string opening = warning.substr(0, warning.find(' ', warning.find(' ') + 1));
+        ASSERT_TRUE(stepUntil([&] {
+            watch({opening});
+            return !drawn(opening).empty();
+        }, 60)) << "no warning for a PIN of four digits";
+        for (int frame = 0; frame < 10; ++frame) {
+            watch({label});
+            const auto now = drawn(label);
+            ASSERT_FALSE(now.empty());
+            EXPECT_EQ(now.front().min.y, before.front().min.y) << "the fields moved " << frame << " frames on";
+        }
+        if (std::string(language) != "en") shoot("security", std::string("pinsetup_short_pin_") + language);
+        key(SDL_SCANCODE_ESCAPE);
+        ASSERT_TRUE(stepUntil([&] { return !dialogs.showSet; }, 60));
+        EXPECT_EQ(dialogs.newPin[0], '\0');
+    }
+    I18n::instance().loadLanguage("en");
+}
 
 TEST_F(SecurityDialogsWindowTest, SecurityDialogsDraw) {
     app_->state().encrypted = true;

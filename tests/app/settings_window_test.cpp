@@ -2,9 +2,12 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +16,8 @@
 #include "ui/pages/faq_window.h"
 #include "ui/pages/settings_page.h"
 #include "ui/render/frame_capture.h"
+#include "ui/shell/display_scale.h"
+#include "ui/widgets/typography.h"
 #include "util/format/time_format.h"
 #include "window_driver.h"
 
@@ -143,6 +148,101 @@ TEST_F(SettingsPageDrivenTest, ResetToDefaultsGivesBackTheTwentyFourHourClock) {
     step(3);
     EXPECT_EQ(app_->settings()->time_format, 0);
     EXPECT_FALSE(util::uses12HourClock()) << "the 12-hour clock came back with the restart";
+}
+
+// The zoom of a window at the UI scale it was last rebuilt for, with no change waiting.
+bool zoomSettledAt(float zoom) {
+    const ui::DisplayScale& scale = ui::displayScale();
+    return std::fabs(scale.userZoom - zoom) < 0.001f && std::fabs(scale.builtZoom - zoom) < 0.001f &&
+           !scale.zoomChanged && std::fabs(ui::userFontScale - zoom) < 0.001f &&
+           std::fabs(ImGui::GetIO().FontGlobalScale - 1.0f) < 0.001f;
+}
+
+// Alt+scroll to 1.10x, then Reset to Defaults: the pages are back at 1.0x on screen at once, as
+// settings.json says, and stay there.
+TEST_F(SettingsPageDrivenTest, ResetToDefaultsBringsTheFontScaleBackOnScreen) {
+    app_->setCurrentPage(ui::NavPage::Settings);
+    ui::PageState().selectedTab = 6;
+    watch({"Reset to Defaults"});
+    ASSERT_FALSE(drawn("Reset to Defaults").empty());
+    const float plain = drawn("Reset to Defaults").front().max.x - drawn("Reset to Defaults").front().min.x;
+
+    pointAt(ImVec2(platform_.gl.width * 0.6f, platform_.gl.height * 0.5f));
+    SDL_SetModState(KMOD_LALT);
+    for (int notch = 0; notch < 2; ++notch) {
+        SDL_Event wheel{};
+        wheel.type = SDL_MOUSEWHEEL;
+        wheel.wheel.y = 1;
+        wheel.wheel.windowID = SDL_GetWindowID(platform_.window);
+        SDL_PushEvent(&wheel);
+    }
+    step();
+    SDL_SetModState(KMOD_NONE);
+    ASSERT_TRUE(stepUntil([&] { return zoomSettledAt(1.10f) && app_->settings()->font_scale > 1.09f; }, 60))
+        << "zoom " << ui::displayScale().userZoom << ", built for " << ui::displayScale().builtZoom;
+    watch({"Reset to Defaults"});
+    ASSERT_FALSE(drawn("Reset to Defaults").empty());
+    const float zoomed = drawn("Reset to Defaults").front().max.x - drawn("Reset to Defaults").front().min.x;
+    ASSERT_GT(zoomed, plain * 1.05f) << "the zoom did not reach the page";
+
+    ASSERT_NO_FATAL_FAILURE(askResetToDefaults());
+    const auto resets = drawn("Reset");
+    click(std::max_element(resets.begin(), resets.end(), [](const auto& a, const auto& b) {
+              return a.min.y < b.min.y;
+          })->centre());
+    ASSERT_TRUE(stepUntil([&] { return toastShown("Settings reset to defaults"); }, 60)) << lastToast();
+    EXPECT_FLOAT_EQ(app_->settings()->font_scale, 1.0f);
+    EXPECT_TRUE(stepUntil([&] { return zoomSettledAt(1.0f); }, 60))
+        << "zoom " << ui::displayScale().userZoom << ", built for " << ui::displayScale().builtZoom;
+    for (int frame = 0; frame < 10; ++frame) {
+        watch({"Reset to Defaults"});
+        EXPECT_TRUE(zoomSettledAt(1.0f)) << frame << " frames on";
+        ASSERT_FALSE(drawn("Reset to Defaults").empty());
+        EXPECT_NEAR(drawn("Reset to Defaults").front().max.x - drawn("Reset to Defaults").front().min.x, plain, 1.0f)
+            << frame << " frames on";
+    }
+    shoot("settings", "font-scale-after-reset");
+    ui::setUserZoom(1.0f);
+}
+
+// Appearance's Font Scale slider, pressed at three fifths of its track: the scale it was left at
+// is the one on screen, not the one before, and settings.json has it.
+TEST_F(SettingsPageDrivenTest, TheFontScaleSliderPutsItsScaleOnScreen) {
+    app_->setCurrentPage(ui::NavPage::Settings);
+    ui::PageState().selectedTab = 0;
+    std::optional<test::DrawnBox> label;
+    std::optional<test::DrawnBox> value;
+    for (int tries = 0; tries < 40 && !(label && value); ++tries) {
+        watch({"Font Scale", "1.00x"});
+        const auto inside = [&](const std::vector<test::DrawnBox>& boxes) -> std::optional<test::DrawnBox> {
+            for (const test::DrawnBox& box : boxes) {
+                if (box.min.y > 80 && box.max.y < platform_.gl.height - 80) return box;
+            }
+            return std::nullopt;
+        };
+        label = inside(drawn("Font Scale"));
+        value = inside(drawn("1.00x"));
+        if (label && value) break;
+        pointAt(ImVec2(platform_.gl.width * 0.6f, platform_.gl.height * 0.5f));
+        SDL_Event wheel{};
+        wheel.type = SDL_MOUSEWHEEL;
+        wheel.wheel.y = -1;
+        wheel.wheel.windowID = SDL_GetWindowID(platform_.window);
+        SDL_PushEvent(&wheel);
+        step(3);
+    }
+    ASSERT_TRUE(label && value) << "the slider was not found";
+    click(ImVec2(label->min.x + 0.6f * (value->min.x - label->min.x), value->centre().y));
+    ASSERT_TRUE(stepUntil([&] { return ui::displayScale().userZoom > 1.15f && zoomSettledAt(ui::displayScale().userZoom); },
+                          60))
+        << "zoom " << ui::displayScale().userZoom << ", built for " << ui::displayScale().builtZoom << ", type scale "
+        << ui::userFontScale;
+    const float zoom = ui::displayScale().userZoom;
+    step(10);
+    EXPECT_TRUE(zoomSettledAt(zoom)) << "the scale went back to " << ui::displayScale().userZoom;
+    EXPECT_FLOAT_EQ(app_->settings()->font_scale, zoom);
+    shoot("settings", "font-scale-slider");
+    ui::setUserZoom(1.0f);
 }
 
 // Nine languages: the list opens with every one of them whole, whichever is chosen, on the

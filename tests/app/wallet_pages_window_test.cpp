@@ -15,6 +15,7 @@
 
 #include "app/app.h"
 #include "app/frame_loop.h"
+#include "i18n/i18n.h"
 #include "model/nav_page.h"
 #include "support/test_env.h"
 #include "ui/pages/balance_page.h"
@@ -25,7 +26,9 @@
 #include "ui/render/frame_capture.h"
 #include "ui/render/image_decode.h"
 #include "ui/shell/display_scale.h"
+#include "ui/theme/color_palette.h"
 #include "ui/theme/skin_manager.h"
+#include "window_driver.h"
 #include "window_fixture.h"
 
 namespace zentara {
@@ -216,6 +219,94 @@ TEST_P(WalletPagesWindowTest, SendShowsTheFormTheConfirmationAndAnError) {
         ASSERT_FALSE(shots[a].empty());
         for (std::size_t b = a + 1; b < shots.size(); ++b) EXPECT_NE(shots[a], shots[b]) << a << " and " << b;
     }
+}
+
+// In the confirmation's amount card the divider under the fee stands clear of the fee's letters
+// and of the total's, in English, German and Russian.
+TEST_P(WalletPagesWindowTest, TheConfirmationsDividerStandsClearOfTheFeeAndTheTotal) {
+    app_->settings()->reduce_motion = true;
+    fillLightWallet(app_->state());
+    app_->setCurrentPage(ui::Send);
+    const std::filesystem::path dir = test::captureDir("balance-shots");
+    for (const char* language : {"en", "de", "ru"}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(I18n::instance().loadLanguage(language));
+        ui::SharedSendForm() = ui::SendFormState{};
+        ui::SetSendDemoData(true);
+        for (int i = 0; i < 12; ++i) loop_->drawFrame();
+        const std::string fee = tr("send_fee");
+        const std::string total = tr("send_total");
+        std::vector<test::DrawnBox> fees;
+        std::vector<test::DrawnBox> totals;
+        float dividerTop = 1e9f;
+        float dividerBottom = -1e9f;
+        loop_->onFrameDrawn = [&] {
+            const ImGuiWindow* dialog = nullptr;
+            for (const ImGuiWindow* window : GImGui->Windows) {
+                if (window->WasActive && std::string(window->Name).find("##OverlayDialogContent_confirmsend") != std::string::npos) {
+                    dialog = window;
+                }
+            }
+            if (!dialog) return;
+            const auto inside = [&](const std::string& text) {
+                std::vector<test::DrawnBox> boxes;
+                for (const test::DrawnBox& box : test::findDrawnText(*ImGui::GetDrawData(), text)) {
+                    if (dialog->Rect().Contains(box.centre())) boxes.push_back(box);
+                }
+                return boxes;
+            };
+            fees = inside(fee);
+            totals = inside(total);
+            if (fees.empty() || totals.empty()) return;
+            const ImU32 divider = ui::GetColorPalette().divider;
+            for (const ImDrawVert& v : dialog->DrawList->VtxBuffer) {
+                if ((v.col & 0x00FFFFFFu) != (divider & 0x00FFFFFFu) || (v.col >> 24) == 0) continue;
+                if (v.pos.y < fees.back().min.y || v.pos.y > totals.back().max.y) continue;
+                dividerTop = std::min(dividerTop, v.pos.y);
+                dividerBottom = std::max(dividerBottom, v.pos.y);
+            }
+        };
+        loop_->drawFrame();
+        loop_->onFrameDrawn = nullptr;
+        ASSERT_FALSE(fees.empty()) << "the fee row is not drawn";
+        ASSERT_FALSE(totals.empty()) << "the total row is not drawn";
+        ASSERT_LT(dividerTop, dividerBottom + 1) << "no divider between the fee and the total";
+        EXPECT_GT(dividerTop, fees.back().max.y + 1.0f) << "the divider touches the fee row";
+        EXPECT_LT(dividerBottom, totals.back().min.y - 1.0f) << "the divider touches the total";
+        shoot(dir / (std::string("send-confirm-divider-") + language + (GetParam() == 1.0f ? "" : "-zoomed") + ".png"));
+        ui::SharedSendForm().confirmRequested = false;
+    }
+    I18n::instance().loadLanguage("en");
+}
+
+// The balance cards' titles that the layouts write in capitals are in capitals in Russian too,
+// as the page's other headers are, not only where they are ASCII.
+TEST_P(WalletPagesWindowTest, TheBalanceCardsCapitalsAreCapitalsInRussian) {
+    app_->settings()->reduce_motion = true;
+    fillLightWallet(app_->state());
+    app_->setCurrentPage(ui::Overview);
+    ASSERT_TRUE(I18n::instance().loadLanguage("ru"));
+    struct Case {
+        const char* layout;
+        std::vector<std::string> titles;
+    };
+    for (const Case& c : {Case{"classic", {"ОБЩИЙ БАЛАНС", "РЫНОК"}}, Case{"shield", {"ЗАЩИЩЁННЫЙ", "ПРОЗРАЧНЫЙ"}}}) {
+        SCOPED_TRACE(c.layout);
+        app_->settings()->balance_layout = c.layout;
+        std::vector<std::string> missing;
+        for (int i = 0; i < 12; ++i) loop_->drawFrame();
+        loop_->onFrameDrawn = [&] {
+            missing.clear();
+            for (const std::string& title : c.titles) {
+                if (test::findDrawnText(*ImGui::GetDrawData(), title).empty()) missing.push_back(title);
+            }
+        };
+        loop_->drawFrame();
+        loop_->onFrameDrawn = nullptr;
+        EXPECT_TRUE(missing.empty()) << missing.front() << " is not drawn in capitals";
+        shoot(test::captureDir("balance-shots") / (std::string("ru-") + c.layout + ".png"));
+    }
+    I18n::instance().loadLanguage("en");
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, WalletPagesWindowTest, ::testing::Values(1.0f, 1.5f),

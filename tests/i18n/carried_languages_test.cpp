@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -97,7 +98,7 @@ TEST_P(CarriedLanguageTest, LoadsEveryTextWithoutARefusal) {
     ASSERT_TRUE(I18n::instance().loadLanguage(code()));
     EXPECT_EQ(I18n::instance().currentLanguage, code());
     const std::string loaded = "Loaded embedded language: " + code() + " (" +
-                               std::to_string(2738 + ownVariants().size()) + " strings)\n";
+                               std::to_string(2740 + ownVariants().size()) + " strings)\n";
     EXPECT_EQ(log_, std::vector<std::string>{loaded});
     for (const auto& line : log_) EXPECT_EQ(line.rfind("i18n: dropping", 0), std::string::npos) << line;
 }
@@ -108,7 +109,7 @@ TEST_P(CarriedLanguageTest, TranslatesEveryEnglishKeyInTheSameOrder) {
     const auto document = carriedDocument();
     ASSERT_TRUE(document.is_object()) << file() << " is not carried";
     const auto& english = zentara::englishTexts();
-    ASSERT_EQ(english.size(), 2738u);
+    ASSERT_EQ(english.size(), 2740u);
     std::set<std::string> variants = ownVariants();
     ASSERT_EQ(document.size(), english.size() + variants.size());
     ASSERT_TRUE(I18n::instance().loadLanguage(code()));
@@ -171,6 +172,22 @@ TEST_P(CarriedLanguageTest, CallsTheBirthdayABlockNotADate) {
     for (const char* key : {"lite_birthday_backup", "lite_birthday_label", "appx_birthday_block_height"}) {
         const std::string text = I18n::instance().translate(key);
         EXPECT_EQ(lower(text).find(date), std::string::npos) << key << ": " << text;
+    }
+}
+
+// An amount of coins is written with a decimal point in every language, as the program's own
+// formats write every other amount; and Russian names the seed phrase and the PIN as its other
+// texts do ("сид-фраза", "PIN").
+TEST_P(CarriedLanguageTest, WritesAmountsAndNamesAsItsOtherTextsDo) {
+    const auto document = carriedDocument();
+    ASSERT_TRUE(document.is_object()) << file() << " is not carried";
+    const std::vector<std::string> unlike =
+        code() == "ru" ? std::vector<std::string>{"seed-фраз", "ПИН"} : std::vector<std::string>{};
+    const std::regex decimalComma(R"(\d,\d+ ZNTA)");
+    for (const auto& [key, value] : document.items()) {
+        const std::string& text = value.get_ref<const std::string&>();
+        EXPECT_FALSE(std::regex_search(text, decimalComma)) << key << ": " << text;
+        for (const std::string& word : unlike) EXPECT_EQ(text.find(word), std::string::npos) << key << ": " << text;
     }
 }
 

@@ -181,6 +181,60 @@ TEST(LiteControllerWithLibrary, AnExportedSeedLeavesNoCopyOnceTheCallerWipesIt) 
     EXPECT_TRUE(released(bridge));
 }
 
+// A passphrase is checked against the wallet's keys whether it is locked or not, and the check
+// leaves it as it was: neither unlocked by the right passphrase nor locked by a wrong one. The
+// seed the check opens is wiped where it was opened.
+TEST(LiteControllerWithLibrary, APassphraseCheckLeavesTheLockAsItWas) {
+    LightServer server;
+    auto [controller, bridge] = build(server);
+    ASSERT_TRUE(controller->createWalletAsync());
+    WalletState state;
+    ASSERT_TRUE(frameLoopUntil(*controller, state, [&] { return controller->walletOpen(); }))
+        << controller->lastOpenError();
+    test::MemoryNeedle needle;
+    LiteSeedExport exported = controller->exportSeed();
+    ASSERT_TRUE(exported.ok) << exported.error;
+    needle.addPhrase(exported.seed);
+    secureWipeString(exported.seed);
+    std::string passphrase = "checked passphrase";
+    ASSERT_TRUE(controller->encryptWallet(passphrase).ok);
+
+    const auto check = [&](const char* typed) {
+        std::string secret = typed;
+        EXPECT_TRUE(controller->beginPassphraseCheckAsync(secret));
+        EXPECT_TRUE(secret.empty()) << "the typed secret is wiped";
+        bool matches = false;
+        EXPECT_TRUE(frameLoopUntil(*controller, state, [&] { return controller->pollPassphraseCheck(matches); }));
+        EXPECT_FALSE(controller->passphraseCheckBusy());
+        return matches;
+    };
+    struct Case {
+        bool unlockedBefore;
+        const char* typed;
+        bool matches;
+    };
+    for (const Case& c : {Case{false, "checked passphrasf", false}, Case{false, "checked passphrase", true},
+                          Case{true, "checked passphrasf", false}, Case{true, "checked passphrase", true}}) {
+        SCOPED_TRACE(std::string(c.typed) + (c.unlockedBefore ? ", unlocked" : ", locked"));
+        if (c.unlockedBefore && controller->queryEncryptionStatus().locked) {
+            std::string secret = "checked passphrase";
+            ASSERT_TRUE(controller->unlockWallet(secret));
+        }
+        EXPECT_EQ(check(c.typed), c.matches);
+        const LiteEncryptionStatus status = controller->queryEncryptionStatus();
+        ASSERT_TRUE(status.ok) << status.error;
+        EXPECT_EQ(status.locked, !c.unlockedBefore);
+        if (!c.unlockedBefore) {
+            const std::vector<std::string> found = needle.findInOwnMemory();
+            EXPECT_TRUE(found.empty()) << found.size() << " copies, the first at " << found.front();
+        }
+    }
+    std::string empty;
+    EXPECT_FALSE(controller->beginPassphraseCheckAsync(empty)) << "an empty passphrase is no check";
+    controller.reset();
+    EXPECT_TRUE(released(bridge));
+}
+
 TEST(LiteControllerWithLibrary, TheSendFormHasTheProverDecodedAheadAndLetGoAfterIt) {
     LightServer server;
     auto [controller, bridge] = build(server);

@@ -41,9 +41,15 @@ void PassphraseStrengthMeter(const char* passphrase, float scale, float width) {
 }
 
 void ShortPinWarning(const char* pin) {
-    if (!security::SecureVault::isShortPin(pin)) return;
+    const char* warning = tr("pin_short_warning");
+    if (!security::SecureVault::isShortPin(pin)) {
+        // Its lines keep their place, so that the dialog stands still when the warning comes.
+        const float width = ImGui::GetContentRegionAvail().x;
+        ImGui::Dummy(ImVec2(width, ImGui::CalcTextSize(warning, nullptr, false, width).y));
+        return;
+    }
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(GetColorPalette().warning));
-    ImGui::TextWrapped("%s", tr("pin_short_warning"));
+    ImGui::TextWrapped("%s", warning);
     ImGui::PopStyleColor();
 }
 

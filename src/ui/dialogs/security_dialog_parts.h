@@ -20,7 +20,8 @@ const char* PassphraseStrengthTextKey(const char* passphrase);
 // `scale` high, and the "Strength: %s" line below it (an empty line while nothing is typed).
 void PassphraseStrengthMeter(const char* passphrase, float scale, float width = 0.0f);
 
-// The warning line under a PIN field holding a valid PIN of fewer than six digits.
+// The warning line under a PIN field holding a valid PIN of fewer than six digits; for any other
+// PIN its room, left empty.
 void ShortPinWarning(const char* pin);
 
 }  // namespace zentara::ui

@@ -81,7 +81,8 @@ LockScreenSubmit RenderLockScreen(LockScreenState& state, const LockScreenView& 
     window.color(ImGuiCol_WindowBg, ImVec4(0, 0, 0, 0));
     ImGui::SetNextWindowPos(viewport->Pos);
     ImGui::SetNextWindowSize(viewport->Size);
-    ImGui::SetNextWindowFocus();
+    const bool onTop = OverlayLiesOnTop("##LockScreen");
+    if (onTop) ImGui::SetNextWindowFocus();
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
                                    ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse |
                                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoNav;
@@ -169,7 +170,7 @@ LockScreenSubmit RenderLockScreen(LockScreenState& state, const LockScreenView& 
     {
         StyleScope field;
         field.var(ImGuiStyleVar_FrameRounding, 6 * s);
-        if (!state.inputFocused) {
+        if (!state.inputFocused && onTop) {
             ImGui::SetKeyboardFocusHere();
             state.inputFocused = true;
         }

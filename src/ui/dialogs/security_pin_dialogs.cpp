@@ -27,11 +27,12 @@ void statusLine(const PinDialogsState& state) {
     ImGui::Spacing();
 }
 
-bool fullWidthButton(const char* labelKey, bool enabled) {
-    ImGui::BeginDisabled(!enabled);
-    const bool pressed = TactileButton(tr(labelKey), ImVec2(-1, 40));
-    ImGui::EndDisabled();
-    return pressed;
+// The dialog's action and Cancel, which closes it as Escape does.
+bool actionRow(const char* labelKey, bool enabled, bool& show) {
+    bool cancel = false;
+    const bool pressed = SecurityButtonRow(tr(labelKey), enabled, tr("cancel"), &cancel);
+    if (cancel) show = false;
+    return pressed && !cancel;
 }
 
 bool beginDialog(const char* titleKey, bool* open, float width, const char* id) {
@@ -71,11 +72,7 @@ PinDialogAction RenderPinDialogs(PinDialogsState& state) {
             pinField("wiz_pin_confirm", "##pin_confirm", state.confirmPin);
             ShortPinWarning(state.newPin);
             statusLine(state);
-            bool cancel = false;
-            if (SecurityButtonRow(tr("settings_set_pin"), CanSetPin(state), tr("cancel"), &cancel)) {
-                action = PinDialogAction::Set;
-            }
-            if (cancel) state.showSet = false;
+            if (actionRow("settings_set_pin", CanSetPin(state), state.showSet)) action = PinDialogAction::Set;
             EndOverlayDialog();
         }
         if (!state.showSet) {
@@ -93,7 +90,7 @@ PinDialogAction RenderPinDialogs(PinDialogsState& state) {
             pinField("pin_confirm_new_label", "##pin_change_confirm", state.confirmPin);
             ShortPinWarning(state.newPin);
             statusLine(state);
-            if (fullWidthButton("settings_change_pin", CanChangePin(state))) action = PinDialogAction::Change;
+            if (actionRow("settings_change_pin", CanChangePin(state), state.showChange)) action = PinDialogAction::Change;
             EndOverlayDialog();
         }
         if (!state.showChange) {
@@ -108,7 +105,7 @@ PinDialogAction RenderPinDialogs(PinDialogsState& state) {
             ImGui::Spacing();
             pinField("pin_current_label", "##pin_remove", state.currentPin);
             statusLine(state);
-            if (fullWidthButton("settings_remove_pin", CanRemovePin(state))) action = PinDialogAction::Remove;
+            if (actionRow("settings_remove_pin", CanRemovePin(state), state.showRemove)) action = PinDialogAction::Remove;
             EndOverlayDialog();
         }
         if (!state.showRemove) sodium_memzero(state.currentPin, sizeof state.currentPin);

@@ -19,6 +19,7 @@
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/glass_panel.h"
+#include "ui/widgets/notifications.h"
 #include "ui/widgets/overlay_dialog.h"
 #include "ui/widgets/page_states.h"
 #include "ui/widgets/responsive.h"
@@ -129,17 +130,22 @@ void renderHeaderButtons(WalletPagesHost& app, AddressListState& list, float hFa
         TactileButton(label, ImVec2(w, 0), font);
     } else if (TactileButton(LabelWithId("new_z_address", "shared_z").c_str(), ImVec2(w, 0), font)) {
         list.generatingZAddress = true;
-        // A refusal the App has told the user of comes back empty.
+        // A refusal the App has told the user of comes back empty. The new row holds nothing,
+        // which "Hide zero balances" hides: the toast is the sign that it was made.
         app.createNewZAddress([](const std::string& address) {
-            if (!address.empty()) DEBUG_LOG("Created new z-address: %s\n", address.c_str());
             SharedAddressListState().generatingZAddress = false;
+            if (address.empty()) return;
+            DEBUG_LOG("Created new z-address: %s\n", address.c_str());
+            Notifications::instance().success(tr("new_shielded_created"));
         });
     }
     explain();
     ImGui::SameLine();
     if (TactileButton(LabelWithId("new_t_address", "shared_t").c_str(), ImVec2(w, 0), font)) {
         app.createNewTAddress([](const std::string& address) {
-            if (!address.empty()) DEBUG_LOG("Created new t-address: %s\n", address.c_str());
+            if (address.empty()) return;
+            DEBUG_LOG("Created new t-address: %s\n", address.c_str());
+            Notifications::instance().success(tr("new_transparent_created"));
         });
     }
     explain();

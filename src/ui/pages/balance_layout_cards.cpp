@@ -15,6 +15,7 @@
 #include "ui/widgets/responsive.h"
 #include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
+#include "ui/widgets/utf8_text.h"
 #include "ui/widgets/widget_colors.h"
 
 namespace zentara::ui {
@@ -98,7 +99,7 @@ void RenderClassicLayout(WalletPagesHost* app) {
         if (index == 0) {
             AccentEdge(draw, min, max, rounding, accentWidth, Resolve("var(--accent-total)", palette.onSurface));
             Text(draw, overline, overline->FontSize, ImVec2(x, labelY), palette.onSurfaceMedium,
-                 UpperAscii(tr("total_balance_label")));
+                 UpperCaseText(tr("total_balance_label")));
             valueWithUnit(draw, x, valueY, FormatCoins(shown.total), palette.onSurface, "ZNTA", tickerGap);
             Text(draw, caption, caption->FontSize, ImVec2(x, captionY), palette.onSurfaceDisabled,
                  FormatFiatTotal(state.totalBalance * state.market.priceUsd));
@@ -169,7 +170,7 @@ void RenderClassicLayout(WalletPagesHost* app) {
             cardHover(app, draw, min, max, rounding, s, Receive);
         } else {
             AccentEdge(draw, min, max, rounding, accentWidth, Resolve("var(--accent-action)", palette.primary));
-            const std::string label = UpperAscii(tr("market"));
+            const std::string label = UpperCaseText(tr("market"));
             Text(draw, overline, overline->FontSize, ImVec2(x, labelY), palette.onSurfaceMedium, label);
             const double price = state.market.priceUsd;
             const std::string value = FormatMarketPrice(price);
@@ -251,7 +252,7 @@ void RenderConsolidatedLayout(WalletPagesHost* app) {
         const PackedColor color = shielded ? palette.success : palette.warning;
         const float labelY = yd + Token('s') * L;
         Text(draw, overline, overline->FontSize, ImVec2(cx, labelY), color,
-             UpperAscii(tr(shielded ? "shielded" : "transparent")));
+             UpperCaseText(tr(shielded ? "shielded" : "transparent")));
         const float yb = labelY + overline->FontSize + 4 * s;
         draw->AddRectFilled(ImVec2(cx, yb), ImVec2(cx + c, yb + b), ContrastTintColor(15), b / 2);
         if (part > 0) draw->AddRectFilled(ImVec2(cx, yb), ImVec2(cx + c * part, yb + b), Alpha(color, 180), b / 2);
@@ -317,7 +318,7 @@ void RenderDashboardLayout(WalletPagesHost* app) {
         Text(draw, icon, icon->FontSize, ImVec2(min.x + padX, min.y + padY), tile.accent, tile.glyph);
         const float glyphWidth = TextSize(icon, icon->FontSize, tile.glyph).x;
         Text(draw, overline, overline->FontSize, ImVec2(min.x + padX + Token('s') * L + glyphWidth, min.y + padY),
-             palette.onSurfaceMedium, UpperAscii(tr(tile.label)));
+             palette.onSurfaceMedium, UpperCaseText(tr(tile.label)));
         const ImVec2 second(min.x + padX, min.y + padY + overline->FontSize + 4 * s);
         if (tile.value.empty()) {
             Text(draw, caption, caption->FontSize, second, palette.onSurfaceMedium, tr("tile_click_to_open"));

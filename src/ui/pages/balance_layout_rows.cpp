@@ -15,6 +15,7 @@
 #include "ui/widgets/responsive.h"
 #include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
+#include "ui/widgets/utf8_text.h"
 #include "ui/widgets/widget_colors.h"
 
 namespace zentara::ui {
@@ -307,7 +308,7 @@ void RenderTimelineLayout(WalletPagesHost* app) {
         Card(frame.draw, ImVec2(x, origin.y), ImVec2(x + w, origin.y + V), frame.rounding);
         const ImVec2 labelAt = padSetting >= 0 ? ImVec2(x + padSetting, origin.y + padSetting)
                                                : ImVec2(x + L * Token('s'), origin.y + L * Token('x'));
-        Text(frame.draw, overline, overline->FontSize, labelAt, palette.onSurfaceMedium, UpperAscii(tr(cards[k].label)));
+        Text(frame.draw, overline, overline->FontSize, labelAt, palette.onSurfaceMedium, UpperCaseText(tr(cards[k].label)));
         Text(frame.draw, caption, cs, ImVec2(labelAt.x, labelAt.y + overline->FontSize + 2 * s), cards[k].color,
              cards[k].value);
     }
@@ -358,11 +359,11 @@ void RenderShieldLayout(WalletPagesHost* app) {
     const float e = CardPadding(kSection, Token('l'));
     const float x = o.x + 2 * d + e;
     float y = o.y + e;
-    Text(frame.draw, overline, overline->FontSize, ImVec2(x, y), palette.success, UpperAscii(tr("shielded")));
+    Text(frame.draw, overline, overline->FontSize, ImVec2(x, y), palette.success, UpperCaseText(tr("shielded")));
     y += overline->FontSize + 2 * s;
     Text(frame.draw, caption, caption->FontSize, ImVec2(x, y), palette.success, FormatCoins(shown.shielded));
     y += caption->FontSize + 6 * s;
-    Text(frame.draw, overline, overline->FontSize, ImVec2(x, y), palette.warning, UpperAscii(tr("transparent")));
+    Text(frame.draw, overline, overline->FontSize, ImVec2(x, y), palette.warning, UpperCaseText(tr("transparent")));
     y += overline->FontSize + 2 * s;
     Text(frame.draw, caption, caption->FontSize, ImVec2(x, y), palette.warning, FormatCoins(shown.transparent));
     if (state.market.priceUsd > 0) {

@@ -127,14 +127,6 @@ double ShieldedShare(double shielded, double total, double whenEmpty) {
     return total > 1e-9 ? shielded / total : whenEmpty;
 }
 
-std::string UpperAscii(std::string_view text) {
-    std::string upper(text);
-    for (char& c : upper) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return upper;
-}
-
 std::string RecentTxTypeLabel(const TransactionInfo& tx) {
     if (isSelfTx(tx.type)) return tr("self_type");
     // The model's words, looked up in the user's language; a type it does not know stays as it is.

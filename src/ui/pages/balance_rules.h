@@ -74,9 +74,6 @@ StaleLevel StaleDataLevel(bool connected, int64_t lastRefresh, int64_t now);
 // The shielded share of the shown total, `whenEmpty` when the total is at most 1e-9.
 double ShieldedShare(double shielded, double total, double whenEmpty);
 
-// Bytes of ASCII letters upper-cased; other bytes (UTF-8 sequences) kept.
-std::string UpperAscii(std::string_view text);
-
 // A row of the recent transactions list.
 struct RecentTxRow {
     std::string typeLabel;

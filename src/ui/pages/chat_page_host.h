@@ -41,6 +41,11 @@ public:
     // The wallet's keys are sealed, so no chat can load; the unlock asks for the passphrase.
     virtual bool walletLocked() const { return false; }
     virtual void requestUnlock() {}
+    // No wallet was made yet, so there are no keys to load chats from; the page offers to make
+    // one or to restore one, which the first run does.
+    virtual bool noWalletMade() const { return false; }
+    virtual void createWallet() {}
+    virtual void restoreWallet() {}
 };
 
 }  // namespace zentara::ui

@@ -788,8 +788,13 @@ void RenderSendConfirmPopup(WalletPagesHost* app) {
     overline("send_amount_details");
     const float rowH = std::max(6 * s + caption->FontSize, std::max(Size(kSection, "confirm-row-step") * S, Size(kSection, "confirm-row-step-min")));
     ImFont* subtitle = Font(TypeStyle::Subtitle1);
-    const float cardH = std::max(2 * Token('m') * L + 2 * caption->FontSize + subtitle->FontSize + 2 * rowH,
-                                 std::max(Size(kSection, "confirm-amount-card-height") * S, Size(kSection, "confirm-amount-card-min-height")));
+    // The divider stands in the middle of the room between the fee's letters and the total's,
+    // which is never less than 8 (scaled).
+    const float feeBottom = rowH + caption->FontSize;
+    const float totalOffset = std::max(2 * rowH, feeBottom + 8 * s);
+    const float cardH = std::max({2 * Token('m') * L + 2 * caption->FontSize + subtitle->FontSize + 2 * rowH,
+                                  2 * Token('m') * L + totalOffset + subtitle->FontSize,
+                                  std::max(Size(kSection, "confirm-amount-card-height") * S, Size(kSection, "confirm-amount-card-min-height"))});
     const ImVec2 o = ImGui::GetCursorScreenPos();
     Card(draw, o, ImVec2(o.x + K, o.y + cardH), rounding);
     const float left = o.x + Token('l') * L;
@@ -808,14 +813,16 @@ void RenderSendConfirmPopup(WalletPagesHost* app) {
     };
     row(y0, "send_amount", form.amount, "$%.4f");
     row(y0 + rowH, "send_fee", form.fee, "$%.6f");
-    draw->AddLine(ImVec2(left, y0 + 1.5f * rowH), ImVec2(o.x + K - Token('l') * L, y0 + 1.5f * rowH), palette.divider,
+    const float dividerY = y0 + (feeBottom + totalOffset) / 2;
+    draw->AddLine(ImVec2(left, dividerY), ImVec2(o.x + K - Token('l') * L, dividerY), palette.divider,
                   Size(kSection, "confirm-divider-thickness"));
-    Text(draw, subtitle, subtitle->FontSize, ImVec2(left, y0 + 2 * rowH), palette.onSurfaceMedium, tr("send_total"));
+    const float totalY = y0 + totalOffset;
+    Text(draw, subtitle, subtitle->FontSize, ImVec2(left, totalY), palette.onSurfaceMedium, tr("send_total"));
     std::snprintf(text, sizeof text, "%.8f %s", total, "ZNTA");
-    DrawTextWithShadow(draw, subtitle, subtitle->FontSize, ImVec2(valueX, y0 + 2 * rowH), palette.primary, text);
+    DrawTextWithShadow(draw, subtitle, subtitle->FontSize, ImVec2(valueX, totalY), palette.primary, text);
     if (price > 0) {
         std::snprintf(text, sizeof text, "$%.4f", price * total);
-        Text(draw, caption, caption->FontSize, ImVec2(usdX, y0 + 2 * rowH + Size(kSection, "confirm-usd-y-offset")), palette.onSurfaceDisabled, text);
+        Text(draw, caption, caption->FontSize, ImVec2(usdX, totalY + Size(kSection, "confirm-usd-y-offset")), palette.onSurfaceDisabled, text);
     }
     ImGui::Dummy(ImVec2(K, cardH));
     ImGui::Dummy(ImVec2(0, Token('s') * L));

@@ -267,7 +267,7 @@ void scaleEffectsCard(SettingsPageState& state, const SettingsPageContext& conte
         state.fontScale = StepFontScale(state.fontScale);
         if (state.fontScale != userFontScale) userFontScale = state.fontScale;
         if (released) {
-            if (userFontScale != atlasScale && context.fontRebuildRequested) *context.fontRebuildRequested = true;
+            ApplyFontScale(userFontScale, context);
             SaveSettingsPageState(state, settings);
         }
     }

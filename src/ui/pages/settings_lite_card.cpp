@@ -289,6 +289,12 @@ void securityBlock(LiteWalletSectionState& lite, const SettingsPageContext& cont
     if (context.walletEncrypted && context.walletLocked) {
         rowLabel(c, "lite_unlock");
         secretInput("##LiteUnlockPass", lite.unlockPassphrase, "tt_lite_unlock_pass");
+        if (!lite.unlockError.empty()) {
+            ImGui::SetCursorPosX(c.x0 + c.label);
+            ImGui::PushTextWrapPos(c.right);
+            caption(GetColorPalette().error, lite.unlockError.text());
+            ImGui::PopTextWrapPos();
+        }
         ImGui::SetCursorPosX(c.x0);
         if (button("lite_unlock", "LiteUnlock", "tt_lite_unlock", lite.changingPassphrase)) {
             UnlockLiteWallet(lite, controller);

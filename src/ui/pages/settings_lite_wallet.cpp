@@ -414,8 +414,9 @@ void beginPassphraseAction(LiteWalletSectionState& state, wallet::LiteWalletCont
     if (started) {
         state.changingPassphrase = true;
         state.unlocking = action == PassphraseAction::Unlock;
+        if (state.unlocking) state.unlockError.clear();
     } else if (action == PassphraseAction::Unlock) {
-        state.securityMessage = CardMessage::of("lite_unlock_failed");
+        state.unlockError = CardMessage::of("lite_unlock_failed");
     } else {
         state.securityMessage = CardMessage::of(open ? "lite_could_not_start" : "lite_no_wallet_short");
     }
@@ -426,7 +427,8 @@ void showPassphraseOutcome(LiteWalletSectionState& state, PassphraseAction actio
     switch (action) {
     case PassphraseAction::Unlock:
         // The status line says whether the wallet is unlocked; a message would only go stale.
-        state.securityMessage = result.ok ? CardMessage() : CardMessage::of("lite_unlock_failed");
+        state.securityMessage.clear();
+        state.unlockError = result.ok ? CardMessage() : CardMessage::of("lite_unlock_failed");
         break;
     case PassphraseAction::Encrypt:
         state.securityMessage = result.ok ? CardMessage::of("lite_wallet_encrypted") : CardMessage::said(result.error);

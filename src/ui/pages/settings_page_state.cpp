@@ -64,6 +64,15 @@ SettingsPageState& PageState() {
     });
 }
 
+void ApplyFontScale(float scale, const SettingsPageContext& context) {
+    if (context.applyFontScale) {
+        context.applyFontScale(scale);
+        return;
+    }
+    userFontScale = scale;
+    if (userFontScale != atlasScale && context.fontRebuildRequested) *context.fontRebuildRequested = true;
+}
+
 void LoadSettingsPageState(SettingsPageState& state, const SettingsPageContext& context) {
     const zentara::Settings* settings = context.settings;
     if (!settings) return;
@@ -90,8 +99,7 @@ void LoadSettingsPageState(SettingsPageState& state, const SettingsPageContext& 
     state.verboseLogging = settings->verbose_logging;
 
     SetLowSpecMode(state.lowSpec);
-    userFontScale = std::clamp(state.fontScale, 1.0f, 1.5f);
-    if (userFontScale != atlasScale && context.fontRebuildRequested) *context.fontRebuildRequested = true;
+    ApplyFontScale(std::clamp(state.fontScale, 1.0f, 1.5f), context);
     applyEffects(state, context);
     state.loaded = true;
 }

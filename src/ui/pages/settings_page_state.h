@@ -23,6 +23,9 @@ struct SettingsPageContext {
     zentara::Settings* settings = nullptr;
     bool* faqOpen = nullptr;
     bool* fontRebuildRequested = nullptr;
+    // Puts a font scale on screen at once, as Alt+scroll does (the fonts are rebuilt for it
+    // between frames); empty: the page sets the type scale's value alone.
+    std::function<void(float scale)> applyFontScale;
     // The console page's display flags; null while the console is not built.
     bool* consoleScanline = nullptr;
     bool* consoleAccents = nullptr;
@@ -137,6 +140,7 @@ struct LiteWalletSectionState {
     char encryptConfirm[128] = {};    // the encrypt row's second field
     char decryptPassphrase[128] = {};
     CardMessage securityMessage;
+    CardMessage unlockError;  // shown under the unlock field it is about
     // Show seed on an encrypted wallet asks for the passphrase (or the PIN) every time.
     bool seedPromptOpen = false;
     bool seedPromptUsePin = false;
@@ -197,6 +201,8 @@ void StoreLanguage(zentara::Settings& settings, int index);
 // The one page state of the run (UI thread only).
 SettingsPageState& PageState();
 
+// The font scale on screen now, through the context's applyFontScale where it has one.
+void ApplyFontScale(float scale, const SettingsPageContext& context);
 // Fills `state` from the settings and applies what it loaded (low-spec, scanline, font scale,
 // acrylic, theme effects). A null settings object does nothing.
 void LoadSettingsPageState(SettingsPageState& state, const SettingsPageContext& context);

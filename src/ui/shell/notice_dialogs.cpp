@@ -26,12 +26,32 @@ void pathField(const std::string& path, int index) {
     ImGui::PopID();
 }
 
-// At least `minimum` wide (scaled), and as wide as its label needs in any language.
-bool noticeButton(const char* label, float minimum) {
-    const float padding = 2.0f * ImGui::GetStyle().FramePadding.x + 8.0f * ui::DialogScale();
-    const float width = std::max(minimum * ui::DialogScale(), ImGui::CalcTextSize(label).x + padding);
-    return ui::TactileButton(label, ImVec2(width, 0));
+// At least `minimum` wide (scaled), and as wide as its label needs in any language, in the font
+// it is drawn in.
+float noticeButtonWidth(const char* label, float minimum) {
+    return std::max(minimum * ui::DialogScale(), ui::ButtonWidthFor(label, nullptr, 0.0f) + 8.0f * ui::DialogScale());
 }
+
+// The notice's buttons in a row, each on the line of the one before when it fits there, else on
+// a line of its own: in a longer language three of them need not fit the box.
+class ButtonFlow {
+public:
+    bool button(const char* label, float minimum) {
+        const float width = noticeButtonWidth(label, minimum);
+        if (any_) {
+            const float spacing = ImGui::GetStyle().ItemSpacing.x;
+            if (lastEnd_ + spacing + width <= ImGui::GetWindowContentRegionMax().x) ImGui::SameLine(0.0f, spacing);
+        }
+        any_ = true;
+        const bool pressed = ui::TactileButton(label, ImVec2(width, 0));
+        lastEnd_ = ImGui::GetItemRectMax().x - ImGui::GetWindowPos().x;
+        return pressed;
+    }
+
+private:
+    bool any_ = false;
+    float lastEnd_ = 0.0f;
+};
 
 }  // namespace
 
@@ -54,35 +74,29 @@ FileNoticeAnswer RenderFileNotice(const FileNoticeView& view) {
     ImGui::Spacing();
     ImGui::Spacing();
     answer.close = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
+    ButtonFlow row;
     switch (view.offer) {
         case FileNoticeView::Offer::DeletePlainCopies:
-            answer.act = noticeButton(tr("plain_copies_delete"), 160);
-            ImGui::SameLine();
+            answer.act = row.button(tr("plain_copies_delete"), 160);
             break;
         case FileNoticeView::Offer::RescanFromBirthday:
-            answer.act = noticeButton(tr("chain_view_rescan"), 160);
-            ImGui::SameLine();
+            answer.act = row.button(tr("chain_view_rescan"), 160);
             break;
         case FileNoticeView::Offer::RestoreFromSeed:
-            answer.act = noticeButton(tr("lite_restore_title"), 160);
-            ImGui::SameLine();
+            answer.act = row.button(tr("lite_restore_title"), 160);
             break;
         case FileNoticeView::Offer::RescanFromActivation:
-            answer.act = noticeButton(tr("chain_view_full_scan"), 160);
-            ImGui::SameLine();
+            answer.act = row.button(tr("chain_view_full_scan"), 160);
             break;
         case FileNoticeView::Offer::None:
             break;
     }
-    if (!view.paths.empty()) {
-        if (noticeButton(tr("file_notice_open_folder"), 160)) {
-            util::openFolder(std::filesystem::path(view.paths.front()).parent_path().string(), false);
-        }
-        ImGui::SameLine();
+    if (!view.paths.empty() && row.button(tr("file_notice_open_folder"), 160)) {
+        util::openFolder(std::filesystem::path(view.paths.front()).parent_path().string(), false);
     }
     const bool copies = view.offer == FileNoticeView::Offer::DeletePlainCopies;
     const char* closeLabel = copies ? tr("plain_copies_keep") : tr("close");
-    if (noticeButton(closeLabel, 110)) answer.close = true;
+    if (row.button(closeLabel, 110)) answer.close = true;
     ui::EndOverlayDialog();
     return answer;
 }
@@ -106,13 +120,21 @@ StoreNoticeAnswer RenderStoreNotices(const std::vector<std::string>& texts, bool
         // Wide enough for either label in every language, side by side in the middle.
         const char* usePublicLabel = tr("store_notice_use_public");
         const char* chooseLabel = tr("store_notice_choose_server");
-        const float width =
-            std::max(ImGui::CalcTextSize(usePublicLabel).x, ImGui::CalcTextSize(chooseLabel).x) + 48.0f * s;
+        const float width = std::max(ui::ButtonWidthFor(usePublicLabel, nullptr, 0.0f),
+                                     ui::ButtonWidthFor(chooseLabel, nullptr, 0.0f)) +
+                            24.0f * s;
         const float spacing = ImGui::GetStyle().ItemSpacing.x;
-        ImGui::SetCursorPosX(ImGui::GetCursorPosX() +
-                             std::max(0.0f, (ImGui::GetContentRegionAvail().x - 2 * width - spacing) * 0.5f));
+        // One under the other where the two do not fit side by side.
+        const bool sideBySide = 2 * width + spacing <= ImGui::GetContentRegionAvail().x;
+        const float x = ImGui::GetCursorPosX();
+        const float free = ImGui::GetContentRegionAvail().x - (sideBySide ? 2 * width + spacing : width);
+        ImGui::SetCursorPosX(x + std::max(0.0f, free * 0.5f));
         const bool usePublic = ui::TactileButton(usePublicLabel, ImVec2(width, 0));
-        ImGui::SameLine();
+        if (sideBySide) {
+            ImGui::SameLine();
+        } else {
+            ImGui::SetCursorPosX(x + std::max(0.0f, free * 0.5f));
+        }
         const bool choose = ui::TactileButton(chooseLabel, ImVec2(width, 0));
         answer.answered = usePublic || choose;
         answer.usePublicServers = usePublic;

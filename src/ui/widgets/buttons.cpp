@@ -114,8 +114,14 @@ bool TactileSmallButton(const char* label, ImFont* font) {
 
 void TactileButtonPair(const char* firstLabel, bool firstEnabled, const char* secondLabel, bool* firstPressed,
                        bool* secondPressed, float width) {
-    const float w = width > 0.0f ? width : 130.0f * UiScale();
-    const float offset = (ImGui::GetContentRegionAvail().x - 2.0f * w - ImGui::GetStyle().ItemSpacing.x) / 2.0f;
+    // Both as wide as the longer label needs, in whatever language, as far as the row allows.
+    const float spacing = ImGui::GetStyle().ItemSpacing.x;
+    const float room = (ImGui::GetContentRegionAvail().x - spacing) / 2.0f;
+    const float base = width > 0.0f ? width : 130.0f * UiScale();
+    const float needed =
+        std::max(ButtonWidthFor(firstLabel, nullptr, base), ButtonWidthFor(secondLabel, nullptr, base)) + 2.0f;
+    const float w = std::max(base, std::min(needed, room));
+    const float offset = (ImGui::GetContentRegionAvail().x - 2.0f * w - spacing) / 2.0f;
     if (offset > 0.0f) ImGui::SetCursorPosX(ImGui::GetCursorPosX() + offset);
     ImGui::BeginDisabled(!firstEnabled);
     if (TactileButton(firstLabel, ImVec2(w, 0)) && firstPressed) *firstPressed = true;

@@ -171,6 +171,8 @@ void DrawOverlayBackdrop(const std::string& scrimName, bool* openFlag, ImDrawLis
     settleAcrylicOpenFlag();
 }
 
+bool OverlayLiesOnTop(const std::string& scrimName) { return liesOnTop(scrimName, ImGui::GetFrameCount()); }
+
 OverlayScrimState* FindOverlayScrimState(const std::string& scrimName) {
     auto it = scrimStates().find(scrimName);
     return it == scrimStates().end() ? nullptr : &it->second;

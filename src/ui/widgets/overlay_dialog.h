@@ -54,6 +54,11 @@ bool IsRectHoveredOutsideOverlay(const ImVec2& min, const ImVec2& max, bool clip
 void OverlayDialogButtons(const char* firstLabel, const char* secondLabel, bool danger, bool* firstPressed,
                           bool* secondPressed);
 
+// Counts `scrimName` as drawn now, above the overlays drawn before it in this frame; true when it
+// lay on top in the frame before. A screen that draws its own window over the backdrop takes the
+// focus and the keyboard only then, or it would take them from a dialog drawn over it.
+bool OverlayLiesOnTop(const std::string& scrimName);
+
 // The overlays' full-window backdrop (opaque page colour, acrylic blur and tint) under
 // `scrimName`, for a screen that draws its own window over it (the lock screen).
 void DrawOverlayBackdrop(const std::string& scrimName, bool* openFlag, ImDrawList* drawList, ImVec2 pos, ImVec2 size);

@@ -1,5 +1,7 @@
 #include "ui/widgets/text_widgets.h"
 
+#include <imgui_internal.h>
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdint>
@@ -61,14 +63,19 @@ void DrawTextWithShadow(ImDrawList* dl, ImFont* font, float fontSize, const ImVe
 
 namespace {
 
-// The program's padding and translucent background, pushed around a tooltip.
+// The popup background without its translucency: no page shows through a tooltip.
+ImVec4 opaqueTooltipBackground() {
+    ImVec4 background = ImGui::GetStyle().Colors[ImGuiCol_PopupBg];
+    background.w = 1.0f;
+    return background;
+}
+
+// The program's padding and opaque background, pushed around a tooltip.
 struct TooltipLook {
     TooltipLook() {
         const float s = UiScale();
-        ImVec4 background = ImGui::GetStyle().Colors[ImGuiCol_PopupBg];
-        background.w = 0.85f;
         ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(8.0f * s, 4.0f * s));
-        ImGui::PushStyleColor(ImGuiCol_PopupBg, background);
+        ImGui::PushStyleColor(ImGuiCol_PopupBg, opaqueTooltipBackground());
     }
     ~TooltipLook() {
         ImGui::PopStyleColor();
@@ -76,7 +83,41 @@ struct TooltipLook {
     }
 };
 
+// `source`'s triangles appended to `target`, each index given a vertex of its own.
+void appendDrawList(ImDrawList* target, const ImDrawList& source) {
+    for (const ImDrawCmd& command : source.CmdBuffer) {
+        if (command.UserCallback || command.ElemCount == 0) continue;
+        target->PushClipRect(ImVec2(command.ClipRect.x, command.ClipRect.y),
+                             ImVec2(command.ClipRect.z, command.ClipRect.w));
+        target->PushTextureID(command.TextureId);
+        const int count = static_cast<int>(command.ElemCount);
+        target->PrimReserve(count, count);
+        for (int i = 0; i < count; ++i) {
+            const ImDrawIdx index = source.IdxBuffer[static_cast<int>(command.IdxOffset) + i];
+            *target->_VtxWritePtr++ = source.VtxBuffer[static_cast<int>(command.VtxOffset + index)];
+            *target->_IdxWritePtr++ = static_cast<ImDrawIdx>(target->_VtxCurrentIdx + static_cast<unsigned>(i));
+        }
+        target->_VtxCurrentIdx += static_cast<unsigned>(count);
+        target->PopTextureID();
+        target->PopClipRect();
+    }
+}
+
 }  // namespace
+
+void DrawTooltipsOnTop() {
+    ImGuiContext* context = ImGui::GetCurrentContext();
+    if (!context) return;
+    ImDrawList* foreground = ImGui::GetForegroundDrawList();
+    const ImU32 background = ImGui::ColorConvertFloat4ToU32(opaqueTooltipBackground());
+    for (const ImGuiWindow* window : context->Windows) {
+        if (!(window->Flags & ImGuiWindowFlags_Tooltip) || !window->Active || window->Hidden) continue;
+        const ImVec2 min = window->Pos;
+        const ImVec2 max(min.x + window->Size.x, min.y + window->Size.y);
+        foreground->AddRectFilled(min, max, background, window->WindowRounding);
+        appendDrawList(foreground, *window->DrawList);
+    }
+}
 
 void ThemedTooltip(const char* format, ...) {
     const TooltipLook look;

@@ -16,11 +16,15 @@ namespace zentara::ui {
 void DrawTextWithShadow(ImDrawList* drawList, ImFont* font, float fontSize, const ImVec2& pos, PackedColor color,
                         std::string_view text, float shadowOffsetX = 1.0f, float shadowOffsetY = 1.0f,
                         PackedColor shadowColor = 0);
-// The current tooltip with the program's padding and a translucent popup background. The
-// format is a literal of the program; translated texts go in as "%s" arguments.
+// The current tooltip with the program's padding and the popup background. The format is a
+// literal of the program; translated texts go in as "%s" arguments.
 void ThemedTooltip(const char* format, ...) IM_FMTARGS(1);
 // The same look for a text of several sentences, wrapped at `width` pixels.
 void ThemedWrappedTooltip(const std::string& text, float width);
+// This frame's tooltips once more, over an opaque popup background, on the foreground list:
+// the panels' effects lie there, over every window, and no tooltip may be under them or show the
+// page through. Called once, after the frame's last drawing.
+void DrawTooltipsOnTop();
 // A warning glyph, then the text wrapped at the window's edge, both in `color`.
 void IconLabel(std::string_view text, const ImVec4& color);
 

@@ -157,7 +157,6 @@ TEST(SharesTest, AnEmptyWalletTakesTheGivenShare) {
     EXPECT_DOUBLE_EQ(ShieldedShare(3, 4, 0.5), 0.75);
     EXPECT_DOUBLE_EQ(ShieldedShare(0, 0, 0.5), 0.5);
     EXPECT_DOUBLE_EQ(ShieldedShare(0, 1e-10, 0), 0);
-    EXPECT_EQ(UpperAscii("Shielded \xC3\xA9t\xC3\xA9"), "SHIELDED \xC3\xA9T\xC3\xA9");
 }
 
 TransactionInfo tx(const char* type, double amount, int64_t time, std::string address = "zs1short") {

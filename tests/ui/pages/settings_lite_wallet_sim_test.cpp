@@ -147,13 +147,14 @@ TEST(LiteWalletCardWithLibrary, CreateKeysBackupAndSecurity) {
     put(state.unlockPassphrase, "wrong passphrase");
     UnlockLiteWallet(state, *controller);
     settle(state, *controller);
-    EXPECT_EQ(state.securityMessage.text(), "Unlock failed — wrong passphrase?");
+    EXPECT_EQ(state.unlockError.text(), "Unlock failed — wrong passphrase?");
     EXPECT_TRUE(allZero(state.unlockPassphrase));
     put(state.unlockPassphrase, "a long passphrase");
     UnlockLiteWallet(state, *controller);
     settle(state, *controller);
     // The status line, not a message that would go stale with the next save, says unlocked.
     EXPECT_EQ(state.securityMessage.text(), "");
+    EXPECT_TRUE(state.unlockError.empty()) << "the refusal is gone with the unlock";
     EXPECT_FALSE(controller->queryEncryptionStatus().locked);
     EXPECT_STREQ(LiteLockStatusKey(true, false), "lite_spending_unlocked");
     put(state.decryptPassphrase, "a long passphrase");
