@@ -21,6 +21,12 @@ std::string pretty(const Json& value) { return value.dump(2, ' ', false, Json::e
 
 std::string error_object(const std::string& text) { return pretty(Json{{"error", text}}); }
 
+// What the saves within a command did to the files that the user must hear of, in its reply.
+Json with_save_events(Json reply, LightClient& client) {
+    if (auto events = client.take_save_events_json(); !events.is_null()) reply["wallet_files"] = std::move(events);
+    return reply;
+}
+
 template <class Reply>
 std::string json_or_error(const std::variant<Json, Reply>& result) {
     if (const auto* json = std::get_if<Json>(&result)) return pretty(*json);
@@ -128,7 +134,9 @@ std::string RescanCommand::exec(const Args& args, LightClient& client) const {
     }
     auto result = client.rescan(from);
     if (auto* error = std::get_if<std::string>(&result)) return *error;
-    return pretty(std::get<Json>(result));
+    auto& reply = std::get<Json>(result);
+    // The rescan saved as it ended.
+    return pretty(reply.is_object() ? with_save_events(std::move(reply), client) : reply);
 }
 
 std::string ClearCommand::exec(const Args& args, LightClient& client) const {
@@ -245,10 +253,8 @@ std::string ShieldCommand::exec(const Args& args, LightClient& client) const {
 
 std::string SaveCommand::exec(const Args&, LightClient& client) const {
     if (auto error = client.save()) return pretty(Json{{"result", "error"}, {"error", *error}});
-    Json reply{{"result", "success"}};
     // What this save or an earlier one did to the files that the user must hear of.
-    if (auto events = client.take_save_events_json(); !events.is_null()) reply["wallet_files"] = std::move(events);
-    return pretty(reply);
+    return pretty(with_save_events(Json{{"result", "success"}}, client));
 }
 
 std::string QuitCommand::exec(const Args&, LightClient& client) const {
@@ -334,7 +340,10 @@ std::string UnlockCommand::exec(const Args& args, LightClient& client) const {
             break;
         }
     }
-    return wallet_change(client, [&](lightwallet::LightWallet& w) { return w.unlock(args[0]); });
+    const std::string unlocked = wallet_change(client, [&](lightwallet::LightWallet& w) { return w.unlock(args[0]); });
+    Json out = Json::parse(unlocked);
+    if (out.value("result", "") != "success") return unlocked;
+    return pretty(with_save_events(std::move(out), client));
 }
 
 std::string LockCommand::exec(const Args& args, LightClient& client) const {

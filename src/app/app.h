@@ -916,6 +916,7 @@ private:
     void loadUiSchema();
     void activateSkin();
     void loadLanguage();
+    void tellLiteWalletFileEventsOfLastRun();
     void warnAboutSkinFallback();
     void startNodeRpc();
     void pointMarketDataAtServices();
@@ -1092,6 +1093,9 @@ private:
     void beginLiteWalletShutdownSave();
     bool liteSaveHoldsShutdown() const;
     void finishLiteWalletShutdownSave();
+    // What the light library did to the wallet's files that nobody was told of by the end (the
+    // save at the end's events) waits in a file of the application folder for the next start.
+    void keepLiteWalletFileEventsForTheNextStart();
     void closeChat();
     void disconnectClients();
     void setShutdownStatus(std::string text);

@@ -34,6 +34,7 @@ bool App::init() {
     loadUiSchema();
     activateSkin();
     loadLanguage();
+    tellLiteWalletFileEventsOfLastRun();
     setUpConsole();
     warnAboutSkinFallback();
     startNodeRpc();

@@ -8,6 +8,7 @@
 #include "ui/shell/status_text.h"
 #include "ui/widgets/notifications.h"
 #include "util/logger.h"
+#include "util/paths.h"
 #include "wallet/lite_availability.h"
 #include "wallet/lite_connection_config.h"
 #include "wallet/lite_log_buffer.h"
@@ -21,6 +22,8 @@ constexpr double kLiteOpenRetrySeconds = 20.0;
 constexpr double kLiteWarmupRetrySeconds = 4.0;
 constexpr auto kLiteExistsPoll = std::chrono::seconds(1);
 constexpr float kLiteOpenErrorToastSeconds = 8.0f;
+
+std::string untoldLiteWalletFileEventsPath() { return util::getAppDataDir() + "untold-wallet-file-events.json"; }
 
 }  // namespace
 
@@ -42,6 +45,8 @@ void App::rebuildLiteWallet(bool rebuild) {
     });
     // The old controller lets its jobs finish on their own: replacing it never waits.
     if (lite_wallet_) {
+        // Its save, among them, is told of through the new one.
+        controller->adoptWalletFileEvents(*lite_wallet_);
         resetChatState();
         if (lite_wallet_->walletOpen()) {
             state_.connected = false;
@@ -109,16 +114,41 @@ void App::autoOpenLiteWallet() {
     lite.openWalletAsync();
 }
 
-// A wallet opened from its backup, rebuilt from its keys, or created beside files it set aside:
-// the user learns where the files are.
-void App::tellLiteWalletFileEvents() {
-    wallet::LiteWalletFileEvents events;
-    while (lite_wallet_->takeWalletFileEvents(events)) {
-        for (FileNotice& notice : liteWalletFileNotices(events)) {
-            DEBUG_LOG("Light wallet files: %s\n", notice.title.c_str());
-            postFileNotice(std::move(notice));
-        }
+namespace {
+
+void postLiteWalletFileNotices(FileNotices& notices, const wallet::LiteWalletFileEvents& events) {
+    for (FileNotice& notice : liteWalletFileNotices(events)) {
+        std::string paths;
+        for (const auto& path : notice.paths) paths += " " + path;
+        DEBUG_LOG("Light wallet files: %s:%s\n", notice.title.c_str(), paths.c_str());
+        notices.post(std::move(notice));
     }
+}
+
+}  // namespace
+
+// A wallet opened from its backup, rebuilt from its keys, or created beside files it set aside,
+// a backup a save could not write, a folder it moved aside: the user learns where the files are.
+// Once the program is ending a notice would not be seen: what comes then waits for the next start.
+void App::tellLiteWalletFileEvents() {
+    if (shutting_down_.load()) return;
+    wallet::LiteWalletFileEvents events;
+    while (lite_wallet_->takeWalletFileEvents(events)) postLiteWalletFileNotices(file_notices_, events);
+}
+
+void App::tellLiteWalletFileEventsOfLastRun() {
+    for (const auto& events : takeUntoldLiteWalletFileEvents(untoldLiteWalletFileEventsPath())) {
+        postLiteWalletFileNotices(file_notices_, events);
+    }
+}
+
+void App::keepLiteWalletFileEventsForTheNextStart() {
+    std::vector<wallet::LiteWalletFileEvents> untold;
+    wallet::LiteWalletFileEvents events;
+    while (lite_wallet_->takeWalletFileEvents(events)) untold.push_back(std::move(events));
+    if (untold.empty()) return;
+    DEBUG_LOG("Light wallet files: %zu untold, kept for the next start\n", untold.size());
+    keepUntoldLiteWalletFileEvents(untoldLiteWalletFileEventsPath(), untold);
 }
 
 // An open light wallet is the connection of this edition. While none is open the node's

@@ -119,6 +119,7 @@ void App::finishLiteWalletShutdownSave() {
                 break;
         }
     }
+    keepLiteWalletFileEventsForTheNextStart();
     lite_wallet_->shutdown();
 }
 

@@ -4,10 +4,15 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
+#include "data/json_store.h"
 #include "i18n/i18n.h"
+#include "platform/files.h"
 #include "security/key_export_disposal.h"
+#include "util/file_ops.h"
+#include "util/logger.h"
 #include "util/paths.h"
 
 namespace zentara {
@@ -94,6 +99,48 @@ FileNotice plainCopiesNotice(const std::vector<std::string>& paths) {
     notice.paths = paths;
     notice.action = FileNotice::Action::DeletePlainCopies;
     return notice;
+}
+
+namespace {
+
+// What the file of untold events holds; nothing when it is missing or cannot be read, and a
+// damaged one is kept aside.
+std::optional<std::vector<wallet::LiteWalletFileEvents>> readUntoldEvents(const std::string& path) {
+    std::error_code ec;
+    const std::optional<std::string> text = platform::readFile(path, ec);
+    if (!text) {
+        if (ec != std::errc::no_such_file_or_directory) {
+            DEBUG_LOG("[WARN] Untold light wallet file events at %s could not be read: %s\n", path.c_str(),
+                      ec.message().c_str());
+        }
+        return std::nullopt;
+    }
+    auto events = wallet::parseLiteWalletFileEventsList(*text);
+    if (!events) {
+        const auto kept = data::quarantineFile(path);
+        DEBUG_LOG("[WARN] Untold light wallet file events at %s are damaged; kept as %s\n", path.c_str(),
+                  kept ? kept->c_str() : "(could not be moved)");
+    }
+    return events;
+}
+
+}  // namespace
+
+std::vector<wallet::LiteWalletFileEvents> takeUntoldLiteWalletFileEvents(const std::string& path) {
+    auto events = readUntoldEvents(path);
+    if (!events) return {};
+    if (!util::deleteFile(path)) DEBUG_LOG("[WARN] Could not remove %s once read\n", path.c_str());
+    return std::move(*events);
+}
+
+bool keepUntoldLiteWalletFileEvents(const std::string& path, const std::vector<wallet::LiteWalletFileEvents>& events) {
+    if (events.empty()) return true;
+    auto all = readUntoldEvents(path).value_or(std::vector<wallet::LiteWalletFileEvents>{});
+    all.insert(all.end(), events.begin(), events.end());
+    std::string error;
+    if (util::writeFileAtomic(path, wallet::liteWalletFileEventsListText(all), &error)) return true;
+    DEBUG_LOG("[WARN] Could not keep the untold light wallet file events in %s: %s\n", path.c_str(), error.c_str());
+    return false;
 }
 
 FileNotice keyExportsLeftElsewhereNotice(const std::vector<std::string>& paths) {

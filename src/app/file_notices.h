@@ -59,6 +59,14 @@ FileNotice liteWalletFileNotice(const wallet::LiteWalletFileEvents& events);
 // offer to delete them.
 std::vector<FileNotice> liteWalletFileNotices(const wallet::LiteWalletFileEvents& events);
 FileNotice plainCopiesNotice(const std::vector<std::string>& paths);
+
+// What the light library did to the wallet's files that the user had not been told of when the
+// program ended (the save at its end did it), kept in the file at `path` until the next start
+// tells it: added to what the file holds, written whole. False when it could not be written.
+bool keepUntoldLiteWalletFileEvents(const std::string& path, const std::vector<wallet::LiteWalletFileEvents>& events);
+// What that file kept, once: it is removed, or kept aside when it cannot be read.
+std::vector<wallet::LiteWalletFileEvents> takeUntoldLiteWalletFileEvents(const std::string& path);
+
 // Plain-text key exports the start-up sweep removed by name only: their contents remain under
 // another name on this computer, or are another user's.
 FileNotice keyExportsLeftElsewhereNotice(const std::vector<std::string>& paths);

@@ -131,9 +131,13 @@ LiteOperationResult runLiteSave(const LiteClientBridge& bridge) {
     return result;
 }
 
-void saveLiteWalletAfterBroadcast(const LiteClientBridge& bridge) {
-    if (runLiteSave(bridge).ok || runLiteSave(bridge).ok) return;
+LiteSaveEvents saveLiteWalletAfterBroadcast(const LiteClientBridge& bridge) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        LiteOperationResult saved = runLiteSave(bridge);
+        if (saved.ok) return std::move(saved.walletFiles);
+    }
     LiteLogBuffer::instance().append("save failed after send/shield — the wallet will re-derive it on the next sync");
+    return std::nullopt;
 }
 
 LiteBroadcastResult runLiteSend(const LiteClientBridge& bridge, const std::vector<LiteSendRecipient>& recipients) {
@@ -141,13 +145,13 @@ LiteBroadcastResult runLiteSend(const LiteClientBridge& bridge, const std::vecto
     const std::string argument = liteSendArgument(recipients, result.error);
     if (argument.empty()) return result;
     result = evaluateLiteBroadcastReply(bridge.execute("send", argument));
-    if (result.ok) saveLiteWalletAfterBroadcast(bridge);
+    if (result.ok) result.walletFiles = saveLiteWalletAfterBroadcast(bridge);
     return result;
 }
 
 LiteBroadcastResult runLiteShield(const LiteClientBridge& bridge, const std::string& to) {
     LiteBroadcastResult result = evaluateLiteBroadcastReply(bridge.execute("shield", to));
-    if (result.ok) saveLiteWalletAfterBroadcast(bridge);
+    if (result.ok) result.walletFiles = saveLiteWalletAfterBroadcast(bridge);
     return result;
 }
 
@@ -167,6 +171,8 @@ LiteCommandResult runLiteNewAddress(const LiteClientBridge& bridge, bool shielde
     }
     result.ok = !result.output.empty();
     if (!result.ok) result.error = "could not parse new address response";
+    // The library's save of the new key keeps its events until a save's reply takes them.
+    if (result.ok) result.walletFiles = runLiteSave(bridge).walletFiles;
     return result;
 }
 
@@ -208,6 +214,7 @@ LiteImportResult runLiteImportKey(const LiteClientBridge& bridge, std::string& k
         }
     }
     secureWipeString(key);
+    if (result.ok) result.walletFiles = runLiteSave(bridge).walletFiles;
     return result;
 }
 
@@ -303,7 +310,8 @@ LiteOperationResult runLiteEncrypt(const LiteClientBridge& bridge, std::string& 
     result = evaluateLiteSimpleReply(reply);
     if (!result.ok) return result;
     if (!decrypt) result.plainCopies = parseLitePlainCopies(reply.output);
-    const LiteOperationResult saved = runLiteSave(bridge);
+    LiteOperationResult saved = runLiteSave(bridge);
+    result.walletFiles = std::move(saved.walletFiles);
     if (!saved.ok) {
         result.ok = false;
         result.error = decrypt ? "wallet decrypted in memory but saving to disk failed"
@@ -313,11 +321,12 @@ LiteOperationResult runLiteEncrypt(const LiteClientBridge& bridge, std::string& 
     return result;
 }
 
-bool runLiteUnlock(const LiteClientBridge& bridge, std::string& passphrase) {
+bool runLiteUnlock(const LiteClientBridge& bridge, std::string& passphrase, LiteSaveEvents* walletFiles) {
     if (passphrase.empty()) return false;
-    const bool ok = evaluateLiteSimpleReply(bridge.execute("unlock", passphrase)).ok;
+    const LiteBridgeResult reply = bridge.execute("unlock", passphrase);
     secureWipeString(passphrase);
-    return ok;
+    if (walletFiles && reply.ok) *walletFiles = parseLiteWalletFileEvents(reply.output);
+    return evaluateLiteSimpleReply(reply).ok;
 }
 
 bool runLiteLock(const LiteClientBridge& bridge) { return evaluateLiteSimpleReply(bridge.execute("lock", "")).ok; }

@@ -20,22 +20,28 @@ struct LiteSendRequest {
     std::vector<LiteSendRecipient> recipients;
 };
 
+// What the save that followed a command did to the wallet's files, for the user to hear of.
+using LiteSaveEvents = std::optional<LiteWalletFileEvents>;
+
 struct LiteBroadcastResult {
     bool ok = false;
     std::string txid;
     std::string error;
+    LiteSaveEvents walletFiles{};
 };
 
 struct LiteCommandResult {
     bool ok = false;
     std::string output;
     std::string error;
+    LiteSaveEvents walletFiles{};  // after a new address
 };
 
 struct LiteImportResult {
     bool ok = false;
     std::string message;
     std::string error;
+    LiteSaveEvents walletFiles{};
 };
 
 struct LiteSeedExport {
@@ -58,9 +64,9 @@ struct LiteOperationResult {
     std::string error;
     // After an encryption: the copies beside the wallet that may still hold its seed in the clear.
     std::vector<std::string> plainCopies{};
-    // After a save: what it (or a save inside an earlier command) did to the files that the user
-    // must hear of.
-    std::optional<LiteWalletFileEvents> walletFiles{};
+    // After a save (an encryption's too): what it, or a save inside an earlier command, did to the
+    // files that the user must hear of.
+    LiteSaveEvents walletFiles{};
 };
 
 // The wallet commands over one bridge, on the calling thread. The controller checks that a
@@ -74,18 +80,21 @@ LiteBroadcastResult evaluateLiteBroadcastReply(const LiteBridgeResult& reply);
 LiteOperationResult evaluateLiteSimpleReply(const LiteBridgeResult& reply);
 // `save`: only {"result": "success"} means the file was written.
 LiteOperationResult runLiteSave(const LiteClientBridge& bridge);
-// Saves once, and once more on failure; a second failure goes to the lite log.
-void saveLiteWalletAfterBroadcast(const LiteClientBridge& bridge);
+// Saves once, and once more on failure; a second failure goes to the lite log. The events of the
+// save that worked.
+LiteSaveEvents saveLiteWalletAfterBroadcast(const LiteClientBridge& bridge);
 
 LiteBroadcastResult runLiteSend(const LiteClientBridge& bridge, const std::vector<LiteSendRecipient>& recipients);
 // `shield`: every transparent coin of the wallet into the shielded address `to` (the wallet's
 // first when empty), the fee paid from them.
 LiteBroadcastResult runLiteShield(const LiteClientBridge& bridge, const std::string& to);
-// The new address, or the library's refusal in `error`.
+// The new address, or the library's refusal in `error`. The library saves the new key itself; a
+// save after it brings what that save did to the files.
 LiteCommandResult runLiteNewAddress(const LiteClientBridge& bridge, bool shielded);
 // Whether a refused new address is refused for the wallet's encryption, which only its removal
 // lifts (unlocking does not).
 bool liteNewAddressNeedsDecryption(const std::string& error);
+// The same for an imported key.
 LiteImportResult runLiteImportKey(const LiteClientBridge& bridge, std::string& key);
 LiteCommandResult runLiteExportKeys(const LiteClientBridge& bridge, const std::string& argument);
 LiteSeedExport runLiteExportSeed(const LiteClientBridge& bridge);
@@ -93,7 +102,9 @@ LiteSeedExport runLiteExportSeed(const LiteClientBridge& bridge);
 LiteSeedExport runLiteExportSeed(const LiteClientBridge& bridge, std::string& passphrase);
 LiteEncryptionStatus runLiteEncryptionStatus(const LiteClientBridge& bridge);
 LiteOperationResult runLiteEncrypt(const LiteClientBridge& bridge, std::string& passphrase, bool decrypt);
-bool runLiteUnlock(const LiteClientBridge& bridge, std::string& passphrase);
+// An unlock that sealed the wallet again under a stronger derivation saved it: `walletFiles`
+// (when given) receives what those saves did to the files.
+bool runLiteUnlock(const LiteClientBridge& bridge, std::string& passphrase, LiteSaveEvents* walletFiles = nullptr);
 bool runLiteLock(const LiteClientBridge& bridge);
 
 }  // namespace zentara::wallet

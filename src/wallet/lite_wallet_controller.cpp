@@ -29,8 +29,17 @@ bool takesSecretArgument(const std::string& command) {
            word == "timport";
 }
 
+// The library saves within `new`, `import` and `timport`: the save after them also brings what
+// that save did to the files.
 bool savesAfterCommand(const std::string& command) {
-    return command == "send" || command == "shield" || command == "import" || command == "timport";
+    return command == "send" || command == "shield" || command == "import" || command == "timport" ||
+           command == "new";
+}
+
+// Commands whose reply says what their own saves did to the files.
+bool tellsItsSaves(const std::string& command) {
+    const std::string word = lowerWord(command);
+    return word == "save" || word == "rescan" || word == "unlock";
 }
 
 // A reply the library gave as its refusal: a send or shield without a transaction id, an
@@ -74,18 +83,21 @@ bool syncSucceeded(const LiteBridgeResult& reply, std::string& error) {
 void runSyncThread(std::shared_ptr<LiteClientBridge> bridge, std::shared_ptr<std::atomic<bool>> finished,
                    std::shared_ptr<LiteServerWatch> watch, const char* command, const char* arguments,
                    const char* failedLine, const char* saveFailedLine,
-                   std::function<void(const LiteWalletFileEvents&)> tell) {
+                   std::function<void(const LiteSaveEvents&)> tell) {
     if (bridge) {
         std::string error;
-        if (!syncSucceeded(bridge->execute(command, arguments), error)) {
+        const LiteBridgeResult reply = bridge->execute(command, arguments);
+        if (!syncSucceeded(reply, error)) {
             liteLog(std::string(failedLine) + (error.empty() ? "no answer from the library" : error));
             watch->noteFailure(error, LiteServerWatch::Clock::now());
         } else {
             watch->noteAnswer(LiteServerWatch::Clock::now());
         }
+        // A rescan saves as it ends.
+        if (reply.ok) tell(parseLiteWalletFileEvents(reply.output));
         const LiteOperationResult saved = runLiteSave(*bridge);
         if (!saved.ok) liteLog(saveFailedLine);
-        if (saved.walletFiles) tell(*saved.walletFiles);
+        tell(saved.walletFiles);
     }
     finished->store(true);
 }
@@ -210,7 +222,9 @@ void LiteWalletController::shutdown() {
     stopRefreshWorker();
     if (!shut_down_ && !shutdown_save_.valid() && wallet_open_.load() && sync_finished_->load() &&
         !broadcast_busy_->load() && bridge_) {
-        startLiteWorker([bridge = bridge_] { runLiteSave(*bridge); }).detach();
+        startLiteWorker([bridge = bridge_, tell = fileEventSink(wallet_file_events_)] {
+            tell(runLiteSave(*bridge).walletFiles);
+        }).detach();
     }
     shut_down_ = true;
     takeProverStep(prover_warmth_.close());
@@ -239,10 +253,11 @@ bool LiteWalletController::beginShutdownSave() {
     auto promise = std::make_shared<std::promise<LiteOperationResult>>();
     shutdown_save_ = promise->get_future().share();
     liteLog("Saving the wallet before the program ends");
-    startLiteWorker([bridge = bridge_, promise] {
+    startLiteWorker([bridge = bridge_, promise, tell = fileEventSink(wallet_file_events_)] {
         LiteOperationResult result;
         try {
             result = runLiteSave(*bridge);
+            tell(result.walletFiles);
         } catch (const std::exception& e) {
             result.error = e.what();
         }
@@ -271,14 +286,20 @@ void LiteWalletController::noteWalletFileEvents(const std::optional<LiteWalletFi
     wallet_file_events_->events.push_back(*events);
 }
 
-std::function<void(const LiteWalletFileEvents&)> LiteWalletController::fileEventSink(
-    std::shared_ptr<FileEventQueue> queue) {
-    return [queue](const LiteWalletFileEvents& events) {
-        if (!events.backupError.empty()) liteLog("The wallet's backup could not be written: " + events.backupError);
-        for (const auto& moved : events.movedAside) liteLog("Moved aside from a temporary file's name: " + moved);
-        std::lock_guard lock(queue->mutex);
-        queue->events.push_back(events);
-    };
+void LiteWalletController::noteSaveEvents(FileEventQueue& queue, const LiteSaveEvents& events) {
+    if (!events) return;
+    if (!events->backupError.empty()) liteLog("The wallet's backup could not be written: " + events->backupError);
+    for (const auto& moved : events->movedAside) liteLog("Moved aside from a temporary file's name: " + moved);
+    std::lock_guard lock(queue.mutex);
+    queue.events.push_back(*events);
+}
+
+std::function<void(const LiteSaveEvents&)> LiteWalletController::fileEventSink(std::shared_ptr<FileEventQueue> queue) {
+    return [queue](const LiteSaveEvents& events) { noteSaveEvents(*queue, events); };
+}
+
+void LiteWalletController::adoptWalletFileEvents(const LiteWalletController& previous) {
+    wallet_file_events_ = previous.wallet_file_events_;
 }
 
 void LiteWalletController::notePlainCopies(FileEventQueue& queue, const std::vector<std::string>& copies) {
@@ -385,13 +406,15 @@ bool LiteWalletController::startBroadcast(std::function<LiteBroadcastResult()> j
     emptySlot(broadcast_mutex_, broadcast_result_);
     detachIfJoinable(broadcast_thread_);
     broadcast_thread_ = startLiteWorker([job = std::move(job), busy = broadcast_busy_, mutex = broadcast_mutex_,
-                                     slot = broadcast_result_, watch = watch_] {
+                                     slot = broadcast_result_, watch = watch_,
+                                     tell = fileEventSink(wallet_file_events_)] {
         LiteBroadcastResult result;
         try {
             result = job();
         } catch (const std::exception& e) {
             result = LiteBroadcastResult{false, {}, e.what()};
         }
+        tell(std::exchange(result.walletFiles, std::nullopt));
         // The send held the wallet and the server took it: the watch starts again from here.
         if (result.ok) watch->noteAnswer(LiteServerWatch::Clock::now());
         publish(mutex, slot, std::move(result), busy);
@@ -418,10 +441,12 @@ bool LiteWalletController::runConsoleCommand(std::string line) {
         secureWipeString(split.arguments);
         result.ok = !refusedByLibrary(split.command, reply);
         result.output = reply.ok ? reply.output : (reply.error.empty() ? "command failed" : reply.error);
+        if (reply.ok && tellsItsSaves(split.command)) noteSaveEvents(*files, parseLiteWalletFileEvents(reply.output));
         // A save seals the keys again: a command the library refused changed nothing to save.
-        if (result.ok && savesAfterCommand(split.command)) saveLiteWalletAfterBroadcast(*bridge);
+        if (result.ok && savesAfterCommand(split.command)) noteSaveEvents(*files, saveLiteWalletAfterBroadcast(*bridge));
         if (changesEncryption(split.command) && evaluateLiteSimpleReply(reply).ok) {
             const LiteOperationResult saved = runLiteSave(*bridge);
+            noteSaveEvents(*files, saved.walletFiles);
             if (!saved.ok) {
                 result.ok = false;
                 result.output += "\nThe change is in memory only: saving the wallet file failed" +
@@ -502,7 +527,9 @@ bool LiteWalletController::shieldTransparent(const std::string& to, std::uint64_
 
 LiteCommandResult LiteWalletController::newAddress(bool shielded) {
     if (!walletReady()) return {false, {}, "no wallet is open"};
-    return runLiteNewAddress(*bridge_, shielded);
+    LiteCommandResult result = runLiteNewAddress(*bridge_, shielded);
+    noteSaveEvents(*wallet_file_events_, std::exchange(result.walletFiles, std::nullopt));
+    return result;
 }
 
 LiteImportResult LiteWalletController::importKey(std::string& key) {
@@ -510,7 +537,9 @@ LiteImportResult LiteWalletController::importKey(std::string& key) {
         secureWipeString(key);
         return {false, {}, "no wallet is open"};
     }
-    return runLiteImportKey(*bridge_, key);
+    LiteImportResult result = runLiteImportKey(*bridge_, key);
+    noteSaveEvents(*wallet_file_events_, std::exchange(result.walletFiles, std::nullopt));
+    return result;
 }
 
 LiteCommandResult LiteWalletController::exportKeys(const std::string& argument) {
@@ -535,6 +564,7 @@ LiteOperationResult LiteWalletController::encryptWallet(std::string& passphrase)
     }
     LiteOperationResult result = runLiteEncrypt(*bridge_, passphrase, false);
     notePlainCopies(*wallet_file_events_, result.plainCopies);
+    noteSaveEvents(*wallet_file_events_, std::exchange(result.walletFiles, std::nullopt));
     return result;
 }
 
@@ -543,7 +573,9 @@ LiteOperationResult LiteWalletController::decryptWallet(std::string& passphrase)
         secureWipeString(passphrase);
         return {false, "no wallet is open"};
     }
-    return runLiteEncrypt(*bridge_, passphrase, true);
+    LiteOperationResult result = runLiteEncrypt(*bridge_, passphrase, true);
+    noteSaveEvents(*wallet_file_events_, std::exchange(result.walletFiles, std::nullopt));
+    return result;
 }
 
 bool LiteWalletController::unlockWallet(std::string& passphrase) {
@@ -551,23 +583,25 @@ bool LiteWalletController::unlockWallet(std::string& passphrase) {
         secureWipeString(passphrase);
         return false;
     }
-    return runLiteUnlock(*bridge_, passphrase);
+    LiteSaveEvents saved;
+    const bool unlocked = runLiteUnlock(*bridge_, passphrase, &saved);
+    noteSaveEvents(*wallet_file_events_, saved);
+    return unlocked;
 }
 
-namespace {
-
 // A refused unlock asks the encryption status: an open wallet refuses to be unlocked again.
-LiteUnlockOutcome unlockReadingStatus(const LiteClientBridge& bridge, std::string& passphrase) {
+LiteUnlockOutcome LiteWalletController::unlockReadingStatus(const LiteClientBridge& bridge, std::string& passphrase,
+                                                            FileEventQueue& files) {
     LiteUnlockOutcome outcome;
-    outcome.unlocked = runLiteUnlock(bridge, passphrase);
+    LiteSaveEvents saved;
+    outcome.unlocked = runLiteUnlock(bridge, passphrase, &saved);
+    noteSaveEvents(files, saved);
     if (!outcome.unlocked) {
         const LiteEncryptionStatus status = runLiteEncryptionStatus(bridge);
         outcome.openAlready = status.ok && status.encrypted && !status.locked;
     }
     return outcome;
 }
-
-}  // namespace
 
 template <typename T, typename Job>
 bool LiteWalletController::beginSecretJob(Slot<T>& slot, std::string& secret, Job job) {
@@ -590,10 +624,11 @@ bool LiteWalletController::beginSecretJob(Slot<T>& slot, std::string& secret, Jo
 }
 
 bool LiteWalletController::beginUnlockAsync(std::string& passphrase) {
-    return beginSecretJob(unlock_slot_, passphrase, [bridge = bridge_, afterLock = lock_done_](std::string& secret) {
-        if (afterLock.valid()) afterLock.wait();
-        return unlockReadingStatus(*bridge, secret);
-    });
+    return beginSecretJob(unlock_slot_, passphrase,
+                          [bridge = bridge_, afterLock = lock_done_, files = wallet_file_events_](std::string& secret) {
+                              if (afterLock.valid()) afterLock.wait();
+                              return unlockReadingStatus(*bridge, secret, *files);
+                          });
 }
 
 bool LiteWalletController::pollUnlockOutcome(LiteUnlockOutcome& out) {
@@ -714,12 +749,13 @@ bool LiteWalletController::beginPassphraseActionAsync(PassphraseAction action, s
                               if (afterLock.valid()) afterLock.wait();
                               PassphraseOutcome outcome{action, {}};
                               if (action == PassphraseAction::Unlock) {
-                                  const LiteUnlockOutcome unlock = unlockReadingStatus(*bridge, secret);
+                                  const LiteUnlockOutcome unlock = unlockReadingStatus(*bridge, secret, *files);
                                   outcome.result.ok = unlock.unlocked || unlock.openAlready;
                               } else {
                                   outcome.result =
                                       runLiteEncrypt(*bridge, secret, action == PassphraseAction::RemoveEncryption);
                                   notePlainCopies(*files, outcome.result.plainCopies);
+                                  noteSaveEvents(*files, std::exchange(outcome.result.walletFiles, std::nullopt));
                               }
                               return outcome;
                           });
@@ -735,8 +771,11 @@ bool LiteWalletController::pollPassphraseAction(PassphraseAction& action, LiteOp
 }
 
 bool LiteWalletController::beginImportKeyAsync(std::string& key) {
-    return beginSecretJob(import_slot_, key,
-                          [bridge = bridge_](std::string& secret) { return runLiteImportKey(*bridge, secret); });
+    return beginSecretJob(import_slot_, key, [bridge = bridge_, files = wallet_file_events_](std::string& secret) {
+        LiteImportResult result = runLiteImportKey(*bridge, secret);
+        noteSaveEvents(*files, std::exchange(result.walletFiles, std::nullopt));
+        return result;
+    });
 }
 
 bool LiteWalletController::pollImportKey(LiteImportResult& out) {

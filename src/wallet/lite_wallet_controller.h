@@ -148,9 +148,13 @@ public:
     }
 
     // What the library reported doing to the wallet's files when a wallet was opened, created or
-    // restored, and the copies it named after an encryption (on any of the controller's threads,
-    // the console's included), oldest first; each is handed out once.
+    // restored, what every save did to them (a backup it could not write, folders it moved aside),
+    // and the copies it named after an encryption (on any of the controller's threads, the
+    // console's included), oldest first; each is handed out once.
     bool takeWalletFileEvents(LiteWalletFileEvents& out);
+    // This controller takes its events where `previous` puts them, so that what the save of a
+    // replaced controller (which ends on its own) did to the files is handed out here.
+    void adoptWalletFileEvents(const LiteWalletController& previous);
 
     // Opening, creating and restoring.
     bool beginAsyncLifecycle(bool create);
@@ -363,7 +367,11 @@ private:
     // The copies an encryption left in the clear, from any thread.
     static void notePlainCopies(FileEventQueue& queue, const std::vector<std::string>& copies);
     // What a save did to the files, handed to the queue from the thread that saved.
-    static std::function<void(const LiteWalletFileEvents&)> fileEventSink(std::shared_ptr<FileEventQueue> queue);
+    static void noteSaveEvents(FileEventQueue& queue, const LiteSaveEvents& events);
+    static std::function<void(const LiteSaveEvents&)> fileEventSink(std::shared_ptr<FileEventQueue> queue);
+    // An unlock, which saves when it seals the wallet again; a refused one asks the encryption status.
+    static LiteUnlockOutcome unlockReadingStatus(const LiteClientBridge& bridge, std::string& passphrase,
+                                                 FileEventQueue& files);
 };
 
 }  // namespace zentara::wallet

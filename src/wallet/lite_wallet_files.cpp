@@ -19,22 +19,7 @@ std::vector<std::string> pathsOf(const nlohmann::json& object, const char* key) 
     return paths;
 }
 
-}  // namespace
-
-std::optional<LiteWalletFileEvents> parseLiteWalletFileEvents(const std::string& reply) {
-    if (reply.empty() || reply.front() != '{') return std::nullopt;
-    // Only the member's own value is parsed: a create's reply also holds the new seed, which
-    // must not be copied into a parsed document that nobody wipes.
-    static constexpr std::string_view kKey = "\"wallet_files\":";
-    const auto at = reply.find(kKey);
-    if (at == std::string::npos) return std::nullopt;
-    std::istringstream rest(reply.substr(at + kKey.size()));
-    nlohmann::json files;
-    try {
-        rest >> files;
-    } catch (const nlohmann::json::exception&) {
-        return std::nullopt;
-    }
+std::optional<LiteWalletFileEvents> eventsOf(const nlohmann::json& files) {
     if (!files.is_object()) return std::nullopt;
     LiteWalletFileEvents events;
     const auto text = [&](const char* key) {
@@ -53,6 +38,64 @@ std::optional<LiteWalletFileEvents> parseLiteWalletFileEvents(const std::string&
     if (events.restoredFrom.empty() && !events.rebuilding && events.kept.empty() && events.plainCopies.empty() &&
         events.backupError.empty() && events.movedAside.empty()) {
         return std::nullopt;
+    }
+    return events;
+}
+
+nlohmann::json jsonOf(const LiteWalletFileEvents& events) {
+    nlohmann::json files = nlohmann::json::object();
+    const auto text = [&](const char* key, const std::string& value) {
+        if (!value.empty()) files[key] = value;
+    };
+    const auto paths = [&](const char* key, const std::vector<std::string>& value) {
+        if (!value.empty()) files[key] = value;
+    };
+    text("restored_from", events.restoredFrom);
+    text("problem", events.problem);
+    if (events.rebuilding) files["rebuilding"] = true;
+    paths("kept", events.kept);
+    paths("plain_copies", events.plainCopies);
+    text("backup_error", events.backupError);
+    paths("moved_aside", events.movedAside);
+    return files;
+}
+
+constexpr const char* kListKey = "wallet_files";
+
+}  // namespace
+
+std::optional<LiteWalletFileEvents> parseLiteWalletFileEvents(const std::string& reply) {
+    if (reply.empty() || reply.front() != '{') return std::nullopt;
+    // Only the member's own value is parsed: a create's reply also holds the new seed, which
+    // must not be copied into a parsed document that nobody wipes.
+    static constexpr std::string_view kKey = "\"wallet_files\":";
+    const auto at = reply.find(kKey);
+    if (at == std::string::npos) return std::nullopt;
+    std::istringstream rest(reply.substr(at + kKey.size()));
+    nlohmann::json files;
+    try {
+        rest >> files;
+    } catch (const nlohmann::json::exception&) {
+        return std::nullopt;
+    }
+    return eventsOf(files);
+}
+
+std::string liteWalletFileEventsListText(const std::vector<LiteWalletFileEvents>& events) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& one : events) list.push_back(jsonOf(one));
+    // Paths are the file system's bytes, which need not be UTF-8.
+    return nlohmann::json{{kListKey, std::move(list)}}.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::optional<std::vector<LiteWalletFileEvents>> parseLiteWalletFileEventsList(const std::string& text) {
+    const auto doc = nlohmann::json::parse(text, nullptr, false, false);
+    if (!doc.is_object()) return std::nullopt;
+    const auto list = doc.find(kListKey);
+    if (list == doc.end() || !list->is_array()) return std::nullopt;
+    std::vector<LiteWalletFileEvents> events;
+    for (const auto& files : *list) {
+        if (auto one = eventsOf(files)) events.push_back(std::move(*one));
     }
     return events;
 }

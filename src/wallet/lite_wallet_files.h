@@ -4,7 +4,8 @@
 // wallet: the backup it recovered from, the files it set aside, a rebuild from the keys; and, for
 // an encrypted wallet, the copies beside it that may still hold its seed in the clear. The
 // library says so in the reply of the call ("wallet_files"; "plain_copies" also in the reply of
-// `encrypt`; a backup a save could not write, and folders it moved aside, in the reply of `save`);
+// `encrypt`; a backup a save could not write, and folders it moved aside, in the reply of `save`
+// and of the commands that save within themselves and answer an object, `rescan` and `unlock`);
 // the program tells the user once.
 
 #include <optional>
@@ -26,6 +27,12 @@ struct LiteWalletFileEvents {
 // The events of an open, create, restore or save reply: "OK" and replies without the member hold none;
 // so does a reply that is not JSON.
 std::optional<LiteWalletFileEvents> parseLiteWalletFileEvents(const std::string& reply);
+
+// Events not told yet, kept in a file until they can be: {"wallet_files": [...]}, each element in the
+// library's own form. Reading gives nothing for a text that is not such a list; an element that
+// holds no event is left out.
+std::string liteWalletFileEventsListText(const std::vector<LiteWalletFileEvents>& events);
+std::optional<std::vector<LiteWalletFileEvents>> parseLiteWalletFileEventsList(const std::string& text);
 
 // An open that failed because neither the wallet file nor its backup can be read: the library
 // left both as they were and kept a copy of each aside.

@@ -7,6 +7,9 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
+#include <sstream>
+#include <string_view>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -15,10 +18,13 @@
 #include "app/imgui_frame.h"
 #include "app_context.h"
 #include "i18n/i18n.h"
+#include "lightlib/lightwallet/key_derivation.h"
 #include "lightlib/lightwallet/lightwallet.h"
 #include "rpc/sapling_params.h"
 #include "sapling/keys/key_encoding.h"
+#include "sapling/keys/zip32.h"
 #include "sapling/parameters/catalogue.h"
+#include "sapling/transparent/bip32.h"
 #include "support/log_capture.h"
 #include "support/test_env.h"
 #include "tools/sim/lightd/server.h"
@@ -26,6 +32,7 @@
 #include "ui/widgets/notifications.h"
 #include "util/paths.h"
 #include "wallet/lite_log_buffer.h"
+#include "wallet/lite_send_errors.h"
 
 namespace zentara {
 namespace {
@@ -893,6 +900,309 @@ TEST_F(AppLiteModeTest, ARefusalTheRescanFromTheBirthdayLeftOffersTheScanThatTak
     EXPECT_EQ(sent.text.size(), 64u) << "the transaction id";
     EXPECT_TRUE(restarted.fileNotices().empty());
     restarted.shutdownSync();
+}
+
+// Every save of the light wallet tells what it did to the wallet's files, whichever part of the
+// program made it: here a folder with a file stands at the backup's temporary name before each
+// save, which moves it aside, and a folder stands at the backup's name, so that no backup can be
+// written. Each save's folder is told where it went, once; the backup that could not be written
+// is told (once a run: it is the same news each time), and every save hands it on, once.
+struct SaveNoticeProbe {
+    explicit SaveNoticeProbe(fs::path at) : inTheWay(std::move(at)) {}
+
+    test::LogCapture log;
+    fs::path inTheWay;
+    std::vector<std::string> movedTold;
+    int backupFailedTold = 0;
+
+    void plant() const {
+        fs::create_directories(inTheWay);
+        std::ofstream(inTheWay / "photo.jpg") << "the user's";
+    }
+    // Runs the App until the folder planted last (at `plantedAt`) is told where it went; every
+    // notice shown on the way is read and closed.
+    ::testing::AssertionResult waitUntilTold(App& app) { return waitUntilTold(app, inTheWay); }
+    ::testing::AssertionResult waitUntilTold(App& app, const fs::path& plantedAt) {
+        const std::string moved = I18n::instance().translate("lite_folder_moved_title");
+        const std::string backup = I18n::instance().translate("lite_backup_failed_title");
+        const std::size_t before = movedTold.size();
+        const bool told = updateUntil(
+            app,
+            [&] {
+                const FileNotice* notice = app.fileNotices().current();
+                if (!notice) return false;
+                if (notice->title == backup) {
+                    ++backupFailedTold;
+                    EXPECT_NE(notice->details.find("Is a directory"), std::string::npos) << notice->details;
+                } else if (notice->title == moved) {
+                    movedTold.insert(movedTold.end(), notice->paths.begin(), notice->paths.end());
+                } else {
+                    ADD_FAILURE() << "another notice: " << notice->title;
+                }
+                app.takeFileNoticeAction();
+                return movedTold.size() > before;
+            },
+            std::chrono::seconds(90));
+        if (!told) return ::testing::AssertionFailure() << "no notice of the folder moved aside";
+        if (movedTold.size() != before + 1) return ::testing::AssertionFailure() << "more than one folder told";
+        const std::string& kept = movedTold.back();
+        if (kept.rfind(plantedAt.string() + ".kept-", 0) != 0) return ::testing::AssertionFailure() << kept;
+        std::ifstream photo(fs::path(kept) / "photo.jpg");
+        const std::string inside((std::istreambuf_iterator<char>(photo)), std::istreambuf_iterator<char>());
+        if (inside != "the user's") return ::testing::AssertionFailure() << "the folder lost its contents";
+        // A save may be writing its temporary file there meanwhile.
+        if (fs::is_directory(fs::symlink_status(plantedAt))) {
+            return ::testing::AssertionFailure() << "the folder is still in the way";
+        }
+        return ::testing::AssertionSuccess();
+    }
+    // The App heard of what each save did once: as many backups that could not be written as saves,
+    // and each folder moved aside once.
+    void expectEachHeardOfOnce(std::size_t saves) const {
+        const std::string backup = std::string("Light wallet files: ") + I18n::instance().translate("lite_backup_failed_title") + ":";
+        const std::string moved = std::string("Light wallet files: ") + I18n::instance().translate("lite_folder_moved_title") + ":";
+        std::size_t backupLines = 0;
+        std::map<std::string, int> movedLines;
+        for (const auto& line : log.messages()) {
+            if (line.rfind(backup, 0) == 0) ++backupLines;
+            if (line.rfind(moved, 0) != 0) continue;
+            std::istringstream paths(line.substr(moved.size()));
+            for (std::string path; paths >> path;) ++movedLines[path];
+        }
+        EXPECT_EQ(backupLines, saves);
+        EXPECT_EQ(movedLines.size(), movedTold.size());
+        for (const auto& path : movedTold) EXPECT_EQ(movedLines[path], 1) << path;
+    }
+};
+
+// A folder with a file at the backup's own name: every save's backup fails there.
+void blockTheBackup() {
+    fs::remove(liteWalletFile("dat.bak"));
+    fs::create_directories(liteWalletFile("dat.bak"));
+    std::ofstream(liteWalletFile("dat.bak") / "letter.txt") << "the user's";
+}
+
+wallet::LiteConsoleResult runConsole(App& app, const std::string& line) {
+    wallet::LiteConsoleResult result;
+    EXPECT_TRUE(app.liteWallet()->runConsoleCommand(line)) << line;
+    EXPECT_TRUE(updateUntil(app, [&] { return app.liteWallet()->pollConsoleResult(result); }, std::chrono::seconds(180)))
+        << line;
+    return result;
+}
+
+// A key of the main chain the wallet does not hold, made from `fill`.
+std::string spendingKeyText(std::uint8_t fill) {
+    const std::vector<std::uint8_t> seed(32, fill);
+    const auto key = sapling::ExtendedSpendingKey::master(seed);
+    lightclient::LightClientConfig config;
+    config.chain_name = "main";
+    return sapling::encodeExtendedSpendingKey(config.hrp_sapling_spending_key(), *key);
+}
+
+std::string transparentKeyText(std::uint8_t fill) {
+    const std::vector<std::uint8_t> bytes(32, fill);
+    lightclient::LightClientConfig config;
+    config.chain_name = "main";
+    return sapling::transparent::encodeWif(*sapling::transparent::SecretKey::fromBytes(bytes), config.wif_prefix());
+}
+
+TEST_F(AppLiteModeTest, EverySaveWithoutASendTellsWhatItDidToTheWalletsFiles) {
+    sim::lightd::LightServer server;
+    App app;
+    ASSERT_NO_FATAL_FAILURE(createSyncedWallet(app, server));
+    for (int i = 0; i < 20; ++i) app.update();
+    ASSERT_TRUE(app.fileNotices().empty());
+    SaveNoticeProbe probe(liteWalletFile("dat.bak.tmp"));
+    blockTheBackup();
+    using Action = wallet::LiteWalletController::PassphraseAction;
+    const auto passphraseAction = [&](Action action) {
+        std::string passphrase = "two words";
+        ASSERT_TRUE(app.liteWallet()->beginPassphraseActionAsync(action, passphrase));
+        wallet::LiteOperationResult result;
+        ASSERT_TRUE(updateUntil(app, [&] { return app.liteWallet()->pollPassphraseAction(action, result); },
+                                std::chrono::seconds(180)));
+        EXPECT_TRUE(result.ok) << result.error;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> save;
+    };
+    const std::vector<Case> cases{
+        {"New Z-Address",
+         [&] {
+             std::string made;
+             app.createNewZAddress([&](const std::string& address) { made = address; });
+             EXPECT_EQ(made.rfind("zs1", 0), 0u);
+         }},
+        {"new in the console", [&] { EXPECT_TRUE(runConsole(app, "new R").ok); }},
+        {"a key imported",
+         [&] {
+             std::string key = spendingKeyText(1);
+             ASSERT_TRUE(app.liteWallet()->beginImportKeyAsync(key));
+             wallet::LiteImportResult imported;
+             ASSERT_TRUE(updateUntil(app, [&] { return app.liteWallet()->pollImportKey(imported); },
+                                     std::chrono::seconds(180)));
+             EXPECT_TRUE(imported.ok) << imported.error;
+         }},
+        {"import in the console", [&] { EXPECT_TRUE(runConsole(app, "import " + spendingKeyText(2)).ok); }},
+        {"timport in the console", [&] { EXPECT_TRUE(runConsole(app, "timport " + transparentKeyText(3)).ok); }},
+        {"Encrypt", [&] { passphraseAction(Action::Encrypt); }},
+        {"an unlock that seals the wallet again at a higher cost",
+         [&] {
+             const lightwallet::Argon2Cost cost = lightwallet::argon2_cost();
+             lightwallet::set_argon2_cost({cost.opslimit + 1, cost.memlimit});
+             passphraseAction(Action::Unlock);
+             lightwallet::set_argon2_cost(cost);
+         }},
+        {"Remove Encryption", [&] { passphraseAction(Action::RemoveEncryption); }},
+        {"encrypt in the console", [&] { EXPECT_TRUE(runConsole(app, "encrypt two words").ok); }},
+        {"decrypt in the console", [&] { EXPECT_TRUE(runConsole(app, "decrypt two words").ok); }},
+        {"save in the console", [&] { EXPECT_TRUE(runConsole(app, "save").ok); }},
+        {"rescan in the console", [&] { EXPECT_TRUE(runConsole(app, "rescan").ok); }},
+        {"the rescan the notice offers", [&] { ASSERT_TRUE(app.liteWallet()->startRescan()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(updateUntil(app, [&] { return app.liteWallet()->syncFinished(); }));
+        probe.plant();
+        ASSERT_NO_FATAL_FAILURE(c.save());
+        ASSERT_TRUE(probe.waitUntilTold(app));
+    }
+    // The light server changed: the controller is built anew, and the old one's save at its end
+    // is told by the new one.
+    {
+        SCOPED_TRACE("the controller replaced");
+        // The replaced controller saves at its end only after a sync has ended.
+        ASSERT_TRUE(updateUntil(app, [&] { return app.liteWallet()->syncFinished(); }));
+        probe.plant();
+        const auto first = app.liteWallet()->libraryHandle();
+        app.rebuildLiteWallet(true);
+        ASSERT_TRUE(released(first));
+        EXPECT_FALSE(fs::is_directory(fs::symlink_status(probe.inTheWay))) << "the old controller's save moved it";
+        ASSERT_TRUE(probe.waitUntilTold(app));
+        ASSERT_TRUE(updateUntil(app, [&] { return app.liteWallet()->syncFinished(); }));
+    }
+    for (int i = 0; i < 20; ++i) app.update();
+    EXPECT_TRUE(app.fileNotices().empty()) << app.fileNotices().current()->title;
+    EXPECT_EQ(probe.backupFailedTold, 1) << "the same news, once a run";
+    // Three saves more: the rescan's after the one it makes itself, the replaced controller's and the
+    // first sync's of the wallet opened anew.
+    probe.expectEachHeardOfOnce(cases.size() + 3);
+    app.shutdownSync();
+}
+
+// The same for the sends and shields of the pages and the console.
+TEST_F(AppLiteModeTest, EverySendAndShieldTellsWhatItsSaveDidToTheWalletsFiles) {
+    sim::lightd::LightServer server;
+    App app;
+    ASSERT_NO_FATAL_FAILURE(createSyncedWallet(app, server));
+    ASSERT_TRUE(updateUntil(app, [&] { return !app.state().transparentAddresses.empty(); }));
+    const std::string own = app.state().shieldedAddresses.front().address;
+    const std::string transparent = app.state().transparentAddresses.front().address;
+    const auto to = sapling::decodePaymentAddress("zs", own);
+    ASSERT_TRUE(to);
+    // A note for each send.
+    for (int i = 0; i < 2; ++i) server.queue_sapling_payment(*to, 50000000);
+    for (int i = 0; i < wallet::kLiteSpendConfirmations; ++i) server.mine_block();
+    ASSERT_TRUE(updateUntil(app, [&] {
+        return app.state().blocks == 120 + wallet::kLiteSpendConfirmations && app.liteWallet()->syncFinished();
+    }));
+    for (int i = 0; i < 20; ++i) app.update();
+    ASSERT_TRUE(app.fileNotices().empty());
+    SaveNoticeProbe probe(liteWalletFile("dat.bak.tmp"));
+    blockTheBackup();
+
+    // Coins to shield, in a block the wallet has seen (a shield does not sync first).
+    const auto payTransparent = [&] {
+        server.queue_transparent_payment(transparent, 20000000);
+        const std::uint64_t height = server.mine_block();
+        ASSERT_TRUE(updateUntil(app, [&] {
+            return app.state().blocks == static_cast<int>(height) && app.state().transparentBalance > 0;
+        }));
+    };
+    const auto shield = [&] {
+        ASSERT_NO_FATAL_FAILURE(payTransparent());
+        SendOutcome outcome;
+        app.shieldTransparentFunds(own, [&](bool ok, const std::string& text) { outcome = {true, ok, text}; });
+        ASSERT_TRUE(updateUntil(app, [&] { return outcome.answered; }, std::chrono::seconds(180)));
+        EXPECT_TRUE(outcome.ok) << outcome.text;
+    };
+    const std::string consoleSend =
+        "send [{\"address\":\"" + server.own_address() + "\",\"amount\":1000000}]";
+    struct Case {
+        const char* name;
+        std::function<void()> save;
+    };
+    const std::vector<Case> cases{
+        {"a send",
+         [&] {
+             const SendOutcome sent = sendAndWait(app, own, server.own_address());
+             ASSERT_TRUE(sent.answered);
+             EXPECT_TRUE(sent.ok) << sent.text;
+         }},
+        {"send in the console", [&] { EXPECT_TRUE(runConsole(app, consoleSend).ok); }},
+        {"a shield", shield},
+        {"shield in the console",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(payTransparent());
+             EXPECT_TRUE(runConsole(app, "shield " + own).ok);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        probe.plant();
+        ASSERT_NO_FATAL_FAILURE(c.save());
+        ASSERT_TRUE(probe.waitUntilTold(app));
+    }
+    for (int i = 0; i < 20; ++i) app.update();
+    EXPECT_TRUE(app.fileNotices().empty()) << app.fileNotices().current()->title;
+    EXPECT_EQ(probe.backupFailedTold, 1);
+    probe.expectEachHeardOfOnce(cases.size());
+    app.shutdownSync();
+}
+
+// What the save at the program's end did is not shown while the program ends (nobody would read
+// it): the next start tells it, once, beside what that start's first sync did.
+TEST_F(AppLiteModeTest, WhatTheSaveAtTheEndDidIsToldAtTheNextStartOnce) {
+    sim::lightd::LightServer server;
+    SaveNoticeProbe probe(liteWalletFile("dat.bak.tmp"));
+    {
+        App app;
+        ASSERT_NO_FATAL_FAILURE(createSyncedWallet(app, server));
+        ASSERT_TRUE(app.settings()->save());
+        for (int i = 0; i < 20; ++i) app.update();
+        ASSERT_TRUE(app.fileNotices().empty());
+        probe.plant();
+        app.beginShutdown();
+        ASSERT_TRUE(updateUntil(app, [&] { return app.isShutdownComplete(); }));
+        EXPECT_FALSE(fs::is_directory(fs::symlink_status(probe.inTheWay))) << "the save at the end moved it";
+        for (int i = 0; i < 20; ++i) app.update();
+        EXPECT_TRUE(app.fileNotices().empty()) << "not shown as the program ends";
+        app.shutdownSync();
+    }
+    // The next start's first sync finds another folder in its way, at the wallet's temporary name.
+    const fs::path keptAtTheEnd = probe.inTheWay;
+    probe.inTheWay = liteWalletFile("dat.tmp");
+    probe.plant();
+    {
+        App next;
+        ASSERT_TRUE(next.init());
+        ASSERT_TRUE(probe.waitUntilTold(next, keptAtTheEnd)) << "told first, as the program starts";
+        ASSERT_TRUE(probe.waitUntilTold(next));
+        std::string made;
+        next.createNewZAddress([&](const std::string& address) { made = address; });
+        EXPECT_FALSE(made.empty());
+        for (int i = 0; i < 20; ++i) next.update();
+        EXPECT_TRUE(next.fileNotices().empty()) << "told once";
+        next.shutdownSync();
+    }
+    probe.expectEachHeardOfOnce(0);
+    App third;
+    ASSERT_TRUE(third.init());
+    ASSERT_TRUE(updateUntil(third, [&] { return third.liteWallet()->syncFinished(); }));
+    for (int i = 0; i < 20; ++i) third.update();
+    EXPECT_TRUE(third.fileNotices().empty()) << "told at one start only";
+    third.shutdownSync();
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -277,6 +279,54 @@ TEST(FileNotices, ThePlainCopiesNoticeNamesTheCopiesDeletingOnlyUnlinks) {
     EXPECT_EQ(notice.message, tr("plain_copies_msg") + "\n\n" + tr("plain_copies_name_only") + "\n" + linked.string());
     EXPECT_EQ(notice.paths, (std::vector<std::string>{own.string(), linked.string()}));
     EXPECT_EQ(plainCopiesNotice({own.string()}).message, tr("plain_copies_msg"));
+}
+
+// What the user was not told of before the program ended waits in a file for the next start: kept
+// whole, added to what waits already, read back once; a damaged file is kept aside, and a link
+// planted at the name leaves the file it leads to as it was.
+TEST(FileNotices, UntoldEventsWaitInAFileForTheNextStartOnce) {
+    namespace fs = std::filesystem;
+    const fs::path root = test::makeTempDir("untold-events");
+    const std::string path = (root / "untold.json").string();
+    const auto textOf = [](const fs::path& file) {
+        std::ifstream in(file);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    EXPECT_TRUE(takeUntoldLiteWalletFileEvents(path).empty());
+
+    wallet::LiteWalletFileEvents first;
+    first.backupError = "Is a directory (os error 21)";
+    wallet::LiteWalletFileEvents second;
+    second.movedAside = {"/l/w.dat.bak.tmp.kept-9"};
+    ASSERT_TRUE(keepUntoldLiteWalletFileEvents(path, {first}));
+    ASSERT_TRUE(keepUntoldLiteWalletFileEvents(path, {second}));
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    const auto back = takeUntoldLiteWalletFileEvents(path);
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[0].backupError, first.backupError);
+    EXPECT_EQ(back[1].movedAside, second.movedAside);
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_TRUE(takeUntoldLiteWalletFileEvents(path).empty()) << "told at one start only";
+
+    std::ofstream(path) << "{\"wallet_files\": [{\"backup_err";
+    EXPECT_TRUE(takeUntoldLiteWalletFileEvents(path).empty());
+    EXPECT_FALSE(fs::exists(path));
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::directory_iterator(root)) {
+        if (entry.path().filename().string().rfind("untold.json.corrupt-", 0) == 0) kept.push_back(entry.path());
+    }
+    ASSERT_EQ(kept.size(), 1u) << "the damaged file is kept aside";
+    EXPECT_EQ(textOf(kept[0]), "{\"wallet_files\": [{\"backup_err");
+
+    const fs::path outside = root / "outside.txt";
+    std::ofstream(outside) << "keep me";
+    fs::create_symlink(outside, path);
+    ASSERT_TRUE(keepUntoldLiteWalletFileEvents(path, {second}));
+    EXPECT_EQ(textOf(outside), "keep me");
+    EXPECT_FALSE(fs::is_symlink(path));
+    EXPECT_EQ(takeUntoldLiteWalletFileEvents(path).size(), 1u);
 }
 
 }  // namespace

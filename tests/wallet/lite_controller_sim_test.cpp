@@ -404,7 +404,8 @@ TEST(LiteControllerWithLibrary, AFolderInTheWayOfASaveIsMovedAsideAndTold) {
     std::ifstream kept(fs::path(events.movedAside[0]) / "photo.jpg");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()), "the user's");
     EXPECT_TRUE(events.backupError.empty());
-    EXPECT_FALSE(fs::exists(inTheWay));
+    // Told by the rescan's own save: the save after it may be writing its temporary file there now.
+    EXPECT_FALSE(fs::is_directory(fs::symlink_status(inTheWay)));
     EXPECT_TRUE(walletIn(walletFile("dat.bak")));
     ASSERT_TRUE(frameLoopUntil(*controller, state, [&] { return controller->syncFinished(); }));
     EXPECT_FALSE(controller->takeWalletFileEvents(events)) << "told once";

@@ -158,7 +158,8 @@ TEST_F(LiteWalletCommands, ImportTriesTheOtherCommandAndNeverQuotesTheKey) {
     const auto ok = runLiteImportKey(*bridge_, key);
     EXPECT_TRUE(ok.ok);
     EXPECT_EQ(ok.message, R"(["zs1new"])");
-    EXPECT_EQ(lib().executedCommands(), (std::vector<std::string>{"timport", "import"}));
+    // The save after the import brings what the library's own save of the key did to the files.
+    EXPECT_EQ(lib().executedCommands(), (std::vector<std::string>{"timport", "import", "save"}));
     EXPECT_EQ(LiteLogBuffer::instance().appendedCount(), quiet);
     std::string none;
     EXPECT_EQ(runLiteImportKey(*bridge_, none).error, "no key provided");
@@ -186,7 +187,9 @@ TEST(LiteNewAddressRefusal, TheEncryptionIsToldApartFromOtherRefusals) {
 TEST_F(LiteWalletCommands, QueriesReadTheirReplies) {
     replies_["new"] = R"(["zs1fresh"])";
     EXPECT_EQ(runLiteNewAddress(*bridge_, true).output, "zs1fresh");
-    EXPECT_EQ(lib().calls().back().arguments, "zs");
+    ASSERT_GE(lib().calls().size(), 2u);
+    EXPECT_EQ(lib().calls().end()[-2].arguments, "zs");
+    EXPECT_EQ(lib().executedCommands().back(), "save") << "what the save of the new key did comes with a save";
     replies_["new"] = R"({"error": "Wallet is locked"})";
     EXPECT_EQ(runLiteNewAddress(*bridge_, false).error, "Wallet is locked") << "the library's own words";
     EXPECT_EQ(lib().calls().back().arguments, "R");

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 namespace zentara::wallet {
 namespace {
 
@@ -111,6 +113,42 @@ TEST(LiteWalletFiles, AnOpenThatFoundNeitherFileReadableIsToldApart) {
                               "Error: x\nUnreadable: not json", "Error: x\nUnreadable: {\"wallet_file\":\"empty\"}",
                               "Unreadable: {\"wallet_file\":\"empty\",\"backup\":\"empty\"}"}) {
         EXPECT_FALSE(parseLiteWalletUnreadable(other)) << other;
+    }
+}
+
+// Events kept for a later start read back as they were, each in the library's own form; a text
+// that is not such a list reads as nothing, and an element that holds no event is left out.
+TEST(LiteWalletFiles, KeptEventsReadBackAsTheyWere) {
+    LiteWalletFileEvents saved;
+    saved.backupError = "Is a directory (os error 21)";
+    saved.movedAside = {"/d/w.dat.bak.tmp.kept-5", "/d/w.dat.tmp.kept-5"};
+    LiteWalletFileEvents opened{"/d/w.dat.bak", "failed its check", true, {"/d/w.dat.corrupt-1"}};
+    opened.plainCopies = {"/d/w.dat.replaced-2"};
+    const std::string text = liteWalletFileEventsListText({saved, opened});
+    const auto back = parseLiteWalletFileEventsList(text);
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->size(), 2u);
+    const auto same = [](const LiteWalletFileEvents& a, const LiteWalletFileEvents& b) {
+        return a.restoredFrom == b.restoredFrom && a.problem == b.problem && a.rebuilding == b.rebuilding &&
+               a.kept == b.kept && a.plainCopies == b.plainCopies && a.backupError == b.backupError &&
+               a.movedAside == b.movedAside;
+    };
+    EXPECT_TRUE(same((*back)[0], saved)) << text;
+    EXPECT_TRUE(same((*back)[1], opened)) << text;
+    // Each element is what a save's reply holds.
+    const auto asReply = parseLiteWalletFileEvents(R"({"result":"success","wallet_files":)" +
+                                                   nlohmann::json::parse(text)["wallet_files"][0].dump() + "}");
+    ASSERT_TRUE(asReply);
+    EXPECT_TRUE(same(*asReply, saved));
+
+    EXPECT_EQ(parseLiteWalletFileEventsList(liteWalletFileEventsListText({}))->size(), 0u);
+    const auto partly = parseLiteWalletFileEventsList(R"({"wallet_files":[{},{"moved_aside":["/d/x"]},7]})");
+    ASSERT_TRUE(partly);
+    ASSERT_EQ(partly->size(), 1u);
+    EXPECT_EQ(partly->front().movedAside, std::vector<std::string>{"/d/x"});
+    for (const char* damaged : {"", "{\"wallet_files\":[{\"moved_aside\":[\"/d/x\"]}", "[]", R"({"wallet_files":{}})",
+                                R"({"other":[]})"}) {
+        EXPECT_FALSE(parseLiteWalletFileEventsList(damaged)) << damaged;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -159,6 +160,70 @@ TEST_F(Commands, AnUnlockOfAnOldFileSavesItSealedWithArgon2idAndStaysUnlocked) {
     client = std::get<std::shared_ptr<lightclient::LightClient>>(again);
     EXPECT_EQ(run("unlock", {"pass word"}), "{\n  \"result\": \"success\"\n}");
     EXPECT_EQ(zentara::test::readFile(path), saved);
+}
+
+// A command that saves the wallet within itself says in its reply what those saves did to the
+// files (here a folder with a file that stood at the backup's temporary name, moved aside), once:
+// the save after it has nothing more to say. `new` keeps its array, and its save's events come
+// with the next save's reply.
+TEST_F(Commands, ACommandThatSavesWithinSaysWhatItsSavesDidToTheFilesOnce) {
+    namespace fs = std::filesystem;
+    const auto path = lightclient::wallet_path(config);
+    ASSERT_EQ(run("save"), "{\n  \"result\": \"success\"\n}");
+    const fs::path in_the_way = lightclient::wallet_companion(config, "dat.bak.tmp");
+    const auto plant = [&] {
+        fs::create_directory(in_the_way);
+        zentara::test::writeFile(in_the_way / "photo.jpg", "the user's");
+    };
+    const auto moved_aside = [&](const Json& reply) {
+        const auto files = reply.find("wallet_files");
+        if (files == reply.end() || !files->contains("moved_aside")) return std::string();
+        const auto& moved = (*files)["moved_aside"];
+        return moved.size() == 1 ? moved[0].get<std::string>() : std::string();
+    };
+    struct Case {
+        const char* name;
+        std::function<std::string()> command;
+        bool told_in_its_reply;
+    };
+    const std::vector<Case> cases{
+        {"rescan", [&] { return run("rescan"); }, true},
+        {"new", [&] { return run("new", {"R"}); }, false},
+        // Last: the wallet stays encrypted.
+        {"an unlock that seals again",
+         [&] {
+             client.reset();
+             fs::remove(path);
+             zentara::test::writeFile(path, zentara::test::readFile(zentara::test::fixturePath(
+                                                "lightwallet/wallet_v9_sealed_double_sha256_pass_word.dat")));
+             auto opened = lightclient::LightClient::read_from_disk(config);
+             client = std::get<std::shared_ptr<lightclient::LightClient>>(opened);
+             plant();
+             return run("unlock", {"pass word"});
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (std::string(c.name) != "an unlock that seals again") plant();
+        const Json reply = Json::parse(c.command());
+        if (c.told_in_its_reply) {
+            ASSERT_TRUE(reply.is_object()) << reply.dump();
+            EXPECT_EQ(reply.value("result", ""), "success") << reply.dump();
+        } else {
+            ASSERT_TRUE(reply.is_array()) << reply.dump();
+        }
+        const Json saved = Json::parse(run("save"));
+        const std::string kept = moved_aside(c.told_in_its_reply ? reply : saved);
+        EXPECT_EQ(kept.rfind(in_the_way.string() + ".kept-", 0), 0u) << reply.dump() << saved.dump();
+        EXPECT_EQ(zentara::test::readFile(fs::path(kept) / "photo.jpg"), "the user's");
+        EXPECT_FALSE(fs::exists(in_the_way));
+        if (c.told_in_its_reply) {
+            EXPECT_FALSE(saved.contains("wallet_files")) << "told once: " << saved.dump();
+        }
+        EXPECT_FALSE(Json::parse(run("save")).contains("wallet_files")) << "told once";
+        fs::remove_all(kept);
+    }
 }
 
 TEST_F(Commands, WalletChangesAnswerResultObjects) {
