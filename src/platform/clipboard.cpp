@@ -263,10 +263,10 @@ void SecretClipboard::withdraw() {
     std::lock_guard lock(server_->mutex);
     if (server_->owned && server_->ownsClipboard()) {
         XSetSelectionOwner(server_->display, server_->atoms[kClipboard], None, CurrentTime);
+        XSync(server_->display, False);
     }
     server_->owned = false;
     server_->text.clear();
-    XSync(server_->display, False);
 }
 
 unsigned long SecretClipboard::window() const { return server_ ? server_->window : 0; }
