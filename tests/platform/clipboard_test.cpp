@@ -17,16 +17,11 @@
 namespace zentara::platform {
 namespace {
 
-test::OwnDisplay& processDisplay() {
-    static test::OwnDisplay* display = new test::OwnDisplay();  // its server ends with the process
-    return *display;
-}
-
 class SecretClipboardTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-        ASSERT_EQ(processDisplay().error(), "");
+        ASSERT_EQ(test::processDisplay().error(), "");
         ASSERT_TRUE(clipboard_.start(std::getenv("DISPLAY")));
         client_ = XOpenDisplay(nullptr);
         ASSERT_NE(client_, nullptr);
