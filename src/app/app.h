@@ -34,6 +34,7 @@
 #include "data/wallet_index.h"
 #include "model/nav_page.h"
 #include "model/wallet_state.h"
+#include "platform/clipboard.h"
 #include "rpc/connection_config.h"
 #include "rpc/rpc_client.h"
 #include "rpc/rpc_worker.h"
@@ -89,6 +90,8 @@ struct ClipboardWatch {
     void (*set)(void*, const char*) = nullptr;
     void* data = nullptr;
     uint64_t lastSetHash = 0;
+    // While it holds the clipboard, a paste within the program takes its text from there.
+    platform::SecretClipboard* secret = nullptr;
 };
 
 class App : public ui::WalletPagesHost, public sweep::SweepHost {
@@ -904,6 +907,7 @@ private:
 
     // init steps, in order.
     void logInitStart();
+    void startSecretClipboard();
     void extractCarriedFiles();
     void loadSettings();
     void takeSettingsFromKeptCopy(Settings& settings);
@@ -1283,6 +1287,8 @@ private:
     // cannot be asked.
     std::optional<unsigned long> clipboard_holder_;
     ClipboardWatch clipboard_watch_;
+    // Where a copied secret is served from while the clipboard holds it (X11 only).
+    platform::SecretClipboard secret_clipboard_;
 
     bool pending_payment_ = false;
     std::string pending_payment_address_;

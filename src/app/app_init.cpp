@@ -21,6 +21,7 @@ namespace zentara {
 
 bool App::init() {
     logInitStart();
+    startSecretClipboard();
     extractCarriedFiles();
     loadSettings();
     requestEmojiFontRebuild();
@@ -47,6 +48,15 @@ bool App::init() {
 }
 
 void App::logInitStart() { DEBUG_LOG("Initializing VantorMorvel...\n"); }
+
+// First, while no secret has passed through this thread: the clipboard's thread starts with a
+// copy of its vector registers.
+void App::startSecretClipboard() {
+    const std::optional<std::string> display = platform::clipboardDisplayName();
+    if (display && !secret_clipboard_.start(*display)) {
+        DEBUG_LOG("[WARN] No connection of its own for the clipboard: copied secrets go through SDL's\n");
+    }
+}
 
 // Before the settings: the node and the miner run from what this writes.
 void App::extractCarriedFiles() {

@@ -58,12 +58,18 @@ namespace {
 
 void setThroughWatch(void* data, const char* text) {
     auto* watch = static_cast<ClipboardWatch*>(data);
+    // Given up first: SDL sends its claim to the clipboard only with its next requests.
+    if (watch->secret) watch->secret->withdraw();
     watch->lastSetHash = text && *text ? clipboardHash(text) : 0;
     watch->set(watch->data, text);
 }
 
 const char* getThroughWatch(void* data) {
     auto* watch = static_cast<ClipboardWatch*>(data);
+    // Asked through SDL, the text would come over its connection and stay in its buffers.
+    if (watch->secret) {
+        if (const char* text = watch->secret->pasteText()) return text;
+    }
     return watch->get(watch->data);
 }
 
@@ -73,7 +79,7 @@ void App::watchClipboard() {
     if (!ImGui::GetCurrentContext()) return;
     ImGuiIO& io = ImGui::GetIO();
     if (io.SetClipboardTextFn == &setThroughWatch || !io.SetClipboardTextFn || !io.GetClipboardTextFn) return;
-    clipboard_watch_ = {io.GetClipboardTextFn, io.SetClipboardTextFn, io.ClipboardUserData, 0};
+    clipboard_watch_ = {io.GetClipboardTextFn, io.SetClipboardTextFn, io.ClipboardUserData, 0, &secret_clipboard_};
     io.GetClipboardTextFn = &getThroughWatch;
     io.SetClipboardTextFn = &setThroughWatch;
     io.ClipboardUserData = &clipboard_watch_;
@@ -104,8 +110,12 @@ bool App::clipboardStillHoldsCopy() {
 
 void App::copyToClipboardWithAutoClear(const char* text) {
     watchClipboard();
-    ImGui::SetClipboardText(text);
-    platform::wipeSentClipboardText();
+    if (*text && secret_clipboard_.offer(text)) {
+        clipboard_watch_.lastSetHash = clipboardHash(text);
+    } else {
+        ImGui::SetClipboardText(text);
+        platform::wipeSentClipboardText();
+    }
     if (!*text) {
         clipboard_hash_ = 0;
         clipboard_clear_at_ = 0;

@@ -35,14 +35,6 @@ inline std::filesystem::path captureDir(const std::string& name) {
     return makeTempDir(name);
 }
 
-// The X server of this test process, started with its first window test and kept to its end:
-// the tests of a process run one after another, and the program keeps a connection of its own
-// for the whole run (the idle-time query's) that must find the same server in each of them.
-inline OwnDisplay& processDisplay() {
-    static OwnDisplay* display = new OwnDisplay();  // its server ends with the process
-    return *display;
-}
-
 // One real window, on an X server of the test process's own when the test was given a display
 // (scripts/test runs the suite under Xvfb): it has the pointer and the keyboard focus to itself.
 class WindowTest : public ::testing::Test {

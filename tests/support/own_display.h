@@ -139,4 +139,12 @@ private:
     std::string error_;
 };
 
+// The X server of this test process, started with its first test that needs one and kept to its
+// end: the tests of a process run one after another, and the program keeps a connection of its
+// own for the whole run (the idle-time query's) that must find the same server in each of them.
+inline OwnDisplay& processDisplay() {
+    static OwnDisplay* display = new OwnDisplay();  // its server ends with the process
+    return *display;
+}
+
 }  // namespace zentara::test
