@@ -1383,7 +1383,7 @@ private:
     double chat_split_failed_at_ = 0;  // a failed light split; its mark clears a minute later
     double chat_note_budget_time_ = 0;
     bool chat_budget_in_flight_ = false;
-    double chat_budget_last_start_ = 0;
+    double chat_budget_last_start_ = -1;  // the UI clock at the last count's start; -1 before the first
     double chat_budget_last_ms_ = 0;
     bool chat_identity_provisioned_ = false;
     bool chat_identity_failed_ = false;

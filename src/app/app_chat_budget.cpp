@@ -41,7 +41,7 @@ void App::refreshChatNoteBudgetNode() {
     const double interval = chat_budget_last_ms_ > 0 && throttled > kBudgetIntervalSeconds ? throttled
                                                                                            : kBudgetIntervalSeconds;
     const double now = uiClock();
-    if (chat_budget_last_start_ > 0 && now - chat_budget_last_start_ < interval) return;
+    if (chat_budget_last_start_ >= 0 && now - chat_budget_last_start_ < interval) return;
     chat_budget_in_flight_ = true;
     chat_budget_last_start_ = now;
     rpc::RPCClient* client = rpc_.get();
