@@ -58,15 +58,11 @@ struct NameBuffer {
     }
     void add(unsigned long long value) noexcept {
         char digits[24];
-        int n = 0;
-        do {
-            digits[n++] = static_cast<char>('0' + value % 10);
-            value /= 10;
-        } while (value != 0);
-        char reversed[24];
-        for (int i = 0; i < n; ++i) reversed[i] = digits[n - 1 - i];
-        reversed[n] = '\0';
-        add(reversed);
+        char* first = digits + sizeof digits - 1;
+        *first = '\0';
+        do *--first = static_cast<char>('0' + value % 10);
+        while ((value /= 10) != 0);
+        add(first);
     }
 };
 

@@ -107,22 +107,28 @@ TEST(CrashReport, ShortBufferIsCutNotOverrun) {
     EXPECT_EQ(block[8], '\0');
 }
 
+// A child with the handler for `dir` writes to address 0x10; it must end by that fault.
+void crashInChild(const std::filesystem::path& dir) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        installCrashHandler(dir.string());
+        // The address comes through a volatile so the compiler cannot see the fault coming.
+        volatile std::uintptr_t address = 0x10;
+        *reinterpret_cast<volatile int*>(address) = 1;
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+}
+
 TEST(CrashReport, SegfaultWritesTheBlockTwice) {
     const auto dir = test::makeTempDir("crash");
     for (int round = 0; round < 2; ++round) {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            installCrashHandler(dir.string());
-            // The address comes through a volatile so the compiler cannot see the fault coming.
-            volatile std::uintptr_t address = 0x10;
-            *reinterpret_cast<volatile int*>(address) = 1;
-            ::_exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status));
-        EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+        crashInChild(dir);
+        if (HasFatalFailure()) return;
     }
     const std::string crash = test::readFile(dir / "zentara-crash.log");
     EXPECT_EQ(crash.find("=== CRASH at PID"), crash.find("\n=== CRASH at PID") + 1);
@@ -141,18 +147,8 @@ TEST(CrashReport, NeverWritesThroughWhatStandsAtTheLogsNames) {
         const auto dir = test::makeTempDir("crash-planted");
         const test::PlantedName crashLog(kind.kind, dir / "zentara-crash.log", dir / "outside");
         const test::PlantedName debugLog(kind.kind, dir / "zentara-debug.log", dir / "outside");
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            installCrashHandler(dir.string());
-            volatile std::uintptr_t address = 0x10;
-            *reinterpret_cast<volatile int*>(address) = 1;
-            ::_exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status));
-        EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+        crashInChild(dir);
+        if (HasFatalFailure()) return;
         EXPECT_TRUE(crashLog.leftAlone());
         EXPECT_TRUE(debugLog.leftAlone());
         EXPECT_TRUE(crashLog.replacedWith("=== CRASH at PID "));

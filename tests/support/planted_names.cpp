@@ -25,7 +25,8 @@ const std::vector<PlantedKind>& plantedKinds() {
         {Planted::Symlink, "a symbolic link to a file outside"},
         {Planted::HardLink, "a hard link to a file outside"},
         {Planted::DanglingSymlink, "a dangling symbolic link"},
-        {Planted::Fifo, "a FIFO"},
+        {Planted::Fifo, "a FIFO with a reader"},
+        {Planted::FifoUnread, "a FIFO nobody reads"},
         {Planted::EmptyFolder, "an empty folder"},
         {Planted::FolderWithFile, "a folder with a file"},
     };
@@ -51,7 +52,9 @@ PlantedName::PlantedName(Planted kind, fs::path at, const fs::path& outside) : k
             fs::create_symlink(target_, at_);
             break;
         case Planted::Fifo:
+        case Planted::FifoUnread:
             if (::mkfifo(at_.c_str(), 0600) != 0) ADD_FAILURE() << "mkfifo " << at_ << ": " << std::strerror(errno);
+            if (kind_ == Planted::FifoUnread) break;
             // Held open, so that a writer that opened the FIFO would not wait but be seen.
             reader_ = ::open(at_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
             if (reader_ < 0) ADD_FAILURE() << "open " << at_ << ": " << std::strerror(errno);
@@ -88,6 +91,7 @@ PlantedName::~PlantedName() {
             if (n > 0) return ::testing::AssertionFailure() << "lines came out of the FIFO";
             return ::testing::AssertionSuccess();
         }
+        case Planted::FifoUnread:
         case Planted::EmptyFolder:
             return ::testing::AssertionSuccess();
         case Planted::FolderWithFile: {

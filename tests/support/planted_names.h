@@ -16,6 +16,7 @@ enum class Planted {
     HardLink,         // a second name of a file outside
     DanglingSymlink,  // to a name outside where nothing is yet
     Fifo,             // with a reader waiting at its other end
+    FifoUnread,       // that nobody reads: a writer that opened it would wait for ever
     EmptyFolder,
     FolderWithFile,
 };
