@@ -70,11 +70,11 @@ std::optional<std::string> clear_name(const std::filesystem::path& path, Aside* 
 }
 
 // A new file at `path` (0600), open for writing; the descriptor, or the error text.
-std::variant<int, std::string> make_anew(const std::filesystem::path& path, Aside* aside) {
+std::variant<int, std::string> make_anew(const std::filesystem::path& path, Aside* aside, int extra_flags = 0) {
     // Another process may put something at the name again between the two steps.
     for (int attempt = 0; attempt < 8; ++attempt) {
         if (auto error = clear_name(path, aside)) return *error;
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | extra_flags, 0600);
         if (fd >= 0) {
             ::fchmod(fd, 0600);
             if (made_hook()) made_hook()(path);
@@ -85,7 +85,41 @@ std::variant<int, std::string> make_anew(const std::filesystem::path& path, Asid
     return "The name " + path.string() + " is taken again at once whenever it is freed";
 }
 
+bool is_own_plain_file(const struct stat& st) {
+    return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1;
+}
+
+// The plain file of this user with no other name that stands at `path`, opened for appending
+// and never through a link; -1 when something else stands there (or nothing), the error text
+// when the user's own file cannot be written to.
+std::variant<int, std::string> open_own_file(const std::filesystem::path& path) {
+    struct stat named {};
+    if (::lstat(path.c_str(), &named) != 0 || !is_own_plain_file(named)) return -1;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        // Gone, or another kind of thing there by now: made anew. The user's own log that cannot
+        // be written to (read-only, immutable) is kept.
+        if (errno == ENOENT || errno == ELOOP || errno == ENXIO) return -1;
+        return os_error();
+    }
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !is_own_plain_file(opened) || opened.st_dev != named.st_dev ||
+        opened.st_ino != named.st_ino) {
+        ::close(fd);
+        return -1;
+    }
+    if (const int flags = ::fcntl(fd, F_GETFL); flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    if ((opened.st_mode & 07777) != 0600) ::fchmod(fd, 0600);
+    return fd;
+}
+
 }  // namespace
+
+std::variant<int, std::string> open_for_append(const std::filesystem::path& path, Aside* aside) {
+    auto own = open_own_file(path);
+    if (std::holds_alternative<std::string>(own) || std::get<int>(own) >= 0) return own;
+    return make_anew(path, aside, O_APPEND);
+}
 
 // A read buffer that is wiped when it goes: what passes through it may be a seed.
 struct Chunk {

@@ -20,6 +20,12 @@ std::variant<std::array<std::uint8_t, 32>, std::string> file_sha256(const std::f
 // What stood in the way of a file made anew: folders with content moved aside under these names.
 using Aside = std::vector<std::filesystem::path>;
 
+// Opens a log for appending: the plain file of this user with no other name that stands at
+// `path` is appended to (its mode narrowed to 0600); anything else there loses the name as it
+// does for a file made anew below, and a new file (0600) is made. The descriptor (O_APPEND,
+// close-on-exec), or the error text.
+std::variant<int, std::string> open_for_append(const std::filesystem::path& path, Aside* aside = nullptr);
+
 // Makes the file anew (0600), writes every byte and syncs it; the error text otherwise. What
 // stands at its name is never opened: a symbolic or hard link, a FIFO, a socket, a device or an
 // earlier file loses that name only, an empty folder is removed, and a folder with content is

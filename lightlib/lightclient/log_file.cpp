@@ -10,6 +10,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "lightlib/lightclient/file_io.h"
+
 namespace lightclient {
 namespace {
 
@@ -68,10 +70,17 @@ std::filesystem::path RollingLog::archive_path(int index) const {
 
 bool RollingLog::reopen(std::string* error) {
     if (fd_ >= 0) ::close(fd_);
-    fd_ = ::open(config_.file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    if (fd_ < 0) {
-        if (error) *error = std::string("Couldn't open log file ") + config_.file.string() + ": " + std::strerror(errno);
+    fd_ = -1;
+    Aside aside;
+    auto opened = open_for_append(config_.file, &aside);
+    if (auto* failed = std::get_if<std::string>(&opened)) {
+        if (error) *error = "Couldn't open log file " + config_.file.string() + ": " + *failed;
         return false;
+    }
+    fd_ = std::get<int>(opened);
+    for (const auto& kept : aside) {
+        write_line(grpcconnector::LogLevel::Warn,
+                   "Kept the folder that stood at " + config_.file.string() + " as " + kept.string());
     }
     struct stat st{};
     size_ = ::fstat(fd_, &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
@@ -79,10 +88,13 @@ bool RollingLog::reopen(std::string* error) {
 }
 
 void RollingLog::roll() {
+    // Names only: a rename replaces a link at an archive's name and never opens what it leads to.
     std::error_code ec;
     std::filesystem::remove(archive_path(config_.archives - 1), ec);
     for (int i = config_.archives - 2; i >= 0; --i) {
-        if (std::filesystem::exists(archive_path(i), ec)) std::filesystem::rename(archive_path(i), archive_path(i + 1), ec);
+        if (std::filesystem::exists(std::filesystem::symlink_status(archive_path(i), ec))) {
+            std::filesystem::rename(archive_path(i), archive_path(i + 1), ec);
+        }
     }
     ::close(fd_);
     fd_ = -1;
@@ -91,27 +103,32 @@ void RollingLog::roll() {
 }
 
 void RollingLog::write(grpcconnector::LogLevel level, std::string_view message) {
+    std::lock_guard lock(mutex_);
+    if (fd_ < 0) return;
+    if (!write_line(level, message)) return;
+    if (size_ > config_.roll_size) roll();
+}
+
+bool RollingLog::write_line(grpcconnector::LogLevel level, std::string_view message) {
     std::string line = log_timestamp();
     line += ' ';
     line += level_word(level);
     line += "::";
     line.append(message);
     line += '\n';
-    std::lock_guard lock(mutex_);
-    if (fd_ < 0) return;
     const char* data = line.data();
     std::size_t left = line.size();
     while (left > 0) {
         const auto n = ::write(fd_, data, left);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return;
+            return false;
         }
         data += n;
         left -= static_cast<std::size_t>(n);
     }
     size_ += line.size();
-    if (size_ > config_.roll_size) roll();
+    return true;
 }
 
 std::optional<std::string> install_log(const LogConfig& config) {

@@ -1,7 +1,8 @@
 #pragma once
 
 // The light library's debug log: one file per process, lines at Info and above, rolled at
-// 5 MiB into three archives kept beside it.
+// 5 MiB into three archives kept beside it. What stands at its name is never written through
+// (open_for_append).
 
 #include <cstdint>
 #include <filesystem>
@@ -37,6 +38,9 @@ private:
     explicit RollingLog(LogConfig config) : config_(std::move(config)) {}
     bool reopen(std::string* error);
     void roll();
+    // One line at the end of the open file; false when it could not be written. Under mutex_
+    // (or before the log is shared).
+    bool write_line(grpcconnector::LogLevel level, std::string_view message);
 
     LogConfig config_;
     std::mutex mutex_;

@@ -14,6 +14,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
+
+#include "platform/files.h"
 
 namespace zentara {
 
@@ -140,21 +143,11 @@ std::uintptr_t fileOffset(std::uintptr_t address, const Mapping& base) {
     return address - base.start;
 }
 
-void writeAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-}
-
 void appendToFile(const char* path, const char* data, std::size_t size) {
     if (path[0] == '\0') return;
-    const int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    const int fd = platform::openFileForAppend(path);
     if (fd < 0) return;
-    writeAll(fd, data, size);
+    platform::writeAll(fd, std::string_view(data, size));
     ::close(fd);
 }
 
@@ -221,7 +214,7 @@ void onCrash(int signal, siginfo_t* info, void* context) {
     const char* body = static_cast<const char*>(std::memchr(block + 1, '\n', size - 1));
     appendToFile(g_debugLogPath, kLogHeading, sizeof kLogHeading - 1);
     if (body) appendToFile(g_debugLogPath, body, size - static_cast<std::size_t>(body - block));
-    writeAll(STDERR_FILENO, block, size);
+    platform::writeAll(STDERR_FILENO, std::string_view(block, size));
     appendToFile(g_crashPath, block, size);
 
     ::signal(signal, SIG_DFL);

@@ -9,7 +9,8 @@ namespace zentara {
 // Installs the crash handler for SIGSEGV, SIGBUS, SIGILL, SIGFPE and SIGABRT on an alternate
 // stack. On a crash it appends the crash block to the debug log and to "zentara-crash.log"
 // in `appDir`, then lets the signal end the process. The handler uses only async-signal-safe
-// calls (open, read, write, close) and the unwinder, which is loaded here: it never allocates
+// calls (open, read, write, close, and platform::openFileForAppend, which never writes through
+// a link planted at either name) and the unwinder, which is loaded here: it never allocates
 // nor takes the logger's lock, which the crashing thread may hold. The paths and the process's
 // memory map are opened here, before any crash.
 void installCrashHandler(const std::string& appDir);

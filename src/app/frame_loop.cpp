@@ -16,6 +16,7 @@
 #include "app/app.h"
 #include "app/crash_report.h"
 #include "app/perf_log.h"
+#include "app/startup.h"
 #include "app/window_geometry.h"
 #include "app/window_shell.h"
 #include "platform/quick_exit.h"
@@ -300,6 +301,7 @@ void FrameLoop::drawFrame() {
 
     phase = Clock::now();
     ImGui::Render();
+    saveLayoutWhenAsked();
     perf.record("ImGui::Render", phase);
     const ImGuiMouseCursor cursor = ImGui::GetMouseCursor();
     if (cursor >= 0 && cursor <= 10 && cursors_[cursor]) SDL_SetCursor(cursors_[cursor]);

@@ -3,7 +3,9 @@
 // window, Dear ImGui, the App), then the frame loop, which ends the process itself.
 #include <SDL.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -60,6 +62,26 @@ std::string firstPaymentUri(int argc, char** argv) {
         if (zentara::address::isPaymentUri(argv[i])) return argv[i];
     }
     return {};
+}
+
+// Both streams go to one descriptor, emptied at each start, that was opened without following
+// what stood at the name.
+void redirectStandardStreams(const std::string& path) {
+    std::error_code ec;
+    std::string kept;
+    const int fd = zentara::platform::openFileForAppend(path, ec, &kept);
+    if (fd < 0 || ::ftruncate(fd, 0) != 0) {
+        if (!ec) ec = std::error_code(errno, std::system_category());
+        if (fd >= 0) ::close(fd);
+        DEBUG_LOG("[WARN] Could not redirect standard output to %s: %s\n", path.c_str(), ec.message().c_str());
+        return;
+    }
+    if (!kept.empty()) DEBUG_LOG("Kept the folder that stood at %s as %s\n", path.c_str(), kept.c_str());
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::dup2(fd, STDOUT_FILENO);
+    ::dup2(fd, STDERR_FILENO);
+    if (fd > STDERR_FILENO) ::close(fd);
 }
 
 zentara::Size savedWindowSize() {
@@ -123,14 +145,7 @@ int main(int argc, char** argv) {
     if (swept > 0) DEBUG_LOG("Removed %d temporary file(s) left by an interrupted save\n", swept);
     const std::string streams = (fs::path(dir) / "zentara-stdout.log").string();
     const std::string layout = (fs::path(dir) / "imgui.ini").string();
-    // Both are written with the default mode by code that cannot be told otherwise.
-    for (const std::string& own : {streams, layout}) {
-        std::error_code ec;
-        platform::makePrivateFile(own, ec);
-    }
-    if (!std::freopen(streams.c_str(), "w", stdout) || !std::freopen(streams.c_str(), "a", stderr)) {
-        DEBUG_LOG("[WARN] Could not redirect standard output to %s\n", streams.c_str());
-    }
+    redirectStandardStreams(streams);
     installCrashHandler(dir);
     rpc::initHttpGlobal();
     std::string handoverError;

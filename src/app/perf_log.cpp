@@ -1,9 +1,12 @@
 #include "app/perf_log.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <numeric>
+#include <string_view>
 #include <system_error>
 
 #include "platform/files.h"
@@ -48,21 +51,23 @@ PerfLog& PerfLog::instance() {
 
 PerfLog::~PerfLog() {
     if (enabled_ && frameCount_ > 0) writeReport();
+    if (fd_ >= 0) ::close(fd_);
 }
 
 void PerfLog::open(const std::string& path, int flushInterval) {
     std::lock_guard lock(mutex_);
     flushInterval_ = flushInterval;
+    if (fd_ >= 0) ::close(fd_);
     std::error_code ec;
-    platform::makePrivateFile(path, ec);  // a failure shows as a failed open just below
-    file_.open(path, std::ios::app);
-    if (file_.is_open()) {
+    std::string kept;
+    fd_ = platform::openFileForAppend(path, ec, &kept);
+    if (fd_ >= 0) {
         DEBUG_LOG("[PerfLog] Logging to %s (flush every %d frames)\n", path.c_str(), flushInterval);
-        file_ << "\n========== PerfLog started ==========\n";
-        file_.flush();
+        if (!kept.empty()) DEBUG_LOG("[PerfLog] Kept the folder that stood at %s as %s\n", path.c_str(), kept.c_str());
+        platform::writeAll(fd_, "\n========== PerfLog started ==========\n");
         enabled_ = true;
     } else {
-        DEBUG_LOG("[PerfLog] Failed to open %s\n", path.c_str());
+        DEBUG_LOG("[PerfLog] Failed to open %s: %s\n", path.c_str(), ec.message().c_str());
     }
 }
 
@@ -85,8 +90,8 @@ void PerfLog::endFrame() {
 
 void PerfLog::writeReport() {
     std::lock_guard lock(mutex_);
-    if (!file_.is_open()) return;
-    file_ << "\n--- " << localTimeText() << " (" << frameCount_ << " frames) ---\n";
+    if (fd_ < 0) return;
+    std::string report = "\n--- " + localTimeText() + " (" + std::to_string(frameCount_) + " frames) ---\n";
     std::vector<std::string> names;
     names.reserve(samples_.size());
     for (const auto& entry : samples_) names.push_back(entry.first);
@@ -98,7 +103,7 @@ void PerfLog::writeReport() {
         char line[256];
         std::snprintf(line, sizeof line, "  %-28s  min=%7.0f  avg=%7.0f  p95=%7.0f  p99=%7.0f  max=%7.0f us\n",
                       name.c_str(), stats.min, stats.avg, stats.p95, stats.p99, stats.max);
-        file_ << line;
+        report += line;
     }
     const auto total = samples_.find("FRAME_TOTAL");
     if (total != samples_.end() && !total->second.empty()) {
@@ -107,9 +112,9 @@ void PerfLog::writeReport() {
         const double fps = avg > 0 ? 1000000.0 / avg : 0.0;
         char line[128];
         std::snprintf(line, sizeof line, "  FPS: %.1f (avg frame %.1f us = %.2f ms)\n", fps, avg, avg / 1000.0);
-        file_ << line;
+        report += line;
     }
-    file_.flush();
+    platform::writeAll(fd_, report);
     for (auto& entry : samples_) entry.second.clear();
 }
 

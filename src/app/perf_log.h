@@ -1,7 +1,6 @@
 #pragma once
 
 #include <chrono>
-#include <fstream>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -23,7 +22,8 @@ struct PhaseStats {
 PhaseStats computePhaseStats(std::vector<double>& samples);
 
 // The always-on frame-time profiler: phase durations collected per frame and appended to
-// "perf.log" as statistics every `flushInterval` frames. beginFrame, record and endFrame run
+// "perf.log" (opened as platform::openFileForAppend opens a log) as statistics every
+// `flushInterval` frames. beginFrame, record and endFrame run
 // on the UI thread only and take no lock; the mutex guards the file.
 class PerfLog {
 public:
@@ -47,7 +47,7 @@ public:
 
 private:
     std::mutex mutex_;
-    std::ofstream file_;
+    int fd_ = -1;
     bool enabled_ = false;
     int flushInterval_ = 300;
     int frameCount_ = 0;

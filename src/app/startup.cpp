@@ -6,13 +6,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "app/window_geometry.h"
 #include "app/window_shell.h"
 #include "embedded/res_base.h"
+#include "platform/files.h"
 #include "ui/render/image_decode.h"
 #include "ui/shell/display_scale.h"
 #include "ui/theme/imgui_style.h"
@@ -25,7 +26,8 @@ namespace zentara {
 
 namespace {
 
-// Dear ImGui keeps a pointer to the ini path for the whole run.
+// The window layout file of the run, which Dear ImGui is not given: it would open whatever
+// stands at the name.
 std::string g_iniPath;
 
 void setWindowIcon(SDL_Window* window) {
@@ -102,16 +104,8 @@ void initImGui(Platform& platform, const std::string& iniPath) {
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
     g_iniPath = iniPath;
-    io.IniFilename = g_iniPath.empty() ? nullptr : g_iniPath.c_str();
-    // Dear ImGui 1.86 takes the length of an empty ini file from a terminator its buffer lacks,
-    // and reads past the end; an empty file is what our own set-up (creating it private) or a
-    // crash leaves. Loaded here from a terminated string, the settings count as loaded and the
-    // library never reads the file itself; it still writes it.
-    if (!g_iniPath.empty()) {
-        std::ifstream in(g_iniPath, std::ios::binary);
-        const std::string layout{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        ImGui::LoadIniSettingsFromMemory(layout.c_str(), layout.size());
-    }
+    io.IniFilename = nullptr;
+    if (!g_iniPath.empty()) loadLayoutFile(g_iniPath);
     io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad;
     ImGui_ImplSDL2_InitForOpenGL(platform.window, platform.gl.context);
     ImGui_ImplOpenGL3_Init("#version 330 core");
@@ -135,6 +129,39 @@ void initImGui(Platform& platform, const std::string& iniPath) {
     // The window manager enforces the minimum size a Windows window procedure would.
     SDL_SetWindowMinimumSize(platform.window, static_cast<int>(kMinimumLogicalSize.width * scale),
                              static_cast<int>(kMinimumLogicalSize.height * scale));
+}
+
+void loadLayoutFile(const std::string& path) {
+    // From a terminated string: Dear ImGui 1.86 takes the length of an empty file from a
+    // terminator its own buffer lacks, and reads past the end; a crash can leave one empty.
+    const std::string layout = platform::readOwnFile(path).value_or(std::string());
+    ImGui::LoadIniSettingsFromMemory(layout.c_str(), layout.size());
+}
+
+bool saveLayoutFile(const std::string& path) {
+    std::size_t size = 0;
+    const char* layout = ImGui::SaveIniSettingsToMemory(&size);
+    std::error_code ec;
+    std::string kept;
+    // A folder at the name would refuse the rename, which replaces anything else there unopened.
+    if (!platform::moveFolderAside(path, ec, &kept) ||
+        !platform::writeFileAtomic(path, std::string_view(layout, size), ec)) {
+        DEBUG_LOG("Could not save the window layout to %s: %s\n", path.c_str(), ec.message().c_str());
+        return false;
+    }
+    if (!kept.empty()) DEBUG_LOG("Kept the folder that stood at %s as %s\n", path.c_str(), kept.c_str());
+    return true;
+}
+
+void saveLayoutWhenAsked() {
+    ImGuiIO& io = ImGui::GetIO();
+    if (!io.WantSaveIniSettings) return;
+    io.WantSaveIniSettings = false;
+    if (!g_iniPath.empty()) saveLayoutFile(g_iniPath);
+}
+
+void saveLayout() {
+    if (!g_iniPath.empty() && ImGui::GetCurrentContext()) saveLayoutFile(g_iniPath);
 }
 
 void fitWindowToDisplay(SDL_Window* window) {

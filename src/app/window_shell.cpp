@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "app/app.h"
+#include "app/startup.h"
 #include "app/window_geometry.h"
 #include "ui/render/backdrop_layer.h"
 #include "ui/render/gl_context.h"
@@ -201,6 +202,7 @@ void ShutdownPlatform(SDL_Window* window, GLContext& gl) {
     ImGuiAcrylic::Shutdown();
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
+    saveLayout();
     ImGui::DestroyContext();
     gl.cleanup();
     if (window) SDL_DestroyWindow(window);

@@ -1,7 +1,9 @@
 #include "platform/files.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 
 #include <fcntl.h>
@@ -23,7 +25,109 @@ bool isDirectory(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool writeAll(int fd, std::string_view bytes) {
+constexpr std::string_view kTemporaryInfix = ".tmp-";
+constexpr std::size_t kTemporarySuffix = 6;  // the characters mkostemp puts in place of XXXXXX
+
+int openRetrying(const char* path, int flags, mode_t mode) noexcept {
+    int fd;
+    do {
+        fd = ::open(path, flags, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+int openRetrying(const std::string& path, int flags, mode_t mode) { return openRetrying(path.c_str(), flags, mode); }
+
+// A name built without allocating, for the crash handler's calls.
+struct NameBuffer {
+    char text[4096 + 64];
+    std::size_t used = 0;
+    bool fits = true;
+
+    NameBuffer() noexcept { text[0] = '\0'; }
+
+    void add(const char* part) noexcept {
+        for (; *part; ++part) {
+            if (used + 1 >= sizeof text) {
+                fits = false;
+                break;
+            }
+            text[used++] = *part;
+        }
+        text[used] = '\0';
+    }
+    void add(unsigned long long value) noexcept {
+        char digits[24];
+        char* first = digits + sizeof digits - 1;
+        *first = '\0';
+        do *--first = static_cast<char>('0' + value % 10);
+        while ((value /= 10) != 0);
+        add(first);
+    }
+};
+
+void copyName(const char* name, char* out, std::size_t capacity) noexcept {
+    if (!out || capacity == 0) return;
+    std::size_t n = 0;
+    for (; name[n] && n + 1 < capacity; ++n) out[n] = name[n];
+    out[n] = '\0';
+}
+
+bool isOwnPlainFile(const struct stat& st) noexcept {
+    return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1;
+}
+
+// What a folder holds is nobody's to delete here: it goes aside whole, under a name no one took
+// yet. 0, or the errno.
+int renameFolderAside(const char* path, char* keptAs, std::size_t capacity) noexcept {
+    NameBuffer kept;
+    kept.add(path);
+    kept.add(".kept-");
+    kept.add(static_cast<unsigned long long>(::time(nullptr)));
+    const std::size_t base = kept.used;
+    for (unsigned long long n = 1;; ++n) {
+        if (!kept.fits) return ENAMETOOLONG;
+        if (::renameat2(AT_FDCWD, path, AT_FDCWD, kept.text, RENAME_NOREPLACE) == 0) break;
+        if (errno != EEXIST || n > 100) return errno;
+        kept.used = base;
+        kept.add(".");
+        kept.add(n);
+    }
+    copyName(kept.text, keptAs, capacity);
+    return 0;
+}
+
+// Frees the name for a file made anew without opening what stands there: a link keeps its
+// target, a FIFO its reader, a file's other names their bytes. A folder with content stays
+// (ENOTEMPTY) unless `moveFolders`. 0, or the errno.
+int clearName(const char* path, bool moveFolders, char* keptAs, std::size_t capacity) noexcept {
+    struct stat st {};
+    if (::lstat(path, &st) != 0) return errno == ENOENT ? 0 : errno;
+    if (!S_ISDIR(st.st_mode)) return ::unlink(path) == 0 || errno == ENOENT ? 0 : errno;
+    if (::rmdir(path) == 0 || errno == ENOENT) return 0;
+    if (errno != ENOTEMPTY && errno != EEXIST) return errno;
+    return moveFolders ? renameFolderAside(path, keptAs, capacity) : ENOTEMPTY;
+}
+
+std::optional<std::string> readAll(int fd, std::error_code& ec) {
+    std::string content;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ec = lastError();
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        content.append(buffer, static_cast<std::size_t>(n));
+    }
+    return content;
+}
+
+}  // namespace
+
+bool writeAll(int fd, std::string_view bytes) noexcept {
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0) {
@@ -34,19 +138,6 @@ bool writeAll(int fd, std::string_view bytes) {
     }
     return true;
 }
-
-constexpr std::string_view kTemporaryInfix = ".tmp-";
-constexpr std::size_t kTemporarySuffix = 6;  // the characters mkostemp puts in place of XXXXXX
-
-int openRetrying(const std::string& path, int flags, mode_t mode) {
-    int fd;
-    do {
-        fd = ::open(path.c_str(), flags, mode);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
-}  // namespace
 
 bool makeDirectories(const std::string& path, std::error_code& ec, mode_t mode) {
     ec.clear();
@@ -184,14 +275,10 @@ int createFreshFile(const std::string& path, mode_t mode, std::error_code& ec) {
     ec.clear();
     // Another process may put something at the name again between the two steps.
     for (int attempt = 0; attempt < 8; ++attempt) {
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) == 0) {
-            const bool cleared = S_ISDIR(st.st_mode) ? ::rmdir(path.c_str()) == 0 : ::unlink(path.c_str()) == 0;
-            if (!cleared && errno != ENOENT) {
-                ec = errno == ENOTEMPTY || errno == EEXIST ? std::make_error_code(std::errc::is_a_directory)
-                                                           : lastError();
-                return -1;
-            }
+        if (const int error = clearName(path.c_str(), false, nullptr, 0)) {
+            ec = error == ENOTEMPTY ? std::make_error_code(std::errc::is_a_directory)
+                                    : std::error_code(error, std::system_category());
+            return -1;
         }
         const int fd = openRetrying(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0) {
@@ -202,6 +289,83 @@ int createFreshFile(const std::string& path, mode_t mode, std::error_code& ec) {
     }
     ec = lastError();
     return -1;
+}
+
+int openFileForAppend(const char* path, char* keptAs, std::size_t keptCapacity) noexcept {
+    copyName("", keptAs, keptCapacity);
+    // Another process may put something at the name again between the steps.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        struct stat named {};
+        if (::lstat(path, &named) == 0) {
+            if (isOwnPlainFile(named)) {
+                const int fd = openRetrying(path, O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
+                if (fd >= 0) {
+                    struct stat opened {};
+                    if (::fstat(fd, &opened) == 0 && isOwnPlainFile(opened) && opened.st_dev == named.st_dev &&
+                        opened.st_ino == named.st_ino) {
+                        const int flags = ::fcntl(fd, F_GETFL);
+                        if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+                        if ((opened.st_mode & 07777) != kPrivateFileMode) ::fchmod(fd, kPrivateFileMode);
+                        return fd;
+                    }
+                    ::close(fd);
+                } else if (errno != ENOENT && errno != ELOOP && errno != ENXIO) {
+                    // The user's own log that cannot be written to (read-only, immutable) is kept.
+                    return -1;
+                }
+            }
+            if (const int error = clearName(path, true, keptAs, keptCapacity)) {
+                errno = error;
+                return -1;
+            }
+        } else if (errno != ENOENT) {
+            return -1;
+        }
+        const int fd = openRetrying(path, O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                    kPrivateFileMode);
+        if (fd >= 0) {
+            ::fchmod(fd, kPrivateFileMode);
+            return fd;
+        }
+        if (errno != EEXIST) return -1;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+int openFileForAppend(const std::string& path, std::error_code& ec, std::string* keptAs) {
+    NameBuffer kept;
+    const int fd = openFileForAppend(path.c_str(), kept.text, sizeof kept.text);
+    ec = fd < 0 ? lastError() : std::error_code();
+    if (keptAs) *keptAs = kept.text;
+    return fd;
+}
+
+bool moveFolderAside(const std::string& path, std::error_code& ec, std::string* keptAs) {
+    ec.clear();
+    if (keptAs) keptAs->clear();
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return true;
+        ec = lastError();
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode)) return true;
+    NameBuffer kept;
+    if (const int error = clearName(path.c_str(), true, kept.text, sizeof kept.text)) {
+        ec = std::error_code(error, std::system_category());
+        return false;
+    }
+    if (keptAs) *keptAs = kept.text;
+    return true;
+}
+
+std::optional<std::string> readOwnFile(const std::string& path) {
+    UniqueFd fd(openRetrying(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0));
+    struct stat st {};
+    if (!fd || ::fstat(fd.get(), &st) != 0 || !isOwnPlainFile(st)) return std::nullopt;
+    std::error_code ec;
+    return readAll(fd.get(), ec);
 }
 
 std::optional<std::string> readFile(const std::string& path) {
@@ -226,19 +390,7 @@ std::optional<std::string> readFile(const std::string& path, std::error_code& ec
         ec = std::make_error_code(std::errc::is_a_directory);
         return std::nullopt;
     }
-    std::string content;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ec = lastError();
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        content.append(buffer, static_cast<std::size_t>(n));
-    }
-    return content;
+    return readAll(fd.get(), ec);
 }
 
 }  // namespace zentara::platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,6 +58,31 @@ bool writeNewFile(const std::string& path, std::string_view content, std::error_
 // target and a file's other names keep their bytes), an empty folder is removed; a folder with
 // content stays, and the result is -1 with `ec` is_a_directory. -1 with `ec` on other failures.
 int createFreshFile(const std::string& path, mode_t mode, std::error_code& ec);
+
+// Writes every byte to `fd`, resuming after signals; false on an error (errno set).
+// Async-signal-safe.
+bool writeAll(int fd, std::string_view bytes) noexcept;
+
+// Opens `path` for appending (the logs) without ever following what stands at the name: a
+// plain file of this user with no other name is appended to (its mode narrowed to 0600).
+// Anything else there loses the name, and its target or other names keep their bytes: a
+// symbolic link, a second name of another file, a FIFO (never waited on), a socket, a device or
+// another user's file is unlinked, an empty folder removed, and a folder with content renamed
+// to `<name>.kept-<unix seconds>` (written to `keptAs`, else left empty); then a new file is
+// made (0600) with O_CREAT|O_EXCL|O_NOFOLLOW. The descriptor (O_APPEND, close-on-exec), or -1
+// with errno set. Async-signal-safe, no allocation and no lock: the crash handler uses it.
+int openFileForAppend(const char* path, char* keptAs = nullptr, std::size_t keptCapacity = 0) noexcept;
+// The same with the reason in `ec` and the folder's new name, if one was moved, in `keptAs`.
+int openFileForAppend(const std::string& path, std::error_code& ec, std::string* keptAs = nullptr);
+
+// Frees `path` of a folder: an empty one is removed, one with content renamed as
+// openFileForAppend does (its new name in `keptAs`). Anything else at the name is left alone,
+// for a rename over it (writeFileAtomic) replaces it without opening it.
+bool moveFolderAside(const std::string& path, std::error_code& ec, std::string* keptAs = nullptr);
+
+// The content of `path` when it is a plain file of this user with no other name; nothing for
+// anything else (a link is never followed, a FIFO never waited on).
+std::optional<std::string> readOwnFile(const std::string& path);
 
 // The whole content of a regular file; nothing when it cannot be read.
 std::optional<std::string> readFile(const std::string& path);

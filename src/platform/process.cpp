@@ -147,7 +147,7 @@ std::optional<Process> Process::spawn(const SpawnOptions& options, std::error_co
         }
     }
     // Everything above the standard streams is closed in the child, including descriptors that
-    // other code opened without close-on-exec (the debug log's stream among them).
+    // other code opened without close-on-exec (libraries' among them).
     posix_spawn_file_actions_addclosefrom_np(&files.actions, 3);
     if (!options.workingDir.empty()) {
         posix_spawn_file_actions_addchdir_np(&files.actions, options.workingDir.c_str());

@@ -4,11 +4,11 @@
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
 #include <string_view>
 #include <system_error>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/files.h"
 
@@ -42,32 +42,32 @@ Logger& Logger::instance() {
 }
 
 Logger::~Logger() {
-    if (file_.is_open()) file_.close();
+    if (fd_ >= 0) ::close(fd_);
 }
 
 bool Logger::init(const std::string& path) {
     std::lock_guard lock(mutex_);
-    if (file_.is_open()) file_.close();
+    if (fd_ >= 0) ::close(fd_);
 
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (!ec && size > kRotateAbove) {
-        // When the old generation cannot be replaced the current log is kept and appended
-        // to: losing a log is worse than a log that grows past the limit.
-        std::filesystem::rename(path, path + ".1", ec);
-        if (!ec) ::chmod((path + ".1").c_str(), platform::kPrivateFileMode);
-    }
     // Created private: the log names addresses and transaction ids.
-    platform::makePrivateFile(path, ec);
-
-    file_.clear();
-    file_.open(path, std::ios::out | std::ios::app);
-    initialized_ = file_.is_open();
-    if (initialized_) {
-        file_ << "=== Logger initialized ===\n";
-        file_.flush();
+    std::error_code ec;
+    std::string kept;
+    fd_ = platform::openFileForAppend(path, ec, &kept);
+    struct stat st {};
+    if (fd_ >= 0 && ::fstat(fd_, &st) == 0 && static_cast<std::uintmax_t>(st.st_size) > kRotateAbove &&
+        ::rename(path.c_str(), (path + ".1").c_str()) == 0) {
+        // The rename replaces whatever stood at ".1" without opening it. When the old generation
+        // cannot be replaced the current log is kept and appended to: losing a log is worse than
+        // a log that grows past the limit.
+        ::close(fd_);
+        fd_ = platform::openFileForAppend(path, ec, &kept);
     }
-    return initialized_;
+    if (fd_ < 0) return false;
+    platform::writeAll(fd_, "=== Logger initialized ===\n");
+    if (!kept.empty()) {
+        platform::writeAll(fd_, timestamp() + " | Kept the folder that stood at " + path + " as " + kept + "\n");
+    }
+    return true;
 }
 
 void Logger::log(const char* format, ...) {
@@ -85,10 +85,7 @@ void Logger::write(const std::string& message) {
     std::string_view body(message);
     if (!body.empty() && body.back() == '\n') body.remove_suffix(1);
     const std::string line = timestamp() + " | " + std::string(body);
-    if (file_.is_open()) {
-        file_ << line << '\n';
-        file_.flush();
-    }
+    if (fd_ >= 0) platform::writeAll(fd_, line + '\n');
     std::printf("%s\n", line.c_str());
 
     if (t_inCallback) return;

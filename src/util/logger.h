@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -14,7 +13,8 @@ class Logger {
 public:
     static Logger& instance();
 
-    // (Re)opens the log at `path`, moving a log over 10 MiB aside to `path.1` first.
+    // (Re)opens the log at `path`, moving a log over 10 MiB aside to `path.1` first. What
+    // stands at either name is never written through (platform::openFileForAppend).
     bool init(const std::string& path);
 
     // printf-style; the message is cut at 4,095 bytes.
@@ -37,9 +37,8 @@ private:
     Logger() = default;
     ~Logger();
 
-    std::ofstream file_;
-    std::mutex mutex_;                // guards file_ and initialized_; taken before callback_mutex_
-    bool initialized_ = false;
+    int fd_ = -1;
+    std::mutex mutex_;                // guards fd_; taken before callback_mutex_
     std::mutex callback_mutex_;       // guards callback_
     std::function<void(const std::string&)> callback_;
     std::uint64_t callback_token_ = 0;  // guarded by callback_mutex_; raised by every install

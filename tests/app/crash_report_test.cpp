@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/planted_names.h"
 #include "support/test_env.h"
 
 namespace zentara {
@@ -106,22 +107,28 @@ TEST(CrashReport, ShortBufferIsCutNotOverrun) {
     EXPECT_EQ(block[8], '\0');
 }
 
+// A child with the handler for `dir` writes to address 0x10; it must end by that fault.
+void crashInChild(const std::filesystem::path& dir) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        installCrashHandler(dir.string());
+        // The address comes through a volatile so the compiler cannot see the fault coming.
+        volatile std::uintptr_t address = 0x10;
+        *reinterpret_cast<volatile int*>(address) = 1;
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+}
+
 TEST(CrashReport, SegfaultWritesTheBlockTwice) {
     const auto dir = test::makeTempDir("crash");
     for (int round = 0; round < 2; ++round) {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            installCrashHandler(dir.string());
-            // The address comes through a volatile so the compiler cannot see the fault coming.
-            volatile std::uintptr_t address = 0x10;
-            *reinterpret_cast<volatile int*>(address) = 1;
-            ::_exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status));
-        EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+        crashInChild(dir);
+        if (HasFatalFailure()) return;
     }
     const std::string crash = test::readFile(dir / "zentara-crash.log");
     EXPECT_EQ(crash.find("=== CRASH at PID"), crash.find("\n=== CRASH at PID") + 1);
@@ -130,6 +137,24 @@ TEST(CrashReport, SegfaultWritesTheBlockTwice) {
     const std::string log = test::readFile(dir / "zentara-debug.log");
     EXPECT_NE(log.find("=== CRASH DETECTED ==="), std::string::npos);
     EXPECT_NE(log.find("=== END CRASH INFO ==="), std::string::npos);
+}
+
+// The handler, which may only make async-signal-safe calls, still never appends through a
+// link, a FIFO or a folder planted at either log's name.
+TEST(CrashReport, NeverWritesThroughWhatStandsAtTheLogsNames) {
+    for (const test::PlantedKind& kind : test::plantedKinds()) {
+        SCOPED_TRACE(kind.what);
+        const auto dir = test::makeTempDir("crash-planted");
+        const test::PlantedName crashLog(kind.kind, dir / "zentara-crash.log", dir / "outside");
+        const test::PlantedName debugLog(kind.kind, dir / "zentara-debug.log", dir / "outside");
+        crashInChild(dir);
+        if (HasFatalFailure()) return;
+        EXPECT_TRUE(crashLog.leftAlone());
+        EXPECT_TRUE(debugLog.leftAlone());
+        EXPECT_TRUE(crashLog.replacedWith("=== CRASH at PID "));
+        EXPECT_TRUE(crashLog.replacedWith("=== END CRASH INFO ===\n"));
+        EXPECT_TRUE(debugLog.replacedWith("\n=== CRASH DETECTED ===\nException code: 0x0000000B"));
+    }
 }
 
 // A user's report is enough to find the line: the module and offset of the faulting

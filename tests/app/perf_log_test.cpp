@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/planted_names.h"
 #include "support/test_env.h"
 
 namespace zentara {
@@ -49,6 +50,23 @@ TEST(PerfLog, ReportsEveryIntervalInNameOrder) {
     EXPECT_LT(render, total);
     EXPECT_LT(total, newFrame);
     EXPECT_NE(text.find("  FPS: "), std::string::npos);
+}
+
+TEST(PerfLog, NeverWritesThroughWhatStandsAtItsName) {
+    const auto dir = test::makeTempDir("perf-planted");
+    for (const test::PlantedKind& kind : test::plantedKinds()) {
+        SCOPED_TRACE(kind.what);
+        const auto path = dir / "perf.log";
+        const test::PlantedName planted(kind.kind, path, dir / "outside");
+        PerfLog log;
+        log.open(path.string(), 1);
+        ASSERT_TRUE(log.enabled());
+        log.beginFrame();
+        log.endFrame();
+        EXPECT_TRUE(planted.leftAlone());
+        EXPECT_TRUE(planted.replacedWith("========== PerfLog started =========="));
+        EXPECT_TRUE(planted.replacedWith("(1 frames) ---\n  FRAME_TOTAL "));
+    }
 }
 
 TEST(PerfLog, UnopenableFileLeavesItDisabled) {

@@ -1,14 +1,19 @@
 #include "platform/files.h"
 
+#include <cerrno>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <iterator>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include "support/planted_names.h"
 #include "support/test_env.h"
 
 namespace zentara::platform {
@@ -211,6 +216,166 @@ TEST(PlatformFiles, AFreshFileNeverOpensWhatStoodAtItsName) {
         }
         EXPECT_EQ(test::readFile(outside), "the user's");
         fs::remove_all(at);
+    }
+}
+
+}  // namespace
+}  // namespace zentara
+
+namespace zentara {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A log is appended to only where its own plain file stands; whatever else stands at its name
+// loses it and a new private file takes its place, never opened through it.
+TEST(PlatformFiles, AppendingNeverWritesThroughWhatStandsAtTheName) {
+    const fs::path dir = test::makeTempDir("append");
+    for (const test::PlantedKind& kind : test::plantedKinds()) {
+        SCOPED_TRACE(kind.what);
+        const fs::path at = dir / "program.log";
+        const test::PlantedName planted(kind.kind, at, dir / "outside");
+        std::error_code ec;
+        std::string kept;
+        const int fd = platform::openFileForAppend(at.string(), ec, &kept);
+        ASSERT_GE(fd, 0) << ec.message();
+        EXPECT_TRUE(platform::writeAll(fd, "a new line\n"));
+        ::close(fd);
+        EXPECT_TRUE(planted.leftAlone());
+        EXPECT_TRUE(planted.replacedWith("a new line\n"));
+        EXPECT_EQ(test::readFile(at), "a new line\n");
+        EXPECT_EQ(kept.empty(), kind.kind != test::Planted::FolderWithFile) << kept;
+        if (!kept.empty()) {
+            EXPECT_EQ(fs::path(kept).parent_path(), dir);
+            EXPECT_EQ(fs::path(kept).filename().string().rfind("program.log.kept-", 0), 0u) << kept;
+            EXPECT_TRUE(fs::is_regular_file(fs::path(kept) / "inside"));
+        }
+    }
+}
+
+TEST(PlatformFiles, AppendingKeepsTheLogsOwnFileAndMakesItPrivate) {
+    const fs::path dir = test::makeTempDir("append-own");
+    const fs::path at = dir / "program.log";
+    test::writeFile(at, "older lines\n");
+    ::chmod(at.c_str(), 0644);
+    const struct stat before = [&] {
+        struct stat st {};
+        ::lstat(at.c_str(), &st);
+        return st;
+    }();
+    std::error_code ec;
+    const int fd = platform::openFileForAppend(at.string(), ec);
+    ASSERT_GE(fd, 0) << ec.message();
+    EXPECT_TRUE(platform::writeAll(fd, "newer line\n"));
+    EXPECT_EQ(::fcntl(fd, F_GETFL) & (O_APPEND | O_NONBLOCK), O_APPEND);
+    EXPECT_NE(::fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);
+    ::close(fd);
+    struct stat after {};
+    ASSERT_EQ(::lstat(at.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode & 07777, 0600u);
+    EXPECT_EQ(test::readFile(at), "older lines\nnewer line\n");
+
+    // Nothing there yet: made private; a folder on the way missing: the reason.
+    ASSERT_GE(platform::openFileForAppend((dir / "fresh.log").string(), ec), 0);
+    EXPECT_TRUE(test::isPlainPrivateFileWith(dir / "fresh.log", ""));
+    EXPECT_EQ(platform::openFileForAppend((dir / "missing" / "x.log").string(), ec), -1);
+    EXPECT_EQ(ec, std::errc::no_such_file_or_directory);
+}
+
+// Another user's file at the name is not the log's own, even with one name only.
+TEST(PlatformFiles, AppendingReplacesAnotherUsersFile) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+    const fs::path dir = test::makeTempDir("append-other");
+    const fs::path at = dir / "program.log";
+    test::writeFile(at, "another user's lines\n");
+    ASSERT_EQ(::chown(at.c_str(), 65534, 65534), 0);
+    // The other user's bytes, seen through a descriptor once the name is gone.
+    const int held = ::open(at.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    std::error_code ec;
+    const int fd = platform::openFileForAppend(at.string(), ec);
+    ASSERT_GE(fd, 0) << ec.message();
+    EXPECT_TRUE(platform::writeAll(fd, "a new line\n"));
+    ::close(fd);
+    EXPECT_TRUE(test::isPlainPrivateFileWith(at, "a new line\n"));
+    char bytes[64] = {};
+    EXPECT_EQ(::pread(held, bytes, sizeof bytes - 1, 0), 21);
+    EXPECT_STREQ(bytes, "another user's lines\n");
+    ::close(held);
+}
+
+// The form the crash handler calls, which allocates nothing, says where a folder went.
+TEST(PlatformFiles, AppendingWithoutAllocatingNamesTheFolderMovedAside) {
+    const fs::path dir = test::makeTempDir("append-kept");
+    const fs::path at = dir / "crash.log";
+    test::writeFile(at / "inside", "kept");
+    // The names of this second and of the next two minutes are taken already: a counter follows.
+    const std::time_t now = std::time(nullptr);
+    for (std::time_t t = now; t < now + 120; ++t) {
+        test::writeFile(dir / ("crash.log.kept-" + std::to_string(t)), "an older file of that name");
+    }
+    char kept[4200];
+    const int fd = platform::openFileForAppend(at.c_str(), kept, sizeof kept);
+    ASSERT_GE(fd, 0) << std::strerror(errno);
+    ::close(fd);
+    const std::string name = fs::path(kept).filename().string();
+    EXPECT_EQ(fs::path(kept).parent_path(), dir);
+    EXPECT_EQ(name.rfind("crash.log.kept-", 0), 0u) << kept;
+    EXPECT_EQ(name.substr(name.size() - 2), ".1") << kept;
+    EXPECT_EQ(test::readFile(fs::path(kept) / "inside"), "kept");
+    for (std::time_t t = now; t < now + 120; ++t) {
+        EXPECT_EQ(test::readFile(dir / ("crash.log.kept-" + std::to_string(t))), "an older file of that name");
+    }
+    EXPECT_TRUE(test::isPlainPrivateFileWith(at, ""));
+}
+
+// The window layout is read only from its own plain file; what stands there otherwise is
+// read as no layout, and a FIFO holds nothing up.
+TEST(PlatformFiles, OwnFileReadsOnlyAPlainFileOfItsOwn) {
+    const fs::path dir = test::makeTempDir("read-own");
+    const fs::path at = dir / "layout.ini";
+    test::writeFile(at, "[Window][Own]\n");
+    EXPECT_EQ(platform::readOwnFile(at.string()), "[Window][Own]\n");
+    fs::remove(at);
+    EXPECT_EQ(platform::readOwnFile(at.string()), std::nullopt);
+    for (const test::PlantedKind& kind : test::plantedKinds()) {
+        SCOPED_TRACE(kind.what);
+        const test::PlantedName planted(kind.kind, at, dir / "outside");
+        EXPECT_EQ(platform::readOwnFile(at.string()), std::nullopt);
+        EXPECT_TRUE(planted.leftAlone());
+        fs::remove_all(at);
+    }
+}
+
+TEST(PlatformFiles, MovingAFolderAsideLeavesEverythingElse) {
+    const fs::path dir = test::makeTempDir("folder-aside");
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> plant;
+        bool folderLeft;  // something stays at the name
+        bool kept;        // a folder was moved aside
+    };
+    const Case cases[] = {
+        {"nothing", [](const fs::path&) {}, false, false},
+        {"a file", [](const fs::path& at) { test::writeFile(at, "x"); }, true, false},
+        {"a symbolic link to a folder", [&](const fs::path& at) { fs::create_symlink(dir, at); }, true, false},
+        {"an empty folder", [](const fs::path& at) { fs::create_directory(at); }, false, false},
+        {"a folder with a file", [](const fs::path& at) { test::writeFile(at / "inside", "kept"); }, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path at = dir / "layout.ini";
+        c.plant(at);
+        std::error_code ec;
+        std::string kept;
+        EXPECT_TRUE(platform::moveFolderAside(at.string(), ec, &kept)) << ec.message();
+        EXPECT_EQ(fs::exists(fs::symlink_status(at)), c.folderLeft);
+        EXPECT_EQ(!kept.empty(), c.kept) << kept;
+        if (c.kept) {
+            EXPECT_EQ(test::readFile(fs::path(kept) / "inside"), "kept");
+        }
+        fs::remove(at);
     }
 }
 

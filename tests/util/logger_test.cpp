@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/planted_names.h"
 #include "support/test_env.h"
 
 namespace zentara::util {
@@ -74,6 +75,59 @@ TEST_F(LoggerTest, FailedRotationKeepsTheLog) {
     ASSERT_TRUE(Logger::instance().init(path_));
     Logger::instance().log("after\n");
     EXPECT_GT(fs::file_size(path_), 10485761u);
+}
+
+// A link, a FIFO or a folder planted at the log's name never receives the log's lines: the
+// name gets a new private file of its own.
+TEST_F(LoggerTest, NeverWritesThroughWhatStandsAtItsName) {
+    for (const test::PlantedKind& kind : test::plantedKinds()) {
+        SCOPED_TRACE(kind.what);
+        const test::PlantedName planted(kind.kind, path_, dir_ / "outside");
+        ASSERT_TRUE(Logger::instance().init(path_));
+        Logger::instance().log("Server https://lightd.example:443 at height 1200\n");
+        EXPECT_TRUE(planted.leftAlone());
+        EXPECT_TRUE(planted.replacedWith("=== Logger initialized ===\n"));
+        EXPECT_TRUE(planted.replacedWith(" | Server https://lightd.example:443 at height 1200\n"));
+        if (kind.kind == test::Planted::FolderWithFile) {
+            EXPECT_TRUE(planted.replacedWith("Kept the folder that stood at "));
+        }
+    }
+}
+
+// The older generation's name is replaced by the rename, never opened; a log whose name is a
+// link to a large file outside is not rotated, and the file outside keeps its bytes and mode.
+TEST_F(LoggerTest, RotationNeverWritesThroughWhatStandsAtEitherName) {
+    const std::string large(10485761, 'x');
+    for (const test::PlantedKind& kind : test::plantedKinds()) {
+        SCOPED_TRACE(kind.what);
+        const fs::path dir = test::makeTempDir("rotate-planted");
+        const std::string path = (dir / "zentara-debug.log").string();
+        writeFile(path, large);
+        const test::PlantedName planted(kind.kind, path + ".1", dir / "outside");
+        ASSERT_TRUE(Logger::instance().init(path));
+        Logger::instance().log("after the rotation\n");
+        EXPECT_TRUE(planted.leftAlone());
+        const bool folder = kind.kind == test::Planted::EmptyFolder || kind.kind == test::Planted::FolderWithFile;
+        if (folder) {
+            // A folder there keeps the rotation from happening, as before.
+            EXPECT_GT(fs::file_size(path), large.size());
+        } else {
+            EXPECT_TRUE(planted.replacedWith(large));
+            EXPECT_EQ(fs::file_size(path + ".1"), large.size());
+            EXPECT_TRUE(test::isPlainPrivateFileWith(path, " | after the rotation\n"));
+        }
+    }
+    const fs::path dir = test::makeTempDir("rotate-link");
+    const fs::path outside = dir / "outside" / "large.txt";
+    writeFile(outside, large);
+    fs::permissions(outside, fs::perms(0644));
+    const std::string path = (dir / "zentara-debug.log").string();
+    fs::create_symlink(outside, path);
+    ASSERT_TRUE(Logger::instance().init(path));
+    EXPECT_EQ(test::fileMode(outside), 0644u);
+    EXPECT_EQ(fs::file_size(outside), large.size());
+    EXPECT_FALSE(fs::exists(fs::symlink_status(path + ".1")));
+    EXPECT_TRUE(test::isPlainPrivateFileWith(path, "=== Logger initialized ===\n"));
 }
 
 TEST_F(LoggerTest, LongMessageIsCutAt4095Bytes) {

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 
+#include "support/planted_names.h"
 #include "support/test_env.h"
 
 namespace lightclient {
@@ -50,6 +52,41 @@ TEST(WalletFiles, DigestOfAFileIsItsSha256) {
     ASSERT_FALSE(write_file_synced(folder / "million", million));
     EXPECT_EQ(hex(std::get<0>(file_sha256(folder / "million"))),
               "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+}
+
+// A log's own file is appended to and made private; anything else at its name loses it, and
+// a folder with content is said to have been moved aside.
+TEST(WalletFiles, ALogIsAppendedToOnlyWhereItsOwnFileStands) {
+    const auto folder = zentara::test::makeTempDir("append");
+    const auto at = folder / "wallet.debug.log";
+    { std::ofstream(at) << "older lines\n"; }
+    ::chmod(at.c_str(), 0644);
+    struct stat before {};
+    ASSERT_EQ(::lstat(at.c_str(), &before), 0);
+    auto opened = open_for_append(at);
+    ASSERT_TRUE(std::holds_alternative<int>(opened)) << std::get<std::string>(opened);
+    ASSERT_EQ(::write(std::get<int>(opened), "newer line\n", 11), 11);
+    ::close(std::get<int>(opened));
+    struct stat after {};
+    ASSERT_EQ(::lstat(at.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_TRUE(zentara::test::isPlainPrivateFileWith(at, "older lines\nnewer line\n"));
+
+    for (const zentara::test::PlantedKind& kind : zentara::test::plantedKinds()) {
+        SCOPED_TRACE(kind.what);
+        const zentara::test::PlantedName planted(kind.kind, at, folder / "outside");
+        Aside aside;
+        auto made = open_for_append(at, &aside);
+        ASSERT_TRUE(std::holds_alternative<int>(made)) << std::get<std::string>(made);
+        ASSERT_EQ(::write(std::get<int>(made), "a new line\n", 11), 11);
+        ::close(std::get<int>(made));
+        EXPECT_TRUE(planted.leftAlone());
+        EXPECT_TRUE(planted.replacedWith("a new line\n"));
+        EXPECT_EQ(aside.size(), kind.kind == zentara::test::Planted::FolderWithFile ? 1u : 0u);
+    }
+    auto missing = open_for_append(folder / "missing" / "x.log");
+    ASSERT_TRUE(std::holds_alternative<std::string>(missing));
+    EXPECT_NE(std::get<std::string>(missing).find("os error"), std::string::npos);
 }
 
 TEST(WalletFiles, AMissingFileIsAnErrorText) {

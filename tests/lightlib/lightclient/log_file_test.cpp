@@ -7,6 +7,7 @@
 #include <regex>
 #include <sstream>
 
+#include "support/planted_names.h"
 #include "support/test_env.h"
 
 namespace lightclient {
@@ -51,6 +52,41 @@ TEST(RollingLog, RollsIntoThreeArchivesBesideTheLog) {
     EXPECT_FALSE(std::filesystem::exists(folder / "quillor-light-wallet-log3"));
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path() / "quillor-light-wallet-log0"));
     EXPECT_EQ(read_all(folder / "debug.log"), "");
+}
+
+// The log never writes through what stands at its name, when it is opened nor when it rolls
+// into an archive whose name something else holds.
+TEST(RollingLog, NeverWritesThroughWhatStandsAtItsNameOrAnArchivesName) {
+    for (const zentara::test::PlantedKind& kind : zentara::test::plantedKinds()) {
+        SCOPED_TRACE(kind.what);
+        const auto folder = zentara::test::makeTempDir("log-planted");
+        const auto file = folder / "hollinzentaralite-wallet.debug.log";
+        const zentara::test::PlantedName at_log(kind.kind, file, folder / "outside");
+        const zentara::test::PlantedName at_archive(kind.kind, folder / "quillor-light-wallet-log0",
+                                                    folder / "outside");
+        auto config = log_config(file);
+        config.roll_size = 1000;
+        std::string error;
+        auto log = RollingLog::open(config, &error);
+        ASSERT_TRUE(log) << error;
+        log->write(grpcconnector::LogLevel::Info, "Latest block is 120");
+        EXPECT_TRUE(at_log.leftAlone());
+        EXPECT_TRUE(at_log.replacedWith(" INFO::Latest block is 120\n"));
+        if (kind.kind == zentara::test::Planted::FolderWithFile) {
+            EXPECT_TRUE(at_log.replacedWith(" WARN::Kept the folder that stood at " + file.string() + " as "));
+        }
+        // Past the roll size: the log goes to the first archive's name (a folder there moves on
+        // to the next archive's, whole).
+        const std::string address = "New address zs1" + std::string(1000, 'q');
+        log->write(grpcconnector::LogLevel::Info, address);
+        EXPECT_TRUE(at_archive.leftAlone());
+        EXPECT_TRUE(at_archive.replacedWith(address));
+        EXPECT_TRUE(at_log.replacedWith(""));
+        log->write(grpcconnector::LogLevel::Info, "Latest block is 121");
+        EXPECT_TRUE(at_log.leftAlone());
+        EXPECT_TRUE(at_archive.leftAlone());
+        EXPECT_TRUE(at_log.replacedWith(" INFO::Latest block is 121\n"));
+    }
 }
 
 TEST(RollingLog, AFolderThatCannotHoldTheFileIsAnError) {
