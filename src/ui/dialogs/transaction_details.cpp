@@ -163,7 +163,10 @@ void TransactionDetailsDialog::render(DialogHost& host) {
     if (copyButton("##TxID", copy)) ImGui::SetClipboardText(row.txid.c_str());
 
     ImGui::Spacing();
-    if (!row.address.empty()) {
+    if (row.recipientPending) {
+        ImGui::TextUnformatted(tr(AddressLabelKey(row.type)));
+        ImGui::TextDisabled("%s", tr("tx_recipient_not_known"));
+    } else if (!row.address.empty()) {
         ImGui::TextUnformatted(tr(AddressLabelKey(row.type)));
         const float width = besideCopy(addressInput.width);
         if (row.address.size() > 50) {

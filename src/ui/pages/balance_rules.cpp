@@ -9,6 +9,7 @@
 #include "i18n/i18n.h"
 #include "i18n/relative_time.h"
 #include "model/wallet_rows.h"
+#include "ui/pages/transaction_rows.h"
 #include "ui/widgets/page_states.h"
 #include "util/format/text_format.h"
 
@@ -152,7 +153,7 @@ float RecentAmountRight(float right, float amountMargin, float timeLeft, float g
 RecentTxRow BuildRecentTxRow(const TransactionInfo& tx, int addressChars) {
     RecentTxRow row;
     row.typeLabel = RecentTxTypeLabel(tx);
-    row.address = util::truncateMiddle(tx.address, addressChars);
+    row.address = TransactionCounterpartText(tx.address, tx.recipientPending, addressChars);
     char amount[32];
     row.incoming = signedTxAmount(tx) >= 0;
     row.moved = isSelfTx(tx.type);

@@ -8,6 +8,7 @@
 
 #include "address/key_kinds.h"
 #include "chat/chat_store.h"
+#include "i18n/i18n.h"
 #include "model/wallet_rows.h"
 #include "util/format/text_format.h"
 
@@ -45,6 +46,7 @@ TransactionRow plainRow(const TransactionInfo& tx, std::size_t index) {
     row.fromAddress = tx.fromAddress;
     row.memo = tx.memo;
     row.fee = tx.fee;
+    row.recipientPending = tx.recipientPending;
     row.detailIndex = static_cast<int32_t>(index);
     return row;
 }
@@ -94,6 +96,8 @@ uint64_t HistoryFingerprint(const std::vector<TransactionInfo>& transactions, in
         h = mix(h, static_cast<uint64_t>(tx.time));
         h = mixText(h, tx.type);
         h = mixText(h, tx.address);
+        // A send's recipients may come later.
+        h = mix(h, tx.recipientPending ? 1 : 0);
     }
     return h;
 }
@@ -226,6 +230,11 @@ bool TransactionRowMatches(const TransactionRow& row, int filter, std::string_vi
     if (needle.empty()) return true;
     return util::containsIgnoreCase(row.address, needle) || util::containsIgnoreCase(row.txid, needle) ||
            util::containsIgnoreCase(row.memo, needle) || (row.merged && util::containsIgnoreCase("shielded", needle));
+}
+
+std::string TransactionCounterpartText(const std::string& address, bool recipientPending, int chars) {
+    if (recipientPending) return tr("tx_recipient_not_known");
+    return chars > 0 ? util::truncateMiddle(address, chars) : address;
 }
 
 }  // namespace zentara::ui

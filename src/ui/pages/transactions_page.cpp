@@ -162,7 +162,7 @@ void detailBlock(WalletPagesHost& app, const TransactionRow& row, const ListMetr
     };
     if (!row.fromAddress.empty()) field("from_upper", row.fromAddress);
     field(isSendTx(row.type) || isSelfTx(row.type) ? "to_upper" : isShieldTx(row.type) ? "shielded_to" : "address_upper",
-          row.address);
+          TransactionCounterpartText(row.address, row.recipientPending, 0));
     if (field("transaction_id", row.txid)) {
         ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
         if (ImGui::IsMouseClicked(ImGuiMouseButton_Left)) ImGui::SetClipboardText(row.txid.c_str());
@@ -239,7 +239,8 @@ void drawRow(WalletPagesHost& app, TransactionsPageState& page, const Transactio
     Text(draw, caption, cs, ImVec2(tx + TextSize(caption, cs, label).x + Token('l') * L, ty), palette.onSurfaceDisabled,
          formatRelativeTime(row.time));
     const float secondY = ty + body2->FontSize + Token('x') * L;
-    Text(draw, caption, cs, ImVec2(tx, secondY), palette.onSurfaceMedium, util::truncateMiddle(row.address, m.addressChars));
+    Text(draw, caption, cs, ImVec2(tx, secondY), palette.onSurfaceMedium,
+         TransactionCounterpartText(row.address, row.recipientPending, m.addressChars));
 
     const bool moved = isSelfTx(row.type);
     const std::string amount = moved ? FormatMovedAmount(row.amount) : FormatTransactionAmount(row.amount);
@@ -280,7 +281,8 @@ void drawRow(WalletPagesHost& app, TransactionsPageState& page, const Transactio
     ImGui::SetCursorScreenPos(p);
     if (ImGui::InvisibleButton("##txRow", ImVec2(m.width, m.rowHeight))) page.expandedKey = expanded ? std::string() : key;
     if (ImGui::IsItemHovered()) {
-        ThemedTooltip("%s\n%s\n%s", row.address.c_str(), row.txid.c_str(), dateLabel(row).c_str());
+        ThemedTooltip("%s\n%s\n%s", TransactionCounterpartText(row.address, row.recipientPending, 0).c_str(),
+                      row.txid.c_str(), dateLabel(row).c_str());
     }
     rowMenu(app, row);
     if (expanded) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "chat/chat_store.h"
+#include "i18n/i18n.h"
 
 namespace zentara::ui {
 namespace {
@@ -58,6 +59,26 @@ TEST(TransactionRowsTest, AMoveToAnOwnAddressCountsAsSentWithItsFee) {
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_TRUE(TransactionRowMatches(rows[0], FilterSent, "", {}));
     EXPECT_FALSE(TransactionRowMatches(rows[0], FilterReceived, "", {}));
+}
+
+// A send whose recipients are not known yet says so, in the user's language and whole; an
+// address is shortened in its middle.
+TEST(TransactionRowsTest, ACounterpartNotKnownYetIsSaid) {
+    const std::string address = "zs1" + std::string(60, 'q');
+    EXPECT_EQ(TransactionCounterpartText(address, false, 20), "zs1qqqqq...qqqqqqqq");
+    EXPECT_EQ(TransactionCounterpartText(address, false, 0), address);
+    EXPECT_EQ(TransactionCounterpartText("", true, 20), "Recipient not known yet");
+    ASSERT_TRUE(I18n::instance().loadLanguage("ru"));
+    EXPECT_EQ(TransactionCounterpartText("", true, 5), "Получатель пока неизвестен");
+    ASSERT_TRUE(I18n::instance().loadLanguage("en"));
+
+    TransactionInfo unread = record("u1", "send", -5.0001, "");
+    unread.recipientPending = true;
+    const std::vector<TransactionRow> rows = BuildTransactionRows({unread}, DateNewest);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_TRUE(rows[0].recipientPending);
+    EXPECT_NE(HistoryFingerprint({unread}, 0), HistoryFingerprint({record("u1", "send", -5.0001, "")}, 0))
+        << "the recipients' coming changes the rows";
 }
 
 TEST(TransactionRowsTest, ASendToOnesOwnTransparentAddressStaysTwoRows) {
