@@ -155,11 +155,10 @@ RecentTxRow BuildRecentTxRow(const TransactionInfo& tx, int addressChars) {
     row.typeLabel = RecentTxTypeLabel(tx);
     row.address = TransactionCounterpartText(tx.address, tx.recipientPending, addressChars);
     char amount[32];
-    row.incoming = signedTxAmount(tx) >= 0;
-    row.moved = isSelfTx(tx.type);
-    // Coins moved to an own address neither came nor went: no sign.
-    const char* sign = row.moved ? "" : row.incoming ? "+" : "-";
-    std::snprintf(amount, sizeof amount, "%s%.4f %s", sign, std::fabs(tx.amount), "ZNTA");
+    const TxFlow flow = txFlow(tx);
+    row.incoming = flow == TxFlow::In;
+    row.moved = flow == TxFlow::Moved;
+    std::snprintf(amount, sizeof amount, "%s%.4f %s", txFlowSign(flow), std::fabs(tx.amount), "ZNTA");
     row.amountText = amount;
     row.timeText = formatRelativeTimeShort(tx.time);
     return row;

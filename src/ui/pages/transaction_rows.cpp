@@ -96,7 +96,8 @@ uint64_t HistoryFingerprint(const std::vector<TransactionInfo>& transactions, in
         h = mix(h, static_cast<uint64_t>(tx.time));
         h = mixText(h, tx.type);
         h = mixText(h, tx.address);
-        // A send's recipients may come later.
+        // The Sent card counts the fees, and a send's recipients may come later.
+        h = mix(h, std::bit_cast<uint64_t>(tx.fee));
         h = mix(h, tx.recipientPending ? 1 : 0);
     }
     return h;
@@ -131,7 +132,8 @@ TransactionSummary ComputeTransactionSummary(const std::vector<TransactionInfo>&
         used[static_cast<std::size_t>(send)] = true;
         used[static_cast<std::size_t>(receive)] = true;
         ++summary.sentCount;
-        summary.sentTotal += std::fabs(transactions[static_cast<std::size_t>(receive)].amount);
+        summary.sentTotal += std::fabs(transactions[static_cast<std::size_t>(receive)].amount) +
+                             transactions[static_cast<std::size_t>(send)].fee;
     }
     for (std::size_t i = 0; i < transactions.size(); ++i) {
         if (used[i]) continue;
@@ -142,7 +144,7 @@ TransactionSummary ComputeTransactionSummary(const std::vector<TransactionInfo>&
             summary.receivedTotal += amount;
         } else if (isSendTx(tx.type)) {
             ++summary.sentCount;
-            summary.sentTotal += amount;
+            summary.sentTotal += amount + tx.fee;
         } else if (isSelfTx(tx.type)) {
             // What a move to an own address took from the wallet is its fee.
             ++summary.sentCount;

@@ -37,6 +37,8 @@ struct TransactionRow {
     bool merged = false;
 };
 
+// What the cards count. Sent: what left the wallet, each outgoing row's amount and its fee (a
+// move to an own address only its fee, a shield what it moved and its fee).
 struct TransactionSummary {
     uint64_t fingerprint = 0;
     int32_t receivedCount = 0;

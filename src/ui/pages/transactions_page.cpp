@@ -242,11 +242,13 @@ void drawRow(WalletPagesHost& app, TransactionsPageState& page, const Transactio
     Text(draw, caption, cs, ImVec2(tx, secondY), palette.onSurfaceMedium,
          TransactionCounterpartText(row.address, row.recipientPending, m.addressChars));
 
-    const bool moved = isSelfTx(row.type);
-    const std::string amount = moved ? FormatMovedAmount(row.amount) : FormatTransactionAmount(row.amount);
+    const TxFlow flow = txFlow(row.type, row.amount);
+    const std::string amount = FormatTransactionAmount(row.amount, flow);
     const float xa = p.x + m.width - TextSize(body2, body2->FontSize, amount).x - Token('l') * L;
     if (IsBackdropActive()) Text(draw, body2, body2->FontSize, ImVec2(xa + 1, ty + 1), packColor(0, 0, 0, 120), amount);
-    const PackedColor amountColor = moved ? palette.onSurface : row.amount >= 0 ? palette.success : palette.error;
+    const PackedColor amountColor = flow == TxFlow::Moved ? palette.onSurface
+                                    : flow == TxFlow::In  ? palette.success
+                                                          : palette.error;
     Text(draw, body2, body2->FontSize, ImVec2(xa, ty), amountColor, amount);
     const std::string fiat = FormatTransactionFiat(row.amount, app.state().market.priceUsd);
     if (!fiat.empty()) {
@@ -333,10 +335,14 @@ TransactionStatus TransactionStatusOf(const TransactionRow& row) {
 }
 
 std::string FormatTransactionAmount(double amount) {
-    char text[128];
     // A zero is no gain: "+0", never "+-0".
-    if (amount == 0) amount = 0;
-    std::snprintf(text, sizeof text, amount >= 0 ? "+%.8f" : "%.8f", amount);
+    return FormatTransactionAmount(amount, amount < 0 ? TxFlow::Out : TxFlow::In);
+}
+
+std::string FormatTransactionAmount(double amount, TxFlow flow) {
+    if (flow == TxFlow::Moved) return FormatMovedAmount(amount);
+    char text[128];
+    std::snprintf(text, sizeof text, "%s%.8f", txFlowSign(flow), std::fabs(amount));
     return text;
 }
 
