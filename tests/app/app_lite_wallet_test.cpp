@@ -822,6 +822,23 @@ SendOutcome sendAndWait(App& app, const std::string& from, const std::string& to
     return outcome;
 }
 
+// A new light wallet on the simulator, in settings saved for a restart, paid `mottis` to its first
+// address, which five blocks confirm; that address in `own`.
+void createFundedWallet(App& app, sim::lightd::LightServer& server, std::uint64_t mottis, std::string& own) {
+    ASSERT_TRUE(app.init());
+    ASSERT_NO_FATAL_FAILURE(useSimulator(app, server, true));
+    ASSERT_TRUE(app.liteWallet()->createWalletAsync());
+    ASSERT_TRUE(updateUntil(app, [&] { return !app.state().shieldedAddresses.empty(); }))
+        << app.liteWallet()->lastOpenError();
+    own = app.state().shieldedAddresses.front().address;
+    const auto to = sapling::decodePaymentAddress("zs", own);
+    ASSERT_TRUE(to);
+    server.queue_sapling_payment(*to, mottis);
+    for (int i = 0; i < 5; ++i) server.mine_block();
+    const int tip = static_cast<int>(server.tip_height());
+    ASSERT_TRUE(updateUntil(app, [&] { return app.state().blocks == tip && app.liteWallet()->syncFinished(); }));
+}
+
 // A server that serves no block headers leaves the wallet nothing to check a tree state against:
 // the tree after the block above the birthday, under the birthday's height and hash, is believed,
 // and every spend names an anchor the chain never had. The rescan from the birthday takes the
@@ -843,17 +860,7 @@ TEST_F(AppLiteModeTest, ARefusalTheRescanFromTheBirthdayLeftOffersTheScanThatTak
     std::string own;
     {
         App app;
-        ASSERT_TRUE(app.init());
-        ASSERT_NO_FATAL_FAILURE(useSimulator(app, server, true));
-        ASSERT_TRUE(app.liteWallet()->createWalletAsync());
-        ASSERT_TRUE(updateUntil(app, [&] { return !app.state().shieldedAddresses.empty(); }))
-            << app.liteWallet()->lastOpenError();
-        own = app.state().shieldedAddresses.front().address;
-        const auto to = sapling::decodePaymentAddress("zs", own);
-        ASSERT_TRUE(to);
-        server.queue_sapling_payment(*to, 50000000);
-        for (int i = 0; i < 5; ++i) server.mine_block();
-        ASSERT_TRUE(updateUntil(app, [&] { return app.state().blocks == 125 && app.liteWallet()->syncFinished(); }));
+        ASSERT_NO_FATAL_FAILURE(createFundedWallet(app, server, 50000000, own));
 
         SendOutcome sent = sendAndWait(app, own, server.own_address());
         ASSERT_TRUE(sent.answered);
@@ -922,17 +929,8 @@ TEST_F(AppLiteModeTest, ASendWhoseTransactionIsUnreadIsNeverAMoveToTheWalletsOwn
     std::string txid;
     {
         App app;
-        ASSERT_TRUE(app.init());
-        ASSERT_NO_FATAL_FAILURE(useSimulator(app, server, true));
-        ASSERT_TRUE(app.liteWallet()->createWalletAsync());
-        ASSERT_TRUE(updateUntil(app, [&] { return !app.state().shieldedAddresses.empty(); }))
-            << app.liteWallet()->lastOpenError();
-        const std::string own = app.state().shieldedAddresses.front().address;
-        const auto to = sapling::decodePaymentAddress("zs", own);
-        ASSERT_TRUE(to);
-        server.queue_sapling_payment(*to, 1000000000);
-        for (int i = 0; i < 5; ++i) server.mine_block();
-        ASSERT_TRUE(updateUntil(app, [&] { return app.state().blocks == 125 && app.liteWallet()->syncFinished(); }));
+        std::string own;
+        ASSERT_NO_FATAL_FAILURE(createFundedWallet(app, server, 1000000000, own));
 
         server.set_transaction_fault(sim::lightd::TransactionFault::Other);
         const SendOutcome sent = sendAndWait(app, own, server.own_address(), 5.0);

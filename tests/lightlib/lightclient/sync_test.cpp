@@ -36,6 +36,14 @@ protected:
         return std::get<Json>(result);
     }
     std::vector<std::pair<std::uint64_t, std::uint64_t>> block_ranges() { return grpcconnector::test::block_ranges(server); }
+    // The wallet's one transaction is read in full, its note's memo with it.
+    void expect_only_payment_read(const char* memo) {
+        auto wallet = client->wallet().read();
+        auto txs = wallet->txs().read();
+        ASSERT_EQ(txs->size(), 1u);
+        EXPECT_TRUE(txs->begin()->second.full_tx_scanned);
+        EXPECT_EQ(lightwallet::LightWallet::memo_text(txs->begin()->second.notes.at(0).memo), memo);
+    }
     std::string wallet_hash_at(std::int32_t height) {
         auto wallet = client->wallet().read();
         for (const auto& block : *wallet->blocks().read()) {
@@ -94,11 +102,7 @@ TEST_F(LightClientSync, TransactionsAFailedAttemptCouldNotReadAreReadBeforeSucce
 
     server.clear_faults();
     EXPECT_EQ(sync_ok().dump(), R"({"result":"success"})");
-    auto wallet = client->wallet().read();
-    auto txs = wallet->txs().read();
-    ASSERT_EQ(txs->size(), 1u);
-    EXPECT_TRUE(txs->begin()->second.full_tx_scanned);
-    EXPECT_EQ(lightwallet::LightWallet::memo_text(txs->begin()->second.notes.at(0).memo), "read me");
+    expect_only_payment_read("read me");
 }
 
 // A server that answers GetTransaction with another transaction of its chain, or with none, is
@@ -139,11 +143,7 @@ TEST_F(LightClientSync, ATransactionTheServerAnswersWithAnotherOrNoneIsNeverScan
 
     server.clear_faults();
     EXPECT_EQ(sync_ok().dump(), R"({"result":"success"})");
-    auto wallet = client->wallet().read();
-    auto txs = wallet->txs().read();
-    ASSERT_EQ(txs->size(), 1u);
-    EXPECT_TRUE(txs->begin()->second.full_tx_scanned);
-    EXPECT_EQ(lightwallet::LightWallet::memo_text(txs->begin()->second.notes.at(0).memo), "read me");
+    expect_only_payment_read("read me");
 }
 
 // The list tells a send whose full transaction is unread: its payment to someone else is not
