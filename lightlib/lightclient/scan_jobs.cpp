@@ -277,10 +277,29 @@ std::function<void()> fetch_full_txs_worker(const LightClientConfig& config, lig
             results.send(grpcconnector::error_text(fetched));
             return;
         }
-        auto tx = sapling::Transaction::fromBytes(std::get<grpcconnector::Bytes>(fetched));
+        const auto& bytes = std::get<grpcconnector::Bytes>(fetched);
+        // A reply that is not the transaction asked for is the server's fault: nothing of it is
+        // scanned, and the transaction stays unread (the list says so), to be asked for again at
+        // the next sync. The sync itself goes on: its blocks are right whatever this reply was.
+        const auto not_the_one = [&](const std::string& what) {
+            log_error("The server sent " + what + " for transaction " + lightwallet::txid_text(txid) +
+                      "; it stays unread until the server sends it");
+            results.send(std::nullopt);
+        };
+        if (bytes.empty()) {
+            not_the_one("no transaction");
+            return;
+        }
+        auto tx = sapling::Transaction::fromBytes(bytes);
         if (!tx) {
             // The waiting sync is released all the same; one unreadable reply fails the fetch.
-            results.send("Failed to read transaction " + lightwallet::txid_text(txid) + ": " + tx.error().message);
+            const auto text = "Failed to read transaction " + lightwallet::txid_text(txid) + ": " + tx.error().message;
+            log_error(text);
+            results.send(text);
+            return;
+        }
+        if (const auto sent = tx.value().txid(); sent != txid) {
+            not_the_one("transaction " + lightwallet::txid_text(sent));
             return;
         }
         try {

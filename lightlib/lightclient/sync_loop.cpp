@@ -79,7 +79,8 @@ std::variant<Json, std::string> LightClient::sync_attempt(bool show_progress, in
     if (ours == latest) {
         log_info("Nothing to sync, returning");
         // An attempt cut short after its blocks may have left transactions unread: their memos
-        // and outgoing parts come now, or the sync is not a success.
+        // and outgoing parts come now, or the sync is not a success. (One the server answers
+        // with another transaction, or none, stays unread, as the list says.)
         bool unread = false;
         {
             auto wallet = wallet_->read();

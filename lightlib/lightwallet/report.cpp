@@ -77,6 +77,9 @@ std::vector<Json> tx_entries_json(const LightClientConfig& config, const TxId& t
         sent["amount"] =
             change - signed_value(tx.total_shielded_value_spent) - signed_value(tx.total_transparent_value_spent);
         sent["outgoing_metadata"] = outgoing_metadata_json(tx.outgoing_metadata);
+        // The outgoing payments come from the full transaction: until it is read, the list
+        // above may be empty however much went to others.
+        sent["full_tx_read"] = tx.full_tx_scanned;
         out.push_back(std::move(sent));
     }
     for (auto& entry : collect_tx_received_note_json(tx, config)) out.push_back(std::move(entry));
@@ -110,6 +113,8 @@ Json sent_tx_json(const TxId& txid, const WalletTx& tx) {
     entry["amount"] = -(paid + signed_value(tx.fee.value_or(10000)));
     entry["unconfirmed"] = true;
     entry["outgoing_metadata"] = outgoing_metadata_json(tx.outgoing_metadata);
+    // The wallet made this transaction: its payments are all known.
+    entry["full_tx_read"] = true;
     return entry;
 }
 

@@ -34,9 +34,12 @@ struct FiledEntries {
 Json outgoing_metadata_json(const std::vector<lightwallet::OutgoingTxMetadata>& metadata);
 Json received_note_json(const WalletTx& tx, const LightClientConfig& config, std::uint64_t position,
                         const lightwallet::SaplingNoteData& note);
-// A mined transaction's entries: sent, received notes (not change), transparent receipt.
+// A mined transaction's entries: sent, received notes (not change), transparent receipt. The
+// sent entry's "full_tx_read" says whether its "outgoing_metadata" is whole, read from the full
+// transaction.
 std::vector<Json> tx_entries_json(const LightClientConfig& config, const TxId& txid, const WalletTx& tx);
-// An own pending send; its amount includes the send's real fee (10000 when unknown).
+// An own pending send; its amount includes the send's real fee (10000 when unknown), and its
+// payments, which the wallet made, are whole ("full_tx_read" true).
 Json sent_tx_json(const TxId& txid, const WalletTx& tx);
 Json incoming_mempool_json(const WalletTx& tx, std::uint64_t position, const lightwallet::IncomingTxMetadata& metadata);
 void file_note_entry(FiledEntries& lists, Json entry);

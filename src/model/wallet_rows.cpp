@@ -48,6 +48,22 @@ double signedTxAmount(const std::string& type, double amount) {
     return amount;
 }
 
+TxFlow txFlow(const std::string& type, double amount) {
+    if (isSelfTx(type)) return TxFlow::Moved;
+    if (isOutgoingTx(type)) return TxFlow::Out;
+    if (isReceiveTx(type) || isMinedTx(type)) return TxFlow::In;
+    return amount < 0 ? TxFlow::Out : TxFlow::In;
+}
+
+const char* txFlowSign(TxFlow flow) {
+    switch (flow) {
+        case TxFlow::In: return "+";
+        case TxFlow::Out: return "-";
+        case TxFlow::Moved: break;
+    }
+    return "";
+}
+
 std::string formatAgeShort(const PeerInfo& row) {
     if (row.conntime == 0) return "Unknown";
     int64_t age = 0;

@@ -28,6 +28,15 @@ std::string txTypeLabel(const TransactionInfo& row);
 double signedTxAmount(const std::string& type, double amount);
 inline double signedTxAmount(const TransactionInfo& row) { return signedTxAmount(row.type, row.amount); }
 
+// Which way a row's coins went, for its sign and colour: a send or a shield is money out
+// whatever its amount (a chat message pays its recipient nothing, only the fee), a receipt or a
+// mined reward money in, a move to an own address neither; another type goes by its sign.
+enum class TxFlow { In, Out, Moved };
+TxFlow txFlow(const std::string& type, double amount);
+inline TxFlow txFlow(const TransactionInfo& row) { return txFlow(row.type, row.amount); }
+// "+" in, "-" out, nothing for a move: the sign before the amount's magnitude.
+const char* txFlowSign(TxFlow flow);
+
 // How long the connection has lasted: "42s", "5m", "3h", "2d"; "Unknown" without a time.
 std::string formatAgeShort(const PeerInfo& row);
 

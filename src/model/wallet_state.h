@@ -40,6 +40,9 @@ struct TransactionInfo {
     std::string fromAddress;
     std::string memo;
     double fee = 0;           // coins the network took, for the wallet's own sends; 0 when unknown
+    // A send whose recipients are not known yet (the light wallet has not read its full
+    // transaction): `address` is empty and `amount` all that left the wallet, the fee included.
+    bool recipientPending = false;
 };
 
 // The categories of a transaction row as the node and the light library write them; every rule

@@ -338,7 +338,8 @@ bool readTransaction(Verdict& v, const Json& element, const std::string& path, L
             }
             tx.outgoing.push_back(std::move(meta));
         }
-        return readOptionalSignedInteger(v, element, "amount", tx.spentAmount);
+        return readOptionalSignedInteger(v, element, "amount", tx.spentAmount) &&
+               readOptionalBoolean(v, element, "full_tx_read", tx.fullTxRead);
     }
     tx.kind = LiteTransactionKind::Receive;
     return readNullableString(v, element, "address", tx.address) &&

@@ -133,6 +133,10 @@ struct LiteTransaction {
     // A send's "amount": everything that left the wallet (negative), the fee included; `amount`
     // above is what its recipients got.
     std::optional<std::int64_t> spentAmount;
+    // A send's "full_tx_read": whether `outgoing` is whole. Until the light library has read the
+    // full transaction it names none of the payments, however much went to others. A list
+    // without the mark names every payment it knows of, as lists did before it.
+    bool fullTxRead = true;
 };
 
 // Pure functions: they never throw and stop at the first failure, which the record names.

@@ -64,6 +64,7 @@ LiteStateMapping mapLiteRefreshBundle(const LiteRefreshResult& result) {
                 row.kind == static_cast<std::int32_t>(LiteTransactionKind::Send) ? -tx.amount : tx.amount;
             row.outgoing = tx.outgoing;
             row.spentAmount = tx.spentAmount;
+            row.fullTxRead = tx.fullTxRead;
             // What left the wallet beyond what its recipients got went to the network.
             if (tx.kind == LiteTransactionKind::Send && !tx.outgoing.empty() && tx.spentAmount &&
                 -*tx.spentAmount > tx.amount) {

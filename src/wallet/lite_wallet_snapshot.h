@@ -38,6 +38,8 @@ struct LiteMappedTransaction {
     // A send's change less what it spent (negative): the fee and all that went out of the wallet,
     // before the coins it paid to the wallet itself came back.
     std::optional<std::int64_t> spentAmount;
+    // A send's `outgoing` is whole: the light library has read its full transaction.
+    bool fullTxRead = true;
 };
 
 // A payment this run's own send made, as it was asked for: the library's list leaves out a
@@ -99,11 +101,13 @@ struct LiteWalletSnapshot {
     void applyTo(WalletState& state) const;
 };
 
-// The history's rows of a snapshot's list. A transfer to the wallet's own addresses (nothing in
-// its outgoing payments goes to another address) becomes one "self" row with the coins moved,
-// where they went and the fee, whatever shape the library gave it: a send of what left the
-// wallet beside receipts of the same transaction, or, where the wallet counts what came back as
-// change, the send alone. `own` holds the wallet's addresses.
+// The history's rows of a snapshot's list. A transfer to the wallet's own addresses (its full
+// transaction read, and nothing in its outgoing payments going to another address) becomes one
+// "self" row with the coins moved, where they went and the fee, whatever shape the library gave
+// it: a send of what left the wallet beside receipts of the same transaction, or, where the
+// wallet counts what came back as change, the send alone. A send whose full transaction is not
+// read yet is a send to recipients not known yet, of all that left the wallet. `own` holds the
+// wallet's addresses.
 std::vector<TransactionInfo> liteTransactionRows(const LiteWalletSnapshot& snapshot,
                                                  const std::vector<std::string>& own);
 

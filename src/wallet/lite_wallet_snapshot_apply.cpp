@@ -107,6 +107,27 @@ TransactionInfo selfRow(const LiteWalletSnapshot& snapshot, const LiteMappedTran
     return row;
 }
 
+// A send whose full transaction the light library has not read: its outgoing list names none of
+// its payments yet, so where the coins went is not known, only that they left the wallet, the
+// fee among them. What came back to the wallet's own addresses in it (`back`) is taken off.
+TransactionInfo unreadSendRow(const LiteMappedTransaction& send, const std::vector<const LiteMappedTransaction*>& back,
+                              std::uint64_t reference) {
+    TransactionInfo row;
+    row.txid = send.txid;
+    row.type = kTxSend;
+    row.time = send.datetime;
+    row.confirmations = confirmationsOf(send, reference);
+    row.recipientPending = true;
+    std::int64_t left = send.spentAmount ? -*send.spentAmount : send.amount;
+    for (const LiteMappedTransaction* receipt : back) {
+        left -= receipt->amount;
+        row.time = std::max(row.time, receipt->datetime);
+        row.confirmations = std::max(row.confirmations, confirmationsOf(*receipt, reference));
+    }
+    row.amount = -util::mottisToCoins(std::max<std::int64_t>(left, 0));
+    return row;
+}
+
 }  // namespace
 
 std::vector<TransactionInfo> liteTransactionRows(const LiteWalletSnapshot& snapshot,
@@ -126,17 +147,31 @@ std::vector<TransactionInfo> liteTransactionRows(const LiteWalletSnapshot& snaps
         const bool send = tx.kind == static_cast<std::int32_t>(LiteTransactionKind::Send);
         const bool toOthers = std::any_of(tx.outgoing.begin(), tx.outgoing.end(),
                                           [&](const LiteOutgoingMetadata& paid) { return !mine.count(paid.address); });
-        if (!send || toOthers) {
-            rows.push_back(plainRow(tx, reference));
+        const auto isReceipt = [&](std::size_t j) {
+            return txs[j].kind == static_cast<std::int32_t>(LiteTransactionKind::Receive);
+        };
+        if (!send || (toOthers && tx.fullTxRead)) {
+            TransactionInfo row = plainRow(tx, reference);
+            if (send && tx.spentAmount) {
+                // The same transaction's payments to the wallet's own addresses are its receipts'
+                // rows, never a part of the fee.
+                std::int64_t fee = -*tx.spentAmount - tx.amount;
+                for (std::size_t j : byTxid[tx.txid]) {
+                    if (isReceipt(j)) fee -= txs[j].amount;
+                }
+                row.fee = util::mottisToCoins(std::max<std::int64_t>(fee, 0));
+            }
+            rows.push_back(std::move(row));
             continue;
         }
         std::vector<const LiteMappedTransaction*> back;
         for (std::size_t j : byTxid[tx.txid]) {
-            if (taken[j] || txs[j].kind != static_cast<std::int32_t>(LiteTransactionKind::Receive)) continue;
+            if (taken[j] || !isReceipt(j)) continue;
             taken[j] = true;
             back.push_back(&txs[j]);
         }
-        rows.push_back(selfRow(snapshot, tx, back, reference));
+        // Only a send read whole is known to have paid nobody else.
+        rows.push_back(tx.fullTxRead ? selfRow(snapshot, tx, back, reference) : unreadSendRow(tx, back, reference));
     }
     return rows;
 }

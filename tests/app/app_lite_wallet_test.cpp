@@ -820,13 +820,30 @@ struct SendOutcome {
     std::string text;
 };
 
-SendOutcome sendAndWait(App& app, const std::string& from, const std::string& to) {
+SendOutcome sendAndWait(App& app, const std::string& from, const std::string& to, double amount = 0.1) {
     SendOutcome outcome;
-    app.sendTransaction(from, to, 0.1, 0.0001, "", [&](bool ok, const std::string& text) {
+    app.sendTransaction(from, to, amount, 0.0001, "", [&](bool ok, const std::string& text) {
         outcome = {true, ok, text};
     });
     updateUntil(app, [&] { return outcome.answered; }, std::chrono::seconds(180));
     return outcome;
+}
+
+// A new light wallet on the simulator, in settings saved for a restart, paid `mottis` to its first
+// address, which five blocks confirm; that address in `own`.
+void createFundedWallet(App& app, sim::lightd::LightServer& server, std::uint64_t mottis, std::string& own) {
+    ASSERT_TRUE(app.init());
+    ASSERT_NO_FATAL_FAILURE(useSimulator(app, server, true));
+    ASSERT_TRUE(app.liteWallet()->createWalletAsync());
+    ASSERT_TRUE(updateUntil(app, [&] { return !app.state().shieldedAddresses.empty(); }))
+        << app.liteWallet()->lastOpenError();
+    own = app.state().shieldedAddresses.front().address;
+    const auto to = sapling::decodePaymentAddress("zs", own);
+    ASSERT_TRUE(to);
+    server.queue_sapling_payment(*to, mottis);
+    for (int i = 0; i < 5; ++i) server.mine_block();
+    const int tip = static_cast<int>(server.tip_height());
+    ASSERT_TRUE(updateUntil(app, [&] { return app.state().blocks == tip && app.liteWallet()->syncFinished(); }));
 }
 
 // A server that serves no block headers leaves the wallet nothing to check a tree state against:
@@ -850,17 +867,7 @@ TEST_F(AppLiteModeTest, ARefusalTheRescanFromTheBirthdayLeftOffersTheScanThatTak
     std::string own;
     {
         App app;
-        ASSERT_TRUE(app.init());
-        ASSERT_NO_FATAL_FAILURE(useSimulator(app, server, true));
-        ASSERT_TRUE(app.liteWallet()->createWalletAsync());
-        ASSERT_TRUE(updateUntil(app, [&] { return !app.state().shieldedAddresses.empty(); }))
-            << app.liteWallet()->lastOpenError();
-        own = app.state().shieldedAddresses.front().address;
-        const auto to = sapling::decodePaymentAddress("zs", own);
-        ASSERT_TRUE(to);
-        server.queue_sapling_payment(*to, 50000000);
-        for (int i = 0; i < 5; ++i) server.mine_block();
-        ASSERT_TRUE(updateUntil(app, [&] { return app.state().blocks == 125 && app.liteWallet()->syncFinished(); }));
+        ASSERT_NO_FATAL_FAILURE(createFundedWallet(app, server, 50000000, own));
 
         SendOutcome sent = sendAndWait(app, own, server.own_address());
         ASSERT_TRUE(sent.answered);
@@ -1203,6 +1210,74 @@ TEST_F(AppLiteModeTest, WhatTheSaveAtTheEndDidIsToldAtTheNextStartOnce) {
     for (int i = 0; i < 20; ++i) third.update();
     EXPECT_TRUE(third.fileNotices().empty()) << "told at one start only";
     third.shutdownSync();
+}
+
+// The App's row of a transaction; nothing while it has none.
+const TransactionInfo* rowOf(const App& app, const std::string& txid) {
+    for (const TransactionInfo& row : app.state().transactions) {
+        if (row.txid == txid) return &row;
+    }
+    return nullptr;
+}
+
+// A 5 ZNTA payment to someone else whose full transaction the server will not give (it answers
+// with another transaction of its chain): the library logs the server's fault and reads nothing
+// in its place, and History shows a send whose recipient is not known yet, of all that left the
+// wallet, never a move to the wallet's own address with the payment as its fee. The same after
+// a restart with the server gone. Once the server answers right, the send names its recipient,
+// its amount and its fee.
+TEST_F(AppLiteModeTest, ASendWhoseTransactionIsUnreadIsNeverAMoveToTheWalletsOwnAddress) {
+    sim::lightd::LightServer server;
+    const auto expectUnread = [](const TransactionInfo& row) {
+        EXPECT_EQ(row.type, "send");
+        EXPECT_TRUE(row.recipientPending);
+        EXPECT_EQ(row.address, "");
+        EXPECT_DOUBLE_EQ(row.amount, -5.0001) << "all that left the wallet";
+        EXPECT_DOUBLE_EQ(row.fee, 0.0) << "the payment is no fee";
+        EXPECT_GT(row.confirmations, 0);
+    };
+    std::string txid;
+    {
+        App app;
+        std::string own;
+        ASSERT_NO_FATAL_FAILURE(createFundedWallet(app, server, 1000000000, own));
+
+        server.set_transaction_fault(sim::lightd::TransactionFault::Other);
+        const SendOutcome sent = sendAndWait(app, own, server.own_address(), 5.0);
+        ASSERT_TRUE(sent.ok) << sent.text;
+        txid = sent.text;
+        ASSERT_TRUE(updateUntil(app, [&] {
+            const TransactionInfo* row = rowOf(app, txid);
+            return row && row->confirmations > 0;
+        }, std::chrono::seconds(120))) << "the mined send";
+        EXPECT_NE(test::readFile(liteWalletFile("debug.log")).find("The server sent transaction "), std::string::npos)
+            << "the server's fault is logged";
+        expectUnread(*rowOf(app, txid));
+        for (const TransactionInfo& row : app.state().transactions) EXPECT_NE(row.type, "self") << row.txid;
+        app.shutdownSync();
+    }
+
+    server.cut();
+    {
+        App restarted;
+        ASSERT_TRUE(restarted.init());
+        ASSERT_TRUE(updateUntil(restarted, [&] { return restarted.liteWallet()->walletOpen() && rowOf(restarted, txid); }))
+            << restarted.liteWallet()->lastOpenError();
+        expectUnread(*rowOf(restarted, txid));
+
+        server.clear_faults();
+        server.regrow();
+        ASSERT_TRUE(updateUntil(restarted, [&] {
+            const TransactionInfo* row = rowOf(restarted, txid);
+            return row && !row->recipientPending;
+        }, std::chrono::seconds(180))) << "read once the server answers right";
+        const TransactionInfo& row = *rowOf(restarted, txid);
+        EXPECT_EQ(row.type, "send");
+        EXPECT_EQ(row.address, server.own_address());
+        EXPECT_DOUBLE_EQ(row.amount, -5.0);
+        EXPECT_DOUBLE_EQ(row.fee, 0.0001);
+        restarted.shutdownSync();
+    }
 }
 
 }  // namespace

@@ -747,6 +747,82 @@ TEST_F(LiteWalletWindowTest, MovesToOwnAddressesShowWhatMovedWhereToAndTheFee) {
     EXPECT_EQ(fees, 2u) << csv;
 }
 
+// A message to someone else that pays nothing but its fee, as a chat message does, while the
+// server answers its full transaction with another one: History and Overview name its recipient
+// as not known yet, whole, in English, German and Russian, with all that left the wallet. Once
+// the server answers right, its amount is money out, with a minus in the error colour and never
+// a green "+0", and the Sent card counts its fee.
+TEST_F(LiteWalletWindowTest, ASendOfNothingIsMoneyOutAndOneNotReadYetSaysItsRecipientIsNotKnown) {
+    ASSERT_NO_FATAL_FAILURE(createSkippingBackup());
+    const std::string own = app_->state().shieldedAddresses.front().address;
+    pay(own, "10", "");
+    mine(wallet::kLiteSpendConfirmations);
+    ASSERT_TRUE(stepUntil([&] { return synced() && app_->state().shieldedAddresses.front().spendable > 9.99; }, 60));
+
+    const json other = {{"fault", "transaction"}, {"answer", "other"}};
+    control("/control/fault", &other);
+    bool done = false;
+    bool ok = false;
+    std::string txid;
+    app_->sendTransaction(own, server_->own_address(), 0.0, 0.0001, "hello", [&](bool sent, const std::string& text) {
+        done = true;
+        ok = sent;
+        txid = text;
+    });
+    ASSERT_TRUE(stepUntil([&] { return done; }, 120));
+    ASSERT_TRUE(ok) << txid;
+    const auto row = [&]() -> const TransactionInfo* {
+        for (const TransactionInfo& tx : app_->state().transactions) {
+            if (tx.txid == txid) return &tx;
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(stepUntil([&] { return row() && row()->confirmations > 0 && synced(); }, 120)) << "the mined send";
+    ASSERT_TRUE(row()->recipientPending);
+    const ImU32 error = ui::GetColorPalette().error & 0x00FFFFFFu;
+    for (const auto& [label, page] : {std::pair<const char*, int32_t>{"History", ui::History}, {"Overview", ui::Overview}}) {
+        I18n::instance().loadLanguage("en");
+        openPage(label, page, 5);
+        for (const char* language : {"en", "de", "ru"}) {
+            SCOPED_TRACE(std::string(label) + " " + language);
+            I18n::instance().loadLanguage(language);
+            const std::string unknown = tr("tx_recipient_not_known");
+            const std::string amount = page == ui::History ? "-0.00010000" : "-0.0001 ZNTA";
+            EXPECT_TRUE(stepUntil([&] {
+                watch({unknown, amount});
+                return !drawn(unknown).empty() && !drawn(amount).empty();
+            }, 10)) << "no send whose recipient is not known yet";
+            shoot("lite-unread-send", std::string(label) + "-" + language);
+        }
+    }
+    I18n::instance().loadLanguage("en");
+
+    const json clear = {{"fault", "clear"}};
+    control("/control/fault", &clear);
+    ASSERT_TRUE(stepUntil([&] { return row() && !row()->recipientPending; }, 120)) << "read once the server answers right";
+    EXPECT_EQ(row()->address, server_->own_address());
+    EXPECT_DOUBLE_EQ(row()->fee, 0.0001);
+
+    openPage("History", ui::History, 5);
+    ASSERT_TRUE(stepUntil([&] {
+        watch({"-0.00000000", "+0.00000000", "-0.0001 ZNTA"});
+        return !drawn("-0.00000000").empty() && !drawn("-0.0001 ZNTA").empty();
+    }, 10)) << "the send of nothing, and the Sent card with its fee";
+    EXPECT_TRUE(drawn("+0.00000000").empty());
+    EXPECT_EQ(drawn("-0.00000000").front().color & 0x00FFFFFFu, error);
+    EXPECT_EQ(drawn("-0.0001 ZNTA").front().color & 0x00FFFFFFu, error);
+    shoot("lite-unread-send", "history-read");
+
+    openPage("Overview", ui::Overview, 5);
+    ASSERT_TRUE(stepUntil([&] {
+        watch({"-0.0000 ZNTA", "+0.0000 ZNTA"});
+        return !drawn("-0.0000 ZNTA").empty();
+    }, 10)) << "the overview's recent send";
+    EXPECT_TRUE(drawn("+0.0000 ZNTA").empty());
+    EXPECT_EQ(drawn("-0.0000 ZNTA").front().color & 0x00FFFFFFu, error);
+    shoot("lite-unread-send", "overview-read");
+}
+
 // An encrypted wallet found locked at the start: left locked, the chat page says why it is empty
 // and offers the unlock it asks for, in the user's language, whose prompt loads the chats; at
 // the next start the start's own prompt loads them.

@@ -191,7 +191,7 @@ TEST_F(I18nTest, LoadsLanguageFileFromWorkingFolder) {
     EXPECT_EQ(i18n().currentLanguage, "de");
     EXPECT_STREQ(i18n().translate("send_to"), "Senden an");
     EXPECT_STREQ(i18n().translate("send"), "Send");
-    EXPECT_TRUE(logged("Loaded language file: res/lang/de.json (2740 strings)\n"));
+    EXPECT_TRUE(logged("Loaded language file: res/lang/de.json (2741 strings)\n"));
 }
 
 TEST_F(I18nTest, UnknownCodeFailsAndKeepsTheCurrentLanguage) {
@@ -210,7 +210,7 @@ TEST_F(I18nTest, CodeOutsideTheListLoadsFromAFile) {
     ASSERT_TRUE(i18n().loadLanguage("it"));
     EXPECT_EQ(i18n().currentLanguage, "it");
     EXPECT_STREQ(i18n().translate("send"), "Invia");
-    EXPECT_TRUE(logged("Loaded language file: res/lang/it.json (2741 strings)\n"));
+    EXPECT_TRUE(logged("Loaded language file: res/lang/it.json (2742 strings)\n"));
 }
 
 TEST_F(I18nTest, WorkingFolderWinsOverProgramFolder) {
@@ -227,7 +227,7 @@ TEST_F(I18nTest, MalformedWorkingFolderFileFallsBackToProgramFolder) {
     EXPECT_STREQ(i18n().translate("send"), "from the program folder");
     ASSERT_FALSE(log_.empty());
     EXPECT_EQ(log_[0].rfind("Error parsing language file res/lang/qa_fallback.json: ", 0), 0u) << log_[0];
-    EXPECT_TRUE(logged("Loaded language file: " + programFile.path.string() + " (2740 strings)\n"));
+    EXPECT_TRUE(logged("Loaded language file: " + programFile.path.string() + " (2741 strings)\n"));
 }
 
 TEST_F(I18nTest, MalformedFileLeavesTheTableAlone) {
@@ -327,7 +327,7 @@ TEST_F(CarriedTextTest, LoadsWhenNoFileExists) {
     EXPECT_STREQ(i18n().translate("send"), "Senden");
     EXPECT_STREQ(i18n().translate("chat_you"), "You");
     EXPECT_TRUE(logged("i18n: dropping 'chat_you' — format mismatch (\"Du %s\" vs English)\n"));
-    EXPECT_TRUE(logged("Loaded embedded language: de (2741 strings)\n"));
+    EXPECT_TRUE(logged("Loaded embedded language: de (2742 strings)\n"));
 }
 
 TEST_F(CarriedTextTest, FileInTheWorkingFolderWins) {

@@ -82,6 +82,31 @@ TEST(TxRows, TimeAndTypeTexts) {
     }
 }
 
+// The sign and colour of every page: money out is never shown as a gain, also when a send paid
+// its recipient nothing (a chat message) and its amount is 0 or -0.
+TEST(TxRows, WhichWayTheCoinsWent) {
+    struct Case {
+        const char* type;
+        double amount;
+        TxFlow flow;
+        const char* sign;
+    };
+    const Case cases[] = {
+        {"send", -2.5, TxFlow::Out, "-"},     {"send", 2.5, TxFlow::Out, "-"},      {"send", 0.0, TxFlow::Out, "-"},
+        {"send", -0.0, TxFlow::Out, "-"},     {"shield", 1, TxFlow::Out, "-"},      {"self", 1.5, TxFlow::Moved, ""},
+        {"self", 0, TxFlow::Moved, ""},       {"receive", 1, TxFlow::In, "+"},      {"receive", -1, TxFlow::In, "+"},
+        {"mined", 3, TxFlow::In, "+"},        {"generate", 3, TxFlow::In, "+"},     {"immature", 3, TxFlow::In, "+"},
+        {"orphan", -1, TxFlow::Out, "-"},     {"orphan", -0.0, TxFlow::In, "+"},    {"orphan", 2, TxFlow::In, "+"},
+    };
+    for (const auto& c : cases) {
+        TransactionInfo row;
+        row.type = c.type;
+        row.amount = c.amount;
+        EXPECT_EQ(txFlow(row), c.flow) << c.type << " " << c.amount;
+        EXPECT_STREQ(txFlowSign(txFlow(row)), c.sign) << c.type << " " << c.amount;
+    }
+}
+
 TEST(PeerRows, AgeAndBanTexts) {
     struct Case {
         int64_t age;

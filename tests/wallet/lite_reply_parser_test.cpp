@@ -166,11 +166,13 @@ TEST(LiteReplyParser, ListTellsSendsFromReceives) {
       {"block_height": 102, "datetime": 7, "txid": "r2", "amount": 1, "address": "t1", "memo": null,
        "outgoing_metadata": null},
       {"block_height": 103, "datetime": 8, "txid": "p1", "amount": -10000, "unconfirmed": true,
-       "outgoing_metadata": []}
+       "outgoing_metadata": [], "full_tx_read": true},
+      {"block_height": 104, "datetime": 9, "txid": "u1", "amount": -500010000, "outgoing_metadata": [],
+       "full_tx_read": false}
     ])";
     const auto r = parseLiteListReply(text);
     ASSERT_TRUE(r.ok) << r.errorField << " " << r.errorMessage;
-    ASSERT_EQ(r.value.size(), 4u);
+    ASSERT_EQ(r.value.size(), 5u);
     EXPECT_EQ(r.value[0].kind, LiteTransactionKind::Send);
     EXPECT_EQ(r.value[0].amount, 12);
     EXPECT_EQ(r.value[0].outgoing.at(1).memo, "hi");
@@ -184,6 +186,11 @@ TEST(LiteReplyParser, ListTellsSendsFromReceives) {
     EXPECT_EQ(r.value[2].kind, LiteTransactionKind::Receive);
     EXPECT_TRUE(r.value[3].unconfirmed);
     EXPECT_EQ(r.value[3].amount, 0);
+    EXPECT_TRUE(r.value[3].fullTxRead);
+    EXPECT_TRUE(r.value[0].fullTxRead) << "a list without the mark names every payment it knows of";
+    EXPECT_EQ(r.value[4].kind, LiteTransactionKind::Send);
+    EXPECT_FALSE(r.value[4].fullTxRead) << "its payments are not read yet";
+    EXPECT_EQ(r.value[4].spentAmount, -500010000);
     EXPECT_TRUE(parseLiteListReply(std::string("[]")).ok);
     expectFailure(parseLiteListReply(std::string("{}")), LiteReplyError::ExpectedArray, "$", "object");
     expectFailure(parseLiteListReply(
@@ -196,6 +203,9 @@ TEST(LiteReplyParser, ListTellsSendsFromReceives) {
     expectFailure(
         parseLiteListReply(std::string(R"([{"txid":"b","datetime":1,"unconfirmed":"true","address":"x","amount":1}])")),
         LiteReplyError::InvalidFieldType, "$.'unconfirmed'", "text bool");
+    expectFailure(
+        parseLiteListReply(std::string(R"([{"txid":"b","datetime":1,"outgoing_metadata":[],"full_tx_read":0}])")),
+        LiteReplyError::InvalidFieldType, "$.'full_tx_read'", "numeric read mark");
 }
 
 TEST(LiteReplyParser, OutgoingValuesWhoseSumDoesNotFitAreRefused) {

@@ -180,6 +180,31 @@ TEST(LiteStateMapping, ASendsFeeIsWhatLeftTheWalletBeyondWhatItsRecipientsGot) {
     EXPECT_DOUBLE_EQ(state.transactions[0].amount, -2.5);
 }
 
+// A 5 ZNTA payment to someone else whose full transaction the library has not read: its list
+// entry names no payment, and says so. The history shows a send whose recipient is not known
+// yet, of all that left the wallet, and books none of it as a fee.
+TEST(LiteStateMapping, ASendNotReadYetIsASendToARecipientNotKnownYet) {
+    LiteRefreshBundle bundle;
+    bundle.hasList = bundle.hasAddresses = bundle.complete = true;
+    bundle.addresses.shieldedAddresses = {"zs1own"};
+    LiteTransaction sent = transaction(LiteTransactionKind::Send, 0, 7);
+    sent.spentAmount = -500010000;
+    sent.fullTxRead = false;
+    bundle.transactions = {sent};
+    const LiteStateMapping m = mapLiteRefreshBundle(resultWith(bundle));
+    ASSERT_EQ(m.snapshot.transactions.size(), 1u);
+    EXPECT_FALSE(m.snapshot.transactions[0].fullTxRead);
+    WalletState state;
+    m.snapshot.applyTo(state);
+    ASSERT_EQ(state.transactions.size(), 1u);
+    const TransactionInfo& row = state.transactions[0];
+    EXPECT_EQ(row.type, "send");
+    EXPECT_TRUE(row.recipientPending);
+    EXPECT_EQ(row.address, "");
+    EXPECT_DOUBLE_EQ(row.amount, -5.0001);
+    EXPECT_DOUBLE_EQ(row.fee, 0.0);
+}
+
 TEST(LiteSnapshotApply, TransactionRowsAndConfirmations) {
     LiteWalletSnapshot snapshot;
     snapshot.hasTransactions = snapshot.hasSync = true;
@@ -221,7 +246,10 @@ TEST(LiteSnapshotApply, TransactionRowsAndConfirmations) {
 // Moves to the wallet's own addresses, in the shapes the light library lists them (its replies
 // to a send to an own transparent address, a shield, a chat-like send with a memo, a send back
 // to the same address and one to another own address): one row each, of the coins moved, where
-// they went and the fee, never a send of nothing to nobody. A send to another wallet stays.
+// they went and the fee, never a send of nothing to nobody. A send to another wallet stays, and
+// what it paid to the wallet's own addresses beside is no part of its fee. A send whose full
+// transaction is unread names no payment, whoever got it: it is a send to recipients not known
+// yet of all that left the wallet, never a move of nothing with all of it as the fee.
 TEST(LiteSnapshotApply, AMoveToAnOwnAddressIsOneRowOfWhatMovedWhereToAndTheFee) {
     const std::vector<std::string> own = {"zs1first", "zs1second", "Rown"};
     struct Case {
@@ -235,6 +263,7 @@ TEST(LiteSnapshotApply, AMoveToAnOwnAddressIsOneRowOfWhatMovedWhereToAndTheFee) 
         double amount;
         const char* address;
         double fee;
+        bool read = true;  // the list's "full_tx_read"
     };
     const Case cases[] = {
         {"to an own transparent address", -100010000, {}, {{"Rown", 100000000}}, {}, {}, "self", 1.0, "Rown", 0.0001},
@@ -249,6 +278,15 @@ TEST(LiteSnapshotApply, AMoveToAnOwnAddressIsOneRowOfWhatMovedWhereToAndTheFee) 
          0.0, "zs1first", 0.0001},
         {"to another own address", -20010000, {}, {{"zs1second", 20000000}}, {}, {}, "self", 0.2, "zs1second", 0.0001},
         {"to another wallet", -250010000, {{"zs1peer", 250000000, ""}}, {}, {}, {}, "send", -2.5, "zs1peer", 0.0001},
+        {"to another wallet and an own address", -300010000, {{"zs1peer", 200000000, ""}}, {{"zs1second", 100000000}},
+         {}, {}, "send", -2.0, "zs1peer", 0.0001},
+        {"to another wallet, unread", -500010000, {}, {}, {}, {}, "send", -5.0001, "", 0.0, false},
+        {"to another wallet, unread, asked this run", -500010000, {}, {}, {}, {{"zs1peer", 500000000}}, "send", -5.0001,
+         "", 0.0, false},
+        {"to another own address, unread", -20010000, {}, {{"zs1second", 20000000}}, {}, {}, "send", -0.0001, "", 0.0,
+         false},
+        {"back to its own address, unread", -10000, {}, {}, {{"zs1first", 30000000}}, {{"zs1first", 30000000}}, "send",
+         -0.0001, "", 0.0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -261,6 +299,7 @@ TEST(LiteSnapshotApply, AMoveToAnOwnAddressIsOneRowOfWhatMovedWhereToAndTheFee) 
         for (const auto& paid : c.outgoing) send.amount += paid.value;
         send.signedAmount = -send.amount;
         send.spentAmount = c.spent;
+        send.fullTxRead = c.read;
         if (!c.outgoing.empty() && -c.spent > send.amount) send.fee = -c.spent - send.amount;
         snapshot.transactions.push_back(send);
         for (const auto& [address, amount] : c.receipts) {
@@ -281,11 +320,13 @@ TEST(LiteSnapshotApply, AMoveToAnOwnAddressIsOneRowOfWhatMovedWhereToAndTheFee) 
         }
         for (const auto& [address, value] : c.asked) snapshot.sentPayments.push_back({"ab", address, value});
         const std::vector<TransactionInfo> rows = liteTransactionRows(snapshot, own);
-        ASSERT_EQ(rows.size(), 1u + (std::string(c.type) == "send" ? c.receipts.size() : 0u));
+        // A send read whole keeps the receipts beside it; an unread one holds what came back.
+        ASSERT_EQ(rows.size(), 1u + (std::string(c.type) == "send" && c.read ? c.receipts.size() : 0u));
         EXPECT_EQ(rows[0].type, c.type);
         EXPECT_DOUBLE_EQ(rows[0].amount, c.amount);
         EXPECT_EQ(rows[0].address, c.address);
         EXPECT_DOUBLE_EQ(rows[0].fee, c.fee);
+        EXPECT_EQ(rows[0].recipientPending, !c.read);
         if (!c.outgoing.empty() && c.type == std::string("self")) {
             EXPECT_EQ(rows[0].memo, "hi");
         }

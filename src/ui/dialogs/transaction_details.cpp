@@ -73,10 +73,14 @@ ColoredText ConfirmationsText(int confirmations) {
 }
 
 ColoredText AmountText(double amount) {
+    // A zero is no gain: "+0", never "+-0".
+    return AmountText(amount, amount < 0 ? TxFlow::Out : TxFlow::In);
+}
+
+ColoredText AmountText(double amount, TxFlow flow) {
     char text[64];
-    if (amount == 0) amount = 0;  // no "+-0"
-    std::snprintf(text, sizeof text, amount >= 0 ? "+%.8f ZNTA" : "%.8f ZNTA", amount);
-    return {text, amount >= 0 ? kGreen : kRed};
+    std::snprintf(text, sizeof text, "%s%.8f ZNTA", txFlowSign(flow), std::fabs(amount));
+    return {text, flow == TxFlow::In ? kGreen : kRed};
 }
 
 std::optional<std::string> UsdText(double amount, double price) {
@@ -130,7 +134,7 @@ void TransactionDetailsDialog::render(DialogHost& host) {
     ImGui::TextUnformatted(tr("amount_label"));
     ImGui::SameLine(labelX);
     // Coins moved to an own address are shown as moved, without a sign.
-    ColoredText amount = AmountText(signedTxAmount(row));
+    ColoredText amount = AmountText(row.amount, txFlow(row));
     if (isSelfTx(row.type)) {
         char moved[64];
         std::snprintf(moved, sizeof moved, "%.8f ZNTA", row.amount);
@@ -163,7 +167,10 @@ void TransactionDetailsDialog::render(DialogHost& host) {
     if (copyButton("##TxID", copy)) ImGui::SetClipboardText(row.txid.c_str());
 
     ImGui::Spacing();
-    if (!row.address.empty()) {
+    if (row.recipientPending) {
+        ImGui::TextUnformatted(tr(AddressLabelKey(row.type)));
+        ImGui::TextDisabled("%s", tr("tx_recipient_not_known"));
+    } else if (!row.address.empty()) {
         ImGui::TextUnformatted(tr(AddressLabelKey(row.type)));
         const float width = besideCopy(addressInput.width);
         if (row.address.size() > 50) {

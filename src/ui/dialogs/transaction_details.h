@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "model/wallet_rows.h"
 #include "model/wallet_state.h"
 
 namespace zentara::ui {
@@ -24,6 +25,8 @@ ColoredText ConfirmationsText(int confirmations);
 const char* AddressLabelKey(const std::string& type);
 // "+%.8f ZNTA" (green) or "%.8f ZNTA" (red).
 ColoredText AmountText(double amount);
+// The same by the row's flow: money out in red with a minus, a send of 0 too.
+ColoredText AmountText(double amount, TxFlow flow);
 // "(~$%.2f USD)" of |amount| × price; nothing without a price.
 std::optional<std::string> UsdText(double amount, double price);
 

@@ -9,6 +9,7 @@
 #include "i18n/i18n.h"
 #include "i18n/relative_time.h"
 #include "model/wallet_rows.h"
+#include "ui/pages/transaction_rows.h"
 #include "ui/widgets/page_states.h"
 #include "util/format/text_format.h"
 
@@ -144,13 +145,12 @@ float RecentAmountRight(float right, float amountMargin, float timeLeft, float g
 RecentTxRow BuildRecentTxRow(const TransactionInfo& tx, int addressChars) {
     RecentTxRow row;
     row.typeLabel = RecentTxTypeLabel(tx);
-    row.address = util::truncateMiddle(tx.address, addressChars);
+    row.address = TransactionCounterpartText(tx.address, tx.recipientPending, addressChars);
     char amount[32];
-    row.incoming = signedTxAmount(tx) >= 0;
-    row.moved = isSelfTx(tx.type);
-    // Coins moved to an own address neither came nor went: no sign.
-    const char* sign = row.moved ? "" : row.incoming ? "+" : "-";
-    std::snprintf(amount, sizeof amount, "%s%.4f %s", sign, std::fabs(tx.amount), "ZNTA");
+    const TxFlow flow = txFlow(tx);
+    row.incoming = flow == TxFlow::In;
+    row.moved = flow == TxFlow::Moved;
+    std::snprintf(amount, sizeof amount, "%s%.4f %s", txFlowSign(flow), std::fabs(tx.amount), "ZNTA");
     row.amountText = amount;
     row.timeText = formatRelativeTimeShort(tx.time);
     return row;

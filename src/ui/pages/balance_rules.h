@@ -80,7 +80,7 @@ struct RecentTxRow {
     std::string address;
     std::string amountText;
     std::string timeText;
-    bool incoming = true;  // by the pages' one sign rule
+    bool incoming = true;  // by the pages' one sign rule (txFlow)
     bool moved = false;    // moved to an own address: neither in nor out
 };
 RecentTxRow BuildRecentTxRow(const TransactionInfo& tx, int addressChars);

@@ -21,6 +21,7 @@
 #include "ui/pages/send_form_state.h"
 #include "ui/pages/send_source.h"
 #include "ui/pages/send_submit.h"
+#include "ui/pages/transaction_rows.h"
 #include "ui/schema/ui_schema.h"
 #include "ui/theme/color_palette.h"
 #include "ui/widgets/amount_input.h"
@@ -559,7 +560,7 @@ void recentSends(WalletPagesHost& app, float width) {
         const char* kind = tr(moved ? "self_type" : "sent_type");
         Text(draw, caption, cs, ImVec2(x1, ty), palette.onSurfaceMedium, kind);
         Text(draw, caption, cs, ImVec2(x1 + TextSize(caption, cs, kind).x + Token('m') * L, ty), palette.onSurfaceDisabled,
-             util::truncateMiddle(tx.address, 20));
+             TransactionCounterpartText(tx.address, tx.recipientPending, 20));
         const std::string age = formatRelativeTimeShort(tx.time);
         const float timeX = p.x + rw - TextSize(caption, cs, age).x - 4 * s;
         Text(draw, caption, cs, ImVec2(timeX, ty), palette.onSurfaceDisabled, age);

@@ -8,6 +8,7 @@
 
 #include "address/key_kinds.h"
 #include "chat/chat_store.h"
+#include "i18n/i18n.h"
 #include "model/wallet_rows.h"
 #include "util/format/text_format.h"
 
@@ -45,6 +46,7 @@ TransactionRow plainRow(const TransactionInfo& tx, std::size_t index) {
     row.fromAddress = tx.fromAddress;
     row.memo = tx.memo;
     row.fee = tx.fee;
+    row.recipientPending = tx.recipientPending;
     row.detailIndex = static_cast<int32_t>(index);
     return row;
 }
@@ -94,6 +96,9 @@ uint64_t HistoryFingerprint(const std::vector<TransactionInfo>& transactions, in
         h = mix(h, static_cast<uint64_t>(tx.time));
         h = mixText(h, tx.type);
         h = mixText(h, tx.address);
+        // The Sent card counts the fees, and a send's recipients may come later.
+        h = mix(h, std::bit_cast<uint64_t>(tx.fee));
+        h = mix(h, tx.recipientPending ? 1 : 0);
     }
     return h;
 }
@@ -127,7 +132,8 @@ TransactionSummary ComputeTransactionSummary(const std::vector<TransactionInfo>&
         used[static_cast<std::size_t>(send)] = true;
         used[static_cast<std::size_t>(receive)] = true;
         ++summary.sentCount;
-        summary.sentTotal += std::fabs(transactions[static_cast<std::size_t>(receive)].amount);
+        summary.sentTotal += std::fabs(transactions[static_cast<std::size_t>(receive)].amount) +
+                             transactions[static_cast<std::size_t>(send)].fee;
     }
     for (std::size_t i = 0; i < transactions.size(); ++i) {
         if (used[i]) continue;
@@ -138,7 +144,7 @@ TransactionSummary ComputeTransactionSummary(const std::vector<TransactionInfo>&
             summary.receivedTotal += amount;
         } else if (isSendTx(tx.type)) {
             ++summary.sentCount;
-            summary.sentTotal += amount;
+            summary.sentTotal += amount + tx.fee;
         } else if (isSelfTx(tx.type)) {
             // What a move to an own address took from the wallet is its fee.
             ++summary.sentCount;
@@ -226,6 +232,11 @@ bool TransactionRowMatches(const TransactionRow& row, int filter, std::string_vi
     if (needle.empty()) return true;
     return util::containsIgnoreCase(row.address, needle) || util::containsIgnoreCase(row.txid, needle) ||
            util::containsIgnoreCase(row.memo, needle) || (row.merged && util::containsIgnoreCase("shielded", needle));
+}
+
+std::string TransactionCounterpartText(const std::string& address, bool recipientPending, int chars) {
+    if (recipientPending) return tr("tx_recipient_not_known");
+    return chars > 0 ? util::truncateMiddle(address, chars) : address;
 }
 
 }  // namespace zentara::ui

@@ -30,12 +30,15 @@ struct TransactionRow {
     std::string fromAddress;
     std::string memo;
     double fee = 0;  // 0 when unknown
+    bool recipientPending = false;  // a send whose recipients are not known yet
     int32_t detailIndex = -1;
     int32_t sendIndex = -1;
     int32_t receiveIndex = -1;
     bool merged = false;
 };
 
+// What the cards count. Sent: what left the wallet, each outgoing row's amount and its fee (a
+// move to an own address only its fee, a shield what it moved and its fee).
 struct TransactionSummary {
     uint64_t fingerprint = 0;
     int32_t receivedCount = 0;
@@ -55,5 +58,8 @@ std::vector<TransactionRow> BuildTransactionRows(const std::vector<TransactionIn
 bool CompareTransactionRows(int sortMode, const TransactionRow& a, const TransactionRow& b);
 bool TransactionRowMatches(const TransactionRow& row, int filter, std::string_view search,
                            const std::unordered_set<std::string>& chatTxids);
+// The counterpart a row names: its address, shortened in the middle to `chars` (0: whole), or,
+// for a send whose recipients are not known yet, a text in the user's language that says so.
+std::string TransactionCounterpartText(const std::string& address, bool recipientPending, int chars);
 
 }  // namespace zentara::ui

@@ -162,7 +162,7 @@ void detailBlock(WalletPagesHost& app, const TransactionRow& row, const ListMetr
     };
     if (!row.fromAddress.empty()) field("from_upper", row.fromAddress);
     field(isSendTx(row.type) || isSelfTx(row.type) ? "to_upper" : isShieldTx(row.type) ? "shielded_to" : "address_upper",
-          row.address);
+          TransactionCounterpartText(row.address, row.recipientPending, 0));
     if (field("transaction_id", row.txid)) {
         ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
         if (ImGui::IsMouseClicked(ImGuiMouseButton_Left)) ImGui::SetClipboardText(row.txid.c_str());
@@ -239,13 +239,16 @@ void drawRow(WalletPagesHost& app, TransactionsPageState& page, const Transactio
     Text(draw, caption, cs, ImVec2(tx + TextSize(caption, cs, label).x + Token('l') * L, ty), palette.onSurfaceDisabled,
          formatRelativeTime(row.time));
     const float secondY = ty + body2->FontSize + Token('x') * L;
-    Text(draw, caption, cs, ImVec2(tx, secondY), palette.onSurfaceMedium, util::truncateMiddle(row.address, m.addressChars));
+    Text(draw, caption, cs, ImVec2(tx, secondY), palette.onSurfaceMedium,
+         TransactionCounterpartText(row.address, row.recipientPending, m.addressChars));
 
-    const bool moved = isSelfTx(row.type);
-    const std::string amount = moved ? FormatMovedAmount(row.amount) : FormatTransactionAmount(row.amount);
+    const TxFlow flow = txFlow(row.type, row.amount);
+    const std::string amount = FormatTransactionAmount(row.amount, flow);
     const float xa = p.x + m.width - TextSize(body2, body2->FontSize, amount).x - Token('l') * L;
     if (IsBackdropActive()) Text(draw, body2, body2->FontSize, ImVec2(xa + 1, ty + 1), packColor(0, 0, 0, 120), amount);
-    const PackedColor amountColor = moved ? palette.onSurface : row.amount >= 0 ? palette.success : palette.error;
+    const PackedColor amountColor = flow == TxFlow::Moved ? palette.onSurface
+                                    : flow == TxFlow::In  ? palette.success
+                                                          : palette.error;
     Text(draw, body2, body2->FontSize, ImVec2(xa, ty), amountColor, amount);
     const std::string fiat = FormatTransactionFiat(row.amount, app.state().market.priceUsd);
     if (!fiat.empty()) {
@@ -280,7 +283,8 @@ void drawRow(WalletPagesHost& app, TransactionsPageState& page, const Transactio
     ImGui::SetCursorScreenPos(p);
     if (ImGui::InvisibleButton("##txRow", ImVec2(m.width, m.rowHeight))) page.expandedKey = expanded ? std::string() : key;
     if (ImGui::IsItemHovered()) {
-        ThemedTooltip("%s\n%s\n%s", row.address.c_str(), row.txid.c_str(), dateLabel(row).c_str());
+        ThemedTooltip("%s\n%s\n%s", TransactionCounterpartText(row.address, row.recipientPending, 0).c_str(),
+                      row.txid.c_str(), dateLabel(row).c_str());
     }
     rowMenu(app, row);
     if (expanded) {
@@ -331,10 +335,14 @@ TransactionStatus TransactionStatusOf(const TransactionRow& row) {
 }
 
 std::string FormatTransactionAmount(double amount) {
-    char text[128];
     // A zero is no gain: "+0", never "+-0".
-    if (amount == 0) amount = 0;
-    std::snprintf(text, sizeof text, amount >= 0 ? "+%.8f" : "%.8f", amount);
+    return FormatTransactionAmount(amount, amount < 0 ? TxFlow::Out : TxFlow::In);
+}
+
+std::string FormatTransactionAmount(double amount, TxFlow flow) {
+    if (flow == TxFlow::Moved) return FormatMovedAmount(amount);
+    char text[128];
+    std::snprintf(text, sizeof text, "%s%.8f", txFlowSign(flow), std::fabs(amount));
     return text;
 }
 

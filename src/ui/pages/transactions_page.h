@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "model/wallet_rows.h"
 #include "ui/pages/transaction_rows.h"
 #include "ui/pages/wallet_pages_host.h"
 
@@ -52,6 +53,9 @@ struct TransactionStatus {
 TransactionStatus TransactionStatusOf(const TransactionRow& row);
 // "+%.8f" or "%.8f", and the dollar value of |amount| ("" without a price).
 std::string FormatTransactionAmount(double amount);
+// A row's amount as its flow tells it: money out always with a minus (a send of 0 too), money in
+// with a plus, a move as FormatMovedAmount.
+std::string FormatTransactionAmount(double amount, TxFlow flow);
 // The coins a move to an own address moved, unsigned; a dash when the wallet could not tell.
 std::string FormatMovedAmount(double amount);
 std::string FormatTransactionFiat(double amount, double priceUsd);

@@ -36,6 +36,14 @@ protected:
         return std::get<Json>(result);
     }
     std::vector<std::pair<std::uint64_t, std::uint64_t>> block_ranges() { return grpcconnector::test::block_ranges(server); }
+    // The wallet's one transaction is read in full, its note's memo with it.
+    void expect_only_payment_read(const char* memo) {
+        auto wallet = client->wallet().read();
+        auto txs = wallet->txs().read();
+        ASSERT_EQ(txs->size(), 1u);
+        EXPECT_TRUE(txs->begin()->second.full_tx_scanned);
+        EXPECT_EQ(lightwallet::LightWallet::memo_text(txs->begin()->second.notes.at(0).memo), memo);
+    }
     std::string wallet_hash_at(std::int32_t height) {
         auto wallet = client->wallet().read();
         for (const auto& block : *wallet->blocks().read()) {
@@ -94,11 +102,88 @@ TEST_F(LightClientSync, TransactionsAFailedAttemptCouldNotReadAreReadBeforeSucce
 
     server.clear_faults();
     EXPECT_EQ(sync_ok().dump(), R"({"result":"success"})");
-    auto wallet = client->wallet().read();
-    auto txs = wallet->txs().read();
-    ASSERT_EQ(txs->size(), 1u);
-    EXPECT_TRUE(txs->begin()->second.full_tx_scanned);
-    EXPECT_EQ(lightwallet::LightWallet::memo_text(txs->begin()->second.notes.at(0).memo), "read me");
+    expect_only_payment_read("read me");
+}
+
+// A server that answers GetTransaction with another transaction of its chain, or with none, is
+// at fault: that is logged, nothing of the answer is scanned (the decoy asked before the payment
+// comes back as the payment itself, whose memo must not be taken from it), and the payment stays
+// unread while the sync goes on with its blocks. It is asked for again at each sync and read
+// once the server answers right.
+TEST_F(LightClientSync, ATransactionTheServerAnswersWithAnotherOrNoneIsNeverScanned) {
+    const auto to = test::first_zaddr(*client);
+    const auto paid = server.queue_sapling_payment(to, 250000, *sapling::Memo::fromText("read me"));
+    server.mine_block();
+    const auto unread = [&] {
+        auto wallet = client->wallet().read();
+        auto txs = wallet->txs().read();
+        EXPECT_EQ(txs->size(), 1u) << "no entry for the transaction the server sent instead";
+        if (txs->empty()) return false;
+        const auto& tx = txs->begin()->second;
+        return !tx.full_tx_scanned && tx.notes.size() == 1 && !lightwallet::LightWallet::memo_text(tx.notes[0].memo);
+    };
+    struct Case {
+        zentara::sim::lightd::TransactionFault fault;
+        const char* logged;
+    };
+    const std::string id = lightwallet::txid_text(paid);
+    for (const Case& c : {Case{zentara::sim::lightd::TransactionFault::Other, "The server sent transaction "},
+                          Case{zentara::sim::lightd::TransactionFault::Empty, "The server sent no transaction for "}}) {
+        SCOPED_TRACE(c.logged);
+        grpcconnector::test::LogCapture log;
+        server.set_transaction_fault(c.fault);
+        const auto asked = server.request_count("GetTransaction");
+        sync_ok();
+        EXPECT_GT(server.request_count("GetTransaction"), asked);
+        EXPECT_TRUE(unread());
+        EXPECT_EQ(client->last_scanned_height(), 121) << "the blocks themselves were scanned";
+        EXPECT_GE(log.count(std::string(c.logged)), 1u);
+        EXPECT_GE(log.count("for transaction " + id + "; it stays unread until the server sends it"), 1u);
+    }
+
+    server.clear_faults();
+    EXPECT_EQ(sync_ok().dump(), R"({"result":"success"})");
+    expect_only_payment_read("read me");
+}
+
+// The list tells a send whose full transaction is unread: its payment to someone else is not
+// named yet, and the entry says so until the server answers with the transaction asked for.
+TEST_F(LightClientSync, TheListSaysWhetherASendsPaymentsHaveBeenRead) {
+    server.queue_sapling_payment(test::first_zaddr(*client), 200000);
+    server.mine_block();
+    server.set_tip_height(server.tip_height() + 5);
+    sync_ok();
+    const auto sent_entry = [&](const std::string& txid) {
+        for (const auto& entry : client->transactions_json()) {
+            if (entry["txid"] == txid && entry.contains("outgoing_metadata")) return Json(entry);
+        }
+        return Json();
+    };
+    ::testing::internal::CaptureStdout();
+    const auto sent = client->send({{server.own_address(), 50000, std::string("thanks")}}, kDefaultFee);
+    ::testing::internal::GetCapturedStdout();
+    ASSERT_EQ(sent.index(), 0u) << std::get<1>(sent);
+    const std::string txid = std::get<0>(sent);
+    const Json pending = sent_entry(txid);
+    EXPECT_EQ(pending.value("unconfirmed", false), true) << pending.dump();
+    EXPECT_EQ(pending.value("full_tx_read", false), true) << "the wallet made it: " << pending.dump();
+    ASSERT_EQ(pending["outgoing_metadata"].size(), 1u) << pending.dump();
+
+    server.set_transaction_fault(zentara::sim::lightd::TransactionFault::Other);
+    sync_ok();
+    const Json unread = sent_entry(txid);
+    EXPECT_FALSE(unread.contains("unconfirmed")) << "mined: " << unread.dump();
+    EXPECT_EQ(unread["outgoing_metadata"], Json::array()) << unread.dump();
+    EXPECT_EQ(unread.value("full_tx_read", true), false) << unread.dump();
+    EXPECT_EQ(unread["amount"], -60000) << "what left the wallet, the fee included";
+
+    server.clear_faults();
+    sync_ok();
+    const Json read = sent_entry(txid);
+    EXPECT_EQ(read.value("full_tx_read", false), true) << read.dump();
+    ASSERT_EQ(read["outgoing_metadata"].size(), 1u) << read.dump();
+    EXPECT_EQ(read["outgoing_metadata"][0]["address"], server.own_address());
+    EXPECT_EQ(read["outgoing_metadata"][0]["value"], 50000);
 }
 
 TEST_F(LightClientSync, ARollbackOfThreeBlocksRecovers) {

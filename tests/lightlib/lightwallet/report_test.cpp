@@ -17,7 +17,8 @@ TEST(WalletReport, PendingSendShowsItsRealFee) {
     const std::string payments = R"([{"address":"zs1dest","value":100000,"memo":"rent"}])";
     EXPECT_EQ(sent_tx_json(TxId{1}, tx).dump(),
               R"({"block_height":1000,"datetime":1700000000,"txid":")" + std::string(62, '0') +
-                  R"(01","amount":-110000,"unconfirmed":true,)" + R"("outgoing_metadata":)" + payments + "}");
+                  R"(01","amount":-110000,"unconfirmed":true,)" + R"("outgoing_metadata":)" + payments +
+                  R"(,"full_tx_read":true})");
     tx.fee = 25000;
     EXPECT_EQ(sent_tx_json(TxId{1}, tx)["amount"], -125000);
 }
@@ -46,7 +47,10 @@ TEST(WalletReport, MinedTransactionEntriesAndOrder) {
     const std::string id = std::string(62, '0') + "02";
     EXPECT_EQ(entries[0].dump(),
               R"({"block_height":500,"datetime":7,"txid":")" + id +
-                  R"(","amount":-60000,"outgoing_metadata":[{"address":"zs1other","value":50000,"memo":null}]})");
+                  R"(","amount":-60000,"outgoing_metadata":[{"address":"zs1other","value":50000,"memo":null}],)"
+                  R"("full_tx_read":false})");
+    tx.full_tx_scanned = true;
+    EXPECT_EQ(tx_entries_json(wallet->config(), TxId{2}, tx)[0]["full_tx_read"], true);
     EXPECT_EQ(entries[1].dump(), R"({"block_height":500,"datetime":7,"position":0,"txid":")" + id +
                                      R"(","amount":3000,"address":")" + wallet->all_zaddresses()[0] +
                                      R"(","memo":""})");

@@ -57,6 +57,12 @@ TEST(TransactionDetails, TheAddressIsLabelledForWhatItIs) {
 TEST(TransactionDetails, AmountDollarsAndExplorer) {
     EXPECT_EQ(AmountText(0).text, "+0.00000000 ZNTA");
     EXPECT_EQ(AmountText(-1.5).text, "-1.50000000 ZNTA");
+    // By the row's flow: a send of nothing (a chat message) is money out, in red.
+    EXPECT_EQ(AmountText(-0.0, TxFlow::Out).text, "-0.00000000 ZNTA");
+    EXPECT_TRUE(sameColor(AmountText(-0.0, TxFlow::Out).color, {0.8f, 0.3f, 0.3f, 1}));
+    EXPECT_EQ(AmountText(2.5, TxFlow::Out).text, "-2.50000000 ZNTA");
+    EXPECT_EQ(AmountText(1.0, TxFlow::In).text, "+1.00000000 ZNTA");
+    EXPECT_TRUE(sameColor(AmountText(1.0, TxFlow::In).color, {0.3f, 0.8f, 0.3f, 1}));
     EXPECT_EQ(UsdText(-1.5, 2.0), "(~$3.00 USD)");
     EXPECT_EQ(UsdText(1.5, 0), std::nullopt);
     // The explorer button follows the wallet pages' rule.

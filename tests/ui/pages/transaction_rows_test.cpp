@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "chat/chat_store.h"
+#include "i18n/i18n.h"
 
 namespace zentara::ui {
 namespace {
@@ -58,6 +59,56 @@ TEST(TransactionRowsTest, AMoveToAnOwnAddressCountsAsSentWithItsFee) {
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_TRUE(TransactionRowMatches(rows[0], FilterSent, "", {}));
     EXPECT_FALSE(TransactionRowMatches(rows[0], FilterReceived, "", {}));
+}
+
+// The Sent card counts what left the wallet: a send's amount and its fee, a move to an own
+// address its fee, a chat message to someone (a send of nothing) its fee. A send of 1.5 and two
+// moves paid 1.5 + 3 x 0.0001.
+TEST(TransactionRowsTest, TheSentCardCountsWhatLeftTheWalletFeesIncluded) {
+    TransactionInfo sent = record("s1", "send", -1.5, "zs1peer");
+    TransactionInfo firstMove = record("m1", "self", 2.0, "zs1own");
+    TransactionInfo secondMove = record("m2", "self", 0.5, "t1own");
+    for (TransactionInfo* tx : {&sent, &firstMove, &secondMove}) tx->fee = 0.0001;
+    std::vector<TransactionInfo> txs = {sent, firstMove, secondMove};
+    TransactionSummary summary = ComputeTransactionSummary(txs);
+    EXPECT_EQ(summary.sentCount, 3);
+    EXPECT_NEAR(summary.sentTotal, 1.5003, 1e-12);
+
+    TransactionInfo chat = record("c1", "send", -0.0, "zs1peer");
+    chat.fee = 0.0001;
+    txs.push_back(chat);
+    TransactionInfo unread = record("u1", "send", -5.0001, "");
+    unread.recipientPending = true;
+    txs.push_back(unread);
+    summary = ComputeTransactionSummary(txs);
+    EXPECT_EQ(summary.sentCount, 5);
+    EXPECT_NEAR(summary.sentTotal, 1.5003 + 0.0001 + 5.0001, 1e-12) << "an unread send's amount holds its fee";
+
+    TransactionInfo shieldSend = record("h1", "send", -1.0001, "t1own");
+    shieldSend.fee = 0.0001;
+    summary = ComputeTransactionSummary({shieldSend, record("h1", "receive", 1.0, "zs1own")});
+    EXPECT_EQ(summary.sentCount, 1);
+    EXPECT_NEAR(summary.sentTotal, 1.0001, 1e-12) << "a shield: what it moved and its fee";
+}
+
+// A send whose recipients are not known yet says so, in the user's language and whole; an
+// address is shortened in its middle.
+TEST(TransactionRowsTest, ACounterpartNotKnownYetIsSaid) {
+    const std::string address = "zs1" + std::string(60, 'q');
+    EXPECT_EQ(TransactionCounterpartText(address, false, 20), "zs1qqqqq...qqqqqqqq");
+    EXPECT_EQ(TransactionCounterpartText(address, false, 0), address);
+    EXPECT_EQ(TransactionCounterpartText("", true, 20), "Recipient not known yet");
+    ASSERT_TRUE(I18n::instance().loadLanguage("ru"));
+    EXPECT_EQ(TransactionCounterpartText("", true, 5), "Получатель пока неизвестен");
+    ASSERT_TRUE(I18n::instance().loadLanguage("en"));
+
+    TransactionInfo unread = record("u1", "send", -5.0001, "");
+    unread.recipientPending = true;
+    const std::vector<TransactionRow> rows = BuildTransactionRows({unread}, DateNewest);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_TRUE(rows[0].recipientPending);
+    EXPECT_NE(HistoryFingerprint({unread}, 0), HistoryFingerprint({record("u1", "send", -5.0001, "")}, 0))
+        << "the recipients' coming changes the rows";
 }
 
 TEST(TransactionRowsTest, ASendToOnesOwnTransparentAddressStaysTwoRows) {

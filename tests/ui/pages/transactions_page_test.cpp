@@ -49,6 +49,17 @@ TEST(TransactionRowTextTest, AmountsFiatAndStatus) {
     EXPECT_EQ(FormatTransactionAmount(1.5), "+1.50000000");
     EXPECT_EQ(FormatTransactionAmount(-0.25), "-0.25000000");
     EXPECT_EQ(FormatTransactionAmount(-0.0), "+0.00000000") << "never \"+-\"";
+    struct Flowed {
+        double amount;
+        TxFlow flow;
+        const char* text;
+    };
+    for (const Flowed& c : {Flowed{0.0, TxFlow::Out, "-0.00000000"}, Flowed{-0.0, TxFlow::Out, "-0.00000000"},
+                            Flowed{2.5, TxFlow::Out, "-2.50000000"}, Flowed{-2.5, TxFlow::Out, "-2.50000000"},
+                            Flowed{1.0, TxFlow::In, "+1.00000000"}, Flowed{1.5, TxFlow::Moved, "1.50000000"},
+                            Flowed{0.0, TxFlow::Moved, "\xE2\x80\x94"}}) {
+        EXPECT_EQ(FormatTransactionAmount(c.amount, c.flow), c.text) << c.amount;
+    }
     EXPECT_EQ(FormatMovedAmount(1.5), "1.50000000");
     EXPECT_EQ(FormatMovedAmount(0), "\xE2\x80\x94") << "a move the wallet cannot size";
     EXPECT_EQ(FormatTransactionFiat(1.5, 0.02), "$0.0300");
@@ -106,6 +117,31 @@ TEST(TransactionRowTextTest, ASendIsMoneyOutOnEveryPage) {
     }
     EXPECT_EQ(BuildRecentTxRow(sent, 20).amountText, "-2.5000 ZNTA");
     EXPECT_EQ(BuildRecentTxRow(received, 20).amountText, "+1.0000 ZNTA");
+}
+
+// A chat message to someone is a send of nothing but its fee: money out all the same, never a
+// gain of "+0" in green, in the history and in the overview's recent list.
+TEST(TransactionRowTextTest, ASendOfNothingIsStillMoneyOut) {
+    TransactionInfo chat;
+    chat.txid = "c1";
+    chat.type = "send";
+    chat.amount = -0.0;
+    chat.fee = 0.0001;
+    chat.address = "zs1peer";
+    const std::vector<TransactionRow> rows = BuildTransactionRows({chat}, DateNewest);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(txFlow(rows[0].type, rows[0].amount), TxFlow::Out);
+    EXPECT_EQ(FormatTransactionAmount(rows[0].amount, txFlow(rows[0].type, rows[0].amount)), "-0.00000000");
+    const RecentTxRow recent = BuildRecentTxRow(chat, 20);
+    EXPECT_EQ(recent.amountText, "-0.0000 ZNTA");
+    EXPECT_FALSE(recent.incoming);
+    EXPECT_FALSE(recent.moved);
+
+    TransactionInfo unread = chat;
+    unread.amount = -5.0001;
+    unread.address.clear();
+    unread.recipientPending = true;
+    EXPECT_EQ(BuildRecentTxRow(unread, 20).address, "Recipient not known yet");
 }
 
 class TransactionsPageTest : public ::testing::Test {

@@ -129,11 +129,21 @@ json apply_fault(LightServer& server, const json& body) {
                 "\"answer\" must be wrong-hash, unparsable-tree, wrong-height, next-tree or none");
         }
         server.set_tree_state_fault(*answer);
+    } else if (fault == "transaction") {
+        const std::string answer = text_of(body, "answer");
+        if (answer == "other") {
+            server.set_transaction_fault(TransactionFault::Other);
+        } else if (answer == "empty") {
+            server.set_transaction_fault(TransactionFault::Empty);
+        } else {
+            throw std::invalid_argument("\"answer\" must be other or empty");
+        }
     } else if (fault == "clear") {
         server.clear_faults();
     } else {
         throw std::invalid_argument(
-            "\"fault\" must be stall, garbage, stream_error, forged_block, tree_state, no_header, cut, regrow or clear");
+            "\"fault\" must be stall, garbage, stream_error, forged_block, tree_state, no_header, transaction, cut, "
+            "regrow or clear");
     }
     return json{{"fault", fault}, {"cut", server.is_cut()}, {"tip", server.tip_height()}};
 }

@@ -9,7 +9,8 @@
 //   GET  /control/received  {"notes":[{"txid","height","output","mottis","memo"}]}
 //   POST /control/mine      {"blocks": N} -> {"tip"}
 //   POST /control/fault     {"fault": "stall" | "garbage" | "stream_error" | "forged_block" |
-//                           "tree_state" | "no_header" | "cut" | "regrow" | "clear", ...}
+//                           "tree_state" | "no_header" | "transaction" | "cut" | "regrow" |
+//                           "clear", ...}
 //                           -> {"fault","cut","tip"} (see README.md)
 // A refused request answers 400 with {"error": reason}. No authentication: loopback only.
 

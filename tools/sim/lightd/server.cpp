@@ -271,6 +271,7 @@ struct LightServer::Impl {
     bool cut = false;
     std::optional<std::pair<std::int32_t, std::string>> send_reply;
     TreeStateFault tree_state_fault = TreeStateFault::None;
+    TransactionFault transaction_fault = TransactionFault::None;
 
     std::vector<RequestRecord> log;
     std::set<std::string> peers;
@@ -714,6 +715,24 @@ struct LightServer::Impl {
         return std::nullopt;
     }
 
+    // The mined transaction after `txid` in chain order (block by block, fillers first), after
+    // the last one the first; the first when `txid` is not in the chain.
+    std::optional<MinedTransaction> mined_after(const Hash32& txid) const {
+        std::optional<MinedTransaction> first;
+        bool passed = false;
+        for (const auto& block : blocks) {
+            for (const auto* list : {&block.filler, &block.user}) {
+                for (const auto& sim : *list) {
+                    MinedTransaction mined{sim.raw, sim.txid, block.height};
+                    if (passed) return mined;
+                    if (!first) first = mined;
+                    passed = sim.txid == txid;
+                }
+            }
+        }
+        return first;
+    }
+
     bool full() const { return options.max_height != 0 && tip() >= options.max_height; }
 
     std::uint64_t mine() {
@@ -995,7 +1014,11 @@ struct LightServer::Impl {
                 return reply;
             }
             std::memcpy(txid.data(), filter.hash().data(), txid.size());
-            const auto found = find(txid);
+            if (transaction_fault == TransactionFault::Empty) {
+                reply.messages.push_back(rpc::RawTransaction().SerializeAsString());
+                return reply;
+            }
+            const auto found = transaction_fault == TransactionFault::Other ? mined_after(txid) : find(txid);
             if (!found) {
                 reply.status = grpc::Status(grpc::StatusCode::NOT_FOUND, "transaction not found");
                 return reply;
@@ -1857,9 +1880,15 @@ void LightServer::set_tree_state_fault(TreeStateFault fault) {
     impl_->tree_state_fault = fault;
 }
 
+void LightServer::set_transaction_fault(TransactionFault fault) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->transaction_fault = fault;
+}
+
 void LightServer::clear_faults() {
     std::lock_guard lock(impl_->mutex);
     impl_->tree_state_fault = TreeStateFault::None;
+    impl_->transaction_fault = TransactionFault::None;
     impl_->unimplemented.clear();
     impl_->raw_replies.clear();
     impl_->unknown_fields = false;

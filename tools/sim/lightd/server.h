@@ -95,6 +95,13 @@ enum class TreeStateFault {
     NextBlocksTree,  // the height and hash asked, with the tree after the block above it
 };
 
+// A wrong GetTransaction answer, for the wallets' check that a transaction is the one asked for.
+enum class TransactionFault {
+    None,
+    Other,  // the chain's transaction after the one asked (after the last, the first)
+    Empty,  // a reply that carries no transaction
+};
+
 // A note a wallet paid to the simulator's own address.
 struct ReceivedNote {
     Hash32 txid{};
@@ -262,6 +269,8 @@ public:
     void set_send_reply(std::int32_t code, std::string message);
     // GetTreeState answers wrongly until set back to None (clear_faults does too).
     void set_tree_state_fault(TreeStateFault fault);
+    // GetTransaction answers wrongly until set back to None (clear_faults does too).
+    void set_transaction_fault(TransactionFault fault);
     void clear_faults();
 
     // --- log ---

@@ -15,6 +15,7 @@
 #include "lightlib/grpcconnector/unary.h"
 #include "lightlib/grpcconnector/worker_pool.h"
 #include "sapling/keys/key_encoding.h"
+#include "sapling/transaction/transaction.h"
 #include "tools/sim/lightd/control.h"
 #include "tools/sim/lightd/sapling_output.h"
 
@@ -290,6 +291,51 @@ TEST(SimControlFaults, EachFaultIsWhatAClientMeets) {
     const auto [status, refused] = channel.post("/control/fault", {{"fault", "meteor"}});
     EXPECT_EQ(status, 400);
     EXPECT_NE(refused.value("error", std::string()).find("\"fault\" must be"), std::string::npos);
+}
+
+// GetTransaction's faults: another real transaction of the chain in place of the one asked, or
+// a reply that carries none.
+TEST(SimControlFaults, TheTransactionFaultAnswersAnotherTransactionOrNone) {
+    Channel channel;
+    const std::string uri = channel.server.uri();
+    const auto to = own_key().defaultAddress().second;
+    const Hash32 first = channel.server.queue_sapling_payment(to, 1000);
+    channel.server.mine_block();
+    const Hash32 last = channel.server.queue_sapling_payment(to, 2000);
+    channel.server.mine_block();
+    // The id and height of what the server answers for `asked`; an id of zeros for no transaction.
+    const auto answered = [&](const Hash32& asked) -> std::pair<Hash32, std::uint64_t> {
+        const auto reply = grpcconnector::get_transaction(uri, asked, false);
+        EXPECT_FALSE(grpcconnector::is_error(reply)) << grpcconnector::error_text(reply);
+        if (grpcconnector::is_error(reply)) return {};
+        const auto& bytes = std::get<grpcconnector::Bytes>(reply);
+        if (bytes.empty()) return {};
+        const auto tx = sapling::Transaction::fromBytes(bytes);
+        EXPECT_TRUE(tx) << tx.error().message;
+        if (!tx) return {};
+        const auto mined = channel.server.find_transaction(tx.value().txid());
+        EXPECT_TRUE(mined.has_value()) << "a transaction of the chain";
+        return {tx.value().txid(), mined ? mined->height : 0};
+    };
+    ASSERT_EQ(answered(first), std::make_pair(first, std::uint64_t{121}));
+
+    EXPECT_EQ(channel.post("/control/fault", {{"fault", "transaction"}, {"answer", "other"}}).first, 200);
+    for (int round = 0; round < 2; ++round) {
+        const auto [txid, height] = answered(first);
+        EXPECT_NE(txid, first);
+        EXPECT_EQ(height, 122u) << "the next block's filler follows the first payment";
+    }
+    EXPECT_EQ(answered(last).second, 100u) << "after the chain's last transaction comes its first";
+
+    EXPECT_EQ(channel.post("/control/fault", {{"fault", "transaction"}, {"answer", "empty"}}).first, 200);
+    EXPECT_EQ(answered(first), std::make_pair(Hash32{}, std::uint64_t{0}));
+
+    const auto [status, refused] = channel.post("/control/fault", {{"fault", "transaction"}, {"answer", "none"}});
+    EXPECT_EQ(status, 400);
+    EXPECT_EQ(refused.value("error", std::string()), "\"answer\" must be other or empty");
+    EXPECT_EQ(channel.post("/control/fault", {{"fault", "clear"}}).first, 200);
+    EXPECT_EQ(answered(first).first, first);
+    EXPECT_EQ(answered(last).first, last);
 }
 
 // A server cut while a call is stalled ends that call at once, and the simulator stops cleanly
