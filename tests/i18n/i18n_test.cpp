@@ -71,7 +71,7 @@ TEST_F(I18nTest, ConstructionRegistersNineLanguagesAndLoadsEnglish) {
         {"fr", "Français"}, {"pt", "Português"}, {"ja", "日本語"}, {"ko", "한국어"}};
     EXPECT_EQ(i18n().languages, expected);
     EXPECT_EQ(i18n().currentLanguage, "en");
-    EXPECT_EQ(i18n().strings.size(), 2740u);
+    EXPECT_EQ(i18n().strings.size(), 2741u);
 }
 
 TEST_F(I18nTest, RegisteringAKnownCodeChangesNothing) {
@@ -87,7 +87,7 @@ TEST_F(I18nTest, TranslateNullKeyMissingKeyAndKnownKey) {
 
     const char* key = "no_such_key_here";
     EXPECT_EQ(i18n().translate(key), key);
-    EXPECT_EQ(i18n().strings.size(), 2740u);
+    EXPECT_EQ(i18n().strings.size(), 2741u);
     EXPECT_TRUE(log_.empty());
 
     EXPECT_STREQ(i18n().translate("lite_unlock_failed"), "Unlock failed — wrong passphrase?");
@@ -201,7 +201,7 @@ TEST_F(I18nTest, UnknownCodeFailsAndKeepsTheCurrentLanguage) {
     EXPECT_FALSE(i18n().loadLanguage("xx"));
     EXPECT_EQ(i18n().currentLanguage, "de");
     EXPECT_STREQ(i18n().translate("send_to"), "Senden an");
-    EXPECT_EQ(i18n().strings.size(), 2740u);
+    EXPECT_EQ(i18n().strings.size(), 2741u);
     EXPECT_TRUE(log_.empty());
 }
 
@@ -235,7 +235,7 @@ TEST_F(I18nTest, MalformedFileLeavesTheTableAlone) {
     EXPECT_FALSE(i18n().loadLanguage("qa_broken"));
     EXPECT_EQ(i18n().currentLanguage, "en");
     EXPECT_STREQ(i18n().translate("send"), "Send");
-    EXPECT_EQ(i18n().strings.size(), 2740u);
+    EXPECT_EQ(i18n().strings.size(), 2741u);
     ASSERT_EQ(log_.size(), 1u);
     EXPECT_EQ(log_[0].rfind("Error parsing language file res/lang/qa_broken.json: ", 0), 0u) << log_[0];
 }
@@ -261,7 +261,7 @@ TEST_F(I18nTest, EnglishWithoutFilesIsTheBuiltInTableAndLogsNothing) {
     i18n().mergeTranslations(nlohmann::ordered_json{{"send", "Enviar"}});
     ASSERT_TRUE(i18n().loadLanguage("en"));
     EXPECT_STREQ(i18n().translate("send"), "Send");
-    EXPECT_EQ(i18n().strings.size(), 2740u);
+    EXPECT_EQ(i18n().strings.size(), 2741u);
     EXPECT_TRUE(log_.empty());
 }
 
