@@ -1,9 +1,12 @@
 #include "util/process.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -160,9 +163,13 @@ TEST(SystemFigures, MemoryFiguresAreSane) {
 
 TEST(SystemFigures, ProcessMemoryAddsUpEveryProcessOfTheName) {
     // Two copies of sleep under one name, one in capitals. Not named "zentarad": other tests of
-    // the suite may look for running nodes at the same time.
-    const fs::path lower = test::makeTempDir("node-a") / "zt-memory-node";
-    const fs::path upper = test::makeTempDir("node-b") / "ZT-MEMORY-NODE";
+    // the suite may look for running nodes at the same time; and named for this process, as
+    // another run of this test may be counting its own copies beside it.
+    const std::string name = "zt-mem-" + std::to_string(::getpid());
+    std::string capitals = name;
+    std::transform(capitals.begin(), capitals.end(), capitals.begin(), [](unsigned char c) { return std::toupper(c); });
+    const fs::path lower = test::makeTempDir("node-a") / name;
+    const fs::path upper = test::makeTempDir("node-b") / capitals;
     fs::copy_file("/bin/sleep", lower);
     fs::copy_file("/bin/sleep", upper);
     std::error_code ec;
@@ -184,10 +191,10 @@ TEST(SystemFigures, ProcessMemoryAddsUpEveryProcessOfTheName) {
         if (expected > 0 && expected == before) break;
     }
     ASSERT_GT(expected, 0);
-    EXPECT_NEAR(getProcessesMemoryMB("Zt-Memory-Node"), expected, expected * 0.25);
+    EXPECT_NEAR(getProcessesMemoryMB("Zt-Mem-" + std::to_string(::getpid())), expected, expected * 0.25);
     a->terminate();
     b->terminate();
-    EXPECT_EQ(getProcessesMemoryMB("zt-memory-node"), 0);
+    EXPECT_EQ(getProcessesMemoryMB(name), 0);
 }
 
 TEST(SystemFigures, DaemonMemoryIsNeverNegative) {
