@@ -65,22 +65,17 @@ std::size_t countLines(const test::LogCapture& log, const std::string& prefix) {
                                                   [&](const std::string& m) { return m.rfind(prefix, 0) == 0; }));
 }
 
-// Polls `done` until it holds or a generous deadline passes.
-template <typename Done>
-bool eventually(Done done) {
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
+using test::waitFor;
+
+// Waits a busy machine may need for a hand-over that must go through; the program's own are
+// tried where a test is about them.
+constexpr auto kPatient = 1min;
 
 // The links the listener queued, once `count` have come (a confirmed link is queued as soon as
 // the listener reads the confirmation, a moment after the second start reported it).
 std::vector<std::string> takeLinks(PaymentUriListener& listener, std::size_t count) {
     std::vector<std::string> links;
-    eventually([&] {
+    waitFor([&] {
         for (std::string& link : listener.take()) links.push_back(std::move(link));
         return links.size() >= count;
     });
@@ -106,11 +101,11 @@ TEST_F(HandoverTest, ALinkSentByASecondStartIsQueuedAndWakesTheLoop) {
     EXPECT_EQ(path_, (dir_ / "vantormorvellite.sock").string());
     EXPECT_EQ(test::fileMode(path_) & 0777, 0600u);
 
-    EXPECT_EQ(forwardPaymentUri(path_, kLink), HandoverOutcome::Delivered);
+    EXPECT_EQ(forwardPaymentUri(path_, kLink, kPatient, kPatient), HandoverOutcome::Delivered);
     const std::vector<std::string> links = takeLinks(listener, 1);
     ASSERT_EQ(links.size(), 1u);
     EXPECT_EQ(links[0], kLink);
-    EXPECT_TRUE(eventually([&] { return wakes.load() == 1; }));
+    EXPECT_TRUE(waitFor([&] { return wakes.load() == 1; }));
     EXPECT_TRUE(listener.take().empty());
 
     listener.stop();
@@ -156,7 +151,7 @@ TEST_F(HandoverTest, ASocketLeftByAKilledInstanceIsReplaced) {
     EXPECT_EQ(forwardPaymentUri(path_, kLink, 150ms), HandoverOutcome::NotListening);
     PaymentUriListener listener;
     ASSERT_TRUE(listener.start(path_, {}));
-    EXPECT_EQ(forwardPaymentUri(path_, kLink), HandoverOutcome::Delivered);
+    EXPECT_EQ(forwardPaymentUri(path_, kLink, kPatient, kPatient), HandoverOutcome::Delivered);
     EXPECT_EQ(takeLinks(listener, 1).size(), 1u);
 }
 
@@ -167,18 +162,18 @@ TEST_F(HandoverTest, ASecondStartWaitsForAFirstThatIsStillStarting) {
         listener.start(path_, {});
     });
     const auto begin = std::chrono::steady_clock::now();
-    EXPECT_EQ(forwardPaymentUri(path_, kLink, 2s), HandoverOutcome::Delivered);
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, 2s);
+    EXPECT_EQ(forwardPaymentUri(path_, kLink, 10min, kPatient), HandoverOutcome::Delivered);
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, 1min) << "delivered once the first copy listens";
     late.join();
     EXPECT_EQ(takeLinks(listener, 1).size(), 1u);
 }
 
 TEST_F(HandoverTest, NothingListeningGivesUpAfterThePatience) {
     const auto begin = std::chrono::steady_clock::now();
-    EXPECT_EQ(forwardPaymentUri(path_, kLink, 200ms), HandoverOutcome::NotListening);
+    EXPECT_EQ(forwardPaymentUri(path_, kLink, 3s), HandoverOutcome::NotListening);
     const auto spent = std::chrono::steady_clock::now() - begin;
-    EXPECT_GE(spent, 200ms);
-    EXPECT_LT(spent, 1500ms);
+    EXPECT_GE(spent, 3s);
+    EXPECT_LT(spent, 1min) << "nothing will ever listen";
 }
 
 TEST_F(HandoverTest, AnotherUserIsRefusedEvenWhenTheSocketLetsThemIn) {
@@ -236,7 +231,7 @@ TEST_F(HandoverTest, ConnectionsHeldByAnotherProcessDelayNoHandover) {
     EXPECT_EQ(forwardPaymentUri(path_, kLink, 2s, 30s), HandoverOutcome::Delivered);
     EXPECT_EQ(takeLinks(listener, 1), std::vector<std::string>{kLink});
     // Both holders are refused once their line time is up.
-    EXPECT_TRUE(eventually([&] { return countLines(log, "[handover] A hand-over sent no complete line") >= 2; }));
+    EXPECT_TRUE(waitFor([&] { return countLines(log, "[handover] A hand-over sent no complete line") >= 2; }));
 
     ::kill(holder, SIGKILL);
     ::waitpid(holder, nullptr, 0);
@@ -259,9 +254,10 @@ TEST_F(HandoverTest, ALinkWhoseSenderGaveUpIsNeverTaken) {
         ASSERT_EQ(::send(fd, "\n", 1, MSG_NOSIGNAL), 1);
         ::close(fd);
     }
-    EXPECT_TRUE(eventually([&] { return countLines(log, "[handover] A second start left before confirming") >= 2; }));
+    EXPECT_TRUE(waitFor([&] { return countLines(log, "[handover] A second start left before confirming") >= 2; }));
     // A later link passes, and is the only one queued.
-    EXPECT_EQ(forwardPaymentUri(path_, std::string(kLink) + "&label=later"), HandoverOutcome::Delivered);
+    EXPECT_EQ(forwardPaymentUri(path_, std::string(kLink) + "&label=later", kPatient, kPatient),
+              HandoverOutcome::Delivered);
     EXPECT_EQ(takeLinks(listener, 1), std::vector<std::string>{std::string(kLink) + "&label=later"});
 }
 
@@ -312,7 +308,7 @@ TEST_F(HandoverTest, ASecondStartSaysWhyItsLinkWasNotPassedOn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const HandoverReport report = handOverPaymentLink(path_, c.uri, "VantorMorvelLite");
+        const HandoverReport report = handOverPaymentLink(path_, c.uri, "VantorMorvelLite", kPatient, kPatient);
         EXPECT_EQ(report.delivered, c.delivered);
         EXPECT_EQ(report.message, c.says);
     }

@@ -65,16 +65,16 @@ TEST(DaemonControllerRun, ANodeFoundInTheWorkingFolderReportsItsHeightAndItsCras
     controller.setStateListener([&](EmbeddedDaemon::State state, const std::string&) { seen.push_back(state); });
     controller.daemon()->configureIsolated(dataDir.string(), {"-simexit=2500:3"});
     ASSERT_TRUE(controller.start(nullptr));
-    ASSERT_TRUE(test::waitFor([&] { return isPortInUse(port); }, seconds(10)));
+    ASSERT_TRUE(test::waitFor([&] { return isPortInUse(port); }));
     ASSERT_TRUE(test::postNodeControl(port, "log", {{"raw", "UpdateTip: height=1200  a\nUpdateTip: height=1250 b\n"}}));
-    ASSERT_TRUE(test::waitFor([&] { return controller.lastReportedHeight() == 1250; }, seconds(5)));
+    ASSERT_TRUE(test::waitFor([&] { return controller.lastReportedHeight() == 1250; }));
 
     uint64_t offset = 0;
     const std::string first = controller.readNewOutput(offset);
     EXPECT_NE(first.find("height=1250"), std::string::npos);
     EXPECT_EQ(controller.readNewOutput(offset), "");
 
-    ASSERT_TRUE(test::waitFor([&] { return controller.state() == EmbeddedDaemon::State::Error; }, seconds(10)));
+    ASSERT_TRUE(test::waitFor([&] { return controller.state() == EmbeddedDaemon::State::Error; }));
     EXPECT_EQ(controller.takeCrashCount(), 1);
     EXPECT_EQ(controller.crashCount(), 0);
     EXPECT_EQ(controller.lastError().rfind("zentarad exited unexpectedly (exit code: 3)", 0), 0u);
@@ -94,7 +94,7 @@ TEST(DaemonControllerRun, SalvageWinsOverZapAndRescanAndReindexGoesAlongside) {
     controller.setReindexOnNextStart(true);
     controller.daemon()->configureIsolated(dataDir.string(), {});
     ASSERT_TRUE(controller.daemon()->start(ZENTARAD_SIM));
-    ASSERT_TRUE(test::waitFor([&] { return fs::exists(dataDir / "sim-argv.json"); }, seconds(10)));
+    ASSERT_TRUE(test::waitFor([&] { return fs::exists(dataDir / "sim-argv.json"); }));
     const auto argv = nlohmann::json::parse(test::readFile(dataDir / "sim-argv.json"));
     const std::vector<std::string> args = argv.get<std::vector<std::string>>();
     const std::vector<std::string> tail(args.end() - 3, args.end());

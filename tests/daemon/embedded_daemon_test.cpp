@@ -79,7 +79,7 @@ struct IsolatedNode {
         node.configureIsolated(dataDir.string(), std::move(extra));
     }
     bool startAndWait() {
-        return node.start(ZENTARAD_SIM) && test::waitFor([&] { return isPortInUse(port); }, seconds(10));
+        return node.start(ZENTARAD_SIM) && test::waitFor([&] { return isPortInUse(port); });
     }
     int port;
     fs::path dataDir;
@@ -116,9 +116,9 @@ TEST(EmbeddedDaemonRun, AnUnexpectedExitIsCountedAndReported) {
     test::writeFile(n.dataDir / "debug.log", "written before the launch: never captured\n");
     ASSERT_TRUE(n.startAndWait());
     ASSERT_TRUE(test::postNodeControl(n.port, "log", {{"raw", "first\nsecond\n\nthird\n"}}));
-    ASSERT_TRUE(test::waitFor([&] { return n.node.output().find("third\n") != std::string::npos; }, seconds(5)));
+    ASSERT_TRUE(test::waitFor([&] { return n.node.output().find("third\n") != std::string::npos; }));
     EXPECT_EQ(n.node.output().find("before the launch"), std::string::npos);
-    ASSERT_TRUE(test::waitFor([&] { return n.node.state() == EmbeddedDaemon::State::Error; }, seconds(10)));
+    ASSERT_TRUE(test::waitFor([&] { return n.node.state() == EmbeddedDaemon::State::Error; }));
     EXPECT_EQ(n.node.crashCount(), 1);
     const std::string report = n.node.lastError();
     EXPECT_EQ(report.rfind("zentarad exited unexpectedly (exit code: 3)\n\nLaunch details:\n  Binary: ", 0), 0u)
@@ -140,7 +140,7 @@ TEST(EmbeddedDaemonRun, RecentLinesCountEmptyLinesButSkipThem) {
     ASSERT_TRUE(test::waitFor([&] {
         const std::string out = n.node.output();
         return out.size() >= 7 && out.compare(out.size() - 7, 7, "a\nb\n\nc\n") == 0;
-    }, seconds(5)));
+    }));
     EXPECT_EQ(n.node.recentOutputLines(3), (std::vector<std::string>{"b", "c"}));
     EXPECT_EQ(n.node.recentOutputLines(0), std::vector<std::string>{});
     n.node.stop(0);
@@ -154,7 +154,7 @@ TEST(EmbeddedDaemonRun, TheCaptureKeepsItsNewestMebibyteFromALineStart) {
     for (int i = 0; chunk.size() < 1400000; ++i) chunk += "line " + std::to_string(i) + " of the node's log\n";
     ASSERT_TRUE(test::postNodeControl(n.port, "log", {{"raw", chunk}}));
     const std::string last = chunk.substr(chunk.size() - 30);
-    ASSERT_TRUE(test::waitFor([&] { return n.node.output().ends_with(last); }, seconds(10)));
+    ASSERT_TRUE(test::waitFor([&] { return n.node.output().ends_with(last); }));
     const std::string out = n.node.output();
     // Trimmed back to a mebibyte whenever it passes 1.25 MiB, so never much more than that.
     EXPECT_LT(out.size(), chunk.size());
@@ -188,7 +188,7 @@ TEST(EmbeddedDaemonRun, AStopLeavesANodeItDidNotStartRunning) {
         {{ZENTARAD_SIM, "-datadir=" + dir.string(), "-simignoreterm"}, platform::ChildStream::Null, platform::ChildStream::Null},
         error);
     ASSERT_TRUE(foreign) << error.message();
-    ASSERT_TRUE(test::waitFor([&] { return isPortInUse(port); }, seconds(10)));
+    ASSERT_TRUE(test::waitFor([&] { return isPortInUse(port); }));
 
     test::LogCapture log;
     EmbeddedDaemon never;
@@ -205,10 +205,10 @@ TEST(EmbeddedDaemonRun, ARotatedLogIsReadFromItsStart) {
     IsolatedNode n;
     ASSERT_TRUE(n.startAndWait());
     ASSERT_TRUE(test::postNodeControl(n.port, "log", {{"raw", "before the rotation\n"}}));
-    ASSERT_TRUE(test::waitFor([&] { return n.node.output().ends_with("before the rotation\n"); }, seconds(5)));
+    ASSERT_TRUE(test::waitFor([&] { return n.node.output().ends_with("before the rotation\n"); }));
     fs::resize_file(n.dataDir / "debug.log", 0);
     ASSERT_TRUE(test::postNodeControl(n.port, "log", {{"raw", "after\n"}}));
-    ASSERT_TRUE(test::waitFor([&] { return n.node.output().ends_with("before the rotation\nafter\n"); }, seconds(5)));
+    ASSERT_TRUE(test::waitFor([&] { return n.node.output().ends_with("before the rotation\nafter\n"); }));
     n.node.stop(0);
 }
 
@@ -220,7 +220,7 @@ TEST(EmbeddedDaemonRun, ANodeProcessStillRunningHoldsBackAStartOfTheDefaultNode)
     auto previous = platform::Process::spawn(
         {{ZENTARAD_SIM, "-datadir=" + dir.string()}, platform::ChildStream::Null, platform::ChildStream::Null}, error);
     ASSERT_TRUE(previous) << error.message();
-    ASSERT_TRUE(test::waitFor([&] { return isPortInUse(port); }, seconds(10)));
+    ASSERT_TRUE(test::waitFor([&] { return isPortInUse(port); }));
     EmbeddedDaemon node;
     const auto begun = std::chrono::steady_clock::now();
     EXPECT_FALSE(node.start(ZENTARAD_SIM));

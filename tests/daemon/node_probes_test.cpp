@@ -70,7 +70,7 @@ TEST(NodeProbes, ARunningNodeIsFoundByName) {
                                           platform::ChildStream::Null},
                                          error);
     ASSERT_TRUE(node) << error.message();
-    ASSERT_TRUE(test::waitFor([&] { return isPortInUse(port); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(test::waitFor([&] { return isPortInUse(port); }));
     EXPECT_NE(findDaemonProcessId(), 0);
     EXPECT_TRUE(isDaemonProcessRunning());
     EXPECT_EQ(describePortOwner(port), "PID " + std::to_string(node->pid()) + " (zentarad)");

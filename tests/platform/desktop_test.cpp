@@ -29,7 +29,7 @@ fs::path installFakeOpener() {
 }
 
 std::string waitForFile(const fs::path& path) {
-    for (int i = 0; i < 250 && !fs::exists(path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    test::waitFor([&] { return fs::exists(path); });
     return test::readFile(path);
 }
 
@@ -68,10 +68,10 @@ TEST(PlatformDesktop, AnOpenerThatEndsWithAnErrorIsAFailedOpen) {
     ASSERT_TRUE(openWithDesktop("https://example.org/ok"));
     ASSERT_TRUE(openWithDesktop("https://example.org/failed"));
     std::vector<FailedDesktopOpen> failed;
-    for (int i = 0; i < 250 && failed.size() < 2; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    test::waitFor([&] {
         for (FailedDesktopOpen& one : takeFailedDesktopOpens()) failed.push_back(std::move(one));
-    }
+        return failed.size() >= 2;
+    });
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     for (FailedDesktopOpen& one : takeFailedDesktopOpens()) failed.push_back(std::move(one));
     ASSERT_EQ(failed.size(), 2u);

@@ -103,12 +103,12 @@ TEST(PlatformProcess, ChildGetsOnlyItsStandardStreams) {
 }
 
 TEST(PlatformProcess, WaitHonoursItsTimeLimit) {
-    Process p = start({.argv = {"sleep", "30"}});
+    Process p = start({.argv = {"sleep", "600"}});
     const auto began = std::chrono::steady_clock::now();
     EXPECT_FALSE(p.wait(milliseconds(100)).has_value());
-    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(5));
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::minutes(1));
     EXPECT_TRUE(p.running());
-    const ExitStatus status = p.terminate(milliseconds(2000));
+    const ExitStatus status = p.terminate(std::chrono::minutes(1));
     EXPECT_EQ(status.signal, SIGTERM);
     EXPECT_FALSE(p.running());
 }
@@ -165,11 +165,11 @@ TEST(PlatformProcess, CaptureMergesStandardErrorOnlyWhenAsked) {
 
 TEST(PlatformProcess, CaptureTimeLimitEndsTheChild) {
     const auto began = std::chrono::steady_clock::now();
-    const CaptureResult r = runCapture({"sleep", "30"}, false, milliseconds(150));
+    const CaptureResult r = runCapture({"sleep", "600"}, false, milliseconds(150));
     EXPECT_TRUE(r.started);
     EXPECT_TRUE(r.timedOut);
     EXPECT_EQ(r.status.signal, SIGTERM);
-    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(5));
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::minutes(1));
 }
 
 TEST(PlatformProcess, DroppedChildIsReapedInTheBackground) {
@@ -179,17 +179,16 @@ TEST(PlatformProcess, DroppedChildIsReapedInTheBackground) {
         pid = p.pid();
     }
     const std::string status = "/proc/" + std::to_string(pid) + "/status";
-    for (int i = 0; i < 200 && fs::exists(status); ++i) std::this_thread::sleep_for(milliseconds(20));
-    EXPECT_FALSE(fs::exists(status)) << "the child was left as a zombie";
+    EXPECT_TRUE(zentara::test::waitFor([&] { return !fs::exists(status); })) << "the child was left as a zombie";
 }
 
 TEST(PlatformProcess, ReadAvailableNeverBlocks) {
     Process p = start({.argv = {"sh", "-c", "echo first; read line; echo \"$line\""}, .stdinMode = ChildStream::Pipe});
     std::string out;
-    for (int i = 0; i < 200 && out.empty(); ++i) {
+    zentara::test::waitFor([&] {
         EXPECT_TRUE(readAvailable(p.stdoutPipe().get(), out));
-        if (out.empty()) std::this_thread::sleep_for(milliseconds(10));
-    }
+        return !out.empty();
+    });
     EXPECT_EQ(out, "first\n");
     EXPECT_TRUE(readAvailable(p.stdoutPipe().get(), out)) << "nothing waiting, still open";
     ASSERT_EQ(::write(p.stdinPipe().get(), "second\n", 7), 7);
@@ -199,10 +198,10 @@ TEST(PlatformProcess, ReadAvailableNeverBlocks) {
 }
 
 TEST(PlatformProcess, EndsProcessesFoundByPid) {
-    Process polite = start({.argv = {"sleep", "30"}});
+    Process polite = start({.argv = {"sleep", "600"}});
     EXPECT_TRUE(processAlive(polite.pid()));
     EXPECT_FALSE(waitForProcessExit(polite.pid(), milliseconds(50)));
-    EXPECT_TRUE(terminateProcess(polite.pid(), milliseconds(2000)));
+    EXPECT_TRUE(terminateProcess(polite.pid(), std::chrono::minutes(1)));
     EXPECT_FALSE(processAlive(polite.pid())) << "ended, though not reaped yet";
     EXPECT_EQ(polite.wait()->signal, SIGTERM);
 

@@ -63,8 +63,7 @@ TEST(PlatformSystemInfo, AnEndedChildNoLongerRunsBeforeItIsReaped) {
     ASSERT_GE(child, 0);
     if (child == 0) ::_exit(0);
     // Ended but not yet reaped: the kernel still lists it, as a zombie.
-    for (int i = 0; i < 500 && processRunning(child); ++i) ::usleep(2000);
-    EXPECT_FALSE(processRunning(child));
+    EXPECT_TRUE(test::waitFor([&] { return !processRunning(child); }));
     EXPECT_TRUE(fs::exists("/proc/" + std::to_string(child)));
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);

@@ -34,7 +34,7 @@ pid_t spawnLoopbackServer(std::vector<std::string> args, int port) {
     const pid_t pid = spawnTiedToTest(args);
     if (pid < 0) throw std::runtime_error("cannot start " + args.front());
     httplib::Client client("127.0.0.1", port);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + kMustComeWithin;
     while (std::chrono::steady_clock::now() < deadline) {
         // The port was free when picked, but another test's simulator may have taken it since:
         // then ours fails to bind and ends, and only the pid tells the two apart.

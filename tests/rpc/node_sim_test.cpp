@@ -77,22 +77,20 @@ TEST_F(NodeSimTest, OperationsMoveFromQueuedToSuccessOrFailure) {
     EXPECT_EQ(client_.call("z_getoperationstatus", json::array({json::array({opid})}))[0]["status"], "queued");
     sim_.control("/control/set", {{"op_step_ms", 20}});
     json status;
-    for (int i = 0; i < 200; ++i) {
+    waitFor([&] {
         status = client_.call("z_getoperationstatus", json::array({json::array({opid})}))[0];
-        if (status["status"] == "success" || status["status"] == "failed") break;
-        std::this_thread::sleep_for(10ms);
-    }
+        return status["status"] == "success" || status["status"] == "failed";
+    });
     ASSERT_EQ(status["status"], "success") << status.dump();
     EXPECT_EQ(status["result"]["txid"].get<std::string>().size(), 64u);
 
     sim_.control("/control/set", {{"op_errors", {{"z_sendmany", {{"code", -6}, {"message", "Insufficient funds"}}}}}});
     const json recipients = json::array({{{"address", zaddr}, {"amount", 0.1}}});
     const std::string failing = client_.call("z_sendmany", json::array({zaddr, recipients})).get<std::string>();
-    for (int i = 0; i < 200; ++i) {
+    waitFor([&] {
         status = client_.call("z_getoperationresult", json::array({json::array({failing})}));
-        if (!status.empty()) break;
-        std::this_thread::sleep_for(10ms);
-    }
+        return !status.empty();
+    });
     ASSERT_EQ(status.size(), 1u);
     EXPECT_EQ(status[0]["status"], "failed");
     EXPECT_EQ(status[0]["error"]["code"], -6);
@@ -148,11 +146,10 @@ TEST_F(NodeSimTest, AMergeOfAnyAddressIsListedAsSentToItsDestination) {
     EXPECT_EQ(merge["mergingUTXOs"], 1);
     EXPECT_EQ(merge["mergingNotes"], 1);
     json status;
-    for (int i = 0; i < 200; ++i) {
+    waitFor([&] {
         status = client_.call("z_getoperationstatus", json::array({json::array({merge["opid"]})}))[0];
-        if (status["status"] == "success" || status["status"] == "failed") break;
-        std::this_thread::sleep_for(10ms);
-    }
+        return status["status"] == "success" || status["status"] == "failed";
+    });
     ASSERT_EQ(status["status"], "success") << status.dump();
     EXPECT_EQ(client_.call("z_gettotalbalance", json::array({0}))["total"], "0.00000000");
 
@@ -167,7 +164,7 @@ TEST_F(NodeSimTest, AMergeOfAnyAddressIsListedAsSentToItsDestination) {
 TEST_F(NodeSimTest, StopMethodEndsTheProcessAndLogsIt) {
     EXPECT_EQ(client_.call("stop"), "Zentara server stopping");
     int status = -1;
-    ASSERT_TRUE(sim_.waitExit(5, &status));
+    ASSERT_TRUE(sim_.waitExit(kMustComeWithin.count(), &status));
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     const std::string log = readFile(sim_.datadir() / "debug.log");
@@ -243,10 +240,10 @@ TEST(NodeSimProcess, AStartedSimulatorDiesWithTheProcessThatStartedIt) {
             const auto reply = client.Get("/control/state");
             return reply && reply->status == 200;
         };
-        ASSERT_TRUE(waitFor(answers, 30s)) << "the simulator runs while its starter does";
+        ASSERT_TRUE(waitFor(answers)) << "the simulator runs while its starter does";
         ::kill(test, SIGKILL);
         ASSERT_EQ(::waitpid(test, nullptr, 0), test);
-        EXPECT_TRUE(waitFor(gone, 30s));
+        EXPECT_TRUE(waitFor(gone));
     }
 }
 

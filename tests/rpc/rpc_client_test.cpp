@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
 #include "log_counts.h"
 #include "node_sim_fixture.h"
 #include "rpc/rpc_trace.h"
+#include "support/test_env.h"
 
 namespace zentara::rpc {
 namespace {
@@ -198,7 +200,8 @@ TEST_F(RpcClientTest, EmptyInfoObjectFailsWithoutALogLine) {
 
 TEST_F(RpcClientTest, AbortRequestEndsCallsUntilCleared) {
     ASSERT_TRUE(connectClient());
-    sim_->fault({{"method", "slow"}, {"times", 1}, {"delay_ms", 20000}, {"result", 1}});
+    // The answer would come long after the test; the simulator's wait ends when it stops.
+    sim_->fault({{"method", "slow"}, {"times", 1}, {"delay_ms", 600000}, {"result", 1}});
     std::string inFlight;
     std::thread caller([&] {
         try {
@@ -207,11 +210,14 @@ TEST_F(RpcClientTest, AbortRequestEndsCallsUntilCleared) {
             inFlight = error.what();
         }
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(test::waitFor([&] {
+        const json calls = sim_->calls();
+        return std::any_of(calls.begin(), calls.end(), [](const json& c) { return c.value("method", "") == "slow"; });
+    })) << "the call is under way";
     const auto asked = std::chrono::steady_clock::now();
     client_.requestAbort();
     caller.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(5));
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::minutes(1));
     EXPECT_EQ(inFlight, "RPC request failed: Operation was aborted by an application callback");
     try {
         client_.call("getinfo");
@@ -225,19 +231,19 @@ TEST_F(RpcClientTest, AbortRequestEndsCallsUntilCleared) {
 
 TEST_F(RpcClientTest, CallWithTimeoutAppliesToOneCallOnly) {
     ASSERT_TRUE(connectClient());
-    sim_->fault({{"method", "slow"}, {"times", 1}, {"delay_ms", 4000}, {"result", 1}});
+    sim_->fault({{"method", "slow"}, {"times", 1}, {"delay_ms", 600000}, {"result", 1}});
     const auto started = std::chrono::steady_clock::now();
     try {
-        client_.callWithTimeout("slow", json::array(), 1);
+        client_.callWithTimeout("slow", json::array(), 2);
         FAIL();
     } catch (const std::runtime_error& error) {
         EXPECT_STREQ(error.what(), "RPC request failed: Timeout was reached");
     }
     const auto took = std::chrono::steady_clock::now() - started;
-    EXPECT_GE(took, std::chrono::milliseconds(900));
-    EXPECT_LT(took, std::chrono::milliseconds(3500));
-    // Back to the 30-second limit: a 2-second answer arrives.
-    sim_->fault({{"method", "slow"}, {"times", 1}, {"delay_ms", 2000}, {"result", 2}});
+    EXPECT_GE(took, std::chrono::milliseconds(1900));
+    EXPECT_LT(took, std::chrono::minutes(1));
+    // Back to the 30-second limit: a 4-second answer arrives.
+    sim_->fault({{"method", "slow"}, {"times", 1}, {"delay_ms", 4000}, {"result", 2}});
     EXPECT_EQ(client_.call("slow"), 2);
 }
 

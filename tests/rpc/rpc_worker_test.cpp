@@ -17,22 +17,14 @@
 #include "log_counts.h"
 #include "node_sim.h"
 #include "rpc/rpc_client.h"
+#include "support/test_env.h"
 
 namespace zentara::rpc {
 namespace {
 
 using test::LogCapture;
+using test::waitFor;
 using namespace std::chrono_literals;
-
-template <typename Predicate>
-bool waitFor(Predicate predicate, std::chrono::milliseconds limit = 5000ms) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!predicate()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
 
 TEST(RpcWorker, TenTasksRunInOrderBeforeStopReturnsAndKeepTheirCallbacks) {
     RPCWorker worker;
@@ -115,19 +107,14 @@ TEST(RpcWorker, TaskPostedAfterTheThreadLeftWaitsUntilStopDiscardsIt) {
     // still counts a joined thread until it has reaped it, so the count is read once it has.
     long helper = 0;
     std::thread([&] { helper = ::syscall(SYS_gettid); }).join();
-    const auto reaped_by = std::chrono::steady_clock::now() + 30s;
-    while (std::filesystem::exists("/proc/self/task/" + std::to_string(helper)) &&
-           std::chrono::steady_clock::now() < reaped_by) {
-        std::this_thread::sleep_for(1ms);
-    }
+    waitFor([&] { return !std::filesystem::exists("/proc/self/task/" + std::to_string(helper)); });
     const int before = process_threads();
     RPCWorker worker;
     worker.start();
     worker.requestStop();
     EXPECT_FALSE(worker.isRunning());
     // The idle thread sees the flag and leaves, however long a loaded machine takes to run it.
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (process_threads() != before && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+    waitFor([&] { return process_threads() == before; });
     ASSERT_EQ(process_threads(), before) << "the worker's thread did not leave";
     bool ran = false;
     worker.post([&]() -> RPCWorker::MainCallback {

@@ -106,7 +106,7 @@ protected:
     std::string url() const { return sim_->httpUrl() + "/ZENTARA.zip"; }
     fs::path archivePath() const { return dataDir_ / "bootstrap_tmp.zip"; }
 
-    static bool finished(const Bootstrap& b) { return test::waitFor([&] { return b.isFinished(); }, seconds(20)); }
+    static bool finished(const Bootstrap& b) { return test::waitFor([&] { return b.isFinished(); }); }
 
     // A whole run with no node in the way; its last progress.
     BootstrapProgress runToEnd() {
@@ -207,15 +207,17 @@ TEST_F(BootstrapRun, AMismatchShowsBothDigestPrefixes) {
 TEST_F(BootstrapRun, APartialDownloadResumesWithWholeFileFigures) {
     std::string archive(1000, '\0');
     for (std::size_t i = 0; i < archive.size(); ++i) archive[i] = static_cast<char>('a' + i % 26);
-    publish(archive, {{"stall_after", 500}, {"stall_ms", 10000}});
+    // Held at half way for longer than the test runs; the cancel lets go of it.
+    publish(archive, {{"stall_after", 500}, {"stall_ms", 600000}});
     test::writeFile(archivePath(), archive.substr(0, 100));
     test::LogCapture log;
     Bootstrap bootstrap([] { return false; });
     bootstrap.start(dataDir_.string(), url());
     EXPECT_TRUE(test::waitFor([&] {
-        return bootstrap.getProgress().status == "Resuming download (100 B already on disk)...";
-    }, seconds(5)) || bootstrap.getProgress().status == "500 B / 1000 B");
-    ASSERT_TRUE(test::waitFor([&] { return bootstrap.getProgress().status == "500 B / 1000 B"; }, seconds(10)));
+        const std::string status = bootstrap.getProgress().status;
+        return status == "Resuming download (100 B already on disk)..." || status == "500 B / 1000 B";
+    }));
+    ASSERT_TRUE(test::waitFor([&] { return bootstrap.getProgress().status == "500 B / 1000 B"; }));
     const auto progress = bootstrap.getProgress();
     EXPECT_FLOAT_EQ(progress.percent, 50.0f);
     EXPECT_DOUBLE_EQ(progress.current, 500.0);
@@ -248,8 +250,7 @@ TEST_F(BootstrapRun, NothingIsInstalledWhileTheNodeRuns) {
     oldChain();
     Bootstrap bootstrap([] { return true; });
     bootstrap.start(dataDir_.string(), url());
-    ASSERT_TRUE(test::waitFor([&] { return bootstrap.getProgress().status == "Waiting for daemon to stop..."; },
-                              seconds(10)));
+    ASSERT_TRUE(test::waitFor([&] { return bootstrap.getProgress().status == "Waiting for daemon to stop..."; }));
     bootstrap.start(dataDir_.string(), url());  // ignored while running
     bootstrap.cancel();
     ASSERT_TRUE(finished(bootstrap));

@@ -7,6 +7,7 @@
 
 #include "lightlib/grpcconnector/sim_support.h"
 #include "support/log_capture.h"
+#include "support/test_env.h"
 #include "tools/sim/lightd/server.h"
 
 namespace zentara::services {
@@ -18,10 +19,7 @@ using zentara::sim::lightd::TlsIdentity;
 
 std::map<std::string, LiteServerProbeResult> probe(LiteServerProbe& p, std::vector<std::string> urls) {
     p.start(std::move(urls));
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (p.running() && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_FALSE(p.running());
+    EXPECT_TRUE(test::waitFor([&] { return !p.running(); }));
     return p.results();
 }
 

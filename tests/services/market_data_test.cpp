@@ -10,6 +10,7 @@
 #include "util/http_fetch.h"
 #include "services/market_data.h"
 #include "support/log_capture.h"
+#include "support/test_env.h"
 #include "websvc_sim.h"
 
 namespace zentara::services {
@@ -36,9 +37,9 @@ protected:
         WebSvcSuite::TearDown();
     }
 
-    // Drains the worker's callbacks until `done` holds (or ten seconds pass).
+    // Drains the worker's callbacks until `done` holds (or kMustComeWithin passes).
     bool pumpUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto deadline = std::chrono::steady_clock::now() + test::kMustComeWithin;
         while (std::chrono::steady_clock::now() < deadline) {
             worker_.drainMainThreadCallbacks();
             if (done()) return true;

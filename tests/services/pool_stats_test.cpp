@@ -26,7 +26,7 @@ protected:
     }
     static PoolStatsSnapshot pass(PoolStatsService& service, const std::vector<KnownPool>& pools) {
         service.refresh(pools);
-        while (service.isRefreshing()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_TRUE(test::waitFor([&] { return !service.isRefreshing(); }));
         return service.snapshot();
     }
 };
@@ -86,12 +86,13 @@ TEST_F(PoolStatsFetch, OneMebibyteIsTheLargestAnswer) {
 }
 
 TEST_F(PoolStatsFetch, ARefreshDuringAPassIsIgnored) {
-    sim_->fault({{"path", "/api/stats"}, {"delay_ms", 400}, {"times", 1}});
+    // Slow enough that the second refresh comes during the pass, however busy the machine.
+    sim_->fault({{"path", "/api/stats"}, {"delay_ms", 3000}, {"times", 1}});
     PoolStatsService service;
     service.refresh({pool("slow", "/api/stats")});
     EXPECT_TRUE(service.isRefreshing());
     service.refresh({pool("ignored", "/api/stats")});
-    while (service.isRefreshing()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(test::waitFor([&] { return !service.isRefreshing(); }));
     const auto snapshot = service.snapshot();
     EXPECT_EQ(snapshot.stats.count("slow"), 1u);
     EXPECT_EQ(snapshot.stats.count("ignored"), 0u);
@@ -99,14 +100,15 @@ TEST_F(PoolStatsFetch, ARefreshDuringAPassIsIgnored) {
 }
 
 TEST_F(PoolStatsFetch, DestroyingTheServiceDuringAStalledFetchReturnsAtOnce) {
-    sim_->fault({{"path", "/api/stats"}, {"delay_ms", 7000}, {"times", 1}});
+    // The answer would come long after the test; the simulator lets go of it when it stops.
+    sim_->fault({{"path", "/api/stats"}, {"delay_ms", 600000}, {"times", 1}});
     auto service = std::make_unique<PoolStatsService>();
     service->refresh({pool("stalled", "/api/stats"), pool("never", "/api/stats")});
     // The fetch is under way once the simulator has its request, however slowly the machine runs.
-    ASSERT_TRUE(test::waitFor([&] { return sim_->requestsTo("/api/stats").size() == 1; }, std::chrono::seconds(5)));
+    ASSERT_TRUE(test::waitFor([&] { return sim_->requestsTo("/api/stats").size() == 1; }));
     const auto started = std::chrono::steady_clock::now();
     service.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1500));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::minutes(1));
     EXPECT_EQ(sim_->requestsTo("/api/stats").size(), 1u);
 }
 

@@ -7,6 +7,7 @@
 #include "node_gateway.h"
 #include "services/transaction_refresh.h"
 #include "support/log_capture.h"
+#include "support/test_env.h"
 
 namespace zentara::services {
 namespace {
@@ -98,11 +99,10 @@ TEST_F(TransactionCollectionTest, SendsFromAShieldedAddressGiveSendRows) {
     const auto zto = call("z_getnewaddress", nlohmann::json::array()).get<std::string>();
     sim_->control("/control/set", {{"op_step_ms", 1}});
     const auto opid = call("z_sendmany", {from, {{{"address", taddr}, {"amount", 1.0}}}}).get<std::string>();
-    for (int i = 0; i < 200; ++i) {
+    ASSERT_TRUE(test::waitFor([&] {
         const auto status = call("z_getoperationstatus", {nlohmann::json::array({opid})});
-        if (!status.empty() && status[0]["status"] == "success") break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+        return !status.empty() && status[0]["status"] == "success";
+    }));
     sim_->control("/control/mine", {{"blocks", 1}});
     (void)zto;
 

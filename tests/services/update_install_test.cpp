@@ -19,9 +19,11 @@ namespace fs = std::filesystem;
 constexpr const char* kMinerArchive = "znt-xmrig-6.22.1-linux-x64.zip";
 const std::string kNewMiner = std::string("\x7f" "ELF new miner build 6.22.1", 26);
 const std::string kOldMiner = "old miner";
+// A stalled download outlasts the test; the simulator lets go of it when the client goes.
+constexpr int kStallMs = 600000;
 
 bool downloadedAtLeast(const XmrigUpdater& updater, double bytes) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + test::kMustComeWithin;
     while (updater.getStatus().downloadedBytes < bytes) {
         if (std::chrono::steady_clock::now() > deadline) {
             ADD_FAILURE() << "status " << static_cast<int>(updater.getStatus().state) << " "
@@ -210,7 +212,7 @@ TEST_F(MinerInstall, CancellingOrDestroyingDuringAStalledDownload) {
     const auto published = publish(test::makeZip({{"xmrig", kNewMiner}}));
     const std::string stalled(500000, 's');
     sim_->serveFile("/assets/v6.22.1/" + std::string(kMinerArchive), stalled,
-                    {{"stall_after", 100000}, {"stall_ms", 10000}});
+                    {{"stall_after", 100000}, {"stall_ms", kStallMs}});
 
     XmrigUpdater updater(source());
     updater.startInstallRelease(dir_.string(), releaseFrom<util::XmrigRelease>(published.json));
@@ -227,7 +229,7 @@ TEST_F(MinerInstall, CancellingOrDestroyingDuringAStalledDownload) {
     // The next start forgets the cancel. Without a size from the feed or the server the
     // percentage stays where it was.
     sim_->serveFile("/assets/v6.22.1/" + std::string(kMinerArchive), stalled,
-                    {{"chunked", true}, {"stall_after", 100000}, {"stall_ms", 10000}});
+                    {{"chunked", true}, {"stall_after", 100000}, {"stall_ms", kStallMs}});
     auto unsized = published.json;
     unsized["assets"][0].erase("size");
     updater.startInstallRelease(dir_.string(), releaseFrom<util::XmrigRelease>(unsized));
@@ -242,14 +244,14 @@ TEST_F(MinerInstall, CancellingOrDestroyingDuringAStalledDownload) {
     test::writeFile(dir_ / "xmrig", kOldMiner);
     fs::remove(dir_ / "xmrig.installed");
     sim_->serveFile("/assets/v6.22.1/" + std::string(kMinerArchive), stalled,
-                    {{"stall_after", 100000}, {"stall_ms", 10000}});
+                    {{"stall_after", 100000}, {"stall_ms", kStallMs}});
 
     auto second = std::make_unique<XmrigUpdater>(source());
     second->startInstallRelease(dir_.string(), releaseFrom<util::XmrigRelease>(published.json));
     ASSERT_TRUE(downloadedAtLeast(*second, 100000));
     const auto started = std::chrono::steady_clock::now();
     second.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::minutes(1));
     expectOldMinerIntact();
 }
 

@@ -7,6 +7,7 @@
 
 #include "services/updater.h"
 #include "support/log_capture.h"
+#include "support/test_env.h"
 #include "util/release_server.h"
 
 namespace zentara::services {
@@ -150,13 +151,16 @@ TEST_F(Updaters, ListingReleases) {
 }
 
 TEST_F(Updaters, DestroyingAnUpdaterDuringAStalledRequestReturnsQuickly) {
-    sim_->fault({{"path", "/api/v1/repos/Zentara/znt-xmrig/releases"}, {"delay_ms", 15000}, {"times", 1}});
+    // The answer would come long after the test; the simulator lets go of it when it stops.
+    sim_->fault({{"path", "/api/v1/repos/Zentara/znt-xmrig/releases"}, {"delay_ms", 600000}, {"times", 1}});
     auto updater = std::make_unique<XmrigUpdater>(source());
     updater->startListReleases();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(test::waitFor([&] {
+        return sim_->requestsTo("/api/v1/repos/Zentara/znt-xmrig/releases").size() == 1;
+    })) << "the request is under way";
     const auto started = std::chrono::steady_clock::now();
     updater.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::minutes(1));
 }
 
 }  // namespace

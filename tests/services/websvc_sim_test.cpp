@@ -105,7 +105,7 @@ TEST(WebSvcSimulatorLife, StoppedRightAfterStartingItEnds) {
 TEST(WebSvcSimulatorProcess, ASignalAtAnyMomentOfItsStartEndsIt) {
     const auto exitStatus = [](pid_t pid) {
         int status = -1;
-        const bool ended = waitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, std::chrono::seconds(30));
+        const bool ended = waitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; });
         if (!ended) {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, nullptr, 0);

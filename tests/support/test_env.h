@@ -36,8 +36,12 @@ void writeFile(const std::filesystem::path& path, const std::string& bytes);
 // The permission bits of a file or folder (with set-id and sticky bits); 0 when it cannot be stat'ed.
 unsigned fileMode(const std::filesystem::path& path);
 
+// How long a test waits for what must come: far above its slowest time on a busy machine under
+// a sanitizer, yet inside CTest's limit of each test.
+inline constexpr std::chrono::seconds kMustComeWithin{120};
+
 // Polls `condition` every 10 ms until it holds or `limit` passes; whether it held.
-bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit);
+bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = kMustComeWithin);
 
 // Starts `args` (args[0] a path) with `env` (empty: this process's environment) as a child that
 // is killed when the thread that started it ends, however the test ends: a test that aborts

@@ -8,22 +8,14 @@
 #include <gtest/gtest.h>
 
 #include "support/log_capture.h"
+#include "support/test_env.h"
 
 namespace zentara::util {
 namespace {
 
 using namespace std::chrono_literals;
 using Token = AsyncTaskManager::Token;
-
-// Waits (briefly) until `condition` holds.
-template <typename Condition>
-bool eventually(Condition condition) {
-    for (int i = 0; i < 500; ++i) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(10ms);
-    }
-    return condition();
-}
+using test::waitFor;
 
 TEST(AsyncTaskManager, EmptyFunctionIsIgnored) {
     AsyncTaskManager tasks;
@@ -53,7 +45,7 @@ TEST(AsyncTaskManager, SameNameWaitsForTheEarlierTask) {
     EXPECT_FALSE(secondStarted) << "the second task must wait for the first";
     release.set_value();
     submitter.join();
-    EXPECT_TRUE(eventually([&] { return secondStarted.load(); }));
+    EXPECT_TRUE(waitFor([&] { return secondStarted.load(); }));
     EXPECT_FALSE(firstSawCancel) << "waiting is not cancelling";
 }
 
@@ -68,7 +60,7 @@ TEST(AsyncTaskManager, DifferentNamesRunSideBySide) {
             released.wait();
         });
     }
-    EXPECT_TRUE(eventually([&] { return running.load() == 2; }));
+    EXPECT_TRUE(waitFor([&] { return running.load() == 2; }));
     EXPECT_TRUE(tasks.isRunning("Adopt seed wallet"));
     EXPECT_TRUE(tasks.isRunning("Empty-wallet sibling scan"));
     release.set_value();
@@ -81,7 +73,7 @@ TEST(AsyncTaskManager, FailingBodiesAreLoggedAndReaped) {
     AsyncTaskManager tasks;
     tasks.submit("decrypt-restart-import", [](const Token&) { throw std::runtime_error("bad passphrase"); });
     tasks.submit("odd", [](const Token&) { throw 42; });
-    EXPECT_TRUE(eventually([&] { return !tasks.isRunning("decrypt-restart-import") && !tasks.isRunning("odd"); }));
+    EXPECT_TRUE(waitFor([&] { return !tasks.isRunning("decrypt-restart-import") && !tasks.isRunning("odd"); }));
     tasks.reapFinished();
 
     auto messages = log.messages();
@@ -99,7 +91,7 @@ TEST(AsyncTaskManager, FinishedTaskIsNotRunningAndNamesAreExact) {
     EXPECT_FALSE(tasks.isRunning("switch wallet"));
     EXPECT_FALSE(tasks.isRunning("Switch"));
     release.set_value();
-    EXPECT_TRUE(eventually([&] { return !tasks.isRunning("Switch wallet"); }));  // finished, not yet reaped
+    EXPECT_TRUE(waitFor([&] { return !tasks.isRunning("Switch wallet"); }));  // finished, not yet reaped
     tasks.reapFinished();
     EXPECT_FALSE(tasks.isRunning("Switch wallet"));
 }

@@ -31,7 +31,7 @@ fs::path installFakeOpener() {
 }
 
 std::string waitForFile(const fs::path& path) {
-    for (int i = 0; i < 250 && readFile(path).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    test::waitFor([&] { return !readFile(path).empty(); });
     return readFile(path);
 }
 

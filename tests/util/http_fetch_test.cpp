@@ -81,17 +81,18 @@ TEST_F(HttpFetch, ADroppedConnectionIsATransportFailure) {
 }
 
 TEST_F(HttpFetch, AnAbortFlagEndsAStalledGetAtOnce) {
-    sim_->fault({{"path", "/slow"}, {"delay_ms", 20000}, {"status", 200}, {"body", "late"}});
+    // The answer would come long after the test; the simulator lets go of it when it stops.
+    sim_->fault({{"path", "/slow"}, {"delay_ms", 600000}, {"status", 200}, {"body", "late"}});
     std::atomic<bool> abort{false};
     std::thread setter([&abort] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_TRUE(test::waitFor([] { return sim_->requestsTo("/slow").size() == 1; })) << "the GET is under way";
         abort = true;
     });
     const auto started = std::chrono::steady_clock::now();
     test::LogCapture log;
     EXPECT_EQ(httpGetString(sim_->httpUrl() + "/slow", "[xmrig-updater]", &abort), "");
     setter.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::minutes(1));
     EXPECT_TRUE(log.has("[xmrig-updater] GET " + sim_->httpUrl() + "/slow failed: Operation was aborted"));
 }
 
@@ -171,17 +172,19 @@ TEST_F(HttpDownload, FailuresDeleteThePartialFileAndSayWhy) {
 }
 
 TEST_F(HttpDownload, CancellingAStalledTransferEndsIt) {
-    sim_->serveFile("/stall.zip", std::string(200000, 'z'), {{"stall_after", 50000}, {"stall_ms", 10000}});
+    // Held for longer than the test runs; the simulator lets go of it when the client goes.
+    sim_->serveFile("/stall.zip", std::string(200000, 'z'), {{"stall_after", 50000}, {"stall_ms", 600000}});
     std::atomic<bool> cancel{false};
     std::thread canceller([&cancel] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_TRUE(test::waitFor([] { return sim_->requestsTo("/stall.zip").size() == 1; }))
+            << "the transfer is under way";
         cancel = true;
     });
     const auto started = std::chrono::steady_clock::now();
     EXPECT_FALSE(download(sim_->httpUrl() + "/stall.zip", target_, 1 << 20,
                           [&cancel](double, double) { return !cancel.load(); }));
     canceller.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::minutes(1));
     EXPECT_FALSE(fs::exists(target_));
 }
 

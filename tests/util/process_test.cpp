@@ -1,8 +1,12 @@
 #include "util/process.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -66,9 +70,9 @@ TEST(RunCommand, NoShellInterpretsTheLine) {
 TEST(RunCommand, TimeLimitEndsAHangingCommand) {
     int code = 99;
     const auto began = std::chrono::steady_clock::now();
-    EXPECT_EQ(runCommand("sh -c \"echo partial; sleep 30\"", false, &code, 300ms), "partial\n");
+    EXPECT_EQ(runCommand("sh -c \"echo partial; sleep 600\"", false, &code, 300ms), "partial\n");
     EXPECT_EQ(code, -1);
-    EXPECT_LT(std::chrono::steady_clock::now() - began, 5s);
+    EXPECT_LT(std::chrono::steady_clock::now() - began, 1min);
 }
 
 TEST(GpuUtilization, ParsesTheToolsOutput) {
@@ -98,20 +102,20 @@ TEST(GpuUtilization, QueriesAFakeToolOnPath) {
     };
     for (const Case& c : cases) {
         installFakeNvidiaSmi(c.script);
-        EXPECT_EQ(queryGpuUtilization(2s), c.expected) << c.script;
+        EXPECT_EQ(queryGpuUtilization(1min), c.expected) << c.script;
     }
 }
 
 TEST(GpuUtilization, QueryPassesTheQueryArguments) {
     installFakeNvidiaSmi("[ \"$*\" = \"--query-gpu=utilization.gpu --format=csv,noheader,nounits\" ] && echo 64");
-    EXPECT_EQ(queryGpuUtilization(2s), 64);
+    EXPECT_EQ(queryGpuUtilization(1min), 64);
 }
 
 TEST(GpuUtilization, SlowToolGivesNoValueWithinTheLimit) {
-    installFakeNvidiaSmi("sleep 30; echo 37");
+    installFakeNvidiaSmi("sleep 600; echo 37");
     const auto began = std::chrono::steady_clock::now();
     EXPECT_EQ(queryGpuUtilization(200ms), -1);
-    EXPECT_LT(std::chrono::steady_clock::now() - began, 5s);
+    EXPECT_LT(std::chrono::steady_clock::now() - began, 1min);
 }
 
 TEST(GpuUtilization, MissingToolGivesMinusOneAndIsProbedOnce) {
@@ -122,20 +126,29 @@ TEST(GpuUtilization, MissingToolGivesMinusOneAndIsProbedOnce) {
     EXPECT_EQ(getGpuUtilization(), -1);
 }
 
+// The tool answers only once the test lets it, and notes each of its starts. Until then every
+// query of it meets its time limit; a reading that waited for the query would make a single
+// call for each start of the tool, however fast or slow the machine.
 TEST(GpuUtilization, CachedReadingNeverMakesTheCallerWait) {
-    installFakeNvidiaSmi("sleep 0.5; echo 37");
-    const auto began = std::chrono::steady_clock::now();
-    EXPECT_EQ(getGpuUtilization(), -1) << "no reading yet";
-    EXPECT_LT(std::chrono::steady_clock::now() - began, 300ms);
+    const fs::path dir = test::makeTempDir("gpu-held");
+    const fs::path starts = dir / "starts";
+    const fs::path release = dir / "release";
+    installFakeNvidiaSmi("echo >> '" + starts.string() + "'\nwhile [ ! -e '" + release.string() +
+                         "' ]; do sleep 0.05; done\necho 37");
+    const auto startsSoFar = [&] {
+        const std::string text = test::readFile(starts);
+        return std::count(text.begin(), text.end(), '\n');
+    };
+    int calls = 0;
+    ASSERT_TRUE(test::waitFor([&] {
+        ++calls;
+        EXPECT_EQ(getGpuUtilization(), -1) << "no reading yet";
+        return startsSoFar() >= 2;
+    })) << "a query that meets its time limit is made again";
+    EXPECT_GE(calls, 10) << "the reading waited for the tool";
 
-    int value = -1;
-    for (int i = 0; i < 100 && value == -1; ++i) {
-        std::this_thread::sleep_for(50ms);
-        const auto call = std::chrono::steady_clock::now();
-        value = getGpuUtilization();
-        EXPECT_LT(std::chrono::steady_clock::now() - call, 300ms);
-    }
-    EXPECT_EQ(value, 37);
+    test::writeFile(release, "");
+    EXPECT_TRUE(test::waitFor([] { return getGpuUtilization() == 37; }));
 }
 
 TEST(SystemFigures, MemoryFiguresAreSane) {
@@ -150,9 +163,13 @@ TEST(SystemFigures, MemoryFiguresAreSane) {
 
 TEST(SystemFigures, ProcessMemoryAddsUpEveryProcessOfTheName) {
     // Two copies of sleep under one name, one in capitals. Not named "zentarad": other tests of
-    // the suite may look for running nodes at the same time.
-    const fs::path lower = test::makeTempDir("node-a") / "zt-memory-node";
-    const fs::path upper = test::makeTempDir("node-b") / "ZT-MEMORY-NODE";
+    // the suite may look for running nodes at the same time; and named for this process, as
+    // another run of this test may be counting its own copies beside it.
+    const std::string name = "zt-mem-" + std::to_string(::getpid());
+    std::string capitals = name;
+    std::transform(capitals.begin(), capitals.end(), capitals.begin(), [](unsigned char c) { return std::toupper(c); });
+    const fs::path lower = test::makeTempDir("node-a") / name;
+    const fs::path upper = test::makeTempDir("node-b") / capitals;
     fs::copy_file("/bin/sleep", lower);
     fs::copy_file("/bin/sleep", upper);
     std::error_code ec;
@@ -174,10 +191,10 @@ TEST(SystemFigures, ProcessMemoryAddsUpEveryProcessOfTheName) {
         if (expected > 0 && expected == before) break;
     }
     ASSERT_GT(expected, 0);
-    EXPECT_NEAR(getProcessesMemoryMB("Zt-Memory-Node"), expected, expected * 0.25);
+    EXPECT_NEAR(getProcessesMemoryMB("Zt-Mem-" + std::to_string(::getpid())), expected, expected * 0.25);
     a->terminate();
     b->terminate();
-    EXPECT_EQ(getProcessesMemoryMB("zt-memory-node"), 0);
+    EXPECT_EQ(getProcessesMemoryMB(name), 0);
 }
 
 TEST(SystemFigures, DaemonMemoryIsNeverNegative) {
@@ -186,10 +203,13 @@ TEST(SystemFigures, DaemonMemoryIsNeverNegative) {
 
 TEST(SystemFigures, IdleSecondsCountFromTheLastInput) {
     unsetenv("DISPLAY");
+    // Read a moment after the input is noted, however long a busy machine makes that moment.
     platform::noteUserInput();
-    EXPECT_EQ(getIdleSeconds(), 0u);
-    platform::noteUserInput(std::chrono::steady_clock::now() - 1999ms);
-    EXPECT_EQ(getIdleSeconds(), 1u);
+    EXPECT_LT(getIdleSeconds(), 60u);
+    platform::noteUserInput(std::chrono::steady_clock::now() - 10min);
+    const std::uint32_t idle = getIdleSeconds();
+    EXPECT_GE(idle, 600u) << "whole seconds";
+    EXPECT_LT(idle, 660u);
 }
 
 }  // namespace

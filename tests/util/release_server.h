@@ -1,14 +1,13 @@
 #pragma once
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "services/websvc_sim.h"
+#include "support/test_env.h"
 
 namespace zentara::test {
 
@@ -38,13 +37,10 @@ struct PublishedRelease {
     nlohmann::json json;  // the feed's release object
 };
 
-// The status once the updater's job has ended (or after 30 seconds).
+// The status once the updater's job has ended (or after kMustComeWithin).
 template <class Updater>
 auto waitForJob(const Updater& updater) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (updater.isBusy() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    waitFor([&] { return !updater.isBusy(); });
     return updater.getStatus();
 }
 

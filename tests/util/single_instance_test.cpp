@@ -30,7 +30,7 @@ struct Helper {
 };
 
 Helper runHelper() {
-    const platform::CaptureResult r = platform::runCapture({UTIL_SINGLE_INSTANCE_HELPER, "try"}, true, 10s);
+    const platform::CaptureResult r = platform::runCapture({UTIL_SINGLE_INSTANCE_HELPER, "try"}, true, test::kMustComeWithin);
     return {r.output, r.status.code};
 }
 
@@ -130,7 +130,7 @@ TEST_F(SingleInstanceTest, LongRunningChildDoesNotKeepTheLock) {
     SingleInstance lock(kName);
     ASSERT_TRUE(lock.tryLock());
     std::error_code ec;
-    auto child = platform::Process::spawn({.argv = {"sleep", "30"}}, ec);
+    auto child = platform::Process::spawn({.argv = {"sleep", "600"}}, ec);
     ASSERT_TRUE(child);
     lock.unlock();
     EXPECT_EQ(runHelper().code, 0) << "the child still holds the lock";

@@ -8,20 +8,14 @@
 #include <functional>
 #include <thread>
 
+#include "support/test_env.h"
 #include "wallet/fake_lite_library.h"
 #include "wallet/lite_log_buffer.h"
 #include "wallet/lite_wallet_controller.h"
 
 namespace zentara::wallet::test {
 
-inline bool eventually(const std::function<bool()>& condition, int milliseconds = 5000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
+using zentara::test::waitFor;
 
 inline LiteConnectionConfig servers(std::vector<std::string> urls) {
     LiteConnectionConfig config;
@@ -54,10 +48,10 @@ protected:
     LiteWalletController& makeOpen(LiteConnectionConfig config = servers({"https://a.example"})) {
         auto& c = make(std::move(config));
         EXPECT_TRUE(c.openWalletAsync());
-        EXPECT_TRUE(eventually([&] { return !c.openBusy(); }));
+        EXPECT_TRUE(waitFor([&] { return !c.openBusy(); }));
         c.pollOpenOutcome();
         EXPECT_TRUE(c.walletOpen());
-        EXPECT_TRUE(eventually([&] { return c.syncFinished(); }));
+        EXPECT_TRUE(waitFor([&] { return c.syncFinished(); }));
         return c;
     }
     static std::vector<std::string> logSince(std::uint64_t count) {

@@ -64,14 +64,14 @@ std::vector<std::string> FakeLiteLibrary::executedCommands() const {
     return commands;
 }
 
-bool FakeLiteLibrary::waitForShutdowns(int count, int milliseconds) const {
+bool FakeLiteLibrary::waitForShutdowns(int count, std::chrono::milliseconds limit) const {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::milliseconds(milliseconds), [&] { return shutdowns_.load() >= count; });
+    return changed_.wait_for(lock, limit, [&] { return shutdowns_.load() >= count; });
 }
 
-bool FakeLiteLibrary::waitForCommand(const std::string& command, int milliseconds) const {
+bool FakeLiteLibrary::waitForCommand(const std::string& command, std::chrono::milliseconds limit) const {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::milliseconds(milliseconds), [&] {
+    return changed_.wait_for(lock, limit, [&] {
         for (const auto& call : calls_) {
             if (call.entry == "execute" && call.command == command) return true;
         }

@@ -5,6 +5,7 @@
 // a server.
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/test_env.h"
 #include "wallet/lite_client_bridge.h"
 
 namespace zentara::wallet::test {
@@ -44,8 +46,9 @@ public:
     int shutdowns() const { return shutdowns_.load(); }
     int outstandingStrings() const { return allocated_.load() - frees_.load(); }
     // Waits until `count` shutdown calls happened (the last bridge holder let go).
-    bool waitForShutdowns(int count, int milliseconds = 5000) const;
-    bool waitForCommand(const std::string& command, int milliseconds = 5000) const;
+    bool waitForShutdowns(int count, std::chrono::milliseconds limit = zentara::test::kMustComeWithin) const;
+    bool waitForCommand(const std::string& command,
+                        std::chrono::milliseconds limit = zentara::test::kMustComeWithin) const;
 
     // Entry points (public so that a test can build a table with some of them missing).
     static bool walletExists(const char* chain);

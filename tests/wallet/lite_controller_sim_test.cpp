@@ -143,13 +143,13 @@ TEST(LiteControllerWithLibrary, NewWalletSyncsReceivesSendsAndShowsAServerOutage
     EXPECT_DOUBLE_EQ(state.totalBalance, 9.9999);
 
     server.reset();
-    ASSERT_TRUE(frameLoopUntil(*controller, state, [&] { return state.connecting; }, std::chrono::seconds(20)))
+    ASSERT_TRUE(frameLoopUntil(*controller, state, [&] { return state.connecting; }))
         << "a wallet whose server went away is not shown as synced";
     EXPECT_EQ(state.warmupText, kLiteServerUnreachableText);
 
     const auto start = std::chrono::steady_clock::now();
     controller.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_TRUE(released(bridge));
 }
 
@@ -491,6 +491,10 @@ struct Faults {
     httplib::Client client;
 };
 
+// Far below the program's own, yet above any pause of a server that answers, however busy the
+// machine.
+constexpr std::chrono::seconds kSilenceThreshold{3};
+
 Built buildWithThreshold(const LightServer& server, std::chrono::milliseconds threshold) {
     auto bridge = std::make_shared<LiteClientBridge>(builtinLiteEntries());
     LiteConnectionConfig config = configFor(server);
@@ -505,7 +509,7 @@ Built buildWithThreshold(const LightServer& server, std::chrono::milliseconds th
 TEST(LiteControllerWithLibrary, AStalledServerIsShownAndTheWalletRecoversWithIt) {
     LightServer server;
     Faults faults(server);
-    auto [controller, bridge] = buildWithThreshold(server, std::chrono::milliseconds(1500));
+    auto [controller, bridge] = buildWithThreshold(server, kSilenceThreshold);
     ASSERT_TRUE(controller->createWalletAsync());
     WalletState state;
     ASSERT_TRUE(frameLoopUntil(*controller, state, [&] {
@@ -535,7 +539,7 @@ TEST(LiteControllerWithLibrary, AStalledServerIsShownAndTheWalletRecoversWithIt)
 TEST(LiteControllerWithLibrary, AForgedBlockIsShownAndTheWalletKeepsItsBlocks) {
     LightServer server;
     Faults faults(server);
-    auto [controller, bridge] = buildWithThreshold(server, std::chrono::milliseconds(1500));
+    auto [controller, bridge] = buildWithThreshold(server, kSilenceThreshold);
     ASSERT_TRUE(controller->createWalletAsync());
     WalletState state;
     ASSERT_TRUE(frameLoopUntil(*controller, state, [&] {
@@ -566,7 +570,7 @@ TEST(LiteControllerWithLibrary, AWalletOpensOfflineAndSyncsWhenItsServerReturns)
     Faults faults(server);
     std::string address;
     {
-        auto [controller, bridge] = buildWithThreshold(server, std::chrono::milliseconds(1500));
+        auto [controller, bridge] = buildWithThreshold(server, kSilenceThreshold);
         LiteWalletRestoreRequest restore;
         restore.seedPhrase = kZeroSeed;
         restore.birthdayHeight = 100;
@@ -589,7 +593,7 @@ TEST(LiteControllerWithLibrary, AWalletOpensOfflineAndSyncsWhenItsServerReturns)
     }
 
     faults.set({{"fault", "cut"}});
-    auto [controller, bridge] = buildWithThreshold(server, std::chrono::milliseconds(1500));
+    auto [controller, bridge] = buildWithThreshold(server, kSilenceThreshold);
     ASSERT_TRUE(controller->openWalletAsync());
     WalletState state;
     ASSERT_TRUE(frameLoopUntil(*controller, state, [&] {

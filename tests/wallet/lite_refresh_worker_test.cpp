@@ -170,7 +170,7 @@ TEST_F(RefreshWorker, PublishesSnapshotsForTheUiThread) {
     });
     auto& c = makeOpen();
     LiteWalletSnapshot snapshot;
-    ASSERT_TRUE(test::eventually([&] { return c.takeWalletSnapshot(snapshot); }));
+    ASSERT_TRUE(test::waitFor([&] { return c.takeWalletSnapshot(snapshot); }));
     EXPECT_FALSE(c.takeWalletSnapshot(snapshot)) << "taken once";
     ASSERT_TRUE(c.refreshOnce());
 }

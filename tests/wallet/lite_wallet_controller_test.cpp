@@ -16,7 +16,7 @@ namespace zentara::wallet {
 namespace {
 
 using test::ControllerTest;
-using test::eventually;
+using test::waitFor;
 
 TEST(LiteSecretText, WipeAndRedact) {
     std::string empty;
@@ -69,9 +69,9 @@ TEST_F(ControllerTest, ConsoleRunsOneLineAtATime) {
     ASSERT_TRUE(c.runConsoleCommand("  balance"));
     EXPECT_FALSE(c.runConsoleCommand("info")) << "the previous line still runs";
     release = true;
-    ASSERT_TRUE(eventually([&] { return !c.consoleBusy(); }));
+    ASSERT_TRUE(waitFor([&] { return !c.consoleBusy(); }));
     ASSERT_TRUE(c.runConsoleCommand("info")) << "accepted once the result is published, taken or not";
-    ASSERT_TRUE(eventually([&] { return !c.consoleBusy(); }));
+    ASSERT_TRUE(waitFor([&] { return !c.consoleBusy(); }));
     LiteConsoleResult result;
     ASSERT_TRUE(c.pollConsoleResult(result));
     EXPECT_EQ(result.command, "info");
@@ -89,7 +89,7 @@ TEST_F(ControllerTest, ConsoleKeepsOnlyTheWordOfASecretCommand) {
              {"timport KxSecretWif", "timport"}, {"unlock pw", "unlock"}, {"decrypt pw", "decrypt"},
              {"  help encrypt", "  help encrypt"}}) {
         ASSERT_TRUE(c.runConsoleCommand(line));
-        ASSERT_TRUE(eventually([&] { return !c.consoleBusy(); }));
+        ASSERT_TRUE(waitFor([&] { return !c.consoleBusy(); }));
         LiteConsoleResult result;
         ASSERT_TRUE(c.pollConsoleResult(result));
         EXPECT_EQ(result.command, shown);
@@ -106,7 +106,7 @@ TEST_F(ControllerTest, ConsoleSavesAfterWalletChangingCommandsSpelledExactly) {
     auto& c = make();
     const auto run = [&](const std::string& line) {
         EXPECT_TRUE(c.runConsoleCommand(line));
-        EXPECT_TRUE(eventually([&] { return !c.consoleBusy(); }));
+        EXPECT_TRUE(waitFor([&] { return !c.consoleBusy(); }));
         LiteConsoleResult result;
         EXPECT_TRUE(c.pollConsoleResult(result));
         return result;
@@ -131,7 +131,7 @@ TEST_F(ControllerTest, ConsoleSavesNothingAfterACommandTheLibraryRefused) {
     auto& c = make();
     const auto run = [&](const std::string& line) {
         EXPECT_TRUE(c.runConsoleCommand(line));
-        EXPECT_TRUE(eventually([&] { return !c.consoleBusy(); }));
+        EXPECT_TRUE(waitFor([&] { return !c.consoleBusy(); }));
         LiteConsoleResult result;
         EXPECT_TRUE(c.pollConsoleResult(result));
         return result;
@@ -161,7 +161,7 @@ TEST_F(ControllerTest, ConsoleReportsFailuresAndAMissingBridge) {
         [](const std::string&, const std::string&) { return std::string("Error: Light Client is not initialized"); });
     auto& c = make();
     ASSERT_TRUE(c.runConsoleCommand("balance"));
-    ASSERT_TRUE(eventually([&] { return !c.consoleBusy(); }));
+    ASSERT_TRUE(waitFor([&] { return !c.consoleBusy(); }));
     LiteConsoleResult result;
     ASSERT_TRUE(c.pollConsoleResult(result));
     EXPECT_FALSE(result.ok);
@@ -186,9 +186,9 @@ TEST_F(ControllerTest, OneBroadcastAtATime) {
         return LiteBroadcastResult{};
     }));
     release = true;
-    ASSERT_TRUE(eventually([&] { return !c.broadcastBusy(); }));
+    ASSERT_TRUE(waitFor([&] { return !c.broadcastBusy(); }));
     ASSERT_TRUE(c.startBroadcast([] { return LiteBroadcastResult{false, "", "second"}; }));
-    ASSERT_TRUE(eventually([&] { return !c.broadcastBusy(); }));
+    ASSERT_TRUE(waitFor([&] { return !c.broadcastBusy(); }));
     LiteBroadcastResult result;
     ASSERT_TRUE(c.pollBroadcastResult(result));
     EXPECT_EQ(result.error, "second") << "the first, never polled, is gone";
@@ -196,7 +196,7 @@ TEST_F(ControllerTest, OneBroadcastAtATime) {
     EXPECT_EQ(ran.load(), 1);
 
     ASSERT_TRUE(c.startBroadcast([]() -> LiteBroadcastResult { throw std::runtime_error("job failed"); }));
-    ASSERT_TRUE(eventually([&] { return !c.broadcastBusy(); }));
+    ASSERT_TRUE(waitFor([&] { return !c.broadcastBusy(); }));
     ASSERT_TRUE(c.pollBroadcastResult(result));
     EXPECT_EQ(result.error, "job failed");
 }
@@ -212,14 +212,14 @@ TEST_F(ControllerTest, SyncStartsOnceAndRescanWaitsForItsEnd) {
     auto& c = make();
     EXPECT_FALSE(c.startRescan()) << "no wallet open";
     ASSERT_TRUE(c.openWalletAsync());
-    ASSERT_TRUE(eventually([&] { return !c.openBusy(); }));
+    ASSERT_TRUE(waitFor([&] { return !c.openBusy(); }));
     const auto before = logCount();
     c.pollOpenOutcome();
     c.startSync();
     EXPECT_TRUE(c.syncStarted());
     EXPECT_FALSE(c.startRescan()) << "the first sync still runs";
     release = true;
-    ASSERT_TRUE(eventually([&] { return c.syncFinished(); }));
+    ASSERT_TRUE(waitFor([&] { return c.syncFinished(); }));
     const auto lines = logSince(before);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Background sync started"), 1);
     release = false;
@@ -227,7 +227,7 @@ TEST_F(ControllerTest, SyncStartsOnceAndRescanWaitsForItsEnd) {
     EXPECT_FALSE(c.syncFinished());
     EXPECT_FALSE(c.startRescan());
     release = true;
-    ASSERT_TRUE(eventually([&] { return c.syncFinished(); }));
+    ASSERT_TRUE(waitFor([&] { return c.syncFinished(); }));
 }
 
 // The rescan from the birthday asks the library for its rescan as it stands; the one from the
@@ -243,12 +243,12 @@ TEST_F(ControllerTest, ARescanFromTheActivationHeightNamesAHeightBelowIt) {
         return std::string(R"({"result": "success"})");
     });
     auto& c = makeOpen();
-    ASSERT_TRUE(eventually([&] { return c.syncFinished(); }));
+    ASSERT_TRUE(waitFor([&] { return c.syncFinished(); }));
     const auto before = logCount();
     ASSERT_TRUE(c.startRescan());
-    ASSERT_TRUE(eventually([&] { return c.syncFinished(); }));
+    ASSERT_TRUE(waitFor([&] { return c.syncFinished(); }));
     ASSERT_TRUE(c.startRescan(LiteWalletController::RescanFrom::Activation));
-    ASSERT_TRUE(eventually([&] { return c.syncFinished(); }));
+    ASSERT_TRUE(waitFor([&] { return c.syncFinished(); }));
     {
         std::lock_guard lock(mutex);
         EXPECT_EQ(rescans, (std::vector<std::string>{"", "0"}));
@@ -294,8 +294,9 @@ TEST_F(ControllerTest, DestructionNeverWaitsAndSavesOnlyWhenSafe) {
     const auto savesBefore = saves();
     const auto start = std::chrono::steady_clock::now();
     controller_.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
-    EXPECT_TRUE(eventually([&] { return saves() == savesBefore + 1; })) << "the final save runs off the UI thread";
+    // The console job would hold a destruction that waited for it until the release below.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_TRUE(waitFor([&] { return saves() == savesBefore + 1; })) << "the final save runs off the UI thread";
     EXPECT_EQ(lib().shutdowns(), 0) << "the console job still holds the library";
     release = true;
     EXPECT_TRUE(lib().waitForShutdowns(1));
@@ -329,7 +330,7 @@ TEST_F(ControllerTest, NoSaveAtDestructionWhileABroadcastIsInFlight) {
     const auto commandsBefore = lib().executedCommands();
     controller_.reset();
     release->store(true);
-    EXPECT_TRUE(eventually([&] { return finished->load(); }));
+    EXPECT_TRUE(waitFor([&] { return finished->load(); }));
     EXPECT_TRUE(lib().waitForShutdowns(1));
     const auto commands = lib().executedCommands();
     EXPECT_EQ(std::count(commands.begin(), commands.end(), "save"),
@@ -368,7 +369,7 @@ TEST_F(ControllerTest, TheSeedExportTakesThePassphraseOrTheSecretTheVaultGives) 
     auto& c = makeOpen();
     const auto take = [&] {
         LiteSeedExport out;
-        EXPECT_TRUE(eventually([&] { return c.pollSeedExport(out); }));
+        EXPECT_TRUE(waitFor([&] { return c.pollSeedExport(out); }));
         return out;
     };
     std::string typed = "wrong";
@@ -414,7 +415,7 @@ TEST_F(ControllerTest, SendGoesThroughTheBroadcastSlot) {
     });
     auto& c = makeOpen();
     ASSERT_TRUE(c.sendTransaction({{{"A", 1, ""}, {"B", 2, "m"}}}));
-    ASSERT_TRUE(eventually([&] { return !c.broadcastBusy(); }));
+    ASSERT_TRUE(waitFor([&] { return !c.broadcastBusy(); }));
     LiteBroadcastResult result;
     ASSERT_TRUE(c.pollBroadcastResult(result));
     EXPECT_TRUE(result.ok);
@@ -428,7 +429,7 @@ namespace zentara::wallet {
 namespace {
 
 using test::ControllerTest;
-using test::eventually;
+using test::waitFor;
 
 TEST_F(ControllerTest, UnlockAndSeedExportRunOffTheUiThread) {
     std::atomic<bool> release{false};
@@ -450,21 +451,21 @@ TEST_F(ControllerTest, UnlockAndSeedExportRunOffTheUiThread) {
     bool unlocked = true;
     EXPECT_FALSE(c.pollUnlockResult(unlocked));
     release = true;
-    ASSERT_TRUE(eventually([&] { return c.pollUnlockResult(unlocked); }));
+    ASSERT_TRUE(waitFor([&] { return c.pollUnlockResult(unlocked); }));
     EXPECT_FALSE(unlocked);
     std::string right = "right";
     ASSERT_TRUE(c.beginUnlockAsync(right));
-    ASSERT_TRUE(eventually([&] { return c.pollUnlockResult(unlocked); }));
+    ASSERT_TRUE(waitFor([&] { return c.pollUnlockResult(unlocked); }));
     EXPECT_TRUE(unlocked);
 
     ASSERT_TRUE(c.beginSeedExportAsync());
     LiteSeedExport seed;
-    ASSERT_TRUE(eventually([&] { return c.pollSeedExport(seed); }));
+    ASSERT_TRUE(waitFor([&] { return c.pollSeedExport(seed); }));
     EXPECT_TRUE(seed.ok);
     EXPECT_EQ(seed.seed, "abandon art");
     EXPECT_EQ(seed.birthday, 120u);
     ASSERT_TRUE(c.beginSeedExportAsync());
-    ASSERT_TRUE(eventually([&] { return !c.seedExportBusy(); }));
+    ASSERT_TRUE(waitFor([&] { return !c.seedExportBusy(); }));
 }
 
 // A library whose lock and `held` commands wait for `release`, whose unlock refuses a wallet
@@ -501,9 +502,9 @@ TEST_F(ControllerTest, LockRunsOffTheUiThreadAndAnUnlockAskedAfterItRunsAfterIt)
     EXPECT_FALSE(c.pollUnlockOutcome(unlock));
 
     release = true;
-    ASSERT_TRUE(eventually([&] { return c.pollLockResult(locked); }));
+    ASSERT_TRUE(waitFor([&] { return c.pollLockResult(locked); }));
     EXPECT_TRUE(locked);
-    ASSERT_TRUE(eventually([&] { return c.pollUnlockOutcome(unlock); }));
+    ASSERT_TRUE(waitFor([&] { return c.pollUnlockOutcome(unlock); }));
     EXPECT_TRUE(unlock.unlocked) << "the unlock met the wallet the lock had locked";
     const auto commands = lib().executedCommands();
     const auto lockAt = std::find(commands.begin(), commands.end(), "lock");
@@ -538,12 +539,12 @@ TEST_F(ControllerTest, RefusalsAreReadThroughTheEncryptionStatus) {
         auto& c = makeOpen();
         ASSERT_TRUE(c.beginLockAsync());
         bool locked = !k.lockedAfterLock;
-        ASSERT_TRUE(eventually([&] { return c.pollLockResult(locked); }));
+        ASSERT_TRUE(waitFor([&] { return c.pollLockResult(locked); }));
         EXPECT_EQ(locked, k.lockedAfterLock) << k.status;
         std::string passphrase = "pw";
         ASSERT_TRUE(c.beginUnlockAsync(passphrase));
         LiteUnlockOutcome outcome;
-        ASSERT_TRUE(eventually([&] { return c.pollUnlockOutcome(outcome); }));
+        ASSERT_TRUE(waitFor([&] { return c.pollUnlockOutcome(outcome); }));
         EXPECT_FALSE(outcome.unlocked);
         EXPECT_EQ(outcome.openAlready, k.openAlready) << k.status;
     }
@@ -566,7 +567,7 @@ namespace zentara::wallet {
 namespace {
 
 using test::ControllerTest;
-using test::eventually;
+using test::waitFor;
 
 TEST_F(ControllerTest, KeyExportRunsOffTheUiThreadAndNamesTheAddressItAnswers) {
     std::atomic<bool> release{false};
@@ -586,7 +587,7 @@ TEST_F(ControllerTest, KeyExportRunsOffTheUiThreadAndNamesTheAddressItAnswers) {
     LiteCommandResult result;
     EXPECT_FALSE(c.pollKeyExport(answered, result)) << "the library is still busy";
     release = true;
-    ASSERT_TRUE(eventually([&] { return c.pollKeyExport(answered, result); }));
+    ASSERT_TRUE(waitFor([&] { return c.pollKeyExport(answered, result); }));
     EXPECT_EQ(answered, "zs1first");
     EXPECT_TRUE(result.ok) << result.error;
     EXPECT_NE(result.output.find("secret-extended-key-1"), std::string::npos);
@@ -620,10 +621,10 @@ TEST_F(ControllerTest, PassphraseChangesAndKeyImportRunOffTheCallingThread) {
     EXPECT_FALSE(c.pollImportKey(imported));
 
     release = true;
-    ASSERT_TRUE(eventually([&] { return c.pollPassphraseAction(action, changed); }));
+    ASSERT_TRUE(waitFor([&] { return c.pollPassphraseAction(action, changed); }));
     EXPECT_EQ(action, Action::Encrypt);
     EXPECT_TRUE(changed.ok) << changed.error;
-    ASSERT_TRUE(eventually([&] { return c.pollImportKey(imported); }));
+    ASSERT_TRUE(waitFor([&] { return c.pollImportKey(imported); }));
     EXPECT_TRUE(imported.ok) << imported.error;
     EXPECT_FALSE(c.pollImportKey(imported)) << "taken once";
 
@@ -634,8 +635,8 @@ TEST_F(ControllerTest, PassphraseChangesAndKeyImportRunOffTheCallingThread) {
     ASSERT_TRUE(c.beginPassphraseActionAsync(Action::Unlock, passphrase));
     release = true;
     bool locked = false;
-    ASSERT_TRUE(eventually([&] { return c.pollLockResult(locked); }));
-    ASSERT_TRUE(eventually([&] { return c.pollPassphraseAction(action, changed); }));
+    ASSERT_TRUE(waitFor([&] { return c.pollLockResult(locked); }));
+    ASSERT_TRUE(waitFor([&] { return c.pollPassphraseAction(action, changed); }));
     EXPECT_EQ(action, Action::Unlock);
     EXPECT_TRUE(changed.ok);
     const auto commands = lib().executedCommands();
@@ -644,7 +645,7 @@ TEST_F(ControllerTest, PassphraseChangesAndKeyImportRunOffTheCallingThread) {
     // Refused while the wallet is locked; the status shows locked, so it stays a refusal.
     passphrase = "wrong";
     ASSERT_TRUE(c.beginPassphraseActionAsync(Action::Unlock, passphrase));
-    ASSERT_TRUE(eventually([&] { return c.pollPassphraseAction(action, changed); }));
+    ASSERT_TRUE(waitFor([&] { return c.pollPassphraseAction(action, changed); }));
     EXPECT_FALSE(changed.ok);
 }
 

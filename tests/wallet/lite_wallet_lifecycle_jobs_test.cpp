@@ -8,7 +8,7 @@ namespace zentara::wallet {
 namespace {
 
 using test::ControllerTest;
-using test::eventually;
+using test::waitFor;
 using test::servers;
 
 bool contains(const std::vector<std::string>& lines, const std::string& line) {
@@ -28,7 +28,7 @@ TEST_F(ControllerTest, JobsExcludeEachOtherAndAnOpenWallet) {
     EXPECT_FALSE(c.openWalletAsync());
     EXPECT_FALSE(c.beginOpenWalletAsync({}));
     release = true;
-    ASSERT_TRUE(eventually([&] { return !c.openBusy(); }));
+    ASSERT_TRUE(waitFor([&] { return !c.openBusy(); }));
     int opened = 0;
     c.setOnOpen([&] { ++opened; });
     c.pollOpenOutcome();
@@ -48,7 +48,7 @@ TEST_F(ControllerTest, PreferredServerIsTriedFirstAndOnce) {
     lib().onInitialize([](const std::string&, const std::string&) { return std::string("Error: down"); });
     auto& c = make(config);
     ASSERT_TRUE(c.openWalletAsync());
-    ASSERT_TRUE(eventually([&] { return !c.openBusy(); }));
+    ASSERT_TRUE(waitFor([&] { return !c.openBusy(); }));
     c.pollOpenOutcome();
     std::vector<std::string> tried;
     for (const auto& call : lib().calls()) {
@@ -89,7 +89,7 @@ TEST_F(ControllerTest, WarmingUpServerKeepsItsTextAndShortensTheRetry) {
     auto& c = make(servers({"https://a.example", "https://b.example", "https://c.example"}));
     const auto before = logCount();
     ASSERT_TRUE(c.openWalletAsync());
-    ASSERT_TRUE(eventually([&] { return !c.openBusy(); }));
+    ASSERT_TRUE(waitFor([&] { return !c.openBusy(); }));
     c.pollOpenOutcome();
     EXPECT_FALSE(c.walletOpen());
     EXPECT_EQ(c.lastOpenError(), "Error: -28 Loading block index...");
@@ -108,7 +108,7 @@ TEST_F(ControllerTest, CreateKeepsNothingOfTheSeed) {
     const auto before = logCount();
     auto& c = make();
     ASSERT_TRUE(c.createWalletAsync());
-    ASSERT_TRUE(eventually([&] { return !c.openBusy(); }));
+    ASSERT_TRUE(waitFor([&] { return !c.openBusy(); }));
     c.pollOpenOutcome();
     EXPECT_TRUE(c.walletOpen());
     for (const auto& line : logSince(before)) EXPECT_EQ(line.find("abandon"), std::string::npos) << line;
@@ -121,7 +121,7 @@ TEST_F(ControllerTest, RestoreWithoutSeedStopsAfterTheFirstServer) {
     LiteWalletRestoreRequest request;
     request.seedPhrase = "  ";
     ASSERT_TRUE(c.beginRestoreWalletAsync(request));
-    ASSERT_TRUE(eventually([&] { return !c.requestBusy(); }));
+    ASSERT_TRUE(waitFor([&] { return !c.requestBusy(); }));
     c.pollLifecycleResult();
     EXPECT_EQ(c.lastOpenError(), "restore seed phrase is required");
     EXPECT_TRUE(lib().calls().empty());
@@ -139,7 +139,7 @@ TEST_F(ControllerTest, SecondServerOpensAndThePassphraseEncrypts) {
     request.seedPhrase = "abandon ability able";
     request.passphrase = "hunter2";
     ASSERT_TRUE(c.beginRestoreWalletAsync(request));
-    ASSERT_TRUE(eventually([&] { return !c.requestBusy(); }));
+    ASSERT_TRUE(waitFor([&] { return !c.requestBusy(); }));
     c.pollLifecycleResult();
     EXPECT_TRUE(c.walletOpen());
     EXPECT_EQ(c.lastOpenError(), "");
@@ -162,11 +162,11 @@ TEST_F(ControllerTest, SecondServerOpensAndThePassphraseEncrypts) {
 TEST_F(ControllerTest, EmptyPassphraseAppliesNothing) {
     auto& c = make();
     ASSERT_TRUE(c.beginCreateWalletAsync({}));
-    ASSERT_TRUE(eventually([&] { return !c.requestBusy(); }));
+    ASSERT_TRUE(waitFor([&] { return !c.requestBusy(); }));
     c.pollLifecycleResult();
     EXPECT_TRUE(c.walletOpen());
     EXPECT_EQ(c.lastLifecycleResult().mode, LiteWalletLifecycleMode::CreateNew);
-    ASSERT_TRUE(eventually([&] { return c.syncFinished(); }));
+    ASSERT_TRUE(waitFor([&] { return c.syncFinished(); }));
     for (const auto& command : lib().executedCommands()) EXPECT_NE(command, "encrypt");
 }
 
@@ -178,7 +178,7 @@ TEST_F(ControllerTest, OpenRequestCarriesTheLibraryErrorAndUnlockFailureIsLogged
     LiteWalletOpenRequest open;
     open.passphrase = "pw";
     ASSERT_TRUE(c.beginOpenWalletAsync(open));
-    ASSERT_TRUE(eventually([&] { return !c.requestBusy(); }));
+    ASSERT_TRUE(waitFor([&] { return !c.requestBusy(); }));
     c.pollLifecycleResult();
     EXPECT_EQ(c.lastOpenError(), "Error: Couldn't get network from server: warming up");
     EXPECT_TRUE(c.lastOpenWarmingUp());
@@ -190,11 +190,11 @@ TEST_F(ControllerTest, OpenRequestCarriesTheLibraryErrorAndUnlockFailureIsLogged
     });
     const auto before = logCount();
     ASSERT_TRUE(c.beginOpenWalletAsync(open));
-    ASSERT_TRUE(eventually([&] { return !c.requestBusy(); }));
+    ASSERT_TRUE(waitFor([&] { return !c.requestBusy(); }));
     c.pollLifecycleResult();
     EXPECT_TRUE(c.walletOpen());
     EXPECT_TRUE(
-        eventually([&] { return contains(logSince(before), "wallet opened but unlock failed (wrong passphrase?)"); }));
+        waitFor([&] { return contains(logSince(before), "wallet opened but unlock failed (wrong passphrase?)"); }));
 }
 
 TEST_F(ControllerTest, EncryptionFailureAfterCreateIsLoggedAndTheWalletStaysOpen) {
@@ -207,10 +207,10 @@ TEST_F(ControllerTest, EncryptionFailureAfterCreateIsLoggedAndTheWalletStaysOpen
     LiteWalletCreateRequest create;
     create.passphrase = "pw";
     ASSERT_TRUE(c.beginCreateWalletAsync(create));
-    ASSERT_TRUE(eventually([&] { return !c.requestBusy(); }));
+    ASSERT_TRUE(waitFor([&] { return !c.requestBusy(); }));
     c.pollLifecycleResult();
     EXPECT_TRUE(c.walletOpen());
-    EXPECT_TRUE(eventually([&] {
+    EXPECT_TRUE(waitFor([&] {
         return contains(logSince(before),
                         "wallet created/restored but ENCRYPTION FAILED — wallet is NOT encrypted: wallet encrypted "
                         "in memory but saving to disk failed: disk full");

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <thread>
 
+#include "support/test_env.h"
+
 namespace grpcconnector {
 namespace {
 
@@ -38,7 +40,7 @@ TEST(GrpcChannel, BoundedSenderWaitsForRoom) {
         }
     });
     sender.reset();
-    for (int i = 0; i < 200 && sent.load() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(zentara::test::waitFor([&] { return sent.load() >= 2; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(sent.load(), 2) << "the third send waits for the receiver";
     for (int i = 0; i < 5; ++i) EXPECT_EQ(receiver.receive(), i);

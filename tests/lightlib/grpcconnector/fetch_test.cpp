@@ -26,6 +26,12 @@ using zentara::sim::lightd::ServerOptions;
 using namespace std::chrono_literals;
 namespace rpc = ::cash::z::wallet::sdk::rpc;
 
+// The idle limits the tests set: a busy machine under a sanitizer keeps a stream quiet for a
+// good part of a second now and then, never for seconds. A stall outlasts every test that
+// meets one; it ends with the call.
+constexpr auto kIdleLimit = 5s;
+constexpr auto kStall = 10min;
+
 struct Collected {
     std::mutex mutex;
     std::vector<std::uint64_t> heights;
@@ -107,7 +113,7 @@ TEST_F(GrpcBlockFetch, MidStreamErrorEndsTheFetchAndQueuedBlocksAreStillHandled)
     ASSERT_TRUE(is_error(result));
     EXPECT_EQ(error_text(result), "Error fetching blocks Status { code: Internal, message: \"boom\" }");
     EXPECT_EQ(log.count(error_text(result)), 1u);
-    ASSERT_TRUE(log.wait_for("Error sending completion signal: SendError { .. }", 3s));
+    ASSERT_TRUE(log.wait_for("Error sending completion signal: SendError { .. }"));
     std::lock_guard lock(collected.mutex);
     EXPECT_EQ(collected.heights, (std::vector<std::uint64_t>{101, 102, 103}));
 }
@@ -120,7 +126,7 @@ TEST_F(GrpcBlockFetch, RefusedCallLogsTheLostCompletion) {
     ASSERT_TRUE(is_error(result));
     EXPECT_EQ(error_text(result).rfind("Error fetching blocks Status { code: Unimplemented", 0), 0u)
         << error_text(result);
-    EXPECT_TRUE(log.wait_for("Error sending completion signal: SendError { .. }", 3s));
+    EXPECT_TRUE(log.wait_for("Error sending completion signal: SendError { .. }"));
 }
 
 TEST_F(GrpcBlockFetch, UndecodableBlockEndsTheStream) {
@@ -133,7 +139,7 @@ TEST_F(GrpcBlockFetch, UndecodableBlockEndsTheStream) {
     EXPECT_EQ(error_text(result),
               "Error fetching blocks Status { code: Internal, message: \"failed to decode Protobuf message: "
               "CompactBlock.vtx: delimited length exceeded\" }");
-    EXPECT_TRUE(log.wait_for("Error sending completion signal", 3s)) << "the consumer has let go of the handler";
+    EXPECT_TRUE(log.wait_for("Error sending completion signal")) << "the consumer has let go of the handler";
 }
 
 TEST_F(GrpcBlockFetch, UnreachableServer) {
@@ -148,31 +154,34 @@ TEST_F(GrpcBlockFetch, UnreachableServer) {
 TEST_F(GrpcBlockFetch, DownloadWaitsForTheScanWithoutTimingOut) {
     CallLimits limits;
     limits.block_queue_capacity = 1;
-    // Wide enough for the server's first answer on a loaded machine under a sanitizer.
-    limits.stream_idle_timeout = 1000ms;
+    limits.stream_idle_timeout = kIdleLimit;
     set_call_limits(limits);
     Collected collected;
-    // Scanning (8 x 320 ms) takes longer than the idle limit: waiting for room is not idleness.
-    auto result = get_block_range(server.uri(), 101, 108, false, collect_into(collected, 320ms));
+    // Scanning (8 x 1 s) takes longer than the idle limit: waiting for room is not idleness.
+    auto result = get_block_range(server.uri(), 101, 108, false, collect_into(collected, 1s));
     ASSERT_FALSE(is_error(result)) << error_text(result);
     EXPECT_EQ(collected.heights.size(), 8u);
 }
 
 TEST_F(GrpcBlockFetch, StalledStreamMeetsTheIdleTimeout) {
     CallLimits limits;
-    limits.stream_idle_timeout = 300ms;
+    limits.stream_idle_timeout = kIdleLimit;
     set_call_limits(limits);
-    server.set_stall("GetBlockRange", 2, 10s);
+    server.set_stall("GetBlockRange", 2, kStall);
     test::LogCapture log;
     Collected collected;
     const auto started = std::chrono::steady_clock::now();
     auto result = get_block_range(server.uri(), 101, 110, false, collect_into(collected));
-    // Well before the stall would have ended on its own, however loaded the machine.
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 8s);
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_GE(took, kIdleLimit - 1s) << "ended by the idle limit, not before it";
+    // Long before the stall would have ended on its own, however loaded the machine.
+    EXPECT_LT(took, 1min);
     ASSERT_TRUE(is_error(result));
     EXPECT_EQ(error_text(result).rfind("Error fetching blocks Status { code: DeadlineExceeded", 0), 0u)
         << error_text(result);
-    EXPECT_TRUE(log.wait_for("Error sending completion signal", 3s));
+    EXPECT_NE(error_text(result).find("the light server sent nothing for 5 s"), std::string::npos) << error_text(result);
+    EXPECT_EQ(collected.heights, (std::vector<std::uint64_t>{101, 102})) << "the blocks before the stall";
+    EXPECT_TRUE(log.wait_for("Error sending completion signal"));
 }
 
 // A long range comes over several streams side by side, yet every block reaches the handler
@@ -219,13 +228,15 @@ TEST(GrpcLongBlockFetch, AFailureEndsTheFetchAfterTheBlocksBeforeIt) {
     {
         LightServer server(options);
         CallLimits limits;
-        limits.stream_idle_timeout = 300ms;
+        limits.stream_idle_timeout = kIdleLimit;
         set_call_limits(limits);
-        server.set_stall("GetBlockRange", 50, 20s);
+        server.set_stall("GetBlockRange", 50, kStall);
         Collected collected;
         const auto started = std::chrono::steady_clock::now();
         const auto result = get_block_range(server.uri(), 100, 5099, false, collect_into(collected));
-        EXPECT_LT(std::chrono::steady_clock::now() - started, 15s);
+        const auto took = std::chrono::steady_clock::now() - started;
+        EXPECT_GE(took, kIdleLimit - 1s) << "ended by the idle limit, not before it";
+        EXPECT_LT(took, 1min);
         set_call_limits(CallLimits{});
         ASSERT_TRUE(is_error(result));
         EXPECT_EQ(error_text(result).rfind("Error fetching blocks Status { code: DeadlineExceeded", 0), 0u)

@@ -52,7 +52,8 @@ private:
     std::thread thread_;
 };
 
-bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+bool wait_until(const std::function<bool()>& condition,
+                std::chrono::milliseconds limit = zentara::test::kMustComeWithin) {
     const auto until = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < until) {
         if (condition()) return true;
@@ -79,7 +80,7 @@ TEST(GrpcMempoolMonitor, ServerWithoutTheStreamStopsTheMonitorForGood) {
     Monitor monitor(&server, server.uri());
     // The receiving side ends once the monitor is gone.
     EXPECT_EQ(monitor.receiver().receive(), std::nullopt);
-    ASSERT_TRUE(wait_until([&] { return monitor.finished(); }, 2s));
+    ASSERT_TRUE(wait_until([&] { return monitor.finished(); }));
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(log.count("Server does not implement GetMempoolStream; stopping mempool monitor"), 1u);
     EXPECT_EQ(server.connection_count(), 1u);
@@ -106,8 +107,8 @@ TEST(GrpcMempoolMonitor, ForwardsTransactionsInOrderAndResubscribesAfterThePause
 
     const auto ended = std::chrono::steady_clock::now();
     server.mine_block();  // a new block ends the stream
-    ASSERT_TRUE(log.wait_for("Mempool monitor loop successful", 2s));
-    ASSERT_TRUE(wait_until([&] { return server.request_count("GetMempoolStream") == 2; }, 3s));
+    ASSERT_TRUE(log.wait_for("Mempool monitor loop successful"));
+    ASSERT_TRUE(wait_until([&] { return server.request_count("GetMempoolStream") == 2; }));
     EXPECT_GE(std::chrono::steady_clock::now() - ended, 200ms) << "ten pauses of 20 ms";
     EXPECT_EQ(server.connection_count(), 2u);
 }
@@ -121,7 +122,7 @@ TEST(GrpcMempoolMonitor, StreamBreakingOffCountsAsSuccess) {
     auto forwarded = monitor.receiver().receive();
     ASSERT_TRUE(forwarded);
     EXPECT_EQ(forwarded->data, (Bytes{7}));
-    EXPECT_TRUE(log.wait_for("Mempool monitor loop successful", 2s));
+    EXPECT_TRUE(log.wait_for("Mempool monitor loop successful"));
     EXPECT_EQ(log.count("will restart listening"), 0u);
 }
 
@@ -129,7 +130,7 @@ TEST(GrpcMempoolMonitor, UnreachableServerIsRetried) {
     test::LogCapture log;
     const test::ClosedPort closed;
     Monitor monitor(nullptr, closed.uri());
-    ASSERT_TRUE(wait_until([&] { return log.count("will restart listening") >= 2; }, 3s));
+    ASSERT_TRUE(wait_until([&] { return log.count("will restart listening") >= 2; }));
     for (const auto& record : log.records()) {
         if (record.message.find("Mempool monitor returned") == std::string::npos) continue;
         EXPECT_EQ(record.level, LogLevel::Warn);
@@ -144,9 +145,9 @@ TEST(GrpcMempoolMonitor, ShutdownDuringThePauseIsNoticedWithinAStep) {
     test::LogCapture log;
     LightServer server;
     Monitor monitor(&server, server.uri(), MonitorPause{600, 100ms});
-    ASSERT_TRUE(wait_until([&] { return server.request_count("GetMempoolStream") == 1; }, 2s));
+    ASSERT_TRUE(wait_until([&] { return server.request_count("GetMempoolStream") == 1; }));
     server.end_mempool_streams();
-    ASSERT_TRUE(log.wait_for("Mempool monitor loop successful", 2s));
+    ASSERT_TRUE(log.wait_for("Mempool monitor loop successful"));
     monitor.shutdown_flag() = true;
     EXPECT_TRUE(wait_until([&] { return monitor.finished(); }, 30s)) << "the flag waited for the whole pause";
     EXPECT_EQ(log.count("Mempool monitor shutting down during sleep"), 1u);
@@ -161,8 +162,8 @@ TEST(GrpcMempoolMonitor, GoneReceiverDropsTransactionsAndTheStreamGoesOn) {
     receiver.reset();
     server.end_mempool_streams();  // the subscription below still gets the two, then waits
     std::thread subscription([&, s = std::move(sender)]() mutable { EXPECT_FALSE(is_error(monitor_mempool(server.uri(), s))); });
-    ASSERT_TRUE(log.wait_for("Error processing RawTransaction: SendError { .. }", 2s));
-    ASSERT_TRUE(wait_until([&] { return log.count("Error processing RawTransaction") == 2; }, 2s));
+    ASSERT_TRUE(log.wait_for("Error processing RawTransaction: SendError { .. }"));
+    ASSERT_TRUE(wait_until([&] { return log.count("Error processing RawTransaction") == 2; }));
     server.end_mempool_streams();
     subscription.join();
 }

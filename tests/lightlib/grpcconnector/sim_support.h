@@ -18,6 +18,7 @@
 #include "lightlib/grpcconnector/worker_pool.h"
 #include "lightlib/grpcconnector/log.h"
 #include "support/test_authority.h"
+#include "support/test_env.h"
 
 namespace grpcconnector::test {
 
@@ -36,7 +37,7 @@ public:
     std::vector<Record> records() const;
     std::size_t count(const std::string& part) const;
     // Waits until a record containing `part` has been logged.
-    bool wait_for(const std::string& part, std::chrono::milliseconds limit) const;
+    bool wait_for(const std::string& part, std::chrono::milliseconds limit = zentara::test::kMustComeWithin) const;
 
 private:
     // Shared with the sink, which a thread may still be running when the capture ends.

@@ -250,9 +250,13 @@ TEST_F(GrpcUnaryCalls, UnreachableServerFailsPromptlyWithTheTransportError) {
     test::LogCapture log;
     const test::ClosedPort closed;
     const std::string uri = closed.uri();
+    CallLimits limits;
+    limits.connect_timeout = 10min;
+    set_call_limits(limits);
     const auto started = std::chrono::steady_clock::now();
     auto tip = get_latest_block(uri, false);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
+    // A refused connection is not waited out to the connect limit, however busy the machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 1min);
     ASSERT_TRUE(is_error(tip));
     EXPECT_EQ(error_text(tip).rfind("Error getting latest block transport error", 0), 0u) << error_text(tip);
     EXPECT_EQ(log.count(error_text(tip)), 1u) << "the same text goes to the log";
@@ -278,12 +282,15 @@ TEST_F(GrpcUnaryCalls, ServerStatusIsPassedOn) {
 
 TEST_F(GrpcUnaryCalls, StalledServerMeetsTheDeadline) {
     CallLimits limits;
-    limits.call_deadline = 300ms;
+    limits.call_deadline = 5s;
     set_call_limits(limits);
-    server.set_stall("SendTransaction", 0, 5s);
+    // The stall ends with the call.
+    server.set_stall("SendTransaction", 0, 10min);
     const auto started = std::chrono::steady_clock::now();
     auto result = send_transaction(server.uri(), false, Bytes{1});
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_GE(took, 4s) << "ended by the deadline, not before it";
+    EXPECT_LT(took, 1min);
     ASSERT_TRUE(is_error(result));
     EXPECT_EQ(error_text(result).rfind("grpc-status: DeadlineExceeded", 0), 0u) << error_text(result);
 }

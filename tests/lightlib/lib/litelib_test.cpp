@@ -19,6 +19,7 @@
 #include "sapling/keys/key_encoding.h"
 #include "sapling/note/memo.h"
 #include "support/memory_scan.h"
+#include "support/test_env.h"
 
 namespace litelib {
 namespace {
@@ -55,12 +56,10 @@ std::size_t count_of(const std::string& text, const std::string& part) {
 // stopped, so that no detached thread is left working while the test process ends.
 void stop_monitors(LightServer& server, const lightclient::test::TestDataHome& home, std::size_t monitors) {
     litelib_shutdown();
-    const auto until = std::chrono::steady_clock::now() + 15s;
-    while (count_of(read_log(home), "Mempool monitor shutting down") < monitors &&
-           std::chrono::steady_clock::now() < until) {
+    zentara::test::waitFor([&] {
         server.end_mempool_streams();
-        std::this_thread::sleep_for(20ms);
-    }
+        return count_of(read_log(home), "Mempool monitor shutting down") >= monitors;
+    });
     EXPECT_EQ(count_of(read_log(home), "Mempool monitor shutting down"), monitors);
     std::this_thread::sleep_for(50ms);
 }
@@ -143,19 +142,12 @@ TEST(Litelib, AReplacedClientStopsItsMempoolMonitor) {
     LightServer server;
     const auto phrase = lightclient::test::phrase();
     EXPECT_EQ(take(litelib_initialize_from_seed(false, server.uri().c_str(), phrase.c_str(), 0, 0, false)), "OK");
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (server.request_count("GetMempoolStream") < 1 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(10ms);
-    }
+    zentara::test::waitFor([&] { return server.request_count("GetMempoolStream") >= 1; });
     ASSERT_EQ(server.request_count("GetMempoolStream"), 1u);
     EXPECT_EQ(take(litelib_initialize_existing(false, server.uri().c_str())), "OK");
     // The old monitor sees its flag once its subscription ends.
     server.end_mempool_streams();
-    const auto until = std::chrono::steady_clock::now() + 10s;
-    while (read_log(home).find("Mempool monitor shutting down") == std::string::npos &&
-           std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(20ms);
-    }
+    zentara::test::waitFor([&] { return read_log(home).find("Mempool monitor shutting down") != std::string::npos; });
     EXPECT_EQ(count_of(read_log(home), "Mempool monitor shutting down"), 1u);
     // Only the new client's monitor subscribed again (after the second initialise).
     std::this_thread::sleep_for(200ms);

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <thread>
 
 #include "client_support.h"
+#include "support/test_env.h"
 
 namespace lightclient {
 namespace {
@@ -74,14 +74,7 @@ TEST(LightClientSend, RefusesALockedWalletAndAnEmptyList) {
 namespace lightclient {
 namespace {
 
-bool wait_until(const std::function<bool()>& condition) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < until) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
+using zentara::test::waitFor;
 
 TEST(LightClientMempool, PaymentsHeardInTheMempoolAreUnconfirmedUntilShutdown) {
     test::TestDataHome home;
@@ -91,9 +84,9 @@ TEST(LightClientMempool, PaymentsHeardInTheMempoolAreUnconfirmedUntilShutdown) {
     client->set_monitor_pause(MonitorPause{5, std::chrono::milliseconds(10)});
     ASSERT_TRUE(std::holds_alternative<Json>(client->sync(false)));
     client->start_mempool_monitor();
-    ASSERT_TRUE(wait_until([&] { return server.request_count("GetMempoolStream") >= 1; }));
+    ASSERT_TRUE(waitFor([&] { return server.request_count("GetMempoolStream") >= 1; }));
     server.add_mempool_sapling_payment(test::first_zaddr(*client), 33000);
-    EXPECT_TRUE(wait_until([&] { return client->wallet().read()->unconfirmed_zbalance() == 33000; }));
+    EXPECT_TRUE(waitFor([&] { return client->wallet().read()->unconfirmed_zbalance() == 33000; }));
 
     client->shutdown();
     server.end_mempool_streams();

@@ -10,6 +10,7 @@
 #include "lightlib/grpcconnector/messages.h"
 #include "lightlib/lightwallet/fault.h"
 #include "service.pb.h"
+#include "support/test_env.h"
 
 namespace lightclient {
 namespace {
@@ -333,10 +334,8 @@ TEST(LightClientRescanFrom, NoSyncComesBetweenAClearAndItsStartingBlock) {
     grpcconnector::test::LogCapture log;
     const std::size_t asked = server.request_count("GetTreeState");
     auto clearing = std::async(std::launch::async, [&] { client->clear_state_to(110); });
-    for (int i = 0; i < 3000 && server.request_count("GetTreeState") == asked; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ASSERT_GT(server.request_count("GetTreeState"), asked) << "the clear asks for the tree state";
+    ASSERT_TRUE(zentara::test::waitFor([&] { return server.request_count("GetTreeState") > asked; }))
+        << "the clear asks for the tree state";
     auto syncing = std::async(std::launch::async, [&] { return client->sync(false); });
     // A sync that does not wait for the clear has ended by now.
     log.wait_for("Synced to 120", std::chrono::seconds(2));

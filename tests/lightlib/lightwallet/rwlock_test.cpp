@@ -55,7 +55,9 @@ TEST(WalletLocks, WritersAreNotStarvedByReaders) {
     const auto waited = std::chrono::steady_clock::now() - start;
     stop = true;
     for (auto& t : readers) t.join();
-    EXPECT_LT(waited, 2s);
+    // A starved writer waits for as long as readers keep coming; a busy machine delays one for
+    // no more than a few of their turns.
+    EXPECT_LT(waited, 30s);
 }
 
 TEST(WalletLocks, ParallelTopUpsNeverPickOneNumberTwice) {

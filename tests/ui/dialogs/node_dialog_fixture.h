@@ -13,6 +13,7 @@
 #include "rpc/rpc_client.h"
 #include "rpc/rpc_trace.h"
 #include "rpc/rpc_worker.h"
+#include "support/test_env.h"
 #include "test_host.h"
 
 namespace zentara::test {
@@ -46,10 +47,10 @@ protected:
         rpc::setRpcTraceCallback({});
     }
 
-    // Runs the UI side until `done` holds (or five seconds pass).
+    // Runs the UI side until `done` holds (or kMustComeWithin passes).
     template <class Done>
     bool pumpUntil(Done done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto deadline = std::chrono::steady_clock::now() + test::kMustComeWithin;
         while (std::chrono::steady_clock::now() < deadline) {
             worker_.drainMainThreadCallbacks();
             if (done()) return true;

@@ -23,12 +23,7 @@ std::shared_ptr<ImagePicker::AnimJob> decodeDetached(const std::string& path, co
 }
 
 bool waitDone(const ImagePicker::AnimJob& job) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!job.done.load(std::memory_order_acquire)) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return test::waitFor([&] { return job.done.load(std::memory_order_acquire); });
 }
 
 TEST(ThumbDecode, ALongAnimationStopsAtThreeHundredFramesAndFreesItsSlot) {
@@ -43,8 +38,7 @@ TEST(ThumbDecode, ALongAnimationStopsAtThreeHundredFramesAndFreesItsSlot) {
     EXPECT_EQ(job->anim.delays.size(), 300u);
     EXPECT_EQ(job->anim.width, 8);
     // The slot goes right after the job is published.
-    for (int i = 0; i < 1000 && inFlight->load() != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_EQ(inFlight->load(), 0);
+    EXPECT_TRUE(test::waitFor([&] { return inFlight->load() == 0; }));
 }
 
 TEST(ThumbDecode, AnUndecodableFileStillFinishesAndAJobNobodyHoldsIsFilled) {
@@ -54,8 +48,7 @@ TEST(ThumbDecode, AnUndecodableFileStillFinishesAndAJobNobodyHoldsIsFilled) {
     auto job = decodeDetached(path.string(), inFlight);
     ASSERT_TRUE(waitDone(*job));
     EXPECT_TRUE(job->anim.frames.empty());
-    for (int i = 0; i < 1000 && inFlight->load() != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_EQ(inFlight->load(), 0);
+    EXPECT_TRUE(test::waitFor([&] { return inFlight->load() == 0; }));
 
     // The picker dropped its thumbnail: the worker keeps the job alive until it is done.
     std::weak_ptr<ImagePicker::AnimJob> watched;
@@ -63,8 +56,7 @@ TEST(ThumbDecode, AnUndecodableFileStillFinishesAndAJobNobodyHoldsIsFilled) {
         auto dropped = decodeDetached(path.string(), inFlight);
         watched = dropped;
     }
-    for (int i = 0; i < 5000 && !watched.expired(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_TRUE(watched.expired());
+    EXPECT_TRUE(test::waitFor([&] { return watched.expired(); }));
     EXPECT_EQ(inFlight->load(), 0);
 }
 

@@ -7,6 +7,7 @@
 
 #include "services/updater.h"
 #include "services/websvc_sim.h"
+#include "support/test_env.h"
 #include "test_host.h"
 #include "ui/dialogs/update_dialogs.h"
 
@@ -26,10 +27,7 @@ nlohmann::json release(const std::string& tag, const std::vector<std::string>& a
 template <class Updater>
 auto listed(Updater& updater) {
     updater.startListReleases();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (updater.isBusy() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    test::waitFor([&] { return !updater.isBusy(); });
     return updater.getReleases();
 }
 
@@ -102,11 +100,7 @@ TEST_F(UpdateDialogFeeds, TheMinerMatchesItsInstalledTagExactlyAndTheDialogLists
 
     test::DialogTestHost host;
     XmrigUpdateDialog::open(host, source());
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (XmrigUpdateDialog::status().state != services::UpdaterState::ReleasesReady &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    test::waitFor([] { return XmrigUpdateDialog::status().state == services::UpdaterState::ReleasesReady; });
     EXPECT_EQ(XmrigUpdateDialog::status().state, services::UpdaterState::ReleasesReady);
 
     // The sweep's demo drops the updater: the feed is asked no more.
@@ -128,10 +122,7 @@ TEST_F(UpdateDialogFeeds, AnEmptyFeedEndsInTheListingFailure) {
     sim_->publishReleases("Zentara/zentara", nlohmann::json::array());
     test::DialogTestHost host;
     DaemonUpdateDialog::open(host, "", source());
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (DaemonUpdateDialog::status().state != services::UpdaterState::Failed && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    test::waitFor([] { return DaemonUpdateDialog::status().state == services::UpdaterState::Failed; });
     EXPECT_EQ(DaemonUpdateDialog::status().state, services::UpdaterState::Failed);
     EXPECT_TRUE(DaemonUpdateDialog::rows().empty());
     DaemonUpdateDialog::close();

@@ -254,13 +254,11 @@ TEST_F(WalletsDialogTest, ARefreshCancelsTheRunningProbeAndKeepsItsResultsOut) {
     EXPECT_FALSE(second->cancel.load());
 
     // The first worker stops before its next file: it never fills all forty.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     auto filled = [](const std::shared_ptr<WalletsDialog::ProbeBatch>& batch) {
         std::lock_guard<std::mutex> lock(batch->mutex);
         return std::count_if(batch->results.begin(), batch->results.end(), [](const ProbeResult& r) { return r.recognised; });
     };
-    while (filled(second) < 40 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_EQ(filled(second), 40);
+    EXPECT_TRUE(test::waitFor([&] { return filled(second) == 40; }));
     EXPECT_LT(filled(first), 40);
     EXPECT_EQ(WalletsDialog::probeBatch(), second);
 }

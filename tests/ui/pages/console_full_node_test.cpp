@@ -7,6 +7,7 @@
 
 #include "rpc/node_sim_fixture.h"
 #include "rpc/rpc_worker.h"
+#include "support/test_env.h"
 #include "ui/pages/console_log_mirror.h"
 #include "ui/pages/console_tab.h"
 
@@ -30,7 +31,7 @@ protected:
 
     // Frames until the back end has nothing outstanding.
     void settle(ConsoleTab& console, ConsoleCommandExecutor& executor) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto deadline = std::chrono::steady_clock::now() + test::kMustComeWithin;
         do {
             worker_.drainMainThreadCallbacks();
             console.driveBackEnd(executor);
@@ -72,7 +73,7 @@ TEST_F(FullNodeConsoleTest, ResultsErrorsAndTheStopConfirmation) {
               "'stop' will shut down the node and disconnect the wallet. Type 'stop' again to confirm.");
     console.submitConsoleCommand(executor, "stop");
     settle(console, executor);
-    EXPECT_TRUE(sim_->waitExit(10.0));
+    EXPECT_TRUE(sim_->waitExit(test::kMustComeWithin.count()));
     delete sim_;
     sim_ = new test::NodeSim();
 }

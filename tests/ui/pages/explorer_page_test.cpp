@@ -9,6 +9,7 @@
 #include "rpc/node_sim.h"
 #include "rpc/rpc_client.h"
 #include "rpc/rpc_worker.h"
+#include "support/test_env.h"
 #include "ui/pages/explorer_page.h"
 #include "ui/pages/explorer_requests.h"
 #include "ui/widgets/imgui_headless.h"
@@ -59,7 +60,7 @@ protected:
     void frame() {
         imgui_.inWindow(ImVec2(1200, 400), [this] { RenderExplorerTab(host_); });
         clock_ += 1.0 / 60;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto until = std::chrono::steady_clock::now() + test::kMustComeWithin;
         while (busy() && std::chrono::steady_clock::now() < until) {
             host_.worker_.drainMainThreadCallbacks();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

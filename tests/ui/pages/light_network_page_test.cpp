@@ -8,12 +8,14 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "data/settings.h"
 #include "i18n/i18n.h"
 #include "support/closed_port.h"
+#include "support/test_env.h"
 #include "tools/sim/lightd/server.h"
 #include "ui/pages/light_network_page.h"
 #include "ui/widgets/imgui_headless.h"
@@ -39,11 +41,11 @@ public:
     services::LiteServerProbe probe;
 };
 
-// A loopback port that accepts connections and holds each one, silent, for `holdMs` before
-// closing it: a server whose TLS handshake never completes.
+// A loopback port that accepts connections and holds each one, silent, for as long as the port
+// lives: a server whose TLS handshake never completes.
 class StallingPort {
 public:
-    explicit StallingPort(int holdMs) {
+    StallingPort() {
         fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -53,15 +55,15 @@ public:
         ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
         port_ = ntohs(address.sin_port);
         ::listen(fd_, 4);
-        thread_ = std::thread([this, holdMs] {
+        thread_ = std::thread([this] {
+            std::vector<int> held;
             while (!stop_) {
                 const int client = ::accept(fd_, nullptr, nullptr);
-                if (client < 0) return;
+                if (client < 0) break;
                 ++accepted_;
-                const auto until = Clock::now() + std::chrono::milliseconds(holdMs);
-                while (!stop_ && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                ::close(client);
+                held.push_back(client);
             }
+            for (const int client : held) ::close(client);
         });
     }
     ~StallingPort() {
@@ -99,8 +101,8 @@ protected:
         std::snprintf(LiteNetworkState().addLabel, sizeof LiteNetworkState().addLabel, "%s", label);
     }
     // Frames until the probe has a result for every URL in `urls` and nothing is queued.
-    bool probedAll(const std::vector<std::string>& urls, double seconds = 20) {
-        const auto until = Clock::now() + std::chrono::duration<double>(seconds);
+    bool probedAll(const std::vector<std::string>& urls) {
+        const auto until = Clock::now() + test::kMustComeWithin;
         while (Clock::now() < until) {
             frame();
             const auto results = host_.probe.results();
@@ -228,7 +230,7 @@ TEST_F(LiteNetworkPageTest, ProbeShowsTheAnsweringAndTheRefusedServer) {
 // computer lists the built-in servers disabled. The sticky server is used, disabled or not.
 TEST_F(LiteNetworkPageTest, OnlyTheServersTheWalletMayUseAreProbed) {
     sim::lightd::LightServer server;
-    StallingPort disabled(50);
+    StallingPort disabled;
     settings_.lite_wallet.servers = {{server.uri(), "Local", true}, {disabled.uri(), "Off", false}};
     settings_.lite_wallet.sticky_server_url = server.uri();
     EXPECT_EQ(LiteServerUrls(settings_), std::vector<std::string>{server.uri()});
@@ -269,19 +271,19 @@ TEST_F(LiteNetworkPageTest, ADisabledServerIsNeverSwitchedTo) {
 }
 
 TEST_F(LiteNetworkPageTest, AddingWhileAProbeRunsNeverWaitsForIt) {
-    StallingPort slow(1500);
+    StallingPort slow;
     sim::lightd::LightServer server;
     settings_.lite_wallet.servers = {{slow.uri(), "Slow", true}};
     frame();
     ASSERT_TRUE(host_.probe.running());
 
     type(server.uri().c_str(), "Local");
-    const auto before = Clock::now();
     SubmitLiteServerAdd(host_);
     frame();
-    // The stalled probe is still out when the add returns: nothing waited for it.
+    // The stalled probe ends only at its own connection limit, and is still out when the add
+    // returns: nothing waited for it.
     EXPECT_TRUE(host_.probe.running());
-    EXPECT_LT(Clock::now() - before, std::chrono::milliseconds(1200));
+    EXPECT_EQ(host_.probe.results().count(slow.uri()), 0u) << "the add waited for the stalled probe";
     EXPECT_TRUE(LiteNetworkState().queuedProbe.has_value());
 
     ASSERT_TRUE(probedAll({slow.uri(), server.uri()}));

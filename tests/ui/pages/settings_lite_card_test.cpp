@@ -17,7 +17,7 @@
 namespace zentara::ui {
 namespace {
 
-using wallet::test::eventually;
+using wallet::test::waitFor;
 
 class LiteCardFrames : public wallet::test::ControllerTest {
 protected:
@@ -62,8 +62,9 @@ TEST_F(LiteCardFrames, FramesKeepComingWhileTheLibraryEncryptsAndImports) {
     test::put(state.lite.importKey, "secret-extended-key-1");
     ImportLiteKey(state.lite, controller);
     EXPECT_TRUE(test::allZero(state.lite.importKey));
+    // The library's calls last until the release below: a frame that waited for one would too.
     for (int i = 0; i < 10; ++i) {
-        EXPECT_LT(frame(state, context).count(), 1000) << "a frame waited for the library";
+        EXPECT_LT(frame(state, context).count(), 10000) << "a frame waited for the library";
     }
     EXPECT_TRUE(state.lite.changingPassphrase);
     EXPECT_TRUE(state.lite.importingKey);
@@ -74,7 +75,7 @@ TEST_F(LiteCardFrames, FramesKeepComingWhileTheLibraryEncryptsAndImports) {
     EXPECT_EQ(std::string(state.lite.unlockPassphrase), "again") << "a busy button takes nothing";
 
     release = true;
-    ASSERT_TRUE(eventually([&] {
+    ASSERT_TRUE(waitFor([&] {
         frame(state, context);
         return !state.lite.changingPassphrase && !state.lite.importingKey;
     }));

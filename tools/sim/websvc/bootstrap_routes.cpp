@@ -5,12 +5,10 @@
 //        come), stall_ms}
 #include <httplib.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 #include "web_server.h"
 
@@ -48,7 +46,7 @@ std::optional<size_t> rangeStart(const httplib::Request& req) {
 
 // httplib cuts a body of known length to the requested range by itself (and adds
 // Content-Range); a body of unknown length it sends whole.
-void serveArchive(const httplib::Request& req, httplib::Response& res) {
+void serveArchive(WebServer& server, const httplib::Request& req, httplib::Response& res) {
     const auto archive = current();
     if (!archive) {
         res.status = 404;
@@ -66,13 +64,14 @@ void serveArchive(const httplib::Request& req, httplib::Response& res) {
     }
     res.status = archive->ranges && asked ? 206 : 200;
     if (archive->ranges) res.set_header("Accept-Ranges", "bytes");
-    const auto provide = [archive](size_t offset, httplib::DataSink& sink) {
+    const auto provide = [&server, archive](size_t offset, httplib::DataSink& sink) {
         const size_t size = archive->bytes.size();
         const size_t limit = archive->stallAfter >= 0 ? std::min(size, static_cast<size_t>(archive->stallAfter)) : size;
         if (offset < limit) return sink.write(archive->bytes.data() + offset, std::min<size_t>(limit - offset, 16384));
         if (offset < size) {
-            for (int waited = 0; waited < archive->stallMs && sink.is_writable(); waited += 50) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            // Held until the stall ends, the client goes or the simulator stops.
+            for (int waited = 0; waited < archive->stallMs && sink.is_writable() && !server.stopping(); waited += 50) {
+                server.sleepInterruptibly(50);
             }
             return false;
         }
@@ -104,7 +103,9 @@ void serveCompanion(httplib::Response& res, const std::optional<std::string>& te
 }  // namespace
 
 void addBootstrapRoutes(WebServer& server) {
-    server.addRawRoute("/ZENTARA.zip", serveArchive);
+    server.addRawRoute("/ZENTARA.zip", [&server](const httplib::Request& req, httplib::Response& res) {
+        serveArchive(server, req, res);
+    });
     server.addRawRoute("/ZENTARA.zip.sha256", [](const httplib::Request&, httplib::Response& res) {
         const auto archive = current();
         serveCompanion(res, archive ? archive->sha256 : std::nullopt);

@@ -93,12 +93,14 @@ public:
     bool run(int httpPort, int httpsPort, const std::string& certPath, const std::string& keyPath);
     // Asks run() to stop its listeners and return; from any thread, at any time, more than once.
     void stop();
+    bool stopping() const { return stopping_; }
+    // Waits `ms`, or less once stop() is asked: a route that holds a connection lets go with it.
+    void sleepInterruptibly(int ms);
 
 private:
     void install(httplib::Server& server, bool tls);
     void sendFile(httplib::Response& res, std::shared_ptr<const FileReply> file);
     std::optional<Fault> takeFault(const std::string& path);
-    void sleepInterruptibly(int ms);
 
     std::map<std::string, Route> routes_;
     std::map<std::string, RawRoute> raw_routes_;

@@ -6,20 +6,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "lightlib/lib/litelib.h"
 #include "lightlib/lightclient/client_support.h"
+#include "support/test_env.h"
 #include "tools/sim/lightd/server.h"
 
 namespace zentara::sim::lightd {
 namespace {
 
 using json = nlohmann::json;
-using namespace std::chrono_literals;
 
 std::string take(char* text) {
     if (!text) return "<null>";
@@ -90,11 +91,14 @@ TEST(LocalChainWallet, PaidWithAMemoSpendsBackToTheSimulator) {
     EXPECT_EQ(run("balance")["zbalance"], 849980000);
 
     litelib_shutdown();
-    // The mempool monitor's thread ends with its stream.
-    for (int i = 0; i < 20; ++i) {
+    // The mempool monitor's thread ends with its stream: none is left working as the test ends.
+    const auto log = home.wallet_folder() / "hollinzentaralite-wallet.debug.log";
+    EXPECT_TRUE(zentara::test::waitFor([&] {
         server.end_mempool_streams();
-        std::this_thread::sleep_for(20ms);
-    }
+        std::ifstream in(log);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return text.find("Mempool monitor shutting down") != std::string::npos;
+    }));
 }
 
 }  // namespace
