@@ -159,6 +159,30 @@ TEST_P(TranslatedTextsWindowTest, EveryScreenSpeaksTheLanguageAndNoLabelIsCutSho
         }
     }
 
+    // A longer text (a bullet, a line of a dialog) that a frame's edge cuts inside a word: a
+    // line that is the start of one of the language's texts and stops between two letters of it,
+    // where wrapping would have broken at a space.
+    const auto letter = [](char c) { return static_cast<unsigned char>(c) >= 0x80 || std::isalnum(static_cast<unsigned char>(c)); };
+    std::vector<std::string> longTexts;
+    for (const auto& [key, view] : table.strings) {
+        if (characters(std::string(view)).size() > 40) longTexts.emplace_back(view);
+    }
+    const auto cutMidWord = [&](const std::string& line) -> const std::string* {
+        const std::string drawn = withoutSpaces(line);
+        if (characters(drawn).size() < 20 || whole.contains(drawn) || !letter(drawn.back())) return nullptr;
+        for (const std::string& text : longTexts) {
+            std::size_t matched = 0;
+            std::size_t i = 0;
+            for (; i < text.size() && matched < drawn.size(); ++i) {
+                if (text[i] == ' ') continue;
+                if (text[i] != drawn[matched]) break;
+                ++matched;
+            }
+            if (matched == drawn.size() && i < text.size() && letter(text[i])) return &text;
+        }
+        return nullptr;
+    };
+
     const auto lines = sweepLines();
     ASSERT_GT(lines.size(), 40u) << "the sweep did not run through its surfaces";
     std::vector<std::string> left;
@@ -172,6 +196,8 @@ TEST_P(TranslatedTextsWindowTest, EveryScreenSpeaksTheLanguageAndNoLabelIsCutSho
             const auto label = cutLabels.find(withoutSpaces(line));
             if (label != cutLabels.end() && !whole.contains(withoutSpaces(line))) {
                 cut.push_back(surface + ": \"" + line + "\" of \"" + label->second + "\"");
+            } else if (const std::string* text = cutMidWord(line)) {
+                cut.push_back(surface + ": \"" + line + "\" of \"" + *text + "\"");
             }
         }
     }
