@@ -225,8 +225,9 @@ public:
     void applyPoolAutoBalance(const services::PoolStatsSnapshot& snapshot);
     // The next auto-balance tick refreshes the statistics and balances at once.
     void requestPoolAutoBalance() { pool_stats_force_ = true; }
-    // Mining thread: how a pool start ended, shown by the next update on the UI thread.
-    void reportMinerStartOutcome(bool ok, const std::string& error);
+    // Mining thread: how a pool start ended (a failure's kind as the miner's manager tells it),
+    // shown by the next update on the UI thread.
+    void reportMinerStartOutcome(bool ok, const daemon::XmrigManager::StartOutcome& outcome);
     // A new chain bootstrap run into the node's data folder (replacing the previous one).
     services::Bootstrap* startBootstrap(const std::string& archiveUrl);
     services::Bootstrap* bootstrap() const { return bootstrap_.get(); }
@@ -1068,7 +1069,7 @@ private:
     void postBanListCall(const char* label, const char* method, nlohmann::json params, const char* failurePrefix,
                          std::function<void()> onDone);
     // Node operations: bootstrap reconciliation and the auto-shield steps.
-    void showMinerStartOutcome(bool ok, const std::string& error);
+    void showMinerStartOutcome(bool ok, const daemon::XmrigManager::StartOutcome& outcome);
     void reconcileAfterBootstrap(bool connected, bool locked);
     void probeNodeAutoShield();
     void startAutoShieldJob();
@@ -1153,7 +1154,8 @@ private:
     bool miner_connected_announced_ = false;
     bool miner_was_mining_ = false;  // seen running since its last start; its error is reported
     std::mutex miner_start_mutex_;
-    std::vector<std::pair<bool, std::string>> miner_start_outcomes_;  // guarded by miner_start_mutex_
+    // guarded by miner_start_mutex_
+    std::vector<std::pair<bool, daemon::XmrigManager::StartOutcome>> miner_start_outcomes_;
 
     services::PoolStatsService pool_stats_;
     std::unique_ptr<services::LiteServerProbe> lite_probe_;

@@ -94,36 +94,51 @@ daemon::XmrigManager& App::ensureXmrigManager() {
     return *xmrig_manager_;
 }
 
-void App::reportMinerStartOutcome(bool ok, const std::string& error) {
+void App::reportMinerStartOutcome(bool ok, const daemon::XmrigManager::StartOutcome& outcome) {
     std::lock_guard lock(miner_start_mutex_);
-    miner_start_outcomes_.emplace_back(ok, error);
+    miner_start_outcomes_.emplace_back(ok, outcome);
 }
 
-// A started miner is announced again once it hashes; a launch the virus scanner refused gets
-// its own help.
-void App::showMinerStartOutcome(bool ok, const std::string& error) {
+namespace {
+
+// Why a start failed, in the user's words; the manager's English stays in the log.
+std::string minerStartFailureText(const daemon::XmrigManager::StartOutcome& outcome) {
+    using Failure = daemon::XmrigManager::StartFailure;
+    switch (outcome.failure) {
+        case Failure::AlreadyRunning: return tr("appx_pool_miner_already_running");
+        case Failure::NoBinary: return tr("appx_pool_miner_not_found");
+        case Failure::NoConfig: return tr("appx_pool_miner_no_config");
+        case Failure::NotLaunched: return formatText(tr("appx_pool_miner_not_launched_fmt"), outcome.code);
+        default: return outcome.log;
+    }
+}
+
+}  // namespace
+
+// A started miner is announced again once it hashes; a launch the system or a virus scanner
+// refused gets its own help.
+void App::showMinerStartOutcome(bool ok, const daemon::XmrigManager::StartOutcome& outcome) {
     if (ok) {
         miner_connected_announced_ = false;
         ui::Notifications::instance().info(tr("appx_pool_miner_starting"));
         return;
     }
-    DEBUG_LOG("[ERROR] Pool mining: %s\n", error.c_str());
-    if (error.find("error 225") != std::string::npos || error.find("virus") != std::string::npos) {
-        // Shown as it stands: the text is no format (it holds "%A").
-        ui::Notifications::instance().error("Windows Defender blocked xmrig. Add exclusion for %APPDATA%\\VantorMorvel");
+    DEBUG_LOG("[ERROR] Pool mining: %s\n", outcome.log.c_str());
+    if (outcome.failure == daemon::XmrigManager::StartFailure::Refused) {
+        ui::Notifications::instance().error(formatText(tr("appx_pool_miner_refused_fmt"), outcome.folder));
         show_antivirus_help_ = true;
     } else {
-        ui::Notifications::instance().error(tr("appx_pool_miner_start_failed_prefix") + error);
+        ui::Notifications::instance().error(tr("appx_pool_miner_start_failed_prefix") + minerStartFailureText(outcome));
     }
 }
 
 void App::updateMinerState() {
-    std::vector<std::pair<bool, std::string>> outcomes;
+    std::vector<std::pair<bool, daemon::XmrigManager::StartOutcome>> outcomes;
     {
         std::lock_guard lock(miner_start_mutex_);
         outcomes.swap(miner_start_outcomes_);
     }
-    for (const auto& [ok, error] : outcomes) showMinerStartOutcome(ok, error);
+    for (const auto& [ok, outcome] : outcomes) showMinerStartOutcome(ok, outcome);
     if (!xmrig_manager_) return;
     daemon::XmrigManager& miner = *xmrig_manager_;
     // The monitor reports a death only after its warm-up, when the flag may already be down:
@@ -131,9 +146,9 @@ void App::updateMinerState() {
     if (miner_was_mining_ && miner.getState() == static_cast<int32_t>(daemon::XmrigManager::State::Error)) {
         miner_was_mining_ = false;
         clearLiveMinerFigures(state_);
-        const std::string error = miner.getLastError();
-        ui::Notifications::instance().error(error.empty() ? tr("appx_miner_stopped_unexpectedly")
-                                                          : std::string(tr("appx_miner_stopped_prefix")) + error);
+        // The only way a watched miner errs is by ending: the manager's words go to the log.
+        DEBUG_LOG("[ERROR] Pool mining: %s\n", miner.getLastError().c_str());
+        ui::Notifications::instance().error(tr("appx_miner_stopped_unexpectedly"));
         ui::EndMiningBenchmarkWithMiner();
     }
     if (++miner_poll_frame_ % 2 != 0) return;
@@ -223,7 +238,7 @@ void App::applyPoolAutoBalance(const services::PoolStatsSnapshot& snapshot) {
         daemon::XmrigManager* miner = xmrig_manager_.get();
         postMiningControl([this, miner, config] {
             if (miner->isRunning()) miner->stop(3000);
-            if (!miner->start(config)) reportMinerStartOutcome(false, miner->getLastError());
+            if (!miner->start(config)) reportMinerStartOutcome(false, miner->lastStartOutcome());
         });
     }
 }

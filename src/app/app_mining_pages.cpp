@@ -175,7 +175,7 @@ void App::startPoolMining(int threads) {
     postMiningControl([this, miner, config] {
         if (miner->isRunning()) miner->stop(3000);
         const bool started = miner->start(config);
-        reportMinerStartOutcome(started, started ? std::string() : miner->getLastError());
+        reportMinerStartOutcome(started, miner->lastStartOutcome());
     });
 }
 

@@ -71,7 +71,7 @@ bool XmrigManager::writeConfig(const PoolConfig& config, const std::string& path
     for (auto& c : token) c = "0123456789abcdef"[nibble(tokenRng)];
     threads_ = effectiveThreads(config.threads, std::thread::hardware_concurrency());
     if (port == 0) {
-        setLastError("No free port for the miner's statistics interface");
+        failStart(StartFailure::NoConfig, "No free port for the miner's statistics interface");
         DEBUG_LOG("[ERROR] XmrigManager: %s\n", "No free port for the miner's statistics interface");
         return false;
     }
@@ -82,14 +82,14 @@ bool XmrigManager::writeConfig(const PoolConfig& config, const std::string& path
     try {
         text = configDocument(config, port, token);
     } catch (const std::exception& e) {
-        setLastError(std::string("Config write error: ") + e.what());
+        failStart(StartFailure::NoConfig, std::string("Config write error: ") + e.what());
         DEBUG_LOG("[ERROR] XmrigManager: %s\n", getLastError().c_str());
         return false;
     }
     // Whole or not at all: a torn file would start the miner on half a configuration.
     std::error_code ec;
     if (!platform::writeFileAtomic(path, text, ec)) {
-        setLastError("Cannot write xmrig config: " + path);
+        failStart(StartFailure::NoConfig, "Cannot write xmrig config: " + path);
         DEBUG_LOG("[ERROR] XmrigManager: %s (%s)\n", getLastError().c_str(), ec.message().c_str());
         return false;
     }

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <filesystem>
 
 #include "daemon/embedded_resources.h"
 #include "platform/system_info.h"
@@ -50,6 +52,17 @@ void XmrigManager::setLastError(const std::string& text) {
     last_error_ = text;
 }
 
+XmrigManager::StartOutcome XmrigManager::lastStartOutcome() const {
+    std::lock_guard lock(error_mutex_);
+    return last_start_;
+}
+
+void XmrigManager::failStart(StartFailure failure, const std::string& text, int code, std::string folder) {
+    std::lock_guard lock(error_mutex_);
+    last_error_ = text;
+    last_start_ = {failure, std::move(folder), code, text};
+}
+
 XmrigManager::PoolConfig XmrigManager::lastConfig() const {
     std::lock_guard lock(error_mutex_);
     return last_config_;
@@ -70,7 +83,7 @@ std::string XmrigManager::poolHostOf(const std::string& url) {
 bool XmrigManager::start(const PoolConfig& config) {
     const State current = static_cast<State>(state_.load());
     if (current == State::Starting || current == State::Running) {
-        setLastError("Already running");
+        failStart(StartFailure::AlreadyRunning, "Already running");
         DEBUG_LOG("[WARN] XmrigManager: %s\n", "Already running");
         return false;
     }
@@ -79,6 +92,7 @@ bool XmrigManager::start(const PoolConfig& config) {
     {
         std::lock_guard lock(error_mutex_);
         last_error_.clear();
+        last_start_ = {};
         last_config_ = config;
     }
     {
@@ -93,7 +107,7 @@ bool XmrigManager::start(const PoolConfig& config) {
 
     const std::string executable = findXmrigBinary();
     if (executable.empty()) {
-        setLastError("xmrig binary not found");
+        failStart(StartFailure::NoBinary, "xmrig binary not found");
         setState(State::Error);
         DEBUG_LOG("[ERROR] XmrigManager: xmrig binary not found\n");
         return false;
@@ -139,7 +153,9 @@ bool XmrigManager::launchProcess(const std::string& executable, const std::strin
     if (!process) {
         const std::string text =
             "CreateProcess failed for xmrig (error " + std::to_string(error.value()) + "): " + error.message();
-        setLastError(text);
+        const bool refused = error.value() == EACCES || error.value() == EPERM;
+        failStart(refused ? StartFailure::Refused : StartFailure::NotLaunched, text, error.value(),
+                  refused ? std::filesystem::path(executable).parent_path().string() : std::string());
         DEBUG_LOG("[ERROR] XmrigManager: %s\nCommand: %s\n", text.c_str(), line.c_str());
         return false;
     }

@@ -55,6 +55,22 @@ public:
         double poolHashrate = 0;  // the whole pool's, from its public statistics
     };
 
+    // Why the last start failed, for the user's words (getLastError() keeps the log's).
+    enum class StartFailure : int32_t {
+        None,
+        AlreadyRunning,
+        NoBinary,
+        Refused,      // the system would not run the executable (EACCES, EPERM: a scanner, noexec)
+        NotLaunched,  // any other launch error; its number is `code`
+        NoConfig,     // no free port or no configuration file
+    };
+    struct StartOutcome {
+        StartFailure failure = StartFailure::None;
+        std::string folder;  // Refused: the folder of the executable that was refused
+        int code = 0;        // Refused, NotLaunched: the launch's error number
+        std::string log;     // getLastError()
+    };
+
     XmrigManager();
     ~XmrigManager();
     XmrigManager(const XmrigManager&) = delete;
@@ -77,6 +93,8 @@ public:
     int32_t getState() const { return state_.load(); }
     std::string getLastError() const;
     void setLastError(const std::string& text);
+    // What the last start ended in: nothing after a launch, else the reason.
+    StartOutcome lastStartOutcome() const;
     int32_t getThreads() const { return threads_.load(); }
     Stats getStats() const;
     // The local statistics interface of the current run (0 before the first).
@@ -122,10 +140,12 @@ private:
     void appendOutput(const std::string& chunk);  // output_mutex_ held
     void sleepCycle();
     void setState(State state) { state_.store(static_cast<int32_t>(state)); }
+    void failStart(StartFailure failure, const std::string& text, int code = 0, std::string folder = {});
 
     std::atomic<int32_t> state_{static_cast<int32_t>(State::Stopped)};
     mutable std::mutex error_mutex_;
     std::string last_error_;  // guarded by error_mutex_
+    StartOutcome last_start_;  // guarded by error_mutex_
     PoolConfig last_config_;  // guarded by error_mutex_
     std::mutex output_mutex_;
     std::string output_;  // guarded by output_mutex_, at most 1 MiB

@@ -19,6 +19,7 @@
 #include "support/closed_port.h"
 #include "support/log_capture.h"
 #include "support/name_lookups.h"
+#include "support/test_env.h"
 #include "tools/sim/lightd/local_profile.h"
 #include "ui/dialogs/update_dialogs.h"
 #include "ui/widgets/notifications.h"
@@ -121,8 +122,10 @@ TEST_F(MinerProcessTest, AMinerThatDiesIsReportedOnce) {
     }, seconds(5)));
     ASSERT_TRUE(test::waitFor([&] {
         app.update();
-        return !app.state().poolMining && historyHas("Miner stopped: xmrig process exited unexpectedly");
-    }, seconds(10)));
+        return !app.state().poolMining && historyHas("Miner stopped unexpectedly.");
+    }, seconds(60)));
+    // The manager's English reason is the log's, not the notice's.
+    EXPECT_FALSE(historyHas("Miner stopped: xmrig process exited unexpectedly"));
     unsetenv("XMRIG_SIM_DIE");
     app.shutdownSync();
 }
@@ -204,8 +207,8 @@ TEST_F(MinerProcessTest, APoolStartTakesAtLeastOneThreadAndPaysTheWalletsOwnShie
     app.shutdownSync();
 }
 
-// The notices of a pool start speak the user's language: the start in German, a start that
-// fails in Russian (the reason after it is the process's own).
+// The notices of a pool start speak the user's language: the start in German, each way a start
+// fails in Russian, its reason included (the manager's English stays in the log).
 TEST_F(MinerProcessTest, ThePoolStartsNoticesSpeakTheUsersLanguage) {
     test::SimWorkingFolder folder;
     App app;
@@ -222,14 +225,33 @@ TEST_F(MinerProcessTest, ThePoolStartsNoticesSpeakTheUsersLanguage) {
     }, seconds(60))) << (ui::Notifications::instance().history.empty() ? std::string()
                                                                        : ui::Notifications::instance().history.back().message);
     ASSERT_TRUE(I18n::instance().loadLanguage("ru"));
-    app.reportMinerStartOutcome(false, "xmrig binary not found");
-    app.update();
-    EXPECT_TRUE(historyHas("Не удалось запустить майнер пула: xmrig binary not found"));
+    using Failure = daemon::XmrigManager::StartFailure;
+    const struct {
+        daemon::XmrigManager::StartOutcome outcome;
+        std::string notice;
+    } cases[] = {
+        {{Failure::NoBinary, "", 0, "xmrig binary not found"},
+         "Не удалось запустить майнер пула: программа майнера (xmrig) не найдена"},
+        {{Failure::AlreadyRunning, "", 0, "Already running"}, "Не удалось запустить майнер пула: майнер уже запущен"},
+        {{Failure::NoConfig, "", 0, "Cannot write xmrig config: /nowhere/xmrig-pool.json"},
+         "Не удалось запустить майнер пула: не удалось записать файл его настроек"},
+        {{Failure::NotLaunched, "", 8, "CreateProcess failed for xmrig (error 8): Exec format error"},
+         "Не удалось запустить майнер пула: система не смогла его запустить (ошибка 8)"},
+    };
+    for (const auto& c : cases) {
+        test::LogCapture log;
+        ui::Notifications::instance().history.clear();
+        app.reportMinerStartOutcome(false, c.outcome);
+        app.update();
+        EXPECT_TRUE(historyHas(c.notice)) << c.outcome.log;
+        EXPECT_TRUE(log.has("[ERROR] Pool mining: " + c.outcome.log)) << c.outcome.log;
+        EXPECT_FALSE(app.antivirusHelpOpen());
+    }
     I18n::instance().loadLanguage("en");
     app.shutdownSync();
 }
 
-TEST_F(MinerProcessTest, ARigNameIsNoPayoutAndAScannerRefusalOpensItsHelp) {
+TEST_F(MinerProcessTest, ARigNameIsNoPayoutAndNothingStarts) {
     App app;
     ASSERT_TRUE(app.init());
     app.settings()->pool_worker = "rig01";
@@ -241,10 +263,38 @@ TEST_F(MinerProcessTest, ARigNameIsNoPayoutAndAScannerRefusalOpensItsHelp) {
     EXPECT_FALSE(app.xmrigManager()->isRunning());
     EXPECT_FALSE(historyHas("Starting pool miner \xE2\x80\x94 connecting to the pool\xE2\x80\xA6"));
 
-    app.reportMinerStartOutcome(false, "CreateProcess failed with error 225");
-    app.update();
-    EXPECT_TRUE(historyHas("Windows Defender blocked xmrig. Add exclusion for %APPDATA%\\VantorMorvel"));
+    app.shutdownSync();
+}
+
+// A miner the system refuses to run (here one without execute permission, as a scanner or a
+// noexec mount would refuse it) is told in the user's language with the folder it is in, and
+// opens the antivirus help.
+TEST_F(MinerProcessTest, AMinerTheSystemRefusesIsToldWithItsFolderAndOpensTheHelp) {
+    test::SimWorkingFolder folder;
+    App app;
+    ASSERT_TRUE(app.init());
+    const fs::path miner = fs::path(daemon::getDaemonDirectory()) / daemon::kMinerName;
+    fs::create_directories(miner.parent_path());
+    test::writeFile(miner, "#!/bin/sh\nexit 0\n");
+    ASSERT_EQ(::chmod(miner.c_str(), 0644), 0);
+    ASSERT_TRUE(I18n::instance().loadLanguage("ru"));
+    app.settings()->pool_url = "stratum+tcp://pool.example.org:3433";
+    app.settings()->pool_worker = kPayout;
+    ui::Notifications::instance().history.clear();
+    app.startPoolMining(1);
+    const std::string notice = "Антивирус или система не дали запустить майнер (xmrig). Разрешите запуск программ из " +
+                               miner.parent_path().string() + " и снова запустите майнинг.";
+    EXPECT_TRUE(test::waitFor([&] {
+        app.update();
+        return historyHas(notice);
+    }, seconds(60))) << (ui::Notifications::instance().history.empty() ? std::string()
+                                                                       : ui::Notifications::instance().history.back().message);
     EXPECT_TRUE(app.antivirusHelpOpen());
+    for (const auto& entry : ui::Notifications::instance().history) {
+        EXPECT_EQ(entry.message.find("Windows"), std::string::npos) << entry.message;
+        EXPECT_EQ(entry.message.find("APPDATA"), std::string::npos) << entry.message;
+    }
+    I18n::instance().loadLanguage("en");
     app.shutdownSync();
 }
 
@@ -256,7 +306,7 @@ TEST_F(MinerProcessTest, AMinerThatCannotStartIsReported) {
     app.startPoolMining(1);
     ASSERT_TRUE(test::waitFor([&] {
         app.update();
-        return historyHas("Failed to start pool miner: xmrig binary not found");
+        return historyHas("Failed to start pool miner: the miner program (xmrig) was not found");
     }, seconds(10)));
     app.shutdownSync();
 }

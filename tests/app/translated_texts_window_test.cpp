@@ -5,6 +5,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <chrono>
 #include <filesystem>
@@ -17,6 +18,8 @@
 
 #include "app/window_driver.h"
 #include "app/window_fixture.h"
+#include "daemon/embedded_resources.h"
+#include "daemon/xmrig_manager.h"
 #include "data/settings.h"
 #include "drawn_lines.h"
 #include "english_left.h"
@@ -25,6 +28,7 @@
 #include "model/wallet_state.h"
 #include "sweep/sweep_capture.h"
 #include "ui/render/frame_capture.h"
+#include "ui/widgets/notifications.h"
 
 namespace zentara {
 namespace {
@@ -155,6 +159,30 @@ TEST_P(TranslatedTextsWindowTest, EveryScreenSpeaksTheLanguageAndNoLabelIsCutSho
         }
     }
 
+    // A longer text (a bullet, a line of a dialog) that a frame's edge cuts inside a word: a
+    // line that is the start of one of the language's texts and stops between two letters of it,
+    // where wrapping would have broken at a space.
+    const auto letter = [](char c) { return static_cast<unsigned char>(c) >= 0x80 || std::isalnum(static_cast<unsigned char>(c)); };
+    std::vector<std::string> longTexts;
+    for (const auto& [key, view] : table.strings) {
+        if (characters(std::string(view)).size() > 40) longTexts.emplace_back(view);
+    }
+    const auto cutMidWord = [&](const std::string& line) -> const std::string* {
+        const std::string drawn = withoutSpaces(line);
+        if (characters(drawn).size() < 20 || whole.contains(drawn) || !letter(drawn.back())) return nullptr;
+        for (const std::string& text : longTexts) {
+            std::size_t matched = 0;
+            std::size_t i = 0;
+            for (; i < text.size() && matched < drawn.size(); ++i) {
+                if (text[i] == ' ') continue;
+                if (text[i] != drawn[matched]) break;
+                ++matched;
+            }
+            if (matched == drawn.size() && i < text.size() && letter(text[i])) return &text;
+        }
+        return nullptr;
+    };
+
     const auto lines = sweepLines();
     ASSERT_GT(lines.size(), 40u) << "the sweep did not run through its surfaces";
     std::vector<std::string> left;
@@ -168,6 +196,8 @@ TEST_P(TranslatedTextsWindowTest, EveryScreenSpeaksTheLanguageAndNoLabelIsCutSho
             const auto label = cutLabels.find(withoutSpaces(line));
             if (label != cutLabels.end() && !whole.contains(withoutSpaces(line))) {
                 cut.push_back(surface + ": \"" + line + "\" of \"" + label->second + "\"");
+            } else if (const std::string* text = cutMidWord(line)) {
+                cut.push_back(surface + ": \"" + line + "\" of \"" + *text + "\"");
             }
         }
     }
@@ -257,6 +287,72 @@ TEST_P(TranslatedTextsWindowTest, TheMiningPageBeforeAnyMiningSpeaksOneLanguage)
         if (line.size() >= none.size() && line.compare(line.size() - none.size(), none.size(), none) == 0) ++nones;
     }
     EXPECT_GE(nones, 2) << "the uptime and the daily estimate:" << drawnText;
+}
+
+// Notices that no surface of the sweep shows, read back as drawn: a pool start with no address
+// to pay, a miner the system refused to run (long enough to wrap: every line of it drawn, none
+// cut), and the shutdown's title.
+TEST_P(TranslatedTextsWindowTest, TheMinersNoticesAndTheShutdownSpeakTheLanguageWhole) {
+    const test::UntranslatedEnglish english = test::untranslatedEnglish(kDataWords);
+    app_->setCurrentPage(ui::NavPage::Mining);
+    ui::Notifications& toasts = ui::Notifications::instance();
+    std::vector<std::string> shown;
+    loop_->onFrameDrawn = [&] {
+        shown.clear();
+        for (const test::DrawnLine& line : test::readDrawnLines(*ImGui::GetDrawData())) shown.push_back(line.text);
+    };
+    // The frame's lines once `text` is drawn in them whole, one line after another.
+    const auto drawnWhole = [&](const std::string& text) {
+        const std::string wanted = withoutSpaces(text);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < until) {
+            loop_->drawFrame();
+            std::string joined;
+            for (const std::string& line : shown) joined += withoutSpaces(line);
+            if (joined.find(wanted) != std::string::npos) return true;
+        }
+        return false;
+    };
+    const auto drawnText = [&] {
+        std::string all;
+        for (const std::string& line : shown) all += "\n  " + line;
+        return all;
+    };
+    const auto englishLines = [&] {
+        std::vector<std::string> left;
+        for (const std::string& line : shown) {
+            if (!isDataLine(line) && english.in(line)) left.push_back(line);
+        }
+        return left;
+    };
+    const std::filesystem::path shots = std::filesystem::path(ZENTARA_BINARY_DIR) / "test-shots" / "translated";
+    std::filesystem::create_directories(shots);
+
+    toasts.activeToasts.clear();
+    app_->settings()->pool_worker = "";
+    app_->startPoolMining(1);
+    ASSERT_NE(toasts.history.size(), 0u);
+    EXPECT_TRUE(drawnWhole(tr("mining_no_payout_address"))) << drawnText();
+    EXPECT_EQ(englishLines(), std::vector<std::string>{});
+
+    toasts.activeToasts.clear();
+    const std::string folder = daemon::getDaemonDirectory();
+    app_->reportMinerStartOutcome(false, {daemon::XmrigManager::StartFailure::Refused, folder, EACCES,
+                                          "CreateProcess failed for xmrig (error 13): Permission denied"});
+    const std::string refused = formatText(tr("appx_pool_miner_refused_fmt"), folder);
+    EXPECT_TRUE(drawnWhole(refused)) << drawnText();
+    EXPECT_EQ(englishLines(), std::vector<std::string>{});
+    EXPECT_TRUE(app_->antivirusHelpOpen());
+    ui::SaveFramePng((shots / (std::string("miner-refused-") + GetParam() + ".png")).string(), platform_.gl.width,
+                     platform_.gl.height);
+
+    toasts.activeToasts.clear();
+    app_->beginShutdown();
+    EXPECT_TRUE(drawnWhole(tr("shutting_down"))) << drawnText();
+    EXPECT_EQ(englishLines(), std::vector<std::string>{});
+    ui::SaveFramePng((shots / (std::string("shutting-down-") + GetParam() + ".png")).string(), platform_.gl.width,
+                     platform_.gl.height);
+    loop_->onFrameDrawn = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(LongestLanguages, TranslatedTextsWindowTest,

@@ -2,9 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <filesystem>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "daemon/embedded_resources.h"
 #include "daemon/sim_support.h"
 #include "support/test_env.h"
 
@@ -165,6 +169,8 @@ TEST(MinerStart, WithoutAMinerNothingStarts) {
     EXPECT_FALSE(manager.start({}));
     EXPECT_EQ(manager.getState(), static_cast<int32_t>(XmrigManager::State::Error));
     EXPECT_EQ(manager.getLastError(), "xmrig binary not found");
+    EXPECT_EQ(manager.lastStartOutcome().failure, XmrigManager::StartFailure::NoBinary);
+    EXPECT_EQ(manager.lastStartOutcome().log, "xmrig binary not found");
     manager.stop(3000);
     EXPECT_EQ(manager.getState(), static_cast<int32_t>(XmrigManager::State::Stopped));
 }
@@ -176,7 +182,31 @@ TEST(MinerStart, AConfigurationThatCannotBeWrittenStopsTheStart) {
     XmrigManager manager;
     EXPECT_FALSE(manager.start({"pool.example.org:3433", "zs1", "x", "rx/pellin", 1, false, false}));
     EXPECT_EQ(manager.getLastError(), "Cannot write xmrig config: " + XmrigManager::configPath());
+    EXPECT_EQ(manager.lastStartOutcome().failure, XmrigManager::StartFailure::NoConfig);
     EXPECT_EQ(manager.getState(), static_cast<int32_t>(XmrigManager::State::Error));
+}
+
+// A miner the system will not run (no execute permission here; a scanner or a noexec mount
+// refuses the same way) is told apart from other launch failures, with the folder it is in.
+TEST(MinerStart, AMinerTheSystemRefusesToRunIsToldWithItsFolder) {
+    test::SimWorkingFolder folder;
+    const std::filesystem::path miner = std::filesystem::path(getDaemonDirectory()) / kMinerName;
+    std::filesystem::create_directories(miner.parent_path());
+    test::writeFile(miner, "#!/bin/sh\nexit 0\n");
+    ASSERT_EQ(::chmod(miner.c_str(), 0644), 0);
+    XmrigManager manager;
+    EXPECT_FALSE(manager.start({"pool.example.org:3433", "zs1", "x", "rx/pellin", 1, false, false}));
+    const XmrigManager::StartOutcome outcome = manager.lastStartOutcome();
+    EXPECT_EQ(outcome.failure, XmrigManager::StartFailure::Refused);
+    EXPECT_EQ(outcome.code, EACCES);
+    EXPECT_EQ(outcome.folder, miner.parent_path().string());
+    EXPECT_EQ(outcome.log, manager.getLastError());
+
+    // A later start that launches forgets the refusal.
+    std::filesystem::remove(miner);
+    ASSERT_TRUE(manager.start({"pool.example.org:3433", "zs1", "x", "rx/pellin", 1, false, false})) << manager.getLastError();
+    EXPECT_EQ(manager.lastStartOutcome().failure, XmrigManager::StartFailure::None);
+    manager.stop(3000);
 }
 
 }  // namespace

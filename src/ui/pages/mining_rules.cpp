@@ -199,9 +199,9 @@ PoolStartChoice ChoosePoolStart(const std::string& poolUrl, const std::string& p
     choice.hugePages = hugePages;
     choice.payout = PoolPayoutFor(worker, rows);
     if (choice.payout.empty()) {
-        choice.refusal = "No wallet address available \xE2\x80\x94 generate a Z address in the Receive tab";
+        choice.refusal = tr("mining_no_payout_address");
     } else if (!IsUsablePayout(choice.payout)) {
-        choice.refusal = "Pool payout address is not a valid Zentara address \xE2\x80\x94 mining not started.";
+        choice.refusal = tr("mining_payout_not_an_address");
     } else {
         choice.ok = true;
     }

@@ -79,7 +79,12 @@ void RenderAntivirusHelp(bool& open) {
         ui::Typography::instance().pushFont(ui::TypeStyle::Subtitle2);
         ImGui::TextWrapped("%s", tr(heading));
         ui::Typography::instance().popFont();
-        for (const char* bullet : bullets) ImGui::BulletText("%s", tr(bullet));
+        // A step longer than the dialog wraps under its own first line, never past the edge.
+        for (const char* bullet : bullets) {
+            ImGui::Bullet();
+            ImGui::SameLine();
+            ImGui::TextWrapped("%s", tr(bullet));
+        }
         ImGui::Spacing();
     };
     step("av_step1", {"av_step1_b1", "av_step1_b2", "av_step1_b3"});

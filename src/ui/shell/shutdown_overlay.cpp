@@ -63,7 +63,7 @@ bool RenderShutdownOverlay(ShutdownOverlayState& state, const std::string& statu
     const float content = (heading ? heading->FontSize : 1.5f * line) + 12 * s + 2 * radius + 7 * line + panelHeight;
     ImGui::SetCursorPosY(std::max(2 * line, (viewport->Size.y - content) / 2));
 
-    centredText("Shutting Down", colorOf(palette.warning), ui::TypeStyle::H5);
+    centredText(tr("shutting_down"), colorOf(palette.warning), ui::TypeStyle::H5);
     ImGui::Spacing();
     ImGui::Spacing();
     ImGui::Spacing();

@@ -51,8 +51,14 @@ const char* ToastIconGlyph(NotificationLevel level) {
     }
 }
 
+float ToastTextWrapWidth(ImVec2 workSize, float iconWidth) {
+    const float s = UiScale();
+    const float padX = notificationSize("padding-x", 12.0f) * s;
+    return std::max(1.0f, workSize.x / 2.0f - 2.0f * padX - iconWidth - 4.0f * s);
+}
+
 ToastPillLayout LayoutToastPill(const Toast& toast, double elapsedSeconds, ImVec2 workPos, ImVec2 workSize,
-                                float iconWidth, float textWidth) {
+                                float iconWidth, float textWidth, float textHeight) {
     const float s = UiScale();
     ToastPillLayout p;
     float barH = UISchema::instance().window("components.status-bar", "window").height * s;
@@ -61,7 +67,8 @@ ToastPillLayout LayoutToastPill(const Toast& toast, double elapsedSeconds, ImVec
     p.padX = notificationSize("padding-x", 12.0f) * s;
     p.rounding = notificationSize("pill-rounding", 12.0f) * s;
     p.progressHeight = notificationSize("progress-bar-height", 2.0f) * s;
-    const float pillH = barH - 2.0f * marginY;
+    const float barPillH = barH - 2.0f * marginY;
+    const float pillH = std::max(barPillH, textHeight + 2.0f * marginY);
 
     float f = static_cast<float>(elapsedSeconds / static_cast<double>(toast.durationSeconds));
     if (!(f < 1.0f)) {
@@ -79,7 +86,7 @@ ToastPillLayout LayoutToastPill(const Toast& toast, double elapsedSeconds, ImVec
     p.gap = 4.0f * s;
     const float w = std::min(p.padX + iconWidth + p.gap + textWidth + p.padX, workSize.x / 2.0f);
     const float left = workPos.x + workSize.x / 2.0f - w / 2.0f;
-    const float top = workPos.y + workSize.y - barH + marginY;
+    const float top = workPos.y + workSize.y - barH + marginY + barPillH - pillH;
     p.min = ImVec2(left, top);
     p.max = ImVec2(left + w, top + pillH);
     p.progressWidth = w * (1.0f - f);
@@ -105,7 +112,14 @@ void Notifications::render() {
         textFont ? textFont->CalcTextSizeA(textFont->FontSize, FLT_MAX, 0.0f, message.data(), message.data() + message.size()).x
                  : 100.0f;
     const ImGuiViewport* vp = ImGui::GetMainViewport();
-    const ToastPillLayout p = LayoutToastPill(*toast, elapsed, vp->WorkPos, vp->WorkSize, iconWidth, textWidth);
+    // A message too long for one line wraps, and the pill grows to hold every line (those of a
+    // message of several lines too).
+    const float wrapWidth = ToastTextWrapWidth(vp->WorkSize, iconWidth);
+    const bool wraps = textFont && textWidth > wrapWidth;
+    const float textHeight = textFont ? textFont->CalcTextSizeA(textFont->FontSize, FLT_MAX, wraps ? wrapWidth : 0.0f,
+                                                                message.data(), message.data() + message.size()).y
+                                      : 0.0f;
+    const ToastPillLayout p = LayoutToastPill(*toast, elapsed, vp->WorkPos, vp->WorkSize, iconWidth, textWidth, textHeight);
 
     ImDrawList* dl = ImGui::GetForegroundDrawList();
     GlassPanelSpec panelLook;
@@ -129,8 +143,8 @@ void Notifications::render() {
     }
     if (textFont) {
         dl->PushClipRect(ImVec2(x, p.min.y), ImVec2(p.max.x - p.padX, p.max.y), true);
-        dl->AddText(textFont, textFont->FontSize, ImVec2(x, p.min.y + (pillH - textFont->FontSize) / 2.0f), p.text,
-                    message.data(), message.data() + message.size());
+        dl->AddText(textFont, textFont->FontSize, ImVec2(x, p.min.y + (pillH - textHeight) / 2.0f), p.text, message.data(),
+                    message.data() + message.size(), wraps ? wrapWidth : 0.0f);
         dl->PopClipRect();
     }
 }

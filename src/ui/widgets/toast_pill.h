@@ -32,9 +32,14 @@ PackedColor ToastAccentColor(NotificationLevel level);
 PackedColor ToastTextColor(NotificationLevel level);
 const char* ToastIconGlyph(NotificationLevel level);
 
-// Lays out the pill for `toast` over the work area, with the message and icon widths measured.
+// The widest a message draws on one line in the pill; a longer one wraps at this width.
+float ToastTextWrapWidth(ImVec2 workSize, float iconWidth);
+
+// Lays out the pill for `toast` over the work area, with the message and icon widths measured
+// and `textHeight` the message's height wrapped at ToastTextWrapWidth: a message of more lines
+// than one grows the pill upwards from the status bar, so that none of it is cut.
 // `elapsedSeconds` is the part of its lifetime gone.
 ToastPillLayout LayoutToastPill(const Toast& toast, double elapsedSeconds, ImVec2 workPos, ImVec2 workSize,
-                                float iconWidth, float textWidth);
+                                float iconWidth, float textWidth, float textHeight = 0.0f);
 
 }  // namespace zentara::ui

@@ -156,6 +156,20 @@ TEST(MiningRules, PoolStartPaysTheWalletsOwnAddressOrRefuses) {
     EXPECT_EQ(choice.algorithm, "rx/other");
 }
 
+// A refused start says why in the user's language.
+TEST(MiningRules, APoolStartsRefusalSpeaksTheUsersLanguage) {
+    const std::vector<AddressInfo> rows = {row("zs1watchonly", "shielded", false)};
+    ASSERT_TRUE(I18n::instance().loadLanguage("ru"));
+    EXPECT_EQ(ChoosePoolStart("my.pool:1", "rx/other", "", false, true, {}, 2, 8).refusal,
+              "Нет адреса кошелька — создайте Z-адрес на вкладке «Получить»");
+    EXPECT_EQ(ChoosePoolStart("my.pool:1", "rx/other", "rig01", false, true, rows, 2, 8).refusal,
+              "Адрес выплат пула не является действительным адресом Zentara — майнинг не запущен.");
+    ASSERT_TRUE(I18n::instance().loadLanguage("de"));
+    EXPECT_EQ(ChoosePoolStart("my.pool:1", "rx/other", "", false, true, {}, 2, 8).refusal,
+              "Keine Wallet-Adresse verfügbar – erzeugen Sie im Tab „Empfangen“ eine Z-Adresse");
+    I18n::instance().loadLanguage("en");
+}
+
 // The line shows where a start pays, and the start pays what the line shows.
 TEST(MiningRules, TheMiningAddressLineShowsWhatAPoolStartPays) {
     constexpr const char* kShielded = "zs1qpzry9x8gf2tvdw0s3jn54khce6mua7lxaupmu";

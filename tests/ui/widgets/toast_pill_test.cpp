@@ -40,6 +40,19 @@ TEST_F(ToastPillTest, SitsOverTheStatusBarAtTheUiScale) {
     EXPECT_FLOAT_EQ(p.progressWidth, w);
 }
 
+// A message wider than the pill may be wraps at the pill's text width, and the pill grows
+// upwards from the status bar to hold its lines; one line keeps the bar's height.
+TEST_F(ToastPillTest, ALongMessageWrapsAndThePillGrowsUpwardsToHoldIt) {
+    Typography::instance().dpiScale = 2.0f;
+    EXPECT_FLOAT_EQ(ToastTextWrapWidth(ImVec2(1000, 800), 20.0f), 500.0f - 24.0f - 20.0f - 8.0f - 24.0f);
+    const ToastPillLayout one = LayoutToastPill(toast, 0.0, ImVec2(0, 0), ImVec2(1000, 800), 20.0f, 60.0f, 26.0f);
+    EXPECT_FLOAT_EQ(one.max.y - one.min.y, 48.0f);
+    const ToastPillLayout three = LayoutToastPill(toast, 0.0, ImVec2(0, 0), ImVec2(1000, 800), 20.0f, 2000.0f, 90.0f);
+    EXPECT_FLOAT_EQ(three.max.y, one.max.y);
+    EXPECT_FLOAT_EQ(three.max.y - three.min.y, 90.0f + 12.0f);
+    EXPECT_FLOAT_EQ(three.max.x - three.min.x, 500.0f);
+}
+
 TEST_F(ToastPillTest, NeverWiderThanHalfTheWorkArea) {
     const ToastPillLayout p = LayoutToastPill(toast, 0.0, ImVec2(0, 0), ImVec2(600, 400), 14.0f, 2000.0f);
     EXPECT_FLOAT_EQ(p.max.x - p.min.x, 300.0f);
