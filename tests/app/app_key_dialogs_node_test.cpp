@@ -84,6 +84,7 @@ TEST_F(KeyDialogsTest, AKeyArrivingAfterCloseAndReopenIsDropped) {
     app_.openExportKeyDialog(transparent_);
     ASSERT_TRUE(pumpUntil([&] { return paramsOf("dumpprivkey").size() == 1; }));
     pumpUntil([] { return false; }, 0.6);
+    ASSERT_TRUE(settle());
     EXPECT_TRUE(allZero(app_.exportedKeyText(), 512));
 }
 
@@ -120,7 +121,7 @@ TEST_F(KeyDialogsTest, ASweepMovesTheConfirmedBalanceLessTheFee) {
     fund(source, 1.5);
     app_.sweepPrivateKey(kForeignKey, 0, 1, shielded_);
     EXPECT_EQ(app_.sweepState(), 1);
-    ASSERT_TRUE(pumpUntil([&] { return app_.sweepState() != 1; }, 15.0, true)) << app_.sweepStatus();
+    ASSERT_TRUE(pumpUntil([&] { return app_.sweepState() != 1; }, test::kMustComeSeconds, true)) << app_.sweepStatus();
     EXPECT_EQ(app_.sweepState(), 2) << app_.sweepStatus();
     EXPECT_EQ(app_.sweepDestination(), shielded_);
     EXPECT_EQ(app_.sweepTxid().size(), 64u);
@@ -326,7 +327,7 @@ TEST_F(KeyDialogsTest, AnOperationTheNodeForgotIsReportedUnconfirmed) {
     });
     ASSERT_TRUE(pumpUntil([&] { return !app_.pendingOperationIds().empty(); }));
     sim_->control("/control/drop_operations");
-    ASSERT_TRUE(pumpUntil([&] { return called; }, 10.0, true));
+    ASSERT_TRUE(pumpUntil([&] { return called; }, test::kMustComeSeconds, true));
     EXPECT_EQ(message, I18n::instance().translate("send_status_unconfirmed"));
     EXPECT_TRUE(app_.pendingOperationIds().empty());
     EXPECT_TRUE(app_.pendingSends().empty());
