@@ -192,8 +192,11 @@ TEST_F(KeyDialogsTest, ALockedWalletIsAskedForNoSeedAndTheSavedFileIsPrivate) {
 // An exported key stays its minute and then goes with its dialog; a phrase on screen goes
 // when the wallet locks.
 TEST_F(KeyDialogsTest, AShownKeyGoesAfterAMinuteUntouchedAndAShownPhraseWhenTheWalletLocks) {
+    // Idle time is what the test moves the clock on, never the seconds a busy machine spends
+    // on the export: its minute is told from 50 s however slowly the steps run.
     std::chrono::steady_clock::duration away{};
-    app_.setSecurityClock([&] { return std::chrono::steady_clock::now() + away; });
+    const auto start = std::chrono::steady_clock::now();
+    app_.setSecurityClock([&, start] { return start + away; });
     app_.openExportKeyDialog(transparent_);
     app_.requestKeyExport();
     ASSERT_TRUE(pumpUntil([&] { return !app_.exportBusy(); }));

@@ -188,8 +188,11 @@ TEST_F(NodeUserWindowTest, AKeyFromAnotherWalletIsImportedExportedAndBackedUp) {
 // A key shown in clear, typed into the import dialog or exported by the node, goes with its
 // dialog once nothing was touched for a minute.
 TEST_F(NodeUserWindowTest, AKeyShownInTheImportOrExportDialogGoesAMinuteAfterTheLastInput) {
+    // Idle time is what the test moves the clock on, never the seconds a busy machine spends
+    // between two frames: its minute is told from 50 s however slowly the steps run.
     std::chrono::steady_clock::duration away{};
-    app_->setSecurityClock([&] { return std::chrono::steady_clock::now() + away; });
+    const auto start = std::chrono::steady_clock::now();
+    app_->setSecurityClock([&, start] { return start + away; });
     const std::string address = client_.call("z_getnewaddress").get<std::string>();
     const std::string exported = client_.call("z_exportkey", {address}).get<std::string>();
 

@@ -49,8 +49,10 @@ protected:
             return state.connected && !state.syncing && state.encryptionKnown;
         })) << app_->liteWallet()->lastOpenError();
         ASSERT_FALSE(app_->state().encrypted);
-        // Idle time runs ahead of the real clock by `away_`; input the window sees still counts.
-        app_->setSecurityClock([this] { return std::chrono::steady_clock::now() + away_; });
+        // Idle time is what a test moves the clock on by `away_`, never the seconds a busy machine
+        // spends between two frames; input the window sees still counts.
+        const auto start = std::chrono::steady_clock::now();
+        app_->setSecurityClock([this, start] { return start + away_; });
     }
 
     static bool windowDrawn(const char* namePart) {
