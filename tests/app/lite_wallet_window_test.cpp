@@ -783,23 +783,31 @@ TEST_F(LiteWalletWindowTest, AnEncryptedWalletSendsFromItsOwnPromptAndKeepsItsWi
     EXPECT_NE(drawnColor, ui::GetColorPalette().primary & 0x00FFFFFFu);
     EXPECT_EQ(drawnColor, ui::GetColorPalette().onSurface & 0x00FFFFFFu);
 
-    const std::string txid = awaitMinedSend();
-    ASSERT_FALSE(txid.empty()) << lastToast();
+    // Said once, on the Send page, beside the send's own result, which goes 10 s of frames after
+    // the send: looked for in every frame from the send on, however slowly frames come.
+    const std::string relocked = "The wallet locked its keys again after this send: the next send asks for the passphrase.";
+    bool relockedShown = false;
+    watch({relocked, "Wallet Locked", "Spending locked"});
+    std::string txid;
+    ASSERT_TRUE(stepUntil([&] {
+        relockedShown = relockedShown || !drawn(relocked).empty();
+        for (const TransactionInfo& tx : app_->state().transactions) {
+            if (tx.type == "send" && tx.confirmations > 0) txid = tx.txid;
+        }
+        return !txid.empty() && synced() && app_->state().locked;
+    })) << lastToast();
 
     // The save after the send seals the keys again: locked for spending, and the window stays
     // on the Send page without the lock screen.
-    ASSERT_TRUE(stepUntil([&] { return app_->state().locked; }));
-    watch({"Wallet Locked"});
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(4);
     while (std::chrono::steady_clock::now() < until) {
         step();
+        relockedShown = relockedShown || !drawn(relocked).empty();
         ASSERT_TRUE(drawn("Wallet Locked").empty()) << "no lock screen after a send";
     }
     EXPECT_EQ(app_->currentPage(), ui::Send);
-    // Said once, on the Send page, beside the send's own result; the status bar shows the lock.
-    const std::string relocked = "The wallet locked its keys again after this send: the next send asks for the passphrase.";
-    watch({relocked, "Spending locked"});
-    EXPECT_FALSE(drawn(relocked).empty());
+    // The status bar shows the lock.
+    EXPECT_TRUE(relockedShown);
     EXPECT_FALSE(drawn("Spending locked").empty());
     EXPECT_EQ(std::count_if(ui::Notifications::instance().history.begin(), ui::Notifications::instance().history.end(),
                             [&](const auto& entry) { return entry.message == relocked; }),
