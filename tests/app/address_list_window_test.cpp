@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,7 @@ protected:
         ASSERT_TRUE(to);
         server_->queue_sapling_payment(*to, 1000000000);
         for (int block = 0; block < 5; ++block) server_->mine_block();
-        ASSERT_TRUE(stepUntil([&] { return synced() && app_->state().shieldedBalance > 9.99; }, 60));
+        ASSERT_TRUE(stepUntil([&] { return synced() && app_->state().shieldedBalance > 9.99; }));
     }
 
     // The row menu of the funded row, the list's first (shielded, the largest balance), opened
@@ -47,7 +48,7 @@ protected:
         const ui::AddressListState& list = ui::SharedAddressListState();
         ASSERT_GT(list.rowHeight, 0) << "no rows drawn";
         click(ImVec2(list.rowsX + 80, list.rowsTop + list.rowHeight / 2), SDL_BUTTON_RIGHT);
-        ASSERT_TRUE(shows("Copy Full Address", 5)) << "the row menu did not open";
+        ASSERT_TRUE(shows("Copy Full Address")) << "the row menu did not open";
     }
 
     // Until the wallet's own lists hold these counts and the list shows every address not hidden.
@@ -55,14 +56,12 @@ protected:
         const std::size_t total = shielded + transparent;
         const std::size_t listed = total - static_cast<std::size_t>(app_->hiddenAddressCount());
         const std::string shown = "Showing " + std::to_string(listed) + " of " + std::to_string(total) + " addresses";
-        ASSERT_TRUE(stepUntil(
-            [&] {
-                const WalletState& state = app_->state();
-                watch({shown});
-                return state.shieldedAddresses.size() == shielded && state.transparentAddresses.size() == transparent &&
-                       !drawn(shown).empty();
-            },
-            30))
+        ASSERT_TRUE(stepUntil([&] {
+            const WalletState& state = app_->state();
+            watch({shown});
+            return state.shieldedAddresses.size() == shielded && state.transparentAddresses.size() == transparent &&
+                   !drawn(shown).empty();
+        }))
             << shown << " (" << app_->state().shieldedAddresses.size() << " shielded, "
             << app_->state().transparentAddresses.size() << " transparent)";
     }
@@ -75,7 +74,7 @@ protected:
         EXPECT_TRUE(shows(button)) << button;
         if (drawn(button).empty()) return false;
         click(drawn(button).front().centre());
-        EXPECT_TRUE(stepUntil([&] { return rows.size() > before; }, 15)) << button;
+        EXPECT_TRUE(stepUntil([&] { return rows.size() > before; })) << button;
         return rows.data() != storage;
     }
 
@@ -84,9 +83,8 @@ protected:
 
 TEST_F(AddressListWindowTest, NewAddressesPressedWhileTheirListsAreDrawnAddTheirRows) {
     ASSERT_NO_FATAL_FAILURE(createFundedWallet());
-    openPage("Overview", ui::Overview, 5);
-    ASSERT_TRUE(shows("Hide zero balances"));
-    click(drawn("Hide zero balances").front().centre());
+    ASSERT_NO_FATAL_FAILURE(openPage("Overview", ui::Overview, 5));
+    ASSERT_TRUE(clickText("Hide zero balances"));
     ASSERT_FALSE(ui::SharedAddressListState().hideZeroBalances);
     const std::size_t shielded = app_->state().shieldedAddresses.size();
     ASSERT_EQ(app_->state().transparentAddresses.size(), 1u);
@@ -101,7 +99,7 @@ TEST_F(AddressListWindowTest, NewAddressesPressedWhileTheirListsAreDrawnAddTheir
         ASSERT_TRUE(stepUntil([&] {
             watch({"Copy Full Address"});
             return drawn("Copy Full Address").empty();
-        }, 5)) << "Escape left the row menu open";
+        })) << "Escape left the row menu open";
         press("New Z-Address", true);
         if (press("New T-Address", false)) movedAt.push_back(round + 1);
         ASSERT_NO_FATAL_FAILURE(awaitAddresses(shielded + round + 1, round + 2));
@@ -142,9 +140,8 @@ TEST_F(AddressListWindowTest, ANewAddressHiddenForItsZeroBalanceIsToldByAToast) 
 // leaves a drawn row pointing at storage that moved.
 TEST_F(AddressListWindowTest, TheRowMenusActionsBetweenPressesLeaveEveryDrawnRowWhole) {
     ASSERT_NO_FATAL_FAILURE(createFundedWallet());
-    openPage("Overview", ui::Overview, 5);
-    ASSERT_TRUE(shows("Hide zero balances"));
-    click(drawn("Hide zero balances").front().centre());
+    ASSERT_NO_FATAL_FAILURE(openPage("Overview", ui::Overview, 5));
+    ASSERT_TRUE(clickText("Hide zero balances"));
     const std::size_t shielded = app_->state().shieldedAddresses.size();
     ASSERT_NO_FATAL_FAILURE(awaitAddresses(shielded, 1));
 
@@ -161,9 +158,9 @@ TEST_F(AddressListWindowTest, TheRowMenusActionsBetweenPressesLeaveEveryDrawnRow
         ASSERT_TRUE(shows(action.item)) << action.item;
         click(drawn(action.item).front().centre());
         if (action.dialog) {
-            ASSERT_TRUE(stepUntil([] { return ui::OverlayShownLastFrame; }, 5)) << action.item;
+            ASSERT_TRUE(stepUntil([] { return ui::OverlayShownLastFrame; })) << action.item;
             key(SDL_SCANCODE_ESCAPE);
-            ASSERT_TRUE(stepUntil([] { return !ui::OverlayShownLastFrame; }, 5)) << action.item << " stayed open";
+            ASSERT_TRUE(stepUntil([] { return !ui::OverlayShownLastFrame; })) << action.item << " stayed open";
         }
         press("New T-Address", false);
         ASSERT_NO_FATAL_FAILURE(awaitAddresses(shielded, ++transparent)) << action.item;
@@ -174,7 +171,7 @@ TEST_F(AddressListWindowTest, TheRowMenusActionsBetweenPressesLeaveEveryDrawnRow
     // The second row holds nothing: its menu hides it.
     const ui::AddressListState& list = ui::SharedAddressListState();
     click(ImVec2(list.rowsX + 80, list.rowsTop + 1.5f * list.rowHeight), SDL_BUTTON_RIGHT);
-    ASSERT_TRUE(shows("Hide Address", 5));
+    ASSERT_TRUE(shows("Hide Address"));
     click(drawn("Hide Address").front().centre());
     EXPECT_EQ(app_->hiddenAddressCount(), 1);
     press("New T-Address", false);
@@ -190,13 +187,13 @@ TEST_F(AddressListWindowTest, AnEncryptedWalletGreysTheNewAddressButtonsAndSaysW
     ASSERT_NO_FATAL_FAILURE(createFundedWallet());
     std::string passphrase = "encrypted addresses";
     ASSERT_TRUE(app_->liteWallet()->encryptWallet(passphrase).ok);
-    ASSERT_TRUE(stepUntil([&] { return app_->state().encrypted && app_->state().locked; }, 30));
+    ASSERT_TRUE(stepUntil([&] { return app_->state().encrypted && app_->state().locked; }));
     std::string secret = "encrypted addresses";
     ASSERT_TRUE(app_->liteWallet()->unlockWallet(secret));
-    ASSERT_TRUE(stepUntil([&] { return !app_->state().locked; }, 30));
+    ASSERT_TRUE(stepUntil([&] { return !app_->state().locked; }));
     const std::size_t shielded = app_->state().shieldedAddresses.size();
     const std::size_t transparent = app_->state().transparentAddresses.size();
-    openPage("Overview", ui::Overview, 5);
+    ASSERT_NO_FATAL_FAILURE(openPage("Overview", ui::Overview, 5));
     for (const char* language : {"en", "de", "ru"}) {
         SCOPED_TRACE(language);
         I18n::instance().loadLanguage(language);
@@ -220,7 +217,7 @@ TEST_F(AddressListWindowTest, AnEncryptedWalletGreysTheNewAddressButtonsAndSaysW
     EXPECT_EQ(app_->state().transparentAddresses.size(), transparent);
     EXPECT_FALSE(ui::SharedAddressListState().generatingZAddress) << "a greyed button started nothing";
 
-    openPage("Receive", ui::Receive, 5);
+    ASSERT_NO_FATAL_FAILURE(openPage("Receive", ui::Receive, 5));
     ASSERT_TRUE(shows("+ New"));
     EXPECT_TRUE(hoverUntilDrawn(drawn("+ New").front().centre(), "An encrypted")) << "no reason on Receive";
     shoot("address-list", "encrypted-receive-new");
@@ -316,7 +313,7 @@ TEST_F(AddressListWindowTest, ATooltipHidesWhatIsUnderItInEverySkin) {
 // menu, and one click elsewhere closes it and acts.
 TEST_F(AddressListWindowTest, AfterThePortfolioSubmenuEscapeClosesTheMenuAndAClickElsewhereActs) {
     ASSERT_NO_FATAL_FAILURE(createFundedWallet());
-    openPage("Overview", ui::Overview, 5);
+    ASSERT_NO_FATAL_FAILURE(openPage("Overview", ui::Overview, 5));
     const std::string submenu = "Add to portfolio";
     const std::string inside = "No custom entries yet. Add one to track a group of addresses.";
     const auto openSubmenu = [&] {
@@ -335,16 +332,16 @@ TEST_F(AddressListWindowTest, AfterThePortfolioSubmenuEscapeClosesTheMenuAndACli
     step(2);
     EXPECT_TRUE(menuClosed()) << "one Escape left the row menu open";
     key(SDL_SCANCODE_ESCAPE);
-    ASSERT_TRUE(stepUntil(menuClosed, 5));
+    ASSERT_TRUE(stepUntil(menuClosed));
 
     // One click on New Z-Address with the menu open closes the menu and makes the address.
     const auto pressNewZAddress = [&] {
         const std::size_t before = app_->state().shieldedAddresses.size();
         ASSERT_TRUE(shows("New Z-Address"));
         click(drawn("New Z-Address").front().centre());
-        EXPECT_TRUE(stepUntil([&] { return app_->state().shieldedAddresses.size() > before; }, 15))
+        EXPECT_TRUE(stepUntil([&] { return app_->state().shieldedAddresses.size() > before; }))
             << "the click only closed the menu";
-        EXPECT_TRUE(stepUntil(menuClosed, 5));
+        EXPECT_TRUE(stepUntil(menuClosed));
     };
     // Without the submenu, as with it.
     ASSERT_NO_FATAL_FAILURE(openFundedRowMenu());
@@ -352,13 +349,13 @@ TEST_F(AddressListWindowTest, AfterThePortfolioSubmenuEscapeClosesTheMenuAndACli
 
     // Out of the submenu, back in the row menu, then the click.
     ASSERT_NO_FATAL_FAILURE(openSubmenu());
-    watch({"Copy Full Address"});
-    ASSERT_FALSE(drawn("Copy Full Address").empty());
+    const std::optional<test::DrawnBox> copy = drawnStill("Copy Full Address");
+    ASSERT_TRUE(copy);
     ASSERT_TRUE(stepUntil([&] {
-        pointAt(drawn("Copy Full Address").front().centre());
-        watch({"Copy Full Address", inside});
+        pointAt(copy->centre());
+        watch({inside});
         return drawn(inside).empty();
-    }, 10)) << "the submenu stayed open";
+    })) << "the submenu stayed open";
     ASSERT_NO_FATAL_FAILURE(pressNewZAddress());
 
     // Straight from the open submenu to the button.
@@ -371,8 +368,8 @@ TEST_F(AddressListWindowTest, AfterThePortfolioSubmenuEscapeClosesTheMenuAndACli
 // tag, not the payment.
 TEST_F(AddressListWindowTest, MarkingAMiningAddressKeepsItsPaymentAReceipt) {
     ASSERT_NO_FATAL_FAILURE(createFundedWallet());
-    ASSERT_TRUE(stepUntil([&] { return !app_->state().transactions.empty(); }, 30));
-    openPage("Overview", ui::Overview, 5);
+    ASSERT_TRUE(stepUntil([&] { return !app_->state().transactions.empty(); }));
+    ASSERT_NO_FATAL_FAILURE(openPage("Overview", ui::Overview, 5));
     ASSERT_NO_FATAL_FAILURE(openFundedRowMenu());
     ASSERT_TRUE(shows("Mark as mining address"));
     click(drawn("Mark as mining address").front().centre());
@@ -388,12 +385,12 @@ TEST_F(AddressListWindowTest, MarkingAMiningAddressKeepsItsPaymentAReceipt) {
     // Snapshot after snapshot.
     const uint64_t paid = server_->tip_height();
     server_->mine_block();
-    ASSERT_TRUE(stepUntil([&] { return synced() && server_->tip_height() > paid; }, 30));
+    ASSERT_TRUE(stepUntil([&] { return synced() && server_->tip_height() > paid; }));
     EXPECT_TRUE(allReceipts());
     shoot("address-list", "mining-mark");
 
     // History counts it where it belongs: one received, nothing mined.
-    openPage("History", ui::History, 5);
+    ASSERT_NO_FATAL_FAILURE(openPage("History", ui::History, 5));
     ASSERT_TRUE(shows("RECEIVED"));
     watch({"RECEIVED", "MINED", "1 tx", "0 txs"});
     const auto received = drawn("RECEIVED");

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "app/test_waits.h"
 #include "app_context.h"
 #include "chat/chat_crypto.h"
 #include "chat/chat_store.h"
@@ -84,7 +85,7 @@ protected:
     }
 
     // Runs the update step as the frame loop does until `done` holds.
-    bool updateUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(90)) {
+    bool updateUntil(const std::function<bool()>& done, std::chrono::seconds limit = test::kMustCome) {
         const auto end = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < end) {
             ImGui::GetIO().DeltaTime = 0.02f;

@@ -152,7 +152,7 @@ TEST_F(AppChatTest, AReplyReachesTheNodeAsOneMemoPairAndLeavesOneAtATime) {
     ASSERT_EQ(app_.chatSendQueue().size(), 2u);
     const std::string first = app_.chatSendQueue()[0].localId;
     const std::string second = app_.chatSendQueue()[1].localId;
-    ASSERT_TRUE(pumpUntil([&] { return !app_.pendingOperationIds().empty(); }, 10.0, true));
+    ASSERT_TRUE(pumpUntil([&] { return !app_.pendingOperationIds().empty(); }, test::kMustComeSeconds, true));
     for (int i = 0; i < 30; ++i) app_.update();
     ASSERT_EQ(chatBroadcasts().size(), 1u);  // the second waits for the first's result
     EXPECT_EQ(message(first)->delivery, chat::ChatDeliveryState::Sending);
@@ -178,7 +178,7 @@ TEST_F(AppChatTest, AReplyReachesTheNodeAsOneMemoPairAndLeavesOneAtATime) {
     setOperationStep(1);
     ASSERT_TRUE(pumpUntil([&] {
         return message(second) && message(second)->delivery == chat::ChatDeliveryState::Sent;
-    }, 20.0, true));
+    }, test::kMustComeSeconds, true));
     EXPECT_EQ(message(first)->delivery, chat::ChatDeliveryState::Sent);
     EXPECT_EQ(chatBroadcasts().size(), 2u);
     EXPECT_TRUE(app_.chatSendQueue().empty());
@@ -196,7 +196,7 @@ TEST_F(AppChatTest, FundsStillConfirmingKeepTheMessageSendingUntilTheTwentyFirst
     app_.sendChatMessage("c1", "are you there?");
     const std::string id = app_.chatSendQueue().front().localId;
     ASSERT_TRUE(pumpUntil([&] { return !app_.chatSendQueue().empty() && app_.chatSendQueue().front().retries == 1; },
-                          20.0, true));
+                          test::kMustComeSeconds, true));
     EXPECT_TRUE(logHas("chat: send deferred \xE2\x80\x94 funds still confirming (retry 1); message stays 'Sending'"));
     EXPECT_EQ(message(id)->delivery, chat::ChatDeliveryState::Sending);
     EXPECT_EQ(app_.chatReadyNoteCount(), 0);
@@ -205,7 +205,7 @@ TEST_F(AppChatTest, FundsStillConfirmingKeepTheMessageSendingUntilTheTwentyFirst
         app_.setChatNoteBudgetForTest(1, 5, 0);
         ASSERT_TRUE(pumpUntil([&] {
             return app_.chatSendQueue().empty() || app_.chatSendQueue().front().retries == attempt;
-        }, 20.0, true)) << attempt;
+        }, test::kMustComeSeconds, true)) << attempt;
     }
     EXPECT_TRUE(app_.chatSendQueue().empty());
     EXPECT_EQ(message(id)->delivery, chat::ChatDeliveryState::Failed);
@@ -282,7 +282,7 @@ TEST_F(AppChatTest, SplitsTopTheWalletUpTowardTenNotes) {
         }
         EXPECT_EQ(methodsFrom("PellinChat / note-buffer split").size(), 1u);
         clearTrace();
-        ASSERT_TRUE(pumpUntil([&] { return app_.chatInFlight().kind == App::ChatSendKind::None; }, 10.0, true));
+        ASSERT_TRUE(pumpUntil([&] { return app_.chatInFlight().kind == App::ChatSendKind::None; }, test::kMustComeSeconds, true));
     }
     ASSERT_TRUE(app_.broadcastSelfSplitNode(50));
     ASSERT_TRUE(settle());
@@ -335,7 +335,7 @@ TEST_F(AppChatTest, ASendStartedBeforeAResetNeitherMarksNorFreesAnything) {
     const size_t restored = app_.chatStoreRef().messages().messages().size();
     app_.setChatNoteBudgetForTest(0, 5, 0);
     app_.queueChatMemos(App::ChatSendKind::Message, {peer_, "h", "p"}, "out:newer");
-    ASSERT_TRUE(pumpUntil([&] { return app_.pendingOperationIds().empty(); }, 20.0, true));
+    ASSERT_TRUE(pumpUntil([&] { return app_.pendingOperationIds().empty(); }, test::kMustComeSeconds, true));
     EXPECT_EQ(app_.chatStoreRef().messages().messages().size(), restored);
     EXPECT_EQ(app_.chatSendQueue().size(), 1u);  // still waiting for a ready note
     EXPECT_EQ(app_.chatInFlight().kind, App::ChatSendKind::None);
@@ -407,7 +407,7 @@ TEST_F(AppChatTest, TheChatPageScansTheReplyAddressAtItsPollRate) {
         ImGui::GetIO().DeltaTime = 0.25f;
         app_.update();
         ImGui::GetIO().DeltaTime = 0.0f;
-        return settle(60.0);
+        return settle();
     };
     app_.setCurrentPage(ui::Overview);
     for (int i = 0; i < 4; ++i) ASSERT_TRUE(quarterSecond());
@@ -556,7 +556,7 @@ TEST_F(AppChatSplitTest, TheWaitEndsWithMoreThanThreeNotesOrAfterTwentyMinutes) 
     count(4);
     EXPECT_FALSE(app_.chatSplitPending());
 
-    ASSERT_TRUE(pumpUntil([&] { return app_.chatInFlight().kind == App::ChatSendKind::None; }, 10.0, true));
+    ASSERT_TRUE(pumpUntil([&] { return app_.chatInFlight().kind == App::ChatSendKind::None; }, test::kMustComeSeconds, true));
     GImGui->Time = 20000;
     startSplit();
     GImGui->Time = 21201;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "app/test_waits.h"
 #include "app_context.h"
 #include "imgui_frame.h"
 #include "support/memory_scan.h"
@@ -26,7 +27,7 @@ void frame(App& app) {
 }
 
 bool framesUntil(App& app, const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    const auto end = std::chrono::steady_clock::now() + test::kMustCome;
     while (std::chrono::steady_clock::now() < end) {
         frame(app);
         if (done()) return true;

@@ -51,7 +51,7 @@ TEST_F(AppDialogsWindowTest, EachDialogDrawsWhileOpenAndClosesClean) {
     drawAndSave("app_migration_not_connected");
     EXPECT_TRUE(windowDrawn("migrate"));
     app_->beginCreateSeedWallet();  // no node executable beside the tests: the creation fails
-    ASSERT_TRUE(drawUntil([&] { return app_->migrationState() == 8; }, 30));
+    ASSERT_TRUE(drawUntil([&] { return app_->migrationState() == 8; }));
     drawAndSave("app_migration_failed");
     app_->discardSeedWallet();
 
@@ -157,7 +157,7 @@ TEST_F(AppDialogsWindowTest, TheMigrationLeadsFromALegacyWalletToTheSweep) {
     app_->beginAdoptSeedWallet();
     drawAndSave("app_migration_adopting");
     EXPECT_TRUE(windowDrawn("migrate"));
-    ASSERT_TRUE(drawUntil([&] { return app_->migrationState() == 8; }, 20));
+    ASSERT_TRUE(drawUntil([&] { return app_->migrationState() == 8; }));
     app_->discardSeedWallet();
 }
 

@@ -84,6 +84,7 @@ TEST_F(KeyDialogsTest, AKeyArrivingAfterCloseAndReopenIsDropped) {
     app_.openExportKeyDialog(transparent_);
     ASSERT_TRUE(pumpUntil([&] { return paramsOf("dumpprivkey").size() == 1; }));
     pumpUntil([] { return false; }, 0.6);
+    ASSERT_TRUE(settle());
     EXPECT_TRUE(allZero(app_.exportedKeyText(), 512));
 }
 
@@ -120,7 +121,7 @@ TEST_F(KeyDialogsTest, ASweepMovesTheConfirmedBalanceLessTheFee) {
     fund(source, 1.5);
     app_.sweepPrivateKey(kForeignKey, 0, 1, shielded_);
     EXPECT_EQ(app_.sweepState(), 1);
-    ASSERT_TRUE(pumpUntil([&] { return app_.sweepState() != 1; }, 15.0, true)) << app_.sweepStatus();
+    ASSERT_TRUE(pumpUntil([&] { return app_.sweepState() != 1; }, test::kMustComeSeconds, true)) << app_.sweepStatus();
     EXPECT_EQ(app_.sweepState(), 2) << app_.sweepStatus();
     EXPECT_EQ(app_.sweepDestination(), shielded_);
     EXPECT_EQ(app_.sweepTxid().size(), 64u);
@@ -191,8 +192,11 @@ TEST_F(KeyDialogsTest, ALockedWalletIsAskedForNoSeedAndTheSavedFileIsPrivate) {
 // An exported key stays its minute and then goes with its dialog; a phrase on screen goes
 // when the wallet locks.
 TEST_F(KeyDialogsTest, AShownKeyGoesAfterAMinuteUntouchedAndAShownPhraseWhenTheWalletLocks) {
+    // Idle time is what the test moves the clock on, never the seconds a busy machine spends
+    // on the export: its minute is told from 50 s however slowly the steps run.
     std::chrono::steady_clock::duration away{};
-    app_.setSecurityClock([&] { return std::chrono::steady_clock::now() + away; });
+    const auto start = std::chrono::steady_clock::now();
+    app_.setSecurityClock([&, start] { return start + away; });
     app_.openExportKeyDialog(transparent_);
     app_.requestKeyExport();
     ASSERT_TRUE(pumpUntil([&] { return !app_.exportBusy(); }));
@@ -326,7 +330,7 @@ TEST_F(KeyDialogsTest, AnOperationTheNodeForgotIsReportedUnconfirmed) {
     });
     ASSERT_TRUE(pumpUntil([&] { return !app_.pendingOperationIds().empty(); }));
     sim_->control("/control/drop_operations");
-    ASSERT_TRUE(pumpUntil([&] { return called; }, 10.0, true));
+    ASSERT_TRUE(pumpUntil([&] { return called; }, test::kMustComeSeconds, true));
     EXPECT_EQ(message, I18n::instance().translate("send_status_unconfirmed"));
     EXPECT_TRUE(app_.pendingOperationIds().empty());
     EXPECT_TRUE(app_.pendingSends().empty());

@@ -98,7 +98,7 @@ protected:
     // Runs a sweep to its end, the send included.
     void sweep(const std::string& key, int destinationMode, const std::string& destination) {
         app_.sweepPrivateKey(key, 0, destinationMode, destination);
-        ASSERT_TRUE(pumpUntil([&] { return app_.sweepState() != 1; }, 15.0, true)) << app_.sweepStatus();
+        ASSERT_TRUE(pumpUntil([&] { return app_.sweepState() != 1; }, test::kMustComeSeconds, true)) << app_.sweepStatus();
     }
 
     uint64_t toasts() const { return ui::Notifications::instance().pushCount; }

@@ -16,6 +16,7 @@
 
 #include "app/app.h"
 #include "app/imgui_frame.h"
+#include "app/test_waits.h"
 #include "app_context.h"
 #include "i18n/i18n.h"
 #include "lightlib/lightwallet/key_derivation.h"
@@ -48,7 +49,7 @@ bool logHas(const std::string& line) {
 
 // Waits until the last job of a replaced or destroyed controller has let go of the library.
 bool released(const std::weak_ptr<const wallet::LiteClientBridge>& library) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto end = std::chrono::steady_clock::now() + test::kMustCome;
     while (!library.expired()) {
         if (std::chrono::steady_clock::now() > end) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -57,7 +58,7 @@ bool released(const std::weak_ptr<const wallet::LiteClientBridge>& library) {
 }
 
 // Runs the update step as the frame loop does until `done` holds.
-bool updateUntil(App& app, const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(60)) {
+bool updateUntil(App& app, const std::function<bool()>& done, std::chrono::seconds limit = test::kMustCome) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
         app.update();
@@ -217,9 +218,9 @@ TEST_F(AppLiteWalletTest, ChatsLoadOnceAWalletOpenedLockedIsUnlocked) {
             restarted.liteWallet()->unlockWallet(again);
         }
         return false;
-    }, std::chrono::seconds(20))) << "the chats stay closed after the unlock";
+    })) << "the chats stay closed after the unlock";
     restarted.liteWallet()->lockWallet();  // refused when a save has sealed the keys already
-    EXPECT_TRUE(updateUntil(restarted, [&] { return !restarted.chatStoreRef().hasIdentity(); }, std::chrono::seconds(20)));
+    EXPECT_TRUE(updateUntil(restarted, [&] { return !restarted.chatStoreRef().hasIdentity(); }));
     restarted.shutdownSync();
 }
 
@@ -473,7 +474,7 @@ TEST_F(AppLiteModeTest, NewAddressesArriveAtOnceAndAFailedSendReachesItsCaller) 
     ASSERT_TRUE(app.init());
     ASSERT_TRUE(app.liteWallet()->createWalletAsync());
     ASSERT_TRUE(updateUntil(app, [&] { return app.state().connected && !app.state().shieldedAddresses.empty(); }));
-    EXPECT_TRUE(updateUntil(app, [&] { return app.state().encryptionKnown; }, std::chrono::seconds(10)))
+    EXPECT_TRUE(updateUntil(app, [&] { return app.state().encryptionKnown; }))
         << "the wallet's own answer lets the wallet pages show";
     EXPECT_FALSE(app.state().encrypted);
 
@@ -744,7 +745,7 @@ TEST_F(AppLiteModeTest, QuittingSavesWhatTheLightWalletLearntSinceItsLastSave) {
 
     test::LogCapture log;
     app.beginShutdown();
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto until = std::chrono::steady_clock::now() + test::kMustCome;
     while (!app.isShutdownComplete() && std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -862,7 +863,7 @@ TEST_F(AppLiteModeTest, ARefusalTheRescanFromTheBirthdayLeftOffersTheScanThatTak
         app.takeFileNoticeAction();
         EXPECT_TRUE(app.fileNotices().empty());
         ASSERT_FALSE(app.liteWallet()->syncFinished()) << "the rescan runs";
-        ASSERT_TRUE(updateUntil(app, [&] { return app.liteWallet()->syncFinished(); }, std::chrono::seconds(120)));
+        ASSERT_TRUE(updateUntil(app, [&] { return app.liteWallet()->syncFinished(); }));
     };
     std::string own;
     {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "app/test_waits.h"
 #include "app_context.h"
 #include "daemon/embedded_resources.h"
 #include "daemon/sim_support.h"
@@ -54,7 +55,7 @@ TEST_F(MinerProcessTest, MiningTasksRunInPostingOrderAndAThrowingOneIsLogged) {
     ASSERT_TRUE(test::waitFor([&] {
         std::lock_guard lock(mutex);
         return ran.size() == 2;
-    }, seconds(5)));
+    }, test::kMustCome));
     EXPECT_EQ(ran, (std::vector<int>{1, 2}));
     EXPECT_TRUE(log.has("[MiningControl] Task threw: config vanished"));
 
@@ -85,7 +86,7 @@ TEST_F(MinerProcessTest, TheRunningMinersFiguresReachTheStateAndABalancedSwitchR
     ASSERT_TRUE(test::waitFor([&] {
         app.update();
         return app.state().poolMining && app.state().minerHashrate10s > 0;
-    }, seconds(15)));
+    }, test::kMustCome));
     EXPECT_TRUE(historyHas("Pool miner connected and hashing."));
     EXPECT_EQ(app.state().minerThreads, 1);
     EXPECT_GT(app.state().minerMemory, 0);
@@ -100,7 +101,7 @@ TEST_F(MinerProcessTest, TheRunningMinersFiguresReachTheStateAndABalancedSwitchR
     app.applyPoolAutoBalance(snapshot);
     EXPECT_EQ(app.settings()->pool_url, builtIn.url);
     EXPECT_TRUE(historyHas("Auto-balanced mining to " + builtIn.name));
-    ASSERT_TRUE(test::waitFor([&] { return miner.lastConfig().url == builtIn.url && miner.isRunning(); }, seconds(10)));
+    ASSERT_TRUE(test::waitFor([&] { return miner.lastConfig().url == builtIn.url && miner.isRunning(); }, test::kMustCome));
     EXPECT_EQ(miner.lastConfig().threads, 1);
     EXPECT_EQ(miner.lastConfig().user, "zs1payout");
 
@@ -111,7 +112,8 @@ TEST_F(MinerProcessTest, TheRunningMinersFiguresReachTheStateAndABalancedSwitchR
 
 TEST_F(MinerProcessTest, AMinerThatDiesIsReportedOnce) {
     test::SimWorkingFolder folder;
-    setenv("XMRIG_SIM_DIE", "1000:1", 1);
+    // It dies a while after its start, long after the start has been seen on a busy machine.
+    setenv("XMRIG_SIM_DIE", "20000:1", 1);
     App app;
     ASSERT_TRUE(app.init());
     daemon::XmrigManager& miner = app.ensureXmrigManager();
@@ -119,11 +121,11 @@ TEST_F(MinerProcessTest, AMinerThatDiesIsReportedOnce) {
     ASSERT_TRUE(test::waitFor([&] {
         app.update();
         return app.state().poolMining;
-    }, seconds(5)));
+    }, test::kMustCome));
     ASSERT_TRUE(test::waitFor([&] {
         app.update();
         return !app.state().poolMining && historyHas("Miner stopped unexpectedly.");
-    }, seconds(60)));
+    }, test::kMustCome));
     // The manager's English reason is the log's, not the notice's.
     EXPECT_FALSE(historyHas("Miner stopped: xmrig process exited unexpectedly"));
     unsetenv("XMRIG_SIM_DIE");
@@ -152,21 +154,21 @@ TEST_F(MinerProcessTest, PoolMiningStartsFromTheSettingsAndStops) {
     ASSERT_TRUE(test::waitFor([&] {
         app.update();
         return app.xmrigManager() && app.xmrigManager()->isRunning();
-    }, seconds(10)));
+    }, test::kMustCome));
     EXPECT_EQ(app.xmrigManager()->lastConfig().user, kPayout);
     EXPECT_EQ(app.xmrigManager()->lastConfig().url, "stratum+tcp://pool.example.org:3433");
     ASSERT_TRUE(test::waitFor([&] {
         app.update();
         const WalletState& state = app.state();
         return state.minerHashrate10s > 0 && state.minerUptime > 0 && state.minerAccepted > 0;
-    }, seconds(15)));
+    }, test::kMustCome));
 
     // Once stopped, the page reads no live figures but keeps the run's chart and log.
     app.stopPoolMining();
     ASSERT_TRUE(test::waitFor([&] {
         app.update();
         return !app.xmrigManager()->isRunning() && !app.state().poolMining;
-    }, seconds(10)));
+    }, test::kMustCome));
     const WalletState& state = app.state();
     EXPECT_EQ(state.minerHashrate10s, 0);
     EXPECT_EQ(state.minerHashrate60s, 0);
@@ -199,7 +201,7 @@ TEST_F(MinerProcessTest, APoolStartTakesAtLeastOneThreadAndPaysTheWalletsOwnShie
     ASSERT_TRUE(test::waitFor([&] {
         app.update();
         return historyHas("Starting pool miner \xE2\x80\x94 connecting to the pool\xE2\x80\xA6");
-    }, seconds(10)));
+    }, test::kMustCome));
     const daemon::XmrigManager::PoolConfig config = app.xmrigManager()->lastConfig();
     EXPECT_EQ(config.threads, 1);
     EXPECT_EQ(config.user, kPayout);
@@ -222,7 +224,7 @@ TEST_F(MinerProcessTest, ThePoolStartsNoticesSpeakTheUsersLanguage) {
     EXPECT_TRUE(test::waitFor([&] {
         app.update();
         return historyHas("Pool-Miner wird gestartet – Verbindung zum Pool wird hergestellt…");
-    }, seconds(60))) << (ui::Notifications::instance().history.empty() ? std::string()
+    }, test::kMustCome)) << (ui::Notifications::instance().history.empty() ? std::string()
                                                                        : ui::Notifications::instance().history.back().message);
     ASSERT_TRUE(I18n::instance().loadLanguage("ru"));
     using Failure = daemon::XmrigManager::StartFailure;
@@ -287,7 +289,7 @@ TEST_F(MinerProcessTest, AMinerTheSystemRefusesIsToldWithItsFolderAndOpensTheHel
     EXPECT_TRUE(test::waitFor([&] {
         app.update();
         return historyHas(notice);
-    }, seconds(60))) << (ui::Notifications::instance().history.empty() ? std::string()
+    }, test::kMustCome)) << (ui::Notifications::instance().history.empty() ? std::string()
                                                                        : ui::Notifications::instance().history.back().message);
     EXPECT_TRUE(app.antivirusHelpOpen());
     for (const auto& entry : ui::Notifications::instance().history) {
@@ -307,7 +309,7 @@ TEST_F(MinerProcessTest, AMinerThatCannotStartIsReported) {
     ASSERT_TRUE(test::waitFor([&] {
         app.update();
         return historyHas("Failed to start pool miner: the miner program (xmrig) was not found");
-    }, seconds(10)));
+    }, test::kMustCome));
     app.shutdownSync();
 }
 
@@ -318,7 +320,7 @@ TEST_F(MinerProcessTest, WithAMinerInitStartsReadingTheBuiltInPoolsStatistics) {
     EXPECT_TRUE(app.minerFound());
     // Names off this computer are refused in this test: the pass asks for the built-in pool and
     // ends with its failed record.
-    ASSERT_TRUE(test::waitFor([&] { return app.poolStats().snapshot().ready; }, seconds(20)));
+    ASSERT_TRUE(test::waitFor([&] { return app.poolStats().snapshot().ready; }, test::kMustCome));
     EXPECT_EQ(app.poolStats().snapshot().stats.count(util::knownPools().front().id), 1u);
     const auto asked = test::namesLookedUpOffThisComputer();
     EXPECT_FALSE(asked.empty());

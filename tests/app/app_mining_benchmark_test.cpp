@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "app/test_waits.h"
 #include "daemon/sim_support.h"
 #include "ui/pages/mining_page.h"
 #include "ui/widgets/imgui_headless.h"
@@ -57,13 +58,13 @@ protected:
             app_.update();
             return app_.state().poolMining && app_.state().minerThreads == threads &&
                    app_.state().minerHashrate10s > 0;
-        }, seconds(15));
+        }, test::kMustCome);
     }
     bool waitForStoppedMiner() {
         return test::waitFor([&] {
             app_.update();
             return !app_.xmrigManager() || (!app_.xmrigManager()->isRunning() && !app_.state().poolMining);
-        }, seconds(15));
+        }, test::kMustCome);
     }
     // What the benchmark button's second click does, with candidates from `maximum`.
     void startBenchmark(int maximum) {

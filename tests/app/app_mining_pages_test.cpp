@@ -98,7 +98,7 @@ TEST_F(AppPeerBansTest, TheRefreshRunsAStatisticsPassInManualMode) {
     // The user's Refresh does.
     app_.requestPoolStatsRefresh();
     EXPECT_TRUE(app_.poolStats().isRefreshing());
-    ASSERT_TRUE(pumpUntil([&] { return !app_.poolStats().isRefreshing(); }, 30));
+    ASSERT_TRUE(pumpUntil([&] { return !app_.poolStats().isRefreshing(); }));
     EXPECT_TRUE(app_.poolStats().snapshot().ready);
 }
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "app/test_waits.h"
 #include "app_context.h"
 #include "rpc/node_sim.h"
 #include "rpc/rpc_client.h"
@@ -67,7 +68,7 @@ protected:
 
     // Runs the frame update until `done` holds; false after `seconds`.
     template <typename Done>
-    bool pumpUntil(Done done, double seconds = 30.0, bool pollOperations = false) {
+    bool pumpUntil(Done done, double seconds = kMustComeSeconds, bool pollOperations = false) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (std::chrono::steady_clock::now() < until) {
             if (pollOperations) app_.refreshService().makeTimerDue(Timer::OperationStatus);
@@ -91,7 +92,7 @@ protected:
         return !app_.workersBusy();
     }
 
-    bool settle(double seconds = 30.0) { return pumpUntil([this] { return idle(); }, seconds); }
+    bool settle(double seconds = kMustComeSeconds) { return pumpUntil([this] { return idle(); }, seconds); }
 
     void connect() {
         app_.connectToNode(config());

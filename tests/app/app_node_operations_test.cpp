@@ -257,7 +257,7 @@ TEST_F(AppLowestBlockTest, ANodeLostDuringTheSearchFindsNothing) {
     app_.detectLowestAvailableBlockHeight(recordInto(answer, calls));
     ASSERT_TRUE(pumpUntil([&] { return paramsOf("getblock").size() >= 1; }));
     sim_->terminate();
-    ASSERT_TRUE(pumpUntil([&] { return calls > 0; }, 30.0));
+    ASSERT_TRUE(pumpUntil([&] { return calls > 0; }));
     EXPECT_FALSE(answer->found);
     EXPECT_EQ(answer->height, 0);
     EXPECT_FALSE(answer->wholeChain);

@@ -35,7 +35,7 @@ protected:
     }
 
     bool unlockDone() {
-        return pumpUntil([this] { return !app_.securityRpcBusy(); }, 30);
+        return pumpUntil([this] { return !app_.securityRpcBusy(); });
     }
     void submitPin(const std::string& pin) {
         app_.submitPinUnlock(pin, 600);
@@ -78,7 +78,7 @@ TEST_F(AppPinTest, SetPinProvesThePassphraseLocksAndThenOpensTheWallet) {
     std::strcpy(dialogs.confirmPin, "1234");
     app_.submitPinDialog(ui::PinDialogAction::Set);
     EXPECT_EQ(dialogs.passphrase[0], '\0');
-    ASSERT_TRUE(pumpUntil([&] { return !dialogs.busy; }, 30));
+    ASSERT_TRUE(pumpUntil([&] { return !dialogs.busy; }));
     EXPECT_EQ(dialogs.status, "Incorrect passphrase");
     EXPECT_FALSE(app_.secureVault()->exists());
 
@@ -87,7 +87,7 @@ TEST_F(AppPinTest, SetPinProvesThePassphraseLocksAndThenOpensTheWallet) {
     std::strcpy(dialogs.newPin, "1234");
     std::strcpy(dialogs.confirmPin, "1234");
     app_.submitPinDialog(ui::PinDialogAction::Set);
-    ASSERT_TRUE(pumpUntil([&] { return !dialogs.busy; }, 30));
+    ASSERT_TRUE(pumpUntil([&] { return !dialogs.busy; }));
     EXPECT_TRUE(dialogs.status.empty());
     EXPECT_FALSE(dialogs.showSet);
     EXPECT_TRUE(app_.secureVault()->exists());
@@ -106,12 +106,12 @@ TEST_F(AppPinTest, SetPinProvesThePassphraseLocksAndThenOpensTheWallet) {
     // Removing takes the right PIN only.
     std::strcpy(dialogs.currentPin, "0000");
     app_.submitPinDialog(ui::PinDialogAction::Remove);
-    ASSERT_TRUE(pumpUntil([&] { return !dialogs.busy; }, 30));
+    ASSERT_TRUE(pumpUntil([&] { return !dialogs.busy; }));
     EXPECT_EQ(dialogs.status, "Incorrect PIN");
     EXPECT_TRUE(app_.secureVault()->exists());
     std::strcpy(dialogs.currentPin, "1234");
     app_.submitPinDialog(ui::PinDialogAction::Remove);
-    ASSERT_TRUE(pumpUntil([&] { return !dialogs.busy; }, 30));
+    ASSERT_TRUE(pumpUntil([&] { return !dialogs.busy; }));
     EXPECT_FALSE(app_.secureVault()->exists());
     EXPECT_FALSE(app_.settings()->pin_enabled);
 }
@@ -124,9 +124,11 @@ protected:
         taddr_ = newTransparentAddress();
         node_.call("encryptwallet", nlohmann::json::array({"pw"}));
         connect();
+        // The stop is given 20 s: a simulator winding down on a busy machine needs seconds, and one
+        // that ignores the stop is told after them, well within the test's wait.
         App::DecryptTimings timings;
-        timings.stopProbeAttempts = 40;
-        timings.stopProbeIntervalMs = 50;
+        timings.stopProbeAttempts = 20;
+        timings.stopProbeIntervalMs = 1000;
         timings.settleMs = 100;
         timings.restartGapMs = 0;
         timings.restartProbes = 20;
@@ -145,7 +147,7 @@ protected:
     // Runs frames; once the encrypted wallet is aside, the stopped node is started again, as
     // the user is asked to.
     template <typename Done>
-    bool runWorkflowUntil(Done done, double seconds) {
+    bool runWorkflowUntil(Done done, double seconds = kMustComeSeconds) {
         return pumpUntil(
             [&] {
                 if (restartNode_ && app_.decryptState().step == security::DecryptStep::RestartDaemon &&
@@ -173,7 +175,7 @@ TEST_F(AppDecryptTest, KeysGoIntoAFreshWalletAndTheEncryptedOneIsKeptAside) {
     const std::string encryptedWallet = readFile(fs::path(util::getDataDir()) / "wallet.dat");
     start();
     const std::string done = "Wallet decrypted successfully! All keys imported.";
-    ASSERT_TRUE(runWorkflowUntil([&] { return notified(done); }, 60));
+    ASSERT_TRUE(runWorkflowUntil([&] { return notified(done); }));
     ASSERT_NE(app_.decryptState().phase, security::DecryptPhase::Failed) << app_.decryptState().statusText;
     EXPECT_FALSE(app_.decryptDialogShown());
     EXPECT_FALSE(app_.decryptState().importing);
@@ -197,7 +199,7 @@ TEST_F(AppDecryptTest, ANodeThatIgnoresStopLeavesTheWalletFileAlone) {
     const fs::path walletFile = fs::path(util::getDataDir()) / "wallet.dat";
     const std::string before = readFile(walletFile);
     start();
-    ASSERT_TRUE(runWorkflowUntil([] { return false; }, 30));
+    ASSERT_TRUE(runWorkflowUntil([] { return false; }));
     EXPECT_EQ(app_.decryptState().statusText, "Daemon did not stop");
     EXPECT_EQ(readFile(walletFile), before);
     EXPECT_FALSE(fs::exists(fs::path(util::getDataDir()) / "wallet.dat.encrypted.bak"));
@@ -231,7 +233,7 @@ TEST_F(AppPinTest, EncryptDialogMovesToItsPinStepAndSealsThePassphrase) {
     std::strcpy(dialog.pin, "13579");
     std::strcpy(dialog.pinConfirm, "13579");
     app_.submitEncryptDialog(ui::EncryptDialogAction::SetPin);
-    ASSERT_TRUE(pumpUntil([&] { return !dialog.pinBusy; }, 30));
+    ASSERT_TRUE(pumpUntil([&] { return !dialog.pinBusy; }));
     EXPECT_FALSE(dialog.showEncrypt);
     EXPECT_TRUE(app_.settings()->pin_enabled);
     std::string passphrase;
@@ -243,7 +245,7 @@ TEST_F(AppPinTest, DeferredEncryptionSealsTheWizardsPin) {
     connect();
     app_.deferredEncryption().set(std::string("wizard passphrase"), std::string("8642"));
     app_.processDeferredEncryption();
-    ASSERT_TRUE(pumpUntil([this] { return !app_.encryptionBusy(); }, 30));
+    ASSERT_TRUE(pumpUntil([this] { return !app_.encryptionBusy(); }));
     EXPECT_TRUE(notified("Wallet encrypted & PIN set"));
     EXPECT_TRUE(app_.settings()->pin_enabled);
     EXPECT_FALSE(app_.deferredEncryption().pending);

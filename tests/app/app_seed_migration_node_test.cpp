@@ -158,7 +158,7 @@ protected:
                 status = node_.call("z_getoperationstatus", json::array({json::array({opid})}))[0];
                 return status["status"] == "success";
             },
-            std::chrono::seconds(10));
+            test::kMustCome);
         return status["result"]["txid"].get<std::string>();
     }
 };
@@ -175,7 +175,7 @@ TEST_F(SeedMigrationTest, TheSweepMovesEverythingAndIsFollowedToItsConfirmation)
     EXPECT_EQ(app_.migrationState(), 4);
     EXPECT_EQ(app_.migrationStatus(), "Building the sweep transaction\xE2\x80\xA6");
     EXPECT_TRUE(app_.settings()->seed_migration_sweep_submitted);
-    ASSERT_TRUE(pumpUntil([&] { return app_.migrationState() != 4; }, 10.0, true)) << app_.migrationStatus();
+    ASSERT_TRUE(pumpUntil([&] { return app_.migrationState() != 4; }, test::kMustComeSeconds, true)) << app_.migrationStatus();
     ASSERT_EQ(app_.migrationState(), 5) << app_.migrationStatus();
 
     const auto merges = paramsOf("z_mergetoaddress");
@@ -238,7 +238,7 @@ TEST_F(SeedMigrationTest, AResumedSweepTheNodeForgotGoesBackToTheBalance) {
     EXPECT_EQ(app_.migrationStatus(), "Checking on the previous sweep\xE2\x80\xA6");
     ASSERT_EQ(app_.pendingOperationIds(), std::vector<std::string>{"opid-from-before-the-restart"});
 
-    ASSERT_TRUE(pumpUntil([&] { return app_.migrationState() != 4; }, 10.0, true));
+    ASSERT_TRUE(pumpUntil([&] { return app_.migrationState() != 4; }, test::kMustComeSeconds, true));
     EXPECT_EQ(app_.migrationState(), 3);
     EXPECT_EQ(app_.migrationStatus(), kRecoveryText);
     EXPECT_EQ(app_.settings()->seed_migration_sweep_opid, "");
@@ -293,11 +293,14 @@ TEST_F(SeedMigrationTest, OnlyABalanceTheNodeGaveIsShown) {
         app_.openSeedMigration();
         ASSERT_FALSE(app_.migrationBalanceKnown()) << c.what;
         ASSERT_TRUE(pumpUntil([&] { return paramsOf("z_gettotalbalance").size() == 1; })) << c.what;
-        // Past the answer's arrival.
-        pumpUntil([&] { return app_.migrationBalanceKnown(); }, 0.5);
-        EXPECT_EQ(app_.migrationBalanceKnown(), c.known) << c.what;
+        // Past the answer's arrival: a balance it tells comes, one it does not never does.
         if (c.known) {
+            ASSERT_TRUE(pumpUntil([&] { return app_.migrationBalanceKnown(); })) << c.what;
             EXPECT_DOUBLE_EQ(app_.migrationBalance(), c.balance) << c.what;
+        } else {
+            pumpUntil([] { return false; }, 0.5);
+            ASSERT_TRUE(settle()) << c.what;
+            EXPECT_FALSE(app_.migrationBalanceKnown()) << c.what;
         }
     }
 }

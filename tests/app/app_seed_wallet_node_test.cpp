@@ -59,8 +59,7 @@ TEST_F(SeedWalletCreationTest, ANewWalletIsMadeShownAndRecordedThenDiscarded) {
         [&] {
             progressSeen = progressSeen || app_.migrationStatus() == "Creating your new seed wallet\xE2\x80\xA6";
             return app_.migrationState() != 1;
-        },
-        60.0));
+        }));
     ASSERT_EQ(app_.migrationState(), 2) << app_.migrationStatus();
     EXPECT_TRUE(progressSeen);
     EXPECT_FALSE(app_.seedCreationRunning());
@@ -92,7 +91,7 @@ TEST_F(SeedWalletCreationTest, ANodeTooOldForSeedWalletsEndsTheMigration) {
     setenv("ZENTARAD_SIM_EXTRA_ARGS", "-simnomnemonic", 1);
     app_.openSeedMigration();
     app_.beginCreateSeedWallet();
-    ASSERT_TRUE(pumpUntil([&] { return app_.migrationState() != 1; }, 60.0));
+    ASSERT_TRUE(pumpUntil([&] { return app_.migrationState() != 1; }));
     EXPECT_EQ(app_.migrationState(), 8);
     EXPECT_EQ(app_.migrationStatus().rfind("This Zentara daemon is too old to create a seed wallet", 0), 0u)
         << app_.migrationStatus();
@@ -131,7 +130,7 @@ protected:
         EXPECT_TRUE(app_.walletSwitchInProgress());
         EXPECT_FALSE(app_.state().connected);
         EXPECT_FALSE(app_.rpcClient()->isConnected());
-        ASSERT_TRUE(pumpUntil([&] { return app_.migrationState() != 6; }, 30.0));
+        ASSERT_TRUE(pumpUntil([&] { return app_.migrationState() != 6; }));
         EXPECT_FALSE(app_.walletSwitchInProgress());
     }
 

@@ -124,7 +124,7 @@ TEST_F(AppSendTest, AMissingFeeIsPaidFromTheSourceOnceAndTheSecondFailureReaches
     connectFunded(1.5);
     Outcome outcome;
     app_.sendTransaction(from_, to_, 1.5, 0.0001, "hi", outcome.callback());
-    ASSERT_TRUE(pumpUntil([&] { return outcome.calls > 0; }, 20.0, true));
+    ASSERT_TRUE(pumpUntil([&] { return outcome.calls > 0; }, test::kMustComeSeconds, true));
     const auto sent = paramsOf("z_sendmany");
     ASSERT_EQ(sent.size(), 2u);
     const nlohmann::json retryOutputs = nlohmann::json::parse(R"([{"address":")" + to_ +
@@ -134,7 +134,7 @@ TEST_F(AppSendTest, AMissingFeeIsPaidFromTheSourceOnceAndTheSecondFailureReaches
     EXPECT_FALSE(outcome.ok);
     EXPECT_EQ(outcome.detail, "Insufficient shielded funds, have 1.50000000, need 1.50020000");
     EXPECT_EQ(outcome.calls, 1);
-    ASSERT_TRUE(pumpUntil([this] { return app_.pendingOperationIds().empty(); }, 10.0, true));
+    ASSERT_TRUE(pumpUntil([this] { return app_.pendingOperationIds().empty(); }, test::kMustComeSeconds, true));
     EXPECT_TRUE(app_.pendingSends().empty());
     // Both amounts came back: the wallet shows its figure again.
     for (const AddressInfo& row : app_.state().shieldedAddresses) {
@@ -198,7 +198,7 @@ TEST_F(AppSendTest, APendingSendStaysListedUntilItsOperationEndsAndIsNeverSaved)
     app_.state().transactions = shown;
 
     setOperationStep(1);
-    ASSERT_TRUE(pumpUntil([&] { return outcome.calls > 0; }, 10.0, true));
+    ASSERT_TRUE(pumpUntil([&] { return outcome.calls > 0; }, test::kMustComeSeconds, true));
     EXPECT_TRUE(outcome.ok);
     EXPECT_FALSE(listed());
     const auto& rows = app_.state().transactions;
@@ -213,7 +213,7 @@ TEST_F(AppSendTest, AnOperationTheNodeForgotEndsUnconfirmedAndKeepsTheAmountOut)
     app_.sendTransaction(from_, to_, 1.0, 0.0001, "", outcome.callback());
     ASSERT_TRUE(pumpUntil([this] { return !app_.pendingOperationIds().empty(); }));
     sim_->control("/control/drop_operations");
-    ASSERT_TRUE(pumpUntil([&] { return outcome.calls > 0; }, 10.0, true));
+    ASSERT_TRUE(pumpUntil([&] { return outcome.calls > 0; }, test::kMustComeSeconds, true));
     EXPECT_FALSE(outcome.ok);
     EXPECT_EQ(outcome.detail, "Transaction status could not be confirmed");
     EXPECT_TRUE(app_.pendingOperationIds().empty());

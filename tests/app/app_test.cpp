@@ -3,14 +3,15 @@
 #include <imgui.h>
 
 #include <chrono>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "app/test_waits.h"
 #include "support/imgui_context.h"
 #include "support/log_capture.h"
+#include "support/test_env.h"
 #include "ui/widgets/notifications.h"
 
 namespace zentara {
@@ -76,6 +77,7 @@ TEST_F(AppTest, ShutdownIsIdempotentAndCompletesAfterOneSecond) {
     test::LogCapture log;
     App app;
     ASSERT_TRUE(app.init());
+    const auto begun = std::chrono::steady_clock::now();
     app.beginShutdown();
     app.beginShutdown();
     EXPECT_TRUE(app.shuttingDown());
@@ -83,9 +85,14 @@ TEST_F(AppTest, ShutdownIsIdempotentAndCompletesAfterOneSecond) {
     int starts = 0;
     for (const std::string& line : log.messages()) starts += line.rfind("beginShutdown: starting", 0) == 0;
     EXPECT_EQ(starts, 1);
-    EXPECT_FALSE(app.isShutdownComplete());
-    std::this_thread::sleep_for(std::chrono::milliseconds(1050));
-    EXPECT_TRUE(app.isShutdownComplete());
+    // Not complete within its second; a look that a busy machine delayed past it tells nothing.
+    const bool early = app.isShutdownComplete();
+    if (std::chrono::steady_clock::now() - begun < std::chrono::seconds(1)) {
+        EXPECT_FALSE(early);
+    }
+    // Complete once its work is done and the second is over, however slowly the work went.
+    ASSERT_TRUE(test::waitFor([&] { return app.isShutdownComplete(); }, test::kMustCome));
+    EXPECT_GE(std::chrono::steady_clock::now() - begun, std::chrono::seconds(1));
     app.shutdownSync();
     EXPECT_FALSE(app.rpcWorker()->isRunning());
 }
@@ -176,10 +183,12 @@ TEST_F(AppTest, CredentialCheckWithoutAVaultAsksTheNodeOnlyForAnEncryptedWallet)
 
     app.state().encrypted = true;
     app.verifyDebugCredential("1234", [&](bool ok) { answers.push_back(ok); });
-    for (int i = 0; i < 200 && answers.size() < 2; ++i) {
-        app.update();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    EXPECT_TRUE(test::waitFor(
+        [&] {
+            app.update();
+            return answers.size() >= 2;
+        },
+        test::kMustCome));
     EXPECT_EQ(answers, (std::vector<bool>{true, false})) << "no node answers here";
     app.shutdownSync();
 }

@@ -1,10 +1,11 @@
 #include <chrono>
-#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "app/test_waits.h"
 #include "app_context.h"
+#include "support/test_env.h"
 
 namespace zentara {
 namespace {
@@ -26,8 +27,7 @@ TEST_F(AppUpdateTest, WorkerCallbacksReachTheStateInTheUpdate) {
     ASSERT_TRUE(app.init());
     auto* worker = const_cast<rpc::RPCWorker*>(app.rpcWorker());
     worker->post([&app]() -> rpc::RPCWorker::MainCallback { return [&app] { app.state().blocks = 42; }; });
-    for (int i = 0; i < 200 && !app.workersBusy(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_TRUE(app.workersBusy());
+    EXPECT_TRUE(test::waitFor([&] { return app.workersBusy(); }, test::kMustCome));
     EXPECT_EQ(app.state().blocks, 0);
     app.update();
     EXPECT_EQ(app.state().blocks, 42);

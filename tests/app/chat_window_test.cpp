@@ -132,6 +132,7 @@ TEST_F(ChatWindowTest, ASentReplyShowsSendingInTheThread) {
     // A refused send shows "not sent" with its retry.
     app_->chatStoreRef().setDeliveryState(last.txid, chat::ChatDeliveryState::Failed);
     loop_->drawFrame();
+    ASSERT_FALSE(state.threadMessages.empty());
     EXPECT_EQ(state.threadMessages.back().delivery, chat::ChatDeliveryState::Failed);
     shoot(test::captureDir("chat-shots") / "dark-chat-failed.png");
 }

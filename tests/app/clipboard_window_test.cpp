@@ -102,7 +102,7 @@ TEST_F(ClipboardWindowTest, ACopiedKeyLeavesNoCopyOnceTheClipboardIsCleared) {
         if (c.pasted) {
             EXPECT_EQ(pasteElsewhere(), pastedAs(c.secret));
         }
-        ASSERT_TRUE(stepUntil([&] { return app_->clipboardMark() == 0; }, 60)) << "the clear never came";
+        ASSERT_TRUE(stepUntil([&] { return app_->clipboardMark() == 0; })) << "the clear never came";
         step(3);
         const std::vector<std::string> found = needle.findInOwnMemory();
         EXPECT_TRUE(found.empty()) << found.size() << " copies, the first at " << found.front();
@@ -126,7 +126,7 @@ TEST_F(ClipboardWindowTest, AnotherProgramsCopyIsLeftAlone) {
     const Window window = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 1, 1, 0, 0, 0);
     XSetSelectionOwner(other, XInternAtom(other, "CLIPBOARD", False), window, CurrentTime);
     XSync(other, False);
-    ASSERT_TRUE(stepUntil([&] { return app_->clipboardMark() == 0; }, 30));
+    ASSERT_TRUE(stepUntil([&] { return app_->clipboardMark() == 0; }));
     EXPECT_EQ(XGetSelectionOwner(other, XInternAtom(other, "CLIPBOARD", False)), window) << "not taken back";
     XDestroyWindow(other, window);
     XCloseDisplay(other);

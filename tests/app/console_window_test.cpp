@@ -156,6 +156,7 @@ TEST_F(ConsoleWheelTest, TheReferenceWindowTakesTheWheelOverTheOutput) {
     const float bottom = output->Scroll.y;
     ASSERT_GT(bottom, 0.0f);
     wheel(3);
+    ASSERT_NE(outputWindow(), nullptr);
     EXPECT_LT(outputWindow()->Scroll.y, bottom) << "over the output the wheel scrolls it";
 
     const float before = outputWindow()->Scroll.y;
@@ -163,6 +164,7 @@ TEST_F(ConsoleWheelTest, TheReferenceWindowTakesTheWheelOverTheOutput) {
     step(5);
     pointAt(middle);
     wheel(3);
+    ASSERT_NE(outputWindow(), nullptr);
     EXPECT_FLOAT_EQ(outputWindow()->Scroll.y, before) << "over the reference window the output stays";
     console.referenceOpen() = false;
     step(2);

@@ -32,7 +32,7 @@ TEST_F(FileNoticesWindowTest, ANoticeStaysUntilClosedAndShowsWhereTheCopyIs) {
     const std::string title = I18n::instance().translate("lite_backup_restored_title");
     const std::string close = I18n::instance().translate("close");
     watch({title, close, "Settings file kept"});
-    ASSERT_TRUE(stepUntil([&] { return !drawn(title).empty() && !drawn(close).empty(); }, 20));
+    ASSERT_TRUE(stepUntil([&] { return !drawn(title).empty() && !drawn(close).empty(); }));
     shoot("file_notices", "wallet_restored_from_backup");
 
     // It does not go by itself.
@@ -40,13 +40,13 @@ TEST_F(FileNoticesWindowTest, ANoticeStaysUntilClosedAndShowsWhereTheCopyIs) {
     EXPECT_FALSE(drawn(title).empty());
     EXPECT_EQ(app_->fileNotices().waiting(), 2u);
 
-    click(drawn(close).front().centre());
-    ASSERT_TRUE(stepUntil([&] { return !drawn("Settings file kept").empty(); }, 20));
+    ASSERT_TRUE(clickText(close));
+    ASSERT_TRUE(stepUntil([&] { return !drawn("Settings file kept").empty(); }));
     EXPECT_TRUE(drawn(title).empty());
     EXPECT_EQ(app_->fileNotices().waiting(), 1u);
     shoot("file_notices", "next_notice");
-    click(drawn(close).front().centre());
-    ASSERT_TRUE(stepUntil([&] { return app_->fileNotices().empty(); }, 20));
+    ASSERT_TRUE(clickText(close));
+    ASSERT_TRUE(stepUntil([&] { return app_->fileNotices().empty(); }));
 }
 
 std::string tr(const char* key) { return I18n::instance().translate(key); }
@@ -64,7 +64,7 @@ TEST_F(FileNoticesWindowTest, TheKeptWalletsPathsWrapInsideTheNoticeInEveryLangu
         const std::string title = tr("lite_wallet_kept_title");
         const std::vector<std::string> ends = {"dat.replaced-1766050100", "bak.replaced-1766050100"};
         watch({title, ends[0], ends[1]});
-        ASSERT_TRUE(stepUntil([&] { return !drawn(title).empty(); }, 20)) << code;
+        ASSERT_TRUE(stepUntil([&] { return !drawn(title).empty(); })) << code;
         step(4);
         watch({title, ends[0], ends[1]});
         const ImGuiWindow* dialog = nullptr;
@@ -78,7 +78,7 @@ TEST_F(FileNoticesWindowTest, TheKeptWalletsPathsWrapInsideTheNoticeInEveryLangu
         }
         shoot("file_notices", std::string("wallet_kept_") + code);
         key(SDL_SCANCODE_ESCAPE);
-        ASSERT_TRUE(stepUntil([&] { return app_->fileNotices().empty(); }, 20)) << code;
+        ASSERT_TRUE(stepUntil([&] { return app_->fileNotices().empty(); })) << code;
     }
     I18n::instance().loadLanguage("en");
 }
@@ -99,16 +99,16 @@ TEST_F(FileNoticesWindowTest, PlainCopiesGoOnlyByTheirButtonAndEscapeKeepsThem) 
     const std::string remove = tr("plain_copies_delete");
     const std::string keep = tr("plain_copies_keep");
     watch({title, remove, keep});
-    ASSERT_TRUE(stepUntil([&] { return !drawn(title).empty() && !drawn(remove).empty() && !drawn(keep).empty(); }, 20));
+    ASSERT_TRUE(stepUntil([&] { return !drawn(title).empty() && !drawn(remove).empty() && !drawn(keep).empty(); }));
     shoot("file_notices", "plain_copies");
     key(SDL_SCANCODE_ESCAPE);
-    ASSERT_TRUE(stepUntil([&] { return app_->fileNotices().empty(); }, 20));
+    ASSERT_TRUE(stepUntil([&] { return app_->fileNotices().empty(); }));
     EXPECT_TRUE(fs::exists(first) && fs::exists(second)) << "closing deletes nothing";
 
     app_->postFileNotice(plainCopiesNotice({first}));
-    ASSERT_TRUE(stepUntil([&] { return !drawn(remove).empty(); }, 20));
+    ASSERT_TRUE(stepUntil([&] { return !drawn(remove).empty(); }));
     click(drawn(remove).front().centre());
-    ASSERT_TRUE(stepUntil([&] { return app_->fileNotices().empty(); }, 20));
+    ASSERT_TRUE(stepUntil([&] { return app_->fileNotices().empty(); }));
     EXPECT_FALSE(fs::exists(first));
     EXPECT_TRUE(fs::exists(second));
     EXPECT_TRUE(toastShown(tr("plain_copies_deleted")));
@@ -134,20 +134,20 @@ TEST_F(FileNoticesWindowTest, AHardLinkedCopyIsOnlyUnlinkedAndTheUserIsTold) {
     const std::string remove = tr("plain_copies_delete");
     const std::string told = tr("plain_copies_linked_title");
     watch({remove, told, tr("close")});
-    ASSERT_TRUE(stepUntil([&] { return !drawn(remove).empty(); }, 20));
+    ASSERT_TRUE(stepUntil([&] { return !drawn(remove).empty(); }));
     // Asked first, it says that this copy is only unlinked.
     shoot("file_notices", "plain_copy_hard_linked_question");
     click(drawn(remove).front().centre());
     // What became of the copy stays over the window, with the name it had, until it is closed.
-    ASSERT_TRUE(stepUntil([&] { return !drawn(told).empty(); }, 20));
+    ASSERT_TRUE(stepUntil([&] { return !drawn(told).empty(); }));
     EXPECT_FALSE(fs::exists(linked));
     EXPECT_EQ(test::readFile(snapshot), "a seed in the clear");
     ASSERT_NE(app_->fileNotices().current(), nullptr);
     EXPECT_EQ(app_->fileNotices().current()->paths, std::vector<std::string>{linked});
     EXPECT_EQ(countOf(tr("plain_copies_deleted")), deletedBefore) << "no word of an overwrite";
     shoot("file_notices", "plain_copy_hard_linked");
-    click(drawn(tr("close")).front().centre());
-    ASSERT_TRUE(stepUntil([&] { return app_->fileNotices().empty(); }, 20));
+    ASSERT_TRUE(clickText(tr("close")));
+    ASSERT_TRUE(stepUntil([&] { return app_->fileNotices().empty(); }));
 }
 
 TEST_F(FileNoticesWindowTest, TheRescanOfferShowsTheRefusalAndClosesOnEscape) {
@@ -155,19 +155,19 @@ TEST_F(FileNoticesWindowTest, TheRescanOfferShowsTheRefusalAndClosesOnEscape) {
     const std::string title = tr("chain_view_title");
     const std::string rescan = tr("chain_view_rescan");
     watch({title, rescan, tr("close")});
-    ASSERT_TRUE(stepUntil([&] { return !drawn(title).empty() && !drawn(rescan).empty(); }, 20));
+    ASSERT_TRUE(stepUntil([&] { return !drawn(title).empty() && !drawn(rescan).empty(); }));
     shoot("file_notices", "chain_view");
     key(SDL_SCANCODE_ESCAPE);
-    ASSERT_TRUE(stepUntil([&] { return app_->fileNotices().empty(); }, 20));
+    ASSERT_TRUE(stepUntil([&] { return app_->fileNotices().empty(); }));
 
     // After that rescan: the scan from the start, and why.
     app_->postFileNotice(chainViewFullScanNotice(kRefusal));
     const std::string scan = tr("chain_view_full_scan");
     watch({title, scan, tr("close")});
-    ASSERT_TRUE(stepUntil([&] { return !drawn(title).empty() && !drawn(scan).empty(); }, 20));
+    ASSERT_TRUE(stepUntil([&] { return !drawn(title).empty() && !drawn(scan).empty(); }));
     shoot("file_notices", "chain_view_full");
     key(SDL_SCANCODE_ESCAPE);
-    ASSERT_TRUE(stepUntil([&] { return app_->fileNotices().empty(); }, 20));
+    ASSERT_TRUE(stepUntil([&] { return app_->fileNotices().empty(); }));
 }
 
 // The buttons of both notices side by side in German and in Russian: each label drawn whole,
@@ -199,7 +199,7 @@ TEST_F(FileNoticesWindowTest, TheNoticesButtonsFitInGermanAndRussian) {
                     if (drawn(label).empty()) return false;
                 }
                 return true;
-            }, 20));
+            }));
             shoot("file_notices", std::string(shown.shot) + "_" + language);
             std::vector<test::DrawnBox> boxes;
             for (const auto& label : shown.buttons) boxes.push_back(drawn(label).front());
@@ -211,7 +211,7 @@ TEST_F(FileNoticesWindowTest, TheNoticesButtonsFitInGermanAndRussian) {
                 }
             }
             key(SDL_SCANCODE_ESCAPE);
-            ASSERT_TRUE(stepUntil([&] { return app_->fileNotices().empty(); }, 20));
+            ASSERT_TRUE(stepUntil([&] { return app_->fileNotices().empty(); }));
         }
     }
 }

@@ -9,11 +9,9 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -106,29 +104,19 @@ TEST_F(FirstRunWizardWindowTest, EncryptAndContinueQueuesThePairForTheWallet) {
     EXPECT_TRUE(app_->settings()->wizard_completed);
 }
 
-TEST_F(FirstRunWizardWindowTest, AListenerOnTheDefaultPortShowsTheExternalNodeWithinTwoSeconds) {
+// The page checks the port every 2 s of its frames' time, on a worker: on a busy machine the
+// check's answer may come later, so the wait is for the answer, not for 2 s.
+TEST_F(FirstRunWizardWindowTest, AListenerOnTheDefaultPortShowsTheExternalNodeUntilThePortIsFreed) {
     PortHolder holder;
     if (!holder.listening()) GTEST_SKIP() << "a program here already holds port 21769";
     app_->setWizardStage(Bootstrap);
-    const auto start = std::chrono::steady_clock::now();
-    while (!ui::WizardState().externalDaemonDetected.load() &&
-           std::chrono::steady_clock::now() - start < std::chrono::seconds(2)) {
-        loop_->drawFrame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    EXPECT_TRUE(ui::WizardState().externalDaemonDetected.load());
+    ASSERT_TRUE(drawUntil([] { return ui::WizardState().externalDaemonDetected.load(); }));
     loop_->drawFrame();
     drawAndSave("first_run_wizard_external_node");
 
-    // The port freed: the next check (at most 2 s later) brings the offer back.
+    // The port freed: the next check brings the offer back.
     holder.release();
-    const auto freed = std::chrono::steady_clock::now();
-    while (ui::WizardState().externalDaemonDetected.load() &&
-           std::chrono::steady_clock::now() - freed < std::chrono::seconds(4)) {
-        loop_->drawFrame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    EXPECT_FALSE(ui::WizardState().externalDaemonDetected.load());
+    ASSERT_TRUE(drawUntil([] { return !ui::WizardState().externalDaemonDetected.load(); }));
     EXPECT_EQ(app_->wizardStage(), Bootstrap);
 }
 

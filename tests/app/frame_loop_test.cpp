@@ -125,13 +125,22 @@ TEST_F(FrameLoopTest, PresentsThatReturnAtOnceDoNotOutrunTheDisplay) {
     };
     loop_->pacer().setRefreshRate(30);
     loop_->drawFrame();
-    const int frames = drawnWithin(*loop_, std::chrono::milliseconds(1500));
-    EXPECT_LE(frames, 47);  // 30 Hz + 5 %, and one frame of slack for the first slot
-    EXPECT_GE(frames, 5);   // but it does draw continuously, also on a loaded machine
+    constexpr int kIterations = 30;
+    const int before = loop_->drawnFrames();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kIterations; ++i) loop_->iterate();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const int frames = loop_->drawnFrames() - before;
+    // It draws continuously, every iteration a frame, however slowly a loaded machine draws them,
+    EXPECT_EQ(frames, kIterations);
+    // but never faster than 30 Hz + 5 %, with a frame of slack for the first slot.
+    EXPECT_LE(frames, static_cast<int>(seconds * 30 * 1.05) + 2) << frames << " frames in " << seconds << " s";
 }
 
 TEST_F(FrameLoopTest, InputWakesAnIdleLoopAtOnce) {
-    // Nothing animates: no loading overlay, no theme effects, no toast.
+    // Nothing animates: no loading overlay, no theme effects, no toast. A low-spec window's idle
+    // frame comes every 5 s, far from the input's frame however slowly a loaded machine draws.
+    app_->settings()->low_spec_mode = true;
     app_->setCurrentPage(ui::Contacts);
     ui::ThemeEffects::instance().enabled = false;
     ui::Notifications::instance().activeToasts.clear();
@@ -141,14 +150,24 @@ TEST_F(FrameLoopTest, InputWakesAnIdleLoopAtOnce) {
         frames = loop_->drawnFrames();
         loop_->iterate();
     }
-    // Idle: a frame every 2 s. (Other tests' windows on a shared display may wake it a few
+    // Idle: a frame every 5 s. (Other tests' windows on a shared display may wake it a few
     // times; continuous drawing would show tens of frames.)
     ASSERT_LE(drawnWithin(*loop_, std::chrono::milliseconds(1000)), 6);
+    // From the end of an idle frame the next one is 5 s away.
+    const int idle = loop_->drawnFrames();
+    ASSERT_TRUE(test::waitFor(
+        [&] {
+            loop_->iterate();
+            return loop_->drawnFrames() > idle;
+        },
+        test::kMustCome));
 
     std::optional<std::chrono::steady_clock::time_point> seen;
-    // A key nothing is bound to, so the frame that saw it can be told apart.
-    loop_->onFrameDrawn = [&seen] {
+    // A key nothing is bound to, so the frame that saw it can be told apart; seen as the frame
+    // starts, before its drawing, which a loaded machine makes slow.
+    loop_->update = [this, &seen] {
         if (!seen && ImGui::GetIO().KeysDown[SDL_SCANCODE_F13]) seen = std::chrono::steady_clock::now();
+        app_->update();
     };
     SDL_Event key{};
     key.type = SDL_KEYDOWN;
@@ -163,13 +182,13 @@ TEST_F(FrameLoopTest, InputWakesAnIdleLoopAtOnce) {
         SDL_PushEvent(&key);
     });
     const auto start = std::chrono::steady_clock::now();
-    while (!seen && std::chrono::steady_clock::now() - start < std::chrono::seconds(3)) loop_->iterate();
+    while (!seen && std::chrono::steady_clock::now() - start < test::kMustCome) loop_->iterate();
     input.join();
     ASSERT_TRUE(seen.has_value());
     const std::chrono::steady_clock::time_point pushed{std::chrono::steady_clock::duration(pushedNs.load())};
     // The frame follows the event at once; without it the input would wait for the idle frame,
-    // up to 2 s (a loaded machine gets room for one slow frame).
-    EXPECT_LT(*seen - pushed, std::chrono::milliseconds(300));
+    // 4.7 s on (a loaded machine gets room for a slow wake).
+    EXPECT_LT(*seen - pushed, std::chrono::seconds(2));
 }
 
 // A key pressed and let go before the next frame (xdotool's taps, a quick press while a frame is
@@ -188,7 +207,7 @@ TEST_F(FrameLoopTest, AKeyTappedBetweenTwoFramesIsSeenByTheNextFrame) {
         key.key.keysym.sym = SDLK_F13;
         ASSERT_EQ(SDL_PushEvent(&key), 1);
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + test::kMustCome;
     while (seenDown.size() < 2 && std::chrono::steady_clock::now() < deadline) loop_->iterate();
     ASSERT_EQ(seenDown.size(), 2u);
     EXPECT_TRUE(seenDown.front());
@@ -207,11 +226,12 @@ TEST_F(FrameLoopTest, ThemeEffectsStepSlowlyWhileTheWindowIsHidden) {
     SDL_HideWindow(platform_.window);
     // The page's fade-in ends first.
     drawnWithin(*loop_, std::chrono::milliseconds(1000));
-    // A step per rest interval: one or two in 1.5 intervals (other tests' windows on a shared
-    // display may wake it a few times; continuous drawing would show tens).
+    // A step per rest interval: three or four in 3.5 intervals, at least one however late a
+    // loaded machine wakes the loop or however dear its frames grow (other tests' windows on a
+    // shared display may wake it a few times; continuous drawing would show tens).
     const auto step = std::chrono::duration_cast<std::chrono::milliseconds>(loop_->pacer().restInterval());
-    const int frames = drawnWithin(*loop_, step + step / 2);
-    EXPECT_LE(frames, 8);
+    const int frames = drawnWithin(*loop_, 3 * step + step / 2);
+    EXPECT_LE(frames, 12);
     EXPECT_GE(frames, 1) << "the effects still move";
 
     int seen = 0;
@@ -226,7 +246,7 @@ TEST_F(FrameLoopTest, ThemeEffectsStepSlowlyWhileTheWindowIsHidden) {
     key.key.keysym.sym = SDLK_F13;
     SDL_PushEvent(&key);
     const auto start = std::chrono::steady_clock::now();
-    while (seen == 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(3)) loop_->iterate();
+    while (seen == 0 && std::chrono::steady_clock::now() - start < test::kMustCome) loop_->iterate();
     EXPECT_GT(seen, 0);
     SDL_ShowWindow(platform_.window);
 }
@@ -318,7 +338,7 @@ TEST_F(FrameLoopTest, CloseRequestEndsTheLoopAfterOneSecond) {
     close.window.windowID = SDL_GetWindowID(platform_.window);
     SDL_PushEvent(&close);
     const auto start = std::chrono::steady_clock::now();
-    while (loop_->keepRunning() && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+    while (loop_->keepRunning() && std::chrono::steady_clock::now() - start < test::kMustCome) {
         loop_->iterate();
     }
     EXPECT_TRUE(app_->shuttingDown());

@@ -89,14 +89,12 @@ protected:
     // The wallet's send once it is mined and the wallet has synced past it; empty when none came.
     std::string awaitMinedSend() {
         std::string txid;
-        stepUntil(
-            [&] {
-                for (const TransactionInfo& tx : app_->state().transactions) {
-                    if (tx.type == "send" && tx.confirmations > 0) txid = tx.txid;
-                }
-                return !txid.empty() && synced();
-            },
-            120);
+        stepUntil([&] {
+            for (const TransactionInfo& tx : app_->state().transactions) {
+                if (tx.type == "send" && tx.confirmations > 0) txid = tx.txid;
+            }
+            return !txid.empty() && synced();
+        });
         return synced() ? txid : std::string();
     }
 
@@ -106,7 +104,7 @@ protected:
 TEST_F(LiteWalletWindowTest, ANewUserCreatesBacksUpReceivesAndSends) {
     // A fresh profile greets the user.
     watch({"Welcome to VantorMorvel Lite"});
-    ASSERT_TRUE(stepUntil([&] { return !drawn("Welcome to VantorMorvel Lite").empty(); }, 10));
+    ASSERT_TRUE(stepUntil([&] { return !drawn("Welcome to VantorMorvel Lite").empty(); }));
     shoot("lite-wallet", "welcome");
 
     // Create: the 24 words and the birthday.
@@ -123,7 +121,7 @@ TEST_F(LiteWalletWindowTest, ANewUserCreatesBacksUpReceivesAndSends) {
 
     // "I've written it down", then the words tapped in order; a wrong tile only costs the hint.
     ASSERT_TRUE(clickWidget("lite.written"));
-    ASSERT_TRUE(stepUntil([&] { return app_->liteFirstRun().stage == ui::LiteFirstRunFlow::Confirm; }, 5));
+    ASSERT_TRUE(stepUntil([&] { return app_->liteFirstRun().stage == ui::LiteFirstRunFlow::Confirm; }));
     EXPECT_FALSE(widget("lite.done") && app_->liteFirstRun().confirmed());
     const auto tileOf = [&](const std::string& word, bool wanted) -> std::string {
         const auto& tiles = app_->liteFirstRun().tiles;
@@ -163,11 +161,9 @@ TEST_F(LiteWalletWindowTest, ANewUserCreatesBacksUpReceivesAndSends) {
                    return tx.type == "receive" && tx.memo == "hello" && tx.txid == paid["txid"];
                });
     }));
-    openPage("History", ui::History);
+    ASSERT_NO_FATAL_FAILURE(openPage("History", ui::History));
     shoot("lite-wallet", "history");
-    watch({"+10.00000000"});
-    ASSERT_FALSE(drawn("+10.00000000").empty());
-    click(drawn("+10.00000000").front().centre());
+    ASSERT_TRUE(clickText("+10.00000000"));
     watch({"hello"});
     EXPECT_FALSE(drawn("hello").empty()) << "the expanded row shows the memo";
     shoot("lite-wallet", "history-memo");
@@ -180,43 +176,36 @@ TEST_F(LiteWalletWindowTest, ANewUserCreatesBacksUpReceivesAndSends) {
         return synced() && !rows.empty() && rows.front().spendable > 9.99;
     }));
     const std::string payeeAddress = control("/control/state")["address"];
-    openPage("Send", ui::Send);
+    ASSERT_NO_FATAL_FAILURE(openPage("Send", ui::Send));
     // Review is greyed out, and says why, until the form holds a send.
-    watch({"Review Send"});
-    ASSERT_FALSE(drawn("Review Send").empty());
-    pointAt(drawn("Review Send").front().centre());
-    watch({"Enter a valid recipient address"});
-    EXPECT_FALSE(drawn("Enter a valid recipient address").empty()) << "the first reason shows on hover";
-    watch({"Paste", "0.00000000", "MEMO (OPTIONAL)"});
-    ASSERT_FALSE(drawn("Paste").empty());
-    const test::DrawnBox paste = drawn("Paste").front();
-    click(ImVec2(paste.min.x - 80, paste.centre().y));
+    const std::optional<test::DrawnBox> review = drawnStill("Review Send");
+    ASSERT_TRUE(review);
+    EXPECT_TRUE(hoverUntilDrawn(review->centre(), "Enter a valid recipient address")) << "the first reason shows on hover";
+    const std::optional<test::DrawnBox> paste = drawnStill("Paste");
+    ASSERT_TRUE(paste);
+    click(ImVec2(paste->min.x - 80, paste->centre().y));
     type(payeeAddress);
-    watch({"0.00000000", "MEMO (OPTIONAL)"});
-    ASSERT_FALSE(drawn("0.00000000").empty());
-    click(drawn("0.00000000").front().centre());
+    ASSERT_TRUE(clickText("0.00000000"));
     key(SDL_SCANCODE_BACKSPACE);
     type("1.5");
     key(SDL_SCANCODE_TAB);
-    watch({"Review Send"});
-    pointAt(drawn("Review Send").front().centre());
+    const std::optional<test::DrawnBox> filled = drawnStill("Review Send");
+    ASSERT_TRUE(filled);
+    pointAt(filled->centre());
     watch({"Enter a valid recipient address", "Enter an amount"});
     EXPECT_TRUE(drawn("Enter a valid recipient address").empty());
     EXPECT_TRUE(drawn("Enter an amount").empty());
-    watch({"MEMO (OPTIONAL)"});
-    ASSERT_FALSE(drawn("MEMO (OPTIONAL)").empty());
-    const test::DrawnBox memo = drawn("MEMO (OPTIONAL)").front();
-    click(ImVec2(memo.min.x + 40, memo.max.y + 30));
+    const std::optional<test::DrawnBox> memo = drawnStill("MEMO (OPTIONAL)");
+    ASSERT_TRUE(memo);
+    click(ImVec2(memo->min.x + 40, memo->max.y + 30));
     type("thanks");
     shoot("lite-wallet", "send-form");
-    watch({"Review Send"});
-    ASSERT_FALSE(drawn("Review Send").empty());
-    click(drawn("Review Send").front().centre());
+    ASSERT_TRUE(clickText("Review Send"));
+    ASSERT_TRUE(drawnStill("Confirm & Send")) << "the confirmation opens";
     watch({"Confirm & Send", "thanks", "1.50000000"});
-    ASSERT_FALSE(drawn("Confirm & Send").empty()) << "the confirmation opens";
     EXPECT_FALSE(drawn("thanks").empty());
     shoot("lite-wallet", "confirm");
-    click(drawn("Confirm & Send").front().centre());
+    ASSERT_TRUE(clickText("Confirm & Send"));
 
     // The simulator verifies the proofs and mines the transaction; it lists what it received.
     const std::string txid = awaitMinedSend();
@@ -236,10 +225,10 @@ TEST_F(LiteWalletWindowTest, ANewUserCreatesBacksUpReceivesAndSends) {
 
     ASSERT_TRUE(stepUntil([&] { return std::abs(app_->state().totalBalance - 8.4999) < 1e-9; }))
         << app_->state().totalBalance;
-    openPage("Overview", ui::Overview);
+    ASSERT_NO_FATAL_FAILURE(openPage("Overview", ui::Overview));
     watch({"8.49990000"});
     // The total, the shielded figure and the address row, once the count-down has settled.
-    EXPECT_TRUE(stepUntil([&] { return drawn("8.49990000").size() >= 3; }, 10)) << drawn("8.49990000").size();
+    EXPECT_TRUE(stepUntil([&] { return drawn("8.49990000").size() >= 3; })) << drawn("8.49990000").size();
     shoot("lite-wallet", "overview");
 }
 
@@ -278,24 +267,24 @@ TEST_F(LiteWalletWindowTest, RestoreFromTheWordsThenUnlockFromThePrompt) {
     ASSERT_TRUE(stepUntil([&] { return app_->state().encrypted && app_->state().locked; }));
 
     app_->requestLightUnlock();
-    ASSERT_TRUE(stepUntil([&] { return widget("lite.unlock.passphrase").has_value(); }, 5));
+    ASSERT_TRUE(stepUntil([&] { return widget("lite.unlock.passphrase").has_value(); }));
     watch({"Unlock wallet"});
     EXPECT_FALSE(drawn("Unlock wallet").empty());
     ASSERT_TRUE(clickWidget("lite.unlock.passphrase"));
     type("wrong horse");
     ASSERT_TRUE(clickWidget("lite.unlock.ok"));
-    ASSERT_TRUE(stepUntil([&] { return !app_->liteUnlocking() && !app_->liteUnlockRequested(); }, 30));
+    ASSERT_TRUE(stepUntil([&] { return !app_->liteUnlocking() && !app_->liteUnlockRequested(); }));
     EXPECT_EQ(lastToast(), "Unlock failed \xE2\x80\x94 wrong passphrase?");
     EXPECT_TRUE(app_->state().locked);
 
     app_->requestLightUnlock();
-    ASSERT_TRUE(stepUntil([&] { return widget("lite.unlock.passphrase").has_value(); }, 5));
+    ASSERT_TRUE(stepUntil([&] { return widget("lite.unlock.passphrase").has_value(); }));
     // The field has the keys without a click, and Enter unlocks.
     step(2);
     type("correct horse battery");
     shoot("lite-wallet", "unlock");
     key(SDL_SCANCODE_RETURN);
-    ASSERT_TRUE(stepUntil([&] { return !app_->liteUnlocking() && !app_->liteUnlockRequested(); }, 30));
+    ASSERT_TRUE(stepUntil([&] { return !app_->liteUnlocking() && !app_->liteUnlockRequested(); }));
     EXPECT_EQ(lastToast(), "Wallet unlocked \xE2\x80\x94 you can send now");
     EXPECT_FALSE(app_->state().locked);
 }
@@ -317,20 +306,20 @@ TEST_F(LiteWalletWindowTest, AnUnreadableWalletIsToldInPlainWordsAndRestoredFrom
     const std::string restore = I18n::instance().translate("lite_restore_title");
     const std::string banner = "\xC2\xB7  " + std::string(I18n::instance().translate("lite_wallet_unreadable_short"));
     watch({title, restore, banner, I18n::instance().translate("file_notice_open_folder")});
-    ASSERT_TRUE(stepUntil([&] { return !drawn(title).empty() && !drawn(restore).empty(); }, 60))
+    ASSERT_TRUE(stepUntil([&] { return !drawn(title).empty() && !drawn(restore).empty(); }))
         << app_->liteWallet()->lastOpenError();
     EXPECT_FALSE(drawn(banner).empty());
     shoot("lite-wallet", "unreadable");
 
-    click(drawn(restore).front().centre());
-    ASSERT_TRUE(stepUntil([&] { return widget("lite.restore.seed").has_value(); }, 20));
+    ASSERT_TRUE(clickText(restore));
+    ASSERT_TRUE(stepUntil([&] { return widget("lite.restore.seed").has_value(); }));
     EXPECT_TRUE(app_->fileNotices().empty());
     ASSERT_TRUE(clickWidget("lite.restore.seed"));
     type(kZeroSeed);
     key(SDL_SCANCODE_END);
     type(" art");
     ASSERT_TRUE(clickWidget("lite.restore.start"));
-    ASSERT_TRUE(stepUntil([&] { return app_->liteWallet()->walletOpen(); }, 120))
+    ASSERT_TRUE(stepUntil([&] { return app_->liteWallet()->walletOpen(); }))
         << app_->liteWallet()->lastOpenError();
     std::size_t kept = 0;
     for (const auto& entry : fs::directory_iterator(folder)) {
@@ -349,19 +338,19 @@ TEST_F(LiteWalletWindowTest, AfterTheUnreadableNoticeThePageSaysNoWalletIsOpen) 
     const std::string restore = I18n::instance().translate("lite_restore_title");
     const std::string close = I18n::instance().translate("close");
     watch({title, close});
-    ASSERT_TRUE(stepUntil([&] { return !drawn(title).empty() && !drawn(close).empty(); }, 60))
+    ASSERT_TRUE(stepUntil([&] { return !drawn(title).empty() && !drawn(close).empty(); }))
         << app_->liteWallet()->lastOpenError();
-    click(drawn(close).front().centre());
+    ASSERT_TRUE(clickText(close));
     watch({title, none, restore, "Disconnected", I18n::instance().translate("lite_loading_wallet")});
-    ASSERT_TRUE(stepUntil([&] { return drawn(title).empty() && !drawn(none).empty(); }, 20));
+    ASSERT_TRUE(stepUntil([&] { return drawn(title).empty() && !drawn(none).empty(); }));
     EXPECT_TRUE(drawn(I18n::instance().translate("lite_loading_wallet")).empty());
     ASSERT_EQ(drawn(restore).size(), 1u);
     // The status bar's word at the foot of the window may say it; the page does not.
     for (const auto& box : drawn("Disconnected")) EXPECT_GT(box.min.y, drawn(restore).front().max.y + 100) << box.min.y;
     shoot("lite-wallet", "no-wallet-open");
 
-    click(drawn(restore).front().centre());
-    ASSERT_TRUE(stepUntil([&] { return widget("lite.restore.seed").has_value(); }, 20));
+    ASSERT_TRUE(clickText(restore));
+    ASSERT_TRUE(stepUntil([&] { return widget("lite.restore.seed").has_value(); }));
 }
 
 // The first run left for later: no wallet is open. The chat page says so and offers to make
@@ -465,7 +454,7 @@ TEST_F(LiteWalletWindowTest, AFailedCreateBringsTheButtonsBackAndLaterDismissesT
     control_.reset();
     server_.reset();
     ASSERT_TRUE(clickWidget("lite.create"));
-    ASSERT_TRUE(stepUntil([&] { return !app_->liteFirstRun().creating; }, 60)) << "the attempt ends";
+    ASSERT_TRUE(stepUntil([&] { return !app_->liteFirstRun().creating; })) << "the attempt ends";
     EXPECT_EQ(lastToast().rfind("Create failed: ", 0), 0u) << lastToast();
     EXPECT_EQ(app_->liteFirstRun().stage, ui::LiteFirstRunFlow::Welcome);
     ASSERT_TRUE(clickWidget("lite.later"));
@@ -493,11 +482,9 @@ TEST_F(LiteWalletWindowTest, TheWalletPagesShowTheLightWalletsAddressesPaymentsA
     const std::string first = app_->state().shieldedAddresses.front().address;
 
     // "New Z-Address" on the Overview's address list adds a second shielded address.
-    openPage("Overview", ui::Overview);
-    watch({"New Z-Address"});
-    ASSERT_TRUE(stepUntil([&] { return !drawn("New Z-Address").empty(); }, 10));
-    click(drawn("New Z-Address").front().centre());
-    ASSERT_TRUE(stepUntil([&] { return app_->state().shieldedAddresses.size() == 2; }, 30));
+    ASSERT_NO_FATAL_FAILURE(openPage("Overview", ui::Overview));
+    ASSERT_TRUE(clickText("New Z-Address"));
+    ASSERT_TRUE(stepUntil([&] { return app_->state().shieldedAddresses.size() == 2; }));
     std::string second;
     for (const AddressInfo& row : app_->state().shieldedAddresses) {
         if (row.address != first) second = row.address;
@@ -520,7 +507,7 @@ TEST_F(LiteWalletWindowTest, TheWalletPagesShowTheLightWalletsAddressesPaymentsA
 
     // The total card, each address row, and the newest receive first in Recent Transactions.
     watch({"1.75000000", "1.50000000", "0.25000000", "+1.5000 ZNTA", "+0.2500 ZNTA"});
-    ASSERT_TRUE(stepUntil([&] { return !drawn("1.75000000").empty() && !drawn("0.25000000").empty(); }, 10));
+    ASSERT_TRUE(stepUntil([&] { return !drawn("1.75000000").empty() && !drawn("0.25000000").empty(); }));
     EXPECT_FALSE(drawn("1.50000000").empty()) << "the first address's row";
     ASSERT_FALSE(drawn("+1.5000 ZNTA").empty());
     ASSERT_FALSE(drawn("+0.2500 ZNTA").empty());
@@ -528,23 +515,21 @@ TEST_F(LiteWalletWindowTest, TheWalletPagesShowTheLightWalletsAddressesPaymentsA
     shoot("lite-wallet-pages", "overview");
 
     // History: newest first, each with its memo once expanded.
-    openPage("History", ui::History);
+    ASSERT_NO_FATAL_FAILURE(openPage("History", ui::History));
     watch({"+1.50000000", "+0.25000000"});
     ASSERT_FALSE(drawn("+1.50000000").empty());
     ASSERT_FALSE(drawn("+0.25000000").empty());
     EXPECT_LT(topOf(drawn("+1.50000000")), topOf(drawn("+0.25000000")));
-    click(drawn("+0.25000000").front().centre());
+    ASSERT_TRUE(clickText("+0.25000000"));
     watch({"older"});
     EXPECT_FALSE(drawn("older").empty()) << "the expanded row shows its memo";
     shoot("lite-wallet-pages", "history");
 
     // Receive: the funded address is offered first; the list holds the new address too.
-    openPage("Receive", ui::Receive);
-    watch({"1.50000000 ZNTA"});
-    ASSERT_FALSE(drawn("1.50000000 ZNTA").empty());
-    click(drawn("1.50000000 ZNTA").front().centre());
+    ASSERT_NO_FATAL_FAILURE(openPage("Receive", ui::Receive));
+    ASSERT_TRUE(clickText("1.50000000 ZNTA"));
     watch({"0.25000000 ZNTA"});
-    EXPECT_TRUE(stepUntil([&] { return !drawn("0.25000000 ZNTA").empty(); }, 5)) << "the new address's row";
+    EXPECT_TRUE(stepUntil([&] { return !drawn("0.25000000 ZNTA").empty(); })) << "the new address's row";
     shoot("lite-wallet-pages", "receive");
     key(SDL_SCANCODE_ESCAPE);
     step(3);
@@ -558,7 +543,7 @@ TEST_F(LiteWalletWindowTest, TheWalletPagesShowTheLightWalletsAddressesPaymentsA
     ui::KeyExportDialog::show(second, ui::KeyExportDialog::KeyKind::Viewing);
     ui::KeyExportDialog::startFetch(app_->dialogHost());
     EXPECT_TRUE(ui::KeyExportDialog::busy()) << "nothing waits for the light library on the UI thread";
-    ASSERT_TRUE(stepUntil([&] { return !ui::KeyExportDialog::busy(); }, 30));
+    ASSERT_TRUE(stepUntil([&] { return !ui::KeyExportDialog::busy(); }));
     EXPECT_TRUE(ui::KeyExportDialog::error().empty()) << ui::KeyExportDialog::error();
     EXPECT_EQ(ui::KeyExportDialog::key().rfind("zxviews", 0), 0u);
     ui::KeyExportDialog::hide();
@@ -569,32 +554,26 @@ TEST_F(LiteWalletWindowTest, TheWalletPagesShowTheLightWalletsAddressesPaymentsA
     mine(5);
     ASSERT_TRUE(stepUntil([&] { return synced() && app_->state().shieldedBalance > 1.7; }));
     const std::string payee = control("/control/state")["address"];
-    openPage("Send", ui::Send);
-    watch({"Paste", "0.00000000", "MEMO (OPTIONAL)"});
-    ASSERT_FALSE(drawn("Paste").empty());
-    const test::DrawnBox paste = drawn("Paste").front();
-    click(ImVec2(paste.min.x - 80, paste.centre().y));
+    ASSERT_NO_FATAL_FAILURE(openPage("Send", ui::Send));
+    const std::optional<test::DrawnBox> paste = drawnStill("Paste");
+    ASSERT_TRUE(paste);
+    click(ImVec2(paste->min.x - 80, paste->centre().y));
     type(payee);
-    watch({"0.00000000"});
-    ASSERT_FALSE(drawn("0.00000000").empty());
-    click(drawn("0.00000000").front().centre());
+    ASSERT_TRUE(clickText("0.00000000"));
     key(SDL_SCANCODE_BACKSPACE);
     type("0.5");
     key(SDL_SCANCODE_TAB);
-    watch({"MEMO (OPTIONAL)"});
-    ASSERT_FALSE(drawn("MEMO (OPTIONAL)").empty());
-    const test::DrawnBox memo = drawn("MEMO (OPTIONAL)").front();
-    click(ImVec2(memo.min.x + 40, memo.max.y + 30));
+    const std::optional<test::DrawnBox> memo = drawnStill("MEMO (OPTIONAL)");
+    ASSERT_TRUE(memo);
+    click(ImVec2(memo->min.x + 40, memo->max.y + 30));
     type("hello");
-    watch({"Review Send"});
-    ASSERT_FALSE(drawn("Review Send").empty());
-    click(drawn("Review Send").front().centre());
+    ASSERT_TRUE(clickText("Review Send"));
+    ASSERT_TRUE(drawnStill("Confirm & Send"));
     watch({"Confirm & Send", "0.50000000", "The network will refuse"});
-    ASSERT_FALSE(drawn("Confirm & Send").empty());
     EXPECT_TRUE(drawn("The network will refuse").empty()) << "no warning for a server on this computer";
     EXPECT_TRUE(app_->sendConfirmWarning().empty());
     shoot("lite-wallet-pages", "confirm");
-    click(drawn("Confirm & Send").front().centre());
+    ASSERT_TRUE(clickText("Confirm & Send"));
     // While it proves, the progress line counts its dots up to three, never past.
     watch({"Sending transaction", "Sending transaction...."});
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
@@ -618,7 +597,7 @@ TEST_F(LiteWalletWindowTest, TheWalletPagesShowTheLightWalletsAddressesPaymentsA
     EXPECT_EQ(notes[0]["memo"], "hello") << "the recipient reads the memo";
 
     // The history lists the send as money out.
-    openPage("History", ui::History);
+    ASSERT_NO_FATAL_FAILURE(openPage("History", ui::History));
     watch({"-0.50000000", "+0.50000000"});
     EXPECT_FALSE(drawn("-0.50000000").empty());
     EXPECT_TRUE(drawn("+0.50000000").empty());
@@ -659,14 +638,14 @@ protected:
 TEST_F(LiteWalletOfflineWindowTest, TheStatusBarSaysOfflineUntilTheServerReturns) {
     const std::string offline = I18n::instance().translate("lite_server_offline");
     watch({offline});
-    ASSERT_TRUE(stepUntil([&] { return !drawn(offline).empty(); }, 60))
+    ASSERT_TRUE(stepUntil([&] { return !drawn(offline).empty(); }))
         << app_->liteWallet()->lastOpenError() << " / " << app_->state().warmupText;
     EXPECT_TRUE(app_->liteWallet()->walletOpen());
-    ASSERT_TRUE(stepUntil([&] { return !app_->state().shieldedAddresses.empty(); }, 60));
+    ASSERT_TRUE(stepUntil([&] { return !app_->state().shieldedAddresses.empty(); }));
     EXPECT_FALSE(app_->state().syncing);
     drawAndSave("lite_wallet_offline_status_bar");
     server_->regrow();
-    ASSERT_TRUE(stepUntil([&] { return !app_->state().connecting && app_->state().blocks == 120; }, 60))
+    ASSERT_TRUE(stepUntil([&] { return !app_->state().connecting && app_->state().blocks == 120; }))
         << app_->state().warmupText;
     step(3);
     EXPECT_TRUE(drawn(offline).empty());
@@ -687,7 +666,11 @@ TEST_F(LiteWalletWindowTest, MovesToOwnAddressesShowWhatMovedWhereToAndTheFee) {
     const std::string own = app_->state().shieldedAddresses.front().address;
     pay(own, "10", "");
     mine(wallet::kLiteSpendConfirmations);
-    ASSERT_TRUE(stepUntil([&] { return synced() && app_->state().shieldedAddresses.front().spendable > 9.99; }, 60));
+    ASSERT_TRUE(stepUntil([&] {
+        const auto& rows = app_->state().shieldedAddresses;
+        return synced() && !rows.empty() && rows.front().spendable > 9.99;
+    }));
+    ASSERT_FALSE(app_->state().transparentAddresses.empty());
     const std::string taddr = app_->state().transparentAddresses.front().address;
     const auto sendAndMine = [&](const std::function<void(App::SendCallback)>& start) {
         bool done = false;
@@ -698,18 +681,18 @@ TEST_F(LiteWalletWindowTest, MovesToOwnAddressesShowWhatMovedWhereToAndTheFee) {
             ok = sent;
             text = result;
         });
-        ASSERT_TRUE(stepUntil([&] { return done; }, 120));
+        ASSERT_TRUE(stepUntil([&] { return done; }));
         ASSERT_TRUE(ok) << text;
         mine(wallet::kLiteSpendConfirmations);
         ASSERT_TRUE(stepUntil([&] {
             return synced() && std::any_of(app_->state().transactions.begin(), app_->state().transactions.end(),
                                            [&](const TransactionInfo& tx) { return tx.txid == text && tx.confirmations > 1; });
-        }, 60));
+        }));
     };
     ASSERT_NO_FATAL_FAILURE(sendAndMine([&](App::SendCallback done) {
         app_->sendTransaction("", taddr, 1.0, 0.0001, "", std::move(done));
     }));
-    ASSERT_TRUE(stepUntil([&] { return app_->state().transparentBalance > 0.99; }, 30));
+    ASSERT_TRUE(stepUntil([&] { return app_->state().transparentBalance > 0.99; }));
     ASSERT_NO_FATAL_FAILURE(sendAndMine([&](App::SendCallback done) { app_->shieldTransparentFunds(own, std::move(done)); }));
 
     std::vector<const TransactionInfo*> moves;
@@ -718,7 +701,7 @@ TEST_F(LiteWalletWindowTest, MovesToOwnAddressesShowWhatMovedWhereToAndTheFee) {
         if (tx.type == "self") moves.push_back(&tx);
     }
     ASSERT_EQ(moves.size(), 2u);
-    openPage("History", ui::History, 5);
+    ASSERT_NO_FATAL_FAILURE(openPage("History", ui::History, 5));
     for (const char* language : {"en", "de", "ru"}) {
         SCOPED_TRACE(language);
         I18n::instance().loadLanguage(language);
@@ -727,7 +710,7 @@ TEST_F(LiteWalletWindowTest, MovesToOwnAddressesShowWhatMovedWhereToAndTheFee) {
         ASSERT_TRUE(stepUntil([&] {
             watch({label, "1.00000000", "0.99990000", fee, "+-0.00000000", "-0.00000000", "+0.00000000"});
             return drawn(label).size() >= 2 && drawn(fee).size() >= 2;
-        }, 10)) << "no move rows";
+        })) << "no move rows";
         EXPECT_FALSE(drawn("1.00000000").empty()) << "the coins sent to the own transparent address";
         EXPECT_FALSE(drawn("0.99990000").empty()) << "the coins the shield moved";
         EXPECT_TRUE(drawn("+-0.00000000").empty());
@@ -834,14 +817,14 @@ TEST_F(LiteWalletWindowTest, ChatsLoadOnceTheWalletIsUnlockedFromThePromptAtTheS
     ASSERT_TRUE(stepUntil([&] { return app_->state().encrypted && app_->state().locked; }));
     const auto restart = [&] {
         ASSERT_NO_FATAL_FAILURE(restartApp());
-        ASSERT_TRUE(stepUntil([&] { return widget("lite.unlock.passphrase").has_value(); }, 60))
+        ASSERT_TRUE(stepUntil([&] { return widget("lite.unlock.passphrase").has_value(); }))
             << app_->liteWallet()->lastOpenError();
     };
     const auto answerPrompt = [&] {
         ASSERT_TRUE(clickWidget("lite.unlock.passphrase"));
         type(kPassphrase);
         key(SDL_SCANCODE_RETURN);
-        ASSERT_TRUE(stepUntil([&] { return !app_->liteUnlocking() && !app_->liteUnlockRequested(); }, 30));
+        ASSERT_TRUE(stepUntil([&] { return !app_->liteUnlocking() && !app_->liteUnlockRequested(); }));
         ASSERT_FALSE(app_->state().locked);
     };
     const std::string hint = "Unlock your wallet to load your chats.";
@@ -849,7 +832,7 @@ TEST_F(LiteWalletWindowTest, ChatsLoadOnceTheWalletIsUnlockedFromThePromptAtTheS
     ASSERT_NO_FATAL_FAILURE(restart());
     ASSERT_TRUE(clickWidget("lite.unlock.cancel"));
     ASSERT_TRUE(app_->state().locked);
-    openPage("Chat", ui::Chat);
+    ASSERT_NO_FATAL_FAILURE(openPage("Chat", ui::Chat));
     for (const char* language : {"de", "ru", "en"}) {
         SCOPED_TRACE(language);
         I18n::instance().loadLanguage(language);
@@ -858,26 +841,25 @@ TEST_F(LiteWalletWindowTest, ChatsLoadOnceTheWalletIsUnlockedFromThePromptAtTheS
         ASSERT_TRUE(stepUntil([&] {
             watch({shown, button});
             return !drawn(shown).empty() && !drawn(button).empty();
-        }, 10)) << "no unlock on the chat page";
+        })) << "no unlock on the chat page";
         const test::DrawnBox text = drawn(shown).front();
         const test::DrawnBox control = drawn(button).front();
         EXPECT_GT(control.min.y, text.max.y) << "the button stands under the hint";
         EXPECT_LT(std::abs(control.centre().x - text.centre().x), 4.0f) << "centred under it";
         shoot("chat-unlock", std::string("locked-") + language);
     }
-    watch({hint, "Unlock wallet"});
-    click(drawn("Unlock wallet").front().centre());
-    ASSERT_TRUE(stepUntil([&] { return widget("lite.unlock.passphrase").has_value(); }, 10)) << "no prompt";
+    ASSERT_TRUE(clickText("Unlock wallet"));
+    ASSERT_TRUE(stepUntil([&] { return widget("lite.unlock.passphrase").has_value(); })) << "no prompt";
     ASSERT_NO_FATAL_FAILURE(answerPrompt());
-    ASSERT_TRUE(stepUntil([&] { return app_->chatStoreRef().hasIdentity(); }, 30)) << "the chats stay closed";
+    ASSERT_TRUE(stepUntil([&] { return app_->chatStoreRef().hasIdentity(); })) << "the chats stay closed";
     watch({hint});
     EXPECT_TRUE(drawn(hint).empty());
     shoot("chat-unlock", "after-page-unlock");
 
     ASSERT_NO_FATAL_FAILURE(restart());
     ASSERT_NO_FATAL_FAILURE(answerPrompt());
-    openPage("Chat", ui::Chat);
-    ASSERT_TRUE(stepUntil([&] { return app_->chatStoreRef().hasIdentity(); }, 20)) << "the chats stay closed";
+    ASSERT_NO_FATAL_FAILURE(openPage("Chat", ui::Chat));
+    ASSERT_TRUE(stepUntil([&] { return app_->chatStoreRef().hasIdentity(); })) << "the chats stay closed";
     watch({hint});
     EXPECT_TRUE(drawn(hint).empty());
     shoot("chat-unlock", "after-start-prompt");
@@ -908,10 +890,10 @@ TEST_F(LiteWalletWindowTest, AnEncryptedWalletSendsFromItsOwnPromptAndKeepsItsWi
     shoot("lite-journey", "encrypted-status-bar");
 
     // Received but one block deep: the Send page offers none of it and says it is confirming.
-    openPage("Send", ui::Send);
+    ASSERT_NO_FATAL_FAILURE(openPage("Send", ui::Send));
     const std::string confirming = "Available: 0.00000000 ZNTA  +10.00000000 ZNTA confirming";
     watch({confirming});
-    EXPECT_TRUE(stepUntil([&] { return !drawn(confirming).empty(); }, 10)) << "the pending part beside the available one";
+    EXPECT_TRUE(stepUntil([&] { return !drawn(confirming).empty(); })) << "the pending part beside the available one";
     shoot("lite-journey", "confirming");
     mine(wallet::kLiteSpendConfirmations - 1);
     ASSERT_TRUE(stepUntil([&] {
@@ -919,14 +901,13 @@ TEST_F(LiteWalletWindowTest, AnEncryptedWalletSendsFromItsOwnPromptAndKeepsItsWi
         return synced() && !rows.empty() && rows.front().spendable > 9.99;
     })) << "spendable from confirmation " << wallet::kLiteSpendConfirmations;
     watch({"Available: 10.00000000 ZNTA"});
-    EXPECT_TRUE(stepUntil([&] { return !drawn("Available: 10.00000000 ZNTA").empty(); }, 10));
+    EXPECT_TRUE(stepUntil([&] { return !drawn("Available: 10.00000000 ZNTA").empty(); }));
 
     // The amount typed with a decimal comma is half a coin, not five.
     const std::string payee = control("/control/state")["address"];
-    watch({"Paste", "AMOUNT", "0.00000000"});
-    ASSERT_FALSE(drawn("Paste").empty());
-    const test::DrawnBox paste = drawn("Paste").front();
-    click(ImVec2(paste.min.x - 80, paste.centre().y));
+    const std::optional<test::DrawnBox> paste = drawnStill("Paste");
+    ASSERT_TRUE(paste);
+    click(ImVec2(paste->min.x - 80, paste->centre().y));
     type(payee);
     watch({"AMOUNT", "0.00000000"});
     ASSERT_FALSE(drawn("AMOUNT").empty());
@@ -944,24 +925,20 @@ TEST_F(LiteWalletWindowTest, AnEncryptedWalletSendsFromItsOwnPromptAndKeepsItsWi
     shoot("lite-journey", "comma-amount");
 
     // Escape takes back a confirmation, however often it is pressed.
-    watch({"Review Send"});
-    ASSERT_FALSE(drawn("Review Send").empty());
-    click(drawn("Review Send").front().centre());
+    ASSERT_TRUE(clickText("Review Send"));
     watch({"Confirm & Send"});
-    ASSERT_TRUE(stepUntil([&] { return !drawn("Confirm & Send").empty(); }, 10));
+    ASSERT_TRUE(stepUntil([&] { return !drawn("Confirm & Send").empty(); }));
     for (int i = 0; i < 3; ++i) key(SDL_SCANCODE_ESCAPE);
-    EXPECT_TRUE(stepUntil([&] { return drawn("Confirm & Send").empty(); }, 10));
+    EXPECT_TRUE(stepUntil([&] { return drawn("Confirm & Send").empty(); }));
     EXPECT_FALSE(ui::SharedSendForm().confirmRequested);
 
     // Confirm on a wallet locked for spending: its own prompt, over the Send page.
-    watch({"Review Send"});
-    ASSERT_FALSE(drawn("Review Send").empty());
-    click(drawn("Review Send").front().centre());
+    ASSERT_TRUE(clickText("Review Send"));
+    ASSERT_TRUE(drawnStill("Confirm & Send"));
     watch({"Confirm & Send", "0.50000000"});
-    ASSERT_FALSE(drawn("Confirm & Send").empty());
     EXPECT_FALSE(drawn("0.50000000").empty());
-    click(drawn("Confirm & Send").front().centre());
-    ASSERT_TRUE(stepUntil([&] { return widget("lite.unlock.passphrase").has_value(); }, 10));
+    ASSERT_TRUE(clickText("Confirm & Send"));
+    ASSERT_TRUE(stepUntil([&] { return widget("lite.unlock.passphrase").has_value(); }));
     EXPECT_EQ(app_->currentPage(), ui::Send);
     ASSERT_TRUE(clickWidget("lite.unlock.passphrase"));
     type(kPassphrase);
@@ -972,30 +949,38 @@ TEST_F(LiteWalletWindowTest, AnEncryptedWalletSendsFromItsOwnPromptAndKeepsItsWi
     // proves: the progress line in the surface's text colour. Several skins' primary
     // colour is a red close to their error colour, and would read as a failure.
     watch({"Sending transaction"});
-    ASSERT_TRUE(stepUntil([&] { return !drawn("Sending transaction").empty(); }, 30)) << "Confirm & Send was not enough";
+    ASSERT_TRUE(stepUntil([&] { return !drawn("Sending transaction").empty(); })) << "Confirm & Send was not enough";
     const ImU32 drawnColor = drawn("Sending transaction").front().color & 0x00FFFFFFu;
     shoot("lite-journey", "sending");
     EXPECT_NE(drawnColor, ui::GetColorPalette().error & 0x00FFFFFFu);
     EXPECT_NE(drawnColor, ui::GetColorPalette().primary & 0x00FFFFFFu);
     EXPECT_EQ(drawnColor, ui::GetColorPalette().onSurface & 0x00FFFFFFu);
 
-    const std::string txid = awaitMinedSend();
-    ASSERT_FALSE(txid.empty()) << lastToast();
+    // Said once, on the Send page, beside the send's own result, which goes 10 s of frames after
+    // the send: looked for in every frame from the send on, however slowly frames come.
+    const std::string relocked = "The wallet locked its keys again after this send: the next send asks for the passphrase.";
+    bool relockedShown = false;
+    watch({relocked, "Wallet Locked", "Spending locked"});
+    std::string txid;
+    ASSERT_TRUE(stepUntil([&] {
+        relockedShown = relockedShown || !drawn(relocked).empty();
+        for (const TransactionInfo& tx : app_->state().transactions) {
+            if (tx.type == "send" && tx.confirmations > 0) txid = tx.txid;
+        }
+        return !txid.empty() && synced() && app_->state().locked;
+    })) << lastToast();
 
     // The save after the send seals the keys again: locked for spending, and the window stays
     // on the Send page without the lock screen.
-    ASSERT_TRUE(stepUntil([&] { return app_->state().locked; }, 30));
-    watch({"Wallet Locked"});
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(4);
     while (std::chrono::steady_clock::now() < until) {
         step();
+        relockedShown = relockedShown || !drawn(relocked).empty();
         ASSERT_TRUE(drawn("Wallet Locked").empty()) << "no lock screen after a send";
     }
     EXPECT_EQ(app_->currentPage(), ui::Send);
-    // Said once, on the Send page, beside the send's own result; the status bar shows the lock.
-    const std::string relocked = "The wallet locked its keys again after this send: the next send asks for the passphrase.";
-    watch({relocked, "Spending locked"});
-    EXPECT_FALSE(drawn(relocked).empty());
+    // The status bar shows the lock.
+    EXPECT_TRUE(relockedShown);
     EXPECT_FALSE(drawn("Spending locked").empty());
     EXPECT_EQ(std::count_if(ui::Notifications::instance().history.begin(), ui::Notifications::instance().history.end(),
                             [&](const auto& entry) { return entry.message == relocked; }),
@@ -1004,17 +989,15 @@ TEST_F(LiteWalletWindowTest, AnEncryptedWalletSendsFromItsOwnPromptAndKeepsItsWi
     shoot("lite-journey", "after-send");
 
     // History: the send is money out with its fee beside it, and again in its details.
-    openPage("History", ui::History);
+    ASSERT_NO_FATAL_FAILURE(openPage("History", ui::History));
     watch({"-0.50000000", "Fee 0.00010000 ZNTA", "0.00010000 ZNTA"});
     ASSERT_FALSE(drawn("-0.50000000").empty()) << "what left the wallet";
     EXPECT_FALSE(drawn("Fee 0.00010000 ZNTA").empty()) << "the row names its fee";
-    click(drawn("-0.50000000").front().centre());
+    ASSERT_TRUE(clickText("-0.50000000"));
     watch({"NETWORK FEE", "0.00010000 ZNTA"});
     EXPECT_FALSE(drawn("NETWORK FEE").empty()) << "the expanded row names its fee";
     shoot("lite-journey", "history-fee");
-    watch({"Full Details"});
-    ASSERT_FALSE(drawn("Full Details").empty());
-    click(drawn("Full Details").front().centre());
+    ASSERT_TRUE(clickText("Full Details"));
     watch({"Fee:", "0.00010000 ZNTA", "-0.50000000 ZNTA"});
     EXPECT_FALSE(drawn("Fee:").empty()) << "and so do the full details";
     EXPECT_FALSE(drawn("-0.50000000 ZNTA").empty());
@@ -1026,20 +1009,18 @@ TEST_F(LiteWalletWindowTest, AnEncryptedWalletSendsFromItsOwnPromptAndKeepsItsWi
     ASSERT_TRUE(stepUntil([&] {
         watch({"Fee:"});
         return drawn("Fee:").empty();
-    }, 5)) << "Full Details closes on Escape";
+    })) << "Full Details closes on Escape";
     step(3);
 
     // Settings tells the state the light wallet gives: locked for spending since the save.
-    openPage("Settings", ui::NavPage::Settings);
-    watch({"Node & Security"});
-    ASSERT_FALSE(drawn("Node & Security").empty());
-    click(drawn("Node & Security").front().centre());
+    ASSERT_NO_FATAL_FAILURE(openPage("Settings", ui::NavPage::Settings));
+    ASSERT_TRUE(clickText("Node & Security"));
     watch({"Spending locked", "Spending unlocked"});
     EXPECT_FALSE(drawn("Spending locked").empty());
     EXPECT_TRUE(drawn("Spending unlocked").empty());
     EXPECT_TRUE(app_->liteWallet()->queryEncryptionStatus().locked);
     shoot("lite-journey", "settings-locked");
-    openPage("Send", ui::Send);
+    ASSERT_NO_FATAL_FAILURE(openPage("Send", ui::Send));
 
     // The change is confirming like any payment; once it can be spent, the next send asks for the
     // passphrase again, in the prompt, on the Send page.
@@ -1050,10 +1031,12 @@ TEST_F(LiteWalletWindowTest, AnEncryptedWalletSendsFromItsOwnPromptAndKeepsItsWi
         const auto& rows = app_->state().shieldedAddresses;
         return synced() && !rows.empty() && rows.front().spendable > 9.49;
     }));
-    watch({"Paste"});
-    click(ImVec2(drawn("Paste").front().min.x - 80, drawn("Paste").front().centre().y));
+    const std::optional<test::DrawnBox> pasteAgain = drawnStill("Paste");
+    ASSERT_TRUE(pasteAgain);
+    click(ImVec2(pasteAgain->min.x - 80, pasteAgain->centre().y));
     type(payee);
     watch({"AMOUNT", "0.00000000"});
+    ASSERT_FALSE(drawn("AMOUNT").empty());
     std::optional<test::DrawnBox> again;
     for (const test::DrawnBox& box : drawn("0.00000000")) {
         if (box.min.y > drawn("AMOUNT").front().max.y && (!again || box.min.y < again->min.y)) again = box;
@@ -1063,12 +1046,9 @@ TEST_F(LiteWalletWindowTest, AnEncryptedWalletSendsFromItsOwnPromptAndKeepsItsWi
     key(SDL_SCANCODE_BACKSPACE);
     type("0,25");
     key(SDL_SCANCODE_TAB);
-    watch({"Review Send"});
-    click(drawn("Review Send").front().centre());
-    watch({"Confirm & Send"});
-    ASSERT_FALSE(drawn("Confirm & Send").empty());
-    click(drawn("Confirm & Send").front().centre());
-    ASSERT_TRUE(stepUntil([&] { return widget("lite.unlock.passphrase").has_value(); }, 10));
+    ASSERT_TRUE(clickText("Review Send"));
+    ASSERT_TRUE(clickText("Confirm & Send"));
+    ASSERT_TRUE(stepUntil([&] { return widget("lite.unlock.passphrase").has_value(); }));
     watch({"Wallet Locked"});
     EXPECT_TRUE(drawn("Wallet Locked").empty());
     EXPECT_EQ(app_->currentPage(), ui::Send);

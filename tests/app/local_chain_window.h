@@ -63,7 +63,7 @@ protected:
     }
 
     // Frames until `text` is drawn; false after `seconds`.
-    bool shows(const std::string& text, double seconds = 10) {
+    bool shows(const std::string& text, double seconds = kMustComeSeconds) {
         return stepUntil(
             [&] {
                 watch({text});
@@ -72,7 +72,8 @@ protected:
             seconds);
     }
 
-    // A new wallet, its backup left for later, synced with its first address.
+    // A new wallet, its backup left for later, synced with its first address. Its caller asserts
+    // that it did not fail (ASSERT_NO_FATAL_FAILURE), and so does every caller of a step below.
     void createSkippingBackup() {
         ASSERT_TRUE(clickWidget("lite.create"));
         ASSERT_TRUE(stepUntil([&] { return app_->liteFirstRun().stage == ui::LiteFirstRunFlow::Backup; }))
@@ -83,7 +84,7 @@ protected:
     }
 
     // The zero seed restored through the first-run flow, synced to the simulator's tip.
-    void restoreSynced(double seconds = 120) {
+    void restoreSynced(double seconds = kMustComeSeconds) {
         ASSERT_TRUE(clickWidget("lite.restore"));
         ASSERT_TRUE(clickWidget("lite.restore.seed"));
         type(kZeroSeed);

@@ -104,11 +104,11 @@ void fetchWithoutProxy(const std::string& url) {
 }
 
 TEST_F(LocalModeWindowTest, ARestoredWalletOnEveryPageOpensNoConnectionOffThisComputer) {
-    restoreSynced();
+    ASSERT_NO_FATAL_FAILURE(restoreSynced());
 
     // A new wallet's addresses hold nothing yet: the Overview says they are hidden and shows
     // them on request.
-    openPage("Overview", ui::Overview, 5);
+    ASSERT_NO_FATAL_FAILURE(openPage("Overview", ui::Overview, 5));
     const int addresses =
         static_cast<int>(app_->state().shieldedAddresses.size() + app_->state().transparentAddresses.size());
     const std::string hiddenText = std::to_string(addresses) + (addresses == 1 ? " address has no balance yet and is hidden."
@@ -117,15 +117,14 @@ TEST_F(LocalModeWindowTest, ARestoredWalletOnEveryPageOpensNoConnectionOffThisCo
     watch({"No addresses yet", "Show them"});
     EXPECT_TRUE(drawn("No addresses yet").empty());
     shoot("local-mode", "overview-hidden");
-    ASSERT_FALSE(drawn("Show them").empty());
-    click(drawn("Show them").front().centre());
+    ASSERT_TRUE(clickText("Show them"));
     const std::string shown = "Showing " + std::to_string(addresses) + " of " + std::to_string(addresses) +
                               (addresses == 1 ? " address" : " addresses");
     EXPECT_TRUE(shows(shown)) << shown;
     shoot("local-mode", "overview-shown");
 
-    openPage("Send", ui::Send, 5);
-    openPage("Receive", ui::Receive, 5);
+    ASSERT_NO_FATAL_FAILURE(openPage("Send", ui::Send, 5));
+    ASSERT_NO_FATAL_FAILURE(openPage("Receive", ui::Receive, 5));
 
     // No public explorer knows the simulator's chain: Full Details' "View on Explorer" is greyed
     // out and says why, as the row's Explorer button does.
@@ -140,30 +139,27 @@ TEST_F(LocalModeWindowTest, ARestoredWalletOnEveryPageOpensNoConnectionOffThisCo
             });
         };
         return synced() && has("paid by the simulator") && has("Mining Pool payout #1");
-    }, 60));
-    openPage("History", ui::History, 5);
+    }));
+    ASSERT_NO_FATAL_FAILURE(openPage("History", ui::History, 5));
     const std::string noExplorer = "The local light server's chain has no block explorer";
-    ASSERT_TRUE(shows("+1.00000000"));
-    click(drawn("+1.00000000").front().centre());
+    ASSERT_TRUE(clickText("+1.00000000"));
     ASSERT_TRUE(shows("Full Details"));
     shoot("local-mode", "history-row");
-    click(drawn("Full Details").front().centre());
-    ASSERT_TRUE(shows("View on Explorer"));
-    watch({"View on Explorer", "Close"});
-    ASSERT_FALSE(drawn("Close").empty());
-    const test::DrawnBox view = drawn("View on Explorer").front();
-    EXPECT_TRUE(hoverUntilDrawn(view.centre(), noExplorer)) << "Full Details' button";
+    ASSERT_TRUE(clickText("Full Details"));
+    const std::optional<test::DrawnBox> view = drawnStill("View on Explorer");
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(hoverUntilDrawn(view->centre(), noExplorer)) << "Full Details' button";
     shoot("local-mode", "full-details");
-    watch({"Close"});
+    ASSERT_TRUE(shows("Close"));
     click(drawn("Close").back().centre());
-    ASSERT_TRUE(stepUntil([] { return !ui::TransactionDetailsDialog::isOpen(); }, 5));
-    openPage("Contacts", ui::Contacts, 5);
-    openPage("Chat", ui::Chat, 5);
+    ASSERT_TRUE(stepUntil([] { return !ui::TransactionDetailsDialog::isOpen(); }));
+    ASSERT_NO_FATAL_FAILURE(openPage("Contacts", ui::Contacts, 5));
+    ASSERT_NO_FATAL_FAILURE(openPage("Chat", ui::Chat, 5));
 
     // The miner on PATH is found and its version shown; the page asks no release feed for a
     // newer one, and the update button, whose dialog would list the releases, is greyed out and
     // says why. So are the pools' refresh and auto-balance, which read the pools' statistics.
-    openPage("Mining", ui::Mining, 5);
+    ASSERT_NO_FATAL_FAILURE(openPage("Mining", ui::Mining, 5));
     EXPECT_TRUE(shows("Update miner\xE2\x80\xA6"));
     watch({"No miner found: install one with \xE2\x80\x9CUpdate miner\xE2\x80\xA6\xE2\x80\x9D first."});
     EXPECT_TRUE(drawn("No miner found: install one with \xE2\x80\x9CUpdate miner\xE2\x80\xA6\xE2\x80\x9D first.").empty());
@@ -172,11 +168,11 @@ TEST_F(LocalModeWindowTest, ARestoredWalletOnEveryPageOpensNoConnectionOffThisCo
         "This wallet uses only a lite server on this computer, so the miner's releases are not looked up online.";
     const std::string noPoolStats =
         "This wallet uses only a lite server on this computer, so the pools' statistics are not looked up online.";
-    watch({"Update miner\xE2\x80\xA6"});
-    const test::DrawnBox update = drawn("Update miner\xE2\x80\xA6").front();
-    EXPECT_TRUE(tooltipOf(update, noReleases)) << "Update miner";
+    const std::optional<test::DrawnBox> update = drawnStill("Update miner\xE2\x80\xA6");
+    ASSERT_TRUE(update);
+    EXPECT_TRUE(tooltipOf(*update, noReleases)) << "Update miner";
     shoot("local-mode", "mining-update-greyed");
-    click(update.centre());
+    click(update->centre());
     step(5);
     EXPECT_FALSE(ui::XmrigUpdateDialog::isOpen());
     const std::string refreshGlyph = "\xEE\x97\x95";  // U+E5D5
@@ -189,73 +185,70 @@ TEST_F(LocalModeWindowTest, ARestoredWalletOnEveryPageOpensNoConnectionOffThisCo
     EXPECT_TRUE(tooltipOf(refresh, noPoolStats)) << "the pools' refresh";
     shoot("local-mode", "mining-refresh-greyed");
     click(refresh.centre());
-    watch({"Auto-balance"});
-    ASSERT_FALSE(drawn("Auto-balance").empty());
-    const test::DrawnBox autoBalance = drawn("Auto-balance").front();
-    EXPECT_TRUE(tooltipOf(autoBalance, noPoolStats)) << "auto-balance";
-    click(autoBalance.centre());
+    const std::optional<test::DrawnBox> autoBalance = drawnStill("Auto-balance");
+    ASSERT_TRUE(autoBalance);
+    EXPECT_TRUE(tooltipOf(*autoBalance, noPoolStats)) << "auto-balance";
+    click(autoBalance->centre());
     step(5);
     EXPECT_EQ(app_->settings()->pool_select_mode, 0);
     EXPECT_FALSE(app_->poolStats().isRefreshing());
     // A payout's row opens no public explorer either: it says why, as every explorer button.
-    ASSERT_TRUE(shows("+0.25000000 ZNTA"));
-    const test::DrawnBox payout = drawn("+0.25000000 ZNTA").front();
-    EXPECT_TRUE(tooltipOf(payout, noExplorer)) << "the payout's row";
-    click(payout.centre());
+    const std::optional<test::DrawnBox> payout = drawnStill("+0.25000000 ZNTA");
+    ASSERT_TRUE(payout);
+    EXPECT_TRUE(tooltipOf(*payout, noExplorer)) << "the payout's row";
+    click(payout->centre());
     shoot("local-mode", "mining");
 
     // Prices are off in the local profile: the page says where to turn them on.
-    openPage("Market", ui::Market, 5);
+    ASSERT_NO_FATAL_FAILURE(openPage("Market", ui::Market, 5));
     EXPECT_TRUE(shows("Price data is turned off"));
     shoot("local-mode", "market");
 
-    openPage("Console", ui::Console, 5);
+    ASSERT_NO_FATAL_FAILURE(openPage("Console", ui::Console, 5));
 
     // Only the simulator is probed; the built-in servers are listed, disabled and left alone.
-    openPage("Network", ui::LiteNetwork, 5);
+    ASSERT_NO_FATAL_FAILURE(openPage("Network", ui::LiteNetwork, 5));
     ASSERT_TRUE(stepUntil([&] {
         return app_->liteServerProbe().results().count(server_->uri()) && !app_->liteServerProbe().running();
-    }, 30));
+    }));
     EXPECT_TRUE(app_->liteServerProbe().results().at(server_->uri()).reachable);
     EXPECT_EQ(app_->liteServerProbe().results().size(), 1u);
-    EXPECT_TRUE(shows("Disabled"));
+    const std::optional<test::DrawnBox> disabledCard = drawnStill("Disabled");
+    ASSERT_TRUE(disabledCard);
     shoot("local-mode", "network");
     // A disabled server's card takes no click: the wallet stays on the simulator, and the card
     // says how the server is turned on.
-    const test::DrawnBox disabledCard = drawn("Disabled").front();
     const std::string howToEnable = formatText(tr("lite_net_disabled_tip"), app_->settings()->path);
-    EXPECT_TRUE(tooltipOf(disabledCard, howToEnable)) << howToEnable;
+    EXPECT_TRUE(tooltipOf(*disabledCard, howToEnable)) << howToEnable;
     shoot("local-mode", "network-disabled-tip");
-    click(disabledCard.centre());
+    click(disabledCard->centre());
     step(10);
     EXPECT_EQ(app_->settings()->lite_wallet.sticky_server_url, server_->uri());
     EXPECT_EQ(app_->settings()->lite_wallet.server_selection_mode, 0);
-    EXPECT_TRUE(stepUntil([&] { return synced(); }, 30)) << "the wallet left the simulator";
+    EXPECT_TRUE(stepUntil([&] { return synced(); })) << "the wallet left the simulator";
 
-    openPage("Settings", ui::Settings, 5);
+    ASSERT_NO_FATAL_FAILURE(openPage("Settings", ui::Settings, 5));
     for (int tab = 0; tab < 7; ++tab) {
         ui::PageState().selectedTab = tab;
         step(3);
         // No public explorer knows the simulator's chain: the Explorer tab's button is greyed
         // out as every explorer button, and pressing it opens nothing.
         if (tab != 4) continue;
-        watch({"Block Explorer"});
-        ASSERT_FALSE(drawn("Block Explorer").empty());
-        const test::DrawnBox blockExplorer = drawn("Block Explorer").front();
-        EXPECT_TRUE(tooltipOf(blockExplorer, noExplorer)) << "Settings' Block Explorer";
+        const std::optional<test::DrawnBox> blockExplorer = drawnStill("Block Explorer");
+        ASSERT_TRUE(blockExplorer);
+        EXPECT_TRUE(tooltipOf(*blockExplorer, noExplorer)) << "Settings' Block Explorer";
         shoot("local-mode", "settings-explorer");
-        click(blockExplorer.centre());
+        click(blockExplorer->centre());
         step(5);
     }
     // The About dialog's explorer link too.
     app_->openAboutDialog();
-    ASSERT_TRUE(shows("Block Explorer"));
-    const test::DrawnBox aboutExplorer = drawn("Block Explorer").front();
-    EXPECT_TRUE(tooltipOf(aboutExplorer, noExplorer)) << "About's Block Explorer";
+    const std::optional<test::DrawnBox> aboutExplorer = drawnStill("Block Explorer");
+    ASSERT_TRUE(aboutExplorer);
+    EXPECT_TRUE(tooltipOf(*aboutExplorer, noExplorer)) << "About's Block Explorer";
     shoot("local-mode", "about");
-    click(aboutExplorer.centre());
-    watch({"Close"});
-    ASSERT_FALSE(drawn("Close").empty());
+    click(aboutExplorer->centre());
+    ASSERT_TRUE(shows("Close"));
     click(drawn("Close").back().centre());
     step(5);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -268,7 +261,7 @@ TEST_F(LocalModeWindowTest, ARestoredWalletOnEveryPageOpensNoConnectionOffThisCo
     // a lookup made now the only name asked.
     const std::string outside = "https://outside.invalid/after-every-page";
     util::httpGetString(outside, "[local-mode-test]");
-    ASSERT_TRUE(stepUntil([&] { return !proxied().empty(); }, 30)) << "the proxy sees nothing";
+    ASSERT_TRUE(stepUntil([&] { return !proxied().empty(); })) << "the proxy sees nothing";
     const json seen = proxied();
     ASSERT_EQ(seen.size(), 1u) << seen.dump(2);
     EXPECT_EQ(seen[0]["target"], "outside.invalid:443");
@@ -285,7 +278,7 @@ protected:
 
 TEST_F(LocalModeWithoutMinerWindowTest, TheMiningPageSaysToPutAMinerOnThePath) {
     ASSERT_TRUE(clickWidget("lite.later"));
-    openPage("Mining", ui::Mining, 5);
+    ASSERT_NO_FATAL_FAILURE(openPage("Mining", ui::Mining, 5));
     const std::string local = "No miner found. This wallet uses only a lite server on this computer and downloads no "
                               "miner: put an xmrig program on the PATH to mine.";
     EXPECT_TRUE(shows(local));

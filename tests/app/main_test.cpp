@@ -18,6 +18,7 @@
 #include <algorithm>
 
 #include "support/test_env.h"
+#include "app/test_waits.h"
 
 extern char** environ;
 
@@ -28,6 +29,8 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 const std::string kProgram = std::string(ZENTARA_BINARY_DIR) + "/src/app/vantormorvellite";
+
+using test::kMustCome;
 
 // One started program with its own data folder.
 class Program {
@@ -44,7 +47,7 @@ public:
     ~Program() {
         if (pid_ > 0 && !exited_) {
             ::kill(pid_, SIGKILL);
-            wait(10s);
+            wait(kMustCome);
         }
     }
 
@@ -80,7 +83,7 @@ protected:
     }
 
     // Waits until the debug log holds `text`.
-    bool waitForLog(const std::string& text, std::chrono::milliseconds limit = 15s) const {
+    bool waitForLog(const std::string& text, std::chrono::milliseconds limit = kMustCome) const {
         const auto end = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < end) {
             if (fs::exists(appDir_ / "zentara-debug.log") &&
@@ -107,12 +110,15 @@ TEST_F(ProgramTest, CloseRequestExitsCleanlyAndSavesTheWindowSize) {
 
     // Disconnected, the overview shows the loading overlay, whose spinner keeps the loop
     // drawing; Xvfb's presents return at once, and the loop holds itself to the 60 Hz it
-    // assumes. The close request then exits after at least a second.
-    std::this_thread::sleep_for(8s);
+    // assumes. A report of the frames' times comes every 300 frames (5 s at that rate, longer
+    // when the machine is busy). The close request then exits after at least a second.
+    const fs::path perfLog = appDir_ / "perf.log";
+    ASSERT_TRUE(test::waitFor([&] { return test::readFile(perfLog).find("Loop.IdleGap") != std::string::npos; }, kMustCome))
+        << "no report of the frames in " << perfLog;
     const auto requested = std::chrono::steady_clock::now();
     program.signal(SIGTERM);
     // The wait only bounds a hang: a sanitized build on a loaded machine winds down slowly.
-    const int status = program.wait(60s);
+    const int status = program.wait(kMustCome);
     ASSERT_NE(status, -1);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -145,9 +151,9 @@ TEST_F(ProgramTest, GeometryOverrideWinsOverTheRestoredSize) {
     Program program(dataHome_, {"ZENTARA_WIN_GEOM=1100x760"});
     ASSERT_TRUE(program.started());
     ASSERT_TRUE(waitForLog("Initialization complete"));
-    EXPECT_TRUE(waitForLog("Restored window size from settings: 1300x800", 1s));
+    EXPECT_TRUE(waitForLog("Restored window size from settings: 1300x800"));
     program.signal(SIGTERM);
-    const int status = program.wait(10s);
+    const int status = program.wait(kMustCome);
     ASSERT_TRUE(status != -1 && WIFEXITED(status));
     const std::string settings = test::readFile(appDir_ / "settings.json");
     EXPECT_NE(settings.find("\"window_width\": 1100"), std::string::npos) << settings;
@@ -161,12 +167,12 @@ TEST_F(ProgramTest, SecondInstanceLeavesWithCodeOne) {
     const std::string logBefore = test::readFile(appDir_ / "zentara-debug.log");
 
     // With a display, the notice would be a modal box nobody clicks: the switch sends it to stderr.
+    // A start that waited for anything (a box, the lock) would be killed at the limit, which
+    // reads as no exit code 1.
     const fs::path streams = dataHome_ / "second.out";
-    const std::string command = "ZENTARA_NO_DIALOGS=1 XDG_DATA_HOME='" + dataHome_.string() + "' '" + kProgram +
-                                "' > '" + streams.string() + "' 2>&1";
-    const auto started = std::chrono::steady_clock::now();
+    const std::string command = "ZENTARA_NO_DIALOGS=1 XDG_DATA_HOME='" + dataHome_.string() + "' timeout -s KILL " +
+                                std::to_string(kMustCome.count()) + " '" + kProgram + "' > '" + streams.string() + "' 2>&1";
     const int status = std::system(command.c_str());
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
     const std::string output = test::readFile(streams);
@@ -180,7 +186,7 @@ TEST_F(ProgramTest, SecondInstanceLeavesWithCodeOne) {
     EXPECT_EQ(test::readFile(appDir_ / "zentara-debug.log").rfind(logBefore, 0), 0u);
 
     first.signal(SIGTERM);
-    EXPECT_NE(first.wait(10s), -1);
+    EXPECT_NE(first.wait(kMustCome), -1);
 }
 
 // A second start for a payment link hands it over and leaves quietly; the running wallet
@@ -191,8 +197,9 @@ TEST_F(ProgramTest, ASecondStartHandsItsPaymentLinkToTheRunningInstance) {
     auto secondStart = [&](const std::string& argument, std::string* output) {
         const fs::path streams = dataHome_ / "second.out";
         // A start that wrongly became the running wallet would never end on its own.
-        const std::string command = "ZENTARA_NO_DIALOGS=1 XDG_DATA_HOME='" + dataHome_.string() + "' timeout -s KILL 20 '" +
-                                    kProgram + "' '" + argument + "' > '" + streams.string() + "' 2>&1";
+        const std::string command = "ZENTARA_NO_DIALOGS=1 XDG_DATA_HOME='" + dataHome_.string() + "' timeout -s KILL " +
+                                    std::to_string(kMustCome.count()) + " '" + kProgram + "' '" + argument + "' > '" +
+                                    streams.string() + "' 2>&1";
         const int status = std::system(command.c_str());
         *output = test::readFile(streams);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -208,7 +215,7 @@ TEST_F(ProgramTest, ASecondStartHandsItsPaymentLinkToTheRunningInstance) {
         std::string output;
         EXPECT_EQ(secondStart(link, &output), 0);
         EXPECT_EQ(output.find("Please close it first."), std::string::npos) << output;
-        EXPECT_TRUE(waitForLog("[App] Payment request loaded for 1.50000000 ZNTA", 5s));
+        EXPECT_TRUE(waitForLog("[App] Payment request loaded for 1.50000000 ZNTA"));
 
         // Not a payment link: the second start is refused as before.
         EXPECT_EQ(secondStart("http:x", &output), 1);
@@ -242,7 +249,7 @@ TEST_F(ProgramTest, ASecondStartHandsItsPaymentLinkToTheRunningInstance) {
         ASSERT_EQ(::read(ready[0], &byte, 1), 1);
         const std::string held = address + "?amount=2.5";
         EXPECT_EQ(secondStart(held, &output), 0) << output;
-        EXPECT_TRUE(waitForLog("[App] Payment request loaded for 2.50000000 ZNTA", 15s));
+        EXPECT_TRUE(waitForLog("[App] Payment request loaded for 2.50000000 ZNTA"));
         ::kill(holder, SIGKILL);
         ::waitpid(holder, nullptr, 0);
         ::close(ready[0]);
@@ -250,7 +257,7 @@ TEST_F(ProgramTest, ASecondStartHandsItsPaymentLinkToTheRunningInstance) {
 
         // A killed instance leaves its socket behind.
         first.signal(SIGKILL);
-        EXPECT_NE(first.wait(10s), -1);
+        EXPECT_NE(first.wait(kMustCome), -1);
         EXPECT_TRUE(fs::exists(socket));
     }
     // The next start's own log line, not the killed one's.
@@ -261,7 +268,7 @@ TEST_F(ProgramTest, ASecondStartHandsItsPaymentLinkToTheRunningInstance) {
     std::string output;
     EXPECT_EQ(secondStart(link, &output), 0) << output;
     next.signal(SIGTERM);
-    const int status = next.wait(10s);
+    const int status = next.wait(kMustCome);
     ASSERT_TRUE(status != -1 && WIFEXITED(status));
     EXPECT_FALSE(fs::exists(socket));
 }
@@ -274,7 +281,7 @@ TEST_F(ProgramTest, EverythingWrittenUnderTheDataFolderIsPrivate) {
     ASSERT_TRUE(program.started());
     ASSERT_TRUE(waitForLog("Initialization complete"));
     program.signal(SIGTERM);
-    const int status = program.wait(10s);
+    const int status = program.wait(kMustCome);
     ASSERT_TRUE(status != -1 && WIFEXITED(status));
 
     EXPECT_FALSE(fs::exists(appDir_ / "settings.json.tmp-Ab12cD"));
@@ -298,9 +305,9 @@ TEST_F(ProgramTest, StartsWithAnEmptyOrOneByteLayoutFile) {
         test::writeFile(appDir_ / "imgui.ini", layout);
         Program program(dataHome_);
         ASSERT_TRUE(program.started());
-        ASSERT_TRUE(waitForLog("First frame presented", 60s));
+        ASSERT_TRUE(waitForLog("First frame presented"));
         program.signal(SIGTERM);
-        const int status = program.wait(20s);
+        const int status = program.wait(kMustCome);
         ASSERT_TRUE(status != -1 && WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 0);
         EXPECT_NE(test::readFile(appDir_ / "imgui.ini").find("[Window]"), std::string::npos)
@@ -314,7 +321,7 @@ TEST_F(ProgramTest, SegfaultWritesTheCrashBlock) {
     ASSERT_TRUE(program.started());
     ASSERT_TRUE(waitForLog("Initialization complete"));
     program.signal(SIGSEGV);
-    const int status = program.wait(10s);
+    const int status = program.wait(kMustCome);
     ASSERT_NE(status, -1);
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), SIGSEGV);
@@ -322,7 +329,7 @@ TEST_F(ProgramTest, SegfaultWritesTheCrashBlock) {
     EXPECT_NE(crash.find("=== CRASH at PID "), std::string::npos);
     EXPECT_NE(crash.find("Exception code: 0x0000000B"), std::string::npos);
     EXPECT_NE(crash.find("=== END CRASH INFO ==="), std::string::npos);
-    EXPECT_TRUE(waitForLog("=== CRASH DETECTED ===", 1s));
+    EXPECT_TRUE(waitForLog("=== CRASH DETECTED ==="));
 }
 
 }  // namespace

@@ -272,7 +272,7 @@ TEST_F(MarketDownFromTheStartWindowTest, TheReasonShowsWithTheFirstFailedRequest
     const std::string reason = "The price service is not available right now (it answered HTTP 503).";
     std::vector<test::DrawnBox> shown;
     loop_->onFrameDrawn = [&] { shown = test::findDrawnText(*ImGui::GetDrawData(), reason); };
-    const bool appeared = drawUntil([&] { return !shown.empty(); }, 20);
+    const bool appeared = drawUntil([&] { return !shown.empty(); });
     loop_->onFrameDrawn = nullptr;
     shoot(test::captureDir("market-shots") / "market-down-from-the-start.png");
     ASSERT_TRUE(appeared) << web_.requests().dump().substr(0, 800);
@@ -370,7 +370,7 @@ protected:
         EXPECT_TRUE(stepUntil([&] {
             watch({sign});
             return !drawn(sign).empty();
-        }, 10)) << sign;
+        })) << sign;
         shoot("market-links", shot);
         EXPECT_TRUE(toastShown(sign));
     }
@@ -379,17 +379,17 @@ protected:
 };
 
 TEST_F(MarketLinkWindowTest, ATradeLinkNothingOpensIsSaidInAToast) {
-    openPage("Market", ui::Market, 5);
+    ASSERT_NO_FATAL_FAILURE(openPage("Market", ui::Market, 5));
     const std::filesystem::path failing = test::makeTempDir("failing-opener");
     // As xdg-open answers when the desktop has no program for the link.
     test::writeFile(failing / "xdg-open", "#!/bin/sh\nexit 3\n");
     std::filesystem::permissions(failing / "xdg-open", std::filesystem::perms::owner_all);
     setenv("PATH", (failing.string() + ":/usr/bin:/bin").c_str(), 1);
-    pressTradeAndSeeTheSign("failing-opener");
+    ASSERT_NO_FATAL_FAILURE(pressTradeAndSeeTheSign("failing-opener"));
     ui::Notifications::instance().history.clear();
     ui::Notifications::instance().activeToasts.clear();
     setenv("PATH", test::makeTempDir("no-opener").c_str(), 1);
-    pressTradeAndSeeTheSign("no-opener");
+    ASSERT_NO_FATAL_FAILURE(pressTradeAndSeeTheSign("no-opener"));
 }
 
 // The explorer over a node: the App's frame with the page drawn across the whole window.
@@ -442,6 +442,7 @@ TEST_F(ExplorerWindowTest, RecentBlocksAndABlockDetailInDarkAndLightSkins) {
         EXPECT_FALSE(shoot(dir / (std::string(skin) + "-explorer.png")).empty());
         ui::fetchBlockDetail(*this, tip);
         ASSERT_TRUE(drawUntil([] { return ui::ExplorerState().detailOpen && !ui::ExplorerState().detailLoading; }));
+        ASSERT_FALSE(ui::ExplorerState().detail.txids.empty());
         ui::ExplorerState().expandedRow = 0;
         ui::fetchTxDetail(*this, ui::ExplorerState().detail.txids[0]);
         ASSERT_TRUE(drawUntil([] { return !ui::ExplorerState().txLoading; }));

@@ -62,7 +62,7 @@ TEST_F(NetworkPagesWindowTest, LightNetworkPageShowsEveryServersReachability) {
         const auto results = app_->liteServerProbe().results();
         // The built-in servers join behind these three when the settings load.
         return results.count(lightd_.uri()) && results.count(refused_) && !app_->liteServerProbe().running();
-    }, 30)) << app_->liteServerProbe().results().size() << " results, page " << app_->currentPage();
+    })) << app_->liteServerProbe().results().size() << " results, page " << app_->currentPage();
     const auto results = app_->liteServerProbe().results();
     EXPECT_TRUE(results.at(lightd_.uri()).reachable);
     EXPECT_FALSE(results.at(refused_).reachable);
@@ -83,10 +83,10 @@ TEST_F(NetworkPagesWindowTest, PeersPageOverTheNodeSimulator) {
     config.rpcuser = "u";
     config.rpcpassword = "p";
     app_->connectToNode(config);
-    ASSERT_TRUE(drawUntil([&] { return app_->state().connected; }, 20));
+    ASSERT_TRUE(drawUntil([&] { return app_->state().connected; }));
     app_->banPeer("198.51.100.9", 86400);
     app_->refreshPeerInfo();
-    ASSERT_TRUE(drawUntil([&] { return app_->state().peers.size() >= 6 && !app_->state().bannedPeers.empty(); }, 20));
+    ASSERT_TRUE(drawUntil([&] { return app_->state().peers.size() >= 6 && !app_->state().bannedPeers.empty(); }));
     app_->state().daemonMemoryMb = 812;
     drawAlone([this] { app_->renderPeersPage(); });
     const auto dir = test::captureDir("network-shots");
@@ -179,20 +179,8 @@ protected:
     // and waits for `setting` to be on.
     bool switchOn(const std::string& glyph, const bool& setting) {
         if (setting) return true;
-        std::vector<test::DrawnBox> last;
-        const bool settled = stepUntil(
-            [&] {
-                watch({glyph});
-                const std::vector<test::DrawnBox> now = drawn(glyph);
-                const bool same = !now.empty() && !last.empty() && now.front().min.x == last.front().min.x &&
-                                  now.front().min.y == last.front().min.y;
-                last = now;
-                return same;
-            },
-            10);
-        if (!settled) return false;
-        click(last.front().centre());
-        return stepUntil([&] { return setting; }, 5);
+        if (!clickText(glyph)) return false;
+        return stepUntil([&] { return setting; });
     }
 
     // Every drawing of `text` between `top` and `bottom`.
@@ -214,7 +202,7 @@ protected:
             app_->setCurrentPage(ui::Mining);  // the sidebar shows only its icons then
             step(5);
         } else {
-            openPage("Mining", ui::Mining, 5);
+            ASSERT_NO_FATAL_FAILURE(openPage("Mining", ui::Mining, 5));
         }
         ASSERT_TRUE(switchOn(utf8(0xE8B5), app_->settings()->mine_when_idle)) << "idle mining";
         ASSERT_TRUE(switchOn(utf8(0xE8AC), app_->settings()->idle_thread_scaling)) << "thread scaling";
@@ -240,7 +228,7 @@ protected:
             const bool versionShown = stepUntil([&] {
                 watch(texts);
                 return !drawn(current).empty();
-            }, 20);
+            });
             shoot("mining-header", shot + "-" + std::to_string(look.width) + "-" + look.language);
             ASSERT_TRUE(versionShown) << current;
 
@@ -302,7 +290,7 @@ TEST_F(MiningHeaderWindowTest, IdleScalingOnKeepsTheRowsPartsApartWithoutAMiner)
 // Without a miner there is nothing to measure: the benchmark's gauge is greyed out, says where
 // a miner comes from, and two presses neither arm nor start it.
 TEST_F(MiningHeaderWindowTest, WithoutAMinerTheBenchmarkIsGreyedOutAndSaysWhy) {
-    openPage("Mining", ui::Mining, 5);
+    ASSERT_NO_FATAL_FAILURE(openPage("Mining", ui::Mining, 5));
     const std::string gauge = utf8(0xE9E4);
     watch({gauge});
     ASSERT_FALSE(drawn(gauge).empty());
@@ -355,7 +343,7 @@ TEST_F(MiningHeaderWithMinerWindowTest, StoppingMiningDuringABenchmarkEndsItWith
         ASSERT_TRUE(stepUntil([&] {
             watch({testing});
             return app_->state().poolMining && !drawn(testing).empty();
-        }, 30)) << "the benchmark's miner did not start";
+        })) << "the benchmark's miner did not start";
         const std::string stop = tr("mining_stop");
         watch({stop});
         const auto stops = drawn(stop);
@@ -367,8 +355,8 @@ TEST_F(MiningHeaderWithMinerWindowTest, StoppingMiningDuringABenchmarkEndsItWith
         click(label->centre());
         EXPECT_FALSE(ui::IsMiningBenchmarkRunning());
         const std::string said = tr("mining_benchmark_ended_with_miner");
-        EXPECT_TRUE(stepUntil([&] { return toastShown(said); }, 5)) << lastToast();
-        ASSERT_TRUE(stepUntil([&] { return !app_->state().poolMining; }, 15)) << "the miner kept running";
+        EXPECT_TRUE(stepUntil([&] { return toastShown(said); })) << lastToast();
+        ASSERT_TRUE(stepUntil([&] { return !app_->state().poolMining; })) << "the miner kept running";
         step(30);
         watch({testing, said});
         EXPECT_TRUE(drawn(testing).empty()) << "the benchmark line kept counting";
@@ -385,7 +373,7 @@ protected:
 };
 
 TEST_F(MiningHeaderLargeTextWindowTest, TheRightHandGroupTakesARowOfItsOwn) {
-    checkHeaderRow("miner-large-text", {{1024, "en"}});
+    ASSERT_NO_FATAL_FAILURE(checkHeaderRow("miner-large-text", {{1024, "en"}}));
     const ui::MiningHeaderRects& rects = ui::MiningState().header;
     EXPECT_GE(rects.right.min.y, rects.title.max.y);
 }

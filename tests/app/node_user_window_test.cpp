@@ -38,7 +38,7 @@ protected:
         config.rpcuser = "u";
         config.rpcpassword = "p";
         app_->connectToNode(config);
-        ASSERT_TRUE(stepUntil([&] { return app_->state().connected; }, 30));
+        ASSERT_TRUE(stepUntil([&] { return app_->state().connected; }));
     }
 
     // The screen rectangle of the Dear ImGui window whose name holds `namePart`.
@@ -79,8 +79,8 @@ protected:
         return true;
     }
 
-    bool shown(const std::string& text, const char* dialog = nullptr, double seconds = 20) {
-        return stepUntil([&] { return find(text, dialog).has_value(); }, seconds);
+    bool shown(const std::string& text, const char* dialog = nullptr) {
+        return stepUntil([&] { return find(text, dialog).has_value(); });
     }
 
     // Whether the last characters of `text` are on screen in `dialog`, on one line or across a
@@ -115,7 +115,7 @@ TEST_F(NodeUserWindowTest, AKeyFromAnotherWalletIsImportedExportedAndBackedUp) {
     ASSERT_TRUE(shown("Import Private Key…"));
     shoot("node_user", "01_backup_tab");
     ASSERT_TRUE(clickText("Import Private Key…"));
-    ASSERT_TRUE(stepUntil([&] { return app_->importKeyDialogOpen(); }, 10));
+    ASSERT_TRUE(stepUntil([&] { return app_->importKeyDialogOpen(); }));
 
     // Pasted as a user pastes it, with the line end a copy brings along.
     ImGui::SetClipboardText((foreignKey + "\n").c_str());
@@ -124,7 +124,7 @@ TEST_F(NodeUserWindowTest, AKeyFromAnotherWalletIsImportedExportedAndBackedUp) {
     ASSERT_TRUE(shown("Shielded spending key", "importkey"));
     shoot("node_user", "02_import_pasted");
     ASSERT_TRUE(clickText("Import", "importkey"));
-    ASSERT_TRUE(shown("Key imported.", "importkey", 30));
+    ASSERT_TRUE(shown("Key imported.", "importkey"));
     ASSERT_TRUE(shown(foreignAddress, "importkey"));
     shoot("node_user", "03_import_done");
     const auto calls = node_->calls();
@@ -134,7 +134,7 @@ TEST_F(NodeUserWindowTest, AKeyFromAnotherWalletIsImportedExportedAndBackedUp) {
     }
     EXPECT_TRUE(imported);
     ASSERT_TRUE(clickText("Close", "importkey"));
-    ASSERT_TRUE(stepUntil([&] { return !app_->importKeyDialogOpen(); }, 10));
+    ASSERT_TRUE(stepUntil([&] { return !app_->importKeyDialogOpen(); }));
 
     // The imported address is among the wallet's own, and its key comes back out.
     ASSERT_TRUE(stepUntil([&] {
@@ -142,7 +142,7 @@ TEST_F(NodeUserWindowTest, AKeyFromAnotherWalletIsImportedExportedAndBackedUp) {
             if (row.address == foreignAddress) return true;
         }
         return false;
-    }, 30));
+    }));
     ASSERT_TRUE(clickText("Export Key…"));
     ASSERT_TRUE(shown("Select address...", "exportkey"));
     ASSERT_TRUE(clickText("Select address...", "exportkey"));
@@ -156,7 +156,7 @@ TEST_F(NodeUserWindowTest, AKeyFromAnotherWalletIsImportedExportedAndBackedUp) {
     shoot("node_user", "04_export_key");
     // Escape closes it, as it does the import, and the key goes with it.
     key(SDL_SCANCODE_ESCAPE);
-    ASSERT_TRUE(stepUntil([&] { return windowRect("exportkey").GetWidth() == 0; }, 10));
+    ASSERT_TRUE(stepUntil([&] { return windowRect("exportkey").GetWidth() == 0; }));
     EXPECT_EQ(app_->exportedKeyText()[0], '\0');
 
     // The backup goes under the home folder by the name the dialog offers.
@@ -164,11 +164,13 @@ TEST_F(NodeUserWindowTest, AKeyFromAnotherWalletIsImportedExportedAndBackedUp) {
     std::filesystem::remove(backup);
     ASSERT_TRUE(clickText("Backup…"));
     ASSERT_TRUE(shown("Create Backup", "backup"));
-    // A node slow to hand out keys: the dialog says it is at work meanwhile.
-    node_->fault({{"method", "z_exportkey"}, {"delay_ms", 1500}, {"times", 1}});
+    // A node slow to hand out keys: the dialog says it is at work meanwhile. The stall is long
+    // beside a frame of a busy machine, and short of the node client's 30 s limit.
+    node_->fault({{"method", "z_exportkey"}, {"delay_ms", 15000}, {"times", 1}});
     ASSERT_TRUE(clickText("Create Backup", "backup"));
-    EXPECT_TRUE(shown("Backing up…", "backup", 1));
-    ASSERT_TRUE(stepUntil([&] { return !app_->backupMessage().empty(); }, 30));
+    EXPECT_TRUE(stepUntil([&] { return find("Backing up…", "backup").has_value() || !app_->backupMessage().empty(); }));
+    EXPECT_TRUE(app_->backupMessage().empty()) << "the backup ended before its dialog said it was at work";
+    ASSERT_TRUE(stepUntil([&] { return !app_->backupMessage().empty(); }));
     EXPECT_TRUE(app_->backupOk()) << app_->backupMessage();
     EXPECT_EQ(app_->backupMessage().rfind("Wallet backup saved to " + backup.string(), 0), 0u) << app_->backupMessage();
     shoot("node_user", "05_backup_saved");
@@ -179,15 +181,18 @@ TEST_F(NodeUserWindowTest, AKeyFromAnotherWalletIsImportedExportedAndBackedUp) {
     const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(saved.find(foreignKey), std::string::npos);
     key(SDL_SCANCODE_ESCAPE);
-    EXPECT_TRUE(stepUntil([&] { return windowRect("backup").GetWidth() == 0; }, 10));
+    EXPECT_TRUE(stepUntil([&] { return windowRect("backup").GetWidth() == 0; }));
     EXPECT_TRUE(app_->backupMessage().empty());
 }
 
 // A key shown in clear, typed into the import dialog or exported by the node, goes with its
 // dialog once nothing was touched for a minute.
 TEST_F(NodeUserWindowTest, AKeyShownInTheImportOrExportDialogGoesAMinuteAfterTheLastInput) {
+    // Idle time is what the test moves the clock on, never the seconds a busy machine spends
+    // between two frames: its minute is told from 50 s however slowly the steps run.
     std::chrono::steady_clock::duration away{};
-    app_->setSecurityClock([&] { return std::chrono::steady_clock::now() + away; });
+    const auto start = std::chrono::steady_clock::now();
+    app_->setSecurityClock([&, start] { return start + away; });
     const std::string address = client_.call("z_getnewaddress").get<std::string>();
     const std::string exported = client_.call("z_exportkey", {address}).get<std::string>();
 
@@ -195,7 +200,7 @@ TEST_F(NodeUserWindowTest, AKeyShownInTheImportOrExportDialogGoesAMinuteAfterThe
     step(4);
     ASSERT_TRUE(clickText("Backup & Data"));
     ASSERT_TRUE(clickText("Import Private Key…"));
-    ASSERT_TRUE(stepUntil([&] { return app_->importKeyDialogOpen(); }, 10));
+    ASSERT_TRUE(stepUntil([&] { return app_->importKeyDialogOpen(); }));
     ImGui::SetClipboardText(exported.c_str());
     ASSERT_TRUE(shown("Paste", "importkey"));
     ASSERT_TRUE(clickText("Paste", "importkey"));
@@ -217,7 +222,7 @@ TEST_F(NodeUserWindowTest, AKeyShownInTheImportOrExportDialogGoesAMinuteAfterThe
             if (row.address == address) return true;
         }
         return false;
-    }, 30));
+    }));
     ASSERT_TRUE(clickText("Export Key…"));
     ASSERT_TRUE(clickText("Select address...", "exportkey"));
     ASSERT_TRUE(clickText(address.substr(0, 28)));
@@ -243,7 +248,7 @@ TEST_F(NodeUserWindowTest, APeerIsBannedFromItsMenuAndUnbannedFromTheBannedList)
     ASSERT_TRUE(shown("Ban Peer 24h"));
     shoot("node_user", "10_peer_menu");
     ASSERT_TRUE(clickText("Ban Peer 24h"));
-    ASSERT_TRUE(stepUntil([&] { return !app_->state().bannedPeers.empty(); }, 20));
+    ASSERT_TRUE(stepUntil([&] { return !app_->state().bannedPeers.empty(); }));
     const auto bans = client_.call("listbanned");
     ASSERT_EQ(bans.size(), 1u);
     EXPECT_EQ(bans[0]["address"].get<std::string>().rfind("192.0.2.77", 0), 0u) << bans.dump();
@@ -266,7 +271,7 @@ TEST_F(NodeUserWindowTest, APeerIsBannedFromItsMenuAndUnbannedFromTheBannedList)
         }
     }
     ASSERT_TRUE(clickText("Unban"));
-    ASSERT_TRUE(stepUntil([&] { return app_->state().bannedPeers.empty(); }, 20));
+    ASSERT_TRUE(stepUntil([&] { return app_->state().bannedPeers.empty(); }));
     EXPECT_TRUE(client_.call("listbanned").empty());
     ASSERT_TRUE(shown("Banned: 0"));
     shoot("node_user", "13_unbanned");
@@ -296,12 +301,12 @@ protected:
 TEST_F(PoolMiningWindowTest, PoolMiningStartsFromTheMineButtonPaysTheOwnAddressAndStops) {
     client_.call("z_getnewaddress");
     app_->refreshAddressData();
-    ASSERT_TRUE(stepUntil([&] { return !app_->state().shieldedAddresses.empty(); }, 20));
+    ASSERT_TRUE(stepUntil([&] { return !app_->state().shieldedAddresses.empty(); }));
     app_->setCurrentPage(ui::Mining);
     ASSERT_TRUE(shown("Mine"));
     // The wallet owns no transparent address: the Mining address is the shielded one a start pays.
     const std::string payout = app_->state().shieldedAddresses.front().address;
-    EXPECT_TRUE(shown(payout.substr(0, 8), nullptr, 5));
+    EXPECT_TRUE(shown(payout.substr(0, 8)));
     shoot("node_user", "20_mining_idle");
     const auto button = find("Mine");
     ASSERT_TRUE(button.has_value());
@@ -309,23 +314,23 @@ TEST_F(PoolMiningWindowTest, PoolMiningStartsFromTheMineButtonPaysTheOwnAddressA
     ASSERT_TRUE(stepUntil([&] {
         daemon::XmrigManager* miner = app_->xmrigManager();
         return miner && miner->isRunning() && app_->state().poolMining;
-    }, 30));
+    }));
     const auto config = app_->xmrigManager()->lastConfig();
     EXPECT_EQ(config.user, app_->state().shieldedAddresses.front().address);
     // The page fills its payout field with that address, and the pool sees it as the worker.
     EXPECT_EQ(config.pass, app_->settings()->pool_worker);
-    ASSERT_TRUE(stepUntil([&] { return app_->state().minerHashrate10s > 0 && app_->state().minerAccepted > 0; }, 30));
+    ASSERT_TRUE(stepUntil([&] { return app_->state().minerHashrate10s > 0 && app_->state().minerAccepted > 0; }));
     const std::string shares =
         std::to_string(app_->state().minerAccepted) + " / " + std::to_string(app_->state().minerRejected);
     ASSERT_TRUE(shown(shares)) << shares;
     shoot("node_user", "21_mining_running");
     // The same button, now the stop: the figures of the run go, its chart stays.
     click(*button);
-    ASSERT_TRUE(stepUntil([&] { return !app_->xmrigManager()->isRunning() && !app_->state().poolMining; }, 30));
+    ASSERT_TRUE(stepUntil([&] { return !app_->xmrigManager()->isRunning() && !app_->state().poolMining; }));
     ASSERT_TRUE(shown("Mine"));
-    EXPECT_TRUE(shown("0 / 0", nullptr, 5));
+    EXPECT_TRUE(shown("0 / 0"));
     EXPECT_FALSE(find(shares).has_value());
-    EXPECT_TRUE(shown("0.00 H/s", nullptr, 5));
+    EXPECT_TRUE(shown("0.00 H/s"));
     shoot("node_user", "22_mining_stopped");
 }
 
@@ -348,7 +353,7 @@ TEST_F(AutoShieldWindowTest, MinedCoinsMoveToTheOwnShieldedAddress) {
     ASSERT_TRUE(stepUntil([&] {
         app_->refreshService().makeTimerDue(services::NetworkRefreshService::RefreshTimer::Core);
         return app_->state().transparentConfirmed > 0;
-    }, 30)) << client_.call("z_gettotalbalance").dump();
+    })) << client_.call("z_gettotalbalance").dump();
     shoot("node_user", "30_mined_transparent");
     const auto shieldCall = [&]() -> std::optional<nlohmann::json> {
         for (const auto& call : node_->calls()) {
@@ -359,13 +364,13 @@ TEST_F(AutoShieldWindowTest, MinedCoinsMoveToTheOwnShieldedAddress) {
     ASSERT_TRUE(stepUntil([&] {
         app_->refreshService().makeTimerDue(services::NetworkRefreshService::RefreshTimer::Core);
         return shieldCall().has_value();
-    }, 30));
+    }));
     EXPECT_EQ((*shieldCall())[1], shielded);
     client_.call("generate", {1});
     ASSERT_TRUE(stepUntil([&] {
         app_->refreshService().makeTimerDue(services::NetworkRefreshService::RefreshTimer::Core);
         return app_->state().shieldedBalance > 0 && app_->state().transparentConfirmed == 0;
-    }, 30)) << app_->state().shieldedBalance << " / " << app_->state().transparentConfirmed;
+    })) << app_->state().shieldedBalance << " / " << app_->state().transparentConfirmed;
     step(4);
     shoot("node_user", "31_shielded");
 }

@@ -44,20 +44,18 @@ protected:
         lite.sticky_server_url = server_.uri();
         app_->rebuildLiteWallet(true);
         ASSERT_TRUE(app_->liteWallet()->createWalletAsync()) << app_->liteWallet()->lastOpenError();
-        ASSERT_TRUE(drawUntil([this] { return app_->state().connected && !app_->state().syncing; }, 60))
-            << app_->liteWallet()->lastOpenError();
-        // Idle time runs ahead of the real clock by `away_`; input the window sees still counts.
-        app_->setSecurityClock([this] { return std::chrono::steady_clock::now() + away_; });
-    }
-
-    // The light wallet's own prompt comes up once when it first finds the wallet locked; the
-    // user closes it and keeps the wallet on screen, locked for spending.
-    void closeUnlockPrompt() {
-        if (!stepUntil([this] { return app_->liteUnlockRequested(); }, 10)) return;
-        ASSERT_TRUE(stepUntil([] { return ui::findLiteWidget("lite.unlock.cancel").has_value(); }, 10));
-        step(3);
-        click(ui::findLiteWidget("lite.unlock.cancel")->centre());
-        ASSERT_TRUE(stepUntil([this] { return !app_->liteUnlockRequested(); }, 10));
+        // Until the wallet has told its encryption too: first seen plain, it raises no unlock
+        // prompt of its own for the encryption a test makes (one that came later than a wait for
+        // it would cover the window mid-test).
+        ASSERT_TRUE(drawUntil([this] {
+            const WalletState& state = app_->state();
+            return state.connected && !state.syncing && state.encryptionKnown;
+        })) << app_->liteWallet()->lastOpenError();
+        ASSERT_FALSE(app_->state().encrypted);
+        // Idle time is what a test moves the clock on by `away_`, never the seconds a busy machine
+        // spends between two frames; input the window sees still counts.
+        const auto start = std::chrono::steady_clock::now();
+        app_->setSecurityClock([this, start] { return start + away_; });
     }
 
     static bool windowDrawn(const char* namePart) {
@@ -74,14 +72,14 @@ protected:
         std::strcpy(dialogs.passphrase, passphrase);
         std::strcpy(dialogs.newPin, pin);
         std::strcpy(dialogs.confirmPin, pin);
-        ASSERT_TRUE(drawUntil([] { return windowDrawn("pinsetup"); }, 10));
+        ASSERT_TRUE(drawUntil([] { return windowDrawn("pinsetup"); }));
         app_->submitPinDialog(ui::PinDialogAction::Set);
-        ASSERT_TRUE(drawUntil([&] { return !dialogs.busy; }, 60));
+        ASSERT_TRUE(drawUntil([&] { return !dialogs.busy; }));
         ASSERT_TRUE(dialogs.status.empty()) << dialogs.status;
     }
 
     bool lockedOnScreen() {
-        return drawUntil([this] { return windowDrawn("##LockOverlay") && app_->state().locked; }, 30);
+        return drawUntil([this] { return windowDrawn("##LockOverlay") && app_->state().locked; });
     }
 
     std::unique_ptr<test::SimWorkingFolder> folder_;
@@ -92,9 +90,9 @@ protected:
 TEST_F(SecurityWindowTest, LockedLightWalletOpensByPassphraseAndPinAndLocksWhenIdle) {
     std::string passphrase = "light passphrase";
     ASSERT_TRUE(app_->liteWallet()->encryptWallet(passphrase).ok);
-    ASSERT_TRUE(drawUntil([this] { return app_->state().encrypted && app_->state().locked; }, 30));
-    closeUnlockPrompt();
-    // Cancel keeps the wallet viewable: the lock screen is for an explicit Lock and the idle timer.
+    ASSERT_TRUE(drawUntil([this] { return app_->state().encrypted && app_->state().locked; }));
+    EXPECT_FALSE(app_->liteUnlockRequested()) << "no prompt after Encrypt";
+    // The wallet stays viewable: the lock screen is for an explicit Lock and the idle timer.
     drawUntil([] { return windowDrawn("##LockOverlay"); }, 3);
     EXPECT_FALSE(windowDrawn("##LockOverlay"));
     EXPECT_TRUE(app_->state().locked);
@@ -103,7 +101,7 @@ TEST_F(SecurityWindowTest, LockedLightWalletOpensByPassphraseAndPinAndLocksWhenI
     shoot("security", "lock_screen");
 
     app_->unlockWallet("not it", 600);
-    ASSERT_TRUE(drawUntil([this] { return !app_->securityRpcBusy(); }, 30));
+    ASSERT_TRUE(drawUntil([this] { return !app_->securityRpcBusy(); }));
     EXPECT_EQ(app_->unlockError(), "Incorrect passphrase");
     EXPECT_EQ(app_->unlockFailedAttempts(), 1);
 
@@ -111,24 +109,22 @@ TEST_F(SecurityWindowTest, LockedLightWalletOpensByPassphraseAndPinAndLocksWhenI
     step(2);
     type("light passphrase");
     key(SDL_SCANCODE_RETURN);
-    ASSERT_TRUE(drawUntil([this] { return !app_->state().locked; }, 30));
+    ASSERT_TRUE(drawUntil([this] { return !app_->state().locked; }));
     EXPECT_EQ(app_->unlockFailedAttempts(), 0);
     EXPECT_EQ(app_->lockScreen().passphrase[0], '\0');
-    drawUntil([] { return !windowDrawn("##LockOverlay"); }, 5);
-    EXPECT_FALSE(windowDrawn("##LockOverlay"));
+    EXPECT_TRUE(drawUntil([] { return !windowDrawn("##LockOverlay"); }));
 
     // Set PIN proves the passphrase to the light wallet and ends locked.
-    setPin("light passphrase", "2468");
-    if (HasFatalFailure()) return;
+    ASSERT_NO_FATAL_FAILURE(setPin("light passphrase", "2468"));
     EXPECT_TRUE(app_->secureVault()->exists());
     EXPECT_TRUE(app_->settings()->pin_enabled);
     ASSERT_TRUE(lockedOnScreen());
 
     app_->submitPinUnlock("1111", 600);
-    ASSERT_TRUE(drawUntil([this] { return !app_->securityRpcBusy(); }, 60));
+    ASSERT_TRUE(drawUntil([this] { return !app_->securityRpcBusy(); }));
     EXPECT_EQ(app_->unlockError(), "Incorrect PIN");
     app_->submitPinUnlock("2468", 600);
-    ASSERT_TRUE(drawUntil([this] { return !app_->state().locked; }, 60));
+    ASSERT_TRUE(drawUntil([this] { return !app_->state().locked; }));
     EXPECT_EQ(app_->unlockFailedAttempts(), 0);
 
     // Away from the keyboard: locked after the auto-lock time, with or without a pool miner.
@@ -140,9 +136,9 @@ TEST_F(SecurityWindowTest, LockedLightWalletOpensByPassphraseAndPinAndLocksWhenI
     const daemon::XmrigManager::PoolConfig config{"my-own-pool.example.org:4444", "zs1payout", "x", "rx/pellin", 1,
                                                   false, false};
     app_->postMiningControl([&miner, config] { miner.start(config); });
-    ASSERT_TRUE(drawUntil([&] { return miner.isRunning(); }, 15));
+    ASSERT_TRUE(drawUntil([&] { return miner.isRunning(); }));
     app_->unlockWallet("light passphrase", 600);
-    ASSERT_TRUE(drawUntil([this] { return !app_->state().locked; }, 30));
+    ASSERT_TRUE(drawUntil([this] { return !app_->state().locked; }));
     away_ += std::chrono::seconds(61);
     ASSERT_TRUE(lockedOnScreen()) << "a running pool miner keeps neither the wallet open nor the lock screen away";
 }
@@ -152,8 +148,8 @@ TEST_F(SecurityWindowTest, LockedLightWalletOpensByPassphraseAndPinAndLocksWhenI
 TEST_F(SecurityWindowTest, TheLockScreensFieldSaysWhatItTakes) {
     std::string passphrase = "light passphrase";
     ASSERT_TRUE(app_->liteWallet()->encryptWallet(passphrase).ok);
-    ASSERT_TRUE(drawUntil([this] { return app_->state().encrypted && app_->state().locked; }, 30));
-    closeUnlockPrompt();
+    ASSERT_TRUE(drawUntil([this] { return app_->state().encrypted && app_->state().locked; }));
+    EXPECT_FALSE(app_->liteUnlockRequested()) << "no prompt after Encrypt";
     ASSERT_TRUE(app_->lockLiteWallet());
     ASSERT_TRUE(lockedOnScreen());
     watch({"Your wallet passphrase", "Your PIN"});
@@ -173,9 +169,8 @@ TEST_F(SecurityWindowTest, TheLockScreensFieldSaysWhatItTakes) {
 
     // With a PIN set, the PIN field.
     app_->unlockWallet("light passphrase", 600);
-    ASSERT_TRUE(drawUntil([this] { return !app_->state().locked && !app_->securityRpcBusy(); }, 30));
-    setPin("light passphrase", "2468");
-    if (HasFatalFailure()) return;
+    ASSERT_TRUE(drawUntil([this] { return !app_->state().locked && !app_->securityRpcBusy(); }));
+    ASSERT_NO_FATAL_FAILURE(setPin("light passphrase", "2468"));
     ASSERT_TRUE(lockedOnScreen());
     app_->lockScreen().usePin = true;
     watch({"Your wallet passphrase", "Your PIN"});
@@ -255,7 +250,7 @@ TEST_F(LiteCardWindowTest, EncryptTwiceTypedThenShowSeedAsksForThePassphraseAgai
     openSecurityTab();
     // A seed backup in plain text, as the card writes it.
     ASSERT_TRUE(clickText("Show seed"));
-    ASSERT_TRUE(drawUntil([] { return !ui::PageState().lite.revealedSecret.empty(); }, 30));
+    ASSERT_TRUE(drawUntil([] { return !ui::PageState().lite.revealedSecret.empty(); }));
     ASSERT_TRUE(clickText("Save to file"));
     const std::string backup = util::getConfigDir() + "/lite-seed-backup.txt";
     ASSERT_TRUE(std::filesystem::exists(backup)) << ui::PageState().lite.backupMessage.text();
@@ -281,19 +276,18 @@ TEST_F(LiteCardWindowTest, EncryptTwiceTypedThenShowSeedAsksForThePassphraseAgai
     watch({"Passphrases do not match"});
     EXPECT_TRUE(drawn("Passphrases do not match").empty());
     ASSERT_TRUE(clickText("Encrypt wallet"));
-    ASSERT_TRUE(drawUntil([this] { return app_->state().encrypted; }, 60));
+    ASSERT_TRUE(drawUntil([this] { return app_->state().encrypted; }));
 
     // Locked by the encryption, the wallet stays on screen (the lock screen is for Lock and the
-    // idle timer): its own prompt opens the keys again.
-    if (stepUntil([this] { return app_->liteUnlockRequested(); }, 10)) {
-        ASSERT_TRUE(stepUntil([] { return ui::findLiteWidget("lite.unlock.passphrase").has_value(); }, 10));
-        step(3);
-        EXPECT_FALSE(windowDrawn("##LockOverlay"));
-        click(ui::findLiteWidget("lite.unlock.passphrase")->centre());
-        type("correct horse battery");
-        key(SDL_SCANCODE_RETURN);
-        ASSERT_TRUE(drawUntil([this] { return !app_->state().locked && !app_->liteUnlockRequested(); }, 60));
-    }
+    // idle timer): its own prompt, as a send raises it, opens the keys again.
+    EXPECT_FALSE(app_->liteUnlockRequested()) << "no prompt after Encrypt";
+    app_->requestLightUnlock();
+    ASSERT_TRUE(stepUntil([this] { return widget("lite.unlock.passphrase").has_value(); }));
+    EXPECT_FALSE(windowDrawn("##LockOverlay"));
+    ASSERT_TRUE(clickWidget("lite.unlock.passphrase"));
+    type("correct horse battery");
+    key(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(drawUntil([this] { return !app_->state().locked && !app_->liteUnlockRequested(); }));
     openSecurityTab();
 
     // The plain copy is named and deleted on request.
@@ -309,13 +303,13 @@ TEST_F(LiteCardWindowTest, EncryptTwiceTypedThenShowSeedAsksForThePassphraseAgai
     EXPECT_TRUE(ui::PageState().lite.revealedSecret.empty());
     type("correct horse");
     key(SDL_SCANCODE_RETURN);
-    ASSERT_TRUE(drawUntil([] { return !ui::PageState().lite.exportingSeed; }, 30));
+    ASSERT_TRUE(drawUntil([] { return !ui::PageState().lite.exportingSeed; }));
     ASSERT_TRUE(find("Incorrect passphrase"));
     EXPECT_TRUE(ui::PageState().lite.revealedSecret.empty());
     shoot("security", "lite_card_seed_prompt_refused");
     type("correct horse battery");
     key(SDL_SCANCODE_RETURN);
-    ASSERT_TRUE(drawUntil([] { return !ui::PageState().lite.revealedSecret.empty(); }, 30));
+    ASSERT_TRUE(drawUntil([] { return !ui::PageState().lite.revealedSecret.empty(); }));
     const std::string phrase = ui::PageState().lite.revealedSecret;
     EXPECT_EQ(std::count(phrase.begin(), phrase.end(), ' '), 23);
     EXPECT_FALSE(ui::PageState().lite.seedPromptOpen);
@@ -341,10 +335,9 @@ TEST_F(LiteCardWindowTest, TheEncryptFormGoesInTheFrameTheWalletIsEncrypted) {
         const bool still = now && button && now->min.x == button->min.x && now->min.y == button->min.y;
         button = now;
         return still;
-    }, 20));
+    }));
     click(button->centre());
-    ASSERT_TRUE(stepUntil([] { return ui::PageState().lite.changingPassphrase || !ui::PageState().lite.securityMessage.empty(); },
-                          20))
+    ASSERT_TRUE(stepUntil([] { return ui::PageState().lite.changingPassphrase || !ui::PageState().lite.securityMessage.empty(); }))
         << "the press did not start the encryption";
     const std::string done = "Wallet encrypted";
     // Frame by frame, from the first that tells the outcome and ten more.
@@ -356,7 +349,7 @@ TEST_F(LiteCardWindowTest, TheEncryptFormGoesInTheFrameTheWalletIsEncrypted) {
         EXPECT_TRUE(drawn("Encrypt wallet").empty()) << "the form is still up " << framesTold << " frames on";
         EXPECT_FALSE(drawn("Remove encryption").empty()) << framesTold << " frames on";
         return framesTold >= 10;
-    }, 120);
+    });
     ASSERT_TRUE(told) << "the card said the wallet was encrypted in " << framesTold << " frames: \""
                       << ui::PageState().lite.securityMessage.text() << "\"";
     shoot("security", "lite_card_encrypted_at_once");
@@ -370,31 +363,31 @@ TEST_F(LiteCardWindowTest, AShownSeedGoesWhenItsPageIsLeftAndAMinuteAfterTheLast
     const auto revealed = [] { return !ui::PageState().lite.revealedSecret.empty(); };
     const auto showSeed = [&] {
         ASSERT_TRUE(clickText("Show seed"));
-        ASSERT_TRUE(drawUntil(revealed, 30));
+        ASSERT_TRUE(drawUntil(revealed));
         step(2);
     };
-    openPage("Settings", ui::NavPage::Settings);
+    ASSERT_NO_FATAL_FAILURE(openPage("Settings", ui::NavPage::Settings));
     ASSERT_TRUE(clickTab("Node & Security"));
-    showSeed();
+    ASSERT_NO_FATAL_FAILURE(showSeed());
     // Three words in a row: no other text of the page holds them.
     const std::vector<std::string> words = ui::seedWords(ui::PageState().lite.revealedSecret);
     const std::string word = words.at(0) + " " + words.at(1) + " " + words.at(2);
     ASSERT_TRUE(find(word)) << "the seed is not on screen";
 
-    openPage("Send", ui::Send);
+    ASSERT_NO_FATAL_FAILURE(openPage("Send", ui::Send));
     EXPECT_FALSE(revealed()) << "the seed stayed when its page was left";
-    openPage("History", ui::History);
-    openPage("Settings", ui::NavPage::Settings);
+    ASSERT_NO_FATAL_FAILURE(openPage("History", ui::History));
+    ASSERT_NO_FATAL_FAILURE(openPage("Settings", ui::NavPage::Settings));
     ASSERT_TRUE(find("Show seed"));
     watch({word});
     EXPECT_TRUE(drawn(word).empty());
 
-    showSeed();
+    ASSERT_NO_FATAL_FAILURE(showSeed());
     ASSERT_TRUE(clickTab("Appearance"));
     EXPECT_FALSE(revealed()) << "the seed stayed when another tab was opened";
     ASSERT_TRUE(clickTab("Node & Security"));
 
-    showSeed();
+    ASSERT_NO_FATAL_FAILURE(showSeed());
     away_ += std::chrono::seconds(50);
     step(3);
     EXPECT_TRUE(revealed()) << "gone before its minute";
@@ -424,8 +417,8 @@ TEST_F(LiteCardWindowTest, UnlockFromTheCardSaysItIsWorkingUntilTheAnswerComes) 
     lightwallet::set_argon2_cost(lightwallet::default_argon2_cost());
     std::string passphrase = "card passphrase";
     ASSERT_TRUE(app_->liteWallet()->encryptWallet(passphrase).ok);
-    ASSERT_TRUE(drawUntil([this] { return app_->state().encrypted && app_->state().locked; }, 30));
-    closeUnlockPrompt();
+    ASSERT_TRUE(drawUntil([this] { return app_->state().encrypted && app_->state().locked; }));
+    EXPECT_FALSE(app_->liteUnlockRequested()) << "no prompt after Encrypt";
     openSecurityTab();
     watch({"Spending locked", "Wallet Locked"});
     EXPECT_FALSE(drawn("Spending locked").empty()) << "the card and the status bar name the spending lock";
@@ -468,7 +461,7 @@ TEST_F(LiteCardWindowTest, UnlockFromTheCardSaysItIsWorkingUntilTheAnswerComes) 
     }
     EXPECT_GT(runningFrames, 1) << "the derivation took no frame to watch";
 
-    ASSERT_TRUE(drawUntil([this] { return !app_->state().locked && !ui::PageState().lite.changingPassphrase; }, 60));
+    ASSERT_TRUE(drawUntil([this] { return !app_->state().locked && !ui::PageState().lite.changingPassphrase; }));
     watch(working);
     EXPECT_FALSE(unlockingDrawn()) << "the answer ends the working state";
     EXPECT_TRUE(ui::PageState().lite.securityMessage.empty()) << ui::PageState().lite.securityMessage.text();
@@ -617,18 +610,18 @@ TEST_F(LiteCardWindowTest, ARefusedUnlockIsToldUnderItsFieldInTheErrorColour) {
 TEST_F(LiteCardWindowTest, LockingTheWindowTakesTheShownSeedAndKeyAlong) {
     std::string passphrase = "light passphrase";
     ASSERT_TRUE(app_->liteWallet()->encryptWallet(passphrase).ok);
-    ASSERT_TRUE(drawUntil([this] { return app_->state().encrypted && app_->state().locked; }, 30));
-    closeUnlockPrompt();
+    ASSERT_TRUE(drawUntil([this] { return app_->state().encrypted && app_->state().locked; }));
+    EXPECT_FALSE(app_->liteUnlockRequested()) << "no prompt after Encrypt";
     app_->unlockWallet("light passphrase", 600);
-    ASSERT_TRUE(drawUntil([this] { return !app_->state().locked && !app_->securityRpcBusy(); }, 30));
+    ASSERT_TRUE(drawUntil([this] { return !app_->state().locked && !app_->securityRpcBusy(); }));
 
-    openPage("Settings", ui::NavPage::Settings);
+    ASSERT_NO_FATAL_FAILURE(openPage("Settings", ui::NavPage::Settings));
     ASSERT_TRUE(clickTab("Node & Security"));
     ASSERT_TRUE(clickText("Show seed"));
     ASSERT_TRUE(find("Your wallet is encrypted: enter its passphrase to show the seed phrase."));
     type("light passphrase");
     key(SDL_SCANCODE_RETURN);
-    ASSERT_TRUE(drawUntil([] { return !ui::PageState().lite.revealedSecret.empty(); }, 30));
+    ASSERT_TRUE(drawUntil([] { return !ui::PageState().lite.revealedSecret.empty(); }));
     const std::vector<std::string> words = ui::seedWords(ui::PageState().lite.revealedSecret);
     const std::string word = words.at(0) + " " + words.at(1) + " " + words.at(2);
     ASSERT_TRUE(clickText("Lock now"));
@@ -638,7 +631,7 @@ TEST_F(LiteCardWindowTest, LockingTheWindowTakesTheShownSeedAndKeyAlong) {
     step(2);
     type("light passphrase");
     key(SDL_SCANCODE_RETURN);
-    ASSERT_TRUE(drawUntil([this] { return !app_->state().locked; }, 30));
+    ASSERT_TRUE(drawUntil([this] { return !app_->state().locked; }));
     ASSERT_TRUE(find("Show seed"));
     watch({word});
     EXPECT_TRUE(drawn(word).empty());
@@ -646,11 +639,11 @@ TEST_F(LiteCardWindowTest, LockingTheWindowTakesTheShownSeedAndKeyAlong) {
     // The private key of the wallet's first address, asked for and shown.
     ASSERT_FALSE(app_->state().shieldedAddresses.empty());
     ui::KeyExportDialog::show(app_->state().shieldedAddresses.front().address, ui::KeyExportDialog::KeyKind::Private);
-    ASSERT_TRUE(drawUntil([] { return windowDrawn("keyexport"); }, 10));
+    ASSERT_TRUE(drawUntil([] { return windowDrawn("keyexport"); }));
     watch({"Reveal Key"});
     ASSERT_FALSE(drawn("Reveal Key").empty());
     click(drawn("Reveal Key").front().centre());
-    ASSERT_TRUE(stepUntil([] { return !ui::KeyExportDialog::key().empty(); }, 30)) << ui::KeyExportDialog::error();
+    ASSERT_TRUE(stepUntil([] { return !ui::KeyExportDialog::key().empty(); })) << ui::KeyExportDialog::error();
     // The dialog's own Show, not the start of the card's "Show seed" behind it.
     watch({"Show"});
     const ImGuiWindow* dialog = nullptr;
@@ -779,7 +772,7 @@ TEST_F(SecurityDialogsWindowTest, SecurityDialogsDraw) {
     app_->state().encrypted = true;
     app_->openEncryptDialog();
     std::strcpy(app_->encryptDialogs().passphrase, "Passphrase1");
-    ASSERT_TRUE(drawUntil([] { return windowDrawn("encrypt"); }, 10));
+    ASSERT_TRUE(drawUntil([] { return windowDrawn("encrypt"); }));
     app_->encryptDialogs().phase = 2;
     drawUntil([] { return false; }, 0.2);
     app_->encryptDialogs().showEncrypt = false;
@@ -788,7 +781,7 @@ TEST_F(SecurityDialogsWindowTest, SecurityDialogsDraw) {
 
     app_->openChangePassphraseDialog();
     std::strcpy(app_->encryptDialogs().changeCurrent, "old");
-    ASSERT_TRUE(drawUntil([] { return windowDrawn("changepass"); }, 10));
+    ASSERT_TRUE(drawUntil([] { return windowDrawn("changepass"); }));
     app_->encryptDialogs().showChange = false;
     drawUntil([] { return false; }, 0.1);
     EXPECT_EQ(app_->encryptDialogs().changeCurrent[0], '\0');
@@ -798,7 +791,7 @@ TEST_F(SecurityDialogsWindowTest, SecurityDialogsDraw) {
     std::strcpy(app_->encryptDialogs().changeCurrent, "old");
     std::strcpy(app_->encryptDialogs().changeNew, "new passphrase 2024");
     std::strcpy(app_->encryptDialogs().changeConfirm, "new passphrase 2024");
-    ASSERT_TRUE(drawUntil([] { return windowDrawn("changepass"); }, 10));
+    ASSERT_TRUE(drawUntil([] { return windowDrawn("changepass"); }));
     watch({"Strength: Strong"});
     EXPECT_FALSE(drawn("Strength: Strong").empty());
     shoot("security", "change_passphrase_strength");
@@ -809,7 +802,7 @@ TEST_F(SecurityDialogsWindowTest, SecurityDialogsDraw) {
     app_->openSetPinDialog();
     std::strcpy(app_->pinDialogs().newPin, "1234");
     std::strcpy(app_->pinDialogs().confirmPin, "1234");
-    ASSERT_TRUE(drawUntil([] { return windowDrawn("pinsetup"); }, 10));
+    ASSERT_TRUE(drawUntil([] { return windowDrawn("pinsetup"); }));
     watch({"A PIN of 4 or 5 digits"});
     EXPECT_FALSE(drawn("A PIN of 4 or 5 digits").empty());
     shoot("security", "pin_setup_short_pin");
@@ -821,13 +814,13 @@ TEST_F(SecurityDialogsWindowTest, SecurityDialogsDraw) {
 
     app_->openDecryptDialog();
     std::strcpy(app_->decryptPassphrase(), "secret");
-    ASSERT_TRUE(drawUntil([] { return windowDrawn("decrypt"); }, 10));
+    ASSERT_TRUE(drawUntil([] { return windowDrawn("decrypt"); }));
     app_->closeDecryptDialog();
     app_->openChangePinDialog();
-    ASSERT_TRUE(drawUntil([] { return windowDrawn("pinchange"); }, 10));
+    ASSERT_TRUE(drawUntil([] { return windowDrawn("pinchange"); }));
     app_->pinDialogs().showChange = false;
     app_->openRemovePinDialog();
-    ASSERT_TRUE(drawUntil([] { return windowDrawn("pinremove"); }, 10));
+    ASSERT_TRUE(drawUntil([] { return windowDrawn("pinremove"); }));
     shoot("security", "pin_remove");
 }
 

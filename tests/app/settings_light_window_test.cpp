@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,7 @@ test::DrawnBox lowest(const std::vector<test::DrawnBox>& boxes) {
 // Wallet and Backup & Data: every tool works through the light wallet or, greyed out, says why
 // on hover; none is live only to fail.
 TEST_F(SettingsLightWindowTest, TheToolsWorkThroughTheLightWalletOrSayWhyNot) {
-    restoreSynced();
+    ASSERT_NO_FATAL_FAILURE(restoreSynced());
     const std::string own = app_->state().shieldedAddresses.front().address;
     openSettingsTab(1);
 
@@ -74,9 +75,9 @@ TEST_F(SettingsLightWindowTest, TheToolsWorkThroughTheLightWalletOrSayWhyNot) {
     };
     const Settings before = *app_->settings();
     for (const Greyed& g : greyed) {
-        watch({g.tile});
-        ASSERT_FALSE(drawn(g.tile).empty()) << g.tile;
-        const ImVec2 at = drawn(g.tile).front().centre();
+        const std::optional<test::DrawnBox> tile = drawnStill(g.tile);
+        ASSERT_TRUE(tile) << g.tile;
+        const ImVec2 at = tile->centre();
         EXPECT_TRUE(hoverUntilDrawn(at, g.reason)) << g.tile << " gives no reason";
         std::string name = g.tile;
         name.erase(std::remove_if(name.begin(), name.end(), [](char c) { return !std::isalpha(static_cast<unsigned char>(c)); }),
@@ -92,12 +93,11 @@ TEST_F(SettingsLightWindowTest, TheToolsWorkThroughTheLightWalletOrSayWhyNot) {
     EXPECT_EQ(ui::PageState().useTor, before.use_tor);
 
     // Validate Address: the program's own rules and the wallet's own addresses, no node.
-    watch({"Validate Address\xE2\x80\xA6"});
-    click(drawn("Validate Address\xE2\x80\xA6").front().centre());
+    ASSERT_TRUE(clickText("Validate Address\xE2\x80\xA6"));
     ASSERT_TRUE(stepUntil([&] {
         watch({"Address:", "Validate"});
         return !drawn("Address:").empty() && drawn("Validate").size() >= 2;
-    }, 10));
+    }));
     struct Typed {
         std::string text;
         std::vector<std::string> shown;
@@ -109,14 +109,15 @@ TEST_F(SettingsLightWindowTest, TheToolsWorkThroughTheLightWalletOrSayWhyNot) {
     std::size_t inField = 0;
     for (const Typed& t : typed) {
         // The dialog grows with its results and stays centred: its field is looked for anew.
-        watch({"Address:"});
-        const test::DrawnBox label = drawn("Address:").front();
-        click(ImVec2(label.min.x + 40, label.max.y + ImGui::GetFrameHeight()));
+        const std::optional<test::DrawnBox> label = drawnStill("Address:");
+        ASSERT_TRUE(label) << t.text;
+        click(ImVec2(label->min.x + 40, label->max.y + ImGui::GetFrameHeight()));
         key(SDL_SCANCODE_END);
         for (std::size_t i = 0; i < inField; ++i) key(SDL_SCANCODE_BACKSPACE);
         type(t.text);
         inField = t.text.size();
         watch({"Validate"});
+        ASSERT_FALSE(drawn("Validate").empty()) << t.text;
         click(lowest(drawn("Validate")).centre());
         std::vector<std::string> looked = t.shown;
         looked.push_back("Error: Not connected");
@@ -132,8 +133,7 @@ TEST_F(SettingsLightWindowTest, TheToolsWorkThroughTheLightWalletOrSayWhyNot) {
     step(3);
 
     // Copy diagnostics names the light wallet's file, server and scan.
-    watch({"Copy diagnostics"});
-    click(drawn("Copy diagnostics").front().centre());
+    ASSERT_TRUE(clickText("Copy diagnostics"));
     const std::string report = ImGui::GetClipboardText() ? ImGui::GetClipboardText() : "";
     EXPECT_NE(report.find("light wallet: open\n"), std::string::npos) << report;
     EXPECT_NE(report.find("hollinzentaralite-wallet.dat  [present, "), std::string::npos) << report;
@@ -146,21 +146,22 @@ TEST_F(SettingsLightWindowTest, TheToolsWorkThroughTheLightWalletOrSayWhyNot) {
     // Backup & Data: the node's tiles say why they are greyed; Export All writes the light
     // wallet's keys.
     openSettingsTab(2);
-    watch({"Backup\xE2\x80\xA6"});
-    EXPECT_TRUE(hoverUntilDrawn(drawn("Backup\xE2\x80\xA6").front().centre(),
-                                "Needs a full node, which this edition does not run."));
-    watch({"Import Private Key\xE2\x80\xA6"});
-    EXPECT_TRUE(hoverUntilDrawn(drawn("Import Private Key\xE2\x80\xA6").front().centre(),
-                                "The light wallet imports and shows its keys under Node & Security."));
+    const struct {
+        const char* tile;
+        const char* reason;
+    } reasons[] = {
+        {"Backup\xE2\x80\xA6", "Needs a full node, which this edition does not run."},
+        {"Import Private Key\xE2\x80\xA6", "The light wallet imports and shows its keys under Node & Security."},
+    };
+    for (const auto& r : reasons) {
+        const std::optional<test::DrawnBox> tile = drawnStill(r.tile);
+        ASSERT_TRUE(tile) << r.tile;
+        EXPECT_TRUE(hoverUntilDrawn(tile->centre(), r.reason)) << r.tile << " gives no reason";
+    }
     shoot("settings-light", "backup-reason");
-    watch({"Export All\xE2\x80\xA6"});
-    click(drawn("Export All\xE2\x80\xA6").front().centre());
-    ASSERT_TRUE(stepUntil([&] {
-        watch({"Export Keys"});
-        return !drawn("Export Keys").empty();
-    }, 10));
-    click(drawn("Export Keys").front().centre());
-    ASSERT_TRUE(stepUntil([&] { return toastShown("Keys exported successfully"); }, 60)) << lastToast();
+    ASSERT_TRUE(clickText("Export All\xE2\x80\xA6"));
+    ASSERT_TRUE(clickText("Export Keys"));
+    ASSERT_TRUE(stepUntil([&] { return toastShown("Keys exported successfully"); })) << lastToast();
     EXPECT_FALSE(toastShown("Not connected to the daemon"));
     const std::string file = ui::ExportAllKeysDialog::path();
     ASSERT_FALSE(file.empty());
@@ -204,15 +205,13 @@ TEST_F(SettingsLightWindowTest, TheWalletOptionsKeepClearOfEachOtherInRussian) {
 // Node & Security: the private keys stay inside the card and a second press hides them;
 // Validate with a wallet open tells what was found.
 TEST_F(SettingsLightWindowTest, KeysStayInTheCardAndValidateTellsWhatTheWalletIs) {
-    restoreSynced();
+    ASSERT_NO_FATAL_FAILURE(restoreSynced());
     openSettingsTab(3);
-    watch({"Show private keys"});
-    ASSERT_FALSE(drawn("Show private keys").empty());
-    click(drawn("Show private keys").front().centre());
+    ASSERT_TRUE(clickText("Show private keys"));
     ASSERT_TRUE(stepUntil([&] {
         watch({"secret-extended-key-main1", "Hide private keys"});
         return !drawn("secret-extended-key-main1").empty();
-    }, 30));
+    }));
     ASSERT_FALSE(drawn("Hide private keys").empty()) << "the button says what a second press does";
     const ImGuiWindow* page = pageRegion();
     ASSERT_NE(page, nullptr);
@@ -227,20 +226,14 @@ TEST_F(SettingsLightWindowTest, KeysStayInTheCardAndValidateTellsWhatTheWalletIs
     const float cardInner = page->InnerClipRect.Max.x - 12.0f;
     for (const test::DrawnBox& box : drawn(key)) EXPECT_LE(box.max.x, cardInner) << "the key runs off the card";
     shoot("settings-light", "keys-shown");
-    watch({"Hide private keys"});
-    click(drawn("Hide private keys").front().centre());
+    ASSERT_TRUE(clickText("Hide private keys"));
     watch({"secret-extended-key-main1", "Show private keys"});
     EXPECT_TRUE(drawn("secret-extended-key-main1").empty()) << "the second press hides them";
     EXPECT_FALSE(drawn("Show private keys").empty());
     EXPECT_TRUE(ui::PageState().lite.revealedSecret.empty());
 
-    watch({"Lite wallet request"});
-    click(drawn("Lite wallet request").front().centre());
-    ASSERT_TRUE(stepUntil([&] {
-        watch({"Validate"});
-        return !drawn("Validate").empty();
-    }, 5));
-    click(drawn("Validate").front().centre());
+    ASSERT_TRUE(clickText("Lite wallet request"));
+    ASSERT_TRUE(clickText("Validate"));
     const std::string tip = std::to_string(server_->tip_height());
     const std::vector<std::string> lines = {
         "A wallet is already open, so nothing was created, opened or restored.",
@@ -257,7 +250,7 @@ TEST_F(SettingsLightWindowTest, KeysStayInTheCardAndValidateTellsWhatTheWalletIs
 // Reset to Defaults asks first, then sets the page's settings to their defaults and saves them;
 // price data stays off for a wallet kept on this computer.
 TEST_F(SettingsLightWindowTest, ResetToDefaultsAsksThenResetsAndSaves) {
-    restoreSynced();
+    ASSERT_NO_FATAL_FAILURE(restoreSynced());
     Settings* settings = app_->settings();
     const Settings defaults;
     settings->ui_opacity = 0.42f;
@@ -271,8 +264,9 @@ TEST_F(SettingsLightWindowTest, ResetToDefaultsAsksThenResetsAndSaves) {
     ASSERT_TRUE(stored.loadFrom(Settings::getDefaultPath()));
     EXPECT_FLOAT_EQ(stored.ui_opacity, 0.42f) << "nothing changes before the confirmation";
     shoot("settings-light", "reset-confirm");
+    ASSERT_FALSE(drawn("Reset").empty());
     click(lowest(drawn("Reset")).centre());
-    ASSERT_TRUE(stepUntil([&] { return toastShown("Settings reset to defaults"); }, 5)) << lastToast();
+    ASSERT_TRUE(stepUntil([&] { return toastShown("Settings reset to defaults"); })) << lastToast();
     ASSERT_TRUE(stored.loadFrom(Settings::getDefaultPath()));
     EXPECT_FLOAT_EQ(stored.ui_opacity, defaults.ui_opacity);
     EXPECT_EQ(stored.use_tor, defaults.use_tor);
@@ -286,28 +280,25 @@ TEST_F(SettingsLightWindowTest, ResetToDefaultsAsksThenResetsAndSaves) {
 // Shield Mining moves the transparent coins into the shielded address through the light
 // wallet's own shield.
 TEST_F(SettingsLightWindowTest, ShieldMiningMovesTheTransparentFundsIntoTheShieldedAddress) {
-    restoreSynced();
+    ASSERT_NO_FATAL_FAILURE(restoreSynced());
     ASSERT_FALSE(app_->state().transparentAddresses.empty());
     const std::string taddr = app_->state().transparentAddresses.front().address;
     server_->queue_transparent_payment(taddr, 250000000);
     server_->mine_block();
-    ASSERT_TRUE(stepUntil([&] { return synced() && app_->state().transparentBalance > 2.4; }, 60))
+    ASSERT_TRUE(stepUntil([&] { return synced() && app_->state().transparentBalance > 2.4; }))
         << app_->state().transparentBalance;
     const double shieldedBefore = app_->state().shieldedBalance;
     openSettingsTab(1);
-    watch({"Shield Mining\xE2\x80\xA6"});
-    click(drawn("Shield Mining\xE2\x80\xA6").front().centre());
+    ASSERT_TRUE(clickText("Shield Mining\xE2\x80\xA6"));
     const std::string from = "Every transparent address of this wallet (2.5000 ZNTA)";
     ASSERT_TRUE(stepUntil([&] {
         watch({from, "Shield Funds"});
         return !drawn(from).empty() && !drawn("Shield Funds").empty();
-    }, 10));
+    }));
     shoot("settings-light", "shield-form");
-    click(drawn("Shield Funds").front().centre());
-    watch({"Confirm"});
-    ASSERT_FALSE(drawn("Confirm").empty());
-    click(drawn("Confirm").front().centre());
-    ASSERT_TRUE(stepUntil([&] { return !ui::ShieldDialog::running(); }, 120));
+    ASSERT_TRUE(clickText("Shield Funds"));
+    ASSERT_TRUE(clickText("Confirm"));
+    ASSERT_TRUE(stepUntil([&] { return !ui::ShieldDialog::running(); }));
     EXPECT_FALSE(toastShown("Shield failed: Not connected")) << lastToast();
     EXPECT_EQ(ui::ShieldDialog::status(), "Shielding transaction sent. The funds show as shielded once it is mined.")
         << ui::ShieldDialog::status();
@@ -315,7 +306,7 @@ TEST_F(SettingsLightWindowTest, ShieldMiningMovesTheTransparentFundsIntoTheShiel
     shoot("settings-light", "shield-sent");
     ASSERT_TRUE(stepUntil([&] {
         return synced() && app_->state().transparentBalance < 1e-9 && app_->state().shieldedBalance > shieldedBefore;
-    }, 120)) << app_->state().transparentBalance << " " << app_->state().shieldedBalance;
+    })) << app_->state().transparentBalance << " " << app_->state().shieldedBalance;
     EXPECT_NEAR(app_->state().shieldedBalance - shieldedBefore, 2.4999, 1e-6);
     ui::ShieldDialog::hide();
 }

@@ -85,7 +85,7 @@ TEST_F(SettingsPageDrivenTest, AControlThatWaitsForTheSaveSaysSoUntilSavedOrDisc
     ui::PageState().selectedTab = 0;  // the bar stays on every tab
     watch({notice, "Save Settings"});
     ASSERT_FALSE(drawn(notice).empty());
-    click(drawn("Save Settings").front().centre());
+    ASSERT_TRUE(clickText("Save Settings"));
     watch({notice});
     EXPECT_TRUE(drawn(notice).empty());
     Settings stored;
@@ -93,8 +93,7 @@ TEST_F(SettingsPageDrivenTest, AControlThatWaitsForTheSaveSaysSoUntilSavedOrDisc
     EXPECT_EQ(stored.fetch_prices, !before);
 
     ui::PageState().selectedTab = 4;
-    watch({option});
-    click(drawn(option).front().centre());
+    ASSERT_TRUE(clickText(option));
     watch({notice, "Discard"});
     ASSERT_FALSE(drawn("Discard").empty());
     click(drawn("Discard").front().centre());
@@ -115,7 +114,7 @@ TEST_F(SettingsPageDrivenTest, ResetToDefaultsGivesBackTheTwentyFourHourClock) {
     ASSERT_TRUE(stepUntil([&] {
         watch({"12-hour"});
         return !drawn("12-hour").empty();
-    }, 5)) << "the clock list did not open";
+    })) << "the clock list did not open";
     click(drawn("12-hour").front().centre());
     step(3);
     ASSERT_EQ(app_->settings()->time_format, 1);
@@ -128,10 +127,11 @@ TEST_F(SettingsPageDrivenTest, ResetToDefaultsGivesBackTheTwentyFourHourClock) {
     ui::PageState().selectedTab = 6;
     ASSERT_NO_FATAL_FAILURE(askResetToDefaults());
     const auto resets = drawn("Reset");
+    ASSERT_FALSE(resets.empty());
     click(std::max_element(resets.begin(), resets.end(), [](const auto& a, const auto& b) {
               return a.min.y < b.min.y;
           })->centre());
-    ASSERT_TRUE(stepUntil([&] { return toastShown("Settings reset to defaults"); }, 5)) << lastToast();
+    ASSERT_TRUE(stepUntil([&] { return toastShown("Settings reset to defaults"); })) << lastToast();
     EXPECT_FALSE(util::uses12HourClock()) << "still the 12-hour clock on screen";
     ui::PageState().selectedTab = 0;
     watch({"24-hour", "12-hour"});

@@ -42,17 +42,17 @@ protected:
 TEST_F(StoreNoticeWindowTest, ADamagedSettingsFileIsToldAtStartAndTheLostServerIsAskedFor) {
     // The light wallet's own first-run prompt (no wallet file here) would be answered first.
     ::setenv("ZENTARA_LITE_KILL_SWITCH", "1", 1);
-    restartAfter([] { writeSettingsCutAt("sticky_server_url"); });
+    ASSERT_NO_FATAL_FAILURE(restartAfter([] { writeSettingsCutAt("sticky_server_url"); }));
     const std::string usePublic = "Use the public servers";
     watch({usePublic, "Choose a server", "Some of your files could not be read"});
-    ASSERT_TRUE(stepUntil([&] { return !drawn(usePublic).empty(); }, 30));
+    ASSERT_TRUE(stepUntil([&] { return !drawn(usePublic).empty(); }));
     EXPECT_FALSE(drawn("Some of your files could not be read").empty());
     EXPECT_TRUE(app_->storeNoticeDialog().asksForServer());
     shoot("store_notices", "settings_server_lost");
     for (const auto& server : app_->settings()->lite_wallet.servers) EXPECT_FALSE(server.enabled) << server.url;
 
     click(drawn(usePublic).front().centre());
-    ASSERT_TRUE(stepUntil([&] { return !app_->storeNoticeDialog().open(); }, 30));
+    ASSERT_TRUE(stepUntil([&] { return !app_->storeNoticeDialog().open(); }));
     Settings saved;
     ASSERT_TRUE(saved.load());
     EXPECT_EQ(saved.lite_wallet.sticky_server_url, Settings::defaultLiteServers().front().url);
@@ -64,20 +64,20 @@ TEST_F(StoreNoticeWindowTest, ADamagedSettingsFileIsToldAtStartAndTheLostServerI
 }
 
 TEST_F(StoreNoticeWindowTest, ADamagedAddressBookIsToldWithItsCopyUntilClosed) {
-    restartAfter([] {
+    ASSERT_NO_FATAL_FAILURE(restartAfter([] {
         test::writeFile(AddressBook::getDefaultPath(),
                         std::string("{\"entries\": [{\"address\": \"t1kept\"}]}") + std::string(1, '\0') + "junk");
-    });
+    }));
     ASSERT_EQ(app_->addressBook()->entries.size(), 1u);
     const std::string close = "Close";
     watch({close});
-    ASSERT_TRUE(stepUntil([&] { return !drawn(close).empty() && app_->storeNoticeDialog().open(); }, 30));
+    ASSERT_TRUE(stepUntil([&] { return !drawn(close).empty() && app_->storeNoticeDialog().open(); }));
     ASSERT_EQ(app_->storeNoticeDialog().notices().size(), 1u);
     const std::string copy = app_->storeNoticeDialog().notices()[0].keptCopy;
     EXPECT_TRUE(fs::exists(copy));
     shoot("store_notices", "address_book_damaged");
     click(drawn(close).back().centre());
-    ASSERT_TRUE(stepUntil([&] { return !app_->storeNoticeDialog().open(); }, 30));
+    ASSERT_TRUE(stepUntil([&] { return !app_->storeNoticeDialog().open(); }));
 }
 
 }  // namespace

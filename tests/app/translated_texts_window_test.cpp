@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cctype>
-#include <chrono>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -231,10 +230,11 @@ TEST_P(TranslatedTextsWindowTest, TheEncryptionCheckPanelSpeaksTheLanguage) {
             ui::SaveFramePng(shot.string(), platform_.gl.width, platform_.gl.height);
         }
     };
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(40);
-    while (shown.empty() && std::chrono::steady_clock::now() < until) loop_->drawFrame();
+    // The wait counts frames' time, a quarter second at most each: on a busy machine, where
+    // frames come slowly, its 15 seconds take longer than 15.
+    const bool cameUp = drawUntil([&] { return !shown.empty(); });
     loop_->onFrameDrawn = nullptr;
-    ASSERT_FALSE(shown.empty()) << "the panel did not come up";
+    ASSERT_TRUE(cameUp) << "the panel did not come up";
 
     // Its two sentences, as the language words them, and nothing of them in English.
     std::string drawnText;

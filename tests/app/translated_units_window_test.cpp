@@ -127,7 +127,7 @@ TEST_P(UnitsWindowTest, TheLocalServersCardIsNamedAndTimedInTheLanguage) {
     ASSERT_TRUE(stepUntil([&] {
         const auto results = app_->liteServerProbe().results();
         return results.count(server_.uri()) && results.at(server_.uri()).reachable && !app_->liteServerProbe().running();
-    }, 30));
+    }));
     const int latency = app_->liteServerProbe().results().at(server_.uri()).latencyMs;
     step(3);
     const std::vector<std::string> lines = drawnLines();
@@ -151,7 +151,7 @@ TEST_P(UnitsWindowTest, TheLabelDialogsIconsAreNamedInTheLanguage) {
     ASSERT_TRUE(stepUntil([&] {
         watch({glyph});
         return !drawn(glyph).empty();
-    }, 10));
+    }));
     ASSERT_TRUE(hoverUntilDrawn(drawn(glyph).front().centre(), name));
     watch({name, "currency_exchange"});
     EXPECT_TRUE(drawn("currency_exchange").empty());
@@ -232,12 +232,12 @@ protected:
 
 // The console's header and the Node & Security card of the settings.
 TEST_F(LocalUnitsWindowTest, TheConsoleHeaderAndTheSecurityCardReadInRussian) {
-    createSkippingBackup();
+    ASSERT_NO_FATAL_FAILURE(createSkippingBackup());
 
     // The console's header: the sync state with its block, no English word.
     app_->setCurrentPage(ui::NavPage::Console);
     const std::string synced = compact(formatText(tr("lite_console_synced_block"), app_->state().blocks));
-    ASSERT_TRUE(stepUntil([&] { return anyLine(drawnLines(), synced); }, 20)) << listed(drawnLines());
+    ASSERT_TRUE(stepUntil([&] { return anyLine(drawnLines(), synced); })) << listed(drawnLines());
     EXPECT_FALSE(anyLine(drawnLines(), "(block")) << listed(drawnLines());
     shoot("translated-units", "console-header-ru");
 
@@ -259,7 +259,7 @@ TEST_F(LocalUnitsWindowTest, TheConsoleHeaderAndTheSecurityCardReadInRussian) {
     watch({show});
     ASSERT_FALSE(drawn(show).empty());
     click(drawn(show).front().centre());
-    ASSERT_TRUE(stepUntil([] { return !ui::PageState().lite.revealedSecret.empty(); }, 30));
+    ASSERT_TRUE(stepUntil([] { return !ui::PageState().lite.revealedSecret.empty(); }));
     const std::string& secret = ui::PageState().lite.revealedSecret;
     const std::size_t start = secret.find("\"secret-extended-key-main1");
     ASSERT_NE(start, std::string::npos);
@@ -299,7 +299,7 @@ std::string withoutCodes(const std::string& line) {
 // page the edition offers and every tab of the settings: no English word of the program's own.
 // The console's output is the log and the wallet's replies, which stay as they were written.
 TEST_F(LocalUnitsWindowTest, EveryPageOfTheLocalWalletReadsInRussian) {
-    createSkippingBackup();
+    ASSERT_NO_FATAL_FAILURE(createSkippingBackup());
     const test::UntranslatedEnglish english = test::untranslatedEnglish({"release"});
     std::vector<std::string> left;
     const auto look = [&](const std::string& where) {

@@ -70,7 +70,7 @@ TEST_F(WalletPagesNodeTest, AConfirmedSendEndsInTheSentStateWithItsTxid) {
                              ui::ApplySendResult(form, ok, text, 2.0);
                              done = true;
                          });
-    ASSERT_TRUE(pumpUntil([&] { return done; }, 10.0, true));
+    ASSERT_TRUE(pumpUntil([&] { return done; }, test::kMustComeSeconds, true));
     EXPECT_TRUE(form.lastSendOk) << form.resultText;
     EXPECT_EQ(form.lastTxid.size(), 64u);
     EXPECT_TRUE(std::all_of(form.lastTxid.begin(), form.lastTxid.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }));

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -29,6 +30,12 @@ struct DrawnBox {
     ImVec2 centre() const { return ImVec2((min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f); }
     ImU32 color = 0;  // of the text's first glyph
 };
+
+// Whether two drawings (DrawnBox, ui::LiteWidgetRect) cover the same rectangle.
+template <typename A, typename B>
+bool sameBox(const A& a, const B& b) {
+    return a.min.x == b.min.x && a.min.y == b.min.y && a.max.x == b.max.x && a.max.y == b.max.y;
+}
 
 // Every place `text` was drawn, in any font of the atlas: runs of glyph quads whose texture
 // corners are those of the text's glyphs, in order.
@@ -96,7 +103,7 @@ protected:
 
     // Frames until `done` holds; false after `seconds`.
     template <typename Done>
-    bool stepUntil(Done done, double seconds = 60) {
+    bool stepUntil(Done done, double seconds = kMustComeSeconds) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (std::chrono::steady_clock::now() < until) {
             step();
@@ -124,18 +131,16 @@ protected:
     // moves it and tells the window on its own time, slower when the machine is busy).
     void pointAt(ImVec2 at) {
         SDL_WarpMouseInWindow(platform_.window, static_cast<int>(at.x), static_cast<int>(at.y));
-        const bool reached = stepUntil(
-            [&] {
-                const ImVec2 mouse = ImGui::GetIO().MousePos;
-                return std::abs(mouse.x - at.x) < 2 && std::abs(mouse.y - at.y) < 2;
-            },
-            30);
+        const bool reached = stepUntil([&] {
+            const ImVec2 mouse = ImGui::GetIO().MousePos;
+            return std::abs(mouse.x - at.x) < 2 && std::abs(mouse.y - at.y) < 2;
+        });
         if (!reached) ADD_FAILURE() << "the pointer did not reach the window";
     }
 
     // The pointer held over `at` until `text` is drawn at least `count` times (a tooltip beside
     // the line that says the same).
-    bool hoverUntilDrawn(ImVec2 at, const std::string& text, std::size_t count = 1, double seconds = 20) {
+    bool hoverUntilDrawn(ImVec2 at, const std::string& text, std::size_t count = 1, double seconds = kMustComeSeconds) {
         pointAt(at);
         return stepUntil(
             [&] {
@@ -183,16 +188,13 @@ protected:
     // Once it stands still: a dialog that just appeared is still finding its size and place.
     bool clickWidget(const std::string& name) {
         std::optional<ui::LiteWidgetRect> last;
-        const bool settled = stepUntil(
-            [&] {
-                const auto now = widget(name);
-                const bool same = now && last && now->min.x == last->min.x && now->min.y == last->min.y &&
-                                  now->max.x == last->max.x && now->max.y == last->max.y;
-                last = now;
-                return same;
-            },
-            10);
-        if (!settled) {
+        const bool settled = stepUntil([&] {
+            const auto now = widget(name);
+            const bool same = now && last && sameBox(*now, *last);
+            last = now;
+            return same;
+        });
+        if (!settled || !last) {
             ADD_FAILURE() << name << " was not drawn";
             return false;
         }
@@ -200,27 +202,56 @@ protected:
         return true;
     }
 
+    // The first place `text` is drawn once it stands still two frames running, as clickWidget
+    // waits for a control; nothing, and a failure, when it is not drawn within the wait. The
+    // texts watched before stay watched.
+    std::optional<DrawnBox> drawnStill(const std::string& text) {
+        if (std::find(watched_.begin(), watched_.end(), text) == watched_.end()) watched_.push_back(text);
+        std::optional<DrawnBox> last;
+        const bool settled = stepUntil([&] {
+            const std::vector<DrawnBox> boxes = drawn(text);
+            const std::optional<DrawnBox> now = boxes.empty() ? std::nullopt : std::optional<DrawnBox>(boxes.front());
+            const bool same = now && last && sameBox(*now, *last);
+            last = now;
+            return same;
+        });
+        if (!settled || !last) {
+            ADD_FAILURE() << "\"" << text << "\" was not drawn";
+            return std::nullopt;
+        }
+        return last;
+    }
+
+    // A click on the first place `text` is drawn, once it stands still; false when it is not drawn.
+    bool clickText(const std::string& text, Uint8 button = SDL_BUTTON_LEFT) {
+        const std::optional<DrawnBox> box = drawnStill(text);
+        if (!box) return false;
+        click(box->centre(), button);
+        return true;
+    }
+
     // Reset to Defaults pressed on the settings page's open tab; the frames until its
     // confirmation is drawn, whose title and Reset button stay watched.
     void askResetToDefaults() {
-        watch({"Reset to Defaults"});
-        ASSERT_FALSE(drawn("Reset to Defaults").empty());
-        click(drawn("Reset to Defaults").front().centre());
+        ASSERT_TRUE(clickText("Reset to Defaults"));
         ASSERT_TRUE(stepUntil([&] {
             watch({"Reset Settings to Defaults", "Reset"});
             return !drawn("Reset Settings to Defaults").empty();
-        }, 5)) << "no confirmation";
+        })) << "no confirmation";
     }
 
     // The sidebar's entry of a page: its label, the leftmost drawing of it; then `settle` frames.
     void openPage(const std::string& label, int32_t page, int settle = 3) {
-        watch({label});
-        auto boxes = drawn(label);
-        ASSERT_FALSE(boxes.empty()) << label;
+        std::vector<DrawnBox> boxes;
+        ASSERT_TRUE(stepUntil([&] {
+            watch({label});
+            boxes = drawn(label);
+            return !boxes.empty();
+        })) << label << " is not in the sidebar";
         const auto left = std::min_element(boxes.begin(), boxes.end(),
                                            [](const auto& a, const auto& b) { return a.min.x < b.min.x; });
         click(left->centre());
-        ASSERT_TRUE(stepUntil([&] { return app_->currentPage() == page; }, 5)) << label;
+        ASSERT_TRUE(stepUntil([&] { return app_->currentPage() == page; })) << label;
         step(settle);
     }
 

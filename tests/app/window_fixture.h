@@ -17,6 +17,7 @@
 #include "app/app.h"
 #include "app/frame_loop.h"
 #include "app/startup.h"
+#include "app/test_waits.h"
 #include "app/window_shell.h"
 #include "support/own_display.h"
 #include "support/test_env.h"
@@ -77,7 +78,8 @@ protected:
     void TearDown() override {
         if (platform_.window) {
             loop_.reset();
-            app_->shutdownSync();
+            // A set-up or restart that failed may have left no App.
+            if (app_) app_->shutdownSync();
             app_.reset();
             ShutdownPlatform(platform_.window, platform_.gl);
         }
@@ -145,7 +147,7 @@ protected:
 
     // Frames until `done` holds; false after `seconds`.
     template <typename Done>
-    bool drawUntil(Done done, double seconds = 15) {
+    bool drawUntil(Done done, double seconds = kMustComeSeconds) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (std::chrono::steady_clock::now() < until) {
             loop_->drawFrame();

@@ -27,12 +27,18 @@ TEST_F(WindowScaleTest, AltWheelZoomsSavesOnceAndGrowsTheWindow) {
 
     EXPECT_FALSE(scaler.handleZoomWheel(wheel(1)));  // without Alt the wheel scrolls
     SDL_SetModState(KMOD_LALT);
-    for (int notch = 0; notch < 3; ++notch) EXPECT_TRUE(scaler.handleZoomWheel(wheel(1)));
+    for (int notch = 0; notch < 2; ++notch) EXPECT_TRUE(scaler.handleZoomWheel(wheel(1)));
+    const Uint32 lastNotch = SDL_GetTicks();
+    EXPECT_TRUE(scaler.handleZoomWheel(wheel(1)));
     SDL_SetModState(KMOD_NONE);
     EXPECT_FLOAT_EQ(ui::displayScale().userZoom, 1.15f);
 
+    // Not yet: 200 ms after the last notch. A look that a busy machine delayed past them tells
+    // nothing.
     scaler.saveZoomWhenDue();
-    EXPECT_FLOAT_EQ(app_->settings()->font_scale, 1.0f);  // not yet: 200 ms after the last notch
+    if (SDL_GetTicks() - lastNotch < 200) {
+        EXPECT_FLOAT_EQ(app_->settings()->font_scale, 1.0f);
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
     scaler.saveZoomWhenDue();
     EXPECT_FLOAT_EQ(app_->settings()->font_scale, 1.15f);

@@ -187,7 +187,7 @@ TEST_F(DialogsDrivenWindowTest, TheExportedCsvPathIsShownAsItIs) {
     ASSERT_TRUE(stepUntil([&] {
         watch({"Export"});
         return drawn("Export").size() >= 2;
-    }, 10));
+    }));
     // The button is the lowest "Export" of the dialog, under its title and its first line.
     const auto buttons = drawn("Export");
     const auto button = std::max_element(buttons.begin(), buttons.end(),
@@ -209,6 +209,8 @@ TEST_F(DialogsDrivenWindowTest, TheExportedCsvPathIsShownAsItIs) {
     };
     watch({"Output filename:", before + after, before});
     ASSERT_FALSE(drawn("Output filename:").empty());
+    ASSERT_FALSE(drawn(before).empty()) << "the path is not drawn";
+    ASSERT_FALSE(drawn(before + after).empty()) << "the path's characters do not follow each other";
     // Below the field under its label.
     const float field = drawn("Output filename:").front().max.y + 2 * ImGui::GetFrameHeight();
     ASSERT_GT(lowest(before).min.y, field) << "the path is not drawn";

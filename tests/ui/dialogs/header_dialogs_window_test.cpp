@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <thread>
 #include <string>
 #include <vector>
 
@@ -103,12 +102,13 @@ TEST_F(HeaderDialogsWindowTest, WalletsDialogListsProbedFilesAndThePickerTakesIt
     app_->dialogHost().walletIndex()->extraFolders = {outside.string()};
     ui::WalletsDialog::open(app_->dialogHost());
     loop_->drawFrame();
-    // The probe runs on its own thread; wait for both results.
-    for (int i = 0; i < 200; ++i) {
-        const auto results = ui::WalletsDialog::probeResults();
-        if (results.size() == 3 && results[0].recognised && results[1].recognised && results[2].recognised) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    // The probe runs on its own thread; wait for its three results.
+    ASSERT_TRUE(test::waitFor(
+        [] {
+            const auto results = ui::WalletsDialog::probeResults();
+            return results.size() == 3 && results[0].recognised && results[1].recognised && results[2].recognised;
+        },
+        test::kMustCome));
     ASSERT_EQ(ui::WalletsDialog::entries().size(), 3u);
     ui::WalletsDialog::setNewWalletName("savings");
     shot("wallets");

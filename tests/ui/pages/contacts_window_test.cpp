@@ -50,6 +50,7 @@ TEST_F(ContactsWindowTest, ListsByLabelAndSearchFindsShieldedContacts) {
     shoot("contacts-cards");
     ASSERT_FALSE(drawn("alice").empty());
     ASSERT_FALSE(drawn("Bob").empty());
+    ASSERT_FALSE(drawn("Carol").empty());
     EXPECT_LT(drawn("alice").front().min.y, drawn("Bob").front().min.y);
     EXPECT_LT(drawn("Bob").front().min.y, drawn("Carol").front().min.y);
     EXPECT_FALSE(drawn("3 addresses saved").empty());
@@ -75,6 +76,7 @@ TEST_F(ContactsWindowTest, ListAndTableViewsAndTheLeftTabShape) {
         watch({"alice", "Bob", "Carol"});
         shoot(view.shot);
         ASSERT_EQ(drawn("alice").size(), 1u) << view.shot;
+        ASSERT_FALSE(drawn("Bob").empty()) << view.shot;
         EXPECT_LT(drawn("alice").front().min.y, drawn("Bob").front().min.y) << view.shot;
     }
     app_->settings()->contacts_view_mode = 0;
@@ -127,6 +129,7 @@ TEST_F(ContactsWindowTest, TwoDeletesRemoveTheContactOrSayTheBookWasNotSaved) {
     std::filesystem::remove(path);
     std::filesystem::create_directories(path);
     // Bob's row is where alice's was: a click beside the earlier one, not a double click.
+    ASSERT_FALSE(drawn("Bob").empty());
     const Box bob = drawn("Bob").front();
     click(ImVec2(bob.max.x + 40, bob.centre().y));
     EXPECT_EQ(ui::ContactsSelection().selectedIndex, 0);

@@ -52,17 +52,6 @@ protected:
     }
 
     void shoot(const std::string& name) { test::DrivenWindowTest::shoot("receive_page", name); }
-
-    // Hovers `at` until `text` is drawn; then the pointer goes back to a corner.
-    bool tooltipSays(ImVec2 at, const std::string& text) {
-        pointAt(at);
-        return stepUntil(
-            [&] {
-                watch({text});
-                return !drawn(text).empty();
-            },
-            10);
-    }
 };
 
 // Explorer is off without an explorer address: its label is drawn in the greyed colour Clear
@@ -79,7 +68,7 @@ TEST_F(ReceivePageWindowTest, TheExplorerButtonOffLooksOffAndSaysWhy) {
     EXPECT_NE(rgb(drawn(explorer).front().color), rgb(palette.primaryLight));
     EXPECT_EQ(rgb(drawn(explorer).front().color), rgb(drawn(clear).front().color));
     const ImVec2 at = drawn(explorer).front().centre();
-    EXPECT_TRUE(tooltipSays(at, tr("settings_configure_explorer")));
+    EXPECT_TRUE(hoverUntilDrawn(at, tr("settings_configure_explorer")));
     shoot("explorer-off");
 
     app_->settings()->address_explorer_url = "https://explorer.example/address/";
@@ -103,7 +92,7 @@ TEST_F(ReceivePageWindowTest, TheGreyedUsdToggleSaysWhy) {
         const ImVec2 toggle = drawn("USD").front().centre();
         click(toggle);
         EXPECT_FALSE(ui::SharedReceivePage().requestUsdMode) << "the greyed toggle does nothing";
-        EXPECT_TRUE(tooltipSays(toggle, tr(c.reason)));
+        EXPECT_TRUE(hoverUntilDrawn(toggle, tr(c.reason)));
         shoot(std::string("usd-toggle-") + (c.fetchPrices ? "no-price" : "prices-off"));
         pointAt(ImVec2(20, 700));
     }

@@ -91,14 +91,7 @@ TEST_F(SendPageWindowTest, TheGreyedUsdToggleSaysWhy) {
         const ImVec2 toggle = drawn("USD").front().centre();
         click(toggle);
         EXPECT_FALSE(ui::SharedSendForm().usdMode) << "the greyed toggle does nothing";
-        pointAt(toggle);
-        const std::string reason = tr(c.reason);
-        ASSERT_TRUE(stepUntil(
-            [&] {
-                watch({reason});
-                return !drawn(reason).empty();
-            },
-            10));
+        ASSERT_TRUE(hoverUntilDrawn(toggle, tr(c.reason)));
         shoot(std::string("usd-toggle-") + (c.fetchPrices ? "no-price" : "prices-off"));
         pointAt(ImVec2(20, 700));
     }
