@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/app.h"
+#include "chat/node_replies.h"
 #include "i18n/i18n.h"
 #include "ui/shell/status_text.h"
 #include "ui/widgets/notifications.h"
@@ -196,10 +197,10 @@ void App::applyLiteSnapshot() {
 namespace {
 
 // Notes chat can pay from: unspent shielded notes, not spent by a pending transaction either,
-// worth more than the fee.
+// that can carry the fee.
 bool chatUsable(const wallet::LiteNote& note) {
     return note.kind == wallet::LiteNoteKind::UnspentNote && !note.spent && !note.unconfirmedSpent &&
-           note.value >= 10000;
+           note.value >= static_cast<std::uint64_t>(chat::kChatNoteMinimumMottis);
 }
 
 }  // namespace

@@ -217,7 +217,7 @@ bool App::retrySendWithSelfOutput(const std::string& operationId, const std::str
     if (send.fromAddress.empty() || send.fromAddress[0] != 'z') return false;
     if (send.amount > *have + 0.000000001) return false;
     if (no_fee_gap_retry_ids_.count(operationId)) return false;
-    const double fee = send.fee > 0 ? send.fee : 0.0001;
+    const double fee = send.fee > 0 ? send.fee : util::kNetworkFee;
     SendCallback callback;
     if (const auto stored = operation_callbacks_.find(operationId); stored != operation_callbacks_.end()) {
         callback = std::move(stored->second);

@@ -51,7 +51,7 @@ void SetSendDemoData(bool on) {
         CopySendField(form.fromAddress, "zs1demoprimaryshieldedaddressforuisweep000000000000000000000000000");
         CopySendField(form.toAddress, "zs1demopeerreceivingaddressabcdef0000000000000000000000000000000");
         form.amount = 2.5;
-        form.fee = 0.0001;
+        form.fee = util::kNetworkFee;
         CopySendField(form.memo, "thanks!");
         form.confirmRequested = true;
         return;
@@ -79,7 +79,7 @@ void ClearSendForm(double now) {
     form.toAddress[0] = '\0';
     form.memo[0] = '\0';
     form.amount = 0;
-    form.fee = 0.0001;
+    form.fee = util::kNetworkFee;
     form.maxSelected = false;
     form.sourceIndex = -1;
     form.sourceAutoPicked = false;

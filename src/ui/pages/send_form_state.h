@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "util/format/amount_text.h"
+
 namespace zentara::ui {
 
 // A text field of the send form: NUL-terminated UTF-8, at most 511 bytes.
@@ -18,7 +20,7 @@ struct SendFormState {
     SendField fromAddress = {};
     SendField toAddress = {};
     double amount = 0;
-    double fee = 0.0001;
+    double fee = util::kNetworkFee;
     SendField memo = {};
     int sourceIndex = -1;
     int feeTier = 1;  // 0 low, 1 normal, 2 high
@@ -50,7 +52,7 @@ struct SendFormState {
     SendField undoToAddress = {};
     double undoAmount = 0;
     SendField undoMemo = {};
-    double undoFee = 0.0001;
+    double undoFee = util::kNetworkFee;
     int undoFeeTier = 1;
     bool undoMaxSelected = false;
     int undoSourceIndex = -1;

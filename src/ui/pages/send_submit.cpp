@@ -14,7 +14,9 @@ namespace zentara::ui {
 
 namespace {
 
-constexpr FeeTier kTiers[] = {{0, "send_fee_low", 0.00005}, {1, "send_fee_normal", 0.0001}, {2, "send_fee_high", 0.0002}};
+constexpr FeeTier kTiers[] = {{0, "send_fee_low", util::kNetworkFee / 2},
+                              {1, "send_fee_normal", util::kNetworkFee},
+                              {2, "send_fee_high", 2 * util::kNetworkFee}};
 
 }  // namespace
 

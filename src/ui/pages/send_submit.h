@@ -15,8 +15,8 @@ struct FeeTier {
     const char* label;   // text key
     double fee;          // ZNTA
 };
-// Low, Normal and High for a node wallet. The light wallet pays 0.0001 whatever it is asked,
-// so only that tier is offered there.
+// Low, Normal and High for a node wallet: half, once and twice the network fee. The light wallet
+// pays the network fee whatever it is asked, so only that tier is offered there.
 std::vector<FeeTier> OfferedFeeTiers(bool lightMode);
 // Chooses a tier; with the whole balance selected the amount follows the new fee.
 void ChooseFeeTier(SendFormState& form, const FeeTier& tier, double sourceBalance);
