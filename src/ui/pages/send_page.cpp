@@ -26,6 +26,7 @@
 #include "ui/widgets/amount_input.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/glass_panel.h"
+#include "ui/widgets/memo_input.h"
 #include "ui/widgets/notifications.h"
 #include "ui/widgets/overlay_dialog.h"
 #include "ui/widgets/page_states.h"
@@ -673,12 +674,9 @@ void RenderSendTab(WalletPagesHost* app) {
         section();
         overline("memo_optional");
         ImGui::Dummy(ImVec2(0, Size(kSection, "memo-label-gap")));
-        ImGui::InputTextMultiline("##Memo", form.memo, sizeof form.memo,
-                                  ImVec2(Y, std::max(Size(kSection, "memo-base-height") * f, Size(kSection, "memo-min-height"))));
-        const std::size_t length = std::strlen(form.memo);
-        const auto limit = static_cast<std::size_t>(std::max(0.0f, Size("business", "memo-max-length")));
-        Typography::instance().textColored(TypeStyle::Caption, length + 1 < limit ? palette.onSurfaceDisabled : palette.warning,
-                                           formatText(tr("byte_count_fmt"), length, limit));
+        InputMemo("##Memo", form.memo,
+                  ImVec2(Y, std::max(Size(kSection, "memo-base-height") * f, Size(kSection, "memo-min-height"))), form.memoCut);
+        MemoByteCount(form.memo, form.memoCut, Y);
     }
     section();
     actionBar(*app, form, Y, f, recipientValid, available, confirming);

@@ -79,6 +79,7 @@ void ApplySendResult(SendFormState& form, bool ok, const std::string& text, doub
     form.lastTxid = text;
     form.toAddress[0] = '\0';
     form.memo[0] = '\0';
+    form.memoCut = false;
     form.amount = 0;
     form.maxSelected = false;
 }

@@ -73,7 +73,7 @@ TEST_F(SendSubmitTest, TiersFollowTheWalletAndMaxFollowsTheFee) {
 
 TEST_F(SendSubmitTest, ASuccessEmptiesTheRecipientAmountAndMemoAndKeepsSourceAndTier) {
     form.amount = 0.05;
-    CopySendField(form.memo, "not for a transparent recipient");
+    CopyMemoText(form.memo, "not for a transparent recipient");
     form.feeTier = 2;
     form.confirmRequested = true;
     EXPECT_EQ(BeginSend(form, 1.0), "");
@@ -99,7 +99,7 @@ TEST_F(SendSubmitTest, AFailureKeepsTheFormForAnotherTry) {
     const char* shielded = "zs1qqqsyqcyq5rqwzqfpg9scrgwpugpzysnzs23v9ccrydpk8qarc0jqgfzyvjz2f389q5j5ctfvp5";
     ASSERT_TRUE(IsShieldedAddressText(shielded));
     CopySendField(form.toAddress, shielded);
-    CopySendField(form.memo, "hello");
+    CopyMemoText(form.memo, "hello");
     form.amount = 0.05;
     EXPECT_EQ(BeginSend(form, 1.0), "hello");
     ApplySendResult(form, false, "Not connected", 1.5);
