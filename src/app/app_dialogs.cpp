@@ -28,6 +28,7 @@
 #include "ui/widgets/notifications.h"
 #include "util/format/amount_text.h"
 #include "util/logger.h"
+#include "wallet/lite_error_text.h"
 #include "wallet/lite_secret_text.h"
 #include "wallet/lite_wallet_controller.h"
 
@@ -127,7 +128,9 @@ public:
         std::string answered;
         wallet::LiteCommandResult result;
         if (controller->pollKeyExport(answered, result)) {
-            if (answered == address) return {result.ok, std::move(result.output), std::move(result.error), false};
+            if (answered == address) {
+                return {result.ok, std::move(result.output), wallet::liteErrorText(result.error), false};
+            }
             wallet::secureWipeString(result.output);
         }
         if (!controller->keyExportBusy() && !controller->beginKeyExportAsync(address)) {

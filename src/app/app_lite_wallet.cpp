@@ -11,6 +11,7 @@
 #include "util/logger.h"
 #include "wallet/lite_availability.h"
 #include "wallet/lite_connection_config.h"
+#include "wallet/lite_error_text.h"
 #include "wallet/lite_log_buffer.h"
 #include "wallet/lite_send_errors.h"
 
@@ -147,7 +148,7 @@ void App::reflectLiteOpenState() {
         return;
     }
     const std::string prefix = tr("appx_wallet_open_failed_prefix");
-    ui::Notifications::instance().error(prefix + error, kLiteOpenErrorToastSeconds);
+    ui::Notifications::instance().error(prefix + wallet::liteErrorText(error), kLiteOpenErrorToastSeconds);
 }
 
 // The server watch's judgement is laid over the refresh's last word: a silent server ends no
@@ -242,6 +243,7 @@ void App::takeLiteBroadcastResult() {
         wallet::LiteLogBuffer::instance().append("Send/shield failed: " + result.error);
         offerRescanAfterRefusedSend(result.error);
     }
+    lite_send_error_ = result.ok ? std::string() : result.error;
     const ChatInFlight sent = std::exchange(chat_in_flight_, ChatInFlight{});
     if (sent.kind == ChatSendKind::Message || sent.kind == ChatSendKind::ContactRequest) {
         onChatBroadcastResult(sent, result.ok, result.error);
@@ -261,7 +263,7 @@ void App::takeLiteBroadcastResult() {
     if (lite_send_callback_) {
         auto callback = std::move(lite_send_callback_);
         lite_send_callback_ = nullptr;
-        callback(result.ok, result.ok ? result.txid : liteSendFailureText(result.error));
+        callback(result.ok, result.ok ? result.txid : wallet::liteSendFailureText(result.error));
     }
 }
 

@@ -48,28 +48,6 @@ bool isInsufficientFundsError(const std::string& text) {
            text.find("Insufficient shielded funds") != std::string::npos;
 }
 
-std::string liteSendFailureText(const std::string& libraryText) {
-    const wallet::LiteSendError error = wallet::classifyLiteSendError(libraryText);
-    switch (error.kind) {
-        case wallet::LiteSendRefusal::InsufficientFunds:
-            return formatText(tr("send_refused_insufficient"), util::formatMottis(static_cast<int64_t>(error.have)),
-                              util::formatMottis(static_cast<int64_t>(error.need)), wallet::kLiteSpendConfirmations);
-        case wallet::LiteSendRefusal::Locked:
-            return tr("send_refused_locked");
-        case wallet::LiteSendRefusal::NotScanned:
-            return tr("send_refused_not_scanned");
-        case wallet::LiteSendRefusal::MemoTooLong:
-            return tr("send_refused_memo_too_long");
-        case wallet::LiteSendRefusal::InvalidRecipient:
-            return tr("send_refused_recipient");
-        case wallet::LiteSendRefusal::InvalidAmount:
-            return tr("send_refused_amount");
-        case wallet::LiteSendRefusal::Other:
-            break;
-    }
-    return formatText(tr("send_refused_other"), libraryText);
-}
-
 // Light mode is the controller the gate let on; a refused one leaves the node's road open.
 bool App::hasLiteWallet() const { return lite_wallet_ && lite_wallet_->lightModeAllowed(); }
 

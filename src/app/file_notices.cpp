@@ -9,6 +9,7 @@
 #include "i18n/i18n.h"
 #include "security/key_export_disposal.h"
 #include "util/paths.h"
+#include "wallet/lite_error_text.h"
 
 namespace zentara {
 
@@ -131,7 +132,7 @@ FileNotice liteWalletUnreadableNotice(const wallet::LiteWalletUnreadable& unread
 
 std::string liteOpenFailureText(const std::string& error) {
     if (wallet::parseLiteWalletUnreadable(error)) return tr("lite_wallet_unreadable_short");
-    return error;
+    return wallet::liteErrorText(error);
 }
 
 FileNotice chainViewNotice(const std::string& libraryText) {

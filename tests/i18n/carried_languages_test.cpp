@@ -97,7 +97,7 @@ TEST_P(CarriedLanguageTest, LoadsEveryTextWithoutARefusal) {
     ASSERT_TRUE(I18n::instance().loadLanguage(code()));
     EXPECT_EQ(I18n::instance().currentLanguage, code());
     const std::string loaded = "Loaded embedded language: " + code() + " (" +
-                               std::to_string(2739 + ownVariants().size()) + " strings)\n";
+                               std::to_string(2741 + ownVariants().size()) + " strings)\n";
     EXPECT_EQ(log_, std::vector<std::string>{loaded});
     for (const auto& line : log_) EXPECT_EQ(line.rfind("i18n: dropping", 0), std::string::npos) << line;
 }
@@ -108,7 +108,7 @@ TEST_P(CarriedLanguageTest, TranslatesEveryEnglishKeyInTheSameOrder) {
     const auto document = carriedDocument();
     ASSERT_TRUE(document.is_object()) << file() << " is not carried";
     const auto& english = zentara::englishTexts();
-    ASSERT_EQ(english.size(), 2739u);
+    ASSERT_EQ(english.size(), 2741u);
     std::set<std::string> variants = ownVariants();
     ASSERT_EQ(document.size(), english.size() + variants.size());
     ASSERT_TRUE(I18n::instance().loadLanguage(code()));

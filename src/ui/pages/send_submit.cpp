@@ -90,6 +90,11 @@ void ForgetSendRefusal(SendFormState& form) {
     form.resultTime = 0;
 }
 
+void OpenSendConfirm(SendFormState& form) {
+    ForgetSendRefusal(form);
+    form.confirmRequested = true;
+}
+
 std::string ShortTxid(const std::string& txid, int threshold, int keep) {
     if (static_cast<int>(txid.size()) <= threshold) return txid;
     const auto n = static_cast<std::size_t>(std::max(keep, 0));

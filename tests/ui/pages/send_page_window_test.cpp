@@ -1,6 +1,7 @@
 // The send page in a real window, driven by mouse and keys: what the form says of an amount keeps
 // the room it needs, so nothing under it moves while the user types, the USD toggle says why it
-// is greyed, and the memo takes what a memo holds and says what it cut.
+// is greyed, the memo takes what a memo holds and says what it cut, and a failure wraps in its
+// card.
 #include <imgui.h>
 
 #include <SDL.h>
@@ -16,6 +17,7 @@
 #include "model/nav_page.h"
 #include "ui/pages/send_amounts.h"
 #include "ui/pages/send_form_state.h"
+#include "ui/pages/send_submit.h"
 
 namespace zentara {
 namespace {
@@ -143,6 +145,25 @@ TEST_F(SendPageWindowTest, TheMemoTakesExactlyWhatAMemoHoldsAndSaysWhatItCut) {
     watch({full, cut});
     EXPECT_FALSE(drawn(full).empty()) << full;
     EXPECT_FALSE(drawn(cut).empty()) << cut;
+}
+
+// A failure of a few sentences wraps inside its card, and the card's buttons stand below it.
+TEST_F(SendPageWindowTest, AFailureWrapsInsideItsCard) {
+    const std::string said = tr("lite_error_no_answer") + " " + tr("lite_error_unresolved") + " " +
+                             tr("lite_error_no_answer");
+    ui::ApplySendResult(ui::SharedSendForm(), false, said, ImGui::GetTime());
+    const std::string shown = ui::SharedSendForm().resultText;
+    // Beside Copy error, on the row of the card's buttons.
+    const std::string dismiss = tr("send_dismiss");
+    watch({shown, dismiss});
+    shoot("failure-wrapped");
+    ASSERT_FALSE(drawn(shown).empty()) << shown;
+    ASSERT_FALSE(drawn(dismiss).empty());
+    const test::DrawnBox text = drawn(shown).front();
+    const test::DrawnBox button = drawn(dismiss).front();
+    const float line = button.max.y - button.min.y;
+    EXPECT_GT(text.max.y - text.min.y, 2 * line) << "the failure was drawn on one line";
+    EXPECT_GT(button.min.y, text.max.y) << "the buttons overlap the failure";
 }
 
 }  // namespace

@@ -130,5 +130,24 @@ TEST_F(SendSubmitTest, ARefusalIsForgottenButASuccessOrASendInFlightStays) {
     EXPECT_FALSE(form.resultText.empty());
 }
 
+// A send failed while the server was down; once it is back, the next Review opens a confirmation
+// without the old error, and the form still holds what was typed.
+TEST_F(SendSubmitTest, ANewConfirmationOpensWithoutTheLastFailure) {
+    form.amount = 0.05;
+    BeginSend(form, 1.0);
+    ApplySendResult(form, false, "The light server did not answer. Check your connection and try again.", 2.0);
+    ASSERT_FALSE(form.resultText.empty());
+    OpenSendConfirm(form);
+    EXPECT_TRUE(form.confirmRequested);
+    EXPECT_TRUE(form.resultText.empty());
+    EXPECT_EQ(form.resultTime, 0);
+    EXPECT_DOUBLE_EQ(form.amount, 0.05);
+
+    form.confirmRequested = false;
+    ApplySendResult(form, true, std::string(64, 'b'), 3.0);
+    OpenSendConfirm(form);
+    EXPECT_EQ(form.resultText, "Transaction sent!") << "a success shown stays until it times out";
+}
+
 }  // namespace
 }  // namespace zentara::ui
