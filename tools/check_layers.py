@@ -3,13 +3,15 @@
 
 Reads every #include of every file under src/, sapling/ and lightlib/ and fails (exit 1, one
 line per offence) when a file includes a higher layer than its own, anything under tools/ or
-tests/, a header sealed off from its folder, or when two folders include each other. With --links FILE (written by
-tests/CMakeLists.txt at configure time) it checks the links between the tree's libraries the
-same way, and keeps the logic halves of the interface (libraries named *_logic) and their tests
-clear of drawing: by their links, and by what the files a logic half compiles include.
-ARCHITECTURE.md explains the layers.
+tests/, a header sealed off from its folder, or when two folders include each other. It checks
+the links between the tree's libraries the same way, and keeps the logic halves of the interface
+(libraries named *_logic) and their tests clear of drawing: by their links, and by what the files
+a logic half compiles include. The links are those tests/CMakeLists.txt writes at configure time:
+--links FILE names them, else they are read from the build folder under the root configured
+last (one holding CMakeCache.txt); with none configured the check fails (exit 2) and says so,
+unless --no-links asks for the includes alone. ARCHITECTURE.md explains the layers.
 
-    python3 tools/check_layers.py [--root DIR] [--links FILE]
+    python3 tools/check_layers.py [--root DIR] [--links FILE | --no-links]
 """
 
 import argparse
@@ -375,23 +377,44 @@ def check_links(root, links_file):
             drawing_in_logic_tests(links, sources, folders, product) + find_cycles(edges, "link"))
 
 
+LINKS_FILE = "layer_links.txt"
+
+
+def configured_links(root):
+    """The links file of the build folder under `root` configured last, or None."""
+    found = []
+    for name in sorted(os.listdir(root)):
+        folder = os.path.join(root, name)
+        links = os.path.join(folder, LINKS_FILE)
+        if os.path.isfile(os.path.join(folder, "CMakeCache.txt")) and os.path.isfile(links):
+            found.append((os.path.getmtime(links), links))
+    return max(found)[1] if found else None
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--root", default=os.path.dirname(here), help="the repository root")
-    parser.add_argument("--links", help="the library links the configure step wrote")
+    which = parser.add_mutually_exclusive_group()
+    which.add_argument("--links", help="the library links the configure step wrote (default: the build folder's)")
+    which.add_argument("--no-links", action="store_true", help="check the includes alone")
     args = parser.parse_args()
     root = os.path.abspath(args.root)
 
+    links = None if args.no_links else args.links or configured_links(root)
+    if not args.no_links and links is None:
+        print(f"No {LINKS_FILE} under {root}: configure a build folder there first (cmake -S . -B build), "
+              "or name the file with --links; only --no-links checks the includes alone", file=sys.stderr)
+        return 2
     offences = check_includes(root)
-    if args.links:
-        offences += check_links(root, args.links)
+    if links:
+        offences += check_links(root, links)
     for offence in offences:
         print(offence)
     if offences:
         print(f"{len(offences)} offences; the layers are in ARCHITECTURE.md", file=sys.stderr)
         return 1
-    print("Layers: nothing includes upward")
+    print("Layers: nothing includes upward" + (f" (links: {os.path.relpath(links, root)})" if links else " (includes only)"))
     return 0
 
 

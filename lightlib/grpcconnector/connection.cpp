@@ -87,7 +87,9 @@ std::variant<Fd, TransportError> tcp_connect(const ServerUri& uri, Clock::time_p
     addrinfo* found = nullptr;
     const std::string port = std::to_string(uri.port);
     if (const int rc = ::getaddrinfo(uri.host.c_str(), port.c_str(), &hints, &found); rc != 0) {
-        return TransportError{"failed to resolve " + uri.host + ": " + ::gai_strerror(rc)};
+        // Worded as the configuration's refusal whatever the reason; the resolver's own words
+        // follow, for the log.
+        return TransportError{"Couldn't resolve server " + where + " (" + ::gai_strerror(rc) + ")"};
     }
     std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> addresses(found, &::freeaddrinfo);
 

@@ -32,6 +32,10 @@ struct ServerUri {
 // "scheme://host:port[/...]"; without a port, 80 for http and 443 otherwise.
 std::optional<ServerUri> parse_server_uri(std::string_view text);
 
+// A host the resolver found no address for reads the same whatever its reason: no such host, no
+// name server, a temporary failure or a failing one are all one thing to whoever must act on it.
+inline constexpr const char* kUnresolvedServer = "Couldn't resolve server!";
+
 // How long the light server may keep a call waiting. The service itself sets no limits;
 // without them a stalled server would hang a send, and every wallet reader behind it.
 struct CallLimits {

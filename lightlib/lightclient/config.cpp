@@ -100,13 +100,10 @@ std::variant<ConnectedConfig, std::string> create(const std::string& server, boo
     addrinfo* found = nullptr;
     const auto port = std::to_string(parsed->port);
     const int rc = ::getaddrinfo(parsed->host.c_str(), port.c_str(), &hints, &found);
-    if (rc != 0) {
-        if (rc == EAI_NONAME || rc == EAI_NODATA) return std::string("Couldn't resolve server!");
-        return std::string(::gai_strerror(rc));
-    }
+    if (rc != 0) return std::string(grpcconnector::kUnresolvedServer);
     const bool any = found != nullptr;
     ::freeaddrinfo(found);
-    if (!any) return std::string("Couldn't resolve server!");
+    if (!any) return std::string(grpcconnector::kUnresolvedServer);
 
     auto info = grpcconnector::get_info(server, no_cert_verification);
     if (grpcconnector::is_error(info)) return grpcconnector::error_text(info);

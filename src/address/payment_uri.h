@@ -2,6 +2,9 @@
 
 #include <cstddef>
 #include <string>
+#include <tuple>
+
+#include "sapling/note/memo.h"
 
 namespace zentara::address {
 
@@ -36,8 +39,9 @@ struct PaymentRequest {
 
 // The coin's whole supply: no payment can ask for more.
 inline constexpr double kMaxPaymentAmount = 21'000'000.0;
-// The longest memo a link may carry: what the send form's memo field holds.
-inline constexpr std::size_t kMaxPaymentMemoBytes = 511;
+// The longest memo a link may carry: what a memo holds on the chain, as the send form's memo
+// field does.
+inline constexpr std::size_t kMaxPaymentMemoBytes = std::tuple_size_v<decltype(sapling::Memo::bytes)>;
 
 // Unicode's format characters (category Cf) that draw nothing yet change how a text reads:
 // direction marks, embeddings, overrides and isolates (U+061C, U+200E, U+200F, U+202A..U+202E,

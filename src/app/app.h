@@ -1128,6 +1128,9 @@ private:
     bool lite_unlock_focus_ = false;
     std::function<bool(std::string& pin)> pin_vault_opens_;
     std::string lite_open_error_;
+    // The library's own words for the last send or shield that failed, for the diagnostics; the
+    // user was told in theirs. Emptied by one that goes.
+    std::string lite_send_error_;
     // The light wallet's files could not be read: no wallet is open, and nothing is under way.
     bool lite_unreadable_ = false;
     bool lite_first_run_done_ = false;
@@ -1531,9 +1534,6 @@ std::string switchElapsedText(const char* label, double seconds);
 
 // The node refused a send for lack of funds; the chat sender keeps such a message queued.
 bool isInsufficientFundsError(const std::string& text);
-
-// A refusal of the light library's send as the user reads it: in ZNTA and their language.
-std::string liteSendFailureText(const std::string& libraryText);
 
 // The warning before a light send through `serverUrl`: the network refuses proofs made with this
 // build's own Sapling parameters, and those are what the light library proves with unless the

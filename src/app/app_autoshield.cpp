@@ -6,6 +6,7 @@
 
 #include "app/app.h"
 #include "rpc/rpc_trace.h"
+#include "util/format/amount_text.h"
 #include "util/format_fixed.h"
 #include "util/logger.h"
 
@@ -14,7 +15,7 @@ namespace zentara {
 namespace {
 
 // The node refuses a dust balance; only more than the fee is worth a job.
-constexpr double kMinimumShieldable = 0.0001;
+constexpr double kMinimumShieldable = util::kNetworkFee;
 // A job that failed is not sent again for this long unless the transparent funds change:
 // funds that are not coinbase would otherwise be refused at every core refresh.
 constexpr double kFailureBackoffSeconds = 600.0;

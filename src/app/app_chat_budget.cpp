@@ -13,6 +13,7 @@
 #include "i18n/i18n.h"
 #include "i18n/text_format.h"
 #include "rpc/rpc_trace.h"
+#include "util/format/amount_text.h"
 #include "util/format_fixed.h"
 #include "wallet/lite_log_buffer.h"
 
@@ -100,14 +101,14 @@ bool App::shouldSplitChatNotes() const {
     if (!state_.connected || (state_.encrypted && state_.locked)) return false;
     if (chat_in_flight_.kind != ChatSendKind::None || chatSendsBlockedByOtherSends()) return false;
     if (chat_split_pending_ || !chat_budget_known_) return false;
-    return chat_usable_notes_ <= 3 && chat_spendable_mottis_ > 109999;
+    return chat_usable_notes_ <= 3 && chat_spendable_mottis_ >= kSplitNoteMottis + util::kNetworkFeeMottis;
 }
 
 bool App::broadcastSelfSplitNode(int32_t n) {
     if (hasLiteWallet() || n < 1 || !rpc_ || !worker_ || !rpc_->isConnected()) return false;
     const std::string to = chatReplyAddress();
     if (to.empty()) return false;
-    const std::string from = chatSourceAddress(0.0001);
+    const std::string from = chatSourceAddress(util::kNetworkFee);
     if (from.empty()) return false;
     const int count = std::min(n, kNodeSplitMaxOutputs);
     nlohmann::json recipients = nlohmann::json::array();
@@ -119,7 +120,7 @@ bool App::broadcastSelfSplitNode(int32_t n) {
         // A failed split may be tried again at once; a good one waits for its notes.
         if (!ok) chat_split_pending_ = false;
     };
-    submitZSendMany(from, to, 0.0, 0.0001, "", recipients, "PellinChat / note-buffer split", true, std::move(done),
+    submitZSendMany(from, to, 0.0, util::kNetworkFee, "", recipients, "PellinChat / note-buffer split", true, std::move(done),
                     true);
     logSplit(count);
     return true;

@@ -10,6 +10,7 @@
 #include "app/app_clocks.h"
 #include "i18n/i18n.h"
 #include "ui/widgets/notifications.h"
+#include "util/format/amount_text.h"
 #include "util/format_fixed.h"
 #include "wallet/lite_log_buffer.h"
 
@@ -17,7 +18,6 @@ namespace zentara {
 
 namespace {
 
-constexpr double kChatFee = 0.0001;
 constexpr int kChatDeferralLimit = 20;
 
 void chatLog(const std::string& line) { wallet::LiteLogBuffer::instance().append(line); }
@@ -131,8 +131,8 @@ void App::pumpChatSendQueue() {
             return;
         }
     }
-    if (!shouldSplitChatNotes() || chat_spendable_mottis_ <= 10000) return;
-    const int64_t byValue = (chat_spendable_mottis_ - 10000) / 100000;
+    if (!shouldSplitChatNotes() || chat_spendable_mottis_ <= util::kNetworkFeeMottis) return;
+    const int64_t byValue = (chat_spendable_mottis_ - util::kNetworkFeeMottis) / 100000;
     const int64_t n = std::min<int64_t>(byValue, 10 - chat_usable_notes_);
     if (n <= 0) return;
     const bool started = lite ? broadcastSelfSplitLite(static_cast<int32_t>(n))
@@ -146,7 +146,7 @@ void App::pumpChatSendQueue() {
 
 bool App::broadcastChatMemos(const chat::OutgoingChatMemos& memos, const std::string& localId) {
     if (memos.recipient.empty() || !rpc_ || !worker_ || !rpc_->isConnected()) return false;
-    const std::string from = chatSourceAddress(kChatFee);
+    const std::string from = chatSourceAddress(util::kNetworkFee);
     if (from.empty()) return false;
     nlohmann::json recipients = nlohmann::json::array();
     for (const chat::RecipientMemo& output : chat::toRecipientMemos(memos, true)) {
@@ -159,7 +159,7 @@ bool App::broadcastChatMemos(const chat::OutgoingChatMemos& memos, const std::st
         chat_in_flight_ = {};
         onChatBroadcastResult({ChatSendKind::None, localId, generation, 0}, ok, text);
     };
-    submitZSendMany(from, memos.recipient, 0.0, kChatFee, "", recipients, "PellinChat / broadcast", true,
+    submitZSendMany(from, memos.recipient, 0.0, util::kNetworkFee, "", recipients, "PellinChat / broadcast", true,
                     std::move(done), true);
     return true;
 }

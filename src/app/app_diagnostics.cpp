@@ -68,6 +68,7 @@ std::string App::buildDiagnosticsReport() const {
         if (!lite_wallet_->walletOpen() && !lite_open_error_.empty()) {
             report += "light wallet open error: " + lite_open_error_ + "\n";
         }
+        if (!lite_send_error_.empty()) report += "light wallet send error: " + lite_send_error_ + "\n";
         report += liteFileLine(util::getLiteWalletFile(chain));
         const std::string& server = lite_wallet_->serverUrl();
         report += "light server: " + (server.empty() ? std::string("(none yet)") : server) + "\n";

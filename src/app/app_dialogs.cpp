@@ -28,6 +28,7 @@
 #include "ui/widgets/notifications.h"
 #include "util/format/amount_text.h"
 #include "util/logger.h"
+#include "wallet/lite_error_text.h"
 #include "wallet/lite_secret_text.h"
 #include "wallet/lite_wallet_controller.h"
 
@@ -127,7 +128,9 @@ public:
         std::string answered;
         wallet::LiteCommandResult result;
         if (controller->pollKeyExport(answered, result)) {
-            if (answered == address) return {result.ok, std::move(result.output), std::move(result.error), false};
+            if (answered == address) {
+                return {result.ok, std::move(result.output), wallet::liteErrorText(result.error), false};
+            }
             wallet::secureWipeString(result.output);
         }
         if (!controller->keyExportBusy() && !controller->beginKeyExportAsync(address)) {
@@ -151,9 +154,10 @@ void App::shieldTransparentFunds(const std::string& to, SendCallback callback) {
         if (callback) callback(false, tr("lite_no_wallet_short"));
         return;
     }
-    // What reaches `to`: every transparent coin less the shield's fee of 10000 mottis.
+    // What reaches `to`: every transparent coin less the shield's fee.
     const int64_t transparent = util::coinsToMottis(state_.transparentBalance);
-    const uint64_t moving = transparent > 10000 ? static_cast<uint64_t>(transparent - 10000) : 0;
+    const uint64_t moving =
+        transparent > util::kNetworkFeeMottis ? static_cast<uint64_t>(transparent - util::kNetworkFeeMottis) : 0;
     if (!lite_wallet_->shieldTransparent(to, moving)) {
         if (callback) callback(false, tr("send_tooltip_in_progress"));
         return;

@@ -15,8 +15,6 @@ namespace zentara {
 namespace {
 
 constexpr const char* kLabel = "Settings / Sweep key";
-constexpr double kFee = 0.0001;
-constexpr int64_t kFeeMottis = 10000;
 
 double balanceOf(rpc::RPCClient& client, const std::string& address, int confirmations) {
     try {
@@ -92,13 +90,13 @@ SweepResult runSweep(rpc::RPCClient& client, std::string& key, bool shielded, in
         if (confirmed <= 0) {
             throw std::runtime_error(balanceOf(client, result.source, 0) > 0 ? "__UNCONFIRMED__" : "__NOFUNDS__");
         }
-        if (confirmed <= kFee) throw std::runtime_error("__DUST__");
+        if (confirmed <= util::kNetworkFee) throw std::runtime_error("__DUST__");
 
         result.destination =
             destinationMode != 0 ? destination : client.call("z_getnewaddress").get<std::string>();
         if (result.destination.empty()) throw std::runtime_error("No destination address for the sweep.");
 
-        const int64_t mottis = util::coinsToMottis(confirmed) - kFeeMottis;
+        const int64_t mottis = util::coinsToMottis(confirmed) - util::kNetworkFeeMottis;
         if (mottis <= 0) throw std::runtime_error("__DUST__");
         result.amountText = util::formatMottis(mottis);
         result.amount = util::mottisToCoins(mottis);
@@ -157,7 +155,7 @@ void App::sweepPrivateKey(const std::string& key, int startHeight, int destinati
             nlohmann::json output = nlohmann::json::object();
             output["address"] = result.destination;
             output["amount"] = result.amountText;
-            submitZSendMany(result.source, result.destination, result.amount, kFee, "", nlohmann::json::array({output}),
+            submitZSendMany(result.source, result.destination, result.amount, util::kNetworkFee, "", nlohmann::json::array({output}),
                             kLabel, false,
                             [this](bool ok, const std::string& text) {
                                 if (ok) {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/app.h"
+#include "chat/node_replies.h"
 #include "i18n/i18n.h"
 #include "ui/shell/status_text.h"
 #include "ui/widgets/notifications.h"
@@ -11,6 +12,7 @@
 #include "util/paths.h"
 #include "wallet/lite_availability.h"
 #include "wallet/lite_connection_config.h"
+#include "wallet/lite_error_text.h"
 #include "wallet/lite_log_buffer.h"
 #include "wallet/lite_send_errors.h"
 
@@ -176,7 +178,7 @@ void App::reflectLiteOpenState() {
         return;
     }
     const std::string prefix = tr("appx_wallet_open_failed_prefix");
-    ui::Notifications::instance().error(prefix + error, kLiteOpenErrorToastSeconds);
+    ui::Notifications::instance().error(prefix + wallet::liteErrorText(error), kLiteOpenErrorToastSeconds);
 }
 
 // The server watch's judgement is laid over the refresh's last word: a silent server ends no
@@ -226,10 +228,10 @@ void App::applyLiteSnapshot() {
 namespace {
 
 // Notes chat can pay from: unspent shielded notes, not spent by a pending transaction either,
-// worth more than the fee.
+// that can carry the fee.
 bool chatUsable(const wallet::LiteNote& note) {
     return note.kind == wallet::LiteNoteKind::UnspentNote && !note.spent && !note.unconfirmedSpent &&
-           note.value >= 10000;
+           note.value >= static_cast<std::uint64_t>(chat::kChatNoteMinimumMottis);
 }
 
 }  // namespace
@@ -271,6 +273,7 @@ void App::takeLiteBroadcastResult() {
         wallet::LiteLogBuffer::instance().append("Send/shield failed: " + result.error);
         offerRescanAfterRefusedSend(result.error);
     }
+    lite_send_error_ = result.ok ? std::string() : result.error;
     const ChatInFlight sent = std::exchange(chat_in_flight_, ChatInFlight{});
     if (sent.kind == ChatSendKind::Message || sent.kind == ChatSendKind::ContactRequest) {
         onChatBroadcastResult(sent, result.ok, result.error);
@@ -290,7 +293,7 @@ void App::takeLiteBroadcastResult() {
     if (lite_send_callback_) {
         auto callback = std::move(lite_send_callback_);
         lite_send_callback_ = nullptr;
-        callback(result.ok, result.ok ? result.txid : liteSendFailureText(result.error));
+        callback(result.ok, result.ok ? result.txid : wallet::liteSendFailureText(result.error));
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "rpc/rpc_trace.h"
+#include "util/format/amount_text.h"
 
 namespace zentara {
 
@@ -157,9 +158,9 @@ void App::beginSweepToSeedWallet() {
         std::string error;
         try {
             rpc::RpcSourceScope source("Migrate / sweep");
-            // Every transparent and shielded fund, fee 0.0001, no limit on inputs of either kind.
-            const json reply = client->call(
-                "z_mergetoaddress", json::array({json::array({"ANY_TADDR", "ANY_ZADDR"}), destination, 0.0001, 0, 0}));
+            // Every transparent and shielded fund, the network fee, no limit on inputs of either kind.
+            const json reply = client->call("z_mergetoaddress", json::array({json::array({"ANY_TADDR", "ANY_ZADDR"}),
+                                                                             destination, util::kNetworkFee, 0, 0}));
             opid = reply.value("opid", std::string());
             if (opid.empty()) error = "The daemon returned no operation id for the sweep.";
         } catch (const std::exception& e) {

@@ -48,28 +48,6 @@ bool isInsufficientFundsError(const std::string& text) {
            text.find("Insufficient shielded funds") != std::string::npos;
 }
 
-std::string liteSendFailureText(const std::string& libraryText) {
-    const wallet::LiteSendError error = wallet::classifyLiteSendError(libraryText);
-    switch (error.kind) {
-        case wallet::LiteSendRefusal::InsufficientFunds:
-            return formatText(tr("send_refused_insufficient"), util::formatMottis(static_cast<int64_t>(error.have)),
-                              util::formatMottis(static_cast<int64_t>(error.need)), wallet::kLiteSpendConfirmations);
-        case wallet::LiteSendRefusal::Locked:
-            return tr("send_refused_locked");
-        case wallet::LiteSendRefusal::NotScanned:
-            return tr("send_refused_not_scanned");
-        case wallet::LiteSendRefusal::MemoTooLong:
-            return tr("send_refused_memo_too_long");
-        case wallet::LiteSendRefusal::InvalidRecipient:
-            return tr("send_refused_recipient");
-        case wallet::LiteSendRefusal::InvalidAmount:
-            return tr("send_refused_amount");
-        case wallet::LiteSendRefusal::Other:
-            break;
-    }
-    return formatText(tr("send_refused_other"), libraryText);
-}
-
 // Light mode is the controller the gate let on; a refused one leaves the node's road open.
 bool App::hasLiteWallet() const { return lite_wallet_ && lite_wallet_->lightModeAllowed(); }
 
@@ -217,7 +195,7 @@ bool App::retrySendWithSelfOutput(const std::string& operationId, const std::str
     if (send.fromAddress.empty() || send.fromAddress[0] != 'z') return false;
     if (send.amount > *have + 0.000000001) return false;
     if (no_fee_gap_retry_ids_.count(operationId)) return false;
-    const double fee = send.fee > 0 ? send.fee : 0.0001;
+    const double fee = send.fee > 0 ? send.fee : util::kNetworkFee;
     SendCallback callback;
     if (const auto stored = operation_callbacks_.find(operationId); stored != operation_callbacks_.end()) {
         callback = std::move(stored->second);

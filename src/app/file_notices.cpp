@@ -14,6 +14,7 @@
 #include "util/file_ops.h"
 #include "util/logger.h"
 #include "util/paths.h"
+#include "wallet/lite_error_text.h"
 
 namespace zentara {
 
@@ -178,7 +179,7 @@ FileNotice liteWalletUnreadableNotice(const wallet::LiteWalletUnreadable& unread
 
 std::string liteOpenFailureText(const std::string& error) {
     if (wallet::parseLiteWalletUnreadable(error)) return tr("lite_wallet_unreadable_short");
-    return error;
+    return wallet::liteErrorText(error);
 }
 
 FileNotice chainViewNotice(const std::string& libraryText) {

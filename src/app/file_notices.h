@@ -75,8 +75,8 @@ FileNotice keyExportsLeftElsewhereNotice(const std::vector<std::string>& paths);
 // words, with where the copies kept aside are and the offer to restore from the seed phrase.
 FileNotice liteWalletUnreadableNotice(const wallet::LiteWalletUnreadable& unreadable);
 
-// What the program shows of a failed light-wallet open: the library's text, or plain words for a
-// failure the program knows.
+// What the program shows of a failed light-wallet open: plain words for a failure the program
+// knows, else the library's text.
 std::string liteOpenFailureText(const std::string& error);
 
 // A send the network refused in a way that says the light wallet's view of the chain may be

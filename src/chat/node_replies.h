@@ -6,12 +6,13 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "chat/memo_format.h"
+#include "util/format/amount_text.h"
 
 // What the chat reads from the full node's replies, apart from the jobs that make the calls.
 namespace zentara::chat {
 
-// A chat transaction costs the fee of 0.0001 coin, so a smaller note cannot carry one.
-inline constexpr std::int64_t kChatNoteMinimumMottis = 10000;
+// A chat transaction costs the network fee, so a smaller note cannot carry one.
+inline constexpr std::int64_t kChatNoteMinimumMottis = util::kNetworkFeeMottis;
 
 struct ChatNoteCount {
     bool ok = false;            // the reply was a list of notes

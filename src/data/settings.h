@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "util/format/amount_text.h"
+
 namespace zentara {
 
 // The user's preferences and a little lasting program state, mirrored in settings.json.
@@ -122,7 +124,7 @@ public:
     bool auto_shield = true;
     bool use_tor = false;
     bool allow_custom_fees = false;
-    double default_fee = 0.0001;
+    double default_fee = util::kNetworkFee;
     bool fetch_prices = true;
     std::string tx_explorer_url;
     std::string address_explorer_url;

@@ -31,6 +31,7 @@
 #include "ui/pages/contacts_page.h"
 #include "ui/pages/send_form_state.h"
 #include "ui/pages/settings_page.h"
+#include "util/format/amount_text.h"
 
 namespace zentara::sweep {
 
@@ -158,13 +159,12 @@ std::vector<SweepSurface> SweepCatalog(bool full) {
         "modal-transfer", NavPage::Overview,
         [](SweepHost& host) {
             constexpr double kSource = 12.5;
-            constexpr double kFee = 0.0001;
             if (!ui::AddressTransferDialog::isOpen()) {
                 ui::AddressTransferDialog::show(
                     host.dialogHost(), {kSweepSeedReceiveAddress, kSweepTransparentReceiveAddress, kSource, 3.0, true, false});
             }
             char amount[32];
-            std::snprintf(amount, sizeof amount, "%.8f", std::max(0.0, kSource - kFee));
+            std::snprintf(amount, sizeof amount, "%.8f", std::max(0.0, kSource - util::kNetworkFee));
             ui::AddressTransferDialog::setAmountText(amount);
         },
         [](SweepHost&) { ui::AddressTransferDialog::hide(); });

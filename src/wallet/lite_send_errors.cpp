@@ -3,7 +3,16 @@
 #include <charconv>
 #include <string_view>
 
+#include "lightlib/lightclient/client.h"
+#include "sapling/transaction/builder.h"
+#include "util/format/amount_text.h"
+
 namespace zentara::wallet {
+
+// The library pays its own fee on every send and shield, and its builder takes the same by
+// default: the program's totals, forms and dialogs count the one network fee.
+static_assert(util::kNetworkFeeMottis == static_cast<std::int64_t>(lightclient::kDefaultFee));
+static_assert(util::kNetworkFeeMottis == sapling::kDefaultFee);
 
 namespace {
 

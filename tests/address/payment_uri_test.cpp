@@ -266,7 +266,8 @@ TEST(ParsePaymentUri, NotANumberIsRefused) {
     }
 }
 
-// The memo field of the send form holds 511 bytes: a longer memo is refused, never cut.
+// A memo holds 512 bytes, and so does the send form's memo field: a longer memo is refused, never
+// cut.
 TEST(ParsePaymentUri, AMemoLongerThanTheFormHoldsIsRefusedWithItsLength) {
     struct Case {
         std::string memo;  // as written in the link
@@ -275,7 +276,8 @@ TEST(ParsePaymentUri, AMemoLongerThanTheFormHoldsIsRefusedWithItsLength) {
     };
     const Case cases[] = {
         {std::string(511, 'm'), 511, true},
-        {std::string(512, 'm'), 512, false},
+        {std::string(512, 'm'), 512, true},
+        {std::string(513, 'm'), 513, false},
         {std::string(600, 'm'), 600, false},
     };
     for (const Case& c : cases) {
@@ -285,7 +287,7 @@ TEST(ParsePaymentUri, AMemoLongerThanTheFormHoldsIsRefusedWithItsLength) {
         EXPECT_EQ(r.memo.size(), c.bytes);
         if (!c.valid) {
             EXPECT_EQ(r.problem, PaymentUriProblem::MemoTooLong);
-            EXPECT_EQ(r.error, "Memo too long: " + std::to_string(c.bytes) + " bytes, at most 511");
+            EXPECT_EQ(r.error, "Memo too long: " + std::to_string(c.bytes) + " bytes, at most 512");
         }
     }
     // 171 three-byte characters: 513 bytes, though the link shows 171 characters.

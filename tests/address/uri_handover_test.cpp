@@ -294,7 +294,7 @@ TEST_F(HandoverTest, ASecondStartSaysWhyItsLinkWasNotPassedOn) {
     const Case cases[] = {
         {"a good link", link, true, ""},
         {"a memo longer than the form holds", link.substr(0, link.find('?')) + "?memo=" + std::string(600, 'm'), false,
-         "This payment link was not opened: Memo too long: 600 bytes, at most 511."},
+         "This payment link was not opened: Memo too long: 600 bytes, at most 512."},
         {"an amount that is not a plain decimal", link.substr(0, link.find('?')) + "?amount=0x10", false,
          "This payment link was not opened: Invalid amount: not a plain decimal number with at most 8 decimal places."},
         {"a repeated parameter", link + "&amount=999", false,

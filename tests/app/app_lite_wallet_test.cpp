@@ -1283,3 +1283,50 @@ TEST_F(AppLiteModeTest, ASendWhoseTransactionIsUnreadIsNeverAMoveToTheWalletsOwn
 
 }  // namespace
 }  // namespace zentara
+
+namespace zentara {
+namespace {
+
+// The language a test picks, given back when it ends, however it ends.
+struct PickedLanguage {
+    explicit PickedLanguage(const char* code) { ok = I18n::instance().loadLanguage(code); }
+    ~PickedLanguage() { I18n::instance().loadLanguage("en"); }
+    bool ok = false;
+};
+
+// A send while the light server is down: the send page hears that the server did not answer, in
+// the user's language; the library's own words go to the log and the diagnostics.
+TEST_F(AppLiteModeTest, ASendWhileTheServerIsDownIsToldInTheUsersWordsAndTheLibrarysAreKept) {
+    sim::lightd::LightServer server;
+    App app;
+    ASSERT_NO_FATAL_FAILURE(createSyncedWallet(app, server));
+    const std::string own = app.state().shieldedAddresses.front().address;
+    const auto to = sapling::decodePaymentAddress("zs", own);
+    ASSERT_TRUE(to);
+    server.queue_sapling_payment(*to, 50000000);
+    for (int i = 0; i < 5; ++i) server.mine_block();
+    ASSERT_TRUE(updateUntil(app, [&] { return app.state().blocks == 125 && app.liteWallet()->syncFinished(); }));
+
+    server.cut();
+    const PickedLanguage russian("ru");
+    ASSERT_TRUE(russian.ok);
+    const SendOutcome sent = sendAndWait(app, own, server.own_address());
+    ASSERT_TRUE(sent.answered);
+    EXPECT_FALSE(sent.ok);
+    EXPECT_EQ(sent.text, I18n::instance().translate("lite_error_no_answer"));
+    EXPECT_EQ(sent.text.find("transport"), std::string::npos) << sent.text;
+
+    const std::string mark = "Send/shield failed: ";
+    std::string logged;
+    for (const auto& line : wallet::LiteLogBuffer::instance().snapshot()) {
+        if (const std::size_t at = line.find(mark); at != std::string::npos) logged = line.substr(at + mark.size());
+    }
+    ASSERT_FALSE(logged.empty()) << "the library's words are in the log";
+    EXPECT_NE(logged.find("transport error"), std::string::npos) << logged;
+    EXPECT_NE(app.buildDiagnosticsReport().find("light wallet send error: " + logged + "\n"), std::string::npos)
+        << app.buildDiagnosticsReport();
+    app.shutdownSync();
+}
+
+}  // namespace
+}  // namespace zentara

@@ -73,8 +73,8 @@ TEST_F(PaymentUriTest, ARefusedLinkSaysWhyInTheUsersLanguage) {
         std::string german;
     };
     const Case cases[] = {
-        {base + "?memo=" + std::string(600, 'm'), "the memo is 600 bytes long; a memo can hold at most 511 bytes.",
-         "die Notiz ist 600 Bytes lang; eine Notiz fasst höchstens 511 Bytes."},
+        {base + "?memo=" + std::string(600, 'm'), "the memo is 600 bytes long; a memo can hold at most 512 bytes.",
+         "die Notiz ist 600 Bytes lang; eine Notiz fasst höchstens 512 Bytes."},
         {base + "?amount=1.5abc", "the amount is not a plain decimal number with at most 8 decimal places.",
          "der Betrag ist keine einfache Dezimalzahl mit höchstens 8 Nachkommastellen."},
         {base + "?amount=1&amount=999", "the parameter \"amount\" is given more than once.",

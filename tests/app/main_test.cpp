@@ -224,7 +224,7 @@ TEST_F(ProgramTest, ASecondStartHandsItsPaymentLinkToTheRunningInstance) {
         // A link refused for what it holds says so, not "already running".
         const std::string address = link.substr(0, link.find('?'));
         EXPECT_EQ(secondStart(address + "?memo=" + std::string(600, 'm'), &output), 1);
-        EXPECT_NE(output.find("This payment link was not opened: Memo too long: 600 bytes, at most 511."),
+        EXPECT_NE(output.find("This payment link was not opened: Memo too long: 600 bytes, at most 512."),
                   std::string::npos)
             << output;
         EXPECT_EQ(output.find("Please close it first."), std::string::npos) << output;

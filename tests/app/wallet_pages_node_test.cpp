@@ -56,7 +56,7 @@ TEST_F(WalletPagesNodeTest, AConfirmedSendEndsInTheSentStateWithItsTxid) {
     form = ui::SendFormState{};
     ui::SetSendFromAddress(from);
     ui::CopySendField(form.toAddress, to);
-    ui::CopySendField(form.memo, "hello");
+    ui::CopyMemoText(form.memo, "hello");
     form.amount = 0.5;
     const double balance = ui::ConfirmSourceBalance(app_.state().addresses, form);
     ASSERT_EQ(ui::CheckSendConfirm(app_.state(), form, balance, app_.lightMode()), ui::ConfirmOutcome::Submit);

@@ -5,6 +5,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 
+#include <atomic>
 #include <mutex>
 #include <string_view>
 
@@ -42,6 +43,11 @@ bool namesThisComputer(std::string_view name) {
     return false;
 }
 
+std::atomic<int>& refusal() {
+    static std::atomic<int> code{EAI_NONAME};
+    return code;
+}
+
 using LookupFunction = int (*)(const char*, const char*, const addrinfo*, addrinfo**);
 
 LookupFunction systemLookup() {
@@ -56,6 +62,8 @@ std::vector<std::string> namesLookedUpOffThisComputer() {
     return lookups();
 }
 
+void refuseNamesOffThisComputerWith(int code) { refusal().store(code); }
+
 }  // namespace zentara::test
 
 // Defined in the program itself, so the shared libraries' calls (libcurl's resolver thread
@@ -68,7 +76,7 @@ extern "C" __attribute__((visibility("default"))) int getaddrinfo(const char* __
     if (node && !namesThisComputer(node)) {
         std::lock_guard lock(lookupsMutex());
         lookups().emplace_back(node);
-        return EAI_NONAME;
+        return refusal().load();
     }
     const LookupFunction next = systemLookup();
     if (!next) return EAI_SYSTEM;

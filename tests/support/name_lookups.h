@@ -12,4 +12,8 @@ namespace zentara::test {
 // What would have asked a name server, or named an address off this computer, in order.
 std::vector<std::string> namesLookedUpOffThisComputer();
 
+// How such a name is refused: EAI_NONAME ("no such host") unless a test names another resolver
+// answer, such as EAI_AGAIN, which a computer without a name server gives. Kept for the process.
+void refuseNamesOffThisComputerWith(int code);
+
 }  // namespace zentara::test

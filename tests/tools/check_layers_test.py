@@ -112,7 +112,9 @@ CASES = [
 ]
 
 
-def run_check(files, links):
+def run_check(files, links, alone=False):
+    """The check on a tree of `files`: with the links file `links`, on the includes alone when it is
+    None, or as a developer runs it alone, with no argument but the root."""
     with tempfile.TemporaryDirectory() as root:
         for path, text in files.items():
             full = os.path.join(root, path)
@@ -120,12 +122,21 @@ def run_check(files, links):
             with open(full, "w", encoding="utf-8") as out:
                 out.write(text)
         command = [sys.executable, SCRIPT, "--root", root]
-        if links is not None:
+        if alone:
+            pass
+        elif links is not None:
             links_path = os.path.join(root, "links.txt")
             with open(links_path, "w", encoding="utf-8") as out:
                 out.write(links)
             command += ["--links", links_path]
+        else:
+            command += ["--no-links"]
         return subprocess.run(command, capture_output=True, text=True, check=False)
+
+
+# A logic half whose file includes Dear ImGui, which only the links can tell.
+DRAWING_LOGIC = {"src/ui/pages/rules.cpp": "#include <imgui/imgui.h>\n"}
+DRAWING_LOGIC_LINKS = "src/ui/pages src/ui/pages ui_pages_logic src/ui/pages/rules.cpp\n"
 
 
 class CheckLayersTest(unittest.TestCase):
@@ -142,6 +153,29 @@ class CheckLayersTest(unittest.TestCase):
                 for parts in expected:
                     self.assertTrue(any(all(part in line for part in parts) for line in offences),
                                     f"no line holds {parts}:\n{result.stdout}")
+
+    def test_alone_it_reads_the_links_the_last_configured_build_folder_holds(self):
+        cases = [
+            ("the build folder", {"build/CMakeCache.txt": "", "build/layer_links.txt": DRAWING_LOGIC_LINKS}),
+            ("another build folder", {"out/CMakeCache.txt": "", "out/layer_links.txt": DRAWING_LOGIC_LINKS}),
+        ]
+        for name, build in cases:
+            with self.subTest(name):
+                result = run_check({**DRAWING_LOGIC, **build}, None, alone=True)
+                self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+                self.assertIn("src/ui/pages/rules.cpp:1: #include <imgui/imgui.h>: ui_pages_logic is a logic half",
+                              result.stdout)
+        # A folder that holds a links file but was never configured is no build folder.
+        result = run_check({**DRAWING_LOGIC, "notes/layer_links.txt": DRAWING_LOGIC_LINKS}, None, alone=True)
+        self.assertEqual(result.returncode, 2, result.stdout + result.stderr)
+
+    def test_alone_with_no_build_folder_configured_it_fails_and_says_how_to_run_whole(self):
+        result = run_check(DRAWING_LOGIC, None, alone=True)
+        self.assertEqual(result.returncode, 2, result.stdout + result.stderr)
+        self.assertEqual(result.stdout, "")
+        self.assertIn("configure a build folder", result.stderr)
+        self.assertIn("--links", result.stderr)
+
 
 if __name__ == "__main__":
     unittest.main()

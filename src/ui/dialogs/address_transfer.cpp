@@ -93,7 +93,7 @@ void AddressTransferDialog::show(DialogHost& host, const TransferEndpoints& endp
     s.open = true;
     s.host = &host;
     s.endpoints = endpoints;
-    s.sums = {util::coinsToMottis(endpoints.fromBalance), util::coinsToMottis(endpoints.toBalance), 10000};
+    s.sums = {util::coinsToMottis(endpoints.fromBalance), util::coinsToMottis(endpoints.toBalance), util::kNetworkFeeMottis};
     s.sending = false;
     s.result.clear();
     s.success = false;

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "util/format/amount_text.h"
+
 namespace zentara::ui {
 
 class DialogHost;
@@ -23,7 +25,7 @@ struct TransferEndpoints {
 struct TransferSums {
     int64_t source = 0;
     int64_t destination = 0;
-    int64_t fee = 10000;  // 0.0001 ZNTA
+    int64_t fee = util::kNetworkFeeMottis;
 };
 
 // "%.8f" of a motti count, exactly ("1.49990000").

@@ -14,6 +14,7 @@
 #include "ui/schema/ui_schema.h"
 #include "ui/widgets/amount_input.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/memo_input.h"
 #include "ui/widgets/notifications.h"
 #include "ui/widgets/overlay_dialog.h"
 #include "ui/widgets/page_states.h"
@@ -35,7 +36,8 @@ struct State {
     std::array<char, 512> address{};
     double amount = 0;
     std::array<char, 128> label{};
-    std::array<char, 512> memo{};
+    MemoText memo{};
+    bool memoCut = false;
     bool qrDirty = true;
     std::string uri;
     QrTextureSlot qr;
@@ -69,7 +71,7 @@ std::string shorten(const std::string& address, const ShortenRule& rule) {
 void rebuildWhenDirty() {
     State& s = state();
     if (!s.qrDirty || s.address[0] == '\0') return;
-    s.uri = address::buildPaymentUri(s.address.data(), s.amount, s.label.data(), s.memo.data());
+    s.uri = address::buildPaymentUri(s.address.data(), s.amount, s.label.data(), s.memo);
     s.qr.set(s.uri.c_str());
     s.qrDirty = false;
 }
@@ -103,7 +105,8 @@ void RequestPaymentDialog::show(const std::string& address) {
     State& s = state();
     s.open = true;
     s.amount = 0;
-    s.memo.fill(0);
+    std::fill(std::begin(s.memo), std::end(s.memo), '\0');
+    s.memoCut = false;
     s.label.fill(0);
     s.uri.clear();
     s.qrDirty = true;
@@ -136,7 +139,7 @@ void RequestPaymentDialog::setLabel(const std::string& label) {
 }
 
 void RequestPaymentDialog::setMemo(const std::string& memo) {
-    CopyToBuffer(state().memo, memo);
+    state().memoCut = CopyMemoText(state().memo, memo);
     state().qrDirty = true;
 }
 
@@ -188,9 +191,11 @@ void RequestPaymentDialog::render(DialogHost& host) {
         if (s.address[0] == 'z') {
             ImGui::TextUnformatted(tr("request_memo"));
             const float height = memoInput.height > 0 ? memoInput.height : 60;
-            if (ImGui::InputTextMultiline("##Memo", s.memo.data(), s.memo.size(), ImVec2(-1, height))) s.qrDirty = true;
+            if (InputMemo("##Memo", s.memo, ImVec2(-1, height), s.memoCut)) s.qrDirty = true;
+            MemoCutNotice(s.memoCut, ImGui::GetContentRegionAvail().x);
         } else if (s.memo[0] != '\0') {
-            s.memo.fill(0);
+            std::fill(std::begin(s.memo), std::end(s.memo), '\0');
+            s.memoCut = false;
             s.qrDirty = true;
         }
 

@@ -20,6 +20,7 @@
 #include "ui/widgets/responsive.h"
 #include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
+#include "util/format/amount_text.h"
 #include "util/format/text_format.h"
 
 namespace zentara::ui {
@@ -148,7 +149,7 @@ void advancedSection() {
     ImGui::SetNextItemWidth(inputWidth("fee-input") < 0 ? 150 * scale : inputWidth("fee-input"));
     AmountField& feeField = CurrentPageStates().get<FeeField>().field;
     AmountInput("##Fee", feeField, s.fee, AmountUnit::Coin);
-    AmountStepButtons("##FeeStep", s.fee, 0.0001, 0.001, 0.0, 1.0);
+    AmountStepButtons("##FeeStep", s.fee, util::kNetworkFee, 0.001, 0.0, 1.0);
     s.fee = std::clamp(s.fee, 0.0, 1.0);
     ImGui::SameLine();
     ImGui::TextDisabled("ZNTA");
@@ -186,7 +187,9 @@ void buttonRow(DialogHost& host) {
     const bool pressed = TactileButton(tr(mainLabel), ImVec2(mainWidth, 0), schema.fontByName(main.font));
     ImGui::EndDisabled();
     if (!enabled && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
-        if (const char* reason = ShieldDisabledReason(host.state(), host.lightMode())) ThemedTooltip("%s", tr(reason));
+        if (const char* reason = ShieldDisabledReason(host.state(), host.lightMode())) {
+            ThemedTooltip("%s", formatText(tr(reason), util::formatMottisShort(util::kNetworkFeeMottis)).c_str());
+        }
     }
     ImGui::SameLine();
     if (TactileButton(tr(cancelLabel), ImVec2(cancelWidth, 0),
@@ -274,7 +277,8 @@ void ShieldDialog::render(DialogHost& host) {
                               : s.mode == Mode::Merge ? "merge_description"
                               : host.lightMode()      ? "shield_light_description"
                                                       : "shield_description";
-    ImGui::TextWrapped("%s", tr(description));
+    // The light wallet's description names the fee it pays; the others name none.
+    ImGui::TextWrapped("%s", formatText(tr(description), util::formatMottisShort(util::kNetworkFeeMottis)).c_str());
     ImGui::Spacing();
     if (s.opid.empty()) {
         editingForm(host);

@@ -4,6 +4,7 @@
 #include "model/wallet_state.h"
 #include "ui/dialogs/text_buffer.h"
 #include "ui/widgets/page_states.h"
+#include "util/format/amount_text.h"
 
 namespace zentara::ui {
 
@@ -13,8 +14,6 @@ using services::ShieldMode;
 using services::ShieldSource;
 
 constexpr double kPollSeconds = 2.0;
-// What the light wallet pays for a shield, in coins; it shields only more than this.
-constexpr double kLightShieldFee = 0.0001;
 constexpr double kScopeRetrySeconds = 2.0;
 
 // One kind's figure, or both added for Both.
@@ -74,7 +73,7 @@ void OpenShieldState(ShieldDialogState& s, ShieldMode mode, int utxoLimit) {
     CopyToBuffer(s.fromAddress, mode == ShieldMode::ShieldCoinbase ? "*" : "");
     s.toAddress.fill(0);
     s.selectedAddressIndex = -1;
-    s.fee = 0.0001;
+    s.fee = util::kNetworkFee;
     s.utxoLimit = utxoLimit;
     s.showAdvanced = false;
     s.scopeLoaded = false;
@@ -92,7 +91,7 @@ const char* ShieldDisabledReason(const WalletState& wallet, bool light) {
     if (s.mode == ShieldMode::Merge && s.scopeLoaded && SelectedShieldInputs(s.counts, s.source) == 0) {
         return "merge_no_spendable";
     }
-    if (light && wallet.transparentBalance <= kLightShieldFee) return "shield_light_nothing";
+    if (light && wallet.transparentBalance <= util::kNetworkFee) return "shield_light_nothing";
     return nullptr;
 }
 

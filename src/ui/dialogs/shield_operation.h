@@ -6,6 +6,7 @@
 
 #include "model/wallet_state.h"
 #include "services/shield_calls.h"
+#include "util/format/amount_text.h"
 
 // The shield and merge dialog apart from its drawing and its requests: its state for the life of
 // its window, the rules of its sources, and what each node answer does to that state. The
@@ -29,7 +30,7 @@ struct ShieldDialogState {
     std::array<char, 512> fromAddress{'*'};
     std::array<char, 512> toAddress{};
     int selectedAddressIndex = -1;
-    double fee = 0.0001;
+    double fee = util::kNetworkFee;
     int utxoLimit = 50;
     std::string status;
     std::string opid;

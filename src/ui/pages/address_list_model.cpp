@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "util/format/amount_text.h"
+
 namespace zentara::ui {
 
 namespace {
@@ -133,9 +135,9 @@ AddressReleaseAction ResolveAddressRelease(const AddressPointerState& pointer, c
         action.transfer.toBalance = to.info->balance;
         action.transfer.fromShielded = from.shielded;
         action.transfer.toShielded = to.shielded;
-        action.transfer.fee = 0.0001;
+        action.transfer.fee = util::kNetworkFee;
         char amount[64];
-        std::snprintf(amount, sizeof amount, "%.8f", std::max(confirmed - 0.0001, 0.0));
+        std::snprintf(amount, sizeof amount, "%.8f", std::max(confirmed - util::kNetworkFee, 0.0));
         action.transfer.amountText = amount;
         return action;
     }

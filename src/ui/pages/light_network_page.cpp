@@ -18,6 +18,7 @@
 #include "ui/widgets/typography.h"
 #include "ui/widgets/widget_colors.h"
 #include "wallet/lite_connection_config.h"
+#include "wallet/lite_error_text.h"
 
 namespace zentara::ui {
 
@@ -339,7 +340,7 @@ std::string LiteSyncLine(const WalletState& state, const std::string& openError)
                       state.longestChain);
     }
     if (state.connected) return formatText(tr("lite_net_synced_block"), label, tr("lite_net_synced"), state.blocks);
-    return format("%s: %s", label, openError.empty() ? tr("lite_net_no_wallet") : openError.c_str());
+    return format("%s: %s", label, openError.empty() ? tr("lite_net_no_wallet") : wallet::liteErrorText(openError).c_str());
 }
 
 std::string LiteServerLabel(const std::string& label, const std::string& labelKey) {

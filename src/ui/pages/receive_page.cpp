@@ -19,6 +19,7 @@
 #include "ui/widgets/amount_input.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/glass_panel.h"
+#include "ui/widgets/memo_input.h"
 #include "ui/widgets/notifications.h"
 #include "ui/widgets/overlay_dialog.h"
 #include "ui/widgets/page_states.h"
@@ -344,14 +345,10 @@ void requestSection(WalletPagesHost& app, ReceivePageState& page, const AddressI
         ImGui::Dummy(ImVec2(0, Token('s') * L));
         Typography::instance().textColored(TypeStyle::Overline, palette.onSurfaceMedium, tr("memo_optional"));
         ImGui::Dummy(ImVec2(0, Size(kSection, "memo-label-gap")));
-        ImGui::InputTextMultiline("##RequestMemo", page.requestMemo, sizeof page.requestMemo,
-                                  ImVec2(width, std::max(Size("tabs.receive", "memo-input-height") * f,
-                                                         Size(kSection, "memo-input-min-height"))));
-        const std::size_t length = std::strlen(page.requestMemo);
-        const auto limit = static_cast<std::size_t>(std::max(0.0f, Size("business", "memo-max-length")));
-        Typography::instance().textColored(TypeStyle::Caption,
-                                           length + 1 < limit ? palette.onSurfaceDisabled : palette.warning,
-                                           formatText(tr("byte_count_fmt"), length, limit));
+        InputMemo("##RequestMemo", page.requestMemo,
+                  ImVec2(width, std::max(Size("tabs.receive", "memo-input-height") * f, Size(kSection, "memo-input-min-height"))),
+                  page.requestMemoCut);
+        MemoByteCount(page.requestMemo, page.requestMemoCut, width);
     }
     ImGui::Dummy(ImVec2(0, Token('s') * L));
     float textHeight = caption->FontSize;
@@ -400,6 +397,7 @@ void actionRow(WalletPagesHost& app, ReceivePageState& page, const AddressInfo& 
         page.requestAmount = 0;
         page.requestUsdAmount = 0;
         page.requestMemo[0] = '\0';
+        page.requestMemoCut = false;
     }
     if (!content) ImGui::EndDisabled();
     ImGui::PopStyleColor(3);

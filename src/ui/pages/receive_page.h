@@ -9,6 +9,7 @@
 
 #include "model/wallet_state.h"
 #include "ui/pages/wallet_pages_host.h"
+#include "ui/widgets/memo_text.h"
 
 namespace zentara::ui {
 
@@ -26,7 +27,8 @@ struct ReceivePageState {
     double requestAmount = 0;
     double requestUsdAmount = 0;
     bool requestUsdMode = false;
-    char requestMemo[512] = {};
+    MemoText requestMemo = {};
+    bool requestMemoCut = false;
 
     std::string qrText;
     ImTextureID qrTexture = nullptr;

@@ -10,7 +10,10 @@ namespace zentara::ui {
 
 namespace {
 
-void copyField(SendField& to, const SendField& from) { std::memcpy(to, from, sizeof(SendField)); }
+template <std::size_t N>
+void copyField(char (&to)[N], const char (&from)[N]) {
+    std::memcpy(to, from, N);
+}
 
 }  // namespace
 
@@ -38,7 +41,7 @@ bool CanTakePaymentRequest(const SendFormState& form) { return !form.confirmRequ
 
 void ApplyPaymentRequest(SendFormState& form, const std::string& address, double amount, const std::string& memo) {
     CopySendField(form.toAddress, address);
-    CopySendField(form.memo, memo);
+    form.memoCut = CopyMemoText(form.memo, memo);
     form.amount = amount > 0 ? amount : 0;
     form.maxSelected = false;
     form.usdMode = false;
@@ -51,13 +54,14 @@ void SetSendDemoData(bool on) {
         CopySendField(form.fromAddress, "zs1demoprimaryshieldedaddressforuisweep000000000000000000000000000");
         CopySendField(form.toAddress, "zs1demopeerreceivingaddressabcdef0000000000000000000000000000000");
         form.amount = 2.5;
-        form.fee = 0.0001;
-        CopySendField(form.memo, "thanks!");
+        form.fee = util::kNetworkFee;
+        CopyMemoText(form.memo, "thanks!");
         form.confirmRequested = true;
         return;
     }
     form.confirmRequested = false;
     form.memo[0] = '\0';
+    form.memoCut = false;
     form.toAddress[0] = '\0';
     form.fromAddress[0] = '\0';
     form.amount = 0;
@@ -78,8 +82,9 @@ void ClearSendForm(double now) {
     form.fromAddress[0] = '\0';
     form.toAddress[0] = '\0';
     form.memo[0] = '\0';
+    form.memoCut = false;
     form.amount = 0;
-    form.fee = 0.0001;
+    form.fee = util::kNetworkFee;
     form.maxSelected = false;
     form.sourceIndex = -1;
     form.sourceAutoPicked = false;
@@ -95,6 +100,7 @@ void RestoreSendFormSnapshot() {
     copyField(form.toAddress, form.undoToAddress);
     form.amount = form.undoAmount;
     copyField(form.memo, form.undoMemo);
+    form.memoCut = false;
     form.fee = form.undoFee;
     form.feeTier = form.undoFeeTier;
     form.maxSelected = form.undoMaxSelected;

@@ -5,6 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "ui/widgets/memo_text.h"
+#include "util/format/amount_text.h"
+
 namespace zentara::ui {
 
 // A text field of the send form: NUL-terminated UTF-8, at most 511 bytes.
@@ -18,8 +21,9 @@ struct SendFormState {
     SendField fromAddress = {};
     SendField toAddress = {};
     double amount = 0;
-    double fee = 0.0001;
-    SendField memo = {};
+    double fee = util::kNetworkFee;
+    MemoText memo = {};
+    bool memoCut = false;  // the last text typed, pasted or brought into the memo was cut to fit
     int sourceIndex = -1;
     int feeTier = 1;  // 0 low, 1 normal, 2 high
     bool maxSelected = false;
@@ -49,8 +53,8 @@ struct SendFormState {
     SendField undoFromAddress = {};
     SendField undoToAddress = {};
     double undoAmount = 0;
-    SendField undoMemo = {};
-    double undoFee = 0.0001;
+    MemoText undoMemo = {};
+    double undoFee = util::kNetworkFee;
     int undoFeeTier = 1;
     bool undoMaxSelected = false;
     int undoSourceIndex = -1;
@@ -66,7 +70,7 @@ void SetSendDemoData(bool on);
 // A payment link's request never changes a send under review: while the confirmation is open
 // or a send is being submitted it waits.
 bool CanTakePaymentRequest(const SendFormState& form);
-// Recipient, amount and memo from the request; the source stays.
+// Recipient, amount and memo (as much as a memo holds) from the request; the source stays.
 void ApplyPaymentRequest(SendFormState& form, const std::string& address, double amount, const std::string& memo);
 // Takes the undo snapshot at `now` (Dear ImGui time), then empties the form.
 void ClearSendForm(double now);

@@ -27,6 +27,7 @@
 #include "ui/widgets/amount_input.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/glass_panel.h"
+#include "ui/widgets/memo_input.h"
 #include "ui/widgets/notifications.h"
 #include "ui/widgets/overlay_dialog.h"
 #include "ui/widgets/page_states.h"
@@ -407,7 +408,7 @@ void actionBar(WalletPagesHost& app, SendFormState& form, float width, float sca
     if (blocker) ImGui::BeginDisabled();
     const std::string review = std::string(tr("review_send")) + "##review";
     if (TactileButton(review.c_str(), ImVec2(width - cancelWidth - gap, h), schema.fontByName(schema.button(kSection, "send-button").font))) {
-        form.confirmRequested = true;
+        OpenSendConfirm(form);
     }
     if (blocker) ImGui::EndDisabled();
     if (blocker && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ThemedTooltip("%s", why.c_str());
@@ -477,18 +478,23 @@ void statusPanel(SendFormState& form, float width, bool insideDialog) {
     const bool withTxid = !form.lastTxid.empty() && form.lastSendOk;
     const bool withRelock = form.relockNote && form.lastSendOk && !form.sendInFlight;
     const float relockHeight = withRelock ? small->FontSize + 6 * s : 0;
-    const float height = (withTxid ? 2 * body->FontSize + small->FontSize : body->FontSize) + 2 * pad + relockHeight;
-    const PackedColor color = form.sendInFlight ? palette.primary : form.lastSendOk ? palette.success : palette.error;
-    Card(draw, o, ImVec2(o.x + width, o.y + height), ResponsiveLayout.glassRounding * s);
-    draw->AddRectFilled(o, ImVec2(o.x + 3 * s, o.y + height), color);
     // In flight the text's own trailing dots become the animated ones, never more than three.
     std::string text = form.resultText;
     if (form.sendInFlight) {
         text.erase(text.find_last_not_of('.') + 1);
         text.append(static_cast<std::size_t>(static_cast<int>(now * 3) % 3 + 1), '.');
     }
+    // A refusal can run to a few sentences: it wraps inside the card, which grows to hold it.
+    const float wrap = std::max(width - 2 * pad, 1.0f);
+    const float textHeight = body->CalcTextSizeA(body->FontSize, FLT_MAX, wrap, text.c_str()).y;
+    const float height = (withTxid ? 2 * body->FontSize + small->FontSize : std::max(textHeight, body->FontSize)) + 2 * pad +
+                         relockHeight;
+    const PackedColor color = form.sendInFlight ? palette.primary : form.lastSendOk ? palette.success : palette.error;
+    Card(draw, o, ImVec2(o.x + width, o.y + height), ResponsiveLayout.glassRounding * s);
+    draw->AddRectFilled(o, ImVec2(o.x + 3 * s, o.y + height), color);
     // Progress is news, not a warning: its words in the surface's own colour, the accent marks it.
-    Text(draw, body, body->FontSize, ImVec2(o.x + pad, o.y + pad), form.sendInFlight ? palette.onSurface : color, text);
+    draw->AddText(body, body->FontSize, ImVec2(o.x + pad, o.y + pad), form.sendInFlight ? palette.onSurface : color,
+                  text.c_str(), text.c_str() + text.size(), wrap);
     if (form.sendInFlight) AnimationActive = true;
     ImGui::Dummy(ImVec2(width, height));
     if (withTxid) {
@@ -674,12 +680,9 @@ void RenderSendTab(WalletPagesHost* app) {
         section();
         overline("memo_optional");
         ImGui::Dummy(ImVec2(0, Size(kSection, "memo-label-gap")));
-        ImGui::InputTextMultiline("##Memo", form.memo, sizeof form.memo,
-                                  ImVec2(Y, std::max(Size(kSection, "memo-base-height") * f, Size(kSection, "memo-min-height"))));
-        const std::size_t length = std::strlen(form.memo);
-        const auto limit = static_cast<std::size_t>(std::max(0.0f, Size("business", "memo-max-length")));
-        Typography::instance().textColored(TypeStyle::Caption, length + 1 < limit ? palette.onSurfaceDisabled : palette.warning,
-                                           formatText(tr("byte_count_fmt"), length, limit));
+        InputMemo("##Memo", form.memo,
+                  ImVec2(Y, std::max(Size(kSection, "memo-base-height") * f, Size(kSection, "memo-min-height"))), form.memoCut);
+        MemoByteCount(form.memo, form.memoCut, Y);
     }
     section();
     actionBar(*app, form, Y, f, recipientValid, available, confirming);

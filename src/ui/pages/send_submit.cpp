@@ -14,7 +14,9 @@ namespace zentara::ui {
 
 namespace {
 
-constexpr FeeTier kTiers[] = {{0, "send_fee_low", 0.00005}, {1, "send_fee_normal", 0.0001}, {2, "send_fee_high", 0.0002}};
+constexpr FeeTier kTiers[] = {{0, "send_fee_low", util::kNetworkFee / 2},
+                              {1, "send_fee_normal", util::kNetworkFee},
+                              {2, "send_fee_high", 2 * util::kNetworkFee}};
 
 }  // namespace
 
@@ -77,6 +79,7 @@ void ApplySendResult(SendFormState& form, bool ok, const std::string& text, doub
     form.lastTxid = text;
     form.toAddress[0] = '\0';
     form.memo[0] = '\0';
+    form.memoCut = false;
     form.amount = 0;
     form.maxSelected = false;
 }
@@ -85,6 +88,11 @@ void ForgetSendRefusal(SendFormState& form) {
     if (form.sendInFlight || form.lastSendOk || form.resultText.empty()) return;
     form.resultText.clear();
     form.resultTime = 0;
+}
+
+void OpenSendConfirm(SendFormState& form) {
+    ForgetSendRefusal(form);
+    form.confirmRequested = true;
 }
 
 std::string ShortTxid(const std::string& txid, int threshold, int keep) {

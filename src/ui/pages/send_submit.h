@@ -15,8 +15,8 @@ struct FeeTier {
     const char* label;   // text key
     double fee;          // ZNTA
 };
-// Low, Normal and High for a node wallet. The light wallet pays 0.0001 whatever it is asked,
-// so only that tier is offered there.
+// Low, Normal and High for a node wallet: half, once and twice the network fee. The light wallet
+// pays the network fee whatever it is asked, so only that tier is offered there.
 std::vector<FeeTier> OfferedFeeTiers(bool lightMode);
 // Chooses a tier; with the whole balance selected the amount follows the new fee.
 void ChooseFeeTier(SendFormState& form, const FeeTier& tier, double sourceBalance);
@@ -46,6 +46,9 @@ void ApplySendResult(SendFormState& form, bool ok, const std::string& text, doub
 // A refusal shown that no longer holds (the wallet has begun to rescan since): it goes, the form
 // stays as it is; a send in flight or a success shown is left alone.
 void ForgetSendRefusal(SendFormState& form);
+// Review opens the confirmation afresh: the failure of an earlier try goes, as a refusal that no
+// longer holds does, so the dialog shows only what this try meets.
+void OpenSendConfirm(SendFormState& form);
 // A transaction id as the success card shows it: whole up to `threshold` characters, else its
 // first and last `keep` characters around "...".
 std::string ShortTxid(const std::string& txid, int threshold, int keep);

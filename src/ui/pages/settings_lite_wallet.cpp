@@ -19,6 +19,7 @@
 #include "util/format/text_format.h"
 #include "util/paths.h"
 #include "util/seed_phrase.h"
+#include "wallet/lite_error_text.h"
 #include "wallet/lite_secret_text.h"
 #include "wallet/lite_wallet_controller.h"
 
@@ -198,7 +199,7 @@ std::string RunLiteLifecycle(LiteWalletSectionState& state, wallet::LiteWalletCo
         return {};
     }
     const std::string& reason = controller->status().message;
-    state.status = reason.empty() ? std::string(tr("lite_could_not_start")) : reason;
+    state.status = reason.empty() ? std::string(tr("lite_could_not_start")) : wallet::liteErrorText(reason);
     return state.status;
 }
 
@@ -221,7 +222,7 @@ std::string CheckLiteLifecycleOutcome(LiteWalletSectionState& state, wallet::Lit
         state.status = tr("lite_wallet_ready");
         return {};
     }
-    state.status = !result.error.empty() ? result.error : result.status.message;
+    state.status = wallet::liteErrorText(!result.error.empty() ? result.error : result.status.message);
     return state.status;
 }
 
@@ -246,8 +247,12 @@ std::string CardMessage::text() const {
     std::string out;
     for (const Part& part : parts_) {
         if (!out.empty()) out += "\n";
-        if (part.key) out += tr(part.key);
-        out += part.rest;
+        if (part.key) {
+            out += tr(part.key);
+            out += part.rest;
+        } else {
+            out += wallet::liteErrorText(part.rest);
+        }
     }
     return out;
 }

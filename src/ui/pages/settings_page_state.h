@@ -86,14 +86,16 @@ struct LowSpecBackup {
 };
 
 // A line the light-wallet card shows after an action, made again each time it is drawn so
-// that a language picked meanwhile applies: table texts are looked up then, what came with them
-// (a path, the light library's own error) is kept as it came.
+// that a language picked meanwhile applies: table texts are looked up then, and so are the
+// program's words for the light library's errors; what came with a table text (a path) is kept
+// as it came.
 class CardMessage {
 public:
     CardMessage() = default;
     // The table text of `key`, then `rest`.
     static CardMessage of(const char* key, std::string rest = {});
-    // A text that is not the program's own (the light library's error), as it came.
+    // The light library's error: in the program's words where it has them
+    // (wallet/lite_error_text.h), else as it came.
     static CardMessage said(std::string text);
     // Another table text after this one, on a line of its own, then `rest`.
     CardMessage& thenLine(const char* key, std::string rest = {});

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "i18n/i18n.h"
+#include "i18n/text_format.h"
 #include "ui/pages/about_links.h"
 #include "ui/pages/explorer_link.h"
 #include "ui/pages/settings_page.h"
@@ -11,6 +12,7 @@
 #include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
 #include "util/file_ops.h"
+#include "util/format/amount_text.h"
 
 namespace zentara::ui::settings_page {
 
@@ -134,7 +136,7 @@ void renderExplorerTab(SettingsPageState& state, bool lightMode, const zentara::
         ImGui::Checkbox(TranslatedLabelId("custom_fees", "custom_fees").c_str(), &state.allowCustomFees);
         ImGui::EndDisabled();
         if (lightMode && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
-            ThemedTooltip("%s", tr("tt_custom_fees_light"));
+            ThemedTooltip("%s", formatText(tr("tt_custom_fees_light"), util::formatMottisShort(util::kNetworkFeeMottis)).c_str());
         } else {
             tooltipKey("tt_custom_fees");
         }

@@ -18,6 +18,7 @@
 #include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
 #include "util/file_ops.h"
+#include "util/format/amount_text.h"
 #include "util/format/text_format.h"
 #include "util/paths.h"
 
@@ -156,7 +157,7 @@ void generalTab(SettingsWindowState& state, const SettingsWindowContext& context
     ImGui::Checkbox(TranslatedLabelId("custom_fees", "fees_w").c_str(), &state.allowCustomFees);
     ImGui::EndDisabled();
     if (context.lightMode && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
-        ThemedTooltip("%s", tr("tt_custom_fees_light"));
+        ThemedTooltip("%s", formatText(tr("tt_custom_fees_light"), util::formatMottisShort(util::kNetworkFeeMottis)).c_str());
     }
     ImGui::Checkbox(TranslatedLabelId("fetch_prices", "prices_w").c_str(), &state.fetchPrices);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/wallet_state.h"
+#include "util/format/amount_text.h"
 
 namespace zentara {
 class AddressBook;
@@ -103,7 +104,7 @@ public:
         bool fromShielded = false;
         bool toShielded = false;
         std::string amountText;
-        double fee = 0.0001;
+        double fee = util::kNetworkFee;
     };
     // The glyph of an icon name of the label dialog's icon table; null when unknown.
     virtual const char* addressIconGlyph(const std::string& /*name*/) const { return nullptr; }

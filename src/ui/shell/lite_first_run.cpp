@@ -19,6 +19,7 @@
 #include "ui/widgets/notifications.h"
 #include "ui/widgets/typography.h"
 #include "util/seed_phrase.h"
+#include "wallet/lite_error_text.h"
 #include "wallet/lite_secret_text.h"
 #include "wallet/lite_wallet_controller.h"
 
@@ -196,7 +197,8 @@ void renderWelcome(LiteFirstRunFlow& flow, const LiteFirstRunHost& host, float f
     ImGui::TextUnformatted(tr("appx_creating_your_wallet"));
     if (!lite.walletOpen()) {
         if (host.lifecycleIdle && !lite.lastOpenError().empty()) {
-            ui::Notifications::instance().warning(std::string(tr("appx_create_failed_prefix")) + lite.lastOpenError());
+            ui::Notifications::instance().warning(std::string(tr("appx_create_failed_prefix")) +
+                                                  wallet::liteErrorText(lite.lastOpenError()));
             flow.creating = false;
         }
         return;
@@ -305,7 +307,7 @@ void renderRestore(LiteFirstRunFlow& flow, const LiteFirstRunHost& host, float f
             ui::Notifications::instance().success(tr("lite_restore_ok"), 6.0f);
             host.finish();
         } else if (host.lifecycleIdle && !lite.lastOpenError().empty()) {
-            flow.restore.error = lite.lastOpenError();
+            flow.restore.error = wallet::liteErrorText(lite.lastOpenError());
             flow.restore.restoring = false;
         }
         return;
@@ -338,7 +340,8 @@ void renderRestore(LiteFirstRunFlow& flow, const LiteFirstRunHost& host, float f
             flow.restore.error.clear();
         } else {
             flow.restore.error =
-                lite.lastOpenError().empty() ? std::string(tr("appx_could_not_start_restore")) : lite.lastOpenError();
+                lite.lastOpenError().empty() ? std::string(tr("appx_could_not_start_restore"))
+                                             : wallet::liteErrorText(lite.lastOpenError());
         }
     }
     wallet::secureWipeString(phrase);

@@ -18,6 +18,7 @@
 #include "ui/widgets/glass_panel.h"
 #include "ui/widgets/overlay_dialog.h"
 #include "ui/widgets/text_widgets.h"
+#include "util/format/amount_text.h"
 
 namespace zentara::ui {
 
@@ -130,7 +131,7 @@ void RenderMigrationDialog(const MigrationView& view) {
     case 3:
         if (!view.balanceKnown) {
             ImGui::Text("%s%s", tr("mig_checking_balance"), ui::AnimatedDots().c_str());
-        } else if (view.balance > 0.0001) {
+        } else if (view.balance > util::kNetworkFee) {
             ImGui::TextWrapped("%s", tr("mig_sweep_intro"));
             ImGui::TextUnformatted(formatText(tr("mig_balance"), view.balance).c_str());
             ImGui::Text("%s %s", tr("mig_to"), view.address.c_str());
@@ -174,7 +175,7 @@ void RenderMigrationDialog(const MigrationView& view) {
         if (view.remaining >= 0) {
             ImGui::TextUnformatted(formatText(tr("mig_remaining"), view.remaining).c_str());
         }
-        const bool settled = view.remaining >= 0 && view.remaining <= 0.0001;
+        const bool settled = view.remaining >= 0 && view.remaining <= util::kNetworkFee;
         if (settled && view.confirmations >= 1) {
             if (button(tr("mig_adopt"), 180)) view.adopt();
         } else if (settled || view.confirmations < 1) {

@@ -106,4 +106,11 @@ std::string formatMottis(int64_t mottis) {
     return text;
 }
 
+std::string formatMottisShort(int64_t mottis) {
+    std::string text = formatMottis(mottis);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+    return text;
+}
+
 }  // namespace zentara::util

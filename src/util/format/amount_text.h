@@ -23,6 +23,12 @@ inline double mottisToCoins(uint64_t mottis) { return static_cast<double>(mottis
 // The coin's whole supply: no amount above it can be sent.
 inline constexpr int64_t kMaxMoneyMottis = 21000000 * kMottisPerCoin;
 
+// The network's fee for a transaction: what the light library pays on every send and shield (the
+// light wallet's bridge holds the two equal), and what a node send pays unless told otherwise.
+// Every total, form and dialog reads it from here, in mottis or in coins.
+inline constexpr int64_t kNetworkFeeMottis = 10000;
+inline constexpr double kNetworkFee = static_cast<double>(kNetworkFeeMottis) / static_cast<double>(kMottisPerCoin);
+
 enum class DecimalTextError {
     None,
     Empty,            // nothing typed (or only blanks): no amount, no complaint
@@ -51,5 +57,8 @@ const char* decimalTextErrorKey(DecimalTextError error);
 
 // A motti count as ZNTA with all 8 places ("0.50000000"), exact at every size.
 std::string formatMottis(int64_t mottis);
+// The same without the zeros after its last figure ("0.0001", "1.5", "2"), as a sentence names
+// an amount.
+std::string formatMottisShort(int64_t mottis);
 
 }  // namespace zentara::util

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 
 #include "lightlib/grpcconnector/unary.h"
 #include "sim_support.h"
+#include "support/name_lookups.h"
 #include "tools/sim/lightd/server.h"
 
 namespace grpcconnector {
@@ -83,6 +85,18 @@ TEST_F(GrpcTls, ServerOfTheTrustedAuthorityIsAccepted) {
     auto info = get_info(server.uri(), false);
     ASSERT_FALSE(is_error(info)) << error_text(info);
     EXPECT_EQ(std::get<LightdInfo>(info).chain_name, "main");
+}
+
+// No such host, no name server, a failing one: the call says the same words, and the resolver's.
+TEST(GrpcConnection, AHostWithoutAnAddressIsUnresolvedWhateverTheResolverSays) {
+    for (const int answer : {EAI_NONAME, EAI_AGAIN, EAI_FAIL}) {
+        zentara::test::refuseNamesOffThisComputerWith(answer);
+        auto info = get_info("http://no-such-host.invalid:9067", false);
+        ASSERT_TRUE(is_error(info));
+        EXPECT_EQ(error_text(info), std::string("transport error: Couldn't resolve server no-such-host.invalid:9067 (") +
+                                        gai_strerror(answer) + ")");
+    }
+    zentara::test::refuseNamesOffThisComputerWith(EAI_NONAME);
 }
 
 TEST_F(GrpcTls, ServerOfAnotherAuthorityIsRefusedWhateverTheFlag) {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netdb.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include "sapling/keys/key_encoding.h"
 #include "sapling/note/memo.h"
 #include "support/memory_scan.h"
+#include "support/name_lookups.h"
 #include "support/test_env.h"
 
 namespace litelib {
@@ -84,7 +86,12 @@ TEST(Litelib, BadServerTextsAreErrorsNotAborts) {
         EXPECT_EQ(take(litelib_initialize_existing(false, server)).rfind("Error: ", 0), 0u) << server;
         EXPECT_FALSE(litelib_check_server(server));
     }
-    EXPECT_EQ(take(litelib_initialize_new(false, "no-such-host.invalid:9067")), "Error: Couldn't resolve server!");
+    for (const int answer : {EAI_NONAME, EAI_AGAIN}) {
+        zentara::test::refuseNamesOffThisComputerWith(answer);
+        EXPECT_EQ(take(litelib_initialize_new(false, "no-such-host.invalid:9067")), "Error: Couldn't resolve server!")
+            << gai_strerror(answer);
+    }
+    zentara::test::refuseNamesOffThisComputerWith(EAI_NONAME);
     EXPECT_FALSE(litelib_wallet_exists("main"));
     EXPECT_FALSE(litelib_wallet_exists("beta"));
 

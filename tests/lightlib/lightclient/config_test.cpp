@@ -1,10 +1,12 @@
 #include "lightlib/lightclient/config.h"
 
 #include <gtest/gtest.h>
+#include <netdb.h>
 #include <stdlib.h>
 
 #include <fstream>
 
+#include "support/name_lookups.h"
 #include "support/test_env.h"
 #include "tools/sim/lightd/server.h"
 
@@ -101,9 +103,16 @@ TEST(LightClientConfigCreate, TakesTheChainFromTheServerOrReportsWhyNot) {
     EXPECT_EQ(connected.config.server, server.uri());
     EXPECT_EQ(connected.latest_block_height, 120u);
 
-    auto unresolved = create("http://no-such-host.invalid:9067", false);
-    ASSERT_TRUE(std::holds_alternative<std::string>(unresolved));
-    EXPECT_EQ(std::get<std::string>(unresolved), "Couldn't resolve server!");
+    // No such host, no name server, a name server that fails: one text for the user to act on.
+    const std::size_t asked = zentara::test::namesLookedUpOffThisComputer().size();
+    for (const int answer : {EAI_NONAME, EAI_AGAIN, EAI_FAIL, EAI_NODATA}) {
+        zentara::test::refuseNamesOffThisComputerWith(answer);
+        auto unresolved = create("http://no-such-host.invalid:9067", false);
+        ASSERT_TRUE(std::holds_alternative<std::string>(unresolved)) << gai_strerror(answer);
+        EXPECT_EQ(std::get<std::string>(unresolved), "Couldn't resolve server!") << gai_strerror(answer);
+    }
+    zentara::test::refuseNamesOffThisComputerWith(EAI_NONAME);
+    EXPECT_EQ(zentara::test::namesLookedUpOffThisComputer().size(), asked + 4) << "every answer came from the lookup";
 }
 
 TEST(LightClientConfigCreate, InitialStateComesFromTheChainsCheckpoints) {

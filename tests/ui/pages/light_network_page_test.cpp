@@ -135,7 +135,10 @@ TEST(LiteNetworkRules, LatencyBandsAndTheStatusTexts) {
 
     WalletState state;
     EXPECT_EQ(LiteSyncLine(state, ""), "Syncing: No lite wallet open");
-    EXPECT_EQ(LiteSyncLine(state, "Connection refused"), "Syncing: Connection refused");
+    // The library's error in the program's words where it has them, else as it came.
+    EXPECT_EQ(LiteSyncLine(state, "transport error: error connecting to 127.0.0.1:9067: Connection refused (os error 111)"),
+              "Syncing: The light server did not answer. Check your connection and try again.");
+    EXPECT_EQ(LiteSyncLine(state, "Error: could not open"), "Syncing: Error: could not open");
     state.connected = true;
     state.syncing = true;
     state.verificationProgress = 0.4567;

@@ -43,12 +43,43 @@ TEST_F(SendFormStateTest, SendFromAddressKeeps511BytesAndMarksThePickMade) {
 TEST_F(SendFormStateTest, CutsNeverSplitACharacter) {
     std::string text(510, 'a');
     text += "\xC3\xA9";  // "é" across bytes 511 and 512
-    CopySendField(form.memo, text);
-    EXPECT_EQ(std::strlen(form.memo), 510u);
-    CopySendField(form.memo, std::string(509, 'a') + "\xC3\xA9");  // ends at byte 511: kept whole
-    EXPECT_EQ(std::strlen(form.memo), 511u);
-    CopySendField(form.memo, "");
-    EXPECT_EQ(form.memo[0], '\0');
+    CopySendField(form.toAddress, text);
+    EXPECT_EQ(std::strlen(form.toAddress), 510u);
+    CopySendField(form.toAddress, std::string(509, 'a') + "\xC3\xA9");  // ends at byte 511: kept whole
+    EXPECT_EQ(std::strlen(form.toAddress), 511u);
+    CopySendField(form.toAddress, "");
+    EXPECT_EQ(form.toAddress[0], '\0');
+}
+
+// The memo holds what a memo holds on the chain, 512 bytes, with no character cut; what did not
+// fit is told.
+TEST_F(SendFormStateTest, TheMemoTakesExactlyWhatAMemoHolds) {
+    struct Case {
+        std::string text;
+        std::size_t kept;
+        bool cut;
+    };
+    const std::string e = "\xC3\xA9";
+    const Case cases[] = {
+        {std::string(512, 'm'), 512, false},
+        {std::string(530, 'm'), 512, true},
+        {std::string(510, 'm') + e, 512, false},        // "é" ends at byte 512: kept whole
+        {std::string(511, 'm') + e, 511, true},         // "é" across bytes 512 and 513
+        {std::string(510, 'm') + "\xE2\x82\xAC", 510, true},  // "€" across bytes 511 to 513
+        {"", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.size());
+        ApplyPaymentRequest(form, "zs1peer", 1.0, c.text);
+        EXPECT_EQ(std::strlen(form.memo), c.kept);
+        EXPECT_EQ(std::string(form.memo), c.text.substr(0, c.kept));
+        EXPECT_EQ(form.memoCut, c.cut);
+    }
+    ApplyPaymentRequest(form, "zs1peer", 1.0, std::string(600, 'm'));
+    ClearSendForm(2.0);
+    EXPECT_FALSE(form.memoCut) << "an empty memo has nothing cut";
+    RestoreSendFormSnapshot();
+    EXPECT_EQ(std::strlen(form.memo), 512u) << "the undo brings the whole memo back";
 }
 
 TEST_F(SendFormStateTest, ClearingAfterAHighFeeGoesBackToNormalAndUndoBringsTheTierBack) {

@@ -1,10 +1,12 @@
 // The send page in a real window, driven by mouse and keys: what the form says of an amount keeps
-// the room it needs, so nothing under it moves while the user types, and the USD toggle says why
-// it is greyed.
+// the room it needs, so nothing under it moves while the user types, the USD toggle says why it
+// is greyed, the memo takes what a memo holds and says what it cut, and a failure wraps in its
+// card.
 #include <imgui.h>
 
 #include <SDL.h>
 
+#include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 #include "model/nav_page.h"
 #include "ui/pages/send_amounts.h"
 #include "ui/pages/send_form_state.h"
+#include "ui/pages/send_submit.h"
 
 namespace zentara {
 namespace {
@@ -95,6 +98,65 @@ TEST_F(SendPageWindowTest, TheGreyedUsdToggleSaysWhy) {
         shoot(std::string("usd-toggle-") + (c.fetchPrices ? "no-price" : "prices-off"));
         pointAt(ImVec2(20, 700));
     }
+}
+
+// 530 characters typed stop at 512 bytes, which the count shows, and the rest is said to be cut;
+// a paste too long keeps what fits, whole characters only; an edit that loses nothing takes the
+// notice away.
+TEST_F(SendPageWindowTest, TheMemoTakesExactlyWhatAMemoHoldsAndSaysWhatItCut) {
+    const std::string label = tr("memo_optional");
+    watch({label});
+    ASSERT_FALSE(drawn(label).empty());
+    const test::DrawnBox memo = drawn(label).front();
+    click(ImVec2(memo.min.x + 40, memo.max.y + 20));
+    type(std::string(530, 'a'));
+    const ui::SendFormState& form = ui::SharedSendForm();
+    EXPECT_EQ(std::strlen(form.memo), 512u);
+    EXPECT_EQ(std::string(form.memo), std::string(512, 'a'));
+    const std::string full = formatText(tr("byte_count_fmt"), 512, 512);
+    const std::string cut = formatText(tr("memo_cut_fmt"), 512);
+    watch({full, cut});
+    shoot("memo-cut");
+    EXPECT_FALSE(drawn(full).empty()) << full;
+    EXPECT_FALSE(drawn(cut).empty()) << cut;
+
+    key(SDL_SCANCODE_BACKSPACE);
+    EXPECT_EQ(std::strlen(form.memo), 511u);
+    watch({cut});
+    EXPECT_TRUE(drawn(cut).empty()) << "an edit that cut nothing";
+
+    // 300 two-byte characters: 256 of them fit, and no byte of the 257th.
+    std::string accents;
+    for (int i = 0; i < 300; ++i) accents += "Ã©";
+    ImGui::SetClipboardText(accents.c_str());
+    SDL_SetModState(KMOD_LCTRL);
+    key(SDL_SCANCODE_A);
+    key(SDL_SCANCODE_V);
+    SDL_SetModState(KMOD_NONE);
+    step(2);
+    EXPECT_EQ(std::string(form.memo), accents.substr(0, 512));
+    watch({full, cut});
+    EXPECT_FALSE(drawn(full).empty()) << full;
+    EXPECT_FALSE(drawn(cut).empty()) << cut;
+}
+
+// A failure of a few sentences wraps inside its card, and the card's buttons stand below it.
+TEST_F(SendPageWindowTest, AFailureWrapsInsideItsCard) {
+    const std::string said = tr("lite_error_no_answer") + " " + tr("lite_error_unresolved") + " " +
+                             tr("lite_error_no_answer");
+    ui::ApplySendResult(ui::SharedSendForm(), false, said, ImGui::GetTime());
+    const std::string shown = ui::SharedSendForm().resultText;
+    // Beside Copy error, on the row of the card's buttons.
+    const std::string dismiss = tr("send_dismiss");
+    watch({shown, dismiss});
+    shoot("failure-wrapped");
+    ASSERT_FALSE(drawn(shown).empty()) << shown;
+    ASSERT_FALSE(drawn(dismiss).empty());
+    const test::DrawnBox text = drawn(shown).front();
+    const test::DrawnBox button = drawn(dismiss).front();
+    const float line = button.max.y - button.min.y;
+    EXPECT_GT(text.max.y - text.min.y, 2 * line) << "the failure was drawn on one line";
+    EXPECT_GT(button.min.y, text.max.y) << "the buttons overlap the failure";
 }
 
 }  // namespace

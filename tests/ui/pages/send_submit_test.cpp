@@ -73,7 +73,7 @@ TEST_F(SendSubmitTest, TiersFollowTheWalletAndMaxFollowsTheFee) {
 
 TEST_F(SendSubmitTest, ASuccessEmptiesTheRecipientAmountAndMemoAndKeepsSourceAndTier) {
     form.amount = 0.05;
-    CopySendField(form.memo, "not for a transparent recipient");
+    CopyMemoText(form.memo, "not for a transparent recipient");
     form.feeTier = 2;
     form.confirmRequested = true;
     EXPECT_EQ(BeginSend(form, 1.0), "");
@@ -99,7 +99,7 @@ TEST_F(SendSubmitTest, AFailureKeepsTheFormForAnotherTry) {
     const char* shielded = "zs1qqqsyqcyq5rqwzqfpg9scrgwpugpzysnzs23v9ccrydpk8qarc0jqgfzyvjz2f389q5j5ctfvp5";
     ASSERT_TRUE(IsShieldedAddressText(shielded));
     CopySendField(form.toAddress, shielded);
-    CopySendField(form.memo, "hello");
+    CopyMemoText(form.memo, "hello");
     form.amount = 0.05;
     EXPECT_EQ(BeginSend(form, 1.0), "hello");
     ApplySendResult(form, false, "Not connected", 1.5);
@@ -128,6 +128,25 @@ TEST_F(SendSubmitTest, ARefusalIsForgottenButASuccessOrASendInFlightStays) {
     ForgetSendRefusal(form);
     EXPECT_EQ(form.lastTxid, std::string(64, 'a'));
     EXPECT_FALSE(form.resultText.empty());
+}
+
+// A send failed while the server was down; once it is back, the next Review opens a confirmation
+// without the old error, and the form still holds what was typed.
+TEST_F(SendSubmitTest, ANewConfirmationOpensWithoutTheLastFailure) {
+    form.amount = 0.05;
+    BeginSend(form, 1.0);
+    ApplySendResult(form, false, "The light server did not answer. Check your connection and try again.", 2.0);
+    ASSERT_FALSE(form.resultText.empty());
+    OpenSendConfirm(form);
+    EXPECT_TRUE(form.confirmRequested);
+    EXPECT_TRUE(form.resultText.empty());
+    EXPECT_EQ(form.resultTime, 0);
+    EXPECT_DOUBLE_EQ(form.amount, 0.05);
+
+    form.confirmRequested = false;
+    ApplySendResult(form, true, std::string(64, 'b'), 3.0);
+    OpenSendConfirm(form);
+    EXPECT_EQ(form.resultText, "Transaction sent!") << "a success shown stays until it times out";
 }
 
 }  // namespace

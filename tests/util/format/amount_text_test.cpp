@@ -74,6 +74,25 @@ TEST(AmountTextTest, MottisPrintWithAllEightPlaces) {
     EXPECT_EQ(formatMottis(-150000001), "-1.50000001");
 }
 
+TEST(AmountTextTest, ASentenceNamesAnAmountWithoutItsTrailingZeros) {
+    struct Case {
+        int64_t mottis;
+        const char* text;
+    };
+    const Case cases[] = {
+        {kNetworkFeeMottis, "0.0001"}, {150000000, "1.5"}, {200000000, "2"}, {0, "0"},
+        {1, "0.00000001"},             {-50000000, "-0.5"}, {kMaxMoneyMottis, "21000000"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(formatMottisShort(c.mottis), c.text) << c.mottis;
+}
+
+// The fee in coins is the very double a literal 0.0001 gives, so sums and comparisons made with
+// either agree to the bit.
+TEST(AmountTextTest, TheNetworkFeeInCoinsIsItsMottis) {
+    EXPECT_EQ(kNetworkFee, 0.0001);
+    EXPECT_EQ(coinsToMottis(kNetworkFee), kNetworkFeeMottis);
+}
+
 // Coins are doubles on the program side: a coin amount that no double holds exactly must still
 // land on its motti, and a motti count must come back as the nearest double.
 TEST(AmountTextTest, CoinsAndMottisMeetAtTheNearestMotti) {
