@@ -476,7 +476,6 @@ TEST_F(LiteCardWindowTest, SetPinAfterAWrongPassphraseTakesInputAgainAndTheWalle
     std::string passphrase = "light passphrase";
     ASSERT_TRUE(app_->liteWallet()->encryptWallet(passphrase).ok);
     ASSERT_TRUE(drawUntil([this] { return app_->state().encrypted && app_->state().locked; }, 60));
-    closeUnlockPrompt();
     app_->unlockWallet("light passphrase", 600);
     ASSERT_TRUE(drawUntil([this] { return !app_->state().locked && !app_->securityRpcBusy(); }, 60));
     openSecurityTab();
@@ -561,7 +560,6 @@ TEST_F(LiteCardWindowTest, ARefusedUnlockIsToldUnderItsFieldInTheErrorColour) {
     std::string passphrase = "card passphrase";
     ASSERT_TRUE(app_->liteWallet()->encryptWallet(passphrase).ok);
     ASSERT_TRUE(drawUntil([this] { return app_->state().encrypted && app_->state().locked; }, 60));
-    closeUnlockPrompt();
     openSecurityTab();
     ui::LiteWalletSectionState& lite = ui::PageState().lite;
     for (const char* language : {"en", "de", "ru"}) {
