@@ -289,7 +289,10 @@ TEST(PlatformFiles, AppendingReplacesAnotherUsersFile) {
     const fs::path dir = test::makeTempDir("append-other");
     const fs::path at = dir / "program.log";
     test::writeFile(at, "another user's lines\n");
-    ASSERT_EQ(::chown(at.c_str(), 65534, 65534), 0);
+    if (::chown(at.c_str(), 65534, 65534) != 0) {
+        // Root of a user namespace that maps no other user.
+        GTEST_SKIP() << "no other user to give the file to: " << std::strerror(errno);
+    }
     // The other user's bytes, seen through a descriptor once the name is gone.
     const int held = ::open(at.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(held, 0);
