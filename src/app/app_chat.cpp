@@ -116,7 +116,7 @@ void App::resetChatState() {
     chat_budget_in_flight_ = false;
     // The light broadcast may still go out and succeed: "aborted" would invite paying twice.
     if (pendingLiteSend) {
-        pendingLiteSend(false, "Transaction status could not be confirmed \xE2\x80\x94 check Transactions before retrying");
+        pendingLiteSend(false, tr("send_status_unconfirmed"));
     }
     chat_store_.clearIdentity();
     chat_store_.messages().clear();

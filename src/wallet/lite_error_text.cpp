@@ -5,6 +5,7 @@
 #include "i18n/i18n.h"
 #include "util/format/amount_text.h"
 #include "wallet/lite_send_errors.h"
+#include "wallet/lite_wallet_commands.h"
 #include "wallet/lite_server_watch.h"
 
 namespace zentara::wallet {
@@ -55,6 +56,7 @@ std::optional<std::string> refusalWords(const LiteSendError& error) {
 
 std::optional<std::string> liteErrorWords(const std::string& libraryText) {
     if (auto words = refusalWords(classifyLiteSendError(libraryText))) return words;
+    if (libraryText == kLiteSendStatusUnknown) return std::string(tr("send_status_unconfirmed"));
     // A name that found no address reaches the user also inside a transport error.
     if (unresolved(libraryText)) return std::string(tr("lite_error_unresolved"));
     if (unanswered(libraryText)) return std::string(tr("lite_error_no_answer"));

@@ -84,7 +84,7 @@ LiteBroadcastResult evaluateLiteBroadcastReply(const LiteBridgeResult& reply) {
             return result;
         }
     }
-    result.error = "Transaction status could not be confirmed — check Transactions before retrying";
+    result.error = kLiteSendStatusUnknown;
     return result;
 }
 

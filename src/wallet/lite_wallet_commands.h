@@ -59,6 +59,11 @@ struct LiteEncryptionStatus {
     std::string error;
 };
 
+// A broadcast whose reply names no transaction: it may still have gone out, so the user is told
+// to look before sending again (in the user's words through liteErrorWords).
+inline constexpr const char* kLiteSendStatusUnknown =
+    "Transaction status could not be confirmed \xE2\x80\x94 check Transactions before retrying";
+
 struct LiteOperationResult {
     bool ok = false;
     std::string error;

@@ -1,4 +1,5 @@
 #include "wallet/lite_error_text.h"
+#include "wallet/lite_wallet_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,8 @@ TEST_F(LiteErrorTextTest, RefusalsAreWordedAndOtherTextsKeptAsTheyCame) {
     EXPECT_EQ(liteSendFailureText("Error creating transaction: SpendProof"),
               "The light wallet could not send: Error creating transaction: SpendProof");
     EXPECT_EQ(liteErrorText(""), "");
+    // A broadcast whose reply named no transaction: the user is told its status is not known.
+    EXPECT_EQ(liteSendFailureText(kLiteSendStatusUnknown), "Transaction status could not be confirmed");
 }
 
 // In the user's language: the program's words follow the language picked, never the library's
@@ -72,6 +75,8 @@ TEST_F(LiteErrorTextTest, TheWordsAreTheUsersLanguage) {
         EXPECT_EQ(said, tr("lite_error_no_answer")) << code;
         EXPECT_EQ(said.find("transport"), std::string::npos) << code << ": " << said;
         EXPECT_EQ(said.find("light server"), std::string::npos) << code << ": " << said;
+        EXPECT_EQ(liteSendFailureText(kLiteSendStatusUnknown), tr("send_status_unconfirmed")) << code;
+        EXPECT_EQ(liteSendFailureText(kLiteSendStatusUnknown).find("Transaction"), std::string::npos) << code;
     }
 }
 
