@@ -22,8 +22,6 @@
 #include "tools/sim/lightd/local_profile.h"
 #include "tools/sim/lightd/server.h"
 
-extern char** environ;
-
 namespace zentara {
 namespace {
 
@@ -81,11 +79,7 @@ protected:
     }
 
     pid_t start() const {
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) {
-            if (std::string(*e).rfind("XDG_DATA_HOME=", 0) != 0) env.emplace_back(*e);
-        }
-        env.push_back("XDG_DATA_HOME=" + dataHome_.string());
+        std::vector<std::string> env = test::environmentWithDataHome(dataHome_);
         env.push_back("ZENTARA_NO_DIALOGS=1");
         return test::spawnTiedToTest({kProgram}, std::move(env));
     }

@@ -20,8 +20,6 @@
 #include "support/test_env.h"
 #include "app/test_waits.h"
 
-extern char** environ;
-
 namespace zentara {
 namespace {
 
@@ -36,11 +34,7 @@ using test::kMustCome;
 class Program {
 public:
     explicit Program(const fs::path& dataHome, const std::vector<std::string>& extraEnv = {}) {
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) {
-            if (std::string(*e).rfind("XDG_DATA_HOME=", 0) != 0) env.emplace_back(*e);
-        }
-        env.push_back("XDG_DATA_HOME=" + dataHome.string());
+        std::vector<std::string> env = test::environmentWithDataHome(dataHome);
         env.insert(env.end(), extraEnv.begin(), extraEnv.end());
         pid_ = test::spawnTiedToTest({kProgram}, std::move(env));
     }

@@ -290,7 +290,7 @@ TEST_P(WalletPagesWindowTest, TheBalanceCardsCapitalsAreCapitalsInRussian) {
         const char* layout;
         std::vector<std::string> titles;
     };
-    for (const Case& c : {Case{"classic", {"ОБЩИЙ БАЛАНС", "РЫНОК"}}, Case{"shield", {"ЗАЩИЩЁННЫЙ", "ПРОЗРАЧНЫЙ"}}}) {
+    for (const Case& c : {Case{"classic", {"ОБЩИЙ БАЛАНС", "ЗАЩИЩЁННЫЙ", "ПРОЗРАЧНЫЙ", "РЫНОК"}}, Case{"shield", {"ЗАЩИЩЁННЫЙ", "ПРОЗРАЧНЫЙ"}}}) {
         SCOPED_TRACE(c.layout);
         app_->settings()->balance_layout = c.layout;
         std::vector<std::string> missing;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 #include <openssl/evp.h>
@@ -84,6 +85,15 @@ unsigned fileMode(const fs::path& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return 0;
     return st.st_mode & 07777;
+}
+
+std::vector<std::string> environmentWithDataHome(const fs::path& dataHome) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        if (std::string_view(*e).rfind("XDG_DATA_HOME=", 0) != 0) env.emplace_back(*e);
+    }
+    env.push_back("XDG_DATA_HOME=" + dataHome.string());
+    return env;
 }
 
 pid_t spawnTiedToTest(std::vector<std::string> args, std::vector<std::string> env) {

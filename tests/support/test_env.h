@@ -49,4 +49,8 @@ bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds l
 // caller reaps it.
 pid_t spawnTiedToTest(std::vector<std::string> args, std::vector<std::string> env = {});
 
+// This process's environment with XDG_DATA_HOME set to `dataHome`, for a program started with a
+// data folder of its own.
+std::vector<std::string> environmentWithDataHome(const std::filesystem::path& dataHome);
+
 }  // namespace zentara::test

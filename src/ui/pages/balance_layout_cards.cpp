@@ -143,7 +143,7 @@ void RenderClassicLayout(WalletPagesHost* app) {
             cardHover(app, draw, min, max, rounding, s, -1);
         } else if (index == 1) {
             AccentEdge(draw, min, max, rounding, accentWidth, Alpha(Resolve("var(--accent-shielded)", palette.success), 200));
-            Text(draw, overline, overline->FontSize, ImVec2(x, labelY), palette.onSurfaceMedium, tr("shielded"));
+            Text(draw, overline, overline->FontSize, ImVec2(x, labelY), palette.onSurfaceMedium, UpperCaseText(tr("shielded")));
             valueWithUnit(draw, x, valueY, FormatCoins(shown.shielded), palette.success, "ZNTA", tickerGap);
             const double pct = ShieldedShare(shown.shielded, shown.total, 0) * 100;
             Text(draw, caption, caption->FontSize, ImVec2(x, captionY), Alpha(palette.success, 160),
@@ -163,7 +163,7 @@ void RenderClassicLayout(WalletPagesHost* app) {
         } else if (index == 2) {
             AccentEdge(draw, min, max, rounding, accentWidth,
                        Alpha(Resolve("var(--accent-transparent)", palette.warning), 200));
-            Text(draw, overline, overline->FontSize, ImVec2(x, labelY), palette.onSurfaceMedium, tr("transparent"));
+            Text(draw, overline, overline->FontSize, ImVec2(x, labelY), palette.onSurfaceMedium, UpperCaseText(tr("transparent")));
             valueWithUnit(draw, x, valueY, FormatCoins(shown.transparent), palette.warning, "ZNTA", tickerGap);
             Text(draw, caption, caption->FontSize, ImVec2(x, captionY), palette.onSurfaceDisabled,
                  formatText(tr("baltab_t_addresses_count"), static_cast<int>(state.transparentAddresses.size())));
