@@ -5,8 +5,8 @@
 #include "i18n/i18n.h"
 #include "util/format/amount_text.h"
 #include "wallet/lite_send_errors.h"
-#include "wallet/lite_wallet_commands.h"
 #include "wallet/lite_server_watch.h"
+#include "wallet/lite_wallet_commands.h"
 
 namespace zentara::wallet {
 
