@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "data/json_store.h"
 #include "i18n/i18n.h"
@@ -83,7 +85,20 @@ std::vector<FileNotice> liteWalletFileNotices(const wallet::LiteWalletFileEvents
         notices.push_back({tr("lite_folder_moved_title"), tr("lite_folder_moved_msg"), events.movedAside, {},
                            FileNotice::Action::None});
     }
+    if (events.startTree) notices.push_back(startTreeRefusedNotice(*events.startTree));
     return notices;
+}
+
+FileNotice startTreeRefusedNotice(const wallet::LiteStartTreeRefused& refused) {
+    std::string message = tr("start_tree_refused_msg");
+    const std::pair<std::string_view, std::string> heights[] = {{"{height}", std::to_string(refused.height)},
+                                                                {"{start}", std::to_string(refused.scansFrom)}};
+    for (const auto& [token, value] : heights) {
+        for (auto at = message.find(token); at != std::string::npos; at = message.find(token, at + value.size())) {
+            message.replace(at, token.size(), value);
+        }
+    }
+    return {tr("start_tree_refused_title"), std::move(message), {}, refused.why, FileNotice::Action::None};
 }
 
 FileNotice plainCopiesNotice(const std::vector<std::string>& paths) {

@@ -59,6 +59,10 @@ FileNotice liteWalletFileNotice(const wallet::LiteWalletFileEvents& events);
 // offer to delete them.
 std::vector<FileNotice> liteWalletFileNotices(const wallet::LiteWalletFileEvents& events);
 FileNotice plainCopiesNotice(const std::vector<std::string>& paths);
+// The light server's record of the chain at the wallet's starting height failed a check: the
+// wallet scans from the Sapling activation height instead, which takes longer; said with both
+// heights, and with what failed as the details.
+FileNotice startTreeRefusedNotice(const wallet::LiteStartTreeRefused& refused);
 
 // What the light library did to the wallet's files that the user had not been told of when the
 // program ended (the save at its end did it), kept in the file at `path` until the next start

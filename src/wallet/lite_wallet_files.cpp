@@ -35,8 +35,18 @@ std::optional<LiteWalletFileEvents> eventsOf(const nlohmann::json& files) {
     events.plainCopies = pathsOf(files, "plain_copies");
     events.backupError = text("backup_error");
     events.movedAside = pathsOf(files, "moved_aside");
+    if (const auto it = files.find("start_tree"); it != files.end() && it->is_object()) {
+        const auto height = it->find("height");
+        const auto from = it->find("scans_from");
+        const auto why = it->find("why");
+        if (height != it->end() && height->is_number_unsigned() && from != it->end() && from->is_number_unsigned()) {
+            const bool said = why != it->end() && why->is_string();
+            events.startTree = LiteStartTreeRefused{height->get<std::uint64_t>(), from->get<std::uint64_t>(),
+                                                    said ? why->get<std::string>() : std::string()};
+        }
+    }
     if (events.restoredFrom.empty() && !events.rebuilding && events.kept.empty() && events.plainCopies.empty() &&
-        events.backupError.empty() && events.movedAside.empty()) {
+        events.backupError.empty() && events.movedAside.empty() && !events.startTree) {
         return std::nullopt;
     }
     return events;
@@ -57,6 +67,11 @@ nlohmann::json jsonOf(const LiteWalletFileEvents& events) {
     paths("plain_copies", events.plainCopies);
     text("backup_error", events.backupError);
     paths("moved_aside", events.movedAside);
+    if (events.startTree) {
+        files["start_tree"] = {{"height", events.startTree->height},
+                               {"scans_from", events.startTree->scansFrom},
+                               {"why", events.startTree->why}};
+    }
     return files;
 }
 

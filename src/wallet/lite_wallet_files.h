@@ -6,13 +6,23 @@
 // library says so in the reply of the call ("wallet_files"; "plain_copies" also in the reply of
 // `encrypt`; a backup a save could not write, and folders it moved aside, in the reply of `save`
 // and of the commands that save within themselves and answer an object, `rescan` and `unlock`);
-// the program tells the user once.
+// the program tells the user once. A new, restored or rescanned wallet that did not take the
+// server's record of the chain at its starting height says so among the same events.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace zentara::wallet {
+
+// The light server's record of the chain at the wallet's starting height ("start_tree"), which
+// failed a check: the wallet scans from `scansFrom` (the Sapling activation height) instead.
+struct LiteStartTreeRefused {
+    std::uint64_t height = 0;
+    std::uint64_t scansFrom = 0;
+    std::string why;  // what failed, as the library put it
+};
 
 struct LiteWalletFileEvents {
     std::string restoredFrom;  // the backup the wallet came from; empty: none
@@ -22,6 +32,7 @@ struct LiteWalletFileEvents {
     std::vector<std::string> plainCopies{};  // copies that may hold an encrypted wallet's seed in the clear
     std::string backupError{};  // why a save could not write the backup; empty: it could
     std::vector<std::string> movedAside{};  // folders a save found at its temporary names, moved there
+    std::optional<LiteStartTreeRefused> startTree{};
 };
 
 // The events of an open, create, restore or save reply: "OK" and replies without the member hold none;
