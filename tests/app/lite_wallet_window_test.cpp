@@ -658,11 +658,13 @@ namespace zentara {
 namespace {
 
 // Coins moved to the wallet's own addresses, as a user moves them: a send to its own transparent
-// address, then a shield of it back. History shows each as a move to an own address with the
-// coins moved and the fee, in every language, never a sent nothing to nobody; the CSV says the
-// same.
+// address, then a shield of it back, which takes the wallet's note along (its value comes back
+// as change). History shows each as a move to an own address with the coins moved and the fee,
+// in every language, never a sent nothing to nobody; the CSV says the same. Both keep their rows
+// after a restart and after a restore from the words, when the program has no memory of the
+// sends it made.
 TEST_F(LiteWalletWindowTest, MovesToOwnAddressesShowWhatMovedWhereToAndTheFee) {
-    ASSERT_NO_FATAL_FAILURE(createSkippingBackup());
+    ASSERT_NO_FATAL_FAILURE(restoreSynced());
     const std::string own = app_->state().shieldedAddresses.front().address;
     pay(own, "10", "");
     mine(wallet::kLiteSpendConfirmations);
@@ -695,39 +697,64 @@ TEST_F(LiteWalletWindowTest, MovesToOwnAddressesShowWhatMovedWhereToAndTheFee) {
     ASSERT_TRUE(stepUntil([&] { return app_->state().transparentBalance > 0.99; }));
     ASSERT_NO_FATAL_FAILURE(sendAndMine([&](App::SendCallback done) { app_->shieldTransparentFunds(own, std::move(done)); }));
 
-    std::vector<const TransactionInfo*> moves;
-    for (const TransactionInfo& tx : app_->state().transactions) {
-        EXPECT_FALSE(tx.type == "send" && tx.address.empty()) << "a send to nobody: " << tx.txid;
-        if (tx.type == "self") moves.push_back(&tx);
-    }
-    ASSERT_EQ(moves.size(), 2u);
-    ASSERT_NO_FATAL_FAILURE(openPage("History", ui::History, 5));
-    for (const char* language : {"en", "de", "ru"}) {
-        SCOPED_TRACE(language);
-        I18n::instance().loadLanguage(language);
-        const std::string label = tr("self_type");
-        const std::string fee = std::string(tr("fee")) + " 0.00010000 ZNTA";
-        ASSERT_TRUE(stepUntil([&] {
-            watch({label, "1.00000000", "0.99990000", fee, "+-0.00000000", "-0.00000000", "+0.00000000"});
-            return drawn(label).size() >= 2 && drawn(fee).size() >= 2;
-        })) << "no move rows";
-        EXPECT_FALSE(drawn("1.00000000").empty()) << "the coins sent to the own transparent address";
-        EXPECT_FALSE(drawn("0.99990000").empty()) << "the coins the shield moved";
-        EXPECT_TRUE(drawn("+-0.00000000").empty());
-        EXPECT_TRUE(drawn("-0.00000000").empty());
-        EXPECT_TRUE(drawn("+0.00000000").empty());
-        shoot("lite-moves", std::string("history-") + language);
-    }
+    const auto moves = [&] {
+        std::vector<const TransactionInfo*> found;
+        for (const TransactionInfo& tx : app_->state().transactions) {
+            if (tx.type == "self") found.push_back(&tx);
+        }
+        return found;
+    };
+    const auto shown = [&](const std::string& phase) {
+        ASSERT_TRUE(stepUntil([&] { return synced() && moves().size() == 2; })) << "no move rows";
+        for (const TransactionInfo& tx : app_->state().transactions) {
+            EXPECT_FALSE(tx.type == "send" && tx.address.empty()) << "a send to nobody: " << tx.txid;
+        }
+        ASSERT_NO_FATAL_FAILURE(openPage("History", ui::History, 5));
+        for (const char* language : {"en", "de", "ru"}) {
+            SCOPED_TRACE(language);
+            I18n::instance().loadLanguage(language);
+            const std::string label = tr("self_type");
+            const std::string fee = std::string(tr("fee")) + " 0.00010000 ZNTA";
+            ASSERT_TRUE(stepUntil([&] {
+                watch({label, "1.00000000", "0.99990000", fee, "+-0.00000000", "-0.00000000", "+0.00000000"});
+                return drawn(label).size() >= 2 && drawn(fee).size() >= 2;
+            })) << "no move rows";
+            EXPECT_FALSE(drawn("1.00000000").empty()) << "the coins sent to the own transparent address";
+            EXPECT_FALSE(drawn("0.99990000").empty()) << "the coins the shield moved";
+            EXPECT_TRUE(drawn("+-0.00000000").empty());
+            EXPECT_TRUE(drawn("-0.00000000").empty());
+            EXPECT_TRUE(drawn("+0.00000000").empty());
+            shoot("lite-moves", phase + "-history-" + language);
+        }
+        I18n::instance().loadLanguage("en");
 
-    const std::string csv = ui::BuildTransactionsCsv(app_->state().transactions);
-    EXPECT_NE(csv.find(",self,1.00000000," + taddr + ","), std::string::npos) << csv;
-    EXPECT_NE(csv.find(",self,0.99990000," + own + ","), std::string::npos) << csv;
-    EXPECT_EQ(csv.find(",send,0.00000000,,"), std::string::npos) << csv;
-    std::size_t fees = 0;
-    for (std::size_t at = csv.find(",0.00010000\r\n"); at != std::string::npos; at = csv.find(",0.00010000\r\n", at + 1)) {
-        ++fees;
+        const std::string csv = ui::BuildTransactionsCsv(app_->state().transactions);
+        EXPECT_NE(csv.find(",self,1.00000000," + taddr + ","), std::string::npos) << csv;
+        EXPECT_NE(csv.find(",self,0.99990000," + own + ","), std::string::npos) << csv;
+        EXPECT_EQ(csv.find(",send,0.00000000,,"), std::string::npos) << csv;
+        EXPECT_EQ(csv.find(",self,,"), std::string::npos) << csv;
+        std::size_t fees = 0;
+        for (std::size_t at = csv.find(",0.00010000\r\n"); at != std::string::npos;
+             at = csv.find(",0.00010000\r\n", at + 1)) {
+            ++fees;
+        }
+        EXPECT_EQ(fees, 2u) << csv;
+    };
+    {
+        SCOPED_TRACE("as made");
+        ASSERT_NO_FATAL_FAILURE(shown("made"));
     }
-    EXPECT_EQ(fees, 2u) << csv;
+    {
+        SCOPED_TRACE("after a restart");
+        ASSERT_NO_FATAL_FAILURE(restartApp());
+        ASSERT_NO_FATAL_FAILURE(shown("restarted"));
+    }
+    {
+        SCOPED_TRACE("after a restore from the words");
+        ASSERT_NO_FATAL_FAILURE(restartApp([] { std::filesystem::remove_all(util::getLiteWalletDir()); }));
+        ASSERT_NO_FATAL_FAILURE(restoreSynced());
+        ASSERT_NO_FATAL_FAILURE(shown("restored"));
+    }
 }
 
 // A message to someone else that pays nothing but its fee, as a chat message does, while the

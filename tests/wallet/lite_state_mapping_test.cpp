@@ -270,6 +270,8 @@ TEST(LiteSnapshotApply, AMoveToAnOwnAddressIsOneRowOfWhatMovedWhereToAndTheFee) 
         {"a shield", -10000, {}, {}, {{"zs1first", 99990000}}, {}, "self", 0.9999, "zs1first", 0.0001},
         {"a shield that took a note along", -10000, {}, {}, {{"zs1first", 99990000}, {"zs1first", 899990000}},
          {{"", 99990000}}, "self", 0.9999, "zs1first", 0.0001},
+        {"a shield that took a note along, as the list names it", -10000, {{"zs1first", 99990000, ""}}, {},
+         {{"zs1first", 899990000}}, {}, "self", 0.9999, "zs1first", 0.0001},
         {"with a memo", -50010000, {{"zs1second", 50000000, "hi"}}, {{"zs1second", 50000000}}, {}, {}, "self", 0.5,
          "zs1second", 0.0001},
         {"back to its own address, asked this run", -10000, {}, {}, {{"zs1first", 819970000}, {"zs1first", 30000000}},
@@ -328,7 +330,7 @@ TEST(LiteSnapshotApply, AMoveToAnOwnAddressIsOneRowOfWhatMovedWhereToAndTheFee) 
         EXPECT_DOUBLE_EQ(rows[0].fee, c.fee);
         EXPECT_EQ(rows[0].recipientPending, !c.read);
         if (!c.outgoing.empty() && c.type == std::string("self")) {
-            EXPECT_EQ(rows[0].memo, "hi");
+            EXPECT_EQ(rows[0].memo, c.outgoing.front().memo);
         }
     }
 }
