@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "i18n/i18n.h"
+#include "i18n/text_format.h"
 #include "lightlib/lib/litelib.h"
 #include "model/nav_page.h"
 #include "support/test_env.h"
@@ -755,6 +758,50 @@ TEST_F(LiteWalletWindowTest, MovesToOwnAddressesShowWhatMovedWhereToAndTheFee) {
         ASSERT_NO_FATAL_FAILURE(restoreSynced());
         ASSERT_NO_FATAL_FAILURE(shown("restored"));
     }
+}
+
+// Started again while the light server is stopped, History counts each row's confirmations from
+// the height the wallet had scanned, as it did a moment before, in every language: never
+// "1 conf" for every row.
+TEST_F(LiteWalletWindowTest, OfflineTheRowsCountConfirmationsFromTheHeightTheWalletHadScanned) {
+    ASSERT_NO_FATAL_FAILURE(createSkippingBackup());
+    const std::string own = app_->state().shieldedAddresses.front().address;
+    pay(own, "1", "");
+    mine(3);
+    pay(own, "2", "");
+    mine(2);
+    const auto received = [&] {
+        std::map<std::string, int> confirmations;
+        for (const TransactionInfo& tx : app_->state().transactions) confirmations[tx.txid] = tx.confirmations;
+        return confirmations;
+    };
+    ASSERT_TRUE(stepUntil([&] { return synced() && received().size() == 2; }));
+    const std::map<std::string, int> before = received();
+    std::set<int> counts;
+    for (const auto& [txid, confirmations] : before) counts.insert(confirmations);
+    ASSERT_EQ(counts, (std::set<int>{3, 7})) << "each payment is a block of its own";
+
+    ASSERT_NO_FATAL_FAILURE(restartApp([&] { server_->cut(); }));
+    ASSERT_TRUE(stepUntil([&] { return app_->liteWallet()->walletOpen() && received().size() == 2; }))
+        << app_->liteWallet()->lastOpenError();
+    EXPECT_EQ(received(), before);
+    ASSERT_NO_FATAL_FAILURE(openPage("History", ui::History, 5));
+    for (const char* language : {"en", "de", "ru"}) {
+        SCOPED_TRACE(language);
+        I18n::instance().loadLanguage(language);
+        const std::string offline = tr("lite_server_offline");
+        const std::string one = formatText(tr("conf_count"), 1);
+        const std::string three = formatText(tr("conf_count"), 3);
+        const std::string seven = formatText(tr("conf_count"), 7);
+        ASSERT_TRUE(stepUntil([&] {
+            watch({offline, one, three, seven});
+            return !drawn(offline).empty() && !drawn(three).empty() && !drawn(seven).empty();
+        })) << "offline, the rows' confirmations";
+        EXPECT_TRUE(drawn(one).empty());
+        shoot("lite-offline", std::string("history-") + language);
+    }
+    I18n::instance().loadLanguage("en");
+    EXPECT_EQ(received(), before);
 }
 
 // A message to someone else that pays nothing but its fee, as a chat message does, while the
