@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "i18n/i18n.h"
+#include "i18n/text_format.h"
 #include "lightlib/lib/litelib.h"
 #include "model/nav_page.h"
 #include "support/test_env.h"
@@ -658,11 +661,13 @@ namespace zentara {
 namespace {
 
 // Coins moved to the wallet's own addresses, as a user moves them: a send to its own transparent
-// address, then a shield of it back. History shows each as a move to an own address with the
-// coins moved and the fee, in every language, never a sent nothing to nobody; the CSV says the
-// same.
+// address, then a shield of it back, which takes the wallet's note along (its value comes back
+// as change). History shows each as a move to an own address with the coins moved and the fee,
+// in every language, never a sent nothing to nobody; the CSV says the same. Both keep their rows
+// after a restart and after a restore from the words, when the program has no memory of the
+// sends it made.
 TEST_F(LiteWalletWindowTest, MovesToOwnAddressesShowWhatMovedWhereToAndTheFee) {
-    ASSERT_NO_FATAL_FAILURE(createSkippingBackup());
+    ASSERT_NO_FATAL_FAILURE(restoreSynced());
     const std::string own = app_->state().shieldedAddresses.front().address;
     pay(own, "10", "");
     mine(wallet::kLiteSpendConfirmations);
@@ -695,39 +700,108 @@ TEST_F(LiteWalletWindowTest, MovesToOwnAddressesShowWhatMovedWhereToAndTheFee) {
     ASSERT_TRUE(stepUntil([&] { return app_->state().transparentBalance > 0.99; }));
     ASSERT_NO_FATAL_FAILURE(sendAndMine([&](App::SendCallback done) { app_->shieldTransparentFunds(own, std::move(done)); }));
 
-    std::vector<const TransactionInfo*> moves;
-    for (const TransactionInfo& tx : app_->state().transactions) {
-        EXPECT_FALSE(tx.type == "send" && tx.address.empty()) << "a send to nobody: " << tx.txid;
-        if (tx.type == "self") moves.push_back(&tx);
+    const auto moves = [&] {
+        std::vector<const TransactionInfo*> found;
+        for (const TransactionInfo& tx : app_->state().transactions) {
+            if (tx.type == "self") found.push_back(&tx);
+        }
+        return found;
+    };
+    const auto shown = [&](const std::string& phase) {
+        ASSERT_TRUE(stepUntil([&] { return synced() && moves().size() == 2; })) << "no move rows";
+        for (const TransactionInfo& tx : app_->state().transactions) {
+            EXPECT_FALSE(tx.type == "send" && tx.address.empty()) << "a send to nobody: " << tx.txid;
+        }
+        ASSERT_NO_FATAL_FAILURE(openPage("History", ui::History, 5));
+        for (const char* language : {"en", "de", "ru"}) {
+            SCOPED_TRACE(language);
+            I18n::instance().loadLanguage(language);
+            const std::string label = tr("self_type");
+            const std::string fee = std::string(tr("fee")) + " 0.00010000 ZNTA";
+            ASSERT_TRUE(stepUntil([&] {
+                watch({label, "1.00000000", "0.99990000", fee, "+-0.00000000", "-0.00000000", "+0.00000000"});
+                return drawn(label).size() >= 2 && drawn(fee).size() >= 2;
+            })) << "no move rows";
+            EXPECT_FALSE(drawn("1.00000000").empty()) << "the coins sent to the own transparent address";
+            EXPECT_FALSE(drawn("0.99990000").empty()) << "the coins the shield moved";
+            EXPECT_TRUE(drawn("+-0.00000000").empty());
+            EXPECT_TRUE(drawn("-0.00000000").empty());
+            EXPECT_TRUE(drawn("+0.00000000").empty());
+            shoot("lite-moves", phase + "-history-" + language);
+        }
+        I18n::instance().loadLanguage("en");
+
+        const std::string csv = ui::BuildTransactionsCsv(app_->state().transactions);
+        EXPECT_NE(csv.find(",self,1.00000000," + taddr + ","), std::string::npos) << csv;
+        EXPECT_NE(csv.find(",self,0.99990000," + own + ","), std::string::npos) << csv;
+        EXPECT_EQ(csv.find(",send,0.00000000,,"), std::string::npos) << csv;
+        EXPECT_EQ(csv.find(",self,,"), std::string::npos) << csv;
+        std::size_t fees = 0;
+        for (std::size_t at = csv.find(",0.00010000\r\n"); at != std::string::npos;
+             at = csv.find(",0.00010000\r\n", at + 1)) {
+            ++fees;
+        }
+        EXPECT_EQ(fees, 2u) << csv;
+    };
+    {
+        SCOPED_TRACE("as made");
+        ASSERT_NO_FATAL_FAILURE(shown("made"));
     }
-    ASSERT_EQ(moves.size(), 2u);
+    {
+        SCOPED_TRACE("after a restart");
+        ASSERT_NO_FATAL_FAILURE(restartApp());
+        ASSERT_NO_FATAL_FAILURE(shown("restarted"));
+    }
+    {
+        SCOPED_TRACE("after a restore from the words");
+        ASSERT_NO_FATAL_FAILURE(restartApp([] { std::filesystem::remove_all(util::getLiteWalletDir()); }));
+        ASSERT_NO_FATAL_FAILURE(restoreSynced());
+        ASSERT_NO_FATAL_FAILURE(shown("restored"));
+    }
+}
+
+// Started again while the light server is stopped, History counts each row's confirmations from
+// the height the wallet had scanned, as it did a moment before, in every language: never
+// "1 conf" for every row.
+TEST_F(LiteWalletWindowTest, OfflineTheRowsCountConfirmationsFromTheHeightTheWalletHadScanned) {
+    ASSERT_NO_FATAL_FAILURE(createSkippingBackup());
+    const std::string own = app_->state().shieldedAddresses.front().address;
+    pay(own, "1", "");
+    mine(3);
+    pay(own, "2", "");
+    mine(2);
+    const auto received = [&] {
+        std::map<std::string, int> confirmations;
+        for (const TransactionInfo& tx : app_->state().transactions) confirmations[tx.txid] = tx.confirmations;
+        return confirmations;
+    };
+    ASSERT_TRUE(stepUntil([&] { return synced() && received().size() == 2; }));
+    const std::map<std::string, int> before = received();
+    std::set<int> counts;
+    for (const auto& [txid, confirmations] : before) counts.insert(confirmations);
+    ASSERT_EQ(counts, (std::set<int>{3, 7})) << "each payment is a block of its own";
+
+    ASSERT_NO_FATAL_FAILURE(restartApp([&] { server_->cut(); }));
+    ASSERT_TRUE(stepUntil([&] { return app_->liteWallet()->walletOpen() && received().size() == 2; }))
+        << app_->liteWallet()->lastOpenError();
+    EXPECT_EQ(received(), before);
     ASSERT_NO_FATAL_FAILURE(openPage("History", ui::History, 5));
     for (const char* language : {"en", "de", "ru"}) {
         SCOPED_TRACE(language);
         I18n::instance().loadLanguage(language);
-        const std::string label = tr("self_type");
-        const std::string fee = std::string(tr("fee")) + " 0.00010000 ZNTA";
+        const std::string offline = tr("lite_server_offline");
+        const std::string one = formatText(tr("conf_count"), 1);
+        const std::string three = formatText(tr("conf_count"), 3);
+        const std::string seven = formatText(tr("conf_count"), 7);
         ASSERT_TRUE(stepUntil([&] {
-            watch({label, "1.00000000", "0.99990000", fee, "+-0.00000000", "-0.00000000", "+0.00000000"});
-            return drawn(label).size() >= 2 && drawn(fee).size() >= 2;
-        })) << "no move rows";
-        EXPECT_FALSE(drawn("1.00000000").empty()) << "the coins sent to the own transparent address";
-        EXPECT_FALSE(drawn("0.99990000").empty()) << "the coins the shield moved";
-        EXPECT_TRUE(drawn("+-0.00000000").empty());
-        EXPECT_TRUE(drawn("-0.00000000").empty());
-        EXPECT_TRUE(drawn("+0.00000000").empty());
-        shoot("lite-moves", std::string("history-") + language);
+            watch({offline, one, three, seven});
+            return !drawn(offline).empty() && !drawn(three).empty() && !drawn(seven).empty();
+        })) << "offline, the rows' confirmations";
+        EXPECT_TRUE(drawn(one).empty());
+        shoot("lite-offline", std::string("history-") + language);
     }
-
-    const std::string csv = ui::BuildTransactionsCsv(app_->state().transactions);
-    EXPECT_NE(csv.find(",self,1.00000000," + taddr + ","), std::string::npos) << csv;
-    EXPECT_NE(csv.find(",self,0.99990000," + own + ","), std::string::npos) << csv;
-    EXPECT_EQ(csv.find(",send,0.00000000,,"), std::string::npos) << csv;
-    std::size_t fees = 0;
-    for (std::size_t at = csv.find(",0.00010000\r\n"); at != std::string::npos; at = csv.find(",0.00010000\r\n", at + 1)) {
-        ++fees;
-    }
-    EXPECT_EQ(fees, 2u) << csv;
+    I18n::instance().loadLanguage("en");
+    EXPECT_EQ(received(), before);
 }
 
 // A message to someone else that pays nothing but its fee, as a chat message does, while the
