@@ -87,23 +87,32 @@ bool RenderStatusBar(const StatusBarView& view, StatusBarState& bar, float s) {
     };
 
     const bool loading = view.walletLoading;
-    if (loading) {
-        // Read from its file, a wallet has no height or sync of its own to show yet.
-        dot(ImVec4(1.0f, 0.7f, 0.0f, dotOpacity));
-        ImGui::SameLine(0, iconGap);
-        ImGui::TextColored(kWarmupText, "%s", tr("lite_loading_wallet"));
-    } else if (wallet.warmingUp || wallet.connecting) {
-        dot(ImVec4(1.0f, 0.7f, 0.0f, dotOpacity));
-        ImGui::SameLine(0, iconGap);
-        ImGui::TextColored(kWarmupText, "%s", wallet.warmupText.empty() ? tr("sb_warming_up") : wallet.warmupText.c_str());
-    } else if (wallet.connected) {
-        dot(ImVec4(0.2f, 0.8f, 0.2f, dotOpacity));
-        ImGui::SameLine(0, iconGap);
-        ImGui::TextUnformatted(tr("connected"));
-    } else {
-        dot(ImVec4(0.8f, 0.2f, 0.2f, dotOpacity));
-        ImGui::SameLine(0, iconGap);
-        ImGui::TextUnformatted(tr("lite_no_wallet_short"));
+    const ConnectionLine connection = connectionLine(wallet, loading, view.idleServer);
+    switch (connection.kind) {
+        case ConnectionLine::Kind::Loading:
+        case ConnectionLine::Kind::WarmingUp:
+            // Read from its file, a wallet has no height or sync of its own to show yet.
+            dot(ImVec4(1.0f, 0.7f, 0.0f, dotOpacity));
+            ImGui::SameLine(0, iconGap);
+            ImGui::TextColored(kWarmupText, "%s", connection.text.c_str());
+            break;
+        case ConnectionLine::Kind::Connected:
+            dot(ImVec4(0.2f, 0.8f, 0.2f, dotOpacity));
+            ImGui::SameLine(0, iconGap);
+            ImGui::TextUnformatted(connection.text.c_str());
+            break;
+        case ConnectionLine::Kind::NoWallet:
+            dot(ImVec4(0.8f, 0.2f, 0.2f, dotOpacity));
+            ImGui::SameLine(0, iconGap);
+            ImGui::TextUnformatted(connection.text.c_str());
+            if (!connection.server.empty()) {
+                separator();
+                const ImVec4 color = view.idleServer == IdleServerState::Answers    ? kUnlockedText
+                                     : view.idleServer == IdleServerState::Checking ? disabled
+                                                                                     : kNodeMissingText;
+                ImGui::TextColored(color, "%s", connection.server.c_str());
+            }
+            break;
     }
 
     if (!loading) {
