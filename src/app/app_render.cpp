@@ -544,12 +544,16 @@ void App::renderNodeStatusBanner() {
 void App::renderStatusBar() {
     // On the chat page the chat's note buffer takes the status text's place.
     const std::string chatLine = current_page_ == ui::Chat ? chatBufferStatusText() : std::string();
+    // With no wallet open the left says so, and whether the server answers: no "Disconnected"
+    // beside it to contradict the server's answer.
+    const bool idle = noLiteWalletOpen() && status_text_ == ui::kDisconnectedStatus;
+    const std::string rightText = !chatLine.empty() ? chatLine : idle ? std::string() : ui::statusLineText(status_text_);
     const ui::StatusBarView view{state_,
                                  liteWalletLoading(),
                                  decrypt_state_.importing,
                                  hasBackgroundWork(),
                                  [this] { return transactionProgressText(); },
-                                 chatLine.empty() ? ui::statusLineText(status_text_) : chatLine,
+                                 rightText,
                                  [this] { return daemonStatusText(); },
                                  idleLightServerState()};
     if (ui::RenderStatusBar(view, status_bar_, ui::displayScale().ui())) faq_open_ = true;
