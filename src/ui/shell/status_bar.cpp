@@ -13,6 +13,7 @@
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/notifications.h"
+#include "ui/widgets/toast_pill.h"
 #include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
 
@@ -241,7 +242,9 @@ bool RenderStatusBar(const StatusBarView& view, StatusBarState& bar, float s) {
     for (const ui::NotificationEntry& entry : notifications.history) levels.push_back(static_cast<int>(entry.level));
     const int unread = unreadAlertLevel(levels, notifications.pushCount, bar.alertsSeen);
     if (unread >= 0) {
-        const ImU32 dotColor = unread == 3 ? palette.error : unread == 2 ? palette.warning : palette.primary;
+        const ImU32 dotColor = unread == 3   ? palette.error
+                               : unread == 2 ? palette.warning
+                                             : ui::ToastAccentColor(ui::NotificationLevel::Info);
         draw->AddCircleFilled(ImVec2(bellMax.x - 3 * s, bellMin.y + 3 * s), 3 * s, dotColor);
     }
     if (bellClicked) {
@@ -324,7 +327,10 @@ void RenderAlertHistory(StatusBarState& bar, float s) {
     }
     ImGui::BeginChild("##AlertRows", ImVec2(0, std::min(300 * s, 60 * s * notifications.history.size())));
     static constexpr unsigned kLevelGlyphs[] = {0xE88E, 0xE86C, 0xE002, 0xE000};
-    const ImU32 levelColors[] = {palette.primary, palette.success, palette.warning, palette.error};
+    // An information in the toast's own information colour: a skin's primary colour may be its
+    // error red, and the list would show a copy's notice as a failure.
+    const ImU32 levelColors[] = {ui::ToastAccentColor(ui::NotificationLevel::Info), palette.success, palette.warning,
+                                 palette.error};
     for (int i = static_cast<int>(notifications.history.size()) - 1; i >= 0; --i) {
         const ui::NotificationEntry& entry = notifications.history[static_cast<std::size_t>(i)];
         ImGui::PushID(i);
