@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "app/synced_wallet.h"
 #include "chat/chat_store.h"
 #include "drawn_lines.h"
 #include "english_left.h"
@@ -85,17 +86,7 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         app_->settings()->reduce_motion = true;
         WalletState& state = app_->state();
-        state.connected = true;
-        state.encryptionKnown = true;
-        state.blocks = state.longestChain = 1250;
-        state.verificationProgress = 1.0;
-        AddressInfo row;
-        row.address = kOwn;
-        row.balance = row.spendable = 2.5;
-        row.type = "shielded";
-        state.shieldedAddresses = {row};
-        state.rebuildAddressList();
-        state.shieldedBalance = state.totalBalance = 2.5;
+        test::fillSyncedWallet(state, kOwn, 2.5);
         TransactionInfo received;
         received.txid = std::string(64, 'd');
         received.type = "receive";

@@ -138,8 +138,14 @@ protected:
                 done = true;
                 return;
             }
-            auto& kept = lines[path.parent_path().filename().string()];
-            for (const test::DrawnLine& line : test::readDrawnLines(*ImGui::GetDrawData())) kept.push_back(line.text);
+            const std::string surface = path.parent_path().filename().string();
+            auto& kept = lines[surface];
+            // The reference lies over the console, whose output (the log) is drawn under it.
+            const bool overConsole = surface == "modal-console-commands";
+            for (const test::DrawnLine& line : test::readDrawnLines(*ImGui::GetDrawData())) {
+                if (overConsole && line.owner.find("ConsoleOutput") != std::string::npos) continue;
+                kept.push_back(line.text);
+            }
             // Kept under the build folder, for a look at what was read.
             CaptureSweepFrameIfPending(*app_, platform_.gl.width, platform_.gl.height);
         };

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/synced_wallet.h"
 #include "app/window_driver.h"
 #include "i18n/i18n.h"
 #include "i18n/text_format.h"
@@ -32,19 +33,7 @@ protected:
         test::DrivenWindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         app_->settings()->reduce_motion = true;
-        WalletState& state = app_->state();
-        state.connected = true;
-        state.encryptionKnown = true;
-        state.syncing = false;
-        state.blocks = state.longestChain = 1250;
-        state.verificationProgress = 1.0;
-        AddressInfo row;
-        row.address = "zs1q8d7uyq4w3mzh2jx6l3k0cq9v5tq3n6n4xr2a0v8e6c7fz8y9p2s4h5k6l7m8n9p0q1r2s3t4uv";
-        row.balance = row.spendable = 1.5;
-        row.type = "shielded";
-        state.shieldedAddresses = {row};
-        state.rebuildAddressList();
-        state.shieldedBalance = state.totalBalance = 1.5;
+        test::fillSyncedWallet(app_->state(), "zs1q8d7uyq4w3mzh2jx6l3k0cq9v5tq3n6n4xr2a0v8e6c7fz8y9p2s4h5k6l7m8n9p0q1r2s3t4uv", 1.5);
         app_->setCurrentPage(ui::Send);
         step(3);
     }
