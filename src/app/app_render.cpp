@@ -546,7 +546,7 @@ void App::renderStatusBar() {
     const std::string chatLine = current_page_ == ui::Chat ? chatBufferStatusText() : std::string();
     // With no wallet open the left says so, and whether the server answers: no "Disconnected"
     // beside it to contradict the server's answer.
-    const bool idle = noLiteWalletOpen() && status_text_ == ui::kDisconnectedStatus;
+    const bool idle = noLiteWalletOpen() && ui::statusLineText(status_text_) == tr("disconnected");
     const std::string rightText = !chatLine.empty() ? chatLine : idle ? std::string() : ui::statusLineText(status_text_);
     const ui::StatusBarView view{state_,
                                  liteWalletLoading(),
