@@ -9,6 +9,7 @@
 
 #include "daemon/sim_support.h"
 #include "platform/process.h"
+#include "support/closed_port.h"
 #include "support/test_env.h"
 
 namespace zentara::daemon {
@@ -47,8 +48,8 @@ TEST(NodeProbes, AListenerOnEitherLoopbackAddressMakesThePortInUse) {
     EXPECT_TRUE(isPortInUse(v4.port));
     Listener v6(AF_INET6);
     EXPECT_TRUE(isPortInUse(v6.port));
-    const int free = test::unusedPort();
-    EXPECT_FALSE(isPortInUse(free));
+    const test::ClosedPort free;
+    EXPECT_FALSE(isPortInUse(free.port()));
     EXPECT_FALSE(isPortInUse(0));
     EXPECT_FALSE(isPortInUse(70000));
 }
@@ -57,24 +58,19 @@ TEST(NodeProbes, ThePortOwnerIsNamedWithItsProcess) {
     Listener v4(AF_INET);
     EXPECT_EQ(describePortOwner(v4.port),
               "PID " + std::to_string(::getpid()) + " (daemon_node_pro)");
-    const int free = test::unusedPort();
-    EXPECT_EQ(describePortOwner(free), "unknown (no PID found for port " + std::to_string(free) + ")");
+    const test::ClosedPort free;
+    EXPECT_EQ(describePortOwner(free.port()), "unknown (no PID found for port " + std::to_string(free.port()) + ")");
 }
 
 TEST(NodeProbes, ARunningNodeIsFoundByName) {
-    const int port = test::unusedPort();
-    const auto dir = test::makeNodeDataDir("probe", port);
-    std::error_code error;
-    auto node = platform::Process::spawn({{ZENTARAD_SIM, "-datadir=" + dir.string()},
-                                          platform::ChildStream::Null,
-                                          platform::ChildStream::Null},
-                                         error);
-    ASSERT_TRUE(node) << error.message();
-    ASSERT_TRUE(test::waitFor([&] { return isPortInUse(port); }));
+    auto node = test::startForeignNode("probe");
+    ASSERT_TRUE(node.process) << node.error.message();
+    ASSERT_EQ(node.outcome, test::NodeStart::Serving) << "on port " << node.port;
+    ASSERT_TRUE(isPortInUse(node.port));
     EXPECT_NE(findDaemonProcessId(), 0);
     EXPECT_TRUE(isDaemonProcessRunning());
-    EXPECT_EQ(describePortOwner(port), "PID " + std::to_string(node->pid()) + " (zentarad)");
-    node->terminate(std::chrono::milliseconds(3000));
+    EXPECT_EQ(describePortOwner(node.port), "PID " + std::to_string(node.process->pid()) + " (zentarad)");
+    node.process->terminate(std::chrono::milliseconds(3000));
 }
 
 }  // namespace

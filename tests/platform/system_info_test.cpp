@@ -96,7 +96,8 @@ TEST(PlatformSystemInfo, FindsTheOwnerOfAListeningPort) {
     ASSERT_EQ(::listen(fd, 4), 0);
     EXPECT_EQ(tcpPortOwner(port), getpid());
     ::close(fd);
-    EXPECT_FALSE(tcpPortOwner(port).has_value());
+    // Let go, the port may at once be another program's, for a connection of its own.
+    EXPECT_NE(tcpPortOwner(port), std::optional<pid_t>(getpid())) << "closed: ours no more";
 }
 
 TEST(PlatformSystemInfo, WithoutAListenerAnyConnectionOnThePortNamesItsOwner) {

@@ -9,6 +9,7 @@
 #include "log_counts.h"
 #include "node_sim_fixture.h"
 #include "rpc/rpc_trace.h"
+#include "support/closed_port.h"
 #include "support/test_env.h"
 
 namespace zentara::rpc {
@@ -328,8 +329,8 @@ TEST_F(RpcClientTest, EveryRequestIsTracedWithItsLabel) {
 
 TEST_F(RpcClientTest, NobodyListeningFailsQuickly) {
     LogCapture log;
-    const std::string port = std::to_string(test::freeLoopbackPort());
-    EXPECT_FALSE(client_.connect("127.0.0.1", port, "u", "p", false));
+    const test::ClosedPort closed;
+    EXPECT_FALSE(client_.connect("127.0.0.1", std::to_string(closed.port()), "u", "p", false));
     EXPECT_EQ(client_.lastConnectError(), "RPC request failed: Couldn't connect to server");
 }
 
