@@ -1,7 +1,5 @@
 #include "daemon/node_probes.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -15,32 +13,12 @@
 namespace zentara::daemon {
 namespace {
 
-// A listener of this test process on a loopback port of the given family.
+// A listener of this test process on a loopback port of the given family, its number held on the
+// other loopback address too: no other program's socket shares it.
 struct Listener {
-    explicit Listener(int family) {
-        fd = ::socket(family, SOCK_STREAM, 0);
-        if (family == AF_INET) {
-            sockaddr_in a{};
-            a.sin_family = AF_INET;
-            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-            socklen_t length = sizeof a;
-            ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
-            port = ntohs(a.sin_port);
-        } else {
-            sockaddr_in6 a{};
-            a.sin6_family = AF_INET6;
-            a.sin6_addr = in6addr_loopback;
-            ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-            socklen_t length = sizeof a;
-            ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
-            port = ntohs(a.sin6_port);
-        }
-        ::listen(fd, 4);
-    }
-    ~Listener() { ::close(fd); }
-    int fd = -1;
-    int port = 0;
+    explicit Listener(int family) : port(held.port()) { ::listen(held.fd(family), 4); }
+    const test::HeldPort held;
+    const int port;
 };
 
 TEST(NodeProbes, AListenerOnEitherLoopbackAddressMakesThePortInUse) {
