@@ -39,9 +39,9 @@ constexpr const char* kSeed =
     "ozone drill grab fiber curtain grace pudding thank cruise elder eight picnic shed tunnel sort "
     "bubble scan tooth quit reform luxury smooth lab satoshi";
 
-// The tests set a clear after 1 s; the App's own comes after 45 s, so a clear later than this one
-// was not the one set.
-constexpr std::chrono::seconds kBeforeTheAppsOwnClear{30};
+// The tests set a clear after 1 s; the App's own comes 45 s after the copy, so a clear later than
+// this was not the one set.
+constexpr std::chrono::seconds kBeforeTheAppsOwnClear{40};
 
 // What the paste client prints for `text`: its length, its hash and the type it came as.
 std::string pastedAs(const char* text) {
