@@ -2,6 +2,9 @@
 include_guard(GLOBAL)
 
 set(ZENTARA_WARNINGS -Wall -Wextra)
+if(ZENTARA_WERROR)
+  list(APPEND ZENTARA_WARNINGS -Werror)
+endif()
 
 # The sanitizers make a test several times slower than in the plain build (the Sapling work 25
 # times and more on a busy machine): every test's time limit, and the time to list a test
@@ -16,9 +19,6 @@ set(ZENTARA_TEST_TIME_SCALE ${zentara_default_time_scale} CACHE STRING
   "Multiplies every test's time limit (a whole number; the sanitized builds need more time)")
 if(NOT ZENTARA_TEST_TIME_SCALE MATCHES "^[1-9][0-9]*$")
   message(FATAL_ERROR "ZENTARA_TEST_TIME_SCALE must be a whole number of at least 1, not '${ZENTARA_TEST_TIME_SCALE}'")
-endif()
-if(ZENTARA_WERROR)
-  list(APPEND ZENTARA_WARNINGS -Werror)
 endif()
 
 # zentara_library(NAME [SOURCES ...] [DEPS ...] [GLOB_RECURSE])
