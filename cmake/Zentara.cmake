@@ -6,6 +6,21 @@ if(ZENTARA_WERROR)
   list(APPEND ZENTARA_WARNINGS -Werror)
 endif()
 
+# The sanitizers make a test several times slower than in the plain build (the Sapling work 25
+# times and more on a busy machine): every test's time limit, and the time to list a test
+# program's tests, is multiplied by this. The sanitized presets set it; a build of one's own
+# with ZENTARA_SANITIZE gets the same unless told otherwise.
+if(ZENTARA_SANITIZE)
+  set(zentara_default_time_scale 4)
+else()
+  set(zentara_default_time_scale 1)
+endif()
+set(ZENTARA_TEST_TIME_SCALE ${zentara_default_time_scale} CACHE STRING
+  "Multiplies every test's time limit (a whole number; the sanitized builds need more time)")
+if(NOT ZENTARA_TEST_TIME_SCALE MATCHES "^[1-9][0-9]*$")
+  message(FATAL_ERROR "ZENTARA_TEST_TIME_SCALE must be a whole number of at least 1, not '${ZENTARA_TEST_TIME_SCALE}'")
+endif()
+
 # zentara_library(NAME [SOURCES ...] [DEPS ...] [GLOB_RECURSE])
 # A static library made of the folder's own sources (globbed unless SOURCES is given).
 # DEPS are other targets or imported libraries; they are linked PUBLIC.
@@ -43,7 +58,8 @@ endfunction()
 # zentara_test(NAME [SOURCES ...] [DEPS ...] [LABELS ...] [TIMEOUT s] [RESOURCE_LOCK name])
 # One GoogleTest executable (globbed sources unless SOURCES is given), linked with the
 # shared test main, which gives every test process its own temporary HOME and
-# XDG_DATA_HOME and pins TZ=UTC.
+# XDG_DATA_HOME and pins TZ=UTC. TIMEOUT (300 s by default) is the plain build's; the
+# sanitized builds multiply it by ZENTARA_TEST_TIME_SCALE.
 function(zentara_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT;RESOURCE_LOCK" "SOURCES;DEPS;LABELS" ${ARGN})
   if(ARG_SOURCES)
@@ -60,6 +76,8 @@ function(zentara_test name)
   if(ARG_TIMEOUT)
     set(timeout ${ARG_TIMEOUT})
   endif()
+  math(EXPR timeout "${timeout} * ${ZENTARA_TEST_TIME_SCALE}")
+  math(EXPR discovery_timeout "60 * ${ZENTARA_TEST_TIME_SCALE}")
   # TZ and LC_ALL are pinned by the test main itself.
   set(props TIMEOUT ${timeout})
   if(ARG_RESOURCE_LOCK)
@@ -67,7 +85,7 @@ function(zentara_test name)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
+    DISCOVERY_TIMEOUT ${discovery_timeout}
     PROPERTIES ${props})
   # Labels go on the discovered tests by a script of their own: through PROPERTIES a list of
   # labels is flattened, and all but the first would become property names.

@@ -96,7 +96,7 @@ struct RPCClient::Impl {
     }
 };
 
-RPCClient::RPCClient() : impl_(std::make_unique<Impl>()) {
+RPCClient::RPCClient() : call_timeout_seconds_(kDefaultTimeoutSeconds), impl_(std::make_unique<Impl>()) {
     initHttpGlobal();
 }
 
@@ -177,7 +177,7 @@ bool RPCClient::connect(const std::string& host, const std::string& port, const 
     CURL* curl = impl_->curl;
     const bool local = isLocalhost(host);
     // A node's answer never redirects; the abort below is the client's own flag.
-    util::applyCurlSetup(curl, util::CurlSetup{impl_->url, util::kHttpUserAgent, kDefaultTimeoutSeconds,
+    util::applyCurlSetup(curl, util::CurlSetup{impl_->url, util::kHttpUserAgent, call_timeout_seconds_,
                                                local ? 2L : 10L, false});
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, impl_->headers);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeResponse);
@@ -324,12 +324,17 @@ json RPCClient::callWithTimeout(const std::string& method, const json& params, s
     try {
         const auto [reply, status] = performRequest(method, params);
         json result = parseReply(status, reply, false);
-        curl_easy_setopt(impl_->curl, CURLOPT_TIMEOUT, kDefaultTimeoutSeconds);
+        curl_easy_setopt(impl_->curl, CURLOPT_TIMEOUT, call_timeout_seconds_);
         return result;
     } catch (...) {
-        curl_easy_setopt(impl_->curl, CURLOPT_TIMEOUT, kDefaultTimeoutSeconds);
+        curl_easy_setopt(impl_->curl, CURLOPT_TIMEOUT, call_timeout_seconds_);
         throw;
     }
+}
+
+void RPCClient::setCallTimeout(std::uint32_t seconds) {
+    std::lock_guard lock(mutex_);
+    call_timeout_seconds_ = static_cast<long>(seconds);
 }
 
 json RPCClient::callSensitive(const std::string& method, const json& params) {

@@ -85,6 +85,8 @@ public:
 
     json call(const std::string& method, const json& params = json::array());
     json callWithTimeout(const std::string& method, const json& params, std::uint32_t seconds);
+    // The limit of every call that gives none of its own (30 s unless set), from the next connect on.
+    void setCallTimeout(std::uint32_t seconds);
     // For answers carrying a secret: the parsed answer and the raw reply are wiped.
     json callSensitive(const std::string& method, const json& params = json::array());
     // For key exports; throws "RPC result is not a string" for any other result.
@@ -179,6 +181,7 @@ private:
     std::string warmup_status_;
     std::string last_connect_error_;
     json last_info_;
+    long call_timeout_seconds_;  // guarded by mutex_
     mutable std::recursive_mutex mutex_;
     std::unique_ptr<Impl> impl_;
 };

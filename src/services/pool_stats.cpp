@@ -15,8 +15,8 @@ std::string fetchPoolStatsJson(const std::string& url, const PoolStatsService& s
     if (url.empty()) return {};
     util::HttpGetOptions options;
     options.userAgent = "Mozilla/5.0 (compatible; VantorMorvel)";
-    options.timeoutSeconds = 8;
-    options.connectTimeoutSeconds = 5;
+    options.timeoutSeconds = service.limits_.timeoutSeconds;
+    options.connectTimeoutSeconds = service.limits_.connectTimeoutSeconds;
     options.maxBytes = kMaxStatsBytes;
     options.acceptAnyEncoding = true;
     options.headers = {"Accept: application/json"};

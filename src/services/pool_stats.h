@@ -23,11 +23,18 @@ class PoolStatsService;
 // once the service is being destroyed.
 std::string fetchPoolStatsJson(const std::string& url, const PoolStatsService& service);
 
+// How long one pool's answer may take.
+struct PoolStatsLimits {
+    long timeoutSeconds = 8;
+    long connectTimeoutSeconds = 5;
+};
+
 // Asks each pool of a list for its hash rate and fee on a thread of its own; the UI thread
 // reads the latest whole pass through snapshot().
 class PoolStatsService {
 public:
     PoolStatsService() = default;
+    explicit PoolStatsService(PoolStatsLimits limits) : limits_(limits) {}
     ~PoolStatsService();
     PoolStatsService(const PoolStatsService&) = delete;
     PoolStatsService& operator=(const PoolStatsService&) = delete;
@@ -41,6 +48,7 @@ private:
     friend std::string fetchPoolStatsJson(const std::string& url, const PoolStatsService& service);
     void runFetchPass(const std::vector<util::KnownPool>& pools);
 
+    const PoolStatsLimits limits_{};
     mutable std::mutex mutex_;  // guards stats_ and ready_; never held across a transfer
     std::map<std::string, util::PoolStats> stats_;
     bool ready_ = false;

@@ -163,7 +163,7 @@ void ReleaseUpdater<Release>::setStatus(UpdaterState state, const std::string& m
 template <class Release>
 std::string ReleaseUpdater<Release>::httpGet(const std::string& url) {
     // Cancelling (a closing dialog, the destructor) ends a request within a second.
-    return util::httpGetString(url, profile_.logTag, &cancel_);
+    return util::httpGetString(url, profile_.logTag, &cancel_, source_.requestTimeoutSeconds);
 }
 
 template <class Release>

@@ -46,6 +46,8 @@ struct UpdaterSource {
     // Base64 of the signer's Ed25519 public key; empty refuses every install. Unset: the key this
     // build pins, assembled only when an install checks a signature.
     std::optional<std::string> signingKey;
+    // How long a request to the feed may take, answered or not; cancelling ends it sooner.
+    long requestTimeoutSeconds = 30;
 };
 
 // What sets the miner's and the node's updater apart.

@@ -94,10 +94,12 @@ HttpResult httpGet(const std::string& url, const HttpGetOptions& options) {
     return result;
 }
 
-std::string httpGetString(const std::string& url, const char* logTag, const std::atomic<bool>* abort) {
+std::string httpGetString(const std::string& url, const char* logTag, const std::atomic<bool>* abort,
+                          long timeoutSeconds) {
     HttpGetOptions options;
     options.userAgent = kHttpUserAgent;
     options.abort = abort;
+    options.timeoutSeconds = timeoutSeconds;
     HttpResult result = httpGet(url, options);
     if (result.ok && result.status >= 200 && result.status <= 299) return std::move(result.body);
     const std::string reason = result.ok ? "No error" : result.error;

@@ -33,8 +33,9 @@ HttpResult httpGet(const std::string& url, const HttpGetOptions& options);
 
 // A short text answer (a JSON document): the body on a 2xx status, else an empty string and
 // one log line "<tag> GET <url> failed: <reason> (HTTP <status>)". A set `abort` flag ends
-// the transfer early (it fails like any other).
-std::string httpGetString(const std::string& url, const char* logTag, const std::atomic<bool>* abort = nullptr);
+// the transfer early (it fails like any other), as `timeoutSeconds` does.
+std::string httpGetString(const std::string& url, const char* logTag, const std::atomic<bool>* abort = nullptr,
+                          long timeoutSeconds = HttpGetOptions{}.timeoutSeconds);
 
 using DownloadProgress = std::function<bool(double downloaded, double total)>;
 

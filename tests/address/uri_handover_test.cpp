@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -186,23 +187,36 @@ TEST_F(HandoverTest, AnotherUserIsRefusedEvenWhenTheSocketLetsThemIn) {
     PaymentUriListener listener;
     ASSERT_TRUE(listener.start(path_, {}));
     fs::permissions(path_, fs::perms::all);
+    // Why the child could not become the other user, when it could not.
+    int refusal[2];
+    ASSERT_EQ(::pipe(refusal), 0);
     const pid_t child = ::fork();
     if (child == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+        ::close(refusal[0]);
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) {
+            const int error = errno;
+            (void)!::write(refusal[1], &error, sizeof error);
+            ::_exit(3);
+        }
         ::_exit(sendRaw(path_, std::string(kLink) + "\n") == '0' ? 0 : 1);
     }
+    ::close(refusal[1]);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
+    int error = 0;
+    const bool refused = ::read(refusal[0], &error, sizeof error) == static_cast<ssize_t>(sizeof error);
+    ::close(refusal[0]);
     ASSERT_TRUE(WIFEXITED(status));
-    const bool actedAsAnother = WEXITSTATUS(status) != 3;
-    if (actedAsAnother) {
+    if (!refused) {
         EXPECT_EQ(WEXITSTATUS(status), 0);
         EXPECT_TRUE(listener.take().empty());
     }
     listener.stop();
     fs::remove_all(open);
-    // Root of a user namespace that maps no other user cannot become one.
-    if (!actedAsAnother) GTEST_SKIP() << "no other user to act as here";
+    // Root of a user namespace that maps no other user cannot become one: the kernel answers
+    // EINVAL. Any other answer (EPERM without CAP_SETUID, say) is a fault of the test's set-up.
+    if (refused && error == EINVAL) GTEST_SKIP() << "no other user to act as here: " << std::strerror(error);
+    EXPECT_FALSE(refused) << "could not act as another user: " << std::strerror(error) << " (errno " << error << ")";
 }
 
 // Another process of the same user holds connections open, one silent, one sending a byte now

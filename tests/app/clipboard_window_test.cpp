@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -37,6 +38,10 @@ constexpr const char* kKey =
 constexpr const char* kSeed =
     "ozone drill grab fiber curtain grace pudding thank cruise elder eight picnic shed tunnel sort "
     "bubble scan tooth quit reform luxury smooth lab satoshi";
+
+// The tests set a clear after 1 s; the App's own comes 45 s after the copy, so a clear later than
+// this was not the one set.
+constexpr std::chrono::seconds kBeforeTheAppsOwnClear{40};
 
 // What the paste client prints for `text`: its length, its hash and the type it came as.
 std::string pastedAs(const char* text) {
@@ -98,11 +103,13 @@ TEST_F(ClipboardWindowTest, ACopiedKeyLeavesNoCopyOnceTheClipboardIsCleared) {
         test::MemoryNeedle needle;
         const char* secret = needle.hold(c.secret);
         app_->copyToClipboardWithAutoClear(secret);
+        const auto copied = std::chrono::steady_clock::now();
         ASSERT_NE(app_->clipboardMark(), 0u);
         if (c.pasted) {
             EXPECT_EQ(pasteElsewhere(), pastedAs(c.secret));
         }
         ASSERT_TRUE(stepUntil([&] { return app_->clipboardMark() == 0; })) << "the clear never came";
+        EXPECT_LT(std::chrono::steady_clock::now() - copied, kBeforeTheAppsOwnClear) << "not the clear set";
         step(3);
         const std::vector<std::string> found = needle.findInOwnMemory();
         EXPECT_TRUE(found.empty()) << found.size() << " copies, the first at " << found.front();
@@ -120,6 +127,7 @@ TEST_F(ClipboardWindowTest, AnotherProgramsCopyIsLeftAlone) {
     step(2);
     app_->setClipboardClearSeconds(1.0);
     app_->copyToClipboardWithAutoClear("a copied address");
+    const auto copied = std::chrono::steady_clock::now();
     // Another X client takes the clipboard.
     Display* other = XOpenDisplay(nullptr);
     ASSERT_NE(other, nullptr);
@@ -127,6 +135,7 @@ TEST_F(ClipboardWindowTest, AnotherProgramsCopyIsLeftAlone) {
     XSetSelectionOwner(other, XInternAtom(other, "CLIPBOARD", False), window, CurrentTime);
     XSync(other, False);
     ASSERT_TRUE(stepUntil([&] { return app_->clipboardMark() == 0; }));
+    EXPECT_LT(std::chrono::steady_clock::now() - copied, kBeforeTheAppsOwnClear) << "not the clear set";
     EXPECT_EQ(XGetSelectionOwner(other, XInternAtom(other, "CLIPBOARD", False)), window) << "not taken back";
     XDestroyWindow(other, window);
     XCloseDisplay(other);

@@ -6,6 +6,7 @@
 #include "daemon/node_probes.h"
 #include "daemon/sim_support.h"
 #include "data/settings.h"
+#include "support/fixed_port.h"
 #include "support/log_capture.h"
 #include "support/test_env.h"
 #include "util/paths.h"
@@ -58,14 +59,23 @@ TEST(DaemonControllerSettings, StartOptionsSetTheOneShotFlags) {
 
 TEST(DaemonControllerRun, ANodeFoundInTheWorkingFolderReportsItsHeightAndItsCrash) {
     test::SimWorkingFolder folder;
-    const int port = test::unusedPort();
-    const auto dataDir = test::makeNodeDataDir("ctl", port);
-    DaemonController controller;
-    std::vector<EmbeddedDaemon::State> seen;
-    controller.setStateListener([&](EmbeddedDaemon::State state, const std::string&) { seen.push_back(state); });
-    controller.daemon()->configureIsolated(dataDir.string(), {"-simexit=2500:3"});
-    ASSERT_TRUE(controller.start(nullptr));
-    ASSERT_TRUE(test::waitFor([&] { return isPortInUse(port); }));
+    std::vector<EmbeddedDaemon::State> seen;  // outlives the controller, which reports into it
+    std::unique_ptr<DaemonController> started;
+    test::NodeStart outcome = test::NodeStart::NoAnswer;
+    // A controller of its own on another port when another program had the one chosen.
+    const int port = test::startOnFixedPort([&](std::uint16_t candidate) {
+        started.reset();
+        seen.clear();
+        const auto dataDir = test::makeNodeDataDir("ctl", candidate);
+        started = std::make_unique<DaemonController>();
+        started->setStateListener([&](EmbeddedDaemon::State state, const std::string&) { seen.push_back(state); });
+        started->daemon()->configureIsolated(dataDir.string(), {"-simexit=2500:3"});
+        if (!started->start(nullptr)) return true;
+        outcome = test::waitForNodeOn(candidate, dataDir);
+        return outcome != test::NodeStart::PortTaken;
+    });
+    ASSERT_EQ(outcome, test::NodeStart::Serving) << "on port " << port;
+    DaemonController& controller = *started;
     ASSERT_TRUE(test::postNodeControl(port, "log", {{"raw", "UpdateTip: height=1200  a\nUpdateTip: height=1250 b\n"}}));
     ASSERT_TRUE(test::waitFor([&] { return controller.lastReportedHeight() == 1250; }));
 
@@ -85,8 +95,8 @@ TEST(DaemonControllerRun, ANodeFoundInTheWorkingFolderReportsItsHeightAndItsCras
 }
 
 TEST(DaemonControllerRun, SalvageWinsOverZapAndRescanAndReindexGoesAlongside) {
-    const int port = test::unusedPort();
-    const auto dataDir = test::makeNodeDataDir("flags", port);
+    // The node may find its port taken: only its command line counts here.
+    const auto dataDir = test::makeNodeDataDir("flags", test::fixedLoopbackPort());
     DaemonController controller;
     controller.setRescanOnNextStart(true);
     controller.setZapWalletTxesOnNextStart(true);

@@ -11,6 +11,7 @@
 #include "daemon/sim_support.h"
 #include "platform/process.h"
 #include "platform/system_info.h"
+#include "support/fixed_port.h"
 #include "support/log_capture.h"
 #include "support/test_env.h"
 
@@ -73,27 +74,44 @@ TEST(NodeExit, SignalsAndCodesAreDescribed) {
 
 // An isolated node on a port of its own, started from the simulator's path.
 struct IsolatedNode {
-    explicit IsolatedNode(std::vector<std::string> extra = {}) : port(test::unusedPort()) {
-        dataDir = test::makeNodeDataDir("node", port);
-        extra.insert(extra.begin(), "-usemnemonic=1");
-        node.configureIsolated(dataDir.string(), std::move(extra));
+    explicit IsolatedNode(std::vector<std::string> extra = {})
+        : port(test::fixedLoopbackPort()), dataDir(test::makeNodeDataDir("node", port)), extra_(std::move(extra)) {
+        extra_.insert(extra_.begin(), "-usemnemonic=1");
+        configure();
     }
+    // Until it serves: when another program had the port, a daemon of its own starts again on
+    // another, in the same folder.
     bool startAndWait() {
-        return node.start(ZENTARAD_SIM) && test::waitFor([&] { return isPortInUse(port); });
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            if (!node->start(ZENTARAD_SIM)) return false;
+            const test::NodeStart outcome = test::waitForNodeOn(port, dataDir);
+            if (outcome != test::NodeStart::PortTaken) return outcome == test::NodeStart::Serving;
+            port = test::fixedLoopbackPort();
+            test::writeNodeConf(dataDir, port);
+            configure();
+        }
+        return false;
     }
     int port;
     fs::path dataDir;
-    EmbeddedDaemon node;
+    std::unique_ptr<EmbeddedDaemon> node;
+
+private:
+    void configure() {
+        node = std::make_unique<EmbeddedDaemon>();
+        node->configureIsolated(dataDir.string(), extra_);
+    }
+    std::vector<std::string> extra_;
 };
 
 TEST(EmbeddedDaemonRun, AnIsolatedNodeGetsItsOwnFolderAndRunsUntilStopped) {
     test::LogCapture log;
     IsolatedNode n({"-connect=0", "-listen=0", "-maxconnections=0"});
     ASSERT_TRUE(n.startAndWait());
-    EXPECT_EQ(n.node.state(), EmbeddedDaemon::State::Running);
-    EXPECT_TRUE(n.node.isRunning());
-    EXPECT_GT(n.node.memoryUsageMB(), 0.0);
-    EXPECT_EQ(n.node.debugLogPath(), n.dataDir.string() + "/debug.log");
+    EXPECT_EQ(n.node->state(), EmbeddedDaemon::State::Running);
+    EXPECT_TRUE(n.node->isRunning());
+    EXPECT_GT(n.node->memoryUsageMB(), 0.0);
+    EXPECT_EQ(n.node->debugLogPath(), n.dataDir.string() + "/debug.log");
 
     const auto argv = nlohmann::json::parse(test::readFile(n.dataDir / "sim-argv.json"));
     ASSERT_GE(argv.size(), 5u);
@@ -101,14 +119,14 @@ TEST(EmbeddedDaemonRun, AnIsolatedNodeGetsItsOwnFolderAndRunsUntilStopped) {
     EXPECT_EQ(tail, (std::vector<std::string>{"-datadir=" + n.dataDir.string(), "-usemnemonic=1", "-connect=0",
                                                "-listen=0", "-maxconnections=0"}));
     // A second start while it runs changes nothing.
-    EXPECT_TRUE(n.node.start(ZENTARAD_SIM));
+    EXPECT_TRUE(n.node->start(ZENTARAD_SIM));
     EXPECT_TRUE(log.has("[INFO] Daemon already running"));
 
     test::postNodeControl(n.port, "stop", {});
-    n.node.stop(10000);
-    EXPECT_EQ(n.node.state(), EmbeddedDaemon::State::Stopped);
-    EXPECT_FALSE(n.node.isRunning());
-    EXPECT_EQ(n.node.crashCount(), 0);
+    n.node->stop(10000);
+    EXPECT_EQ(n.node->state(), EmbeddedDaemon::State::Stopped);
+    EXPECT_FALSE(n.node->isRunning());
+    EXPECT_EQ(n.node->crashCount(), 0);
 }
 
 TEST(EmbeddedDaemonRun, AnUnexpectedExitIsCountedAndReported) {
@@ -116,21 +134,21 @@ TEST(EmbeddedDaemonRun, AnUnexpectedExitIsCountedAndReported) {
     test::writeFile(n.dataDir / "debug.log", "written before the launch: never captured\n");
     ASSERT_TRUE(n.startAndWait());
     ASSERT_TRUE(test::postNodeControl(n.port, "log", {{"raw", "first\nsecond\n\nthird\n"}}));
-    ASSERT_TRUE(test::waitFor([&] { return n.node.output().find("third\n") != std::string::npos; }));
-    EXPECT_EQ(n.node.output().find("before the launch"), std::string::npos);
-    ASSERT_TRUE(test::waitFor([&] { return n.node.state() == EmbeddedDaemon::State::Error; }));
-    EXPECT_EQ(n.node.crashCount(), 1);
-    const std::string report = n.node.lastError();
+    ASSERT_TRUE(test::waitFor([&] { return n.node->output().find("third\n") != std::string::npos; }));
+    EXPECT_EQ(n.node->output().find("before the launch"), std::string::npos);
+    ASSERT_TRUE(test::waitFor([&] { return n.node->state() == EmbeddedDaemon::State::Error; }));
+    EXPECT_EQ(n.node->crashCount(), 1);
+    const std::string report = n.node->lastError();
     EXPECT_EQ(report.rfind("zentarad exited unexpectedly (exit code: 3)\n\nLaunch details:\n  Binary: ", 0), 0u)
         << report;
     EXPECT_NE(report.find("\n  Command: \"" + std::string(ZENTARAD_SIM) + "\" -tls=only"), std::string::npos);
     EXPECT_NE(report.find("\n\nDaemon output:\n"), std::string::npos);
     EXPECT_NE(report.find("Simulated exit with code 3"), std::string::npos);
-    EXPECT_FALSE(n.node.isRunning());
+    EXPECT_FALSE(n.node->isRunning());
 
-    n.node.stop(1000);
-    EXPECT_EQ(n.node.state(), EmbeddedDaemon::State::Stopped);
-    EXPECT_EQ(n.node.crashCount(), 1);
+    n.node->stop(1000);
+    EXPECT_EQ(n.node->state(), EmbeddedDaemon::State::Stopped);
+    EXPECT_EQ(n.node->crashCount(), 1);
 }
 
 TEST(EmbeddedDaemonRun, RecentLinesCountEmptyLinesButSkipThem) {
@@ -138,12 +156,12 @@ TEST(EmbeddedDaemonRun, RecentLinesCountEmptyLinesButSkipThem) {
     ASSERT_TRUE(n.startAndWait());
     ASSERT_TRUE(test::postNodeControl(n.port, "log", {{"raw", "a\nb\n\nc\n"}}));
     ASSERT_TRUE(test::waitFor([&] {
-        const std::string out = n.node.output();
+        const std::string out = n.node->output();
         return out.size() >= 7 && out.compare(out.size() - 7, 7, "a\nb\n\nc\n") == 0;
     }));
-    EXPECT_EQ(n.node.recentOutputLines(3), (std::vector<std::string>{"b", "c"}));
-    EXPECT_EQ(n.node.recentOutputLines(0), std::vector<std::string>{});
-    n.node.stop(0);
+    EXPECT_EQ(n.node->recentOutputLines(3), (std::vector<std::string>{"b", "c"}));
+    EXPECT_EQ(n.node->recentOutputLines(0), std::vector<std::string>{});
+    n.node->stop(0);
 }
 
 TEST(EmbeddedDaemonRun, TheCaptureKeepsItsNewestMebibyteFromALineStart) {
@@ -154,13 +172,13 @@ TEST(EmbeddedDaemonRun, TheCaptureKeepsItsNewestMebibyteFromALineStart) {
     for (int i = 0; chunk.size() < 1400000; ++i) chunk += "line " + std::to_string(i) + " of the node's log\n";
     ASSERT_TRUE(test::postNodeControl(n.port, "log", {{"raw", chunk}}));
     const std::string last = chunk.substr(chunk.size() - 30);
-    ASSERT_TRUE(test::waitFor([&] { return n.node.output().ends_with(last); }));
-    const std::string out = n.node.output();
+    ASSERT_TRUE(test::waitFor([&] { return n.node->output().ends_with(last); }));
+    const std::string out = n.node->output();
     // Trimmed back to a mebibyte whenever it passes 1.25 MiB, so never much more than that.
     EXPECT_LT(out.size(), chunk.size());
     EXPECT_LE(out.size(), 1310720u + 4095u);
     EXPECT_EQ(out.rfind("line ", 0), 0u) << out.substr(0, 30);
-    n.node.stop(0);
+    n.node->stop(0);
 }
 
 TEST(EmbeddedDaemonRun, ANodeIgnoringTheStopIsTerminatedAfterTheTimeOut) {
@@ -168,12 +186,12 @@ TEST(EmbeddedDaemonRun, ANodeIgnoringTheStopIsTerminatedAfterTheTimeOut) {
     IsolatedNode n({"-simignoreterm"});
     ASSERT_TRUE(n.startAndWait());
     const auto begun = std::chrono::steady_clock::now();
-    n.node.stop(300);
+    n.node->stop(300);
     const auto took = std::chrono::steady_clock::now() - begun;
-    EXPECT_FALSE(n.node.isRunning());
+    EXPECT_FALSE(n.node->isRunning());
     EXPECT_FALSE(isPortInUse(n.port));
-    EXPECT_EQ(n.node.state(), EmbeddedDaemon::State::Stopped);
-    EXPECT_EQ(n.node.crashCount(), 0);
+    EXPECT_EQ(n.node->state(), EmbeddedDaemon::State::Stopped);
+    EXPECT_EQ(n.node->crashCount(), 0);
     EXPECT_TRUE(log.has("Timeout \xE2\x80\x94 forcing daemon termination..."));
     // SIGTERM is ignored, so the SIGKILL comes after the 2 s grace.
     EXPECT_GE(took, milliseconds(2000));
@@ -181,14 +199,11 @@ TEST(EmbeddedDaemonRun, ANodeIgnoringTheStopIsTerminatedAfterTheTimeOut) {
 }
 
 TEST(EmbeddedDaemonRun, AStopLeavesANodeItDidNotStartRunning) {
-    const int port = test::unusedPort();
-    const auto dir = test::makeNodeDataDir("foreign", port);
-    std::error_code error;
-    auto foreign = platform::Process::spawn(
-        {{ZENTARAD_SIM, "-datadir=" + dir.string(), "-simignoreterm"}, platform::ChildStream::Null, platform::ChildStream::Null},
-        error);
-    ASSERT_TRUE(foreign) << error.message();
-    ASSERT_TRUE(test::waitFor([&] { return isPortInUse(port); }));
+    auto started = test::startForeignNode("foreign", {"-simignoreterm"});
+    ASSERT_TRUE(started.process) << started.error.message();
+    ASSERT_EQ(started.outcome, test::NodeStart::Serving) << "on port " << started.port;
+    auto& foreign = started.process;
+    const int port = started.port;
 
     test::LogCapture log;
     EmbeddedDaemon never;
@@ -205,22 +220,19 @@ TEST(EmbeddedDaemonRun, ARotatedLogIsReadFromItsStart) {
     IsolatedNode n;
     ASSERT_TRUE(n.startAndWait());
     ASSERT_TRUE(test::postNodeControl(n.port, "log", {{"raw", "before the rotation\n"}}));
-    ASSERT_TRUE(test::waitFor([&] { return n.node.output().ends_with("before the rotation\n"); }));
+    ASSERT_TRUE(test::waitFor([&] { return n.node->output().ends_with("before the rotation\n"); }));
     fs::resize_file(n.dataDir / "debug.log", 0);
     ASSERT_TRUE(test::postNodeControl(n.port, "log", {{"raw", "after\n"}}));
-    ASSERT_TRUE(test::waitFor([&] { return n.node.output().ends_with("before the rotation\nafter\n"); }));
-    n.node.stop(0);
+    ASSERT_TRUE(test::waitFor([&] { return n.node->output().ends_with("before the rotation\nafter\n"); }));
+    n.node->stop(0);
 }
 
 TEST(EmbeddedDaemonRun, ANodeProcessStillRunningHoldsBackAStartOfTheDefaultNode) {
     if (isPortInUse(kDefaultRpcPort)) GTEST_SKIP() << "a node serves the default port here";
-    const int port = test::unusedPort();
-    const auto dir = test::makeNodeDataDir("previous", port);
-    std::error_code error;
-    auto previous = platform::Process::spawn(
-        {{ZENTARAD_SIM, "-datadir=" + dir.string()}, platform::ChildStream::Null, platform::ChildStream::Null}, error);
-    ASSERT_TRUE(previous) << error.message();
-    ASSERT_TRUE(test::waitFor([&] { return isPortInUse(port); }));
+    auto started = test::startForeignNode("previous");
+    ASSERT_TRUE(started.process) << started.error.message();
+    ASSERT_EQ(started.outcome, test::NodeStart::Serving) << "on port " << started.port;
+    auto& previous = started.process;
     EmbeddedDaemon node;
     const auto begun = std::chrono::steady_clock::now();
     EXPECT_FALSE(node.start(ZENTARAD_SIM));

@@ -1,7 +1,5 @@
 #include "daemon/node_probes.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -9,37 +7,18 @@
 
 #include "daemon/sim_support.h"
 #include "platform/process.h"
+#include "support/closed_port.h"
 #include "support/test_env.h"
 
 namespace zentara::daemon {
 namespace {
 
-// A listener of this test process on a loopback port of the given family.
+// A listener of this test process on a loopback port of the given family, its number held on the
+// other loopback address too: no other program's socket shares it.
 struct Listener {
-    explicit Listener(int family) {
-        fd = ::socket(family, SOCK_STREAM, 0);
-        if (family == AF_INET) {
-            sockaddr_in a{};
-            a.sin_family = AF_INET;
-            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-            socklen_t length = sizeof a;
-            ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
-            port = ntohs(a.sin_port);
-        } else {
-            sockaddr_in6 a{};
-            a.sin6_family = AF_INET6;
-            a.sin6_addr = in6addr_loopback;
-            ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-            socklen_t length = sizeof a;
-            ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
-            port = ntohs(a.sin6_port);
-        }
-        ::listen(fd, 4);
-    }
-    ~Listener() { ::close(fd); }
-    int fd = -1;
-    int port = 0;
+    explicit Listener(int family) : port(held.port()) { ::listen(held.fd(family), 4); }
+    const test::HeldPort held;
+    const int port;
 };
 
 TEST(NodeProbes, AListenerOnEitherLoopbackAddressMakesThePortInUse) {
@@ -47,8 +26,8 @@ TEST(NodeProbes, AListenerOnEitherLoopbackAddressMakesThePortInUse) {
     EXPECT_TRUE(isPortInUse(v4.port));
     Listener v6(AF_INET6);
     EXPECT_TRUE(isPortInUse(v6.port));
-    const int free = test::unusedPort();
-    EXPECT_FALSE(isPortInUse(free));
+    const test::ClosedPort free;
+    EXPECT_FALSE(isPortInUse(free.port()));
     EXPECT_FALSE(isPortInUse(0));
     EXPECT_FALSE(isPortInUse(70000));
 }
@@ -57,24 +36,19 @@ TEST(NodeProbes, ThePortOwnerIsNamedWithItsProcess) {
     Listener v4(AF_INET);
     EXPECT_EQ(describePortOwner(v4.port),
               "PID " + std::to_string(::getpid()) + " (daemon_node_pro)");
-    const int free = test::unusedPort();
-    EXPECT_EQ(describePortOwner(free), "unknown (no PID found for port " + std::to_string(free) + ")");
+    const test::ClosedPort free;
+    EXPECT_EQ(describePortOwner(free.port()), "unknown (no PID found for port " + std::to_string(free.port()) + ")");
 }
 
 TEST(NodeProbes, ARunningNodeIsFoundByName) {
-    const int port = test::unusedPort();
-    const auto dir = test::makeNodeDataDir("probe", port);
-    std::error_code error;
-    auto node = platform::Process::spawn({{ZENTARAD_SIM, "-datadir=" + dir.string()},
-                                          platform::ChildStream::Null,
-                                          platform::ChildStream::Null},
-                                         error);
-    ASSERT_TRUE(node) << error.message();
-    ASSERT_TRUE(test::waitFor([&] { return isPortInUse(port); }));
+    auto node = test::startForeignNode("probe");
+    ASSERT_TRUE(node.process) << node.error.message();
+    ASSERT_EQ(node.outcome, test::NodeStart::Serving) << "on port " << node.port;
+    ASSERT_TRUE(isPortInUse(node.port));
     EXPECT_NE(findDaemonProcessId(), 0);
     EXPECT_TRUE(isDaemonProcessRunning());
-    EXPECT_EQ(describePortOwner(port), "PID " + std::to_string(node->pid()) + " (zentarad)");
-    node->terminate(std::chrono::milliseconds(3000));
+    EXPECT_EQ(describePortOwner(node.port), "PID " + std::to_string(node.process->pid()) + " (zentarad)");
+    node.process->terminate(std::chrono::milliseconds(3000));
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "support/memory_scan.h"
 #include "support/own_display.h"
+#include "support/test_env.h"
 
 // Last: Xlib's macros (None, Status) would rename what the headers above declare.
 #include "clipboard_paste.h"
@@ -78,14 +80,21 @@ TEST_F(SecretClipboardTest, EachTextTargetGetsTheWholeTextAndOthersNothing) {
     EXPECT_STREQ(clipboard_.pasteText(), "the secret held");
 }
 
-// Taken by another program, the text is held no more, and letting go leaves the other's copy.
+// Taken by another program, the text is held no more: its copy here is wiped then, not only when
+// the clipboard is let go, and letting go leaves the other's copy.
 TEST_F(SecretClipboardTest, AnotherProgramsCopyEndsTheHold) {
-    ASSERT_TRUE(clipboard_.offer("a secret"));
+    test::MemoryNeedle needle;
+    ASSERT_TRUE(clipboard_.offer(needle.hold("a secret held until another program copies")));
     EXPECT_TRUE(clipboard_.holds());
+    EXPECT_FALSE(needle.findInOwnMemory().empty()) << "the held text is where the search looks";
     XSetSelectionOwner(client_, atom("CLIPBOARD"), window_, CurrentTime);
     XSync(client_, False);
     EXPECT_FALSE(clipboard_.holds());
     EXPECT_EQ(clipboard_.pasteText(), nullptr);
+    // The clipboard's own thread hears of the loss on its connection.
+    std::vector<std::string> found;
+    EXPECT_TRUE(test::waitFor([&] { return (found = needle.findInOwnMemory()).empty(); }))
+        << found.size() << " copies while the clipboard is still to be let go, the first at " << found.front();
     clipboard_.withdraw();
     EXPECT_EQ(owner(), window_);
 }

@@ -290,8 +290,11 @@ TEST(PlatformFiles, AppendingReplacesAnotherUsersFile) {
     const fs::path at = dir / "program.log";
     test::writeFile(at, "another user's lines\n");
     if (::chown(at.c_str(), 65534, 65534) != 0) {
-        // Root of a user namespace that maps no other user.
-        GTEST_SKIP() << "no other user to give the file to: " << std::strerror(errno);
+        const int error = errno;
+        // Root of a user namespace that maps no other user: the kernel answers EINVAL. Any other
+        // answer (EPERM without CAP_CHOWN, say) is a fault of the test's set-up, not a reason.
+        if (error == EINVAL) GTEST_SKIP() << "no other user to give the file to: " << std::strerror(error);
+        FAIL() << "chown to another user failed: " << std::strerror(error) << " (errno " << error << ")";
     }
     // The other user's bytes, seen through a descriptor once the name is gone.
     const int held = ::open(at.c_str(), O_RDONLY | O_CLOEXEC);

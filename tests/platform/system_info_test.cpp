@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/process.h"
+#include "support/closed_port.h"
 #include "support/test_env.h"
 
 namespace zentara::platform {
@@ -81,21 +82,16 @@ TEST(PlatformSystemInfo, LongNamesCompareOnTheKernelsShortName) {
     p->terminate();
 }
 
+// The ports of these tests are held on both loopback addresses: another program's connection or
+// listener with the same number would otherwise be an owner as good as this one.
 TEST(PlatformSystemInfo, FindsTheOwnerOfAListeningPort) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_GE(fd, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    const std::uint16_t port = ntohs(address.sin_port);
-
+    const test::HeldPort held;
+    const std::uint16_t port = held.port();
     EXPECT_FALSE(tcpPortOwner(port).has_value()) << "bound only: not in the table yet";
-    ASSERT_EQ(::listen(fd, 4), 0);
+    ASSERT_EQ(::listen(held.fd(AF_INET), 4), 0);
     EXPECT_EQ(tcpPortOwner(port), getpid());
-    ::close(fd);
+    // No longer listening, and still held: nobody else can turn up on the port meanwhile.
+    ASSERT_EQ(::shutdown(held.fd(AF_INET), SHUT_RDWR), 0);
     EXPECT_FALSE(tcpPortOwner(port).has_value());
 }
 
@@ -109,31 +105,19 @@ TEST(PlatformSystemInfo, WithoutAListenerAnyConnectionOnThePortNamesItsOwner) {
     socklen_t length = sizeof address;
     ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
 
-    const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    sockaddr_in local{};
-    length = sizeof local;
-    ::getsockname(client, reinterpret_cast<sockaddr*>(&local), &length);
-    EXPECT_EQ(tcpPortOwner(ntohs(local.sin_port)), getpid()) << "an established connection";
-    ::close(client);
+    // Connected from the held port: the system shares a port it picks for a connection with
+    // connections elsewhere.
+    const test::HeldPort held;
+    ASSERT_EQ(::connect(held.fd(AF_INET), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(tcpPortOwner(held.port()), getpid()) << "an established connection";
     ::close(listener);
 }
 
 TEST(PlatformSystemInfo, FindsAnIpv6Listener) {
-    const int fd = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) GTEST_SKIP() << "no IPv6";
-    sockaddr_in6 address{};
-    address.sin6_family = AF_INET6;
-    address.sin6_addr = in6addr_loopback;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        GTEST_SKIP() << "no IPv6 loopback";
-    }
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ASSERT_EQ(::listen(fd, 4), 0);
-    EXPECT_EQ(tcpPortOwner(ntohs(address.sin6_port)), getpid());
-    ::close(fd);
+    const test::HeldPort held;
+    if (held.fd(AF_INET6) < 0) GTEST_SKIP() << "no IPv6 loopback";
+    ASSERT_EQ(::listen(held.fd(AF_INET6), 4), 0);
+    EXPECT_EQ(tcpPortOwner(held.port()), getpid());
 }
 
 }  // namespace

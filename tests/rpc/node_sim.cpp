@@ -1,9 +1,6 @@
 #include "node_sim.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,22 +10,10 @@
 
 #include <httplib.h>
 
+#include "support/fixed_port.h"
 #include "support/test_env.h"
 
 namespace zentara::test {
-
-int freeLoopbackPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
 
 pid_t spawnLoopbackServer(std::vector<std::string> args, int port) {
     const pid_t pid = spawnTiedToTest(args);
@@ -36,8 +21,8 @@ pid_t spawnLoopbackServer(std::vector<std::string> args, int port) {
     httplib::Client client("127.0.0.1", port);
     const auto deadline = std::chrono::steady_clock::now() + kMustComeWithin;
     while (std::chrono::steady_clock::now() < deadline) {
-        // The port was free when picked, but another test's simulator may have taken it since:
-        // then ours fails to bind and ends, and only the pid tells the two apart.
+        // The port was free when chosen, but another test may have chosen it too: then one of the
+        // two simulators fails to bind and ends, and only the pid tells them apart.
         if (auto reply = client.Get("/control/state"); reply && reply->status == 200) {
             const auto state = nlohmann::json::parse(reply->body, nullptr, false);
             if (state.is_object() && state.value("pid", -1LL) == static_cast<long long>(pid)) return pid;
@@ -75,8 +60,8 @@ void NodeSim::start(const Options& options) {
     options_ = options;
     datadir_ = options.datadir.empty() ? makeTempDir("zentarad") : options.datadir;
     std::filesystem::create_directories(datadir_);
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        port_ = freeLoopbackPort();
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        port_ = fixedLoopbackPort();
         std::string conf = "rpcport=" + std::to_string(port_) + "\n";
         if (!options.user.empty()) conf += "rpcuser=" + options.user + "\n";
         if (!options.password.empty()) conf += "rpcpassword=" + options.password + "\n";

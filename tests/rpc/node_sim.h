@@ -10,8 +10,9 @@
 
 namespace zentara::test {
 
-// One zentarad simulator process on a free loopback port, with its own data folder and
-// ZENTARA.conf (user "u", password "p" unless told otherwise). Stopped by SIGTERM when the
+// One zentarad simulator process with its own data folder and ZENTARA.conf (user "u", password
+// "p" unless told otherwise), on a port from test::fixedLoopbackPort() written there, another
+// one when a simulator of another test had it first. Stopped by SIGTERM when the
 // object goes.
 class NodeSim {
 public:
@@ -56,9 +57,6 @@ private:
     int port_ = 0;
     pid_t pid_ = -1;
 };
-
-// A TCP port on 127.0.0.1 that nothing listens on at the moment.
-int freeLoopbackPort();
 
 // Starts a simulator (argv in `args`) and waits up to ten seconds for its control channel on
 // `port` to answer with its own pid; its pid, or -1 when it ended first (say, another process took the port) or never

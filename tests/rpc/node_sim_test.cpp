@@ -15,6 +15,7 @@
 #include <httplib.h>
 
 #include "rpc/rpc_client.h"
+#include "support/fixed_port.h"
 #include "support/test_env.h"
 
 namespace zentara::test {
@@ -201,49 +202,60 @@ TEST(NodeSimProcess, ASecondSimulatorOnATakenPortEndsInsteadOfSharingIt) {
 TEST(NodeSimProcess, AStartedSimulatorDiesWithTheProcessThatStartedIt) {
     for (const bool byTheProgram : {false, true}) {
         SCOPED_TRACE(byTheProgram ? "started by the program" : "started by the test");
-        const std::filesystem::path datadir = makeTempDir("zentarad-tied");
-        const int port = freeLoopbackPort();
-        writeFile(datadir / "ZENTARA.conf", "rpcport=" + std::to_string(port) + "\nrpcuser=u\nrpcpassword=p\n");
-        const std::vector<std::string> args = {NodeSim::binary(), "-datadir=" + datadir.string()};
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        const pid_t test = ::fork();
-        ASSERT_GE(test, 0);
-        if (test == 0) {
-            ::close(fds[0]);
-            pid_t simulator = -1;
-            if (byTheProgram) {
-                std::vector<char*> argv;
-                for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-                argv.push_back(nullptr);
-                if (::posix_spawn(&simulator, argv[0], nullptr, nullptr, argv.data(), environ) != 0) simulator = -1;
-            } else {
-                simulator = spawnTiedToTest(args);
+        // False when another test's simulator had the port first (then ours ends by itself).
+        const auto startAndEndTheStarter = [byTheProgram](std::uint16_t port) {
+            const std::filesystem::path datadir = makeTempDir("zentarad-tied");
+            writeFile(datadir / "ZENTARA.conf", "rpcport=" + std::to_string(port) + "\nrpcuser=u\nrpcpassword=p\n");
+            const std::vector<std::string> args = {NodeSim::binary(), "-datadir=" + datadir.string()};
+            int fds[2];
+            if (::pipe(fds) != 0) return false;
+            const pid_t test = ::fork();
+            if (test < 0) return false;
+            if (test == 0) {
+                ::close(fds[0]);
+                pid_t simulator = -1;
+                if (byTheProgram) {
+                    std::vector<char*> argv;
+                    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+                    argv.push_back(nullptr);
+                    if (::posix_spawn(&simulator, argv[0], nullptr, nullptr, argv.data(), environ) != 0) simulator = -1;
+                } else {
+                    simulator = spawnTiedToTest(args);
+                }
+                if (::write(fds[1], &simulator, sizeof simulator) != sizeof simulator) ::_exit(1);
+                ::pause();
+                ::_exit(0);
             }
-            if (::write(fds[1], &simulator, sizeof simulator) != sizeof simulator) ::_exit(1);
-            ::pause();
-            ::_exit(0);
-        }
-        ::close(fds[1]);
-        pid_t simulator = -1;
-        ASSERT_EQ(::read(fds[0], &simulator, sizeof simulator), static_cast<ssize_t>(sizeof simulator));
-        ::close(fds[0]);
-        ASSERT_GT(simulator, 0);
-        // Orphaned, it is reaped by whoever adopts it; until then it shows as a zombie.
-        const auto gone = [simulator] {
-            const std::string stat = readFile("/proc/" + std::to_string(simulator) + "/stat");
-            const auto state = stat.rfind(')');
-            return stat.empty() || (state != std::string::npos && stat.compare(state, 3, ") Z") == 0);
+            ::close(fds[1]);
+            pid_t simulator = -1;
+            const bool told = ::read(fds[0], &simulator, sizeof simulator) == static_cast<ssize_t>(sizeof simulator);
+            ::close(fds[0]);
+            EXPECT_TRUE(told && simulator > 0);
+            // Orphaned, it is reaped by whoever adopts it; until then it shows as a zombie.
+            const auto gone = [simulator] {
+                const std::string stat = readFile("/proc/" + std::to_string(simulator) + "/stat");
+                const auto state = stat.rfind(')');
+                return stat.empty() || (state != std::string::npos && stat.compare(state, 3, ") Z") == 0);
+            };
+            const auto answersAsItself = [port, simulator] {
+                httplib::Client client("127.0.0.1", port);
+                const auto reply = client.Get("/control/state");
+                if (!reply || reply->status != 200) return false;
+                const auto state = json::parse(reply->body, nullptr, false);
+                return state.is_object() && state.value("pid", -1LL) == static_cast<long long>(simulator);
+            };
+            const auto lostThePort = [&datadir] {
+                return readFile(datadir / "debug.log").find("Unable to bind") != std::string::npos;
+            };
+            bool served = false;
+            EXPECT_TRUE(waitFor([&] { return (served = answersAsItself()) || lostThePort(); }))
+                << "the simulator runs while its starter does";
+            ::kill(test, SIGKILL);
+            EXPECT_EQ(::waitpid(test, nullptr, 0), test);
+            EXPECT_TRUE(waitFor(gone));
+            return served || !lostThePort();
         };
-        const auto answers = [port] {
-            httplib::Client client("127.0.0.1", port);
-            const auto reply = client.Get("/control/state");
-            return reply && reply->status == 200;
-        };
-        ASSERT_TRUE(waitFor(answers)) << "the simulator runs while its starter does";
-        ::kill(test, SIGKILL);
-        ASSERT_EQ(::waitpid(test, nullptr, 0), test);
-        EXPECT_TRUE(waitFor(gone));
+        EXPECT_NE(startOnFixedPort(startAndEndTheStarter), 0) << "every port tried was taken";
     }
 }
 

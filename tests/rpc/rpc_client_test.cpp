@@ -9,6 +9,8 @@
 #include "log_counts.h"
 #include "node_sim_fixture.h"
 #include "rpc/rpc_trace.h"
+#include "support/closed_port.h"
+#include "support/stalls.h"
 #include "support/test_env.h"
 
 namespace zentara::rpc {
@@ -230,19 +232,29 @@ TEST_F(RpcClientTest, AbortRequestEndsCallsUntilCleared) {
 }
 
 TEST_F(RpcClientTest, CallWithTimeoutAppliesToOneCallOnly) {
+    // The other calls' limit is ten minutes here: within the minute below, only the call's own
+    // two seconds end it.
+    client_.setCallTimeout(600);
     ASSERT_TRUE(connectClient());
     sim_->fault({{"method", "slow"}, {"times", 1}, {"delay_ms", 600000}, {"result", 1}});
+    std::string error = "no error";
     const auto started = std::chrono::steady_clock::now();
-    try {
-        client_.callWithTimeout("slow", json::array(), 2);
-        FAIL();
-    } catch (const std::runtime_error& error) {
-        EXPECT_STREQ(error.what(), "RPC request failed: Timeout was reached");
-    }
+    const bool quick = test::returnsWithin(
+        std::chrono::minutes(1),
+        [&] {
+            try {
+                client_.callWithTimeout("slow", json::array(), 2);
+            } catch (const std::runtime_error& thrown) {
+                error = thrown.what();
+            }
+        },
+        [&] { client_.requestAbort(); });
     const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_TRUE(quick) << "the call's own limit did not end it";
+    EXPECT_EQ(error, "RPC request failed: Timeout was reached");
     EXPECT_GE(took, std::chrono::milliseconds(1900));
-    EXPECT_LT(took, std::chrono::minutes(1));
-    // Back to the 30-second limit: a 4-second answer arrives.
+    client_.clearAbort();
+    // Back to the limit of the other calls: a 4-second answer arrives.
     sim_->fault({{"method", "slow"}, {"times", 1}, {"delay_ms", 4000}, {"result", 2}});
     EXPECT_EQ(client_.call("slow"), 2);
 }
@@ -328,8 +340,8 @@ TEST_F(RpcClientTest, EveryRequestIsTracedWithItsLabel) {
 
 TEST_F(RpcClientTest, NobodyListeningFailsQuickly) {
     LogCapture log;
-    const std::string port = std::to_string(test::freeLoopbackPort());
-    EXPECT_FALSE(client_.connect("127.0.0.1", port, "u", "p", false));
+    const test::ClosedPort closed;
+    EXPECT_FALSE(client_.connect("127.0.0.1", std::to_string(closed.port()), "u", "p", false));
     EXPECT_EQ(client_.lastConnectError(), "RPC request failed: Couldn't connect to server");
 }
 

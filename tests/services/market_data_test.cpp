@@ -5,10 +5,10 @@
 #include <thread>
 
 #include "data/settings.h"
-#include "rpc/node_sim.h"
 #include "rpc/rpc_worker.h"
 #include "util/http_fetch.h"
 #include "services/market_data.h"
+#include "support/closed_port.h"
 #include "support/log_capture.h"
 #include "support/test_env.h"
 #include "websvc_sim.h"
@@ -189,8 +189,8 @@ TEST_F(MarketData, AServiceThatIsDownIsAskedOnceAMinuteNotEveryFrame) {
 
     // A refused connection: nothing listens on the price service's port.
     test::LogCapture log;
-    jobs_.setEndpoints({"http://127.0.0.1:" + std::to_string(test::freeLoopbackPort()), sim_->httpsUrl(),
-                        sim_->httpsUrl()});
+    const test::ClosedPort closed;
+    jobs_.setEndpoints({closed.uri(), sim_->httpsUrl(), sim_->httpsUrl()});
     now_ += 61 * kSecond;
     for (int frame = 0; frame < 90; ++frame) pageFrame(kSecond);
     size_t attempts = 0;

@@ -7,6 +7,7 @@
 
 #include "services/pool_stats.h"
 #include "services/websvc_sim.h"
+#include "support/stalls.h"
 #include "support/test_env.h"
 
 namespace zentara::services {
@@ -102,14 +103,16 @@ TEST_F(PoolStatsFetch, ARefreshDuringAPassIsIgnored) {
 TEST_F(PoolStatsFetch, DestroyingTheServiceDuringAStalledFetchReturnsAtOnce) {
     // The answer would come long after the test; the simulator lets go of it when it stops.
     sim_->fault({{"path", "/api/stats"}, {"delay_ms", 600000}, {"times", 1}});
-    auto service = std::make_unique<PoolStatsService>();
+    // A fetch's own limit of ten minutes: within the minute below, only the destruction ends it.
+    auto service = std::make_unique<PoolStatsService>(PoolStatsLimits{600, 600});
     service->refresh({pool("stalled", "/api/stats"), pool("never", "/api/stats")});
     // The fetch is under way once the simulator has its request, however slowly the machine runs.
     ASSERT_TRUE(test::waitFor([&] { return sim_->requestsTo("/api/stats").size() == 1; }));
-    const auto started = std::chrono::steady_clock::now();
-    service.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::minutes(1));
-    EXPECT_EQ(sim_->requestsTo("/api/stats").size(), 1u);
+    const bool quick = test::returnsWithin(std::chrono::minutes(1), [&] { service.reset(); }, [&] { sim_->stop(); });
+    EXPECT_TRUE(quick) << "the destruction waited for the stalled fetch";
+    if (quick) {
+        EXPECT_EQ(sim_->requestsTo("/api/stats").size(), 1u) << "the pass ended with the destruction";
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "services/updater.h"
 #include "support/log_capture.h"
+#include "support/stalls.h"
 #include "support/test_env.h"
 #include "util/release_server.h"
 
@@ -153,14 +154,16 @@ TEST_F(Updaters, ListingReleases) {
 TEST_F(Updaters, DestroyingAnUpdaterDuringAStalledRequestReturnsQuickly) {
     // The answer would come long after the test; the simulator lets go of it when it stops.
     sim_->fault({{"path", "/api/v1/repos/Zentara/znt-xmrig/releases"}, {"delay_ms", 600000}, {"times", 1}});
-    auto updater = std::make_unique<XmrigUpdater>(source());
+    // A request's own limit of ten minutes: within the minute below, only the destruction ends it.
+    UpdaterSource patient = source();
+    patient.requestTimeoutSeconds = 600;
+    auto updater = std::make_unique<XmrigUpdater>(patient);
     updater->startListReleases();
     ASSERT_TRUE(test::waitFor([&] {
         return sim_->requestsTo("/api/v1/repos/Zentara/znt-xmrig/releases").size() == 1;
     })) << "the request is under way";
-    const auto started = std::chrono::steady_clock::now();
-    updater.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::minutes(1));
+    EXPECT_TRUE(test::returnsWithin(std::chrono::minutes(1), [&] { updater.reset(); }, [&] { sim_->stop(); }))
+        << "the destruction waited for the stalled request";
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 
 #include <httplib.h>
 
-#include "rpc/node_sim.h"
 #include "rpc/rpc_client.h"
 #include "util/http_fetch.h"
 #include "support/test_authority.h"
@@ -24,17 +23,22 @@ WebSvcSim::WebSvcSim() {
     writeFile(folder_ / "server.pem", authority.server_cert_pem);
     writeFile(folder_ / "server.key", authority.server_key_pem);
 
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        httpPort_ = freeLoopbackPort();
-        httpsPort_ = freeLoopbackPort();
-        std::vector<std::string> args = {ZENTARA_WEBSVC_PATH, "--http-port=" + std::to_string(httpPort_),
-                                         "--https-port=" + std::to_string(httpsPort_),
-                                         "--cert=" + (folder_ / "server.pem").string(),
-                                         "--key=" + (folder_ / "server.key").string()};
-        pid_ = spawnLoopbackServer(args, httpPort_);
-        if (pid_ > 0) return;  // else a port was taken meanwhile: try others
+    // Any free ports, which the simulator names once it listens on them.
+    const std::filesystem::path portFile = folder_ / "ports.json";
+    pid_ = spawnTiedToTest({ZENTARA_WEBSVC_PATH, "--http-port=0", "--https-port=0",
+                            "--cert=" + (folder_ / "server.pem").string(),
+                            "--key=" + (folder_ / "server.key").string(), "--port-file=" + portFile.string()});
+    if (pid_ < 0) throw std::runtime_error("cannot start websvc");
+    bool ended = false;
+    waitFor([&] { return std::filesystem::exists(portFile) || (ended = ::waitpid(pid_, nullptr, WNOHANG) == pid_); });
+    const auto ports = nlohmann::json::parse(readFile(portFile), nullptr, false);
+    if (ended || !ports.is_object()) {
+        if (!ended) stop();
+        pid_ = -1;
+        throw std::runtime_error("websvc did not come up");
     }
-    throw std::runtime_error("websvc did not come up");
+    httpPort_ = ports.value("http", 0);
+    httpsPort_ = ports.value("https", 0);
 }
 
 WebSvcSim::~WebSvcSim() { stop(); }

@@ -9,7 +9,6 @@
 
 #include <httplib.h>
 
-#include "rpc/node_sim.h"
 #include "support/test_env.h"
 #include "util/http_fetch.h"
 #include "websvc_sim.h"
@@ -114,7 +113,7 @@ TEST(WebSvcSimulatorProcess, ASignalAtAnyMomentOfItsStartEndsIt) {
     };
     for (const int delayMs : {0, 1, 3, 10, 30, 100}) {
         SCOPED_TRACE(delayMs);
-        const pid_t pid = spawnTiedToTest({ZENTARA_WEBSVC_PATH, "--http-port=" + std::to_string(freeLoopbackPort())});
+        const pid_t pid = spawnTiedToTest({ZENTARA_WEBSVC_PATH, "--http-port=0"});
         ASSERT_GT(pid, 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
         ::kill(pid, SIGTERM);

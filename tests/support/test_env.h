@@ -40,6 +40,15 @@ unsigned fileMode(const std::filesystem::path& path);
 // a sanitizer, yet inside CTest's limit of each test.
 inline constexpr std::chrono::seconds kMustComeWithin{120};
 
+// Whether this program is built with AddressSanitizer or ThreadSanitizer (GCC says so), where the
+// Sapling work takes 25 times as long and more: a test that repeats a case for no added coverage
+// repeats it less there.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool kSanitized = true;
+#else
+inline constexpr bool kSanitized = false;
+#endif
+
 // Polls `condition` every 10 ms until it holds or `limit` passes; whether it held.
 bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = kMustComeWithin);
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <thread>
 
-#include "rpc/node_sim.h"
 #include "services/websvc_sim.h"
+#include "support/closed_port.h"
 #include "support/log_capture.h"
 #include "support/test_env.h"
 #include "util/http_fetch.h"
@@ -52,7 +52,8 @@ TEST_F(HttpFetch, StatusesOutsideTwoHundredsAndRedirects) {
     sim_->reply({{"path", "/to-error"}, {"status", 302}, {"location", "/missing"}});
     EXPECT_EQ(httpGetString(sim_->httpUrl() + "/to-error", "[test]"), "");
 
-    const std::string closed = "http://127.0.0.1:" + std::to_string(test::freeLoopbackPort()) + "/x";
+    const test::ClosedPort nobody;
+    const std::string closed = nobody.uri() + "/x";
     EXPECT_EQ(httpGetString(closed, "[exch-chart]"), "");
     EXPECT_TRUE(log.has("[exch-chart] GET " + closed + " failed: "));
     EXPECT_NE(log.messages().back().find("(HTTP 0)"), std::string::npos);

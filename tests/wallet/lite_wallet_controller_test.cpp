@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/stalls.h"
 #include "wallet/controller_fixture.h"
 #include "wallet/lite_secret_text.h"
 
@@ -278,11 +279,11 @@ TEST_F(ControllerTest, AFailedBackgroundSyncIsLogged) {
 }
 
 TEST_F(ControllerTest, DestructionNeverWaitsAndSavesOnlyWhenSafe) {
-    std::atomic<bool> release{false};
+    // Ends by itself too, long after the bound below: a destruction that waited for the console
+    // job fails its check.
+    zentara::test::Stall stall;
     lib().onExecute([&](const std::string& command, const std::string&) -> test::FakeLiteLibrary::Reply {
-        if (command == "balance") {
-            while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        if (command == "balance") stall.wait();
         return std::string(R"({"result": "success"})");
     });
     auto& c = makeOpen();
@@ -298,7 +299,8 @@ TEST_F(ControllerTest, DestructionNeverWaitsAndSavesOnlyWhenSafe) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
     EXPECT_TRUE(waitFor([&] { return saves() == savesBefore + 1; })) << "the final save runs off the UI thread";
     EXPECT_EQ(lib().shutdowns(), 0) << "the console job still holds the library";
-    release = true;
+    EXPECT_FALSE(stall.released()) << "the console job was held as long as the stall's own limit";
+    stall.release();
     EXPECT_TRUE(lib().waitForShutdowns(1));
 }
 

@@ -109,7 +109,11 @@ TEST(GrpcMempoolMonitor, ForwardsTransactionsInOrderAndResubscribesAfterThePause
     server.mine_block();  // a new block ends the stream
     ASSERT_TRUE(log.wait_for("Mempool monitor loop successful"));
     ASSERT_TRUE(wait_until([&] { return server.request_count("GetMempoolStream") == 2; }));
-    EXPECT_GE(std::chrono::steady_clock::now() - ended, 200ms) << "ten pauses of 20 ms";
+    const auto paused = std::chrono::steady_clock::now() - ended;
+    EXPECT_GE(paused, 200ms) << "ten pauses of 20 ms";
+    // The monitor's own pause, ten seconds, would pass every check above.
+    const MonitorPause fallback;
+    EXPECT_LT(paused, fallback.steps * fallback.step) << "the pause given was not the one kept";
     EXPECT_EQ(server.connection_count(), 2u);
 }
 

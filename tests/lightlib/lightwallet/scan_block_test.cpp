@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 #include <thread>
+#include <vector>
 
 #include "lightlib/grpcconnector/mempool.h"
 #include "lightlib/grpcconnector/sim_support.h"
@@ -503,7 +504,11 @@ TEST(WalletScan, BatchesOfAnySizeLeaveTheWalletAsBlockByBlock) {
         EXPECT_EQ(change, 1u);
     }
     const auto expected = test::written(*by_block);
-    for (const std::size_t size : {2u, 7u, 64u, 150u, 1000u}) {
+    // Under a sanitizer the sizes between the edges, each a full scan again, are left out: the
+    // smallest batch and one batch for the whole chain still meet every case above.
+    const std::vector<std::size_t> sizes =
+        zentara::test::kSanitized ? std::vector<std::size_t>{2, 1000} : std::vector<std::size_t>{2, 7, 64, 150, 1000};
+    for (const std::size_t size : sizes) {
         auto batched = test::restored(7);
         ASSERT_FALSE(scan_in_batches(*batched, blocks, size)) << size;
         EXPECT_EQ(test::written(*batched), expected) << "batches of " << size;

@@ -8,6 +8,7 @@
 
 #include "app/imgui_frame.h"
 #include "support/imgui_context.h"
+#include "support/stalls.h"
 #include "support/test_env.h"
 #include "ui/pages/secret_buffers.h"
 #include "ui/pages/settings_lite_wallet.h"
@@ -40,11 +41,10 @@ protected:
 };
 
 TEST_F(LiteCardFrames, FramesKeepComingWhileTheLibraryEncryptsAndImports) {
-    std::atomic<bool> release{false};
+    // Ends by itself too, long after the bound below: a frame that waited for it fails its check.
+    test::Stall stall;
     lib().onExecute([&](const std::string& command, const std::string&) -> wallet::test::FakeLiteLibrary::Reply {
-        if (command == "encrypt" || command == "import" || command == "timport") {
-            while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        if (command == "encrypt" || command == "import" || command == "timport") stall.wait();
         if (command == "encryptionstatus") return std::string(R"({"encrypted": false, "locked": false})");
         return std::string(R"({"result": "success"})");
     });
@@ -63,7 +63,7 @@ TEST_F(LiteCardFrames, FramesKeepComingWhileTheLibraryEncryptsAndImports) {
     ImportLiteKey(state.lite, controller);
     EXPECT_TRUE(test::allZero(state.lite.importKey));
     // The library's calls last until the release below: a frame that waited for one would too.
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 10 && !stall.released(); ++i) {
         EXPECT_LT(frame(state, context).count(), 10000) << "a frame waited for the library";
     }
     EXPECT_TRUE(state.lite.changingPassphrase);
@@ -74,7 +74,8 @@ TEST_F(LiteCardFrames, FramesKeepComingWhileTheLibraryEncryptsAndImports) {
     EncryptLiteWallet(state.lite, controller);
     EXPECT_EQ(std::string(state.lite.unlockPassphrase), "again") << "a busy button takes nothing";
 
-    release = true;
+    EXPECT_FALSE(stall.released()) << "the calls were held as long as the stall's own limit";
+    stall.release();
     ASSERT_TRUE(waitFor([&] {
         frame(state, context);
         return !state.lite.changingPassphrase && !state.lite.importingKey;

@@ -1,15 +1,20 @@
 // websvc, the web-services simulator: the price service, the exchanges and the other web
 // services the program reads, on 127.0.0.1, for the program's integration tests.
 //
-//   websvc --http-port=N [--https-port=N --cert=PEM --key=PEM]
+//   websvc --http-port=N [--https-port=N --cert=PEM --key=PEM] [--port-file=FILE]
 //
+// Port 0 takes any free port; FILE then receives {"http": N, "https": N (or -1)} once both listen.
 // SIGTERM, SIGINT and POST /control/stop end it with exit code 0.
 #include <pthread.h>
 #include <signal.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
+
+#include <nlohmann/json.hpp>
 
 #include "../tied_to_test.h"
 #include "web_server.h"
@@ -23,6 +28,16 @@ bool option(const std::string& arg, const char* name, std::string& value) {
     return true;
 }
 
+// Written whole under another name first: whoever waits for the file never reads half of it.
+void writePortFile(const std::string& path, int httpPort, int httpsPort) {
+    const std::string partial = path + ".partial";
+    {
+        std::ofstream out(partial, std::ios::trunc);
+        out << nlohmann::json{{"http", httpPort}, {"https", httpsPort}}.dump() << "\n";
+    }
+    std::filesystem::rename(partial, path);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -31,16 +46,17 @@ int main(int argc, char** argv) {
     std::string httpsPort;
     std::string cert;
     std::string key;
+    std::string portFile;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (!option(arg, "http-port", httpPort) && !option(arg, "https-port", httpsPort) &&
-            !option(arg, "cert", cert) && !option(arg, "key", key)) {
+            !option(arg, "cert", cert) && !option(arg, "key", key) && !option(arg, "port-file", portFile)) {
             std::fprintf(stderr, "websvc: unknown argument %s\n", arg.c_str());
             return 1;
         }
     }
     if (httpPort.empty()) {
-        std::fprintf(stderr, "usage: websvc --http-port=N [--https-port=N --cert=PEM --key=PEM]\n");
+        std::fprintf(stderr, "usage: websvc --http-port=N [--https-port=N --cert=PEM --key=PEM] [--port-file=FILE]\n");
         return 1;
     }
 
@@ -65,7 +81,10 @@ int main(int argc, char** argv) {
     });
     int code = 0;
     try {
-        const bool ok = server.run(std::stoi(httpPort), httpsPort.empty() ? 0 : std::stoi(httpsPort), cert, key);
+        const auto bound = [&portFile](int http, int https) {
+            if (!portFile.empty()) writePortFile(portFile, http, https);
+        };
+        const bool ok = server.run(std::stoi(httpPort), httpsPort.empty() ? -1 : std::stoi(httpsPort), cert, key, bound);
         if (!ok) {
             std::fprintf(stderr, "websvc: cannot listen on 127.0.0.1\n");
             code = 2;

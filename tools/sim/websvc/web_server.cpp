@@ -274,18 +274,27 @@ void WebServer::install(httplib::Server& server, bool tls) {
     });
 }
 
-bool WebServer::run(int httpPort, int httpsPort, const std::string& certPath, const std::string& keyPath) {
+bool WebServer::run(int httpPort, int httpsPort, const std::string& certPath, const std::string& keyPath,
+                    const std::function<void(int httpPort, int httpsPort)>& bound) {
+    // The port taken, or -1.
+    const auto bindTo = [](httplib::Server& server, int port) {
+        zentara::sim::holdPortAlone(server);
+        if (port == 0) return server.bind_to_any_port("127.0.0.1");
+        return server.bind_to_port("127.0.0.1", port) ? port : -1;
+    };
     http_ = std::make_unique<httplib::Server>();
     install(*http_, false);
-    zentara::sim::holdPortAlone(*http_);
-    if (!http_->bind_to_port("127.0.0.1", httpPort)) return false;
-    if (httpsPort > 0 && !certPath.empty() && !keyPath.empty()) {
+    const int httpBound = bindTo(*http_, httpPort);
+    if (httpBound < 0) return false;
+    int httpsBound = -1;
+    if (httpsPort >= 0 && !certPath.empty() && !keyPath.empty()) {
         https_ = std::make_unique<httplib::SSLServer>(certPath.c_str(), keyPath.c_str());
         if (!https_->is_valid()) return false;
         install(*https_, true);
-        zentara::sim::holdPortAlone(*https_);
-        if (!https_->bind_to_port("127.0.0.1", httpsPort)) return false;
+        httpsBound = bindTo(*https_, httpsPort);
+        if (httpsBound < 0) return false;
     }
+    if (bound) bound(httpBound, httpsBound);
 
     // The listeners are stopped here and nowhere else: stop() may come from the signal thread
     // or a request at any moment, even before a listener runs, when the library would let a

@@ -89,8 +89,10 @@ public:
     // A POST /control/<name> handler of a service; `reset` runs on /control/reset.
     void addControl(const std::string& name, std::function<json(const json&)> handler, std::function<void()> reset);
 
-    // Blocks until stop(); the HTTPS listener runs only when a certificate and key are given.
-    bool run(int httpPort, int httpsPort, const std::string& certPath, const std::string& keyPath);
+    // Blocks until stop(); the HTTPS listener runs only when a certificate, a key and a port (not
+    // negative) are given. Port 0 is any free one: `bound` hears the ports taken, once all listen.
+    bool run(int httpPort, int httpsPort, const std::string& certPath, const std::string& keyPath,
+             const std::function<void(int httpPort, int httpsPort)>& bound = {});
     // Asks run() to stop its listeners and return; from any thread, at any time, more than once.
     void stop();
     bool stopping() const { return stopping_; }

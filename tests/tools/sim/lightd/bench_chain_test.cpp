@@ -20,6 +20,7 @@
 #include "sapling/note/note_encryption.h"
 #include "sapling/transparent/encoding.h"
 #include "service.pb.h"
+#include "support/test_env.h"
 #include "tools/sim/lightd/sapling_output.h"
 #include "tools/sim/lightd/server.h"
 #include "util/hex.h"
@@ -428,8 +429,12 @@ TEST(SimBenchChain, ANewWalletStartsAtItsBirthday) {
 // address finds every note, its value and its memo (which only the fetched transactions carry),
 // with witnesses that lead to the roots of a tree built from the chain's own commitments.
 TEST(SimBenchChain, ARestoredWalletsFullSyncFindsEveryNote) {
-    constexpr std::uint64_t kTip = 3099;
-    constexpr std::size_t kNotes = 20;
+    // Under a sanitizer 11 notes on a shorter chain meet the same cases: notes on both sides of
+    // the scan's batch of 2000 blocks, and the last one younger than the hundred witnesses kept.
+    constexpr std::uint64_t kTip = zentara::test::kSanitized ? 2189 : 3099;
+    constexpr std::size_t kNotes = zentara::test::kSanitized ? 11 : 20;
+    constexpr std::uint64_t kStretch = (kTip + 1 - 100) / kNotes;
+    static_assert(kStretch * kNotes == kTip + 1 - 100 && kStretch / 2 < 100 && kTip + 1 - 100 > 2000);
     // The first address of the wallet the seed phrase restores, learnt against a plain chain.
     sapling::PaymentAddress to;
     {
@@ -485,8 +490,8 @@ TEST(SimBenchChain, ARestoredWalletsFullSyncFindsEveryNote) {
     std::map<std::uint64_t, std::int32_t> expected_heights;
     for (std::size_t k = 0; k < kNotes; ++k) {
         expected_memos[1000 + k] = "bench " + std::to_string(k);
-        // The middles of 20 stretches of 150 blocks from 100.
-        expected_heights[1000 + k] = static_cast<std::int32_t>(100 + 75 + 150 * k);
+        // The middles of as many equal stretches from 100.
+        expected_heights[1000 + k] = static_cast<std::int32_t>(100 + kStretch / 2 + kStretch * k);
     }
     EXPECT_EQ(memos, expected_memos);
     EXPECT_EQ(heights, expected_heights);
