@@ -222,7 +222,8 @@ int removeAtomicWriteTemporaries(const std::string& folder) {
 
 WriteOutcome writeFile(const std::string& path, std::string_view content) {
     WriteOutcome outcome;
-    UniqueFd fd(openRetrying(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kPrivateFileMode));
+    std::error_code ec;
+    UniqueFd fd(openOwnFile(path, O_WRONLY | O_CREAT | O_TRUNC, ec, &outcome.keptAs));
     if (!fd) return outcome;
     outcome.opened = true;
     outcome.written = writeAll(fd.get(), content) && ::close(fd.release()) == 0;

@@ -35,12 +35,14 @@ bool isAtomicWriteTemporary(std::string_view fileName);
 // many went. Only for a folder no other writer uses at the time.
 int removeAtomicWriteTemporaries(const std::string& folder);
 
-// Opens `path` for writing (created 0600 when missing, emptied when present) and writes all
+// Opens `path` for writing as openOwnFile does (created 0600 when missing, emptied when it is
+// the program's own file; whatever else stands at the name loses it first) and writes all
 // bytes. `opened` tells whether the file could be opened at all, `written` whether every byte
-// reached it.
+// reached it, `keptAs` where a folder with content that stood at the name went.
 struct WriteOutcome {
     bool opened = false;
     bool written = false;
+    std::string keptAs;
 };
 WriteOutcome writeFile(const std::string& path, std::string_view content);
 
