@@ -35,9 +35,10 @@ bool isSideFile(std::string_view path) {
 // makes them anew while running, and with a mode of its own. Every open of a file (SQLite asks
 // those with O_NOFOLLOW; a folder's, for forcing its entries to disk, and the random device's
 // without) takes only a plain private file of this user with no other name: what else stands at
-// the name loses it first, so no side file or database ever reaches a file outside.
+// the name loses it first, so no side file or database ever reaches a file outside. A temporary
+// file made with O_EXCL opens nothing that stands at its name already.
 int openOwnFileForSqlite(const char* path, int flags, int mode) {
-    if (!(flags & O_NOFOLLOW)) return ::open(path, flags, static_cast<mode_t>(mode));
+    if (!(flags & O_NOFOLLOW) || (flags & O_EXCL)) return ::open(path, flags, static_cast<mode_t>(mode));
     const std::string what = describeNameAt(path);
     std::string kept;
     bool displaced = false;
