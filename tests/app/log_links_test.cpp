@@ -142,9 +142,13 @@ protected:
         EXPECT_TRUE(waitForText(appDir_ / "zentara-debug.log", "Initialization complete"));
         EXPECT_TRUE(waitForText(walletDir_ / "hollinzentaralite-wallet.debug.log", "INFO::"));
         for (const char* database : kOpenedDatabases) {
-            EXPECT_TRUE(test::waitFor([&] { return test::isPlainPrivateFileWith(appDir_ / database, kDatabaseHeader); },
-                                      90s))
-                << database;
+            // Once SQLite holds its -wal and -shm files open it makes them no more while the program runs.
+            const auto opened = [&] {
+                const std::string name = (appDir_ / database).string();
+                return test::isPlainPrivateFileWith(name, kDatabaseHeader) &&
+                       test::isPlainPrivateFileWith(name + "-wal", "") && test::isPlainPrivateFileWith(name + "-shm", "");
+            };
+            EXPECT_TRUE(test::waitFor(opened, 90s)) << database;
         }
         if (whileRunning) whileRunning();
         ::kill(pid, signal);
