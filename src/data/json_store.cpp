@@ -384,9 +384,7 @@ JsonStoreFile readJsonStoreFile(const std::string& path, const JsonStoreTexts& t
     file.fd = std::move(own.fd);
     const std::optional<std::string>& text = own.text;
     if (!text) {
-        file.error = file.fd ? "read error: " + own.error.message()
-                             : "what stands there is not a file of its own and could not be removed: " +
-                                   own.error.message();
+        file.error = (file.fd ? "read error: " : "could not be opened: ") + own.error.message();
     } else if (const std::size_t nul = text->find('\0'); nul != std::string::npos) {
         // The parser takes a NUL byte for the end of its input; what follows it would be lost.
         file.error = "a NUL byte at offset " + std::to_string(nul);
