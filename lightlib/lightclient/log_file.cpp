@@ -92,8 +92,15 @@ void RollingLog::roll() {
     std::error_code ec;
     std::filesystem::remove(archive_path(config_.archives - 1), ec);
     for (int i = config_.archives - 2; i >= 0; --i) {
-        if (std::filesystem::exists(std::filesystem::symlink_status(archive_path(i), ec))) {
-            std::filesystem::rename(archive_path(i), archive_path(i + 1), ec);
+        const auto archive = archive_path(i);
+        struct stat st{};
+        if (::lstat(archive.c_str(), &st) != 0) continue;
+        if (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1)) {
+            std::filesystem::rename(archive, archive_path(i + 1), ec);
+        } else {
+            // A link, a second name of another file or a FIFO is no archive: it loses the name
+            // rather than being carried along under the next one.
+            ::unlink(archive.c_str());
         }
     }
     ::close(fd_);

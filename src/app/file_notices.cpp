@@ -120,22 +120,26 @@ FileNotice plainCopiesNotice(const std::vector<std::string>& paths) {
 namespace {
 
 // What the file of untold events holds; nothing when it is missing or cannot be read, and a
-// damaged one is kept aside.
+// damaged one is kept aside. Only the program's own plain file is read (what else stands at the
+// name loses it, and the user is told).
 std::optional<std::vector<wallet::LiteWalletFileEvents>> readUntoldEvents(const std::string& path) {
-    std::error_code ec;
-    const std::optional<std::string> text = platform::readFile(path, ec);
-    if (!text) {
-        if (ec != std::errc::no_such_file_or_directory) {
+    const data::OwnStoreFile file = data::readOwnStoreFile(path, data::StoreKind::ProgramFile);
+    if (!file.text) {
+        if (file.found) {
             DEBUG_LOG("[WARN] Untold light wallet file events at %s could not be read: %s\n", path.c_str(),
-                      ec.message().c_str());
+                      file.error.message().c_str());
         }
         return std::nullopt;
     }
-    auto events = wallet::parseLiteWalletFileEventsList(*text);
+    auto events = wallet::parseLiteWalletFileEventsList(*file.text);
     if (!events) {
-        const auto kept = data::quarantineFile(path);
+        const auto kept = data::quarantineFile(file.fd.get(), path);
         DEBUG_LOG("[WARN] Untold light wallet file events at %s are damaged; kept as %s\n", path.c_str(),
                   kept ? kept->c_str() : "(could not be moved)");
+        if (kept) {
+            data::postStoreNotice(
+                data::makeStoreNotice(data::StoreKind::ProgramFile, data::StoreEvent::KeptAside, path, *kept));
+        }
     }
     return events;
 }

@@ -33,6 +33,8 @@ std::string StoreNoticeText(const data::StoreNotice& notice) {
     using data::StoreEvent;
     using data::StoreKind;
     if (notice.event == StoreEvent::NotMovable) return say("store_notice_not_moved", notice.path);
+    if (notice.event == StoreEvent::NotOwnFile) return say("store_notice_not_own_file", notice.path);
+    if (notice.event == StoreEvent::FolderKeptAside) return say("store_notice_folder_kept", notice.keptCopy);
     const bool partly = notice.event == StoreEvent::PartlyRead;
     switch (notice.kind) {
     case StoreKind::Settings:
@@ -42,6 +44,8 @@ std::string StoreNoticeText(const data::StoreNotice& notice) {
         return say(partly ? "store_notice_contacts_partly" : "store_notice_contacts_damaged", notice.keptCopy);
     case StoreKind::WalletIndex:
         return say(partly ? "store_notice_wallets_partly" : "store_notice_wallets_damaged", notice.keptCopy);
+    case StoreKind::ProgramFile:
+        break;
     }
     return say("store_notice_file_kept", notice.keptCopy);
 }

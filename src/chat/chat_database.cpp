@@ -42,13 +42,6 @@ bool keyedHash(const std::string& message, const unsigned char* key, std::size_t
 
 const unsigned char* label(const char* text) { return reinterpret_cast<const unsigned char*>(text); }
 
-// A link planted at a journal's name is not followed: its target is not the store's to change.
-void restrictToOwner(const std::string& path) {
-    std::error_code ignored;
-    if (!fs::is_regular_file(fs::symlink_status(path, ignored))) return;
-    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ignored);
-}
-
 }  // namespace
 
 ChatDatabase::ChatDatabase() : ChatDatabase(defaultPath()) {}
@@ -106,16 +99,9 @@ bool ChatDatabase::openFile() {
         util::Logger::instance().log("Failed to create chat database directory: %s\n", ec.message().c_str());
         return false;
     }
-    // SQLite creates the -wal and -shm files with the mode of the database file, so the
-    // file is made private before SQLite first opens it.
-    platform::writeNewFile(path_, "", ec);
-    restrictToOwner(path_);
     db_ = data::openCacheDatabase(path_, "chat database", "chat database");
     if (!db_) {
         return false;
-    }
-    for (const char* suffix : {"", "-wal", "-shm"}) {
-        restrictToOwner(path_ + suffix);
     }
     if (!exec("CREATE TABLE IF NOT EXISTS chat_messages (wallet_tag TEXT NOT NULL, dedup_hash TEXT NOT NULL, "
               "nonce BLOB NOT NULL, payload BLOB NOT NULL, PRIMARY KEY (wallet_tag, dedup_hash))") ||

@@ -91,7 +91,7 @@ bool AddressBook::load() {
         std::size_t skipped = 0;
         entries = readEntries(doc, &skipped);
         if (skipped > 0) {
-            data::keepCopyOfPartlyReadFile(path, data::StoreKind::AddressBook);
+            data::keepCopyOfPartlyReadFile(file, path, data::StoreKind::AddressBook);
         }
         log.log("Address book loaded: %zu entries\n", entries.size());
         ++revision;

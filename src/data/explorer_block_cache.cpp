@@ -2,7 +2,7 @@
 
 #include <exception>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <utility>
 
@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 
 #include "data/json_numbers.h"
+#include "data/json_store.h"
 #include "data/sqlite_statement.h"
 #include "data/sqlite_database.h"
 #include "util/logger.h"
@@ -104,8 +105,10 @@ void ExplorerBlockCache::migrateLegacyJson() {
     }
     if (!legacy_json_path_.empty()) {
         try {
-            if (fs::exists(fs::path(legacy_json_path_))) {
-                std::ifstream in(legacy_json_path_);
+            // Only the program's own plain file: what else stands at the name is not read, and loses it.
+            if (const auto legacy = data::readOwnStoreFile(legacy_json_path_, data::StoreKind::ProgramFile);
+                legacy.text) {
+                std::istringstream in(*legacy.text);
                 Json doc;
                 in >> doc;
                 if (doc.is_object() && doc.contains("version") && doc["version"].get<int>() == 1) {

@@ -72,31 +72,91 @@ std::optional<std::string> placeUnderQuarantineName(const std::string& path, Pla
 
 }  // namespace
 
-std::optional<std::string> quarantineFile(const std::string& path, std::error_code* ec) {
+namespace {
+
+constexpr std::string_view kFolderWords = "a folder";
+
+}  // namespace
+
+std::string describeNameAt(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return "nothing";
+    if (S_ISLNK(st.st_mode)) return "a symbolic link";
+    if (S_ISDIR(st.st_mode)) return std::string(kFolderWords);
+    if (S_ISFIFO(st.st_mode)) return "a FIFO";
+    if (!S_ISREG(st.st_mode)) return "a special file";
+    if (st.st_uid != ::geteuid()) return "another user's file";
+    if (st.st_nlink > 1) return "a second name of another file";
+    return "a file of its own";
+}
+
+void noteFreedName(const std::string& path, const std::string& what, const std::string& keptAs, StoreKind kind,
+                   bool tellUser) {
+    auto& log = util::Logger::instance();
+    if (keptAs.empty()) {
+        log.log("Removed %s that stood at %s in place of a file of the program's own; it was not read\n",
+                what.c_str(), path.c_str());
+        // An empty folder held nothing of the user's, and led nowhere.
+        if (tellUser && what != kFolderWords) postStoreNotice(makeStoreNotice(kind, StoreEvent::NotOwnFile, path, {}));
+    } else {
+        log.log("Kept the folder that stood at %s as %s\n", path.c_str(), keptAs.c_str());
+        if (tellUser) postStoreNotice(makeStoreNotice(kind, StoreEvent::FolderKeptAside, path, keptAs));
+    }
+}
+
+namespace {
+
+// The store's own file at `path`, open for reading; what else stood there is freed of the name
+// and told. -1 with `ec` when nothing of its own is there (no_such_file_or_directory when nothing
+// is left at the name).
+platform::UniqueFd openOwnStoreFile(const std::string& path, StoreKind kind, bool tellUser, std::error_code& ec) {
+    const std::string what = describeNameAt(path);
+    std::string kept;
+    bool displaced = false;
+    platform::UniqueFd fd(platform::openOwnFile(path, O_RDONLY, ec, &kept, &displaced));
+    if (displaced && (fd || ec == std::errc::no_such_file_or_directory)) noteFreedName(path, what, kept, kind, tellUser);
+    if (!fd && ec == std::errc::not_a_directory) ec = std::make_error_code(std::errc::no_such_file_or_directory);
+    return fd;
+}
+
+}  // namespace
+
+OwnStoreFile readOwnStoreFile(const std::string& path, StoreKind kind) {
+    OwnStoreFile file;
+    std::error_code ec;
+    platform::UniqueFd fd = openOwnStoreFile(path, kind, true, ec);
+    if (!fd) {
+        if (ec == std::errc::no_such_file_or_directory) return file;
+        file.found = true;
+        file.error = ec;
+        return file;
+    }
+    file.found = true;
+    file.text = platform::readOpenFile(fd.get(), file.error);
+    file.fd = std::move(fd);
+    return file;
+}
+
+std::optional<std::string> quarantineFile(int fd, const std::string& path, std::error_code* ec) {
+    std::error_code error;
     const auto moved = placeUnderQuarantineName(path, [&](const std::string& target) {
         // A second damaged file within the same second must not replace the first copy.
-        int renamed = ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
-        if (renamed != 0 && errno == EINVAL) {
-            // A file system without the no-replace flag: look before renaming.
-            struct stat taken {};
-            if (::lstat(target.c_str(), &taken) == 0) {
-                errno = EEXIST;
-                return false;
-            }
-            renamed = ::rename(path.c_str(), target.c_str());
-        }
-        return renamed == 0;
+        if (platform::renameOwnFile(fd, path, target, error)) return true;
+        errno = error.value();
+        return false;
     });
-    if (!moved) {
-        if (ec) *ec = std::error_code(errno, std::system_category());
+    if (!moved && ec) *ec = error;
+    return moved;
+}
+
+std::optional<std::string> quarantineFile(const std::string& path, std::error_code* ec) {
+    std::error_code error;
+    const platform::UniqueFd fd = openOwnStoreFile(path, StoreKind::ProgramFile, false, error);
+    if (!fd) {
+        if (ec) *ec = error;
         return std::nullopt;
     }
-    struct stat st {};
-    if (::lstat(moved->c_str(), &st) == 0 && !S_ISLNK(st.st_mode)) {
-        const mode_t mode = S_ISDIR(st.st_mode) ? platform::kPrivateFolderMode : platform::kPrivateFileMode;
-        ::chmod(moved->c_str(), mode);
-    }
-    return moved;
+    return quarantineFile(fd.get(), path, ec);
 }
 
 namespace {
@@ -238,16 +298,25 @@ std::optional<SalvagedJson> salvageJsonObject(std::string_view text) {
     return SalvagedJson{std::move(builder.root), builder.takeCutOpen()};
 }
 
-std::optional<std::string> setDamagedStoreFileAside(const std::string& path, const JsonStoreTexts& texts,
-                                                    std::string_view reason) {
+std::optional<std::string> setDamagedStoreFileAside(const JsonStoreFile& file, const std::string& path,
+                                                    const JsonStoreTexts& texts, std::string_view reason) {
     auto& log = util::Logger::instance();
     std::error_code ec;
-    if (auto moved = quarantineFile(path, &ec)) {
+    // Through the descriptor it was read by: only that file is moved, whatever stands at the name now.
+    auto moved = file.fd ? quarantineFile(file.fd.get(), path, &ec) : quarantineFile(path, &ec);
+    if (moved) {
         setUnkept(path, false);
         log.log("%.*s: %.*s; quarantined %.*s to %s\n", length(texts.parseFailed), texts.parseFailed.data(),
                 length(reason), reason.data(), length(texts.quarantined), texts.quarantined.data(), moved->c_str());
         postStoreNotice(makeStoreNotice(texts.kind, StoreEvent::KeptAside, path, *moved));
         return moved;
+    }
+    if (ec == std::errc::no_such_file_or_directory) {
+        // Another name took the file's place meanwhile, and lost it again: nothing of the store's is left to keep.
+        setUnkept(path, false);
+        log.log("%.*s: %.*s; %s was no longer there to be quarantined\n", length(texts.parseFailed),
+                texts.parseFailed.data(), length(reason), reason.data(), path.c_str());
+        return std::nullopt;
     }
     setUnkept(path, true);
     log.log("%.*s: %.*s; could not quarantine %.*s (%s), so it will not be saved over\n", length(texts.parseFailed),
@@ -268,16 +337,17 @@ bool alreadyKept(const std::string& path, const std::string& text) {
         if (!entry.path().filename().string().starts_with(prefix)) continue;
         std::error_code sizeError;
         if (entry.file_size(sizeError) != text.size() || sizeError) continue;
-        if (platform::readFile(entry.path().string()) == text) return true;
+        if (platform::readOwnFile(entry.path().string()) == text) return true;
     }
     return false;
 }
 
 }  // namespace
 
-void keepCopyOfPartlyReadFile(const std::string& path, StoreKind kind) {
+void keepCopyOfPartlyReadFile(const JsonStoreFile& file, const std::string& path, StoreKind kind) {
     std::error_code ec;
-    const auto text = platform::readFile(path, ec);
+    std::optional<std::string> text;
+    if (file.fd && ::lseek(file.fd.get(), 0, SEEK_SET) == 0) text = platform::readOpenFile(file.fd.get(), ec);
     if (text && alreadyKept(path, *text)) return;
     std::optional<std::string> copy;
     if (text) {
@@ -289,7 +359,7 @@ void keepCopyOfPartlyReadFile(const std::string& path, StoreKind kind) {
     }
     if (copy) {
         // The copy must be on disk before a save replaces what it holds.
-        const int fd = ::open(copy->c_str(), O_RDONLY | O_CLOEXEC);
+        const int fd = ::open(copy->c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd >= 0) {
             ::fsync(fd);
             ::close(fd);
@@ -305,15 +375,16 @@ void keepCopyOfPartlyReadFile(const std::string& path, StoreKind kind) {
 
 JsonStoreFile readJsonStoreFile(const std::string& path, const JsonStoreTexts& texts) {
     JsonStoreFile file;
-    std::error_code ec;
-    const auto text = platform::readFile(path, ec);
-    if (!text && ec == std::errc::no_such_file_or_directory) {
+    OwnStoreFile own = readOwnStoreFile(path, texts.kind);
+    if (!own.found) {
         setUnkept(path, false);
         return file;
     }
     file.found = true;
+    file.fd = std::move(own.fd);
+    const std::optional<std::string>& text = own.text;
     if (!text) {
-        file.error = ec == std::errc::is_a_directory ? "not a regular file" : "read error: " + ec.message();
+        file.error = (file.fd ? "read error: " : "could not be opened: ") + own.error.message();
     } else if (const std::size_t nul = text->find('\0'); nul != std::string::npos) {
         // The parser takes a NUL byte for the end of its input; what follows it would be lost.
         file.error = "a NUL byte at offset " + std::to_string(nul);
@@ -335,12 +406,12 @@ JsonStoreFile readJsonStoreFile(const std::string& path, const JsonStoreTexts& t
         return file;
     }
     if (text) file.salvaged = salvageJsonObject(*text);
-    if (auto moved = setDamagedStoreFileAside(path, texts, file.error)) file.keptCopy = std::move(*moved);
+    if (auto moved = setDamagedStoreFileAside(file, path, texts, file.error)) file.keptCopy = std::move(*moved);
     return file;
 }
 
 std::optional<SalvagedJson> salvageJsonStoreCopy(const std::string& keptCopy) {
-    const auto text = platform::readFile(keptCopy);
+    const auto text = platform::readOwnFile(keptCopy);
     if (!text) return std::nullopt;
     return salvageJsonObject(*text);
 }

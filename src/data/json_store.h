@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/store_notices.h"
+#include "platform/unique_fd.h"
 #include "util/logger.h"
 
 // What the JSON stores (settings, address book, wallet index) share.
@@ -20,11 +21,38 @@ namespace zentara::data {
 // std::filesystem::filesystem_error.
 std::string appFolderFile(const std::string& fileName);
 
-// Moves an unreadable store file (or whatever stands at its name) aside as
-// `<path>.corrupt-<unix seconds>`, with "-2", "-3" ... added when that name is taken, so the
-// next save cannot destroy what it held; the copy is made private to the user. Returns the
-// new name, or nothing when the rename failed (the file then stays where it was; `ec`, when
-// given, holds the reason).
+// A file of the program's own that it reads, found at its name without following anything there.
+struct OwnStoreFile {
+    bool found = false;               // something stands at the path that was not removed
+    std::optional<std::string> text;  // the bytes of the program's own file; nothing on an error
+    std::error_code error;            // found but not read, or what stands there could not be removed
+    platform::UniqueFd fd;            // the file read, still open, so that only it is ever set aside
+};
+
+// Reads `path` when it is a plain file of this user with no other name (made private, 0600, as it
+// is read). Anything else standing there is neither read nor kept: it loses the name as
+// platform::openOwnFile frees it (a folder with content goes beside it as
+// `<name>.kept-<unix seconds>`), one line is logged, the user is told (a StoreNotice of `kind`),
+// and the result is as if nothing stood there.
+OwnStoreFile readOwnStoreFile(const std::string& path, StoreKind kind);
+
+// Logs what stood at `path` in place of a file of the program's own and was freed of the name
+// (`what`, as describeNameAt gave it before; the folder's new name in `keptAs`), and with
+// `tellUser` posts the notice of it (not of an empty folder, which held nothing).
+void noteFreedName(const std::string& path, const std::string& what, const std::string& keptAs, StoreKind kind,
+                   bool tellUser);
+// What stands at `path`, in words for the log ("a symbolic link", "a second name of another file" ...).
+std::string describeNameAt(const std::string& path);
+
+// Moves the program's own damaged file, open as `fd` and standing at `path`, aside as
+// `<path>.corrupt-<unix seconds>`, with "-2", "-3" ... added when that name is taken, so the next
+// save cannot destroy what it held; the copy is made private through the descriptor. Returns the
+// new name, or nothing when it could not be moved (`ec`, when given, holds the reason:
+// no_such_file_or_directory when the file no longer stands at `path`).
+std::optional<std::string> quarantineFile(int fd, const std::string& path, std::error_code* ec = nullptr);
+// The same for what stands at `path` now: only a plain file of this user with no other name is
+// moved; anything else there loses the name as readOwnStoreFile frees it, and the result is
+// nothing with no_such_file_or_directory, as for nothing there.
 std::optional<std::string> quarantineFile(const std::string& path, std::error_code* ec = nullptr);
 
 // The store's own words for a file it cannot read, logged in one line:
@@ -58,21 +86,22 @@ std::optional<SalvagedJson> salvageJsonObject(std::string_view text);
 
 // What readJsonStoreFile found.
 struct JsonStoreFile {
-    bool found = false;                 // something stands at the path
+    bool found = false;                 // the store's own file, or something that could not be removed, stands at the path
     std::optional<nlohmann::json> doc;  // the document, always a JSON object
     std::string error;                  // found but no document: why
     // Found but no document: where the file was moved (empty when it could not be moved), and
     // what could be read from it.
     std::string keptCopy;
     std::optional<SalvagedJson> salvaged;
+    platform::UniqueFd fd;  // the file read, still open (a document the store refuses is set aside through it)
 };
 
-// Reads a store file as exactly one JSON object (white space around it only). Anything else
-// that stands at the path (a syntax error, bytes after the document, a NUL byte, a number the
-// parser cannot hold, text that is not UTF-8, another top-level type, an empty file, a folder,
-// a read error) is a damaged file: it is moved aside with quarantineFile, one line is logged
-// and a StoreNotice is posted. Should the move fail, writeJsonStoreFile refuses to save over
-// the file until a later attempt to move it succeeds.
+// Reads a store file, as readOwnStoreFile does, as exactly one JSON object (white space around
+// it only). Anything else in the file (a syntax error, bytes after the document, a NUL byte, a
+// number the parser cannot hold, text that is not UTF-8, another top-level type, an empty file, a
+// read error) makes it a damaged file: it is moved aside with quarantineFile, one line is logged
+// and a StoreNotice is posted. Should the move fail, writeJsonStoreFile refuses to save over the
+// file until a later attempt to move it succeeds.
 JsonStoreFile readJsonStoreFile(const std::string& path, const JsonStoreTexts& texts);
 
 // The salvage of a copy kept aside earlier (read only; nothing is moved or logged); nothing
@@ -81,15 +110,15 @@ std::optional<SalvagedJson> salvageJsonStoreCopy(const std::string& keptCopy);
 
 // The same handling for a file whose document was read but which the store refuses as a whole
 // (a value of a type it cannot take). Returns where the file was moved, or nothing.
-std::optional<std::string> setDamagedStoreFileAside(const std::string& path, const JsonStoreTexts& texts,
-                                                    std::string_view reason);
+std::optional<std::string> setDamagedStoreFileAside(const JsonStoreFile& file, const std::string& path,
+                                                    const JsonStoreTexts& texts, std::string_view reason);
 
 // For a file that loaded with entries left out (malformed ones): the next save would drop them,
-// so a private copy of the file as it is goes beside it now, under the name quarantineFile
-// would give it, and the user is told; a copy of the same bytes kept at an earlier start is
-// enough, and told already. When no copy can be made the file is moved aside before the next
-// save, or that save is refused.
-void keepCopyOfPartlyReadFile(const std::string& path, StoreKind kind);
+// so a private copy of the file as it is (read again through the descriptor it was read by) goes
+// beside it now, under the name quarantineFile would give it, and the user is told; a copy of the
+// same bytes kept at an earlier start is enough, and told already. When no copy can be made the
+// file is moved aside before the next save, or that save is refused.
+void keepCopyOfPartlyReadFile(const JsonStoreFile& file, const std::string& path, StoreKind kind);
 
 // The "entries" array of a store document, each element read by `read`, which returns an
 // optional entry: nothing leaves the element out quietly, the JSON library's type_error marks

@@ -73,7 +73,7 @@ bool Settings::loadFrom(const std::string& source) {
         readSettingsKeys(*file.doc, *this, true);
     } catch (const std::exception& e) {
         // What was read so far is kept; the file goes aside, or the next save would drop the rest of it.
-        const auto moved = data::setDamagedStoreFileAside(source, texts, e.what());
+        const auto moved = data::setDamagedStoreFileAside(file, source, texts, e.what());
         const data::SalvagedJson whole{*file.doc, {}};
         takeSalvage(*this, &whole, moved.value_or(std::string()));
         return false;

@@ -12,6 +12,10 @@ namespace zentara::data {
 // Opens (creating its parent folder) the database at `path` with WAL journal, NORMAL
 // synchronisation and a 2,000 ms busy timeout. `folderWhat` and `cacheWhat` name the
 // cache in the log ("Failed to create <folderWhat> directory", "Failed to open <cacheWhat>").
+// The database and its side files (-journal, -wal, -shm), whenever SQLite opens them in the
+// process, are only ever plain private files (0600) of this user with no other name: what else
+// stands at one of those names loses it as platform::openOwnFile frees it, is logged, and, for
+// the database's own name or a folder moved aside, told (a StoreNotice of the ProgramFile kind).
 sqlite3* openCacheDatabase(const std::string& path, const char* folderWhat, const char* cacheWhat);
 
 // Runs `sql`; on failure logs "<logPrefix> SQL error: <message>" and returns false.

@@ -102,7 +102,7 @@ bool WalletIndex::load() {
         std::size_t skipped = 0;
         readDocument(*file.doc, *this, &skipped);
         if (skipped > 0) {
-            data::keepCopyOfPartlyReadFile(path, data::StoreKind::WalletIndex);
+            data::keepCopyOfPartlyReadFile(file, path, data::StoreKind::WalletIndex);
         }
         log.log("Wallet index loaded: %zu wallets, %zu extra folders\n", entries.size(), extraFolders.size());
         return true;

@@ -109,22 +109,6 @@ int clearName(const char* path, bool moveFolders, char* keptAs, std::size_t capa
     return moveFolders ? renameFolderAside(path, keptAs, capacity) : ENOTEMPTY;
 }
 
-std::optional<std::string> readAll(int fd, std::error_code& ec) {
-    std::string content;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ec = lastError();
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        content.append(buffer, static_cast<std::size_t>(n));
-    }
-    return content;
-}
-
 }  // namespace
 
 bool writeAll(int fd, std::string_view bytes) noexcept {
@@ -236,19 +220,10 @@ int removeAtomicWriteTemporaries(const std::string& folder) {
     return removed;
 }
 
-bool makePrivateFile(const std::string& path, std::error_code& ec) {
-    ec.clear();
-    UniqueFd fd(openRetrying(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, kPrivateFileMode));
-    if (!fd || ::fchmod(fd.get(), kPrivateFileMode) != 0) {
-        ec = lastError();
-        return false;
-    }
-    return true;
-}
-
 WriteOutcome writeFile(const std::string& path, std::string_view content) {
     WriteOutcome outcome;
-    UniqueFd fd(openRetrying(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kPrivateFileMode));
+    std::error_code ec;
+    UniqueFd fd(openOwnFile(path, O_WRONLY | O_CREAT | O_TRUNC, ec, &outcome.keptAs));
     if (!fd) return outcome;
     outcome.opened = true;
     outcome.written = writeAll(fd.get(), content) && ::close(fd.release()) == 0;
@@ -291,38 +266,49 @@ int createFreshFile(const std::string& path, mode_t mode, std::error_code& ec) {
     return -1;
 }
 
-int openFileForAppend(const char* path, char* keptAs, std::size_t keptCapacity) noexcept {
+int openOwnFile(const char* path, int flags, char* keptAs, std::size_t keptCapacity, bool* displaced) noexcept {
     copyName("", keptAs, keptCapacity);
+    if (displaced) *displaced = false;
+    const bool create = (flags & O_CREAT) != 0;
+    const int opening = (flags & ~(O_CREAT | O_EXCL)) | O_NOFOLLOW | O_CLOEXEC;
     // Another process may put something at the name again between the steps.
     for (int attempt = 0; attempt < 8; ++attempt) {
         struct stat named {};
         if (::lstat(path, &named) == 0) {
             if (isOwnPlainFile(named)) {
-                const int fd = openRetrying(path, O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
+                const int fd = openRetrying(path, opening | O_NONBLOCK, 0);
                 if (fd >= 0) {
                     struct stat opened {};
                     if (::fstat(fd, &opened) == 0 && isOwnPlainFile(opened) && opened.st_dev == named.st_dev &&
                         opened.st_ino == named.st_ino) {
-                        const int flags = ::fcntl(fd, F_GETFL);
-                        if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+                        if (!(flags & O_NONBLOCK)) {
+                            const int status = ::fcntl(fd, F_GETFL);
+                            if (status >= 0) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+                        }
                         if ((opened.st_mode & 07777) != kPrivateFileMode) ::fchmod(fd, kPrivateFileMode);
                         return fd;
                     }
                     ::close(fd);
                 } else if (errno != ENOENT && errno != ELOOP && errno != ENXIO) {
-                    // The user's own log that cannot be written to (read-only, immutable) is kept.
+                    // The user's own file that cannot be opened so (read-only, immutable) is kept.
                     return -1;
                 }
+                // What stands there now is looked at again.
+                continue;
             }
+            if (displaced) *displaced = true;
             if (const int error = clearName(path, true, keptAs, keptCapacity)) {
                 errno = error;
                 return -1;
             }
-        } else if (errno != ENOENT) {
+            if (!create) {
+                errno = ENOENT;
+                return -1;
+            }
+        } else if (errno != ENOENT || !create) {
             return -1;
         }
-        const int fd = openRetrying(path, O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                                    kPrivateFileMode);
+        const int fd = openRetrying(path, opening | O_CREAT | O_EXCL, kPrivateFileMode);
         if (fd >= 0) {
             ::fchmod(fd, kPrivateFileMode);
             return fd;
@@ -333,12 +319,49 @@ int openFileForAppend(const char* path, char* keptAs, std::size_t keptCapacity) 
     return -1;
 }
 
-int openFileForAppend(const std::string& path, std::error_code& ec, std::string* keptAs) {
+int openOwnFile(const std::string& path, int flags, std::error_code& ec, std::string* keptAs, bool* displaced) {
     NameBuffer kept;
-    const int fd = openFileForAppend(path.c_str(), kept.text, sizeof kept.text);
+    const int fd = openOwnFile(path.c_str(), flags, kept.text, sizeof kept.text, displaced);
     ec = fd < 0 ? lastError() : std::error_code();
     if (keptAs) *keptAs = kept.text;
     return fd;
+}
+
+int openFileForAppend(const char* path, char* keptAs, std::size_t keptCapacity) noexcept {
+    return openOwnFile(path, O_WRONLY | O_APPEND | O_CREAT, keptAs, keptCapacity);
+}
+
+int openFileForAppend(const std::string& path, std::error_code& ec, std::string* keptAs) {
+    return openOwnFile(path, O_WRONLY | O_APPEND | O_CREAT, ec, keptAs);
+}
+
+bool renameOwnFile(int fd, const std::string& from, const std::string& to, std::error_code& ec) {
+    ec.clear();
+    int renamed = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+    if (renamed != 0 && errno == EINVAL) {
+        // A file system without the no-replace flag: look before renaming.
+        struct stat taken {};
+        if (::lstat(to.c_str(), &taken) == 0) {
+            ec = std::make_error_code(std::errc::file_exists);
+            return false;
+        }
+        renamed = ::rename(from.c_str(), to.c_str());
+    }
+    if (renamed != 0) {
+        ec = lastError();
+        return false;
+    }
+    struct stat opened {};
+    struct stat moved {};
+    if (::fstat(fd, &opened) != 0 || ::lstat(to.c_str(), &moved) != 0 || opened.st_dev != moved.st_dev ||
+        opened.st_ino != moved.st_ino) {
+        // Another name was put in the file's place meanwhile: it loses the name it was moved to.
+        ::unlink(to.c_str());
+        ec = std::make_error_code(std::errc::no_such_file_or_directory);
+        return false;
+    }
+    ::fchmod(fd, kPrivateFileMode);
+    return true;
 }
 
 bool moveFolderAside(const std::string& path, std::error_code& ec, std::string* keptAs) {
@@ -360,12 +383,28 @@ bool moveFolderAside(const std::string& path, std::error_code& ec, std::string* 
     return true;
 }
 
+std::optional<std::string> readOpenFile(int fd, std::error_code& ec) {
+    std::string content;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ec = lastError();
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        content.append(buffer, static_cast<std::size_t>(n));
+    }
+    return content;
+}
+
 std::optional<std::string> readOwnFile(const std::string& path) {
     UniqueFd fd(openRetrying(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0));
     struct stat st {};
     if (!fd || ::fstat(fd.get(), &st) != 0 || !isOwnPlainFile(st)) return std::nullopt;
     std::error_code ec;
-    return readAll(fd.get(), ec);
+    return readOpenFile(fd.get(), ec);
 }
 
 std::optional<std::string> readFile(const std::string& path) {
@@ -390,7 +429,7 @@ std::optional<std::string> readFile(const std::string& path, std::error_code& ec
         ec = std::make_error_code(std::errc::is_a_directory);
         return std::nullopt;
     }
-    return readAll(fd.get(), ec);
+    return readOpenFile(fd.get(), ec);
 }
 
 }  // namespace zentara::platform

@@ -35,17 +35,14 @@ bool isAtomicWriteTemporary(std::string_view fileName);
 // many went. Only for a folder no other writer uses at the time.
 int removeAtomicWriteTemporaries(const std::string& folder);
 
-// Makes sure `path` is a file private to the user: created empty (0600) when missing, its
-// mode set to 0600 when it exists. For files that other code opens with the default mode
-// (logs, caches, the window layout file).
-bool makePrivateFile(const std::string& path, std::error_code& ec);
-
-// Opens `path` for writing (created 0600 when missing, emptied when present) and writes all
+// Opens `path` for writing as openOwnFile does (created 0600 when missing, emptied when it is
+// the program's own file; whatever else stands at the name loses it first) and writes all
 // bytes. `opened` tells whether the file could be opened at all, `written` whether every byte
-// reached it.
+// reached it, `keptAs` where a folder with content that stood at the name went.
 struct WriteOutcome {
     bool opened = false;
     bool written = false;
+    std::string keptAs;
 };
 WriteOutcome writeFile(const std::string& path, std::string_view content);
 
@@ -63,22 +60,41 @@ int createFreshFile(const std::string& path, mode_t mode, std::error_code& ec);
 // Async-signal-safe.
 bool writeAll(int fd, std::string_view bytes) noexcept;
 
-// Opens `path` for appending (the logs) without ever following what stands at the name: a
-// plain file of this user with no other name is appended to (its mode narrowed to 0600).
-// Anything else there loses the name, and its target or other names keep their bytes: a
-// symbolic link, a second name of another file, a FIFO (never waited on), a socket, a device or
-// another user's file is unlinked, an empty folder removed, and a folder with content renamed
-// to `<name>.kept-<unix seconds>` (written to `keptAs`, else left empty); then a new file is
-// made (0600) with O_CREAT|O_EXCL|O_NOFOLLOW. The descriptor (O_APPEND, close-on-exec), or -1
-// with errno set. Async-signal-safe, no allocation and no lock: the crash handler uses it.
-int openFileForAppend(const char* path, char* keptAs = nullptr, std::size_t keptCapacity = 0) noexcept;
+// Opens `path` with `flags` only as a plain file of this user with no other name, never
+// following or opening what else stands at the name. That loses the name, and its target or
+// other names keep their bytes, mode and links: a symbolic link, a second name of another file, a
+// FIFO (never waited on), a socket, a device or another user's file is unlinked, an empty folder
+// removed, and a folder with content renamed to `<name>.kept-<unix seconds>` (written to `keptAs`,
+// else left empty); `displaced` tells whether any of that happened. With O_CREAT a new file is
+// then made (0600) with O_CREAT|O_EXCL|O_NOFOLLOW; without it there is nothing to open (ENOENT).
+// The file of its own is made private (0600) through the descriptor. The descriptor
+// (close-on-exec), or -1 with errno set: a file of the user's own that cannot be opened so
+// (read-only, immutable) is kept. Async-signal-safe, no allocation and no lock.
+int openOwnFile(const char* path, int flags, char* keptAs = nullptr, std::size_t keptCapacity = 0,
+                bool* displaced = nullptr) noexcept;
 // The same with the reason in `ec` and the folder's new name, if one was moved, in `keptAs`.
+int openOwnFile(const std::string& path, int flags, std::error_code& ec, std::string* keptAs = nullptr,
+                bool* displaced = nullptr);
+
+// openOwnFile for appending (the logs): O_WRONLY|O_APPEND, the file made when missing. The crash
+// handler uses the first form.
+int openFileForAppend(const char* path, char* keptAs = nullptr, std::size_t keptCapacity = 0) noexcept;
 int openFileForAppend(const std::string& path, std::error_code& ec, std::string* keptAs = nullptr);
+
+// Renames the file open as `fd` from `from` to `to`, a name nothing takes yet (file_exists when
+// one does), and makes it private (0600) through the descriptor. Should another file have been
+// put at `from` meanwhile, what was moved loses the name `to` again and the result is false with
+// no_such_file_or_directory: only the file that was opened is ever kept or changed.
+bool renameOwnFile(int fd, const std::string& from, const std::string& to, std::error_code& ec);
 
 // Frees `path` of a folder: an empty one is removed, one with content renamed as
 // openFileForAppend does (its new name in `keptAs`). Anything else at the name is left alone,
 // for a rename over it (writeFileAtomic) replaces it without opening it.
 bool moveFolderAside(const std::string& path, std::error_code& ec, std::string* keptAs = nullptr);
+
+// The bytes of the file open as `fd`, from where it stands to the end; nothing with `ec` on a
+// read error.
+std::optional<std::string> readOpenFile(int fd, std::error_code& ec);
 
 // The content of `path` when it is a plain file of this user with no other name; nothing for
 // anything else (a link is never followed, a FIFO never waited on).

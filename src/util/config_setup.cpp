@@ -160,6 +160,9 @@ void initConfigDir(const ConfigDirLayout& layout) {
     if (shouldWriteTheme(themeFile, layout.programFile)) {
         const platform::WriteOutcome outcome =
             platform::writeFile(themeFile.string(), makeExampleTheme(layout.baseSchema));
+        if (!outcome.keptAs.empty()) {
+            DEBUG_LOG("Kept the folder that stood at %s as %s\n", themeFile.c_str(), outcome.keptAs.c_str());
+        }
         if (outcome.opened) DEBUG_LOG("VantorMorvel: Created example theme: %s\n", themeFile.c_str());
     }
 

@@ -5,7 +5,9 @@
 #include <mutex>
 
 #include <curl/curl.h>
+#include <unistd.h>
 
+#include "platform/files.h"
 #include "util/curl_easy.h"
 #include "util/file_ops.h"
 #include "util/logger.h"
@@ -109,8 +111,17 @@ std::string httpGetString(const std::string& url, const char* logTag, const std:
 
 bool httpDownloadToFile(const std::string& url, const std::string& path, const char* logTag, int64_t maxBytes,
                         const DownloadProgress& progress) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
+    // A link, a second name of another file or a FIFO at the name is never opened: it loses the
+    // name to a new private file.
+    std::error_code ec;
+    const int fd = platform::createFreshFile(path, platform::kPrivateFileMode, ec);
+    if (fd < 0) return false;
+    std::FILE* file = ::fdopen(fd, "wb");
+    if (!file) {
+        ::close(fd);
+        deleteFile(path);
+        return false;
+    }
     const CurlEasy handle = makeCurlEasy();
     CURL* curl = handle.get();
     if (!curl) {

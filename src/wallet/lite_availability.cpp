@@ -4,12 +4,15 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <optional>
+#include <sstream>
+#include <system_error>
 
 #include <nlohmann/json.hpp>
 #include <sodium.h>
 
 #include "data/settings.h"
+#include "platform/files.h"
 #include "util/hex.h"
 #include "util/logger.h"
 
@@ -60,9 +63,18 @@ LiteLocalOverride parseLiteLocalOverride(const std::string& text) {
 
 LiteRolloutManifest parseLiteRolloutManifest(const std::string& path) {
     LiteRolloutManifest manifest;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return manifest;
+    // Never through a link, a second name of another file or a FIFO (which would hold the start up).
+    const std::optional<std::string> text = platform::readOwnFile(path);
+    if (!text) {
+        std::error_code ec;
+        if (std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
+            util::Logger::instance().log("[lite-rollout] %s is not a plain file of this user with one name; not read\n",
+                                         path.c_str());
+        }
+        return manifest;
+    }
     manifest.found = true;
+    std::istringstream in(*text);
     try {
         nlohmann::json doc;
         // Text after the document is ignored, as the rollout tooling has always written it.

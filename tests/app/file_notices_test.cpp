@@ -12,7 +12,9 @@
 #include <functional>
 #include <iterator>
 
+#include "data/store_notices.h"
 #include "i18n/i18n.h"
+#include "support/planted_names.h"
 #include "support/test_env.h"
 
 namespace zentara {
@@ -329,6 +331,7 @@ TEST(FileNotices, UntoldEventsWaitInAFileForTheNextStartOnce) {
     EXPECT_TRUE(takeUntoldLiteWalletFileEvents(path).empty()) << "told at one start only";
 
     std::ofstream(path) << "{\"wallet_files\": [{\"backup_err";
+    data::takeStoreNotices();
     EXPECT_TRUE(takeUntoldLiteWalletFileEvents(path).empty());
     EXPECT_FALSE(fs::exists(path));
     std::vector<fs::path> kept;
@@ -337,6 +340,11 @@ TEST(FileNotices, UntoldEventsWaitInAFileForTheNextStartOnce) {
     }
     ASSERT_EQ(kept.size(), 1u) << "the damaged file is kept aside";
     EXPECT_EQ(textOf(kept[0]), "{\"wallet_files\": [{\"backup_err");
+    EXPECT_EQ(test::fileMode(kept[0]), 0600u);
+    const auto told = data::takeStoreNotices();
+    ASSERT_EQ(told.size(), 1u) << "the user is told where the copy is";
+    EXPECT_EQ(told[0].event, data::StoreEvent::KeptAside);
+    EXPECT_EQ(told[0].keptCopy, kept[0].string());
 
     const fs::path outside = root / "outside.txt";
     std::ofstream(outside) << "keep me";
@@ -345,6 +353,47 @@ TEST(FileNotices, UntoldEventsWaitInAFileForTheNextStartOnce) {
     EXPECT_EQ(textOf(outside), "keep me");
     EXPECT_FALSE(fs::is_symlink(path));
     EXPECT_EQ(takeUntoldLiteWalletFileEvents(path).size(), 1u);
+}
+
+// What stands at the name of the untold events in place of the program's own file is neither
+// read nor kept aside as a damaged copy: it loses the name, the user is told, and events kept
+// afterwards are read back.
+TEST(FileNotices, UntoldEventsAreReadOnlyFromTheProgramsOwnFile) {
+    namespace fs = std::filesystem;
+    wallet::LiteWalletFileEvents event;
+    event.backupError = "No space left on device (os error 28)";
+    for (const bool keeping : {false, true}) {
+        for (const test::PlantedKind& kind : test::plantedKinds()) {
+            SCOPED_TRACE(std::string(kind.what) + (keeping ? ", keeping" : ", taking"));
+            const fs::path root = test::makeTempDir("untold-planted");
+            const std::string path = (root / "untold.json").string();
+            const test::PlantedName planted(kind.kind, path, root / "outside");
+            data::takeStoreNotices();
+            if (keeping) {
+                ASSERT_TRUE(keepUntoldLiteWalletFileEvents(path, {event}));
+            } else {
+                EXPECT_TRUE(takeUntoldLiteWalletFileEvents(path).empty());
+            }
+            EXPECT_TRUE(planted.leftAlone());
+            for (const auto& entry : fs::directory_iterator(root)) {
+                EXPECT_NE(entry.path().filename().string().rfind("untold.json.corrupt-", 0), 0u) << entry.path();
+            }
+            const auto told = data::takeStoreNotices();
+            ASSERT_EQ(told.size(), kind.kind == test::Planted::EmptyFolder ? 0u : 1u);
+            if (!told.empty()) {
+                EXPECT_EQ(told[0].kind, data::StoreKind::ProgramFile);
+                EXPECT_EQ(told[0].event, kind.kind == test::Planted::FolderWithFile ? data::StoreEvent::FolderKeptAside
+                                                                                    : data::StoreEvent::NotOwnFile);
+                EXPECT_EQ(told[0].path, path);
+            }
+            if (!keeping) continue;
+            EXPECT_TRUE(test::isPlainPrivateFileWith(path, "No space left on device"));
+            const auto back = takeUntoldLiteWalletFileEvents(path);
+            ASSERT_EQ(back.size(), 1u);
+            EXPECT_EQ(back[0].backupError, event.backupError);
+            EXPECT_TRUE(planted.leftAlone());
+        }
+    }
 }
 
 }  // namespace

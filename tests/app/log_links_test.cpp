@@ -1,7 +1,8 @@
 // The program as a whole, started as a process under the test's display, with something planted
-// at every name it writes its logs and window layout to: a link to a file of the user's, a second
-// name of one, a dangling link, a FIFO or a folder. Whatever it leads to stays as it was, and
-// each name ends as a private file of the program's own holding what the program wrote.
+// at every name it writes its logs and window layout to, reads its stores from or opens a
+// database at: a link to a file of the user's, a second name of one, a dangling link, a FIFO or a
+// folder. Whatever it leads to stays as it was, and each name the program writes ends as a
+// private file of the program's own holding what the program wrote.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -34,16 +36,42 @@ constexpr const char* kPhrase =
     "abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon "
     "abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon art";
 
-// Every name the program writes a log or its layout to, in the application folder or the light
-// wallet's.
-struct LogName {
+// Every name the program writes a log or its layout to, reads a store from or opens a database at,
+// in the application folder or the light wallet's (settings.json holds the test's server).
+struct PlantedAt {
     const char* name;
     bool inWalletFolder;
 };
-constexpr LogName kNames[] = {
-    {"zentara-debug.log", false}, {"zentara-stdout.log", false}, {"perf.log", false},
-    {"imgui.ini", false},         {"zentara-crash.log", false},  {"hollinzentaralite-wallet.debug.log", true},
+constexpr PlantedAt kNames[] = {
+    {"zentara-debug.log", false},
+    {"zentara-stdout.log", false},
+    {"perf.log", false},
+    {"imgui.ini", false},
+    {"zentara-crash.log", false},
+    {"hollinzentaralite-wallet.debug.log", true},
+    {"addressbook.json", false},
+    {"wallets.json", false},
+    {"untold-wallet-file-events.json", false},
+    {"lite_rollout.json", false},
+    {"explorer_blocks_cache.json", false},
+    {"chat_messages.sqlite", false},
+    {"chat_messages.sqlite-journal", false},
+    {"chat_messages.sqlite-wal", false},
+    {"chat_messages.sqlite-shm", false},
+    {"transaction_history.sqlite", false},
+    {"transaction_history.sqlite-journal", false},
+    {"transaction_history.sqlite-wal", false},
+    {"transaction_history.sqlite-shm", false},
+    {"explorer_blocks.sqlite", false},
+    {"explorer_blocks.sqlite-journal", false},
+    {"explorer_blocks.sqlite-wal", false},
+    {"explorer_blocks.sqlite-shm", false},
 };
+constexpr std::size_t kChatDatabase = 11;
+// The database the program opens at every start of a light wallet (the caches only when they are used).
+constexpr const char* kOpenedDatabases[] = {"chat_messages.sqlite"};
+constexpr const char* kSideFiles[] = {"-journal", "-wal", "-shm"};
+constexpr const char* kDatabaseHeader = "SQLite format 3";
 
 class LogLinksTest : public ::testing::Test {
 protected:
@@ -65,7 +93,7 @@ protected:
             << std::get<std::string>(created);
     }
 
-    fs::path pathOf(const LogName& log) const { return (log.inWalletFolder ? walletDir_ : appDir_) / log.name; }
+    fs::path pathOf(const PlantedAt& at) const { return (at.inWalletFolder ? walletDir_ : appDir_) / at.name; }
 
     // Plants the kinds at the names, the first name's kind `shift` places along the table.
     std::vector<std::unique_ptr<test::PlantedName>> plant(std::size_t shift) const {
@@ -106,13 +134,23 @@ protected:
         return -1;
     }
 
-    // The program runs until its wallet has written to the light library's log, then ends by
-    // `signal`.
-    void runUntil(int signal) {
+    // The program runs until its wallet has written to the light library's log and opened its
+    // databases, then, after `whileRunning`, ends by `signal`.
+    void runUntil(int signal, const std::function<void()>& whileRunning = {}) {
         const pid_t pid = start();
         ASSERT_GT(pid, 0);
         EXPECT_TRUE(waitForText(appDir_ / "zentara-debug.log", "Initialization complete"));
         EXPECT_TRUE(waitForText(walletDir_ / "hollinzentaralite-wallet.debug.log", "INFO::"));
+        for (const char* database : kOpenedDatabases) {
+            // Once SQLite holds its -wal and -shm files open it makes them no more while the program runs.
+            const auto opened = [&] {
+                const std::string name = (appDir_ / database).string();
+                return test::isPlainPrivateFileWith(name, kDatabaseHeader) &&
+                       test::isPlainPrivateFileWith(name + "-wal", "") && test::isPlainPrivateFileWith(name + "-shm", "");
+            };
+            EXPECT_TRUE(test::waitFor(opened, 90s)) << database;
+        }
+        if (whileRunning) whileRunning();
         ::kill(pid, signal);
         const int status = waitForExit(pid);
         ASSERT_NE(status, -1) << "the program did not end";
@@ -123,6 +161,22 @@ protected:
         }
     }
 
+    // The open database's side files taken away and the kinds planted in their place, the first
+    // `shift` places along the table.
+    std::vector<std::unique_ptr<test::PlantedName>> plantWhileRunning(std::size_t shift) const {
+        std::vector<std::unique_ptr<test::PlantedName>> planted;
+        const auto& kinds = test::plantedKinds();
+        for (const char* database : kOpenedDatabases) {
+            for (const char* side : kSideFiles) {
+                const fs::path at = appDir_ / (std::string(database) + side);
+                fs::remove_all(at);
+                const test::PlantedKind& kind = kinds[(planted.size() + shift) % kinds.size()];
+                planted.push_back(std::make_unique<test::PlantedName>(kind.kind, at, dataHome_ / "outside"));
+            }
+        }
+        return planted;
+    }
+
     fs::path dataHome_;
     fs::path appDir_;
     fs::path walletDir_;
@@ -130,31 +184,36 @@ protected:
 };
 
 // Each kind stands at each name once over the rounds. A round's first start ends by the close
-// request (the layout and the frame times written at the exit too), its second by a crash (the
-// crash report); nothing planted before either leads to anything the program wrote.
+// request (the layout and the frame times written at the exit too), with kinds planted at the
+// open database's side files while it runs; its second by a crash (the crash report); nothing
+// planted before either leads to anything the program wrote.
 TEST_F(LogLinksTest, NothingPlantedAtTheNamesItWritesReceivesALine) {
     for (std::size_t shift = 0; shift < test::plantedKinds().size(); ++shift) {
         SCOPED_TRACE("round " + std::to_string(shift));
         {
             const auto planted = plant(shift);
-            runUntil(SIGTERM);
-            for (const auto& each : planted) EXPECT_TRUE(each->leftAlone());
+            std::vector<std::unique_ptr<test::PlantedName>> plantedWhileRunning;
+            runUntil(SIGTERM, [&] { plantedWhileRunning = plantWhileRunning(shift); });
+            for (std::size_t i = 0; i < planted.size(); ++i) EXPECT_TRUE(planted[i]->leftAlone()) << kNames[i].name;
+            for (const auto& each : plantedWhileRunning) EXPECT_TRUE(each->leftAlone());
             EXPECT_TRUE(planted[0]->replacedWith("Initialization complete"));
             EXPECT_TRUE(planted[1]->replacedWith("Initialization complete"));
             EXPECT_TRUE(planted[2]->replacedWith("========== PerfLog started =========="));
             EXPECT_TRUE(planted[2]->replacedWith("  FRAME_TOTAL "));
             EXPECT_TRUE(planted[3]->replacedWith("[Window]["));
             EXPECT_TRUE(planted[5]->replacedWith("INFO::"));
+            EXPECT_TRUE(planted[kChatDatabase]->replacedWith(kDatabaseHeader));
             if (HasFailure()) return;
         }
         {
             const auto planted = plant(shift);
             runUntil(SIGSEGV);
-            for (const auto& each : planted) EXPECT_TRUE(each->leftAlone());
+            for (std::size_t i = 0; i < planted.size(); ++i) EXPECT_TRUE(planted[i]->leftAlone()) << kNames[i].name;
             EXPECT_TRUE(planted[0]->replacedWith("=== CRASH DETECTED ==="));
             EXPECT_TRUE(planted[1]->replacedWith("=== CRASH at PID "));
             EXPECT_TRUE(planted[4]->replacedWith("=== END CRASH INFO ==="));
             EXPECT_TRUE(planted[5]->replacedWith("INFO::"));
+            EXPECT_TRUE(planted[kChatDatabase]->replacedWith(kDatabaseHeader));
             if (HasFailure()) return;
         }
     }

@@ -62,6 +62,21 @@ TEST(StoreNoticeText, SaysWhereTheKeptCopyIsInTheUsersLanguage) {
          "/a/settings.json is damaged and could not be moved aside. It stays where it is and is not saved over until "
          "it can be moved.",
          ""},
+        {make(StoreKind::ProgramFile, StoreEvent::KeptAside, "/a/untold.json", "/a/untold.json.corrupt-3"),
+         "A damaged file is kept unchanged at /a/untold.json.corrupt-3.", ""},
+        {make(StoreKind::AddressBook, StoreEvent::NotOwnFile, "/a/addressbook.json", ""),
+         "/a/addressbook.json was not a file of the wallet's own but a link, a second name of another file or a "
+         "special file. It was not read: only that name was removed, and whatever it led to is left as it was. The "
+         "wallet starts that file anew.",
+         "/a/addressbook.json war keine eigene Datei der Wallet, sondern eine Verknüpfung, ein zweiter Name einer "
+         "anderen Datei oder eine Sonderdatei. Sie wurde nicht gelesen: Nur dieser Name wurde entfernt, und worauf er "
+         "verwies, bleibt, wie es war. Die Wallet legt diese Datei neu an."},
+        {make(StoreKind::ProgramFile, StoreEvent::FolderKeptAside, "/a/chat_messages.sqlite-wal",
+              "/a/chat_messages.sqlite-wal.kept-4"),
+         "A folder stood where one of the wallet's files belongs. It is kept unchanged at "
+         "/a/chat_messages.sqlite-wal.kept-4, and the wallet starts that file anew.",
+         "An der Stelle einer Datei der Wallet stand ein Ordner. Er liegt unverändert unter "
+         "/a/chat_messages.sqlite-wal.kept-4, und die Wallet legt diese Datei neu an."},
     };
     I18n& i18n = I18n::instance();
     for (const Case& c : cases) {

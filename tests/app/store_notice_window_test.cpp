@@ -80,5 +80,36 @@ TEST_F(StoreNoticeWindowTest, ADamagedAddressBookIsToldWithItsCopyUntilClosed) {
     ASSERT_TRUE(stepUntil([&] { return !app_->storeNoticeDialog().open(); }));
 }
 
+// What someone planted at the stores' names (a second name of a file outside at the address
+// book's, a folder at the wallet list's) is told at the start, and what it led to is as it was.
+TEST_F(StoreNoticeWindowTest, NamesPlantedAtTheStoresFilesAreToldAndLeadNowhere) {
+    const fs::path outside = test::makeTempDir("outside") / "notes.txt";
+    ASSERT_NO_FATAL_FAILURE(restartAfter([&] {
+        test::writeFile(outside, "the user's own notes\n");
+        fs::permissions(outside, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                     fs::perms::others_read);
+        fs::remove(AddressBook::getDefaultPath());
+        fs::create_hard_link(outside, AddressBook::getDefaultPath());
+        fs::remove(WalletIndex::getDefaultPath());
+        test::writeFile(fs::path(WalletIndex::getDefaultPath()) / "inside.txt", "a folder's file");
+    }));
+    const std::string close = "Close";
+    watch({close, "Some of your files could not be read"});
+    ASSERT_TRUE(stepUntil([&] { return !drawn(close).empty() && app_->storeNoticeDialog().open(); }));
+    const auto& notices = app_->storeNoticeDialog().notices();
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_EQ(notices[0].event, data::StoreEvent::NotOwnFile);
+    EXPECT_EQ(notices[0].path, AddressBook::getDefaultPath());
+    EXPECT_EQ(notices[1].event, data::StoreEvent::FolderKeptAside);
+    EXPECT_EQ(test::readFile(fs::path(notices[1].keptCopy) / "inside.txt"), "a folder's file");
+    shoot("store_notices", "planted_names");
+    EXPECT_EQ(test::readFile(outside), "the user's own notes\n");
+    EXPECT_EQ(test::fileMode(outside), 0644u);
+    EXPECT_EQ(fs::hard_link_count(outside), 1u);
+    EXPECT_TRUE(app_->addressBook()->entries.empty());
+    click(drawn(close).back().centre());
+    ASSERT_TRUE(stepUntil([&] { return !app_->storeNoticeDialog().open(); }));
+}
+
 }  // namespace
 }  // namespace zentara

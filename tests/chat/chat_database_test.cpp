@@ -1,6 +1,7 @@
 #include "chat/chat_database.h"
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,9 @@
 #include <sqlite3.h>
 
 #include "chat/chat_message_json.h"
+#include "data/store_notices.h"
 #include "support/log_capture.h"
+#include "support/planted_names.h"
 #include "support/test_env.h"
 #include "util/paths.h"
 
@@ -197,6 +200,34 @@ TEST_F(ChatDatabaseTest, FilesArePrivate) {
     for (const char* suffix : {"", "-wal", "-shm"}) {
         EXPECT_EQ(test::fileMode(loose + suffix), 0600u) << suffix;
     }
+}
+
+// The same kind planted at all four of the database's names before it opens (second names of
+// files outside, as someone who can put names in the profile would): chat works on files of its
+// own, and what was planted keeps its bytes, mode and links.
+TEST_F(ChatDatabaseTest, NothingPlantedAtItsNamesIsWrittenThrough) {
+    for (const test::PlantedKind& kind : test::plantedKinds()) {
+        SCOPED_TRACE(kind.what);
+        const fs::path dir = test::makeTempDir("chat-planted");
+        const std::string path = (dir / "chat_messages.sqlite").string();
+        std::vector<std::unique_ptr<test::PlantedName>> planted;
+        for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+            planted.push_back(std::make_unique<test::PlantedName>(kind.kind, path + suffix, dir / "outside"));
+        }
+        {
+            ChatDatabase db(path);
+            ASSERT_TRUE(db.open("wallet"));
+            ASSERT_TRUE(db.insertMessage(message("tx1", 0)));
+            EXPECT_EQ(db.loadMessages().size(), 1u);
+            for (const auto& each : planted) EXPECT_TRUE(each->leftAlone());
+            for (const char* suffix : {"", "-wal", "-shm"}) EXPECT_TRUE(test::isPlainPrivateFileWith(path + suffix, ""));
+        }
+        ChatDatabase again(path);
+        ASSERT_TRUE(again.open("wallet"));
+        EXPECT_EQ(again.loadMessages().size(), 1u);
+        for (const auto& each : planted) EXPECT_TRUE(each->leftAlone());
+    }
+    data::takeStoreNotices();
 }
 
 TEST_F(ChatDatabaseTest, UnusableLocationsFailWithALogLine) {

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "data/store_notices.h"
 #include "support/log_capture.h"
+#include "support/planted_names.h"
 #include "support/test_env.h"
 
 namespace zentara {
@@ -255,6 +257,38 @@ TEST_F(ExplorerBlockCacheTest, LegacyFilesThatImportNothing) {
         }
         EXPECT_EQ(test::readFile(dir / "legacy.json"), c.text);
     }
+}
+
+// The old JSON cache is imported only from the program's own plain file: a link to a document
+// outside, or a second name of one, is not read, and loses the name; nothing planted there (a
+// FIFO that nobody writes to either) holds the cache up or is changed.
+TEST_F(ExplorerBlockCacheTest, LegacyJsonIsReadOnlyFromTheProgramsOwnFile) {
+    const std::string document = test::readFile(test::fixturePath("data/explorer_blocks_cache_v1.json"));
+    for (const bool hardLink : {false, true}) {
+        SCOPED_TRACE(hardLink ? "a hard link" : "a symbolic link");
+        const fs::path dir = test::makeTempDir("legacy-linked");
+        test::writeFile(dir / "outside.json", document);
+        if (hardLink) {
+            fs::create_hard_link(dir / "outside.json", dir / "legacy.json");
+        } else {
+            fs::create_symlink(dir / "outside.json", dir / "legacy.json");
+        }
+        ExplorerBlockCache cache((dir / "db.sqlite").string(), (dir / "legacy.json").string());
+        EXPECT_EQ(cache.count(), 0);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "legacy.json")));
+        EXPECT_EQ(test::readFile(dir / "outside.json"), document);
+        EXPECT_EQ(fs::hard_link_count(dir / "outside.json"), 1u);
+    }
+    for (const test::PlantedKind& kind : test::plantedKinds()) {
+        SCOPED_TRACE(kind.what);
+        const fs::path dir = test::makeTempDir("legacy-planted");
+        const test::PlantedName planted(kind.kind, dir / "legacy.json", dir / "outside");
+        ExplorerBlockCache cache((dir / "db.sqlite").string(), (dir / "legacy.json").string());
+        EXPECT_EQ(cache.count(), 0);
+        EXPECT_EQ(cache.getMeta("json_migrated"), "1");
+        EXPECT_TRUE(planted.leftAlone());
+    }
+    data::takeStoreNotices();
 }
 
 TEST_F(ExplorerBlockCacheTest, NoLegacyPathImportsNothing) {

@@ -20,6 +20,7 @@
 #include "data/wallet_index.h"
 #include "platform/files.h"
 #include "support/log_capture.h"
+#include "support/planted_names.h"
 #include "support/test_env.h"
 #include "util/paths.h"
 
@@ -317,7 +318,7 @@ std::vector<fs::path> corruptCopies(const std::string& storePath) {
 TEST(JsonStoreTest, DamagedStoreFilesAreKeptAsideAndSurviveTheNextSave) {
     struct Case {
         const char* name;
-        std::string (*bytes)(const StoreUse&);  // empty with a folder in place of the file
+        std::string (*bytes)(const StoreUse&);
     };
     const Case cases[] = {
         {"trailing bytes after a valid document", [](const StoreUse& s) { return s.document + "\n}junk"; }},
@@ -333,19 +334,14 @@ TEST(JsonStoreTest, DamagedStoreFilesAreKeptAsideAndSurviveTheNextSave) {
         {"top-level array", [](const StoreUse& s) { return "[" + s.document + "]"; }},
         {"invalid UTF-8", [](const StoreUse& s) { return "{\"zz_text\": \"\xC3\x28\xFF\", " + s.document.substr(1); }},
         {"empty file", [](const StoreUse&) { return std::string(); }},
-        {"folder in place of the file", nullptr},
     };
     for (const StoreUse& store : storeUses()) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(store.name) + ": " + c.name);
             fs::remove_all(util::getAppDataDir());
             const std::string path = store.path();
-            const std::string bytes = c.bytes ? c.bytes(store) : store.document;
-            if (c.bytes) {
-                test::writeFile(path, bytes);
-            } else {
-                test::writeFile(fs::path(path) / "inside.json", bytes);
-            }
+            const std::string bytes = c.bytes(store);
+            test::writeFile(path, bytes);
 
             takeStoreNotices();
             test::LogCapture log;
@@ -366,16 +362,84 @@ TEST(JsonStoreTest, DamagedStoreFilesAreKeptAsideAndSurviveTheNextSave) {
 
             ASSERT_TRUE(store.changeAndSave());
             EXPECT_EQ(corruptCopies(path), copies);
-            if (c.bytes) {
-                EXPECT_EQ(test::readFile(copies[0]), bytes);
-                EXPECT_EQ(test::fileMode(copies[0]), 0600u);
-            } else {
-                EXPECT_EQ(test::readFile(copies[0] / "inside.json"), bytes);
-                EXPECT_EQ(test::fileMode(copies[0]), 0700u);
-            }
+            EXPECT_EQ(test::readFile(copies[0]), bytes);
+            EXPECT_EQ(test::fileMode(copies[0]), 0600u);
             EXPECT_TRUE(nlohmann::json::parse(test::readFile(path)).is_object());
         }
     }
+}
+
+// What stands at a store's name in place of its own file is never read, moved aside as a
+// damaged copy or changed: it loses the name (a folder with content goes beside it whole), the
+// store starts from its defaults, the user is told once, and the next save writes the store's
+// own private file there.
+TEST(JsonStoreTest, WhatStandsAtAStoresNameInPlaceOfItsFileIsNeitherReadNorKept) {
+    for (const StoreUse& store : storeUses()) {
+        for (const test::PlantedKind& kind : test::plantedKinds()) {
+            SCOPED_TRACE(std::string(store.name) + ": " + kind.what);
+            fs::remove_all(util::getAppDataDir());
+            const std::string path = store.path();
+            const test::PlantedName planted(kind.kind, path, fs::path(util::getConfigDir()).parent_path() / "outside");
+            takeStoreNotices();
+            test::LogCapture log;
+            store.load();
+            EXPECT_TRUE(planted.leftAlone());
+            EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
+            EXPECT_TRUE(corruptCopies(path).empty());
+            EXPECT_TRUE(log.has("Removed ") || log.has("Kept the folder that stood at " + path))
+                << testing::PrintToString(log.messages());
+
+            const auto notices = takeStoreNotices();
+            const bool folderKept = kind.kind == test::Planted::FolderWithFile;
+            ASSERT_EQ(notices.size(), kind.kind == test::Planted::EmptyFolder ? 0u : 1u);
+            if (!notices.empty()) {
+                EXPECT_EQ(notices[0].kind, store.kind);
+                EXPECT_EQ(notices[0].event, folderKept ? StoreEvent::FolderKeptAside : StoreEvent::NotOwnFile);
+                EXPECT_EQ(notices[0].path, path);
+                EXPECT_EQ(notices[0].keptCopy.empty(), !folderKept);
+                if (folderKept) {
+                    EXPECT_TRUE(fs::is_regular_file(fs::path(notices[0].keptCopy) / "inside"));
+                }
+            }
+
+            ASSERT_TRUE(store.changeAndSave());
+            EXPECT_TRUE(test::isPlainPrivateFileWith(path, "{"));
+            EXPECT_TRUE(planted.leftAlone());
+            EXPECT_TRUE(store.load());
+            EXPECT_TRUE(takeStoreNotices().empty()) << "told once";
+        }
+    }
+}
+
+// A damaged file is moved aside only through the descriptor it was read by: a name put in its
+// place meanwhile is not kept, and a name that is not the store's own is never moved at all.
+TEST(JsonStoreTest, AQuarantineMovesOnlyTheFileThatWasRead) {
+    const fs::path dir = test::makeTempDir("quarantine-own");
+    const std::string path = (dir / "addressbook.json").string();
+    test::writeFile(path, "{broken");
+    OwnStoreFile file = readOwnStoreFile(path, StoreKind::AddressBook);
+    ASSERT_EQ(file.text, "{broken");
+    fs::remove(path);
+    const test::PlantedName swapped(test::Planted::HardLink, path, dir / "outside");
+    std::error_code ec;
+    EXPECT_FALSE(quarantineFile(file.fd.get(), path, &ec).has_value());
+    EXPECT_EQ(ec, std::errc::no_such_file_or_directory);
+    EXPECT_TRUE(swapped.leftAlone());
+    EXPECT_TRUE(corruptCopies(path).empty());
+
+    for (const test::PlantedKind& kind : test::plantedKinds()) {
+        SCOPED_TRACE(kind.what);
+        const test::PlantedName planted(kind.kind, path, dir / "outside");
+        EXPECT_FALSE(quarantineFile(path, &ec).has_value());
+        EXPECT_EQ(ec, std::errc::no_such_file_or_directory);
+        EXPECT_TRUE(planted.leftAlone());
+        EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
+        EXPECT_TRUE(corruptCopies(path).empty());
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            if (entry.path().filename().string().rfind("addressbook.json.kept-", 0) == 0) fs::remove_all(entry.path());
+        }
+    }
+    takeStoreNotices();
 }
 
 TEST(JsonStoreTest, ADamagedFileThatCannotBeSetAsideIsNeverSavedOver) {

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/unique_fd.h"
 #include "support/planted_names.h"
 #include "support/test_env.h"
 
@@ -102,19 +103,45 @@ TEST(PlatformFiles, AtomicWriteTemporariesAreKnownAndSwept) {
     EXPECT_TRUE(fs::exists(dir / "below" / "deeper.tmp-abcdef"));
 }
 
-TEST(PlatformFiles, MakePrivateFileCreatesOrNarrowsWithoutTouchingContent) {
+TEST(PlatformFiles, OwnFileIsCreatedOrNarrowedWithoutTouchingContent) {
     const fs::path dir = test::makeTempDir("private");
     std::error_code ec;
-    ASSERT_TRUE(makePrivateFile((dir / "new.log").string(), ec)) << ec.message();
-    EXPECT_EQ(test::fileMode(dir / "new.log"), 0600u);
-    EXPECT_EQ(fs::file_size(dir / "new.log"), 0u);
-    writeFile(dir / "old.log", "kept");
-    ::chmod((dir / "old.log").c_str(), 0664);
-    ASSERT_TRUE(makePrivateFile((dir / "old.log").string(), ec));
-    EXPECT_EQ(test::fileMode(dir / "old.log"), 0600u);
-    EXPECT_EQ(readFile(dir / "old.log"), "kept");
-    EXPECT_FALSE(makePrivateFile((dir / "missing" / "x.log").string(), ec));
-    EXPECT_TRUE(ec);
+    UniqueFd made(openOwnFile((dir / "new.db").string(), O_RDWR | O_CREAT, ec));
+    ASSERT_TRUE(made) << ec.message();
+    EXPECT_EQ(test::fileMode(dir / "new.db"), 0600u);
+    EXPECT_EQ(fs::file_size(dir / "new.db"), 0u);
+    EXPECT_NE(::fcntl(made.get(), F_GETFD) & FD_CLOEXEC, 0);
+
+    writeFile(dir / "old.db", "kept");
+    ::chmod((dir / "old.db").c_str(), 0664);
+    bool displaced = true;
+    UniqueFd old(openOwnFile((dir / "old.db").string(), O_RDONLY, ec, nullptr, &displaced));
+    ASSERT_TRUE(old) << ec.message();
+    EXPECT_FALSE(displaced);
+    EXPECT_EQ(::fcntl(old.get(), F_GETFL) & O_NONBLOCK, 0);
+    EXPECT_EQ(test::fileMode(dir / "old.db"), 0600u);
+    EXPECT_EQ(readOpenFile(old.get(), ec), "kept");
+
+    // Nothing there, or a folder on the way missing: nothing made without O_CREAT, the reason with it.
+    EXPECT_EQ(openOwnFile((dir / "absent.db").string(), O_RDONLY, ec), -1);
+    EXPECT_EQ(ec, std::errc::no_such_file_or_directory);
+    EXPECT_FALSE(fs::exists(dir / "absent.db"));
+    EXPECT_EQ(openOwnFile((dir / "missing" / "x.db").string(), O_RDWR | O_CREAT, ec), -1);
+    EXPECT_EQ(ec, std::errc::no_such_file_or_directory);
+}
+
+// The user's own file that refuses the access asked for is kept as it is, not replaced.
+TEST(PlatformFiles, OwnFileThatCannotBeOpenedSoIsKept) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root opens a read-only file for writing";
+    const fs::path dir = test::makeTempDir("read-only");
+    const fs::path at = dir / "cache.db";
+    writeFile(at, "the user's data");
+    ::chmod(at.c_str(), 0400);
+    std::error_code ec;
+    EXPECT_EQ(openOwnFile(at.string(), O_RDWR | O_CREAT, ec), -1);
+    EXPECT_EQ(ec, std::errc::permission_denied);
+    EXPECT_EQ(readFile(at), "the user's data");
+    EXPECT_EQ(test::fileMode(at), 0400u);
 }
 
 TEST(PlatformFiles, AtomicWriteOverAFolderFailsWithoutLeftovers) {
@@ -352,6 +379,68 @@ TEST(PlatformFiles, OwnFileReadsOnlyAPlainFileOfItsOwn) {
         EXPECT_TRUE(planted.leftAlone());
         fs::remove_all(at);
     }
+}
+
+// Opened to be read (a store) or written (a database), what stands at the name in place of
+// the file of its own loses the name and is neither opened nor changed; read, there is then
+// nothing to open.
+TEST(PlatformFiles, OwnFileOpensNothingThatStandsAtTheNameInItsPlace) {
+    const fs::path dir = test::makeTempDir("open-own");
+    for (const int flags : {O_RDONLY, O_RDWR | O_CREAT}) {
+        for (const test::PlantedKind& kind : test::plantedKinds()) {
+            SCOPED_TRACE(std::string(kind.what) + (flags & O_CREAT ? ", created" : ", read"));
+            const fs::path at = dir / "store.json";
+            const test::PlantedName planted(kind.kind, at, dir / "outside");
+            std::error_code ec;
+            std::string kept;
+            bool displaced = false;
+            platform::UniqueFd fd(platform::openOwnFile(at.string(), flags, ec, &kept, &displaced));
+            EXPECT_TRUE(displaced);
+            if (flags & O_CREAT) {
+                ASSERT_TRUE(fd) << ec.message();
+                EXPECT_TRUE(platform::writeAll(fd.get(), "own bytes"));
+                EXPECT_TRUE(planted.replacedWith("own bytes"));
+            } else {
+                EXPECT_FALSE(fd);
+                EXPECT_EQ(ec, std::errc::no_such_file_or_directory);
+                EXPECT_FALSE(fs::exists(fs::symlink_status(at)));
+            }
+            EXPECT_TRUE(planted.leftAlone());
+            EXPECT_EQ(kept.empty(), kind.kind != test::Planted::FolderWithFile) << kept;
+            fs::remove_all(at);
+        }
+    }
+}
+
+// Only the file that was opened is moved and made private; a name put in its place meanwhile
+// loses the name it was moved to, and the file it leads to keeps its mode and its links.
+TEST(PlatformFiles, RenamingMovesOnlyTheFileThatWasOpened) {
+    const fs::path dir = test::makeTempDir("rename-own");
+    const fs::path at = dir / "store.json";
+    test::writeFile(at, "damaged");
+    ::chmod(at.c_str(), 0644);
+    std::error_code ec;
+    platform::UniqueFd fd(platform::openOwnFile(at.string(), O_RDONLY, ec));
+    ASSERT_TRUE(fd) << ec.message();
+    ::fchmod(fd.get(), 0644);
+    ASSERT_TRUE(platform::renameOwnFile(fd.get(), at.string(), (dir / "kept").string(), ec)) << ec.message();
+    EXPECT_EQ(test::readFile(dir / "kept"), "damaged");
+    EXPECT_EQ(test::fileMode(dir / "kept"), 0600u);
+    EXPECT_FALSE(fs::exists(at));
+
+    test::writeFile(at, "damaged again");
+    EXPECT_FALSE(platform::renameOwnFile(fd.get(), at.string(), (dir / "kept").string(), ec));
+    EXPECT_EQ(ec, std::errc::file_exists);
+    EXPECT_EQ(test::readFile(dir / "kept"), "damaged");
+
+    platform::UniqueFd second(platform::openOwnFile(at.string(), O_RDONLY, ec));
+    ASSERT_TRUE(second);
+    fs::remove(at);
+    const test::PlantedName planted(test::Planted::HardLink, at, dir / "outside");
+    EXPECT_FALSE(platform::renameOwnFile(second.get(), at.string(), (dir / "kept-2").string(), ec));
+    EXPECT_EQ(ec, std::errc::no_such_file_or_directory);
+    EXPECT_FALSE(fs::exists(dir / "kept-2"));
+    EXPECT_TRUE(planted.leftAlone());
 }
 
 TEST(PlatformFiles, MovingAFolderAsideLeavesEverythingElse) {

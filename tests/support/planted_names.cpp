@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "support/test_env.h"
@@ -17,6 +18,18 @@ namespace {
 
 constexpr const char* kOutsideBytes = "the user's own file, which no log line may reach\n";
 constexpr const char* kInsideBytes = "a file in a folder that stood at the name\n";
+constexpr mode_t kOutsideMode = 0644;
+
+std::string octal(mode_t mode) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+    return text;
+}
+
+void writeOutsideFile(const fs::path& path) {
+    writeFile(path, kOutsideBytes);
+    if (::chmod(path.c_str(), kOutsideMode) != 0) ADD_FAILURE() << "chmod " << path << ": " << std::strerror(errno);
+}
 
 }  // namespace
 
@@ -41,11 +54,11 @@ PlantedName::PlantedName(Planted kind, fs::path at, const fs::path& outside) : k
     target_ = outside / ("outside-" + std::to_string(++count));
     switch (kind_) {
         case Planted::Symlink:
-            writeFile(target_, kOutsideBytes);
+            writeOutsideFile(target_);
             fs::create_symlink(target_, at_);
             break;
         case Planted::HardLink:
-            writeFile(target_, kOutsideBytes);
+            writeOutsideFile(target_);
             fs::create_hard_link(target_, at_);
             break;
         case Planted::DanglingSymlink:
@@ -78,6 +91,20 @@ PlantedName::~PlantedName() {
         case Planted::HardLink: {
             const std::string bytes = readFile(target_);
             if (bytes != kOutsideBytes) return ::testing::AssertionFailure() << target_ << " now holds: " << bytes;
+            struct stat outside {};
+            if (::lstat(target_.c_str(), &outside) != 0) return ::testing::AssertionFailure() << target_ << " is gone";
+            if ((outside.st_mode & 07777) != kOutsideMode) {
+                return ::testing::AssertionFailure() << target_ << " now has mode " << octal(outside.st_mode);
+            }
+            // Its only other name is the one planted, where it stood: not kept under another.
+            struct stat planted {};
+            const bool stillPlanted = ::lstat(at_.c_str(), &planted) == 0 && planted.st_dev == outside.st_dev &&
+                                      planted.st_ino == outside.st_ino;
+            if (outside.st_nlink != (stillPlanted ? 2u : 1u)) {
+                return ::testing::AssertionFailure()
+                       << target_ << " has " << outside.st_nlink << " names, " << (stillPlanted ? "one" : "none")
+                       << " of them at " << at_;
+            }
             return ::testing::AssertionSuccess();
         }
         case Planted::DanglingSymlink:
@@ -119,7 +146,7 @@ PlantedName::~PlantedName() {
     if (st.st_nlink != 1) return ::testing::AssertionFailure() << at << " has " << st.st_nlink << " names";
     if (st.st_uid != ::geteuid()) return ::testing::AssertionFailure() << at << " is another user's";
     if ((st.st_mode & 07777) != 0600) {
-        return ::testing::AssertionFailure() << at << " has mode " << std::oct << (st.st_mode & 07777);
+        return ::testing::AssertionFailure() << at << " has mode " << octal(st.st_mode);
     }
     const std::string bytes = readFile(at);
     if (bytes.find(text) == std::string::npos) {

@@ -38,9 +38,10 @@ public:
     PlantedName(const PlantedName&) = delete;
     PlantedName& operator=(const PlantedName&) = delete;
 
-    // What the planting led to is as it was: the outside file holds its bytes, nothing was made
-    // at a dangling link's target, nothing came out of the FIFO, the folder's file is whole in a
-    // folder at the name or beside it (moved aside, `<name>.kept-...`).
+    // What the planting led to is as it was: the outside file holds its bytes and its mode (0644)
+    // and has no name beside the planted one (which is gone or untouched), nothing was made at a
+    // dangling link's target, nothing came out of the FIFO, the folder's file is whole in a folder
+    // at the name or beside it (moved aside, `<name>.kept-...`).
     ::testing::AssertionResult leftAlone() const;
     // `at` is now a plain file of this user with one name, 0600, holding `text` somewhere.
     ::testing::AssertionResult replacedWith(const std::string& text) const;

@@ -7,6 +7,7 @@
 
 #include "embedded/res_base.h"
 #include "support/log_capture.h"
+#include "support/planted_names.h"
 #include "support/test_env.h"
 #include "util/paths.h"
 
@@ -105,6 +106,25 @@ TEST_F(ConfigSetupTest, NewerProgramRewritesTheThemeButNotTheImages) {
     EXPECT_EQ(readFile(themeFile()), makeExampleTheme(layout_.baseSchema));
     EXPECT_EQ(readFile(image("dark_gradient.png")), "a different picture");
     EXPECT_EQ(log.messages().size(), 2u);
+}
+
+// Rewritten after an update, the example theme never goes through what stands at its name: a
+// link's target, a file's other name and a FIFO's reader get nothing, and the program's own
+// file takes the name.
+TEST_F(ConfigSetupTest, ARewriteNeverGoesThroughWhatStandsAtTheThemesName) {
+    initConfigDir(layout_);
+    for (const test::PlantedKind& kind : test::plantedKinds()) {
+        SCOPED_TRACE(kind.what);
+        const test::PlantedName planted(kind.kind, themeFile(), fs::path(layout_.configDir) / "outside");
+        ageProgram(3600);
+        test::LogCapture log;
+        initConfigDir(layout_);
+        EXPECT_TRUE(planted.leftAlone());
+        EXPECT_TRUE(planted.replacedWith("# === Zentara Wallet Theme File ==="));
+        EXPECT_EQ(log.has("Kept the folder that stood at " + themeFile().string()),
+                  kind.kind == test::Planted::FolderWithFile);
+        ageProgram(-3600);
+    }
 }
 
 TEST_F(ConfigSetupTest, MissingProgramFileNeverRewrites) {

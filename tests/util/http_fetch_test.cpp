@@ -9,6 +9,7 @@
 #include "services/websvc_sim.h"
 #include "support/closed_port.h"
 #include "support/log_capture.h"
+#include "support/planted_names.h"
 #include "support/test_env.h"
 #include "util/http_fetch.h"
 
@@ -170,6 +171,24 @@ TEST_F(HttpDownload, FailuresDeleteThePartialFileAndSayWhy) {
     log.clear();
     EXPECT_FALSE(download(sim_->httpUrl() + "/file.zip", (folder_ / "missing" / "file.zip").string(), 1 << 20));
     EXPECT_TRUE(log.messages().empty());
+}
+
+// What stands at the download's name is never written through: a link's target, a file's other
+// name and a FIFO's reader get nothing, the name goes to the downloaded file, and a folder with
+// content there stays and refuses the download.
+TEST_F(HttpDownload, NothingPlantedAtTheNameReceivesTheBody) {
+    sim_->serveFile("/file.zip", std::string(5000, 'z'));
+    for (const test::PlantedKind& kind : test::plantedKinds()) {
+        SCOPED_TRACE(kind.what);
+        const test::PlantedName planted(kind.kind, target_, folder_ / "outside");
+        const bool folder = kind.kind == test::Planted::FolderWithFile;
+        EXPECT_EQ(download(sim_->httpUrl() + "/file.zip", target_, 1 << 20), !folder);
+        EXPECT_TRUE(planted.leftAlone());
+        if (!folder) {
+            EXPECT_TRUE(planted.replacedWith(std::string(5000, 'z')));
+        }
+        fs::remove_all(target_);
+    }
 }
 
 TEST_F(HttpDownload, CancellingAStalledTransferEndsIt) {

@@ -3,15 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <regex>
 
 #include "data/settings.h"
 #include "support/log_capture.h"
+#include "support/planted_names.h"
 #include "support/test_env.h"
 
 namespace zentara::wallet {
 namespace {
 
+namespace fs = std::filesystem;
 using D = LiteAvailabilityDecision;
 
 LiteRolloutManifest manifestFrom(const std::string& text) {
@@ -118,6 +121,36 @@ TEST(LiteAvailabilityGate, BadManifestIsIgnoredWhole) {
     EXPECT_FALSE(parseLiteRolloutManifest("/nonexistent/lite_rollout.json").found);
     EXPECT_TRUE(evaluateWith(manifestFrom("{not json")).allowed);
     EXPECT_TRUE(evaluateWith(manifestFrom("[1,2]")).allowed);
+}
+
+// The manifest is read only from a plain file of this user with one name: one reached through a
+// link, or a second name of a file outside, is not taken (nor changed, nor removed: the program
+// never writes it), and a FIFO at the name holds the start up no more than a folder does.
+TEST(LiteAvailabilityGate, TheManifestIsReadOnlyFromAPlainFileOfItsOwn) {
+    const fs::path dir = test::makeTempDir("manifest-linked");
+    const std::string manifest = R"({"global_enabled": false})";
+    test::writeFile(dir / "outside.json", manifest);
+    fs::create_symlink(dir / "outside.json", dir / "symlinked.json");
+    fs::create_hard_link(dir / "outside.json", dir / "hardlinked.json");
+    for (const char* name : {"symlinked.json", "hardlinked.json"}) {
+        SCOPED_TRACE(name);
+        test::LogCapture log;
+        const auto read = parseLiteRolloutManifest((dir / name).string());
+        EXPECT_FALSE(read.found);
+        EXPECT_TRUE(evaluateWith(read).allowed);
+        EXPECT_TRUE(log.has("[lite-rollout] " + (dir / name).string() + " is not a plain file"));
+        EXPECT_TRUE(fs::exists(fs::symlink_status(dir / name)));
+    }
+    EXPECT_EQ(test::readFile(dir / "outside.json"), manifest);
+    test::writeFile(dir / "own.json", manifest);
+    EXPECT_FALSE(evaluateWith(parseLiteRolloutManifest((dir / "own.json").string())).allowed);
+
+    for (const test::PlantedKind& kind : test::plantedKinds()) {
+        SCOPED_TRACE(kind.what);
+        const test::PlantedName planted(kind.kind, dir / "lite_rollout.json", dir / "outside");
+        EXPECT_FALSE(parseLiteRolloutManifest((dir / "lite_rollout.json").string()).found);
+        EXPECT_TRUE(planted.leftAlone());
+    }
 }
 
 TEST(LiteAvailabilityGate, VersionsCompareByNumericComponents) {
