@@ -711,22 +711,27 @@ void LightWallet::cleanup_mempool() {
         if (!blocks->empty()) last = blocks->back().height;
     }
     std::vector<TxId> expired;
+    Txs gone;
     {
         auto mempool = mempool_txs_.write();
-        for (auto it = mempool->begin(); it != mempool->end();) {
-            if (static_cast<std::int64_t>(it->second.block) + 20 <= last) {
-                expired.push_back(it->first);
-                it = mempool->erase(it);
-            } else {
-                ++it;
-            }
-        }
+        // A send mined in its last valid block is found by that block's scan: mined, not expired.
         for (auto it = mempool->begin(); it != mempool->end();) {
             const bool mined = txs_.read()->count(it->first) > 0;
             it = mined ? mempool->erase(it) : std::next(it);
         }
+        for (auto it = mempool->begin(); it != mempool->end();) {
+            if (static_cast<std::int64_t>(it->second.block) + 20 <= last) {
+                expired.push_back(it->first);
+                log_warn("The sent transaction " + txid_text(it->first) + " expired unmined; its coins are spendable again");
+                gone.insert(mempool->extract(it++));
+            } else {
+                ++it;
+            }
+        }
     }
     if (expired.empty()) return;
+    // Kept for the history: a send that never happened must not vanish from it unsaid.
+    expired_txs_.write()->merge(gone);
     // An expired send never reaches a block: what it would have spent is spendable again.
     auto txs = txs_.write();
     for (auto& [id, tx] : *txs) {
