@@ -161,6 +161,7 @@ std::vector<TransactionInfo> liteTransactionRows(const LiteWalletSnapshot& snaps
                 }
                 row.fee = util::mottisToCoins(std::max<std::int64_t>(fee, 0));
             }
+            row.sendState = tx.sendState;
             rows.push_back(std::move(row));
             continue;
         }
@@ -172,6 +173,7 @@ std::vector<TransactionInfo> liteTransactionRows(const LiteWalletSnapshot& snaps
         }
         // Only a send read whole is known to have paid nobody else.
         rows.push_back(tx.fullTxRead ? selfRow(snapshot, tx, back, reference) : unreadSendRow(tx, back, reference));
+        rows.back().sendState = tx.sendState;
     }
     return rows;
 }

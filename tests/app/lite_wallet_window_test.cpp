@@ -676,10 +676,10 @@ TEST_F(LiteWalletWindowTest, MovesToOwnAddressesShowWhatMovedWhereToAndTheFee) {
         bool done = false;
         bool ok = false;
         std::string text;
-        start([&](bool sent, const std::string& result) {
+        start([&](const SendOutcome& outcome) {
             done = true;
-            ok = sent;
-            text = result;
+            ok = outcome.sent();
+            text = ok ? outcome.txid : outcome.text;
         });
         ASSERT_TRUE(stepUntil([&] { return done; }));
         ASSERT_TRUE(ok) << text;
@@ -747,10 +747,10 @@ TEST_F(LiteWalletWindowTest, ASendOfNothingIsMoneyOutAndOneNotReadYetSaysItsReci
     bool done = false;
     bool ok = false;
     std::string txid;
-    app_->sendTransaction(own, server_->own_address(), 0.0, 0.0001, "hello", [&](bool sent, const std::string& text) {
+    app_->sendTransaction(own, server_->own_address(), 0.0, 0.0001, "hello", [&](const SendOutcome& outcome) {
         done = true;
-        ok = sent;
-        txid = text;
+        ok = outcome.sent();
+        txid = ok ? outcome.txid : outcome.text;
     });
     ASSERT_TRUE(stepUntil([&] { return done; }, 120));
     ASSERT_TRUE(ok) << txid;
