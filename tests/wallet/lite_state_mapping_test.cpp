@@ -233,6 +233,29 @@ TEST(LiteStateMapping, ASendsStateReachesItsRow) {
     }
 }
 
+// The list's stamp moves when a row changes in place (mined, expired), so that what counts the
+// rows (the History badge) counts again; a list that came back the same leaves it.
+TEST(LiteSnapshotApply, ARowChangedInPlaceStampsTheList) {
+    LiteWalletSnapshot snapshot;
+    snapshot.hasTransactions = true;
+    LiteMappedTransaction send;
+    send.txid = "s";
+    send.kind = static_cast<std::int32_t>(LiteTransactionKind::Send);
+    send.outgoing = {{"zs1peer", 50000, ""}};
+    send.amount = 50000;
+    send.unconfirmed = true;
+    snapshot.transactions = {send};
+    WalletState state;
+    snapshot.applyTo(state);
+    const std::int64_t first = state.transactionsUpdatedAt;
+    EXPECT_GT(first, 0);
+    snapshot.applyTo(state);
+    EXPECT_EQ(state.transactionsUpdatedAt, first) << "the same list";
+    snapshot.transactions[0].sendState = TxSendState::Expired;
+    snapshot.applyTo(state);
+    EXPECT_GT(state.transactionsUpdatedAt, first) << "expired in place";
+}
+
 TEST(LiteSnapshotApply, TransactionRowsAndConfirmations) {
     LiteWalletSnapshot snapshot;
     snapshot.hasTransactions = snapshot.hasSync = true;
