@@ -277,7 +277,7 @@ std::variant<BroadcastTx, std::string> LightWallet::build_and_broadcast_tx(
     // wallet follows its own id until it is mined or expires.
     std::string unknown;
     if (reply.fate == grpcconnector::SendFate::Unknown) {
-        unknown = reply.text;
+        unknown = reply.text.empty() ? std::string("the light server's answer was lost") : reply.text;
         log_warn("The light server's answer leaves open whether it took " + id_text + ": " + reply.text);
     } else if (!same_txid(reply.text, id_text)) {
         unknown = "the light server named another transaction: " + quoted(reply.text);

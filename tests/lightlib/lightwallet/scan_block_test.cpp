@@ -287,6 +287,11 @@ TEST(WalletScan, ExpiredPendingSendFreesItsNote) {
     auto record = WalletTx::make(130, 0, pending);
     wallet->mempool_txs_for_test().write()->emplace(pending, record);
     wallet->txs_for_test().write()->at(first).notes[0].unconfirmed_spent = pending;
+    // Its change, heard in the mempool, is among the wallet's transactions as a payment seen there:
+    // no block holds it, so the send is still pending.
+    auto heard = WalletTx::make(130, 0, pending);
+    heard.incoming_metadata.push_back(IncomingTxMetadata{wallet->all_zaddresses()[0], 1000, sapling::Memo::empty(), true});
+    wallet->txs_for_test().write()->emplace(pending, heard);
     EXPECT_EQ(wallet->select_notes(4, 60000).size(), 1u);
 
     server.set_tip_height(149);
