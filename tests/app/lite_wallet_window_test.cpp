@@ -88,6 +88,19 @@ protected:
         control("/control/mine", &body);
     }
 
+    // The Send page, by mouse and keys: the recipient pasted in its field, the amount typed.
+    void fillSendForm(const std::string& payee, const char* amount) {
+        ASSERT_NO_FATAL_FAILURE(openPage("Send", ui::Send));
+        const std::optional<test::DrawnBox> paste = drawnStill("Paste");
+        ASSERT_TRUE(paste);
+        click(ImVec2(paste->min.x - 80, paste->centre().y));
+        type(payee);
+        ASSERT_TRUE(clickText("0.00000000"));
+        key(SDL_SCANCODE_BACKSPACE);
+        type(amount);
+        key(SDL_SCANCODE_TAB);
+    }
+
     // The wallet's send once it is mined and the wallet has synced past it; empty when none came.
     std::string awaitMinedSend() {
         std::string txid;
@@ -555,16 +568,7 @@ TEST_F(LiteWalletWindowTest, TheWalletPagesShowTheLightWalletsAddressesPaymentsA
     // is on this computer, so the confirmation has nothing to warn of.
     mine(5);
     ASSERT_TRUE(stepUntil([&] { return synced() && app_->state().shieldedBalance > 1.7; }));
-    const std::string payee = control("/control/state")["address"];
-    ASSERT_NO_FATAL_FAILURE(openPage("Send", ui::Send));
-    const std::optional<test::DrawnBox> paste = drawnStill("Paste");
-    ASSERT_TRUE(paste);
-    click(ImVec2(paste->min.x - 80, paste->centre().y));
-    type(payee);
-    ASSERT_TRUE(clickText("0.00000000"));
-    key(SDL_SCANCODE_BACKSPACE);
-    type("0.5");
-    key(SDL_SCANCODE_TAB);
+    ASSERT_NO_FATAL_FAILURE(fillSendForm(control("/control/state")["address"], "0.5"));
     const std::optional<test::DrawnBox> memo = drawnStill("MEMO (OPTIONAL)");
     ASSERT_TRUE(memo);
     click(ImVec2(memo->min.x + 40, memo->max.y + 30));
@@ -829,16 +833,7 @@ TEST_F(LiteWalletWindowTest, ASendAnsweredWithAnotherIdIsNotKnownOnTheSendPageAn
     const json otherId = {{"fault", "send"}, {"answer", "other-id"}};
     control("/control/fault", &otherId);
 
-    const std::string payee = control("/control/state")["address"];
-    ASSERT_NO_FATAL_FAILURE(openPage("Send", ui::Send));
-    const std::optional<test::DrawnBox> paste = drawnStill("Paste");
-    ASSERT_TRUE(paste);
-    click(ImVec2(paste->min.x - 80, paste->centre().y));
-    type(payee);
-    ASSERT_TRUE(clickText("0.00000000"));
-    key(SDL_SCANCODE_BACKSPACE);
-    type("0.5");
-    key(SDL_SCANCODE_TAB);
+    ASSERT_NO_FATAL_FAILURE(fillSendForm(control("/control/state")["address"], "0.5"));
     ASSERT_TRUE(clickText("Review Send"));
     ASSERT_TRUE(drawnStill("Confirm & Send"));
     ASSERT_TRUE(clickText("Confirm & Send"));

@@ -28,6 +28,15 @@ bool until(const std::function<bool()>& done, std::chrono::seconds limit = std::
     return false;
 }
 
+// A controller over the real library whose only server is `server`.
+std::unique_ptr<wallet::LiteWalletController> controllerOn(const LightServer& server) {
+    wallet::LiteConnectionConfig config;
+    config.servers = {{server.uri(), "Local simulator", true}};
+    config.preferredUrl = server.uri();
+    return std::make_unique<wallet::LiteWalletController>(std::make_shared<wallet::LiteClientBridge>(wallet::builtinLiteEntries()),
+                                                          config, wallet::LiteBuildCapabilities{}, true, false, "");
+}
+
 TEST(LiteConsoleWithLibrary, ResultsSecretsAndARunWhileBusy) {
     auto server = std::make_unique<LightServer>();
     wallet::LiteConnectionConfig config;
@@ -97,12 +106,7 @@ TEST(LiteConsoleWithLibrary, ResultsSecretsAndARunWhileBusy) {
 // leaves an unlocked wallet unlocked (nothing was saved, and a save is what seals the keys).
 TEST(LiteConsoleWithLibrary, TheDocumentedSendFormRunsAndARefusedSendKeepsTheUnlock) {
     auto server = std::make_unique<LightServer>();
-    wallet::LiteConnectionConfig config;
-    config.servers = {{server->uri(), "Local simulator", true}};
-    config.preferredUrl = server->uri();
-    auto controller = std::make_unique<wallet::LiteWalletController>(
-        std::make_shared<wallet::LiteClientBridge>(wallet::builtinLiteEntries()), config, wallet::LiteBuildCapabilities{},
-        true, false, "");
+    auto controller = controllerOn(*server);
     ASSERT_TRUE(controller->createWalletAsync());
     WalletState state;
     ASSERT_TRUE(until([&] {
@@ -140,12 +144,7 @@ TEST(LiteConsoleWithLibrary, TheDocumentedSendFormRunsAndARefusedSendKeepsTheUnl
 // says so in the user's words; nothing reads "sent".
 TEST(LiteConsoleWithLibrary, ASendWhoseStatusIsNotKnownIsNeverPrintedAsSent) {
     auto server = std::make_unique<LightServer>();
-    wallet::LiteConnectionConfig config;
-    config.servers = {{server->uri(), "Local simulator", true}};
-    config.preferredUrl = server->uri();
-    auto controller = std::make_unique<wallet::LiteWalletController>(
-        std::make_shared<wallet::LiteClientBridge>(wallet::builtinLiteEntries()), config, wallet::LiteBuildCapabilities{},
-        true, false, "");
+    auto controller = controllerOn(*server);
     ASSERT_TRUE(controller->createWalletAsync());
     WalletState state;
     const auto refreshUntil = [&](const std::function<bool()>& done) {
