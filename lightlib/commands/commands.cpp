@@ -21,6 +21,16 @@ std::string pretty(const Json& value) { return value.dump(2, ' ', false, Json::e
 
 std::string error_object(const std::string& text) { return pretty(Json{{"error", text}}); }
 
+// A send's or shield's reply: "txid" for one that left the wallet, "error" for what went wrong or
+// left its fate open, and "status" saying which.
+std::string send_reply(const lightclient::SendResult& result) {
+    Json reply = Json::object();
+    if (result.status != lightclient::SendStatus::Failed) reply["txid"] = result.txid;
+    if (result.status != lightclient::SendStatus::Sent) reply["error"] = result.error;
+    reply["status"] = lightclient::send_status_name(result.status);
+    return pretty(reply);
+}
+
 // What the saves within a command did to the files that the user must hear of, in its reply.
 Json with_save_events(Json reply, LightClient& client) {
     if (auto events = client.take_save_events_json(); !events.is_null()) reply["wallet_files"] = std::move(events);
@@ -243,17 +253,13 @@ std::string SendCommand::exec(const Args& args, LightClient& client) const {
         }
         payments.push_back({args[0], std::get<std::uint64_t>(amount), memo});
     }
-    auto result = client.send(std::move(payments), fee);
-    if (result.index() == 0) return pretty(Json{{"txid", std::get<0>(result)}});
-    return error_object(std::get<1>(result));
+    return send_reply(client.send(std::move(payments), fee));
 }
 
 std::string ShieldCommand::exec(const Args& args, LightClient& client) const {
     std::optional<std::string> address;
     if (!args.empty()) address = args[0];
-    auto result = client.shield(address);
-    if (result.index() == 0) return pretty(Json{{"txid", std::get<0>(result)}});
-    return error_object(std::get<1>(result));
+    return send_reply(client.shield(address));
 }
 
 std::string SaveCommand::exec(const Args&, LightClient& client) const {

@@ -68,12 +68,12 @@ std::variant<std::optional<Message>, Status> read_message(Call& call) {
     return std::optional<Message>(std::move(std::get<Message>(decoded)));
 }
 
-// A whole unary call on a connected client: send, read the one reply and the trailers. Calls
-// of several threads may share the client.
+// A whole unary call on a connected client, ended by `deadline`: send, read the one reply and
+// the trailers. Calls of several threads may share the client.
 template <class Reply, class Request>
-std::variant<Reply, CallError> unary_call(Client& client, const char* method, const Request& request) {
-    const CallLimits limits = call_limits();
-    Call call(client, std::string(kServicePath) + method, encode(request), limits.call_deadline, limits.call_deadline);
+std::variant<Reply, CallError> unary_call(Client& client, const char* method, const Request& request,
+                                          std::chrono::milliseconds deadline) {
+    Call call(client, std::string(kServicePath) + method, encode(request), deadline, deadline);
     auto first = read_message<Reply>(call);
     if (auto* status = std::get_if<Status>(&first)) return CallError(*status);
     auto reply = std::get<std::optional<Reply>>(std::move(first));
@@ -83,6 +83,11 @@ std::variant<Reply, CallError> unary_call(Client& client, const char* method, co
     }
     if (call.status().code != Code::Ok) return CallError(call.status());
     return std::move(*reply);
+}
+
+template <class Reply, class Request>
+std::variant<Reply, CallError> unary_call(Client& client, const char* method, const Request& request) {
+    return unary_call<Reply>(client, method, request, call_limits().call_deadline);
 }
 
 // The same on a connection of its own.

@@ -40,8 +40,10 @@ inline constexpr const char* kUnresolvedServer = "Couldn't resolve server!";
 // without them a stalled server would hang a send, and every wallet reader behind it.
 struct CallLimits {
     std::chrono::milliseconds connect_timeout{20'000};
-    // Whole unary calls (chain tip, server info, coin supply, broadcast, transaction).
+    // Whole unary calls (chain tip, server info, coin supply, transaction).
     std::chrono::milliseconds call_deadline{120'000};
+    // A broadcast: past it the send's fate is not known, for the server may still take it.
+    std::chrono::milliseconds send_deadline{120'000};
     // The longest pause between two messages of the block and address streams.
     std::chrono::milliseconds stream_idle_timeout{120'000};
     // The mempool stream is quiet whenever the mempool is; only a long silence ends it.

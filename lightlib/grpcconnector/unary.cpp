@@ -23,16 +23,45 @@ std::string txid_from_send_message(const std::string& message) {
     return message;
 }
 
-Result<std::string> send_transaction(const std::string& uri, bool no_cert_verification,
-                                     std::span<const std::uint8_t> transaction) {
+namespace {
+
+// A status the server sends for a request it read and would not serve: it kept nothing. Every
+// other status after the request went out (a deadline, a lost or reset connection, a reply that
+// does not read, a server's internal failure) leaves open whether the transaction was taken.
+bool refused_unserved(const CallError& error) {
+    const auto* status = std::get_if<Status>(&error);
+    if (!status) return false;
+    switch (status->code) {
+        case Code::InvalidArgument:
+        case Code::FailedPrecondition:
+        case Code::Unimplemented:
+        case Code::PermissionDenied:
+        case Code::Unauthenticated:
+        case Code::OutOfRange:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+SendReply send_transaction(const std::string& uri, bool no_cert_verification,
+                           std::span<const std::uint8_t> transaction) {
+    // Nothing has gone out while there is no connection.
+    auto connected = get_client(uri, no_cert_verification);
+    if (auto* error = std::get_if<TransportError>(&connected)) return {SendFate::NotTaken, display(*error)};
     RawTransaction request;
     request.data.assign(transaction.begin(), transaction.end());
     request.height = 0;
-    auto reply = unary_call<SendResponse>(uri, no_cert_verification, "SendTransaction", request);
-    if (auto* error = std::get_if<CallError>(&reply)) return ErrorText{display(*error)};
+    auto reply = unary_call<SendResponse>(*std::get<std::unique_ptr<Client>>(connected), "SendTransaction", request,
+                                          call_limits().send_deadline);
+    if (auto* error = std::get_if<CallError>(&reply)) {
+        return {refused_unserved(*error) ? SendFate::NotTaken : SendFate::Unknown, display(*error)};
+    }
     const auto& response = std::get<SendResponse>(reply);
-    if (response.error_code != 0) return ErrorText{"Error: " + debug_string(response)};
-    return txid_from_send_message(response.error_message);
+    if (response.error_code != 0) return {SendFate::NotTaken, "Error: " + debug_string(response)};
+    return {SendFate::Accepted, txid_from_send_message(response.error_message)};
 }
 
 Result<LightdInfo> get_info(const std::string& uri, bool no_cert_verification) {

@@ -16,9 +16,8 @@ namespace grpcconnector {
 // The server's chain tip. Errors read "Error getting latest block ..." and are logged.
 Result<BlockId> get_latest_block(const std::string& uri, bool no_cert_verification);
 
-// Broadcasts a transaction; the transaction id text on acceptance.
-Result<std::string> send_transaction(const std::string& uri, bool no_cert_verification,
-                                     std::span<const std::uint8_t> transaction);
+// Broadcasts a transaction, bounded by the limits' send deadline.
+SendReply send_transaction(const std::string& uri, bool no_cert_verification, std::span<const std::uint8_t> transaction);
 
 Result<LightdInfo> get_info(const std::string& uri, bool no_cert_verification);
 

@@ -40,6 +40,21 @@ class RepeatedFaults;
 
 using Json = nlohmann::ordered_json;
 
+// What a send or a shield came to. Sent: the server took it. Failed: nothing left the wallet, or
+// the server refused it; a new one may be sent. Unknown: it may have reached the server (no sure
+// answer, or the server named another transaction); the wallet follows it until it is mined or
+// expires, and sending again could pay twice.
+enum class SendStatus { Sent, Failed, Unknown };
+
+// The reply's word for it: "sent", "failed", "unknown".
+const char* send_status_name(SendStatus status);
+
+struct SendResult {
+    SendStatus status = SendStatus::Failed;
+    std::string txid;   // the wallet's own id (Sent, Unknown)
+    std::string error;  // what went wrong (Failed), or what left it open (Unknown)
+};
+
 struct WalletStatus {
     bool is_syncing = false;
     std::uint64_t total_blocks = 0;
@@ -262,8 +277,8 @@ public:
     std::variant<Json, std::string> import_spending_key(const std::string& key, std::uint64_t birthday);
     std::variant<Json, std::string> import_viewing_key(const std::string& key, std::uint64_t birthday);
     std::variant<Json, std::string> import_tkey(const std::string& key, std::uint64_t birthday);
-    std::variant<std::string, std::string> send(std::vector<lightwallet::Payment> payments, std::uint64_t fee);
-    std::variant<std::string, std::string> shield(const std::optional<std::string>& address);
+    SendResult send(std::vector<lightwallet::Payment> payments, std::uint64_t fee);
+    SendResult shield(const std::optional<std::string>& address);
 
 private:
     static Created finish_creation(const LightClientConfig& config, std::unique_ptr<lightwallet::LightWallet> wallet,
@@ -282,9 +297,8 @@ private:
                                                 std::string (lightwallet::LightWallet::*import)(const std::string&,
                                                                                                 std::uint64_t));
     lightwallet::Broadcaster broadcaster() const;
-    std::variant<std::string, std::string> build_and_broadcast(lightwallet::LightWallet& wallet,
-                                                               std::vector<lightwallet::Payment> payments,
-                                                               std::uint64_t fee);
+    SendResult build_and_broadcast(lightwallet::LightWallet& wallet, std::vector<lightwallet::Payment> payments,
+                                   std::uint64_t fee);
     std::variant<Json, std::string> keep_new_address(const std::string& address, const std::string& prefix);
 
     LightClientConfig config_;

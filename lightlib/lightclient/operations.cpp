@@ -16,10 +16,7 @@ std::string logged(std::string text) {
     return text;
 }
 
-// The two sides of a send's or shield's result: a transaction id or a failure text.
-using TxResult = std::variant<std::string, std::string>;
-TxResult sent(std::string txid) { return TxResult(std::in_place_index<0>, std::move(txid)); }
-TxResult failed(std::string text) { return TxResult(std::in_place_index<1>, std::move(text)); }
+SendResult failed(std::string text) { return SendResult{SendStatus::Failed, {}, std::move(text)}; }
 
 std::optional<std::uint32_t> parse_branch_id(const std::string& text) {
     std::uint32_t value = 0;
@@ -29,6 +26,18 @@ std::optional<std::uint32_t> parse_branch_id(const std::string& text) {
 }
 
 }  // namespace
+
+const char* send_status_name(SendStatus status) {
+    switch (status) {
+        case SendStatus::Sent:
+            return "sent";
+        case SendStatus::Failed:
+            return "failed";
+        case SendStatus::Unknown:
+            break;
+    }
+    return "unknown";
+}
 
 std::variant<Json, std::string> LightClient::new_address(const std::string& type) {
     if (is_locked()) return logged("Wallet is locked");
@@ -99,19 +108,20 @@ lightwallet::Broadcaster LightClient::broadcaster() const {
 }
 
 // The caller holds `sync_lock` and the wallet (for writing in a send, for reading in a shield).
-std::variant<std::string, std::string> LightClient::build_and_broadcast(lightwallet::LightWallet& wallet,
-                                                                        std::vector<lightwallet::Payment> payments,
-                                                                        std::uint64_t fee) {
+SendResult LightClient::build_and_broadcast(lightwallet::LightWallet& wallet, std::vector<lightwallet::Payment> payments,
+                                            std::uint64_t fee) {
     if (!connected_.load()) return failed(logged("The light server has not answered since the wallet was opened"));
     const auto branch_id = parse_branch_id(config_.consensus_branch_id);
     if (!branch_id) return failed("Invalid consensus branch id " + config_.consensus_branch_id);
     auto result = wallet.build_and_broadcast_tx(*branch_id, lightwallet::sapling_prover, std::move(payments), fee,
                                                 broadcaster());
     if (auto* error = std::get_if<std::string>(&result)) return failed(*error);
-    return sent(std::get<0>(result).first);
+    auto& tx = std::get<lightwallet::BroadcastTx>(result);
+    if (!tx.unknown.empty()) return SendResult{SendStatus::Unknown, std::move(tx.txid), std::move(tx.unknown)};
+    return SendResult{SendStatus::Sent, std::move(tx.txid), {}};
 }
 
-std::variant<std::string, std::string> LightClient::send(std::vector<lightwallet::Payment> payments, std::uint64_t fee) {
+SendResult LightClient::send(std::vector<lightwallet::Payment> payments, std::uint64_t fee) {
     if (is_locked()) return failed(logged("Wallet is locked"));
     log_info("Creating transaction");
     std::lock_guard sync(sync_lock_);
@@ -119,7 +129,7 @@ std::variant<std::string, std::string> LightClient::send(std::vector<lightwallet
     return build_and_broadcast(*wallet, std::move(payments), fee);
 }
 
-std::variant<std::string, std::string> LightClient::shield(const std::optional<std::string>& address) {
+SendResult LightClient::shield(const std::optional<std::string>& address) {
     const std::uint64_t fee = kDefaultFee;
     std::optional<std::string> target = address;
     std::uint64_t balance = 0;

@@ -74,8 +74,17 @@ struct Payment {
     std::optional<std::string> memo;
 };
 
-// Sends raw transaction bytes; the transaction id text or an error text.
-using Broadcaster = std::function<grpcconnector::Result<std::string>(std::span<const std::uint8_t>)>;
+// Sends raw transaction bytes; what the server answered, and whether it surely kept nothing.
+using Broadcaster = std::function<grpcconnector::SendReply(std::span<const std::uint8_t>)>;
+
+// A transaction that has left the wallet: the server took it under the wallet's own id, or its
+// answer leaves that open (`unknown` says why), in which case the wallet follows the id all the
+// same until the transaction is mined or expires.
+struct BroadcastTx {
+    std::string txid;  // the wallet's own id, never one the server named
+    Bytes raw;
+    std::string unknown;  // empty when the server took it
+};
 
 // The prover of a transaction build (decoding parameters is costly: a send asks only once it
 // needs one).
@@ -274,9 +283,9 @@ public:
     std::vector<SpendableNote> select_notes(std::uint64_t anchor_offset, std::uint64_t target_value) const;
     std::vector<Utxo> select_utxos() const;
     std::map<std::string, sapling::transparent::SecretKey> transparent_key_map() const;
-    // The broadcaster's transaction id text and the raw transaction, or an error text.
-    // `prover` is asked once the transaction has all its inputs and outputs.
-    std::variant<std::pair<std::string, Bytes>, std::string> build_and_broadcast_tx(
+    // The transaction sent, or an error text when nothing left the wallet (or the server
+    // refused it). `prover` is asked once the transaction has all its inputs and outputs.
+    std::variant<BroadcastTx, std::string> build_and_broadcast_tx(
         std::uint32_t consensus_branch_id, const ProverSource& prover, std::vector<Payment> payments,
         std::uint64_t fee, const Broadcaster& broadcaster);
 
@@ -286,11 +295,14 @@ public:
     const Guarded<Blocks>& blocks() const { return blocks_; }
     const Guarded<Txs>& txs() const { return txs_; }
     const Guarded<Txs>& mempool_txs() const { return mempool_txs_; }
+    // Own sends that left the mempool unmined past their expiry: their coins are spendable again.
+    const Guarded<Txs>& expired_txs() const { return expired_txs_; }
     const Guarded<IncomingMempool>& incoming_mempool_txs() const { return incoming_mempool_txs_; }
     Guarded<ZKeys>& zkeys_for_test() { return zkeys_; }
     Guarded<TKeys>& tkeys_for_test() { return tkeys_; }
     Guarded<Txs>& txs_for_test() { return txs_; }
     Guarded<Txs>& mempool_txs_for_test() { return mempool_txs_; }
+    Guarded<Txs>& expired_txs_for_test() { return expired_txs_; }
     Guarded<IncomingMempool>& incoming_mempool_txs_for_test() { return incoming_mempool_txs_; }
     Guarded<Blocks>& blocks_for_test() { return blocks_; }
     std::uint64_t stored_birthday() const { return birthday_; }
@@ -330,6 +342,7 @@ private:
     Guarded<Blocks> blocks_;
     Guarded<Txs> txs_;
     Guarded<Txs> mempool_txs_;
+    Guarded<Txs> expired_txs_;  // memory only
     Guarded<IncomingMempool> incoming_mempool_txs_;
 };
 

@@ -115,6 +115,13 @@ Json sent_tx_json(const TxId& txid, const WalletTx& tx) {
     entry["outgoing_metadata"] = outgoing_metadata_json(tx.outgoing_metadata);
     // The wallet made this transaction: its payments are all known.
     entry["full_tx_read"] = true;
+    if (tx.broadcast_unknown) entry["status"] = "unknown";
+    return entry;
+}
+
+Json expired_tx_json(const TxId& txid, const WalletTx& tx) {
+    Json entry = sent_tx_json(txid, tx);
+    entry["status"] = "expired";
     return entry;
 }
 
@@ -247,6 +254,12 @@ std::vector<Json> collect_sent_tx_json(const LightWallet::Txs& mempool) {
     return out;
 }
 
+std::vector<Json> collect_expired_tx_json(const LightWallet::Txs& expired) {
+    std::vector<Json> out;
+    for (const auto& [id, tx] : expired) out.push_back(expired_tx_json(id, tx));
+    return out;
+}
+
 bool transactions_sort_cmp(const Json& a, const Json& b) {
     auto height = [](const Json& e) -> std::optional<std::int64_t> {
         auto it = e.find("block_height");
@@ -327,6 +340,10 @@ std::vector<Json> transaction_list(const LightWallet& wallet) {
     {
         auto mempool = wallet.mempool_txs().read();
         for (auto& e : collect_sent_tx_json(*mempool)) entries.push_back(std::move(e));
+    }
+    {
+        auto expired = wallet.expired_txs().read();
+        for (auto& e : collect_expired_tx_json(*expired)) entries.push_back(std::move(e));
     }
     std::stable_sort(entries.begin(), entries.end(), transactions_sort_cmp);
     return entries;

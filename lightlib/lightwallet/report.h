@@ -39,8 +39,11 @@ Json received_note_json(const WalletTx& tx, const LightClientConfig& config, std
 // transaction.
 std::vector<Json> tx_entries_json(const LightClientConfig& config, const TxId& txid, const WalletTx& tx);
 // An own pending send; its amount includes the send's real fee (10000 when unknown), and its
-// payments, which the wallet made, are whole ("full_tx_read" true).
+// payments, which the wallet made, are whole ("full_tx_read" true). A send whose broadcast got no
+// sure answer says so: "status" "unknown".
 Json sent_tx_json(const TxId& txid, const WalletTx& tx);
+// An own send that expired unmined: as a pending one, with "status" "expired".
+Json expired_tx_json(const TxId& txid, const WalletTx& tx);
 Json incoming_mempool_json(const WalletTx& tx, std::uint64_t position, const lightwallet::IncomingTxMetadata& metadata);
 void file_note_entry(FiledEntries& lists, Json entry);
 void file_utxo_entry(FiledEntries& lists, Json entry);
@@ -58,6 +61,7 @@ std::vector<Json> collect_tx_received_note_json(const WalletTx& tx, const LightC
 std::vector<Json> collect_tx_list_entries(const LightWallet::Txs& txs, const LightClientConfig& config);
 std::vector<Json> collect_incoming_mempool_json(const LightWallet::IncomingMempool& incoming);
 std::vector<Json> collect_sent_tx_json(const LightWallet::Txs& mempool);
+std::vector<Json> collect_expired_tx_json(const LightWallet::Txs& expired);
 bool transactions_sort_cmp(const Json& a, const Json& b);
 std::vector<Json> collect_zaddress_balances(const LightWallet& wallet, const std::vector<std::string>& addresses);
 std::vector<Json> collect_taddress_balances(const LightWallet& wallet, const std::vector<std::string>& addresses);

@@ -28,6 +28,13 @@ constexpr std::size_t kSpendsPerJob = 256;
 constexpr std::size_t kNotesPerJob = 2;
 constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 
+// A transaction the wallet knows only from the mempool: payments to it heard there, and nothing a
+// block scan adds (notes, outputs, spends). An own send's change heard there is one too.
+bool seen_only_in_mempool(const WalletTx& tx) {
+    return tx.notes.empty() && tx.utxos.empty() && tx.outgoing_metadata.empty() && !tx.incoming_metadata.empty() &&
+           tx.total_shielded_value_spent == 0 && tx.total_transparent_value_spent == 0;
+}
+
 template <std::size_t N>
 std::optional<std::array<std::uint8_t, N>> fixed(const grpcconnector::Bytes& bytes) {
     if (bytes.size() != N) return std::nullopt;
@@ -503,11 +510,7 @@ BlocksScan LightWallet::scan_prepared_blocks(std::span<const PreparedBlock* cons
         std::vector<History> histories;
         // Payments seen only in the mempool, which leave 20 blocks past their height.
         std::vector<std::pair<TxId, std::int32_t>> mempool_only;
-        const auto only_incoming = [](const WalletTx& tx) {
-            return tx.notes.empty() && tx.utxos.empty() && tx.outgoing_metadata.empty() &&
-                   !tx.incoming_metadata.empty() && tx.total_shielded_value_spent == 0 &&
-                   tx.total_transparent_value_spent == 0;
-        };
+        const auto only_incoming = seen_only_in_mempool;
         for (auto& [id, tx] : *txs) {
             for (std::size_t n = 0; n < tx.notes.size(); ++n) {
                 auto& note = tx.notes[n];
@@ -711,22 +714,30 @@ void LightWallet::cleanup_mempool() {
         if (!blocks->empty()) last = blocks->back().height;
     }
     std::vector<TxId> expired;
+    Txs gone;
     {
         auto mempool = mempool_txs_.write();
+        // A send mined in its last valid block is found by that block's scan: mined, not expired.
+        // Its change heard in the mempool is no block's.
+        for (auto it = mempool->begin(); it != mempool->end();) {
+            auto txs = txs_.read();
+            const auto found = txs->find(it->first);
+            const bool mined = found != txs->end() && !seen_only_in_mempool(found->second);
+            it = mined ? mempool->erase(it) : std::next(it);
+        }
         for (auto it = mempool->begin(); it != mempool->end();) {
             if (static_cast<std::int64_t>(it->second.block) + 20 <= last) {
                 expired.push_back(it->first);
-                it = mempool->erase(it);
+                log_warn("The sent transaction " + txid_text(it->first) + " expired unmined; its coins are spendable again");
+                gone.insert(mempool->extract(it++));
             } else {
                 ++it;
             }
         }
-        for (auto it = mempool->begin(); it != mempool->end();) {
-            const bool mined = txs_.read()->count(it->first) > 0;
-            it = mined ? mempool->erase(it) : std::next(it);
-        }
     }
     if (expired.empty()) return;
+    // Kept for the history: a send that never happened must not vanish from it unsaid.
+    expired_txs_.write()->merge(gone);
     // An expired send never reaches a block: what it would have spent is spendable again.
     auto txs = txs_.write();
     for (auto& [id, tx] : *txs) {
@@ -771,10 +782,7 @@ void LightWallet::cleanup_incoming_mempool() {
     auto txs = txs_.write();
     for (auto it = txs->begin(); it != txs->end();) {
         const auto& tx = it->second;
-        const bool only_incoming = tx.notes.empty() && tx.utxos.empty() && tx.outgoing_metadata.empty() &&
-                                   !tx.incoming_metadata.empty() && tx.total_shielded_value_spent == 0 &&
-                                   tx.total_transparent_value_spent == 0;
-        it = only_incoming && static_cast<std::int64_t>(tx.block) + 20 <= last ? txs->erase(it) : std::next(it);
+        it = seen_only_in_mempool(tx) && static_cast<std::int64_t>(tx.block) + 20 <= last ? txs->erase(it) : std::next(it);
     }
 }
 

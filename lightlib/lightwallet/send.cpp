@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 #include "lightlib/lightwallet/lightwallet.h"
@@ -52,6 +53,13 @@ std::string quoted(const std::string& text) {
         }
     }
     return out + "\"";
+}
+
+// A server may write the id in capitals; any other difference names another transaction.
+bool same_txid(const std::string& named, const std::string& own) {
+    return std::equal(named.begin(), named.end(), own.begin(), own.end(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    });
 }
 
 std::optional<sapling::Memo> memo_bytes(const std::string& text) {
@@ -123,7 +131,7 @@ std::map<std::string, sapling::transparent::SecretKey> LightWallet::transparent_
     return keys;
 }
 
-std::variant<std::pair<std::string, Bytes>, std::string> LightWallet::build_and_broadcast_tx(
+std::variant<BroadcastTx, std::string> LightWallet::build_and_broadcast_tx(
     std::uint32_t consensus_branch_id, const ProverSource& prover, std::vector<Payment> payments, std::uint64_t fee,
     const Broadcaster& broadcaster) {
     auto fail = [](std::string text, bool logged = true) {
@@ -267,9 +275,20 @@ std::variant<std::pair<std::string, Bytes>, std::string> LightWallet::build_and_
     grpcconnector::print_out("Transaction ID: " + txid_text(txid) + "\n");
 
     const Bytes raw = tx.toBytes();
-    auto broadcast = broadcaster(raw);
-    if (grpcconnector::is_error(broadcast)) return grpcconnector::error_text(broadcast);
-    const auto id_text = std::get<std::string>(broadcast);
+    const auto reply = broadcaster(raw);
+    if (reply.fate == grpcconnector::SendFate::NotTaken) return reply.text;
+    const std::string id_text = txid_text(txid);
+    // From here on the transaction may be in the server's hands: its coins stay marked and the
+    // wallet follows its own id until it is mined or expires.
+    std::string unknown;
+    if (reply.fate == grpcconnector::SendFate::Unknown) {
+        unknown = reply.text.empty() ? std::string("the light server's answer was lost") : reply.text;
+        log_warn("The light server's answer leaves open whether it took " + id_text + ": " + reply.text);
+    } else if (!same_txid(reply.text, id_text)) {
+        unknown = "the light server named another transaction: " + quoted(reply.text);
+        log_error("The light server answered the broadcast of " + id_text + " with another transaction id " +
+                  quoted(reply.text) + "; its fate is not known");
+    }
 
     {
         auto txs = txs_.write();
@@ -301,10 +320,11 @@ std::variant<std::pair<std::string, Bytes>, std::string> LightWallet::build_and_
                 pending.outgoing_metadata.push_back(OutgoingTxMetadata{p.address, p.amount, memo});
             }
             pending.fee = fee;
+            pending.broadcast_unknown = !unknown.empty();
             mempool->emplace(txid, std::move(pending));
         }
     }
-    return std::make_pair(id_text, raw);
+    return BroadcastTx{id_text, raw, unknown};
 }
 
 }  // namespace lightwallet

@@ -33,6 +33,7 @@
 #include "data/transaction_history_cache.h"
 #include "data/wallet_index.h"
 #include "model/nav_page.h"
+#include "model/send_outcome.h"
 #include "model/wallet_state.h"
 #include "platform/clipboard.h"
 #include "rpc/connection_config.h"
@@ -71,6 +72,7 @@
 #include "ui/shell/status_bar.h"
 #include "ui/widgets/page_states.h"
 #include "util/async_task_manager.h"
+#include "wallet/lite_send_watch.h"
 #include "wallet/lite_wallet_controller.h"
 
 namespace zentara {
@@ -365,7 +367,7 @@ public:
     void refreshSeedMigrationBalance();
     void beginSweepToSeedWallet();
     // Called once by the operation poll with the txid, or the error when the sweep failed.
-    std::function<void(bool ok, const std::string& detail)> makeSweepCompletionCallback(bool recovery);
+    std::function<void(const SendOutcome& outcome)> makeSweepCompletionCallback(bool recovery);
     void locateSweepTxid();
     void pollSweepStatus();
     void beginAdoptSeedWallet();
@@ -429,7 +431,7 @@ public:
     // ---- the node connection and its refreshes (UI thread) ---------------------------------
     // The caller of a node operation learns its outcome here, exactly once: at once for a
     // refusal, later from the job's completion.
-    using SendCallback = std::function<void(bool ok, const std::string& detail)>;
+    using SendCallback = std::function<void(const SendOutcome& outcome)>;
     using AddressCallback = std::function<void(const std::string& address)>;
 
     struct PendingSend {
@@ -537,7 +539,8 @@ public:
     bool retrySendWithSelfOutput(const std::string& operationId, const std::string& error);
     void replacePendingTxid(const std::string& operationId, const std::string& txid);
     void finishPendingOperations(const std::vector<std::string>& operationIds, bool failed);
-    bool resolveOperationCallback(const std::string& operationId, bool ok, const std::string& message);
+    bool resolveOperationCallback(const std::string& operationId, const SendOutcome& outcome);
+    void answerSupersededLiteSend();
     void trackOperation(const std::string& operationId);
     // The completion of one operation-status poll.
     void applyOperationStatus(const services::NetworkRefreshService::OperationStatusResult& result);
@@ -597,6 +600,9 @@ public:
     bool lockLiteWallet(std::function<void(bool locked)> done = {});
     // The light wallet's count of notes chat can spend from, after each snapshot.
     void applyChatNoteBudget(const wallet::LiteWalletSnapshot& snapshot);
+    // Alerts for the own sends the history tells of: one whose status was not known, mined; any
+    // that expired unmined.
+    void tellLiteSendFates(const wallet::LiteWalletSnapshot& snapshot);
     int countChatUsableNotes(const wallet::LiteWalletSnapshot& snapshot) const;
     int countChatReadyNotes(const wallet::LiteWalletSnapshot& snapshot) const;
     int64_t chatChainHeight() const { return chat_chain_height_; }
@@ -616,7 +622,7 @@ public:
     void pumpChatSendQueue();
     bool broadcastChatMemos(const chat::OutgoingChatMemos& memos, const std::string& localId);
     bool broadcastChatMemosLite(const chat::OutgoingChatMemos& memos);
-    void onChatBroadcastResult(const ChatInFlight& record, bool ok, const std::string& text);
+    void onChatBroadcastResult(const ChatInFlight& record, const SendOutcome& outcome);
     // The note budget and the self-split.
     void refreshChatNoteBudgetNode();
     void applyChatBudgetResult(const ChatBudgetResult& result);
@@ -1138,6 +1144,7 @@ private:
     // The library's own words for the last send or shield that failed, for the diagnostics; the
     // user was told in theirs. Emptied by one that goes.
     std::string lite_send_error_;
+    wallet::LiteSendWatch lite_send_watch_;
     // The light wallet's files could not be read: no wallet is open, and nothing is under way.
     bool lite_unreadable_ = false;
     // The light server probed while no wallet is open, and when it was asked last.

@@ -146,8 +146,8 @@ void App::startAutoShieldJob() {
             auto_shield_failed_at_ = -1;
             trackOperation(result.opid);
             // The operation's own failure is the auto-shield's: logged, not toasted, and backed off.
-            operation_callbacks_[result.opid] = [this](bool ok, const std::string& message) {
-                if (!ok) noteAutoShieldFailure(message);
+            operation_callbacks_[result.opid] = [this](const SendOutcome& outcome) {
+                if (!outcome.sent()) noteAutoShieldFailure(outcome.text);
             };
         };
     });

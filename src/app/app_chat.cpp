@@ -115,9 +115,7 @@ void App::resetChatState() {
     chat_split_failed_at_ = 0;
     chat_budget_in_flight_ = false;
     // The light broadcast may still go out and succeed: "aborted" would invite paying twice.
-    if (pendingLiteSend) {
-        pendingLiteSend(false, tr("send_status_unconfirmed"));
-    }
+    if (pendingLiteSend) pendingLiteSend(SendOutcome::unknown(tr("send_status_unconfirmed")));
     chat_store_.clearIdentity();
     chat_store_.messages().clear();
     chat_read_stamps_.clear();

@@ -114,11 +114,11 @@ bool App::broadcastSelfSplitNode(int32_t n) {
     nlohmann::json recipients = nlohmann::json::array();
     for (int i = 0; i < count; ++i) recipients.push_back({{"address", to}, {"amount", util::formatFixed(0.001, 8)}});
     const int32_t generation = chat_generation_;
-    SendCallback done = [this, generation](bool ok, const std::string&) {
+    SendCallback done = [this, generation](const SendOutcome& outcome) {
         if (generation != chat_generation_) return;
         chat_in_flight_ = {};
         // A failed split may be tried again at once; a good one waits for its notes.
-        if (!ok) chat_split_pending_ = false;
+        if (outcome.fate == SendFate::Failed) chat_split_pending_ = false;
     };
     submitZSendMany(from, to, 0.0, util::kNetworkFee, "", recipients, "PellinChat / note-buffer split", true, std::move(done),
                     true);

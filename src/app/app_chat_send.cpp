@@ -153,11 +153,11 @@ bool App::broadcastChatMemos(const chat::OutgoingChatMemos& memos, const std::st
         recipients.push_back({{"address", output.address}, {"amount", util::formatFixed(0.0, 8)}, {"memo", output.memo}});
     }
     const int32_t generation = chat_generation_;
-    SendCallback done = [this, localId, generation](bool ok, const std::string& text) {
+    SendCallback done = [this, localId, generation](const SendOutcome& outcome) {
         // A result of an earlier wallet's chat must not free the slot of a later send.
         if (generation != chat_generation_) return;
         chat_in_flight_ = {};
-        onChatBroadcastResult({ChatSendKind::None, localId, generation, 0}, ok, text);
+        onChatBroadcastResult({ChatSendKind::None, localId, generation, 0}, outcome);
     };
     submitZSendMany(from, memos.recipient, 0.0, util::kNetworkFee, "", recipients, "PellinChat / broadcast", true,
                     std::move(done), true);
@@ -173,14 +173,21 @@ bool App::broadcastChatMemosLite(const chat::OutgoingChatMemos& memos) {
     return lite_wallet_->sendTransaction(request);
 }
 
-void App::onChatBroadcastResult(const ChatInFlight& record, bool ok, const std::string& text) {
+void App::onChatBroadcastResult(const ChatInFlight& record, const SendOutcome& outcome) {
     if (record.generation != chat_generation_) return;
+    const bool ok = outcome.sent();
+    const std::string& text = outcome.text;
     // The light wallet's last figures still count the note this send spent: a split on them
     // would be refused, and its mark would hold the next one back a minute. The next snapshot
     // brings the figure again.
     if (ok && hasLiteWallet()) chat_spendable_mottis_ = 0;
+    // A message that may have gone is neither sent nor failed: it stays "Sending", and is not
+    // sent again.
+    const bool unknown = outcome.fate == SendFate::Unknown;
     if (chat_send_queue_.empty() || chat_send_queue_.front().localId != record.localId) {
-        if (ok) {
+        if (unknown) {
+            chatLog("chat: broadcast status not known (stays Sending): " + text);
+        } else if (ok) {
             chat_store_.setDeliveryState(record.localId, chat::ChatDeliveryState::Sent);
             chatLog("chat: message broadcast (Sent); " + std::to_string(chat_send_queue_.size()) + " still queued");
         } else {
@@ -190,6 +197,11 @@ void App::onChatBroadcastResult(const ChatInFlight& record, bool ok, const std::
         return;
     }
     ChatQueueEntry& front = chat_send_queue_.front();
+    if (unknown) {
+        chat_send_queue_.pop_front();
+        chatLog("chat: broadcast status not known (stays Sending): " + text);
+        return;
+    }
     if (ok) {
         chat_store_.setDeliveryState(front.localId, chat::ChatDeliveryState::Sent);
         chat_send_queue_.pop_front();

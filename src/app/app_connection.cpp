@@ -314,9 +314,9 @@ void App::tearDownConnection(const std::string& message) {
     // The node may have broadcast any of these sends: "failed" would invite paying twice.
     auto callbacks = std::move(operation_callbacks_);
     operation_callbacks_.clear();
-    const std::string unconfirmed = tr("send_status_unconfirmed");
+    const SendOutcome unknown = SendOutcome::unknown(tr("send_status_unconfirmed"));
     for (auto& [id, callback] : callbacks) {
-        if (callback) callback(false, unconfirmed);
+        if (callback) callback(unknown);
     }
 
     core_refresh_failures_ = 0;

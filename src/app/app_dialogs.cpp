@@ -68,10 +68,10 @@ public:
     }
     bool sweepActive() const override { return app_.sweepActive(); }
     void sendTransaction(const std::string& from, const std::string& to, double amount, double fee,
-                         const std::string& memo, std::function<void(bool, const std::string&)> done) override {
+                         const std::string& memo, std::function<void(const SendOutcome&)> done) override {
         app_.sendTransaction(from, to, amount, fee, memo, std::move(done));
     }
-    void shieldTransparent(const std::string& to, std::function<void(bool, const std::string&)> done) override {
+    void shieldTransparent(const std::string& to, std::function<void(const SendOutcome&)> done) override {
         app_.shieldTransparentFunds(to, std::move(done));
     }
     std::string addressLabel(const std::string& address) const override { return app_.addressLabel(address); }
@@ -151,7 +151,7 @@ private:
 // The light wallet's broadcast slot carries it, so it is answered as a send is.
 void App::shieldTransparentFunds(const std::string& to, SendCallback callback) {
     if (!hasLiteWallet() || !lite_wallet_->walletOpen()) {
-        if (callback) callback(false, tr("lite_no_wallet_short"));
+        if (callback) callback(SendOutcome::failed(tr("lite_no_wallet_short")));
         return;
     }
     // What reaches `to`: every transparent coin less the shield's fee.
@@ -159,13 +159,10 @@ void App::shieldTransparentFunds(const std::string& to, SendCallback callback) {
     const uint64_t moving =
         transparent > util::kNetworkFeeMottis ? static_cast<uint64_t>(transparent - util::kNetworkFeeMottis) : 0;
     if (!lite_wallet_->shieldTransparent(to, moving)) {
-        if (callback) callback(false, tr("send_tooltip_in_progress"));
+        if (callback) callback(SendOutcome::failed(tr("send_tooltip_in_progress")));
         return;
     }
-    if (lite_send_callback_) {
-        SendCallback previous = std::move(lite_send_callback_);
-        previous(false, tr("send_status_unconfirmed"));
-    }
+    answerSupersededLiteSend();
     lite_send_callback_ = std::move(callback);
     chat_in_flight_ = {ChatSendKind::Send, "", chat_generation_, uiClock()};
 }

@@ -157,8 +157,9 @@ void App::sweepPrivateKey(const std::string& key, int startHeight, int destinati
             output["amount"] = result.amountText;
             submitZSendMany(result.source, result.destination, result.amount, util::kNetworkFee, "", nlohmann::json::array({output}),
                             kLabel, false,
-                            [this](bool ok, const std::string& text) {
-                                if (ok) {
+                            [this](const SendOutcome& outcome) {
+                                const std::string& text = outcome.sent() ? outcome.txid : outcome.text;
+                                if (outcome.sent()) {
                                     import_key_.sweepTxid = text;
                                     import_key_.sweepStatus.clear();
                                     import_key_.sweepState = 2;

@@ -8,6 +8,7 @@
 #include "i18n/i18n.h"
 #include "ui/shell/status_text.h"
 #include "ui/widgets/notifications.h"
+#include "util/format/amount_text.h"
 #include "util/logger.h"
 #include "util/paths.h"
 #include "wallet/lite_availability.h"
@@ -63,6 +64,7 @@ void App::rebuildLiteWallet(bool rebuild) {
         lite_wallet_->shutdown();
     }
     lite_wallet_ = std::move(controller);
+    lite_send_watch_.clear();
     DEBUG_LOG("%s\n", built);
     lite_auto_open_tried_ = false;
     lite_open_error_.clear();
@@ -268,6 +270,24 @@ void App::applyLiteSnapshot() {
     if (snapshot.hasEncryption) state_.encryptionKnown = true;
     harvestChatMessages(snapshot);
     applyChatNoteBudget(snapshot);
+    tellLiteSendFates(snapshot);
+}
+
+void App::tellLiteSendFates(const wallet::LiteWalletSnapshot& snapshot) {
+    if (!snapshot.hasTransactions) return;
+    for (const wallet::LiteSendEvent& event : lite_send_watch_.observe(snapshot.transactions)) {
+        const std::string coins = util::formatMottis(static_cast<int64_t>(event.mottis));
+        // Long enough to be read; the notification history keeps it after.
+        constexpr float duration = 10.0f;
+        if (event.kind == wallet::LiteSendEvent::Kind::Expired) {
+            wallet::LiteLogBuffer::instance().append("Send expired unmined: " + event.txid);
+            ui::Notifications::instance().warning(formatText(tr("send_expired_alert"), coins, event.txid), duration);
+        } else {
+            wallet::LiteLogBuffer::instance().append("Send whose status was not known is mined: " + event.txid);
+            ui::Notifications::instance().success(formatText(tr("send_unknown_mined_alert"), coins, event.txid),
+                                                  duration);
+        }
+    }
 }
 
 namespace {
@@ -314,31 +334,37 @@ void App::applyChatNoteBudget(const wallet::LiteWalletSnapshot& snapshot) {
 void App::takeLiteBroadcastResult() {
     wallet::LiteBroadcastResult result;
     if (!lite_wallet_->pollBroadcastResult(result)) return;
-    if (!result.ok) {
+    const bool failed = result.status == wallet::LiteSendStatus::Failed;
+    if (failed) {
         wallet::LiteLogBuffer::instance().append("Send/shield failed: " + result.error);
         offerRescanAfterRefusedSend(result.error);
+    } else if (result.status == wallet::LiteSendStatus::Unknown) {
+        wallet::LiteLogBuffer::instance().append("Send/shield status not known (" + result.txid + "): " + result.error);
+        lite_send_watch_.follow(result.txid);
     }
-    lite_send_error_ = result.ok ? std::string() : result.error;
+    lite_send_error_ = failed ? result.error : std::string();
+    const SendOutcome outcome = wallet::liteSendOutcome(result);
     const ChatInFlight sent = std::exchange(chat_in_flight_, ChatInFlight{});
     if (sent.kind == ChatSendKind::Message || sent.kind == ChatSendKind::ContactRequest) {
-        onChatBroadcastResult(sent, result.ok, result.error);
+        // Chat reads the library's own words (a shortfall waits for funds to confirm).
+        onChatBroadcastResult(sent, SendOutcome{outcome.fate, result.txid, result.error});
         return;
     }
     if (sent.kind == ChatSendKind::NoteSplit) {
         // The mark stays a minute so the pump does not retry every frame.
-        if (!result.ok) chat_split_failed_at_ = ImGui::GetTime();
+        if (failed) chat_split_failed_at_ = ImGui::GetTime();
         return;
     }
     // The keys were sealed again since the last picture (the library relocks them at every
     // save): the send page's own prompt asks for the passphrase, the user stays where they are.
-    if (!result.ok && wallet::classifyLiteSendError(result.error).kind == wallet::LiteSendRefusal::Locked) {
+    if (failed && wallet::classifyLiteSendError(result.error).kind == wallet::LiteSendRefusal::Locked) {
         state_.locked = true;
         lite_unlock_requested_ = true;
     }
     if (lite_send_callback_) {
         auto callback = std::move(lite_send_callback_);
         lite_send_callback_ = nullptr;
-        callback(result.ok, result.ok ? result.txid : wallet::liteSendFailureText(result.error));
+        callback(outcome);
     }
 }
 

@@ -53,19 +53,20 @@ void App::applyOperationStatus(const services::NetworkRefreshService::OperationS
         succeeded.insert(id);
         replacePendingTxid(id, txid->second);
         pending_send_details_.insert(txid->second);
-        resolveOperationCallback(id, true, txid->second);
+        resolveOperationCallback(id, SendOutcome::sentAs(txid->second));
     }
     for (const std::string& id : result.finished) {
         const auto failure = result.errorByOperation.find(id);
         if (failure == result.errorByOperation.end()) continue;
         if (retrySendWithSelfOutput(id, failure->second)) continue;
         const std::string text = sendFailureText(failure->second);
-        if (!resolveOperationCallback(id, false, text)) ui::Notifications::instance().error(text);
+        if (!resolveOperationCallback(id, SendOutcome::failed(text))) ui::Notifications::instance().error(text);
     }
     std::vector<std::string> ended = result.finished;
     ended.insert(ended.end(), result.missing.begin(), result.missing.end());
-    const std::string unconfirmed = tr("send_status_unconfirmed");
-    for (const std::string& id : result.missing) resolveOperationCallback(id, false, unconfirmed);
+    // The node may have sent what it no longer knows of.
+    const SendOutcome unknown = SendOutcome::unknown(tr("send_status_unconfirmed"));
+    for (const std::string& id : result.missing) resolveOperationCallback(id, unknown);
     const std::unordered_set<std::string> endedSet(ended.begin(), ended.end());
     std::erase_if(pending_operation_ids_, [&](const std::string& id) { return endedSet.count(id) > 0; });
     for (const std::string& id : ended) no_fee_gap_retry_ids_.erase(id);

@@ -185,12 +185,13 @@ void App::beginSweepToSeedWallet() {
     });
 }
 
-std::function<void(bool, const std::string&)> App::makeSweepCompletionCallback(bool recovery) {
-    return [this, recovery](bool ok, const std::string& text) {
-        if (ok) {
-            applySweepFound(text);
+std::function<void(const SendOutcome&)> App::makeSweepCompletionCallback(bool recovery) {
+    return [this, recovery](const SendOutcome& outcome) {
+        if (outcome.sent()) {
+            applySweepFound(outcome.txid);
             return;
         }
+        const std::string& text = outcome.text;
         if (settings_) {
             settings_->seed_migration_sweep_opid.clear();
             settings_->save();

@@ -75,17 +75,12 @@ std::string App::sendConfirmWarning() {
 void App::sendTransaction(const std::string& from, const std::string& to, double amount, double fee,
                           const std::string& memo, SendCallback callback) {
     auto refuse = [&callback](const char* text) {
-        if (callback) callback(false, text);
+        if (callback) callback(SendOutcome::failed(text));
     };
     if (hasLiteWallet()) {
         const int64_t mottis = util::coinsToMottis(amount);
         if (!liteSend(to, mottis, memo)) return refuse("A send is already in progress, or no wallet is open");
-        // A caller still waiting on an earlier broadcast must hear something, and "failed"
-        // would be wrong: that broadcast may well have gone out.
-        if (lite_send_callback_) {
-            SendCallback previous = std::move(lite_send_callback_);
-            previous(false, tr("send_status_unconfirmed"));
-        }
+        answerSupersededLiteSend();
         lite_send_callback_ = std::move(callback);
         chat_in_flight_ = {ChatSendKind::Send, "", chat_generation_, uiClock()};
         return;
@@ -141,7 +136,7 @@ void App::submitZSendMany(const std::string& from, const std::string& to, double
         return [this, callback, ok, text, from, to, amount, fee, memo, noFeeGapRetry, background, generation] {
             if (generation != connection_generation_) {
                 // The connection was torn down meanwhile; the node may still have taken it.
-                if (callback) callback(false, tr("send_status_unconfirmed"));
+                if (callback) callback(SendOutcome::unknown(tr("send_status_unconfirmed")));
                 return;
             }
             completeZSendMany(callback, ok, text, from, to, amount, fee, memo, noFeeGapRetry, background);
@@ -155,7 +150,7 @@ void App::completeZSendMany(const SendCallback& callback, bool ok, const std::st
     if (sends_submitting_ > 0) --sends_submitting_;
     if (!ok) {
         if (!background) history_loading_ = false;
-        if (callback) callback(false, text);
+        if (callback) callback(SendOutcome::failed(text));
         return;
     }
     balances_dirty_ = true;
@@ -164,7 +159,7 @@ void App::completeZSendMany(const SendCallback& callback, bool ok, const std::st
     force_balance_refresh_ = true;
     refresh_.makeCoreTimersDue();
     if (text.empty()) {
-        if (callback) callback(true, "");
+        if (callback) callback(SendOutcome::sentAs(""));
         return;
     }
     pending_operation_ids_.push_back(text);
@@ -176,7 +171,7 @@ void App::completeZSendMany(const SendCallback& callback, bool ok, const std::st
 void App::submitFeeGapRetry(const std::string& from, const std::string& to, double amount, double fee,
                             const std::string& memo, SendCallback callback) {
     if (!state_.connected || !rpc_ || !worker_) {
-        if (callback) callback(false, "Not connected");
+        if (callback) callback(SendOutcome::failed("Not connected"));
         return;
     }
     const nlohmann::json recipients = nlohmann::json::array({recipient(to, amount, memo), recipient(from, fee, "")});
@@ -240,13 +235,22 @@ void App::finishPendingOperations(const std::vector<std::string>& operationIds, 
     tx_list_stamp_ = unixNow();
 }
 
-bool App::resolveOperationCallback(const std::string& operationId, bool ok, const std::string& message) {
+bool App::resolveOperationCallback(const std::string& operationId, const SendOutcome& outcome) {
     const auto stored = operation_callbacks_.find(operationId);
     if (stored == operation_callbacks_.end()) return false;
     SendCallback callback = std::move(stored->second);
     operation_callbacks_.erase(stored);
-    if (callback) callback(ok, message);
+    if (callback) callback(outcome);
     return true;
+}
+
+// A caller still waiting on an earlier light broadcast must hear something, and "failed" would
+// be wrong: that broadcast may well have gone out.
+void App::answerSupersededLiteSend() {
+    if (!lite_send_callback_) return;
+    SendCallback previous = std::move(lite_send_callback_);
+    lite_send_callback_ = nullptr;
+    previous(SendOutcome::unknown(tr("send_status_unconfirmed")));
 }
 
 void App::trackOperation(const std::string& operationId) {

@@ -30,6 +30,11 @@ struct ExchangeInfo {
 
 // One transaction row of the wallet state, as the node or the light wallet reports it.
 // The history snapshots store exactly the first eight fields, in this order.
+// An own send that the light wallet follows beyond mined or pending: its broadcast got no sure
+// answer (it may not have reached the server), or it left the mempool unmined, its coins back in
+// the balance.
+enum class TxSendState : int32_t { Normal = 0, StatusUnknown = 1, Expired = 2 };
+
 struct TransactionInfo {
     std::string txid;
     std::string type;         // the back-end's category: "send", "receive", "mined", "generate", "immature", ...
@@ -43,6 +48,7 @@ struct TransactionInfo {
     // A send whose recipients are not known yet (the light wallet has not read its full
     // transaction): `address` is empty and `amount` all that left the wallet, the fee included.
     bool recipientPending = false;
+    TxSendState sendState = TxSendState::Normal;
 };
 
 // The categories of a transaction row as the node and the light library write them; every rule

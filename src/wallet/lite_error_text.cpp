@@ -6,7 +6,6 @@
 #include "util/format/amount_text.h"
 #include "wallet/lite_send_errors.h"
 #include "wallet/lite_server_watch.h"
-#include "wallet/lite_wallet_commands.h"
 
 namespace zentara::wallet {
 
@@ -56,7 +55,6 @@ std::optional<std::string> refusalWords(const LiteSendError& error) {
 
 std::optional<std::string> liteErrorWords(const std::string& libraryText) {
     if (auto words = refusalWords(classifyLiteSendError(libraryText))) return words;
-    if (libraryText == kLiteSendStatusUnknown) return std::string(tr("send_status_unconfirmed"));
     // A name that found no address reaches the user also inside a transport error.
     if (unresolved(libraryText)) return std::string(tr("lite_error_unresolved"));
     if (unanswered(libraryText)) return std::string(tr("lite_error_no_answer"));
@@ -68,6 +66,18 @@ std::string liteErrorText(const std::string& libraryText) { return liteErrorWord
 std::string liteSendFailureText(const std::string& libraryText) {
     if (auto words = liteErrorWords(libraryText)) return *words;
     return formatText(tr("send_refused_other"), libraryText);
+}
+
+SendOutcome liteSendOutcome(const LiteBroadcastResult& result) {
+    switch (result.status) {
+        case LiteSendStatus::Sent:
+            return SendOutcome::sentAs(result.txid);
+        case LiteSendStatus::Unknown:
+            return SendOutcome::unknown(tr("send_status_unconfirmed"), result.txid);
+        case LiteSendStatus::Failed:
+            break;
+    }
+    return SendOutcome::failed(liteSendFailureText(result.error));
 }
 
 }  // namespace zentara::wallet

@@ -338,8 +338,14 @@ bool readTransaction(Verdict& v, const Json& element, const std::string& path, L
             }
             tx.outgoing.push_back(std::move(meta));
         }
-        return readOptionalSignedInteger(v, element, "amount", tx.spentAmount) &&
-               readOptionalBoolean(v, element, "full_tx_read", tx.fullTxRead);
+        std::optional<std::string> status;
+        if (!readOptionalSignedInteger(v, element, "amount", tx.spentAmount) ||
+            !readOptionalBoolean(v, element, "full_tx_read", tx.fullTxRead) ||
+            !readOptionalString(v, element, "status", status)) {
+            return false;
+        }
+        if (status) tx.sendState = *status == "expired" ? TxSendState::Expired : TxSendState::StatusUnknown;
+        return true;
     }
     tx.kind = LiteTransactionKind::Receive;
     return readNullableString(v, element, "address", tx.address) &&

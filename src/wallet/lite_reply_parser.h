@@ -7,6 +7,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "model/wallet_state.h"
+
 namespace zentara::wallet {
 
 enum class LiteReplyCommand : std::int32_t {
@@ -140,6 +142,9 @@ struct LiteTransaction {
     // full transaction it names none of the payments, however much went to others. A list
     // without the mark names every payment it knows of, as lists did before it.
     bool fullTxRead = true;
+    // An own pending send's "status": "unknown" (its broadcast got no sure answer) or "expired"
+    // (it left the mempool unmined). Another word is taken as not known: it never reads as sent.
+    TxSendState sendState = TxSendState::Normal;
 };
 
 // Pure functions: they never throw and stop at the first failure, which the record names.

@@ -65,6 +65,7 @@ LiteStateMapping mapLiteRefreshBundle(const LiteRefreshResult& result) {
             row.outgoing = tx.outgoing;
             row.spentAmount = tx.spentAmount;
             row.fullTxRead = tx.fullTxRead;
+            row.sendState = tx.sendState;
             // What left the wallet beyond what its recipients got went to the network.
             if (tx.kind == LiteTransactionKind::Send && !tx.outgoing.empty() && tx.spentAmount &&
                 -*tx.spentAmount > tx.amount) {

@@ -74,6 +74,30 @@ LiteBroadcastResult evaluateLiteBroadcastReply(const LiteBridgeResult& reply) {
         return result;
     }
     const Json doc = parseReply(reply.output);
+    const auto txid = [&]() -> std::string {
+        const auto it = doc.find("txid");
+        return it != doc.end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
+    if (doc.is_object()) {
+        const auto status = doc.find("status");
+        if (status != doc.end()) {
+            const std::string word = errorMemberText(*status);
+            if (word == "failed") {
+                if (!findError(doc, result.error)) result.error = "operation failed";
+                return result;
+            }
+            result.txid = txid();
+            if (word == "sent" && !result.txid.empty()) {
+                result.ok = true;
+                result.status = LiteSendStatus::Sent;
+                return result;
+            }
+            // "unknown", a sent transaction it cannot name, or a word this program does not know.
+            result.status = LiteSendStatus::Unknown;
+            if (!findError(doc, result.error)) result.error = "the send's status is " + status->dump();
+            return result;
+        }
+    }
     if (findError(doc, result.error)) return result;
     if (doc.is_object()) {
         const auto it = doc.find("txid");
@@ -81,10 +105,13 @@ LiteBroadcastResult evaluateLiteBroadcastReply(const LiteBridgeResult& reply) {
             result.txid = it->get<std::string>();
             result.ok = !result.txid.empty();
             if (!result.ok) result.error = "backend returned an empty txid";
+            if (result.ok) result.status = LiteSendStatus::Sent;
             return result;
         }
     }
-    result.error = kLiteSendStatusUnknown;
+    // It may still have gone out: the status says so, the words are for the log.
+    result.status = LiteSendStatus::Unknown;
+    result.error = "Transaction status could not be confirmed \xE2\x80\x94 check Transactions before retrying";
     return result;
 }
 
@@ -145,13 +172,14 @@ LiteBroadcastResult runLiteSend(const LiteClientBridge& bridge, const std::vecto
     const std::string argument = liteSendArgument(recipients, result.error);
     if (argument.empty()) return result;
     result = evaluateLiteBroadcastReply(bridge.execute("send", argument));
-    if (result.ok) result.walletFiles = saveLiteWalletAfterBroadcast(bridge);
+    // A send that may have gone is saved as a sent one is.
+    if (result.status != LiteSendStatus::Failed) result.walletFiles = saveLiteWalletAfterBroadcast(bridge);
     return result;
 }
 
 LiteBroadcastResult runLiteShield(const LiteClientBridge& bridge, const std::string& to) {
     LiteBroadcastResult result = evaluateLiteBroadcastReply(bridge.execute("shield", to));
-    if (result.ok) result.walletFiles = saveLiteWalletAfterBroadcast(bridge);
+    if (result.status != LiteSendStatus::Failed) result.walletFiles = saveLiteWalletAfterBroadcast(bridge);
     return result;
 }
 

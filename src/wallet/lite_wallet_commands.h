@@ -23,11 +23,16 @@ struct LiteSendRequest {
 // What the save that followed a command did to the wallet's files, for the user to hear of.
 using LiteSaveEvents = std::optional<LiteWalletFileEvents>;
 
+// What became of a send or shield, as the library's reply says ("status"): sent, failed, or not
+// known (it may have reached the server; the wallet follows it until it is mined or expires).
+enum class LiteSendStatus { Failed, Sent, Unknown };
+
 struct LiteBroadcastResult {
-    bool ok = false;
-    std::string txid;
-    std::string error;
+    bool ok = false;  // sent
+    std::string txid;  // the wallet's own id: when sent, and when not known if the reply names it
+    std::string error;  // the library's words: why it failed, or what left it open
     LiteSaveEvents walletFiles{};
+    LiteSendStatus status = LiteSendStatus::Failed;
 };
 
 struct LiteCommandResult {
@@ -59,11 +64,6 @@ struct LiteEncryptionStatus {
     std::string error;
 };
 
-// A broadcast whose reply names no transaction: it may still have gone out, so the user is told
-// to look before sending again (in the user's words through liteErrorWords).
-inline constexpr const char* kLiteSendStatusUnknown =
-    "Transaction status could not be confirmed \xE2\x80\x94 check Transactions before retrying";
-
 struct LiteOperationResult {
     bool ok = false;
     std::string error;
@@ -80,6 +80,8 @@ struct LiteOperationResult {
 // The `send` argument: a compact JSON array of {"address","amount"[,"memo"]}; empty with
 // `error` set when a recipient cannot be sent.
 std::string liteSendArgument(const std::vector<LiteSendRecipient>& recipients, std::string& error);
+// The reply of `send` or `shield`. Its "status" decides; a reply without one (a library before
+// it) is sent with a "txid", failed with an "error", and not known otherwise.
 LiteBroadcastResult evaluateLiteBroadcastReply(const LiteBridgeResult& reply);
 // encrypt, decrypt, unlock and lock answer {"result": "success"} or an "error" member.
 LiteOperationResult evaluateLiteSimpleReply(const LiteBridgeResult& reply);

@@ -42,8 +42,8 @@ bool tellsItsSaves(const std::string& command) {
     return word == "save" || word == "rescan" || word == "unlock";
 }
 
-// A reply the library gave as its refusal: a send or shield without a transaction id, an
-// {"error": ...} or {"result": "error"} object, or a text of usage.
+// A reply the library gave as its refusal: a send or shield that was not sent (failed, or its
+// status not known), an {"error": ...} or {"result": "error"} object, or a text of usage.
 bool refusedByLibrary(const std::string& command, const LiteBridgeResult& reply) {
     if (!reply.ok) return true;
     if (command == "send" || command == "shield") return !evaluateLiteBroadcastReply(reply).ok;
@@ -423,7 +423,8 @@ bool LiteWalletController::startBroadcast(std::function<LiteBroadcastResult()> j
         try {
             result = job();
         } catch (const std::exception& e) {
-            result = LiteBroadcastResult{false, {}, e.what()};
+            // A fault in the job may come after the broadcast: nothing says the send did not go.
+            result = LiteBroadcastResult{false, {}, e.what(), std::nullopt, LiteSendStatus::Unknown};
         }
         tell(std::exchange(result.walletFiles, std::nullopt));
         // The send held the wallet and the server took it: the watch starts again from here.
@@ -452,9 +453,17 @@ bool LiteWalletController::runConsoleCommand(std::string line) {
         secureWipeString(split.arguments);
         result.ok = !refusedByLibrary(split.command, reply);
         result.output = reply.ok ? reply.output : (reply.error.empty() ? "command failed" : reply.error);
+        if (reply.ok && (split.command == "send" || split.command == "shield")) {
+            // A usage text names no transaction: it refused before anything was built.
+            const LiteBroadcastResult broadcast = evaluateLiteBroadcastReply(reply);
+            result.sendStatusUnknown = broadcast.status == LiteSendStatus::Unknown && !broadcast.txid.empty();
+        }
         if (reply.ok && tellsItsSaves(split.command)) noteSaveEvents(*files, parseLiteWalletFileEvents(reply.output));
-        // A save seals the keys again: a command the library refused changed nothing to save.
-        if (result.ok && savesAfterCommand(split.command)) noteSaveEvents(*files, saveLiteWalletAfterBroadcast(*bridge));
+        // A save seals the keys again: a command the library refused changed nothing to save. A
+        // send that may have gone is saved as a sent one is.
+        if ((result.ok || result.sendStatusUnknown) && savesAfterCommand(split.command)) {
+            noteSaveEvents(*files, saveLiteWalletAfterBroadcast(*bridge));
+        }
         if (changesEncryption(split.command) && evaluateLiteSimpleReply(reply).ok) {
             const LiteOperationResult saved = runLiteSave(*bridge);
             noteSaveEvents(*files, saved.walletFiles);
@@ -522,7 +531,7 @@ bool LiteWalletController::sendTransaction(const LiteSendRequest& request) {
     if (!walletReady()) return false;
     return startBroadcast([bridge = bridge_, recipients = request.recipients, sent = sent_payments_] {
         LiteBroadcastResult result = runLiteSend(*bridge, recipients);
-        if (result.ok) sent->record(result.txid, recipients);
+        if (result.status != LiteSendStatus::Failed && !result.txid.empty()) sent->record(result.txid, recipients);
         return result;
     });
 }
@@ -531,7 +540,9 @@ bool LiteWalletController::shieldTransparent(const std::string& to, std::uint64_
     if (!walletReady()) return false;
     return startBroadcast([bridge = bridge_, to, moving, sent = sent_payments_] {
         LiteBroadcastResult result = runLiteShield(*bridge, to);
-        if (result.ok && moving > 0) sent->record(result.txid, {{to, moving, ""}});
+        if (result.status != LiteSendStatus::Failed && !result.txid.empty() && moving > 0) {
+            sent->record(result.txid, {{to, moving, ""}});
+        }
         return result;
     });
 }

@@ -32,6 +32,8 @@ struct LiteConsoleResult {
     std::string command;  // the submitted line; a secret-bearing command keeps only its word
     std::string output;
     bool ok = false;
+    // A send or shield whose status is not known: it may have reached the server.
+    bool sendStatusUnknown = false;
 };
 
 // Everything one refresh cycle needs, shared with the refresh worker thread so that the

@@ -40,6 +40,7 @@ struct LiteMappedTransaction {
     std::optional<std::int64_t> spentAmount;
     // A send's `outgoing` is whole: the light library has read its full transaction.
     bool fullTxRead = true;
+    TxSendState sendState = TxSendState::Normal;  // an own pending send not known to be taken, or expired
 };
 
 // A payment this run's own send made, as it was asked for: the library's list leaves out a

@@ -1,5 +1,6 @@
 // How a light wallet snapshot is written into the wallet picture the pages draw.
 #include <algorithm>
+#include <chrono>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -165,6 +166,7 @@ std::vector<TransactionInfo> liteTransactionRows(const LiteWalletSnapshot& snaps
                 }
                 row.fee = util::mottisToCoins(std::max<std::int64_t>(fee, 0));
             }
+            row.sendState = tx.sendState;
             rows.push_back(std::move(row));
             continue;
         }
@@ -176,6 +178,7 @@ std::vector<TransactionInfo> liteTransactionRows(const LiteWalletSnapshot& snaps
         }
         // Only a send read whole is known to have paid nobody else.
         rows.push_back(tx.fullTxRead ? selfRow(snapshot, tx, back, reference) : unreadSendRow(tx, back, reference));
+        rows.back().sendState = tx.sendState;
     }
     return rows;
 }
@@ -245,7 +248,19 @@ void LiteWalletSnapshot::applyTo(WalletState& state) const {
     if (hasTransactions) {
         std::vector<std::string> own;
         for (const AddressInfo& row : state.addresses) own.push_back(row.address);
-        state.transactions = liteTransactionRows(*this, own);
+        std::vector<TransactionInfo> rows = liteTransactionRows(*this, own);
+        // A row that changes in place (mined, expired) is a change of the list for whoever counts it.
+        const auto same = [](const TransactionInfo& a, const TransactionInfo& b) {
+            return a.txid == b.txid && a.type == b.type && a.confirmations == b.confirmations &&
+                   a.sendState == b.sendState && a.amount == b.amount;
+        };
+        if (!std::equal(rows.begin(), rows.end(), state.transactions.begin(), state.transactions.end(), same)) {
+            const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                                 std::chrono::system_clock::now().time_since_epoch())
+                                 .count();
+            state.transactionsUpdatedAt = std::max<std::int64_t>(now, state.transactionsUpdatedAt + 1);
+        }
+        state.transactions = std::move(rows);
     }
     if (!hasSync && hasHeight && height > 0) {
         // The server's tip is not known (it did not answer): the wallet's own height is the

@@ -576,7 +576,7 @@ TEST_F(AppChatSplitTest, ItsCompletionFreesTheSlotAndOnlyAFailureEndsTheWait) {
     EXPECT_TRUE(app_.chatSplitPending());
     EXPECT_EQ(app_.chatInFlight().kind, App::ChatSendKind::NoteSplit);
     ASSERT_EQ(app_.pendingOperationIds().size(), 1u);
-    ASSERT_TRUE(app_.resolveOperationCallback(app_.pendingOperationIds().front(), true, "txid"));
+    ASSERT_TRUE(app_.resolveOperationCallback(app_.pendingOperationIds().front(), SendOutcome::sentAs("txid")));
     EXPECT_EQ(app_.chatInFlight().kind, App::ChatSendKind::None);
     EXPECT_TRUE(app_.chatSplitPending());
 }

@@ -91,10 +91,12 @@ TEST_F(AppNodeTest, ThreeEmptyCoreResultsLoseTheConnectionAndSettleEveryWaitingS
     int calls = 0;
     bool okSeen = true;
     std::string detail;
-    app_.sendTransaction(from, newShieldedAddress(), 1.0, 0.0001, "", [&](bool ok, const std::string& text) {
+    SendFate fate = SendFate::Failed;
+    app_.sendTransaction(from, newShieldedAddress(), 1.0, 0.0001, "", [&](const SendOutcome& outcome) {
         ++calls;
-        okSeen = ok;
-        detail = text;
+        okSeen = outcome.sent();
+        fate = outcome.fate;
+        detail = outcome.text;
     });
     ASSERT_TRUE(pumpUntil([this] { return !app_.pendingOperationIds().empty(); }));
     ASSERT_TRUE(settle());  // the refreshes an accepted send asks for
@@ -108,7 +110,8 @@ TEST_F(AppNodeTest, ThreeEmptyCoreResultsLoseTheConnectionAndSettleEveryWaitingS
     EXPECT_EQ(app_.statusText(), "Lost connection to daemon");
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(okSeen);
-    EXPECT_EQ(detail, "Transaction status could not be confirmed");
+    EXPECT_EQ(fate, SendFate::Unknown) << "the node may have broadcast it";
+    EXPECT_EQ(detail, "Status not known \xE2\x80\x94 check History before trying again.");
     EXPECT_TRUE(app_.pendingOperationIds().empty());
     EXPECT_TRUE(app_.pendingSends().empty());
     EXPECT_EQ(app_.fastRpcWorker(), nullptr);

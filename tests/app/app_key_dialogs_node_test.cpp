@@ -324,14 +324,17 @@ TEST_F(KeyDialogsTest, AnOperationTheNodeForgotIsReportedUnconfirmed) {
     setOperationStep(60000);
     bool called = false;
     std::string message;
-    app_.sendTransaction(transparent_, shielded_, 1.0, 0.0001, "", [&](bool, const std::string& text) {
+    SendFate fate = SendFate::Sent;
+    app_.sendTransaction(transparent_, shielded_, 1.0, 0.0001, "", [&](const SendOutcome& outcome) {
         called = true;
-        message = text;
+        message = outcome.text;
+        fate = outcome.fate;
     });
     ASSERT_TRUE(pumpUntil([&] { return !app_.pendingOperationIds().empty(); }));
     sim_->control("/control/drop_operations");
     ASSERT_TRUE(pumpUntil([&] { return called; }, test::kMustComeSeconds, true));
     EXPECT_EQ(message, I18n::instance().translate("send_status_unconfirmed"));
+    EXPECT_EQ(fate, SendFate::Unknown);
     EXPECT_TRUE(app_.pendingOperationIds().empty());
     EXPECT_TRUE(app_.pendingSends().empty());
 }

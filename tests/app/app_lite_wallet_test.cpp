@@ -19,6 +19,7 @@
 #include "app/test_waits.h"
 #include "app_context.h"
 #include "i18n/i18n.h"
+#include "lightlib/grpcconnector/connection.h"
 #include "lightlib/lightwallet/key_derivation.h"
 #include "lightlib/lightwallet/lightwallet.h"
 #include "rpc/sapling_params.h"
@@ -31,6 +32,7 @@
 #include "tools/sim/lightd/server.h"
 #include "ui/pages/send_submit.h"
 #include "ui/widgets/notifications.h"
+#include "util/format/amount_text.h"
 #include "util/paths.h"
 #include "wallet/lite_log_buffer.h"
 #include "wallet/lite_send_errors.h"
@@ -395,9 +397,9 @@ TEST_F(AppLiteModeTest, WithoutAnOpenWalletSendsAddressesAndLocksAreRefusedAtOnc
     ASSERT_TRUE(app.init());
     ASSERT_TRUE(app.lightMode());
     std::string sent;
-    app.sendTransaction("", "zs1x", 1.0, 0.0001, "", [&](bool ok, const std::string& text) {
-        EXPECT_FALSE(ok);
-        sent = text;
+    app.sendTransaction("", "zs1x", 1.0, 0.0001, "", [&](const SendOutcome& outcome) {
+        EXPECT_EQ(outcome.fate, SendFate::Failed);
+        sent = outcome.text;
     });
     EXPECT_EQ(sent, "A send is already in progress, or no wallet is open");
     std::string made = "unset";
@@ -415,7 +417,7 @@ TEST_F(AppLiteModeTest, WithoutAnOpenWalletSendsAddressesAndLocksAreRefusedAtOnc
     App node;
     ASSERT_TRUE(node.init());
     EXPECT_FALSE(node.lightMode());
-    node.sendTransaction("", "zs1x", 1.0, 0.0001, "", [&](bool, const std::string& text) { sent = text; });
+    node.sendTransaction("", "zs1x", 1.0, 0.0001, "", [&](const SendOutcome& outcome) { sent = outcome.text; });
     EXPECT_EQ(sent, "Not connected");
     node.shutdownSync();
 }
@@ -535,10 +537,10 @@ TEST_F(AppLiteModeTest, NewAddressesArriveAtOnceAndAFailedSendReachesItsCaller) 
     // Nothing to spend yet: the library refuses, and the send page hears it once.
     int calls = 0;
     std::string error;
-    app.sendTransaction("", shielded, 1.5, 0.0001, "thanks", [&](bool ok, const std::string& text) {
+    app.sendTransaction("", shielded, 1.5, 0.0001, "thanks", [&](const SendOutcome& outcome) {
         ++calls;
-        EXPECT_FALSE(ok);
-        error = text;
+        EXPECT_EQ(outcome.fate, SendFate::Failed);
+        error = outcome.text;
     });
     ASSERT_TRUE(updateUntil(app, [&] { return calls > 0; }));
     // In ZNTA and words, never the library's mottis and type names; the log keeps its own text.
@@ -815,17 +817,23 @@ TEST_F(AppLiteModeTest, ASendRefusedForItsShieldedRequirementsOffersTheRescanFro
 }
 
 // What a send does to the App: its outcome as the send page hears it, once.
-struct SendOutcome {
+struct SendAnswer {
     bool answered = false;
     bool ok = false;
-    std::string text;
+    std::string text;  // the transaction id when sent, else the words
+    SendFate fate = SendFate::Failed;
+    std::string txid;
 };
 
-SendOutcome sendAndWait(App& app, const std::string& from, const std::string& to, double amount = 0.1) {
-    SendOutcome outcome;
-    app.sendTransaction(from, to, amount, 0.0001, "", [&](bool ok, const std::string& text) {
-        outcome = {true, ok, text};
-    });
+App::SendCallback answerInto(SendAnswer& answer) {
+    return [&answer](const SendOutcome& outcome) {
+        answer = {true, outcome.sent(), outcome.sent() ? outcome.txid : outcome.text, outcome.fate, outcome.txid};
+    };
+}
+
+SendAnswer sendAndWait(App& app, const std::string& from, const std::string& to, double amount = 0.1) {
+    SendAnswer outcome;
+    app.sendTransaction(from, to, amount, 0.0001, "", answerInto(outcome));
     updateUntil(app, [&] { return outcome.answered; }, std::chrono::seconds(180));
     return outcome;
 }
@@ -871,11 +879,11 @@ TEST_F(AppLiteModeTest, ARefusalTheRescanFromTheBirthdayLeftOffersTheScanThatTak
         ASSERT_NO_FATAL_FAILURE(createFundedWallet(app, server, 50000000, own));
 
         refuseNextSend();
-        SendOutcome sent = sendAndWait(app, own, server.own_address());
+        SendAnswer sent = sendAndWait(app, own, server.own_address());
         ASSERT_TRUE(sent.answered);
         EXPECT_FALSE(sent.ok);
         // The send page shows the refusal above Confirm & Send until the rescan begins.
-        ui::ApplySendResult(ui::SharedSendForm(), false, sent.text, 1.0);
+        ui::ApplySendResult(ui::SharedSendForm(), SendOutcome::failed(sent.text), 1.0);
         ASSERT_FALSE(ui::SharedSendForm().resultText.empty());
         ASSERT_NO_FATAL_FAILURE(takeOffer(app, FileNotice::Action::RescanFromBirthday));
         EXPECT_TRUE(ui::SharedSendForm().resultText.empty()) << "the refusal spoke of the chain before the rescan";
@@ -897,7 +905,7 @@ TEST_F(AppLiteModeTest, ARefusalTheRescanFromTheBirthdayLeftOffersTheScanThatTak
         return restarted.state().connected && restarted.state().blocks == 125 && restarted.liteWallet()->syncFinished();
     })) << restarted.liteWallet()->lastOpenError();
     refuseNextSend();
-    SendOutcome sent = sendAndWait(restarted, own, server.own_address());
+    SendAnswer sent = sendAndWait(restarted, own, server.own_address());
     ASSERT_TRUE(sent.answered);
     EXPECT_FALSE(sent.ok);
     const std::size_t treeStates = server.request_count("GetTreeState");
@@ -1184,8 +1192,8 @@ TEST_F(AppLiteModeTest, EverySendAndShieldTellsWhatItsSaveDidToTheWalletsFiles) 
     };
     const auto shield = [&] {
         ASSERT_NO_FATAL_FAILURE(payTransparent());
-        SendOutcome outcome;
-        app.shieldTransparentFunds(own, [&](bool ok, const std::string& text) { outcome = {true, ok, text}; });
+        SendAnswer outcome;
+        app.shieldTransparentFunds(own, answerInto(outcome));
         ASSERT_TRUE(updateUntil(app, [&] { return outcome.answered; }, std::chrono::seconds(180)));
         EXPECT_TRUE(outcome.ok) << outcome.text;
     };
@@ -1198,7 +1206,7 @@ TEST_F(AppLiteModeTest, EverySendAndShieldTellsWhatItsSaveDidToTheWalletsFiles) 
     const std::vector<Case> cases{
         {"a send",
          [&] {
-             const SendOutcome sent = sendAndWait(app, own, server.own_address());
+             const SendAnswer sent = sendAndWait(app, own, server.own_address());
              ASSERT_TRUE(sent.answered);
              EXPECT_TRUE(sent.ok) << sent.text;
          }},
@@ -1298,7 +1306,7 @@ TEST_F(AppLiteModeTest, ASendWhoseTransactionIsUnreadIsNeverAMoveToTheWalletsOwn
         ASSERT_NO_FATAL_FAILURE(createFundedWallet(app, server, 1000000000, own));
 
         server.set_transaction_fault(sim::lightd::TransactionFault::Other);
-        const SendOutcome sent = sendAndWait(app, own, server.own_address(), 5.0);
+        const SendAnswer sent = sendAndWait(app, own, server.own_address(), 5.0);
         ASSERT_TRUE(sent.ok) << sent.text;
         txid = sent.text;
         ASSERT_TRUE(updateUntil(app, [&] {
@@ -1364,9 +1372,10 @@ TEST_F(AppLiteModeTest, ASendWhileTheServerIsDownIsToldInTheUsersWordsAndTheLibr
     server.cut();
     const PickedLanguage russian("ru");
     ASSERT_TRUE(russian.ok);
-    const SendOutcome sent = sendAndWait(app, own, server.own_address());
+    const SendAnswer sent = sendAndWait(app, own, server.own_address());
     ASSERT_TRUE(sent.answered);
     EXPECT_FALSE(sent.ok);
+    EXPECT_EQ(sent.fate, SendFate::Failed) << "nothing reached the server: it failed, and may be tried again";
     EXPECT_EQ(sent.text, I18n::instance().translate("lite_error_no_answer"));
     EXPECT_EQ(sent.text.find("transport"), std::string::npos) << sent.text;
 
@@ -1379,6 +1388,143 @@ TEST_F(AppLiteModeTest, ASendWhileTheServerIsDownIsToldInTheUsersWordsAndTheLibr
     EXPECT_NE(logged.find("transport error"), std::string::npos) << logged;
     EXPECT_NE(app.buildDiagnosticsReport().find("light wallet send error: " + logged + "\n"), std::string::npos)
         << app.buildDiagnosticsReport();
+    app.shutdownSync();
+}
+
+// The row of the History the App shows for a transaction; null while there is none.
+const TransactionInfo* historyRow(const App& app, const std::string& txid) {
+    for (const TransactionInfo& row : app.state().transactions) {
+        if (row.txid == txid && isOutgoingTx(row.type)) return &row;
+    }
+    return nullptr;
+}
+
+bool notified(const std::string& part) {
+    for (const auto& entry : ui::Notifications::instance().history) {
+        if (entry.message.find(part) != std::string::npos) return true;
+    }
+    return false;
+}
+
+double spendable(const App& app, const std::string& address) {
+    for (const AddressInfo& row : app.state().addresses) {
+        if (row.address == address) return row.spendable;
+    }
+    return -1;
+}
+
+// A server that answers "taken" under another transaction's id, and takes nothing: the send is
+// told by the wallet's own id as one whose status is not known, never as sent; History says so,
+// and once the send expires unmined it says that, the user is told, and its coins are back, so
+// that the next send (which the server takes) goes, under its own id.
+TEST_F(AppLiteModeTest, ASendAnsweredWithAnotherIdIsNotKnownUnderItsOwnIdThenToldExpiredWithItsCoinsBack) {
+    sim::lightd::LightServer server;
+    App app;
+    std::string own;
+    ASSERT_NO_FATAL_FAILURE(createFundedWallet(app, server, 50000000, own));
+    const double funded = spendable(app, own);
+    ASSERT_GT(funded, 0.4);
+    ui::Notifications::instance().history.clear();
+
+    server.set_send_fault(sim::lightd::SendFault::OtherId);
+    const SendAnswer sent = sendAndWait(app, own, server.own_address());
+    ASSERT_TRUE(sent.answered);
+    EXPECT_EQ(sent.fate, SendFate::Unknown);
+    EXPECT_EQ(sent.text, I18n::instance().translate("send_status_unconfirmed"));
+    ASSERT_EQ(sent.txid.size(), 64u) << "the wallet's own id";
+    bool logged = false;
+    for (const auto& line : wallet::LiteLogBuffer::instance().snapshot()) {
+        logged = logged || line.find("Send/shield status not known (" + sent.txid + "): the light server named another "
+                                     "transaction") != std::string::npos;
+    }
+    EXPECT_TRUE(logged) << "the library's words go to the log";
+    ui::SendFormState form;
+    ui::ApplySendResult(form, SendOutcome{sent.fate, sent.txid, sent.text}, 1.0);
+    EXPECT_FALSE(form.lastSendOk) << "never told as sent";
+    EXPECT_EQ(form.resultText, I18n::instance().translate("send_status_unconfirmed"));
+    EXPECT_EQ(form.lastTxid, sent.txid);
+
+    ASSERT_TRUE(updateUntil(app, [&] {
+        const TransactionInfo* row = historyRow(app, sent.txid);
+        return row && row->sendState == TxSendState::StatusUnknown;
+    })) << "History shows the send under the wallet's own id, its status not known";
+    EXPECT_DOUBLE_EQ(spendable(app, own), 0.0) << "what it spends stays marked while it may be mined";
+
+    // Twenty blocks after the height it was made for, it can be mined no more.
+    server.clear_faults();
+    server.set_tip_height(server.tip_height() + 20);
+    ASSERT_TRUE(updateUntil(app, [&] {
+        const TransactionInfo* row = historyRow(app, sent.txid);
+        return row && row->sendState == TxSendState::Expired && spendable(app, own) > 0.4;
+    })) << "expired, its coins back";
+    EXPECT_DOUBLE_EQ(spendable(app, own), funded);
+    const std::string coins = util::formatMottis(10010000);
+    EXPECT_TRUE(notified(formatText(I18n::instance().translate("send_expired_alert"), coins, sent.txid)));
+    EXPECT_FALSE(notified(I18n::instance().translate("send_tx_success")));
+    EXPECT_FALSE(notified(I18n::instance().translate("send_tx_failed")));
+    EXPECT_EQ(std::count_if(ui::Notifications::instance().history.begin(), ui::Notifications::instance().history.end(),
+                            [&](const auto& entry) { return entry.message.find(sent.txid) != std::string::npos; }),
+              1) << "told once";
+
+    const SendAnswer next = sendAndWait(app, own, server.own_address());
+    ASSERT_TRUE(next.answered);
+    ASSERT_EQ(next.fate, SendFate::Sent) << next.text;
+    EXPECT_EQ(next.txid.size(), 64u);
+    const auto mined = server.find_transaction([&] {
+        sim::lightd::Hash32 id{};
+        for (std::size_t i = 0; i < id.size(); ++i) {
+            id[id.size() - 1 - i] = static_cast<std::uint8_t>(std::stoi(next.txid.substr(2 * i, 2), nullptr, 16));
+        }
+        return id;
+    }());
+    EXPECT_TRUE(mined) << "the id the App shows is the transaction the server took";
+    app.shutdownSync();
+}
+
+// A send the server says nothing of past the wallet's deadline, and takes after all: the user
+// hears that its status is not known (never that it failed, never to try again), History follows
+// the wallet's own id, and once it is mined the user is told and History shows it mined. The
+// deadline is the library's limit for a broadcast, shortened for the test.
+TEST_F(AppLiteModeTest, ASendTakenAfterTheDeadlineIsNotKnownThenToldMined) {
+    sim::lightd::LightServer server;
+    App app;
+    std::string own;
+    ASSERT_NO_FATAL_FAILURE(createFundedWallet(app, server, 50000000, own));
+    ui::Notifications::instance().history.clear();
+    grpcconnector::CallLimits limits;
+    limits.send_deadline = std::chrono::seconds(2);
+    grpcconnector::set_call_limits(limits);
+    struct Restore {
+        ~Restore() { grpcconnector::set_call_limits(grpcconnector::CallLimits{}); }
+    } restore;
+
+    server.set_send_fault(sim::lightd::SendFault::TakenLate, std::chrono::hours(1));
+    const SendAnswer sent = sendAndWait(app, own, server.own_address());
+    ASSERT_TRUE(sent.answered);
+    EXPECT_EQ(sent.fate, SendFate::Unknown);
+    EXPECT_EQ(sent.text, I18n::instance().translate("send_status_unconfirmed"));
+    EXPECT_NE(sent.text, I18n::instance().translate("lite_error_no_answer")) << "a retry would pay twice";
+    ASSERT_EQ(sent.txid.size(), 64u);
+    ASSERT_TRUE(updateUntil(app, [&] {
+        const TransactionInfo* row = historyRow(app, sent.txid);
+        return row && row->sendState == TxSendState::StatusUnknown;
+    }));
+
+    server.clear_faults();  // the server takes it now, long after the wallet stopped waiting
+    server.mine_block();
+    ASSERT_TRUE(updateUntil(app, [&] {
+        const TransactionInfo* row = historyRow(app, sent.txid);
+        return row && row->sendState == TxSendState::Normal && row->confirmations > 0;
+    })) << "History shows it mined";
+    EXPECT_TRUE(updateUntil(app, [&] {
+        return notified(formatText(I18n::instance().translate("send_unknown_mined_alert"), util::formatMottis(10010000),
+                                   sent.txid));
+    }));
+    EXPECT_FALSE(notified(I18n::instance().translate("send_tx_failed")));
+    EXPECT_EQ(std::count_if(ui::Notifications::instance().history.begin(), ui::Notifications::instance().history.end(),
+                            [&](const auto& entry) { return entry.message.find(sent.txid) != std::string::npos; }),
+              1) << "told once, and only as mined";
+    EXPECT_EQ(server.request_count("SendTransaction"), 1u);
     app.shutdownSync();
 }
 

@@ -12,13 +12,15 @@ using test::AppNodeTest;
 struct Outcome {
     int calls = 0;
     bool ok = false;
-    std::string detail;
+    SendFate fate = SendFate::Failed;
+    std::string detail;  // the transaction id when sent, else the words
 
     App::SendCallback callback() {
-        return [this](bool success, const std::string& text) {
+        return [this](const SendOutcome& outcome) {
             ++calls;
-            ok = success;
-            detail = text;
+            ok = outcome.sent();
+            fate = outcome.fate;
+            detail = ok ? outcome.txid : outcome.text;
         };
     }
 };
@@ -215,7 +217,8 @@ TEST_F(AppSendTest, AnOperationTheNodeForgotEndsUnconfirmedAndKeepsTheAmountOut)
     sim_->control("/control/drop_operations");
     ASSERT_TRUE(pumpUntil([&] { return outcome.calls > 0; }, test::kMustComeSeconds, true));
     EXPECT_FALSE(outcome.ok);
-    EXPECT_EQ(outcome.detail, "Transaction status could not be confirmed");
+    EXPECT_EQ(outcome.fate, SendFate::Unknown) << "neither sent nor failed";
+    EXPECT_EQ(outcome.detail, "Status not known \xE2\x80\x94 check History before trying again.");
     EXPECT_TRUE(app_.pendingOperationIds().empty());
     EXPECT_TRUE(app_.pendingSends().empty());
     EXPECT_TRUE(app_.fullTxRefreshPending());
@@ -275,7 +278,7 @@ TEST_F(AppOperationTest, PendingRowsAndTheirEnd) {
     app.trackOperation("op3");
     app.trackOperation("op3");
     EXPECT_EQ(app.pendingOperationIds().size(), 1u);
-    EXPECT_FALSE(app.resolveOperationCallback("op3", true, "x"));
+    EXPECT_FALSE(app.resolveOperationCallback("op3", SendOutcome::sentAs("x")));
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "ui/dialogs/transaction_export.h"
 #include "ui/pages/send_form_state.h"
 #include "ui/shell/lite_widget_rects.h"
+#include "ui/shell/sidebar_rules.h"
 #include "ui/theme/color_palette.h"
 #include "ui/widgets/notifications.h"
 #include "util/paths.h"
@@ -90,6 +91,19 @@ protected:
     void mine(int blocks) {
         const json body = {{"blocks", blocks}};
         control("/control/mine", &body);
+    }
+
+    // The Send page, by mouse and keys: the recipient pasted in its field, the amount typed.
+    void fillSendForm(const std::string& payee, const char* amount) {
+        ASSERT_NO_FATAL_FAILURE(openPage("Send", ui::Send));
+        const std::optional<test::DrawnBox> paste = drawnStill("Paste");
+        ASSERT_TRUE(paste);
+        click(ImVec2(paste->min.x - 80, paste->centre().y));
+        type(payee);
+        ASSERT_TRUE(clickText("0.00000000"));
+        key(SDL_SCANCODE_BACKSPACE);
+        type(amount);
+        key(SDL_SCANCODE_TAB);
     }
 
     // The wallet's send once it is mined and the wallet has synced past it; empty when none came.
@@ -607,16 +621,7 @@ TEST_F(LiteWalletWindowTest, TheWalletPagesShowTheLightWalletsAddressesPaymentsA
     // is on this computer, so the confirmation has nothing to warn of.
     mine(5);
     ASSERT_TRUE(stepUntil([&] { return synced() && app_->state().shieldedBalance > 1.7; }));
-    const std::string payee = control("/control/state")["address"];
-    ASSERT_NO_FATAL_FAILURE(openPage("Send", ui::Send));
-    const std::optional<test::DrawnBox> paste = drawnStill("Paste");
-    ASSERT_TRUE(paste);
-    click(ImVec2(paste->min.x - 80, paste->centre().y));
-    type(payee);
-    ASSERT_TRUE(clickText("0.00000000"));
-    key(SDL_SCANCODE_BACKSPACE);
-    type("0.5");
-    key(SDL_SCANCODE_TAB);
+    ASSERT_NO_FATAL_FAILURE(fillSendForm(control("/control/state")["address"], "0.5"));
     const std::optional<test::DrawnBox> memo = drawnStill("MEMO (OPTIONAL)");
     ASSERT_TRUE(memo);
     click(ImVec2(memo->min.x + 40, memo->max.y + 30));
@@ -880,10 +885,10 @@ TEST_F(LiteWalletWindowTest, MovesToOwnAddressesShowWhatMovedWhereToAndTheFee) {
         bool done = false;
         bool ok = false;
         std::string text;
-        start([&](bool sent, const std::string& result) {
+        start([&](const SendOutcome& outcome) {
             done = true;
-            ok = sent;
-            text = result;
+            ok = outcome.sent();
+            text = ok ? outcome.txid : outcome.text;
         });
         ASSERT_TRUE(stepUntil([&] { return done; }));
         ASSERT_TRUE(ok) << text;
@@ -1020,10 +1025,10 @@ TEST_F(LiteWalletWindowTest, ASendOfNothingIsMoneyOutAndOneNotReadYetSaysItsReci
     bool done = false;
     bool ok = false;
     std::string txid;
-    app_->sendTransaction(own, server_->own_address(), 0.0, 0.0001, "hello", [&](bool sent, const std::string& text) {
+    app_->sendTransaction(own, server_->own_address(), 0.0, 0.0001, "hello", [&](const SendOutcome& outcome) {
         done = true;
-        ok = sent;
-        txid = text;
+        ok = outcome.sent();
+        txid = ok ? outcome.txid : outcome.text;
     });
     ASSERT_TRUE(stepUntil([&] { return done; }, 120));
     ASSERT_TRUE(ok) << txid;
@@ -1077,6 +1082,77 @@ TEST_F(LiteWalletWindowTest, ASendOfNothingIsMoneyOutAndOneNotReadYetSaysItsReci
     EXPECT_TRUE(drawn("+0.0000 ZNTA").empty());
     EXPECT_EQ(drawn("-0.0000 ZNTA").front().color & 0x00FFFFFFu, error);
     shoot("lite-unread-send", "overview-read");
+}
+
+bool notified(const std::string& part) {
+    for (const auto& entry : ui::Notifications::instance().history) {
+        if (entry.message.find(part) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// A server that answers a send "taken" under another transaction's id and takes nothing: the send
+// page says the status is not known and names the wallet's own id, never "sent"; History marks the
+// send so, and once it has expired unmined, says that, with its coins back in the balance.
+TEST_F(LiteWalletWindowTest, ASendAnsweredWithAnotherIdIsNotKnownOnTheSendPageAndExpiredInHistory) {
+    ASSERT_NO_FATAL_FAILURE(createSkippingBackup());
+    const std::string own = app_->state().shieldedAddresses.front().address;
+    // Two notes: the send takes one, and the send page still has the other to show its form.
+    pay(own, "2", "");
+    pay(own, "1", "");
+    mine(wallet::kLiteSpendConfirmations);
+    ASSERT_TRUE(stepUntil([&] { return synced() && app_->state().shieldedAddresses.front().spendable > 2.99; }, 60));
+    const json otherId = {{"fault", "send"}, {"answer", "other-id"}};
+    control("/control/fault", &otherId);
+
+    ASSERT_NO_FATAL_FAILURE(fillSendForm(control("/control/state")["address"], "0.5"));
+    ASSERT_TRUE(clickText("Review Send"));
+    ASSERT_TRUE(drawnStill("Confirm & Send"));
+    ASSERT_TRUE(clickText("Confirm & Send"));
+    ASSERT_TRUE(stepUntil([&] { return !ui::SharedSendForm().sendInFlight && !ui::SharedSendForm().resultText.empty(); }, 120));
+    const std::string notKnown = tr("send_status_unconfirmed");
+    const std::string txid = ui::SharedSendForm().lastTxid;
+    ASSERT_EQ(txid.size(), 64u) << ui::SharedSendForm().resultText;
+    const std::string shortTxid = txid.substr(0, 14) + "..." + txid.substr(50);
+    watch({notKnown, shortTxid, tr("send_tx_sent"), tr("send_dismiss")});
+    ASSERT_TRUE(stepUntil([&] { return !drawn(notKnown).empty(); }, 10));
+    EXPECT_FALSE(drawn(shortTxid).empty()) << "the card names the wallet's own transaction";
+    EXPECT_FALSE(drawn(tr("send_dismiss")).empty());
+    EXPECT_TRUE(drawn(tr("send_tx_sent")).empty()) << "never told as sent";
+    EXPECT_EQ(drawn(notKnown).front().color & 0x00FFFFFFu, ui::GetColorPalette().warning & 0x00FFFFFFu);
+    EXPECT_TRUE(notified(notKnown));
+    EXPECT_FALSE(notified(tr("send_tx_success")));
+    EXPECT_FALSE(notified(tr("send_tx_failed")));
+    shoot("lite-send-fate", "send-status-not-known");
+
+    const std::string pill = tr("tx_status_unknown");
+    ASSERT_NO_FATAL_FAILURE(openPage("History", ui::History));
+    EXPECT_TRUE(stepUntil([&] {
+        watch({pill});
+        return !drawn(pill).empty();
+    }, 60)) << "History says the send's status is not known";
+    shoot("lite-send-fate", "history-status-not-known");
+
+    const json clear = {{"fault", "clear"}};
+    control("/control/fault", &clear);
+    mine(20);
+    const std::string expired = tr("tx_status_expired");
+    ASSERT_TRUE(stepUntil([&] {
+        watch({expired, "-0.50000000"});
+        return synced() && !drawn(expired).empty();
+    }, 120)) << "History says the send expired";
+    ASSERT_FALSE(drawn("-0.50000000").empty());
+    EXPECT_EQ(drawn("-0.50000000").front().color & 0x00FFFFFFu, ui::GetColorPalette().onSurfaceDisabled & 0x00FFFFFFu)
+        << "its amount greyed: nothing left the wallet";
+    EXPECT_TRUE(notified(txid)) << "the user is told";
+    EXPECT_TRUE(stepUntil([&] { return app_->state().shieldedAddresses.front().spendable > 2.99; }, 60))
+        << "its coins are back";
+    EXPECT_TRUE(stepUntil([&] { return ui::PendingBadgeCache().count(app_->state()) == 0; }, 10))
+        << "nothing waits any more";
+    ASSERT_TRUE(clickText(expired));
+    watch({tr("tx_expired_coins_back")});
+    EXPECT_TRUE(stepUntil([&] { return !drawn(tr("tx_expired_coins_back")).empty(); }, 10)) << "the expanded row says why";
+    shoot("lite-send-fate", "history-expired");
 }
 
 // An encrypted wallet found locked at the start: left locked, the chat page says why it is empty

@@ -66,8 +66,8 @@ TEST_F(WalletPagesNodeTest, AConfirmedSendEndsInTheSentStateWithItsTxid) {
     bool done = false;
     ui::WalletPagesHost& host = app_;
     host.sendTransaction(form.fromAddress, form.toAddress, form.amount, form.fee, memo,
-                         [&](bool ok, const std::string& text) {
-                             ui::ApplySendResult(form, ok, text, 2.0);
+                         [&](const SendOutcome& outcome) {
+                             ui::ApplySendResult(form, outcome, 2.0);
                              done = true;
                          });
     ASSERT_TRUE(pumpUntil([&] { return done; }, test::kMustComeSeconds, true));

@@ -212,7 +212,7 @@ TEST_P(WalletPagesWindowTest, SendShowsTheFormTheConfirmationAndAnError) {
         ui::RefuseSend(ui::SharedSendForm(), ImGui::GetTime());
         shots.push_back(shoot(dir / (std::string(skin) + "-send-confirm-error-" + size + ".png")));
         ui::SharedSendForm().confirmRequested = false;
-        ui::ApplySendResult(ui::SharedSendForm(), false, "Not connected", ImGui::GetTime());
+        ui::ApplySendResult(ui::SharedSendForm(), SendOutcome::failed("Not connected"), ImGui::GetTime());
         shots.push_back(shoot(dir / (std::string(skin) + "-send-error-" + size + ".png")));
     }
     for (std::size_t a = 0; a < shots.size(); ++a) {

@@ -62,8 +62,38 @@ TEST_F(LiteErrorTextTest, RefusalsAreWordedAndOtherTextsKeptAsTheyCame) {
     EXPECT_EQ(liteSendFailureText("Error creating transaction: SpendProof"),
               "The light wallet could not send: Error creating transaction: SpendProof");
     EXPECT_EQ(liteErrorText(""), "");
-    // A broadcast whose reply named no transaction: the user is told its status is not known.
-    EXPECT_EQ(liteSendFailureText(kLiteSendStatusUnknown), "Transaction status could not be confirmed");
+}
+
+// A send's result as its caller hears it: the state decides, never the library's words. A send
+// whose status is not known keeps the wallet's own id and says so, whatever text came with it;
+// only a failure is worded from the library's text.
+TEST_F(LiteErrorTextTest, ASendsOutcomeFollowsItsStateNotItsText) {
+    LiteBroadcastResult sent;
+    sent.ok = true;
+    sent.status = LiteSendStatus::Sent;
+    sent.txid = std::string(64, 'a');
+    const SendOutcome told = liteSendOutcome(sent);
+    EXPECT_EQ(told.fate, SendFate::Sent);
+    EXPECT_EQ(told.txid, sent.txid);
+
+    for (const char* library : {"grpc-status: DeadlineExceeded, grpc-message: \"Deadline Exceeded\"",
+                                "transport error: Connection refused", "the light server named another transaction"}) {
+        LiteBroadcastResult unknown;
+        unknown.status = LiteSendStatus::Unknown;
+        unknown.txid = std::string(64, 'b');
+        unknown.error = library;
+        const SendOutcome open = liteSendOutcome(unknown);
+        EXPECT_EQ(open.fate, SendFate::Unknown) << library;
+        EXPECT_EQ(open.txid, unknown.txid) << library;
+        EXPECT_EQ(open.text, tr("send_status_unconfirmed")) << library << ": never \"try again\"";
+    }
+
+    LiteBroadcastResult refused;
+    refused.error = "transport error: error connecting to 127.0.0.1:9067: Connection refused (os error 111)";
+    const SendOutcome failed = liteSendOutcome(refused);
+    EXPECT_EQ(failed.fate, SendFate::Failed);
+    EXPECT_EQ(failed.text, tr("lite_error_no_answer")) << "nothing was sent: try again";
+    EXPECT_TRUE(failed.txid.empty());
 }
 
 // In the user's language: the program's words follow the language picked, never the library's
@@ -75,8 +105,11 @@ TEST_F(LiteErrorTextTest, TheWordsAreTheUsersLanguage) {
         EXPECT_EQ(said, tr("lite_error_no_answer")) << code;
         EXPECT_EQ(said.find("transport"), std::string::npos) << code << ": " << said;
         EXPECT_EQ(said.find("light server"), std::string::npos) << code << ": " << said;
-        EXPECT_EQ(liteSendFailureText(kLiteSendStatusUnknown), tr("send_status_unconfirmed")) << code;
-        EXPECT_EQ(liteSendFailureText(kLiteSendStatusUnknown).find("Transaction"), std::string::npos) << code;
+        LiteBroadcastResult unknown;
+        unknown.status = LiteSendStatus::Unknown;
+        unknown.error = "grpc-status: DeadlineExceeded, grpc-message: \"Deadline Exceeded\"";
+        EXPECT_EQ(liteSendOutcome(unknown).text, tr("send_status_unconfirmed")) << code;
+        EXPECT_EQ(liteSendOutcome(unknown).text.find("Status not known"), std::string::npos) << code;
     }
 }
 

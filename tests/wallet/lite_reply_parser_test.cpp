@@ -218,6 +218,36 @@ TEST(LiteReplyParser, ListTellsSendsFromReceives) {
         LiteReplyError::InvalidFieldType, "$.'full_tx_read'", "numeric read mark");
 }
 
+// An own pending send's "status": its broadcast got no sure answer, or it expired unmined. A
+// word the program does not know is a status not known, never a send taken; a receipt's is not read.
+TEST(LiteReplyParser, ASendsStatusSaysWhetherItIsNotKnownOrExpired) {
+    struct Case {
+        const char* status;  // the member as JSON; null: none
+        TxSendState state;
+    };
+    const Case cases[] = {
+        {nullptr, TxSendState::Normal},          {"\"unknown\"", TxSendState::StatusUnknown},
+        {"\"expired\"", TxSendState::Expired},   {"\"pending\"", TxSendState::StatusUnknown},
+        {"\"sent\"", TxSendState::StatusUnknown}, {"\"\"", TxSendState::StatusUnknown},
+        {"null", TxSendState::Normal},
+    };
+    for (const Case& c : cases) {
+        std::string entry = R"({"block_height": 103, "datetime": 8, "txid": "p1", "amount": -60000, "unconfirmed": true,
+                               "outgoing_metadata": [{"address": "zs1a", "value": 50000}], "full_tx_read": true)";
+        if (c.status) entry += std::string(R"(, "status": )") + c.status;
+        const auto r = parseLiteListReply("[" + entry + "}]");
+        ASSERT_TRUE(r.ok) << entry << ": " << r.errorMessage;
+        EXPECT_EQ(r.value.at(0).sendState, c.state) << entry;
+        EXPECT_EQ(r.value.at(0).amount, 50000) << entry;
+    }
+    const auto receipt = parseLiteListReply(
+        std::string(R"([{"txid":"r","datetime":1,"address":"zs1a","amount":5,"status":"expired"}])"));
+    ASSERT_TRUE(receipt.ok) << receipt.errorMessage;
+    EXPECT_EQ(receipt.value.at(0).sendState, TxSendState::Normal);
+    expectFailure(parseLiteListReply(std::string(R"([{"txid":"s","datetime":1,"outgoing_metadata":[],"status":2}])")),
+                  LiteReplyError::InvalidFieldType, "$.'status'", "numeric status");
+}
+
 TEST(LiteReplyParser, OutgoingValuesWhoseSumDoesNotFitAreRefused) {
     const auto sendOf = [](const std::string& first, const std::string& second) {
         return R"([{"txid":"s","datetime":1,"outgoing_metadata":[{"address":"a","value":)" + first +

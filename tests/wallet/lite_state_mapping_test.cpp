@@ -205,6 +205,57 @@ TEST(LiteStateMapping, ASendNotReadYetIsASendToARecipientNotKnownYet) {
     EXPECT_DOUBLE_EQ(row.fee, 0.0);
 }
 
+// An own send whose status is not known, or that expired unmined, says so in its row, whatever
+// shape the row takes (a send to another wallet, or a move to an own address).
+TEST(LiteStateMapping, ASendsStateReachesItsRow) {
+    for (const TxSendState state : {TxSendState::Normal, TxSendState::StatusUnknown, TxSendState::Expired}) {
+        for (const char* to : {"zs1peer", "zs1own"}) {
+            SCOPED_TRACE(std::string(to) + " " + std::to_string(static_cast<int>(state)));
+            LiteRefreshBundle bundle;
+            bundle.hasList = bundle.hasAddresses = bundle.complete = true;
+            bundle.addresses.shieldedAddresses = {"zs1own"};
+            LiteTransaction sent = transaction(LiteTransactionKind::Send, 0, 7);
+            sent.outgoing = {{to, 50000, ""}};
+            sent.amount = 50000;
+            sent.spentAmount = -60000;
+            sent.unconfirmed = true;
+            sent.sendState = state;
+            bundle.transactions = {sent};
+            const LiteStateMapping m = mapLiteRefreshBundle(resultWith(bundle));
+            ASSERT_EQ(m.snapshot.transactions.size(), 1u);
+            EXPECT_EQ(m.snapshot.transactions[0].sendState, state);
+            WalletState wallet;
+            m.snapshot.applyTo(wallet);
+            ASSERT_EQ(wallet.transactions.size(), 1u);
+            EXPECT_EQ(wallet.transactions[0].sendState, state);
+            EXPECT_EQ(wallet.transactions[0].confirmations, 0);
+        }
+    }
+}
+
+// The list's stamp moves when a row changes in place (mined, expired), so that what counts the
+// rows (the History badge) counts again; a list that came back the same leaves it.
+TEST(LiteSnapshotApply, ARowChangedInPlaceStampsTheList) {
+    LiteWalletSnapshot snapshot;
+    snapshot.hasTransactions = true;
+    LiteMappedTransaction send;
+    send.txid = "s";
+    send.kind = static_cast<std::int32_t>(LiteTransactionKind::Send);
+    send.outgoing = {{"zs1peer", 50000, ""}};
+    send.amount = 50000;
+    send.unconfirmed = true;
+    snapshot.transactions = {send};
+    WalletState state;
+    snapshot.applyTo(state);
+    const std::int64_t first = state.transactionsUpdatedAt;
+    EXPECT_GT(first, 0);
+    snapshot.applyTo(state);
+    EXPECT_EQ(state.transactionsUpdatedAt, first) << "the same list";
+    snapshot.transactions[0].sendState = TxSendState::Expired;
+    snapshot.applyTo(state);
+    EXPECT_GT(state.transactionsUpdatedAt, first) << "expired in place";
+}
+
 TEST(LiteSnapshotApply, TransactionRowsAndConfirmations) {
     LiteWalletSnapshot snapshot;
     snapshot.hasTransactions = snapshot.hasSync = true;

@@ -51,27 +51,60 @@ TEST_F(LiteWalletCommands, SendRefusesBeforeTheLibrary) {
     EXPECT_TRUE(lib().calls().empty());
 }
 
+// The reply's "status" decides what became of a send; a reply without one is read as replies were
+// before it, a send it cannot tell of being one whose status is not known.
 TEST_F(LiteWalletCommands, BroadcastReplies) {
     struct Case {
         FakeLiteLibrary::Reply reply;
-        bool ok;
-        std::string text;  // txid or error
+        LiteSendStatus status;
+        std::string txid;
+        std::string error;
     };
+    const std::string unconfirmed = "Transaction status could not be confirmed — check Transactions before retrying";
     const Case cases[] = {
-        {R"({"txid": ""})", false, "backend returned an empty txid"},
-        {R"({"error": "Insufficient verified funds", "txid": "abc"})", false, "Insufficient verified funds"},
-        {R"({"error": {"code": 7}})", false, R"({"code":7})"},
-        {"sent!", false, "Transaction status could not be confirmed — check Transactions before retrying"},
-        {R"({"txid": 5})", false, "Transaction status could not be confirmed — check Transactions before retrying"},
-        {"Error: no connection", false, "Error: no connection"},
-        {"Error:", false, "Error:"},
+        {R"({"txid": "abc", "status": "sent"})", LiteSendStatus::Sent, "abc", ""},
+        {R"({"txid": "abc", "error": "grpc-status: DeadlineExceeded", "status": "unknown"})", LiteSendStatus::Unknown,
+         "abc", "grpc-status: DeadlineExceeded"},
+        {R"({"error": "transport error", "status": "failed"})", LiteSendStatus::Failed, "", "transport error"},
+        {R"({"txid": "abc", "status": "failed"})", LiteSendStatus::Failed, "", "operation failed"},
+        // Whatever else the status says, the send may have gone: never sent, never failed.
+        {R"({"txid": "", "status": "sent"})", LiteSendStatus::Unknown, "", "the send's status is \"sent\""},
+        {R"({"txid": "abc", "status": "lost"})", LiteSendStatus::Unknown, "abc", "the send's status is \"lost\""},
+        {R"({"txid": "abc", "status": 1})", LiteSendStatus::Unknown, "abc", "the send's status is 1"},
+        {R"({"txid": "abc", "status": null, "error": "late"})", LiteSendStatus::Unknown, "abc", "late"},
+        // Replies without a status.
+        {R"({"txid": "abc"})", LiteSendStatus::Sent, "abc", ""},
+        {R"({"txid": ""})", LiteSendStatus::Failed, "", "backend returned an empty txid"},
+        {R"({"error": "Insufficient verified funds", "txid": "abc"})", LiteSendStatus::Failed, "", "Insufficient verified funds"},
+        {R"({"error": {"code": 7}})", LiteSendStatus::Failed, "", R"({"code":7})"},
+        {"sent!", LiteSendStatus::Unknown, "", unconfirmed},
+        {R"({"txid": 5})", LiteSendStatus::Unknown, "", unconfirmed},
+        {"Error: no connection", LiteSendStatus::Failed, "", "Error: no connection"},
+        {"Error:", LiteSendStatus::Failed, "", "Error:"},
     };
     for (const auto& c : cases) {
         replies_["send"] = c.reply;
         const auto r = runLiteSend(*bridge_, {{"A", 1, ""}});
-        EXPECT_EQ(r.ok, c.ok) << *c.reply;
-        EXPECT_EQ(r.error, c.text) << *c.reply;
+        EXPECT_EQ(r.status, c.status) << *c.reply;
+        EXPECT_EQ(r.ok, c.status == LiteSendStatus::Sent) << *c.reply;
+        EXPECT_EQ(r.txid, c.txid) << *c.reply;
+        EXPECT_EQ(r.error, c.error) << *c.reply;
     }
+}
+
+// A send that may have gone is saved as a sent one is; one that failed changes nothing to save.
+TEST_F(LiteWalletCommands, ASendWhoseStatusIsNotKnownIsSavedAsASentOne) {
+    const auto saves = [&] {
+        const auto commands = lib().executedCommands();
+        return std::count(commands.begin(), commands.end(), "save");
+    };
+    replies_["save"] = R"({"result": "success"})";
+    replies_["send"] = R"({"txid": "abc", "error": "grpc-status: Unavailable", "status": "unknown"})";
+    EXPECT_EQ(runLiteSend(*bridge_, {{"A", 1, ""}}).status, LiteSendStatus::Unknown);
+    EXPECT_EQ(saves(), 1);
+    replies_["send"] = R"({"error": "transport error", "status": "failed"})";
+    EXPECT_EQ(runLiteSend(*bridge_, {{"A", 1, ""}}).status, LiteSendStatus::Failed);
+    EXPECT_EQ(saves(), 1);
 }
 
 TEST_F(LiteWalletCommands, SaveCountsOnlyWhenTheLibrarySaysSuccess) {

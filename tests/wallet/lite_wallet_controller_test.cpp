@@ -138,11 +138,32 @@ TEST_F(ControllerTest, ConsoleSavesNothingAfterACommandTheLibraryRefused) {
         return result;
     };
     EXPECT_FALSE(run("send [{\"address\":\"zs1poor\",\"amount\":1}]").ok);
-    EXPECT_FALSE(run("send zs1rich 5").ok) << "a usage text is no success";
+    const LiteConsoleResult usage = run("send zs1rich 5");
+    EXPECT_FALSE(usage.ok) << "a usage text is no success";
+    EXPECT_FALSE(usage.sendStatusUnknown) << "nor a send that may have gone";
     EXPECT_FALSE(run("import secret-key").ok);
     EXPECT_TRUE(run("lock").ok);
     EXPECT_EQ(lib().executedCommands(), (std::vector<std::string>{"send", "send", "import", "lock"}))
         << "no save after a refusal";
+}
+
+// A console send whose status is not known is not told as a success, and it is saved as a sent
+// one is: it may have gone.
+TEST_F(ControllerTest, AConsoleSendWhoseStatusIsNotKnownIsNoSuccessAndIsSaved) {
+    lib().onExecute([](const std::string& command, const std::string&) -> test::FakeLiteLibrary::Reply {
+        if (command == "send") {
+            return std::string(R"({"txid": "abc", "error": "grpc-status: DeadlineExceeded", "status": "unknown"})");
+        }
+        return std::string(R"({"result": "success"})");
+    });
+    auto& c = make();
+    EXPECT_TRUE(c.runConsoleCommand("send [{\"address\":\"zs1a\",\"amount\":1}]"));
+    EXPECT_TRUE(waitFor([&] { return !c.consoleBusy(); }));
+    LiteConsoleResult result;
+    ASSERT_TRUE(c.pollConsoleResult(result));
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.sendStatusUnknown);
+    EXPECT_EQ(lib().executedCommands(), (std::vector<std::string>{"send", "save"}));
 }
 
 TEST_F(ControllerTest, TheBridgeCountsWhatCanSealOrOpenTheKeys) {

@@ -97,7 +97,8 @@ std::string send_once() {
     auto* previous = std::cout.rdbuf(progress.rdbuf());
     auto sent = f.client->send({{f.server->own_address(), 10000, std::string("bench")}}, lightclient::kDefaultFee);
     std::cout.rdbuf(previous);
-    return sent.index() == 0 ? std::string() : std::get<1>(sent);
+    if (sent.status == lightclient::SendStatus::Sent) return {};
+    return sent.error.empty() ? std::string(lightclient::send_status_name(sent.status)) : sent.error;
 }
 
 double seconds_of(const std::function<void()>& work) {

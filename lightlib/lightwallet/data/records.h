@@ -129,6 +129,9 @@ struct WalletTx {
     bool full_tx_scanned = false;
     // Memory only: the fee of an own pending send, so its entry shows what it really cost.
     std::optional<std::uint64_t> fee;
+    // Memory only: an own pending send whose broadcast got no sure answer; it may never have
+    // reached the server.
+    bool broadcast_unknown = false;
 
     static constexpr std::uint64_t file_version() { return 5; }
     static WalletTx make(std::int32_t block, std::uint64_t datetime, const TxId& txid);

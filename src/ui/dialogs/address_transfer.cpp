@@ -119,8 +119,10 @@ void AddressTransferDialog::confirm() {
     const uint64_t opening = s.opening;
     s.host->sendTransaction(
         s.endpoints.fromAddress, s.endpoints.toAddress, util::mottisToCoins(*amount),
-        util::mottisToCoins(s.sums.fee), "", [opening](bool ok, const std::string& text) {
+        util::mottisToCoins(s.sums.fee), "", [opening](const SendOutcome& outcome) {
             State& now = state();
+            const bool ok = outcome.sent();
+            const std::string& text = ok ? outcome.txid : outcome.text;
             // An answer to an earlier opening only raises its toast; the form shown now is not its.
             if (opening == now.opening) {
                 now.sending = false;
@@ -129,6 +131,8 @@ void AddressTransferDialog::confirm() {
             }
             if (ok) {
                 Notifications::instance().success(tr("transfer_sent_desc"));
+            } else if (outcome.fate == SendFate::Unknown) {
+                Notifications::instance().warning(text);
             } else {
                 Notifications::instance().error(text.empty() ? std::string(tr("transfer_failed")) : text);
             }

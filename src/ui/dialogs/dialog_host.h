@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "model/send_outcome.h"
 #include "model/wallet_state.h"
 #include "services/node_requests.h"
 
@@ -68,14 +69,13 @@ public:
     // A send between addresses; `done` runs on the UI thread, possibly before this returns.
     virtual void sendTransaction(const std::string& /*from*/, const std::string& /*to*/, double /*amount*/,
                                  double /*fee*/, const std::string& /*memo*/,
-                                 std::function<void(bool ok, const std::string& text)> done) {
-        done(false, "RPC worker unavailable");
+                                 std::function<void(const SendOutcome&)> done) {
+        done(SendOutcome::failed("RPC worker unavailable"));
     }
     // The light wallet's shield: every transparent coin into the shielded address `to`, in one
-    // transaction; `done` gets its id or the reason it was not sent, on the UI thread.
-    virtual void shieldTransparent(const std::string& /*to*/,
-                                   std::function<void(bool ok, const std::string& text)> done) {
-        done(false, "not available");
+    // transaction; `done` gets what became of it, on the UI thread.
+    virtual void shieldTransparent(const std::string& /*to*/, std::function<void(const SendOutcome&)> done) {
+        done(SendOutcome::failed("not available"));
     }
     // Per-address label and icon name of the settings; each set saves the settings.
     virtual std::string addressLabel(const std::string& /*address*/) const { return {}; }

@@ -82,14 +82,16 @@ void ShieldDialog::submitOperation(DialogHost& host) {
     BeginShieldSubmission(s, uiTime());
     if (host.lightMode() && s.mode == Mode::ShieldCoinbase) {
         const std::uint64_t opening = s.opening;
-        host.shieldTransparent(s.toAddress.data(), [opening](bool ok, const std::string& text) {
-            if (ok) {
+        host.shieldTransparent(s.toAddress.data(), [opening](const SendOutcome& outcome) {
+            if (outcome.sent()) {
                 Notifications::instance().success(tr("shield_light_sent"));
+            } else if (outcome.fate == SendFate::Unknown) {
+                Notifications::instance().warning(outcome.text);
             } else {
-                Notifications::instance().error(std::string(tr("shield_send_failed")) + text);
+                Notifications::instance().error(std::string(tr("shield_send_failed")) + outcome.text);
             }
             ShieldDialogState& s = ShieldState();
-            if (opening == s.opening) FinishLightShield(s, ok, text);
+            if (opening == s.opening) FinishLightShield(s, outcome);
         });
         return;
     }

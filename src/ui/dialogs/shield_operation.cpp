@@ -134,15 +134,15 @@ void FollowShieldOperation(ShieldDialogState& s, const std::string& operationId)
     s.status = tr("merge_progress");
 }
 
-void FinishLightShield(ShieldDialogState& s, bool ok, const std::string& text) {
-    if (!ok) {
-        FailShieldSubmission(s, text);
+void FinishLightShield(ShieldDialogState& s, const SendOutcome& outcome) {
+    if (outcome.fate == SendFate::Failed) {
+        FailShieldSubmission(s, outcome.text);
         return;
     }
     s.running = false;
     s.finished = true;
-    s.opid = text;
-    s.status = tr("shield_light_sent");
+    s.opid = outcome.txid;
+    s.status = outcome.sent() ? std::string(tr("shield_light_sent")) : outcome.text;
 }
 
 ShieldOutcome ApplyShieldStatus(ShieldDialogState& s, const services::ShieldCall& call) {

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "model/send_outcome.h"
+
 #include "model/wallet_state.h"
 #include "services/shield_calls.h"
 #include "util/format/amount_text.h"
@@ -77,7 +79,7 @@ void FailShieldSubmission(ShieldDialogState& s, const std::string& error);
 void FollowShieldOperation(ShieldDialogState& s, const std::string& operationId);
 // The light wallet's shield has no operation to follow: it ends when the transaction is sent,
 // with its id (`ok`) or the reason it was not.
-void FinishLightShield(ShieldDialogState& s, bool ok, const std::string& text);
+void FinishLightShield(ShieldDialogState& s, const SendOutcome& outcome);
 // A status answer: the text of a finished operation to announce (success or error), empty while
 // it is still going.
 struct ShieldOutcome {

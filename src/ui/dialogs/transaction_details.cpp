@@ -124,7 +124,12 @@ void TransactionDetailsDialog::render(DialogHost& host) {
     const ColoredText kind = TransactionKindText(row.type);
     ImGui::TextColored(kind.color, "%s", kind.text.c_str());
     ImGui::SameLine(ImGui::GetWindowWidth() - confirmationsX);
-    const ColoredText confirmations = ConfirmationsText(row.confirmations);
+    // An own send not known to be taken, or expired unmined, says so in place of "Pending".
+    const ColoredText confirmations = row.sendState == TxSendState::Expired
+                                          ? ColoredText{tr("tx_status_expired"), ImVec4(0.8f, 0.6f, 0.0f, 1)}
+                                      : row.sendState == TxSendState::StatusUnknown
+                                          ? ColoredText{tr("tx_status_unknown"), ImVec4(0.8f, 0.6f, 0.0f, 1)}
+                                          : ConfirmationsText(row.confirmations);
     ImGui::TextColored(confirmations.color, "%s", confirmations.text.c_str());
 
     ImGui::Spacing();

@@ -48,6 +48,8 @@ struct SendFormState {
     std::string resultText;
     std::string lastTxid;
     bool lastSendOk = false;
+    // The last send may have reached the server: neither sent nor failed, and told until dismissed.
+    bool lastSendUnknown = false;
 
     // The form as it was before a clear or a replacement; undoTime 0 = none.
     SendField undoFromAddress = {};

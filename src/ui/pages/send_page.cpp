@@ -460,7 +460,9 @@ void statusPanel(SendFormState& form, float width, bool insideDialog) {
         form.relockNote = false;
     }
     if (form.resultText.empty() && !form.sendInFlight) return;
-    const bool failed = !form.sendInFlight && !form.lastSendOk && !form.resultText.empty();
+    // A send whose status is not known is told as news about a send, never inside the dialog.
+    const bool unknown = !form.sendInFlight && form.lastSendUnknown;
+    const bool failed = !form.sendInFlight && !form.lastSendOk && !unknown && !form.resultText.empty();
     if (failed != insideDialog && form.confirmRequested) return;  // an error shows inside the open dialog
     if (insideDialog && !failed) return;
     ImDrawList* draw = ImGui::GetWindowDrawList();
@@ -468,7 +470,7 @@ void statusPanel(SendFormState& form, float width, bool insideDialog) {
     ImFont* body = Font(TypeStyle::Body2);
     ImFont* small = Font(TypeStyle::Caption);
     const float pad = 12 * s;
-    const bool withTxid = !form.lastTxid.empty() && form.lastSendOk;
+    const bool withTxid = !form.lastTxid.empty() && (form.lastSendOk || unknown);
     const bool withRelock = form.relockNote && form.lastSendOk && !form.sendInFlight;
     const float relockHeight = withRelock ? small->FontSize + 6 * s : 0;
     // In flight the text's own trailing dots become the animated ones, never more than three.
@@ -480,9 +482,12 @@ void statusPanel(SendFormState& form, float width, bool insideDialog) {
     // A refusal can run to a few sentences: it wraps inside the card, which grows to hold it.
     const float wrap = std::max(width - 2 * pad, 1.0f);
     const float textHeight = body->CalcTextSizeA(body->FontSize, FLT_MAX, wrap, text.c_str()).y;
-    const float height = (withTxid ? 2 * body->FontSize + small->FontSize : std::max(textHeight, body->FontSize)) + 2 * pad +
-                         relockHeight;
-    const PackedColor color = form.sendInFlight ? palette.primary : form.lastSendOk ? palette.success : palette.error;
+    const float height = std::max(textHeight, body->FontSize) + (withTxid ? body->FontSize + small->FontSize : 0) +
+                         2 * pad + relockHeight + (unknown ? ImGui::GetFrameHeight() + 4 * s : 0);
+    const PackedColor color = form.sendInFlight ? palette.primary
+                              : form.lastSendOk ? palette.success
+                              : unknown         ? palette.warning
+                                                : palette.error;
     Card(draw, o, ImVec2(o.x + width, o.y + height), ResponsiveLayout.glassRounding * s);
     draw->AddRectFilled(o, ImVec2(o.x + 3 * s, o.y + height), color);
     // Progress is news, not a warning: its words in the surface's own colour, the accent marks it.
@@ -491,10 +496,11 @@ void statusPanel(SendFormState& form, float width, bool insideDialog) {
     if (form.sendInFlight) AnimationActive = true;
     ImGui::Dummy(ImVec2(width, height));
     if (withTxid) {
+        const float lineY = o.y + pad + std::max(textHeight, body->FontSize);
         const std::string shown = formatText(tr("send_txid_label"), ShortTxid(form.lastTxid, 32, 14));
-        Text(draw, small, small->FontSize, ImVec2(o.x + pad, o.y + pad + body->FontSize + 4 * s), palette.onSurfaceDisabled, shown);
+        Text(draw, small, small->FontSize, ImVec2(o.x + pad, lineY + 4 * s), palette.onSurfaceDisabled, shown);
         ImGui::SetCursorScreenPos(ImVec2(o.x + width - pad - ImGui::CalcTextSize(tr("copy")).x - 2 * ImGui::GetStyle().FramePadding.x,
-                                         o.y + pad + body->FontSize));
+                                         lineY));
         if (TactileSmallButton((std::string(tr("copy")) + "##txid").c_str())) {
             ImGui::SetClipboardText(form.lastTxid.c_str());
             Notifications::instance().info(tr("send_txid_copied"));
@@ -505,6 +511,17 @@ void statusPanel(SendFormState& form, float width, bool insideDialog) {
     if (withRelock) {
         Text(draw, small, small->FontSize, ImVec2(o.x + pad, o.y + height - pad - small->FontSize),
              palette.onSurfaceMedium, tr("send_relocked_note"));
+    }
+    if (unknown) {
+        ImGui::SetCursorScreenPos(ImVec2(o.x + pad, o.y + height - pad - ImGui::GetFrameHeight()));
+        if (TactileSmallButton((std::string(tr("send_dismiss")) + "##unknown").c_str())) {
+            form.resultText.clear();
+            form.lastTxid.clear();
+            form.lastSendUnknown = false;
+            form.resultTime = 0;
+        }
+        ImGui::SetCursorScreenPos(ImVec2(o.x, o.y + height));
+        ImGui::Dummy(ImVec2(width, 0));
     }
     if (failed) {
         if (TactileSmallButton((std::string(tr("copy_error")) + "##err").c_str())) ImGui::SetClipboardText(form.resultText.c_str());
@@ -877,18 +894,21 @@ void RenderSendConfirmPopup(WalletPagesHost* app) {
                     const std::string memo = BeginSend(form, ImGui::GetTime());
                     form.confirmRequested = true;  // closed below, once the call has returned
                     app->sendTransaction(form.fromAddress, form.toAddress, form.amount, form.fee, memo,
-                                         [app](bool ok, const std::string& result) {
+                                         [app](const SendOutcome& outcome) {
                                              SendFormState& sent = SharedSendForm();
-                                             ApplySendResult(sent, ok, result, ImGui::GetTime());
-                                             if (TellsRelock(sent, ok, app->lightMode(), app->state().encrypted)) {
+                                             ApplySendResult(sent, outcome, ImGui::GetTime());
+                                             if (TellsRelock(sent, outcome.sent(), app->lightMode(), app->state().encrypted)) {
                                                  sent.relockNote = true;
                                                  sent.relockNoteTold = true;
                                              }
-                                             if (ok) {
+                                             const float duration = Size("components.notifications", "duration-error");
+                                             if (outcome.sent()) {
                                                  Notifications::instance().push(tr("send_tx_success"), NotificationLevel::Success, 5.0f);
+                                             } else if (outcome.fate == SendFate::Unknown) {
+                                                 Notifications::instance().push(outcome.text, NotificationLevel::Warning,
+                                                                                std::max(duration, 8.0f));
                                              } else {
-                                                 const float duration = Size("components.notifications", "duration-error");
-                                                 Notifications::instance().push(std::string(tr("send_tx_failed")) + result,
+                                                 Notifications::instance().push(std::string(tr("send_tx_failed")) + outcome.text,
                                                                                 NotificationLevel::Error, duration > 0 ? duration : 4.0f);
                                              }
                                          });

@@ -55,28 +55,31 @@ ConfirmOutcome CheckSendConfirm(const WalletState& wallet, const SendFormState& 
 void RefuseSend(SendFormState& form, double now) {
     form.resultText = tr("send_cannot_send_now");
     form.lastSendOk = false;
+    form.lastSendUnknown = false;
     form.resultTime = now;
 }
 
 std::string BeginSend(SendFormState& form, double now) {
     form.sendInFlight = true;
+    form.lastSendUnknown = false;
     form.sendStartTime = now;
     form.resultText = std::string(tr("sending")) + "...";
     form.confirmRequested = false;
     return address::isSaplingAddress(form.toAddress) ? std::string(form.memo) : std::string();
 }
 
-void ApplySendResult(SendFormState& form, bool ok, const std::string& text, double now) {
+void ApplySendResult(SendFormState& form, const SendOutcome& outcome, double now) {
     form.sendInFlight = false;
     form.resultTime = now;
-    form.lastSendOk = ok;
-    if (!ok) {
-        form.resultText = formatText(tr("send_error_prefix"), text);
+    form.lastSendOk = outcome.sent();
+    form.lastSendUnknown = outcome.fate == SendFate::Unknown;
+    if (outcome.fate == SendFate::Failed) {
+        form.resultText = formatText(tr("send_error_prefix"), outcome.text);
         form.lastTxid.clear();
         return;
     }
-    form.resultText = tr("send_tx_sent");
-    form.lastTxid = text;
+    form.resultText = outcome.sent() ? std::string(tr("send_tx_sent")) : outcome.text;
+    form.lastTxid = outcome.txid;
     form.toAddress[0] = '\0';
     form.memo[0] = '\0';
     form.memoCut = false;
@@ -85,7 +88,7 @@ void ApplySendResult(SendFormState& form, bool ok, const std::string& text, doub
 }
 
 void ForgetSendRefusal(SendFormState& form) {
-    if (form.sendInFlight || form.lastSendOk || form.resultText.empty()) return;
+    if (form.sendInFlight || form.lastSendOk || form.lastSendUnknown || form.resultText.empty()) return;
     form.resultText.clear();
     form.resultTime = 0;
 }

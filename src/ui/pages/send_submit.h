@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "model/send_outcome.h"
 #include "model/wallet_state.h"
 #include "ui/pages/send_form_state.h"
 
@@ -41,8 +42,9 @@ void RefuseSend(SendFormState& form, double now);
 // The submission: in flight from `now`; returns the memo to send (none for a transparent
 // recipient).
 std::string BeginSend(SendFormState& form, double now);
-// A send's result. A success keeps the source and the fee tier and empties the rest of the form.
-void ApplySendResult(SendFormState& form, bool ok, const std::string& text, double now);
+// A send's result. A success keeps the source and the fee tier and empties the rest of the form;
+// so does a send whose status is not known, which one more click could pay twice.
+void ApplySendResult(SendFormState& form, const SendOutcome& outcome, double now);
 // A refusal shown that no longer holds (the wallet has begun to rescan since): it goes, the form
 // stays as it is; a send in flight or a success shown is left alone.
 void ForgetSendRefusal(SendFormState& form);

@@ -47,6 +47,7 @@ TransactionRow plainRow(const TransactionInfo& tx, std::size_t index) {
     row.memo = tx.memo;
     row.fee = tx.fee;
     row.recipientPending = tx.recipientPending;
+    row.sendState = tx.sendState;
     row.detailIndex = static_cast<int32_t>(index);
     return row;
 }
@@ -65,6 +66,7 @@ TransactionRow mergedRow(const std::vector<TransactionInfo>& transactions, std::
     row.fromAddress = !s.address.empty() ? s.address : s.fromAddress;
     row.memo = !r.memo.empty() ? r.memo : s.memo;
     row.fee = s.fee;
+    row.sendState = s.sendState;
     row.detailIndex = static_cast<int32_t>(send);
     row.sendIndex = static_cast<int32_t>(send);
     row.receiveIndex = static_cast<int32_t>(receive);
@@ -99,6 +101,7 @@ uint64_t HistoryFingerprint(const std::vector<TransactionInfo>& transactions, in
         // The Sent card counts the fees, and a send's recipients may come later.
         h = mix(h, std::bit_cast<uint64_t>(tx.fee));
         h = mix(h, tx.recipientPending ? 1 : 0);
+        h = mix(h, static_cast<uint64_t>(tx.sendState));
     }
     return h;
 }
@@ -138,6 +141,7 @@ TransactionSummary ComputeTransactionSummary(const std::vector<TransactionInfo>&
     for (std::size_t i = 0; i < transactions.size(); ++i) {
         if (used[i]) continue;
         const TransactionInfo& tx = transactions[i];
+        if (tx.sendState == TxSendState::Expired) continue;
         const double amount = std::fabs(tx.amount);
         if (isReceiveTx(tx.type)) {
             ++summary.receivedCount;

@@ -31,6 +31,7 @@ struct TransactionRow {
     std::string memo;
     double fee = 0;  // 0 when unknown
     bool recipientPending = false;  // a send whose recipients are not known yet
+    TxSendState sendState = TxSendState::Normal;
     int32_t detailIndex = -1;
     int32_t sendIndex = -1;
     int32_t receiveIndex = -1;
@@ -38,7 +39,8 @@ struct TransactionRow {
 };
 
 // What the cards count. Sent: what left the wallet, each outgoing row's amount and its fee (a
-// move to an own address only its fee, a shield what it moved and its fee).
+// move to an own address only its fee, a shield what it moved and its fee); a send that expired
+// unmined took nothing.
 struct TransactionSummary {
     uint64_t fingerprint = 0;
     int32_t receivedCount = 0;

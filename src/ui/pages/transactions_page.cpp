@@ -175,6 +175,10 @@ void detailBlock(WalletPagesHost& app, const TransactionRow& row, const ListMetr
         ImGui::Dummy(ImVec2(0, Token('s') * L));
     }
     if (row.fee > 0) field("send_network_fee", FormatTransactionFee(row.fee));
+    if (const char* fate = TransactionFateNote(row)) {
+        typography.textColored(TypeStyle::Caption, palette.warning, tr(fate));
+        ImGui::Dummy(ImVec2(0, Token('s') * L));
+    }
     typography.textColored(TypeStyle::Caption, palette.onSurfaceDisabled,
                            formatText(I18n::instance().translatePlural("confirmations_display", row.confirmations),
                                       row.confirmations, dateLabel(row)));
@@ -252,10 +256,17 @@ void drawRow(WalletPagesHost& app, TransactionsPageState& page, const Transactio
     const std::string amount = FormatTransactionAmount(row.amount, flow);
     const float xa = p.x + m.width - TextSize(body2, body2->FontSize, amount).x - Token('l') * L;
     if (IsBackdropActive()) Text(draw, body2, body2->FontSize, ImVec2(xa + 1, ty + 1), packColor(0, 0, 0, 120), amount);
-    const PackedColor amountColor = flow == TxFlow::Moved ? palette.onSurface
-                                    : flow == TxFlow::In  ? palette.success
-                                                          : palette.error;
+    // An expired send took nothing: its amount is struck through, its coins back in the balance.
+    const bool expired = row.sendState == TxSendState::Expired;
+    const PackedColor amountColor = expired                ? palette.onSurfaceDisabled
+                                    : flow == TxFlow::Moved ? palette.onSurface
+                                    : flow == TxFlow::In    ? palette.success
+                                                            : palette.error;
     Text(draw, body2, body2->FontSize, ImVec2(xa, ty), amountColor, amount);
+    if (expired) {
+        const float midY = ty + body2->FontSize * 0.55f;
+        draw->AddLine(ImVec2(xa, midY), ImVec2(xa + TextSize(body2, body2->FontSize, amount).x, midY), amountColor, 1.0f);
+    }
     const std::string fiat = FormatTransactionFiat(row.amount, app.state().market.priceUsd);
     if (!fiat.empty()) {
         Text(draw, caption, cs, ImVec2(p.x + m.width - TextSize(caption, cs, fiat).x - Token('l') * L, secondY),
@@ -289,8 +300,9 @@ void drawRow(WalletPagesHost& app, TransactionsPageState& page, const Transactio
     ImGui::SetCursorScreenPos(p);
     if (ImGui::InvisibleButton("##txRow", ImVec2(m.width, m.rowHeight))) page.expandedKey = expanded ? std::string() : key;
     if (ImGui::IsItemHovered()) {
-        ThemedTooltip("%s\n%s\n%s", TransactionCounterpartText(row.address, row.recipientPending, 0).c_str(),
-                      row.txid.c_str(), dateLabel(row).c_str());
+        const char* fate = TransactionFateNote(row);
+        ThemedTooltip("%s\n%s\n%s%s%s", TransactionCounterpartText(row.address, row.recipientPending, 0).c_str(),
+                      row.txid.c_str(), dateLabel(row).c_str(), fate ? "\n" : "", fate ? tr(fate) : "");
     }
     rowMenu(app, row);
     if (expanded) {
@@ -333,11 +345,19 @@ TransactionPaging PageTransactions(TransactionsPageState& page, int matching, in
 }
 
 TransactionStatus TransactionStatusOf(const TransactionRow& row) {
+    if (row.sendState == TxSendState::Expired) return {tr("tx_status_expired"), false};
+    if (row.sendState == TxSendState::StatusUnknown) return {tr("tx_status_unknown"), false};
     const int c = row.confirmations;
     if (c == 0) return {tr("pending"), false};
     if (c < 10) return {formatText(tr("conf_count"), c), false};
     if (c >= 100 && isMinedTx(row.type) && !isImmatureTx(row.type)) return {tr("mature"), true};
     return {tr("confirmed"), true};
+}
+
+const char* TransactionFateNote(const TransactionRow& row) {
+    if (row.sendState == TxSendState::Expired) return "tx_expired_coins_back";
+    if (row.sendState == TxSendState::StatusUnknown) return "tx_status_unknown_note";
+    return nullptr;
 }
 
 std::string FormatTransactionAmount(double amount) {

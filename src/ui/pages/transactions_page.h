@@ -51,6 +51,9 @@ struct TransactionStatus {
     bool settled = false;
 };
 TransactionStatus TransactionStatusOf(const TransactionRow& row);
+// The text key of what a row of an own send not known to be mined must say (never mined, its coins
+// back; or its status not known, followed until mined or expired); null for any other row.
+const char* TransactionFateNote(const TransactionRow& row);
 // "+%.8f" or "%.8f", and the dollar value of |amount| ("" without a price).
 std::string FormatTransactionAmount(double amount);
 // A row's amount as its flow tells it: money out always with a minus (a send of 0 too), money in

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/send_outcome.h"
 #include "model/wallet_state.h"
 #include "util/format/amount_text.h"
 
@@ -38,10 +39,10 @@ public:
     // The light wallet serves the pages: no node mining and no node refresh age to report.
     virtual bool lightMode() const = 0;
 
-    // Sends `amount` (ZNTA) to `to`; `onResult` runs on the UI thread with true and the
-    // transaction id, or false and the reason, possibly before this returns.
+    // Sends `amount` (ZNTA) to `to`; `onResult` runs on the UI thread with what became of it,
+    // possibly before this returns.
     virtual void sendTransaction(const std::string& from, const std::string& to, double amount, double fee,
-                                 const std::string& memo, std::function<void(bool, const std::string&)> onResult) = 0;
+                                 const std::string& memo, std::function<void(const SendOutcome&)> onResult) = 0;
     // The contacts the send page's picker offers (null: none).
     virtual const AddressBook* addressBook() const { return nullptr; }
     // Asks the shell to show the light wallet's unlock dialog.

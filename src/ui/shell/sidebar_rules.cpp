@@ -35,6 +35,8 @@ int32_t countPendingTransactions(const std::vector<TransactionInfo>& rows) {
     }
     std::unordered_set<std::string> pending;
     for (const TransactionInfo& row : rows) {
+        // A send that expired unmined waits for nothing any more.
+        if (row.sendState == TxSendState::Expired) continue;
         if (row.confirmations == 0 && !confirmed.count(row.txid)) pending.insert(row.txid);
     }
     return static_cast<int32_t>(pending.size());

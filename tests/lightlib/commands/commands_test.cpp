@@ -106,7 +106,7 @@ TEST_F(Commands, UsageTexts) {
         {"import", {"xyz"},
          "Error: 'xyz' was not recognized as either a spending key or a viewing key because it didn't start with "
          "either 'secret-extended-key-main' or 'zxviews'"},
-        {"send", {"[]"}, "{\n  \"error\": \"Need at least one destination address\"\n}"},
+        {"send", {"[]"}, "{\n  \"error\": \"Need at least one destination address\",\n  \"status\": \"failed\"\n}"},
     };
     for (const auto& c : cases) EXPECT_EQ(run(c.cmd, c.args), c.reply) << c.cmd;
     EXPECT_THROW(run("send", {R"([{"address": 5, "amount": 1}])"}), std::exception);
@@ -248,6 +248,45 @@ TEST_F(Commands, WalletChangesAnswerResultObjects) {
     const auto vossel = Json::parse(run("vossel", {"zs"}));
     EXPECT_EQ(vossel[0].get<std::string>().rfind("zs1", 0), 0u);
     EXPECT_EQ(Json::parse(run("addresses"))["z_addresses"].size(), 1u);
+}
+
+// A send's reply says what became of it: "status" "sent" with the transaction's id; "unknown" with
+// the wallet's own id and what left it open; "failed" with the reason alone.
+TEST_F(Commands, ASendsReplySaysWhetherItWasSentFailedOrIsNotKnown) {
+    // A note for each send that gets as far as the broadcast.
+    for (int note = 0; note < 3; ++note) {
+        server.queue_sapling_payment(lightclient::test::first_zaddr(*client), 100000);
+        server.mine_block();
+    }
+    server.set_tip_height(server.tip_height() + 5);
+    ASSERT_EQ(Json::parse(run("sync")).value("result", ""), "success");
+    const std::string payment = R"([{"address": ")" + server.own_address() + R"(", "amount": 20000}])";
+    const auto send = [&] {
+        ::testing::internal::CaptureStdout();
+        const std::string reply = run("send", {payment});
+        ::testing::internal::GetCapturedStdout();
+        return Json::parse(reply);
+    };
+
+    const Json sent = send();
+    EXPECT_EQ(sent.size(), 2u) << sent.dump();
+    EXPECT_EQ(sent.value("status", ""), "sent");
+    EXPECT_EQ(sent.value("txid", "").size(), 64u);
+
+    server.set_send_fault(zentara::sim::lightd::SendFault::OtherId);
+    const Json unknown = send();
+    EXPECT_EQ(unknown.value("status", ""), "unknown") << unknown.dump();
+    EXPECT_EQ(unknown.value("txid", "").size(), 64u);
+    EXPECT_NE(unknown.value("txid", ""), sent.value("txid", "")) << "a transaction of its own";
+    EXPECT_NE(unknown.value("error", "").find("another transaction"), std::string::npos) << unknown.dump();
+
+    server.clear_faults();
+    server.cut();
+    const Json failed = send();
+    server.regrow();
+    EXPECT_EQ(failed.value("status", ""), "failed") << failed.dump();
+    EXPECT_FALSE(failed.contains("txid"));
+    EXPECT_EQ(failed.value("error", "").rfind("transport error", 0), 0u) << failed.dump();
 }
 
 TEST_F(Commands, SyncStatusAndSync) {

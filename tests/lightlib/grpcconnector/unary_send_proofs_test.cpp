@@ -152,15 +152,13 @@ TEST(GrpcSendVerified, BuiltTransactionIsMinedAndTamperedCopiesAreRefused) {
         SCOPED_TRACE(c.what);
         sapling::Transaction tampered = tx;
         c.tamper(tampered);
-        const auto result = send_transaction(server.uri(), false, bytes_of(tampered));
-        ASSERT_TRUE(is_error(result));
-        EXPECT_EQ(error_text(result), refused(c.reason));
+        EXPECT_EQ(send_transaction(server.uri(), false, bytes_of(tampered)),
+                  (SendReply{SendFate::NotTaken, refused(c.reason)}));
         EXPECT_EQ(server.tip_height(), tip_before) << "nothing is mined";
     }
 
-    const auto sent = send_transaction(server.uri(), false, bytes_of(tx));
-    ASSERT_FALSE(is_error(sent)) << error_text(sent);
-    EXPECT_EQ(std::get<std::string>(sent), sapling::txidToText(tx.txid()));
+    EXPECT_EQ(send_transaction(server.uri(), false, bytes_of(tx)),
+              (SendReply{SendFate::Accepted, sapling::txidToText(tx.txid())}));
     const std::uint64_t mined_at = tip_before + 1;
     EXPECT_EQ(server.tip_height(), mined_at);
     const auto mined = server.find_transaction(tx.txid());
@@ -188,10 +186,9 @@ TEST(GrpcSendVerified, BuiltTransactionIsMinedAndTamperedCopiesAreRefused) {
     }
     EXPECT_EQ(memos, 1);
 
-    const auto again = send_transaction(server.uri(), false, bytes_of(tx));
-    ASSERT_TRUE(is_error(again));
-    EXPECT_EQ(error_text(again),
-              "Error: SendResponse { error_code: -27, error_message: \"transaction already in block chain\" }");
+    EXPECT_EQ(send_transaction(server.uri(), false, bytes_of(tx)),
+              (SendReply{SendFate::NotTaken,
+                         "Error: SendResponse { error_code: -27, error_message: \"transaction already in block chain\" }"}));
 
     // A second, equally valid spend of the same note: its nullifier is spent now.
     sapling::Builder second(static_cast<std::uint32_t>(server.tip_height() + 1));
@@ -199,9 +196,8 @@ TEST(GrpcSendVerified, BuiltTransactionIsMinedAndTamperedCopiesAreRefused) {
     ASSERT_FALSE(second.addSaplingOutput(sender.ovk, recipient.address, *sapling::Amount::fromI64(1000), std::nullopt));
     auto double_spend = second.build(kBranchId, sapling::testing::carriedProver());
     ASSERT_TRUE(double_spend.ok()) << double_spend.error().longForm();
-    const auto refused_again = send_transaction(server.uri(), false, bytes_of(double_spend.value()));
-    ASSERT_TRUE(is_error(refused_again));
-    EXPECT_EQ(error_text(refused_again), refused("18: bad-txns-shielded-requirements-not-met"));
+    EXPECT_EQ(send_transaction(server.uri(), false, bytes_of(double_spend.value())),
+              (SendReply{SendFate::NotTaken, refused("18: bad-txns-shielded-requirements-not-met")}));
     EXPECT_EQ(server.tip_height(), mined_at);
 }
 

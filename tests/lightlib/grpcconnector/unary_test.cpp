@@ -95,29 +95,22 @@ TEST_F(GrpcUnaryCalls, SendTransactionAnswers) {
     struct Case {
         std::int32_t code;
         std::string message;
-        bool error;
+        SendFate fate;
         std::string expected;
     };
     const Case cases[] = {
-        {-26, "bad", true, "Error: SendResponse { error_code: -26, error_message: \"bad\" }"},
-        {-25, "", true, "Error: SendResponse { error_code: -25, error_message: \"\" }"},
-        {0, "\"abc\"", false, "abc"},
-        {0, "abc", false, "abc"},
-        {0, "\"\"", false, ""},
-        {0, "\"abc", false, "\"abc"},
-        {0, "\"", false, "\""},
+        {-26, "bad", SendFate::NotTaken, "Error: SendResponse { error_code: -26, error_message: \"bad\" }"},
+        {-25, "", SendFate::NotTaken, "Error: SendResponse { error_code: -25, error_message: \"\" }"},
+        {0, "\"abc\"", SendFate::Accepted, "abc"},
+        {0, "abc", SendFate::Accepted, "abc"},
+        {0, "\"\"", SendFate::Accepted, ""},
+        {0, "\"abc", SendFate::Accepted, "\"abc"},
+        {0, "\"", SendFate::Accepted, "\""},
     };
     const Bytes tx = {1, 2, 3};
     for (const auto& c : cases) {
         server.set_send_reply(c.code, c.message);
-        auto result = send_transaction(server.uri(), false, tx);
-        if (c.error) {
-            ASSERT_TRUE(is_error(result));
-            EXPECT_EQ(error_text(result), c.expected);
-        } else {
-            ASSERT_FALSE(is_error(result)) << error_text(result);
-            EXPECT_EQ(std::get<std::string>(result), c.expected);
-        }
+        EXPECT_EQ(send_transaction(server.uri(), false, tx), (SendReply{c.fate, c.expected})) << c.message;
     }
     const auto requests = server.requests();
     ASSERT_FALSE(requests.empty());
@@ -129,21 +122,17 @@ TEST_F(GrpcUnaryCalls, AcceptedTransactionIsMinedIntoTheNextBlock) {
     tx.vout.push_back({5000, {{0x51}}});
     const auto bytes = tx.toBytes();
     const auto txid = tx.txid();
-    auto result = send_transaction(server.uri(), false, bytes);
-    ASSERT_FALSE(is_error(result)) << error_text(result);
-    EXPECT_EQ(std::get<std::string>(result), sapling::txidToText(txid));
+    EXPECT_EQ(send_transaction(server.uri(), false, bytes), (SendReply{SendFate::Accepted, sapling::txidToText(txid)}));
     EXPECT_EQ(server.tip_height(), 121u);
     const auto mined = server.find_transaction(txid);
     ASSERT_TRUE(mined.has_value());
     EXPECT_EQ(mined->height, 121u);
 
-    auto again = send_transaction(server.uri(), false, bytes);
-    ASSERT_TRUE(is_error(again));
-    EXPECT_EQ(error_text(again),
-              "Error: SendResponse { error_code: -27, error_message: \"transaction already in block chain\" }");
-    auto garbage = send_transaction(server.uri(), false, Bytes{9, 9});
-    ASSERT_TRUE(is_error(garbage));
-    EXPECT_EQ(error_text(garbage), "Error: SendResponse { error_code: -22, error_message: \"TX decode failed\" }");
+    EXPECT_EQ(send_transaction(server.uri(), false, bytes),
+              (SendReply{SendFate::NotTaken,
+                         "Error: SendResponse { error_code: -27, error_message: \"transaction already in block chain\" }"}));
+    EXPECT_EQ(send_transaction(server.uri(), false, Bytes{9, 9}),
+              (SendReply{SendFate::NotTaken, "Error: SendResponse { error_code: -22, error_message: \"TX decode failed\" }"}));
 }
 
 TEST_F(GrpcUnaryCalls, TransactionWithoutARealProofIsRefusedAsANodeDoes) {
@@ -154,10 +143,9 @@ TEST_F(GrpcUnaryCalls, TransactionWithoutARealProofIsRefusedAsANodeDoes) {
     sapling::Transaction tx;
     tx.valueBalance = -5000;
     tx.shieldedOutputs.push_back(*output);
-    auto result = send_transaction(server.uri(), false, tx.toBytes());
-    ASSERT_TRUE(is_error(result));
-    EXPECT_EQ(error_text(result), "Error: SendResponse { error_code: -26, error_message: \"16: "
-                                  "bad-txns-sapling-output-description-invalid\" }");
+    EXPECT_EQ(send_transaction(server.uri(), false, tx.toBytes()),
+              (SendReply{SendFate::NotTaken, "Error: SendResponse { error_code: -26, error_message: \"16: "
+                                             "bad-txns-sapling-output-description-invalid\" }"}));
     EXPECT_EQ(server.tip_height(), 120u) << "nothing is mined";
     EXPECT_FALSE(server.find_transaction(tx.txid()).has_value());
 }
@@ -168,10 +156,10 @@ TEST(GrpcSendWithoutKeys, ServerWithoutParameterFilesAnswersInternal) {
     LightServer server(options);
     sapling::Transaction tx;
     tx.vout.push_back({5000, {{0x51}}});
-    auto result = send_transaction(server.uri(), false, tx.toBytes());
-    ASSERT_TRUE(is_error(result));
-    EXPECT_EQ(error_text(result), "grpc-status: Internal, grpc-message: \"no verifying key can be read from " +
-                                      options.params_dir + "/sapling-spend.params\"");
+    // A server's internal failure says nothing of whether it kept the transaction.
+    EXPECT_EQ(send_transaction(server.uri(), false, tx.toBytes()),
+              (SendReply{SendFate::Unknown, "grpc-status: Internal, grpc-message: \"no verifying key can be read from " +
+                                                options.params_dir + "/sapling-spend.params\""}));
     EXPECT_EQ(server.tip_height(), 120u);
 }
 
@@ -209,9 +197,8 @@ TEST_F(GrpcUnaryCalls, AnchorsAreTheRootsTheChainHasHad) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto result = spend_at(c.anchor);
-        ASSERT_TRUE(is_error(result));
-        EXPECT_EQ(error_text(result), "Error: SendResponse { error_code: -26, error_message: \"" + c.reason + "\" }");
+        EXPECT_EQ(spend_at(c.anchor),
+                  (SendReply{SendFate::NotTaken, "Error: SendResponse { error_code: -26, error_message: \"" + c.reason + "\" }"}));
     }
 }
 
@@ -282,7 +269,7 @@ TEST_F(GrpcUnaryCalls, ServerStatusIsPassedOn) {
 
 TEST_F(GrpcUnaryCalls, StalledServerMeetsTheDeadline) {
     CallLimits limits;
-    limits.call_deadline = 5s;
+    limits.send_deadline = 5s;
     set_call_limits(limits);
     // The stall ends with the call.
     server.set_stall("SendTransaction", 0, 10min);
@@ -291,8 +278,44 @@ TEST_F(GrpcUnaryCalls, StalledServerMeetsTheDeadline) {
     const auto took = std::chrono::steady_clock::now() - started;
     EXPECT_GE(took, 4s) << "ended by the deadline, not before it";
     EXPECT_LT(took, 1min);
-    ASSERT_TRUE(is_error(result));
-    EXPECT_EQ(error_text(result).rfind("grpc-status: DeadlineExceeded", 0), 0u) << error_text(result);
+    EXPECT_EQ(result.fate, SendFate::Unknown) << "the server had the request: it may take it yet";
+    EXPECT_EQ(result.text.rfind("grpc-status: DeadlineExceeded", 0), 0u) << result.text;
+}
+
+// Only what surely left nothing with the server is "not taken": no connection at all, a refusal
+// in the reply, or a status a server sends for a request it would not serve. A reply cut off or
+// garbled after the request went out leaves the fate open.
+TEST_F(GrpcUnaryCalls, ASendIsNotTakenOnlyWhenTheServerSurelyKeptNothing) {
+    const test::ClosedPort closed;
+    const auto refused = send_transaction(closed.uri(), false, Bytes{1});
+    EXPECT_EQ(refused.fate, SendFate::NotTaken);
+    EXPECT_EQ(refused.text.rfind("transport error", 0), 0u) << refused.text;
+    EXPECT_EQ(send_transaction("http://light.server.invalid:9067", false, Bytes{1}).fate, SendFate::NotTaken);
+
+    struct Case {
+        int code;
+        SendFate fate;
+    };
+    const Case cases[] = {
+        {3, SendFate::NotTaken},  // InvalidArgument
+        {9, SendFate::NotTaken},  // FailedPrecondition
+        {12, SendFate::NotTaken},  // Unimplemented
+        {14, SendFate::Unknown},  // Unavailable
+        {13, SendFate::Unknown},  // Internal
+        {2, SendFate::Unknown},   // Unknown
+        {6, SendFate::Unknown},   // AlreadyExists: it may be there already
+        {1, SendFate::Unknown},   // Cancelled
+    };
+    for (const auto& c : cases) {
+        server.set_stream_error("SendTransaction", 0, c.code, "no");
+        EXPECT_EQ(send_transaction(server.uri(), false, Bytes{1}).fate, c.fate) << c.code;
+    }
+    server.clear_faults();
+    server.set_raw_replies("SendTransaction", {Bytes{0x0a, 0xff, 0xff, 0xff, 0x0f}});
+    EXPECT_EQ(send_transaction(server.uri(), false, Bytes{1}).fate, SendFate::Unknown) << "a reply that does not read";
+    server.clear_faults();
+    server.set_unimplemented("SendTransaction");
+    EXPECT_EQ(send_transaction(server.uri(), false, Bytes{1}).fate, SendFate::NotTaken);
 }
 
 TEST_F(GrpcUnaryCalls, TwoCallsAtOnceUseTwoConnections) {

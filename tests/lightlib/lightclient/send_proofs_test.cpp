@@ -20,8 +20,8 @@ namespace params = sapling::parameters;
 using zentara::sim::lightd::LightServer;
 using zentara::sim::lightd::ServerOptions;
 
-// The client's send to the simulator's own address; the transaction id, or the failure text.
-std::variant<std::string, std::string> pay_the_simulator(LightClient& client, const LightServer& server,
+// The client's send to the simulator's own address.
+SendResult pay_the_simulator(LightClient& client, const LightServer& server,
                                                          std::uint64_t mottis) {
     ::testing::internal::CaptureStdout();
     auto sent = client.send({{server.own_address(), mottis, std::string("thanks")}}, kDefaultFee);
@@ -56,7 +56,7 @@ TEST(LightClientSendProofs, ARestoreAtItsBirthdaySpendsANoteFoundAfterIt) {
 
     // The witness grew from the server's tree: its anchor is a root the simulator's chain has had.
     const auto sent = pay_the_simulator(*client, server, 100000);
-    ASSERT_EQ(sent.index(), 0u) << std::get<1>(sent);
+    ASSERT_EQ(sent.status, SendStatus::Sent) << sent.error;
     EXPECT_EQ(received_by_the_simulator(server), 100000u);
 }
 
@@ -88,7 +88,7 @@ TEST(LightClientSendProofs, ThePublishedPairProvesWhenAFolderHoldsIt) {
     EXPECT_EQ(log.count("Sapling parameters: the published Sapling parameters in " + params_folder().string()), 1u);
 
     const auto sent = pay_the_simulator(*client, server, 50000);
-    ASSERT_EQ(sent.index(), 0u) << std::get<1>(sent);
+    ASSERT_EQ(sent.status, SendStatus::Sent) << sent.error;
     EXPECT_EQ(received_by_the_simulator(server), 50000u);
     EXPECT_EQ(log.count("Proving with the published Sapling parameters in " + params_folder().string()), 1u);
 }
@@ -120,7 +120,7 @@ TEST(LightClientSendProofs, WithoutTheWholePairTheCarriedSetProves) {
         EXPECT_EQ(log.count("Sapling parameters: this build's own Sapling parameters"), 1u) << c.name;
 
         const auto sent = pay_the_simulator(*client, server, 50000);
-        ASSERT_EQ(sent.index(), 0u) << c.name << ": " << std::get<1>(sent);
+        ASSERT_EQ(sent.status, SendStatus::Sent) << c.name << ": " << sent.error;
         EXPECT_EQ(received_by_the_simulator(server), 50000u) << c.name;
     }
 }

@@ -164,8 +164,8 @@ TEST_F(LightClientSync, TheListSaysWhetherASendsPaymentsHaveBeenRead) {
     ::testing::internal::CaptureStdout();
     const auto sent = client->send({{server.own_address(), 50000, std::string("thanks")}}, kDefaultFee);
     ::testing::internal::GetCapturedStdout();
-    ASSERT_EQ(sent.index(), 0u) << std::get<1>(sent);
-    const std::string txid = std::get<0>(sent);
+    ASSERT_EQ(sent.status, SendStatus::Sent) << sent.error;
+    const std::string txid = sent.txid;
     const Json pending = sent_entry(txid);
     EXPECT_EQ(pending.value("unconfirmed", false), true) << pending.dump();
     EXPECT_EQ(pending.value("full_tx_read", false), true) << "the wallet made it: " << pending.dump();

@@ -288,15 +288,33 @@ TEST(WalletScan, ExpiredPendingSendFreesItsNote) {
     auto record = WalletTx::make(130, 0, pending);
     wallet->mempool_txs_for_test().write()->emplace(pending, record);
     wallet->txs_for_test().write()->at(first).notes[0].unconfirmed_spent = pending;
+    // Its change, heard in the mempool, is among the wallet's transactions as a payment seen there:
+    // no block holds it, so the send is still pending.
+    auto heard = WalletTx::make(130, 0, pending);
+    heard.incoming_metadata.push_back(IncomingTxMetadata{wallet->all_zaddresses()[0], 1000, sapling::Memo::empty(), true});
+    wallet->txs_for_test().write()->emplace(pending, heard);
     EXPECT_EQ(wallet->select_notes(4, 60000).size(), 1u);
 
     server.set_tip_height(149);
     ASSERT_FALSE(test::sync_to_tip(*wallet, server));
     EXPECT_EQ(wallet->mempool_txs().read()->size(), 1u) << "target 130 survives block 149";
-    server.set_tip_height(150);
+    // Another pending send of the same height, mined in block 150, its last valid one.
+    const auto mined_last = server.queue_sapling_payment(address, 1000);
+    wallet->mempool_txs_for_test().write()->emplace(mined_last, WalletTx::make(130, 0, mined_last));
+    ASSERT_EQ(server.mine_block(), 150u);
     ASSERT_FALSE(test::sync_to_tip(*wallet, server));
     EXPECT_TRUE(wallet->mempool_txs().read()->empty()) << "and goes after block 150";
     EXPECT_FALSE(only_note(*wallet, first).unconfirmed_spent);
+    {
+        auto expired = wallet->expired_txs().read();
+        ASSERT_EQ(expired->size(), 1u) << "the send mined in block 150 did not expire";
+        EXPECT_EQ(expired->begin()->first, pending) << "kept, for the history to say so";
+    }
+    const auto listed = lightclient::transaction_list(*wallet);
+    const auto entry = std::find_if(listed.begin(), listed.end(),
+                                    [&](const lightclient::Json& e) { return e["txid"] == txid_text(pending); });
+    ASSERT_NE(entry, listed.end());
+    EXPECT_EQ(entry->value("status", ""), "expired") << entry->dump();
 
     const auto chosen = wallet->select_notes(4, 60000);
     ASSERT_EQ(chosen.size(), 2u);

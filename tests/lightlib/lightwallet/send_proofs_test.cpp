@@ -34,8 +34,9 @@ TEST(WalletSendProofs, PaymentWithMemoIsMinedAndScanned) {
     // A broadcast that fails marks nothing.
     auto failed =
         sender->build_and_broadcast_tx(kBranchId, sapling_prover, payments, 10000,
-                                       [](std::span<const std::uint8_t>) -> grpcconnector::Result<std::string> {
-                                           return grpcconnector::ErrorText{"transport error"};
+                                       [](std::span<const std::uint8_t>) {
+                                           return grpcconnector::SendReply{grpcconnector::SendFate::NotTaken,
+                                                                           "transport error"};
                                        });
     ASSERT_TRUE(std::holds_alternative<std::string>(failed));
     EXPECT_EQ(std::get<std::string>(failed), "transport error");
@@ -47,10 +48,11 @@ TEST(WalletSendProofs, PaymentWithMemoIsMinedAndScanned) {
         kBranchId, sapling_prover, payments, 10000,
         [&](std::span<const std::uint8_t> raw) { return grpcconnector::send_transaction(server.uri(), false, raw); });
     const auto printed = testing::internal::GetCapturedStdout();
-    ASSERT_TRUE((std::holds_alternative<std::pair<std::string, Bytes>>(sent))) << std::get<std::string>(sent);
+    ASSERT_TRUE((std::holds_alternative<BroadcastTx>(sent))) << std::get<std::string>(sent);
     EXPECT_EQ(printed.rfind("0: Creating transaction sending 60000 mottis to 1 addresses\n", 0), 0u) << printed;
     EXPECT_NE(printed.find(": Adding 1 notes and 0 utxos and fee Amount(10000)\n"), std::string::npos) << printed;
-    const auto& [id_text, raw] = std::get<std::pair<std::string, Bytes>>(sent);
+    const auto& [id_text, raw, unknown] = std::get<BroadcastTx>(sent);
+    EXPECT_EQ(unknown, "") << "the server took it";
     const auto tx = sapling::Transaction::fromBytes(raw);
     ASSERT_TRUE(tx.ok());
     const TxId txid = tx->txid();
@@ -138,9 +140,9 @@ TEST(WalletSendProofs, TransparentFundsAreShielded) {
         kBranchId, sapling_prover, {{zaddr, 90000, std::nullopt}}, 10000,
         [&](std::span<const std::uint8_t> raw) { return grpcconnector::send_transaction(server.uri(), false, raw); });
     const auto printed = testing::internal::GetCapturedStdout();
-    ASSERT_TRUE((std::holds_alternative<std::pair<std::string, Bytes>>(sent))) << std::get<std::string>(sent);
+    ASSERT_TRUE((std::holds_alternative<BroadcastTx>(sent))) << std::get<std::string>(sent);
     EXPECT_NE(printed.find(": Adding 0 notes and 1 utxos and fee Amount(10000)\n"), std::string::npos) << printed;
-    const auto tx = sapling::Transaction::fromBytes(std::get<std::pair<std::string, Bytes>>(sent).second);
+    const auto tx = sapling::Transaction::fromBytes(std::get<BroadcastTx>(sent).raw);
     ASSERT_TRUE(tx.ok());
     EXPECT_EQ(wallet->txs().read()->at(funding).utxos[0].unconfirmed_spent, tx->txid());
     EXPECT_TRUE(wallet->select_utxos().empty());

@@ -114,9 +114,9 @@ TEST(WalletSend, RefusalsChangeNothing) {
         return nullptr;
     };
     int broadcasts = 0;
-    const Broadcaster broadcaster = [&](std::span<const std::uint8_t>) -> grpcconnector::Result<std::string> {
+    const Broadcaster broadcaster = [&](std::span<const std::uint8_t>) {
         ++broadcasts;
-        return grpcconnector::ErrorText{"transport error"};
+        return grpcconnector::SendReply{grpcconnector::SendFate::NotTaken, "transport error"};
     };
     auto send = [&](std::vector<Payment> payments, std::uint64_t fee = 10000) {
         testing::internal::CaptureStdout();

@@ -18,10 +18,10 @@ public:
     struct Send {
         std::string from, to;
         double amount = 0, fee = 0;
-        std::function<void(bool, const std::string&)> done;
+        std::function<void(const SendOutcome&)> done;
     };
     void sendTransaction(const std::string& from, const std::string& to, double amount, double fee,
-                         const std::string& /*memo*/, std::function<void(bool, const std::string&)> done) override {
+                         const std::string& /*memo*/, std::function<void(const SendOutcome&)> done) override {
         sends.push_back({from, to, amount, fee, std::move(done)});
     }
     std::vector<Send> sends;
@@ -109,7 +109,7 @@ TEST(TransferDialog, SubmitsTheAmountAndALateAnswerOnlyRaisesItsToast) {
     AddressTransferDialog::hide();
     AddressTransferDialog::show(host, {"zs1other", "zs1dest", 1.5, 0, true, true});
     Notifications::instance().history.clear();
-    host.sends[0].done(false, "Not connected");
+    host.sends[0].done(SendOutcome::failed("Not connected"));
     EXPECT_TRUE(AddressTransferDialog::resultText().empty());
     EXPECT_FALSE(AddressTransferDialog::sending());
     ASSERT_EQ(Notifications::instance().history.size(), 1u);
@@ -118,10 +118,20 @@ TEST(TransferDialog, SubmitsTheAmountAndALateAnswerOnlyRaisesItsToast) {
     AddressTransferDialog::setAmountText("0.5");
     AddressTransferDialog::confirm();
     ASSERT_EQ(host.sends.size(), 2u);
-    host.sends[1].done(true, std::string(64, 'f'));
+    host.sends[1].done(SendOutcome::sentAs(std::string(64, 'f')));
     EXPECT_TRUE(AddressTransferDialog::succeeded());
     EXPECT_EQ(AddressTransferDialog::resultText(), std::string(64, 'f'));
     EXPECT_EQ(Notifications::instance().history.back().message, "Your transfer has been submitted to the network.");
+
+    // A transfer that may have gone is neither a success nor a failure: a warning says so.
+    AddressTransferDialog::setAmountText("0.25");
+    AddressTransferDialog::confirm();
+    ASSERT_EQ(host.sends.size(), 3u);
+    host.sends[2].done(SendOutcome::unknown("Status not known", std::string(64, 'e')));
+    EXPECT_FALSE(AddressTransferDialog::succeeded());
+    EXPECT_EQ(AddressTransferDialog::resultText(), "Status not known");
+    EXPECT_EQ(Notifications::instance().history.back().message, "Status not known");
+    EXPECT_EQ(Notifications::instance().history.back().level, NotificationLevel::Warning);
     AddressTransferDialog::hide();
 }
 

@@ -190,7 +190,19 @@ TEST_F(ShieldDialogNode, TheLightWalletShieldsThroughItsOwnShield) {
     settle();
     EXPECT_EQ(traced().size(), callsBefore) << "no node call: no poll, no operation";
 
-    host_.shieldAnswer = {false, "Not enough transparent balance to shield"};
+    // A shield whose status is not known is neither told as sent nor as failed.
+    host_.shieldAnswer = SendOutcome::unknown("Status not known \xE2\x80\x94 check History before trying again.",
+                                              std::string(64, 'd'));
+    ShieldDialog::open(ShieldDialog::Mode::ShieldCoinbase);
+    ShieldDialog::setDestination(destination_);
+    confirm();
+    EXPECT_TRUE(ShieldDialog::finished());
+    EXPECT_EQ(ShieldDialog::opid(), std::string(64, 'd'));
+    EXPECT_EQ(ShieldDialog::status(), "Status not known \xE2\x80\x94 check History before trying again.");
+    EXPECT_EQ(Notifications::instance().activeToasts.back().message, ShieldDialog::status());
+    EXPECT_EQ(Notifications::instance().activeToasts.back().level, NotificationLevel::Warning);
+
+    host_.shieldAnswer = SendOutcome::failed("Not enough transparent balance to shield");
     ShieldDialog::open(ShieldDialog::Mode::ShieldCoinbase);
     ShieldDialog::setDestination(destination_);
     confirm();

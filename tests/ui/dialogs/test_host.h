@@ -31,9 +31,9 @@ public:
         return lightReply;
     }
     // Answered at once with `shieldAnswer`.
-    void shieldTransparent(const std::string& to, std::function<void(bool, const std::string&)> done) override {
+    void shieldTransparent(const std::string& to, std::function<void(const SendOutcome&)> done) override {
         shields.push_back(to);
-        done(shieldAnswer.first, shieldAnswer.second);
+        done(shieldAnswer);
     }
 
     WalletState wallet;
@@ -48,7 +48,7 @@ public:
     ui::LightKeyExport lightReply;
     std::vector<std::string> lightRequests;
     std::vector<std::string> shields;
-    std::pair<bool, std::string> shieldAnswer{true, std::string(64, 'c')};
+    SendOutcome shieldAnswer = SendOutcome::sentAs(std::string(64, 'c'));
 };
 
 }  // namespace zentara::test

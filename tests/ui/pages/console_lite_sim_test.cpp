@@ -6,7 +6,9 @@
 #include <memory>
 #include <thread>
 
+#include "i18n/i18n.h"
 #include "model/wallet_state.h"
+#include "sapling/keys/key_encoding.h"
 #include "tools/sim/lightd/server.h"
 #include "ui/pages/console_lite.h"
 #include "ui/pages/console_tab.h"
@@ -24,6 +26,15 @@ bool until(const std::function<bool()>& done, std::chrono::seconds limit = std::
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return false;
+}
+
+// A controller over the real library whose only server is `server`.
+std::unique_ptr<wallet::LiteWalletController> controllerOn(const LightServer& server) {
+    wallet::LiteConnectionConfig config;
+    config.servers = {{server.uri(), "Local simulator", true}};
+    config.preferredUrl = server.uri();
+    return std::make_unique<wallet::LiteWalletController>(std::make_shared<wallet::LiteClientBridge>(wallet::builtinLiteEntries()),
+                                                          config, wallet::LiteBuildCapabilities{}, true, false, "");
 }
 
 TEST(LiteConsoleWithLibrary, ResultsSecretsAndARunWhileBusy) {
@@ -95,12 +106,7 @@ TEST(LiteConsoleWithLibrary, ResultsSecretsAndARunWhileBusy) {
 // leaves an unlocked wallet unlocked (nothing was saved, and a save is what seals the keys).
 TEST(LiteConsoleWithLibrary, TheDocumentedSendFormRunsAndARefusedSendKeepsTheUnlock) {
     auto server = std::make_unique<LightServer>();
-    wallet::LiteConnectionConfig config;
-    config.servers = {{server->uri(), "Local simulator", true}};
-    config.preferredUrl = server->uri();
-    auto controller = std::make_unique<wallet::LiteWalletController>(
-        std::make_shared<wallet::LiteClientBridge>(wallet::builtinLiteEntries()), config, wallet::LiteBuildCapabilities{},
-        true, false, "");
+    auto controller = controllerOn(*server);
     ASSERT_TRUE(controller->createWalletAsync());
     WalletState state;
     ASSERT_TRUE(until([&] {
@@ -131,6 +137,52 @@ TEST(LiteConsoleWithLibrary, TheDocumentedSendFormRunsAndARefusedSendKeepsTheUnl
     EXPECT_NE(answer.find("Insufficient verified funds"), std::string::npos) << answer;
     EXPECT_EQ(answer.find("Couldn't understand JSON"), std::string::npos) << answer;
     EXPECT_FALSE(controller->queryEncryptionStatus().locked) << "a refused send changes no lock state";
+}
+
+// A console send that the server answers with another transaction's id: the console prints the
+// library's reply, which names the wallet's own transaction as one whose status is not known, and
+// says so in the user's words; nothing reads "sent".
+TEST(LiteConsoleWithLibrary, ASendWhoseStatusIsNotKnownIsNeverPrintedAsSent) {
+    auto server = std::make_unique<LightServer>();
+    auto controller = controllerOn(*server);
+    ASSERT_TRUE(controller->createWalletAsync());
+    WalletState state;
+    const auto refreshUntil = [&](const std::function<bool()>& done) {
+        return until([&] {
+            controller->pollOpenOutcome();
+            controller->pollLifecycleResult();
+            wallet::LiteWalletSnapshot snapshot;
+            if (controller->takeWalletSnapshot(snapshot)) snapshot.applyTo(state);
+            return done();
+        }, std::chrono::seconds(120));
+    };
+    ASSERT_TRUE(refreshUntil([&] { return controller->walletOpen() && !state.shieldedAddresses.empty(); }))
+        << controller->lastOpenError();
+    const auto own = sapling::decodePaymentAddress("zs", state.shieldedAddresses.front().address);
+    ASSERT_TRUE(own);
+    server->queue_sapling_payment(*own, 500000);
+    for (int i = 0; i < 6; ++i) server->mine_block();
+    ASSERT_TRUE(refreshUntil([&] { return !state.addresses.empty() && state.addresses.front().spendable > 0; }));
+    server->set_send_fault(zentara::sim::lightd::SendFault::OtherId);
+
+    LiteConsoleSources sources;
+    sources.controller = [&] { return controller.get(); };
+    LiteConsoleExecutor executor(sources);
+    ConsoleTab console;
+    console.submitConsoleCommand(executor, "send " + server->own_address() + " 100000");
+    ASSERT_TRUE(until([&] {
+        console.driveBackEnd(executor);
+        return !executor.isBusy();
+    }, std::chrono::seconds(120)));
+    console.driveBackEnd(executor);
+    std::string answer;
+    for (const ConsoleLine& line : console.lines()) answer += line.text + "\n";
+    const std::size_t reply = answer.find("\"status\": \"unknown\"");
+    ASSERT_NE(reply, std::string::npos) << answer;
+    EXPECT_NE(answer.find(tr("send_status_unconfirmed"), reply), std::string::npos) << answer;
+    EXPECT_EQ(answer.find("\"sent\""), std::string::npos) << answer;
+    EXPECT_EQ(answer.find("Error: {"), std::string::npos) << "not told as failed either: " << answer;
+    EXPECT_EQ(server->request_count("SendTransaction"), 1u);
 }
 
 }  // namespace

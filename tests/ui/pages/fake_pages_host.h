@@ -38,9 +38,9 @@ public:
         double amount = 0, fee = 0;
     };
     std::vector<SentRequest> sends;
-    std::function<void(bool, const std::string&)> pendingSend;
+    std::function<void(const SendOutcome&)> pendingSend;
     void sendTransaction(const std::string& from, const std::string& to, double amount, double fee, const std::string& memo,
-                         std::function<void(bool, const std::string&)> onResult) override {
+                         std::function<void(const SendOutcome&)> onResult) override {
         sends.push_back({from, to, memo, amount, fee});
         pendingSend = std::move(onResult);
     }

@@ -193,7 +193,7 @@ TEST_F(SendPageWindowTest, TheMemoTakesExactlyWhatAMemoHoldsAndSaysWhatItCut) {
 TEST_F(SendPageWindowTest, AFailureWrapsInsideItsCard) {
     const std::string said = tr("lite_error_no_answer") + " " + tr("lite_error_unresolved") + " " +
                              tr("lite_error_no_answer");
-    ui::ApplySendResult(ui::SharedSendForm(), false, said, ImGui::GetTime());
+    ui::ApplySendResult(ui::SharedSendForm(), SendOutcome::failed(said), ImGui::GetTime());
     const std::string shown = ui::SharedSendForm().resultText;
     // Beside Copy error, on the row of the card's buttons.
     const std::string dismiss = tr("send_dismiss");

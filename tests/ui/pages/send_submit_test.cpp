@@ -82,7 +82,7 @@ TEST_F(SendSubmitTest, ASuccessEmptiesTheRecipientAmountAndMemoAndKeepsSourceAnd
     EXPECT_EQ(form.resultText, "Sending transaction...");
 
     const std::string txid(64, 'f');
-    ApplySendResult(form, true, txid, 2.0);
+    ApplySendResult(form, SendOutcome::sentAs(txid), 2.0);
     EXPECT_FALSE(form.sendInFlight);
     EXPECT_EQ(form.resultText, "Transaction sent!");
     EXPECT_EQ(form.lastTxid, txid);
@@ -102,18 +102,44 @@ TEST_F(SendSubmitTest, AFailureKeepsTheFormForAnotherTry) {
     CopyMemoText(form.memo, "hello");
     form.amount = 0.05;
     EXPECT_EQ(BeginSend(form, 1.0), "hello");
-    ApplySendResult(form, false, "Not connected", 1.5);
+    ApplySendResult(form, SendOutcome::failed("Not connected"), 1.5);
     EXPECT_EQ(form.resultText, "Error: Not connected");
     EXPECT_TRUE(form.lastTxid.empty());
     EXPECT_STREQ(form.toAddress, shielded);
     EXPECT_DOUBLE_EQ(form.amount, 0.05);
 }
 
+// A send that may have reached the server is neither a success nor a failure: its words and its
+// own id stay until dismissed, and the form empties, so that one more click does not pay twice.
+TEST_F(SendSubmitTest, ASendWhoseStatusIsNotKnownIsToldSoWithItsIdAndTheFormEmpties) {
+    CopySendField(form.toAddress, "t1recipient");
+    form.amount = 0.05;
+    BeginSend(form, 1.0);
+    const std::string txid(64, 'c');
+    ApplySendResult(form, SendOutcome::unknown("Status not known \xE2\x80\x94 check History before trying again.", txid),
+                    2.0);
+    EXPECT_FALSE(form.sendInFlight);
+    EXPECT_FALSE(form.lastSendOk) << "never told as sent";
+    EXPECT_TRUE(form.lastSendUnknown);
+    EXPECT_EQ(form.resultText, "Status not known \xE2\x80\x94 check History before trying again.");
+    EXPECT_EQ(form.resultText.find("Error"), std::string::npos) << "never told as failed";
+    EXPECT_EQ(form.lastTxid, txid);
+    EXPECT_EQ(form.toAddress[0], '\0');
+    EXPECT_DOUBLE_EQ(form.amount, 0);
+    ForgetSendRefusal(form);
+    OpenSendConfirm(form);
+    EXPECT_TRUE(form.lastSendUnknown) << "not a refusal that a new review clears";
+    EXPECT_EQ(form.lastTxid, txid);
+
+    BeginSend(form, 3.0);
+    EXPECT_FALSE(form.lastSendUnknown) << "the next send is told on its own";
+}
+
 // Once the wallet rescans, a refusal shown goes and the form stays; a success or a send under
 // way is no refusal.
 TEST_F(SendSubmitTest, ARefusalIsForgottenButASuccessOrASendInFlightStays) {
     form.amount = 0.05;
-    ApplySendResult(form, false, "refused", 1.0);
+    ApplySendResult(form, SendOutcome::failed("refused"), 1.0);
     ForgetSendRefusal(form);
     EXPECT_TRUE(form.resultText.empty());
     EXPECT_EQ(form.resultTime, 0);
@@ -124,7 +150,7 @@ TEST_F(SendSubmitTest, ARefusalIsForgottenButASuccessOrASendInFlightStays) {
     ForgetSendRefusal(form);
     EXPECT_TRUE(form.sendInFlight);
     EXPECT_FALSE(form.resultText.empty());
-    ApplySendResult(form, true, std::string(64, 'a'), 3.0);
+    ApplySendResult(form, SendOutcome::sentAs(std::string(64, 'a')), 3.0);
     ForgetSendRefusal(form);
     EXPECT_EQ(form.lastTxid, std::string(64, 'a'));
     EXPECT_FALSE(form.resultText.empty());
@@ -135,7 +161,7 @@ TEST_F(SendSubmitTest, ARefusalIsForgottenButASuccessOrASendInFlightStays) {
 TEST_F(SendSubmitTest, ANewConfirmationOpensWithoutTheLastFailure) {
     form.amount = 0.05;
     BeginSend(form, 1.0);
-    ApplySendResult(form, false, "The light server did not answer. Check your connection and try again.", 2.0);
+    ApplySendResult(form, SendOutcome::failed("The light server did not answer. Check your connection and try again."), 2.0);
     ASSERT_FALSE(form.resultText.empty());
     OpenSendConfirm(form);
     EXPECT_TRUE(form.confirmRequested);
@@ -144,7 +170,7 @@ TEST_F(SendSubmitTest, ANewConfirmationOpensWithoutTheLastFailure) {
     EXPECT_DOUBLE_EQ(form.amount, 0.05);
 
     form.confirmRequested = false;
-    ApplySendResult(form, true, std::string(64, 'b'), 3.0);
+    ApplySendResult(form, SendOutcome::sentAs(std::string(64, 'b')), 3.0);
     OpenSendConfirm(form);
     EXPECT_EQ(form.resultText, "Transaction sent!") << "a success shown stays until it times out";
 }

@@ -91,6 +91,28 @@ TEST(TransactionRowsTest, TheSentCardCountsWhatLeftTheWalletFeesIncluded) {
     EXPECT_NEAR(summary.sentTotal, 1.0001, 1e-12) << "a shield: what it moved and its fee";
 }
 
+// A send that expired unmined took nothing from the wallet: the Sent card leaves it out, and its
+// row keeps its state; one whose status is not known may have gone and counts.
+TEST(TransactionRowsTest, AnExpiredSendIsNoSentCoinAndItsRowSaysSo) {
+    TransactionInfo expired = record("x1", "send", -2.0, "zs1peer", 100, 0);
+    expired.fee = 0.0001;
+    expired.sendState = TxSendState::Expired;
+    TransactionInfo unknown = record("u1", "send", -1.0, "zs1peer", 101, 0);
+    unknown.fee = 0.0001;
+    unknown.sendState = TxSendState::StatusUnknown;
+    const std::vector<TransactionInfo> txs = {expired, unknown};
+    const TransactionSummary summary = ComputeTransactionSummary(txs);
+    EXPECT_EQ(summary.sentCount, 1);
+    EXPECT_NEAR(summary.sentTotal, 1.0001, 1e-12);
+    const std::vector<TransactionRow> rows = BuildTransactionRows(txs, DateNewest);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].sendState, TxSendState::StatusUnknown);
+    EXPECT_EQ(rows[1].sendState, TxSendState::Expired);
+    std::vector<TransactionInfo> later = txs;
+    later[0].sendState = TxSendState::Normal;
+    EXPECT_NE(HistoryFingerprint(txs, 1), HistoryFingerprint(later, 1)) << "an expiry redraws the page";
+}
+
 // A send whose recipients are not known yet says so, in the user's language and whole; an
 // address is shortened in its middle.
 TEST(TransactionRowsTest, ACounterpartNotKnownYetIsSaid) {

@@ -83,7 +83,19 @@ TEST(TransactionRowTextTest, AmountsFiatAndStatus) {
         const TransactionStatus status = TransactionStatusOf(row);
         EXPECT_EQ(status.text, c.text) << c.confirmations << " " << c.type;
         EXPECT_EQ(status.settled, c.settled) << c.confirmations << " " << c.type;
+        EXPECT_EQ(TransactionFateNote(row), nullptr);
     }
+    // An own send not known to be taken, or expired unmined: its state, never "Pending".
+    TransactionRow expired;
+    expired.type = "send";
+    expired.sendState = TxSendState::Expired;
+    EXPECT_EQ(TransactionStatusOf(expired).text, "Expired \xE2\x80\x94 not mined");
+    EXPECT_FALSE(TransactionStatusOf(expired).settled);
+    EXPECT_STREQ(TransactionFateNote(expired), "tx_expired_coins_back");
+    TransactionRow unknown = expired;
+    unknown.sendState = TxSendState::StatusUnknown;
+    EXPECT_EQ(TransactionStatusOf(unknown).text, "Status not known");
+    EXPECT_STREQ(TransactionFateNote(unknown), "tx_status_unknown_note");
 }
 
 TEST(TransactionRowTextTest, ASummaryCardSignsOnlyATotalAboveZero) {

@@ -54,6 +54,12 @@ TEST(SidebarRules, PendingCountIgnoresConfirmedAndDuplicateIds) {
         row("a"), row("a"), row("b"), row("b", 2), row("c", -1), row("d"),
     };
     EXPECT_EQ(countPendingTransactions(rows), 2);
+
+    // A send that expired unmined waits for nothing; one whose status is not known still does.
+    std::vector<TransactionInfo> sends = {row("e"), row("u")};
+    sends[0].sendState = TxSendState::Expired;
+    sends[1].sendState = TxSendState::StatusUnknown;
+    EXPECT_EQ(countPendingTransactions(sends), 1);
 }
 
 TEST(SidebarRules, BadgeCacheRecountsOnlyWhenTheListMoves) {

@@ -157,11 +157,21 @@ json apply_fault(LightServer& server, const json& body) {
                     {"cut", server.is_cut()},
                     {"tip", server.tip_height()},
                     {"txid", sapling::txidToText(txid)}};
+    } else if (fault == "send") {
+        const std::string answer = text_of(body, "answer");
+        if (answer == "other-id") {
+            server.set_send_fault(SendFault::OtherId);
+        } else if (answer == "taken-late") {
+            // Past the light library's own deadline for a broadcast (two minutes) by default.
+            server.set_send_fault(SendFault::TakenLate, std::chrono::milliseconds(whole_number(body, "ms", 150'000)));
+        } else {
+            throw std::invalid_argument("\"answer\" must be other-id or taken-late");
+        }
     } else if (fault == "clear") {
         server.clear_faults();
     } else {
         throw std::invalid_argument(
-            "\"fault\" must be stall, garbage, stream_error, forged_block, tree_state, no_header, transaction, "
+            "\"fault\" must be stall, garbage, stream_error, forged_block, tree_state, no_header, transaction, send, "
             "tip_above, transparent_in_no_block, cut, regrow or clear");
     }
     return json{{"fault", fault}, {"cut", server.is_cut()}, {"tip", server.tip_height()}};

@@ -281,6 +281,8 @@ struct LightServer::Impl {
         std::uint64_t height = 0;
     };
     std::vector<UnminedPayment> unmined_payments;
+    SendFault send_fault = SendFault::None;
+    std::chrono::milliseconds send_fault_delay{0};
 
     std::vector<RequestRecord> log;
     std::set<std::string> peers;
@@ -742,6 +744,15 @@ struct LightServer::Impl {
         return first;
     }
 
+    // The chain's newest transaction: in the tip's block (a user's before the filler), or below.
+    std::optional<Hash32> newest_transaction() const {
+        for (auto block = blocks.rbegin(); block != blocks.rend(); ++block) {
+            if (!block->user.empty()) return block->user.back().txid;
+            if (!block->filler.empty()) return block->filler.back().txid;
+        }
+        return std::nullopt;
+    }
+
     bool full() const { return options.max_height != 0 && tip() >= options.max_height; }
 
     std::uint64_t mine() {
@@ -1133,6 +1144,13 @@ struct LightServer::Impl {
     }
 
     rpc::SendResponse send(const rpc::RawTransaction& raw, const SendCheck& check) {
+        if (send_fault == SendFault::OtherId && !send_reply) {
+            rpc::SendResponse response;
+            const auto other = newest_transaction();
+            response.set_errorcode(0);
+            response.set_errormessage("\"" + (other ? sapling::txidToText(*other) : std::string(64, '0')) + "\"");
+            return response;
+        }
         if (!send_reply) return accept(raw, check);
         rpc::SendResponse response;
         response.set_errorcode(send_reply->first);
@@ -1314,13 +1332,24 @@ private:
         bool unknown_fields = false;
         bool refused = false;
         {
-            std::lock_guard lock(impl_->mutex);
+            std::unique_lock lock(impl_->mutex);
             impl_->log.push_back(RequestRecord{method, context_->peer(), Bytes(request.begin(), request.end())});
             impl_->peers.insert(context_->peer());
             if (full.rfind(kServicePrefix, 0) != 0 || !kServedMethods.count(method) ||
                 impl_->unimplemented.count(method)) {
                 refused = true;
             } else {
+                if (method == "SendTransaction" && impl_->send_fault == SendFault::TakenLate) {
+                    // The client may give up meanwhile: the transaction is taken all the same.
+                    const std::uint64_t epoch = impl_->fault_epoch;
+                    impl_->changed.wait_for(lock, impl_->send_fault_delay,
+                                            [&] { return impl_->stopping || impl_->fault_epoch != epoch; });
+                    if (impl_->stopping) {
+                        lock.unlock();
+                        finish(grpc::Status(grpc::StatusCode::UNAVAILABLE, "the server is stopping"));
+                        return;
+                    }
+                }
                 reply = impl_->answer(method, request, send_check);
             }
             if (auto it = impl_->raw_replies.find(method); it != impl_->raw_replies.end()) {
@@ -1929,6 +1958,10 @@ Hash32 LightServer::serve_transparent_payment_in_no_block(const std::string& add
     tx.vout.push_back(sapling::TxOut{value, *script});
     impl_->unmined_payments.push_back(Impl::UnminedPayment{*script, make_tx(tx), height.value_or(0)});
     return impl_->unmined_payments.back().sim.txid;
+void LightServer::set_send_fault(SendFault fault, std::chrono::milliseconds delay) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->send_fault = fault;
+    impl_->send_fault_delay = delay;
 }
 
 void LightServer::clear_faults() {
@@ -1937,6 +1970,7 @@ void LightServer::clear_faults() {
     impl_->transaction_fault = TransactionFault::None;
     impl_->tip_above = 0;
     impl_->unmined_payments.clear();
+    impl_->send_fault = SendFault::None;
     impl_->unimplemented.clear();
     impl_->raw_replies.clear();
     impl_->unknown_fields = false;

@@ -102,6 +102,13 @@ enum class TransactionFault {
     Empty,  // a reply that carries no transaction
 };
 
+// A wrong SendTransaction answer, for the wallets' handling of a send whose fate is not known.
+enum class SendFault {
+    None,
+    OtherId,    // "taken" (code 0) with the id of another transaction of the chain; nothing is taken
+    TakenLate,  // says nothing for the fault's delay, then takes the transaction as it would have
+};
+
 // A note a wallet paid to the simulator's own address.
 struct ReceivedNote {
     Hash32 txid{};
@@ -280,6 +287,13 @@ public:
     // std::invalid_argument for an address that is no transparent one.
     Hash32 serve_transparent_payment_in_no_block(const std::string& address, std::int64_t value,
                                                  std::optional<std::uint64_t> height = std::nullopt);
+    // SendTransaction answers wrongly until set back to None (clear_faults does too). OtherId
+    // names the chain's newest transaction (a user's before the block's filler). TakenLate waits
+    // `delay` whether or not the client still waits, then verifies the transaction and takes it
+    // (mined at once with auto_mine), or refuses it, as it would have at once; clearing the faults
+    // or stopping the server ends the wait early (the transaction is then taken at once, or, when
+    // stopping, not at all).
+    void set_send_fault(SendFault fault, std::chrono::milliseconds delay = {});
     void clear_faults();
 
     // --- log ---

@@ -11,11 +11,13 @@
 #include <mutex>
 #include <thread>
 
+#include "lightlib/grpcconnector/connection.h"
 #include "lightlib/grpcconnector/fetch.h"
 #include "lightlib/grpcconnector/unary.h"
 #include "lightlib/grpcconnector/worker_pool.h"
 #include "sapling/keys/key_encoding.h"
 #include "sapling/transaction/transaction.h"
+#include "support/test_env.h"
 #include "tools/sim/lightd/control.h"
 #include "tools/sim/lightd/transaction.h"
 #include "sapling/transparent/encoding.h"
@@ -455,6 +457,54 @@ TEST(SimControlFaults, ATransparentPaymentInNoBlockIsServedForItsAddressOnly) {
     const auto cleared = served(address, 100, 121);
     ASSERT_EQ(cleared.size(), 1u);
     EXPECT_EQ(cleared[0].txid, mined);
+// SendTransaction's faults: "taken" under another transaction's id while nothing is taken, or
+// silence past the client's deadline and then the transaction taken after all.
+TEST(SimControlFaults, TheSendFaultNamesAnotherIdOrTakesTheTransactionLate) {
+    Channel channel;
+    const std::string uri = channel.server.uri();
+    const auto to = own_key().defaultAddress().second;
+    const Hash32 newest = channel.server.queue_sapling_payment(to, 1000);
+    channel.server.mine_block();
+    // A transaction the simulator takes without proofs to check: one transparent output.
+    const auto transaction = [](std::int64_t value) {
+        sapling::Transaction tx;
+        tx.vout.push_back({value, {{0x51}}});
+        return tx;
+    };
+
+    EXPECT_EQ(channel.post("/control/fault", {{"fault", "send"}, {"answer", "other-id"}}).first, 200);
+    const auto named = transaction(5000);
+    const auto reply = grpcconnector::send_transaction(uri, false, named.toBytes());
+    EXPECT_EQ(reply, (grpcconnector::SendReply{grpcconnector::SendFate::Accepted, sapling::txidToText(newest)}));
+    EXPECT_FALSE(channel.server.find_transaction(named.txid())) << "nothing is taken";
+    EXPECT_EQ(channel.server.tip_height(), 121u);
+
+    // The client gives up first; the server takes the transaction when the wait is over.
+    grpcconnector::CallLimits limits;
+    limits.send_deadline = std::chrono::seconds(1);
+    grpcconnector::set_call_limits(limits);
+    EXPECT_EQ(channel.post("/control/fault", {{"fault", "send"}, {"answer", "taken-late"}, {"ms", 3000}}).first, 200);
+    const auto late = transaction(6000);
+    const auto gave_up = grpcconnector::send_transaction(uri, false, late.toBytes());
+    EXPECT_EQ(gave_up.fate, grpcconnector::SendFate::Unknown) << gave_up.text;
+    ASSERT_TRUE(zentara::test::waitFor([&] { return channel.server.find_transaction(late.txid()).has_value(); }));
+    EXPECT_EQ(channel.server.find_transaction(late.txid())->height, 122u) << "mined as it is taken";
+
+    // Clearing the faults ends a long wait at once, and the transaction is taken then.
+    EXPECT_EQ(channel.post("/control/fault", {{"fault", "send"}, {"answer", "taken-late"}}).first, 200);
+    const auto cleared = transaction(7000);
+    EXPECT_EQ(grpcconnector::send_transaction(uri, false, cleared.toBytes()).fate, grpcconnector::SendFate::Unknown);
+    EXPECT_FALSE(channel.server.find_transaction(cleared.txid())) << "the default wait is past the client's deadline";
+    EXPECT_EQ(channel.post("/control/fault", {{"fault", "clear"}}).first, 200);
+    ASSERT_TRUE(zentara::test::waitFor([&] { return channel.server.find_transaction(cleared.txid()).has_value(); }));
+    grpcconnector::set_call_limits(grpcconnector::CallLimits{});
+
+    const auto taken = transaction(8000);
+    EXPECT_EQ(grpcconnector::send_transaction(uri, false, taken.toBytes()),
+              (grpcconnector::SendReply{grpcconnector::SendFate::Accepted, sapling::txidToText(taken.txid())}));
+    const auto [status, refused] = channel.post("/control/fault", {{"fault", "send"}, {"answer", "lost"}});
+    EXPECT_EQ(status, 400);
+    EXPECT_EQ(refused.value("error", std::string()), "\"answer\" must be other-id or taken-late");
 }
 
 // A server cut while a call is stalled ends that call at once, and the simulator stops cleanly
