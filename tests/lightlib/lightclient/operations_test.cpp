@@ -82,13 +82,13 @@ TEST(LightClientShield, AMoveToAnOwnAddressKeepsWhatItMovedAfterAReopenAndAResto
     ::testing::internal::CaptureStdout();
     const auto shielded = client->shield(std::nullopt);
     ::testing::internal::GetCapturedStdout();
-    ASSERT_EQ(shielded.index(), 0u) << std::get<1>(shielded);
+    ASSERT_EQ(shielded.status, SendStatus::Sent) << shielded.error;
     server.set_tip_height(server.tip_height() + 5);
     ASSERT_TRUE(std::holds_alternative<Json>(client->sync(false)));
     ::testing::internal::CaptureStdout();
     const auto sent = client->send({{zaddr, 100000, std::nullopt}}, kDefaultFee);
     ::testing::internal::GetCapturedStdout();
-    ASSERT_EQ(sent.index(), 0u) << std::get<1>(sent);
+    ASSERT_EQ(sent.status, SendStatus::Sent) << sent.error;
     server.set_tip_height(server.tip_height() + 1);
     ASSERT_TRUE(std::holds_alternative<Json>(client->sync(false)));
 
@@ -102,8 +102,8 @@ TEST(LightClientShield, AMoveToAnOwnAddressKeepsWhatItMovedAfterAReopenAndAResto
         EXPECT_EQ(entry["outgoing_metadata"][0]["address"], zaddr);
         EXPECT_EQ(entry["outgoing_metadata"][0]["value"], value);
     };
-    const std::string shield_id = std::get<0>(shielded);
-    const std::string send_id = std::get<0>(sent);
+    const std::string shield_id = shielded.txid;
+    const std::string send_id = sent.txid;
     moved(*client, shield_id, 290000);
     moved(*client, send_id, 100000);
     EXPECT_EQ(client->wallet().read()->zbalance(), 780000u);

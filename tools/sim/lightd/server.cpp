@@ -1958,6 +1958,8 @@ Hash32 LightServer::serve_transparent_payment_in_no_block(const std::string& add
     tx.vout.push_back(sapling::TxOut{value, *script});
     impl_->unmined_payments.push_back(Impl::UnminedPayment{*script, make_tx(tx), height.value_or(0)});
     return impl_->unmined_payments.back().sim.txid;
+}
+
 void LightServer::set_send_fault(SendFault fault, std::chrono::milliseconds delay) {
     std::lock_guard lock(impl_->mutex);
     impl_->send_fault = fault;

@@ -457,6 +457,8 @@ TEST(SimControlFaults, ATransparentPaymentInNoBlockIsServedForItsAddressOnly) {
     const auto cleared = served(address, 100, 121);
     ASSERT_EQ(cleared.size(), 1u);
     EXPECT_EQ(cleared[0].txid, mined);
+}
+
 // SendTransaction's faults: "taken" under another transaction's id while nothing is taken, or
 // silence past the client's deadline and then the transaction taken after all.
 TEST(SimControlFaults, TheSendFaultNamesAnotherIdOrTakesTheTransactionLate) {
