@@ -49,7 +49,7 @@ TEST(EnglishTexts, TableHoldsEveryKeyOnce) {
 // these signatures, because callers fill them with arguments of these classes.
 TEST(EnglishTexts, ConversionSignaturesMatchTheReferenceList) {
     const auto expected = conversionSignatures();
-    ASSERT_EQ(expected.size(), 221u);
+    ASSERT_EQ(expected.size(), 223u);
     for (const auto& [key, signature] : expected) {
         const auto actual = zentara::englishSignature(key);
         ASSERT_TRUE(actual.has_value()) << "missing key " << key;
@@ -61,7 +61,7 @@ TEST(EnglishTexts, ConversionSignaturesMatchTheReferenceList) {
         ++withConversions;
         EXPECT_TRUE(expected.count(key)) << "unexpected conversion in " << key << ": " << text;
     }
-    EXPECT_EQ(withConversions, 221u);
+    EXPECT_EQ(withConversions, 223u);
 }
 
 TEST(EnglishTexts, QuotedTextsAreExact) {
