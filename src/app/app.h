@@ -35,6 +35,7 @@
 #include "model/nav_page.h"
 #include "model/wallet_state.h"
 #include "platform/clipboard.h"
+#include "platform/clipboard_reader.h"
 #include "rpc/connection_config.h"
 #include "rpc/rpc_client.h"
 #include "rpc/rpc_worker.h"
@@ -92,6 +93,10 @@ struct ClipboardWatch {
     uint64_t lastSetHash = 0;
     // While it holds the clipboard, a paste within the program takes its text from there.
     platform::SecretClipboard* secret = nullptr;
+    // Another program's text, read where its copies can be wiped.
+    platform::ClipboardReader* reader = nullptr;
+    // The text `get` handed over last, which its owner keeps until the next call.
+    const char* lastRead = nullptr;
 };
 
 class App : public ui::WalletPagesHost, public sweep::SweepHost {
@@ -933,12 +938,15 @@ private:
     void clampDeltaTime();
     void recordUserActivity();
     void hideShownSecretsWhenDue();
+    void settleSecretFields();
     void drainWorkerCallbacks();
     void updateLiteWallet();
     void tellLiteWalletFileEvents();
     void rebuildAddressListWhenDirty();
     void tickRefreshTimers();
     void clearClipboardWhenDue();
+    // With the clipboard's clear: the fields a paste reached and the texts read from it let go.
+    void forgetClipboardReads();
     void takeHandedOverPaymentUris();
     void applyBackoffIntervals();
     void runOneSecondTick(bool connected, bool locked);
@@ -1294,6 +1302,7 @@ private:
     ClipboardWatch clipboard_watch_;
     // Where a copied secret is served from while the clipboard holds it (X11 only).
     platform::SecretClipboard secret_clipboard_;
+    platform::ClipboardReader clipboard_reader_;
 
     bool pending_payment_ = false;
     std::string pending_payment_address_;

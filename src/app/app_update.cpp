@@ -22,6 +22,7 @@ void App::update() {
     pollWalletSwitch();
     recordUserActivity();
     hideShownSecretsWhenDue();
+    settleSecretFields();
     drainWorkerCallbacks();
     takeHandedOverPaymentUris();
     updateLiteWallet();
