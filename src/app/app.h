@@ -125,6 +125,9 @@ public:
     // Notices about the user's files that were kept aside, recovered or repaired: each is told
     // once, in a dialog that stays until closed.
     void postFileNotice(FileNotice notice) { file_notices_.post(std::move(notice)); }
+    // The folders moved aside from the program's own names that no frame told any more (the
+    // window layout saved at the end): told at the next start.
+    void keepFoldersMovedAsideForTheNextStart();
     const FileNotices& fileNotices() const { return file_notices_; }
     // The choice the notice on screen offers, taken: its plain copies deleted, or the light
     // wallet's rescan from its birthday started; then the notice goes.
@@ -942,6 +945,7 @@ private:
     void drainWorkerCallbacks();
     void updateLiteWallet();
     void tellLiteWalletFileEvents();
+    void tellFoldersMovedAside();
     void rebuildAddressListWhenDirty();
     void tickRefreshTimers();
     void clearClipboardWhenDue();

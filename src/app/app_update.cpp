@@ -26,6 +26,7 @@ void App::update() {
     drainWorkerCallbacks();
     takeHandedOverPaymentUris();
     updateLiteWallet();
+    tellFoldersMovedAside();
     pollLiteUnlock();
     tasks_.reapFinished();
     if (state_.connected && state_.encrypted && !walletLockScreenUp()) checkIdleAutoLock();

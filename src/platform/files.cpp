@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/folders_moved_aside.h"
 #include "platform/unique_fd.h"
 
 namespace zentara::platform {
@@ -337,6 +338,7 @@ int openFileForAppend(const std::string& path, std::error_code& ec, std::string*
     NameBuffer kept;
     const int fd = openFileForAppend(path.c_str(), kept.text, sizeof kept.text);
     ec = fd < 0 ? lastError() : std::error_code();
+    noteFolderMovedAside(kept.text);
     if (keptAs) *keptAs = kept.text;
     return fd;
 }
@@ -356,6 +358,7 @@ bool moveFolderAside(const std::string& path, std::error_code& ec, std::string* 
         ec = std::error_code(error, std::system_category());
         return false;
     }
+    noteFolderMovedAside(kept.text);
     if (keptAs) *keptAs = kept.text;
     return true;
 }

@@ -72,11 +72,12 @@ bool writeAll(int fd, std::string_view bytes) noexcept;
 // made (0600) with O_CREAT|O_EXCL|O_NOFOLLOW. The descriptor (O_APPEND, close-on-exec), or -1
 // with errno set. Async-signal-safe, no allocation and no lock: the crash handler uses it.
 int openFileForAppend(const char* path, char* keptAs = nullptr, std::size_t keptCapacity = 0) noexcept;
-// The same with the reason in `ec` and the folder's new name, if one was moved, in `keptAs`.
+// The same with the reason in `ec` and the folder's new name, if one was moved, in `keptAs`; the
+// move is noted for the user too (platform/folders_moved_aside.h).
 int openFileForAppend(const std::string& path, std::error_code& ec, std::string* keptAs = nullptr);
 
 // Frees `path` of a folder: an empty one is removed, one with content renamed as
-// openFileForAppend does (its new name in `keptAs`). Anything else at the name is left alone,
+// openFileForAppend does (its new name in `keptAs`, and noted for the user). Anything else at the name is left alone,
 // for a rename over it (writeFileAtomic) replaces it without opening it.
 bool moveFolderAside(const std::string& path, std::error_code& ec, std::string* keptAs = nullptr);
 
