@@ -301,7 +301,9 @@ namespace {
 TEST_F(FileNoticesWindowTest, AFolderMovedFromTheProgramsNamesIsToldOnScreenInTheUsersLanguage) {
     namespace fs = std::filesystem;
     const fs::path dir = util::getConfigDir();
+    // Where the program's own file stood: the user's folder in its place.
     const auto plant = [](const fs::path& at) {
+        fs::remove(at);
         fs::create_directories(at);
         std::ofstream(at / "notes.txt") << "the user's";
     };
@@ -342,16 +344,30 @@ TEST_F(FileNoticesWindowTest, AFolderMovedFromTheProgramsNamesIsToldOnScreenInTh
     ASSERT_TRUE(saveLayoutFile((dir / "imgui.ini").string()));
     const fs::path layout = keptOf("imgui.ini");
     ASSERT_FALSE(layout.empty());
+    fs::rename(layout, dir / "moved-by-the-user");
     ASSERT_TRUE(stepUntil([&] {
         watch({title, layout.string()});
         return !drawn(title).empty() && !drawn(layout.string()).empty();
     })) << "the move while running is not told";
     EXPECT_NE(app_->fileNotices().current()->message.find("imgui.ini"), std::string::npos);
-    EXPECT_EQ(test::readFile(layout / "notes.txt"), "the user's");
+    EXPECT_EQ(test::readFile(dir / "moved-by-the-user" / "notes.txt"), "the user's");
     key(SDL_SCANCODE_ESCAPE);
     ASSERT_TRUE(stepUntil([&] { return app_->fileNotices().empty(); }));
     step(5);
     EXPECT_TRUE(app_->fileNotices().empty()) << "told once";
+
+    // Moved as the program ends (the window layout is saved last): told at the next start.
+    plant(dir / "imgui.ini");
+    ASSERT_TRUE(saveLayoutFile((dir / "imgui.ini").string()));
+    app_->keepFoldersMovedAsideForTheNextStart();
+    const fs::path atTheEnd = keptOf("imgui.ini");
+    ASSERT_NO_FATAL_FAILURE(restartApp());
+    ASSERT_TRUE(stepUntil([&] {
+        watch({title, atTheEnd.string()});
+        return !drawn(title).empty() && !drawn(atTheEnd.string()).empty();
+    })) << "the move at the end is not told at the next start";
+    key(SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(stepUntil([&] { return app_->fileNotices().empty(); }));
 
     // And the backup that could not be written says why in German too.
     wallet::LiteWalletFileEvents save;
