@@ -8,8 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
+#include "clipboard_answer.h"
 
 int main() {
     static char text[8192];
@@ -21,8 +20,6 @@ int main() {
         return 2;
     }
     const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
-    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-    const Atom targets = XInternAtom(display, "TARGETS", False);
     const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
     XSetSelectionOwner(display, clipboard, window, CurrentTime);
     if (XGetSelectionOwner(display, clipboard) != window) {
@@ -42,25 +39,7 @@ int main() {
         XEvent event;
         XNextEvent(display, &event);
         if (event.type != SelectionRequest) continue;
-        const XSelectionRequestEvent& request = event.xselectionrequest;
-        XEvent reply{};
-        reply.xselection.type = SelectionNotify;
-        reply.xselection.requestor = request.requestor;
-        reply.xselection.selection = request.selection;
-        reply.xselection.target = request.target;
-        reply.xselection.time = request.time;
-        reply.xselection.property = None;
-        if (request.target == utf8) {
-            XChangeProperty(display, request.requestor, request.property, utf8, 8, PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(text), static_cast<int>(size));
-            reply.xselection.property = request.property;
-        } else if (request.target == targets) {
-            XChangeProperty(display, request.requestor, request.property, XA_ATOM, 32, PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(&utf8), 1);
-            reply.xselection.property = request.property;
-        }
-        XSendEvent(display, request.requestor, False, NoEventMask, &reply);
-        XFlush(display);
+        zentara::test::answerPaste(display, event.xselectionrequest, text, size);
     }
     XDestroyWindow(display, window);
     XCloseDisplay(display);
