@@ -117,6 +117,11 @@ std::string SyncStatusCommand::exec(const Args&, LightClient& client) const {
         reply["total_blocks"] = status.total_blocks;
     } else {
         reply["syncing"] = "false";
+        // The last sync ended below the tip the server named: how far it got, and that tip.
+        if (status.synced_blocks < status.total_blocks) {
+            reply["synced_blocks"] = status.synced_blocks;
+            reply["server_tip"] = status.total_blocks;
+        }
     }
     return pretty(reply);
 }

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <utility>
 
 #include "lightlib/lightclient/file_io.h"
 #include "lightlib/lightclient/log_file.h"
+#include "lightlib/lightclient/scan_jobs.h"
 #include "lightlib/lightwallet/integrity.h"
 #include "lightlib/lightwallet/prover/sapling_params.h"
 
@@ -33,6 +35,10 @@ Digest digest_of(std::span<const std::uint8_t> bytes) {
 bool file_exists(const fs::path& path) {
     std::error_code ec;
     return fs::exists(path, ec);
+}
+
+Json start_tree_json(const StartTreeRefused& refused) {
+    return Json{{"height", refused.height}, {"scans_from", refused.scans_from}, {"why", refused.why}};
 }
 
 // Why a wallet file could not be read, for the program to say in the user's words.
@@ -205,6 +211,7 @@ std::string neither_readable(const fs::path& w, const std::optional<Loaded>& fil
 LightClient::LightClient(const LightClientConfig& config, std::unique_ptr<lightwallet::LightWallet> wallet)
     : config_(config),
       wallet_(std::make_shared<WalletCell>(std::move(wallet))),
+      repeated_faults_(std::make_shared<RepeatedFaults>()),
       activation_height_(config.sapling_activation_height) {}
 
 LightClient::~LightClient() = default;
@@ -252,6 +259,8 @@ LightClient::Created LightClient::finish_creation(const LightClientConfig& confi
                                                   bool overwrite) {
     auto client = std::make_shared<LightClient>(config, std::move(wallet));
     client->set_wallet_initial_state(starting_height);
+    // Told in the reply of the creation, with the files.
+    client->file_events_.start_tree = std::exchange(client->save_events_.start_tree, std::nullopt);
     client->read_sapling_params();
     log_info(first_line);
     log_info("Created LightClient to " + config.server);
@@ -339,6 +348,7 @@ LightClient::Created LightClient::read_from_disk(const LightClientConfig& config
     auto opened = open_read(config, std::move(source->wallet), std::nullopt, std::move(events));
     auto& client = std::get<std::shared_ptr<LightClient>>(opened);
     client->clear_state();
+    client->file_events_.start_tree = std::exchange(client->save_events_.start_tree, std::nullopt);
     // The damaged file has its kept name: the save replaces it without making it the backup.
     client->skip_backup_once_ = true;
     if (auto error = client->save()) return *error;
@@ -421,6 +431,7 @@ Json LightClient::file_events_json() const {
         out["plain_copies"] = Json::array();
         for (const auto& path : events.plain_copies) out["plain_copies"].push_back(path.string());
     }
+    if (events.start_tree) out["start_tree"] = start_tree_json(*events.start_tree);
     return out;
 }
 
@@ -538,7 +549,7 @@ Json LightClient::take_save_events_json() {
     std::lock_guard sync(sync_lock_);
     const auto log_folders = take_log_folders_kept();
     if (save_events_.kept.empty() && save_events_.backup_error.empty() && !save_events_.backup_written &&
-        log_folders.empty()) {
+        !save_events_.start_tree && log_folders.empty()) {
         return nullptr;
     }
     Json out = Json::object();
@@ -552,6 +563,7 @@ Json LightClient::take_save_events_json() {
         out["folders_moved_aside"] = Json::array();
         for (const auto& path : log_folders) out["folders_moved_aside"].push_back(path.string());
     }
+    if (save_events_.start_tree) out["start_tree"] = start_tree_json(*save_events_.start_tree);
     save_events_ = {};
     return out;
 }

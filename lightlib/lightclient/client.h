@@ -36,6 +36,7 @@ class WorkerPool;
 namespace lightclient {
 
 struct AttemptState;
+class RepeatedFaults;
 
 using Json = nlohmann::ordered_json;
 
@@ -73,6 +74,14 @@ struct RetryPause {
     std::chrono::milliseconds unit{1000};
 };
 
+// The light server's tree state at a wallet's starting height that failed a check: the wallet
+// scans from `scans_from` (the Sapling activation height) instead, and the user hears why.
+struct StartTreeRefused {
+    std::uint64_t height = 0;
+    std::uint64_t scans_from = 0;
+    std::string why;
+};
+
 // What opening or creating a wallet did to the files it found, for the program to tell the user.
 struct WalletFileEvents {
     // The backup the wallet came from, when the wallet file could not be used.
@@ -88,8 +97,12 @@ struct WalletFileEvents {
     std::vector<std::filesystem::path> kept;
     // Of an encrypted wallet: the files beside it that may still hold its seed in the clear.
     std::vector<std::filesystem::path> plain_copies;
+    // The starting tree a new, restored or rebuilt wallet did not take from the server.
+    std::optional<StartTreeRefused> start_tree;
 
-    bool empty() const { return !restored_from && !rebuilding && kept.empty() && plain_copies.empty(); }
+    bool empty() const {
+        return !restored_from && !rebuilding && kept.empty() && plain_copies.empty() && !start_tree;
+    }
 };
 
 // What saves did that the user must hear of: a backup that could not be written (the reason,
@@ -99,6 +112,9 @@ struct SaveEvents {
     std::string backup_error;
     bool backup_written = false;
     std::vector<std::filesystem::path> kept;
+    // A clear's starting tree not taken from the server (told with the saves, which a rescan
+    // ends with).
+    std::optional<StartTreeRefused> start_tree;
 };
 
 // The wallet behind the client's reader-writer lock.
@@ -173,7 +189,8 @@ public:
     const LightClientConfig& config() const { return config_; }
     const WalletFileEvents& file_events() const { return file_events_; }
     // {"restored_from": path, "problem": text, "rebuilding": bool, "kept": [paths],
-    // "plain_copies": [paths]}, the members that apply; null when there is nothing to tell.
+    // "plain_copies": [paths], "start_tree": {"height", "scans_from", "why"}}, the members that
+    // apply; null when there is nothing to tell.
     Json file_events_json() const;
     // The files in the wallet's folder, other than the wallet file itself, that are named after
     // it (its temporary file, its backup, the copies kept aside) and whose bytes do not show the
@@ -187,13 +204,16 @@ public:
     // The wallet file becomes the backup only when it still holds what this client last read or
     // wrote; a file changed on disk meanwhile is set aside instead.
     std::optional<std::string> save();
-    // {"backup_error": text, "backup_written": true, "moved_aside": [paths], "folders_moved_aside":
-    // [paths]}, what the saves since the last call did that the user must hear of, with the
-    // folders moved aside from the log's name meanwhile; null when nothing.
+    // {"backup_error": text, "backup_written": true, "moved_aside": [paths], "start_tree": {...},
+    // "folders_moved_aside": [paths]}, what the saves and clears since the last call did that the
+    // user must hear of, with the folders moved aside from the log's name meanwhile; null when
+    // nothing.
     Json take_save_events_json();
     // Seeds the wallet's blocks at `height` (initial_state.cpp): from the carried checkpoint with a
     // tree at or below it, else from the light server's tree state at that height once checked;
-    // failing both, the wallet scans from the Sapling activation height.
+    // failing both, the wallet scans from the Sapling activation height. A tree state that failed
+    // a check is kept in the save events for the user to hear of. The caller holds `sync_lock`,
+    // or the client is not shared yet.
     void set_wallet_initial_state(std::uint64_t height);
     // Settles and logs the Sapling parameter set this process proves with; the prover itself is
     // decoded at the first send (lightwallet::sapling_prover).
@@ -299,6 +319,7 @@ private:
     std::shared_ptr<std::atomic<bool>> shutdown_flag_ = std::make_shared<std::atomic<bool>>(false);
     RetryPause retry_pause_;
     MonitorPause monitor_pause_;
+    std::shared_ptr<RepeatedFaults> repeated_faults_;
     std::atomic<bool> connected_{true};
     mutable std::atomic<bool> server_silent_{false};
     // The chain's Sapling activation height: written by `connect` while readers may ask the

@@ -265,12 +265,21 @@ std::function<void()> fetch_address_txids_worker(const LightClientConfig& config
     };
 }
 
+bool RepeatedFaults::first(const std::string& what) {
+    std::lock_guard lock(mutex_);
+    return seen_.insert(what).second;
+}
+
 std::function<void()> fetch_full_txs_worker(const LightClientConfig& config, lightwallet::TxId txid,
                                             std::int32_t height, std::shared_ptr<WalletCell> wallet,
                                             grpcconnector::Sender<Completion> results,
+                                            std::shared_ptr<RepeatedFaults> faults,
                                             std::shared_ptr<grpcconnector::Client> connection) {
     return [server = config.server, no_cert = config.no_cert_verification, txid, height, wallet = std::move(wallet),
-            results = std::move(results), connection = std::move(connection)] {
+            results = std::move(results), faults = std::move(faults), connection = std::move(connection)] {
+        const auto log_once = [&](const char* kind, const std::string& text) {
+            if (faults->first(lightwallet::txid_text(txid) + " " + kind)) log_error(text);
+        };
         auto fetched = connection ? grpcconnector::get_transaction(*connection, txid)
                                   : grpcconnector::get_transaction(server, txid, no_cert);
         if (grpcconnector::is_error(fetched)) {
@@ -281,25 +290,25 @@ std::function<void()> fetch_full_txs_worker(const LightClientConfig& config, lig
         // A reply that is not the transaction asked for is the server's fault: nothing of it is
         // scanned, and the transaction stays unread (the list says so), to be asked for again at
         // the next sync. The sync itself goes on: its blocks are right whatever this reply was.
-        const auto not_the_one = [&](const std::string& what) {
-            log_error("The server sent " + what + " for transaction " + lightwallet::txid_text(txid) +
-                      "; it stays unread until the server sends it");
+        const auto not_the_one = [&](const char* kind, const std::string& what) {
+            log_once(kind, "The server sent " + what + " for transaction " + lightwallet::txid_text(txid) +
+                               "; it stays unread until the server sends it");
             results.send(std::nullopt);
         };
         if (bytes.empty()) {
-            not_the_one("no transaction");
+            not_the_one("empty", "no transaction");
             return;
         }
         auto tx = sapling::Transaction::fromBytes(bytes);
         if (!tx) {
             // The waiting sync is released all the same; one unreadable reply fails the fetch.
             const auto text = "Failed to read transaction " + lightwallet::txid_text(txid) + ": " + tx.error().message;
-            log_error(text);
+            log_once("unreadable", text);
             results.send(text);
             return;
         }
         if (const auto sent = tx.value().txid(); sent != txid) {
-            not_the_one("transaction " + lightwallet::txid_text(sent));
+            not_the_one("other", "transaction " + lightwallet::txid_text(sent));
             return;
         }
         try {

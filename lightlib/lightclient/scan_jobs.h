@@ -12,6 +12,7 @@
 #include <map>
 #include <mutex>
 #include <memory>
+#include <set>
 #include <shared_mutex>
 #include <string>
 #include <thread>
@@ -127,16 +128,29 @@ private:
     std::thread thread_;
 };
 
+// Server faults that come again at every sync (a transaction answered wrongly, a tip never
+// delivered) are logged the first time only, for the client's life.
+class RepeatedFaults {
+public:
+    // True the first time `what` is noted.
+    bool first(const std::string& what);
+
+private:
+    std::mutex mutex_;
+    std::set<std::string> seen_;
+};
+
 std::function<void()> fetch_address_txids_worker(const LightClientConfig& config, std::string address,
                                                  std::uint64_t start, std::uint64_t end,
                                                  std::shared_ptr<PassState> pass, std::shared_ptr<WalletCell> wallet,
                                                  grpcconnector::Sender<Completion> results);
 
 // Over `connection` when there is one (a sync's transactions share a few), else over one of
-// its own.
+// its own. A wrong answer is logged once per transaction and kind of answer (`faults`).
 std::function<void()> fetch_full_txs_worker(const LightClientConfig& config, lightwallet::TxId txid,
                                             std::int32_t height, std::shared_ptr<WalletCell> wallet,
                                             grpcconnector::Sender<Completion> results,
+                                            std::shared_ptr<RepeatedFaults> faults,
                                             std::shared_ptr<grpcconnector::Client> connection = nullptr);
 
 }  // namespace lightclient

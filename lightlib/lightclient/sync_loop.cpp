@@ -78,6 +78,13 @@ std::variant<Json, std::string> LightClient::sync_attempt(bool show_progress, in
     std::uint64_t end = std::min(ours + kSyncBatchBlocks, latest);
     if (ours == latest) {
         log_info("Nothing to sync, returning");
+        {
+            // A tip the last sync was named and not given is no longer above the wallet.
+            std::unique_lock lock(status_mutex_);
+            if (!status_.is_syncing && status_.synced_blocks < status_.total_blocks) {
+                status_ = WalletStatus{false, latest, latest};
+            }
+        }
         // An attempt cut short after its blocks may have left transactions unread: their memos
         // and outgoing parts come now, or the sync is not a success. (One the server answers
         // with another transaction, or none, stays unread, as the list says.)
@@ -109,6 +116,8 @@ std::variant<Json, std::string> LightClient::sync_attempt(bool show_progress, in
     std::uint64_t reorg_total = 0;
     // The height the previous pass rolled back from, when it rolled back.
     std::int32_t previous_mismatch = 0;
+    // Where the server's blocks ended below the tip it named.
+    std::optional<std::uint64_t> delivered_to;
     grpcconnector::WorkerPool pool(sync_pool_size(), grpcconnector::WorkerPool::Priority::Background);
     const auto submit = pool.submitter();
 
@@ -175,6 +184,14 @@ std::variant<Json, std::string> LightClient::sync_attempt(bool show_progress, in
         }
         reorg_total = 0;
         previous_mismatch = 0;
+        // A stream that ended before the last block asked for, without a fault: the server named
+        // a tip it does not deliver. What came is the wallet's; the blocks it did not send are
+        // not counted as synced.
+        const auto reached = static_cast<std::uint64_t>(static_cast<std::int64_t>(last_scanned_height()));
+        if (reached < end) {
+            delivered_to = reached;
+            end = reached;
+        }
 
         std::uint64_t t_start = start;
         if (pass_number == 0 && attempt > 0) t_start = start > kSyncBatchBlocks ? start - kSyncBatchBlocks : 0;
@@ -183,7 +200,7 @@ std::variant<Json, std::string> LightClient::sync_attempt(bool show_progress, in
             auto wallet = wallet_->read();
             taddrs = wallet->all_taddresses();
         }
-        if (!taddrs.empty()) {
+        if (!taddrs.empty() && end >= t_start) {
             const auto transparent_start = std::chrono::steady_clock::now();
             auto [sender, receiver] = grpcconnector::make_channel<Completion>();
             for (const auto& address : taddrs) {
@@ -195,18 +212,29 @@ std::variant<Json, std::string> LightClient::sync_attempt(bool show_progress, in
             if (error) return *error;
         }
         ours = end;
-        if (ours >= latest) break;
+        if (ours >= latest || delivered_to) break;
         end = std::min(end + kSyncBatchBlocks, latest);
     }
 
     if (show_progress) grpcconnector::print_out("\n");
-    log_info("Synced to " + std::to_string(latest) + ", Downloaded " + std::to_string(state->downloaded_bytes.load() / 1024) +
-             " kB");
-    set_status(false, latest, latest);
+    const std::uint64_t synced = delivered_to.value_or(latest);
+    log_info("Synced to " + std::to_string(synced) + ", Downloaded " +
+             std::to_string(state->downloaded_bytes.load() / 1024) + " kB");
+    if (delivered_to && repeated_faults_->first("tip " + std::to_string(latest) + " " + std::to_string(synced))) {
+        log_warn("The server named block " + std::to_string(latest) + " as its tip but sent blocks only up to " +
+                 std::to_string(synced) + ": the wallet is synced to " + std::to_string(synced));
+    }
+    set_status(false, synced, latest);
 
     if (auto error = fetch_transactions(pool, *state)) return *error;
     keep_times();
     log_info("Sync times: " + times_text(last_sync_times()));
+    if (delivered_to) {
+        return Json{{"result", "incomplete"},
+                    {"latest_block", synced},
+                    {"server_tip", latest},
+                    {"downloaded_bytes", state->downloaded_bytes.load()}};
+    }
     return Json{{"result", "success"}, {"latest_block", latest}, {"downloaded_bytes", state->downloaded_bytes.load()}};
 }
 
@@ -248,7 +276,8 @@ std::optional<std::string> LightClient::fetch_transactions(grpcconnector::Worker
     std::size_t next = 0;
     for (const auto& [txid, height] : wanted) {
         auto connection = connections.empty() ? nullptr : connections[next++ % connections.size()];
-        pool.submit(fetch_full_txs_worker(config_, txid, height, wallet_, sender, std::move(connection)));
+        pool.submit(
+            fetch_full_txs_worker(config_, txid, height, wallet_, sender, repeated_faults_, std::move(connection)));
     }
     auto error = wait_for_jobs(receiver, wanted.size());
     SyncClock::add(state.clock.transactions, std::chrono::steady_clock::now() - start);

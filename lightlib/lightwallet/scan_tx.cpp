@@ -19,6 +19,15 @@ bool has_text(const sapling::Memo& memo) {
     return text && !text->empty();
 }
 
+void record_outgoing(WalletTx& tx, const OutgoingTxMetadata& metadata) {
+    auto& outgoing = tx.outgoing_metadata;
+    if (std::find(outgoing.begin(), outgoing.end(), metadata) != outgoing.end()) {
+        log_warn("Duplicate outgoing metadata");
+    } else {
+        outgoing.push_back(metadata);
+    }
+}
+
 }  // namespace
 
 void LightWallet::scan_full_tx(const sapling::Transaction& tx, std::int32_t height, std::uint64_t datetime) {
@@ -72,29 +81,34 @@ void LightWallet::scan_full_tx(const sapling::Transaction& tx, std::int32_t heig
     }
 
     std::uint64_t spent_total = transparent_spent;
+    std::uint64_t shielded_spent = 0;
     {
         auto txs = txs_.read();
         auto entry = txs->find(txid);
-        if (entry != txs->end()) spent_total += entry->second.total_shielded_value_spent;
+        if (entry != txs->end()) shielded_spent = entry->second.total_shielded_value_spent;
     }
+    spent_total += shielded_spent;
+    bool paid_others = false;
     if (spent_total > 0) {
         const std::set<std::string> own(taddrs.begin(), taddrs.end());
         for (const auto& out : tx.vout) {
             auto address = taddr_of_hash(sapling::TransparentAddress::fromScript(out.scriptPubKey));
             if (!address || own.count(*address)) continue;
+            paid_others = true;
             auto txs = txs_.write();
             auto [entry, inserted] = txs->try_emplace(txid, WalletTx::make(height, datetime, txid));
-            auto& outgoing = entry->second.outgoing_metadata;
-            const auto value = static_cast<std::uint64_t>(out.value);
-            if (std::any_of(outgoing.begin(), outgoing.end(),
-                            [&](const OutgoingTxMetadata& m) { return m.address == *address && m.value == value; })) {
-                log_warn("Duplicate outgoing metadata");
-            } else {
-                outgoing.push_back(OutgoingTxMetadata{*address, value, sapling::Memo::empty()});
-            }
+            record_outgoing(entry->second, OutgoingTxMetadata{*address, static_cast<std::uint64_t>(out.value),
+                                                              sapling::Memo::empty()});
         }
     }
 
+    // Outputs to the wallet itself that its outgoing viewing key recovers, without a text memo:
+    // payments to its own addresses or, in transactions made before the wallet sealed its change,
+    // the change.
+    std::vector<OutgoingTxMetadata> to_self;
+    // Outputs to the wallet that no key of its own recovers: the change, which the wallet seals
+    // to no outgoing viewing key.
+    std::size_t sealed_to_self = 0;
     for (const auto& output : tx.shieldedOutputs) {
         std::vector<sapling::IncomingViewingKey> ivks;
         std::vector<sapling::OutgoingViewingKey> ovks;
@@ -105,9 +119,12 @@ void LightWallet::scan_full_tx(const sapling::Transaction& tx, std::int32_t heig
                 ovks.push_back(k.extfvk.fullViewingKey().ovk);
             }
         }
+        bool to_wallet = false;
         for (const auto& ivk : ivks) {
             auto decrypted = sapling::tryNoteDecryption(ivk, output.ephemeralKey, output.cmu, output.encCiphertext);
-            if (!decrypted || decrypted->memo.bytes[0] > 0xF4) continue;
+            if (!decrypted) continue;
+            to_wallet = true;
+            if (decrypted->memo.bytes[0] > 0xF4) continue;
             auto txs = txs_.write();
             auto entry = txs->find(txid);
             SaplingNoteData* note = nullptr;
@@ -122,16 +139,19 @@ void LightWallet::scan_full_tx(const sapling::Transaction& tx, std::int32_t heig
                 log_info("No txid matched for incoming sapling funds while updating memo");
             }
         }
+        bool recovered_any = false;
         for (const auto& ovk : ovks) {
             auto recovered = sapling::tryOutputRecovery(ovk, output.cv, output.cmu, output.ephemeralKey,
                                                         output.encCiphertext, output.outCiphertext);
             if (!recovered) continue;
-            const auto address = sapling::encodePaymentAddress(hrp, recovered->address);
-            const bool to_wallet = std::any_of(ivks.begin(), ivks.end(), [&](const sapling::IncomingViewingKey& ivk) {
-                return sapling::tryNoteDecryption(ivk, output.ephemeralKey, output.cmu, output.encCiphertext)
-                    .has_value();
-            });
-            if (to_wallet && !has_text(recovered->memo)) continue;
+            recovered_any = true;
+            const OutgoingTxMetadata metadata{sapling::encodePaymentAddress(hrp, recovered->address),
+                                              recovered->note.value, recovered->memo};
+            if (to_wallet && !has_text(recovered->memo)) {
+                to_self.push_back(metadata);
+                continue;
+            }
+            paid_others = paid_others || !to_wallet;
             log_info("A sapling output was sent in " + txid_text(txid));
             auto txs = txs_.write();
             auto entry = txs->find(txid);
@@ -139,12 +159,34 @@ void LightWallet::scan_full_tx(const sapling::Transaction& tx, std::int32_t heig
                 log_error("Can not find any entry for txid : " + txid_text(txid));
                 continue;
             }
-            auto& outgoing = entry->second.outgoing_metadata;
-            const OutgoingTxMetadata metadata{address, recovered->note.value, recovered->memo};
-            if (std::find(outgoing.begin(), outgoing.end(), metadata) != outgoing.end()) {
-                log_warn("Duplicate outgoing metadata");
-            } else {
-                outgoing.push_back(metadata);
+            record_outgoing(entry->second, metadata);
+        }
+        if (to_wallet && !recovered_any) ++sealed_to_self;
+    }
+
+    // A transfer to the wallet itself keeps what it moved as its payments once they can be told
+    // from its change: the change is sealed apart, or there is no room for change, or (a shield
+    // made before then that took notes along) one of two outputs gave back exactly the notes.
+    if (spent_total > 0 && !paid_others && !to_self.empty()) {
+        bool paid_transparent_to_self = false;
+        {
+            auto txs = txs_.read();
+            if (auto entry = txs->find(txid); entry != txs->end()) {
+                paid_transparent_to_self = std::any_of(entry->second.utxos.begin(), entry->second.utxos.end(),
+                                                       [&](const Utxo& u) { return u.txid == txid; });
+            }
+        }
+        if (sealed_to_self == 0 && to_self.size() == 2 && !paid_transparent_to_self && transparent_spent > 0 &&
+            shielded_spent > 0 && (to_self[0].value == shielded_spent) != (to_self[1].value == shielded_spent)) {
+            to_self.erase(to_self.begin() + (to_self[0].value == shielded_spent ? 0 : 1));
+        } else if (sealed_to_self == 0 && (to_self.size() != 1 || paid_transparent_to_self)) {
+            to_self.clear();
+        }
+        if (!to_self.empty()) {
+            log_info("A sapling output was sent in " + txid_text(txid));
+            auto txs = txs_.write();
+            if (auto entry = txs->find(txid); entry != txs->end()) {
+                for (const auto& metadata : to_self) record_outgoing(entry->second, metadata);
             }
         }
     }

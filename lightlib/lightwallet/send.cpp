@@ -226,7 +226,12 @@ std::variant<std::pair<std::string, Bytes>, std::string> LightWallet::build_and_
         if (zkeys->empty()) throw Fault("the wallet holds no shielded key");
         const auto& first = zkeys->front();
         ovk = first.extfvk.fullViewingKey().ovk;
-        if (notes.empty()) builder.setChangeAddress(*ovk, first.zaddress);
+        // The change goes where the builder would send it, but sealed to no outgoing viewing key:
+        // the wallet's key then recovers only what it paid, so a rescan tells a payment to one of
+        // its own addresses from the change.
+        builder.setChangeAddress(std::nullopt, notes.empty() ? first.zaddress
+                                                             : sapling::PaymentAddress{notes[0].diversifier,
+                                                                                       notes[0].note.pkD});
     }
 
     for (const auto& r : recipients) {

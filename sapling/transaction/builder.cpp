@@ -81,7 +81,9 @@ std::optional<BuilderError> Builder::addTransparentInput(const transparent::Secr
     return std::nullopt;
 }
 
-void Builder::setChangeAddress(const OutgoingViewingKey& ovk, const PaymentAddress& to) { changeAddress_ = {ovk, to}; }
+void Builder::setChangeAddress(const std::optional<OutgoingViewingKey>& ovk, const PaymentAddress& to) {
+    changeAddress_ = {ovk, to};
+}
 
 std::optional<BuilderError> Builder::addTransparentOutput(const TransparentAddress& to, Amount value) {
     if (value.isNegative()) return error(BuilderError::Kind::InvalidAmount);
@@ -115,7 +117,7 @@ BuilderResult<Transaction> Builder::build(std::uint32_t consensusBranchId, const
     const Amount changeAmount = *Amount::fromI64(static_cast<std::int64_t>(change));
     if (changeAmount.isNegative()) return BuilderError{BuilderError::Kind::ChangeIsNegative, changeAmount};
     if (changeAmount.isPositive()) {
-        std::pair<OutgoingViewingKey, PaymentAddress> to;
+        std::pair<std::optional<OutgoingViewingKey>, PaymentAddress> to;
         if (changeAddress_) {
             to = *changeAddress_;
         } else if (!spends_.empty()) {

@@ -47,7 +47,8 @@ public:
     std::optional<BuilderError> addTransparentInput(const transparent::SecretKey& key, const OutPoint& utxo,
                                                     const TxOut& coin);
 
-    void setChangeAddress(const OutgoingViewingKey& ovk, const PaymentAddress& to);
+    // Without an ovk the change is recoverable by nobody's outgoing viewing key.
+    void setChangeAddress(const std::optional<OutgoingViewingKey>& ovk, const PaymentAddress& to);
 
     // A negative value is InvalidAmount.
     std::optional<BuilderError> addTransparentOutput(const TransparentAddress& to, Amount value);
@@ -89,7 +90,7 @@ private:
     std::vector<Output> outputs_;
     std::vector<TransparentInput> transparentInputs_;
     std::vector<TxOut> transparentOutputs_;
-    std::optional<std::pair<OutgoingViewingKey, PaymentAddress>> changeAddress_;
+    std::optional<std::pair<std::optional<OutgoingViewingKey>, PaymentAddress>> changeAddress_;
 };
 
 }  // namespace sapling

@@ -658,6 +658,10 @@ public:
     bool liteWalletLoading() const;
     // Light mode with no wallet file and none being made or read (the first run was left for later).
     bool liteWalletNotMade() const;
+    // No light wallet is open and none is on its way: none was made, or its files cannot be read.
+    bool noLiteWalletOpen() const;
+    // With no wallet open, whether its light server answers the probe asked now and then.
+    ui::IdleServerState idleLightServerState() const;
     // The first run again, from the chat page's offers: a new wallet being made, or the restore form.
     void offerLiteFirstRun(bool create);
     // The full-window lock screen is up: a locked node wallet, or a light wallet locked by an
@@ -839,6 +843,7 @@ public:
     void renderLoadingOverlay();
     // In the loading overlay's place once the light wallet's files were found unreadable.
     void renderNoWalletOpen();
+    void renderNoWalletOffer();
     void showLiteRestoreOverUnreadable();
     void renderEncryptionCheckError();
     void renderStatusBar();
@@ -1014,6 +1019,8 @@ private:
     void takeLiteBroadcastResult();
     void takeLiteUnlockResult();
     void raiseUnlockPromptOnce();
+    void askUnlockAfterReload();
+    void askIdleLightServer();
     // Whether the light wallet's file exists, asked of the library at most once a second.
     bool liteWalletExists();
 
@@ -1145,8 +1152,16 @@ private:
     std::string lite_send_error_;
     // The light wallet's files could not be read: no wallet is open, and nothing is under way.
     bool lite_unreadable_ = false;
+    // The light server probed while no wallet is open, and when it was asked last.
+    std::string lite_idle_server_url_;
+    std::chrono::steady_clock::time_point lite_idle_asked_at_{};
     bool lite_first_run_done_ = false;
     bool lite_unlock_requested_ = false;
+    // The text key of why the prompt asks, when it asks for more than a send or the start.
+    const char* lite_unlock_reason_ = nullptr;
+    // The wallet reloaded with its spending unlocked: its passphrase is asked for again once it
+    // is open, so that its lock stays as it was.
+    bool lite_unlock_after_reload_ = false;
     bool unlock_prompt_checked_ = false;
     FileNotices file_notices_;
     bool lite_save_begun_ = false;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "ui/shell/status_text.h"
 #include "util/paths.h"
 #include "wallet/lite_wallet_controller.h"
 
@@ -57,8 +58,14 @@ std::string App::buildDiagnosticsReport() const {
     report += std::string("version: ") + kVersion + "\n";
     report += "variant: Lite\n";
     report += "platform: linux\n";
-    report += std::string("connected: ") + (state_.connected ? "yes" : "no") + "\n";
-    report += "status: " + status_text_ + "\n";
+    // The connection as the status bar tells it: an open wallet whose server went silent is not
+    // connected, whatever the last refresh set.
+    const ui::ConnectionLine connection = ui::connectionLine(state_, liteWalletLoading(), idleLightServerState());
+    const bool connected = connection.kind == ui::ConnectionLine::Kind::Connected;
+    report += std::string("connected: ") + (connected ? "yes" : "no") + "\n";
+    std::string status = connection.text;
+    if (!connection.server.empty()) status += " \xC2\xB7 " + connection.server;
+    report += "status: " + status + "\n";
     if (hasLiteWallet()) {
         // This edition keeps its wallet in the light wallet's file and reads the chain through a
         // light server: the node's wallet.dat and header count say nothing of it.

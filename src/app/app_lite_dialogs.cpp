@@ -103,6 +103,7 @@ void App::startLiteUnlock() {
 void App::finishLiteUnlock(bool unlocked) {
     lite_unlocking_ = false;
     lite_unlock_requested_ = false;
+    lite_unlock_reason_ = nullptr;
     if (unlocked) {
         state_.locked = false;
         ui::Notifications::instance().success(tr("lite_unlock_ok"), kUnlockedToastSeconds);
@@ -120,9 +121,12 @@ void App::takeLiteUnlockResult() {
 
 void App::renderLiteUnlockModal() {
     if (!hasLiteWallet()) return;
-    if (ui::RenderLiteUnlockModal({lite_unlock_requested_, lite_unlocking_, lite_unlock_pass_, lite_unlock_focus_})) {
+    const char* reason = lite_unlock_reason_ ? tr(lite_unlock_reason_) : nullptr;
+    if (ui::RenderLiteUnlockModal({lite_unlock_requested_, lite_unlocking_, lite_unlock_pass_, lite_unlock_focus_, reason})) {
         startLiteUnlock();
     }
+    // Cancelled: the next prompt is asked for something else.
+    if (!lite_unlock_requested_ && !lite_unlocking_) lite_unlock_reason_ = nullptr;
 }
 
 void App::finishLiteFirstRun() {

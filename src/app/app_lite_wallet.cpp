@@ -25,6 +25,7 @@ constexpr double kLiteOpenRetrySeconds = 20.0;
 constexpr double kLiteWarmupRetrySeconds = 4.0;
 constexpr auto kLiteExistsPoll = std::chrono::seconds(1);
 constexpr float kLiteOpenErrorToastSeconds = 8.0f;
+constexpr auto kIdleServerAskEvery = std::chrono::seconds(15);
 
 std::string untoldLiteWalletFileEventsPath() { return util::getAppDataDir() + "untold-wallet-file-events.json"; }
 
@@ -52,8 +53,13 @@ void App::rebuildLiteWallet(bool rebuild) {
         controller->adoptWalletFileEvents(*lite_wallet_);
         resetChatState();
         if (lite_wallet_->walletOpen()) {
+            // The wallet is read again from its file, its keys sealed: the user is told why, and
+            // an unlocked wallet asks for its passphrase once it is open again.
+            lite_unlock_after_reload_ = state_.encryptionKnown && state_.encrypted && !state_.locked;
             state_.connected = false;
+            state_.encryptionKnown = false;
             status_text_.clear();
+            if (rebuild) ui::Notifications::instance().info(tr("lite_reload_for_server"));
         }
         lite_wallet_->shutdown();
     }
@@ -85,6 +91,8 @@ void App::updateLiteWallet() {
     // The lock screen goes as soon as the keys are open, whichever way they were opened.
     if (!state_.encrypted || !state_.locked) lite_lock_screen_ = false;
     raiseUnlockPromptOnce();
+    askUnlockAfterReload();
+    askIdleLightServer();
 }
 
 bool App::liteWalletLoading() const {
@@ -92,6 +100,43 @@ bool App::liteWalletLoading() const {
     if (lite_wallet_->walletOpen() || lite_wallet_->openBusy()) return true;
     // The file is there and no open has failed yet: the first open is about to start.
     return lite_wallet_exists_ && lite_wallet_->lastOpenError().empty();
+}
+
+void App::askUnlockAfterReload() {
+    if (!lite_unlock_after_reload_ || !lite_wallet_->walletOpen() || !state_.encryptionKnown) return;
+    lite_unlock_after_reload_ = false;
+    if (!state_.encrypted || !state_.locked || lite_unlock_requested_ || lite_unlocking_) return;
+    lite_unlock_requested_ = true;
+    lite_unlock_reason_ = "lite_unlock_after_reload";
+}
+
+bool App::noLiteWalletOpen() const {
+    if (!hasLiteWallet() || lite_wallet_->walletOpen() || liteWalletLoading()) return false;
+    return liteWalletNotMade() || lite_unreadable_;
+}
+
+// With no wallet open nothing asks the light server: the probe the Network page shows asks it
+// now and then, so that the status can say whether it answers.
+void App::askIdleLightServer() {
+    if (!settings_ || sweep_.active() || shutting_down_.load() || !noLiteWalletOpen()) return;
+    const wallet::LiteServerSelection chosen =
+        wallet::selectLiteServer(wallet::liteConnectionConfigFromSettings(*settings_));
+    if (!chosen.ok || chosen.server.url.empty()) return;
+    services::LiteServerProbe& probe = liteServerProbe();
+    const auto now = std::chrono::steady_clock::now();
+    if (probe.running()) return;
+    if (chosen.server.url == lite_idle_server_url_ && now - lite_idle_asked_at_ < kIdleServerAskEvery) return;
+    lite_idle_server_url_ = chosen.server.url;
+    lite_idle_asked_at_ = now;
+    probe.start({chosen.server.url});
+}
+
+ui::IdleServerState App::idleLightServerState() const {
+    if (!noLiteWalletOpen() || lite_idle_server_url_.empty() || !lite_probe_) return ui::IdleServerState::NotAsked;
+    const auto results = lite_probe_->results();
+    const auto found = results.find(lite_idle_server_url_);
+    if (found == results.end() || !found->second.probed) return ui::IdleServerState::Checking;
+    return found->second.reachable ? ui::IdleServerState::Answers : ui::IdleServerState::NotAnswering;
 }
 
 bool App::liteWalletExists() {

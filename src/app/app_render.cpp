@@ -35,6 +35,7 @@
 #include "ui/theme/color_palette.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/theme/theme_effects.h"
+#include "ui/widgets/no_wallet_offer.h"
 #include "ui/widgets/notifications.h"
 #include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
@@ -438,7 +439,7 @@ void App::renderActivePage() {
     bool timedOutNow = false;
     const PageGate gate =
         decidePageGate(state_, current_page_, ImGui::GetIO().DeltaTime, encryption_wait_, &timedOutNow,
-                       walletLockScreenUp(), liteWalletLoading());
+                       walletLockScreenUp(), liteWalletLoading(), liteWalletNotMade());
     if (timedOutNow) {
         DEBUG_LOG("[App] Encryption state check timed out after 15s \xE2\x80\x94 keeping the wallet pages hidden\n");
     }
@@ -480,6 +481,9 @@ void App::renderActivePage() {
                 renderLoadingOverlay();
             }
             break;
+        case PageGate::NoWallet:
+            renderNoWalletOffer();
+            break;
         case PageGate::EncryptionUnknown:
             renderEncryptionCheckError();
             break;
@@ -515,6 +519,13 @@ void App::endContentArea() {
     ImGui::PopStyleVar(2);
 }
 
+// The wallet pages' offer, as Chat's: the first run's create or restore.
+void App::renderNoWalletOffer() {
+    const ui::NoWalletChoice choice = ui::RenderNoWalletOffer("WalletPagesNoWallet");
+    if (choice == ui::NoWalletChoice::Create) offerLiteFirstRun(true);
+    if (choice == ui::NoWalletChoice::Restore) offerLiteFirstRun(false);
+}
+
 void App::renderLoadingOverlay() {
     const std::string heading = liteWalletLoading() ? std::string(tr("lite_loading_wallet")) : ui::statusLineText(status_text_);
     ui::RenderLoadingOverlay(state_, heading, loading_anim_time_, ui::displayScale().ui());
@@ -533,13 +544,18 @@ void App::renderNodeStatusBanner() {
 void App::renderStatusBar() {
     // On the chat page the chat's note buffer takes the status text's place.
     const std::string chatLine = current_page_ == ui::Chat ? chatBufferStatusText() : std::string();
+    // With no wallet open the left says so, and whether the server answers: no "Disconnected"
+    // beside it to contradict the server's answer.
+    const bool idle = noLiteWalletOpen() && ui::statusLineText(status_text_) == tr("disconnected");
+    const std::string rightText = !chatLine.empty() ? chatLine : idle ? std::string() : ui::statusLineText(status_text_);
     const ui::StatusBarView view{state_,
                                  liteWalletLoading(),
                                  decrypt_state_.importing,
                                  hasBackgroundWork(),
                                  [this] { return transactionProgressText(); },
-                                 chatLine.empty() ? ui::statusLineText(status_text_) : chatLine,
-                                 [this] { return daemonStatusText(); }};
+                                 rightText,
+                                 [this] { return daemonStatusText(); },
+                                 idleLightServerState()};
     if (ui::RenderStatusBar(view, status_bar_, ui::displayScale().ui())) faq_open_ = true;
 }
 

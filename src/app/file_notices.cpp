@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "data/json_store.h"
 #include "i18n/i18n.h"
@@ -94,6 +95,7 @@ std::vector<FileNotice> liteWalletFileNotices(const wallet::LiteWalletFileEvents
                            FileNotice::Action::None});
     }
     for (const auto& folder : events.foldersMovedAside) notices.push_back(folderMovedAsideNotice(folder));
+    if (events.startTree) notices.push_back(startTreeRefusedNotice(*events.startTree));
     return notices;
 }
 
@@ -110,6 +112,20 @@ void postLiteWalletFileNotices(FileNotices& notices, const wallet::LiteWalletFil
         DEBUG_LOG("Light wallet files: %s:%s\n", notice.title.c_str(), paths.c_str());
         notices.post(std::move(notice));
     }
+}
+
+FileNotice startTreeRefusedNotice(const wallet::LiteStartTreeRefused& refused) {
+    std::string message = tr("start_tree_refused_msg");
+    const std::pair<std::string_view, std::string> heights[] = {{"{height}", std::to_string(refused.height)},
+                                                                {"{start}", std::to_string(refused.scansFrom)}};
+    for (const auto& [token, value] : heights) {
+        for (auto at = message.find(token); at != std::string::npos; at = message.find(token, at + value.size())) {
+            message.replace(at, token.size(), value);
+        }
+    }
+    // The message says why in the user's words; what failed, in the library's, is for the log.
+    return {tr("start_tree_refused_title"), std::move(message), {}, {}, FileNotice::Action::None,
+            FileNotice::Kind::Happened, refused.why};
 }
 
 FileNotice plainCopiesNotice(const std::vector<std::string>& paths) {

@@ -80,6 +80,10 @@ std::vector<FileNotice> liteWalletFileNotices(const wallet::LiteWalletFileEvents
 // written again mends the failure told before, so that the next one is told.
 void postLiteWalletFileNotices(FileNotices& notices, const wallet::LiteWalletFileEvents& events);
 FileNotice plainCopiesNotice(const std::vector<std::string>& paths);
+// The light server's record of the chain at the wallet's starting height failed a check: the
+// wallet scans from the Sapling activation height instead, which takes longer; said with both
+// heights; what failed, in the library's words, goes to the log and the diagnostics.
+FileNotice startTreeRefusedNotice(const wallet::LiteStartTreeRefused& refused);
 
 // What the light library did to the wallet's files that the user had not been told of when the
 // program ended (the save at its end did it), kept in the file at `path` until the next start

@@ -5,10 +5,14 @@
 namespace zentara {
 
 PageGate decidePageGate(const WalletState& state, int32_t page, float deltaTime, EncryptionWait& wait,
-                        bool* timedOutNow, bool lockScreen, bool loading) {
+                        bool* timedOutNow, bool lockScreen, bool loading, bool noWallet) {
     if (timedOutNow) *timedOutNow = false;
     if (lockScreen) return PageGate::LockScreen;
     if (!ui::isWalletPage(page)) return PageGate::Page;
+    if (noWallet && !state.connected) {
+        wait = EncryptionWait{};
+        return PageGate::NoWallet;
+    }
     if (state.warmingUp || loading) return PageGate::Loading;
     if (!state.connected) {
         wait = EncryptionWait{};

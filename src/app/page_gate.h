@@ -10,6 +10,7 @@ namespace zentara {
 enum class PageGate {
     LockScreen,          // the lock screen is up: every page
     Loading,             // a wallet page while the wallet is not ready
+    NoWallet,            // a wallet page while no wallet was made: the offer to make one
     EncryptionUnknown,   // the encryption state never arrived: an error with a retry
     Page,
 };
@@ -27,8 +28,9 @@ struct EncryptionWait {
 // `lockScreen`: the lock screen is up (for a light wallet only after an explicit Lock or the idle
 // auto-lock; its keys sealed by a save leave its pages viewable). `loading`: the wallet's file is
 // read or its first picture is on its way, so its pages would show zeros that are not its own.
+// `noWallet`: no wallet file was ever made, so nothing is on its way to wait for.
 PageGate decidePageGate(const WalletState& state, int32_t page, float deltaTime, EncryptionWait& wait,
-                        bool* timedOutNow, bool lockScreen, bool loading = false);
+                        bool* timedOutNow, bool lockScreen, bool loading = false, bool noWallet = false);
 inline PageGate decidePageGate(const WalletState& state, int32_t page, float deltaTime, EncryptionWait& wait,
                                bool* timedOutNow = nullptr) {
     return decidePageGate(state, page, deltaTime, wait, timedOutNow, state.encrypted && state.locked);

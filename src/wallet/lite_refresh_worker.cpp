@@ -63,13 +63,23 @@ void runLiteWatchPoll(LiteRefreshContext& context) {
     const auto parsedHeight = parseLiteHeightReply(height.output);
     if (!parsedHeight.ok || parsedHeight.value <= 0) return;
     std::uint64_t tip = 0;
+    std::uint64_t undelivered = 0;
     const LiteBridgeResult status = context.bridge->execute("syncstatus", "");
     if (status.ok) {
         const auto parsedStatus = parseLiteSyncStatusReply(status.output);
         // While a sync runs it knows the server's tip.
         if (parsedStatus.ok && !parsedStatus.value.complete) tip = parsedStatus.value.totalBlocks;
+        if (parsedStatus.ok) undelivered = parsedStatus.value.undeliveredTip;
     }
-    context.watch->noteHeights(static_cast<std::uint64_t>(parsedHeight.value), tip, LiteServerWatch::Clock::now());
+    const auto scanned = static_cast<std::uint64_t>(parsedHeight.value);
+    const auto now = LiteServerWatch::Clock::now();
+    if (undelivered > scanned) {
+        // The server named a tip and sent no blocks up to it: it answers, but not with the chain.
+        context.watch->noteHeights(scanned, undelivered, now);
+        context.watch->noteFailure(liteUndeliveredTipText(undelivered, scanned), now);
+        return;
+    }
+    context.watch->noteHeights(scanned, tip, now);
 }
 
 std::optional<LiteWalletSnapshot> runLiteRefreshCycle(LiteRefreshContext& context) {

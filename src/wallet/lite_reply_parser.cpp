@@ -554,6 +554,9 @@ LiteReplyParse<LiteSyncStatusReply> parseLiteSyncStatusReply(const Json& doc) {
         s.syncedBlocks = 0;
         s.totalBlocks = 0;
         s.progress = 1.0;
+        if (const Json* tip = present(doc, "server_tip"); tip && tip->is_number_unsigned()) {
+            s.undeliveredTip = tip->get<std::uint64_t>();
+        }
     }
     v.succeed();
     return record;

@@ -92,6 +92,9 @@ struct LiteSyncStatusReply {
     std::uint64_t totalBlocks = 0;
     double progress = 0.0;
     bool complete = false;
+    // No sync running, and the last one ended below the tip the server named ("server_tip"):
+    // that tip; 0 for none.
+    std::uint64_t undeliveredTip = 0;
 };
 
 struct LiteNote {

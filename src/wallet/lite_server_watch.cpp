@@ -13,6 +13,11 @@ bool isLiteServerSilence(const std::string& text) {
     return false;
 }
 
+std::string liteUndeliveredTipText(std::uint64_t named, std::uint64_t scanned) {
+    return "the light server named block " + std::to_string(named) + " as its tip but sent blocks only up to " +
+           std::to_string(scanned);
+}
+
 LiteServerWatch::LiteServerWatch(std::chrono::milliseconds threshold) : threshold_(threshold) {}
 
 void LiteServerWatch::reset(Clock::time_point now) {

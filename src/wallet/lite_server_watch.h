@@ -22,6 +22,9 @@ enum class LiteServerHealth : std::int32_t {
 // Whether a failure text of the light library says that nobody answered (no connection,
 // refused, unavailable, out of time), rather than that the server answered with something wrong.
 bool isLiteServerSilence(const std::string& text);
+// The failure text of a server that named block `named` as its tip and sent blocks only up to
+// `scanned`: it answers, wrongly.
+std::string liteUndeliveredTipText(std::uint64_t named, std::uint64_t scanned);
 
 class LiteServerWatch {
 public:

@@ -61,7 +61,9 @@ bool changesEncryption(const std::string& command) {
     return word == "encrypt" || word == "decrypt";
 }
 
-// A background `sync` or `rescan` worked only when it answered {"result": "success", ...}.
+// A background `sync` or `rescan` worked only when it answered {"result": "success", ...}; one
+// whose server named a tip it did not deliver ({"result": "incomplete", "latest_block": scanned,
+// "server_tip": named}) is no success.
 bool syncSucceeded(const LiteBridgeResult& reply, std::string& error) {
     if (!reply.ok) {
         error = reply.error;
@@ -71,6 +73,15 @@ bool syncSucceeded(const LiteBridgeResult& reply, std::string& error) {
     if (doc.is_object()) {
         const auto result = doc.find("result");
         if (result != doc.end() && result->is_string() && result->get<std::string>() == "success") return true;
+        const auto scanned = doc.find("latest_block");
+        const auto named = doc.find("server_tip");
+        const bool incomplete =
+            result != doc.end() && result->is_string() && result->get<std::string>() == "incomplete";
+        if (incomplete && scanned != doc.end() && scanned->is_number_unsigned() && named != doc.end() &&
+            named->is_number_unsigned()) {
+            error = liteUndeliveredTipText(named->get<std::uint64_t>(), scanned->get<std::uint64_t>());
+            return false;
+        }
         if (const auto e = doc.find("error"); e != doc.end()) {
             error = e->is_string() ? e->get<std::string>() : e->dump();
             return false;

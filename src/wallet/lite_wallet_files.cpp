@@ -40,9 +40,19 @@ std::optional<LiteWalletFileEvents> eventsOf(const nlohmann::json& files) {
     events.movedAside = pathsOf(files, "moved_aside");
     events.foldersMovedAside = pathsOf(files, "folders_moved_aside");
     events.problemReason = text("problem_reason");
+    if (const auto it = files.find("start_tree"); it != files.end() && it->is_object()) {
+        const auto height = it->find("height");
+        const auto from = it->find("scans_from");
+        const auto why = it->find("why");
+        if (height != it->end() && height->is_number_unsigned() && from != it->end() && from->is_number_unsigned()) {
+            const bool said = why != it->end() && why->is_string();
+            events.startTree = LiteStartTreeRefused{height->get<std::uint64_t>(), from->get<std::uint64_t>(),
+                                                    said ? why->get<std::string>() : std::string()};
+        }
+    }
     if (events.restoredFrom.empty() && !events.rebuilding && events.kept.empty() && events.plainCopies.empty() &&
         events.backupError.empty() && !events.backupWritten && events.movedAside.empty() &&
-        events.foldersMovedAside.empty()) {
+        events.foldersMovedAside.empty() && !events.startTree) {
         return std::nullopt;
     }
     return events;
@@ -66,6 +76,11 @@ nlohmann::json jsonOf(const LiteWalletFileEvents& events) {
     if (events.backupWritten) files["backup_written"] = true;
     paths("moved_aside", events.movedAside);
     paths("folders_moved_aside", events.foldersMovedAside);
+    if (events.startTree) {
+        files["start_tree"] = {{"height", events.startTree->height},
+                               {"scans_from", events.startTree->scansFrom},
+                               {"why", events.startTree->why}};
+    }
     return files;
 }
 

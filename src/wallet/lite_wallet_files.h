@@ -6,14 +6,25 @@
 // library says so in the reply of the call ("wallet_files"; "plain_copies" also in the reply of
 // `encrypt`; a backup a save could not write, and folders it moved aside, in the reply of `save`
 // and of the commands that save within themselves and answer an object, `rescan` and `unlock`);
-// the program tells the user once. The library's words ("problem", "backup_error") go to the log;
+// the program tells the user once. A new, restored or rescanned wallet that did not take the
+// server's record of the chain at its starting height says so among the same events. The
+// library's words ("problem", "backup_error", what failed of the starting tree) go to the log;
 // the user reads them in their own language.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace zentara::wallet {
+
+// The light server's record of the chain at the wallet's starting height ("start_tree"), which
+// failed a check: the wallet scans from `scansFrom` (the Sapling activation height) instead.
+struct LiteStartTreeRefused {
+    std::uint64_t height = 0;
+    std::uint64_t scansFrom = 0;
+    std::string why;  // what failed, as the library put it
+};
 
 struct LiteWalletFileEvents {
     std::string restoredFrom;  // the backup the wallet came from; empty: none
@@ -30,6 +41,7 @@ struct LiteWalletFileEvents {
     // Why the wallet file could not be used, as a kind ("empty", "not_a_wallet", "damaged",
     // "newer_version"); empty when the library names none (`problem` then says it).
     std::string problemReason{};
+    std::optional<LiteStartTreeRefused> startTree{};
 };
 
 // The events of an open, create, restore or save reply: "OK" and replies without the member hold none;

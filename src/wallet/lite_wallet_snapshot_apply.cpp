@@ -133,7 +133,11 @@ TransactionInfo unreadSendRow(const LiteMappedTransaction& send, const std::vect
 std::vector<TransactionInfo> liteTransactionRows(const LiteWalletSnapshot& snapshot,
                                                  const std::vector<std::string>& own) {
     const std::unordered_set<std::string> mine(own.begin(), own.end());
-    const std::uint64_t reference = snapshot.hasSync ? snapshot.totalBlocks : 0;
+    // Offline the server's tip is not known: the wallet's own last scanned height stands in.
+    std::uint64_t reference = snapshot.hasSync ? snapshot.totalBlocks : 0;
+    if (reference == 0 && snapshot.hasHeight && snapshot.height > 0) {
+        reference = static_cast<std::uint64_t>(snapshot.height);
+    }
     const auto& txs = snapshot.transactions;
     std::unordered_map<std::string, std::vector<std::size_t>> byTxid;
     for (std::size_t i = 0; i < txs.size(); ++i) byTxid[txs[i].txid].push_back(i);

@@ -8,6 +8,7 @@
 #include "app/app.h"
 #include "app_context.h"
 #include "data/settings.h"
+#include "i18n/i18n.h"
 #include "support/test_env.h"
 #include "util/paths.h"
 
@@ -49,7 +50,7 @@ TEST_F(DiagnosticsTest, AFreshAppReportsThirteenLines) {
         "variant: Lite",
         "platform: linux",
         "connected: no",
-        "status: Disconnected",
+        "status: No wallet open",
         "active wallet: wallet.dat",
         "  path: " + wallet + "  [MISSING]",
         "encryption: unknown",
@@ -101,7 +102,9 @@ TEST_F(DiagnosticsTest, WalletFileEncryptionAndSyncAsTheyStand) {
     state.warmingUp = true;
     const std::vector<std::string> got = lines(app.buildDiagnosticsReport());
     ASSERT_EQ(got.size(), 13u);
-    EXPECT_EQ(got[4], "connected: yes");
+    // A node still warming up is what the status bar says of it, not yet connected.
+    EXPECT_EQ(got[4], "connected: no");
+    EXPECT_EQ(got[5], "status: Warming up...");
     EXPECT_EQ(got[7], "  path: " + util::getDataDir() + "wallet.dat  [present, 1234 bytes]");
     EXPECT_EQ(got[8], "encryption: encrypted, unlocked");
     EXPECT_EQ(got[9], "sync: block 10 / 20  (syncing)  (warming up)");
@@ -127,7 +130,7 @@ TEST_F(DiagnosticsTest, TheLightEditionReportsItsWalletFileServerAndTip) {
         "variant: Lite",
         "platform: linux",
         "connected: no",
-        "status: Disconnected",
+        "status: No wallet open",
         "light wallet: not open",
         "  file: " + file + "  [not there]",
         "light server: (none yet)",
@@ -158,6 +161,28 @@ TEST_F(DiagnosticsTest, TheLightEditionReportsItsWalletFileServerAndTip) {
     state.blocks = 263;
     state.syncing = false;
     EXPECT_EQ(lines(app.buildDiagnosticsReport())[11], "sync: block 263 of 263 (the server's chain tip)");
+    app.shutdownSync();
+}
+
+// The connection as the status bar tells it: a wallet whose light server stopped answering is
+// not connected, whatever the last refresh left in the flags and the status text.
+TEST_F(DiagnosticsTest, TheConnectionIsReportedAsTheStatusBarTellsIt) {
+    setLightMode("auto");
+    App app;
+    ASSERT_TRUE(app.init());
+    WalletState& state = app.state();
+    state.connected = true;
+    state.connecting = true;
+    state.warmupText = tr("lite_server_not_answering");
+    std::vector<std::string> got = lines(app.buildDiagnosticsReport());
+    ASSERT_GE(got.size(), 6u);
+    EXPECT_EQ(got[4], "connected: no");
+    EXPECT_EQ(got[5], "status: Light server not answering");
+    state.connecting = false;
+    state.warmupText.clear();
+    got = lines(app.buildDiagnosticsReport());
+    EXPECT_EQ(got[4], "connected: yes");
+    EXPECT_EQ(got[5], "status: Connected");
     app.shutdownSync();
 }
 

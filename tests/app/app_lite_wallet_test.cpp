@@ -848,15 +848,15 @@ void createFundedWallet(App& app, sim::lightd::LightServer& server, std::uint64_
     ASSERT_TRUE(updateUntil(app, [&] { return app.state().blocks == tip && app.liteWallet()->syncFinished(); }));
 }
 
-// A server that serves no block headers leaves the wallet nothing to check a tree state against:
-// the tree after the block above the birthday, under the birthday's height and hash, is believed,
-// and every spend names an anchor the chain never had. The rescan from the birthday takes the
-// same tree again, so the send is refused again, and after a restart too: then the scan from the
-// Sapling activation height is offered, which takes no tree state, and after it the send goes.
+// A refusal for the shielded requirements that comes again after the rescan from the birthday
+// (a server whose trees are wrong yet agree with each other and with its blocks passes every
+// check the wallet can make; here the server's answer to the sends is scripted): the rescan from
+// the birthday takes the server's tree state again, so the scan from the Sapling activation
+// height is offered instead, after a restart too, which takes no tree state, and after it the
+// send goes.
 TEST_F(AppLiteModeTest, ARefusalTheRescanFromTheBirthdayLeftOffersTheScanThatTakesNoTreeState) {
     sim::lightd::LightServer server;
-    server.set_tree_state_fault(sim::lightd::TreeStateFault::NextBlocksTree);
-    server.serve_without_headers("GetBlock");
+    const auto refuseNextSend = [&] { server.set_send_reply(-26, "18: bad-txns-shielded-requirements-not-met"); };
     const auto takeOffer = [&](App& app, FileNotice::Action expected) {
         ASSERT_NE(app.fileNotices().current(), nullptr);
         EXPECT_EQ(app.fileNotices().current()->action, expected);
@@ -871,6 +871,7 @@ TEST_F(AppLiteModeTest, ARefusalTheRescanFromTheBirthdayLeftOffersTheScanThatTak
         App app;
         ASSERT_NO_FATAL_FAILURE(createFundedWallet(app, server, 50000000, own));
 
+        refuseNextSend();
         SendOutcome sent = sendAndWait(app, own, server.own_address());
         ASSERT_TRUE(sent.answered);
         EXPECT_FALSE(sent.ok);
@@ -881,9 +882,10 @@ TEST_F(AppLiteModeTest, ARefusalTheRescanFromTheBirthdayLeftOffersTheScanThatTak
         EXPECT_TRUE(ui::SharedSendForm().resultText.empty()) << "the refusal spoke of the chain before the rescan";
         EXPECT_EQ(app.settings()->lite_wallet.chain_view_rescanned_wallet.size(), 64u);
 
+        refuseNextSend();
         sent = sendAndWait(app, own, server.own_address());
         ASSERT_TRUE(sent.answered);
-        EXPECT_FALSE(sent.ok) << "the birthday's tree state is the same wrong one";
+        EXPECT_FALSE(sent.ok) << "refused again after the rescan from the birthday";
         ASSERT_NE(app.fileNotices().current(), nullptr);
         EXPECT_EQ(app.fileNotices().current()->action, FileNotice::Action::RescanFromActivation);
         EXPECT_EQ(app.fileNotices().current()->message, I18n::instance().translate("chain_view_full_msg"));
@@ -895,6 +897,7 @@ TEST_F(AppLiteModeTest, ARefusalTheRescanFromTheBirthdayLeftOffersTheScanThatTak
     ASSERT_TRUE(updateUntil(restarted, [&] {
         return restarted.state().connected && restarted.state().blocks == 125 && restarted.liteWallet()->syncFinished();
     })) << restarted.liteWallet()->lastOpenError();
+    refuseNextSend();
     SendOutcome sent = sendAndWait(restarted, own, server.own_address());
     ASSERT_TRUE(sent.answered);
     EXPECT_FALSE(sent.ok);
@@ -909,6 +912,57 @@ TEST_F(AppLiteModeTest, ARefusalTheRescanFromTheBirthdayLeftOffersTheScanThatTak
     EXPECT_EQ(sent.text.size(), 64u) << "the transaction id";
     EXPECT_TRUE(restarted.fileNotices().empty());
     restarted.shutdownSync();
+}
+
+// A new wallet on a server that sends no block headers and answers, at the wallet's birthday, the
+// tree after the block above it: the wallet does not take that tree, builds its own from the
+// activation height, and the user is told why in their language, with both heights.
+TEST_F(AppLiteModeTest, AStartingTreeThatDisagreesWithTheServersBlocksIsDroppedAndTheUserTold) {
+    sim::lightd::LightServer server;
+    server.set_tree_state_fault(sim::lightd::TreeStateFault::NextBlocksTree);
+    server.serve_without_headers("GetBlock");
+    server.serve_without_headers("GetBlockRange");
+    App app;
+    ASSERT_TRUE(app.init());
+    ASSERT_NO_FATAL_FAILURE(useSimulator(app, server));
+    ASSERT_TRUE(app.liteWallet()->createWalletAsync());
+    ASSERT_TRUE(updateUntil(app, [&] { return app.fileNotices().current() != nullptr; }))
+        << app.liteWallet()->lastOpenError();
+    const FileNotice& notice = *app.fileNotices().current();
+    EXPECT_EQ(notice.title, I18n::instance().translate("start_tree_refused_title"));
+    std::string message = I18n::instance().translate("start_tree_refused_msg");
+    message.replace(message.find("{height}"), 8, "116");
+    message.replace(message.find("{start}"), 7, "100");
+    EXPECT_EQ(notice.message, message);
+    EXPECT_NE(notice.details.find("is not the one of the height 99 with the blocks above it"), std::string::npos)
+        << notice.details;
+    EXPECT_EQ(notice.action, FileNotice::Action::None);
+    ASSERT_TRUE(updateUntil(app, [&] { return app.state().blocks == 120 && app.liteWallet()->syncFinished(); }));
+    EXPECT_EQ(app.fileNotices().waiting(), 1u) << "told once";
+    app.takeFileNoticeAction();
+    EXPECT_TRUE(app.fileNotices().empty());
+    app.shutdownSync();
+}
+
+// A server that names a tip above the blocks it sends: the status bar's words say the server sends
+// bad data, the wallet's height stays the one it scanned, and it is not shown as synced.
+TEST_F(AppLiteModeTest, ATipTheServerNeverDeliversIsToldAndNotShownAsSynced) {
+    sim::lightd::LightServer server;
+    App app;
+    ASSERT_NO_FATAL_FAILURE(createSyncedWallet(app, server));
+    server.set_tip_above_chain(10);
+    ASSERT_TRUE(updateUntil(app, [&] {
+        return app.state().warmupText == I18n::instance().translate("lite_server_bad_data");
+    })) << app.state().warmupText;
+    EXPECT_TRUE(app.state().connecting);
+    EXPECT_EQ(app.state().blocks, 120);
+    EXPECT_TRUE(app.state().syncing);
+    server.clear_faults();
+    server.mine_block();
+    ASSERT_TRUE(updateUntil(app, [&] {
+        return !app.state().connecting && app.state().blocks == 121 && !app.state().syncing;
+    })) << app.state().warmupText;
+    app.shutdownSync();
 }
 
 // Every save of the light wallet tells what it did to the wallet's files, whichever part of the

@@ -21,6 +21,7 @@ struct DrawnLine {
     std::string text;
     ImVec2 min;
     ImVec2 max;
+    std::string owner;  // the name of the window whose draw list holds it
 };
 
 inline std::vector<DrawnLine> readDrawnLines(const ImDrawData& data) {
@@ -53,8 +54,12 @@ inline std::vector<DrawnLine> readDrawnLines(const ImDrawData& data) {
         float lastRight = 0;
         float lastTop = 0;
         int lastQuad = -8;
+        const char* owner = data.CmdLists[list]->_OwnerName ? data.CmdLists[list]->_OwnerName : "";
         const auto close = [&] {
-            if (!line.text.empty()) lines.push_back(line);
+            if (!line.text.empty()) {
+                line.owner = owner;
+                lines.push_back(line);
+            }
             line = DrawnLine{};
         };
         for (int i = 0; i + 3 < v.Size;) {

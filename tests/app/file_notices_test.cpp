@@ -265,6 +265,25 @@ TEST(FileNotices, AFolderMovedFromTheProgramsWayIsToldWithItsName) {
     EXPECT_NE(german.message.find("zentara-debug.log"), std::string::npos) << german.message;
 }
 
+// A starting tree the wallet did not take from the server: told in the user's words with both
+// heights, what failed in the library's words for the log, nothing to choose.
+TEST(FileNotices, AStartingTreeNotTakenIsToldWithBothHeights) {
+    wallet::LiteWalletFileEvents events;
+    events.startTree = wallet::LiteStartTreeRefused{14999, 100, "its tree is off"};
+    const auto notices = liteWalletFileNotices(events);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].title, tr("start_tree_refused_title"));
+    std::string message = tr("start_tree_refused_msg");
+    ASSERT_NE(message.find("{height}"), std::string::npos);
+    message.replace(message.find("{height}"), 8, "14999");
+    message.replace(message.find("{start}"), 7, "100");
+    EXPECT_EQ(notices[0].message, message);
+    EXPECT_TRUE(notices[0].details.empty()) << "the library's words are for the log";
+    EXPECT_EQ(notices[0].libraryWords, "its tree is off");
+    EXPECT_TRUE(notices[0].paths.empty());
+    EXPECT_EQ(notices[0].action, FileNotice::Action::None);
+}
+
 // An encrypted wallet's plain copies get a notice of their own, after what happened to the files,
 // and it offers their deletion.
 TEST(FileNotices, PlainCopiesAreToldWithTheOfferToDeleteThem) {

@@ -174,6 +174,28 @@ TEST_F(FileNoticesWindowTest, TheRescanOfferShowsTheRefusalAndClosesOnEscape) {
     ASSERT_TRUE(stepUntil([&] { return app_->fileNotices().empty(); }));
 }
 
+// A starting tree the wallet did not take from the server: the notice says why with both
+// heights, in English and in German (the longest), offers nothing but closing, and closes on
+// Escape.
+TEST_F(FileNoticesWindowTest, TheStartingTreeNoticeSaysWhyAndClosesOnEscape) {
+    for (const char* language : {"en", "de"}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(I18n::instance().loadLanguage(language));
+        app_->postFileNotice(startTreeRefusedNotice(
+            {3093000, 419200, "its tree (812 commitments) is not the one of the height 3092900 with the blocks above it"}));
+        const std::string title = tr("start_tree_refused_title");
+        watch({title, tr("close")});
+        ASSERT_TRUE(stepUntil([&] { return !drawn(title).empty() && !drawn(tr("close")).empty(); }));
+        shoot("file_notices", std::string("start_tree_") + language);
+        const test::DrawnBox close = drawn(tr("close")).front();
+        EXPECT_LE(close.max.x, static_cast<float>(platform_.gl.width));
+        EXPECT_LE(close.max.y, static_cast<float>(platform_.gl.height));
+        key(SDL_SCANCODE_ESCAPE);
+        ASSERT_TRUE(stepUntil([&] { return app_->fileNotices().empty(); }));
+    }
+    I18n::instance().loadLanguage("en");
+}
+
 // The buttons of both notices side by side in German and in Russian: each label drawn whole,
 // none over another, all inside the window.
 TEST_F(FileNoticesWindowTest, TheNoticesButtonsFitInGermanAndRussian) {

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "i18n/i18n.h"
+#include "i18n/text_format.h"
 #include "lightlib/lib/litelib.h"
 #include "model/nav_page.h"
 #include "support/test_env.h"
@@ -27,8 +30,11 @@
 #include "ui/pages/send_form_state.h"
 #include "ui/shell/lite_widget_rects.h"
 #include "ui/theme/color_palette.h"
+#include "ui/widgets/notifications.h"
 #include "util/paths.h"
 #include "wallet/lite_send_errors.h"
+#include "drawn_lines.h"
+#include "english_left.h"
 #include "local_chain_window.h"
 #include "window_driver.h"
 
@@ -96,6 +102,22 @@ protected:
             return !txid.empty() && synced();
         });
         return synced() ? txid : std::string();
+    }
+
+    // Whether the last frame drew `text` as a line of its own, or as a whole segment of the
+    // status bar's line (between its "|"), not inside a longer text.
+    static bool drawnLine(const std::string& text) {
+        const std::string wanted = test::withoutSpaces(text);
+        for (const test::DrawnLine& line : test::readDrawnLines(*ImGui::GetDrawData())) {
+            const std::string drawn = test::withoutSpaces(line.text);
+            std::size_t start = 0;
+            while (start <= drawn.size()) {
+                const std::size_t bar = std::min(drawn.find('|', start), drawn.size());
+                if (drawn.compare(start, bar - start, wanted) == 0 && bar - start == wanted.size()) return true;
+                start = bar + 1;
+            }
+        }
+        return false;
     }
 
     std::unique_ptr<ControlChannel> control_;
@@ -384,12 +406,44 @@ TEST_F(LiteWalletWindowTest, WithNoWalletMadeTheChatPageOffersOneAndThePagesSpea
     for (const std::string& text : unlockTexts) EXPECT_TRUE(drawn(text).empty()) << text;
     shoot("lite-wallet", "chat-no-wallet-ru");
 
-    app_->setCurrentPage(ui::Overview);
+    // Every wallet page makes the same offer, in the same words, and no spinner waits for a
+    // wallet that is not on its way; the status bar says that the light server answers.
     const std::string disconnected = tr("disconnected");
-    watch({disconnected, "Disconnected"});
-    EXPECT_GE(drawn(disconnected).size(), 2u) << "the spinner and the status bar say it";
-    EXPECT_TRUE(drawn("Disconnected").empty()) << "said in English";
-    shoot("lite-wallet", "overview-no-wallet-ru");
+    const std::string noWallet = tr("lite_no_wallet_short");
+    const std::string answers = tr("lite_server_answering");
+    const struct {
+        int32_t page;
+        const char* label;
+        const char* shot;
+    } pages[] = {{ui::Overview, "overview", "overview-no-wallet-ru"},
+                 {ui::Send, "send", "send-no-wallet-ru"},
+                 {ui::Receive, "receive", "receive-no-wallet-ru"},
+                 {ui::History, "history", "history-no-wallet-ru"}};
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.label);
+        ASSERT_NO_FATAL_FAILURE(openPage(tr(page.label), page.page));
+        ASSERT_TRUE(stepUntil([&] {
+            watch({none, create, restore, hintOpening, disconnected, "Disconnected", noWallet, answers});
+            return !drawn(none).empty() && drawnLine(answers);
+        }, 60)) << "the page does not say that no wallet is open, or the status not that the server answers";
+        EXPECT_EQ(drawn(create).size(), 1u);
+        EXPECT_EQ(drawn(restore).size(), 1u);
+        EXPECT_FALSE(drawn(hintOpening).empty()) << "the page does not say what can be done";
+        EXPECT_TRUE(drawn(disconnected).empty()) << "a spinner says it is disconnected";
+        EXPECT_TRUE(drawn("Disconnected").empty()) << "said in English";
+        EXPECT_TRUE(drawnLine(noWallet)) << "the status bar says no wallet is open";
+        EXPECT_FALSE(drawnLine(disconnected)) << "the status bar says disconnected beside it";
+        shoot("lite-wallet", page.shot);
+    }
+
+    // The Overview's Restore leads to the first run's restore form, as Chat's does.
+    ASSERT_NO_FATAL_FAILURE(openPage(tr("overview"), ui::Overview));
+    watch({restore});
+    ASSERT_EQ(drawn(restore).size(), 1u);
+    click(drawn(restore).front().centre());
+    ASSERT_TRUE(stepUntil([&] { return widget("lite.restore.seed").has_value(); }, 60)) << "no restore form";
+    ASSERT_NO_FATAL_FAILURE(press("lite.restore.back"));
+    ASSERT_NO_FATAL_FAILURE(press("lite.later"));
 
     chatPage();
     ASSERT_EQ(drawn(restore).size(), 1u);
@@ -604,6 +658,154 @@ TEST_F(LiteWalletWindowTest, TheWalletPagesShowTheLightWalletsAddressesPaymentsA
     shoot("lite-wallet-pages", "history-sent");
 }
 
+// With no wallet open the status still says whether the light server answers: it stops
+// answering, and comes back.
+TEST_F(LiteWalletWindowTest, WithNoWalletTheStatusSaysWhetherTheLightServerAnswers) {
+    ASSERT_TRUE(stepUntil([&] { return widget("lite.later").has_value(); }, 60));
+    ASSERT_TRUE(clickWidget("lite.later"));
+    ASSERT_TRUE(I18n::instance().loadLanguage("de"));
+    const std::string answers = tr("lite_server_answering");
+    const std::string silent = tr("lite_server_not_answering");
+    ASSERT_TRUE(stepUntil([&] { return drawnLine(answers); })) << "the status does not say that the server answers";
+    server_->cut();
+    ASSERT_TRUE(stepUntil([&] { return drawnLine(silent); })) << "the status does not say that the server stopped answering";
+    EXPECT_FALSE(drawnLine(answers));
+    shoot("lite-wallet", "no-wallet-server-silent-de");
+    const std::string report = app_->buildDiagnosticsReport();
+    EXPECT_NE(report.find("connected: no\n"), std::string::npos) << report;
+    EXPECT_NE(report.find(std::string("status: ") + tr("lite_no_wallet_short") + " \xC2\xB7 " + silent + "\n"),
+              std::string::npos)
+        << report;
+    server_->regrow();
+    EXPECT_TRUE(stepUntil([&] { return drawnLine(answers); })) << "the status does not say that the server answers again";
+    I18n::instance().loadLanguage("en");
+}
+
+// A light server that stops answering an open wallet: Copy diagnostics reports the connection as
+// the status bar tells it, and its tooltip speaks of this edition's parts, in Russian.
+TEST_F(LiteWalletWindowTest, CopyDiagnosticsReportsTheConnectionTheStatusBarTells) {
+    ASSERT_NO_FATAL_FAILURE(createSkippingBackup());
+    ASSERT_TRUE(I18n::instance().loadLanguage("ru"));
+    const std::string silent = tr("lite_server_not_answering");
+    server_->cut();
+    ASSERT_TRUE(shows(silent)) << app_->state().warmupText;
+
+    ASSERT_NO_FATAL_FAILURE(openPage(tr("settings"), ui::NavPage::Settings));
+    ASSERT_TRUE(clickText(tr("grpa_tab_wallet")));
+    const std::optional<test::DrawnBox> tile = drawnStill(tr("settings_copy_diagnostics"));
+    ASSERT_TRUE(tile);
+    const std::string tip = tr("tt_copy_diagnostics");
+    EXPECT_EQ(tip.find("\xD0\xB4\xD0\xB5\xD0\xBC\xD0\xBE\xD0\xBD"), std::string::npos) << "a daemon: " << tip;  // "демон"
+    test::DrawnBox shown;
+    ASSERT_TRUE(stepUntil([&] {
+        pointAt(tile->centre());
+        for (const test::DrawnLine& line : test::readDrawnLines(*ImGui::GetDrawData())) {
+            if (test::withoutSpaces(tip).rfind(test::withoutSpaces(line.text), 0) == 0 && line.text.size() > 20) return true;
+        }
+        return false;
+    })) << "no tooltip";
+    shoot("lite-wallet", "copy-diagnostics-tooltip-ru");
+    click(tile->centre());
+    ASSERT_TRUE(stepUntil([&] { return toastShown(tr("settings_diagnostics_copied")); }));
+    const char* copied = SDL_GetClipboardText();
+    ASSERT_NE(copied, nullptr);
+    const std::string report = copied;
+    SDL_free(const_cast<char*>(copied));
+    EXPECT_NE(report.find("connected: no\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("status: " + silent + "\n"), std::string::npos) << report;
+    EXPECT_EQ(report.find(tr("connected")), std::string::npos) << report;
+
+    server_->regrow();
+    ASSERT_TRUE(stepUntil([&] { return synced() && !app_->state().connecting; }));
+    const std::string again = app_->buildDiagnosticsReport();
+    EXPECT_NE(again.find("connected: yes\n"), std::string::npos) << again;
+    EXPECT_NE(again.find(std::string("status: ") + tr("connected") + "\n"), std::string::npos) << again;
+    I18n::instance().loadLanguage("en");
+}
+
+// Two entries for the one simulator (its address by number and by name): the second is another
+// server to the wallet, which reloads to use it.
+class LiteServerChoiceWindowTest : public LiteWalletWindowTest {
+protected:
+    void SetUp() override {
+        startChain();
+        if (HasFatalFailure()) return;
+        control_ = std::make_unique<ControlChannel>(*server_, 0);
+        byName_ = server_->uri();
+        const auto host = byName_.find("127.0.0.1");
+        ASSERT_NE(host, std::string::npos) << byName_;
+        byName_.replace(host, 9, "localhost");
+        Settings settings;
+        ASSERT_TRUE(settings.load());
+        settings.lite_wallet.servers.insert(settings.lite_wallet.servers.begin() + 1,
+                                            Settings::LiteServer{byName_, "Simulator by name", true});
+        ASSERT_TRUE(settings.save());
+        test::DrivenWindowTest::SetUp();
+    }
+
+    // The passphrase typed into the unlock prompt once it is up, and Enter.
+    void unlockWith(const std::string& passphrase) {
+        ASSERT_TRUE(stepUntil([&] { return widget("lite.unlock.passphrase").has_value(); }));
+        step(2);
+        type(passphrase);
+        key(SDL_SCANCODE_RETURN);
+        ASSERT_TRUE(stepUntil([&] { return !app_->liteUnlocking() && !app_->liteUnlockRequested(); }));
+    }
+
+    std::string byName_;
+};
+
+// On the Network page, in German: the card of the server in use does nothing (the wallet keeps
+// its spending unlocked); another server reloads the wallet, which says so and asks for the
+// passphrase again, saying why, so that spending is unlocked as it was.
+TEST_F(LiteServerChoiceWindowTest, TheServerInUseChangesNothingAndAReloadSaysWhyAndKeepsTheLock) {
+    ASSERT_NO_FATAL_FAILURE(createSkippingBackup());
+    std::string passphrase = "correct horse battery";
+    ASSERT_TRUE(app_->liteWallet()->encryptWallet(passphrase).ok);
+    ASSERT_TRUE(stepUntil([&] { return app_->state().encrypted && app_->state().locked; }));
+    app_->requestLightUnlock();
+    ASSERT_NO_FATAL_FAILURE(unlockWith("correct horse battery"));
+    ASSERT_FALSE(app_->state().locked);
+
+    ASSERT_TRUE(I18n::instance().loadLanguage("de"));
+    const std::string unlocked = tr("lite_spending_unlocked");
+    const std::string locked = tr("lite_spending_locked");
+    const std::string loading = tr("lite_loading_wallet");
+    const std::string inUse = tr("lite_net_local_server");
+    ASSERT_NO_FATAL_FAILURE(openPage(tr("network"), ui::LiteNetwork));
+    ASSERT_TRUE(shows(unlocked));
+    const wallet::LiteWalletController* before = app_->liteWallet();
+    const std::size_t toasts = ui::Notifications::instance().history.size();
+    ASSERT_TRUE(clickText(inUse));
+    step(20);
+    watch({unlocked, locked, loading});
+    EXPECT_EQ(app_->liteWallet(), before) << "the wallet was reloaded for the server it uses";
+    EXPECT_EQ(drawn(unlocked).size(), 1u);
+    EXPECT_TRUE(drawn(locked).empty());
+    EXPECT_TRUE(drawn(loading).empty());
+    EXPECT_EQ(ui::Notifications::instance().history.size(), toasts) << lastToast();
+    EXPECT_FALSE(app_->liteUnlockRequested());
+    shoot("lite-wallet", "server-in-use-clicked-de");
+
+    ASSERT_TRUE(clickText("Simulator by name"));
+    ASSERT_TRUE(stepUntil([&] { return toastShown(tr("lite_reload_for_server")); })) << lastToast();
+    EXPECT_EQ(app_->settings()->lite_wallet.sticky_server_url, byName_);
+    const std::string why = tr("lite_unlock_after_reload");
+    ASSERT_TRUE(stepUntil([&] {
+        watch({why});
+        return app_->liteUnlockRequested() && !drawn(why).empty();
+    })) << "the reloaded wallet does not ask for its passphrase, or not why";
+    shoot("lite-wallet", "server-reload-asks-de");
+    ASSERT_NO_FATAL_FAILURE(unlockWith("correct horse battery"));
+    ASSERT_TRUE(stepUntil([&] { return synced() && app_->state().encryptionKnown && !app_->state().locked; }));
+    EXPECT_EQ(app_->liteWallet()->serverUrl(), byName_);
+    ASSERT_TRUE(shows(unlocked));
+    watch({locked});
+    EXPECT_TRUE(drawn(locked).empty());
+    shoot("lite-wallet", "server-reloaded-unlocked-de");
+    I18n::instance().loadLanguage("en");
+}
+
 // A wallet whose server is gone when the program starts: it opens all the same, and the status
 // bar says so in words until the server is back.
 class LiteWalletOfflineWindowTest : public test::DrivenWindowTest {
@@ -658,11 +860,13 @@ namespace zentara {
 namespace {
 
 // Coins moved to the wallet's own addresses, as a user moves them: a send to its own transparent
-// address, then a shield of it back. History shows each as a move to an own address with the
-// coins moved and the fee, in every language, never a sent nothing to nobody; the CSV says the
-// same.
+// address, then a shield of it back, which takes the wallet's note along (its value comes back
+// as change). History shows each as a move to an own address with the coins moved and the fee,
+// in every language, never a sent nothing to nobody; the CSV says the same. Both keep their rows
+// after a restart and after a restore from the words, when the program has no memory of the
+// sends it made.
 TEST_F(LiteWalletWindowTest, MovesToOwnAddressesShowWhatMovedWhereToAndTheFee) {
-    ASSERT_NO_FATAL_FAILURE(createSkippingBackup());
+    ASSERT_NO_FATAL_FAILURE(restoreSynced());
     const std::string own = app_->state().shieldedAddresses.front().address;
     pay(own, "10", "");
     mine(wallet::kLiteSpendConfirmations);
@@ -695,39 +899,108 @@ TEST_F(LiteWalletWindowTest, MovesToOwnAddressesShowWhatMovedWhereToAndTheFee) {
     ASSERT_TRUE(stepUntil([&] { return app_->state().transparentBalance > 0.99; }));
     ASSERT_NO_FATAL_FAILURE(sendAndMine([&](App::SendCallback done) { app_->shieldTransparentFunds(own, std::move(done)); }));
 
-    std::vector<const TransactionInfo*> moves;
-    for (const TransactionInfo& tx : app_->state().transactions) {
-        EXPECT_FALSE(tx.type == "send" && tx.address.empty()) << "a send to nobody: " << tx.txid;
-        if (tx.type == "self") moves.push_back(&tx);
+    const auto moves = [&] {
+        std::vector<const TransactionInfo*> found;
+        for (const TransactionInfo& tx : app_->state().transactions) {
+            if (tx.type == "self") found.push_back(&tx);
+        }
+        return found;
+    };
+    const auto shown = [&](const std::string& phase) {
+        ASSERT_TRUE(stepUntil([&] { return synced() && moves().size() == 2; })) << "no move rows";
+        for (const TransactionInfo& tx : app_->state().transactions) {
+            EXPECT_FALSE(tx.type == "send" && tx.address.empty()) << "a send to nobody: " << tx.txid;
+        }
+        ASSERT_NO_FATAL_FAILURE(openPage("History", ui::History, 5));
+        for (const char* language : {"en", "de", "ru"}) {
+            SCOPED_TRACE(language);
+            I18n::instance().loadLanguage(language);
+            const std::string label = tr("self_type");
+            const std::string fee = std::string(tr("fee")) + " 0.00010000 ZNTA";
+            ASSERT_TRUE(stepUntil([&] {
+                watch({label, "1.00000000", "0.99990000", fee, "+-0.00000000", "-0.00000000", "+0.00000000"});
+                return drawn(label).size() >= 2 && drawn(fee).size() >= 2;
+            })) << "no move rows";
+            EXPECT_FALSE(drawn("1.00000000").empty()) << "the coins sent to the own transparent address";
+            EXPECT_FALSE(drawn("0.99990000").empty()) << "the coins the shield moved";
+            EXPECT_TRUE(drawn("+-0.00000000").empty());
+            EXPECT_TRUE(drawn("-0.00000000").empty());
+            EXPECT_TRUE(drawn("+0.00000000").empty());
+            shoot("lite-moves", phase + "-history-" + language);
+        }
+        I18n::instance().loadLanguage("en");
+
+        const std::string csv = ui::BuildTransactionsCsv(app_->state().transactions);
+        EXPECT_NE(csv.find(",self,1.00000000," + taddr + ","), std::string::npos) << csv;
+        EXPECT_NE(csv.find(",self,0.99990000," + own + ","), std::string::npos) << csv;
+        EXPECT_EQ(csv.find(",send,0.00000000,,"), std::string::npos) << csv;
+        EXPECT_EQ(csv.find(",self,,"), std::string::npos) << csv;
+        std::size_t fees = 0;
+        for (std::size_t at = csv.find(",0.00010000\r\n"); at != std::string::npos;
+             at = csv.find(",0.00010000\r\n", at + 1)) {
+            ++fees;
+        }
+        EXPECT_EQ(fees, 2u) << csv;
+    };
+    {
+        SCOPED_TRACE("as made");
+        ASSERT_NO_FATAL_FAILURE(shown("made"));
     }
-    ASSERT_EQ(moves.size(), 2u);
+    {
+        SCOPED_TRACE("after a restart");
+        ASSERT_NO_FATAL_FAILURE(restartApp());
+        ASSERT_NO_FATAL_FAILURE(shown("restarted"));
+    }
+    {
+        SCOPED_TRACE("after a restore from the words");
+        ASSERT_NO_FATAL_FAILURE(restartApp([] { std::filesystem::remove_all(util::getLiteWalletDir()); }));
+        ASSERT_NO_FATAL_FAILURE(restoreSynced());
+        ASSERT_NO_FATAL_FAILURE(shown("restored"));
+    }
+}
+
+// Started again while the light server is stopped, History counts each row's confirmations from
+// the height the wallet had scanned, as it did a moment before, in every language: never
+// "1 conf" for every row.
+TEST_F(LiteWalletWindowTest, OfflineTheRowsCountConfirmationsFromTheHeightTheWalletHadScanned) {
+    ASSERT_NO_FATAL_FAILURE(createSkippingBackup());
+    const std::string own = app_->state().shieldedAddresses.front().address;
+    pay(own, "1", "");
+    mine(3);
+    pay(own, "2", "");
+    mine(2);
+    const auto received = [&] {
+        std::map<std::string, int> confirmations;
+        for (const TransactionInfo& tx : app_->state().transactions) confirmations[tx.txid] = tx.confirmations;
+        return confirmations;
+    };
+    ASSERT_TRUE(stepUntil([&] { return synced() && received().size() == 2; }));
+    const std::map<std::string, int> before = received();
+    std::set<int> counts;
+    for (const auto& [txid, confirmations] : before) counts.insert(confirmations);
+    ASSERT_EQ(counts, (std::set<int>{3, 7})) << "each payment is a block of its own";
+
+    ASSERT_NO_FATAL_FAILURE(restartApp([&] { server_->cut(); }));
+    ASSERT_TRUE(stepUntil([&] { return app_->liteWallet()->walletOpen() && received().size() == 2; }))
+        << app_->liteWallet()->lastOpenError();
+    EXPECT_EQ(received(), before);
     ASSERT_NO_FATAL_FAILURE(openPage("History", ui::History, 5));
     for (const char* language : {"en", "de", "ru"}) {
         SCOPED_TRACE(language);
         I18n::instance().loadLanguage(language);
-        const std::string label = tr("self_type");
-        const std::string fee = std::string(tr("fee")) + " 0.00010000 ZNTA";
+        const std::string offline = tr("lite_server_offline");
+        const std::string one = formatText(tr("conf_count"), 1);
+        const std::string three = formatText(tr("conf_count"), 3);
+        const std::string seven = formatText(tr("conf_count"), 7);
         ASSERT_TRUE(stepUntil([&] {
-            watch({label, "1.00000000", "0.99990000", fee, "+-0.00000000", "-0.00000000", "+0.00000000"});
-            return drawn(label).size() >= 2 && drawn(fee).size() >= 2;
-        })) << "no move rows";
-        EXPECT_FALSE(drawn("1.00000000").empty()) << "the coins sent to the own transparent address";
-        EXPECT_FALSE(drawn("0.99990000").empty()) << "the coins the shield moved";
-        EXPECT_TRUE(drawn("+-0.00000000").empty());
-        EXPECT_TRUE(drawn("-0.00000000").empty());
-        EXPECT_TRUE(drawn("+0.00000000").empty());
-        shoot("lite-moves", std::string("history-") + language);
+            watch({offline, one, three, seven});
+            return !drawn(offline).empty() && !drawn(three).empty() && !drawn(seven).empty();
+        })) << "offline, the rows' confirmations";
+        EXPECT_TRUE(drawn(one).empty());
+        shoot("lite-offline", std::string("history-") + language);
     }
-
-    const std::string csv = ui::BuildTransactionsCsv(app_->state().transactions);
-    EXPECT_NE(csv.find(",self,1.00000000," + taddr + ","), std::string::npos) << csv;
-    EXPECT_NE(csv.find(",self,0.99990000," + own + ","), std::string::npos) << csv;
-    EXPECT_EQ(csv.find(",send,0.00000000,,"), std::string::npos) << csv;
-    std::size_t fees = 0;
-    for (std::size_t at = csv.find(",0.00010000\r\n"); at != std::string::npos; at = csv.find(",0.00010000\r\n", at + 1)) {
-        ++fees;
-    }
-    EXPECT_EQ(fees, 2u) << csv;
+    I18n::instance().loadLanguage("en");
+    EXPECT_EQ(received(), before);
 }
 
 // A message to someone else that pays nothing but its fee, as a chat message does, while the

@@ -96,13 +96,16 @@ protected:
 };
 
 TEST_F(ProgramTest, CloseRequestExitsCleanlyAndSavesTheWindowSize) {
-    writeSettings(R"({"window_width": 1023, "window_height": 900, "window_opacity": 1.0, "theme_effects_enabled": false})");
+    // The node back-end, which this edition never connects: the light wallet's first run, with
+    // no wallet made, would draw a still page and no frames to report.
+    writeSettings(R"({"window_width": 1023, "window_height": 900, "window_opacity": 1.0, "theme_effects_enabled": false,)"
+                  R"( "lite_wallet": {"rollout_override": "force_off"}})");
     Program program(dataHome_);
     ASSERT_TRUE(program.started());
     ASSERT_TRUE(waitForLog("Initialization complete"));
     EXPECT_TRUE(waitForLog("Ignored saved window size 1023x900 (below 1024x720 minimum) \xE2\x80\x94 using default 1200x720"));
 
-    // Disconnected, the overview shows the loading overlay, whose spinner keeps the loop
+    // Disconnected, the node's overview shows the loading overlay, whose spinner keeps the loop
     // drawing; Xvfb's presents return at once, and the loop holds itself to the 60 Hz it
     // assumes. A report of the frames' times comes every 300 frames (5 s at that rate, longer
     // when the machine is busy). The close request then exits after at least a second.

@@ -53,6 +53,24 @@ TEST(PageGate, AWalletStillLoadingShowsTheLoadingView) {
     EXPECT_EQ(decidePageGate(state, ui::Settings, 0.1f, wait, nullptr, false, true), PageGate::Page);
 }
 
+// With no wallet ever made nothing is on its way: the wallet pages offer to make one, the other
+// pages and the lock screen stay as they are.
+TEST(PageGate, NoWalletMadeOffersOneOnTheWalletPages) {
+    WalletState state;
+    EncryptionWait wait;
+    for (int32_t page : {ui::Overview, ui::Send, ui::Receive, ui::History}) {
+        EXPECT_EQ(decidePageGate(state, page, 0.1f, wait, nullptr, false, false, true), PageGate::NoWallet) << page;
+        EXPECT_EQ(decidePageGate(state, page, 0.1f, wait, nullptr, false, false, false), PageGate::Loading) << page;
+    }
+    for (int32_t page : {ui::Contacts, ui::Chat, ui::Console, ui::Settings}) {
+        EXPECT_EQ(decidePageGate(state, page, 0.1f, wait, nullptr, false, false, true), PageGate::Page) << page;
+    }
+    EXPECT_EQ(decidePageGate(state, ui::Overview, 0.1f, wait, nullptr, true, false, true), PageGate::LockScreen);
+    // A wallet that opened meanwhile is shown, whatever the last look for its file said.
+    state.connected = state.encryptionKnown = true;
+    EXPECT_EQ(decidePageGate(state, ui::Overview, 0.1f, wait, nullptr, false, false, true), PageGate::Page);
+}
+
 TEST(PageGate, UnknownEncryptionStaysGatedAfterTheTimeOut) {
     WalletState state;
     state.connected = true;

@@ -19,6 +19,7 @@
 #include "tools/sim/lightd/server.h"
 #include "ui/dialogs/key_export.h"
 #include "ui/dialogs/security_pin_dialogs.h"
+#include "ui/pages/settings_lite_wallet.h"
 #include "ui/pages/settings_page_state.h"
 #include "ui/shell/lite_widget_rects.h"
 #include "ui/shell/secret_dialog_rules.h"
@@ -667,6 +668,39 @@ TEST_F(LiteCardWindowTest, LockingTheWindowTakesTheShownSeedAndKeyAlong) {
     EXPECT_TRUE(ui::KeyExportDialog::key().empty());
     EXPECT_TRUE(drawn(head).empty());
     shoot("security", "lock_screen_after_key_export");
+}
+
+// Show seed with a PIN set, in Russian and German: the field is labelled with what to type
+// (the PIN), not with the PIN's state, and the PIN shows the words.
+TEST_F(LiteCardWindowTest, ShowSeedsPinFieldNamesWhatToType) {
+    std::string passphrase = "light passphrase";
+    ASSERT_TRUE(app_->liteWallet()->encryptWallet(passphrase).ok);
+    ASSERT_TRUE(drawUntil([this] { return app_->state().encrypted && app_->state().locked; }));
+    ASSERT_NO_FATAL_FAILURE(setPin("light passphrase", "482916"));
+    app_->unlockWallet("light passphrase", 600);
+    ASSERT_TRUE(drawUntil([this] { return !app_->state().locked && !app_->securityRpcBusy(); }));
+    for (const char* language : {"ru", "de"}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(I18n::instance().loadLanguage(language));
+        const std::string label = I18n::instance().translate("sec_lock_pin_hint");
+        const std::string state = I18n::instance().translate("settings_pin_active");
+        ASSERT_NE(label, state);
+        openSecurityTab();
+        ASSERT_TRUE(find(I18n::instance().translate("lite_show_seed")));
+        ASSERT_TRUE(clickText(I18n::instance().translate("lite_show_seed")));
+        ASSERT_TRUE(find(I18n::instance().translate("lite_seed_ask_pin"))) << "the prompt asks for no PIN";
+        watch({label, state});
+        EXPECT_FALSE(drawn(label).empty()) << "the field does not say what to type";
+        EXPECT_TRUE(drawn(state).empty()) << "the field is labelled with the PIN's state";
+        shoot("security", std::string("show_seed_pin_") + language);
+        type("482916");
+        key(SDL_SCANCODE_RETURN);
+        ASSERT_TRUE(drawUntil([] { return !ui::PageState().lite.revealedSecret.empty(); }, 60))
+            << ui::PageState().lite.seedPromptError;
+        ui::HideLiteSecret(ui::PageState().lite);
+        step(2);
+    }
+    I18n::instance().loadLanguage("en");
 }
 
 // The dialogs over a window in node mode, where no light-wallet prompt can come up.

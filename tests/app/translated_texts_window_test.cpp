@@ -26,6 +26,7 @@
 #include "model/nav_page.h"
 #include "model/wallet_state.h"
 #include "sweep/sweep_capture.h"
+#include "ui/pages/console_reference.h"
 #include "ui/render/frame_capture.h"
 #include "ui/widgets/notifications.h"
 
@@ -33,9 +34,28 @@ namespace zentara {
 namespace {
 
 // Surfaces that show what is not the program's own text: the console's output is the log and
-// the replies of the wallet, and the command reference's summaries and descriptions are English
-// in every language (only its category names are translated).
-const std::set<std::string> kSurfacesOfOtherTexts = {"console", "modal-console-commands"};
+// the replies of the wallet.
+const std::set<std::string> kSurfacesOfOtherTexts = {"console"};
+
+// What the command reference shows of its commands as they are typed, in any language: their
+// names, parameters, templates and examples.
+std::set<std::string> consoleCommandWords() {
+    std::set<std::string> words;
+    for (const ui::ConsoleCommandCategory& category : *ui::LiteConsoleReference()) {
+        for (std::size_t i = 0; i < category.count; ++i) {
+            const ui::ConsoleCommandInfo& command = category.commands[i];
+            for (const std::string& word : {std::string(command.name), std::string(command.example),
+                                            std::string(command.params), ui::ConsoleCommandTemplate(command)}) {
+                if (!word.empty()) words.insert(test::withoutSpaces(word));
+            }
+            for (const ui::ConsoleCommandParam& param : ui::ParseConsoleParams(command.params)) {
+                words.insert(test::withoutSpaces(param.name));
+                words.insert(test::withoutSpaces(param.token));
+            }
+        }
+    }
+    return words;
+}
 
 // Lines of the demo wallet's own data and of the files the sweep shows, which are the user's or
 // the world's and stay as they were written: contact labels and notes, portfolio entries, a chat
@@ -118,8 +138,14 @@ protected:
                 done = true;
                 return;
             }
-            auto& kept = lines[path.parent_path().filename().string()];
-            for (const test::DrawnLine& line : test::readDrawnLines(*ImGui::GetDrawData())) kept.push_back(line.text);
+            const std::string surface = path.parent_path().filename().string();
+            auto& kept = lines[surface];
+            // The reference lies over the console, whose output (the log) is drawn under it.
+            const bool overConsole = surface == "modal-console-commands";
+            for (const test::DrawnLine& line : test::readDrawnLines(*ImGui::GetDrawData())) {
+                if (overConsole && line.owner.find("ConsoleOutput") != std::string::npos) continue;
+                kept.push_back(line.text);
+            }
             // Kept under the build folder, for a look at what was read.
             CaptureSweepFrameIfPending(*app_, platform_.gl.width, platform_.gl.height);
         };
@@ -186,11 +212,14 @@ TEST_P(TranslatedTextsWindowTest, EveryScreenSpeaksTheLanguageAndNoLabelIsCutSho
     ASSERT_GT(lines.size(), 40u) << "the sweep did not run through its surfaces";
     std::vector<std::string> left;
     std::vector<std::string> cut;
+    const std::set<std::string> commandWords = consoleCommandWords();
     for (const auto& [surface, drawn] : lines) {
         if (kSurfacesOfOtherTexts.contains(surface)) continue;
+        const bool reference = surface == "modal-console-commands";
         std::set<std::string> seen;
         for (const std::string& line : drawn) {
             if (!seen.insert(line).second || isDataLine(line)) continue;
+            if (reference && commandWords.contains(withoutSpaces(line))) continue;
             if (english.in(line)) left.push_back(surface + ": \"" + line + "\"");
             const auto label = cutLabels.find(withoutSpaces(line));
             if (label != cutLabels.end() && !whole.contains(withoutSpaces(line))) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <thread>
 
 #include "lightlib/lightwallet/lightwallet.h"
@@ -355,6 +356,101 @@ void restoreSynced(LiteWalletController& controller, WalletState& state) {
     ASSERT_TRUE(frameLoopUntil(controller, state, [&] {
         return controller.syncFinished() && state.blocks == 120 && !state.shieldedAddresses.empty();
     })) << controller.lastOpenError();
+}
+
+// The wrong balance of a server that sends no block headers and the tree after the block above
+// the birthday: restored from the seed, the notes would sit one block's outputs off their places,
+// the wallet's send would go unseen, and its payment and its change would both count. The restore
+// drops that tree before it scans a block and builds its own from the activation height: every
+// balance the controller hands on is the right one (or nothing yet), and the user hears why.
+TEST(LiteControllerWithLibrary, ARestoreOnAWrongTreeWithoutHeadersNeverShowsTheWrongBalance) {
+    LightServer server;
+    {
+        auto [controller, bridge] = build(server);
+        WalletState state;
+        restoreSynced(*controller, state);
+        const auto to = sapling::decodePaymentAddress("zs", state.shieldedAddresses.front().address);
+        ASSERT_TRUE(to);
+        server.queue_sapling_payment(*to, 100'000'000);
+        for (int i = 0; i < kLiteSpendConfirmations; ++i) server.mine_block();
+        ASSERT_TRUE(frameLoopUntil(*controller, state, [&] {
+            return !state.shieldedAddresses.empty() && state.shieldedAddresses.front().spendable == 1.0;
+        }));
+        ASSERT_TRUE(controller->sendTransaction({{{server.own_address(), 40'000'000, ""}}}));
+        LiteBroadcastResult sent;
+        ASSERT_TRUE(frameLoopUntil(*controller, state, [&] { return controller->pollBroadcastResult(sent); },
+                                   std::chrono::seconds(120)));
+        ASSERT_TRUE(sent.ok) << sent.error;
+        ASSERT_TRUE(frameLoopUntil(*controller, state, [&] {
+            return state.blocks == static_cast<int>(server.tip_height()) && state.totalBalance == 0.5999;
+        })) << "the simulator mines the send at once; balance " << state.totalBalance;
+        controller.reset();
+        ASSERT_TRUE(released(bridge));
+    }
+    server.mine_block();
+    fs::remove(walletFile());
+    fs::remove(walletFile("dat.bak"));
+
+    server.set_tree_state_fault(zentara::sim::lightd::TreeStateFault::NextBlocksTree);
+    server.serve_without_headers("GetBlock");
+    server.serve_without_headers("GetBlockRange");
+    auto [controller, bridge] = build(server);
+    LiteWalletRestoreRequest restore;
+    restore.seedPhrase = kZeroSeed;
+    restore.birthdayHeight = 115;
+    ASSERT_TRUE(controller->beginRestoreWalletAsync(restore));
+    WalletState state;
+    std::set<double> shown;
+    const int tip = static_cast<int>(server.tip_height());
+    ASSERT_TRUE(frameLoopUntil(*controller, state, [&] {
+        shown.insert(state.totalBalance);
+        shown.insert(state.shieldedBalance);
+        for (const auto& address : state.shieldedAddresses) {
+            shown.insert(address.balance);
+            shown.insert(address.spendable);
+        }
+        return controller->syncFinished() && state.blocks == tip && state.totalBalance > 0.0;
+    })) << controller->lastOpenError() << "; balance " << state.totalBalance << " at " << state.blocks;
+    EXPECT_EQ(state.totalBalance, 0.5999);
+    EXPECT_EQ(shown, (std::set<double>{0.0, 0.5999})) << "never 1.5999, the payment and its change";
+
+    LiteWalletFileEvents events;
+    bool told = false;
+    while (controller->takeWalletFileEvents(events)) {
+        if (!events.startTree) continue;
+        told = true;
+        EXPECT_EQ(events.startTree->height, 115u);
+        EXPECT_EQ(events.startTree->scansFrom, 100u);
+        EXPECT_FALSE(events.startTree->why.empty());
+    }
+    EXPECT_TRUE(told) << "the user hears why the scan starts at the activation height";
+    controller.reset();
+    EXPECT_TRUE(released(bridge));
+}
+
+// A server that names a tip above the blocks it sends: the wallet stays at the height it scanned,
+// is not shown as synced, and the server is told as one sending bad data until its blocks come.
+TEST(LiteControllerWithLibrary, ATipTheServerNeverDeliversIsNotShownAsSynced) {
+    LightServer server;
+    auto [controller, bridge] = build(server);
+    WalletState state;
+    restoreSynced(*controller, state);
+    ASSERT_EQ(controller->serverHealth(), LiteServerHealth::Answering);
+    server.set_tip_above_chain(10);
+    ASSERT_TRUE(frameLoopUntil(*controller, state, [&] {
+        return controller->serverHealth() == LiteServerHealth::BadData && state.longestChain == 130;
+    })) << "health " << static_cast<int>(controller->serverHealth()) << ", longest chain " << state.longestChain;
+    EXPECT_EQ(state.blocks, 120) << "the height scanned";
+    EXPECT_TRUE(state.syncing) << "not synced";
+    EXPECT_LT(state.verificationProgress, 1.0);
+
+    server.clear_faults();
+    server.mine_block();
+    ASSERT_TRUE(frameLoopUntil(*controller, state, [&] {
+        return controller->serverHealth() == LiteServerHealth::Answering && state.blocks == 121 && !state.syncing;
+    })) << "health " << static_cast<int>(controller->serverHealth()) << " at " << state.blocks;
+    controller.reset();
+    EXPECT_TRUE(released(bridge));
 }
 
 TEST(LiteControllerWithLibrary, AConsoleEncryptIsInTheFileBeforeItIsReported) {

@@ -92,6 +92,16 @@ TEST(LiteReplyParser, SyncStatusReadsCountsOnlyWhileSyncing) {
     ASSERT_TRUE(r.ok);
     EXPECT_TRUE(r.value.complete);
     EXPECT_EQ(r.value.progress, 1.0);
+    EXPECT_EQ(r.value.undeliveredTip, 0u);
+    // The last sync ended below the tip the server named.
+    r = parseLiteSyncStatusReply(std::string(R"({"syncing":"false","synced_blocks":120,"server_tip":130})"));
+    ASSERT_TRUE(r.ok);
+    EXPECT_TRUE(r.value.complete);
+    EXPECT_EQ(r.value.syncedBlocks, 0u);
+    EXPECT_EQ(r.value.undeliveredTip, 130u);
+    r = parseLiteSyncStatusReply(std::string(R"({"syncing":"false","server_tip":"130"})"));
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.value.undeliveredTip, 0u) << "not a height";
     r = parseLiteSyncStatusReply(std::string(R"({"syncing":"1","synced_blocks":10,"total_blocks":4})"));
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.value.progress, 1.0);

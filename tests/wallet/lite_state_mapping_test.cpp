@@ -243,6 +243,50 @@ TEST(LiteSnapshotApply, TransactionRowsAndConfirmations) {
     EXPECT_EQ(state.transactions[1].confirmations, 1) << "without sync data a mined transaction has 1";
 }
 
+// Offline the refresh has no sync position, only the wallet's own height as its file keeps it:
+// confirmations count from there, never 1 for all. The server's tip, when known, comes first.
+TEST(LiteStateMapping, OfflineConfirmationsCountFromTheWalletsLastKnownHeight) {
+    struct Case {
+        const char* name;
+        bool sync;
+        std::uint64_t tip;
+        std::optional<std::int64_t> walletHeight;
+        std::vector<int> expected;  // of rows mined at 197, 139, 136 and one unconfirmed
+    };
+    const Case cases[] = {
+        {"offline, the saved height", false, 0, 197, {1, 59, 62, 0}},
+        {"the server's tip", true, 200, 197, {4, 62, 65, 0}},
+        {"a sync position without a tip", true, 0, 197, {1, 59, 62, 0}},
+        {"nothing known", false, 0, std::nullopt, {1, 1, 1, 0}},
+        {"a height of nothing", false, 0, 0, {1, 1, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LiteRefreshBundle bundle;
+        bundle.hasList = true;
+        bundle.transactions = {transaction(LiteTransactionKind::Receive, 1, 197),
+                               transaction(LiteTransactionKind::Receive, 2, 139),
+                               transaction(LiteTransactionKind::Receive, 3, 136),
+                               transaction(LiteTransactionKind::Receive, 4, std::nullopt)};
+        bundle.transactions[3].unconfirmed = true;
+        bundle.hasSyncStatus = c.sync;
+        bundle.syncStatus.totalBlocks = c.tip;
+        bundle.syncStatus.complete = true;
+        if (c.walletHeight) {
+            bundle.hasHeight = true;
+            bundle.height = *c.walletHeight;
+        }
+        const LiteStateMapping m = mapLiteRefreshBundle(resultWith(bundle));
+        ASSERT_TRUE(m.ok);
+        WalletState state;
+        m.snapshot.applyTo(state);
+        ASSERT_EQ(state.transactions.size(), c.expected.size());
+        for (std::size_t i = 0; i < c.expected.size(); ++i) {
+            EXPECT_EQ(state.transactions[i].confirmations, c.expected[i]) << i;
+        }
+    }
+}
+
 // Moves to the wallet's own addresses, in the shapes the light library lists them (its replies
 // to a send to an own transparent address, a shield, a chat-like send with a memo, a send back
 // to the same address and one to another own address): one row each, of the coins moved, where
@@ -270,6 +314,8 @@ TEST(LiteSnapshotApply, AMoveToAnOwnAddressIsOneRowOfWhatMovedWhereToAndTheFee) 
         {"a shield", -10000, {}, {}, {{"zs1first", 99990000}}, {}, "self", 0.9999, "zs1first", 0.0001},
         {"a shield that took a note along", -10000, {}, {}, {{"zs1first", 99990000}, {"zs1first", 899990000}},
          {{"", 99990000}}, "self", 0.9999, "zs1first", 0.0001},
+        {"a shield that took a note along, as the list names it", -10000, {{"zs1first", 99990000, ""}}, {},
+         {{"zs1first", 899990000}}, {}, "self", 0.9999, "zs1first", 0.0001},
         {"with a memo", -50010000, {{"zs1second", 50000000, "hi"}}, {{"zs1second", 50000000}}, {}, {}, "self", 0.5,
          "zs1second", 0.0001},
         {"back to its own address, asked this run", -10000, {}, {}, {{"zs1first", 819970000}, {"zs1first", 30000000}},
@@ -328,7 +374,7 @@ TEST(LiteSnapshotApply, AMoveToAnOwnAddressIsOneRowOfWhatMovedWhereToAndTheFee) 
         EXPECT_DOUBLE_EQ(rows[0].fee, c.fee);
         EXPECT_EQ(rows[0].recipientPending, !c.read);
         if (!c.outgoing.empty() && c.type == std::string("self")) {
-            EXPECT_EQ(rows[0].memo, "hi");
+            EXPECT_EQ(rows[0].memo, c.outgoing.front().memo);
         }
     }
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <nlohmann/json.hpp>
 
 namespace zentara::wallet {
@@ -78,6 +80,23 @@ TEST(LiteWalletFiles, ASavesReplyTellsOfItsBackupAndTheFoldersItMovedAside) {
     EXPECT_EQ(opened->problemReason, "empty");
 }
 
+// A new, restored or rescanned wallet that did not take the server's tree state at its starting
+// height says so among the events, with both heights; a member without its heights is nothing.
+TEST(LiteWalletFiles, AStartingTreeNotTakenIsAnEvent) {
+    const auto restored = parseLiteWalletFileEvents(
+        R"({"result":"OK","wallet_files":{"start_tree":{"height":14999,"scans_from":100,"why":"its tree is off"}}})");
+    ASSERT_TRUE(restored);
+    ASSERT_TRUE(restored->startTree);
+    EXPECT_EQ(restored->startTree->height, 14999u);
+    EXPECT_EQ(restored->startTree->scansFrom, 100u);
+    EXPECT_EQ(restored->startTree->why, "its tree is off");
+    EXPECT_TRUE(restored->kept.empty());
+    EXPECT_FALSE(parseLiteWalletFileEvents(R"({"result":"OK","wallet_files":{"start_tree":{"why":"x"}}})"));
+    EXPECT_FALSE(
+        parseLiteWalletFileEvents(R"({"result":"OK","wallet_files":{"start_tree":{"height":-1,"scans_from":1}}})"));
+    EXPECT_FALSE(parseLiteWalletFileEvents(R"({"result":"OK","wallet_files":{"start_tree":7}})"));
+}
+
 // An encrypted wallet's copies that may hold its seed in the clear: in an open reply's file
 // events, and in the reply of `encrypt` (only when it succeeded).
 TEST(LiteWalletFiles, PlainCopiesAreReadFromOpenAndEncryptReplies) {
@@ -144,18 +163,25 @@ TEST(LiteWalletFiles, KeptEventsReadBackAsTheyWere) {
     opened.problemReason = "damaged";
     opened.backupWritten = true;
     opened.foldersMovedAside = {"/d/imgui.ini.kept-3"};
-    const std::string text = liteWalletFileEventsListText({saved, opened});
+    LiteWalletFileEvents restored;
+    restored.startTree = LiteStartTreeRefused{14999, 100, "its tree is off"};
+    const std::string text = liteWalletFileEventsListText({saved, opened, restored});
     const auto back = parseLiteWalletFileEventsList(text);
     ASSERT_TRUE(back);
-    ASSERT_EQ(back->size(), 2u);
+    ASSERT_EQ(back->size(), 3u);
     const auto same = [](const LiteWalletFileEvents& a, const LiteWalletFileEvents& b) {
+        const auto tree = [](const LiteWalletFileEvents& e) {
+            return e.startTree ? std::make_tuple(e.startTree->height, e.startTree->scansFrom, e.startTree->why)
+                               : std::make_tuple(std::uint64_t{0}, std::uint64_t{0}, std::string("none"));
+        };
         return a.restoredFrom == b.restoredFrom && a.problem == b.problem && a.rebuilding == b.rebuilding &&
                a.kept == b.kept && a.plainCopies == b.plainCopies && a.backupError == b.backupError &&
                a.movedAside == b.movedAside && a.backupWritten == b.backupWritten &&
-               a.foldersMovedAside == b.foldersMovedAside && a.problemReason == b.problemReason;
+               a.foldersMovedAside == b.foldersMovedAside && a.problemReason == b.problemReason && tree(a) == tree(b);
     };
     EXPECT_TRUE(same((*back)[0], saved)) << text;
     EXPECT_TRUE(same((*back)[1], opened)) << text;
+    EXPECT_TRUE(same((*back)[2], restored)) << text;
     // Each element is what a save's reply holds.
     const auto asReply = parseLiteWalletFileEvents(R"({"result":"success","wallet_files":)" +
                                                    nlohmann::json::parse(text)["wallet_files"][0].dump() + "}");

@@ -111,7 +111,6 @@ void TransactionDetailsDialog::render(DialogHost& host) {
                                      : 150;
     const InputStyle txidInput = schema.input(kSection, "txid-input");
     const InputStyle addressInput = schema.input(kSection, "address-input");
-    const InputStyle memoInput = schema.input(kSection, "memo-input");
     const ButtonStyle copy = schema.button(kSection, "copy-button");
     const ButtonStyle bottom = schema.button(kSection, "bottom-button");
     // A field beside a copy button leaves the button its room whatever the schema says.
@@ -192,9 +191,11 @@ void TransactionDetailsDialog::render(DialogHost& host) {
         ImGui::Separator();
         ImGui::Spacing();
         ImGui::TextUnformatted(tr("memo_label"));
-        auto memo = bufferOf<512>(row.memo);
-        ImGui::InputTextMultiline("##Memo", memo.data(), memo.size(),
-                                  ImVec2(-1, memoInput.height > 0 ? memoInput.height : 60), ImGuiInputTextFlags_ReadOnly);
+        ImGui::SameLine();
+        if (copyButton("##Memo", copy)) ImGui::SetClipboardText(row.memo.c_str());
+        // All of it, wrapped inside a word too long for a line: a field of fixed size cuts a
+        // memo of 512 bytes, and one without spaces runs past its edge.
+        TextInLines(row.memo, std::max(1.0f, ImGui::GetContentRegionAvail().x));
     }
 
     ImGui::Spacing();

@@ -48,6 +48,9 @@ std::string EscapeCsvField(const std::string& text) {
 std::string BuildTransactionsCsv(const std::vector<TransactionInfo>& rows) {
     // The fee goes last, so that the seven columns a reader knows stay where they were.
     std::string text = "Date,Type,Amount,Address,TXID,Confirmations,Memo,Fee\n";
+    // In the file's own words, untranslated as its header and type words are. Such a send's
+    // amount is all that left the wallet, the fee among it, as History shows it.
+    const std::string recipientNotKnown = "(recipient not known yet)";
     for (const TransactionInfo& row : rows) {
         char amount[64];
         // A zero is written "0.00000000", never "-0.00000000"; a move whose amount the wallet
@@ -57,7 +60,8 @@ std::string BuildTransactionsCsv(const std::vector<TransactionInfo>& rows) {
         char fee[64] = "";
         if (row.fee > 0) std::snprintf(fee, sizeof fee, "%.8f", row.fee);
         text += util::formatLocalTime(row.time);
-        text += ',' + EscapeCsvField(row.type) + ',' + amount + ',' + EscapeCsvField(row.address) + ',' +
+        const std::string& address = row.recipientPending ? recipientNotKnown : row.address;
+        text += ',' + EscapeCsvField(row.type) + ',' + amount + ',' + EscapeCsvField(address) + ',' +
                 EscapeCsvField(row.txid) + ',' + std::to_string(row.confirmations) + ',' + EscapeCsvField(row.memo) +
                 ',' + fee + '\n';
     }

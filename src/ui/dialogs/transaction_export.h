@@ -15,7 +15,7 @@ class DialogHost;
 std::string EscapeCsvField(const std::string& text);
 
 // The header and one line per row, every line ending with CR LF (line feeds inside quoted
-// fields too).
+// fields too). A send whose recipient is not known yet says so in place of its address.
 std::string BuildTransactionsCsv(const std::vector<TransactionInfo>& rows);
 
 // "zentara_transactions_<YYYYmmdd_HHMMSS>.csv" of the local time `now`.

@@ -10,6 +10,7 @@
 #include "i18n/text_format.h"
 #include "ui/theme/color_palette.h"
 #include "ui/widgets/emoji_text.h"
+#include "ui/widgets/no_wallet_offer.h"
 #include "ui/widgets/page_states.h"
 #include "ui/widgets/responsive.h"
 #include "ui/widgets/typography.h"
@@ -123,6 +124,29 @@ ImVec2 layoutChatBodyRich(ImDrawList* drawList, ImFont* font, float fontSize, st
                     y += fontSize;
                     x = 0.0f;
                 }
+            }
+            // A word longer than a whole line goes on in the lines below, cut between characters.
+            if (!isTile && width > wrapWidth) {
+                const std::string_view word = body.substr(pos, end - pos);
+                std::size_t piece = 0;
+                while (true) {
+                    const std::size_t cut = std::max(wrapEnd(font, fontSize, word, piece, wrapWidth), Utf8BoundaryAfter(word, piece + 1));
+                    const std::string_view part = word.substr(piece, cut - piece);
+                    if (drawList) {
+                        DrawInlineEmojiText(drawList, font, fontSize, ImVec2(origin.x + x, origin.y + y), color, part, 0.0f);
+                    }
+                    width = chatTextWidth(font, fontSize, part);
+                    if (cut >= word.size()) break;
+                    widest = std::max(widest, x + width);
+                    y += fontSize;
+                    x = 0.0f;
+                    piece = cut;
+                }
+                x += width;
+                widest = std::max(widest, x);
+                firstToken = false;
+                pos = end;
+                continue;
             }
             if (drawList) {
                 const ImVec2 at(origin.x + x, origin.y + y);
@@ -247,39 +271,7 @@ int chatComposerInputCallback(ImGuiInputTextCallbackData* data) {
 }
 
 float RenderChatEmptyState(const char* icon, const char* title, const char* hint) {
-    const float s = UiScale();
-    const ImVec2 avail = ImGui::GetContentRegionAvail();
-    const ImVec2 start = ImGui::GetCursorPos();
-    const Typography& type = Typography::instance();
-    ImFont* iconFont = type.fonts[FontSlot::IconXL] ? type.fonts[FontSlot::IconXL] : type.font(TypeStyle::H3);
-    ImFont* titleFont = type.font(TypeStyle::Subtitle1);
-    ImFont* hintFont = type.font(TypeStyle::Body2);
-    if (!iconFont || !titleFont || !hintFont) return ImGui::GetCursorScreenPos().y;
-    const float gap = 8.0f * s;
-    const float hintWidth = std::max(1.0f, std::min(360.0f * s, avail.x - 40.0f * s));
-    const ImVec2 iconSize = iconFont->CalcTextSizeA(iconFont->FontSize, FLT_MAX, 0.0f, icon);
-    const ImVec2 titleSize = titleFont->CalcTextSizeA(titleFont->FontSize, FLT_MAX, 0.0f, title);
-    const float hintHeight =
-        hint ? hintFont->CalcTextSizeA(hintFont->FontSize, FLT_MAX, hintWidth, hint).y + gap : 0.0f;
-    float top = std::max((avail.y - (iconSize.y + gap + titleSize.y + hintHeight)) / 2.0f, 0.0f) + start.y;
-    const ColorPalette& palette = GetColorPalette();
-    ImDrawList* draw = ImGui::GetWindowDrawList();
-    const ImVec2 base = ImGui::GetWindowPos();
-    const ImVec2 scroll(ImGui::GetScrollX(), ImGui::GetScrollY());
-    auto screen = [&](float x, float y) { return ImVec2(base.x + x - scroll.x, base.y + y - scroll.y); };
-    draw->AddText(iconFont, iconFont->FontSize, screen((avail.x - iconSize.x) / 2.0f + start.x, top),
-                  (palette.onSurface & 0x00FFFFFF) | 0x46000000u, icon);
-    top += iconSize.y + gap;
-    draw->AddText(titleFont, titleFont->FontSize, screen((avail.x - titleSize.x) / 2.0f + start.x, top),
-                  palette.onSurfaceMedium, title);
-    if (hint) {
-        draw->AddText(hintFont, hintFont->FontSize,
-                      screen((avail.x - hintWidth) / 2.0f + start.x, top + titleSize.y + gap),
-                      (palette.onSurface & 0x00FFFFFF) | 0x78000000u, hint, nullptr, hintWidth);
-    }
-    const float bottom = screen(0.0f, top + titleSize.y + hintHeight).y;
-    ImGui::Dummy(avail);
-    return bottom;
+    return RenderCentredNotice(icon, title, hint);
 }
 
 std::string avatarInitial(std::string_view name) {

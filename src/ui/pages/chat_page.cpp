@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/emoji_text.h"
 #include "ui/widgets/glass_panel.h"
+#include "ui/widgets/no_wallet_offer.h"
 #include "ui/widgets/responsive.h"
 #include "ui/render/scroll_fade.h"
 #include "ui/widgets/typography.h"
@@ -183,34 +183,6 @@ void renderListPane(ChatPageHost& host, const Frame& frame, ChatPageState& state
     }
 }
 
-// A row of buttons centred under `below` (the screen height where the text above ends); the
-// index of the one pressed, or -1.
-int centredButtons(float below, std::initializer_list<const char*> labels, const char* id) {
-    ImFont* font = Typography::instance().font(TypeStyle::Button);
-    const float s = UiScale();
-    const float padding = ImGui::GetStyle().FramePadding.x;
-    const float gap = 12.0f * s;
-    std::vector<float> widths;
-    float total = 0.0f;
-    for (const char* label : labels) {
-        const float text =
-            font ? font->CalcTextSizeA(font->FontSize, FLT_MAX, 0.0f, label).x : ImGui::CalcTextSize(label).x;
-        widths.push_back(text + 2.0f * padding + 24.0f * s);
-        total += widths.back() + (widths.size() > 1 ? gap : 0.0f);
-    }
-    ImGui::SetCursorScreenPos(
-        ImVec2(ImGui::GetWindowPos().x + (ImGui::GetWindowWidth() - total) / 2.0f, below + 16.0f * s));
-    int pressed = -1;
-    int index = 0;
-    for (const char* label : labels) {
-        if (index > 0) ImGui::SameLine(0.0f, gap);
-        const std::string unique = std::string(label) + "##" + id + std::to_string(index);
-        if (TactileButton(unique.c_str(), ImVec2(widths[static_cast<std::size_t>(index)], 0), font)) pressed = index;
-        ++index;
-    }
-    return pressed;
-}
-
 }  // namespace
 }  // namespace chat_page
 
@@ -220,16 +192,14 @@ void RenderChatTab(ChatPageHost& host) {
     chat::ChatStore& store = host.chatStore();
     if (!store.hasIdentity()) {
         if (host.noWalletMade()) {
-            const float below =
-                RenderChatEmptyState(glyph(0xE850).c_str(), tr("lite_no_wallet_title"), tr("lite_welcome_msg"));
-            const int pressed = centredButtons(below, {tr("lite_welcome_create"), tr("lite_welcome_restore")}, "ChatNoWallet");
-            if (pressed == 0) host.createWallet();
-            if (pressed == 1) host.restoreWallet();
+            const NoWalletChoice choice = RenderNoWalletOffer("ChatNoWallet");
+            if (choice == NoWalletChoice::Create) host.createWallet();
+            if (choice == NoWalletChoice::Restore) host.restoreWallet();
             return;
         }
         const float below = RenderChatEmptyState(glyph(0xE897).c_str(), tr("chat_locked_hint"), nullptr);
         // The hint asks for an unlock: the page offers it, the passphrase prompt does it.
-        if (host.walletLocked() && centredButtons(below, {tr("chat_unlock_wallet")}, "ChatUnlock") == 0) {
+        if (host.walletLocked() && CentredButtonRow(below, {tr("chat_unlock_wallet")}, "ChatUnlock") == 0) {
             host.requestUnlock();
         }
         return;

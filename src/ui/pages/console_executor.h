@@ -18,6 +18,8 @@ struct ConsoleCommandInfo {
     const char* example;
     const char* keywords;
     bool confirm;  // spends, reveals or imports keys, stops or rewinds the node
+    // The key of the description in the user's language; none: the English description alone.
+    const char* descriptionKey = nullptr;
 };
 
 struct ConsoleCommandCategory {

@@ -288,92 +288,92 @@ constexpr ConsoleCommandInfo kUtility[] = {
 constexpr ConsoleCommandInfo kLiteWallet[] = {
     {"balance", "Show your ZNTA balance", "",
      "Shows the ZNTA balance held in this wallet across all its shielded and transparent addresses.",
-     "balance", "money funds amount total holdings", false},
+     "balance", "money funds amount total holdings", false, "console_lite_desc_balance"},
     {"addresses", "List all addresses in the wallet", "",
      "Lists every address this wallet owns — shielded (zs1...) and transparent (R.../t...) — so you can pick one to receive to.",
-     "addresses", "receive address list wallet mine deposit", false},
+     "addresses", "receive address list wallet mine deposit", false, "console_lite_desc_addresses"},
     {"new", "Create a new address in this wallet", "type",
      "Creates a fresh receive address. Pass zs for a shielded (private) sapling address, or R (a capital R) for a transparent one — those exact tokens (case-sensitive).",
-     "new zs", "create address receive generate new shielded transparent zs", false},
+     "new zs", "create address receive generate new shielded transparent zs", false, "console_lite_desc_new"},
     {"list", "List all transactions in the wallet", "",
      "Shows the wallet's transaction history — sends, receives and shields — with amounts, addresses and confirmations.",
-     "list", "history transactions txs payments activity sent received", false},
+     "list", "history transactions txs payments activity sent received", false, "console_lite_desc_list"},
     {"notes", "List sapling notes and UTXOs", "[all]",
      "Lists the individual shielded notes and transparent UTXOs that make up your balance. Pass all to include spent ones.",
-     "notes", "utxo notes unspent coins inputs sapling", false},
+     "notes", "utxo notes unspent coins inputs sapling", false, "console_lite_desc_notes"},
     {"info", "Get the lightwalletd server's info", "",
      "Reports the lightwalletd server the wallet is connected to — its version, chain and block height.",
-     "info", "server node lightwalletd version connection status", false},
+     "info", "server node lightwalletd version connection status", false, "console_lite_desc_info"},
 };
 
 constexpr ConsoleCommandInfo kLiteSync[] = {
     {"sync", "Download compact blocks and sync to the server", "",
      "Fetches new compact blocks from the lightwalletd server and scans them for transactions belonging to this wallet.",
-     "sync", "update refresh scan blocks download catch up", false},
+     "sync", "update refresh scan blocks download catch up", false, "console_lite_desc_sync"},
     {"syncstatus", "Get the sync status of the wallet", "",
      "Reports how far the wallet has synced — whether a sync is in progress and the block it has reached.",
-     "syncstatus", "progress status syncing scanning percent blocks", false},
+     "syncstatus", "progress status syncing scanning percent blocks", false, "console_lite_desc_syncstatus"},
     {"height", "Get the latest block height the wallet is at", "",
      "Shows the block height the wallet has scanned up to. Compare with the network height to gauge sync.",
-     "height", "block height number chain tip synced", false},
+     "height", "block height number chain tip synced", false, "console_lite_desc_height"},
     {"rescan", "Rescan the wallet from scratch", "",
      "Discards the scanned state and re-downloads/re-scans every block from the wallet's birthday. Slow, but fixes a stuck or incomplete balance.",
-     "rescan", "rescan resync repair fix balance rebuild from scratch", false},
+     "rescan", "rescan resync repair fix balance rebuild from scratch", false, "console_lite_desc_rescan"},
     {"save", "Save the wallet file to disk", "",
      "Writes the current wallet state to disk. The wallet also saves automatically after a sync or send.",
-     "save", "save persist write disk store", false},
+     "save", "save persist write disk store", false, "console_lite_desc_save"},
 };
 
 constexpr ConsoleCommandInfo kLiteSend[] = {
     {"send", "Send ZNTA to an address", "[{\"address\":\"zs1...\",\"amount\":0}]",
      "Sends ZNTA from the console using a JSON array of recipients (the Send tab is the easy way; this is the power-user form). amount is in mottis (the base unit); memo is optional and delivered privately to shielded recipients.",
      "send [{\"address\":\"zs1exampleaddress\",\"amount\":100000000,\"memo\":\"thanks\"}]",
-     "pay transfer send spend money transaction json", true},
+     "pay transfer send spend money transaction json", true, "console_lite_desc_send"},
     {"shield", "Shield transparent ZNTA into a sapling address", "[address]",
      "Moves your transparent (public) ZNTA into a shielded sapling address for privacy. With no address it shields to the wallet's own sapling address.",
-     "shield", "shield private sapling transparent move protect", true},
+     "shield", "shield private sapling transparent move protect", true, "console_lite_desc_shield"},
 };
 
 constexpr ConsoleCommandInfo kLiteKeys[] = {
     {"seed", "Display the wallet seed phrase", "",
      "Reveals the seed phrase that backs up this wallet. Anyone who sees it can spend your funds — keep it secret and offline.",
-     "seed", "seed phrase mnemonic backup recovery words secret", true},
+     "seed", "seed phrase mnemonic backup recovery words secret", true, "console_lite_desc_seed"},
     {"export", "Export the private key for an address", "[address]",
      "Prints the private/spending key for a wallet address — anyone with it controls the funds. With no address it exports every key.",
-     "export zs1exampleaddress", "export private key spending backup secret", true},
+     "export zs1exampleaddress", "export private key spending backup secret", true, "console_lite_desc_export"},
     {"import", "Import a spending or viewing key", "key",
      "Imports a shielded spending or viewing key (pass just the key). The wallet rescans from the sapling activation height to find the key's transactions.",
-     "import secret-extended-key-main1yourkey", "import restore key spending viewing add watch", false},
+     "import secret-extended-key-main1yourkey", "import restore key spending viewing add watch", false, "console_lite_desc_import"},
     {"timport", "Import a transparent WIF private key", "wif",
      "Imports a transparent private key in WIF format (begins with U, 5, K or L) so the wallet can spend its funds.",
-     "timport UyourWifPrivateKey", "import transparent wif private key taddr", false},
+     "timport UyourWifPrivateKey", "import transparent wif private key taddr", false, "console_lite_desc_timport"},
     {"encrypt", "Encrypt the wallet with a password", "password",
      "Encrypts the wallet with a password and locks it immediately. You will need the password to send or reveal keys afterwards. If you forget it, only the seed phrase can recover the wallet.",
-     "encrypt yourPassword", "encrypt password protect lock secure passphrase", true},
+     "encrypt yourPassword", "encrypt password protect lock secure passphrase", true, "console_lite_desc_encrypt"},
     {"decrypt", "Completely remove wallet encryption", "password",
      "Permanently removes the wallet's password encryption, leaving it unprotected on disk. Requires the current password.",
-     "decrypt yourPassword", "decrypt remove encryption password unprotect", true},
+     "decrypt yourPassword", "decrypt remove encryption password unprotect", true, "console_lite_desc_decrypt"},
     {"unlock", "Unlock the wallet for spending", "password",
      "Temporarily unlocks an encrypted wallet so it can send or reveal keys. Use lock to re-lock it.",
-     "unlock yourPassword", "unlock password spend open temporarily", false},
+     "unlock yourPassword", "unlock password spend open temporarily", false, "console_lite_desc_unlock"},
     {"lock", "Lock a temporarily-unlocked wallet", "",
      "Re-locks a wallet that was unlocked for spending, without removing its encryption.",
-     "lock", "lock secure re-lock protect close", false},
+     "lock", "lock secure re-lock protect close", false, "console_lite_desc_lock"},
     {"encryptionstatus", "Check if the wallet is encrypted and locked", "",
      "Reports whether the wallet is encrypted and, if so, whether it is currently locked or unlocked.",
-     "encryptionstatus", "encryption status locked unlocked encrypted state", false},
+     "encryptionstatus", "encryption status locked unlocked encrypted state", false, "console_lite_desc_encryptionstatus"},
 };
 
 constexpr ConsoleCommandInfo kLiteAdvanced[] = {
     {"vossel", "Create a Vossel address", "[type]",
      "Creates a Vossel address, used for enhanced-privacy sends. Pass zs for a sapling Vossel address.",
-     "vossel zs", "vossel privacy address decoy sapling advanced", false},
+     "vossel zs", "vossel privacy address decoy sapling advanced", false, "console_lite_desc_vossel"},
     {"saplingtree", "Dump the latest Sapling commitment tree (debug)", "",
      "Prints the latest Sapling commitment tree state — a debugging aid, not needed for everyday use.",
-     "saplingtree", "sapling tree commitment debug advanced merkle", false},
+     "saplingtree", "sapling tree commitment debug advanced merkle", false, "console_lite_desc_saplingtree"},
     {"coinsupply", "Get the coin supply info", "",
      "Reports coin-supply figures for the chain as seen by the wallet's server.",
-     "coinsupply", "supply coins total emission circulating amount", false},
+     "coinsupply", "supply coins total emission circulating amount", false, "console_lite_desc_coinsupply"},
 };
 
 template <std::size_t N>
@@ -426,6 +426,11 @@ const char* ConsoleCategoryLabel(const char* name) {
     return name;
 }
 
+const char* ConsoleCommandDescription(const ConsoleCommandInfo& command) {
+    if (command.descriptionKey) return tr(command.descriptionKey);
+    return command.description[0] ? command.description : command.summary;
+}
+
 const std::vector<std::string>& ConsoleCompletionWords() {
     static const std::vector<std::string> words = {
         "help", "getinfo", "stop", "getnetworkinfo", "getpeerinfo", "getconnectioncount", "addnode", "setban",
@@ -470,7 +475,8 @@ std::vector<CommandSearchHit> RankConsoleCommands(const std::vector<ConsoleComma
             if (!query.empty()) {
                 const std::string name = lowerAZ(row.name);
                 const std::string keywords = lowerAZ(row.keywords);
-                const std::string description = lowerAZ(row.description);
+                // The description as the user reads it, and as the English reference words it.
+                const std::string description = lowerAZ(row.description) + "\n" + lowerAZ(ConsoleCommandDescription(row));
                 if (name.rfind(query, 0) == 0) score = 100;
                 else if (contains(name, query)) score = 60;
                 else if (!keywords.empty() && contains(keywords, query)) score = 40;

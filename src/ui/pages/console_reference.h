@@ -15,6 +15,10 @@ const std::vector<ConsoleCommandCategory>* LiteConsoleReference();
 // The translated label of a known category name; any other name unchanged.
 const char* ConsoleCategoryLabel(const char* name);
 
+// What the reference window says a command does: its description in the user's language where
+// the reference carries one, else the English description (or the summary when it has none).
+const char* ConsoleCommandDescription(const ConsoleCommandInfo& command);
+
 // The words Tab completion offers, whichever back end is active.
 const std::vector<std::string>& ConsoleCompletionWords();
 

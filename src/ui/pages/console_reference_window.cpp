@@ -252,7 +252,7 @@ void ConsoleTab::renderCommandDetail(const ConsoleCommandInfo& command, const ch
     }
     ImGui::Dummy(ImVec2(0, sm));
     pushColor(palette.onSurface);
-    ImGui::TextWrapped("%s", command.description[0] ? command.description : command.summary);
+    ImGui::TextWrapped("%s", ConsoleCommandDescription(command));
     ImGui::PopStyleColor();
     ImGui::Dummy(ImVec2(0, md));
 

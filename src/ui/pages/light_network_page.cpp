@@ -291,7 +291,8 @@ void SubmitLiteServerAdd(LiteNetworkPageHost& host) {
 
 void SelectLiteServerCard(LiteNetworkPageHost& host, const std::string& url) {
     Settings* settings = host.settings();
-    if (!settings || IsDisabledLiteServer(*settings, url)) return;
+    // The server in use is chosen already: nothing to save, and no reason to reload the wallet.
+    if (!settings || IsDisabledLiteServer(*settings, url) || IsStickyLiteServer(*settings, url)) return;
     settings->lite_wallet.server_selection_mode = 0;
     settings->lite_wallet.sticky_server_url = url;
     settings->save();

@@ -65,7 +65,8 @@ void StartQueuedProbe(services::LiteServerProbe& probe, LiteNetworkPageState& pa
 // The add button: the buffers trimmed, checked, appended and saved, then a probe of all
 // servers; the buffers and the error message follow the outcome.
 void SubmitLiteServerAdd(LiteNetworkPageHost& host);
-// A click on a card: sticky on that server, saved, and the wallet reconnected. A disabled
+// A click on a card: sticky on that server, saved, and the wallet reconnected; on the card of
+// the server in use, nothing (the wallet would only reload, its spending locked again). A disabled
 // server is never switched to: a profile that must stay on this computer lists the public
 // servers disabled, and one click must not take the wallet onto them.
 void SelectLiteServerCard(LiteNetworkPageHost& host, const std::string& url);

@@ -192,10 +192,10 @@ void RenderEarningsPanel(const MiningFrame& frame) {
         PackedColor color;
     };
     const Column columns[4] = {
-        {"mining_today", format("+%.4f", summary.todaySum), format("(%d txn)", summary.todayCount), palette.success},
-        {"mining_yesterday", format("+%.4f", summary.yesterdaySum), format("(%d txn)", summary.yesterdayCount),
+        {"mining_today", format("+%.4f", summary.todaySum), FormatEarningsCount(summary.todayCount), palette.success},
+        {"mining_yesterday", format("+%.4f", summary.yesterdaySum), FormatEarningsCount(summary.yesterdayCount),
          palette.onSurface},
-        {"mining_all_time", format("+%.4f", summary.allSum), format("(%d txn)", summary.allCount), palette.onSurface},
+        {"mining_all_time", format("+%.4f", summary.allSum), FormatEarningsCount(summary.allCount), palette.onSurface},
         {"mining_est_daily", showEstimate ? format("~%.4f", estimate) : std::string(tr("grpc_na")),
          showEstimate && page.poolModeActive ? std::string(tr("mining_est_daily_pool_sub")) : std::string(),
          showEstimate ? palette.success : palette.onSurfaceDisabled},

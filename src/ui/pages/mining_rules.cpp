@@ -282,6 +282,10 @@ int64_t LocalStartOfDay(int64_t now) {
     return static_cast<int64_t>(std::mktime(&local));
 }
 
+std::string FormatEarningsCount(int count) {
+    return "(" + formatText(I18n::instance().translatePlural("txs_count", count), count) + ")";
+}
+
 std::string FormatEarningAge(int64_t ageSeconds) {
     const auto age = static_cast<long long>(ageSeconds);
     const auto counted = [](const char* key, long long count) {

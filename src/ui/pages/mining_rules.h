@@ -133,6 +133,8 @@ struct EarningsSummary {
 EarningsSummary SummarizeEarnings(const std::vector<TransactionInfo>& rows, int filter, bool poolMode,
                                   int64_t startOfToday);
 int64_t LocalStartOfDay(int64_t now);
+// A sum's count beside it, "(3 transactions)", in the language's plural.
+std::string FormatEarningsCount(int count);
 // "time_seconds_ago" .. "time_days_ago" with the age in the unit.
 std::string FormatEarningAge(int64_t ageSeconds);
 

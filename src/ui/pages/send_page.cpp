@@ -310,8 +310,9 @@ void amountRefusalLine(const std::string& text, float width) {
     ImGui::Dummy(ImVec2(width, height));
 }
 
-void amountRow(SendFormState& form, double available, double confirming, float width, double price,
-               const char* usdBlocked) {
+// Returns what its refusal line says.
+std::string amountRow(SendFormState& form, double available, double confirming, float width, double price,
+                      const char* usdBlocked, bool sourceChosen) {
     const float s = Scale();
     const float L = LayoutScale();
     overline("send_amount_upper");
@@ -360,46 +361,25 @@ void amountRow(SendFormState& form, double available, double confirming, float w
     if (usdBlocked && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ThemedTooltip("%s", tr(usdBlocked));
     ImGui::Dummy(ImVec2(0, Token('x') * L));
     amountBar(form, available, width, price);
-    if (available > 0 || confirming > 0) {
+    // What the source holds, nothing included: the user sees why an amount cannot go before trying.
+    if (sourceChosen || available > 0 || confirming > 0) {
         Typography::instance().textColored(TypeStyle::Caption, GetColorPalette().onSurfaceMedium,
                                            SendAvailableLine(available, confirming));
     }
     // A text that is no amount says so first; an amount beyond the source, why it cannot go.
     std::string refusal = AmountFieldMessage(usd ? usdField : coinField);
-    if (refusal.empty() && form.amount > 0) {
-        const AmountFit fit = FitAmount(form.amount, form.fee, available, confirming);
-        if (fit == AmountFit::AwaitsConfirmations) {
-            refusal = SendAmountRefusal(form.amount, form.fee, available, confirming);
-        } else if (fit == AmountFit::ExceedsBalance && available > 0) {
-            refusal = formatText(tr("send_exceeds_available"), SendableMaximum(available, form.fee));
-        }
-    }
+    if (refusal.empty()) refusal = SendAmountFitText(form.amount, form.fee, available, confirming);
     amountRefusalLine(refusal, width);
+    return refusal;
 }
 
-// Why Review cannot be pressed, in the user's words; empty when it can.
-std::string reviewBlocker(const WalletState& state, const SendFormState& form, bool recipientValid, double available,
-                          double confirming, bool spendable) {
-    const auto says = [](const char* key) { return std::string(tr(key)); };
-    if (!state.connected) return says("lite_no_wallet_short");
-    if (state.syncing) return says("send_tooltip_syncing");
-    if (!form.fromAddress[0]) return says("send_tooltip_select_source");
-    if (!recipientValid) return says("send_tooltip_invalid_address");
-    if (form.amount <= 0) return says("send_tooltip_enter_amount");
-    if (std::string refusal = SendAmountRefusal(form.amount, form.fee, available, confirming); !refusal.empty()) {
-        return refusal;
-    }
-    if (!spendable) return says("send_tooltip_view_only");
-    if (form.sendInFlight) return says("send_tooltip_in_progress");
-    return {};
-}
-
+// `shown`: the reason the amount row gives already, which the line under Review leaves out.
 void actionBar(WalletPagesHost& app, SendFormState& form, float width, float scale, bool recipientValid, double available,
-               double confirming) {
+               double confirming, const std::string& shown) {
     const WalletState& state = app.state();
     const int row = SendSourceRow(state.addresses, form.fromAddress);
     const bool spendable = row < 0 || state.addresses[static_cast<std::size_t>(row)].isMine;
-    const std::string why = reviewBlocker(state, form, recipientValid, available, confirming, spendable);
+    const std::string why = SendReviewBlocker(state, form, recipientValid, available, confirming, spendable);
     const bool blocker = !why.empty();
     const float cancelWidth = std::max(Size(kSection, "cancel-btn-width-ratio") * width, Size(kSection, "cancel-btn-min-width"));
     const float gap = Token('m') * LayoutScale();
@@ -412,6 +392,8 @@ void actionBar(WalletPagesHost& app, SendFormState& form, float width, float sca
     }
     if (blocker) ImGui::EndDisabled();
     if (blocker && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ThemedTooltip("%s", why.c_str());
+    const ImVec2 reviewMin = ImGui::GetItemRectMin();
+    const ImVec2 reviewMax = ImGui::GetItemRectMax();
     ImGui::SameLine(0, gap);
     const std::string cancel = std::string(tr("cancel")) + "##Cancel##main";
     const bool filled = form.amount > 0 || form.toAddress[0] || form.memo[0];
@@ -432,6 +414,17 @@ void actionBar(WalletPagesHost& app, SendFormState& form, float width, float sca
         ImGui::SameLine();
         if (TactileButton((std::string(tr("cancel")) + "##keep").c_str())) ImGui::CloseCurrentPopup();
         ImGui::EndPopup();
+    }
+    // Why Review is greyed, under it, before the user tries it: a tooltip alone waits for a hover.
+    if (blocker && why != shown) {
+        ImGui::Dummy(ImVec2(0, Token('x') * LayoutScale()));
+        const float lineWidth = std::max(1.0f, reviewMax.x - reviewMin.x);
+        ImFont* caption = Font(TypeStyle::Caption);
+        const ImVec2 at = ImGui::GetCursorScreenPos();
+        const float height = caption->CalcTextSizeA(caption->FontSize, FLT_MAX, lineWidth, why.c_str()).y;
+        ImGui::GetWindowDrawList()->AddText(caption, caption->FontSize, at, GetColorPalette().onSurfaceMedium, why.c_str(),
+                                            nullptr, lineWidth);
+        ImGui::Dummy(ImVec2(lineWidth, height));
     }
     if (form.undoTime > 0) {
         const double t = ImGui::GetTime() - form.undoTime;
@@ -674,8 +667,9 @@ void RenderSendTab(WalletPagesHost* app) {
     recipientRow(*app, form, Y);
     section();
     const ::zentara::Settings* settings = app->settings();
-    amountRow(form, available, confirming, Y, state.market.priceUsd,
-              UsdToggleBlockedKey(!settings || settings->fetch_prices, state.market.priceUsd));
+    const std::string amountSays = amountRow(form, available, confirming, Y, state.market.priceUsd,
+                                             UsdToggleBlockedKey(!settings || settings->fetch_prices, state.market.priceUsd),
+                                             form.fromAddress[0] != '\0');
     if (form.toAddress[0] == '\0' || address::isSaplingAddress(form.toAddress)) {
         section();
         overline("memo_optional");
@@ -685,7 +679,7 @@ void RenderSendTab(WalletPagesHost* app) {
         MemoByteCount(form.memo, form.memoCut, Y);
     }
     section();
-    actionBar(*app, form, Y, f, recipientValid, available, confirming);
+    actionBar(*app, form, Y, f, recipientValid, available, confirming, amountSays);
     ImGui::Dummy(ImVec2(0, f * p));
     ImGui::Unindent(margin + p);
     draw->ChannelsSetCurrent(0);
@@ -832,7 +826,13 @@ void RenderSendConfirmPopup(WalletPagesHost* app) {
     ImGui::Dummy(ImVec2(0, Token('s') * L));
     if (form.memo[0] && address::isSaplingAddress(form.toAddress)) {
         overline("memo_upper");
-        Typography::instance().textColored(TypeStyle::Caption, palette.onSurface, form.memo);
+        // Wrapped at the dialog's width, inside a word too long for a line: the user reads all
+        // of what they send.
+        ImGui::PushFont(caption);
+        ImGui::PushStyleColor(ImGuiCol_Text, palette.onSurface);
+        TextInLines(form.memo, K);
+        ImGui::PopStyleColor();
+        ImGui::PopFont();
         ImGui::Dummy(ImVec2(0, Token('s') * L));
     }
     ImGui::Dummy(ImVec2(0, Token('s') * L));

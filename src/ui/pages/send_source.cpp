@@ -117,6 +117,30 @@ std::string SendAmountRefusal(double amount, double fee, double available, doubl
     return tr("send_tooltip_exceeds_balance");
 }
 
+std::string SendAmountFitText(double amount, double fee, double available, double confirming) {
+    if (amount <= 0) return {};
+    if (FitAmount(amount, fee, available, confirming) == AmountFit::ExceedsBalance && available > 0) {
+        return formatText(tr("send_exceeds_available"), SendableMaximum(available, fee));
+    }
+    return SendAmountRefusal(amount, fee, available, confirming);
+}
+
+std::string SendReviewBlocker(const WalletState& state, const SendFormState& form, bool recipientValid,
+                              double available, double confirming, bool spendable) {
+    const auto says = [](const char* key) { return std::string(tr(key)); };
+    if (!state.connected) return says("lite_no_wallet_short");
+    if (state.syncing) return says("send_tooltip_syncing");
+    if (!form.fromAddress[0]) return says("send_tooltip_select_source");
+    if (!recipientValid) return says("send_tooltip_invalid_address");
+    if (form.amount <= 0) return says("send_tooltip_enter_amount");
+    if (std::string refusal = SendAmountFitText(form.amount, form.fee, available, confirming); !refusal.empty()) {
+        return refusal;
+    }
+    if (!spendable) return says("send_tooltip_view_only");
+    if (form.sendInFlight) return says("send_tooltip_in_progress");
+    return {};
+}
+
 std::vector<std::string> SendAddressSuggestions(const std::vector<TransactionInfo>& transactions, const std::string& typed,
                                                 std::size_t limit) {
     std::vector<std::string> found;

@@ -36,6 +36,14 @@ std::string SendAvailableLine(double available, double confirming);
 // confirming: what is spendable and what waits when the balance would do once it confirmed,
 // else that it exceeds the balance; empty when it fits (translated).
 std::string SendAmountRefusal(double amount, double fee, double available, double confirming);
+// What the amount row says of amount + fee against the source: nothing while it fits; what is
+// spendable and what waits while the balance would do once it confirmed; else how much at most
+// can go, or, from a source with nothing spendable, that it exceeds the balance (translated).
+std::string SendAmountFitText(double amount, double fee, double available, double confirming);
+// Why Review cannot be pressed, the first reason in the order the user mends them, in their
+// words; empty when it can. `spendable`: the source's keys are the wallet's own.
+std::string SendReviewBlocker(const WalletState& state, const SendFormState& form, bool recipientValid,
+                              double available, double confirming, bool spendable);
 // Past recipients of the wallet's sends that contain the typed text, at most `limit`, in the
 // order of the history; none for under two bytes or a complete address.
 std::vector<std::string> SendAddressSuggestions(const std::vector<TransactionInfo>& transactions, const std::string& typed,

@@ -189,7 +189,7 @@ void seedPrompt(LiteWalletSectionState& lite, const SettingsPageContext& context
     ImGui::PushTextWrapPos(c.right);
     caption(GetColorPalette().onSurfaceMedium, tr(pin ? "lite_seed_ask_pin" : "lite_seed_ask_passphrase"));
     ImGui::PopTextWrapPos();
-    rowLabel(c, pin ? "settings_pin_active" : "lite_passphrase_label");
+    rowLabel(c, pin ? "sec_lock_pin_hint" : "lite_passphrase_label");
     ImGuiInputTextFlags flags = ImGuiInputTextFlags_Password | ImGuiInputTextFlags_EnterReturnsTrue;
     if (pin) flags |= ImGuiInputTextFlags_CharsDecimal;
     if (lite.seedPromptFocus) {

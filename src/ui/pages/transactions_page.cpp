@@ -167,7 +167,13 @@ void detailBlock(WalletPagesHost& app, const TransactionRow& row, const ListMetr
         ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
         if (ImGui::IsMouseClicked(ImGuiMouseButton_Left)) ImGui::SetClipboardText(row.txid.c_str());
     }
-    if (!row.memo.empty()) field("memo_upper", row.memo);
+    if (!row.memo.empty()) {
+        // A memo may hold one word longer than the line (no spaces at all): cut between its
+        // characters, never at the card's edge.
+        typography.textColored(TypeStyle::Overline, palette.onSurfaceMedium, tr("memo_upper"));
+        TextInLines(row.memo, m.width - 2 * Token('l') * L);
+        ImGui::Dummy(ImVec2(0, Token('s') * L));
+    }
     if (row.fee > 0) field("send_network_fee", FormatTransactionFee(row.fee));
     typography.textColored(TypeStyle::Caption, palette.onSurfaceDisabled,
                            formatText(I18n::instance().translatePlural("confirmations_display", row.confirmations),

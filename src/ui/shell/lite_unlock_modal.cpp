@@ -40,6 +40,10 @@ bool RenderLiteUnlockModal(const LiteUnlockView& view) {
     ImGui::Spacing();
     // Wrapped at the field's width: an auto-sized window has no width of its own to wrap at.
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 280.0f * f);
+    if (view.reason) {
+        ImGui::TextUnformatted(view.reason);
+        ImGui::Spacing();
+    }
     ImGui::TextUnformatted(tr("lite_unlock_msg"));
     ImGui::PopTextWrapPos();
     ImGui::Spacing();

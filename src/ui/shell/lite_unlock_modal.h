@@ -12,6 +12,8 @@ struct LiteUnlockView {
     bool unlocking = false;
     std::array<char, 128>& passphrase;
     bool& focus;
+    // Why the passphrase is asked for, above the prompt's own words; none when null.
+    const char* reason = nullptr;
 };
 
 // The modal in the middle of the main viewport. True when Unlock (or Enter) was pressed.

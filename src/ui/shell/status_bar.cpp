@@ -13,6 +13,7 @@
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/notifications.h"
+#include "ui/widgets/toast_pill.h"
 #include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
 
@@ -87,23 +88,32 @@ bool RenderStatusBar(const StatusBarView& view, StatusBarState& bar, float s) {
     };
 
     const bool loading = view.walletLoading;
-    if (loading) {
-        // Read from its file, a wallet has no height or sync of its own to show yet.
-        dot(ImVec4(1.0f, 0.7f, 0.0f, dotOpacity));
-        ImGui::SameLine(0, iconGap);
-        ImGui::TextColored(kWarmupText, "%s", tr("lite_loading_wallet"));
-    } else if (wallet.warmingUp || wallet.connecting) {
-        dot(ImVec4(1.0f, 0.7f, 0.0f, dotOpacity));
-        ImGui::SameLine(0, iconGap);
-        ImGui::TextColored(kWarmupText, "%s", wallet.warmupText.empty() ? tr("sb_warming_up") : wallet.warmupText.c_str());
-    } else if (wallet.connected) {
-        dot(ImVec4(0.2f, 0.8f, 0.2f, dotOpacity));
-        ImGui::SameLine(0, iconGap);
-        ImGui::TextUnformatted(tr("connected"));
-    } else {
-        dot(ImVec4(0.8f, 0.2f, 0.2f, dotOpacity));
-        ImGui::SameLine(0, iconGap);
-        ImGui::TextUnformatted(tr("lite_no_wallet_short"));
+    const ConnectionLine connection = connectionLine(wallet, loading, view.idleServer);
+    switch (connection.kind) {
+        case ConnectionLine::Kind::Loading:
+        case ConnectionLine::Kind::WarmingUp:
+            // Read from its file, a wallet has no height or sync of its own to show yet.
+            dot(ImVec4(1.0f, 0.7f, 0.0f, dotOpacity));
+            ImGui::SameLine(0, iconGap);
+            ImGui::TextColored(kWarmupText, "%s", connection.text.c_str());
+            break;
+        case ConnectionLine::Kind::Connected:
+            dot(ImVec4(0.2f, 0.8f, 0.2f, dotOpacity));
+            ImGui::SameLine(0, iconGap);
+            ImGui::TextUnformatted(connection.text.c_str());
+            break;
+        case ConnectionLine::Kind::NoWallet:
+            dot(ImVec4(0.8f, 0.2f, 0.2f, dotOpacity));
+            ImGui::SameLine(0, iconGap);
+            ImGui::TextUnformatted(connection.text.c_str());
+            if (!connection.server.empty()) {
+                separator();
+                const ImVec4 color = view.idleServer == IdleServerState::Answers    ? kUnlockedText
+                                     : view.idleServer == IdleServerState::Checking ? disabled
+                                                                                     : kNodeMissingText;
+                ImGui::TextColored(color, "%s", connection.server.c_str());
+            }
+            break;
     }
 
     if (!loading) {
@@ -232,7 +242,9 @@ bool RenderStatusBar(const StatusBarView& view, StatusBarState& bar, float s) {
     for (const ui::NotificationEntry& entry : notifications.history) levels.push_back(static_cast<int>(entry.level));
     const int unread = unreadAlertLevel(levels, notifications.pushCount, bar.alertsSeen);
     if (unread >= 0) {
-        const ImU32 dotColor = unread == 3 ? palette.error : unread == 2 ? palette.warning : palette.primary;
+        const ImU32 dotColor = unread == 3   ? palette.error
+                               : unread == 2 ? palette.warning
+                                             : ui::ToastAccentColor(ui::NotificationLevel::Info);
         draw->AddCircleFilled(ImVec2(bellMax.x - 3 * s, bellMin.y + 3 * s), 3 * s, dotColor);
     }
     if (bellClicked) {
@@ -315,7 +327,10 @@ void RenderAlertHistory(StatusBarState& bar, float s) {
     }
     ImGui::BeginChild("##AlertRows", ImVec2(0, std::min(300 * s, 60 * s * notifications.history.size())));
     static constexpr unsigned kLevelGlyphs[] = {0xE88E, 0xE86C, 0xE002, 0xE000};
-    const ImU32 levelColors[] = {palette.primary, palette.success, palette.warning, palette.error};
+    // An information in the toast's own information colour: a skin's primary colour may be its
+    // error red, and the list would show a copy's notice as a failure.
+    const ImU32 levelColors[] = {ui::ToastAccentColor(ui::NotificationLevel::Info), palette.success, palette.warning,
+                                 palette.error};
     for (int i = static_cast<int>(notifications.history.size()) - 1; i >= 0; --i) {
         const ui::NotificationEntry& entry = notifications.history[static_cast<std::size_t>(i)];
         ImGui::PushID(i);

@@ -22,6 +22,8 @@ struct StatusBarView {
     // The text at the right: the status line, or the chat's note buffer on the chat page.
     std::string rightText;
     std::function<std::string()> nodeStatusText;
+    // With no wallet open: whether the light server answers.
+    IdleServerState idleServer = IdleServerState::NotAsked;
 };
 
 // What the status bar keeps between frames.

@@ -26,6 +26,23 @@ double SyncRateEstimator::observe(int height, double now) {
     return rate_;
 }
 
+ConnectionLine connectionLine(const WalletState& wallet, bool walletLoading, IdleServerState idleServer) {
+    using Kind = ConnectionLine::Kind;
+    if (walletLoading) return {Kind::Loading, tr("lite_loading_wallet"), {}};
+    if (wallet.warmingUp || wallet.connecting) {
+        return {Kind::WarmingUp, wallet.warmupText.empty() ? std::string(tr("sb_warming_up")) : wallet.warmupText, {}};
+    }
+    if (wallet.connected) return {Kind::Connected, tr("connected"), {}};
+    ConnectionLine line{Kind::NoWallet, tr("lite_no_wallet_short"), {}};
+    switch (idleServer) {
+        case IdleServerState::NotAsked: break;
+        case IdleServerState::Checking: line.server = tr("lite_server_checking"); break;
+        case IdleServerState::Answers: line.server = tr("lite_server_answering"); break;
+        case IdleServerState::NotAnswering: line.server = tr("lite_server_not_answering"); break;
+    }
+    return line;
+}
+
 std::string statusLineText(const std::string& statusLine) {
     return statusLine == kDisconnectedStatus ? std::string(tr("disconnected")) : statusLine;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "model/wallet_state.h"
 #include "wallet/lite_server_watch.h"
 
 namespace zentara::ui {
@@ -24,6 +25,20 @@ private:
 
 // The App's status line until a connection says otherwise.
 inline constexpr const char* kDisconnectedStatus = "Disconnected";
+// With no wallet open nothing asks the light server on its own: whether it answers a probe.
+enum class IdleServerState { NotAsked, Checking, Answers, NotAnswering };
+
+// The connection as the status bar tells it, for the bar and for everything else that reports
+// it (the diagnostics report): its kind, its words, and with no wallet open whether the light
+// server answers.
+struct ConnectionLine {
+    enum class Kind { Loading, WarmingUp, Connected, NoWallet };
+    Kind kind = Kind::NoWallet;
+    std::string text;
+    std::string server;  // empty unless no wallet is open and the server was asked
+};
+ConnectionLine connectionLine(const WalletState& wallet, bool walletLoading, IdleServerState idleServer);
+
 // The status line as the bar shows it: the App's own word for no connection in the user's
 // language; a message that came from elsewhere (a node's error) as it came.
 std::string statusLineText(const std::string& statusLine);

@@ -264,6 +264,23 @@ TEST_F(Commands, SyncStatusAndSync) {
     EXPECT_EQ(info["latest_block_height"], 120);
 }
 
+// A tip the server names and never delivers: the sync says how far it got, the status keeps the
+// tip it was not given until the wallet has a tip that is not above it again, and the commands
+// that sync first still answer with the wallet as it stands.
+TEST_F(Commands, ATipNeverDeliveredIsInTheSyncsReplyAndTheStatus) {
+    server.set_tip_above_chain(10);
+    const auto synced = Json::parse(run("sync"));
+    EXPECT_EQ(synced["result"], "incomplete");
+    EXPECT_EQ(synced["latest_block"], 120);
+    EXPECT_EQ(synced["server_tip"], 130);
+    EXPECT_EQ(run("syncstatus"), "{\n  \"syncing\": \"false\",\n  \"synced_blocks\": 120,\n  \"server_tip\": 130\n}");
+    EXPECT_EQ(Json::parse(run("balance"))["zbalance"], 0);
+    EXPECT_EQ(run("height"), "{\n  \"height\": 120\n}");
+    server.clear_faults();
+    EXPECT_EQ(run("sync"), "{\n  \"result\": \"success\"\n}");
+    EXPECT_EQ(run("syncstatus"), "{\n  \"syncing\": \"false\"\n}");
+}
+
 }  // namespace
 }  // namespace commands
 

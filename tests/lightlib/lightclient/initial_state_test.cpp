@@ -162,5 +162,88 @@ TEST(LightClientInitialState, ATreeStateThatFailsACheckFallsBackToActivation) {
     EXPECT_EQ(client->last_scanned_height(), 20000);
 }
 
+// A server that serves blocks without headers leaves nothing to check a tree state's root
+// against: the tree is checked against the server's own tree state 100 blocks lower with the
+// commitments of the blocks between. The tree after the block above, under the height and hash
+// asked, cannot agree with both (here 14899's tree, with no commitment up to 14999, is not the
+// tree after 15000 that comes for 14999); the wallet scans from the activation height and the
+// user is told why, whether the range's blocks carry their headers or not.
+TEST(LightClientInitialState, AHeaderlessTreeStateThatDisagreesWithTheBlocksBelowIsNotTaken) {
+    for (const bool rangeHeaderless : {false, true}) {
+        SCOPED_TRACE(rangeHeaderless ? "no headers at all" : "no header from GetBlock");
+        LightServer server(long_chain());
+        server.set_tree_state_fault(zentara::sim::lightd::TreeStateFault::NextBlocksTree);
+        server.serve_without_headers("GetBlock");
+        if (rangeHeaderless) server.serve_without_headers("GetBlockRange");
+        test::TestDataHome home;
+        grpcconnector::test::LogCapture log;
+        auto client = test::restore(test::connect(server), 14999);
+        ASSERT_TRUE(client);
+        EXPECT_EQ(client->last_scanned_height(), 99) << "the tree state was believed";
+        EXPECT_EQ(tree_state_heights(server), (std::vector<std::uint64_t>{14999, 14899}));
+        EXPECT_EQ(block_ranges(server), (std::vector<std::pair<std::uint64_t, std::uint64_t>>{{14900, 14999}}));
+        EXPECT_EQ(log.count("The light server's tree state at height 14999 is not used ("), 1u);
+        EXPECT_EQ(log.count("): the wallet scans from the Sapling activation height 100"), 1u);
+        const Json events = client->file_events_json();
+        ASSERT_TRUE(events.contains("start_tree")) << events.dump();
+        EXPECT_EQ(events["start_tree"]["height"], 14999);
+        EXPECT_EQ(events["start_tree"]["scans_from"], 100);
+        EXPECT_EQ(log.count(events["start_tree"]["why"].get<std::string>()), 1u) << "the log says the same";
+        EXPECT_EQ(events.size(), 1u) << "nothing happened to the files";
+    }
+}
+
+// Near the activation height the tree below is the empty one, which the wallet needs nobody's
+// word for: the blocks from the activation height alone must lead to the tree answered.
+TEST(LightClientInitialState, NearTheActivationHeightTheTreeIsCheckedAgainstTheBlocksFromThere) {
+    LightServer server;
+    server.set_tree_state_fault(zentara::sim::lightd::TreeStateFault::NextBlocksTree);
+    server.serve_without_headers("GetBlock");
+    server.serve_without_headers("GetBlockRange");
+    {
+        test::TestDataHome home;
+        auto client = test::restore(test::connect(server), 115);
+        ASSERT_TRUE(client);
+        EXPECT_EQ(client->last_scanned_height(), 99);
+        EXPECT_EQ(tree_state_heights(server), std::vector<std::uint64_t>{115}) << "no tree state below";
+        EXPECT_EQ(block_ranges(server), (std::vector<std::pair<std::uint64_t, std::uint64_t>>{{100, 115}}));
+        EXPECT_TRUE(client->file_events_json().contains("start_tree"));
+    }
+    server.set_tree_state_fault(zentara::sim::lightd::TreeStateFault::None);
+    test::TestDataHome home;
+    auto client = test::restore(test::connect(server), 115);
+    ASSERT_TRUE(client);
+    EXPECT_EQ(client->last_scanned_height(), 115);
+    EXPECT_EQ(seeded_tree(*client), hex_of(server.tree_bytes(115)));
+    EXPECT_TRUE(client->file_events_json().is_null());
+}
+
+// A server that answers right but sends no headers (as many do) still starts the wallet at its
+// birthday: the check costs one more tree state and the hundred blocks below, once.
+TEST(LightClientInitialState, AHeaderlessServerThatAnswersRightStartsTheWalletAtItsBirthday) {
+    LightServer server(long_chain());
+    server.serve_without_headers("GetBlock");
+    server.serve_without_headers("GetBlockRange");
+    test::TestDataHome home;
+    grpcconnector::test::LogCapture log;
+    auto client = test::restore(test::connect(server), 15000);
+    ASSERT_TRUE(client);
+    EXPECT_EQ(client->last_scanned_height(), 15000);
+    EXPECT_EQ(seeded_tree(*client), hex_of(server.tree_bytes(15000)));
+    EXPECT_EQ(tree_state_heights(server), (std::vector<std::uint64_t>{15000, 14900}));
+    EXPECT_TRUE(client->file_events_json().is_null());
+    EXPECT_EQ(log.count("Starting from the light server's tree state at height 15000"), 1u);
+
+    ASSERT_TRUE(std::holds_alternative<Json>(client->sync(false)));
+    const auto ranges = block_ranges(server);
+    ASSERT_FALSE(ranges.empty());
+    EXPECT_EQ(ranges.front(), (std::pair<std::uint64_t, std::uint64_t>{14901, 15000})) << "the check's";
+    EXPECT_EQ(ranges[1].first, 15001u) << "the scan from the birthday on";
+    EXPECT_EQ(blocks_asked(server), 100u + 5000u);
+    EXPECT_EQ(client->last_scanned_height(), 20000);
+    auto wallet = client->wallet().read();
+    EXPECT_EQ(wallet->blocks().read()->back().tree.root().bytes, server.tree_root(20000));
+}
+
 }  // namespace
 }  // namespace lightclient

@@ -11,6 +11,7 @@
 #include "lightlib/lightwallet/fault.h"
 #include "service.pb.h"
 #include "support/test_env.h"
+#include "tools/sim/lightd/sapling_output.h"
 
 namespace lightclient {
 namespace {
@@ -274,10 +275,10 @@ TEST_F(LightClientSync, ClearingDropsTheBlocksAndARescanFindsThemAgain) {
     EXPECT_EQ(client->last_scanned_height(), 121);
 }
 
-// A server that sends no block headers has nothing a tree state can be checked against: a tree
-// that is wrong yet consistent (the one after the block above the birthday) is believed, and a
-// rescan from the birthday believes it again. A rescan from the activation height takes no tree
-// state and builds the tree from the blocks, as the chain has it.
+// A server that sends no block headers and answers the tree after the block above the birthday
+// (under the birthday's height and hash) is caught by the check against its blocks below: the
+// restore and a rescan from the birthday each drop that tree and build it from the activation
+// height. A rescan from the activation height takes no tree state at all and comes to the same.
 TEST(LightClientRescanFrom, TheActivationHeightTakesNoTreeStateFromTheServer) {
     test::TestDataHome home;
     ServerOptions options;
@@ -296,29 +297,161 @@ TEST(LightClientRescanFrom, TheActivationHeightTakesNoTreeStateFromTheServer) {
     };
     const std::string chain_root = lightwallet::txid_text(server.tree_root(20000));
     const auto tree_states = [&] { return server.request_count("GetTreeState"); };
+    EXPECT_EQ(client->last_scanned_height(), 99) << "the wrong tree was believed";
     ASSERT_TRUE(std::holds_alternative<Json>(client->sync(false)));
     EXPECT_EQ(client->last_scanned_height(), 20000);
-    EXPECT_NE(tip_root(), chain_root) << "the wrong tree was believed";
+    EXPECT_EQ(tip_root(), chain_root);
+    EXPECT_EQ(tree_states(), 2u) << "the birthday's and the one below it";
 
     auto again = client->rescan();
     ASSERT_TRUE(std::holds_alternative<Json>(again)) << std::get<std::string>(again);
-    EXPECT_EQ(tree_states(), 2u);
-    EXPECT_NE(tip_root(), chain_root) << "the birthday's tree state is the same wrong one";
+    EXPECT_EQ(tree_states(), 4u);
+    EXPECT_EQ(tip_root(), chain_root) << "the birthday's tree state is the same wrong one, dropped again";
+    const Json told = client->take_save_events_json();
+    ASSERT_TRUE(told.contains("start_tree")) << told.dump();
+    EXPECT_EQ(told["start_tree"]["height"], 14999);
 
     grpcconnector::test::LogCapture log;
     auto scanned = client->rescan(0);
     ASSERT_TRUE(std::holds_alternative<Json>(scanned)) << std::get<std::string>(scanned);
-    EXPECT_EQ(tree_states(), 2u) << "no tree state was asked for";
+    EXPECT_EQ(tree_states(), 4u) << "no tree state was asked for";
     EXPECT_EQ(block_ranges(server).back().second, 20000u);
     EXPECT_EQ(client->last_scanned_height(), 20000);
     EXPECT_EQ(tip_root(), chain_root);
     EXPECT_EQ(log.count("Cleared wallet state to height 0"), 1u);
+    EXPECT_TRUE(client->take_save_events_json().is_null()) << "nothing was refused";
     // Saved, as every rescan is: a client opened from the file has the chain's tree.
     client.reset();
     auto reopened = LightClient::read_from_disk(test::connect(server));
     ASSERT_TRUE(std::holds_alternative<std::shared_ptr<LightClient>>(reopened));
     client = std::get<std::shared_ptr<LightClient>>(reopened);
     EXPECT_EQ(tip_root(), chain_root);
+}
+
+// The issue's wrong balance: a payment to the wallet and a send of it that leaves change. Restored
+// from a server that sends no headers and the tree after the block above the birthday, the notes
+// would sit one block's outputs off their places, no spend would match, and the payment and the
+// change would both count. The restore drops that tree, and the balance is the change alone.
+TEST_F(LightClientSync, ARestoreFromAServerWithAWrongTreeAndNoHeadersCountsEverySpend) {
+    const auto to = test::first_zaddr(*client);
+    server.queue_sapling_payment(to, 50'000'000);
+    server.mine_block();
+    sync_ok();
+    lightwallet::Hash32 nullifier{};
+    {
+        auto wallet = client->wallet().read();
+        auto txs = wallet->txs().read();
+        ASSERT_EQ(txs->size(), 1u);
+        nullifier = txs->begin()->second.notes.at(0).nullifier;
+    }
+    // The send as the chain holds it: the note spent, the change back to the wallet.
+    sapling::Transaction send;
+    sapling::SpendDescription spend;
+    spend.nullifier = nullifier;
+    send.shieldedSpends.push_back(spend);
+    send.shieldedOutputs.push_back(
+        *zentara::sim::lightd::make_sapling_output(to, 39'990'000, sapling::Memo::empty(), std::nullopt));
+    server.queue_transaction(send);
+    server.mine_block();
+    server.set_tip_height(server.tip_height() + 4);
+    sync_ok();
+    constexpr std::uint64_t kRight = 39'990'000;
+    ASSERT_EQ(client->wallet().read()->zbalance(), kRight);
+
+    server.set_tree_state_fault(zentara::sim::lightd::TreeStateFault::NextBlocksTree);
+    server.serve_without_headers("GetBlock");
+    test::TestDataHome restored_home;
+    auto restored = test::restore(test::connect(server), 115);
+    ASSERT_TRUE(restored);
+    restored->set_retry_pause(RetryPause{std::chrono::milliseconds(1)});
+    EXPECT_TRUE(restored->file_events_json().contains("start_tree"));
+    ASSERT_TRUE(std::holds_alternative<Json>(restored->sync(false)));
+    EXPECT_EQ(restored->last_scanned_height(), static_cast<std::int32_t>(server.tip_height()));
+    const Json balance = restored->balance_json();
+    EXPECT_EQ(balance["zbalance"], kRight) << "not 89990000: the payment and its change";
+    EXPECT_EQ(restored->wallet().read()->zbalance(), kRight);
+}
+
+// A transaction the server keeps answering wrongly is asked for at every sync, and logged the
+// first time for each kind of answer: another transaction, none, bytes that are no transaction.
+// (The first sync also asks for the block's filler as a decoy, which the server answers with the
+// payment: a line about the filler, not counted here.)
+TEST_F(LightClientSync, ATransactionAnsweredWronglyAtEverySyncIsLoggedOncePerKindOfAnswer) {
+    const auto to = test::first_zaddr(*client);
+    const auto paid = server.queue_sapling_payment(to, 250000, *sapling::Memo::fromText("read me"));
+    server.mine_block();
+    const std::string id = lightwallet::txid_text(paid);
+    grpcconnector::test::LogCapture log;
+    const auto lines = [&](const std::string& part) {
+        std::size_t count = 0;
+        for (const auto& record : log.records()) {
+            count += record.message.find(part) != std::string::npos &&
+                     record.message.find("transaction " + id) != std::string::npos &&
+                     record.message.find("sent transaction " + id) == std::string::npos;
+        }
+        return count;
+    };
+    const std::string unread = "; it stays unread until the server sends it";
+    server.set_transaction_fault(zentara::sim::lightd::TransactionFault::Other);
+    for (int i = 0; i < 5; ++i) sync_ok();
+    EXPECT_EQ(lines("The server sent transaction "), 1u);
+    server.set_transaction_fault(zentara::sim::lightd::TransactionFault::Empty);
+    for (int i = 0; i < 5; ++i) sync_ok();
+    EXPECT_EQ(lines("The server sent no transaction for "), 1u);
+    server.set_transaction_fault(zentara::sim::lightd::TransactionFault::Other);
+    for (int i = 0; i < 3; ++i) sync_ok();
+    EXPECT_EQ(lines(unread), 2u) << "each kind once";
+
+    server.clear_faults();
+    rpc::RawTransaction junk;
+    junk.set_data("no transaction");
+    junk.set_height(121);
+    const std::string reply = junk.SerializeAsString();
+    server.set_raw_replies("GetTransaction", {zentara::sim::lightd::Bytes(reply.begin(), reply.end())});
+    const auto asked = server.request_count("GetTransaction");
+    for (int i = 0; i < 2; ++i) EXPECT_TRUE(std::holds_alternative<std::string>(client->sync(false)));
+    EXPECT_GE(server.request_count("GetTransaction") - asked, 12u) << "six attempts a sync";
+    EXPECT_EQ(lines("Failed to read transaction "), 1u);
+
+    server.clear_faults();
+    sync_ok();
+    expect_only_payment_read("read me");
+}
+
+// A server that names a tip above the blocks it sends: the wallet takes the blocks that came and
+// says how far it got. The sync is "incomplete", its latest block the height scanned, with the
+// tip the server named beside it; the status keeps the scanned height. The fault is logged once
+// however often the sync runs into it, and the sync succeeds again once the blocks come.
+TEST_F(LightClientSync, ATipTheServerNamesAndNeverDeliversIsNotCountedAsSynced) {
+    server.set_tip_above_chain(10);
+    grpcconnector::test::LogCapture log;
+    const auto first = sync_ok();
+    EXPECT_EQ(first["result"], "incomplete") << first.dump();
+    EXPECT_EQ(first["latest_block"], 120);
+    EXPECT_EQ(first["server_tip"], 130);
+    EXPECT_GT(first["downloaded_bytes"].get<std::uint64_t>(), 0u);
+    EXPECT_EQ(client->last_scanned_height(), 120);
+    auto status = client->status();
+    EXPECT_FALSE(status.is_syncing);
+    EXPECT_EQ(status.synced_blocks, 120u);
+    EXPECT_EQ(status.total_blocks, 130u);
+    const std::string told =
+        "The server named block 130 as its tip but sent blocks only up to 120: the wallet is synced to 120";
+    EXPECT_EQ(log.count(told), 1u);
+
+    for (int i = 0; i < 3; ++i) {
+        const auto again = sync_ok();
+        EXPECT_EQ(again.dump(), R"({"result":"incomplete","latest_block":120,"server_tip":130,"downloaded_bytes":0})");
+    }
+    EXPECT_EQ(log.count(told), 1u) << "logged once";
+    EXPECT_EQ(log.count("Synced to 130"), 0u);
+
+    server.set_tip_height(125);
+    EXPECT_EQ(sync_ok()["latest_block"], 125);
+    EXPECT_EQ(log.count("The server named block 135 as its tip but sent blocks only up to 125"), 1u);
+    server.clear_faults();
+    EXPECT_EQ(sync_ok().dump(), R"({"result":"success"})");
+    EXPECT_EQ(client->last_scanned_height(), 125);
 }
 
 // A clear (a rescan's first step) holds off syncs until the wallet has its starting block again:

@@ -6,6 +6,7 @@
 #include "lightlib/grpcconnector/unary.h"
 #include "lightlib/lightwallet/prover/sapling_params.h"
 #include "lightlib/lightwallet/report.h"
+#include "sapling/note/note_encryption.h"
 #include "sim_wallet.h"
 #include "wallet_support.h"
 
@@ -56,6 +57,22 @@ TEST(WalletSendProofs, PaymentWithMemoIsMinedAndScanned) {
     EXPECT_EQ(id_text, txid_text(txid));
     EXPECT_NE(printed.find("Transaction ID: " + id_text + "\n"), std::string::npos);
     EXPECT_EQ(tx->expiryHeight, static_cast<std::uint32_t>(sender->last_block_height() + 20));
+    {
+        // The payment is recoverable with the sender's outgoing viewing key, the change with no key.
+        const auto fvk = sender->zkeys().read()->front().extfvk.fullViewingKey();
+        std::vector<std::uint64_t> recovered;
+        std::vector<std::uint64_t> change;
+        for (const auto& output : tx->shieldedOutputs) {
+            const auto sent = sapling::tryOutputRecovery(fvk.ovk, output.cv, output.cmu, output.ephemeralKey,
+                                                         output.encCiphertext, output.outCiphertext);
+            if (sent) recovered.push_back(sent->note.value);
+            const auto own =
+                sapling::tryNoteDecryption(fvk.ivk(), output.ephemeralKey, output.cmu, output.encCiphertext);
+            if (own) change.push_back(own->note.value);
+        }
+        EXPECT_EQ(recovered, std::vector<std::uint64_t>{60000});
+        EXPECT_EQ(change, std::vector<std::uint64_t>{130000});
+    }
     {
         auto mempool = sender->mempool_txs().read();
         ASSERT_EQ(mempool->size(), 1u);

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "i18n/i18n.h"
 #include "test_host.h"
 #include "ui/widgets/notifications.h"
 #include "support/test_env.h"
@@ -58,6 +59,42 @@ TEST(TransactionsCsv, HeaderRowsAndCrLfLineEnds) {
               "1970-01-01 00:00:00,self,1.50000000,zs1own,ef56,7,,0.00010000\r\n"
               "1970-01-01 00:00:00,self,,zs1own,ef78,7,,0.00010000\r\n"
               "1970-01-01 00:00:00,send,0.00000000,,ef90,1,,\r\n");
+}
+
+// A send whose full transaction is not read yet, as History shows it: its recipient is not known
+// yet, said in the Address column in the file's own English whatever the program's language, its
+// amount all that left the wallet and no fee of its own; a fee the row knows stands apart.
+TEST(TransactionsCsv, ASendWhoseRecipientIsNotKnownYetSaysSo) {
+    struct Case {
+        const char* name;
+        TransactionInfo row;
+        const char* line;
+    };
+    TransactionInfo unread{"ab12", "send", -5.0001, 0, 3, "", "", ""};
+    unread.recipientPending = true;
+    TransactionInfo unreadWithAddress = unread;
+    unreadWithAddress.address = "zs1stale";
+    TransactionInfo unreadWithFee = unread;
+    unreadWithFee.amount = -5;
+    unreadWithFee.fee = 0.0001;
+    TransactionInfo read{"ab12", "send", -5, 0, 3, "zs1peer", "", "", 0.0001};
+    const Case cases[] = {
+        {"unread", unread, "1970-01-01 00:00:00,send,-5.00010000,(recipient not known yet),ab12,3,,\r\n"},
+        {"unread, an address left from before", unreadWithAddress,
+         "1970-01-01 00:00:00,send,-5.00010000,(recipient not known yet),ab12,3,,\r\n"},
+        {"unread, its fee known", unreadWithFee,
+         "1970-01-01 00:00:00,send,-5.00000000,(recipient not known yet),ab12,3,,0.00010000\r\n"},
+        {"read", read, "1970-01-01 00:00:00,send,-5.00000000,zs1peer,ab12,3,,0.00010000\r\n"},
+    };
+    for (const char* language : {"en", "de", "ru"}) {
+        ASSERT_TRUE(I18n::instance().loadLanguage(language));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(language) + ": " + c.name);
+            EXPECT_EQ(BuildTransactionsCsv({c.row}),
+                      std::string("Date,Type,Amount,Address,TXID,Confirmations,Memo,Fee\r\n") + c.line);
+        }
+    }
+    I18n::instance().loadLanguage("en");
 }
 
 TEST(TransactionsCsv, DefaultFileNameAndPlainNames) {

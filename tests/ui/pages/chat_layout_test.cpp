@@ -1,5 +1,7 @@
 #include "ui/pages/chat_layout.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -130,8 +132,17 @@ TEST_F(ChatLayoutTest, RichLayoutCountsParagraphsBlanksAndCoinTiles) {
     const float exact = width("aa bb");
     EXPECT_FLOAT_EQ(rich("aa bb", exact).y, kSize);
     EXPECT_FLOAT_EQ(rich("aa bb", exact - 0.5f).y, 2 * kSize);
-    // A word wider than the line is never broken.
-    EXPECT_GT(rich("supercalifragilistic", 20.0f).x, 20.0f);
+    // A word wider than the line goes on in the lines below, cut between its characters, so
+    // no line runs past the bubble: a memo of one long word is read whole.
+    const ImVec2 cut = rich("supercalifragilistic", 20.0f);
+    EXPECT_LE(cut.x, 20.0f);
+    EXPECT_GE(cut.y, 3 * kSize);
+    EXPECT_FLOAT_EQ(rich("supercalifragilistic", 1000.0f).y, kSize);
+    std::string cyrillic;
+    for (int i = 0; i < 256; ++i) cyrillic += "\xD0\xB6";
+    const ImVec2 whole = rich(cyrillic, 120.0f);
+    EXPECT_LE(whole.x, 120.0f);
+    EXPECT_NEAR(whole.y / kSize, std::ceil(width(cyrillic) / 120.0f), 1.0f);
 }
 
 TEST_F(ChatLayoutTest, AnEmojiIsAsWideAsItsImageInLayoutSpansAndHitTest) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,46 @@ TEST(ConsoleReference, LightTable) {
     EXPECT_STREQ(advanced.commands[2].name, "coinsupply");
     EXPECT_EQ(confirmed(*reference),
               (std::set<std::string>{"send", "shield", "seed", "export", "encrypt", "decrypt"}));
+}
+
+// The light reference, the one this edition's console carries, tells what each command does in
+// the user's language; its English is the reference's own, and the words a command takes stay.
+TEST(ConsoleReference, TheLightDescriptionsSpeakEveryLanguage) {
+    const auto* reference = LiteConsoleReference();
+    std::vector<const ConsoleCommandInfo*> rows;
+    for (const auto& category : *reference)
+        for (std::size_t i = 0; i < category.count; ++i) rows.push_back(&category.commands[i]);
+    ASSERT_TRUE(I18n::instance().loadLanguage("en"));
+    for (const ConsoleCommandInfo* row : rows) {
+        ASSERT_NE(row->descriptionKey, nullptr) << row->name;
+        EXPECT_STREQ(ConsoleCommandDescription(*row), row->description) << row->name;
+    }
+    struct Token {
+        const char* command;
+        const char* word;
+    };
+    const Token tokens[] = {{"new", "zs"}, {"notes", "all"}, {"unlock", "lock"}, {"vossel", "zs"}, {"send", "JSON"}};
+    for (const char* language : {"de", "es", "fr", "ja", "ko", "pt", "ru", "zh"}) {
+        ASSERT_TRUE(I18n::instance().loadLanguage(language));
+        for (const ConsoleCommandInfo* row : rows) {
+            const std::string text = ConsoleCommandDescription(*row);
+            EXPECT_NE(text, row->description) << language << " " << row->name;
+            EXPECT_NE(text, row->descriptionKey) << language << " " << row->name;
+        }
+        for (const Token& token : tokens) {
+            const auto row = std::find_if(rows.begin(), rows.end(), [&](const auto* r) { return std::strcmp(r->name, token.command) == 0; });
+            ASSERT_NE(row, rows.end());
+            EXPECT_NE(std::string(ConsoleCommandDescription(**row)).find(token.word), std::string::npos) << language << " " << token.command;
+        }
+    }
+    // A search in the user's words finds the command they describe.
+    ASSERT_TRUE(I18n::instance().loadLanguage("de"));
+    const std::vector<CommandSearchHit> hits = RankConsoleCommands(*reference, "geburtstag");
+    ASSERT_FALSE(hits.empty());
+    EXPECT_STREQ((*reference)[static_cast<std::size_t>(hits.front().category)].commands[hits.front().command].name, "rescan");
+    ASSERT_TRUE(I18n::instance().loadLanguage("en"));
+    // The node's reference, which this edition does not offer, keeps its English.
+    EXPECT_EQ(FullNodeConsoleReference()->front().commands[0].descriptionKey, nullptr);
 }
 
 TEST(ConsoleReference, CategoryLabels) {

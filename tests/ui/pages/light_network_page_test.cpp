@@ -265,12 +265,34 @@ TEST_F(LiteNetworkPageTest, ADisabledServerIsNeverSwitchedTo) {
     EXPECT_EQ(settings_.lite_wallet.server_selection_mode, 1);
     EXPECT_EQ(host_.rebuilds.size(), 1u);
 
-    // Sticky on a disabled server, it is the one in use and may be picked again.
+    // Sticky on a disabled server, it is the one in use, not a disabled one; picked again it
+    // changes nothing, as the card of any server in use does.
     settings_.lite_wallet.server_selection_mode = 0;
     settings_.lite_wallet.sticky_server_url = "https://public.example:443";
     EXPECT_FALSE(IsDisabledLiteServer(settings_, "https://public.example:443"));
     SelectLiteServerCard(host_, "https://public.example:443");
+    EXPECT_EQ(host_.rebuilds.size(), 1u);
+    SelectLiteServerCard(host_, "http://127.0.0.1:9067");
     EXPECT_EQ(host_.rebuilds.size(), 2u);
+    EXPECT_EQ(settings_.lite_wallet.sticky_server_url, "http://127.0.0.1:9067");
+}
+
+// The card of the server in use does nothing: nothing saved, the wallet not reloaded (a reload
+// seals its keys again); in random mode no card is in use, and a click chooses that server.
+TEST_F(LiteNetworkPageTest, TheCardOfTheServerInUseChangesNothing) {
+    settings_.lite_wallet.servers = {{"http://127.0.0.1:9067", "Local", true}, {"http://localhost:9067", "Named", true}};
+    settings_.lite_wallet.sticky_server_url = "http://127.0.0.1:9067";
+    settings_.lite_wallet.server_selection_mode = 0;
+    SelectLiteServerCard(host_, "http://127.0.0.1:9067");
+    EXPECT_TRUE(host_.rebuilds.empty());
+    SelectLiteServerCard(host_, "http://localhost:9067");
+    EXPECT_EQ(host_.rebuilds.size(), 1u);
+    SelectLiteServerCard(host_, "http://localhost:9067");
+    EXPECT_EQ(host_.rebuilds.size(), 1u);
+    settings_.lite_wallet.server_selection_mode = 1;
+    SelectLiteServerCard(host_, "http://localhost:9067");
+    EXPECT_EQ(host_.rebuilds.size(), 2u);
+    EXPECT_EQ(settings_.lite_wallet.server_selection_mode, 0);
 }
 
 TEST_F(LiteNetworkPageTest, AddingWhileAProbeRunsNeverWaitsForIt) {

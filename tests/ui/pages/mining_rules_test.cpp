@@ -303,6 +303,25 @@ TEST(MiningRules, EarningsClassificationSumsAndRecentList) {
     }
 }
 
+// The count beside each sum is a word of the language, in its plural, never a bare "txn".
+TEST(MiningRules, EarningsCountsSpeakTheLanguage) {
+    struct Case {
+        const char* language;
+        int count;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"en", 0, "(0 txs)"},          {"en", 1, "(1 tx)"},
+        {"de", 0, "(0 Transaktionen)"}, {"de", 1, "(1 Transaktion)"},
+        {"ru", 0, "(0 транзакций)"},    {"ru", 1, "(1 транзакция)"},  {"ru", 3, "(3 транзакции)"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(I18n::instance().loadLanguage(c.language));
+        EXPECT_EQ(FormatEarningsCount(c.count), c.text) << c.language << " " << c.count;
+    }
+    ASSERT_TRUE(I18n::instance().loadLanguage("en"));
+}
+
 TEST(MiningRules, VersionsAndTheUpdateButton) {
     EXPECT_EQ(ParseVersionNumbers("v6.22.2"), (std::vector<int>{6, 22, 2}));
     EXPECT_EQ(ParseVersionNumbers("6.21.0-mo1"), (std::vector<int>{6, 21, 0}));

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/synced_wallet.h"
 #include "app/window_driver.h"
 #include "i18n/i18n.h"
 #include "i18n/text_format.h"
@@ -18,6 +19,8 @@
 #include "ui/pages/send_amounts.h"
 #include "ui/pages/send_form_state.h"
 #include "ui/pages/send_submit.h"
+#include "ui/pages/address_list.h"
+#include "ui/widgets/utf8_text.h"
 
 namespace zentara {
 namespace {
@@ -30,19 +33,7 @@ protected:
         test::DrivenWindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         app_->settings()->reduce_motion = true;
-        WalletState& state = app_->state();
-        state.connected = true;
-        state.encryptionKnown = true;
-        state.syncing = false;
-        state.blocks = state.longestChain = 1250;
-        state.verificationProgress = 1.0;
-        AddressInfo row;
-        row.address = "zs1q8d7uyq4w3mzh2jx6l3k0cq9v5tq3n6n4xr2a0v8e6c7fz8y9p2s4h5k6l7m8n9p0q1r2s3t4uv";
-        row.balance = row.spendable = 1.5;
-        row.type = "shielded";
-        state.shieldedAddresses = {row};
-        state.rebuildAddressList();
-        state.shieldedBalance = state.totalBalance = 1.5;
+        test::fillSyncedWallet(app_->state(), "zs1q8d7uyq4w3mzh2jx6l3k0cq9v5tq3n6n4xr2a0v8e6c7fz8y9p2s4h5k6l7m8n9p0q1r2s3t4uv", 1.5);
         app_->setCurrentPage(ui::Send);
         step(3);
     }
@@ -76,6 +67,64 @@ TEST_F(SendPageWindowTest, TheRefusalUnderTheAmountMovesNothingBelowIt) {
     click(ImVec2(label.min.x + 40, label.max.y + 20));
     type("hi");
     EXPECT_STREQ(ui::SharedSendForm().memo, "hi");
+}
+
+// Sending from an address with nothing on it, chosen from its row on the Overview as a user
+// chooses it, in German: the page says what that address holds (nothing), and under the greyed
+// Review why it is greyed, before Review is ever pressed; an amount says at once that it exceeds
+// the balance.
+TEST_F(SendPageWindowTest, FromAnEmptyAddressThePageSaysWhatIsAvailableAndWhyReviewIsGreyed) {
+    ASSERT_TRUE(I18n::instance().loadLanguage("de"));
+    WalletState& state = app_->state();
+    AddressInfo empty;
+    empty.address = "zs1w6nkameazc5gujm69350syl5w8tgvyaphums3pw8eytzy5uyfsg2ftqpvq4xx5ammwaay4f0l5q";
+    empty.type = "shielded";
+    state.shieldedAddresses.push_back(empty);
+    state.rebuildAddressList();
+    app_->setCurrentPage(ui::Overview);
+    step(4);
+    ASSERT_TRUE(clickText(tr("hide_zero_balances")));
+    step(3);
+    const ui::AddressListState& list = ui::SharedAddressListState();
+    ASSERT_GT(list.rowHeight, 0) << "no rows drawn";
+    // The rows go largest first: the empty address is the second.
+    click(ImVec2(list.rowsX + 80, list.rowsTop + 1.5f * list.rowHeight), SDL_BUTTON_RIGHT);
+    ASSERT_TRUE(clickText(tr("send_from_this_address")));
+    ASSERT_TRUE(stepUntil([&] { return app_->currentPage() == ui::Send; }));
+    ASSERT_STREQ(ui::SharedSendForm().fromAddress, empty.address.c_str());
+
+    const std::string available = formatText(tr("send_available_line"), "0.00000000");
+    const std::string noRecipient = tr("send_tooltip_invalid_address");
+    const std::string exceeds = tr("send_tooltip_exceeds_balance");
+    const std::string review = tr("review_send");
+    watch({available, noRecipient, exceeds, review});
+    EXPECT_EQ(drawn(available).size(), 1u) << "what the address holds";
+    EXPECT_EQ(drawn(noRecipient).size(), 1u) << "why Review is greyed";
+    shoot("empty-source-de");
+
+    const std::string to = ui::UpperCaseText(tr("send_recipient"));
+    watch({to, tr("send_recipient"), "0.00000000"});
+    const auto label = drawn(to).empty() ? drawn(tr("send_recipient")) : drawn(to);
+    ASSERT_FALSE(label.empty());
+    click(ImVec2(label.front().min.x + 40, label.front().max.y + 20));
+    type("zs1qqqsyqcyq5rqwzqfpg9scrgwpugpzysnzs23v9ccrydpk8qarc0jqgfzyvjz2f389q5j5ctfvp5");
+    watch({available, noRecipient, exceeds, review, tr("send_tooltip_enter_amount")});
+    EXPECT_TRUE(drawn(noRecipient).empty());
+    EXPECT_EQ(drawn(tr("send_tooltip_enter_amount")).size(), 1u) << "no amount yet";
+
+    ASSERT_TRUE(clickText("0.00000000"));
+    type("1");
+    watch({available, exceeds, review});
+    EXPECT_EQ(drawn(available).size(), 1u);
+    EXPECT_EQ(drawn(exceeds).size(), 1u) << "the amount's refusal, once: under Review it is not repeated";
+    shoot("empty-source-amount-de");
+
+    // Review stays shut.
+    ASSERT_FALSE(drawn(review).empty());
+    click(drawn(review).front().centre());
+    step(3);
+    EXPECT_FALSE(ui::SharedSendForm().confirmRequested);
+    I18n::instance().loadLanguage("en");
 }
 
 // Without a price the toggle to dollars is greyed, and its tooltip says why: prices are off in

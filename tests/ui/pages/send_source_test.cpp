@@ -96,6 +96,53 @@ TEST(SendSourceTest, AnAmountTheConfirmingFundsWouldCoverSaysWhatIsSpendable) {
     }
 }
 
+// The amount row's line: from a source with nothing on it an amount still says why it cannot go.
+TEST(SendSourceTest, TheAmountLineSaysWhyAnAmountCannotGoFromEverySource) {
+    struct Case {
+        double amount;
+        double available;
+        double confirming;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, 0, 0, ""},
+        {0.5, 1, 0, ""},
+        {1, 0, 0, "Amount plus fee exceeds the balance"},
+        {2, 1, 0, "Exceeds available (0.99990000)"},
+        {1, 0, 10, "Exceeds the spendable 0.00000000 ZNTA: 10.00000000 ZNTA is still confirming"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SendAmountFitText(c.amount, 0.0001, c.available, c.confirming), c.text) << c.amount << " of " << c.available;
+    }
+}
+
+// Every reason Review is greyed for has its words, in the order the user mends them.
+TEST(SendSourceTest, EveryReasonReviewIsGreyedForHasItsWords) {
+    PageStates states;
+    ScopedPageStates bind(states);
+    WalletState wallet;
+    SendFormState& form = SharedSendForm();
+    const auto blocker = [&](bool recipient, double available, bool spendable = true) {
+        return SendReviewBlocker(wallet, form, recipient, available, 0, spendable);
+    };
+    EXPECT_EQ(blocker(true, 1), "No wallet open");
+    wallet.connected = true;
+    wallet.syncing = true;
+    EXPECT_EQ(blocker(true, 1), "Wait for blockchain to sync");
+    wallet.syncing = false;
+    EXPECT_EQ(blocker(true, 1), "Select an address to send from");
+    CopySendField(form.fromAddress, std::string("zs1empty"));
+    EXPECT_EQ(blocker(false, 0), "Enter a valid recipient address");
+    EXPECT_EQ(blocker(true, 0), "Enter an amount");
+    form.amount = 1;
+    EXPECT_EQ(blocker(true, 0), "Amount plus fee exceeds the balance");
+    EXPECT_EQ(blocker(true, 2, false), "This address is watch-only and can't send");
+    form.sendInFlight = true;
+    EXPECT_EQ(blocker(true, 2), "A send is already in progress");
+    form.sendInFlight = false;
+    EXPECT_EQ(blocker(true, 2), "");
+}
+
 TEST(SendSourceTest, ASourceChosenBeforeTheFirstSendFrameIsKept) {
     PageStates states;
     ScopedPageStates bind(states);

@@ -138,12 +138,31 @@ json apply_fault(LightServer& server, const json& body) {
         } else {
             throw std::invalid_argument("\"answer\" must be other or empty");
         }
+    } else if (fault == "tip_above") {
+        const std::uint64_t blocks = whole_number(body, "blocks", 10);
+        if (blocks < 1 || blocks > 1000) throw std::invalid_argument("\"blocks\" must be 1 to 1000");
+        server.set_tip_above_chain(blocks);
+    } else if (fault == "transparent_in_no_block") {
+        const std::uint64_t mottis = amount_of(body);
+        if (mottis == 0) throw std::invalid_argument("a payment of nothing is no payment");
+        std::optional<std::uint64_t> height;
+        if (body.contains("height")) height = whole_number(body, "height", 0);
+        if (height && (*height == 0 || *height > server.tip_height())) {
+            throw std::invalid_argument("\"height\" must be a height of the chain, 1 to " +
+                                        std::to_string(server.tip_height()));
+        }
+        const Hash32 txid = server.serve_transparent_payment_in_no_block(text_of(body, "address"),
+                                                                         static_cast<std::int64_t>(mottis), height);
+        return json{{"fault", fault},
+                    {"cut", server.is_cut()},
+                    {"tip", server.tip_height()},
+                    {"txid", sapling::txidToText(txid)}};
     } else if (fault == "clear") {
         server.clear_faults();
     } else {
         throw std::invalid_argument(
-            "\"fault\" must be stall, garbage, stream_error, forged_block, tree_state, no_header, transaction, cut, "
-            "regrow or clear");
+            "\"fault\" must be stall, garbage, stream_error, forged_block, tree_state, no_header, transaction, "
+            "tip_above, transparent_in_no_block, cut, regrow or clear");
     }
     return json{{"fault", fault}, {"cut", server.is_cut()}, {"tip", server.tip_height()}};
 }

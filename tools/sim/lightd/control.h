@@ -9,9 +9,9 @@
 //   GET  /control/received  {"notes":[{"txid","height","output","mottis","memo"}]}
 //   POST /control/mine      {"blocks": N} -> {"tip"}
 //   POST /control/fault     {"fault": "stall" | "garbage" | "stream_error" | "forged_block" |
-//                           "tree_state" | "no_header" | "transaction" | "cut" | "regrow" |
-//                           "clear", ...}
-//                           -> {"fault","cut","tip"} (see README.md)
+//                           "tree_state" | "no_header" | "transaction" | "tip_above" |
+//                           "transparent_in_no_block" | "cut" | "regrow" | "clear", ...}
+//                           -> {"fault","cut","tip"} (and "txid" for a payment; see README.md)
 // A refused request answers 400 with {"error": reason}. No authentication: loopback only.
 
 #include <cstdint>

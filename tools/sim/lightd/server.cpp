@@ -272,6 +272,15 @@ struct LightServer::Impl {
     std::optional<std::pair<std::int32_t, std::string>> send_reply;
     TreeStateFault tree_state_fault = TreeStateFault::None;
     TransactionFault transaction_fault = TransactionFault::None;
+    std::uint64_t tip_above = 0;  // blocks GetLatestBlock and GetLightdInfo name above the tip
+    // Transparent payments GetAddressTxids serves that no block holds: the address's script, the
+    // transaction and the height it is served with (0: the tip).
+    struct UnminedPayment {
+        sapling::Script script;
+        SimTx sim;
+        std::uint64_t height = 0;
+    };
+    std::vector<UnminedPayment> unmined_payments;
 
     std::vector<RequestRecord> log;
     std::set<std::string> peers;
@@ -974,6 +983,12 @@ struct LightServer::Impl {
             id.set_height(tip());
             if (options.bench) id.set_hash(to_string(bench_hash(tip())));
             if (const auto* block = block_at(tip())) id.set_hash(to_string(block->hash));
+            if (tip_above > 0) {
+                id.set_height(tip() + tip_above);
+                Hash32 none{};
+                none.fill(0xEF);
+                id.set_hash(to_string(none));
+            }
             reply.messages.push_back(id.SerializeAsString());
         } else if (method == "GetBlock") {
             rpc::BlockID id;
@@ -1062,6 +1077,17 @@ struct LightServer::Impl {
                     }
                 }
             }
+            for (const auto& payment : unmined_payments) {
+                const std::uint64_t height = payment.height ? payment.height : tip();
+                if (payment.script != *script || height < filter.range().start().height() ||
+                    height > filter.range().end().height()) {
+                    continue;
+                }
+                rpc::RawTransaction raw;
+                raw.set_data(to_string(payment.sim.raw));
+                raw.set_height(height);
+                reply.messages.push_back(raw.SerializeAsString());
+            }
         } else if (method == "GetMempoolStream") {
             reply.mempool_stream = true;
         } else if (method == "GetLightdInfo") {
@@ -1072,9 +1098,9 @@ struct LightServer::Impl {
             info.set_chainname("main");
             info.set_saplingactivationheight(options.sapling_activation_height);
             info.set_consensusbranchid(options.consensus_branch_id);
-            info.set_blockheight(tip());
+            info.set_blockheight(tip() + tip_above);
             info.set_difficulty(1);
-            info.set_longestchain(tip());
+            info.set_longestchain(tip() + tip_above);
             info.set_notarized(tip() > 10 ? tip() - 10 : 0);
             reply.messages.push_back(info.SerializeAsString());
         } else if (method == "GetTreeState") {
@@ -1885,10 +1911,32 @@ void LightServer::set_transaction_fault(TransactionFault fault) {
     impl_->transaction_fault = fault;
 }
 
+void LightServer::set_tip_above_chain(std::uint64_t blocks) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->tip_above = blocks;
+}
+
+Hash32 LightServer::serve_transparent_payment_in_no_block(const std::string& address, std::int64_t value,
+                                                          std::optional<std::uint64_t> height) {
+    const auto script = p2pkh_script(address);
+    if (!script) throw std::invalid_argument("not a transparent address: " + address);
+    sapling::Transaction tx;
+    sapling::TxIn funding;
+    std::lock_guard lock(impl_->mutex);
+    fill(funding.prevout.hash.data(), funding.prevout.hash.size(),
+         "payment in no block " + std::to_string(impl_->unmined_payments.size()));
+    tx.vin.push_back(funding);
+    tx.vout.push_back(sapling::TxOut{value, *script});
+    impl_->unmined_payments.push_back(Impl::UnminedPayment{*script, make_tx(tx), height.value_or(0)});
+    return impl_->unmined_payments.back().sim.txid;
+}
+
 void LightServer::clear_faults() {
     std::lock_guard lock(impl_->mutex);
     impl_->tree_state_fault = TreeStateFault::None;
     impl_->transaction_fault = TransactionFault::None;
+    impl_->tip_above = 0;
+    impl_->unmined_payments.clear();
     impl_->unimplemented.clear();
     impl_->raw_replies.clear();
     impl_->unknown_fields = false;

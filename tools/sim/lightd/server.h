@@ -271,6 +271,15 @@ public:
     void set_tree_state_fault(TreeStateFault fault);
     // GetTransaction answers wrongly until set back to None (clear_faults does too).
     void set_transaction_fault(TransactionFault fault);
+    // GetLatestBlock and GetLightdInfo name a tip `blocks` above the chain's (a hash of no block
+    // with it), while the blocks end where the chain does; 0 ends it (clear_faults does too).
+    void set_tip_above_chain(std::uint64_t blocks);
+    // GetAddressTxids also serves, for `address`, a transaction paying it `value` mottis at
+    // `height` (nothing: the tip), which no block holds, as a server serves a payment whose
+    // block was cut off; GetTransaction does not know it. Its id; until clear_faults. Throws
+    // std::invalid_argument for an address that is no transparent one.
+    Hash32 serve_transparent_payment_in_no_block(const std::string& address, std::int64_t value,
+                                                 std::optional<std::uint64_t> height = std::nullopt);
     void clear_faults();
 
     // --- log ---

@@ -394,7 +394,8 @@ TEST(SimBenchChain, TreeStatesAreThoseOfTheBlocksItServes) {
 }
 
 // A new wallet on a bench chain starts from the server's tree state at its birthday, as on any
-// chain, and scans only the blocks after it.
+// chain, and scans only the blocks after it. Its blocks carry no headers: the tree is checked
+// against the server's tree state 100 blocks lower and the blocks between, once.
 TEST(SimBenchChain, ANewWalletStartsAtItsBirthday) {
     constexpr std::uint64_t kTip = 20099;
     auto server = bench_server(17, kTip);
@@ -407,13 +408,20 @@ TEST(SimBenchChain, ANewWalletStartsAtItsBirthday) {
     const auto synced = client->sync(false);
     ASSERT_TRUE(std::holds_alternative<lightclient::Json>(synced)) << lightclient::test::text_of(synced);
     EXPECT_EQ(client->last_scanned_height(), static_cast<std::int32_t>(kTip));
+    std::size_t checks = 0;
     for (const auto& record : server.requests()) {
         if (record.method != "GetBlockRange") continue;
         rpc::BlockRange range;
         ASSERT_TRUE(range.ParseFromArray(record.request.data(), static_cast<int>(record.request.size())));
+        if (range.end().height() == kTip - 4) {
+            EXPECT_EQ(range.start().height(), kTip - 103) << "the check's blocks below the birthday";
+            ++checks;
+            continue;
+        }
         EXPECT_GE(range.start().height(), kTip - 3);
     }
-    EXPECT_GE(server.request_count("GetBlockRange"), 1u);
+    EXPECT_EQ(checks, 1u);
+    EXPECT_GE(server.request_count("GetBlockRange"), 2u);
 }
 
 // A restore of a busy wallet: a full sync over a bench chain that pays 20 notes to its first

@@ -17,6 +17,8 @@
 #include "sapling/keys/key_encoding.h"
 #include "sapling/transaction/transaction.h"
 #include "tools/sim/lightd/control.h"
+#include "tools/sim/lightd/transaction.h"
+#include "sapling/transparent/encoding.h"
 #include "tools/sim/lightd/sapling_output.h"
 
 namespace zentara::sim::lightd {
@@ -336,6 +338,123 @@ TEST(SimControlFaults, TheTransactionFaultAnswersAnotherTransactionOrNone) {
     EXPECT_EQ(channel.post("/control/fault", {{"fault", "clear"}}).first, 200);
     EXPECT_EQ(answered(first).first, first);
     EXPECT_EQ(answered(last).first, last);
+}
+
+// A tip above the chain: GetLatestBlock and GetLightdInfo name it, nothing delivers it.
+TEST(SimControlFaults, ATipAboveTheChainIsNamedAndNeverServed) {
+    Channel channel;
+    const std::string uri = channel.server.uri();
+    const auto named = [&] {
+        const auto tip = grpcconnector::get_latest_block(uri, false);
+        EXPECT_FALSE(grpcconnector::is_error(tip));
+        return grpcconnector::is_error(tip) ? grpcconnector::BlockId{} : std::get<grpcconnector::BlockId>(tip);
+    };
+    const auto info_tip = [&] {
+        const auto info = grpcconnector::get_info(uri, false);
+        EXPECT_FALSE(grpcconnector::is_error(info));
+        return grpcconnector::is_error(info) ? 0 : std::get<grpcconnector::LightdInfo>(info).block_height;
+    };
+    const json set = channel.post("/control/fault", {{"fault", "tip_above"}}).second;
+    EXPECT_EQ(set["tip"], 120) << "the chain stays as it is";
+    EXPECT_EQ(named().height, 130u);
+    EXPECT_NE(named().hash, hash_bytes(channel.server.block_hash(120)));
+    EXPECT_EQ(info_tip(), 130u);
+    const auto blocks = std::get<0>(fetch_blocks(uri, 115, 130));
+    ASSERT_EQ(blocks.size(), 6u);
+    EXPECT_EQ(blocks.back().height, 120u);
+    EXPECT_TRUE(grpcconnector::is_error(grpcconnector::get_block(uri, false, 125)));
+
+    EXPECT_EQ(channel.post("/control/fault", {{"fault", "tip_above"}, {"blocks", 3}}).first, 200);
+    EXPECT_EQ(named().height, 123u);
+    channel.server.mine_block();
+    EXPECT_EQ(named().height, 124u) << "always above the chain's own tip";
+    for (const int blocks : {0, 1001}) {
+        const auto [status, refused] = channel.post("/control/fault", {{"fault", "tip_above"}, {"blocks", blocks}});
+        EXPECT_EQ(status, 400) << blocks;
+        EXPECT_EQ(refused.value("error", std::string()), "\"blocks\" must be 1 to 1000");
+    }
+    EXPECT_EQ(channel.post("/control/fault", {{"fault", "clear"}}).first, 200);
+    EXPECT_EQ(named().height, 121u);
+    EXPECT_EQ(named().hash, hash_bytes(channel.server.block_hash(121)));
+    EXPECT_EQ(info_tip(), 121u);
+}
+
+// A transparent payment in no block: GetAddressTxids serves it for its address at the height
+// asked (the tip by default), within the ranges that hold that height, while no block of the
+// chain holds it and GetTransaction does not know it.
+TEST(SimControlFaults, ATransparentPaymentInNoBlockIsServedForItsAddressOnly) {
+    Channel channel;
+    const std::string uri = channel.server.uri();
+    const std::uint8_t prefix[] = {0x1C, 0xB8};
+    sapling::transparent::Hash160 key_hash{};
+    key_hash.fill(0x42);
+    const std::string address = sapling::transparent::p2pkhAddress(key_hash, prefix);
+    key_hash.fill(0x43);
+    const std::string other = sapling::transparent::p2pkhAddress(key_hash, prefix);
+    const Hash32 mined = channel.server.queue_transparent_payment(address, 1000);
+    channel.server.mine_block();
+    // (id, height, value paid to `to`) of each transaction served for `to` in the range.
+    struct Served {
+        Hash32 txid{};
+        std::uint64_t height = 0;
+        std::int64_t value = 0;
+    };
+    const auto served = [&](const std::string& to, std::uint64_t start, std::uint64_t end) {
+        std::vector<Served> out;
+        const auto script = p2pkh_script(to);
+        const auto done = grpcconnector::get_address_txids(
+            uri, to, start, end, false, [&](std::vector<std::uint8_t> bytes, std::uint64_t height) {
+                const auto tx = sapling::Transaction::fromBytes(bytes);
+                ASSERT_TRUE(tx) << tx.error().message;
+                std::int64_t value = 0;
+                for (const auto& vout : tx.value().vout) value += vout.scriptPubKey == *script ? vout.value : 0;
+                out.push_back(Served{tx.value().txid(), height, value});
+            });
+        EXPECT_FALSE(grpcconnector::is_error(done)) << grpcconnector::error_text(done);
+        return out;
+    };
+    ASSERT_EQ(served(address, 100, 121).size(), 1u);
+
+    const auto [status, answer] =
+        channel.post("/control/fault", {{"fault", "transparent_in_no_block"}, {"address", address}, {"znta", "3"}});
+    ASSERT_EQ(status, 200) << answer.dump();
+    EXPECT_EQ(answer["tip"], 121);
+    const auto both = served(address, 100, 121);
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_EQ(both[0].txid, mined);
+    EXPECT_EQ(sapling::txidToText(both[1].txid), answer["txid"]);
+    const Hash32 unmined = both[1].txid;
+    EXPECT_EQ(both[1].height, 121u);
+    EXPECT_EQ(both[1].value, 300000000);
+    EXPECT_TRUE(served(address, 100, 120).empty()) << "a range below its height does not hold it";
+    EXPECT_TRUE(served(other, 100, 121).empty());
+    EXPECT_FALSE(channel.server.find_transaction(unmined)) << "no block holds it";
+    EXPECT_TRUE(grpcconnector::is_error(grpcconnector::get_transaction(uri, unmined, false)));
+    const auto block = grpcconnector::get_block(uri, false, 121);
+    ASSERT_FALSE(grpcconnector::is_error(block));
+    for (const auto& tx : std::get<grpcconnector::CompactBlock>(block).vtx) EXPECT_NE(tx.hash, hash_bytes(unmined));
+
+    // At a height of its own, in the ranges that hold it.
+    EXPECT_EQ(channel.post("/control/fault",
+                           {{"fault", "transparent_in_no_block"}, {"address", address}, {"mottis", 5}, {"height", 110}})
+                  .first,
+              200);
+    const auto low = served(address, 105, 115);
+    ASSERT_EQ(low.size(), 1u);
+    EXPECT_EQ(low[0].height, 110u);
+    EXPECT_EQ(low[0].value, 5);
+
+    const json payment = {{"fault", "transparent_in_no_block"}, {"address", address}, {"mottis", 5}};
+    std::vector<json> refused(4, payment);
+    refused[0]["address"] = "zs1nothing";
+    refused[1].erase("mottis");
+    refused[2]["mottis"] = 0;
+    refused[3]["height"] = 122;  // above the tip
+    for (const json& bad : refused) EXPECT_EQ(channel.post("/control/fault", bad).first, 400) << bad.dump();
+    EXPECT_EQ(channel.post("/control/fault", {{"fault", "clear"}}).first, 200);
+    const auto cleared = served(address, 100, 121);
+    ASSERT_EQ(cleared.size(), 1u);
+    EXPECT_EQ(cleared[0].txid, mined);
 }
 
 // A server cut while a call is stalled ends that call at once, and the simulator stops cleanly
