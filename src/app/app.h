@@ -97,6 +97,9 @@ struct ClipboardWatch {
     platform::ClipboardReader* reader = nullptr;
     // The text `get` handed over last, which its owner keeps until the next call.
     const char* lastRead = nullptr;
+    // The window SDL holds the clipboard with since the program last put a text there: SDL
+    // answers a paste only in the frame loop, so a paste of it goes through SDL.
+    unsigned long sdlHolder = 0;
 };
 
 class App : public ui::WalletPagesHost, public sweep::SweepHost {

@@ -72,8 +72,11 @@ void setThroughWatch(void* data, const char* text) {
     auto* watch = static_cast<ClipboardWatch*>(data);
     // Given up first: SDL sends its claim to the clipboard only with its next requests.
     if (watch->secret) watch->secret->withdraw();
+    // Before the store it may point into is replaced.
+    wipeLastRead(*watch);
     watch->lastSetHash = text && *text ? clipboardHash(text) : 0;
     watch->set(watch->data, text);
+    watch->sdlHolder = platform::clipboardHolder().value_or(0);
 }
 
 const char* getThroughWatch(void* data) {
@@ -85,7 +88,7 @@ const char* getThroughWatch(void* data) {
         if (const char* text = watch->secret->pasteText()) return text;
     }
     if (watch->reader) {
-        if (const char* text = watch->reader->read(watch->secret ? watch->secret->window() : 0)) return text;
+        if (const char* text = watch->reader->read(watch->sdlHolder)) return text;
     }
     watch->lastRead = watch->get(watch->data);
     return watch->lastRead;

@@ -42,7 +42,11 @@ void FileNotices::post(FileNotice notice) {
     } else if (!told_.emplace(notice.kind, id).second) {
         return;
     }
-    if (!notice.libraryWords.empty()) told_words_.push_back(notice.libraryWords);
+    if (!notice.libraryWords.empty()) {
+        // A long run's diagnostics carry the latest.
+        if (told_words_.size() >= kToldWordsKept) told_words_.erase(told_words_.begin());
+        told_words_.push_back(notice.libraryWords);
+    }
     queue_.push_back(std::move(notice));
 }
 

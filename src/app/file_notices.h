@@ -54,13 +54,15 @@ public:
     // What the notices of `kind` told of was mended (a backup written again, copies deleted): it
     // is told again when it comes back.
     void mended(FileNotice::Kind kind);
-    // The library's words of the notices told in this run, oldest first.
+    // The library's words of the notices told in this run (the last kToldWordsKept), oldest first.
     const std::vector<std::string>& toldInLibraryWords() const { return told_words_; }
     bool empty() const { return queue_.empty(); }
     std::size_t waiting() const { return queue_.size(); }
     // The notice on screen; null when none waits.
     const FileNotice* current() const { return queue_.empty() ? nullptr : &queue_.front(); }
     void dismissCurrent();
+
+    static constexpr std::size_t kToldWordsKept = 20;
 
 private:
     std::deque<FileNotice> queue_;

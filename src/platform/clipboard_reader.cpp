@@ -3,13 +3,12 @@
 #include <malloc.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 
-#include <SDL.h>
-#include <SDL_syswm.h>
 #include <sodium.h>
 #include <xcb/xcb.h>
 
@@ -24,25 +23,12 @@ void wipeAndFree(void* block) {
     std::free(block);
 }
 
-// The window of SDL's that a paste within the program would be answered by.
-xcb_window_t sdlWindow() {
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return XCB_NONE;
-    SDL_Window* window = SDL_GL_GetCurrentWindow();
-    if (!window) window = SDL_GetKeyboardFocus();
-    if (!window) return XCB_NONE;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return XCB_NONE;
-    return static_cast<xcb_window_t>(info.info.x11.window);
-}
-
 // The receive buffer of a libxcb connection keeps each reply's bytes until later ones overwrite
-// them: a reply this long, of zeros, fills it.
-constexpr std::size_t kReceiveBuffer = 4096;
-constexpr std::size_t kReplyHeader = 32;
-constexpr std::size_t kPadBytes = kReceiveBuffer - kReplyHeader;
+// them, and a reply that arrives in pieces overwrites only its first: the text is read a word per
+// reply, each landing where the one before did, and a word of zeros comes last.
+constexpr std::uint32_t kWord = 4;
 // Longer texts are no paste into a field of this program.
-constexpr std::uint32_t kLongestWords = 1 << 18;
+constexpr std::uint32_t kLongestBytes = 1 << 20;
 constexpr auto kAnswerWithin = std::chrono::seconds(1);
 
 enum AtomIndex { kClipboard, kUtf8String, kIncr, kProperty, kPad, kAtomCount };
@@ -56,7 +42,7 @@ struct ClipboardReader::Connection {
     xcb_window_t window = XCB_NONE;
     xcb_atom_t atoms[kAtomCount] = {};
     char* text = nullptr;
-    std::size_t size = 0;
+    std::size_t capacity = 0;
 
     ~Connection() {
         clear();
@@ -65,21 +51,47 @@ struct ClipboardReader::Connection {
 
     void clear() {
         if (!text) return;
-        sodium_memzero(text, size + 1);
+        sodium_memzero(text, capacity);
         delete[] text;
         text = nullptr;
-        size = 0;
+        capacity = 0;
     }
 
-    const char* keep(const char* bytes, std::size_t length) {
+    char* made(std::size_t length) {
         clear();
-        // A paste ends at the first NUL, as Dear ImGui reads it.
-        length = ::strnlen(bytes, length);
-        text = new char[length + 1];
-        std::memcpy(text, bytes, length);
-        text[length] = '\0';
-        size = length;
+        capacity = length + 1;
+        text = new char[capacity]{};
         return text;
+    }
+
+    const char* empty() { return made(0); }
+
+    xcb_get_property_reply_t* property(xcb_atom_t name, std::uint32_t offsetWords, std::uint32_t words) {
+        return xcb_get_property_reply(
+            c, xcb_get_property(c, 0, window, name, XCB_GET_PROPERTY_TYPE_ANY, offsetWords, words), nullptr);
+    }
+
+    // The text in `name`, read a word per reply into a buffer made once at its whole length.
+    const char* take(xcb_atom_t name) {
+        xcb_get_property_reply_t* head = property(name, 0, 0);
+        const bool plain = head && head->format == 8 && head->type != atoms[kIncr] && head->bytes_after <= kLongestBytes;
+        const std::size_t length = plain ? head->bytes_after : 0;
+        std::free(head);
+        if (!plain) return empty();
+        made(length);
+        // A paste ends at the first NUL, as Dear ImGui reads it.
+        for (std::size_t at = 0; at < length; at += kWord) {
+            xcb_get_property_reply_t* word = property(name, static_cast<std::uint32_t>(at / kWord), 1);
+            const std::size_t got = word ? std::min<std::size_t>(xcb_get_property_value_length(word), length - at) : 0;
+            if (got > 0) std::memcpy(text + at, xcb_get_property_value(word), got);
+            wipeAndFree(word);
+            if (got == 0) break;
+        }
+        return text;
+    }
+
+    void overwriteReceiveBuffer() {
+        for (int pass = 0; pass < 2; ++pass) wipeAndFree(property(atoms[kPad], 0, 1));
     }
 
     xcb_window_t owner() {
@@ -107,11 +119,6 @@ struct ClipboardReader::Connection {
             pollfd wait{xcb_get_file_descriptor(c), POLLIN, 0};
             ::poll(&wait, 1, static_cast<int>(left.count()));
         }
-    }
-
-    void overwriteReceiveBuffer() {
-        wipeAndFree(xcb_get_property_reply(
-            c, xcb_get_property(c, 0, window, atoms[kPad], XCB_GET_PROPERTY_TYPE_ANY, 0, kPadBytes / 4), nullptr));
     }
 };
 
@@ -141,9 +148,9 @@ bool ClipboardReader::start(const std::string& display) {
     connection->window = xcb_generate_id(connection->c);
     xcb_create_window(connection->c, XCB_COPY_FROM_PARENT, connection->window, screens.data->root, -10, -10, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-    static const char kZeros[kPadBytes] = {};
+    static const char kZeros[kWord] = {};
     xcb_change_property(connection->c, XCB_PROP_MODE_REPLACE, connection->window, connection->atoms[kPad],
-                        XCB_ATOM_STRING, 8, kPadBytes, kZeros);
+                        XCB_ATOM_STRING, 8, kWord, kZeros);
     connection->overwriteReceiveBuffer();
     if (xcb_connection_has_error(connection->c)) return false;
     connection_ = std::move(connection);
@@ -152,29 +159,21 @@ bool ClipboardReader::start(const std::string& display) {
 
 bool ClipboardReader::started() const { return connection_ != nullptr; }
 
-const char* ClipboardReader::read(unsigned long ownWindow) {
+const char* ClipboardReader::read(unsigned long sdlWindow) {
     if (!connection_) return nullptr;
     Connection& connection = *connection_;
     connection.clear();
     const xcb_window_t holder = connection.owner();
-    if (holder == XCB_NONE || holder == ownWindow || holder == sdlWindow()) return nullptr;
+    if (holder == XCB_NONE || holder == sdlWindow) return nullptr;
     xcb_convert_selection(connection.c, connection.window, connection.atoms[kClipboard], connection.atoms[kUtf8String],
                           connection.atoms[kProperty], XCB_CURRENT_TIME);
     xcb_flush(connection.c);
     xcb_atom_t property = XCB_NONE;
-    if (!connection.awaitAnswer(property) || property == XCB_NONE) return connection.keep("", 0);
-    // Deleted as it is read: the X server keeps no copy for anyone else to read.
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        connection.c,
-        xcb_get_property(connection.c, 1, connection.window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, kLongestWords),
-        nullptr);
-    const char* text = connection.keep("", 0);
+    if (!connection.awaitAnswer(property) || property == XCB_NONE) return connection.empty();
     // A text handed over in pieces (INCR) is longer than any paste here.
-    if (reply && reply->format == 8 && reply->type != connection.atoms[kIncr]) {
-        text = connection.keep(static_cast<const char*>(xcb_get_property_value(reply)),
-                               static_cast<std::size_t>(xcb_get_property_value_length(reply)));
-    }
-    wipeAndFree(reply);
+    const char* text = connection.take(property);
+    // Deleted once read: the X server keeps no copy for anyone else to read.
+    xcb_delete_property(connection.c, connection.window, property);
     connection.overwriteReceiveBuffer();
     return text;
 }

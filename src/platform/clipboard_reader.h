@@ -8,9 +8,10 @@ namespace zentara::platform {
 // Another program's clipboard text, read for a paste on an X connection of its own. Read through
 // SDL, the text would stay in the buffers of SDL's connection, of the X library and of SDL, none
 // of which are wiped, and in a property of SDL's window on the X server for any client to read.
-// Here every buffer the text passes through is wiped: the replies are the reader's own, the
-// connection's receive buffer is written over after each read, and the property is deleted as
-// it is read. UI thread only.
+// Here every buffer the text passes through is wiped: the replies are the reader's own, the text
+// comes a word per reply, so that the connection's receive buffer never holds more than a word of
+// it, and that word is written over after the read; the property is deleted once read. UI
+// thread only.
 class ClipboardReader {
 public:
     ClipboardReader();
@@ -24,9 +25,9 @@ public:
 
     // The text the clipboard's holder gives as UTF-8, valid until the next call or wipe(); an
     // empty text when the holder refuses or does not answer within a second (as SDL's read).
-    // Nothing without a connection, when nobody holds the clipboard, or when a window of this
-    // program (`ownWindow`, or SDL's) holds it: that one answers only in the frame loop.
-    const char* read(unsigned long ownWindow = 0);
+    // Nothing without a connection, when nobody holds the clipboard, or when the program's own
+    // `sdlWindow` holds it: SDL answers only in the frame loop, which waits for this read.
+    const char* read(unsigned long sdlWindow = 0);
     // Wipes the text read last.
     void wipe();
 

@@ -934,8 +934,9 @@ TEST_F(AppLiteModeTest, AStartingTreeThatDisagreesWithTheServersBlocksIsDroppedA
     message.replace(message.find("{height}"), 8, "116");
     message.replace(message.find("{start}"), 7, "100");
     EXPECT_EQ(notice.message, message);
-    EXPECT_NE(notice.details.find("is not the one of the height 99 with the blocks above it"), std::string::npos)
-        << notice.details;
+    EXPECT_NE(notice.libraryWords.find("is not the one of the height 99 with the blocks above it"), std::string::npos)
+        << notice.libraryWords;
+    EXPECT_TRUE(notice.details.empty()) << "the library's words are for the log";
     EXPECT_EQ(notice.action, FileNotice::Action::None);
     ASSERT_TRUE(updateUntil(app, [&] { return app.state().blocks == 120 && app.liteWallet()->syncFinished(); }));
     EXPECT_EQ(app.fileNotices().waiting(), 1u) << "told once";

@@ -182,6 +182,15 @@ TEST(FileNotices, AFailureIsToldWhenItBeginsAndAgainOnlyOnceMended) {
     EXPECT_EQ(notices.toldInLibraryWords(),
               (std::vector<std::string>{"Is a directory (os error 21)", "Permission denied (os error 13)",
                                         "Is a directory (os error 21)"}));
+
+    // A long run's failures: the latest are kept for the diagnostics.
+    for (int i = 0; i < 30; ++i) {
+        notices.mended(FileNotice::Kind::BackupFailing);
+        EXPECT_EQ(save(("failure " + std::to_string(i)).c_str(), false), 1u);
+    }
+    ASSERT_EQ(notices.toldInLibraryWords().size(), FileNotices::kToldWordsKept);
+    EXPECT_EQ(notices.toldInLibraryWords().back(), "failure 29");
+    EXPECT_EQ(notices.toldInLibraryWords().front(), "failure 10");
 }
 
 // Why a file could not be read or written, in the user's words: the reasons the library names,

@@ -150,7 +150,9 @@ void ForgetPastedSecrets() {
     }
     if (isSecret(context->InputTextState) && !beingEdited(*context)) wipeEditState(context->InputTextState);
     wipeBeyondTexts(*context);
-    zeroFrom(context->ClipboardHandlerData, 0);
+    // Without a platform clipboard Dear ImGui's own store is the clipboard: what lies beyond its
+    // text is what it held before.
+    zeroFrom(context->ClipboardHandlerData, context->ClipboardHandlerData.Size);
 }
 
 void wipeImGuiEditCopy() {

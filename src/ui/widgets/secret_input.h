@@ -34,7 +34,8 @@ void NoteClipboardRead();
 // edited are wiped, and what typing and other fields left beyond their texts.
 void SettleSecretFields();
 // The clipboard is cleared: the secret fields a paste reached lose their text (the one being
-// edited lets go of the keyboard first), with Dear ImGui's copies and its own clipboard text.
+// edited lets go of the keyboard first), with Dear ImGui's copies and what its own clipboard
+// store held before its text.
 void ForgetPastedSecrets();
 
 // Dear ImGui's copy of the text last edited, with its undo history, wiped unless a field is being
