@@ -229,6 +229,9 @@ TEST_F(NodeUserWindowTest, AKeyShownInTheImportOrExportDialogGoesAMinuteAfterThe
     ASSERT_TRUE(clickText("Export", "exportkey"));
     ASSERT_TRUE(shown("Private Key:", "exportkey"));
     EXPECT_EQ(std::string(app_->exportedKeyText()), exported);
+    // The minute counts from the first frame whose check finds the key held; a frame checks
+    // before it takes in the node's answers, so the clock moves on only after the next one.
+    step(2);
     away += std::chrono::seconds(61);
     step(3);
     EXPECT_EQ(app_->exportedKeyText()[0], '\0');
