@@ -35,6 +35,7 @@ std::optional<LiteWalletFileEvents> eventsOf(const nlohmann::json& files) {
     events.plainCopies = pathsOf(files, "plain_copies");
     events.backupError = text("backup_error");
     events.movedAside = pathsOf(files, "moved_aside");
+    events.notOwn = pathsOf(files, "not_own");
     if (const auto it = files.find("start_tree"); it != files.end() && it->is_object()) {
         const auto height = it->find("height");
         const auto from = it->find("scans_from");
@@ -46,7 +47,7 @@ std::optional<LiteWalletFileEvents> eventsOf(const nlohmann::json& files) {
         }
     }
     if (events.restoredFrom.empty() && !events.rebuilding && events.kept.empty() && events.plainCopies.empty() &&
-        events.backupError.empty() && events.movedAside.empty() && !events.startTree) {
+        events.backupError.empty() && events.movedAside.empty() && !events.startTree && events.notOwn.empty()) {
         return std::nullopt;
     }
     return events;
@@ -67,6 +68,7 @@ nlohmann::json jsonOf(const LiteWalletFileEvents& events) {
     paths("plain_copies", events.plainCopies);
     text("backup_error", events.backupError);
     paths("moved_aside", events.movedAside);
+    paths("not_own", events.notOwn);
     if (events.startTree) {
         files["start_tree"] = {{"height", events.startTree->height},
                                {"scans_from", events.startTree->scansFrom},
@@ -93,6 +95,17 @@ std::optional<LiteWalletFileEvents> parseLiteWalletFileEvents(const std::string&
     } catch (const nlohmann::json::exception&) {
         return std::nullopt;
     }
+    return eventsOf(files);
+}
+
+std::optional<LiteWalletFileEvents> parseLiteFailureFileEvents(const std::string& error) {
+    static constexpr std::string_view kLine = "\nWallet files: ";
+    const auto at = error.find(kLine);
+    if (at == std::string::npos) return std::nullopt;
+    const auto start = at + kLine.size();
+    const auto end = error.find('\n', start);
+    const auto files = nlohmann::json::parse(error.substr(start, end == std::string::npos ? end : end - start), nullptr,
+                                             false, false);
     return eventsOf(files);
 }
 
