@@ -25,7 +25,7 @@ pkg_check_modules(zdep_zip REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(zdep_grpcpp REQUIRED IMPORTED_TARGET grpc++)
 pkg_check_modules(zdep_protobuf REQUIRED IMPORTED_TARGET protobuf)
 pkg_check_modules(zdep_gl REQUIRED IMPORTED_TARGET gl)
-pkg_check_modules(zdep_x11 REQUIRED IMPORTED_TARGET x11 xscrnsaver)
+pkg_check_modules(zdep_x11 REQUIRED IMPORTED_TARGET x11 xscrnsaver xcb)
 
 add_library(zdep::sodium ALIAS PkgConfig::zdep_sodium)
 add_library(zdep::secp256k1 ALIAS PkgConfig::zdep_secp256k1)

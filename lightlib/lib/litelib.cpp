@@ -106,8 +106,19 @@ Configured configure(bool no_cert_verification, const char* server) {
 
 // "OK", or, when opening or creating the wallet set files aside or took the backup, an object
 // saying so: {"result": "OK", "wallet_files": {...}}.
-std::string ok_reply(const LightClient& client) {
+// What the opening did to the wallet's files, with what its saves did and the folders moved
+// aside from the log's name when the log was opened.
+lightclient::Json opening_events(LightClient& client) {
     auto events = client.file_events_json();
+    auto saved = client.take_save_events_json();
+    if (saved.is_null()) return events;
+    if (events.is_null()) return saved;
+    events.update(saved);
+    return events;
+}
+
+std::string ok_reply(LightClient& client) {
+    auto events = opening_events(client);
     if (events.is_null()) return "OK";
     return lightclient::Json{{"result", "OK"}, {"wallet_files", std::move(events)}}.dump(
         -1, ' ', false, lightclient::Json::error_handler_t::replace);
@@ -165,7 +176,7 @@ char* litelib_initialize_new(bool no_cert_verification, const char* server) {
         auto seed = client->seed_json();
         if (auto* error = std::get_if<std::string>(&seed)) return error_c_string(*error);
         auto& reply = std::get<lightclient::Json>(seed);
-        if (auto events = client->file_events_json(); !events.is_null()) reply["wallet_files"] = std::move(events);
+        if (auto events = opening_events(*client); !events.is_null()) reply["wallet_files"] = std::move(events);
         std::string text = commands::dump_secret(reply, -1);
         install(std::move(client), "Couldnt start mempool ");
         return to_c_string(std::move(text));

@@ -410,6 +410,7 @@ LightClient::Created LightClient::read_from_disk(const LightClientConfig& config
 
     WalletFileEvents events;
     events.problem = file ? file->error : std::string();
+    events.problem_reason = file && file->reason ? file->reason : "";
     // A file that failed gets a name of its own before anything replaces it, so it never becomes
     // the backup and nothing it held is lost; its old name is replaced only by a whole file, so
     // a crash on the way leaves everything as it was found.
@@ -537,6 +538,7 @@ Json LightClient::file_events_json() const {
     Json out = Json::object();
     if (events.restored_from) out["restored_from"] = events.restored_from->string();
     if (!events.problem.empty()) out["problem"] = events.problem;
+    if (!events.problem_reason.empty()) out["problem_reason"] = events.problem_reason;
     if (events.rebuilding) out["rebuilding"] = true;
     add_paths(out, "kept", events.kept);
     add_paths(out, "plain_copies", events.plain_copies);
@@ -609,8 +611,10 @@ std::optional<std::string> LightClient::save() {
     // A backup of a plain file beside a newly encrypted wallet would keep the seed in clear.
     const bool newly_encrypted = encrypted && !disk_encrypted_;
     std::optional<std::string> backup_error;
+    bool backup_tried = true;
     if (skip_backup_once_) {
         // The file on disk is a damaged one that has its kept name already.
+        backup_tried = false;
     } else if (auto current = open_own(w, w, &freed); std::holds_alternative<std::string>(current) ||
                                                       std::get<OwnFile>(current)) {
         const auto* file = std::get_if<OwnFile>(&current);
@@ -619,6 +623,7 @@ std::optional<std::string> LightClient::save() {
         } else if (!file || !holds_what_was_last_read_or_written(*file)) {
             // Not what this client knows the file to hold: damaged, or changed by someone else.
             // It must not take the backup's place, and what it holds is kept.
+            backup_tried = false;
             auto kept = keep_aside(w, w, "changed-", freed);
             if (auto* failure = std::get_if<std::string>(&kept)) backup_error = *failure;
         } else {
@@ -626,10 +631,20 @@ std::optional<std::string> LightClient::save() {
         }
     } else if (encrypted && std::filesystem::exists(b, ec)) {
         backup_error = replace_file_synced(b, bt, bytes, &aside);
+    } else {
+        backup_tried = false;
     }
     if (backup_error) {
         log_warn("Failed to create wallet backup: " + *backup_error);
         save_events_.backup_error = *backup_error;
+        backup_failing_ = true;
+    } else if (backup_tried && backup_failing_) {
+        // Mended: the user, told of the failure, hears that backups are written again, and a
+        // failure that comes later is told anew.
+        log_info("The wallet's backup is written again");
+        save_events_.backup_error.clear();
+        save_events_.backup_written = true;
+        backup_failing_ = false;
     }
     auto renamed = std::get<TempFile>(temp).rename_over(w, &aside);
     if (renamed) {
@@ -651,14 +666,17 @@ std::optional<std::string> LightClient::save() {
 
 Json LightClient::take_save_events_json() {
     std::lock_guard sync(sync_lock_);
-    if (save_events_.kept.empty() && save_events_.backup_error.empty() && !save_events_.start_tree &&
-        save_events_.not_own.empty()) {
+    const auto log_folders = take_log_folders_kept();
+    if (save_events_.kept.empty() && save_events_.backup_error.empty() && !save_events_.backup_written &&
+        !save_events_.start_tree && save_events_.not_own.empty() && log_folders.empty()) {
         return nullptr;
     }
     Json out = Json::object();
     if (!save_events_.backup_error.empty()) out["backup_error"] = save_events_.backup_error;
+    if (save_events_.backup_written) out["backup_written"] = true;
     add_paths(out, "moved_aside", save_events_.kept);
     add_paths(out, "not_own", save_events_.not_own);
+    add_paths(out, "folders_moved_aside", log_folders);
     if (save_events_.start_tree) out["start_tree"] = start_tree_json(*save_events_.start_tree);
     save_events_ = {};
     return out;

@@ -104,6 +104,9 @@ struct WalletFileEvents {
     std::optional<std::filesystem::path> restored_from;
     // Why the wallet file could not be used; empty when it was missing.
     std::string problem;
+    // The same as a kind the program says in the user's words ("empty", "not_a_wallet",
+    // "damaged", "newer_version"); empty when the file could not be read at all.
+    std::string problem_reason;
     // The keys were kept and what the wallet knew of the chain is scanned again.
     bool rebuilding = false;
     // Files set aside under new names, never to be written again.
@@ -124,11 +127,13 @@ struct WalletFileEvents {
     }
 };
 
-// What saves did that the user must hear of: a backup that could not be written (the last
-// reason), folders moved aside from the names a save writes, and what else stood at those names
-// in place of the wallet's own files and lost them.
+// What saves did that the user must hear of: a backup that could not be written (the reason,
+// when the last backup a save tried failed), one written again after a failure told before,
+// folders moved aside from the names a save writes, and what else stood at those names in place
+// of the wallet's own files and lost them.
 struct SaveEvents {
     std::string backup_error;
+    bool backup_written = false;
     std::vector<std::filesystem::path> kept;
     std::vector<std::filesystem::path> not_own;
     // A clear's starting tree not taken from the server (told with the saves, which a rescan
@@ -223,8 +228,10 @@ public:
     // The wallet file becomes the backup only when it still holds what this client last read or
     // wrote; a file changed on disk meanwhile is set aside instead.
     std::optional<std::string> save();
-    // {"backup_error": text, "moved_aside": [paths], "not_own": [paths], "start_tree": {...}}, what
-    // the saves and clears since the last call did that the user must hear of; null when nothing.
+    // {"backup_error": text, "backup_written": true, "moved_aside": [paths], "not_own": [paths],
+    // "start_tree": {...}, "folders_moved_aside": [paths]}, what the saves and clears since the
+    // last call did that the user must hear of, with the folders moved aside from the log's name
+    // meanwhile; null when nothing.
     Json take_save_events_json();
     // Seeds the wallet's blocks at `height` (initial_state.cpp): from the carried checkpoint with a
     // tree at or below it, else from the light server's tree state at that height once checked;
@@ -327,6 +334,7 @@ private:
     bool previous_set_aside_ = false;
     WalletFileEvents file_events_;
     SaveEvents save_events_;  // under sync_lock_
+    bool backup_failing_ = false;  // the last backup a save tried failed; under sync_lock_
     std::mutex sync_lock_;
     mutable std::shared_mutex status_mutex_;
     WalletStatus status_;

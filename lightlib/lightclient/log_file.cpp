@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <utility>
 
 #include "lightlib/lightclient/file_io.h"
 
@@ -26,7 +27,22 @@ const char* level_word(grpcconnector::LogLevel level) {
 
 std::atomic<bool> g_installed{false};
 
+std::mutex& folders_kept_mutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::vector<std::filesystem::path>& folders_kept() {
+    static std::vector<std::filesystem::path> kept;
+    return kept;
+}
+
 }  // namespace
+
+std::vector<std::filesystem::path> take_log_folders_kept() {
+    std::lock_guard lock(folders_kept_mutex());
+    return std::exchange(folders_kept(), {});
+}
 
 LogConfig log_config(const std::filesystem::path& log_file) {
     LogConfig config;
@@ -81,6 +97,11 @@ bool RollingLog::reopen(std::string* error) {
     for (const auto& kept : aside) {
         write_line(grpcconnector::LogLevel::Warn,
                    "Kept the folder that stood at " + config_.file.string() + " as " + kept.string());
+    }
+    if (!aside.empty()) {
+        std::lock_guard lock(folders_kept_mutex());
+        auto& kept = folders_kept();
+        kept.insert(kept.end(), aside.begin(), aside.end());
     }
     struct stat st{};
     size_ = ::fstat(fd_, &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "lightlib/grpcconnector/log.h"
 
@@ -54,6 +55,10 @@ std::string log_timestamp();
 // Points the library's log records at `config`'s file. Only the first call in a process
 // installs anything; later calls answer an error text.
 std::optional<std::string> install_log(const LogConfig& config);
+
+// The folders found at the log's name and moved aside (log_warn says where) since the last call:
+// the program tells the user of them with what the wallet's files went through.
+std::vector<std::filesystem::path> take_log_folders_kept();
 
 // The light client's own records.
 void log_info(const std::string& message);

@@ -45,6 +45,6 @@ const char* importSuccessText(int kind) {
                      : "T-address key imported successfully. Wallet is rescanning.";
 }
 
-std::string trimKeyText(const std::string& text) { return util::trimWhitespace(text); }
+std::string trimKeyText(std::string_view text) { return util::trimWhitespace(text); }
 
 }  // namespace zentara::address

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace zentara::address {
 
@@ -19,7 +20,8 @@ bool isValidImportKey(const std::string& text);
 // What an import reports once the node took the key: kind 1 is a shielded key.
 const char* importSuccessText(int kind);
 
-// Leading and trailing spaces, tabs, carriage returns and line feeds removed.
-std::string trimKeyText(const std::string& text);
+// Leading and trailing spaces, tabs, carriage returns and line feeds removed; the text is not
+// copied on the way (a key typed into a field).
+std::string trimKeyText(std::string_view text);
 
 }  // namespace zentara::address

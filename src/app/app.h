@@ -36,6 +36,7 @@
 #include "model/send_outcome.h"
 #include "model/wallet_state.h"
 #include "platform/clipboard.h"
+#include "platform/clipboard_reader.h"
 #include "rpc/connection_config.h"
 #include "rpc/rpc_client.h"
 #include "rpc/rpc_worker.h"
@@ -94,6 +95,13 @@ struct ClipboardWatch {
     uint64_t lastSetHash = 0;
     // While it holds the clipboard, a paste within the program takes its text from there.
     platform::SecretClipboard* secret = nullptr;
+    // Another program's text, read where its copies can be wiped.
+    platform::ClipboardReader* reader = nullptr;
+    // The text `get` handed over last, which its owner keeps until the next call.
+    const char* lastRead = nullptr;
+    // The window SDL holds the clipboard with since the program last put a text there: SDL
+    // answers a paste only in the frame loop, so a paste of it goes through SDL.
+    unsigned long sdlHolder = 0;
 };
 
 class App : public ui::WalletPagesHost, public sweep::SweepHost {
@@ -122,6 +130,9 @@ public:
     // Notices about the user's files that were kept aside, recovered or repaired: each is told
     // once, in a dialog that stays until closed.
     void postFileNotice(FileNotice notice) { file_notices_.post(std::move(notice)); }
+    // The folders moved aside from the program's own names that no frame told any more (the
+    // window layout saved at the end): told at the next start.
+    void keepFoldersMovedAsideForTheNextStart();
     const FileNotices& fileNotices() const { return file_notices_; }
     // The choice the notice on screen offers, taken: its plain copies deleted, or the light
     // wallet's rescan from its birthday started; then the notice goes.
@@ -944,12 +955,16 @@ private:
     void clampDeltaTime();
     void recordUserActivity();
     void hideShownSecretsWhenDue();
+    void settleSecretFields();
     void drainWorkerCallbacks();
     void updateLiteWallet();
     void tellLiteWalletFileEvents();
+    void tellFoldersMovedAside();
     void rebuildAddressListWhenDirty();
     void tickRefreshTimers();
     void clearClipboardWhenDue();
+    // With the clipboard's clear: the fields a paste reached and the texts read from it let go.
+    void forgetClipboardReads();
     void takeHandedOverPaymentUris();
     void applyBackoffIntervals();
     void runOneSecondTick(bool connected, bool locked);
@@ -1316,6 +1331,7 @@ private:
     ClipboardWatch clipboard_watch_;
     // Where a copied secret is served from while the clipboard holds it (X11 only).
     platform::SecretClipboard secret_clipboard_;
+    platform::ClipboardReader clipboard_reader_;
 
     bool pending_payment_ = false;
     std::string pending_payment_address_;

@@ -93,6 +93,8 @@ std::string App::buildDiagnosticsReport() const {
         if (state_.warmingUp) report += "  (warming up)";
         report += "\n";
     }
+    // What the file notices of this run told in the user's words, as the light library put it.
+    for (const std::string& words : file_notices_.toldInLibraryWords()) report += "file notice: " + words + "\n";
     const std::string logs = util::getConfigDir();
     report += "log folder: " + logs + "\n";
     report += "  " + logs + "/zentara-debug.log\n";

@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "data/transaction_history_cache.h"
 #include "i18n/i18n.h"
+#include "platform/folders_moved_aside.h"
 #include "ui/pages/send_submit.h"
 #include "ui/shell/display_scale.h"
 #include "ui/shell/loading_overlay.h"
@@ -31,6 +32,16 @@ void App::renderFileNotices() {
         takeFileNoticeAction();
     } else if (answer.close) {
         file_notices_.dismissCurrent();
+    }
+}
+
+// A folder moved out of the way of a log or the window layout, before the App existed or since.
+// Once the program is ending a notice would not be seen: what comes then waits for the next start.
+void App::tellFoldersMovedAside() {
+    if (shutting_down_.load()) return;
+    for (const std::string& kept : platform::takeFoldersMovedAside()) {
+        DEBUG_LOG("[App] Folder moved aside, told: %s\n", kept.c_str());
+        file_notices_.post(folderMovedAsideNotice(kept));
     }
 }
 
@@ -78,6 +89,8 @@ void App::takeFileNoticeAction() {
                                     FileNotice::Action::None});
             }
             if (done.refused.empty()) {
+                // Copies found again after this are told again.
+                file_notices_.mended(FileNotice::Kind::PlainCopies);
                 if (done.nameOnly.empty()) ui::Notifications::instance().success(tr("plain_copies_deleted"));
             } else {
                 std::string text = tr("plain_copies_not_deleted");

@@ -56,6 +56,11 @@ void App::startSecretClipboard() {
     if (display && !secret_clipboard_.start(*display)) {
         DEBUG_LOG("[WARN] No connection of its own for the clipboard: copied secrets go through SDL's\n");
     }
+    if (display && !clipboard_reader_.start(*display)) {
+        DEBUG_LOG("[WARN] No connection of its own for pastes: other programs' texts come through SDL's\n");
+    }
+    // Every paste from the start, another program's copy among them, goes through the watch.
+    watchClipboard();
 }
 
 // Before the settings: the node and the miner run from what this writes.

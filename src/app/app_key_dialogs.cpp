@@ -9,7 +9,7 @@
 #include "app/app.h"
 #include "ui/dialogs/text_buffer.h"
 #include "ui/shell/key_dialogs.h"
-#include "ui/shell/lite_first_run.h"
+#include "ui/widgets/secret_input.h"
 
 namespace zentara {
 
@@ -128,10 +128,12 @@ void App::renderImportKeyDialog() {
                 importPrivateKey(key, height, [this](bool ok, const std::string& error, const std::string& address) {
                     import_key_.busy = false;
                     import_key_.ok = ok;
+                    // The field has done its work either way: a key refused is pasted again.
+                    wipeBuffer(import_key_.key);
+                    ui::wipeImGuiEditCopy();
                     if (ok) {
                         import_key_.address = address;
                         import_key_.error.clear();
-                        wipeBuffer(import_key_.key);
                     } else {
                         import_key_.error = error;
                     }

@@ -15,6 +15,7 @@
 #include "ui/shell/lite_unlock_modal.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/notifications.h"
+#include "ui/widgets/secret_input.h"
 #include "ui/widgets/typography.h"
 #include "wallet/lite_log_buffer.h"
 #include "wallet/lite_secret_text.h"

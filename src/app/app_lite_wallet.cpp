@@ -6,6 +6,7 @@
 #include "app/app.h"
 #include "chat/node_replies.h"
 #include "i18n/i18n.h"
+#include "platform/folders_moved_aside.h"
 #include "ui/shell/status_text.h"
 #include "ui/widgets/notifications.h"
 #include "util/format/amount_text.h"
@@ -163,18 +164,6 @@ void App::autoOpenLiteWallet() {
     lite.openWalletAsync();
 }
 
-namespace {
-
-void postLiteWalletFileNotices(FileNotices& notices, const wallet::LiteWalletFileEvents& events) {
-    for (FileNotice& notice : liteWalletFileNotices(events)) {
-        std::string paths;
-        for (const auto& path : notice.paths) paths += " " + path;
-        DEBUG_LOG("Light wallet files: %s:%s\n", notice.title.c_str(), paths.c_str());
-        notices.post(std::move(notice));
-    }
-}
-
-}  // namespace
 
 // A wallet opened from its backup, rebuilt from its keys, or created beside files it set aside,
 // a backup a save could not write, a folder it moved aside: the user learns where the files are.
@@ -198,6 +187,14 @@ void App::keepLiteWalletFileEventsForTheNextStart() {
     if (untold.empty()) return;
     DEBUG_LOG("Light wallet files: %zu untold, kept for the next start\n", untold.size());
     keepUntoldLiteWalletFileEvents(untoldLiteWalletFileEventsPath(), untold);
+}
+
+void App::keepFoldersMovedAsideForTheNextStart() {
+    wallet::LiteWalletFileEvents untold;
+    untold.foldersMovedAside = platform::takeFoldersMovedAside();
+    if (untold.foldersMovedAside.empty()) return;
+    DEBUG_LOG("[App] %zu folder(s) moved aside untold, kept for the next start\n", untold.foldersMovedAside.size());
+    keepUntoldLiteWalletFileEvents(untoldLiteWalletFileEventsPath(), {untold});
 }
 
 // An open light wallet is the connection of this edition. While none is open the node's

@@ -7,7 +7,7 @@
 #include "ui/dialogs/key_export.h"
 #include "ui/pages/settings_lite_wallet.h"
 #include "ui/pages/settings_page_state.h"
-#include "ui/shell/lite_first_run.h"
+#include "ui/widgets/secret_input.h"
 #include "util/logger.h"
 
 namespace zentara {

@@ -141,6 +141,7 @@ void App::stopMiningControlThread() {
 void App::clearClipboardSecret() {
     if (clipboard_hash_ != 0 && ImGui::GetCurrentContext() && clipboardStillHoldsCopy()) ImGui::SetClipboardText("");
     secret_clipboard_.withdraw();
+    forgetClipboardReads();
     clipboard_hash_ = 0;
     clipboard_clear_at_ = 0;
 }

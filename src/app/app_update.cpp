@@ -22,9 +22,11 @@ void App::update() {
     pollWalletSwitch();
     recordUserActivity();
     hideShownSecretsWhenDue();
+    settleSecretFields();
     drainWorkerCallbacks();
     takeHandedOverPaymentUris();
     updateLiteWallet();
+    tellFoldersMovedAside();
     pollLiteUnlock();
     tasks_.reapFinished();
     if (state_.connected && state_.encrypted && !walletLockScreenUp()) checkIdleAutoLock();

@@ -1,14 +1,17 @@
 // What the wallet pages ask of the App beyond its node and address operations.
 #include "app/app.h"
 
+#include <imgui_internal.h>
 #include <sodium.h>
 
 #include <cstring>
+#include <utility>
 
 #include "i18n/i18n.h"
 #include "i18n/text_format.h"
 #include "platform/clipboard.h"
 #include "ui/widgets/notifications.h"
+#include "ui/widgets/secret_input.h"
 #include "util/logger.h"
 #include "wallet/lite_log_buffer.h"
 #include "wallet/lite_wallet_commands.h"
@@ -56,21 +59,39 @@ void App::copyToClipboardWithAutoClear(const std::string& text) { copyToClipboar
 
 namespace {
 
+// SDL's copy of the clipboard's text is freed, unwiped, at the next read; it may be a secret
+// pasted from another program. Dear ImGui's own store (no platform clipboard) is the clipboard
+// itself, and stays.
+void wipeLastRead(ClipboardWatch& watch) {
+    const char* text = std::exchange(watch.lastRead, nullptr);
+    if (!text || text == ImGui::GetCurrentContext()->ClipboardHandlerData.Data) return;
+    sodium_memzero(const_cast<char*>(text), std::strlen(text));
+}
+
 void setThroughWatch(void* data, const char* text) {
     auto* watch = static_cast<ClipboardWatch*>(data);
     // Given up first: SDL sends its claim to the clipboard only with its next requests.
     if (watch->secret) watch->secret->withdraw();
+    // Before the store it may point into is replaced.
+    wipeLastRead(*watch);
     watch->lastSetHash = text && *text ? clipboardHash(text) : 0;
     watch->set(watch->data, text);
+    watch->sdlHolder = platform::clipboardHolder().value_or(0);
 }
 
 const char* getThroughWatch(void* data) {
     auto* watch = static_cast<ClipboardWatch*>(data);
+    ui::NoteClipboardRead();
+    wipeLastRead(*watch);
     // Asked through SDL, the text would come over its connection and stay in its buffers.
     if (watch->secret) {
         if (const char* text = watch->secret->pasteText()) return text;
     }
-    return watch->get(watch->data);
+    if (watch->reader) {
+        if (const char* text = watch->reader->read(watch->sdlHolder)) return text;
+    }
+    watch->lastRead = watch->get(watch->data);
+    return watch->lastRead;
 }
 
 }  // namespace
@@ -79,7 +100,8 @@ void App::watchClipboard() {
     if (!ImGui::GetCurrentContext()) return;
     ImGuiIO& io = ImGui::GetIO();
     if (io.SetClipboardTextFn == &setThroughWatch || !io.SetClipboardTextFn || !io.GetClipboardTextFn) return;
-    clipboard_watch_ = {io.GetClipboardTextFn, io.SetClipboardTextFn, io.ClipboardUserData, 0, &secret_clipboard_};
+    clipboard_watch_ = {io.GetClipboardTextFn, io.SetClipboardTextFn, io.ClipboardUserData, 0, &secret_clipboard_,
+                        clipboard_reader_.started() ? &clipboard_reader_ : nullptr};
     io.GetClipboardTextFn = &getThroughWatch;
     io.SetClipboardTextFn = &setThroughWatch;
     io.ClipboardUserData = &clipboard_watch_;
@@ -89,9 +111,26 @@ void App::unwatchClipboard() {
     if (!ImGui::GetCurrentContext()) return;
     ImGuiIO& io = ImGui::GetIO();
     if (io.ClipboardUserData != &clipboard_watch_) return;
+    wipeLastRead(clipboard_watch_);
     io.GetClipboardTextFn = clipboard_watch_.get;
     io.SetClipboardTextFn = clipboard_watch_.set;
     io.ClipboardUserData = clipboard_watch_.data;
+}
+
+// Once a frame: what was read from the clipboard in the last frame has served, and the secret
+// fields let go of what they no longer edit.
+void App::settleSecretFields() {
+    if (!ImGui::GetCurrentContext()) return;
+    wipeLastRead(clipboard_watch_);
+    clipboard_reader_.wipe();
+    ui::SettleSecretFields();
+}
+
+void App::forgetClipboardReads() {
+    if (!ImGui::GetCurrentContext()) return;
+    wipeLastRead(clipboard_watch_);
+    clipboard_reader_.wipe();
+    ui::ForgetPastedSecrets();
 }
 
 // Reading the clipboard back would leave the copy in the reader's buffers (the X library's

@@ -145,8 +145,19 @@ std::uintptr_t fileOffset(std::uintptr_t address, const Mapping& base) {
 
 void appendToFile(const char* path, const char* data, std::size_t size) {
     if (path[0] == '\0') return;
-    const int fd = platform::openFileForAppend(path);
+    static char kept[kPathCapacity + 64];
+    const int fd = platform::openFileForAppend(path, kept, sizeof kept);
     if (fd < 0) return;
+    // A folder in the way goes aside whole; the program ends now, so the report itself says where.
+    if (kept[0] != '\0') {
+        for (const int to : {fd, static_cast<int>(STDERR_FILENO)}) {
+            platform::writeAll(to, "Kept the folder that stood at ");
+            platform::writeAll(to, path);
+            platform::writeAll(to, " as ");
+            platform::writeAll(to, kept);
+            platform::writeAll(to, "\n");
+        }
+    }
     platform::writeAll(fd, std::string_view(data, size));
     ::close(fd);
 }

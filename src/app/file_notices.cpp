@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -11,6 +12,7 @@
 
 #include "data/json_store.h"
 #include "i18n/i18n.h"
+#include "i18n/text_format.h"
 #include "platform/files.h"
 #include "security/key_export_disposal.h"
 #include "util/file_ops.h"
@@ -36,11 +38,20 @@ void FileNotices::post(FileNotice notice) {
         notice.action == FileNotice::Action::RescanFromActivation) {
         const bool waiting =
             std::any_of(queue_.begin(), queue_.end(), [&](const FileNotice& n) { return identity(n) == id; });
-        if (!waiting) queue_.push_back(std::move(notice));
+        if (waiting) return;
+    } else if (!told_.emplace(notice.kind, id).second) {
         return;
     }
-    if (!told_.insert(id).second) return;
+    if (!notice.libraryWords.empty()) {
+        // A long run's diagnostics carry the latest.
+        if (told_words_.size() >= kToldWordsKept) told_words_.erase(told_words_.begin());
+        told_words_.push_back(notice.libraryWords);
+    }
     queue_.push_back(std::move(notice));
+}
+
+void FileNotices::mended(FileNotice::Kind kind) {
+    std::erase_if(told_, [kind](const auto& told) { return told.first == kind; });
 }
 
 void FileNotices::dismissCurrent() {
@@ -49,7 +60,8 @@ void FileNotices::dismissCurrent() {
 
 FileNotice liteWalletFileNotice(const wallet::LiteWalletFileEvents& events) {
     FileNotice notice;
-    notice.details = events.problem;
+    if (!events.problem.empty()) notice.details = fileProblemText(events.problemReason, events.problem);
+    notice.libraryWords = events.problem;
     if (events.rebuilding) {
         notice.title = tr("lite_wallet_rebuilt_title");
         notice.message = tr("lite_wallet_rebuilt_msg");
@@ -78,8 +90,9 @@ std::vector<FileNotice> liteWalletFileNotices(const wallet::LiteWalletFileEvents
     if (!events.plainCopies.empty()) notices.push_back(plainCopiesNotice(events.plainCopies));
     // What a save did: each told in a notice of its own.
     if (!events.backupError.empty()) {
-        notices.push_back({tr("lite_backup_failed_title"), tr("lite_backup_failed_msg"), {}, events.backupError,
-                           FileNotice::Action::None});
+        notices.push_back({tr("lite_backup_failed_title"), tr("lite_backup_failed_msg"), {},
+                           fileProblemText({}, events.backupError), FileNotice::Action::None,
+                           FileNotice::Kind::BackupFailing, events.backupError});
     }
     if (!events.movedAside.empty()) {
         notices.push_back({tr("lite_folder_moved_title"), tr("lite_folder_moved_msg"), events.movedAside, {},
@@ -89,8 +102,24 @@ std::vector<FileNotice> liteWalletFileNotices(const wallet::LiteWalletFileEvents
         notices.push_back({tr("lite_not_own_title"), tr("lite_not_own_msg"), events.notOwn, {},
                            FileNotice::Action::None});
     }
+    for (const auto& folder : events.foldersMovedAside) notices.push_back(folderMovedAsideNotice(folder));
     if (events.startTree) notices.push_back(startTreeRefusedNotice(*events.startTree));
     return notices;
+}
+
+void postLiteWalletFileNotices(FileNotices& notices, const wallet::LiteWalletFileEvents& events) {
+    // Written again before anything it reports failed anew: a later failure is one to tell.
+    if (events.backupWritten) {
+        DEBUG_LOG("Light wallet files: the backup is written again\n");
+        notices.mended(FileNotice::Kind::BackupFailing);
+    }
+    for (FileNotice& notice : liteWalletFileNotices(events)) {
+        std::string paths;
+        for (const auto& path : notice.paths) paths += " " + path;
+        if (!notice.libraryWords.empty()) paths += " (" + notice.libraryWords + ")";
+        DEBUG_LOG("Light wallet files: %s:%s\n", notice.title.c_str(), paths.c_str());
+        notices.post(std::move(notice));
+    }
 }
 
 FileNotice startTreeRefusedNotice(const wallet::LiteStartTreeRefused& refused) {
@@ -102,7 +131,9 @@ FileNotice startTreeRefusedNotice(const wallet::LiteStartTreeRefused& refused) {
             message.replace(at, token.size(), value);
         }
     }
-    return {tr("start_tree_refused_title"), std::move(message), {}, refused.why, FileNotice::Action::None};
+    // The message says why in the user's words; what failed, in the library's, is for the log.
+    return {tr("start_tree_refused_title"), std::move(message), {}, {}, FileNotice::Action::None,
+            FileNotice::Kind::Happened, refused.why};
 }
 
 FileNotice plainCopiesNotice(const std::vector<std::string>& paths) {
@@ -118,6 +149,7 @@ FileNotice plainCopiesNotice(const std::vector<std::string>& paths) {
     if (!elsewhere.empty()) notice.message += std::string("\n\n") + tr("plain_copies_name_only") + elsewhere;
     notice.paths = paths;
     notice.action = FileNotice::Action::DeletePlainCopies;
+    notice.kind = FileNotice::Kind::PlainCopies;
     return notice;
 }
 
@@ -177,26 +209,79 @@ FileNotice keyExportsLeftElsewhereNotice(const std::vector<std::string>& paths) 
 
 namespace {
 
-// Why one file could not be read, in the user's words; a reason a later library may add is said
-// as damage, which is what it means to this program.
-const char* unreadableReason(const std::string& reason) {
+// The system's error number in a text of the light library's ("Is a directory (os error 21)").
+std::optional<int> osErrorNumber(const std::string& text) {
+    static constexpr std::string_view kMark = "(os error ";
+    const auto at = text.rfind(kMark);
+    if (at == std::string::npos) return std::nullopt;
+    int number = 0;
+    std::size_t i = at + kMark.size();
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && number < 100000; ++i) number = number * 10 + (text[i] - '0');
+    if (i == at + kMark.size() || i >= text.size() || text[i] != ')') return std::nullopt;
+    return number;
+}
+
+std::string osErrorText(int number) {
+    switch (number) {
+        case EACCES:
+        case EPERM: return tr("file_error_access");
+        case ENOSPC: return tr("file_error_full");
+        case EDQUOT: return tr("file_error_quota");
+        case EROFS: return tr("file_error_read_only");
+        case EIO: return tr("file_error_io");
+        case EISDIR:
+        case ENOTEMPTY: return tr("file_error_folder");
+        case ENOENT: return tr("file_error_missing");
+        case ENOTDIR: return tr("file_error_not_folder");
+        case ENAMETOOLONG: return tr("file_error_long");
+        case EMFILE:
+        case ENFILE: return tr("file_error_open_files");
+        case ELOOP: return tr("file_error_link");
+        case EEXIST: return tr("file_error_exists");
+        default: return formatText(tr("file_error_other"), number);
+    }
+}
+
+}  // namespace
+
+std::string fileProblemText(const std::string& reason, const std::string& libraryText) {
     if (reason == "missing") return tr("lite_unreadable_missing");
     if (reason == "empty") return tr("lite_unreadable_empty");
     if (reason == "not_a_wallet") return tr("lite_unreadable_not_wallet");
     if (reason == "newer_version") return tr("lite_unreadable_newer");
-    return tr("lite_unreadable_damaged");
+    // A reason a later library may add is said as damage, which is what it means to this program.
+    if (!reason.empty()) return tr("lite_unreadable_damaged");
+    if (const auto number = osErrorNumber(libraryText)) return osErrorText(*number);
+    if (libraryText.find("took the place of") != std::string::npos) return tr("file_error_replaced");
+    if (libraryText.find("is taken again at once") != std::string::npos) return tr("file_error_name_taken");
+    return tr("file_error_unknown");
 }
-
-}  // namespace
 
 FileNotice liteWalletUnreadableNotice(const wallet::LiteWalletUnreadable& unreadable) {
     FileNotice notice;
     notice.title = tr("lite_wallet_unreadable_title");
     notice.message = tr("lite_wallet_unreadable_msg");
     notice.paths = unreadable.kept;
-    notice.details = std::string(tr("lite_unreadable_wallet_file")) + ": " + unreadableReason(unreadable.walletFile) +
-                     "; " + tr("lite_unreadable_backup") + ": " + unreadableReason(unreadable.backup);
+    notice.details = std::string(tr("lite_unreadable_wallet_file")) + ": " + fileProblemText(unreadable.walletFile) +
+                     "; " + tr("lite_unreadable_backup") + ": " + fileProblemText(unreadable.backup);
     notice.action = FileNotice::Action::RestoreFromSeed;
+    notice.libraryWords = unreadable.details;
+    return notice;
+}
+
+FileNotice folderMovedAsideNotice(const std::string& keptAs) {
+    namespace fs = std::filesystem;
+    std::string name = fs::path(keptAs).filename().string();
+    // `<name>.kept-<seconds>`, and `.<n>` after it when that name was taken.
+    static constexpr std::string_view kKept = ".kept-";
+    if (const auto at = name.rfind(kKept); at != std::string::npos && at > 0) {
+        const std::string rest = name.substr(at + kKept.size());
+        if (!rest.empty() && rest.find_first_not_of("0123456789.") == std::string::npos) name.resize(at);
+    }
+    FileNotice notice;
+    notice.title = tr("folder_moved_aside_title");
+    notice.message = formatText(tr("folder_moved_aside_msg"), name);
+    notice.paths = {keptAs};
     return notice;
 }
 
@@ -209,7 +294,7 @@ FileNotice chainViewNotice(const std::string& libraryText) {
     FileNotice notice;
     notice.title = tr("chain_view_title");
     notice.message = tr("chain_view_msg");
-    notice.details = libraryText;
+    notice.libraryWords = libraryText;
     notice.action = FileNotice::Action::RescanFromBirthday;
     return notice;
 }
@@ -218,7 +303,7 @@ FileNotice chainViewFullScanNotice(const std::string& libraryText) {
     FileNotice notice;
     notice.title = tr("chain_view_title");
     notice.message = tr("chain_view_full_msg");
-    notice.details = libraryText;
+    notice.libraryWords = libraryText;
     notice.action = FileNotice::Action::RescanFromActivation;
     return notice;
 }

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <deque>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -27,27 +28,46 @@ struct FileNotice {
         RescanFromActivation,
     };
 
+    // What the notice tells of, where it matters whether it lasts: a state that stands until
+    // something mends it. Every other notice tells of something that happened.
+    enum class Kind {
+        Happened,
+        BackupFailing,  // the light wallet's backup cannot be written
+        PlainCopies,    // copies that may hold an encrypted wallet's seed in the clear
+    };
+
     std::string title;                // translated
     std::string message;              // translated, plain words
     std::vector<std::string> paths;   // where the files it speaks of are now
-    std::string details;              // what the program found, as it logged it; may be empty
+    std::string details;              // why, in the user's words; may be empty
     Action action = Action::None;
+    Kind kind = Kind::Happened;
+    std::string libraryWords{};       // why, as the light library put it: for the log and the diagnostics
 };
 
 class FileNotices {
 public:
-    // A notice equal in message and paths to one posted before in this run is not told again;
-    // one that offers a rescan is, once the earlier one is closed (the offer may be needed again).
+    // Told once: a notice equal in kind, message and paths to one told before in this run is
+    // not told again until that one was mended; one that offers a rescan is, once the earlier
+    // one is closed (the offer may be needed again).
     void post(FileNotice notice);
+    // What the notices of `kind` told of was mended (a backup written again, copies deleted): it
+    // is told again when it comes back.
+    void mended(FileNotice::Kind kind);
+    // The library's words of the notices told in this run (the last kToldWordsKept), oldest first.
+    const std::vector<std::string>& toldInLibraryWords() const { return told_words_; }
     bool empty() const { return queue_.empty(); }
     std::size_t waiting() const { return queue_.size(); }
     // The notice on screen; null when none waits.
     const FileNotice* current() const { return queue_.empty() ? nullptr : &queue_.front(); }
     void dismissCurrent();
 
+    static constexpr std::size_t kToldWordsKept = 20;
+
 private:
     std::deque<FileNotice> queue_;
-    std::set<std::string> told_;
+    std::set<std::pair<FileNotice::Kind, std::string>> told_;
+    std::vector<std::string> told_words_;
 };
 
 // The notice for what the light library did to the wallet's files while opening, creating or
@@ -58,10 +78,13 @@ FileNotice liteWalletFileNotice(const wallet::LiteWalletFileEvents& events);
 // anything did), then the copies that may hold an encrypted wallet's seed in the clear, with the
 // offer to delete them.
 std::vector<FileNotice> liteWalletFileNotices(const wallet::LiteWalletFileEvents& events);
+// Those notices posted (and logged, with the library's words); a backup the events say was
+// written again mends the failure told before, so that the next one is told.
+void postLiteWalletFileNotices(FileNotices& notices, const wallet::LiteWalletFileEvents& events);
 FileNotice plainCopiesNotice(const std::vector<std::string>& paths);
 // The light server's record of the chain at the wallet's starting height failed a check: the
 // wallet scans from the Sapling activation height instead, which takes longer; said with both
-// heights, and with what failed as the details.
+// heights; what failed, in the library's words, goes to the log and the diagnostics.
 FileNotice startTreeRefusedNotice(const wallet::LiteStartTreeRefused& refused);
 
 // What the light library did to the wallet's files that the user had not been told of when the
@@ -82,6 +105,15 @@ FileNotice liteWalletUnreadableNotice(const wallet::LiteWalletUnreadable& unread
 // What the program shows of a failed light-wallet open: plain words for a failure the program
 // knows, else the library's text.
 std::string liteOpenFailureText(const std::string& error);
+
+// Why a file could not be read or written, in the user's words: a reason the light library names
+// ("missing", "empty", "not_a_wallet", "newer_version", "damaged"), else what its text says (the
+// system's error number it carries, "(os error 21)"), else a reason this program does not know.
+std::string fileProblemText(const std::string& reason, const std::string& libraryText = {});
+
+// A folder that stood at a name the program or the light library writes (a log, the window
+// layout) and was moved, whole, to `keptAs` (`<name>.kept-<seconds>`).
+FileNotice folderMovedAsideNotice(const std::string& keptAs);
 
 // A send the network refused in a way that says the light wallet's view of the chain may be
 // wrong, with the offer to rescan from the wallet's birthday; `libraryText` is the refusal.

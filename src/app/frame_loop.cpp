@@ -462,6 +462,7 @@ void RunExitSequence(SDL_Window* window, GLContext& gl, App& app, LiveResizeCont
     std::thread([] { ExitWatchdogThread(15); }).detach();
     app.shutdownSync();
     ShutdownPlatform(window, gl);
+    app.keepFoldersMovedAsideForTheNextStart();
     releaseLock();
     app.wipeSecrets();
     PerfLog::instance().writeReport();

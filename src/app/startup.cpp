@@ -18,6 +18,7 @@
 #include "ui/shell/display_scale.h"
 #include "ui/theme/imgui_style.h"
 #include "ui/theme/theme_colors.h"
+#include "ui/widgets/secret_input.h"
 #include "ui/widgets/typography.h"
 #include "util/logger.h"
 #include "util/paths.h"
@@ -101,6 +102,7 @@ bool createMainWindow(Platform& platform, int width, int height, std::string& er
 
 void initImGui(Platform& platform, const std::string& iniPath) {
     IMGUI_CHECKVERSION();
+    ui::InstallWipingImGuiAllocator();
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
     g_iniPath = iniPath;

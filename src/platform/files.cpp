@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/folders_moved_aside.h"
 #include "platform/unique_fd.h"
 
 namespace zentara::platform {
@@ -323,6 +324,7 @@ int openOwnFile(const std::string& path, int flags, std::error_code& ec, std::st
     NameBuffer kept;
     const int fd = openOwnFile(path.c_str(), flags, kept.text, sizeof kept.text, displaced);
     ec = fd < 0 ? lastError() : std::error_code();
+    noteFolderMovedAside(kept.text);
     if (keptAs) *keptAs = kept.text;
     return fd;
 }
@@ -379,6 +381,7 @@ bool moveFolderAside(const std::string& path, std::error_code& ec, std::string* 
         ec = std::error_code(error, std::system_category());
         return false;
     }
+    noteFolderMovedAside(kept.text);
     if (keptAs) *keptAs = kept.text;
     return true;
 }

@@ -77,7 +77,8 @@ int openOwnFile(const std::string& path, int flags, std::error_code& ec, std::st
                 bool* displaced = nullptr);
 
 // openOwnFile for appending (the logs): O_WRONLY|O_APPEND, the file made when missing. The crash
-// handler uses the first form.
+// handler uses the first form. The second notes a folder moved aside for the user too
+// (platform/folders_moved_aside.h).
 int openFileForAppend(const char* path, char* keptAs = nullptr, std::size_t keptCapacity = 0) noexcept;
 int openFileForAppend(const std::string& path, std::error_code& ec, std::string* keptAs = nullptr);
 
@@ -88,7 +89,7 @@ int openFileForAppend(const std::string& path, std::error_code& ec, std::string*
 bool renameOwnFile(int fd, const std::string& from, const std::string& to, std::error_code& ec);
 
 // Frees `path` of a folder: an empty one is removed, one with content renamed as
-// openFileForAppend does (its new name in `keptAs`). Anything else at the name is left alone,
+// openFileForAppend does (its new name in `keptAs`, and noted for the user). Anything else at the name is left alone,
 // for a rename over it (writeFileAtomic) replaces it without opening it.
 bool moveFolderAside(const std::string& path, std::error_code& ec, std::string* keptAs = nullptr);
 

@@ -41,8 +41,8 @@ bool isAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 }  // namespace
 
-std::string normalizeSeedPhrase(const std::string& text) {
-    std::string cleaned = text;
+std::string normalizeSeedPhrase(std::string_view text) {
+    std::string cleaned(text);
     for (std::string_view sequence : kZeroWidth) replaceAll(cleaned, sequence, "");
     for (std::string_view sequence : kSpaces) replaceAll(cleaned, sequence, " ");
 

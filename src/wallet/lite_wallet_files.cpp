@@ -34,8 +34,13 @@ std::optional<LiteWalletFileEvents> eventsOf(const nlohmann::json& files) {
     events.kept = pathsOf(files, "kept");
     events.plainCopies = pathsOf(files, "plain_copies");
     events.backupError = text("backup_error");
+    if (const auto it = files.find("backup_written"); it != files.end() && it->is_boolean()) {
+        events.backupWritten = it->get<bool>();
+    }
     events.movedAside = pathsOf(files, "moved_aside");
     events.notOwn = pathsOf(files, "not_own");
+    events.foldersMovedAside = pathsOf(files, "folders_moved_aside");
+    events.problemReason = text("problem_reason");
     if (const auto it = files.find("start_tree"); it != files.end() && it->is_object()) {
         const auto height = it->find("height");
         const auto from = it->find("scans_from");
@@ -47,7 +52,8 @@ std::optional<LiteWalletFileEvents> eventsOf(const nlohmann::json& files) {
         }
     }
     if (events.restoredFrom.empty() && !events.rebuilding && events.kept.empty() && events.plainCopies.empty() &&
-        events.backupError.empty() && events.movedAside.empty() && !events.startTree && events.notOwn.empty()) {
+        events.backupError.empty() && !events.backupWritten && events.movedAside.empty() &&
+        events.foldersMovedAside.empty() && !events.startTree && events.notOwn.empty()) {
         return std::nullopt;
     }
     return events;
@@ -66,9 +72,12 @@ nlohmann::json jsonOf(const LiteWalletFileEvents& events) {
     if (events.rebuilding) files["rebuilding"] = true;
     paths("kept", events.kept);
     paths("plain_copies", events.plainCopies);
+    text("problem_reason", events.problemReason);
     text("backup_error", events.backupError);
+    if (events.backupWritten) files["backup_written"] = true;
     paths("moved_aside", events.movedAside);
     paths("not_own", events.notOwn);
+    paths("folders_moved_aside", events.foldersMovedAside);
     if (events.startTree) {
         files["start_tree"] = {{"height", events.startTree->height},
                                {"scans_from", events.startTree->scansFrom},

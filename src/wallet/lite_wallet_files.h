@@ -7,7 +7,9 @@
 // `encrypt`; a backup a save could not write, and folders it moved aside, in the reply of `save`
 // and of the commands that save within themselves and answer an object, `rescan` and `unlock`);
 // the program tells the user once. A new, restored or rescanned wallet that did not take the
-// server's record of the chain at its starting height says so among the same events.
+// server's record of the chain at its starting height says so among the same events. The
+// library's words ("problem", "backup_error", what failed of the starting tree) go to the log;
+// the user reads them in their own language.
 
 #include <cstdint>
 #include <optional>
@@ -31,7 +33,14 @@ struct LiteWalletFileEvents {
     std::vector<std::string> kept;  // files set aside under new names
     std::vector<std::string> plainCopies{};  // copies that may hold an encrypted wallet's seed in the clear
     std::string backupError{};  // why a save could not write the backup; empty: it could
+    bool backupWritten = false;  // a save wrote the backup again after a failure told before
     std::vector<std::string> movedAside{};  // folders found at the wallet's names, moved there
+    // Folders found at another name the program or the library writes (a log, the window
+    // layout), moved there with everything in them.
+    std::vector<std::string> foldersMovedAside{};
+    // Why the wallet file could not be used, as a kind ("empty", "not_a_wallet", "damaged",
+    // "newer_version"); empty when the library names none (`problem` then says it).
+    std::string problemReason{};
     std::optional<LiteStartTreeRefused> startTree{};
     // The wallet's names at which a link, a second name of another file or a special file stood
     // in place of its own files: never read, each lost the name.

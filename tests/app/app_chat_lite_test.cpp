@@ -249,6 +249,9 @@ TEST_F(AppChatLiteTest, AReplySeenInTheMempoolIsTakenOnceAndStaysOnceConfirmed) 
     app_->startChatConversation(server_->own_address(), "hello from A");
     const std::string cid = app_->chatStoreRef().messages().conversationIds().front();
     ASSERT_TRUE(updateUntil([&] { return delivered(cid, 1); }));
+    // The wallet lists a mempool payment only until it scans its next block: the block of A's
+    // message, still to be scanned, would take the reply out of the list before it is read.
+    ASSERT_TRUE(updateUntil([&] { return app_->state().blocks >= static_cast<int>(server_->tip_height()); }));
 
     chat::OutgoingChatMemos memos;
     ASSERT_EQ(peer_.composeMessage(server_->own_address(), app_->chatStoreRef().publicKeyHex(), reply_, cid,

@@ -64,6 +64,27 @@ TEST_F(DiagnosticsTest, AFreshAppReportsThirteenLines) {
     app.shutdownSync();
 }
 
+// The file notices of the run are told in the user's words; the report carries the light
+// library's own, one line each, before the log folder.
+TEST_F(DiagnosticsTest, TheFileNoticesCarryTheLibrarysWords) {
+    turnLightModeOff();
+    App app;
+    ASSERT_TRUE(app.init());
+    wallet::LiteWalletFileEvents events;
+    events.backupError = "Is a directory (os error 21)";
+    for (FileNotice& notice : liteWalletFileNotices(events)) app.postFileNotice(std::move(notice));
+    app.postFileNotice(chainViewNotice("Error: 18: bad-txns-sapling-spend-description-invalid"));
+    const std::vector<std::string> got = lines(app.buildDiagnosticsReport());
+    const std::string folder = util::getConfigDir();
+    ASSERT_GE(got.size(), 5u);
+    const std::vector<std::string> tail(got.end() - 5, got.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"file notice: Is a directory (os error 21)",
+                                              "file notice: Error: 18: bad-txns-sapling-spend-description-invalid",
+                                              "log folder: " + folder, "  " + folder + "/zentara-debug.log",
+                                              "  " + folder + "/zentara-crash.log"}));
+    app.shutdownSync();
+}
+
 TEST_F(DiagnosticsTest, WalletFileEncryptionAndSyncAsTheyStand) {
     turnLightModeOff();
     App app;

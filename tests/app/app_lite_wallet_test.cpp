@@ -801,7 +801,8 @@ TEST_F(AppLiteModeTest, ASendRefusedForItsShieldedRequirementsOffersTheRescanFro
     app.offerRescanAfterRefusedSend(refusal);
     ASSERT_NE(app.fileNotices().current(), nullptr);
     EXPECT_EQ(app.fileNotices().current()->title, I18n::instance().translate("chain_view_title"));
-    EXPECT_EQ(app.fileNotices().current()->details, refusal);
+    EXPECT_EQ(app.fileNotices().current()->libraryWords, refusal);
+    EXPECT_TRUE(app.fileNotices().current()->details.empty()) << "the network's words are for the log";
     EXPECT_EQ(app.fileNotices().current()->action, FileNotice::Action::RescanFromBirthday);
 
     const std::size_t asked = server.request_count("GetTreeState");
@@ -941,8 +942,9 @@ TEST_F(AppLiteModeTest, AStartingTreeThatDisagreesWithTheServersBlocksIsDroppedA
     message.replace(message.find("{height}"), 8, "116");
     message.replace(message.find("{start}"), 7, "100");
     EXPECT_EQ(notice.message, message);
-    EXPECT_NE(notice.details.find("is not the one of the height 99 with the blocks above it"), std::string::npos)
-        << notice.details;
+    EXPECT_NE(notice.libraryWords.find("is not the one of the height 99 with the blocks above it"), std::string::npos)
+        << notice.libraryWords;
+    EXPECT_TRUE(notice.details.empty()) << "the library's words are for the log";
     EXPECT_EQ(notice.action, FileNotice::Action::None);
     ASSERT_TRUE(updateUntil(app, [&] { return app.state().blocks == 120 && app.liteWallet()->syncFinished(); }));
     EXPECT_EQ(app.fileNotices().waiting(), 1u) << "told once";
@@ -1003,7 +1005,8 @@ struct SaveNoticeProbe {
                 if (!notice) return false;
                 if (notice->title == backup) {
                     ++backupFailedTold;
-                    EXPECT_NE(notice->details.find("Is a directory"), std::string::npos) << notice->details;
+                    EXPECT_EQ(notice->details, I18n::instance().translate("file_error_folder"));
+                    EXPECT_NE(notice->libraryWords.find("Is a directory"), std::string::npos) << notice->libraryWords;
                 } else if (notice->title == moved) {
                     movedTold.insert(movedTold.end(), notice->paths.begin(), notice->paths.end());
                 } else {
@@ -1158,6 +1161,83 @@ TEST_F(AppLiteModeTest, EverySaveWithoutASendTellsWhatItDidToTheWalletsFiles) {
     // Three saves more: the rescan's after the one it makes itself, the replaced controller's and the
     // first sync's of the wallet opened anew.
     probe.expectEachHeardOfOnce(cases.size() + 3);
+    app.shutdownSync();
+}
+
+// A folder at the light library's log's name when the library first opens its log: moved aside
+// whole and told as the wallet's own files are, once, with where it is now.
+TEST_F(AppLiteModeTest, AFolderAtTheLibrarysLogNameIsTold) {
+    const fs::path log = liteWalletFile("debug.log");
+    fs::create_directories(log);
+    std::ofstream(log / "notes.txt") << "the user's";
+    sim::lightd::LightServer server;
+    App app;
+    ASSERT_NO_FATAL_FAILURE(createSyncedWallet(app, server));
+    const std::string title = I18n::instance().translate("folder_moved_aside_title");
+    std::vector<std::string> told;
+    ASSERT_TRUE(updateUntil(app, [&] {
+        const FileNotice* notice = app.fileNotices().current();
+        if (!notice) return false;
+        if (notice->title == title) told.insert(told.end(), notice->paths.begin(), notice->paths.end());
+        app.takeFileNoticeAction();
+        return !told.empty();
+    }));
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].rfind(log.string() + ".kept-", 0), 0u) << told[0];
+    std::ifstream notes(fs::path(told[0]) / "notes.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(notes), std::istreambuf_iterator<char>()), "the user's");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(log))) << "the library's log is a file of its own again";
+    for (int i = 0; i < 40; ++i) app.update();
+    while (const FileNotice* notice = app.fileNotices().current()) {
+        EXPECT_NE(notice->title, title) << "told once";
+        app.takeFileNoticeAction();
+    }
+    app.shutdownSync();
+}
+
+// A backup that fails is told when backups start failing; while they keep failing, once; once a
+// backup was written again, a new failure is told again: a folder planted at the backup's name,
+// removed, and planted again, with saves between.
+TEST_F(AppLiteModeTest, ABackupThatFailsAgainAfterOneWasWrittenIsToldAgain) {
+    sim::lightd::LightServer server;
+    App app;
+    ASSERT_NO_FATAL_FAILURE(createSyncedWallet(app, server));
+    for (int i = 0; i < 20; ++i) app.update();
+    ASSERT_TRUE(app.fileNotices().empty());
+    const std::string title = I18n::instance().translate("lite_backup_failed_title");
+    // A save in the console; the backup notices it brought, read and closed.
+    const auto saveAndCount = [&] {
+        EXPECT_TRUE(runConsole(app, "save").ok);
+        int told = 0;
+        for (int i = 0; i < 40; ++i) {
+            app.update();
+            while (const FileNotice* notice = app.fileNotices().current()) {
+                if (notice->title == title) ++told;
+                app.takeFileNoticeAction();
+            }
+        }
+        return told;
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        int told;
+    };
+    const Step steps[] = {
+        {"a folder at the backup's name", blockTheBackup, 1},
+        {"still there", [] {}, 0},
+        {"still there, once more", [] {}, 0},
+        {"removed: the backup is written", [] { fs::remove_all(liteWalletFile("dat.bak")); }, 0},
+        {"planted again", blockTheBackup, 1},
+        {"still there again", [] {}, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_TRUE(updateUntil(app, [&] { return app.liteWallet()->syncFinished(); }));
+        step.change();
+        EXPECT_EQ(saveAndCount(), step.told);
+    }
+    EXPECT_TRUE(fs::exists(liteWalletFile("dat.bak") / "letter.txt")) << "the user's folder is left as it was";
     app.shutdownSync();
 }
 

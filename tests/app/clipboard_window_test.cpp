@@ -22,8 +22,7 @@
 #include "window_driver.h"
 
 // Last: its macros (None, Status) would rename what the headers above declare.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
+#include "platform/clipboard_answer.h"
 
 extern char** environ;
 
@@ -168,26 +167,11 @@ public:
 
 private:
     void serve() {
-        const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
         while (!stop_) {
             XEvent event;
             XNextEvent(display_, &event);
             if (event.type != SelectionRequest) continue;
-            const XSelectionRequestEvent& request = event.xselectionrequest;
-            XEvent reply{};
-            reply.xselection.type = SelectionNotify;
-            reply.xselection.requestor = request.requestor;
-            reply.xselection.selection = request.selection;
-            reply.xselection.target = request.target;
-            reply.xselection.time = request.time;
-            reply.xselection.property = None;
-            if (request.target == utf8) {
-                XChangeProperty(display_, request.requestor, request.property, utf8, 8, PropModeReplace,
-                                reinterpret_cast<const unsigned char*>(text_.data()), static_cast<int>(text_.size()));
-                reply.xselection.property = request.property;
-            }
-            XSendEvent(display_, request.requestor, False, NoEventMask, &reply);
-            XFlush(display_);
+            test::answerPaste(display_, event.xselectionrequest, text_.data(), text_.size());
         }
     }
 

@@ -140,7 +140,8 @@ TEST(CrashReport, SegfaultWritesTheBlockTwice) {
 }
 
 // The handler, which may only make async-signal-safe calls, still never appends through a
-// link, a FIFO or a folder planted at either log's name.
+// link, a FIFO or a folder planted at either log's name; a folder goes aside whole, and the
+// program, which ends at once, says where in what it writes.
 TEST(CrashReport, NeverWritesThroughWhatStandsAtTheLogsNames) {
     for (const test::PlantedKind& kind : test::plantedKinds()) {
         SCOPED_TRACE(kind.what);
@@ -154,6 +155,10 @@ TEST(CrashReport, NeverWritesThroughWhatStandsAtTheLogsNames) {
         EXPECT_TRUE(crashLog.replacedWith("=== CRASH at PID "));
         EXPECT_TRUE(crashLog.replacedWith("=== END CRASH INFO ===\n"));
         EXPECT_TRUE(debugLog.replacedWith("\n=== CRASH DETECTED ===\nException code: 0x0000000B"));
+        if (kind.kind == test::Planted::FolderWithFile) {
+            const std::string crash = (dir / "zentara-crash.log").string();
+            EXPECT_TRUE(crashLog.replacedWith("Kept the folder that stood at " + crash + " as " + crash + ".kept-"));
+        }
     }
 }
 

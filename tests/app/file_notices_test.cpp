@@ -15,6 +15,7 @@
 #include "data/store_notices.h"
 #include "i18n/i18n.h"
 #include "support/planted_names.h"
+#include "i18n/text_format.h"
 #include "support/test_env.h"
 
 namespace zentara {
@@ -64,7 +65,8 @@ TEST(FileNotices, TheLightWalletsFileEventsInPlainWords) {
         EXPECT_EQ(notice.title, tr(c.title));
         EXPECT_EQ(notice.message, tr(c.message));
         EXPECT_EQ(notice.paths, c.paths);
-        EXPECT_EQ(notice.details, c.events.problem);
+        EXPECT_EQ(notice.details, c.events.problem.empty() ? "" : fileProblemText(c.events.problemReason, c.events.problem));
+        EXPECT_EQ(notice.libraryWords, c.events.problem);
     }
 }
 
@@ -110,25 +112,172 @@ TEST(FileNotices, AWalletNeitherOfWhoseFilesCanBeReadOffersTheRestore) {
     EXPECT_EQ(liteOpenFailureText("Error: could not connect"), "Error: could not connect");
 }
 
-// What a save did to the files: a backup it could not write (the reason as the details), a folder
-// it moved out of its way (where it is now), each told in a notice of its own.
+// What a save did to the files: a backup it could not write (why, in the user's words, the
+// library's own in the log), a folder it moved out of its way (where it is now), a folder moved
+// from the library's log's name, each told in a notice of its own.
 TEST(FileNotices, ASavesBackupAndTheFoldersItMovedAreTold) {
     wallet::LiteWalletFileEvents events;
     events.backupError = "Is a directory (os error 21)";
     events.movedAside = {"/l/w.dat.tmp.kept-9"};
+    events.foldersMovedAside = {"/l/hollinzentaralite-wallet.debug.log.kept-1766050100"};
     const auto notices = liteWalletFileNotices(events);
-    ASSERT_EQ(notices.size(), 2u);
+    ASSERT_EQ(notices.size(), 3u);
     EXPECT_EQ(notices[0].title, tr("lite_backup_failed_title"));
     EXPECT_EQ(notices[0].message, tr("lite_backup_failed_msg"));
-    EXPECT_EQ(notices[0].details, events.backupError);
+    EXPECT_EQ(notices[0].details, tr("file_error_folder"));
+    EXPECT_EQ(notices[0].libraryWords, events.backupError);
+    EXPECT_EQ(notices[0].kind, FileNotice::Kind::BackupFailing);
     EXPECT_TRUE(notices[0].paths.empty());
     EXPECT_EQ(notices[1].title, tr("lite_folder_moved_title"));
     EXPECT_EQ(notices[1].message, tr("lite_folder_moved_msg"));
     EXPECT_EQ(notices[1].paths, events.movedAside);
+    EXPECT_EQ(notices[2].title, tr("folder_moved_aside_title"));
+    EXPECT_EQ(notices[2].paths, events.foldersMovedAside);
+    EXPECT_NE(notices[2].message.find("hollinzentaralite-wallet.debug.log"), std::string::npos) << notices[2].message;
+}
+
+// A backup failure is told when backups start failing, not again while they keep failing, for
+// whatever reason, and again when one fails after one was written since; the same for plain
+// copies found again after they were deleted. Another kind's mending leaves a failure standing.
+TEST(FileNotices, AFailureIsToldWhenItBeginsAndAgainOnlyOnceMended) {
+    FileNotices notices;
+    const auto save = [&](const char* error, bool written) {
+        wallet::LiteWalletFileEvents events;
+        events.backupError = error;
+        events.backupWritten = written;
+        postLiteWalletFileNotices(notices, events);
+        const std::size_t told = notices.waiting();
+        while (!notices.empty()) notices.dismissCurrent();
+        return told;
+    };
+    struct Step {
+        const char* name;
+        const char* error;
+        bool written;
+        std::size_t told;
+    };
+    const Step steps[] = {
+        {"the first failure", "Is a directory (os error 21)", false, 1},
+        {"failing still", "Is a directory (os error 21)", false, 0},
+        {"failing for another reason", "No space left on device (os error 28)", false, 0},
+        {"written again", "", true, 0},
+        {"failing after one was written", "Permission denied (os error 13)", false, 1},
+        {"failing still", "Permission denied (os error 13)", false, 0},
+        {"written, then failing, between two replies", "Is a directory (os error 21)", true, 1},
+        {"failing still", "Is a directory (os error 21)", false, 0},
+    };
+    for (const Step& step : steps) EXPECT_EQ(save(step.error, step.written), step.told) << step.name;
+
+    notices.mended(FileNotice::Kind::PlainCopies);
+    EXPECT_EQ(save("Is a directory (os error 21)", false), 0u) << "another kind's mending";
+
+    const auto copies = [&] {
+        notices.post(plainCopiesNotice({"/l/w.dat.replaced-6"}));
+        const std::size_t told = notices.waiting();
+        while (!notices.empty()) notices.dismissCurrent();
+        return told;
+    };
+    EXPECT_EQ(copies(), 1u);
+    EXPECT_EQ(copies(), 0u) << "found again at the next open";
+    notices.mended(FileNotice::Kind::PlainCopies);
+    EXPECT_EQ(copies(), 1u) << "found again after they were deleted";
+    EXPECT_EQ(notices.toldInLibraryWords(),
+              (std::vector<std::string>{"Is a directory (os error 21)", "Permission denied (os error 13)",
+                                        "Is a directory (os error 21)"}));
+
+    // A long run's failures: the latest are kept for the diagnostics.
+    for (int i = 0; i < 30; ++i) {
+        notices.mended(FileNotice::Kind::BackupFailing);
+        EXPECT_EQ(save(("failure " + std::to_string(i)).c_str(), false), 1u);
+    }
+    ASSERT_EQ(notices.toldInLibraryWords().size(), FileNotices::kToldWordsKept);
+    EXPECT_EQ(notices.toldInLibraryWords().back(), "failure 29");
+    EXPECT_EQ(notices.toldInLibraryWords().front(), "failure 10");
+}
+
+// Why a file could not be read or written, in the user's words: the reasons the library names,
+// the system's error numbers its texts carry, the takeovers it tells of; never the library's
+// English, in any language.
+TEST(FileNotices, FileProblemsAreSaidInTheUsersWords) {
+    struct Case {
+        const char* reason;
+        const char* libraryText;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"empty", "", tr("lite_unreadable_empty")},
+        {"not_a_wallet", "", tr("lite_unreadable_not_wallet")},
+        {"newer_version", "Don't know how to read wallet version 12", tr("lite_unreadable_newer")},
+        {"damaged", "The wallet file failed its integrity check: notes", tr("lite_unreadable_damaged")},
+        {"missing", "", tr("lite_unreadable_missing")},
+        {"a later kind", "", tr("lite_unreadable_damaged")},
+        {"", "Is a directory (os error 21)", tr("file_error_folder")},
+        {"", "Directory not empty (os error 39)", tr("file_error_folder")},
+        {"", "Permission denied (os error 13)", tr("file_error_access")},
+        {"", "Operation not permitted (os error 1)", tr("file_error_access")},
+        {"", "No space left on device (os error 28)", tr("file_error_full")},
+        {"", "Disk quota exceeded (os error 122)", tr("file_error_quota")},
+        {"", "Read-only file system (os error 30)", tr("file_error_read_only")},
+        {"", "Input/output error (os error 5)", tr("file_error_io")},
+        {"", "No such file or directory (os error 2)", tr("file_error_missing")},
+        {"", "Not a directory (os error 20)", tr("file_error_not_folder")},
+        {"", "File name too long (os error 36)", tr("file_error_long")},
+        {"", "Too many open files (os error 24)", tr("file_error_open_files")},
+        {"", "Too many levels of symbolic links (os error 40)", tr("file_error_link")},
+        {"", "File exists (os error 17)", tr("file_error_exists")},
+        {"", "Text file busy (os error 26)", formatText(tr("file_error_other"), 26)},
+        {"", "Another file took the place of /l/w.dat.bak.tmp while it was written", tr("file_error_replaced")},
+        {"", "The name /l/w.dat.bak.tmp is taken again at once whenever it is freed", tr("file_error_name_taken")},
+        {"", "Failed to read the wallet (os error x)", tr("file_error_unknown")},
+        {"", "something the library says now", tr("file_error_unknown")},
+    };
+    for (const Case& c : cases) EXPECT_EQ(fileProblemText(c.reason, c.libraryText), c.expected) << c.libraryText;
+
+    for (const char* code : {"de", "ru", "ja"}) {
+        ASSERT_TRUE(I18n::instance().loadLanguage(code));
+        wallet::LiteWalletFileEvents events;
+        events.backupError = "Is a directory (os error 21)";
+        const FileNotice backup = liteWalletFileNotices(events).front();
+        events = {"/l/w.dat.bak", "Permission denied (os error 13)", false, {"/l/w.dat.corrupt-5"}};
+        const FileNotice restored = liteWalletFileNotice(events);
+        I18n::instance().loadLanguage("en");
+        for (const FileNotice& notice : {backup, restored}) {
+            EXPECT_FALSE(notice.details.empty()) << code;
+            EXPECT_EQ(notice.details.find("os error"), std::string::npos) << code << ": " << notice.details;
+            EXPECT_EQ(notice.details.find("directory"), std::string::npos) << code << ": " << notice.details;
+            EXPECT_EQ(notice.details.find("Permission"), std::string::npos) << code << ": " << notice.details;
+        }
+    }
+}
+
+// A folder moved from a name the program writes: told with that name and where the folder is now.
+TEST(FileNotices, AFolderMovedFromTheProgramsWayIsToldWithItsName) {
+    struct Case {
+        std::string kept;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"/home/u/.local/share/VantorMorvelLite/zentara-debug.log.kept-1766050100", "zentara-debug.log"},
+        {"/home/u/.local/share/VantorMorvelLite/imgui.ini.kept-1766050100.3", "imgui.ini"},
+        {"/home/u/.local/share/VantorMorvelLite/perf.log.kept-", "perf.log.kept-"},
+        {"/home/u/odd.kept-name", "odd.kept-name"},
+    };
+    for (const Case& c : cases) {
+        const FileNotice notice = folderMovedAsideNotice(c.kept);
+        EXPECT_EQ(notice.title, tr("folder_moved_aside_title"));
+        EXPECT_EQ(notice.message, formatText(tr("folder_moved_aside_msg"), c.name)) << c.kept;
+        EXPECT_EQ(notice.paths, std::vector<std::string>{c.kept});
+        EXPECT_EQ(notice.action, FileNotice::Action::None);
+    }
+    ASSERT_TRUE(I18n::instance().loadLanguage("de"));
+    const FileNotice german = folderMovedAsideNotice(cases[0].kept);
+    I18n::instance().loadLanguage("en");
+    EXPECT_NE(german.message, folderMovedAsideNotice(cases[0].kept).message);
+    EXPECT_NE(german.message.find("zentara-debug.log"), std::string::npos) << german.message;
 }
 
 // A starting tree the wallet did not take from the server: told in the user's words with both
-// heights, what failed as the details, nothing to choose.
+// heights, what failed in the library's words for the log, nothing to choose.
 TEST(FileNotices, AStartingTreeNotTakenIsToldWithBothHeights) {
     wallet::LiteWalletFileEvents events;
     events.startTree = wallet::LiteStartTreeRefused{14999, 100, "its tree is off"};
@@ -140,7 +289,8 @@ TEST(FileNotices, AStartingTreeNotTakenIsToldWithBothHeights) {
     message.replace(message.find("{height}"), 8, "14999");
     message.replace(message.find("{start}"), 7, "100");
     EXPECT_EQ(notices[0].message, message);
-    EXPECT_EQ(notices[0].details, "its tree is off");
+    EXPECT_TRUE(notices[0].details.empty()) << "the library's words are for the log";
+    EXPECT_EQ(notices[0].libraryWords, "its tree is off");
     EXPECT_TRUE(notices[0].paths.empty());
     EXPECT_EQ(notices[0].action, FileNotice::Action::None);
 }
@@ -177,7 +327,8 @@ TEST(FileNotices, TheRescanOfferIsMadeAgainOnceClosed) {
     ASSERT_EQ(notices.waiting(), 1u);
     EXPECT_EQ(notices.current()->title, tr("chain_view_title"));
     EXPECT_EQ(notices.current()->message, tr("chain_view_msg"));
-    EXPECT_EQ(notices.current()->details, refusal);
+    EXPECT_TRUE(notices.current()->details.empty()) << "the network's words are for the log";
+    EXPECT_EQ(notices.current()->libraryWords, refusal);
     EXPECT_EQ(notices.current()->action, FileNotice::Action::RescanFromBirthday);
     notices.dismissCurrent();
     notices.post(chainViewNotice(refusal));
@@ -190,7 +341,7 @@ TEST(FileNotices, TheRescanOfferIsMadeAgainOnceClosed) {
     ASSERT_EQ(notices.waiting(), 1u);
     EXPECT_EQ(notices.current()->title, tr("chain_view_title"));
     EXPECT_EQ(notices.current()->message, tr("chain_view_full_msg"));
-    EXPECT_EQ(notices.current()->details, refusal);
+    EXPECT_EQ(notices.current()->libraryWords, refusal);
     EXPECT_EQ(notices.current()->action, FileNotice::Action::RescanFromActivation);
     notices.dismissCurrent();
     notices.post(chainViewFullScanNotice(refusal));
@@ -318,6 +469,8 @@ TEST(FileNotices, UntoldEventsWaitInAFileForTheNextStartOnce) {
     first.backupError = "Is a directory (os error 21)";
     wallet::LiteWalletFileEvents second;
     second.movedAside = {"/l/w.dat.bak.tmp.kept-9"};
+    second.backupWritten = true;
+    second.foldersMovedAside = {"/a/imgui.ini.kept-9"};
     ASSERT_TRUE(keepUntoldLiteWalletFileEvents(path, {first}));
     ASSERT_TRUE(keepUntoldLiteWalletFileEvents(path, {second}));
     struct stat st {};
@@ -327,6 +480,8 @@ TEST(FileNotices, UntoldEventsWaitInAFileForTheNextStartOnce) {
     ASSERT_EQ(back.size(), 2u);
     EXPECT_EQ(back[0].backupError, first.backupError);
     EXPECT_EQ(back[1].movedAside, second.movedAside);
+    EXPECT_TRUE(back[1].backupWritten);
+    EXPECT_EQ(back[1].foldersMovedAside, second.foldersMovedAside);
     EXPECT_FALSE(fs::exists(path));
     EXPECT_TRUE(takeUntoldLiteWalletFileEvents(path).empty()) << "told at one start only";
 

@@ -7,8 +7,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
+#include "app/startup.h"
 #include "data/settings.h"
 #include "i18n/i18n.h"
+#include "platform/files.h"
 #include "support/test_env.h"
 #include "ui/widgets/notifications.h"
 #include "util/paths.h"
@@ -305,6 +309,100 @@ TEST_F(FileNoticesWindowTest, EveryNoticesButtonsAreWholeInEveryLanguage) {
             ASSERT_TRUE(stepUntil([&] { return app_->fileNotices().empty(); }, 60));
         }
     }
+}
+
+}  // namespace
+}  // namespace zentara
+
+namespace zentara {
+namespace {
+
+// A folder at a log's name, met before the App exists (the logs are opened at start-up), and one
+// at the window layout's name while the program runs: each is told on screen, in the user's
+// language, with where the folder is now, and nothing in it changed.
+TEST_F(FileNoticesWindowTest, AFolderMovedFromTheProgramsNamesIsToldOnScreenInTheUsersLanguage) {
+    namespace fs = std::filesystem;
+    const fs::path dir = util::getConfigDir();
+    // Where the program's own file stood: the user's folder in its place.
+    const auto plant = [](const fs::path& at) {
+        fs::remove(at);
+        fs::create_directories(at);
+        std::ofstream(at / "notes.txt") << "the user's";
+    };
+    ASSERT_NO_FATAL_FAILURE(restartApp([&] {
+        const std::string settings = "{\n    \"lite_wallet\": {\"rollout_override\": \"force_off\"},\n    \"language\": \"de\"\n}\n";
+        test::writeFile(Settings::getDefaultPath(), settings);
+        plant(dir / "perf.log");
+        std::error_code ec;
+        const int fd = platform::openFileForAppend((dir / "perf.log").string(), ec);
+        ASSERT_GE(fd, 0) << ec.message();
+        ::close(fd);
+    }));
+    ASSERT_EQ(I18n::instance().currentLanguage, "de");
+    const auto keptOf = [&](const char* name) {
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            if (entry.path().filename().string().rfind(std::string(name) + ".kept-", 0) == 0) return entry.path();
+        }
+        return fs::path();
+    };
+    const fs::path perf = keptOf("perf.log");
+    ASSERT_FALSE(perf.empty());
+    EXPECT_EQ(test::readFile(perf / "notes.txt"), "the user's");
+
+    const std::string title = tr("folder_moved_aside_title");
+    ASSERT_NE(title, "A folder was moved out of the program's way") << "said in German";
+    watch({title, perf.string()});
+    ASSERT_TRUE(stepUntil([&] {
+        watch({title, perf.string()});
+        return !drawn(title).empty() && !drawn(perf.string()).empty();
+    })) << "the move before the App existed is not told";
+    ASSERT_NE(app_->fileNotices().current(), nullptr);
+    EXPECT_NE(app_->fileNotices().current()->message.find("perf.log"), std::string::npos);
+    shoot("file_notices", "folder_moved_from_perf_log_de");
+    key(SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(stepUntil([&] { return app_->fileNotices().empty(); }));
+
+    plant(dir / "imgui.ini");
+    ASSERT_TRUE(saveLayoutFile((dir / "imgui.ini").string()));
+    const fs::path layout = keptOf("imgui.ini");
+    ASSERT_FALSE(layout.empty());
+    fs::rename(layout, dir / "moved-by-the-user");
+    ASSERT_TRUE(stepUntil([&] {
+        watch({title, layout.string()});
+        return !drawn(title).empty() && !drawn(layout.string()).empty();
+    })) << "the move while running is not told";
+    EXPECT_NE(app_->fileNotices().current()->message.find("imgui.ini"), std::string::npos);
+    EXPECT_EQ(test::readFile(dir / "moved-by-the-user" / "notes.txt"), "the user's");
+    key(SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(stepUntil([&] { return app_->fileNotices().empty(); }));
+    step(5);
+    EXPECT_TRUE(app_->fileNotices().empty()) << "told once";
+
+    // Moved as the program ends (the window layout is saved last): told at the next start.
+    plant(dir / "imgui.ini");
+    ASSERT_TRUE(saveLayoutFile((dir / "imgui.ini").string()));
+    app_->keepFoldersMovedAsideForTheNextStart();
+    const fs::path atTheEnd = keptOf("imgui.ini");
+    ASSERT_NO_FATAL_FAILURE(restartApp());
+    ASSERT_TRUE(stepUntil([&] {
+        watch({title, atTheEnd.string()});
+        return !drawn(title).empty() && !drawn(atTheEnd.string()).empty();
+    })) << "the move at the end is not told at the next start";
+    key(SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(stepUntil([&] { return app_->fileNotices().empty(); }));
+
+    // And the backup that could not be written says why in German too.
+    wallet::LiteWalletFileEvents save;
+    save.backupError = "Is a directory (os error 21)";
+    for (FileNotice& notice : liteWalletFileNotices(save)) app_->postFileNotice(std::move(notice));
+    const std::string details = tr("file_notice_details") + std::string(": ") + tr("file_error_folder");
+    ASSERT_TRUE(stepUntil([&] {
+        watch({details});
+        return !drawn(details).empty();
+    })) << details;
+    shoot("file_notices", "backup_failed_de");
+    key(SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(stepUntil([&] { return app_->fileNotices().empty(); }));
 }
 
 }  // namespace

@@ -61,6 +61,23 @@ TEST(LiteWalletFiles, ASavesReplyTellsOfItsBackupAndTheFoldersItMovedAside) {
     EXPECT_TRUE(saved->kept.empty());
     EXPECT_FALSE(parseLiteWalletFileEvents("{\n  \"result\": \"success\"\n}"));
     EXPECT_FALSE(parseLiteWalletFileEvents(R"({"result":"success","wallet_files":{"backup_error":""}})"));
+
+    // A backup written again after a failure, and folders moved from the log's name, are events
+    // too; a written flag that is no flag is none.
+    const auto mended = parseLiteWalletFileEvents(
+        R"({"result":"success","wallet_files":{"backup_written":true,"folders_moved_aside":["/d/w.debug.log.kept-5"]}})");
+    ASSERT_TRUE(mended);
+    EXPECT_TRUE(mended->backupWritten);
+    EXPECT_TRUE(mended->backupError.empty());
+    EXPECT_EQ(mended->foldersMovedAside, std::vector<std::string>{"/d/w.debug.log.kept-5"});
+    EXPECT_FALSE(parseLiteWalletFileEvents(R"({"result":"success","wallet_files":{"backup_written":"yes"}})"));
+    EXPECT_FALSE(parseLiteWalletFileEvents(R"({"result":"success","wallet_files":{"backup_written":false}})"));
+
+    // Why an opened wallet's file could not be used, as a kind.
+    const auto opened = parseLiteWalletFileEvents(
+        R"({"result":"OK","wallet_files":{"restored_from":"/d/w.dat.bak","problem":"the file is empty","problem_reason":"empty"}})");
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->problemReason, "empty");
 }
 
 // A new, restored or rescanned wallet that did not take the server's tree state at its starting
@@ -143,6 +160,9 @@ TEST(LiteWalletFiles, KeptEventsReadBackAsTheyWere) {
     saved.movedAside = {"/d/w.dat.bak.tmp.kept-5", "/d/w.dat.tmp.kept-5"};
     LiteWalletFileEvents opened{"/d/w.dat.bak", "failed its check", true, {"/d/w.dat.corrupt-1"}};
     opened.plainCopies = {"/d/w.dat.replaced-2"};
+    opened.problemReason = "damaged";
+    opened.backupWritten = true;
+    opened.foldersMovedAside = {"/d/imgui.ini.kept-3"};
     LiteWalletFileEvents restored;
     restored.startTree = LiteStartTreeRefused{14999, 100, "its tree is off"};
     const std::string text = liteWalletFileEventsListText({saved, opened, restored});
@@ -156,7 +176,8 @@ TEST(LiteWalletFiles, KeptEventsReadBackAsTheyWere) {
         };
         return a.restoredFrom == b.restoredFrom && a.problem == b.problem && a.rebuilding == b.rebuilding &&
                a.kept == b.kept && a.plainCopies == b.plainCopies && a.backupError == b.backupError &&
-               a.movedAside == b.movedAside && tree(a) == tree(b);
+               a.movedAside == b.movedAside && a.backupWritten == b.backupWritten &&
+               a.foldersMovedAside == b.foldersMovedAside && a.problemReason == b.problemReason && tree(a) == tree(b);
     };
     EXPECT_TRUE(same((*back)[0], saved)) << text;
     EXPECT_TRUE(same((*back)[1], opened)) << text;

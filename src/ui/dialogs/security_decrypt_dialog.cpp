@@ -14,6 +14,7 @@
 #include "ui/theme/color_palette.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/overlay_dialog.h"
+#include "ui/widgets/secret_input.h"
 #include "ui/widgets/typography.h"
 
 namespace zentara::ui {
@@ -38,8 +39,8 @@ DecryptDialogAction entryScreen(bool* show, char (&passphrase)[256], const secur
     ImGui::Spacing();
     ImGui::TextUnformatted(tr("change_pass_current"));
     ImGui::SetNextItemWidth(-1);
-    const bool entered = ImGui::InputText("##decrypt_pass", passphrase, sizeof passphrase,
-                                          ImGuiInputTextFlags_Password | ImGuiInputTextFlags_EnterReturnsTrue);
+    const bool entered = InputSecret("##decrypt_pass", passphrase, sizeof passphrase,
+                                     ImGuiInputTextFlags_Password | ImGuiInputTextFlags_EnterReturnsTrue);
     if (!progress.statusText.empty()) ImGui::TextColored(kErrorColor, "%s", progress.statusText.c_str());
     ImGui::Spacing();
     bool cancel = false;

@@ -15,6 +15,7 @@
 #include "ui/theme/color_palette.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/overlay_dialog.h"
+#include "ui/widgets/secret_input.h"
 #include "ui/widgets/typography.h"
 
 namespace zentara::ui {
@@ -32,7 +33,7 @@ void warningRow(const char* textKey) {
 void passwordField(const char* labelKey, const char* id, char* buffer, std::size_t size, ImGuiInputTextFlags extra = 0) {
     ImGui::TextUnformatted(tr(labelKey));
     ImGui::SetNextItemWidth(-1);
-    ImGui::InputText(id, buffer, size, ImGuiInputTextFlags_Password | extra);
+    InputSecret(id, buffer, size, ImGuiInputTextFlags_Password | extra);
 }
 
 void indeterminateBar(float s) {

@@ -12,6 +12,7 @@
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/glass_panel.h"
 #include "ui/widgets/overlay_dialog.h"
+#include "ui/widgets/secret_input.h"
 #include "ui/widgets/typography.h"
 
 namespace zentara::ui {
@@ -176,13 +177,13 @@ LockScreenSubmit RenderLockScreen(LockScreenState& state, const LockScreenView& 
         }
         // The empty field says what it takes: without a PIN vault nothing else on the card does.
         if (view.hasVault && state.usePin) {
-            entered = ImGui::InputTextWithHint("##lock_pin", tr("sec_lock_pin_hint"), state.pin, sizeof state.pin,
-                                               ImGuiInputTextFlags_Password | ImGuiInputTextFlags_CharsDecimal |
-                                                   ImGuiInputTextFlags_EnterReturnsTrue);
+            entered = InputSecretWithHint("##lock_pin", tr("sec_lock_pin_hint"), state.pin, sizeof state.pin,
+                                          ImGuiInputTextFlags_Password | ImGuiInputTextFlags_CharsDecimal |
+                                              ImGuiInputTextFlags_EnterReturnsTrue);
         } else {
-            entered = ImGui::InputTextWithHint("##lock_pass", tr("sec_lock_passphrase_hint"), state.passphrase,
-                                               sizeof state.passphrase,
-                                               ImGuiInputTextFlags_Password | ImGuiInputTextFlags_EnterReturnsTrue);
+            entered = InputSecretWithHint("##lock_pass", tr("sec_lock_passphrase_hint"), state.passphrase,
+                                          sizeof state.passphrase,
+                                          ImGuiInputTextFlags_Password | ImGuiInputTextFlags_EnterReturnsTrue);
         }
         if (ImGui::IsItemActive() || ImGui::IsItemFocused()) {
             draw->AddRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), palette.primary, 6 * s, 0, 2 * s);

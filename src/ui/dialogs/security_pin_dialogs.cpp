@@ -11,6 +11,7 @@
 #include "ui/dialogs/security_dialog_parts.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/overlay_dialog.h"
+#include "ui/widgets/secret_input.h"
 
 namespace zentara::ui {
 
@@ -19,7 +20,7 @@ namespace {
 void pinField(const char* labelKey, const char* id, char (&buffer)[16]) {
     ImGui::TextUnformatted(tr(labelKey));
     ImGui::SetNextItemWidth(-1);
-    ImGui::InputText(id, buffer, sizeof buffer, ImGuiInputTextFlags_Password | ImGuiInputTextFlags_CharsDecimal);
+    InputSecret(id, buffer, sizeof buffer, ImGuiInputTextFlags_Password | ImGuiInputTextFlags_CharsDecimal);
 }
 
 void statusLine(const PinDialogsState& state) {
@@ -67,7 +68,7 @@ PinDialogAction RenderPinDialogs(PinDialogsState& state) {
             ImGui::Spacing();
             ImGui::TextUnformatted(tr("pin_wallet_passphrase"));
             ImGui::SetNextItemWidth(-1);
-            ImGui::InputText("##pin_passphrase", state.passphrase, sizeof state.passphrase, ImGuiInputTextFlags_Password);
+            InputSecret("##pin_passphrase", state.passphrase, sizeof state.passphrase, ImGuiInputTextFlags_Password);
             pinField("pin_new_label", "##pin_new", state.newPin);
             pinField("wiz_pin_confirm", "##pin_confirm", state.confirmPin);
             ShortPinWarning(state.newPin);

@@ -23,6 +23,7 @@
 #include "ui/widgets/notifications.h"
 #include "ui/widgets/page_states.h"
 #include "ui/widgets/responsive.h"
+#include "ui/widgets/secret_input.h"
 #include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
 #include "wallet/lite_secret_text.h"
@@ -404,8 +405,7 @@ float encryptionStep(const Frame& f, FirstRunWizardState& state, const FirstRunW
         f.text(f.caption, ImVec2(x0, y), f.dim, tr(labelKey));
         const float top = y + f.height(f.caption) + 4.0f * s;
         ImGui::SetCursorScreenPos(ImVec2(x0, top));
-        ImGui::InputText(id, buffer, size,
-                         ImGuiInputTextFlags_Password | (digits ? ImGuiInputTextFlags_CharsDecimal : 0));
+        InputSecret(id, buffer, size, ImGuiInputTextFlags_Password | (digits ? ImGuiInputTextFlags_CharsDecimal : 0));
         y = top + 42.0f * s;
     };
     input("wiz_passphrase", "##wiz_pass", secrets.passphrase, sizeof(secrets.passphrase), false);

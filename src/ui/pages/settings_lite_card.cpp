@@ -16,6 +16,7 @@
 #include "ui/theme/color_palette.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/notifications.h"
+#include "ui/widgets/secret_input.h"
 #include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
 #include "util/file_ops.h"
@@ -104,7 +105,7 @@ bool pill(const char* id, const char* key, const char* icon, const char* tip, bo
 
 template <std::size_t N>
 void secretInput(const char* id, char (&buffer)[N], const char* tip) {
-    ImGui::InputText(id, buffer, N, ImGuiInputTextFlags_Password);
+    InputSecret(id, buffer, N, ImGuiInputTextFlags_Password);
     tooltipKey(tip);
 }
 
@@ -195,8 +196,8 @@ void seedPrompt(LiteWalletSectionState& lite, const SettingsPageContext& context
         ImGui::SetKeyboardFocusHere();
         lite.seedPromptFocus = false;
     }
-    bool submit = ImGui::InputText("##LiteSeedPromptSecret", lite.seedPromptSecret,
-                                   pin ? std::size_t{16} : sizeof(lite.seedPromptSecret), flags);
+    bool submit = InputSecret("##LiteSeedPromptSecret", lite.seedPromptSecret,
+                              pin ? std::size_t{16} : sizeof(lite.seedPromptSecret), flags);
     ImGui::SetCursorPosX(c.x0);
     const bool ready = lite.seedPromptSecret[0] != '\0' && !lite.exportingSeed;
     ImGui::BeginDisabled(!ready);

@@ -15,6 +15,7 @@
 #include "ui/widgets/notifications.h"
 #include "ui/widgets/overlay_dialog.h"
 #include "ui/widgets/responsive.h"
+#include "ui/widgets/secret_input.h"
 #include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
 #include "util/file_ops.h"
@@ -173,6 +174,7 @@ void connectionTab(SettingsWindowState& state, const SettingsWindowContext& cont
         ImGui::SameLine(layout.connectionX);
         ImGui::SetNextItemWidth(width);
         ImGui::InputText(id, buffer, size, flags);
+        if (flags & ImGuiInputTextFlags_Password) MarkSecretField(buffer, size);
     };
     input("rpc_host", "##RPCHost", state.rpcHost, sizeof(state.rpcHost), layout.comboWidth, 0);
     input("rpc_port", "##RPCPort", state.rpcPort, sizeof(state.rpcPort), layout.portWidth, 0);

@@ -14,11 +14,13 @@
 #include "ui/dialogs/dialog_common.h"
 #include "ui/shell/dialog_widgets.h"
 #include "ui/shell/glyphs.h"
+#include "ui/shell/lite_widget_rects.h"
 #include "ui/shell/secret_dialog_rules.h"
 #include "ui/theme/color_palette.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/glass_panel.h"
 #include "ui/widgets/overlay_dialog.h"
+#include "ui/widgets/secret_input.h"
 #include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
 #include "util/format/text_format.h"
@@ -71,7 +73,8 @@ void RenderImportKeyDialog(const ImportKeyView& view) {
     // The key field, masked unless revealed, and the eye that toggles it.
     const float square = ImGui::GetFrameHeight();
     ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - square - ImGui::GetStyle().ItemSpacing.x);
-    ImGui::InputText("##importkey", state.key.data(), state.key.size(), state.revealed ? 0 : ImGuiInputTextFlags_Password);
+    InputSecret("##importkey", state.key.data(), state.key.size(), state.revealed ? 0 : ImGuiInputTextFlags_Password);
+    noteLiteWidget("import.key");
     const ImVec2 fieldMin = ImGui::GetItemRectMin();
     const ImVec2 fieldMax = ImGui::GetItemRectMax();
     ImGui::SameLine();
@@ -112,6 +115,7 @@ void RenderImportKeyDialog(const ImportKeyView& view) {
         std::string pasted = address::trimKeyText(clip ? clip : "");
         CopyToBuffer(state.key, pasted);
         WipeString(pasted);
+        NoteSecretPasted(state.key.data());
     }
     if (clearPressed) wipeBuffer(state.key);
 

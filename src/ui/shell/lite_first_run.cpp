@@ -17,6 +17,7 @@
 #include "ui/theme/color_palette.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/notifications.h"
+#include "ui/widgets/secret_input.h"
 #include "ui/widgets/typography.h"
 #include "util/seed_phrase.h"
 #include "wallet/lite_error_text.h"
@@ -83,20 +84,6 @@ void wipeWords(std::vector<std::string>& words, std::vector<LiteFirstRunFlow::Ti
     for (LiteFirstRunFlow::Tile& tile : tiles) wallet::secureWipeString(tile.word);
     words.clear();
     tiles.clear();
-}
-
-void wipeImGuiEditCopy() {
-    ImGuiContext* context = ImGui::GetCurrentContext();
-    if (!context || (context->ActiveId != 0 && context->ActiveId == context->InputTextState.ID)) return;
-    ImGuiInputTextState& edit = context->InputTextState;
-    sodium_memzero(edit.TextW.Data, static_cast<size_t>(edit.TextW.Capacity) * sizeof(ImWchar));
-    sodium_memzero(edit.TextA.Data, static_cast<size_t>(edit.TextA.Capacity));
-    sodium_memzero(edit.InitialTextA.Data, static_cast<size_t>(edit.InitialTextA.Capacity));
-    sodium_memzero(&edit.Stb, sizeof edit.Stb);
-    edit.CurLenW = edit.CurLenA = 0;
-    edit.TextAIsValid = false;
-    // A new owner makes the next field start its state afresh.
-    edit.ID = 0;
 }
 
 bool LiteFirstRunFlow::takePhrase(std::string& newPhrase, uint64_t newBirthday) {
@@ -313,8 +300,8 @@ void renderRestore(LiteFirstRunFlow& flow, const LiteFirstRunHost& host, float f
         return;
     }
     ImGui::TextUnformatted(tr("lite_restore_seed_label"));
-    ImGui::InputTextMultiline("##LiteRestoreSeed", flow.seedInput.data(), flow.seedInput.size(),
-                              ImVec2(380.0f * f, ImGui::GetFontSize() * 3.2f));
+    ui::InputSecretMultiline("##LiteRestoreSeed", flow.seedInput.data(), flow.seedInput.size(),
+                             ImVec2(380.0f * f, ImGui::GetFontSize() * 3.2f));
     noteLiteWidget("lite.restore.seed");
     ImGui::TextUnformatted(tr("lite_restore_birthday_label"));
     ImGui::SetNextItemWidth(160.0f * f);

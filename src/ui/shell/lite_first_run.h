@@ -87,8 +87,4 @@ void RenderLiteFirstRun(LiteFirstRunFlow& flow, const LiteFirstRunHost& host);
 // Closes the first run's modal when it is the one open.
 void CloseLiteFirstRunPopup();
 
-// Dear ImGui keeps its own copy of the last text edited, with its undo history: after a secret
-// field it is wiped, unless a field is being edited now. Needs a current context.
-void wipeImGuiEditCopy();
-
 }  // namespace zentara::ui

@@ -11,6 +11,7 @@
 #include "ui/shell/lite_first_run.h"
 #include "ui/shell/lite_widget_rects.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/secret_input.h"
 #include "ui/widgets/typography.h"
 
 namespace zentara::ui {
@@ -54,8 +55,8 @@ bool RenderLiteUnlockModal(const LiteUnlockView& view) {
         ImGui::SetKeyboardFocusHere();
     }
     ImGui::SetNextItemWidth(280.0f * f);
-    const bool entered = ImGui::InputText("##LiteUnlockPassModal", pass.data(), pass.size(),
-                                          ImGuiInputTextFlags_Password | ImGuiInputTextFlags_EnterReturnsTrue);
+    const bool entered = InputSecret("##LiteUnlockPassModal", pass.data(), pass.size(),
+                                     ImGuiInputTextFlags_Password | ImGuiInputTextFlags_EnterReturnsTrue);
     noteLiteWidget("lite.unlock.passphrase");
     ImGui::Spacing();
     const bool unlock = ui::TactileButton(tr("lite_unlock_btn"), ImVec2(130.0f * f, 0));

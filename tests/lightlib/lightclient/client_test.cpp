@@ -627,8 +627,39 @@ TEST_F(LightClientFiles, ABackupThatCouldNotBeWrittenIsReported) {
     EXPECT_EQ(bytes_of(b), before) << "the old backup stays whole";
     EXPECT_TRUE(client->take_save_events_json().is_null()) << "told once";
     fs::remove(bt);
+    // Written again: said once, so that a failure after it is told anew.
     ASSERT_FALSE(client->save());
-    EXPECT_TRUE(client->take_save_events_json().is_null());
+    EXPECT_EQ(client->take_save_events_json(), Json({{"backup_written", true}}));
+    ASSERT_FALSE(client->save());
+    EXPECT_TRUE(client->take_save_events_json().is_null()) << "a backup written as usual is nothing to tell";
+
+    // Failing, then written, between two looks: only that it is written again; written, then
+    // failing: both.
+    const auto failNext = [&] {
+        set_made_hook([&](const fs::path& made) {
+            if (made != bt) return;
+            fs::remove(made);
+            fs::create_symlink(w, made);
+        });
+    };
+    failNext();
+    ASSERT_FALSE(client->save());
+    set_made_hook(nullptr);
+    fs::remove(bt);
+    ASSERT_FALSE(client->save());
+    EXPECT_EQ(client->take_save_events_json(), Json({{"backup_written", true}}));
+    failNext();
+    ASSERT_FALSE(client->save());
+    set_made_hook(nullptr);
+    fs::remove(bt);
+    ASSERT_FALSE(client->save());
+    failNext();
+    ASSERT_FALSE(client->save());
+    set_made_hook(nullptr);
+    fs::remove(bt);
+    const auto both = client->take_save_events_json();
+    EXPECT_TRUE(both.contains("backup_error")) << both.dump();
+    EXPECT_EQ(both.value("backup_written", false), true) << both.dump();
 }
 
 // A wallet paid 200000 mottis in one note, synced, and saved twice: the file and its backup

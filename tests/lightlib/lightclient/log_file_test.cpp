@@ -55,10 +55,11 @@ TEST(RollingLog, RollsIntoThreeArchivesBesideTheLog) {
 }
 
 // The log never writes through what stands at its name, when it is opened nor when it rolls
-// into an archive whose name something else holds.
+// into an archive whose name something else holds; a folder moved from its name waits to be told.
 TEST(RollingLog, NeverWritesThroughWhatStandsAtItsNameOrAnArchivesName) {
     for (const zentara::test::PlantedKind& kind : zentara::test::plantedKinds()) {
         SCOPED_TRACE(kind.what);
+        take_log_folders_kept();
         const auto folder = zentara::test::makeTempDir("log-planted");
         const auto file = folder / "hollinzentaralite-wallet.debug.log";
         const zentara::test::PlantedName at_log(kind.kind, file, folder / "outside");
@@ -72,9 +73,16 @@ TEST(RollingLog, NeverWritesThroughWhatStandsAtItsNameOrAnArchivesName) {
         log->write(grpcconnector::LogLevel::Info, "Latest block is 120");
         EXPECT_TRUE(at_log.leftAlone());
         EXPECT_TRUE(at_log.replacedWith(" INFO::Latest block is 120\n"));
+        const auto kept = take_log_folders_kept();
         if (kind.kind == zentara::test::Planted::FolderWithFile) {
             EXPECT_TRUE(at_log.replacedWith(" WARN::Kept the folder that stood at " + file.string() + " as "));
+            ASSERT_EQ(kept.size(), 1u);
+            EXPECT_EQ(kept[0].string().rfind(file.string() + ".kept-", 0), 0u) << kept[0];
+            EXPECT_TRUE(std::filesystem::is_directory(kept[0]));
+        } else {
+            EXPECT_TRUE(kept.empty());
         }
+        EXPECT_TRUE(take_log_folders_kept().empty()) << "told once";
         // Past the roll size: the log goes to the first archive's name (a folder there moves on
         // to the next archive's, whole).
         const std::string address = "New address zs1" + std::string(1000, 'q');

@@ -1,0 +1,229 @@
+// Secret fields and Dear ImGui's copies of what they edit: typed, pasted, left in every way a
+// field is left, and the clipboard's clear.
+#include "ui/widgets/secret_input.h"
+
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <functional>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "ui/widgets/imgui_headless.h"
+
+namespace zentara::ui {
+namespace {
+
+const ImVec2 kWindow(400, 200);
+constexpr const char* kSecret = "hunter2-correct-horse";
+
+// Whether `bytes` hold `text` as UTF-8 or as Dear ImGui's 16-bit characters.
+bool holds(const void* bytes, std::size_t size, std::string_view text) {
+    std::string wide;
+    for (char c : text) wide.append({c, '\0'});
+    const std::string_view all(static_cast<const char*>(bytes), size);
+    return all.find(text) != std::string_view::npos || all.find(wide) != std::string_view::npos;
+}
+
+template <typename T>
+bool holds(const ImVector<T>& vector, std::string_view text) {
+    return vector.Data && holds(vector.Data, static_cast<std::size_t>(vector.Capacity) * sizeof(T), text);
+}
+
+// Anywhere Dear ImGui keeps a text being edited: the edit state with its undo history, and the
+// characters typed.
+bool imguiHolds(std::string_view text) {
+    const ImGuiContext& context = *ImGui::GetCurrentContext();
+    const ImGuiInputTextState& edit = context.InputTextState;
+    return holds(edit.TextW, text) || holds(edit.TextA, text) || holds(edit.InitialTextA, text) ||
+           holds(&edit.Stb, sizeof edit.Stb, text) || holds(context.IO.InputQueueCharacters, text);
+}
+
+const char* g_clipboard = "";
+
+// The clipboard as the App's watch reads it: the read is noted for the field being edited.
+const char* noteAndRead(void*) {
+    NoteClipboardRead();
+    return g_clipboard;
+}
+
+class SecretInputTest : public ::testing::Test {
+protected:
+    SecretInputTest() {
+        ImGuiIO& io = ImGui::GetIO();
+        io.GetClipboardTextFn = noteAndRead;
+        io.KeyMap[ImGuiKey_V] = 'V';
+    }
+    ~SecretInputTest() override { g_clipboard = ""; }
+
+    // `build` once with the keyboard given to the field it draws first, then once more.
+    void focusAndDraw(const std::function<void()>& focus, const std::function<void()>& rest = {}) {
+        ui_.inWindow(kWindow, [&] {
+            ImGui::SetKeyboardFocusHere();
+            focus();
+            if (rest) rest();
+        });
+        draw([&] {
+            focus();
+            if (rest) rest();
+        });
+    }
+    void draw(const std::function<void()>& build) { ui_.inWindow(kWindow, build); }
+    void type(const char* text, const std::function<void()>& build) {
+        ImGui::GetIO().AddInputCharactersUTF8(text);
+        draw(build);
+        draw(build);
+    }
+    void pasteInto(const char* text, const std::function<void()>& build) {
+        g_clipboard = text;
+        ImGuiIO& io = ImGui::GetIO();
+        io.KeyCtrl = true;
+        io.KeysDown['V'] = true;
+        draw(build);
+        io.KeysDown['V'] = false;
+        io.KeyCtrl = false;
+        draw(build);
+    }
+
+    test::HeadlessImGui ui_;
+};
+
+TEST_F(SecretInputTest, DearImGuisCopyOfATypedSecretIsWipedOnceTheFieldIsLeft) {
+    char secret[64] = {};
+    const auto field = [&] { ImGui::InputText("##secret", secret, sizeof secret); };
+    focusAndDraw(field);
+    ASSERT_NE(ImGui::GetCurrentContext()->ActiveId, 0u) << "the field is being edited";
+    type("hunter2", field);
+    ASSERT_STREQ(secret, "hunter2");
+    ImGuiInputTextState& edit = ImGui::GetCurrentContext()->InputTextState;
+    ASSERT_EQ(edit.CurLenA, 7);
+
+    wipeImGuiEditCopy();
+    EXPECT_EQ(edit.CurLenA, 7) << "a field being edited keeps its text";
+
+    ImGui::ClearActiveID();
+    wipeImGuiEditCopy();
+    EXPECT_EQ(edit.ID, 0u);
+    for (int i = 0; i < edit.TextW.Capacity; ++i) ASSERT_EQ(edit.TextW.Data[i], 0) << i;
+    for (int i = 0; i < edit.InitialTextA.Capacity; ++i) ASSERT_EQ(edit.InitialTextA.Data[i], 0) << i;
+    const auto* undo = reinterpret_cast<const unsigned char*>(&edit.Stb);
+    EXPECT_TRUE(std::all_of(undo, undo + sizeof edit.Stb, [](unsigned char b) { return b == 0; }));
+
+    // The next field starts afresh.
+    char other[16] = "abc";
+    focusAndDraw([&] { ImGui::InputText("##other", other, sizeof other); });
+    EXPECT_EQ(edit.CurLenA, 3);
+}
+
+// However the field is left, Dear ImGui keeps none of what it edited once the frame settles; the
+// field drawn after it or before it that takes the keyboard keeps its own text.
+TEST_F(SecretInputTest, ASecretFieldLeftInAnyWayLeavesNoCopyOfItsText) {
+    struct Case {
+        const char* name;
+        bool otherFirst;  // the field that takes the keyboard is drawn before the secret's
+        bool drawnAfter;  // the secret's field is drawn on
+    };
+    for (const Case c : {Case{"to a field below", false, true}, Case{"to a field above", true, true},
+                         Case{"its dialog closed", false, false}}) {
+        SCOPED_TRACE(c.name);
+        char secret[64] = {};
+        char other[32] = "a contact's label";
+        const auto secretField = [&] { InputSecret("##secret", secret, sizeof secret); };
+        const auto otherField = [&] { ImGui::InputText("##other", other, sizeof other); };
+        focusAndDraw(secretField, otherField);
+        type(kSecret, [&] {
+            secretField();
+            otherField();
+        });
+        ASSERT_STREQ(secret, kSecret);
+        ASSERT_TRUE(imguiHolds(kSecret));
+
+        // The same order in every frame: a field asked for the keyboard takes it in the next.
+        const auto frame = [&](bool focusOther) {
+            if (!c.drawnAfter) {
+                otherField();
+                return;
+            }
+            if (!c.otherFirst) secretField();
+            if (focusOther) ImGui::SetKeyboardFocusHere();
+            otherField();
+            if (c.otherFirst) secretField();
+        };
+        draw([&] { frame(true); });
+        draw([&] { frame(false); });
+        draw([&] { frame(false); });
+        SettleSecretFields();
+        EXPECT_FALSE(imguiHolds(kSecret));
+        EXPECT_STREQ(secret, kSecret) << "the field keeps its own text";
+        if (c.drawnAfter) {
+            EXPECT_EQ(ImGui::GetCurrentContext()->InputTextState.CurLenA, static_cast<int>(std::strlen(other)));
+            EXPECT_TRUE(imguiHolds(other)) << "the field now edited keeps its copy";
+        }
+        ImGui::ClearActiveID();
+        draw([] {});
+    }
+}
+
+// A field that takes no secret keeps its copy for the next edit.
+TEST_F(SecretInputTest, AFieldOfNoSecretKeepsItsCopyWhenLeft) {
+    char text[64] = {};
+    const auto field = [&] { ImGui::InputText("##label", text, sizeof text); };
+    focusAndDraw(field);
+    type(kSecret, field);
+    ImGui::ClearActiveID();
+    draw(field);
+    SettleSecretFields();
+    EXPECT_TRUE(imguiHolds(kSecret));
+    EXPECT_EQ(ImGui::GetCurrentContext()->InputTextState.CurLenA, static_cast<int>(std::strlen(kSecret)));
+}
+
+// The clipboard's clear empties the secret fields a paste reached, by Ctrl+V or a Paste button,
+// the one being edited too, and leaves a typed one as it is.
+TEST_F(SecretInputTest, TheClipboardsClearEmptiesTheFieldsAPasteReached) {
+    char pasted[64] = {};
+    char button[64] = {};
+    char typed[64] = {};
+    const auto fields = [&] {
+        InputSecret("##pasted", pasted, sizeof pasted);
+        InputSecret("##button", button, sizeof button);
+        InputSecret("##typed", typed, sizeof typed);
+    };
+    focusAndDraw([&] { InputSecret("##typed", typed, sizeof typed); },
+                 [&] {
+                     InputSecret("##pasted", pasted, sizeof pasted);
+                     InputSecret("##button", button, sizeof button);
+                 });
+    type("typed by hand", fields);
+    std::strcpy(button, kSecret);
+    NoteSecretPasted(button);
+    ImGui::ClearActiveID();
+    focusAndDraw([&] { InputSecret("##pasted", pasted, sizeof pasted); },
+                 [&] {
+                     InputSecret("##button", button, sizeof button);
+                     InputSecret("##typed", typed, sizeof typed);
+                 });
+    pasteInto(kSecret, fields);
+    ASSERT_STREQ(pasted, kSecret) << "the paste did not land";
+    ASSERT_NE(ImGui::GetCurrentContext()->ActiveId, 0u) << "the field is being edited";
+    ImGui::SetClipboardText(kSecret);
+
+    ForgetPastedSecrets();
+    EXPECT_EQ(ImGui::GetCurrentContext()->ActiveId, 0u) << "the field let go of the keyboard";
+    EXPECT_TRUE(std::all_of(pasted, pasted + sizeof pasted, [](char b) { return b == 0; }));
+    EXPECT_TRUE(std::all_of(button, button + sizeof button, [](char b) { return b == 0; }));
+    EXPECT_STREQ(typed, "typed by hand");
+    EXPECT_FALSE(imguiHolds(kSecret));
+    EXPECT_FALSE(holds(ImGui::GetCurrentContext()->ClipboardHandlerData, kSecret)) << "Dear ImGui's own clipboard";
+
+    // Told once: a field typed into since is left alone at the next clear.
+    draw(fields);
+    std::strcpy(pasted, "typed again");
+    ForgetPastedSecrets();
+    EXPECT_STREQ(pasted, "typed again");
+}
+
+}  // namespace
+}  // namespace zentara::ui
