@@ -393,9 +393,13 @@ LightClient::Created LightClient::read_from_disk(const LightClientConfig& config
     FreedNames freed;
     std::optional<Loaded> file = load_checked(w, config, freed);
     if (file && file->usable()) {
-        // The backup is not read, but a save would replace what stands at its name unheard of.
-        const auto backup = open_own(b, w, &freed);
-        if (auto* error = std::get_if<std::string>(&backup)) log_warn(*error);
+        // The backup is not read, but a save would replace what stands at its name unheard of. A
+        // folder there is left for the saves, whose backups it makes fail, and which say so.
+        std::error_code kind;
+        if (!fs::is_directory(fs::symlink_status(b, kind))) {
+            const auto backup = open_own(b, w, &freed);
+            if (auto* error = std::get_if<std::string>(&backup)) log_warn(*error);
+        }
         WalletFileEvents events;
         note_freed(freed, events.not_own, events.moved_aside);
         const Digest digest = file->digest;
@@ -646,7 +650,7 @@ std::optional<std::string> LightClient::save() {
         save_events_.backup_written = true;
         backup_failing_ = false;
     }
-    auto renamed = std::get<TempFile>(temp).rename_over(w, &aside);
+    auto renamed = std::get<TempFile>(temp).rename_over(w);
     if (renamed) {
         // The temporary name was taken over on the way: the wallet is written once more, anew.
         log_warn("Saving the wallet again: " + *renamed);

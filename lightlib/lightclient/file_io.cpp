@@ -406,16 +406,10 @@ bool TempFile::name_is_own(const std::filesystem::path& name) const {
     return S_ISREG(named.st_mode) && named.st_dev == own.st_dev && named.st_ino == own.st_ino && named.st_nlink == 1;
 }
 
-std::optional<std::string> TempFile::rename_over(const std::filesystem::path& to, Aside* aside) {
+std::optional<std::string> TempFile::rename_over(const std::filesystem::path& to) {
     if (path_.empty()) return "The temporary file was renamed already";
     if (!name_is_own(path_)) return "Another file took the place of " + path_.string() + " while it was written";
-    if (::rename(path_.c_str(), to.c_str()) != 0) {
-        // A file cannot replace a folder: the folder goes out of the way, as from a name made anew.
-        if (errno != EISDIR && errno != ENOTEMPTY && errno != EEXIST) return os_error();
-        if (auto error = clear_name(to, aside)) return *error;
-        if (!name_is_own(path_)) return "Another file took the place of " + path_.string() + " while it was written";
-        if (::rename(path_.c_str(), to.c_str()) != 0) return os_error();
-    }
+    if (::rename(path_.c_str(), to.c_str()) != 0) return os_error();
     const auto renamed = std::exchange(path_, std::filesystem::path());
     sync_folder(to);
     // Put there in the moment between the check and the rename: it is not left under `to`.
@@ -429,7 +423,7 @@ std::optional<std::string> replace_file_synced(const std::filesystem::path& path
     for (int attempt = 0; attempt < 2; ++attempt) {
         auto made = TempFile::write(temp, bytes, aside);
         if (auto* failed = std::get_if<std::string>(&made)) return *failed;
-        if (!(error = std::get<TempFile>(made).rename_over(path, aside))) return std::nullopt;
+        if (!(error = std::get<TempFile>(made).rename_over(path))) return std::nullopt;
     }
     return error;
 }
@@ -440,7 +434,7 @@ std::optional<std::string> replace_with_copy(const OwnFile& from, const std::fil
     for (int attempt = 0; attempt < 2; ++attempt) {
         auto made = TempFile::copy(from, temp, aside);
         if (auto* failed = std::get_if<std::string>(&made)) return *failed;
-        if (!(error = std::get<TempFile>(made).rename_over(to, aside))) return std::nullopt;
+        if (!(error = std::get<TempFile>(made).rename_over(to))) return std::nullopt;
     }
     return error;
 }

@@ -100,9 +100,8 @@ public:
 
     // Renames the file over `to` and syncs the folder, after checking that its name still leads
     // to it: something another process put there in its place is never renamed over `to`. A
-    // rename replaces a link or a FIFO at `to` without opening it; a folder there is freed as
-    // for a file made anew (added to `aside`) first.
-    std::optional<std::string> rename_over(const std::filesystem::path& to, Aside* aside = nullptr);
+    // rename replaces a link or a FIFO at `to` without opening it.
+    std::optional<std::string> rename_over(const std::filesystem::path& to);
 
 private:
     TempFile(int fd, std::filesystem::path path);

@@ -634,7 +634,14 @@ TEST_F(LightClientFiles, NothingPlantedAtTheWalletsNamesIsReadOrKeptAside) {
 
             const auto& events = std::get<std::shared_ptr<LightClient>>(opened)->file_events();
             const auto aside = files_starting(folder, at.filename().string() + ".kept-");
-            if (kind.kind == zentara::test::Planted::FolderWithFile) {
+            const bool folder_planted = kind.kind == zentara::test::Planted::FolderWithFile ||
+                                        kind.kind == zentara::test::Planted::EmptyFolder;
+            if (at == b && folder_planted) {
+                // Left for the saves, whose backups it makes fail.
+                EXPECT_TRUE(fs::is_directory(fs::symlink_status(b)));
+                EXPECT_TRUE(events.not_own.empty());
+                EXPECT_TRUE(events.moved_aside.empty());
+            } else if (kind.kind == zentara::test::Planted::FolderWithFile) {
                 ASSERT_EQ(aside.size(), 1u);
                 EXPECT_EQ(events.moved_aside, std::vector<fs::path>{aside[0]});
                 EXPECT_TRUE(events.not_own.empty());
