@@ -9,6 +9,7 @@
 
 #include "i18n/i18n.h"
 #include "i18n/text_format.h"
+#include "lightlib/lightclient/vector_registers.h"
 #include "platform/clipboard.h"
 #include "ui/widgets/notifications.h"
 #include "ui/widgets/secret_input.h"
@@ -140,10 +141,11 @@ bool App::clipboardStillHoldsCopy() {
     if (clipboard_holder_ && *clipboard_holder_ != 0 && ImGui::GetIO().ClipboardUserData == &clipboard_watch_) {
         return clipboard_watch_.lastSetHash == clipboard_hash_ && platform::clipboardHolder() == clipboard_holder_;
     }
-    // No holder to ask (no X11 window): read back, and the copy read wiped at once.
+    // No holder to ask (no X11 window): read back, and the copy read wiped at once, registers too.
     const char* text = ImGui::GetClipboardText();
     const bool same = text && clipboardHash(text) == clipboard_hash_;
     if (same) sodium_memzero(const_cast<char*>(text), std::strlen(text));
+    lightclient::clear_vector_registers();
     return same;
 }
 
@@ -161,6 +163,9 @@ void App::copyToClipboardWithAutoClear(const char* text) {
         return;
     }
     clipboard_hash_ = clipboardHash(text);
+    // The copies made for the clipboard went through the vector registers, and a thread started
+    // from this one next (the light-server probe, a job) would take them onto its own stack.
+    lightclient::clear_vector_registers();
     clipboard_holder_ = platform::clipboardHolder();
     clipboard_clear_at_ = ImGui::GetTime() + clipboard_clear_seconds_;
     ui::Notifications::instance().info(tr("appx_copied_clipboard_autoclears"), 4.0f);

@@ -324,7 +324,6 @@ int openOwnFile(const std::string& path, int flags, std::error_code& ec, std::st
     NameBuffer kept;
     const int fd = openOwnFile(path.c_str(), flags, kept.text, sizeof kept.text, displaced);
     ec = fd < 0 ? lastError() : std::error_code();
-    noteFolderMovedAside(kept.text);
     if (keptAs) *keptAs = kept.text;
     return fd;
 }
@@ -334,7 +333,12 @@ int openFileForAppend(const char* path, char* keptAs, std::size_t keptCapacity) 
 }
 
 int openFileForAppend(const std::string& path, std::error_code& ec, std::string* keptAs) {
-    return openOwnFile(path, O_WRONLY | O_APPEND | O_CREAT, ec, keptAs);
+    std::string kept;
+    const int fd = openOwnFile(path, O_WRONLY | O_APPEND | O_CREAT, ec, &kept);
+    // A store that finds a folder at its name tells of it with its own notice.
+    noteFolderMovedAside(kept);
+    if (keptAs) *keptAs = std::move(kept);
+    return fd;
 }
 
 bool renameOwnFile(int fd, const std::string& from, const std::string& to, std::error_code& ec) {

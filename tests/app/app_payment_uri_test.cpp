@@ -14,6 +14,12 @@ namespace {
 
 constexpr const char* kAddress = "zs1m9fwvwlr90tz7ftxr7pj2chzz4u8h08e7feqs6njh0xmgpzexzvgzyn2q4f28lh8ffdckre90r9";
 
+// As long as a shielded spending key, without the prefix that texts of the program quote.
+constexpr const char* kKeyLikeText =
+    "uauvt7txunf9zeu2qyrzv0pa5uvwjlq9a369s5wjpyxexjcypqddr7ce6yv349n4q68g0xqraltvuvg6c8e6dq3npdtexzf"
+    "dusq4jcyy9d0qhhag7gctfnw0v2vc796rxxzs0es6ljtygw7y3ddpy36u0rztjhg9hgu4gzp7knzpy7yn5gyyuhzg4k97y6"
+    "plqccqy998s64caua9pn97pw8llsqhnfv24ul05esvmvdcw5dgglkzy328u73d6cl5u5yz3z3knpgeavp30fr8uxhyvv7st";
+
 class PaymentUriTest : public test::ImGuiContextTest {
 protected:
     PaymentUriTest() {
@@ -169,11 +175,7 @@ TEST_F(PaymentUriTest, ACopyClearsItselfAfter45SecondsUnlessReplaced) {
 // clearing wipes before it empties the clipboard.
 TEST_F(PaymentUriTest, AClearedSecretLeavesNoCopyInTheClipboardsBuffers) {
     test::MemoryNeedle needle;
-    // As long as a shielded spending key, without the prefix that texts of the program quote.
-    const char* key = needle.hold(
-        "uauvt7txunf9zeu2qyrzv0pa5uvwjlq9a369s5wjpyxexjcypqddr7ce6yv349n4q68g0xqraltvuvg6c8e6dq3npdtexzf"
-        "dusq4jcyy9d0qhhag7gctfnw0v2vc796rxxzs0es6ljtygw7y3ddpy36u0rztjhg9hgu4gzp7knzpy7yn5gyyuhzg4k97y6"
-        "plqccqy998s64caua9pn97pw8llsqhnfv24ul05esvmvdcw5dgglkzy328u73d6cl5u5yz3z3knpgeavp30fr8uxhyvv7st");
+    const char* key = needle.hold(kKeyLikeText);
     {
         test::HeadlessFrame frame;
         app_.copyToClipboardWithAutoClear(key);
@@ -183,6 +185,17 @@ TEST_F(PaymentUriTest, AClearedSecretLeavesNoCopyInTheClipboardsBuffers) {
     EXPECT_STREQ(ImGui::GetClipboardText(), "");
     const std::vector<std::string> found = needle.findInOwnMemory();
     EXPECT_TRUE(found.empty()) << found.size() << " copies, the first at " << found.front();
+}
+
+// The next thread this one starts (the light server's probe, with no wallet open) would take the
+// registers with it and save them onto its stack.
+TEST_F(PaymentUriTest, ACopiedSecretLeavesNothingInTheVectorRegisters) {
+    test::MemoryNeedle needle;
+    const char* key = needle.hold(kKeyLikeText);
+    app_.copyToClipboardWithAutoClear(key);
+    const std::vector<std::string> found = needle.findInVectorRegisters();
+    EXPECT_TRUE(found.empty()) << found.size() << " registers, the first " << found.front();
+    EXPECT_NE(app_.clipboardMark(), 0u);
 }
 
 TEST_F(PaymentUriTest, CopyingNothingArmsNothing) {

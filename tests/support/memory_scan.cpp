@@ -335,6 +335,69 @@ std::vector<std::string> MemoryNeedle::findInOwnMemory() const {
     return search();
 }
 
+namespace {
+
+constexpr std::size_t kVectorRegisters = 32;
+constexpr std::size_t kVectorRegisterSize = 64;
+
+// All 32 registers of 64 bytes where AVX-512 is there, else the 16 of 32 bytes (the rest zero):
+// stores only, no call, so nothing changes them before they are read.
+[[gnu::always_inline]] inline void saveVectorRegisters(char* to) {
+#if defined(__x86_64__)
+    if (__builtin_cpu_supports("avx512f")) {
+        asm volatile(
+            "vmovdqu64 %%zmm0, 0(%0)\n vmovdqu64 %%zmm1, 64(%0)\n vmovdqu64 %%zmm2, 128(%0)\n"
+            "vmovdqu64 %%zmm3, 192(%0)\n vmovdqu64 %%zmm4, 256(%0)\n vmovdqu64 %%zmm5, 320(%0)\n"
+            "vmovdqu64 %%zmm6, 384(%0)\n vmovdqu64 %%zmm7, 448(%0)\n vmovdqu64 %%zmm8, 512(%0)\n"
+            "vmovdqu64 %%zmm9, 576(%0)\n vmovdqu64 %%zmm10, 640(%0)\n vmovdqu64 %%zmm11, 704(%0)\n"
+            "vmovdqu64 %%zmm12, 768(%0)\n vmovdqu64 %%zmm13, 832(%0)\n vmovdqu64 %%zmm14, 896(%0)\n"
+            "vmovdqu64 %%zmm15, 960(%0)\n vmovdqu64 %%zmm16, 1024(%0)\n vmovdqu64 %%zmm17, 1088(%0)\n"
+            "vmovdqu64 %%zmm18, 1152(%0)\n vmovdqu64 %%zmm19, 1216(%0)\n vmovdqu64 %%zmm20, 1280(%0)\n"
+            "vmovdqu64 %%zmm21, 1344(%0)\n vmovdqu64 %%zmm22, 1408(%0)\n vmovdqu64 %%zmm23, 1472(%0)\n"
+            "vmovdqu64 %%zmm24, 1536(%0)\n vmovdqu64 %%zmm25, 1600(%0)\n vmovdqu64 %%zmm26, 1664(%0)\n"
+            "vmovdqu64 %%zmm27, 1728(%0)\n vmovdqu64 %%zmm28, 1792(%0)\n vmovdqu64 %%zmm29, 1856(%0)\n"
+            "vmovdqu64 %%zmm30, 1920(%0)\n vmovdqu64 %%zmm31, 1984(%0)\n"
+            :
+            : "r"(to)
+            : "memory");
+    } else if (__builtin_cpu_supports("avx")) {
+        asm volatile(
+            "vmovdqu %%ymm0, 0(%0)\n vmovdqu %%ymm1, 64(%0)\n vmovdqu %%ymm2, 128(%0)\n vmovdqu %%ymm3, 192(%0)\n"
+            "vmovdqu %%ymm4, 256(%0)\n vmovdqu %%ymm5, 320(%0)\n vmovdqu %%ymm6, 384(%0)\n vmovdqu %%ymm7, 448(%0)\n"
+            "vmovdqu %%ymm8, 512(%0)\n vmovdqu %%ymm9, 576(%0)\n vmovdqu %%ymm10, 640(%0)\n"
+            "vmovdqu %%ymm11, 704(%0)\n vmovdqu %%ymm12, 768(%0)\n vmovdqu %%ymm13, 832(%0)\n"
+            "vmovdqu %%ymm14, 896(%0)\n vmovdqu %%ymm15, 960(%0)\n"
+            :
+            : "r"(to)
+            : "memory");
+    }
+#else
+    (void)to;
+#endif
+}
+
+}  // namespace
+
+std::vector<std::string> MemoryNeedle::findInVectorRegisters() {
+    constexpr std::size_t kArea = kVectorRegisters * kVectorRegisterSize;
+    // In the needle's own memory, past its texts: the search skips it, and it is wiped here.
+    if (capacity_ - used_ < kArea) return {"no room in the needle for the registers"};
+    char* const area = buffer_ + used_;
+    saveVectorRegisters(area);
+    std::vector<std::string> found;
+    for (std::size_t r = 0; r < kVectorRegisters; ++r) {
+        const std::string_view held(area + r * kVectorRegisterSize, kVectorRegisterSize);
+        for (std::size_t w = 0; w < windows_.size(); ++w) {
+            if (held.find(windows_[w]) == std::string_view::npos) continue;
+            found.push_back("zmm" + std::to_string(r) + " (window " + std::to_string(w) + ")");
+            break;
+        }
+    }
+    volatile char* const wiped = area;
+    for (std::size_t i = 0; i < kArea; ++i) wiped[i] = 0;
+    return found;
+}
+
 std::vector<std::string> MemoryNeedle::search() const {
     std::size_t longest = 0;
     for (const auto& w : windows_) longest = std::max(longest, w.size());

@@ -41,6 +41,10 @@ public:
     // Where the windows are found in the readable and writable mappings of the process, other
     // than the needle's own: one line per hit, "mapping+offset (window n)", no secret in it.
     std::vector<std::string> findInOwnMemory() const;
+    // Which of the calling thread's vector registers hold a window, as they were on the call:
+    // "zmm<n> (window n)" per hit. A thread started next takes them along, and saves them onto
+    // its stack at its first lazily bound call.
+    std::vector<std::string> findInVectorRegisters();
 
 private:
     std::string_view place(std::string_view text);

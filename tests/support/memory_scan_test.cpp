@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "lightlib/lightclient/vector_registers.h"
 #include "platform/stack_wipe.h"
 
 namespace zentara::test {
@@ -67,6 +68,26 @@ TEST(MemoryNeedle, AnEndedThreadsStackKeepsItsFramesCopyUnlessTheThreadWipedIt) 
     const std::vector<std::string> found = needle.findInOwnMemory();
     ASSERT_FALSE(found.empty());
     EXPECT_TRUE(anySays(found, "stack of an ended thread")) << found.front();
+}
+
+// The registers a copy went through hold the text until they are emptied.
+TEST(MemoryNeedle, AVectorRegisterHoldingTheTextIsFoundUntilItIsEmptied) {
+    if (!__builtin_cpu_supports("avx")) GTEST_SKIP() << "no AVX";
+    MemoryNeedle needle;
+    const char* secret = needle.hold("register-copy-of-a-made-up-secret-01234567");
+    std::vector<std::string> found;
+    if (__builtin_cpu_supports("avx512f")) {
+        asm volatile("vmovdqu64 (%0), %%zmm21" : : "r"(secret) : "memory");
+        found = needle.findInVectorRegisters();
+        EXPECT_TRUE(anySays(found, "zmm21 ")) << (found.empty() ? "" : found.front());
+    } else {
+        asm volatile("vmovdqu (%0), %%ymm13" : : "r"(secret) : "xmm13", "memory");
+        found = needle.findInVectorRegisters();
+        EXPECT_TRUE(anySays(found, "zmm13 ")) << (found.empty() ? "" : found.front());
+    }
+    EXPECT_EQ(found.size(), 1u);
+    lightclient::clear_vector_registers();
+    EXPECT_TRUE(needle.findInVectorRegisters().empty());
 }
 
 }  // namespace

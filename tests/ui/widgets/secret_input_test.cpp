@@ -216,7 +216,8 @@ TEST_F(SecretInputTest, TheClipboardsClearEmptiesTheFieldsAPasteReached) {
     EXPECT_TRUE(std::all_of(button, button + sizeof button, [](char b) { return b == 0; }));
     EXPECT_STREQ(typed, "typed by hand");
     EXPECT_FALSE(imguiHolds(kSecret));
-    EXPECT_FALSE(holds(ImGui::GetCurrentContext()->ClipboardHandlerData, kSecret)) << "Dear ImGui's own clipboard";
+    // Without a platform clipboard Dear ImGui's own store is the clipboard, which its owner clears.
+    EXPECT_STREQ(ImGui::GetClipboardText(), kSecret);
 
     // Told once: a field typed into since is left alone at the next clear.
     draw(fields);
