@@ -151,10 +151,10 @@ bool litelib_wallet_exists(const char* chain_name) {
     }
     try {
         // A wallet whose file is gone but whose backup is there opens too: the opening recovers it.
+        // Whatever else stands at either name is opened too, which frees the name and says so.
         const auto config = lightclient::create_unconnected(read_utf8(chain_name));
-        std::error_code ec;
-        const bool exists = lightclient::wallet_exists(config) ||
-                            std::filesystem::exists(lightclient::wallet_companion(config, "dat.bak"), ec);
+        const bool exists = lightclient::name_to_open(lightclient::wallet_path(config)) ||
+                            lightclient::name_to_open(lightclient::wallet_companion(config, "dat.bak"));
         grpcconnector::print_out(std::string("Wallet exists: ") + (exists ? "true" : "false") + "\n");
         return exists;
     } catch (const std::exception& e) {

@@ -1,10 +1,12 @@
 #include "lightlib/lightclient/client.h"
 
 #include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
-#include <fstream>
 #include <utility>
 
 #include "lightlib/lightclient/file_io.h"
@@ -32,9 +34,45 @@ Digest digest_of(std::span<const std::uint8_t> bytes) {
     return digest;
 }
 
+// Whether anything stands at `path`; a link is not followed.
 bool file_exists(const fs::path& path) {
     std::error_code ec;
-    return fs::exists(path, ec);
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+// What stood at the wallet's names in place of its own files and lost them, logged, and taken
+// into the lists the user hears of.
+void note_freed(const FreedNames& freed, std::vector<fs::path>& not_own, std::vector<fs::path>& moved_aside) {
+    for (const auto& name : freed) {
+        if (name.kept.empty()) {
+            log_warn("Removed " + name.what + " that stood at " + name.path.string() +
+                     " in place of a file of the wallet's own; it was not read");
+            not_own.push_back(name.path);
+        } else {
+            log_warn("Moved the folder that stood at " + name.path.string() + " aside to " + name.kept.string());
+            moved_aside.push_back(name.kept);
+        }
+    }
+}
+
+// `paths` as the array `key` of `out`, when there are any.
+void add_paths(Json& out, const char* key, const std::vector<fs::path>& paths) {
+    if (paths.empty()) return;
+    out[key] = Json::array();
+    for (const auto& path : paths) out[key].push_back(path.string());
+}
+
+// An open that found no wallet tells, in a line of its own, what it freed on the way:
+// "Wallet files: {"not_own": [paths], "moved_aside": [paths]}".
+std::string freed_line(const FreedNames& freed) {
+    if (freed.empty()) return {};
+    std::vector<fs::path> not_own;
+    std::vector<fs::path> moved_aside;
+    note_freed(freed, not_own, moved_aside);
+    Json events = Json::object();
+    add_paths(events, "not_own", not_own);
+    add_paths(events, "moved_aside", moved_aside);
+    return "\nWallet files: " + events.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 Json start_tree_json(const StartTreeRefused& refused) {
@@ -58,14 +96,24 @@ struct Loaded {
     std::string error;
     const char* reason = nullptr;  // one of the reasons above when the file cannot be used
     Digest digest{};
+    OwnFile file;  // what was read, still open: only it is ever copied or kept aside
 
     bool usable() const { return wallet && report.sound(); }
     bool keys_usable() const { return wallet && report.keys_sound(); }
 };
 
-Loaded load_checked(const fs::path& path, const LightClientConfig& config) {
+// The wallet's own file at `path` read and checked; nothing when none stands there (what else
+// stood at the name lost it, into `freed`).
+std::optional<Loaded> load_checked(const fs::path& path, const LightClientConfig& config, FreedNames& freed) {
     Loaded loaded;
-    auto bytes = read_file(path);
+    auto opened = open_own(path, wallet_path(config), &freed);
+    if (auto* error = std::get_if<std::string>(&opened)) {
+        loaded.error = *error;
+        return loaded;
+    }
+    loaded.file = std::move(std::get<OwnFile>(opened));
+    if (!loaded.file) return std::nullopt;
+    auto bytes = read_file(loaded.file);
     if (auto* error = std::get_if<std::string>(&bytes)) {
         loaded.error = *error;
         return loaded;
@@ -110,19 +158,33 @@ bool lacks_keys(const Loaded& backup, const Loaded& file) {
     return false;
 }
 
-// Renames a file to `<its name>.<suffix><unix seconds>`; the name it got, or the error text.
-std::variant<fs::path, std::string> keep_aside(const fs::path& path, const std::string& suffix) {
-    auto moved = move_aside(path, path.string() + "." + suffix + unix_seconds_text());
-    if (auto* kept = std::get_if<fs::path>(&moved)) log_warn("Kept " + path.string() + " as " + kept->string());
+// Renames the wallet's own file at `path` (of the family of the wallet file `family`) to
+// `<its name>.<suffix><unix seconds>`; the name it got, an empty path when nothing of the
+// wallet's own stood there (what else did lost the name, into `freed`), or the error text.
+std::variant<fs::path, std::string> keep_aside(const fs::path& path, const fs::path& family, const std::string& suffix,
+                                               FreedNames& freed) {
+    auto moved = move_aside(path, path.string() + "." + suffix + unix_seconds_text(), family, &freed);
+    if (auto* kept = std::get_if<fs::path>(&moved); kept && !kept->empty()) {
+        log_warn("Kept " + path.string() + " as " + kept->string());
+    }
     return moved;
 }
 
-// Whether the first bytes of the file show its seed in the clear (an empty file shows nothing).
-bool shows_seed_plain(const fs::path& path) {
+// Whether the first bytes of the wallet's own file at `path` show its seed in the clear (an
+// empty file shows nothing, nor does anything else at the name).
+bool shows_seed_plain(const fs::path& path, const fs::path& family) {
+    auto opened = open_own(path, family);
+    const auto* file = std::get_if<OwnFile>(&opened);
+    if (!file || !*file) return false;
     lightwallet::Bytes head(65536);
-    std::ifstream in(path, std::ios::binary);
-    in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<std::size_t>(in.gcount()));
+    std::size_t got = 0;
+    while (got < head.size()) {
+        const auto n = ::read(file->fd(), head.data() + got, head.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    head.resize(got);
     const bool plain = !head.empty() && !lightwallet::LightWallet::file_seed_sealed(head).value_or(false);
     wipe(head);
     return plain;
@@ -132,19 +194,24 @@ bool shows_seed_plain(const fs::path& path) {
 // to replace: offered for deletion under its own name, the deletion would take the sealed backup
 // that save puts there. It gets a name of its own, offered with the other plain copies, and the
 // sealed backup is written at once from the wallet file, which opened whole.
-std::optional<std::string> seal_plain_backup(const LightClientConfig& config, Aside* aside) {
+std::optional<std::string> seal_plain_backup(const LightClientConfig& config, Aside* aside, FreedNames& freed) {
+    const auto w = wallet_path(config);
     const auto b = wallet_companion(config, "dat.bak");
     std::error_code ec;
-    if (!fs::is_regular_file(fs::symlink_status(b, ec)) || ec || !shows_seed_plain(b)) return std::nullopt;
-    auto kept = keep_aside(b, "plain-");
+    if (!fs::is_regular_file(fs::symlink_status(b, ec)) || ec || !shows_seed_plain(b, w)) return std::nullopt;
+    auto kept = keep_aside(b, w, "plain-", freed);
     if (auto* error = std::get_if<std::string>(&kept)) return *error;
-    return replace_with_copy(wallet_path(config), b, wallet_companion(config, "dat.bak.tmp"), aside);
+    auto opened = open_own(w, w);
+    if (auto* error = std::get_if<std::string>(&opened)) return *error;
+    const auto& file = std::get<OwnFile>(opened);
+    if (!file) return "The wallet file " + w.string() + " is gone";
+    return replace_with_copy(file, b, wallet_companion(config, "dat.bak.tmp"), aside);
 }
 
 // A file of the folder whose name begins with `prefix` and whose bytes are those of `path`
 // (`digest` is theirs); the files of `live` (a backup a save replaces) do not count.
-std::optional<fs::path> kept_already(const fs::path& path, const std::string& prefix, const Digest& digest,
-                                     const std::vector<fs::path>& live = {}) {
+std::optional<fs::path> kept_already(const fs::path& path, const fs::path& family, const std::string& prefix,
+                                     const Digest& digest, const std::vector<fs::path>& live = {}) {
     std::error_code ec;
     const auto size = fs::file_size(path, ec);
     if (ec) return std::nullopt;
@@ -154,7 +221,7 @@ std::optional<fs::path> kept_already(const fs::path& path, const std::string& pr
         if (std::find(live.begin(), live.end(), kept) != live.end()) continue;
         std::error_code kind;
         if (!fs::is_regular_file(fs::symlink_status(kept, kind)) || kind || fs::file_size(kept, kind) != size) continue;
-        const auto found = file_sha256(kept);
+        const auto found = file_sha256(kept, family);
         if (const auto* same = std::get_if<Digest>(&found); same && *same == digest) return kept;
     }
     return std::nullopt;
@@ -163,14 +230,16 @@ std::optional<fs::path> kept_already(const fs::path& path, const std::string& pr
 // A copy of `path` kept aside as `<its name>.corrupt-<unix seconds>`, unless one with the same
 // bytes is kept already: a file that keeps failing to open is kept once, however often it is
 // tried. The file itself stays as it is. The kept copy's name, or the error text.
-std::variant<fs::path, std::string> keep_copy_once(const fs::path& path, const Digest& digest, Aside* aside) {
-    if (auto kept = kept_already(path, path.filename().string() + ".corrupt-", digest)) return *kept;
+std::variant<fs::path, std::string> keep_copy_once(const fs::path& path, const OwnFile& file, const fs::path& family,
+                                                   const Digest& digest, Aside* aside) {
+    if (auto kept = kept_already(path, family, path.filename().string() + ".corrupt-", digest)) return *kept;
     std::error_code ec;
     // Copied under a temporary name and given its kept name whole: a kill leaves no part copy.
-    auto temp = TempFile::copy(path, path.string() + ".tmp", aside);
+    const fs::path temporary = path.string() + ".tmp";
+    auto temp = TempFile::copy(file, temporary, aside);
     if (auto* error = std::get_if<std::string>(&temp)) return *error;
-    auto kept = link_aside(path.string() + ".tmp", path.string() + ".corrupt-" + unix_seconds_text());
-    fs::remove(path.string() + ".tmp", ec);
+    auto kept = link_aside(temporary, path.string() + ".corrupt-" + unix_seconds_text(), family);
+    fs::remove(temporary, ec);
     if (auto* name = std::get_if<fs::path>(&kept)) log_warn("Kept a copy of " + path.string() + " as " + name->string());
     return kept;
 }
@@ -183,15 +252,19 @@ constexpr const char* kNeitherReadable = "Neither the wallet file nor its backup
 // {"wallet_file": reason, "backup": reason}, each "missing", "empty", "not_a_wallet", "damaged"
 // or "newer_version".
 std::string neither_readable(const fs::path& w, const std::optional<Loaded>& file, const fs::path& b,
-                             const std::optional<Loaded>& backup) {
+                             const std::optional<Loaded>& backup, const FreedNames& freed) {
     std::string text = std::string(kNeitherReadable) + " (wallet file: " + (file ? file->error : "missing") +
                        "; backup: " + (backup ? backup->error : "missing") + ")";
     log_warn(text);
     const std::pair<const fs::path*, const std::optional<Loaded>*> both[] = {{&w, &file}, {&b, &backup}};
     for (const auto& [path, loaded] : both) {
         if (!*loaded) continue;
+        if (!(*loaded)->file) {
+            log_warn("Couldn't keep a copy of " + path->string() + ": " + (*loaded)->error);
+            continue;
+        }
         Aside aside;
-        auto kept = keep_copy_once(*path, (*loaded)->digest, &aside);
+        auto kept = keep_copy_once(*path, (*loaded)->file, w, (*loaded)->digest, &aside);
         for (const auto& folder : aside) text += "\nKept: " + folder.string();
         if (auto* name = std::get_if<fs::path>(&kept)) {
             text += "\nKept: " + name->string();
@@ -203,7 +276,7 @@ std::string neither_readable(const fs::path& w, const std::optional<Loaded>& fil
         return !loaded ? "missing" : loaded->reason ? loaded->reason : kDamaged;
     };
     text += "\nUnreadable: " + Json{{"wallet_file", reason(file)}, {"backup", reason(backup)}}.dump();
-    return text;
+    return text + freed_line(freed);
 }
 
 }  // namespace
@@ -221,31 +294,50 @@ LightClient::~LightClient() = default;
 // leaves the previous wallet where it was.
 std::optional<std::string> LightClient::keep_previous_files(bool overwrite) {
     const auto stamp = unix_seconds_text();
+    const auto w = wallet_path(config_);
+    FreedNames freed;
+    struct Told {
+        FreedNames& freed;
+        WalletFileEvents& events;
+        ~Told() { note_freed(freed, events.not_own, events.moved_aside); }
+    } told{freed, file_events_};
+    // Not kept without `overwrite`, where nothing of the wallet's own stands there: what else
+    // does loses the name before the new wallet takes it.
+    if (!overwrite) {
+        const auto opened = open_own(w, w, &freed);
+        if (auto* error = std::get_if<std::string>(&opened)) {
+            return "Couldn't move what stands at the wallet's name aside: " + *error;
+        }
+    }
     std::vector<std::pair<fs::path, fs::path>> keeps;
-    if (overwrite) keeps.emplace_back(wallet_path(config_), wallet_companion(config_, "dat.replaced-" + stamp));
+    if (overwrite) keeps.emplace_back(w, wallet_companion(config_, "dat.replaced-" + stamp));
     keeps.emplace_back(wallet_companion(config_, "dat.bak"), wallet_companion(config_, "dat.bak.replaced-" + stamp));
-    const std::string copies = wallet_path(config_).filename().string() + ".";
+    const std::string copies = w.filename().string() + ".";
     for (const auto& [from, to] : keeps) {
-        if (!file_exists(from)) continue;
+        auto opened = open_own(from, w, &freed);
+        if (auto* error = std::get_if<std::string>(&opened)) return "Couldn't move the previous wallet aside: " + *error;
+        const auto& file = std::get<OwnFile>(opened);
+        if (!file) continue;
         skip_backup_once_ = true;
         previous_set_aside_ = true;
         // An empty file holds nothing to keep, and bytes a copy beside it holds (one an open that
         // failed kept) are not kept twice.
-        std::error_code ec;
-        if (fs::file_size(from, ec) == 0 && !ec) {
+        struct stat st {};
+        if (::fstat(file.fd(), &st) == 0 && st.st_size == 0) {
             log_info("The previous wallet file " + from.string() + " is empty: nothing to keep");
             continue;
         }
-        if (const auto digest = file_sha256(from); const auto* bytes = std::get_if<Digest>(&digest)) {
+        if (const auto digest = file_sha256(file); const auto* bytes = std::get_if<Digest>(&digest)) {
             const std::vector<fs::path> live{wallet_companion(config_, "dat.bak"), wallet_companion(config_, "dat.tmp"),
                                              wallet_companion(config_, "dat.bak.tmp")};
-            if (const auto copy = kept_already(from, copies, *bytes, live)) {
+            if (const auto copy = kept_already(from, w, copies, *bytes, live)) {
                 log_info("The previous wallet file " + from.string() + " is kept already as " + copy->string());
                 continue;
             }
         }
-        auto kept = link_aside(from, to);
+        auto kept = link_aside(from, to, w, &freed);
         if (auto* error = std::get_if<std::string>(&kept)) return "Couldn't move the previous wallet aside: " + *error;
+        if (std::get<fs::path>(kept).empty()) continue;
         log_warn("Moved the previous wallet file aside to " + std::get<fs::path>(kept).string());
         file_events_.kept.push_back(std::get<fs::path>(kept));
     }
@@ -296,18 +388,29 @@ LightClient::Created LightClient::new_from_phrase(const std::string& phrase, con
 LightClient::Created LightClient::read_from_disk(const LightClientConfig& config) {
     const auto w = wallet_path(config);
     const auto b = wallet_companion(config, "dat.bak");
-    std::optional<Loaded> file;
-    if (file_exists(w)) {
-        file = load_checked(w, config);
-        if (file->usable()) return open_read(config, std::move(file->wallet), file->digest, {});
-        log_warn("Failed to read wallet file: " + file->error + ", trying backup");
-    } else if (file_exists(b)) {
-        log_warn("Wallet file missing but backup found, attempting recovery from " + b.string());
-    } else {
-        return "Cannot read wallet. No file at " + w.string();
+    // What stands at the two names in place of the wallet's own files is never read: it loses
+    // the name, and the user hears of it.
+    FreedNames freed;
+    std::optional<Loaded> file = load_checked(w, config, freed);
+    if (file && file->usable()) {
+        // The backup is not read, but a save would replace what stands at its name unheard of. A
+        // folder there is left for the saves, whose backups it makes fail, and which say so.
+        std::error_code kind;
+        if (!fs::is_directory(fs::symlink_status(b, kind))) {
+            const auto backup = open_own(b, w, &freed);
+            if (auto* error = std::get_if<std::string>(&backup)) log_warn(*error);
+        }
+        WalletFileEvents events;
+        note_freed(freed, events.not_own, events.moved_aside);
+        const Digest digest = file->digest;
+        return open_read(config, std::move(file->wallet), digest, std::move(events));
     }
-    std::optional<Loaded> backup;
-    if (file_exists(b)) backup = load_checked(b, config);
+    if (file) log_warn("Failed to read wallet file: " + file->error + ", trying backup");
+    std::optional<Loaded> backup = load_checked(b, config, freed);
+    if (!file) {
+        if (!backup) return "Cannot read wallet. No file at " + w.string() + freed_line(freed);
+        log_warn("Wallet file missing but backup found, attempting recovery from " + b.string());
+    }
 
     WalletFileEvents events;
     events.problem = file ? file->error : std::string();
@@ -316,18 +419,29 @@ LightClient::Created LightClient::read_from_disk(const LightClientConfig& config
     // the backup and nothing it held is lost; its old name is replaced only by a whole file, so
     // a crash on the way leaves everything as it was found.
     auto keep = [&](const fs::path& path) -> std::optional<std::string> {
-        auto kept = link_aside(path, path.string() + ".corrupt-" + unix_seconds_text());
+        auto kept = link_aside(path, path.string() + ".corrupt-" + unix_seconds_text(), w, &freed);
         if (auto* error = std::get_if<std::string>(&kept)) return *error;
+        if (std::get<fs::path>(kept).empty()) return std::nullopt;
         log_warn("Kept " + path.string() + " as " + std::get<fs::path>(kept).string());
         events.kept.push_back(std::get<fs::path>(kept));
         return std::nullopt;
     };
+    struct Told {
+        FreedNames& freed;
+        WalletFileEvents& events;
+        ~Told() { note_freed(freed, events.not_own, events.moved_aside); }
+    };
 
     if (backup && backup->usable() && !(file && lacks_keys(*backup, *file))) {
-        if (file) {
-            if (auto error = keep(w)) return *error;
+        {
+            Told told{freed, events};
+            if (file) {
+                if (auto error = keep(w)) return *error;
+            }
+            if (auto error = replace_with_copy(backup->file, w, wallet_companion(config, "dat.tmp"), &events.kept)) {
+                return *error;
+            }
         }
-        if (auto error = replace_with_copy(b, w, wallet_companion(config, "dat.tmp"), &events.kept)) return *error;
         log_info("Wallet recovered from backup");
         events.restored_from = b;
         return open_read(config, std::move(backup->wallet), backup->digest, std::move(events));
@@ -337,9 +451,12 @@ LightClient::Created LightClient::read_from_disk(const LightClientConfig& config
                      : backup && backup->keys_usable() ? &*backup
                                                        : nullptr;
     // Neither holds sound keys: nothing here can be opened, and nothing is changed.
-    if (!source) return neither_readable(w, file, b, backup);
-    if (file) {
-        if (auto error = keep(w)) return *error;
+    if (!source) return neither_readable(w, file, b, backup, freed);
+    {
+        Told told{freed, events};
+        if (file) {
+            if (auto error = keep(w)) return *error;
+        }
     }
     if (backup && source == &*backup) events.restored_from = b;
     events.rebuilding = true;
@@ -353,9 +470,11 @@ LightClient::Created LightClient::read_from_disk(const LightClientConfig& config
     client->skip_backup_once_ = true;
     if (auto error = client->save()) return *error;
     if (backup_failed) {
-        auto kept = keep_aside(b, "corrupt-");
+        FreedNames gone;
+        auto kept = keep_aside(b, w, "corrupt-", gone);
+        note_freed(gone, client->file_events_.not_own, client->file_events_.moved_aside);
         if (auto* error = std::get_if<std::string>(&kept)) return *error;
-        client->file_events_.kept.push_back(std::get<fs::path>(kept));
+        if (!std::get<fs::path>(kept).empty()) client->file_events_.kept.push_back(std::get<fs::path>(kept));
     }
     return opened;
 }
@@ -379,9 +498,11 @@ LightClient::Created LightClient::open_read(const LightClientConfig& config,
         if (auto error = discard_leftover(path)) log_warn("Couldn't remove " + path.string() + ": " + *error);
     }
     if (client->disk_encrypted_) {
-        if (auto error = seal_plain_backup(config, &client->file_events_.kept)) {
+        FreedNames freed;
+        if (auto error = seal_plain_backup(config, &client->file_events_.kept, freed)) {
             log_warn("Couldn't seal the wallet's backup: " + *error);
         }
+        note_freed(freed, client->file_events_.not_own, client->file_events_.moved_aside);
         client->file_events_.plain_copies = client->plain_copies(false);
         for (const auto& path : client->file_events_.plain_copies) {
             log_warn("An encrypted wallet's copy may hold its seed in the clear: " + path.string());
@@ -409,7 +530,7 @@ std::vector<std::filesystem::path> LightClient::plain_copies(bool after_next_sav
         std::error_code kind;
         if (!fs::is_regular_file(fs::symlink_status(path, kind)) || kind) continue;
         // An empty file holds nothing; one that does not show its seed sealed may hold it plain.
-        if (shows_seed_plain(path)) found.push_back(path);
+        if (shows_seed_plain(path, w)) found.push_back(path);
     }
     std::sort(found.begin(), found.end());
     return found;
@@ -423,15 +544,11 @@ Json LightClient::file_events_json() const {
     if (!events.problem.empty()) out["problem"] = events.problem;
     if (!events.problem_reason.empty()) out["problem_reason"] = events.problem_reason;
     if (events.rebuilding) out["rebuilding"] = true;
-    if (!events.kept.empty()) {
-        out["kept"] = Json::array();
-        for (const auto& path : events.kept) out["kept"].push_back(path.string());
-    }
-    if (!events.plain_copies.empty()) {
-        out["plain_copies"] = Json::array();
-        for (const auto& path : events.plain_copies) out["plain_copies"].push_back(path.string());
-    }
+    add_paths(out, "kept", events.kept);
+    add_paths(out, "plain_copies", events.plain_copies);
     if (events.start_tree) out["start_tree"] = start_tree_json(*events.start_tree);
+    add_paths(out, "not_own", events.not_own);
+    add_paths(out, "moved_aside", events.moved_aside);
     return out;
 }
 
@@ -477,17 +594,21 @@ std::optional<std::string> LightClient::save() {
     // The backup is replaced as the wallet file is: whole, so that a kill never leaves it cut short.
     const auto bt = wallet_companion(config_, "dat.bak.tmp");
     Aside aside;
-    // Folders in the way of the temporary files are kept aside, and the user told where.
+    FreedNames freed;
+    // Folders in the way of the files a save writes are kept aside, and what else stood at the
+    // wallet's names in place of its own files lost them: the user is told where, and what.
     struct Told {
         Aside& aside;
+        FreedNames& freed;
         SaveEvents& events;
         ~Told() {
             for (const auto& folder : aside) {
                 log_warn("Moved a folder that stood at a temporary name aside to " + folder.string());
                 events.kept.push_back(folder);
             }
+            note_freed(freed, events.not_own, events.kept);
         }
-    } told{aside, save_events_};
+    } told{aside, freed, save_events_};
     auto temp = TempFile::write(t, bytes, &aside);
     if (auto* error = std::get_if<std::string>(&temp)) return "Failed to create temp file: " + *error;
     std::error_code ec;
@@ -498,17 +619,19 @@ std::optional<std::string> LightClient::save() {
     if (skip_backup_once_) {
         // The file on disk is a damaged one that has its kept name already.
         backup_tried = false;
-    } else if (std::filesystem::exists(w, ec)) {
+    } else if (auto current = open_own(w, w, &freed); std::holds_alternative<std::string>(current) ||
+                                                      std::get<OwnFile>(current)) {
+        const auto* file = std::get_if<OwnFile>(&current);
         if (newly_encrypted) {
             backup_error = replace_file_synced(b, bt, bytes, &aside);
-        } else if (!holds_what_was_last_read_or_written(w)) {
+        } else if (!file || !holds_what_was_last_read_or_written(*file)) {
             // Not what this client knows the file to hold: damaged, or changed by someone else.
             // It must not take the backup's place, and what it holds is kept.
             backup_tried = false;
-            auto kept = keep_aside(w, "changed-");
+            auto kept = keep_aside(w, w, "changed-", freed);
             if (auto* failure = std::get_if<std::string>(&kept)) backup_error = *failure;
         } else {
-            backup_error = replace_with_copy(w, b, bt, &aside);
+            backup_error = replace_with_copy(*file, b, bt, &aside);
         }
     } else if (encrypted && std::filesystem::exists(b, ec)) {
         backup_error = replace_file_synced(b, bt, bytes, &aside);
@@ -549,28 +672,23 @@ Json LightClient::take_save_events_json() {
     std::lock_guard sync(sync_lock_);
     const auto log_folders = take_log_folders_kept();
     if (save_events_.kept.empty() && save_events_.backup_error.empty() && !save_events_.backup_written &&
-        !save_events_.start_tree && log_folders.empty()) {
+        !save_events_.start_tree && save_events_.not_own.empty() && log_folders.empty()) {
         return nullptr;
     }
     Json out = Json::object();
     if (!save_events_.backup_error.empty()) out["backup_error"] = save_events_.backup_error;
     if (save_events_.backup_written) out["backup_written"] = true;
-    if (!save_events_.kept.empty()) {
-        out["moved_aside"] = Json::array();
-        for (const auto& path : save_events_.kept) out["moved_aside"].push_back(path.string());
-    }
-    if (!log_folders.empty()) {
-        out["folders_moved_aside"] = Json::array();
-        for (const auto& path : log_folders) out["folders_moved_aside"].push_back(path.string());
-    }
+    add_paths(out, "moved_aside", save_events_.kept);
+    add_paths(out, "not_own", save_events_.not_own);
+    add_paths(out, "folders_moved_aside", log_folders);
     if (save_events_.start_tree) out["start_tree"] = start_tree_json(*save_events_.start_tree);
     save_events_ = {};
     return out;
 }
 
-bool LightClient::holds_what_was_last_read_or_written(const std::filesystem::path& w) const {
+bool LightClient::holds_what_was_last_read_or_written(const OwnFile& file) const {
     if (!disk_digest_) return false;
-    const auto digest = file_sha256(w);
+    const auto digest = file_sha256(file);
     const auto* found = std::get_if<Digest>(&digest);
     return found && *found == *disk_digest_;
 }

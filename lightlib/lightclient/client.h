@@ -36,6 +36,7 @@ class WorkerPool;
 namespace lightclient {
 
 struct AttemptState;
+class OwnFile;
 class RepeatedFaults;
 
 using Json = nlohmann::ordered_json;
@@ -114,19 +115,27 @@ struct WalletFileEvents {
     std::vector<std::filesystem::path> plain_copies;
     // The starting tree a new, restored or rebuilt wallet did not take from the server.
     std::optional<StartTreeRefused> start_tree;
+    // The wallet's names at which something other than a file of its own stood (a link, a second
+    // name of another file, a FIFO ...): never read, each lost the name.
+    std::vector<std::filesystem::path> not_own;
+    // Folders with content that stood at the wallet's names, moved there whole.
+    std::vector<std::filesystem::path> moved_aside;
 
     bool empty() const {
-        return !restored_from && !rebuilding && kept.empty() && plain_copies.empty() && !start_tree;
+        return !restored_from && !rebuilding && kept.empty() && plain_copies.empty() && !start_tree &&
+               not_own.empty() && moved_aside.empty();
     }
 };
 
 // What saves did that the user must hear of: a backup that could not be written (the reason,
 // when the last backup a save tried failed), one written again after a failure told before,
-// folders moved aside from the temporary files' names.
+// folders moved aside from the names a save writes, and what else stood at those names in place
+// of the wallet's own files and lost them.
 struct SaveEvents {
     std::string backup_error;
     bool backup_written = false;
     std::vector<std::filesystem::path> kept;
+    std::vector<std::filesystem::path> not_own;
     // A clear's starting tree not taken from the server (told with the saves, which a rescan
     // ends with).
     std::optional<StartTreeRefused> start_tree;
@@ -204,8 +213,8 @@ public:
     const LightClientConfig& config() const { return config_; }
     const WalletFileEvents& file_events() const { return file_events_; }
     // {"restored_from": path, "problem": text, "rebuilding": bool, "kept": [paths],
-    // "plain_copies": [paths], "start_tree": {"height", "scans_from", "why"}}, the members that
-    // apply; null when there is nothing to tell.
+    // "plain_copies": [paths], "start_tree": {"height", "scans_from", "why"}, "not_own": [paths],
+    // "moved_aside": [paths]}, the members that apply; null when there is nothing to tell.
     Json file_events_json() const;
     // The files in the wallet's folder, other than the wallet file itself, that are named after
     // it (its temporary file, its backup, the copies kept aside) and whose bytes do not show the
@@ -219,10 +228,10 @@ public:
     // The wallet file becomes the backup only when it still holds what this client last read or
     // wrote; a file changed on disk meanwhile is set aside instead.
     std::optional<std::string> save();
-    // {"backup_error": text, "backup_written": true, "moved_aside": [paths], "start_tree": {...},
-    // "folders_moved_aside": [paths]}, what the saves and clears since the last call did that the
-    // user must hear of, with the folders moved aside from the log's name meanwhile; null when
-    // nothing.
+    // {"backup_error": text, "backup_written": true, "moved_aside": [paths], "not_own": [paths],
+    // "start_tree": {...}, "folders_moved_aside": [paths]}, what the saves and clears since the
+    // last call did that the user must hear of, with the folders moved aside from the log's name
+    // meanwhile; null when nothing.
     Json take_save_events_json();
     // Seeds the wallet's blocks at `height` (initial_state.cpp): from the carried checkpoint with a
     // tree at or below it, else from the light server's tree state at that height once checked;
@@ -291,7 +300,7 @@ private:
     static Created finish_creation(const LightClientConfig& config, std::unique_ptr<lightwallet::LightWallet> wallet,
                                    std::uint64_t starting_height, const char* first_line, bool overwrite);
     std::optional<std::string> keep_previous_files(bool overwrite);
-    bool holds_what_was_last_read_or_written(const std::filesystem::path& w) const;
+    bool holds_what_was_last_read_or_written(const OwnFile& file) const;
     static Created open_read(const LightClientConfig& config, std::unique_ptr<lightwallet::LightWallet> wallet,
                              std::optional<std::array<std::uint8_t, 32>> digest, WalletFileEvents events);
     std::variant<Json, std::string> sync_attempt(bool show_progress, int attempt);

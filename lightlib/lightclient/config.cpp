@@ -11,6 +11,7 @@
 #include "lightlib/grpcconnector/log.h"
 #include "lightlib/grpcconnector/unary.h"
 #include "lightlib/lightclient/checkpoints/checkpoints.h"
+#include "lightlib/lightclient/file_io.h"
 
 namespace lightclient {
 namespace {
@@ -143,8 +144,16 @@ std::filesystem::path wallet_path(const LightClientConfig& config) { return data
 std::filesystem::path log_path(const LightClientConfig& config) { return data_dir(config) / kLogFile; }
 
 bool wallet_exists(const LightClientConfig& config) {
+    const auto w = wallet_path(config);
+    return own_file_at(w, w);
+}
+
+bool name_to_open(const std::filesystem::path& path) {
     std::error_code ec;
-    return std::filesystem::exists(wallet_path(config), ec);
+    const auto status = std::filesystem::symlink_status(path, ec);
+    if (ec || !std::filesystem::exists(status)) return false;
+    if (status.type() != std::filesystem::file_type::directory) return true;
+    return !std::filesystem::is_empty(path, ec) || ec;
 }
 
 std::optional<std::string> chain_with_wallet() {
@@ -153,10 +162,8 @@ std::optional<std::string> chain_with_wallet() {
     for (const char* chain : {"main", "test", "regtest"}) {
         auto folder = *base / kFolderName;
         if (const auto sub = chain_subfolder(chain); !sub.empty()) folder /= sub;
-        std::error_code ec;
         // A wallet whose file is gone but whose backup is there opens too: the opening recovers it.
-        if (std::filesystem::exists(folder / kWalletFile, ec) ||
-            std::filesystem::exists(folder / (std::string(kWalletFile) + ".bak"), ec)) {
+        if (name_to_open(folder / kWalletFile) || name_to_open(folder / (std::string(kWalletFile) + ".bak"))) {
             return std::string(chain);
         }
     }

@@ -44,9 +44,13 @@ std::variant<ConnectedConfig, std::string> create(const std::string& server, boo
 std::filesystem::path data_dir(const LightClientConfig& config);
 std::filesystem::path wallet_path(const LightClientConfig& config);
 std::filesystem::path log_path(const LightClientConfig& config);
+// Whether the wallet's own file stands at its name (nothing else that stands there counts).
 bool wallet_exists(const LightClientConfig& config);
-// The first of "main", "test" and "regtest" whose data folder holds a wallet file; no folder is
-// made on the way.
+// Whether something stands at `path` that an open must look at: a file, a link, a FIFO, a
+// folder with content (an empty folder holds nothing). A link is not followed.
+bool name_to_open(const std::filesystem::path& path);
+// The first of "main", "test" and "regtest" whose data folder holds something to open at the
+// wallet file's or its backup's name; no folder is made on the way.
 std::optional<std::string> chain_with_wallet();
 // The wallet file's companions: "dat.tmp", "dat.bak".
 std::filesystem::path wallet_companion(const LightClientConfig& config, std::string_view extension);

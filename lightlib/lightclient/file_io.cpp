@@ -89,6 +89,42 @@ bool is_own_plain_file(const struct stat& st) {
     return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1;
 }
 
+bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Whether `name` is of the family of `family`: in its folder, the file itself or beginning with
+// its name and a dot.
+bool of_family(const std::filesystem::path& name, const std::filesystem::path& family) {
+    if (family.empty() || name.parent_path() != family.parent_path()) return false;
+    const std::string own = family.filename().string();
+    const std::string named = name.filename().string();
+    return named == own || named.rfind(own + ".", 0) == 0;
+}
+
+// A plain file of this user whose every name, `path` among them, is one of the family's.
+bool is_own_file(const std::filesystem::path& path, const struct stat& st, const std::filesystem::path& family) {
+    if (is_own_plain_file(st)) return true;
+    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || !of_family(path, family)) return false;
+    const std::string own = family.filename().string();
+    nlink_t names = 0;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(family.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+        if (!of_family(it->path(), family)) continue;
+        struct stat other {};
+        if (::lstat(it->path().c_str(), &other) == 0 && same_file(other, st)) ++names;
+    }
+    return !ec && names == st.st_nlink;
+}
+
+// What stands at a name, in words for the log.
+std::string describe(const struct stat& st) {
+    if (S_ISLNK(st.st_mode)) return "a symbolic link";
+    if (S_ISDIR(st.st_mode)) return "a folder";
+    if (S_ISFIFO(st.st_mode)) return "a FIFO";
+    if (!S_ISREG(st.st_mode)) return "a special file";
+    if (st.st_uid != ::geteuid()) return "another user's file";
+    return "a second name of another file";
+}
+
 // The plain file of this user with no other name that stands at `path`, opened for appending
 // and never through a link; -1 when something else stands there (or nothing), the error text
 // when the user's own file cannot be written to.
@@ -114,6 +150,59 @@ std::variant<int, std::string> open_own_file(const std::filesystem::path& path) 
 }
 
 }  // namespace
+
+OwnFile::OwnFile(OwnFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+OwnFile& OwnFile::operator=(OwnFile&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+OwnFile::~OwnFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::variant<OwnFile, std::string> open_own(const std::filesystem::path& path, const std::filesystem::path& family,
+                                            FreedNames* freed) {
+    // Another process may put something at the name again between the steps.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        struct stat named {};
+        if (::lstat(path.c_str(), &named) != 0) {
+            if (errno == ENOENT) return OwnFile();
+            return os_error();
+        }
+        if (!is_own_file(path, named, family)) {
+            const std::string what = describe(named);
+            if (!freed) return path.string() + " is " + what + ", not a file of the wallet's own";
+            Aside aside;
+            if (auto error = clear_name(path, &aside)) return *error;
+            // An empty folder held nothing, and led nowhere.
+            if (!S_ISDIR(named.st_mode) || !aside.empty()) {
+                freed->push_back({path, what, aside.empty() ? std::filesystem::path() : aside.front()});
+            }
+            return OwnFile();
+        }
+        OwnFile file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (!file) {
+            if (errno == ENOENT || errno == ELOOP || errno == ENXIO) continue;
+            return os_error();
+        }
+        struct stat opened {};
+        if (::fstat(file.fd(), &opened) != 0) return os_error();
+        if (!same_file(opened, named) || !is_own_file(path, opened, family)) continue;
+        if (const int flags = ::fcntl(file.fd(), F_GETFL); flags >= 0) ::fcntl(file.fd(), F_SETFL, flags & ~O_NONBLOCK);
+        return file;
+    }
+    return "What stands at " + path.string() + " changes whenever it is looked at";
+}
+
+bool own_file_at(const std::filesystem::path& path, const std::filesystem::path& family) {
+    struct stat named {};
+    return ::lstat(path.c_str(), &named) == 0 && is_own_file(path, named, family);
+}
 
 std::variant<int, std::string> open_for_append(const std::filesystem::path& path, Aside* aside) {
     auto own = open_own_file(path);
@@ -148,16 +237,43 @@ std::optional<std::string> write_all(int fd, const std::uint8_t* data, std::size
     return std::nullopt;
 }
 
-std::variant<std::vector<std::uint8_t>, std::string> read_file(const std::filesystem::path& path) {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) return os_error();
+namespace {
+
+// The library's own file at `path`, opened with nothing freed; a missing one is an error too.
+std::variant<OwnFile, std::string> open_existing(const std::filesystem::path& path,
+                                                 const std::filesystem::path& family) {
+    auto opened = open_own(path, family);
+    if (const auto* file = std::get_if<OwnFile>(&opened); file && !*file) {
+        errno = ENOENT;
+        return os_error();
+    }
+    return opened;
+}
+
+// The file read again from its start.
+std::optional<std::string> rewound(const OwnFile& file) {
+    if (::lseek(file.fd(), 0, SEEK_SET) != 0) return os_error();
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::variant<std::vector<std::uint8_t>, std::string> read_file(const std::filesystem::path& path,
+                                                               const std::filesystem::path& family) {
+    auto opened = open_existing(path, family);
+    if (auto* error = std::get_if<std::string>(&opened)) return *error;
+    return read_file(std::get<OwnFile>(opened));
+}
+
+std::variant<std::vector<std::uint8_t>, std::string> read_file(const OwnFile& file) {
+    if (auto error = rewound(file)) return *error;
     // Room for the whole file at once: a vector that grew would leave copies of it behind, unwiped.
     std::vector<std::uint8_t> bytes;
     struct stat st {};
-    if (::fstat(fd.get(), &st) == 0 && st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
+    if (::fstat(file.fd(), &st) == 0 && st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
     Chunk chunk;
     for (;;) {
-        const auto n = read_chunk(fd.get(), chunk);
+        const auto n = read_chunk(file.fd(), chunk);
         if (n < 0) {
             wipe(bytes);
             return os_error();
@@ -176,14 +292,20 @@ std::variant<std::vector<std::uint8_t>, std::string> read_file(const std::filesy
     return bytes;
 }
 
-std::variant<std::array<std::uint8_t, 32>, std::string> file_sha256(const std::filesystem::path& path) {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) return os_error();
+std::variant<std::array<std::uint8_t, 32>, std::string> file_sha256(const std::filesystem::path& path,
+                                                                    const std::filesystem::path& family) {
+    auto opened = open_existing(path, family);
+    if (auto* error = std::get_if<std::string>(&opened)) return *error;
+    return file_sha256(std::get<OwnFile>(opened));
+}
+
+std::variant<std::array<std::uint8_t, 32>, std::string> file_sha256(const OwnFile& file) {
+    if (auto error = rewound(file)) return *error;
     crypto_hash_sha256_state state;
     crypto_hash_sha256_init(&state);
     Chunk chunk;
     for (;;) {
-        const auto n = read_chunk(fd.get(), chunk);
+        const auto n = read_chunk(file.fd(), chunk);
         if (n < 0) return os_error();
         if (n == 0) break;
         crypto_hash_sha256_update(&state, chunk.bytes.data(), static_cast<unsigned long long>(n));
@@ -209,10 +331,8 @@ std::variant<int, std::string> written_anew(const std::filesystem::path& path, s
     return *error;
 }
 
-std::variant<int, std::string> copied_anew(const std::filesystem::path& from, const std::filesystem::path& to,
-                                           Aside* aside) {
-    Fd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
-    if (in.get() < 0) return os_error();
+std::variant<int, std::string> copied_anew(const OwnFile& in, const std::filesystem::path& to, Aside* aside) {
+    if (auto error = rewound(in)) return *error;
     auto made = make_anew(to, aside);
     if (auto* error = std::get_if<std::string>(&made)) return *error;
     const int fd = std::get<int>(made);
@@ -220,7 +340,7 @@ std::variant<int, std::string> copied_anew(const std::filesystem::path& from, co
     Chunk chunk;
     std::optional<std::string> error;
     for (;;) {
-        const auto n = read_chunk(in.get(), chunk);
+        const auto n = read_chunk(in.fd(), chunk);
         if (n < 0) error = os_error();
         if (n <= 0) break;
         if ((error = write_all(fd, chunk.bytes.data(), static_cast<std::size_t>(n)))) break;
@@ -247,7 +367,9 @@ std::optional<std::string> write_file_synced(const std::filesystem::path& path, 
 
 std::optional<std::string> copy_file_private(const std::filesystem::path& from, const std::filesystem::path& to,
                                              Aside* aside) {
-    return closed(copied_anew(from, to, aside));
+    auto opened = open_existing(from, {});
+    if (auto* error = std::get_if<std::string>(&opened)) return *error;
+    return closed(copied_anew(std::get<OwnFile>(opened), to, aside));
 }
 
 TempFile::TempFile(int fd, std::filesystem::path path) : fd_(fd), path_(std::move(path)) {}
@@ -270,8 +392,8 @@ std::variant<TempFile, std::string> TempFile::write(const std::filesystem::path&
     return TempFile(std::get<int>(made), temp);
 }
 
-std::variant<TempFile, std::string> TempFile::copy(const std::filesystem::path& from,
-                                                   const std::filesystem::path& temp, Aside* aside) {
+std::variant<TempFile, std::string> TempFile::copy(const OwnFile& from, const std::filesystem::path& temp,
+                                                   Aside* aside) {
     auto made = copied_anew(from, temp, aside);
     if (auto* error = std::get_if<std::string>(&made)) return *error;
     return TempFile(std::get<int>(made), temp);
@@ -306,7 +428,7 @@ std::optional<std::string> replace_file_synced(const std::filesystem::path& path
     return error;
 }
 
-std::optional<std::string> replace_with_copy(const std::filesystem::path& from, const std::filesystem::path& to,
+std::optional<std::string> replace_with_copy(const OwnFile& from, const std::filesystem::path& to,
                                              const std::filesystem::path& temp, Aside* aside) {
     std::optional<std::string> error;
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -319,31 +441,44 @@ std::optional<std::string> replace_with_copy(const std::filesystem::path& from, 
 
 void set_made_hook(std::function<void(const std::filesystem::path&)> hook) { made_hook() = std::move(hook); }
 
-std::optional<std::string> rename_synced(const std::filesystem::path& from, const std::filesystem::path& to) {
-    if (::rename(from.c_str(), to.c_str()) != 0) return os_error();
-    sync_folder(to);
-    return std::nullopt;
-}
-
 std::variant<std::filesystem::path, std::string> link_aside(const std::filesystem::path& from,
-                                                           const std::filesystem::path& to) {
+                                                           const std::filesystem::path& to,
+                                                           const std::filesystem::path& family, FreedNames* freed) {
+    auto opened = open_own(from, family, freed);
+    if (auto* error = std::get_if<std::string>(&opened)) return *error;
+    const OwnFile& file = std::get<OwnFile>(opened);
+    if (!file) return std::filesystem::path();
     // A name taken already (twice in one second) gets a counter: nothing set aside is replaced.
     auto target = to;
     for (int n = 1; ::link(from.c_str(), target.c_str()) != 0; ++n) {
         if (errno != EEXIST || n > 100) return os_error();
         target = to.string() + "." + std::to_string(n);
     }
-    ::chmod(target.c_str(), 0600);
+    struct stat own {};
+    struct stat linked {};
+    if (::fstat(file.fd(), &own) != 0 || ::lstat(target.c_str(), &linked) != 0 || !same_file(own, linked)) {
+        // Another name was put in the file's place meanwhile: it loses the name it was given.
+        ::unlink(target.c_str());
+        return "Another file took the place of " + from.string() + " while it was kept aside";
+    }
+    ::fchmod(file.fd(), 0600);
     sync_folder(target);
     return target;
 }
 
 std::variant<std::filesystem::path, std::string> move_aside(const std::filesystem::path& from,
-                                                           const std::filesystem::path& to) {
-    auto linked = link_aside(from, to);
-    if (std::holds_alternative<std::string>(linked)) return linked;
-    if (::unlink(from.c_str()) != 0) return os_error();
-    sync_folder(from);
+                                                           const std::filesystem::path& to,
+                                                           const std::filesystem::path& family, FreedNames* freed) {
+    auto linked = link_aside(from, to, family, freed);
+    const auto* target = std::get_if<std::filesystem::path>(&linked);
+    if (!target || target->empty()) return linked;
+    // Only while the name still leads to what was kept: what took its place meanwhile stays.
+    struct stat kept {};
+    struct stat named {};
+    if (::lstat(target->c_str(), &kept) == 0 && ::lstat(from.c_str(), &named) == 0 && same_file(kept, named)) {
+        if (::unlink(from.c_str()) != 0) return os_error();
+        sync_folder(from);
+    }
     return linked;
 }
 

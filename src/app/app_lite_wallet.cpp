@@ -221,6 +221,11 @@ void App::reflectLiteOpenState() {
         postFileNotice(liteWalletUnreadableNotice(*unreadable));
         return;
     }
+    // What stood at the wallet's names lost them and left no wallet: the file notices say so.
+    if (wallet::parseLiteFailureFileEvents(error)) {
+        DEBUG_LOG("Light wallet open found no wallet of its own: %s\n", error.c_str());
+        return;
+    }
     const std::string prefix = tr("appx_wallet_open_failed_prefix");
     ui::Notifications::instance().error(prefix + wallet::liteErrorText(error), kLiteOpenErrorToastSeconds);
 }

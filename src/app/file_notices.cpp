@@ -98,6 +98,10 @@ std::vector<FileNotice> liteWalletFileNotices(const wallet::LiteWalletFileEvents
         notices.push_back({tr("lite_folder_moved_title"), tr("lite_folder_moved_msg"), events.movedAside, {},
                            FileNotice::Action::None});
     }
+    if (!events.notOwn.empty()) {
+        notices.push_back({tr("lite_not_own_title"), tr("lite_not_own_msg"), events.notOwn, {},
+                           FileNotice::Action::None});
+    }
     for (const auto& folder : events.foldersMovedAside) notices.push_back(folderMovedAsideNotice(folder));
     if (events.startTree) notices.push_back(startTreeRefusedNotice(*events.startTree));
     return notices;

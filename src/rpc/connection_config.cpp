@@ -5,13 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
+#include "platform/files.h"
 #include "rpc/rpc_client.h"
 #include "util/ascii.h"
 #include "util/file_ops.h"
@@ -58,6 +59,28 @@ bool writeAll(int fd, const std::string& text) {
     return true;
 }
 
+// The next line of `text` from `at` into `line` (without its line feed); false after the last.
+bool nextLine(const std::string& text, std::size_t& at, std::string& line) {
+    if (at >= text.size()) return false;
+    const auto end = std::min(text.find('\n', at), text.size());
+    line.assign(text, at, end - at);
+    at = end + 1;
+    return true;
+}
+
+// Appends to the node's conf only where it is a plain file of this user with one name: never
+// through a link, a second name of another file or a FIFO planted at its name.
+bool appendToOwnFile(const std::string& path, const std::string& text) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    const bool own =
+        ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == ::geteuid();
+    const bool written = own && writeAll(fd, text);
+    ::close(fd);
+    return written;
+}
+
 bool pathExists(const std::string& path) {
     std::error_code ec;
     return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
@@ -81,10 +104,11 @@ std::string getDaemonConfPath() {
 
 ConnectionConfig parseConfFile(const std::string& path) {
     ConnectionConfig config;
-    std::ifstream in(path);
-    if (!in) return config;
+    // A FIFO or a folder at the name is no conf, and is never waited on.
+    auto text = platform::readFile(path);
+    if (!text) return config;
     std::string line;
-    while (std::getline(in, line)) {
+    for (std::size_t at = 0; nextLine(*text, at, line);) {
         if (line.empty() || line[0] == '#') continue;
         const auto eq = line.find('=');
         if (eq == std::string::npos) continue;
@@ -109,6 +133,7 @@ ConnectionConfig parseConfFile(const std::string& path) {
         }
     }
     wipeString(line);
+    wipeString(*text);
     if (!config.rpcuser.empty() || !config.rpcpassword.empty()) config.auth_source = AuthSource::Config;
     return config;
 }
@@ -167,32 +192,32 @@ bool createDefaultConf(const std::string& path) {
 }
 
 bool ensureExportDir(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) return false;
+    auto text = platform::readFile(path);
+    if (!text) return false;
     std::string line;
-    while (std::getline(in, line)) {
-        if (startsWith(line, "exportdir=") || startsWith(line, "exportdir =")) return true;
+    bool present = false;
+    for (std::size_t at = 0; !present && nextLine(*text, at, line);) {
+        present = startsWith(line, "exportdir=") || startsWith(line, "exportdir =");
     }
-    in.close();
-    std::ofstream out(path, std::ios::app);
-    if (!out) {
+    wipeString(line);
+    wipeString(*text);
+    if (present) return true;
+    if (!appendToOwnFile(path, "\n# Export directory for wallet backups (required for z_exportwallet)\nexportdir=" +
+                                   getDaemonDataDir() + "\n")) {
         DEBUG_LOG("Failed to open config for appending exportdir: %s\n", path.c_str());
         return false;
     }
-    out << "\n# Export directory for wallet backups (required for z_exportwallet)\n"
-        << "exportdir=" << getDaemonDataDir() << "\n";
-    out.close();
     DEBUG_LOG("Added exportdir to config: %s\n", path.c_str());
     return true;
 }
 
 bool ensureEncryptionFlags(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) return false;
+    auto text = platform::readFile(path);
+    if (!text) return false;
     bool experimental = false;
     bool encryption = false;
     std::string line;
-    while (std::getline(in, line)) {
+    for (std::size_t at = 0; nextLine(*text, at, line);) {
         if (startsWith(line, "experimentalfeatures=") || startsWith(line, "experimentalfeatures =")) {
             experimental = true;
         }
@@ -200,17 +225,16 @@ bool ensureEncryptionFlags(const std::string& path) {
             encryption = true;
         }
     }
-    in.close();
+    wipeString(line);
+    wipeString(*text);
     if (experimental && encryption) return true;
-    std::ofstream out(path, std::ios::app);
-    if (!out) {
+    std::string added = "\n# Enable wallet encryption support\n";
+    if (!experimental) added += "experimentalfeatures=1\n";
+    if (!encryption) added += "developerencryptwallet=1\n";
+    if (!appendToOwnFile(path, added)) {
         DEBUG_LOG("Failed to open config for appending encryption flags: %s\n", path.c_str());
         return false;
     }
-    out << "\n# Enable wallet encryption support\n";
-    if (!experimental) out << "experimentalfeatures=1\n";
-    if (!encryption) out << "developerencryptwallet=1\n";
-    out.close();
     DEBUG_LOG("Added encryption flags to config: %s\n", path.c_str());
     return true;
 }
@@ -218,10 +242,12 @@ bool ensureEncryptionFlags(const std::string& path) {
 bool readCookie(const std::string& datadir, std::string& user, std::string& password) {
     if (datadir.empty()) return false;
     const std::string path = datadir + "/.cookie";
-    std::ifstream in(path);
-    if (!in) return false;
+    auto text = platform::readFile(path);
+    if (!text) return false;
     std::string line;
-    std::getline(in, line);
+    std::size_t at = 0;
+    nextLine(*text, at, line);
+    wipeString(*text);
     const auto colon = line.find(':');
     if (colon == std::string::npos || colon == 0) {
         wipeString(line);

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <vector>
 
+#include "data/json_store.h"
 #include "security/secure_delete.h"
 #include "util/file_ops.h"
 #include "util/logger.h"
@@ -155,18 +155,20 @@ bool SecureVault::store(const std::string& pin, const std::string& passphrase) c
 
 bool SecureVault::retrieve(const std::string& pin, std::string& passphrase) const {
     if (!isValidPin(pin)) return false;
-    std::ifstream in(vaultPath(), std::ios::binary);
-    if (!in) return false;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < static_cast<std::streamoff>(kMinFileBytes)) {
+    // Only the vault's own plain file is read: what else stands at its name (a link, a second name
+    // of another file, a FIFO) loses the name unread, and the user is told.
+    data::OwnStoreFile own = data::readOwnStoreFile(vaultPath(), data::StoreKind::ProgramFile);
+    if (!own.text) {
+        if (own.found) DEBUG_LOG("[SecureVault] Vault file could not be read: %s\n", own.error.message().c_str());
+        return false;
+    }
+    WipedBytes file(own.text->size());
+    std::copy(own.text->begin(), own.text->end(), file.data());
+    secureWipe(*own.text);
+    if (file.size() < kMinFileBytes) {
         DEBUG_LOG("[SecureVault] Vault file too small\n");
         return false;
     }
-    in.seekg(0, std::ios::beg);
-    WipedBytes file(static_cast<std::size_t>(size));
-    if (!in.read(reinterpret_cast<char*>(file.data()), size)) return false;
-    in.close();
     const unsigned char version = file.data()[0];
     if (version != kUnpaddedVersion && version != kPaddedVersion) {
         DEBUG_LOG("[SecureVault] Unknown vault version: %d\n", static_cast<int>(version));

@@ -1,13 +1,16 @@
 #include "services/bootstrap.h"
 
 #include <curl/curl.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 
+#include "platform/files.h"
 #include "util/curl_easy.h"
 #include "util/http_fetch.h"
 #include "util/logger.h"
@@ -32,6 +35,26 @@ void removeFile(const std::string& path) {
 }
 
 }  // namespace
+
+std::FILE* Bootstrap::openOwnForWriting(const std::string& path, int64_t& keep) {
+    std::error_code ec;
+    std::string keptAs;
+    const int fd = platform::openOwnFile(path, O_WRONLY | O_CREAT, ec, &keptAs);
+    if (fd < 0) {
+        DEBUG_LOG("[Bootstrap] Could not open %s: %s\n", path.c_str(), ec.message().c_str());
+        return nullptr;
+    }
+    if (!keptAs.empty()) DEBUG_LOG("[Bootstrap] Moved the folder at %s aside to %s\n", path.c_str(), keptAs.c_str());
+    struct stat st {};
+    if (keep > 0 && (::fstat(fd, &st) != 0 || st.st_size != keep)) keep = 0;
+    if ((keep == 0 && ::ftruncate(fd, 0) != 0) || ::lseek(fd, keep, SEEK_SET) != keep) {
+        ::close(fd);
+        return nullptr;
+    }
+    std::FILE* file = ::fdopen(fd, "wb");
+    if (!file) ::close(fd);
+    return file;
+}
 
 Bootstrap::Bootstrap(NodeRunningProbe nodeRunning) : node_running_(std::move(nodeRunning)) {}
 
@@ -209,23 +232,15 @@ bool Bootstrap::downloadFile(const std::string& url, const std::string& path) {
             removeFile(path);
         }
     }
-    std::FILE* file = nullptr;
+    std::FILE* file = openOwnForWriting(path, resumeFrom);
+    if (!file) {
+        setState(State::Failed, "Failed to open output file: " + path);
+        return false;
+    }
+    resume_offset_ = static_cast<double>(resumeFrom);
     if (resumeFrom > 0) {
-        resume_offset_ = static_cast<double>(resumeFrom);
-        file = std::fopen(path.c_str(), "ab");
-        if (!file) {
-            setState(State::Failed, "Failed to open output file for resume: " + path);
-            return false;
-        }
         curl_easy_setopt(curl, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(resumeFrom));
         DEBUG_LOG("[Bootstrap] Resuming download from byte %lld\n", static_cast<long long>(resumeFrom));
-    } else {
-        resume_offset_ = 0;
-        file = std::fopen(path.c_str(), "wb");
-        if (!file) {
-            setState(State::Failed, "Failed to open output file: " + path);
-            return false;
-        }
     }
     // No limit on the whole transfer: only the connect and a stall below 1 KiB/s for a minute.
     util::applyCurlSetup(curl, util::CurlSetup{url, util::kHttpUserAgent, 0L, 30L});

@@ -41,7 +41,8 @@ bool isFolderEntry(const std::string& name) { return !name.empty() && name.back(
 bool extractEntry(zip_t* archive, zip_uint64_t index, const std::string& path) {
     zip_file_t* entry = zip_fopen_index(archive, index, 0);
     if (!entry) return false;
-    std::FILE* out = std::fopen(path.c_str(), "wb");
+    int64_t keep = 0;
+    std::FILE* out = Bootstrap::openOwnForWriting(path, keep);
     bool ok = out != nullptr;
     std::vector<char> buffer(1 << 16);
     while (ok) {

@@ -95,6 +95,7 @@ LiteWalletLifecycleResult LiteWalletLifecycleService::run(LiteLifecycleAttempt a
                                                       : "lite wallet lifecycle bridge call completed without a wallet");
     } else {
         result.status = liteStatus(LiteSyncStatus::Failed, "lite wallet lifecycle bridge call failed");
+        result.walletFiles = parseLiteFailureFileEvents(reply.error);
         result.serverWarmingUp = isServerWarmingUp(reply.error);
         // A restore's failure can quote the seed phrase; create and open failures name the
         // server's trouble, which the user needs to read.

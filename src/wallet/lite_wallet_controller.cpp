@@ -293,6 +293,8 @@ void LiteWalletController::noteWalletFileEvents(const std::optional<LiteWalletFi
     if (events->rebuilding) liteLog("Wallet rebuilt from its keys; its history is scanned again");
     for (const auto& kept : events->kept) liteLog("Wallet file kept aside as " + kept);
     for (const auto& copy : events->plainCopies) liteLog("Copy that may hold the seed in the clear: " + copy);
+    for (const auto& name : events->notOwn) liteLog("Not the wallet's own file, the name removed: " + name);
+    for (const auto& moved : events->movedAside) liteLog("Folder moved aside from the wallet's name: " + moved);
     std::lock_guard lock(wallet_file_events_->mutex);
     wallet_file_events_->events.push_back(*events);
 }
@@ -301,6 +303,7 @@ void LiteWalletController::noteSaveEvents(FileEventQueue& queue, const LiteSaveE
     if (!events) return;
     if (!events->backupError.empty()) liteLog("The wallet's backup could not be written: " + events->backupError);
     for (const auto& moved : events->movedAside) liteLog("Moved aside from a temporary file's name: " + moved);
+    for (const auto& name : events->notOwn) liteLog("Not the wallet's own file, the name removed: " + name);
     std::lock_guard lock(queue.mutex);
     queue.events.push_back(*events);
 }

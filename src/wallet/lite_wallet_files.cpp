@@ -38,6 +38,7 @@ std::optional<LiteWalletFileEvents> eventsOf(const nlohmann::json& files) {
         events.backupWritten = it->get<bool>();
     }
     events.movedAside = pathsOf(files, "moved_aside");
+    events.notOwn = pathsOf(files, "not_own");
     events.foldersMovedAside = pathsOf(files, "folders_moved_aside");
     events.problemReason = text("problem_reason");
     if (const auto it = files.find("start_tree"); it != files.end() && it->is_object()) {
@@ -52,7 +53,7 @@ std::optional<LiteWalletFileEvents> eventsOf(const nlohmann::json& files) {
     }
     if (events.restoredFrom.empty() && !events.rebuilding && events.kept.empty() && events.plainCopies.empty() &&
         events.backupError.empty() && !events.backupWritten && events.movedAside.empty() &&
-        events.foldersMovedAside.empty() && !events.startTree) {
+        events.foldersMovedAside.empty() && !events.startTree && events.notOwn.empty()) {
         return std::nullopt;
     }
     return events;
@@ -75,6 +76,7 @@ nlohmann::json jsonOf(const LiteWalletFileEvents& events) {
     text("backup_error", events.backupError);
     if (events.backupWritten) files["backup_written"] = true;
     paths("moved_aside", events.movedAside);
+    paths("not_own", events.notOwn);
     paths("folders_moved_aside", events.foldersMovedAside);
     if (events.startTree) {
         files["start_tree"] = {{"height", events.startTree->height},
@@ -102,6 +104,17 @@ std::optional<LiteWalletFileEvents> parseLiteWalletFileEvents(const std::string&
     } catch (const nlohmann::json::exception&) {
         return std::nullopt;
     }
+    return eventsOf(files);
+}
+
+std::optional<LiteWalletFileEvents> parseLiteFailureFileEvents(const std::string& error) {
+    static constexpr std::string_view kLine = "\nWallet files: ";
+    const auto at = error.find(kLine);
+    if (at == std::string::npos) return std::nullopt;
+    const auto start = at + kLine.size();
+    const auto end = error.find('\n', start);
+    const auto files = nlohmann::json::parse(error.substr(start, end == std::string::npos ? end : end - start), nullptr,
+                                             false, false);
     return eventsOf(files);
 }
 

@@ -34,7 +34,7 @@ struct LiteWalletFileEvents {
     std::vector<std::string> plainCopies{};  // copies that may hold an encrypted wallet's seed in the clear
     std::string backupError{};  // why a save could not write the backup; empty: it could
     bool backupWritten = false;  // a save wrote the backup again after a failure told before
-    std::vector<std::string> movedAside{};  // folders a save found at its temporary names, moved there
+    std::vector<std::string> movedAside{};  // folders found at the wallet's names, moved there
     // Folders found at another name the program or the library writes (a log, the window
     // layout), moved there with everything in them.
     std::vector<std::string> foldersMovedAside{};
@@ -42,11 +42,17 @@ struct LiteWalletFileEvents {
     // "newer_version"); empty when the library names none (`problem` then says it).
     std::string problemReason{};
     std::optional<LiteStartTreeRefused> startTree{};
+    // The wallet's names at which a link, a second name of another file or a special file stood
+    // in place of its own files: never read, each lost the name.
+    std::vector<std::string> notOwn{};
 };
 
 // The events of an open, create, restore or save reply: "OK" and replies without the member hold none;
 // so does a reply that is not JSON.
 std::optional<LiteWalletFileEvents> parseLiteWalletFileEvents(const std::string& reply);
+// The events of a failed open (the library's "Error: ..." text): what it freed on the way to
+// finding no wallet, in its line "Wallet files: {...}"; nothing when the text has none.
+std::optional<LiteWalletFileEvents> parseLiteFailureFileEvents(const std::string& error);
 
 // Events not told yet, kept in a file until they can be: {"wallet_files": [...]}, each element in the
 // library's own form. Reading gives nothing for a text that is not such a list; an element that

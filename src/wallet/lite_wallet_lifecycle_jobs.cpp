@@ -74,6 +74,8 @@ bool LiteWalletController::beginAsyncLifecycle(bool create) {
                     break;
                 }
                 liteLog("  " + url + ": " + (reply.error.empty() ? "unreachable" : reply.error));
+                // What an attempt freed at the wallet's names is told, whichever server it reached.
+                if (auto files = parseLiteFailureFileEvents(reply.error)) outcome.walletFiles = std::move(files);
                 if (!reply.error.empty()) {
                     if (firstError.empty()) firstError = reply.error;
                     if (isServerWarmingUp(reply.error)) outcome.serverWarmingUp = true;
@@ -112,6 +114,7 @@ void LiteWalletController::pollOpenOutcome() {
         startWorker();
         return;
     }
+    noteWalletFileEvents(outcome.walletFiles);
     last_open_error_ = outcome.error;
     last_open_warming_up_ = outcome.serverWarmingUp;
     setStatus(LiteSyncStatus::Failed, outcome.error);
@@ -266,7 +269,8 @@ void LiteWalletController::pollLifecycleResult() {
 void LiteWalletController::applyLifecycleResult(const LiteWalletLifecycleResult& result) {
     status_ = result.status;
     const std::string name = liteWalletLifecycleModeName(result.mode);
-    if (result.walletReady) noteWalletFileEvents(result.walletFiles);
+    // A failed open tells what it freed at the wallet's names too.
+    noteWalletFileEvents(result.walletFiles);
     if (result.walletReady) {
         liteLog(name + ": wallet ready");
         server_url_ = result.attempt.server.url;

@@ -11,6 +11,7 @@
 #include "log_counts.h"
 #include "node_sim.h"
 #include "rpc/rpc_client.h"
+#include "support/planted_names.h"
 #include "support/test_env.h"
 
 namespace zentara::rpc {
@@ -297,6 +298,23 @@ TEST_F(ConnectionConfigTest, AmendmentsAppendOnlyWhatIsMissing) {
     }
     EXPECT_FALSE(ensureExportDir((dir / "absent.conf").string()));
     EXPECT_FALSE(ensureEncryptionFlags((dir / "absent.conf").string()));
+}
+
+// Nothing is appended through a link or a second name of another file planted at the conf's
+// name, and a FIFO there is never waited on: the amendments refuse, the outside file keeps its
+// bytes and mode.
+TEST_F(ConnectionConfigTest, AmendmentsAreNeverWrittenThroughAPlantedName) {
+    const fs::path dir = test::makeTempDir("amend-planted");
+    const fs::path at = dir / "ZENTARA.conf";
+    for (const test::PlantedKind& kind : test::plantedKinds()) {
+        SCOPED_TRACE(kind.what);
+        const test::PlantedName planted(kind.kind, at, dir / "outside");
+        EXPECT_FALSE(ensureExportDir(at.string()));
+        EXPECT_FALSE(ensureEncryptionFlags(at.string()));
+        const ConnectionConfig parsed = parseConfFile(at.string());
+        EXPECT_TRUE(parsed.rpcuser.empty());
+        EXPECT_TRUE(planted.leftAlone());
+    }
 }
 
 TEST_F(ConnectionConfigTest, UncreatableFolderReturnsTheDefaultsWithTheError) {

@@ -5,6 +5,7 @@
 
 #include "security/secure_vault.h"
 #include "support/log_capture.h"
+#include "support/planted_names.h"
 #include "support/test_env.h"
 #include "util/paths.h"
 
@@ -108,6 +109,22 @@ TEST(SecureVaultTest, DamagedFilesAreRefusedWithoutTouchingTheOutput) {
     }
     EXPECT_FALSE(vault.retrieve("12a4", out));
     EXPECT_EQ(out, "kept");
+}
+
+// Only the vault's own plain file is read: a link, a second name of another file, a FIFO (never
+// waited on) or a folder at its name is not, and loses the name.
+TEST(SecureVaultTest, WhatStandsAtTheVaultsNameInPlaceOfItsFileIsNeverRead) {
+    const SecureVault vault("planted.dat");
+    const std::filesystem::path at = vault.vaultPath();
+    for (const test::PlantedKind& kind : test::plantedKinds()) {
+        SCOPED_TRACE(kind.what);
+        const test::PlantedName planted(kind.kind, at, test::makeTempDir("vault-planted"));
+        std::string out = "kept";
+        EXPECT_FALSE(vault.retrieve("1234", out));
+        EXPECT_EQ(out, "kept");
+        EXPECT_TRUE(planted.leftAlone());
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(at))) << "the name was not freed";
+    }
 }
 
 TEST(SecureVaultTest, RemoveZeroesDeletesAndIsIdempotent) {

@@ -11,6 +11,7 @@
 
 #include "services/websvc_sim.h"
 #include "support/log_capture.h"
+#include "support/planted_names.h"
 #include "support/test_env.h"
 #include "util/release_verify.h"
 
@@ -202,6 +203,25 @@ TEST_F(BootstrapRun, AMismatchShowsBothDigestPrefixes) {
               "...\nGot:      " +
                   sha256Hex(archive).substr(0, 16) + "...\nTry again or use a fresh download.");
     EXPECT_FALSE(fs::exists(archivePath()));
+}
+
+// The download is never written through what stands at the archive's name in place of a file of
+// its own: that loses the name, the outside file keeps its bytes and mode, and the run ends whole.
+TEST_F(BootstrapRun, NothingPlantedAtTheArchivesNameIsWrittenThrough) {
+    const std::string archive = makeZip(kChainEntries);
+    publish(archive, {{"sha256", sha256Hex(archive) + "  ZENTARA.zip\n"}, {"md5", md5Hex(archive) + "  ZENTARA.zip\n"}});
+    for (const test::PlantedKind& kind : test::plantedKinds()) {
+        SCOPED_TRACE(kind.what);
+        const test::PlantedName planted(kind.kind, archivePath(), dataDir_.parent_path() / "outside");
+        const auto progress = runToEnd();
+        EXPECT_EQ(progress.state, static_cast<int32_t>(Bootstrap::State::Done)) << progress.status << progress.error;
+        EXPECT_EQ(test::readFile(dataDir_ / "blocks" / "blk00000.dat"), "new block bytes");
+        EXPECT_TRUE(planted.leftAlone());
+        EXPECT_FALSE(fs::exists(fs::symlink_status(archivePath())));
+        for (const auto& entry : fs::directory_iterator(dataDir_)) {
+            if (entry.path().filename().string().rfind("bootstrap_tmp.zip.kept-", 0) == 0) fs::remove_all(entry.path());
+        }
+    }
 }
 
 TEST_F(BootstrapRun, APartialDownloadResumesWithWholeFileFigures) {

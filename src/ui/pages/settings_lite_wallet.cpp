@@ -1,8 +1,11 @@
 #include "ui/pages/settings_lite_wallet.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -49,19 +52,38 @@ bool blank(const char* text) {
     return true;
 }
 
-// Reads a whole file; nullopt when it is absent, `failed` when it is there but unreadable.
+// Reads a whole file; nullopt when it is absent, `failed` when it is there but unreadable. A FIFO
+// or a folder at the name is never opened for long nor read: it is unreadable. The text is read
+// into room made once, so no copy of an earlier seed is left behind in freed memory.
 std::optional<std::string> readExisting(const std::string& path, bool& failed) {
     failed = false;
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!S_ISREG(info.st_mode) || !in) {
-        failed = true;
-        return std::nullopt;
+    failed = true;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::optional<std::string> text;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        text.emplace(static_cast<std::size_t>(info.st_size), '\0');
+        failed = false;
+        std::size_t got = 0;
+        while (got < text->size()) {
+            const ssize_t n = ::read(fd, text->data() + got, text->size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                failed = n < 0;
+                break;
+            }
+            got += static_cast<std::size_t>(n);
+        }
+        if (failed) {
+            sodium_memzero(text->data(), text->size());
+            text.reset();
+        } else {
+            text->resize(got);
+        }
     }
-    std::ostringstream content;
-    content << in.rdbuf();
-    std::string text = content.str();
+    ::close(fd);
     return text;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 // The one copy of stb_image in the program, private to this file.
@@ -23,6 +24,9 @@
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop
 #endif
+#include <system_error>
+
+#include "platform/files.h"
 
 namespace zentara::ui {
 
@@ -218,14 +222,14 @@ unsigned char* DecodeImageFile(const std::string& path, int* width, int* height)
 void FreeImagePixels(unsigned char* pixels) { std::free(pixels); }
 
 bool ReadFileBytes(const std::string& path, std::vector<unsigned char>& bytes) {
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file) return false;
-    if (std::fseek(file.get(), 0, SEEK_END) != 0) return false;
-    const long size = std::ftell(file.get());
-    if (size <= 0 || size > kMaxImageFileBytes) return false;
-    if (std::fseek(file.get(), 0, SEEK_SET) != 0) return false;
-    bytes.resize(static_cast<std::size_t>(size));
-    return std::fread(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
+    // Through platform::readFile: a FIFO or a folder at a skin's image name is no image, and is
+    // never waited on.
+    std::error_code ec;
+    if (std::filesystem::file_size(path, ec) > static_cast<std::uintmax_t>(kMaxImageFileBytes) && !ec) return false;
+    const auto text = platform::readFile(path, ec);
+    if (!text || text->empty() || text->size() > static_cast<std::size_t>(kMaxImageFileBytes)) return false;
+    bytes.assign(text->begin(), text->end());
+    return true;
 }
 
 bool IsAnimatedImage(const std::vector<unsigned char>& bytes) {

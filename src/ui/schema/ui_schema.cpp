@@ -1,12 +1,12 @@
 #include "ui/schema/ui_schema.h"
 
 #include <filesystem>
-#include <fstream>
 #include <utility>
 #include <vector>
 
 #include <imgui.h>
 
+#include "platform/files.h"
 #include "util/logger.h"
 
 namespace zentara::ui {
@@ -79,6 +79,16 @@ void refuseWrongKinds(toml::table& overlay, const toml::table& reference, const 
 
 }  // namespace
 
+toml::table parseTomlFile(const std::string& path) {
+    std::error_code ec;
+    const auto text = platform::readFile(path, ec);
+    if (!text) {
+        const std::string reason = "cannot be read: " + ec.message();
+        throw toml::parse_error(reason.c_str(), toml::source_position{}, std::make_shared<const std::string>(path));
+    }
+    return toml::parse(*text, path);
+}
+
 UISchema& UISchema::instance() {
     static UISchema schema;
     return schema;
@@ -110,7 +120,7 @@ void UISchema::applyDocument(const toml::table& root) {
 bool UISchema::load(const std::string& path) {
     toml::table root;
     try {
-        root = toml::parse_file(path);
+        root = parseTomlFile(path);
     } catch (const toml::parse_error& e) {
         DEBUG_LOG("[UISchema] TOML parse error in %s: %s\n", path.c_str(), std::string(e.description()).c_str());
         return false;
@@ -168,13 +178,9 @@ bool UISchema::mergeOverlay(const std::string& path) {
         DEBUG_LOG("[UISchema] mergeOverlay called before base load — falling back to full load\n");
         return load(path);
     }
-    if (!std::ifstream(path).is_open()) {
-        DEBUG_LOG("[UISchema] Failed to open overlay: %s\n", path.c_str());
-        return false;
-    }
     toml::table root;
     try {
-        root = toml::parse_file(path);
+        root = parseTomlFile(path);
     } catch (const toml::parse_error& e) {
         DEBUG_LOG("[UISchema] TOML parse error in overlay %s: %s\n", path.c_str(), std::string(e.description()).c_str());
         return false;

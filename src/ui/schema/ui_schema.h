@@ -18,6 +18,11 @@ struct ImFont;
 
 namespace zentara::ui {
 
+// The TOML document of the regular file at `path`, as toml::parse_file reads it, but never
+// waiting on a FIFO planted there nor reading a folder; toml::parse_error on bad text or a file
+// that cannot be read.
+toml::table parseTomlFile(const std::string& path);
+
 // The UI schema: the base ui.toml with the active skin's file merged over it. Pages ask it
 // for elements by section and name ("components.sidebar" + "width"), for typed style
 // records, colours and fonts; nothing outside reads TOML. UI thread only, no locks.

@@ -21,7 +21,7 @@ constexpr const char* kBaseSkinAuthor = "The Zentara Developers";
 
 std::optional<toml::table> parseQuietly(const fs::path& path) {
     try {
-        return toml::parse_file(path.string());
+        return ui::parseTomlFile(path.string());
     } catch (const toml::parse_error&) {
         return std::nullopt;
     }
@@ -135,7 +135,7 @@ SkinManager::ValidationResult SkinManager::validateThemeFile(const std::string& 
     ValidationResult result;
     toml::table root;
     try {
-        root = toml::parse_file(path);
+        root = ui::parseTomlFile(path);
     } catch (const toml::parse_error& e) {
         result.error = "Invalid TOML: " + std::string(e.description());
         return result;

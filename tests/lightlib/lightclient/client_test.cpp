@@ -16,6 +16,7 @@
 #include "lightlib/lightclient/file_io.h"
 #include "lightlib/lightwallet/integrity.h"
 #include "sapling/transparent/bip39.h"
+#include "support/planted_names.h"
 
 namespace lightclient {
 namespace {
@@ -602,6 +603,72 @@ TEST_F(LightClientFiles, NothingAtATemporaryNameIsWrittenThroughOrTakesTheWallet
             }
         }
     }
+}
+
+// What stands at the wallet file's or its backup's name in place of the wallet's own file is
+// never read, kept aside or made private: it loses the name, the wallet opens from the other, and
+// the open says which names were freed.
+TEST_F(LightClientFiles, NothingPlantedAtTheWalletsNamesIsReadOrKeptAside) {
+    ASSERT_TRUE(saved_twice());
+    const auto file_bytes = bytes_of(w);
+    const auto backup_bytes = bytes_of(b);
+    const auto folder = w.parent_path();
+    const auto outside = folder.parent_path() / "outside";
+    for (const auto& at : {w, b}) {
+        for (const zentara::test::PlantedKind& kind : zentara::test::plantedKinds()) {
+            SCOPED_TRACE(std::string(kind.what) + " at " + at.filename().string());
+            for (const auto& entry : fs::directory_iterator(folder)) fs::remove_all(entry.path());
+            write_bytes(w, std::string(file_bytes.begin(), file_bytes.end()));
+            write_bytes(b, std::string(backup_bytes.begin(), backup_bytes.end()));
+            const zentara::test::PlantedName planted(kind.kind, at, outside);
+
+            auto opened = LightClient::read_from_disk(config);
+            ASSERT_TRUE(std::holds_alternative<std::shared_ptr<LightClient>>(opened))
+                << std::get<std::string>(opened);
+            EXPECT_TRUE(planted.leftAlone());
+            struct stat st {};
+            ASSERT_EQ(::lstat(w.c_str(), &st), 0);
+            EXPECT_TRUE(S_ISREG(st.st_mode));
+            EXPECT_EQ(st.st_nlink, 1u);
+            EXPECT_TRUE(files_starting(folder, w.filename().string() + ".corrupt-").empty());
+
+            const auto& events = std::get<std::shared_ptr<LightClient>>(opened)->file_events();
+            const auto aside = files_starting(folder, at.filename().string() + ".kept-");
+            const bool folder_planted = kind.kind == zentara::test::Planted::FolderWithFile ||
+                                        kind.kind == zentara::test::Planted::EmptyFolder;
+            if (at == b && folder_planted) {
+                // Left for the saves, whose backups it makes fail.
+                EXPECT_TRUE(fs::is_directory(fs::symlink_status(b)));
+                EXPECT_TRUE(events.not_own.empty());
+                EXPECT_TRUE(events.moved_aside.empty());
+            } else if (kind.kind == zentara::test::Planted::FolderWithFile) {
+                ASSERT_EQ(aside.size(), 1u);
+                EXPECT_EQ(events.moved_aside, std::vector<fs::path>{aside[0]});
+                EXPECT_TRUE(events.not_own.empty());
+            } else if (kind.kind == zentara::test::Planted::EmptyFolder) {
+                EXPECT_TRUE(events.not_own.empty());
+                EXPECT_TRUE(events.moved_aside.empty());
+            } else {
+                EXPECT_EQ(events.not_own, std::vector<fs::path>{at});
+                EXPECT_TRUE(aside.empty());
+            }
+        }
+    }
+
+    // Nothing of the wallet's own at either name: no wallet, and the answer names what was freed.
+    for (const auto& entry : fs::directory_iterator(folder)) fs::remove_all(entry.path());
+    const zentara::test::PlantedName at_file(zentara::test::Planted::HardLink, w, outside);
+    const zentara::test::PlantedName at_backup(zentara::test::Planted::Symlink, b, outside);
+    auto opened = LightClient::read_from_disk(config);
+    ASSERT_TRUE(std::holds_alternative<std::string>(opened));
+    const auto& error = std::get<std::string>(opened);
+    EXPECT_EQ(error.rfind("Cannot read wallet. No file at " + w.string() + "\nWallet files: ", 0), 0u) << error;
+    const auto events = Json::parse(error.substr(error.find('{')));
+    EXPECT_EQ(events["not_own"], Json::array({w.string(), b.string()}));
+    EXPECT_TRUE(at_file.leftAlone());
+    EXPECT_TRUE(at_backup.leftAlone());
+    EXPECT_FALSE(fs::exists(fs::symlink_status(w)));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(b)));
 }
 
 // A backup that cannot be written leaves the save whole, and is said: the save's events carry

@@ -89,6 +89,59 @@ TEST(WalletFiles, ALogIsAppendedToOnlyWhereItsOwnFileStands) {
     EXPECT_NE(std::get<std::string>(missing).find("os error"), std::string::npos);
 }
 
+// Only a plain file of the user's own with no name outside its family is opened, read or kept
+// aside; anything else at the name is never followed or waited on, and loses the name only when
+// asked to free it.
+TEST(WalletFiles, OnlyTheLibrarysOwnFileIsOpenedOrKeptAside) {
+    const auto folder = zentara::test::makeTempDir("own-file");
+    const auto at = folder / "wallet.dat";
+    for (const zentara::test::PlantedKind& kind : zentara::test::plantedKinds()) {
+        SCOPED_TRACE(kind.what);
+        const bool folder_with_file = kind.kind == zentara::test::Planted::FolderWithFile;
+        {
+            const zentara::test::PlantedName planted(kind.kind, at, folder / "outside");
+            const auto refused = open_own(at, at);
+            EXPECT_TRUE(std::holds_alternative<std::string>(refused));
+            EXPECT_TRUE(std::holds_alternative<std::string>(read_file(at, at)));
+            EXPECT_TRUE(std::holds_alternative<std::string>(file_sha256(at, at)));
+            EXPECT_FALSE(own_file_at(at, at));
+            EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(at))) << "refused, not freed";
+
+            FreedNames freed;
+            const auto kept = link_aside(at, folder / "wallet.dat.corrupt-1", at, &freed);
+            ASSERT_TRUE(std::holds_alternative<std::filesystem::path>(kept)) << std::get<std::string>(kept);
+            EXPECT_TRUE(std::get<std::filesystem::path>(kept).empty());
+            EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(folder / "wallet.dat.corrupt-1")));
+            EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(at)));
+            EXPECT_TRUE(planted.leftAlone());
+            if (kind.kind == zentara::test::Planted::EmptyFolder) {
+                EXPECT_TRUE(freed.empty());
+            } else {
+                ASSERT_EQ(freed.size(), 1u);
+                EXPECT_EQ(freed[0].path, at);
+                EXPECT_EQ(freed[0].kept.empty(), !folder_with_file);
+            }
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            if (entry.path().filename() != "outside") std::filesystem::remove_all(entry.path());
+        }
+    }
+
+    // The wallet's own file kept aside holds a second name of its family: it is still its own,
+    // but not for a name outside the family, nor where a name of the file stands elsewhere.
+    const std::vector<std::uint8_t> bytes{'w', 'a', 'l', 'l', 'e', 't'};
+    ASSERT_FALSE(write_file_synced(at, bytes));
+    ::chmod(at.c_str(), 0644);
+    const auto kept = link_aside(at, folder / "wallet.dat.corrupt-2", at);
+    ASSERT_TRUE(std::holds_alternative<std::filesystem::path>(kept)) << std::get<std::string>(kept);
+    EXPECT_EQ(std::get<std::filesystem::path>(kept), folder / "wallet.dat.corrupt-2");
+    EXPECT_EQ(zentara::test::fileMode(at), 0600u);
+    EXPECT_EQ(std::get<0>(read_file(at, at)), bytes);
+    EXPECT_TRUE(std::holds_alternative<std::string>(read_file(at)));
+    std::filesystem::create_hard_link(at, folder / "outside" / "another name");
+    EXPECT_TRUE(std::holds_alternative<std::string>(read_file(at, at)));
+}
+
 TEST(WalletFiles, AMissingFileIsAnErrorText) {
     const auto folder = zentara::test::makeTempDir("file-io");
     const auto missing = folder / "missing.dat";

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "i18n/i18n.h"
+#include "support/planted_names.h"
 #include "support/test_env.h"
 #include "ui/pages/secret_buffers.h"
 #include "util/paths.h"
@@ -323,6 +324,26 @@ TEST(SeedBackupFile, AFolderInPlaceOfTheBackupFailsAndIsLeftAlone) {
     const SeedBackupResult result = WriteSeedBackup(folder.string(), "words", 1);
     EXPECT_FALSE(result.ok);
     EXPECT_TRUE(fs::is_directory(folder / "lite-seed-backup.txt"));
+}
+
+// A name planted at the backup's is never written through nor waited on: a link or a second
+// name of another file is replaced by the backup, a FIFO or a folder makes the save fail.
+TEST(SeedBackupFile, NothingPlantedAtTheBackupsNameIsWrittenThrough) {
+    const fs::path folder = test::makeTempDir("seedbackup-planted");
+    const fs::path at = folder / "lite-seed-backup.txt";
+    for (const test::PlantedKind& kind : test::plantedKinds()) {
+        SCOPED_TRACE(kind.what);
+        const test::PlantedName planted(kind.kind, at, folder.parent_path() / "seedbackup-outside");
+        const SeedBackupResult result = WriteSeedBackup(folder.string(), "words", 1);
+        const bool special = kind.kind == test::Planted::Fifo || kind.kind == test::Planted::FifoUnread ||
+                             kind.kind == test::Planted::EmptyFolder || kind.kind == test::Planted::FolderWithFile;
+        EXPECT_EQ(result.ok, !special);
+        if (result.ok) {
+            EXPECT_TRUE(planted.replacedWith("words\nBirthday: 1\n"));
+        }
+        EXPECT_TRUE(planted.leftAlone());
+        fs::remove_all(at);
+    }
 }
 
 }  // namespace

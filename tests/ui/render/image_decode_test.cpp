@@ -1,6 +1,7 @@
 #include "ui/render/image_decode.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <webp/encode.h>
 #include <webp/mux.h>
 
@@ -217,6 +218,21 @@ TEST(ImageDecode, OversizedAndEmptyFilesAreRefused) {
     test::writeFile(empty, "");
     EXPECT_FALSE(ReadFileBytes(empty.string(), bytes));
     EXPECT_FALSE(ReadFileBytes((dir / "missing.png").string(), bytes));
+}
+
+// A FIFO nobody writes to or a folder at an image's name is no image, and is never waited on.
+TEST(ImageDecode, AFifoOrAFolderIsNoImage) {
+    const auto dir = test::makeTempDir("special");
+    const auto fifo = dir / "fifo.png";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directory(dir / "folder.png");
+    for (const auto& at : {fifo, dir / "folder.png"}) {
+        std::vector<unsigned char> bytes;
+        EXPECT_FALSE(ReadFileBytes(at.string(), bytes)) << at;
+        int w = 0;
+        int h = 0;
+        EXPECT_EQ(DecodeImageFile(at.string(), &w, &h), nullptr) << at;
+    }
 }
 
 }  // namespace

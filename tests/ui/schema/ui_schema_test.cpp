@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <imgui.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,27 @@ TEST_F(UISchemaTest, OverlayWithParseErrorChangesNothing) {
     EXPECT_EQ(schema.generation(), generation);
     EXPECT_EQ(schema.overlayPath(), (dir / "good.toml").string());
     EXPECT_EQ(schema.themeName(), "Good");
+}
+
+// A FIFO nobody writes to or a folder at a schema's name is no document: it is never waited on,
+// and what was loaded stays.
+TEST_F(UISchemaTest, AFifoOrAFolderAtTheNameIsNoDocumentAndIsNeverWaitedOn) {
+    UISchema schema;
+    ASSERT_TRUE(schema.load(write("ui.toml", kBase)));
+    ASSERT_TRUE(schema.mergeOverlay(write("good.toml", "[theme]\nname = \"Good\"\n")));
+    const auto generation = schema.generation();
+    const auto fifo = dir / "fifo.toml";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto folder = dir / "folder.toml";
+    std::filesystem::create_directory(folder);
+    for (const auto& at : {fifo, folder}) {
+        SCOPED_TRACE(at.filename().string());
+        EXPECT_FALSE(schema.mergeOverlay(at.string()));
+        EXPECT_FALSE(schema.load(at.string()));
+        EXPECT_EQ(schema.generation(), generation);
+        EXPECT_EQ(schema.themeName(), "Good");
+        EXPECT_THROW(parseTomlFile(at.string()), toml::parse_error);
+    }
 }
 
 TEST_F(UISchemaTest, OverlayPaletteReplacesWholeSetElevationAdds) {
