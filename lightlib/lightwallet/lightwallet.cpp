@@ -27,7 +27,7 @@ struct SecretText {
 };
 
 // Why a phrase is not a mnemonic, as the codec would say it.
-std::string describe_phrase_fault(const std::string& phrase) {
+std::string describe_phrase_fault(std::string_view phrase) {
     const auto& english = tp::bip39EnglishWords();
     std::size_t count = 0;
     bool unknown = false;
@@ -80,7 +80,7 @@ LightWallet::LightWallet(const LightClientConfig& config) : config_(config) {}
 
 LightWallet::~LightWallet() { sodium_memzero(seed_.data(), seed_.size()); }
 
-Expected<std::unique_ptr<LightWallet>> LightWallet::create(const std::optional<std::string>& seed_phrase,
+Expected<std::unique_ptr<LightWallet>> LightWallet::create(std::optional<std::string_view> seed_phrase,
                                                            const LightClientConfig& config, std::uint64_t birthday,
                                                            std::uint64_t number) {
     std::unique_ptr<LightWallet> wallet(new LightWallet(config));

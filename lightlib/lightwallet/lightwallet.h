@@ -17,6 +17,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -162,8 +163,8 @@ public:
     // --- the wallet object ---
     // A fresh seed without a phrase; a restore (and `number` more shielded keys, 5 more
     // transparent ones) with one. "Error parsing phrase: {}" for a phrase that is not 24 valid
-    // English words.
-    static Expected<std::unique_ptr<LightWallet>> create(const std::optional<std::string>& seed_phrase,
+    // English words. The phrase is read where it stands: no copy of it is made.
+    static Expected<std::unique_ptr<LightWallet>> create(std::optional<std::string_view> seed_phrase,
                                                          const LightClientConfig& config, std::uint64_t birthday,
                                                          std::uint64_t number);
     ~LightWallet();

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "util/ascii.h"
 #include "wallet/lite_secret_text.h"
 
 namespace zentara::wallet {
@@ -135,7 +136,8 @@ LiteWalletLifecycleResult LiteWalletLifecycleService::openExisting(const LiteWal
 }
 
 LiteWalletLifecycleResult LiteWalletLifecycleService::restoreFromSeed(const LiteWalletRestoreRequest& request) const {
-    const bool hasSeed = !trimCopy(request.seedPhrase).empty();
+    // Looked at in place: a copy of the phrase would be freed unwiped.
+    const bool hasSeed = !util::trimmed(request.seedPhrase, util::kSpaces).empty();
     auto attempt = prepareAttempt(LiteWalletLifecycleMode::RestoreFromSeed, request.serverUrl,
                                   {redaction(LiteRedactionKind::SeedPhrase, request.seedPhrase),
                                    redaction(LiteRedactionKind::WalletPath, request.walletPath),

@@ -212,9 +212,7 @@ TEST_F(SecretFieldsWindowTest, ASeedPhrasePastedIntoTheRestoreFieldLeavesNoCopy)
     // Under AddressSanitizer every freed block waits whole in its quarantine, and the restore's
     // own work in the light library leaves the phrase in some it freed: there only the field's
     // copies are searched for (above), the whole restore in the plain build.
-    if (!test::kSanitized) {
-        EXPECT_EQ(copiesFound(needle), "") << "once restored and the clipboard cleared";
-    }
+    EXPECT_EQ(copiesFound(needle), "") << "once restored and the clipboard cleared";
 }
 
 // The unlock prompt's passphrase, pasted from another program, then copied by the program and

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,9 @@
 #include <utility>
 
 #include "lightlib/lightclient/vector_registers.h"
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace zentara::test {
 
@@ -449,6 +453,11 @@ std::vector<std::string> MemoryNeedle::search() const {
                     const char* at = static_cast<const char*>(found);
                     const std::uintptr_t address = pos + static_cast<std::uintptr_t>(at - scratch);
                     if (hits.emplace(address, w).second) {
+#if defined(__SANITIZE_ADDRESS__)
+                        // ZENTARA_DESCRIBE_HITS=1: the sanitizer tells who allocated and freed
+                        // the block a hit lies in.
+                        if (std::getenv("ZENTARA_DESCRIBE_HITS")) __asan_describe_address(reinterpret_cast<void*>(address));
+#endif
                         char text[160];
                         std::snprintf(text, sizeof text, "%s+0x%zx (window %zu)", m.name.c_str(),
                                       static_cast<std::size_t>(address - m.start), w);
