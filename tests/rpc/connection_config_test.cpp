@@ -320,6 +320,8 @@ TEST_F(ConnectionConfigTest, AmendmentsAreNeverWrittenThroughAPlantedName) {
 TEST_F(ConnectionConfigTest, UncreatableFolderReturnsTheDefaultsWithTheError) {
     test::LogCapture log;
     const std::string base = std::getenv("XDG_DATA_HOME");
+    // What earlier detections in this process made under the vendor's folder goes first.
+    fs::remove_all(base + "/Pellin");
     writeFile(base + "/Pellin", "a file where the folder belongs");
     const ConnectionConfig config = autoDetectConfig();
     fs::remove(base + "/Pellin");
