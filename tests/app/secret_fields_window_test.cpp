@@ -209,9 +209,8 @@ TEST_F(SecretFieldsWindowTest, ASeedPhrasePastedIntoTheRestoreFieldLeavesNoCopy)
         << app_->liteWallet()->lastOpenError();
     ASSERT_TRUE(stepUntil([&] { return app_->clipboardMark() == 0; })) << "the clear never came";
     step(3);
-    // Under AddressSanitizer every freed block waits whole in its quarantine, and the restore's
-    // own work in the light library leaves the phrase in some it freed: there only the field's
-    // copies are searched for (above), the whole restore in the plain build.
+    // The restore's own work frees nothing that held the phrase unwiped: under AddressSanitizer,
+    // whose quarantine keeps every freed block whole, the search would find it there.
     EXPECT_EQ(copiesFound(needle), "") << "once restored and the clipboard cleared";
 }
 
