@@ -9,8 +9,8 @@
 
 #include "i18n/i18n.h"
 #include "i18n/text_format.h"
-#include "lightlib/lightclient/vector_registers.h"
 #include "platform/clipboard.h"
+#include "platform/vector_registers.h"
 #include "ui/widgets/notifications.h"
 #include "ui/widgets/secret_input.h"
 #include "util/logger.h"
@@ -145,7 +145,7 @@ bool App::clipboardStillHoldsCopy() {
     const char* text = ImGui::GetClipboardText();
     const bool same = text && clipboardHash(text) == clipboard_hash_;
     if (same) sodium_memzero(const_cast<char*>(text), std::strlen(text));
-    lightclient::clear_vector_registers();
+    platform::clearVectorRegisters();
     return same;
 }
 
@@ -165,7 +165,7 @@ void App::copyToClipboardWithAutoClear(const char* text) {
     clipboard_hash_ = clipboardHash(text);
     // The copies made for the clipboard went through the vector registers, and a thread started
     // from this one next (the light-server probe, a job) would take them onto its own stack.
-    lightclient::clear_vector_registers();
+    platform::clearVectorRegisters();
     clipboard_holder_ = platform::clipboardHolder();
     clipboard_clear_at_ = ImGui::GetTime() + clipboard_clear_seconds_;
     ui::Notifications::instance().info(tr("appx_copied_clipboard_autoclears"), 4.0f);

@@ -7,7 +7,7 @@
 #include <openssl/x509.h>
 
 #include "embedded/services_lightd_roots.h"
-#include "lightlib/lightclient/vector_registers.h"
+#include "platform/vector_registers.h"
 #include "util/curl_easy.h"
 #include "util/logger.h"
 
@@ -77,7 +77,7 @@ void LiteServerProbe::start(std::vector<std::string> urls) {
     }
     // Started from the UI thread, whose registers may still hold what a secret field moved
     // through them: the new thread would take them along and save them onto its stack.
-    lightclient::clear_vector_registers();
+    platform::clearVectorRegisters();
     thread_ = std::thread(&LiteServerProbe::probeAll, this, std::move(urls), std::move(extra));
 }
 

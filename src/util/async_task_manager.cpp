@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "platform/stack_wipe.h"
+#include "platform/vector_registers.h"
 #include "util/logger.h"
 
 namespace zentara::util {
@@ -20,6 +21,10 @@ void AsyncTaskManager::submit(std::string name, TaskFunction fn) {
     auto cancelled = std::make_shared<std::atomic<bool>>(false);
     auto done = std::make_shared<std::atomic<bool>>(false);
     std::thread thread([taskName = name, token = Token(cancelled), done, fn = std::move(fn)] {
+        // The thread starts with the submitter's vector registers, which may still hold what a
+        // secret field or a copied key moved through them; its first lazily bound call would
+        // save them onto this stack.
+        platform::clearVectorRegisters();
         try {
             fn(token);
         } catch (const std::exception& e) {

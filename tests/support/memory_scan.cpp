@@ -21,7 +21,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "lightlib/lightclient/vector_registers.h"
+#include "platform/vector_registers.h"
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
 #endif
@@ -335,7 +335,7 @@ std::vector<std::string> MemoryNeedle::findInOwnMemory() const {
     clearStackBelow();
     // Whatever went last through the vector registers (the secret, when the test has just read
     // it) would be saved onto the stack by the search's first lazily bound call.
-    lightclient::clear_vector_registers();
+    platform::clearVectorRegisters();
     return search();
 }
 
@@ -381,6 +381,28 @@ constexpr std::size_t kVectorRegisterSize = 64;
 }
 
 }  // namespace
+
+bool leaveInVectorRegisters(const char* text) {
+#if defined(__x86_64__)
+    if (__builtin_cpu_supports("avx512f")) {
+        asm volatile(
+            "vmovdqu64 (%0), %%zmm24\n vmovdqu64 (%0), %%zmm25\n vmovdqu64 (%0), %%zmm26\n"
+            "vmovdqu64 (%0), %%zmm27\n vmovdqu64 (%0), %%zmm28\n vmovdqu64 (%0), %%zmm29\n"
+            "vmovdqu64 (%0), %%zmm30\n vmovdqu64 (%0), %%zmm31\n"
+            :
+            : "r"(text)
+            : "memory");
+        return true;
+    }
+    if (__builtin_cpu_supports("avx")) {
+        asm volatile("vmovdqu (%0), %%ymm14\n vmovdqu (%0), %%ymm15\n" : : "r"(text) : "xmm14", "xmm15", "memory");
+        return true;
+    }
+#else
+    (void)text;
+#endif
+    return false;
+}
 
 std::vector<std::string> MemoryNeedle::findInVectorRegisters() {
     constexpr std::size_t kArea = kVectorRegisters * kVectorRegisterSize;

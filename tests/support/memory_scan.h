@@ -56,4 +56,9 @@ private:
     std::vector<std::string_view> windows_;
 };
 
+// Loads the first bytes at `text` into the vector registers that no code on the way to another
+// thread uses for itself: zmm24..31 where AVX-512 is there, else ymm14 and ymm15 (which the
+// caller's own code may reuse). What a copy of a secret leaves there, in short. False without AVX.
+bool leaveInVectorRegisters(const char* text);
+
 }  // namespace zentara::test

@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "lightlib/lightclient/vector_registers.h"
 #include "platform/stack_wipe.h"
+#include "platform/vector_registers.h"
 
 namespace zentara::test {
 namespace {
@@ -86,7 +86,7 @@ TEST(MemoryNeedle, AVectorRegisterHoldingTheTextIsFoundUntilItIsEmptied) {
         EXPECT_TRUE(anySays(found, "zmm13 ")) << (found.empty() ? "" : found.front());
     }
     EXPECT_EQ(found.size(), 1u);
-    lightclient::clear_vector_registers();
+    platform::clearVectorRegisters();
     EXPECT_TRUE(needle.findInVectorRegisters().empty());
 }
 

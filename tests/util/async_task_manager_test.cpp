@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "support/log_capture.h"
+#include "support/memory_scan.h"
 #include "support/test_env.h"
 
 namespace zentara::util {
@@ -66,6 +67,23 @@ TEST(AsyncTaskManager, DifferentNamesRunSideBySide) {
     release.set_value();
     tasks.joinAll();
     EXPECT_FALSE(tasks.isRunning("Adopt seed wallet"));
+}
+
+// What the submitting thread last moved through its vector registers (a key shown, a passphrase
+// typed) must not start the task: the task would save it onto its own stack at its first lazily
+// bound call.
+TEST(AsyncTaskManager, ATaskStartsWithNoneOfTheSubmittersVectorRegisters) {
+    test::MemoryNeedle needle;
+    const char* secret = needle.hold("secret-extended-key-main1-made-up-for-the-registers-0123456789");
+    AsyncTaskManager tasks;
+    std::promise<std::vector<std::string>> seen;
+    std::future<std::vector<std::string>> found = seen.get_future();
+    if (!test::leaveInVectorRegisters(secret)) GTEST_SKIP() << "no AVX";
+    tasks.submit("Export private key", [&](const Token&) { seen.set_value(needle.findInVectorRegisters()); });
+    ASSERT_EQ(found.wait_for(1min), std::future_status::ready);
+    const std::vector<std::string> held = found.get();
+    EXPECT_TRUE(held.empty()) << held.size() << " registers, the first " << held.front();
+    tasks.joinAll();
 }
 
 TEST(AsyncTaskManager, FailingBodiesAreLoggedAndReaped) {

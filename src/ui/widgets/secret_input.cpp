@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/vector_registers.h"
+
 namespace zentara::ui {
 
 namespace {
@@ -104,6 +106,9 @@ bool InputSecretMultiline(const char* label, char* buffer, std::size_t size, con
 }
 
 void MarkSecretField(char* buffer, std::size_t size) {
+    // Drawing the field moved its text through the vector registers, and a thread started later
+    // in the frame would take them along.
+    platform::clearVectorRegisters();
     ImGuiContext& context = *ImGui::GetCurrentContext();
     const ImGuiID id = ImGui::GetItemID();
     if (id == 0) return;

@@ -22,7 +22,8 @@ bool InputSecretWithHint(const char* label, const char* hint, char* buffer, std:
                          ImGuiInputTextFlags flags = 0);
 bool InputSecretMultiline(const char* label, char* buffer, std::size_t size, const ImVec2& extent,
                           ImGuiInputTextFlags flags = 0);
-// The last item was a text field of `buffer` that takes a secret.
+// The last item was a text field of `buffer` that takes a secret. Empties the vector registers
+// its drawing moved the text through.
 void MarkSecretField(char* buffer, std::size_t size);
 
 // The field whose buffer is `buffer` got a paste in another way (a Paste button).

@@ -9,9 +9,11 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "support/memory_scan.h"
 #include "ui/widgets/imgui_headless.h"
 
 namespace zentara::ui {
@@ -168,6 +170,30 @@ TEST_F(SecretInputTest, ASecretFieldLeftInAnyWayLeavesNoCopyOfItsText) {
 }
 
 // A field that takes no secret keeps its copy for the next edit.
+// Drawing a secret field, shown as dots or being typed into, moves its text through the UI
+// thread's vector registers; a thread started later in the frame (a link opened, a file probe)
+// would take them along and save them onto its stack.
+TEST_F(SecretInputTest, ASecretFieldLeavesItsTextInNoVectorRegister) {
+    test::MemoryNeedle needle;
+    char* secret = const_cast<char*>(needle.hold("a made-up passphrase long enough to fill the registers, 0123456789"));
+    const std::size_t size = std::strlen(secret) + 1;
+    for (const ImGuiInputTextFlags flags : {ImGuiInputTextFlags(ImGuiInputTextFlags_Password), ImGuiInputTextFlags(0)}) {
+        SCOPED_TRACE(flags ? "shown as dots" : "shown");
+        std::vector<std::string> found;
+        const auto field = [&] {
+            InputSecret("##secret", secret, size, flags);
+            found = needle.findInVectorRegisters();
+        };
+        draw(field);
+        EXPECT_TRUE(found.empty()) << "drawn: " << found.size() << " registers, the first " << found.front();
+        focusAndDraw(field);
+        ASSERT_NE(ImGui::GetCurrentContext()->ActiveId, 0u) << "the field is being edited";
+        EXPECT_TRUE(found.empty()) << "edited: " << found.size() << " registers, the first " << found.front();
+        ImGui::ClearActiveID();
+        draw(field);
+    }
+}
+
 TEST_F(SecretInputTest, AFieldOfNoSecretKeepsItsCopyWhenLeft) {
     char text[64] = {};
     const auto field = [&] { ImGui::InputText("##label", text, sizeof text); };
