@@ -220,6 +220,7 @@ std::string SendCommand::exec(const Args& args, LightClient& client) const {
     if (args.empty() || args.size() > 3) return help();
     std::vector<lightwallet::Payment> payments;
     std::uint64_t fee = lightclient::kDefaultFee;
+    std::optional<std::string> from;
     if (args.size() == 1) {
         Json parsed;
         try {
@@ -233,6 +234,14 @@ std::string SendCommand::exec(const Args& args, LightClient& client) const {
             auto target = parse_send_entry(element);
             if (auto* error = std::get_if<std::string>(&target)) return "Error: " + *error + "\n" + help();
             targets.push_back(std::get<SendTarget>(std::move(target)));
+            // The source is the send's, not a payment's: any entry may name it, and those that do agree.
+            if (const auto named = element.find("from"); named != element.end()) {
+                if (!named->is_string()) return "Error: 'from' must be an address text\n" + help();
+                if (from && *from != named->get<std::string>()) {
+                    return "Error: the payments of one send name different 'from' addresses\n" + help();
+                }
+                from = named->get<std::string>();
+            }
         }
         for (const auto& target : targets) {
             if (target.fee != lightclient::kDefaultFee) {
@@ -253,7 +262,7 @@ std::string SendCommand::exec(const Args& args, LightClient& client) const {
         }
         payments.push_back({args[0], std::get<std::uint64_t>(amount), memo});
     }
-    return send_reply(client.send(std::move(payments), fee));
+    return send_reply(client.send(std::move(payments), fee, from));
 }
 
 std::string ShieldCommand::exec(const Args& args, LightClient& client) const {

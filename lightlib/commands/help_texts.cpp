@@ -110,9 +110,12 @@ const std::pair<std::string_view, HelpText> kTexts[] = {
       "Usage:\n"
       "send <address> <amount in mottis> \"optional_memo\"\n"
       "OR\n"
-      "send '[{'address': <address>, 'amount': <amount in mottis>, 'memo': <optional memo>}, ...]'\n"
+      "send '[{'address': <address>, 'amount': <amount in mottis>, 'memo': <optional memo>, 'from': <optional address>}, ...]'\n"
       "\n"
       "NOTE: The fee required to send this transaction (currently PELLIN 0.0001) is additionally deducted from your balance.\n"
+      "'from' names one of this wallet's addresses: the send then spends only that address's notes (a shielded\n"
+      "address) or coins (a transparent one), and its change goes back to it. Without 'from' the send spends\n"
+      "from the whole wallet. Entries that name 'from' must name the same address.\n"
       "Example:\n"
       "send ztestsapling1x65nq4dgp0qfywgxcwk9n0fvm4fysmapgr2q00p85ju252h6l7mmxu2jg9cqqhtvzd69jwhgv8d 200000 \"Hello from the command line\""}},
     {"shield",

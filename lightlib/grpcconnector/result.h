@@ -21,12 +21,13 @@ struct Done {
 template <class T>
 using Result = std::variant<T, ErrorText>;
 
-// What became of a broadcast. Only a server that refused the transaction, or one never reached,
-// surely holds no copy of it; once the request may have gone out, a lost or garbled answer
-// leaves the transaction's fate open.
+// What became of a broadcast. Only a server that refused the transaction in its reply, or one
+// never reached, surely holds no copy of it; once the request may have gone out, a call that ends
+// with any status but a reply (a refusal status too), or a lost or garbled answer, leaves the
+// transaction's fate open.
 enum class SendFate {
     Accepted,  // the server said it took it; the text is the id it named
-    NotTaken,  // refused, or nothing was sent; the text says why
+    NotTaken,  // refused in the reply, or nothing was sent; the text says why
     Unknown,   // the request may have reached the server; the text says what happened
 };
 

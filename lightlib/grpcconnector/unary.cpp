@@ -23,29 +23,6 @@ std::string txid_from_send_message(const std::string& message) {
     return message;
 }
 
-namespace {
-
-// A status the server sends for a request it read and would not serve: it kept nothing. Every
-// other status after the request went out (a deadline, a lost or reset connection, a reply that
-// does not read, a server's internal failure) leaves open whether the transaction was taken.
-bool refused_unserved(const CallError& error) {
-    const auto* status = std::get_if<Status>(&error);
-    if (!status) return false;
-    switch (status->code) {
-        case Code::InvalidArgument:
-        case Code::FailedPrecondition:
-        case Code::Unimplemented:
-        case Code::PermissionDenied:
-        case Code::Unauthenticated:
-        case Code::OutOfRange:
-            return true;
-        default:
-            return false;
-    }
-}
-
-}  // namespace
-
 SendReply send_transaction(const std::string& uri, bool no_cert_verification,
                            std::span<const std::uint8_t> transaction) {
     // Nothing has gone out while there is no connection.
@@ -56,9 +33,10 @@ SendReply send_transaction(const std::string& uri, bool no_cert_verification,
     request.height = 0;
     auto reply = unary_call<SendResponse>(*std::get<std::unique_ptr<Client>>(connected), "SendTransaction", request,
                                           call_limits().send_deadline);
-    if (auto* error = std::get_if<CallError>(&reply)) {
-        return {refused_unserved(*error) ? SendFate::NotTaken : SendFate::Unknown, display(*error)};
-    }
+    // Once the request went out, no status the call ends with proves the server kept nothing: a
+    // server may take the transaction and still end the call with a refusal, a deadline or a reset.
+    // Only its own answer in the reply refuses.
+    if (auto* error = std::get_if<CallError>(&reply)) return {SendFate::Unknown, display(*error)};
     const auto& response = std::get<SendResponse>(reply);
     if (response.error_code != 0) return {SendFate::NotTaken, "Error: " + debug_string(response)};
     return {SendFate::Accepted, txid_from_send_message(response.error_message)};

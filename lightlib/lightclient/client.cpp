@@ -1,4 +1,5 @@
 #include "lightlib/lightclient/client.h"
+#include "lightlib/lightclient/pending_sends.h"
 
 #include <sodium.h>
 #include <sys/stat.h>
@@ -95,6 +96,7 @@ struct Loaded {
     lightwallet::IntegrityReport report;
     std::string error;
     const char* reason = nullptr;  // one of the reasons above when the file cannot be used
+    FileProblem unread;  // why it could not be read, when it could not
     Digest digest{};
     OwnFile file;  // what was read, still open: only it is ever copied or kept aside
 
@@ -109,6 +111,7 @@ std::optional<Loaded> load_checked(const fs::path& path, const LightClientConfig
     auto opened = open_own(path, wallet_path(config), &freed);
     if (auto* error = std::get_if<std::string>(&opened)) {
         loaded.error = *error;
+        loaded.unread = file_problem_of(*error);
         return loaded;
     }
     loaded.file = std::move(std::get<OwnFile>(opened));
@@ -116,6 +119,7 @@ std::optional<Loaded> load_checked(const fs::path& path, const LightClientConfig
     auto bytes = read_file(loaded.file);
     if (auto* error = std::get_if<std::string>(&bytes)) {
         loaded.error = *error;
+        loaded.unread = file_problem_of(*error);
         return loaded;
     }
     auto& data = std::get<lightwallet::Bytes>(bytes);
@@ -414,7 +418,10 @@ LightClient::Created LightClient::read_from_disk(const LightClientConfig& config
 
     WalletFileEvents events;
     events.problem = file ? file->error : std::string();
-    events.problem_reason = file && file->reason ? file->reason : "";
+    if (file) {
+        events.problem_reason = file->reason ? file->reason : file->unread.reason;
+        events.problem_os_error = file->reason ? 0 : file->unread.os_error;
+    }
     // A file that failed gets a name of its own before anything replaces it, so it never becomes
     // the backup and nothing it held is lost; its old name is replaced only by a whole file, so
     // a crash on the way leaves everything as it was found.
@@ -491,6 +498,7 @@ LightClient::Created LightClient::open_read(const LightClientConfig& config,
     }
     client->disk_digest_ = digest;
     client->file_events_ = std::move(events);
+    client->load_pending_sends();
     // The wallet opened whole: what a save cut short by a kill left behind serves nothing, and may
     // hold the seed in the clear.
     for (const char* leftover : {"dat.tmp", "dat.bak.tmp"}) {
@@ -543,6 +551,7 @@ Json LightClient::file_events_json() const {
     if (events.restored_from) out["restored_from"] = events.restored_from->string();
     if (!events.problem.empty()) out["problem"] = events.problem;
     if (!events.problem_reason.empty()) out["problem_reason"] = events.problem_reason;
+    if (events.problem_os_error != 0) out["problem_os_error"] = events.problem_os_error;
     if (events.rebuilding) out["rebuilding"] = true;
     add_paths(out, "kept", events.kept);
     add_paths(out, "plain_copies", events.plain_copies);
@@ -639,14 +648,19 @@ std::optional<std::string> LightClient::save() {
         backup_tried = false;
     }
     if (backup_error) {
+        const FileProblem why = file_problem_of(*backup_error);
         log_warn("Failed to create wallet backup: " + *backup_error);
         save_events_.backup_error = *backup_error;
+        save_events_.backup_error_reason = why.reason;
+        save_events_.backup_os_error = why.os_error;
         backup_failing_ = true;
     } else if (backup_tried && backup_failing_) {
         // Mended: the user, told of the failure, hears that backups are written again, and a
         // failure that comes later is told anew.
         log_info("The wallet's backup is written again");
         save_events_.backup_error.clear();
+        save_events_.backup_error_reason.clear();
+        save_events_.backup_os_error = 0;
         save_events_.backup_written = true;
         backup_failing_ = false;
     }
@@ -665,7 +679,60 @@ std::optional<std::string> LightClient::save() {
     written_size_ = bytes.size();
     disk_encrypted_ = encrypted;
     skip_backup_once_ = false;
+    return save_pending_sends(*wallet);
+}
+
+std::optional<std::string> LightClient::save_pending_sends(const lightwallet::LightWallet& wallet) {
+    auto bytes = pending_sends_bytes(wallet);
+    if (sends_written_ && *sends_written_ == bytes) return std::nullopt;
+    Aside aside;
+    if (auto error = replace_file_synced(wallet_companion(config_, "sends"), wallet_companion(config_, "sends.tmp"),
+                                         bytes, &aside)) {
+        log_error("Failed to save the pending sends: " + *error);
+        return "Failed to save the pending sends: " + *error;
+    }
+    for (const auto& folder : aside) {
+        log_warn("Moved a folder that stood at a temporary name aside to " + folder.string());
+        save_events_.kept.push_back(folder);
+    }
+    sends_written_ = std::move(bytes);
     return std::nullopt;
+}
+
+void LightClient::load_pending_sends() {
+    const auto path = wallet_companion(config_, "sends");
+    FreedNames freed;
+    auto opened = open_own(path, {}, &freed);
+    note_freed(freed, file_events_.not_own, file_events_.moved_aside);
+    auto* file = std::get_if<OwnFile>(&opened);
+    if (!file) {
+        log_warn("Couldn't open the pending sends " + path.string() + ": " + std::get<std::string>(opened));
+        return;
+    }
+    if (!*file) return;
+    auto bytes = read_file(*file);
+    std::string why;
+    if (auto* error = std::get_if<std::string>(&bytes)) {
+        why = *error;
+    } else {
+        auto read = read_pending_sends(std::get<lightwallet::Bytes>(bytes));
+        if (auto* sends = std::get_if<PendingSends>(&read)) {
+            const auto count = sends->pending.size();
+            {
+                auto wallet = wallet_->read();
+                restore_pending_sends(wallet.mut(), std::move(*sends));
+            }
+            if (count) log_info("Following " + std::to_string(count) + " pending sends again");
+            sends_written_ = std::move(std::get<lightwallet::Bytes>(bytes));
+            return;
+        }
+        why = std::get<std::string>(read);
+    }
+    // Kept for whoever looks into it; the sends it held are no longer followed.
+    log_warn("The pending sends " + path.string() + " do not read: " + why);
+    auto kept = keep_aside(path, {}, "damaged-", freed);
+    note_freed(freed, file_events_.not_own, file_events_.moved_aside);
+    if (auto* copy = std::get_if<fs::path>(&kept); copy && !copy->empty()) file_events_.kept.push_back(*copy);
 }
 
 Json LightClient::take_save_events_json() {
@@ -676,7 +743,11 @@ Json LightClient::take_save_events_json() {
         return nullptr;
     }
     Json out = Json::object();
-    if (!save_events_.backup_error.empty()) out["backup_error"] = save_events_.backup_error;
+    if (!save_events_.backup_error.empty()) {
+        out["backup_error"] = save_events_.backup_error;
+        out["backup_error_reason"] = save_events_.backup_error_reason;
+        if (save_events_.backup_os_error != 0) out["backup_os_error"] = save_events_.backup_os_error;
+    }
     if (save_events_.backup_written) out["backup_written"] = true;
     add_paths(out, "moved_aside", save_events_.kept);
     add_paths(out, "not_own", save_events_.not_own);

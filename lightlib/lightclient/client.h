@@ -104,9 +104,11 @@ struct WalletFileEvents {
     std::optional<std::filesystem::path> restored_from;
     // Why the wallet file could not be used; empty when it was missing.
     std::string problem;
-    // The same as a kind the program says in the user's words ("empty", "not_a_wallet",
-    // "damaged", "newer_version"); empty when the file could not be read at all.
+    // The same as a word the program says in the user's words: what the file held ("empty",
+    // "not_a_wallet", "damaged", "newer_version"), or why it could not be read at all (a file
+    // problem's reason, file_io.h: "os_error" with `problem_os_error`, "unsteady" ...).
     std::string problem_reason;
+    int problem_os_error = 0;
     // The keys were kept and what the wallet knew of the chain is scanned again.
     bool rebuilding = false;
     // Files set aside under new names, never to be written again.
@@ -133,6 +135,9 @@ struct WalletFileEvents {
 // of the wallet's own files and lost them.
 struct SaveEvents {
     std::string backup_error;
+    // Its reason as a word (file_io.h's), and the system's error number with "os_error".
+    std::string backup_error_reason;
+    int backup_os_error = 0;
     bool backup_written = false;
     std::vector<std::filesystem::path> kept;
     std::vector<std::filesystem::path> not_own;
@@ -228,8 +233,9 @@ public:
     // The wallet file becomes the backup only when it still holds what this client last read or
     // wrote; a file changed on disk meanwhile is set aside instead.
     std::optional<std::string> save();
-    // {"backup_error": text, "backup_written": true, "moved_aside": [paths], "not_own": [paths],
-    // "start_tree": {...}, "folders_moved_aside": [paths]}, what the saves and clears since the
+    // {"backup_error": text, "backup_error_reason": word, "backup_os_error": number,
+    // "backup_written": true, "moved_aside": [paths], "not_own": [paths], "start_tree": {...},
+    // "folders_moved_aside": [paths]}, what the saves and clears since the
     // last call did that the user must hear of, with the folders moved aside from the log's name
     // meanwhile; null when nothing.
     Json take_save_events_json();
@@ -293,7 +299,10 @@ public:
     std::variant<Json, std::string> import_spending_key(const std::string& key, std::uint64_t birthday);
     std::variant<Json, std::string> import_viewing_key(const std::string& key, std::uint64_t birthday);
     std::variant<Json, std::string> import_tkey(const std::string& key, std::uint64_t birthday);
-    SendResult send(std::vector<lightwallet::Payment> payments, std::uint64_t fee);
+    // `from`: the address whose notes or coins the send spends (see build_and_broadcast_tx);
+    // without, the whole wallet's.
+    SendResult send(std::vector<lightwallet::Payment> payments, std::uint64_t fee,
+                    const std::optional<std::string>& from = std::nullopt);
     SendResult shield(const std::optional<std::string>& address);
 
 private:
@@ -314,8 +323,14 @@ private:
                                                                                                 std::uint64_t));
     lightwallet::Broadcaster broadcaster() const;
     SendResult build_and_broadcast(lightwallet::LightWallet& wallet, std::vector<lightwallet::Payment> payments,
-                                   std::uint64_t fee);
+                                   std::uint64_t fee, const std::optional<std::string>& from = std::nullopt);
     std::variant<Json, std::string> keep_new_address(const std::string& address, const std::string& prefix);
+    // Writes the followed and expired own sends beside the wallet file when they changed since the
+    // last write; the caller holds `sync_lock` and no lock of the wallet's collections.
+    std::optional<std::string> save_pending_sends(const lightwallet::LightWallet& wallet);
+    // Brings the sends of that file back into the opened wallet; a file that does not read is kept
+    // aside (in `file_events_`) and a new one begins.
+    void load_pending_sends();
 
     LightClientConfig config_;
     std::shared_ptr<WalletCell> wallet_;
@@ -335,6 +350,7 @@ private:
     WalletFileEvents file_events_;
     SaveEvents save_events_;  // under sync_lock_
     bool backup_failing_ = false;  // the last backup a save tried failed; under sync_lock_
+    std::optional<lightwallet::Bytes> sends_written_;  // the sends file as last written or read; under sync_lock_
     std::mutex sync_lock_;
     mutable std::shared_mutex status_mutex_;
     WalletStatus status_;

@@ -17,7 +17,26 @@
 namespace lightclient {
 namespace {
 
-std::string os_error() { return std::string(std::strerror(errno)) + " (os error " + std::to_string(errno) + ")"; }
+// The last failure text made on this thread, with its reason.
+struct LastProblem {
+    std::string text;
+    FileProblem problem;
+};
+LastProblem& last_problem() {
+    thread_local LastProblem last;
+    return last;
+}
+
+// Every failure text this file makes comes from here: its reason is kept for the reports.
+std::string failed(const char* reason, std::string text, int os_error = 0) {
+    last_problem() = LastProblem{text, FileProblem{reason, os_error}};
+    return text;
+}
+
+std::string os_error() {
+    const int error = errno;
+    return failed(kOsError, std::string(std::strerror(error)) + " (os error " + std::to_string(error) + ")", error);
+}
 
 class Fd {
 public:
@@ -82,7 +101,7 @@ std::variant<int, std::string> make_anew(const std::filesystem::path& path, Asid
         }
         if (errno != EEXIST && errno != EINTR) return os_error();
     }
-    return "The name " + path.string() + " is taken again at once whenever it is freed";
+    return failed(kNameTaken, "The name " + path.string() + " is taken again at once whenever it is freed");
 }
 
 bool is_own_plain_file(const struct stat& st) {
@@ -176,7 +195,7 @@ std::variant<OwnFile, std::string> open_own(const std::filesystem::path& path, c
         }
         if (!is_own_file(path, named, family)) {
             const std::string what = describe(named);
-            if (!freed) return path.string() + " is " + what + ", not a file of the wallet's own";
+            if (!freed) return failed(kNotOwn, path.string() + " is " + what + ", not a file of the wallet's own");
             Aside aside;
             if (auto error = clear_name(path, &aside)) return *error;
             // An empty folder held nothing, and led nowhere.
@@ -196,7 +215,7 @@ std::variant<OwnFile, std::string> open_own(const std::filesystem::path& path, c
         if (const int flags = ::fcntl(file.fd(), F_GETFL); flags >= 0) ::fcntl(file.fd(), F_SETFL, flags & ~O_NONBLOCK);
         return file;
     }
-    return "What stands at " + path.string() + " changes whenever it is looked at";
+    return failed(kUnsteady, "What stands at " + path.string() + " changes whenever it is looked at");
 }
 
 bool own_file_at(const std::filesystem::path& path, const std::filesystem::path& family) {
@@ -408,12 +427,16 @@ bool TempFile::name_is_own(const std::filesystem::path& name) const {
 
 std::optional<std::string> TempFile::rename_over(const std::filesystem::path& to) {
     if (path_.empty()) return "The temporary file was renamed already";
-    if (!name_is_own(path_)) return "Another file took the place of " + path_.string() + " while it was written";
+    if (!name_is_own(path_)) {
+        return failed(kReplaced, "Another file took the place of " + path_.string() + " while it was written");
+    }
     if (::rename(path_.c_str(), to.c_str()) != 0) return os_error();
     const auto renamed = std::exchange(path_, std::filesystem::path());
     sync_folder(to);
     // Put there in the moment between the check and the rename: it is not left under `to`.
-    if (!name_is_own(to)) return "Another file took the place of " + renamed.string() + " while it was renamed";
+    if (!name_is_own(to)) {
+        return failed(kReplaced, "Another file took the place of " + renamed.string() + " while it was renamed");
+    }
     return std::nullopt;
 }
 
@@ -441,6 +464,11 @@ std::optional<std::string> replace_with_copy(const OwnFile& from, const std::fil
 
 void set_made_hook(std::function<void(const std::filesystem::path&)> hook) { made_hook() = std::move(hook); }
 
+FileProblem file_problem_of(const std::string& text) {
+    const LastProblem& last = last_problem();
+    return last.text == text ? last.problem : FileProblem{};
+}
+
 std::variant<std::filesystem::path, std::string> link_aside(const std::filesystem::path& from,
                                                            const std::filesystem::path& to,
                                                            const std::filesystem::path& family, FreedNames* freed) {
@@ -459,7 +487,7 @@ std::variant<std::filesystem::path, std::string> link_aside(const std::filesyste
     if (::fstat(file.fd(), &own) != 0 || ::lstat(target.c_str(), &linked) != 0 || !same_file(own, linked)) {
         // Another name was put in the file's place meanwhile: it loses the name it was given.
         ::unlink(target.c_str());
-        return "Another file took the place of " + from.string() + " while it was kept aside";
+        return failed(kReplaced, "Another file took the place of " + from.string() + " while it was kept aside");
     }
     ::fchmod(file.fd(), 0600);
     sync_folder(target);
@@ -489,12 +517,20 @@ std::optional<std::string> discard_leftover(const std::filesystem::path& path) {
     // A link or a FIFO is no leftover of a save, and what it leads to is not touched: it loses
     // its name only.
     if (!S_ISREG(named.st_mode)) return clear_name(path, nullptr);
-    Fd fd(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (fd.get() < 0) return errno == ENOENT ? std::nullopt : std::optional(os_error());
+    // Opened to be read only: an open for writing would reach whatever a rename put at the name
+    // meanwhile before it could be refused.
+    Fd reader(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (reader.get() < 0) return errno == ENOENT ? std::nullopt : std::optional(os_error());
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) return os_error();
-    if (!S_ISREG(st.st_mode) || st.st_ino != named.st_ino || st.st_dev != named.st_dev) return clear_name(path, nullptr);
-    if (st.st_nlink == 1) {
+    if (::fstat(reader.get(), &st) != 0) return os_error();
+    if (!S_ISREG(st.st_mode) || !same_file(st, named)) return clear_name(path, nullptr);
+    // Its bytes are this name's alone only when it had no other name when looked at and has none
+    // now: a second name of another file whose first name went meanwhile has one name by now too.
+    if (named.st_nlink == 1 && is_own_plain_file(st)) {
+        // Written through the descriptor that was checked, never through the name again.
+        const std::string opened = "/proc/self/fd/" + std::to_string(reader.get());
+        Fd fd(::open(opened.c_str(), O_WRONLY | O_CLOEXEC));
+        if (fd.get() < 0) return os_error();
         Chunk zeros;
         sodium_memzero(zeros.bytes.data(), zeros.bytes.size());
         for (off_t left = st.st_size; left > 0;) {

@@ -72,7 +72,10 @@ std::variant<std::array<std::uint8_t, 32>, std::string> file_sha256(const std::f
 
 // Opens a log for appending: the plain file of this user with no other name that stands at
 // `path` is appended to (its mode narrowed to 0600); anything else there loses the name as it
-// does for a file made anew below, and a new file (0600) is made. The descriptor (O_APPEND,
+// does for a file made anew below, and a new file (0600) is made. The name is looked at before
+// the open, the open changes nothing it reaches, and the open file must be the one looked at, so
+// nothing a rename puts at the name meanwhile is appended to; left: a file of this user whose
+// only name another process moved to `path` is taken for the log. The descriptor (O_APPEND,
 // close-on-exec), or the error text.
 std::variant<int, std::string> open_for_append(const std::filesystem::path& path, Aside* aside = nullptr);
 
@@ -120,6 +123,25 @@ std::optional<std::string> replace_file_synced(const std::filesystem::path& path
 std::optional<std::string> replace_with_copy(const OwnFile& from, const std::filesystem::path& to,
                                              const std::filesystem::path& temp, Aside* aside = nullptr);
 
+// Why a call here failed, as a word the program tells in the user's own words: the system
+// refused (kOsError, with its error number), another file took the place of one being written or
+// kept aside (kReplaced), a name freed was taken again at once each time (kNameTaken), what stands
+// at a name changed each time it was looked at (kUnsteady), or something not of the wallet's own
+// stands there and nothing may be freed (kNotOwn).
+inline constexpr const char* kOsError = "os_error";
+inline constexpr const char* kReplaced = "replaced";
+inline constexpr const char* kNameTaken = "name_taken";
+inline constexpr const char* kUnsteady = "unsteady";
+inline constexpr const char* kNotOwn = "not_own";
+struct FileProblem {
+    std::string reason;
+    int os_error = 0;  // with kOsError
+};
+// The reason of `text`, when it is the failure text a call here returned last on this thread;
+// no reason otherwise (a text made elsewhere, or one followed by another failure here). Asked at
+// once after the failing call, as errno is.
+FileProblem file_problem_of(const std::string& text);
+
 // Called with the name of each file made anew just after it is made: tests put something else at
 // that name there, as another process could. Set only while no file is being made.
 void set_made_hook(std::function<void(const std::filesystem::path&)> hook);
@@ -140,8 +162,11 @@ std::variant<std::filesystem::path, std::string> move_aside(const std::filesyste
                                                            const std::filesystem::path& family = {},
                                                            FreedNames* freed = nullptr);
 // Removes a file left behind by a save that did not finish, overwriting its bytes first (they may
-// hold a seed in the clear) unless another name shares them. Nothing to do when there is no such
-// regular file; the error text otherwise.
+// hold a seed in the clear) unless another name shares them or another user owns them. The name
+// is opened only to be read, and the zeros go through that descriptor once it shows the file that
+// was looked at, so a file another process renames onto the name meanwhile is never written;
+// left: a file of this user whose only name another process moved there cannot be told from the
+// leftover. Nothing to do when there is no such regular file; the error text otherwise.
 std::optional<std::string> discard_leftover(const std::filesystem::path& path);
 
 }  // namespace lightclient

@@ -116,7 +116,7 @@ void RollingLog::roll() {
         const auto archive = archive_path(i);
         struct stat st{};
         if (::lstat(archive.c_str(), &st) != 0) continue;
-        if (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1)) {
+        if (S_ISDIR(st.st_mode) || own_file_at(archive)) {
             std::filesystem::rename(archive, archive_path(i + 1), ec);
         } else {
             // A link, a second name of another file or a FIFO is no archive: it loses the name

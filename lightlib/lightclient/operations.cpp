@@ -109,24 +109,30 @@ lightwallet::Broadcaster LightClient::broadcaster() const {
 
 // The caller holds `sync_lock` and the wallet (for writing in a send, for reading in a shield).
 SendResult LightClient::build_and_broadcast(lightwallet::LightWallet& wallet, std::vector<lightwallet::Payment> payments,
-                                            std::uint64_t fee) {
+                                            std::uint64_t fee, const std::optional<std::string>& from) {
     if (!connected_.load()) return failed(logged("The light server has not answered since the wallet was opened"));
     const auto branch_id = parse_branch_id(config_.consensus_branch_id);
     if (!branch_id) return failed("Invalid consensus branch id " + config_.consensus_branch_id);
-    auto result = wallet.build_and_broadcast_tx(*branch_id, lightwallet::sapling_prover, std::move(payments), fee,
-                                                broadcaster());
+    const auto repeat = wallet.pending_send_paying(payments, fee);
+    auto result = repeat ? wallet.rebroadcast_tx(*repeat, broadcaster())
+                         : wallet.build_and_broadcast_tx(*branch_id, lightwallet::sapling_prover, std::move(payments),
+                                                         fee, broadcaster(), from);
     if (auto* error = std::get_if<std::string>(&result)) return failed(*error);
+    // At once, not at the next save: a send that may still be mined must be followed by the
+    // next run even if this one ends now.
+    if (auto error = save_pending_sends(wallet)) log_error(*error);
     auto& tx = std::get<lightwallet::BroadcastTx>(result);
     if (!tx.unknown.empty()) return SendResult{SendStatus::Unknown, std::move(tx.txid), std::move(tx.unknown)};
     return SendResult{SendStatus::Sent, std::move(tx.txid), {}};
 }
 
-SendResult LightClient::send(std::vector<lightwallet::Payment> payments, std::uint64_t fee) {
+SendResult LightClient::send(std::vector<lightwallet::Payment> payments, std::uint64_t fee,
+                             const std::optional<std::string>& from) {
     if (is_locked()) return failed(logged("Wallet is locked"));
     log_info("Creating transaction");
     std::lock_guard sync(sync_lock_);
     auto wallet = wallet_->write();
-    return build_and_broadcast(*wallet, std::move(payments), fee);
+    return build_and_broadcast(*wallet, std::move(payments), fee, from);
 }
 
 SendResult LightClient::shield(const std::optional<std::string>& address) {

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <map>
 
 #include "lightlib/lightwallet/lightwallet.h"
 #include "lightlib/lightwallet/log.h"
@@ -12,6 +13,19 @@ bool unspent(const SaplingNoteData& note) { return !note.spent && !note.unconfir
 }  // namespace
 
 std::uint64_t LightWallet::unconfirmed_zbalance(const std::optional<std::string>& address) const {
+    // An own send not yet mined has taken its notes away whole; its change comes back with it,
+    // unless the mempool told of that change already.
+    std::map<TxId, std::uint64_t> change;
+    {
+        auto mempool = mempool_txs_.read();
+        auto mined = txs_.read();
+        for (const auto& [id, tx] : *mempool) {
+            // Mined and read already: its change is a note of the wallet's own.
+            if (mined->count(id)) continue;
+            if (!LightClientConfig::is_shielded_address(tx.change_address, config_)) continue;
+            if (!address || tx.change_address == *address) change[id] = tx.change;
+        }
+    }
     std::uint64_t sum = 0;
     auto incoming = incoming_mempool_txs_.read();
     for (const auto& [id, list] : *incoming) {
@@ -20,6 +34,9 @@ std::uint64_t LightWallet::unconfirmed_zbalance(const std::optional<std::string>
                 if (!address || m.address == *address) sum += m.value;
             }
         }
+    }
+    for (const auto& [id, value] : change) {
+        if (!incoming->count(id)) sum += value;
     }
     return sum;
 }
@@ -80,8 +97,18 @@ std::vector<Utxo> LightWallet::unspent_utxos() const {
 
 std::uint64_t LightWallet::tbalance(const std::optional<std::string>& address) const {
     std::uint64_t sum = 0;
+    // A coin an own send not yet mined spends has left with it, as its notes have; a transparent
+    // source's change comes back with the send.
     for (const auto& utxo : unspent_utxos()) {
+        if (utxo.unconfirmed_spent) continue;
         if (!address || utxo.address == *address) sum += utxo.value;
+    }
+    auto mempool = mempool_txs_.read();
+    auto mined = txs_.read();
+    for (const auto& [id, tx] : *mempool) {
+        if (mined->count(id)) continue;
+        if (tx.change_address.empty() || LightClientConfig::is_shielded_address(tx.change_address, config_)) continue;
+        if (!address || tx.change_address == *address) sum += tx.change;
     }
     return sum;
 }

@@ -276,19 +276,40 @@ public:
                                       std::vector<OutputTrial>& trials, const grpcconnector::SubmitJob& pool);
     void cleanup_mempool();
     void cleanup_incoming_mempool();
+    // Marks what the followed own sends spend as spent unconfirmed, wherever a scan (or a
+    // rescan) brought it in again: none of it may go into another send meanwhile.
+    void reserve_pending_inputs();
+    // Own sends a restart brings back: the pending ones are followed again (one that was mined
+    // or expired meanwhile is settled as a scan would) and what they spend is reserved; a send
+    // the wallet holds already keeps its own record.
+    void take_pending_sends(Txs pending, Txs expired);
     std::uint64_t invalidate_block(std::int32_t height);
     void scan_full_tx(const sapling::Transaction& tx, std::int32_t height, std::uint64_t datetime);
     void scan_mempool_tx(const sapling::Transaction& tx, std::int32_t height, bool from_mempool);
 
     // --- note selection and sending ---
-    std::vector<SpendableNote> select_notes(std::uint64_t anchor_offset, std::uint64_t target_value) const;
-    std::vector<Utxo> select_utxos() const;
+    // The notes to spend, in the wallet's order until they reach the target; only those received
+    // at `address` when one is given.
+    std::vector<SpendableNote> select_notes(std::uint64_t anchor_offset, std::uint64_t target_value,
+                                            const std::optional<std::string>& address = std::nullopt) const;
+    // Every spendable transparent output, or only those of `address`.
+    std::vector<Utxo> select_utxos(const std::optional<std::string>& address = std::nullopt) const;
     std::map<std::string, sapling::transparent::SecretKey> transparent_key_map() const;
     // The transaction sent, or an error text when nothing left the wallet (or the server
-    // refused it). `prover` is asked once the transaction has all its inputs and outputs.
+    // refused it). `prover` is asked once the transaction has all its inputs and outputs. With
+    // `from`, one of the wallet's own addresses with its spending key, the send draws only on
+    // that address's notes (shielded) or coins (transparent) and its change goes back to it;
+    // without, on the notes and coins of the whole wallet.
     std::variant<BroadcastTx, std::string> build_and_broadcast_tx(
         std::uint32_t consensus_branch_id, const ProverSource& prover, std::vector<Payment> payments,
-        std::uint64_t fee, const Broadcaster& broadcaster);
+        std::uint64_t fee, const Broadcaster& broadcaster, const std::optional<std::string>& from = std::nullopt);
+    // The own send whose fate is not known, still followed, that pays exactly `payments` with
+    // `fee`: making the same payment again while it may still be mined sends it again rather
+    // than a second one.
+    std::optional<TxId> pending_send_paying(const std::vector<Payment>& payments, std::uint64_t fee) const;
+    // Broadcasts a followed send's own transaction again (the same id). No answer of the server
+    // makes it failed: a refusal of the same bytes may mean the server holds them already.
+    std::variant<BroadcastTx, std::string> rebroadcast_tx(const TxId& txid, const Broadcaster& broadcaster);
 
     // --- the collections, for the report queries and tests ---
     const Guarded<ZKeys>& zkeys() const { return zkeys_; }
@@ -296,7 +317,8 @@ public:
     const Guarded<Blocks>& blocks() const { return blocks_; }
     const Guarded<Txs>& txs() const { return txs_; }
     const Guarded<Txs>& mempool_txs() const { return mempool_txs_; }
-    // Own sends that left the mempool unmined past their expiry: their coins are spendable again.
+    // Own sends that left the mempool unmined past their expiry: their coins are spendable again,
+    // unless a mined transaction spent them (`replaced_by`).
     const Guarded<Txs>& expired_txs() const { return expired_txs_; }
     const Guarded<IncomingMempool>& incoming_mempool_txs() const { return incoming_mempool_txs_; }
     Guarded<ZKeys>& zkeys_for_test() { return zkeys_; }

@@ -65,11 +65,16 @@ std::vector<Json> collect_tx_received_note_json(const WalletTx& tx, const LightC
 std::vector<Json> tx_entries_json(const LightClientConfig& config, const TxId& txid, const WalletTx& tx) {
     std::vector<Json> out;
     const std::string id = lightwallet::txid_text(txid);
+    std::uint64_t received = 0;
+    for (const auto& utxo : tx.utxos) received += utxo.value;
     if (tx.total_shielded_value_spent + tx.total_transparent_value_spent != 0) {
         std::int64_t change = 0;
         for (const auto& note : tx.notes) {
             if (note.is_change) change += signed_value(note.note.value);
         }
+        // Coins paid back to the wallet's own transparent addresses are set against the coins it
+        // spent (a transparent source's change); only what goes beyond them is a receipt below.
+        change += signed_value(std::min(received, tx.total_transparent_value_spent));
         Json sent;
         sent["block_height"] = tx.block;
         sent["datetime"] = tx.datetime;
@@ -83,10 +88,8 @@ std::vector<Json> tx_entries_json(const LightClientConfig& config, const TxId& t
         out.push_back(std::move(sent));
     }
     for (auto& entry : collect_tx_received_note_json(tx, config)) out.push_back(std::move(entry));
-    std::uint64_t received = 0;
     std::string addresses;
     for (const auto& utxo : tx.utxos) {
-        received += utxo.value;
         if (!addresses.empty()) addresses += ",";
         addresses += utxo.address;
     }
@@ -122,6 +125,10 @@ Json sent_tx_json(const TxId& txid, const WalletTx& tx) {
 Json expired_tx_json(const TxId& txid, const WalletTx& tx) {
     Json entry = sent_tx_json(txid, tx);
     entry["status"] = "expired";
+    // A mined transaction spent its inputs: nothing came back.
+    if (tx.replaced_by) entry["replaced_by"] = lightwallet::txid_text(*tx.replaced_by);
+    // Told when it expired, in the run that saw it: not news now.
+    if (tx.expired_earlier) entry["expired_earlier"] = true;
     return entry;
 }
 

@@ -35,6 +35,26 @@ bool seen_only_in_mempool(const WalletTx& tx) {
            tx.total_shielded_value_spent == 0 && tx.total_transparent_value_spent == 0;
 }
 
+// The mined transaction that spent one of the inputs of the own send `tx`; nothing when none did.
+std::optional<TxId> spender_of_inputs(const LightWallet::Txs& txs, const WalletTx& tx) {
+    for (const auto& [id, entry] : txs) {
+        for (const auto& note : entry.notes) {
+            if (note.spent && *note.spent != tx.txid &&
+                std::find(tx.spends.begin(), tx.spends.end(), note.nullifier) != tx.spends.end()) {
+                return note.spent;
+            }
+        }
+        for (const auto& utxo : entry.utxos) {
+            const std::pair<TxId, std::uint64_t> outpoint{utxo.txid, utxo.output_index};
+            if (utxo.spent && *utxo.spent != tx.txid &&
+                std::find(tx.coins.begin(), tx.coins.end(), outpoint) != tx.coins.end()) {
+                return utxo.spent;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 template <std::size_t N>
 std::optional<std::array<std::uint8_t, N>> fixed(const grpcconnector::Bytes& bytes) {
     if (bytes.size() != N) return std::nullopt;
@@ -698,6 +718,7 @@ BlocksScan LightWallet::scan_prepared_blocks(std::span<const PreparedBlock* cons
     }
     cleanup_mempool();
     cleanup_incoming_mempool();
+    reserve_pending_inputs();
 
     for (const auto& [height, at] : checkpoint_trees) {
         const auto hash = std::find_if(taken.begin(), taken.end(), [h = height](const Taken& t) { return t.height == h; });
@@ -712,6 +733,27 @@ void LightWallet::cleanup_mempool() {
     {
         auto blocks = blocks_.read();
         if (!blocks->empty()) last = blocks->back().height;
+    }
+    {
+        // A send told expired that a block holds after all (a server that does not hold to the
+        // expiry height, or a rescan that finds it): it was mined, and its row is the mined one.
+        std::vector<TxId> told;
+        for (const auto& [id, tx] : *expired_txs_.read()) told.push_back(id);
+        std::vector<TxId> mined;
+        {
+            auto txs = txs_.read();
+            for (const auto& id : told) {
+                const auto found = txs->find(id);
+                if (found != txs->end() && !seen_only_in_mempool(found->second)) mined.push_back(id);
+            }
+        }
+        if (!mined.empty()) {
+            auto expired_list = expired_txs_.write();
+            for (const auto& id : mined) {
+                log_warn("The sent transaction " + txid_text(id) + " told expired was mined after all");
+                expired_list->erase(id);
+            }
+        }
     }
     std::vector<TxId> expired;
     Txs gone;
@@ -728,7 +770,6 @@ void LightWallet::cleanup_mempool() {
         for (auto it = mempool->begin(); it != mempool->end();) {
             if (static_cast<std::int64_t>(it->second.block) + 20 <= last) {
                 expired.push_back(it->first);
-                log_warn("The sent transaction " + txid_text(it->first) + " expired unmined; its coins are spendable again");
                 gone.insert(mempool->extract(it++));
             } else {
                 ++it;
@@ -736,6 +777,20 @@ void LightWallet::cleanup_mempool() {
         }
     }
     if (expired.empty()) return;
+    // What the expired send would have spent may be spent by a mined transaction all the same
+    // (another send of the same coins): then nothing comes back, and the send was replaced.
+    {
+        auto txs = txs_.read();
+        for (auto& [id, tx] : gone) {
+            tx.replaced_by = spender_of_inputs(*txs, tx);
+            if (tx.replaced_by) {
+                log_warn("The sent transaction " + txid_text(id) + " expired unmined; the mined transaction " +
+                         txid_text(*tx.replaced_by) + " spent its inputs, so nothing comes back");
+            } else {
+                log_warn("The sent transaction " + txid_text(id) + " expired unmined; its coins are spendable again");
+            }
+        }
+    }
     // Kept for the history: a send that never happened must not vanish from it unsaid.
     expired_txs_.write()->merge(gone);
     // An expired send never reaches a block: what it would have spent is spendable again.
@@ -754,6 +809,37 @@ void LightWallet::cleanup_mempool() {
             }
         }
     }
+}
+
+void LightWallet::reserve_pending_inputs() {
+    std::map<Hash32, TxId> notes;
+    std::map<std::pair<TxId, std::uint64_t>, TxId> coins;
+    {
+        auto mempool = mempool_txs_.read();
+        for (const auto& [id, tx] : *mempool) {
+            for (const auto& nf : tx.spends) notes.emplace(nf, id);
+            for (const auto& outpoint : tx.coins) coins.emplace(outpoint, id);
+        }
+    }
+    if (notes.empty() && coins.empty()) return;
+    auto txs = txs_.write();
+    for (auto& [id, tx] : *txs) {
+        for (auto& note : tx.notes) {
+            const auto found = notes.find(note.nullifier);
+            if (found != notes.end() && !note.spent && !note.unconfirmed_spent) note.unconfirmed_spent = found->second;
+        }
+        for (auto& utxo : tx.utxos) {
+            const auto found = coins.find({utxo.txid, utxo.output_index});
+            if (found != coins.end() && !utxo.spent && !utxo.unconfirmed_spent) utxo.unconfirmed_spent = found->second;
+        }
+    }
+}
+
+void LightWallet::take_pending_sends(Txs pending, Txs expired) {
+    mempool_txs_.write()->merge(pending);
+    expired_txs_.write()->merge(expired);
+    cleanup_mempool();
+    reserve_pending_inputs();
 }
 
 void LightWallet::cleanup_incoming_mempool() {

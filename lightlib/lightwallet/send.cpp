@@ -62,6 +62,46 @@ bool same_txid(const std::string& named, const std::string& own) {
     });
 }
 
+std::optional<sapling::TransparentAddress> transparent_address(const LightClientConfig& config,
+                                                               const std::string& text) {
+    const auto taddr_prefix = config.taddr_prefix();
+    const auto script_prefix = config.script_prefix();
+    const auto decoded = sapling::transparent::base58CheckDecode(text);
+    if (!decoded || decoded->size() != 21 || ((*decoded)[0] != taddr_prefix[0] && (*decoded)[0] != script_prefix[0])) {
+        return std::nullopt;
+    }
+    sapling::TransparentAddress t;
+    t.kind = (*decoded)[0] == taddr_prefix[0] ? sapling::TransparentAddress::Kind::PublicKeyHash
+                                              : sapling::TransparentAddress::Kind::ScriptHash;
+    std::copy(decoded->begin() + 1, decoded->end(), t.hash.begin());
+    return t;
+}
+
+// The address a send names as its source: only its notes (a shielded one) or its coins (a
+// transparent one) go in, and the change comes back to it, so the send spends what the sender
+// was shown and links none of the wallet's other addresses to it.
+struct Source {
+    std::string text;
+    std::optional<sapling::PaymentAddress> shielded;
+    std::optional<sapling::OutgoingViewingKey> ovk;  // the shielded source's own key's
+    std::optional<sapling::TransparentAddress> transparent;
+};
+
+// Why a broadcast the server may hold leaves the send's fate open; empty when the server took it
+// under the wallet's own id.
+std::string unknown_fate(const grpcconnector::SendReply& reply, const std::string& id_text) {
+    if (reply.fate == grpcconnector::SendFate::Unknown) {
+        log_warn("The light server's answer leaves open whether it took " + id_text + ": " + reply.text);
+        return reply.text.empty() ? std::string("the light server's answer was lost") : reply.text;
+    }
+    if (!same_txid(reply.text, id_text)) {
+        log_error("The light server answered the broadcast of " + id_text + " with another transaction id " +
+                  quoted(reply.text) + "; its fate is not known");
+        return "the light server named another transaction: " + quoted(reply.text);
+    }
+    return {};
+}
+
 std::optional<sapling::Memo> memo_bytes(const std::string& text) {
     if (text.empty()) return sapling::Memo::empty();
     return sapling::Memo::fromText(text);
@@ -96,14 +136,17 @@ std::optional<SpendableNote> to_spendable_note(const TxId& txid, const SaplingNo
     return SpendableNote::from(txid, note, anchor_offset, extsk);
 }
 
-std::vector<SpendableNote> LightWallet::select_notes(std::uint64_t anchor_offset, std::uint64_t target_value) const {
+std::vector<SpendableNote> LightWallet::select_notes(std::uint64_t anchor_offset, std::uint64_t target_value,
+                                                     const std::optional<std::string>& address) const {
     std::vector<SpendableNote> chosen;
     std::uint64_t total = 0;
+    const auto hrp = config_.hrp_sapling_address();
     auto txs = txs_.read();
     for (const auto& [id, tx] : *txs) {
         for (const auto& note : tx.notes) {
             // A note of nothing (a received chat memo) adds a proof and no funds.
             if (note.note.value == 0) continue;
+            if (address && received_note_address(hrp, note) != *address) continue;
             auto spendable = to_spendable_note(id, note, anchor_offset, *this);
             if (!spendable) continue;
             if (total >= target_value) return chosen;
@@ -114,11 +157,13 @@ std::vector<SpendableNote> LightWallet::select_notes(std::uint64_t anchor_offset
     return chosen;
 }
 
-std::vector<Utxo> LightWallet::select_utxos() const {
+std::vector<Utxo> LightWallet::select_utxos(const std::optional<std::string>& address) const {
     auto utxos = unspent_utxos();
-    utxos.erase(
-        std::remove_if(utxos.begin(), utxos.end(), [](const Utxo& u) { return u.unconfirmed_spent.has_value(); }),
-        utxos.end());
+    utxos.erase(std::remove_if(utxos.begin(), utxos.end(),
+                               [&](const Utxo& u) {
+                                   return u.unconfirmed_spent.has_value() || (address && u.address != *address);
+                               }),
+                utxos.end());
     return utxos;
 }
 
@@ -133,7 +178,7 @@ std::map<std::string, sapling::transparent::SecretKey> LightWallet::transparent_
 
 std::variant<BroadcastTx, std::string> LightWallet::build_and_broadcast_tx(
     std::uint32_t consensus_branch_id, const ProverSource& prover, std::vector<Payment> payments, std::uint64_t fee,
-    const Broadcaster& broadcaster) {
+    const Broadcaster& broadcaster, const std::optional<std::string>& from) {
     auto fail = [](std::string text, bool logged = true) {
         if (logged) log_error(text);
         return text;
@@ -155,21 +200,38 @@ std::variant<BroadcastTx, std::string> LightWallet::build_and_broadcast_tx(
     grpcconnector::print_out("0: Creating transaction sending " + std::to_string(total) + " mottis to " +
                              std::to_string(payments.size()) + " addresses\n");
 
+    std::optional<Source> source;
+    if (from) {
+        source = Source{*from, {}, {}, {}};
+        if (auto z = sapling::decodePaymentAddress(config_.hrp_sapling_address(), *from)) {
+            auto zkeys = zkeys_.read();
+            const auto key = std::find_if(zkeys->begin(), zkeys->end(),
+                                          [&](const WalletZKey& k) { return k.zaddress == *z; });
+            if (key == zkeys->end()) return fail("Can't send from '" + *from + "': it is not an address of this wallet");
+            if (!key->extsk) return fail("Can't send from '" + *from + "': the wallet holds no spending key for it");
+            source->shielded = *z;
+            source->ovk = key->extfvk.fullViewingKey().ovk;
+        } else if (auto t = transparent_address(config_, *from)) {
+            const auto taddresses = all_taddresses();
+            if (std::find(taddresses.begin(), taddresses.end(), *from) == taddresses.end()) {
+                return fail("Can't send from '" + *from + "': it is not an address of this wallet");
+            }
+            if (!transparent_key_map().count(*from)) {
+                return fail("Can't send from '" + *from + "': the wallet holds no spending key for it");
+            }
+            source->transparent = *t;
+        } else {
+            return fail("Invalid source address: '" + *from + "'");
+        }
+    }
+
     std::vector<Recipient> recipients;
     for (const auto& p : payments) {
-        const auto taddr_prefix = config_.taddr_prefix();
-        const auto script_prefix = config_.script_prefix();
         Recipient r{sapling::TransparentAddress{}, p.amount, p.memo};
         if (auto z = sapling::decodePaymentAddress(config_.hrp_sapling_address(), p.address)) {
             r.address = *z;
-        } else if (auto decoded = sapling::transparent::base58CheckDecode(p.address);
-                   decoded && decoded->size() == 21 &&
-                   ((*decoded)[0] == taddr_prefix[0] || (*decoded)[0] == script_prefix[0])) {
-            sapling::TransparentAddress t;
-            t.kind = (*decoded)[0] == taddr_prefix[0] ? sapling::TransparentAddress::Kind::PublicKeyHash
-                                                      : sapling::TransparentAddress::Kind::ScriptHash;
-            std::copy(decoded->begin() + 1, decoded->end(), t.hash.begin());
-            r.address = t;
+        } else if (auto t = transparent_address(config_, p.address)) {
+            r.address = *t;
         } else {
             return fail("Invalid recipient address: '" + p.address + "'");
         }
@@ -191,10 +253,16 @@ std::variant<BroadcastTx, std::string> LightWallet::build_and_broadcast_tx(
         return fail("Invalid amount value: the payments and the fee add up to more than the money supply");
     const auto target_mottis = static_cast<std::uint64_t>(target_value->value());
 
-    const auto notes = select_notes(anchor_offset, target_mottis);
+    // Without a source the notes and coins come from wherever the wallet holds them.
+    const auto notes = source && source->transparent
+                           ? std::vector<SpendableNote>{}
+                           : select_notes(anchor_offset, target_mottis,
+                                          source ? std::optional<std::string>(source->text) : std::nullopt);
     sapling::Builder builder(target_height);
 
-    const auto candidates = select_utxos();
+    const auto candidates = source && source->shielded
+                                ? std::vector<Utxo>{}
+                                : select_utxos(source ? std::optional<std::string>(source->text) : std::nullopt);
     const auto keys = transparent_key_map();
     // Only outputs that go in as inputs count towards the funds and get marked after the broadcast.
     std::vector<Utxo> inputs;
@@ -214,7 +282,8 @@ std::variant<BroadcastTx, std::string> LightWallet::build_and_broadcast_tx(
     for (const auto& n : notes) funds += n.note.value;
     for (const auto& u : inputs) funds += u.value;
     if (funds < target_mottis) {
-        return fail("Insufficient verified funds (have " + std::to_string(funds) + ", need " +
+        const std::string at = source ? " at " + source->text : std::string();
+        return fail("Insufficient verified funds" + at + " (have " + std::to_string(funds) + ", need " +
                     target_value->debugString() + "). NOTE: funds need " + std::to_string(config_.anchor_offset) +
                     " confirmations before they can be spent.");
     }
@@ -233,13 +302,21 @@ std::variant<BroadcastTx, std::string> LightWallet::build_and_broadcast_tx(
         auto zkeys = zkeys_.read();
         if (zkeys->empty()) throw Fault("the wallet holds no shielded key");
         const auto& first = zkeys->front();
-        ovk = first.extfvk.fullViewingKey().ovk;
-        // The change goes where the builder would send it, but sealed to no outgoing viewing key:
-        // the wallet's key then recovers only what it paid, so a rescan tells a payment to one of
-        // its own addresses from the change.
-        builder.setChangeAddress(std::nullopt, notes.empty() ? first.zaddress
-                                                             : sapling::PaymentAddress{notes[0].diversifier,
-                                                                                       notes[0].note.pkD});
+        ovk = source && source->ovk ? source->ovk : first.extfvk.fullViewingKey().ovk;
+        // The change goes back to the source, or where the builder would send it, but sealed to
+        // no outgoing viewing key: the wallet's key then recovers only what it paid, so a rescan
+        // tells a payment to one of its own addresses from the change.
+        builder.setChangeAddress(std::nullopt, source && source->shielded ? *source->shielded
+                                               : notes.empty()            ? first.zaddress
+                                                                          : sapling::PaymentAddress{notes[0].diversifier,
+                                                                                                    notes[0].note.pkD});
+    }
+    if (source && source->transparent && funds > target_mottis) {
+        // A transparent source's change is a coin of its own again.
+        const auto change = *sapling::Amount::fromU64(funds - target_mottis);
+        if (auto error = builder.addTransparentOutput(*source->transparent, change)) {
+            return fail("Error adding change output: " + error->shortForm());
+        }
     }
 
     for (const auto& r : recipients) {
@@ -280,15 +357,7 @@ std::variant<BroadcastTx, std::string> LightWallet::build_and_broadcast_tx(
     const std::string id_text = txid_text(txid);
     // From here on the transaction may be in the server's hands: its coins stay marked and the
     // wallet follows its own id until it is mined or expires.
-    std::string unknown;
-    if (reply.fate == grpcconnector::SendFate::Unknown) {
-        unknown = reply.text.empty() ? std::string("the light server's answer was lost") : reply.text;
-        log_warn("The light server's answer leaves open whether it took " + id_text + ": " + reply.text);
-    } else if (!same_txid(reply.text, id_text)) {
-        unknown = "the light server named another transaction: " + quoted(reply.text);
-        log_error("The light server answered the broadcast of " + id_text + " with another transaction id " +
-                  quoted(reply.text) + "; its fate is not known");
-    }
+    const std::string unknown = unknown_fate(reply, id_text);
 
     {
         auto txs = txs_.write();
@@ -321,10 +390,70 @@ std::variant<BroadcastTx, std::string> LightWallet::build_and_broadcast_tx(
             }
             pending.fee = fee;
             pending.broadcast_unknown = !unknown.empty();
+            pending.raw = raw;
+            for (const auto& n : notes) pending.spends.push_back(n.nullifier);
+            for (const auto& u : inputs) pending.coins.emplace_back(u.txid, u.output_index);
+            pending.change = funds - target_mottis;
+            if (source) {
+                pending.change_address = source->text;
+            } else if (!notes.empty()) {
+                pending.change_address =
+                    zaddress_text(sapling::PaymentAddress{notes[0].diversifier, notes[0].note.pkD});
+            } else if (auto zkeys = zkeys_.read(); !zkeys->empty()) {
+                pending.change_address = zaddress_text(zkeys->front().zaddress);
+            }
             mempool->emplace(txid, std::move(pending));
         }
     }
     return BroadcastTx{id_text, raw, unknown};
+}
+
+std::optional<TxId> LightWallet::pending_send_paying(const std::vector<Payment>& payments, std::uint64_t fee) const {
+    std::vector<OutgoingTxMetadata> wanted;
+    for (const auto& p : payments) {
+        sapling::Memo memo = sapling::Memo::empty();
+        if (p.memo && LightClientConfig::is_shielded_address(p.address, config_)) {
+            const auto bytes = memo_bytes(*p.memo);
+            if (!bytes) return std::nullopt;
+            memo = *bytes;
+        }
+        wanted.push_back(OutgoingTxMetadata{p.address, p.amount, memo});
+    }
+    auto mempool = mempool_txs_.read();
+    for (const auto& [id, tx] : *mempool) {
+        // Only a send whose fate is not known: one the server took is paid, and the same payment
+        // made again is a second payment the user asked for.
+        if (tx.broadcast_unknown && !tx.raw.empty() && tx.fee == fee && tx.outgoing_metadata == wanted) return id;
+    }
+    return std::nullopt;
+}
+
+std::variant<BroadcastTx, std::string> LightWallet::rebroadcast_tx(const TxId& txid, const Broadcaster& broadcaster) {
+    Bytes raw;
+    {
+        auto mempool = mempool_txs_.read();
+        const auto found = mempool->find(txid);
+        if (found == mempool->end() || found->second.raw.empty()) return std::string("No pending send " + txid_text(txid));
+        raw = found->second.raw;
+    }
+    const std::string id_text = txid_text(txid);
+    log_info("Sending the pending transaction " + id_text + " again");
+    const auto reply = broadcaster(raw);
+    std::string unknown;
+    if (reply.fate == grpcconnector::SendFate::NotTaken) {
+        // A refusal of the same bytes says nothing of the first broadcast: the server may hold
+        // them already, or have mined them. The send is followed on as it was.
+        unknown = "the light server refused to take it again: " + reply.text;
+        log_warn("The light server refused " + id_text + " again: " + reply.text);
+    } else {
+        unknown = unknown_fate(reply, id_text);
+    }
+    // A send the server took once stays taken; one it now takes under its id is no longer open.
+    auto mempool = mempool_txs_.write();
+    const auto found = mempool->find(txid);
+    if (found == mempool->end()) return BroadcastTx{id_text, raw, unknown};
+    if (unknown.empty()) found->second.broadcast_unknown = false;
+    return BroadcastTx{id_text, raw, found->second.broadcast_unknown ? unknown : std::string()};
 }
 
 }  // namespace lightwallet

@@ -1,7 +1,10 @@
 #include "sapling/parameters/catalogue.h"
 
+#include <fcntl.h>
 #include <sodium.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -42,6 +45,24 @@ std::string sha256Hex(const std::uint8_t* data, std::size_t length) {
     char hex[2 * sizeof digest + 1];
     sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
     return hex;
+}
+
+// The marker written whole into a new file beside it (O_EXCL, 0600) and renamed over its name:
+// what stands there, a link or a second name of another file, is never opened, only replaced.
+void writeMarker(const std::filesystem::path& path, const std::string& text) {
+    std::string temporary = path.string() + ".tmp-XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) return;
+    bool written = true;
+    for (std::size_t done = 0; written && done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        written = n > 0;
+        if (written) done += static_cast<std::size_t>(n);
+    }
+    written = ::fsync(fd) == 0 && written;
+    written = ::close(fd) == 0 && written;
+    if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) ::unlink(temporary.c_str());
 }
 
 // "<size>:<write time in whole seconds>"; empty when the size cannot be read.
@@ -236,10 +257,9 @@ FolderCheck checkFolder(const std::filesystem::path& folder, const std::vector<E
             return result;
         }
     }
-    std::ofstream marker(markerPath, std::ios::trunc);
-    if (marker) {
-        for (const auto& stamp : stamps) marker << stamp << "\n";
-    }
+    std::string marker;
+    for (const auto& stamp : stamps) marker += stamp + "\n";
+    writeMarker(markerPath, marker);
     result.outcome = FolderCheck::Outcome::Verified;
     return result;
 }

@@ -16,6 +16,7 @@
 #include "util/logger.h"
 #include "util/paths.h"
 #include "address/payment_uri.h"
+#include "platform/files.h"
 
 namespace zentara::address {
 
@@ -174,8 +175,9 @@ bool PaymentUriListener::start(const std::string& socketPath, std::function<void
     ::unlink(path_.c_str());
     const sockaddr_un address = socketAddress(path_);
     if (::bind(listenFd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return fail("bind");
-    // The folder is private already; the socket is too, whatever the umask.
-    ::chmod(path_.c_str(), S_IRUSR | S_IWUSR);
+    // The folder is private already; the socket is too, whatever the umask (never what a rename
+    // put at its name meanwhile).
+    platform::makeOwnPrivate(path_, S_IRUSR | S_IWUSR);
     if (::listen(listenFd_, 8) != 0) {
         ::unlink(path_.c_str());
         return fail("listen");

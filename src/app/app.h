@@ -676,8 +676,9 @@ public:
     // The full-window lock screen is up: a locked node wallet, or a light wallet locked by an
     // explicit Lock or the idle timer (not one whose keys a save sealed again).
     bool walletLockScreenUp() const;
-    // Hands one send to the controller; false when it is busy or no wallet is open.
-    bool liteSend(const std::string& to, int64_t mottis, const std::string& memo);
+    // Hands one send from `from` (empty: the whole wallet) to the controller; false when it is
+    // busy or no wallet is open.
+    bool liteSend(const std::string& from, const std::string& to, int64_t mottis, const std::string& memo);
 
     // What the wallet pages ask of the App beyond the operations above (app_wallet_pages.cpp).
     ImTextureID coinLogoTexture() const override { return coin_icon_texture_; }
@@ -1129,7 +1130,7 @@ private:
     // What the light library did to the wallet's files that nobody was told of by the end (the
     // save at the end's events) waits in a file of the application folder for the next start.
     void keepLiteWalletFileEventsForTheNextStart();
-    void closeChat();
+    void closeDatabases();
     void disconnectClients();
     void setShutdownStatus(std::string text);
 

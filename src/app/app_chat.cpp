@@ -114,6 +114,14 @@ void App::resetChatState() {
     chat_split_time_ = 0;
     chat_split_failed_at_ = 0;
     chat_budget_in_flight_ = false;
+    // The next wallet's count and 0-conf scan go at once: the pacing measured on the last
+    // wallet's calls does not hold the new one back.
+    chat_budget_last_start_ = -1;
+    chat_budget_last_ms_ = 0;
+    chat_scan_last_start_ = 0;
+    chat_scan_last_ms_ = 0;
+    chat_scan_logged_notes_ = -1;
+    chat_poll_accumulator_ = 0;
     // The light broadcast may still go out and succeed: "aborted" would invite paying twice.
     if (pendingLiteSend) pendingLiteSend(SendOutcome::unknown(tr("send_status_unconfirmed")));
     chat_store_.clearIdentity();
@@ -188,7 +196,8 @@ void App::toastNewChatMessages(const std::vector<std::string>& conversationIds) 
 void App::fastScanChatMemos() {
     if (hasLiteWallet() || !chat_store_.hasIdentity() || !rpc_ || !worker_ || !rpc_->isConnected()) return;
     if (chat_scan_in_flight_ || state_.syncing || sync_backoff_until_ > unixNow() || current_page_ != ui::Chat) return;
-    const double now = uiClock();
+    // Paced by how long the last scan really took: a real clock, not the frames'.
+    const double now = steadySeconds();
     if (chat_scan_last_ms_ > 0 && chat_scan_last_ms_ / 1000.0 / 0.1 > now - chat_scan_last_start_) return;
     const std::string address = chatReplyAddress();
     if (address.empty()) return;

@@ -284,6 +284,11 @@ void App::tellLiteSendFates(const wallet::LiteWalletSnapshot& snapshot) {
         if (event.kind == wallet::LiteSendEvent::Kind::Expired) {
             wallet::LiteLogBuffer::instance().append("Send expired unmined: " + event.txid);
             ui::Notifications::instance().warning(formatText(tr("send_expired_alert"), coins, event.txid), duration);
+        } else if (event.kind == wallet::LiteSendEvent::Kind::Replaced) {
+            wallet::LiteLogBuffer::instance().append("Send expired unmined, its inputs spent by " + event.replacedBy +
+                                                     ": " + event.txid);
+            ui::Notifications::instance().warning(
+                formatText(tr("send_replaced_alert"), event.txid, event.replacedBy), duration);
         } else {
             wallet::LiteLogBuffer::instance().append("Send whose status was not known is mined: " + event.txid);
             ui::Notifications::instance().success(formatText(tr("send_unknown_mined_alert"), coins, event.txid),
@@ -336,11 +341,11 @@ void App::applyChatNoteBudget(const wallet::LiteWalletSnapshot& snapshot) {
 void App::takeLiteBroadcastResult() {
     wallet::LiteBroadcastResult result;
     if (!lite_wallet_->pollBroadcastResult(result)) return;
-    const bool failed = result.status == wallet::LiteSendStatus::Failed;
+    const bool failed = result.fate == SendFate::Failed;
     if (failed) {
         wallet::LiteLogBuffer::instance().append("Send/shield failed: " + result.error);
         offerRescanAfterRefusedSend(result.error);
-    } else if (result.status == wallet::LiteSendStatus::Unknown) {
+    } else if (result.fate == SendFate::Unknown) {
         wallet::LiteLogBuffer::instance().append("Send/shield status not known (" + result.txid + "): " + result.error);
         lite_send_watch_.follow(result.txid);
     }

@@ -7,10 +7,13 @@
 #include <filesystem>
 #include <thread>
 
+#include <sodium.h>
+
 #include "app/app.h"
 #include "daemon/embedded_resources.h"
 #include "daemon/node_probes.h"
 #include "i18n/i18n.h"
+#include "platform/files.h"
 #include "platform/system_info.h"
 #include "ui/dialogs/dialog_common.h"
 #include "ui/widgets/notifications.h"
@@ -67,19 +70,16 @@ AdoptionPaths adoptionPaths(const std::string& tempDir, const std::string& walle
     return paths;
 }
 
-// Copies the new wallet beside the node's wallet path and renames it into place, so that the
-// node never finds half a file there.
+// Copies the new wallet beside the node's wallet path, into a temporary file of its own, and
+// renames it into place, so that the node never finds half a file there and nothing that stands
+// at either name is opened for writing.
 bool installWalletFile(const std::string& from, const std::string& to) {
-    const std::string staging = to + ".adopting";
     std::error_code ec;
-    fs::copy_file(from, staging, fs::copy_options::overwrite_existing, ec);
-    if (!ec) fs::rename(staging, to, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(staging, ignored);
-        return false;
-    }
-    return true;
+    std::optional<std::string> bytes = platform::readOwnFile(from, ec);
+    if (!bytes) return false;
+    const bool installed = platform::writeFileAtomic(to, *bytes, ec);
+    sodium_memzero(bytes->data(), bytes->size());
+    return installed;
 }
 
 int portNumber(const std::string& text) {

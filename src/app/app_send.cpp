@@ -51,10 +51,11 @@ bool isInsufficientFundsError(const std::string& text) {
 // Light mode is the controller the gate let on; a refused one leaves the node's road open.
 bool App::hasLiteWallet() const { return lite_wallet_ && lite_wallet_->lightModeAllowed(); }
 
-bool App::liteSend(const std::string& to, int64_t mottis, const std::string& memo) {
+bool App::liteSend(const std::string& from, const std::string& to, int64_t mottis, const std::string& memo) {
     if (!lite_wallet_ || mottis < 0) return false;
     wallet::LiteSendRequest request;
     request.recipients.push_back({to, static_cast<uint64_t>(mottis), memo});
+    request.from = from;
     return lite_wallet_->sendTransaction(request);
 }
 
@@ -79,7 +80,8 @@ void App::sendTransaction(const std::string& from, const std::string& to, double
     };
     if (hasLiteWallet()) {
         const int64_t mottis = util::coinsToMottis(amount);
-        if (!liteSend(to, mottis, memo)) return refuse("A send is already in progress, or no wallet is open");
+        // The source the page named and Confirm showed is what the send spends.
+        if (!liteSend(from, to, mottis, memo)) return refuse("A send is already in progress, or no wallet is open");
         answerSupersededLiteSend();
         lite_send_callback_ = std::move(callback);
         chat_in_flight_ = {ChatSendKind::Send, "", chat_generation_, uiClock()};

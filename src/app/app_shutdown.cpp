@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "i18n/i18n.h"
+#include "ui/pages/explorer_state.h"
 #include "ui/shell/display_scale.h"
 #include "ui/shell/shutdown_overlay.h"
 #include "util/logger.h"
@@ -66,7 +67,7 @@ void App::saveSettingsIfPresent() {
 }
 
 // The synchronous end after the frame loop. The light-wallet controller's save-and-stop and
-// the chat database's close belong between the end of the shutdown work and the clients'
+// the databases' close belong between the end of the shutdown work and the clients'
 // disconnect: the controller saves an open wallet there, before the process ends.
 void App::shutdownSync() {
     stopMiningControlThread();
@@ -75,7 +76,7 @@ void App::shutdownSync() {
     clearClipboardSecret();
     finishShutdownWork();
     finishLiteWalletShutdownSave();
-    closeChat();
+    closeDatabases();
     disconnectClients();
 }
 
@@ -123,10 +124,15 @@ void App::finishLiteWalletShutdownSave() {
     lite_wallet_->shutdown();
 }
 
-// The process leaves without destructors: the chat's keys are wiped here.
-void App::closeChat() {
+// The process leaves without destructors: the chat's keys are wiped here, and every database
+// is closed here, its log written into its file, or what the user did since the last checkpoint
+// would stand only in a -wal file. The workers that fill them have stopped.
+void App::closeDatabases() {
     chat_db_.close();
     chat_store_.clearIdentity();
+    history_cache_.clearKey();
+    history_cache_.close();
+    page_states_.get<ui::ExplorerPageState>().cache.close();
 }
 
 void App::stopMiningControlThread() {

@@ -277,6 +277,7 @@ void App::wipePendingHistorySecret() { wipe(pending_history_secret_); }
 
 void App::wipeUnlockedState() {
     history_cache_.clearKey();
+    history_cache_.close();
     wipePendingHistorySecret();
     history_loaded_from_cache_ = false;
     clearShieldedScanState(false);

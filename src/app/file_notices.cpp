@@ -60,7 +60,7 @@ void FileNotices::dismissCurrent() {
 
 FileNotice liteWalletFileNotice(const wallet::LiteWalletFileEvents& events) {
     FileNotice notice;
-    if (!events.problem.empty()) notice.details = fileProblemText(events.problemReason, events.problem);
+    if (!events.problem.empty()) notice.details = fileProblemText(events.problemReason, events.problemOsError);
     notice.libraryWords = events.problem;
     if (events.rebuilding) {
         notice.title = tr("lite_wallet_rebuilt_title");
@@ -91,7 +91,7 @@ std::vector<FileNotice> liteWalletFileNotices(const wallet::LiteWalletFileEvents
     // What a save did: each told in a notice of its own.
     if (!events.backupError.empty()) {
         notices.push_back({tr("lite_backup_failed_title"), tr("lite_backup_failed_msg"), {},
-                           fileProblemText({}, events.backupError), FileNotice::Action::None,
+                           fileProblemText(events.backupErrorReason, events.backupOsError), FileNotice::Action::None,
                            FileNotice::Kind::BackupFailing, events.backupError});
     }
     if (!events.movedAside.empty()) {
@@ -209,18 +209,6 @@ FileNotice keyExportsLeftElsewhereNotice(const std::vector<std::string>& paths) 
 
 namespace {
 
-// The system's error number in a text of the light library's ("Is a directory (os error 21)").
-std::optional<int> osErrorNumber(const std::string& text) {
-    static constexpr std::string_view kMark = "(os error ";
-    const auto at = text.rfind(kMark);
-    if (at == std::string::npos) return std::nullopt;
-    int number = 0;
-    std::size_t i = at + kMark.size();
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && number < 100000; ++i) number = number * 10 + (text[i] - '0');
-    if (i == at + kMark.size() || i >= text.size() || text[i] != ')') return std::nullopt;
-    return number;
-}
-
 std::string osErrorText(int number) {
     switch (number) {
         case EACCES:
@@ -244,26 +232,46 @@ std::string osErrorText(int number) {
 
 }  // namespace
 
-std::string fileProblemText(const std::string& reason, const std::string& libraryText) {
-    if (reason == "missing") return tr("lite_unreadable_missing");
-    if (reason == "empty") return tr("lite_unreadable_empty");
-    if (reason == "not_a_wallet") return tr("lite_unreadable_not_wallet");
-    if (reason == "newer_version") return tr("lite_unreadable_newer");
-    // A reason a later library may add is said as damage, which is what it means to this program.
-    if (!reason.empty()) return tr("lite_unreadable_damaged");
-    if (const auto number = osErrorNumber(libraryText)) return osErrorText(*number);
-    if (libraryText.find("took the place of") != std::string::npos) return tr("file_error_replaced");
-    if (libraryText.find("is taken again at once") != std::string::npos) return tr("file_error_name_taken");
+std::string fileProblemText(const std::string& reason, int osError) {
+    struct Said {
+        std::string_view word;
+        const char* key;
+    };
+    static constexpr Said kSaid[] = {
+        {"missing", "lite_unreadable_missing"},      {"empty", "lite_unreadable_empty"},
+        {"not_a_wallet", "lite_unreadable_not_wallet"}, {"newer_version", "lite_unreadable_newer"},
+        {"damaged", "lite_unreadable_damaged"},      {"replaced", "file_error_replaced"},
+        {"name_taken", "file_error_name_taken"},     {"unsteady", "file_error_unsteady"},
+    };
+    if (reason == "os_error" && osError > 0) return osErrorText(osError);
+    for (const Said& said : kSaid) {
+        if (reason == said.word) return tr(said.key);
+    }
+    // A word a later library may add, or none: the log holds the library's own words.
     return tr("file_error_unknown");
 }
+
+namespace {
+
+// Why a wallet file that could not be opened was not read: a reason a later library may add is
+// said as damage, which is what an unread wallet file means to this program.
+std::string unreadableText(const std::string& reason) {
+    static constexpr std::string_view kKnown[] = {"missing", "empty", "not_a_wallet", "newer_version", "damaged"};
+    for (std::string_view known : kKnown) {
+        if (reason == known) return fileProblemText(reason);
+    }
+    return tr("lite_unreadable_damaged");
+}
+
+}  // namespace
 
 FileNotice liteWalletUnreadableNotice(const wallet::LiteWalletUnreadable& unreadable) {
     FileNotice notice;
     notice.title = tr("lite_wallet_unreadable_title");
     notice.message = tr("lite_wallet_unreadable_msg");
     notice.paths = unreadable.kept;
-    notice.details = std::string(tr("lite_unreadable_wallet_file")) + ": " + fileProblemText(unreadable.walletFile) +
-                     "; " + tr("lite_unreadable_backup") + ": " + fileProblemText(unreadable.backup);
+    notice.details = std::string(tr("lite_unreadable_wallet_file")) + ": " + unreadableText(unreadable.walletFile) +
+                     "; " + tr("lite_unreadable_backup") + ": " + unreadableText(unreadable.backup);
     notice.action = FileNotice::Action::RestoreFromSeed;
     notice.libraryWords = unreadable.details;
     return notice;

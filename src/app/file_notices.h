@@ -106,10 +106,12 @@ FileNotice liteWalletUnreadableNotice(const wallet::LiteWalletUnreadable& unread
 // knows, else the library's text.
 std::string liteOpenFailureText(const std::string& error);
 
-// Why a file could not be read or written, in the user's words: a reason the light library names
-// ("missing", "empty", "not_a_wallet", "newer_version", "damaged"), else what its text says (the
-// system's error number it carries, "(os error 21)"), else a reason this program does not know.
-std::string fileProblemText(const std::string& reason, const std::string& libraryText = {});
+// Why a file could not be read or written, in the user's words, from the light library's word for
+// it alone: what the file held ("missing", "empty", "not_a_wallet", "newer_version", "damaged"),
+// the system's refusal ("os_error", with its error number `osError`), or a file problem of the
+// library's ("replaced", "name_taken", "unsteady"); any other word is a reason this program does
+// not know. The library's text is never read: it is for the log.
+std::string fileProblemText(const std::string& reason, int osError = 0);
 
 // A folder that stood at a name the program or the light library writes (a log, the window
 // layout) and was moved, whole, to `keptAs` (`<name>.kept-<seconds>`).

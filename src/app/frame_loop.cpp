@@ -26,6 +26,7 @@
 #include "ui/shell/display_scale.h"
 #include "ui/theme/theme_effects.h"
 #include "ui/widgets/notifications.h"
+#include "ui/widgets/overlay_dialog.h"
 #include "ui/widgets/typography.h"
 #include "ui/widgets/widget_state.h"
 #include "util/logger.h"
@@ -99,9 +100,14 @@ void FrameLoop::iterate() {
     pollEvents();
     if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) {
         updateMinimized();
+        coveredLastFrame_ = false;
+        releaseHeldPresses();
         releaseHeldKeys();
         return;
     }
+    // A press that came after a frame that drew a dialog or a popup: first a frame without it, so
+    // that it lands on what is drawn now rather than on what that frame may have closed.
+    if (!heldPresses_.empty()) drawFrame();
     drawFrame();
 }
 
@@ -157,7 +163,7 @@ void FrameLoop::pollEvents() {
 
 void FrameLoop::dispatch(const SDL_Event& event, bool polling) {
     noteInput(event);
-    if (holdsRelease(event)) return;
+    if (holdsRelease(event) || holdsPress(event)) return;
     ImGui_ImplSDL2_ProcessEvent(&event);
     handleEvent(event, polling);
 }
@@ -172,6 +178,46 @@ bool FrameLoop::holdsRelease(const SDL_Event& event) {
         return true;
     }
     return false;
+}
+
+bool FrameLoop::holdsPress(const SDL_Event& event) {
+    const bool button = event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP;
+    if (button || event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) actedSinceFrame_ = true;
+    if (event.type != SDL_MOUSEBUTTONDOWN || !coveredLastFrame_) return false;
+    heldPresses_.push_back(event);
+    return true;
+}
+
+// The backend reads the buttons' state as well as their presses: a button whose press waits
+// is up for this frame.
+void FrameLoop::hideHeldPresses() {
+    ImGuiIO& io = ImGui::GetIO();
+    for (const SDL_Event& press : heldPresses_) {
+        if (press.button.button == SDL_BUTTON_LEFT) io.MouseDown[0] = false;
+        if (press.button.button == SDL_BUTTON_RIGHT) io.MouseDown[1] = false;
+        if (press.button.button == SDL_BUTTON_MIDDLE) io.MouseDown[2] = false;
+    }
+}
+
+// After a frame: whether it drew a dialog or a popup. One the user acted on may have closed, and
+// one drawn before and gone now leaves the pointer's window a frame behind: either way the next
+// frame comes at once, without waiting for an event. The presses held from this frame go to the
+// next.
+void FrameLoop::settleCover() {
+    const bool covered = ui::OverlayOrPopupDrawnThisFrame();
+    if ((covered && actedSinceFrame_) || (coveredLastFrame_ && !covered)) needRender_ = true;
+    coveredLastFrame_ = covered;
+    actedSinceFrame_ = false;
+    releaseHeldPresses();
+}
+
+void FrameLoop::releaseHeldPresses() {
+    if (heldPresses_.empty()) return;
+    std::vector<SDL_Event> presses;
+    presses.swap(heldPresses_);
+    for (const SDL_Event& press : presses) ImGui_ImplSDL2_ProcessEvent(&press);
+    actedSinceFrame_ = true;
+    needRender_ = true;
 }
 
 // After a frame: the keys it saw pressed are let go as they were, and a frame follows to show it.
@@ -256,6 +302,7 @@ void FrameLoop::drawFrame() {
     auto phase = Clock::now();
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    hideHeldPresses();
     ImGui::NewFrame();
     perf.record("NewFrame", phase);
 
@@ -331,6 +378,7 @@ void FrameLoop::drawFrame() {
     lastRender_ = now;
     needRender_ = wantsNextFrame();
     minimizedTicks_ = 0;
+    settleCover();
     releaseHeldKeys();
 }
 

@@ -59,6 +59,10 @@ private:
     void handleEvent(const SDL_Event& event, bool polling);
     bool holdsRelease(const SDL_Event& event);
     void releaseHeldKeys();
+    bool holdsPress(const SDL_Event& event);
+    void hideHeldPresses();
+    void settleCover();
+    void releaseHeldPresses();
     bool idleFrameDue() const;
     void updateMinimized();
     void updateCursor();
@@ -95,6 +99,14 @@ private:
     // slot) would never be seen: its release waits until a frame has seen the key down.
     std::set<SDL_Scancode> pressedSinceFrame_;
     std::vector<SDL_Event> heldReleases_;
+    // Dear ImGui finds the window under the pointer from the windows of the frame before, and the
+    // overlays' guard keeps the page from the pointer for a frame after the last overlay: after a
+    // frame that drew a dialog or a popup, the next frame may still see one that the frame closed.
+    // A press that comes for that frame waits for the one after it, drawn in the same turn of
+    // the loop, so a click right after a dialog closes lands on what is drawn.
+    bool coveredLastFrame_ = false;
+    bool actedSinceFrame_ = false;  // a button or a key since the last frame
+    std::vector<SDL_Event> heldPresses_;
 };
 
 // After the loop: saves the window size, hides the window, arms the exit watchdog, ends the

@@ -48,10 +48,7 @@ ChatDatabase::ChatDatabase() : ChatDatabase(defaultPath()) {}
 
 ChatDatabase::ChatDatabase(std::string path) : path_(std::move(path)) {}
 
-ChatDatabase::~ChatDatabase() {
-    forgetWallet();
-    sqlite3_close(db_);
-}
+ChatDatabase::~ChatDatabase() { close(); }
 
 std::string ChatDatabase::defaultPath() { return (fs::path(util::getAppDataDir()) / "chat_messages.sqlite").string(); }
 
@@ -80,7 +77,10 @@ bool ChatDatabase::open(const std::string& walletSecret) {
     return true;
 }
 
-void ChatDatabase::close() { forgetWallet(); }
+void ChatDatabase::close() {
+    forgetWallet();
+    data::closeCacheDatabase(db_, "chat database");
+}
 
 void ChatDatabase::forgetWallet() {
     sodium_memzero(storage_key_.data(), storage_key_.size());
@@ -107,8 +107,7 @@ bool ChatDatabase::openFile() {
               "nonce BLOB NOT NULL, payload BLOB NOT NULL, PRIMARY KEY (wallet_tag, dedup_hash))") ||
         !exec("CREATE TABLE IF NOT EXISTS chat_deleted (wallet_tag TEXT NOT NULL, dedup_hash TEXT NOT NULL, "
               "PRIMARY KEY (wallet_tag, dedup_hash))")) {
-        sqlite3_close(db_);
-        db_ = nullptr;
+        data::closeCacheDatabase(db_, "chat database");
         return false;
     }
     return true;

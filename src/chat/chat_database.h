@@ -29,10 +29,11 @@ public:
     // <application folder>/chat_messages.sqlite
     static std::string defaultPath();
 
-    // Derives the keys for the wallet whose secret this is and opens the file (once per
-    // run); another call switches wallets. The secret is not kept.
+    // Derives the keys for the wallet whose secret this is and opens the file unless it is
+    // open; another call switches wallets. The secret is not kept.
     bool open(const std::string& walletSecret);
-    // Forgets the wallet (key wiped); the connection stays for the next open.
+    // Forgets the wallet (key wiped) and closes the file, its log written into it: the file
+    // alone then holds the history. The next open opens it again.
     void close();
     bool isOpen() const { return open_; }
 

@@ -83,12 +83,7 @@ bool ExplorerBlockCache::ensureOpen() {
     return true;
 }
 
-void ExplorerBlockCache::close() {
-    if (db_) {
-        sqlite3_close(db_);
-        db_ = nullptr;
-    }
-}
+void ExplorerBlockCache::close() { data::closeCacheDatabase(db_, "explorer block cache"); }
 
 bool ExplorerBlockCache::exec(const char* sql) { return data::execSql(db_, sql, "Explorer block cache"); }
 

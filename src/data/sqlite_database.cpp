@@ -121,6 +121,22 @@ sqlite3* openCacheDatabase(const std::string& path, const char* folderWhat, cons
     return handle;
 }
 
+void closeCacheDatabase(sqlite3*& db, const char* cacheWhat) {
+    if (!db) return;
+    auto& log = util::Logger::instance();
+    // The last connection's close writes the log back as well; this one also holds while another
+    // connection (a tool, a second copy of the program) keeps the file open.
+    const int checkpointed = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    if (checkpointed != SQLITE_OK) {
+        log.log("Failed to write the log of %s into its file: %s\n", cacheWhat, sqlite3_errmsg(db));
+    }
+    if (sqlite3_close(db) != SQLITE_OK) {
+        log.log("Failed to close %s at once: %s\n", cacheWhat, sqlite3_errmsg(db));
+        sqlite3_close_v2(db);
+    }
+    db = nullptr;
+}
+
 bool execSql(sqlite3* db, const char* sql, const char* logPrefix) {
     if (!db) {
         return false;

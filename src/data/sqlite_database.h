@@ -18,6 +18,13 @@ namespace zentara::data {
 // the database's own name or a folder moved aside, told (a StoreNotice of the ProgramFile kind).
 sqlite3* openCacheDatabase(const std::string& path, const char* folderWhat, const char* cacheWhat);
 
+// Closes `db` (made null), first writing what its write-ahead log holds into the database file
+// and emptying the log, so that the file alone holds every row: a copy of it, or a -wal lost or
+// replaced later, loses nothing. The close also ends SQLite's own use of the side files. Failures
+// are logged under `cacheWhat`; a handle whose statements are not all finalised yet is closed once
+// they are. Call it on the thread that uses the database.
+void closeCacheDatabase(sqlite3*& db, const char* cacheWhat);
+
 // Runs `sql`; on failure logs "<logPrefix> SQL error: <message>" and returns false.
 bool execSql(sqlite3* db, const char* sql, const char* logPrefix);
 

@@ -106,12 +106,7 @@ bool TransactionHistoryCache::open() {
     return true;
 }
 
-void TransactionHistoryCache::close() {
-    if (db_) {
-        sqlite3_close(db_);
-        db_ = nullptr;
-    }
-}
+void TransactionHistoryCache::close() { data::closeCacheDatabase(db_, "transaction history cache"); }
 
 bool TransactionHistoryCache::exec(const char* sql) { return data::execSql(db_, sql, "Transaction history cache"); }
 

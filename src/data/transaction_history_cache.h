@@ -58,6 +58,10 @@ public:
     void deleteWallet(const std::string& identity);
     int snapshotCount();
 
+    // Closes the file, its log written into it, so that the file alone holds the snapshots;
+    // the next call that needs it opens it again. The key is kept (clearKey forgets it).
+    void close();
+
 private:
     struct SnapshotRow {
         int tipHeight = 0;
@@ -68,7 +72,6 @@ private:
     };
 
     bool open();
-    void close();
     bool exec(const char* sql);
     bool createSchema();
     std::vector<unsigned char> loadOrCreateSalt(const std::string& walletHash);

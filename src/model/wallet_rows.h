@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,13 @@ std::vector<size_t> sortedAddressIndices(const std::vector<AddressInfo>& rows, b
 
 // The row's date and time without seconds, or "Unknown" for a time of 0.
 std::string formatTxTime(const TransactionInfo& row);
+
+// A row still waiting for its block: unmined, and not an own send that expired unmined, which
+// no block will ever take. "Newest first" lists the waiting rows above the rest; an expired
+// send keeps its place by its time.
+inline bool txAwaitsBlock(int32_t confirmations, TxSendState state) {
+    return confirmations == 0 && state != TxSendState::Expired;
+}
 
 // "Sent", "Received" or "Mined" for the exact lower-case types; any other type as it is.
 std::string txTypeLabel(const TransactionInfo& row);

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include <fcntl.h>
+#include <sodium.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -162,18 +163,16 @@ bool syncDirectory(const std::string& path) {
     return fd && ::fsync(fd.get()) == 0;
 }
 
-bool writeFileAtomic(const std::string& path, std::string_view content, std::error_code& ec) {
-    ec.clear();
-    const std::string parent = std::filesystem::path(path).parent_path().string();
-    if (!parent.empty()) {
-        std::error_code ignored;  // a failure shows up as a failed open just below
-        makeDirectories(parent, ignored);
-    }
+namespace {
 
+// The bytes written whole to a file of their own beside `path`, forced to disk and renamed over
+// the name: what stood there is never opened, only replaced.
+bool replaceByRename(const std::string& path, std::string_view content, std::error_code& ec) {
     std::string temporary = path;
     temporary.append(kTemporaryInfix).append("XXXXXX");
     UniqueFd fd;
     do {
+        // O_EXCL inside: never a name that stood already, nor a link followed.
         fd.reset(::mkostemp(temporary.data(), O_CLOEXEC));
     } while (!fd && errno == EINTR);
     if (!fd) {
@@ -194,8 +193,26 @@ bool writeFileAtomic(const std::string& path, std::string_view content, std::err
         ::unlink(temporary.c_str());
         return false;
     }
-    syncDirectory(parent);
+    syncDirectory(std::filesystem::path(path).parent_path().string());
     return true;
+}
+
+}  // namespace
+
+bool writeFileAtomic(const std::string& path, std::string_view content, std::error_code& ec) {
+    ec.clear();
+    const std::string parent = std::filesystem::path(path).parent_path().string();
+    if (!parent.empty()) {
+        std::error_code ignored;  // a failure shows up as a failed open just below
+        makeDirectories(parent, ignored);
+    }
+    return replaceByRename(path, content, ec);
+}
+
+bool replaceOwnFile(const std::string& path, std::string_view content, std::error_code& ec, std::string* keptAs) {
+    // A folder at the name would refuse the rename: it goes first, whole.
+    if (!moveFolderAside(path, ec, keptAs)) return false;
+    return replaceByRename(path, content, ec);
 }
 
 bool isAtomicWriteTemporary(std::string_view fileName) {
@@ -221,19 +238,9 @@ int removeAtomicWriteTemporaries(const std::string& folder) {
     return removed;
 }
 
-WriteOutcome writeFile(const std::string& path, std::string_view content) {
-    WriteOutcome outcome;
-    std::error_code ec;
-    UniqueFd fd(openOwnFile(path, O_WRONLY | O_CREAT | O_TRUNC, ec, &outcome.keptAs));
-    if (!fd) return outcome;
-    outcome.opened = true;
-    outcome.written = writeAll(fd.get(), content) && ::close(fd.release()) == 0;
-    return outcome;
-}
-
 bool writeNewFile(const std::string& path, std::string_view content, std::error_code& ec) {
     ec.clear();
-    UniqueFd fd(openRetrying(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateFileMode));
+    UniqueFd fd(openRetrying(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kPrivateFileMode));
     if (!fd) {
         ec = lastError();
         return false;
@@ -270,6 +277,11 @@ int createFreshFile(const std::string& path, mode_t mode, std::error_code& ec) {
 int openOwnFile(const char* path, int flags, char* keptAs, std::size_t keptCapacity, bool* displaced) noexcept {
     copyName("", keptAs, keptCapacity);
     if (displaced) *displaced = false;
+    if (flags & O_TRUNC) {
+        // It would empty what it reached before the check could refuse it.
+        errno = EINVAL;
+        return -1;
+    }
     const bool create = (flags & O_CREAT) != 0;
     const int opening = (flags & ~(O_CREAT | O_EXCL)) | O_NOFOLLOW | O_CLOEXEC;
     // Another process may put something at the name again between the steps.
@@ -406,12 +418,83 @@ std::optional<std::string> readOpenFile(int fd, std::error_code& ec) {
     return content;
 }
 
-std::optional<std::string> readOwnFile(const std::string& path) {
+std::optional<std::string> readOwnFile(const std::string& path, std::error_code& ec) {
+    ec.clear();
+    const auto notOwn = std::make_error_code(std::errc::operation_not_permitted);
+    // Looked at before it is opened: a FIFO or a device is never opened at all.
+    struct stat named {};
+    if (::lstat(path.c_str(), &named) != 0) {
+        ec = errno == ENOTDIR ? std::make_error_code(std::errc::no_such_file_or_directory) : lastError();
+        return std::nullopt;
+    }
+    if (!isOwnPlainFile(named)) {
+        ec = notOwn;
+        return std::nullopt;
+    }
     UniqueFd fd(openRetrying(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0));
-    struct stat st {};
-    if (!fd || ::fstat(fd.get(), &st) != 0 || !isOwnPlainFile(st)) return std::nullopt;
+    if (!fd) {
+        // Something else took the name meanwhile.
+        ec = errno == ELOOP || errno == ENOENT ? notOwn : lastError();
+        return std::nullopt;
+    }
+    struct stat opened {};
+    if (::fstat(fd.get(), &opened) != 0) {
+        ec = lastError();
+        return std::nullopt;
+    }
+    if (!isOwnPlainFile(opened) || opened.st_dev != named.st_dev || opened.st_ino != named.st_ino) {
+        ec = notOwn;
+        return std::nullopt;
+    }
+    // Room made once, from the size: a text that grew would leave copies of what it held (a
+    // seed, perhaps) in freed memory. A file that grows while read gets a larger room, the
+    // smaller one wiped.
+    std::string content(static_cast<std::size_t>(opened.st_size) + 1, '\0');
+    std::size_t got = 0;
+    for (;;) {
+        if (got == content.size()) {
+            std::string larger(content.size() * 2, '\0');
+            larger.replace(0, got, content.data(), got);
+            sodium_memzero(content.data(), content.size());
+            content.swap(larger);
+        }
+        const ssize_t n = ::read(fd.get(), content.data() + got, content.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ec = lastError();
+            sodium_memzero(content.data(), content.size());
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    sodium_memzero(content.data() + got, content.size() - got);
+    content.resize(got);
+    return content;
+}
+
+std::optional<std::string> readOwnFile(const std::string& path) {
     std::error_code ec;
-    return readOpenFile(fd.get(), ec);
+    return readOwnFile(path, ec);
+}
+
+bool makeOwnPrivate(const std::string& path, mode_t mode) {
+    const auto fitting = [](const struct stat& st) {
+        return st.st_uid == ::geteuid() &&
+               (S_ISDIR(st.st_mode) || S_ISSOCK(st.st_mode) || (S_ISREG(st.st_mode) && st.st_nlink == 1));
+    };
+    struct stat named {};
+    if (::lstat(path.c_str(), &named) != 0 || !fitting(named)) return false;
+    UniqueFd handle(openRetrying(path, O_PATH | O_NOFOLLOW | O_CLOEXEC, 0));
+    struct stat opened {};
+    if (!handle || ::fstat(handle.get(), &opened) != 0 || !fitting(opened) || opened.st_dev != named.st_dev ||
+        opened.st_ino != named.st_ino) {
+        return false;
+    }
+    if ((opened.st_mode & 07777) == mode) return true;
+    // A handle opened with O_PATH takes no fchmod; its name below /proc leads to the very file.
+    const std::string handled = "/proc/self/fd/" + std::to_string(handle.get());
+    return ::chmod(handled.c_str(), mode) == 0;
 }
 
 std::optional<std::string> readFile(const std::string& path) {

@@ -68,16 +68,17 @@ bool nextLine(const std::string& text, std::size_t& at, std::string& line) {
     return true;
 }
 
-// Appends to the node's conf only where it is a plain file of this user with one name: never
-// through a link, a second name of another file or a FIFO planted at its name.
+// Adds to the end of the node's conf only where it is the program's own file (platform::readOwnFile):
+// the whole text is written anew and renamed over the name (platform::replaceOwnFile), so the
+// name is never opened for writing and a link, a second name of another file or a FIFO planted
+// there is neither written through nor moved.
 bool appendToOwnFile(const std::string& path, const std::string& text) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st {};
-    const bool own =
-        ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == ::geteuid();
-    const bool written = own && writeAll(fd, text);
-    ::close(fd);
+    std::optional<std::string> whole = platform::readOwnFile(path);
+    if (!whole) return false;
+    whole->append(text);
+    std::error_code ec;
+    const bool written = platform::replaceOwnFile(path, *whole, ec);
+    wipeString(*whole);
     return written;
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string>
 #include <vector>
 
 namespace zentara::security {
@@ -25,20 +26,26 @@ ZeroFill zeroFillRegularFile(const std::string& path, uid_t owner) {
     struct stat named {};
     if (::lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) return ZeroFill::Failed;
     if (shared(named, owner)) return ZeroFill::Shared;
-    // O_NOFOLLOW: a link planted under an export's name must not turn the wipe onto its target.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return ZeroFill::Failed;
-    // Asked again of the open file, which is what would be written: the name may have been given
-    // to another file meanwhile, or another link made to this one.
+    // Opened to be read only, O_NOFOLLOW: a link planted under an export's name must not turn the
+    // wipe onto its target, and an open for writing would reach whatever a rename put at the
+    // name meanwhile.
+    const int reader = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (reader < 0) return ZeroFill::Failed;
+    // Asked again of the open file, which is what would be written: it must be the file looked
+    // at (the name may have been given to another file meanwhile, and that one's other names
+    // could be gone by now), and no other link may have been made to it.
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return ZeroFill::Failed;
+    const bool same = ::fstat(reader, &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == named.st_dev &&
+                      st.st_ino == named.st_ino;
+    if (!same || shared(st, owner)) {
+        ::close(reader);
+        return same ? ZeroFill::Shared : ZeroFill::Failed;
     }
-    if (shared(st, owner)) {
-        ::close(fd);
-        return ZeroFill::Shared;
-    }
+    // Written through the descriptor that was checked, never through the name again.
+    const std::string opened = "/proc/self/fd/" + std::to_string(reader);
+    const int fd = ::open(opened.c_str(), O_WRONLY | O_CLOEXEC);
+    ::close(reader);
+    if (fd < 0) return ZeroFill::Failed;
     bool ok = true;
     if (st.st_size > 0) {
         const std::vector<char> zeros(64 * 1024, 0);

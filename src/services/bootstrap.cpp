@@ -39,15 +39,31 @@ void removeFile(const std::string& path) {
 std::FILE* Bootstrap::openOwnForWriting(const std::string& path, int64_t& keep) {
     std::error_code ec;
     std::string keptAs;
-    const int fd = platform::openOwnFile(path, O_WRONLY | O_CREAT, ec, &keptAs);
+    int fd = -1;
+    if (keep > 0) {
+        // A download resumed is written on where it stands, in the program's own file only.
+        fd = platform::openOwnFile(path, O_WRONLY, ec, &keptAs);
+        struct stat st {};
+        if (fd >= 0 && (::fstat(fd, &st) != 0 || st.st_size != keep)) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    if (fd < 0) {
+        // Begun anew, it is a new file: what stands at the name is never opened nor emptied.
+        keep = 0;
+        std::string folderKept;
+        if (platform::moveFolderAside(path, ec, &folderKept)) {
+            fd = platform::createFreshFile(path, platform::kPrivateFileMode, ec);
+        }
+        if (!folderKept.empty()) keptAs = folderKept;
+    }
+    if (!keptAs.empty()) DEBUG_LOG("[Bootstrap] Moved the folder at %s aside to %s\n", path.c_str(), keptAs.c_str());
     if (fd < 0) {
         DEBUG_LOG("[Bootstrap] Could not open %s: %s\n", path.c_str(), ec.message().c_str());
         return nullptr;
     }
-    if (!keptAs.empty()) DEBUG_LOG("[Bootstrap] Moved the folder at %s aside to %s\n", path.c_str(), keptAs.c_str());
-    struct stat st {};
-    if (keep > 0 && (::fstat(fd, &st) != 0 || st.st_size != keep)) keep = 0;
-    if ((keep == 0 && ::ftruncate(fd, 0) != 0) || ::lseek(fd, keep, SEEK_SET) != keep) {
+    if (::lseek(fd, keep, SEEK_SET) != keep) {
         ::close(fd);
         return nullptr;
     }

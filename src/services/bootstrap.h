@@ -56,7 +56,7 @@ public:
     static bool isChainDataEntry(const std::string& name);
     // The node folder's own file at `path` opened for writing, never through what else stands
     // there (a link, a second name of another file, a FIFO, a folder), which loses the name.
-    // Written on at `keep` when it holds that many bytes, else emptied first (`keep` is then 0).
+    // Written on at `keep` when it holds that many bytes, else made anew (`keep` is then 0).
     static std::FILE* openOwnForWriting(const std::string& path, int64_t& keep);
 
     // The archive's host names; the checksum companions lie beside the archive.

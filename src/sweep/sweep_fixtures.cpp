@@ -3,10 +3,10 @@
 #include "sweep/sweep.h"
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <system_error>
 
+#include "platform/files.h"
 #include "ui/dialogs/folder_picker.h"
 #include "ui/dialogs/update_dialogs.h"
 #include "ui/dialogs/wallets_dialog.h"
@@ -127,8 +127,7 @@ void preparePickerDemoFolder(const std::string& folder) {
         const fs::path path = fs::path(folder + "/" + name);
         // Whatever is there already, of any kind or size, stays as it is.
         if (fs::symlink_status(path, ec).type() != fs::file_type::not_found) continue;
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        if (out) out.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+        platform::writeNewFile(path.string(), zeros, ec);
     }
 }
 

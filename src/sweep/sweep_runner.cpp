@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <system_error>
 
 #include "model/wallet_state.h"
+#include "platform/files.h"
 #include "sweep/sweep.h"
 #include "sweep/sweep_capture.h"
 #include "ui/pages/balance_rules.h"
@@ -185,10 +185,7 @@ bool SweepRunner::writeIndex() {
     for (const SweepSurface& surface : surfaces_) entries.push_back({surface.id, SweepPageName(surface.page)});
     const std::string text = SweepIndexText(entries, skins_);
     const fs::path path = fs::path(output_dir_) / "index.md";
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    if (out) out.close();
-    if (!out) {
+    if (!platform::writeFileAtomic(path.string(), text, ec)) {
         DEBUG_LOG("[Sweep] index write failed: %s\n", path.string().c_str());
         return false;
     }

@@ -158,12 +158,11 @@ void initConfigDir(const ConfigDirLayout& layout) {
     DEBUG_LOG("VantorMorvel: Config directory: %s\n", layout.configDir.c_str());
 
     if (shouldWriteTheme(themeFile, layout.programFile)) {
-        const platform::WriteOutcome outcome =
-            platform::writeFile(themeFile.string(), makeExampleTheme(layout.baseSchema));
-        if (!outcome.keptAs.empty()) {
-            DEBUG_LOG("Kept the folder that stood at %s as %s\n", themeFile.c_str(), outcome.keptAs.c_str());
-        }
-        if (outcome.opened) DEBUG_LOG("VantorMorvel: Created example theme: %s\n", themeFile.c_str());
+        std::string keptAs;
+        const bool written =
+            platform::replaceOwnFile(themeFile.string(), makeExampleTheme(layout.baseSchema), ec, &keptAs);
+        if (!keptAs.empty()) DEBUG_LOG("Kept the folder that stood at %s as %s\n", themeFile.c_str(), keptAs.c_str());
+        if (written) DEBUG_LOG("VantorMorvel: Created example theme: %s\n", themeFile.c_str());
     }
 
     for (const ExampleImage& image : kExampleImages) copyToExampleTheme(layout, image.source, image.target);

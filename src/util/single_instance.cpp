@@ -29,7 +29,9 @@ bool SingleInstance::tryLock() {
     const std::string path = lockPath();
     int fd;
     do {
-        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, platform::kPrivateFileMode);
+        // Only locked, never written: opened to be read, so that whatever a rename put at the name
+        // is not opened for writing (nor waited on, were it a FIFO).
+        fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, platform::kPrivateFileMode);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         DEBUG_LOG("Failed to create mutex: %lu\n", static_cast<unsigned long>(errno));

@@ -69,12 +69,12 @@ std::string liteSendFailureText(const std::string& libraryText) {
 }
 
 SendOutcome liteSendOutcome(const LiteBroadcastResult& result) {
-    switch (result.status) {
-        case LiteSendStatus::Sent:
+    switch (result.fate) {
+        case SendFate::Sent:
             return SendOutcome::sentAs(result.txid);
-        case LiteSendStatus::Unknown:
+        case SendFate::Unknown:
             return SendOutcome::unknown(tr("send_status_unconfirmed"), result.txid);
-        case LiteSendStatus::Failed:
+        case SendFate::Failed:
             break;
     }
     return SendOutcome::failed(liteSendFailureText(result.error));

@@ -303,7 +303,11 @@ void readVerifiedByAddress(const Json& doc, LiteBalanceReply& balance) {
         const Json* verified = present(entry, "verified_zbalance");
         std::uint64_t value = 0;
         if (!address || !address->is_string() || !verified || !toUnsignedInteger(*verified, value)) continue;
-        balance.verifiedByAddress.push_back({address->get<std::string>(), value});
+        std::uint64_t unconfirmed = 0;
+        if (const Json* pending = present(entry, "unconfirmed"); pending && !toUnsignedInteger(*pending, unconfirmed)) {
+            unconfirmed = 0;
+        }
+        balance.verifiedByAddress.push_back({address->get<std::string>(), value, unconfirmed});
     }
 }
 
@@ -339,11 +343,15 @@ bool readTransaction(Verdict& v, const Json& element, const std::string& path, L
             tx.outgoing.push_back(std::move(meta));
         }
         std::optional<std::string> status;
+        std::optional<std::string> replacedBy;
         if (!readOptionalSignedInteger(v, element, "amount", tx.spentAmount) ||
             !readOptionalBoolean(v, element, "full_tx_read", tx.fullTxRead) ||
-            !readOptionalString(v, element, "status", status)) {
+            !readOptionalString(v, element, "status", status) ||
+            !readOptionalString(v, element, "replaced_by", replacedBy) ||
+            !readOptionalBoolean(v, element, "expired_earlier", tx.expiredEarlier)) {
             return false;
         }
+        if (replacedBy) tx.replacedBy = *replacedBy;
         if (status) tx.sendState = *status == "expired" ? TxSendState::Expired : TxSendState::StatusUnknown;
         return true;
     }

@@ -71,6 +71,8 @@ struct LiteInfoReply {
 struct LiteAddressVerified {
     std::string address;
     std::uint64_t verified = 0;
+    // Not yet mined: payments seen in the mempool and the change of the wallet's own sends.
+    std::uint64_t unconfirmed = 0;
 };
 
 struct LiteBalanceReply {
@@ -145,6 +147,10 @@ struct LiteTransaction {
     // An own pending send's "status": "unknown" (its broadcast got no sure answer) or "expired"
     // (it left the mempool unmined). Another word is taken as not known: it never reads as sent.
     TxSendState sendState = TxSendState::Normal;
+    // An expired send's "replaced_by": the mined transaction that spent its inputs instead
+    // (nothing came back); and "expired_earlier": it expired before this run's wallet opened.
+    std::string replacedBy;
+    bool expiredEarlier = false;
 };
 
 // Pure functions: they never throw and stop at the first failure, which the record names.

@@ -15,6 +15,22 @@ std::uint64_t leftTheWallet(const LiteMappedTransaction& tx) {
     return spent > 0 ? static_cast<std::uint64_t>(spent) : 0;
 }
 
+// Tells, once, each id of `ids` that the history shows as a mined send, and forgets it.
+void tellMined(std::unordered_set<std::string>& ids, const std::vector<LiteMappedTransaction>& transactions,
+               std::vector<LiteSendEvent>& events) {
+    for (auto it = ids.begin(); it != ids.end();) {
+        const auto mined = std::find_if(transactions.begin(), transactions.end(), [&](const LiteMappedTransaction& tx) {
+            return tx.txid == *it && isSend(tx) && !tx.unconfirmed && tx.sendState == TxSendState::Normal;
+        });
+        if (mined == transactions.end()) {
+            ++it;
+            continue;
+        }
+        events.push_back({LiteSendEvent::Kind::Mined, *it, leftTheWallet(*mined), {}});
+        it = ids.erase(it);
+    }
+}
+
 }  // namespace
 
 void LiteSendWatch::follow(const std::string& txid) {
@@ -28,20 +44,18 @@ std::vector<LiteSendEvent> LiteSendWatch::observe(const std::vector<LiteMappedTr
         if (tx.sendState == TxSendState::StatusUnknown) follow(tx.txid);
         if (tx.sendState == TxSendState::Expired && toldExpired_.insert(tx.txid).second) {
             followed_.erase(tx.txid);
-            events.push_back({LiteSendEvent::Kind::Expired, tx.txid, leftTheWallet(tx)});
+            if (tx.expiredEarlier) continue;
+            if (tx.replacedBy.empty()) {
+                events.push_back({LiteSendEvent::Kind::Expired, tx.txid, leftTheWallet(tx), {}});
+            } else {
+                events.push_back({LiteSendEvent::Kind::Replaced, tx.txid, 0, tx.replacedBy});
+            }
         }
     }
-    for (auto it = followed_.begin(); it != followed_.end();) {
-        const auto mined = std::find_if(transactions.begin(), transactions.end(), [&](const LiteMappedTransaction& tx) {
-            return tx.txid == *it && isSend(tx) && !tx.unconfirmed && tx.sendState == TxSendState::Normal;
-        });
-        if (mined == transactions.end()) {
-            ++it;
-            continue;
-        }
-        events.push_back({LiteSendEvent::Kind::Mined, *it, leftTheWallet(*mined)});
-        it = followed_.erase(it);
-    }
+    // One told expired that a block holds after all (a server that kept to no expiry height):
+    // it went, and is told so once.
+    tellMined(toldExpired_, transactions, events);
+    tellMined(followed_, transactions, events);
     return events;
 }
 

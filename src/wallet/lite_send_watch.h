@@ -8,15 +8,18 @@
 #include "wallet/lite_wallet_snapshot.h"
 
 // The light wallet's own sends as its history tells of them after the broadcast: one whose status
-// was not known, once it is mined, and any that left the mempool unmined (its coins back), each
-// told once. Plain logic; the App turns the events into alerts.
+// was not known, once it is mined, and any that left the mempool unmined (its coins back, or
+// spent by another transaction), each told once; one an earlier run told of is not told again. Plain logic; the App turns the events into alerts.
 namespace zentara::wallet {
 
 struct LiteSendEvent {
-    enum class Kind { Mined, Expired };
+    // Expired: its coins are back. Replaced: it expired, but a mined transaction (`replacedBy`)
+    // spent its inputs, so nothing came back.
+    enum class Kind { Mined, Expired, Replaced };
     Kind kind = Kind::Mined;
     std::string txid;
     std::uint64_t mottis = 0;  // what left the wallet (mined), or came back (expired), the fee included
+    std::string replacedBy;
 };
 
 class LiteSendWatch {

@@ -66,6 +66,8 @@ LiteStateMapping mapLiteRefreshBundle(const LiteRefreshResult& result) {
             row.spentAmount = tx.spentAmount;
             row.fullTxRead = tx.fullTxRead;
             row.sendState = tx.sendState;
+            row.replacedBy = tx.replacedBy;
+            row.expiredEarlier = tx.expiredEarlier;
             // What left the wallet beyond what its recipients got went to the network.
             if (tx.kind == LiteTransactionKind::Send && !tx.outgoing.empty() && tx.spentAmount &&
                 -*tx.spentAmount > tx.amount) {

@@ -42,7 +42,8 @@ std::string bridgeError(const LiteBridgeResult& reply, const char* fallback) {
 
 }  // namespace
 
-std::string liteSendArgument(const std::vector<LiteSendRecipient>& recipients, std::string& error) {
+std::string liteSendArgument(const std::vector<LiteSendRecipient>& recipients, std::string& error,
+                             const std::string& from) {
     if (recipients.empty()) {
         error = "no recipients";
         return {};
@@ -57,12 +58,13 @@ std::string liteSendArgument(const std::vector<LiteSendRecipient>& recipients, s
         entry["address"] = r.address;
         entry["amount"] = r.amount;
         if (!r.memo.empty()) entry["memo"] = r.memo;
+        if (!from.empty()) entry["from"] = from;
         array.push_back(std::move(entry));
     }
     try {
         return array.dump();
     } catch (const Json::exception&) {
-        error = "a recipient's address or memo is not valid UTF-8 text";
+        error = "a recipient's address or memo, or the source address, is not valid UTF-8 text";
         return {};
     }
 }
@@ -88,12 +90,11 @@ LiteBroadcastResult evaluateLiteBroadcastReply(const LiteBridgeResult& reply) {
             }
             result.txid = txid();
             if (word == "sent" && !result.txid.empty()) {
-                result.ok = true;
-                result.status = LiteSendStatus::Sent;
+                result.fate = SendFate::Sent;
                 return result;
             }
             // "unknown", a sent transaction it cannot name, or a word this program does not know.
-            result.status = LiteSendStatus::Unknown;
+            result.fate = SendFate::Unknown;
             if (!findError(doc, result.error)) result.error = "the send's status is " + status->dump();
             return result;
         }
@@ -103,14 +104,16 @@ LiteBroadcastResult evaluateLiteBroadcastReply(const LiteBridgeResult& reply) {
         const auto it = doc.find("txid");
         if (it != doc.end() && it->is_string()) {
             result.txid = it->get<std::string>();
-            result.ok = !result.txid.empty();
-            if (!result.ok) result.error = "backend returned an empty txid";
-            if (result.ok) result.status = LiteSendStatus::Sent;
+            if (result.txid.empty()) {
+                result.error = "backend returned an empty txid";
+            } else {
+                result.fate = SendFate::Sent;
+            }
             return result;
         }
     }
     // It may still have gone out: the status says so, the words are for the log.
-    result.status = LiteSendStatus::Unknown;
+    result.fate = SendFate::Unknown;
     result.error = "Transaction status could not be confirmed \xE2\x80\x94 check Transactions before retrying";
     return result;
 }
@@ -167,19 +170,20 @@ LiteSaveEvents saveLiteWalletAfterBroadcast(const LiteClientBridge& bridge) {
     return std::nullopt;
 }
 
-LiteBroadcastResult runLiteSend(const LiteClientBridge& bridge, const std::vector<LiteSendRecipient>& recipients) {
+LiteBroadcastResult runLiteSend(const LiteClientBridge& bridge, const std::vector<LiteSendRecipient>& recipients,
+                                const std::string& from) {
     LiteBroadcastResult result;
-    const std::string argument = liteSendArgument(recipients, result.error);
+    const std::string argument = liteSendArgument(recipients, result.error, from);
     if (argument.empty()) return result;
     result = evaluateLiteBroadcastReply(bridge.execute("send", argument));
     // A send that may have gone is saved as a sent one is.
-    if (result.status != LiteSendStatus::Failed) result.walletFiles = saveLiteWalletAfterBroadcast(bridge);
+    if (result.fate != SendFate::Failed) result.walletFiles = saveLiteWalletAfterBroadcast(bridge);
     return result;
 }
 
 LiteBroadcastResult runLiteShield(const LiteClientBridge& bridge, const std::string& to) {
     LiteBroadcastResult result = evaluateLiteBroadcastReply(bridge.execute("shield", to));
-    if (result.status != LiteSendStatus::Failed) result.walletFiles = saveLiteWalletAfterBroadcast(bridge);
+    if (result.fate != SendFate::Failed) result.walletFiles = saveLiteWalletAfterBroadcast(bridge);
     return result;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "model/send_outcome.h"
 #include "wallet/lite_client_bridge.h"
 #include "wallet/lite_wallet_files.h"
 
@@ -18,6 +19,9 @@ struct LiteSendRecipient {
 
 struct LiteSendRequest {
     std::vector<LiteSendRecipient> recipients;
+    // The address whose notes or coins the send spends and its change goes back to; empty: the
+    // library draws on the whole wallet (a chat message's send).
+    std::string from;
 };
 
 // What the save that followed a command did to the wallet's files, for the user to hear of.
@@ -25,14 +29,13 @@ using LiteSaveEvents = std::optional<LiteWalletFileEvents>;
 
 // What became of a send or shield, as the library's reply says ("status"): sent, failed, or not
 // known (it may have reached the server; the wallet follows it until it is mined or expires).
-enum class LiteSendStatus { Failed, Sent, Unknown };
-
 struct LiteBroadcastResult {
-    bool ok = false;  // sent
+    SendFate fate = SendFate::Failed;
     std::string txid;  // the wallet's own id: when sent, and when not known if the reply names it
     std::string error;  // the library's words: why it failed, or what left it open
     LiteSaveEvents walletFiles{};
-    LiteSendStatus status = LiteSendStatus::Failed;
+
+    bool sent() const { return fate == SendFate::Sent; }
 };
 
 struct LiteCommandResult {
@@ -77,9 +80,10 @@ struct LiteOperationResult {
 // The wallet commands over one bridge, on the calling thread. The controller checks that a
 // wallet is open before it calls them.
 
-// The `send` argument: a compact JSON array of {"address","amount"[,"memo"]}; empty with
-// `error` set when a recipient cannot be sent.
-std::string liteSendArgument(const std::vector<LiteSendRecipient>& recipients, std::string& error);
+// The `send` argument: a compact JSON array of {"address","amount"[,"memo"][,"from"]} ("from" on
+// every entry when a source is given); empty with `error` set when a recipient cannot be sent.
+std::string liteSendArgument(const std::vector<LiteSendRecipient>& recipients, std::string& error,
+                             const std::string& from = {});
 // The reply of `send` or `shield`. Its "status" decides; a reply without one (a library before
 // it) is sent with a "txid", failed with an "error", and not known otherwise.
 LiteBroadcastResult evaluateLiteBroadcastReply(const LiteBridgeResult& reply);
@@ -91,7 +95,8 @@ LiteOperationResult runLiteSave(const LiteClientBridge& bridge);
 // save that worked.
 LiteSaveEvents saveLiteWalletAfterBroadcast(const LiteClientBridge& bridge);
 
-LiteBroadcastResult runLiteSend(const LiteClientBridge& bridge, const std::vector<LiteSendRecipient>& recipients);
+LiteBroadcastResult runLiteSend(const LiteClientBridge& bridge, const std::vector<LiteSendRecipient>& recipients,
+                                const std::string& from = {});
 // `shield`: every transparent coin of the wallet into the shielded address `to` (the wallet's
 // first when empty), the fee paid from them.
 LiteBroadcastResult runLiteShield(const LiteClientBridge& bridge, const std::string& to);

@@ -46,7 +46,7 @@ bool tellsItsSaves(const std::string& command) {
 // status not known), an {"error": ...} or {"result": "error"} object, or a text of usage.
 bool refusedByLibrary(const std::string& command, const LiteBridgeResult& reply) {
     if (!reply.ok) return true;
-    if (command == "send" || command == "shield") return !evaluateLiteBroadcastReply(reply).ok;
+    if (command == "send" || command == "shield") return !evaluateLiteBroadcastReply(reply).sent();
     const auto doc = nlohmann::json::parse(reply.output, nullptr, false, false);
     if (!doc.is_object()) return false;
     if (doc.contains("error")) return true;
@@ -427,11 +427,11 @@ bool LiteWalletController::startBroadcast(std::function<LiteBroadcastResult()> j
             result = job();
         } catch (const std::exception& e) {
             // A fault in the job may come after the broadcast: nothing says the send did not go.
-            result = LiteBroadcastResult{false, {}, e.what(), std::nullopt, LiteSendStatus::Unknown};
+            result = LiteBroadcastResult{SendFate::Unknown, {}, e.what(), std::nullopt};
         }
         tell(std::exchange(result.walletFiles, std::nullopt));
         // The send held the wallet and the server took it: the watch starts again from here.
-        if (result.ok) watch->noteAnswer(LiteServerWatch::Clock::now());
+        if (result.sent()) watch->noteAnswer(LiteServerWatch::Clock::now());
         publish(mutex, slot, std::move(result), busy);
     });
     return true;
@@ -459,12 +459,13 @@ bool LiteWalletController::runConsoleCommand(std::string line) {
         if (reply.ok && (split.command == "send" || split.command == "shield")) {
             // A usage text names no transaction: it refused before anything was built.
             const LiteBroadcastResult broadcast = evaluateLiteBroadcastReply(reply);
-            result.sendStatusUnknown = broadcast.status == LiteSendStatus::Unknown && !broadcast.txid.empty();
+            result.sendFate = broadcast.fate == SendFate::Unknown && broadcast.txid.empty() ? SendFate::Failed
+                                                                                            : broadcast.fate;
         }
         if (reply.ok && tellsItsSaves(split.command)) noteSaveEvents(*files, parseLiteWalletFileEvents(reply.output));
         // A save seals the keys again: a command the library refused changed nothing to save. A
         // send that may have gone is saved as a sent one is.
-        if ((result.ok || result.sendStatusUnknown) && savesAfterCommand(split.command)) {
+        if ((result.ok || result.sendStatusUnknown()) && savesAfterCommand(split.command)) {
             noteSaveEvents(*files, saveLiteWalletAfterBroadcast(*bridge));
         }
         if (changesEncryption(split.command) && evaluateLiteSimpleReply(reply).ok) {
@@ -532,9 +533,10 @@ void LiteWalletController::SentPayments::record(const std::string& txid, const s
 
 bool LiteWalletController::sendTransaction(const LiteSendRequest& request) {
     if (!walletReady()) return false;
-    return startBroadcast([bridge = bridge_, recipients = request.recipients, sent = sent_payments_] {
-        LiteBroadcastResult result = runLiteSend(*bridge, recipients);
-        if (result.status != LiteSendStatus::Failed && !result.txid.empty()) sent->record(result.txid, recipients);
+    return startBroadcast([bridge = bridge_, recipients = request.recipients, from = request.from,
+                           sent = sent_payments_] {
+        LiteBroadcastResult result = runLiteSend(*bridge, recipients, from);
+        if (result.fate != SendFate::Failed && !result.txid.empty()) sent->record(result.txid, recipients);
         return result;
     });
 }
@@ -543,7 +545,7 @@ bool LiteWalletController::shieldTransparent(const std::string& to, std::uint64_
     if (!walletReady()) return false;
     return startBroadcast([bridge = bridge_, to, moving, sent = sent_payments_] {
         LiteBroadcastResult result = runLiteShield(*bridge, to);
-        if (result.status != LiteSendStatus::Failed && !result.txid.empty() && moving > 0) {
+        if (result.fate != SendFate::Failed && !result.txid.empty() && moving > 0) {
             sent->record(result.txid, {{to, moving, ""}});
         }
         return result;

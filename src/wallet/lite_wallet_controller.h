@@ -32,8 +32,12 @@ struct LiteConsoleResult {
     std::string command;  // the submitted line; a secret-bearing command keeps only its word
     std::string output;
     bool ok = false;
+    // A send or shield's fate, from the library's reply; a reply that names no transaction
+    // refused before anything was built.
+    std::optional<SendFate> sendFate;
+
     // A send or shield whose status is not known: it may have reached the server.
-    bool sendStatusUnknown = false;
+    bool sendStatusUnknown() const { return sendFate == SendFate::Unknown; }
 };
 
 // Everything one refresh cycle needs, shared with the refresh worker thread so that the

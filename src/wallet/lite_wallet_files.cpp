@@ -41,6 +41,13 @@ std::optional<LiteWalletFileEvents> eventsOf(const nlohmann::json& files) {
     events.notOwn = pathsOf(files, "not_own");
     events.foldersMovedAside = pathsOf(files, "folders_moved_aside");
     events.problemReason = text("problem_reason");
+    events.backupErrorReason = text("backup_error_reason");
+    const auto number = [&](const char* key) {
+        const auto it = files.find(key);
+        return it != files.end() && it->is_number_integer() ? it->get<int>() : 0;
+    };
+    events.problemOsError = number("problem_os_error");
+    events.backupOsError = number("backup_os_error");
     if (const auto it = files.find("start_tree"); it != files.end() && it->is_object()) {
         const auto height = it->find("height");
         const auto from = it->find("scans_from");
@@ -74,6 +81,9 @@ nlohmann::json jsonOf(const LiteWalletFileEvents& events) {
     paths("plain_copies", events.plainCopies);
     text("problem_reason", events.problemReason);
     text("backup_error", events.backupError);
+    text("backup_error_reason", events.backupErrorReason);
+    if (events.problemOsError != 0) files["problem_os_error"] = events.problemOsError;
+    if (events.backupOsError != 0) files["backup_os_error"] = events.backupOsError;
     if (events.backupWritten) files["backup_written"] = true;
     paths("moved_aside", events.movedAside);
     paths("not_own", events.notOwn);

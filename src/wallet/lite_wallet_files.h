@@ -33,14 +33,20 @@ struct LiteWalletFileEvents {
     std::vector<std::string> kept;  // files set aside under new names
     std::vector<std::string> plainCopies{};  // copies that may hold an encrypted wallet's seed in the clear
     std::string backupError{};  // why a save could not write the backup; empty: it could
+    // Why, as the library's word for a file problem ("os_error" with `backupOsError`,
+    // "replaced", "name_taken", "unsteady" ...); the program says it in the user's words.
+    std::string backupErrorReason{};
+    int backupOsError = 0;
     bool backupWritten = false;  // a save wrote the backup again after a failure told before
     std::vector<std::string> movedAside{};  // folders found at the wallet's names, moved there
     // Folders found at another name the program or the library writes (a log, the window
     // layout), moved there with everything in them.
     std::vector<std::string> foldersMovedAside{};
-    // Why the wallet file could not be used, as a kind ("empty", "not_a_wallet", "damaged",
-    // "newer_version"); empty when the library names none (`problem` then says it).
+    // Why the wallet file could not be used, as a word: what it held ("empty", "not_a_wallet",
+    // "damaged", "newer_version"), or the file problem that kept it from being read (as for
+    // `backupErrorReason`, with `problemOsError`); empty when the library names none.
     std::string problemReason{};
+    int problemOsError = 0;
     std::optional<LiteStartTreeRefused> startTree{};
     // The wallet's names at which a link, a second name of another file or a special file stood
     // in place of its own files: never read, each lost the name.

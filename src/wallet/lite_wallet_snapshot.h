@@ -41,6 +41,8 @@ struct LiteMappedTransaction {
     // A send's `outgoing` is whole: the light library has read its full transaction.
     bool fullTxRead = true;
     TxSendState sendState = TxSendState::Normal;  // an own pending send not known to be taken, or expired
+    std::string replacedBy;  // an expired send's: the mined transaction that spent its inputs
+    bool expiredEarlier = false;  // an expired send told of by an earlier run
 };
 
 // A payment this run's own send made, as it was asked for: the library's list leaves out a

@@ -134,10 +134,14 @@ TransactionInfo unreadSendRow(const LiteMappedTransaction& send, const std::vect
 std::vector<TransactionInfo> liteTransactionRows(const LiteWalletSnapshot& snapshot,
                                                  const std::vector<std::string>& own) {
     const std::unordered_set<std::string> mine(own.begin(), own.end());
-    // Offline the server's tip is not known: the wallet's own last scanned height stands in.
-    std::uint64_t reference = snapshot.hasSync ? snapshot.totalBlocks : 0;
-    if (reference == 0 && snapshot.hasHeight && snapshot.height > 0) {
-        reference = static_cast<std::uint64_t>(snapshot.height);
+    // Confirmations count from the last block the wallet scanned: a tip the server names may
+    // never come (a server that names one above its chain), and a block not scanned confirms
+    // nothing the wallet has seen.
+    // The sync's position is read after the list, the height before it: the later of the two
+    // has seen every block the list has.
+    std::uint64_t reference = snapshot.hasSync ? snapshot.syncedBlocks : 0;
+    if (snapshot.hasHeight && snapshot.height > 0) {
+        reference = std::max(reference, static_cast<std::uint64_t>(snapshot.height));
     }
     const auto& txs = snapshot.transactions;
     std::unordered_map<std::string, std::vector<std::size_t>> byTxid;
@@ -201,6 +205,13 @@ void LiteWalletSnapshot::applyTo(WalletState& state) const {
         if (hasNotes) {
             for (const auto& note : notes) {
                 if (!note.spent && !note.unconfirmedSpent && !note.pending) noteSums[note.address] += note.value;
+            }
+            // What is on its way to an address counts in its row as it does in the total: the
+            // change of a send not yet mined stays with its address, not nowhere.
+            if (hasBalances && verifiedByAddressKnown) {
+                for (const auto& entry : verifiedByAddress) {
+                    if (entry.unconfirmed > 0) noteSums[entry.address] += entry.unconfirmed;
+                }
             }
         } else {
             for (const auto& row : state.addresses) previous[row.address] = row.balance;

@@ -23,17 +23,7 @@ namespace {
 
 std::string tr(const char* key) { return I18n::instance().translate(key); }
 
-class AlertsWindowTest : public test::DrivenWindowTest {
-protected:
-    void SetUp() override {
-        test::DrivenWindowTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        app_->settings()->reduce_motion = true;
-        test::fillSyncedWallet(app_->state(), "zs1q8d7uyq4w3mzh2jx6l3k0cq9v5tq3n6n4xr2a0v8e6c7fz8y9p2s4h5k6l7m8n9p0q1r2s3t4uv", 1.5);
-        ui::Notifications::instance().history.clear();
-        ui::Notifications::instance().activeToasts.clear();
-    }
-};
+class AlertsWindowTest : public test::SyncedWalletWindowTest {};
 
 TEST_F(AlertsWindowTest, EachNoticeInTheBellHasTheGlyphOfItsKind) {
     ASSERT_TRUE(I18n::instance().loadLanguage("ru"));

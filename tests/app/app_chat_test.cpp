@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -9,7 +10,9 @@
 
 #include "app_node_fixture.h"
 #include "chat/chat_crypto.h"
+#include "chat/chat_database.h"
 #include "chat/chat_store.h"
+#include "support/test_env.h"
 #include "ui/widgets/notifications.h"
 #include "wallet/lite_log_buffer.h"
 #include "wallet/lite_wallet_snapshot.h"
@@ -453,6 +456,33 @@ TEST_F(AppChatTest, TheShutdownWipesTheChatKeys) {
     app_.shutdownSync();
     EXPECT_FALSE(app_.chatStoreRef().hasIdentity());
     EXPECT_FALSE(app_.chatDatabase().isOpen());
+}
+
+// A wallet that closes, and then Exit's end, close the chat database: chat_messages.sqlite
+// copied alone, without its -wal and -shm, holds every message brought in so far.
+TEST_F(AppChatTest, AfterTheWalletClosesAndAfterTheShutdownTheChatFileAloneHoldsTheHistory) {
+    const auto inTheFileAlone = [&] {
+        const std::filesystem::path copy = test::makeTempDir("chat-file-alone") / "chat_messages.sqlite";
+        std::filesystem::copy_file(chat::ChatDatabase::defaultPath(), copy);
+        chat::ChatDatabase alone(copy.string());
+        EXPECT_TRUE(alone.open(secret_));
+        std::vector<std::string> bodies;
+        for (const chat::ChatMessage& m : alone.loadMessages()) bodies.push_back(m.body);
+        std::sort(bodies.begin(), bodies.end());
+        return bodies;
+    };
+    peerWrites("c1", "kept in the file");
+    peerWrites("c2", "kept as well");
+    scanUntil(2);
+    app_.resetChatState();
+    EXPECT_EQ(inTheFileAlone(), (std::vector<std::string>{"kept as well", "kept in the file"}));
+
+    app_.provisionChatIdentityFromSecret(secret_);
+    ASSERT_TRUE(app_.chatDatabase().isOpen());
+    peerWrites("c3", "after the reopen");
+    scanUntil(3);
+    app_.shutdownSync();
+    EXPECT_EQ(inTheFileAlone(), (std::vector<std::string>{"after the reopen", "kept as well", "kept in the file"}));
 }
 
 TEST_F(AppChatTest, WithoutSettingsNothingIsBlockedOrSilencedAndEverythingNotifies) {

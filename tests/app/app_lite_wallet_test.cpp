@@ -30,6 +30,8 @@
 #include "support/log_capture.h"
 #include "support/test_env.h"
 #include "tools/sim/lightd/server.h"
+#include "ui/pages/send_amounts.h"
+#include "ui/pages/send_source.h"
 #include "ui/pages/send_submit.h"
 #include "ui/widgets/notifications.h"
 #include "util/format/amount_text.h"
@@ -1605,6 +1607,111 @@ TEST_F(AppLiteModeTest, ASendTakenAfterTheDeadlineIsNotKnownThenToldMined) {
                             [&](const auto& entry) { return entry.message.find(sent.txid) != std::string::npos; }),
               1) << "told once, and only as mined";
     EXPECT_EQ(server.request_count("SendTransaction"), 1u);
+    app.shutdownSync();
+}
+
+std::int64_t balanceMottis(const App& app, const std::string& address) {
+    for (const AddressInfo& row : app.state().addresses) {
+        if (row.address == address) return util::coinsToMottis(row.balance);
+    }
+    return -1;
+}
+
+std::int64_t spendableMottis(const App& app, const std::string& address) {
+    return util::coinsToMottis(spendable(app, address));
+}
+
+// Two funded addresses of one light wallet. The address list's "send from this address" names the
+// one whose note the wallet's own order puts second (a choice across the wallet takes the other's
+// first): that is the source Confirm shows, and what the send spends. Once it is mined the source
+// holds its note less the payment and the fee (its change came back), the other address all it
+// had; a send of more than the source has left is refused in the source's figures, though the
+// wallet holds enough, and nothing more reaches the server.
+TEST_F(AppLiteModeTest, TheSourceConfirmNamesIsWhatTheSendSpends) {
+    sim::lightd::LightServer server;
+    App app;
+    ASSERT_TRUE(app.init());
+    ASSERT_NO_FATAL_FAILURE(useSimulator(app, server));
+    ASSERT_TRUE(app.liteWallet()->createWalletAsync());
+    ASSERT_TRUE(updateUntil(app, [&] { return app.state().connected && !app.state().shieldedAddresses.empty(); }))
+        << app.liteWallet()->lastOpenError();
+    const std::string first = app.state().shieldedAddresses.front().address;
+    std::string second;
+    app.createNewZAddress([&](const std::string& address) { second = address; });
+    ASSERT_EQ(second.rfind("zs1", 0), 0u);
+    const auto paidFirst = server.queue_sapling_payment(*sapling::decodePaymentAddress("zs", first), 300000000);
+    const auto paidSecond = server.queue_sapling_payment(*sapling::decodePaymentAddress("zs", second), 200000000);
+    for (int i = 0; i < 5; ++i) server.mine_block();
+    const bool firstLater = paidFirst > paidSecond;
+    const std::string from = firstLater ? first : second;
+    const std::string other = firstLater ? second : first;
+    const std::int64_t fromFunds = firstLater ? 300000000 : 200000000;
+    const std::int64_t otherFunds = firstLater ? 200000000 : 300000000;
+    ASSERT_TRUE(updateUntil(app, [&] {
+        return spendableMottis(app, from) == fromFunds && spendableMottis(app, other) == otherFunds;
+    }));
+
+    ui::SendFormState& form = ui::SharedSendForm();
+    form = ui::SendFormState{};
+    ui::SetSendFromAddress(from);
+    ui::PickDefaultSendSource(form, app.state());
+    ASSERT_EQ(std::string(form.fromAddress), from) << "Confirm's From";
+    EXPECT_EQ(util::coinsToMottis(ui::SendAvailableBalance(app.state().addresses, form.fromAddress)), fromFunds);
+    const SendAnswer sent = sendAndWait(app, form.fromAddress, server.own_address(), 0.5);
+    ASSERT_TRUE(sent.ok) << sent.text;
+    ASSERT_TRUE(updateUntil(app, [&] {
+        const TransactionInfo* row = rowOf(app, sent.txid);
+        return row && row->confirmations > 0 && balanceMottis(app, from) == fromFunds - 50010000;
+    })) << balanceMottis(app, from);
+    EXPECT_EQ(balanceMottis(app, other), otherFunds) << "the other address's note is not touched";
+    EXPECT_EQ(spendableMottis(app, other), otherFunds);
+
+    for (int i = 0; i < 5; ++i) server.mine_block();
+    ASSERT_TRUE(updateUntil(app, [&] { return spendableMottis(app, from) == fromFunds - 50010000; }));
+    const double more = util::mottisToCoins(fromFunds - 50010000 + 10000000);
+    EXPECT_EQ(ui::SendAmountFitText(more, 0.0001, spendable(app, from), 0),
+              formatText(I18n::instance().translate("send_exceeds_available"),
+                         ui::SendableMaximum(spendable(app, from), 0.0001)))
+        << "the page refuses in the source's figures";
+    const SendAnswer refused = sendAndWait(app, from, server.own_address(), more);
+    ASSERT_TRUE(refused.answered);
+    EXPECT_EQ(refused.fate, SendFate::Failed);
+    EXPECT_NE(refused.text.find(util::formatMottis(fromFunds - 50010000) + " ZNTA can be spent now"), std::string::npos)
+        << refused.text;
+    EXPECT_GT(app.state().totalBalance, more + 0.0001) << "the wallet as a whole holds enough";
+    EXPECT_EQ(server.request_count("SendTransaction"), 1u);
+    app.shutdownSync();
+}
+
+const TransactionInfo* receiptRow(const App& app) {
+    for (const TransactionInfo& row : app.state().transactions) {
+        if (row.type == "receive") return &row;
+    }
+    return nullptr;
+}
+
+// A server that names a tip 1000 blocks above the chain it sends: a receipt in the last block the
+// wallet scanned has 1 confirmation, 2 once the next block is scanned, never a count from the tip
+// the server names, which the sync's position still shows as the chain's length.
+TEST_F(AppLiteModeTest, ConfirmationsCountFromTheHeightTheWalletScannedNotFromATipTheServerNames) {
+    sim::lightd::LightServer server;
+    App app;
+    ASSERT_NO_FATAL_FAILURE(createSyncedWallet(app, server));
+    const std::string own = app.state().shieldedAddresses.front().address;
+    server.queue_sapling_payment(*sapling::decodePaymentAddress("zs", own), 100000000);
+    server.mine_block();
+    ASSERT_TRUE(updateUntil(app, [&] { return app.state().blocks == 121 && receiptRow(app); }));
+    ASSERT_EQ(receiptRow(app)->confirmations, 1);
+
+    server.set_tip_above_chain(1000);
+    ASSERT_TRUE(updateUntil(app, [&] { return app.state().longestChain == 1121; })) << app.state().longestChain;
+    ASSERT_NE(receiptRow(app), nullptr);
+    EXPECT_EQ(receiptRow(app)->confirmations, 1) << "not 1001";
+    server.mine_block();
+    ASSERT_TRUE(updateUntil(app, [&] { return app.state().blocks == 122 && app.state().longestChain == 1122; }))
+        << app.state().blocks << " " << app.state().longestChain;
+    ASSERT_TRUE(updateUntil(app, [&] { return receiptRow(app) && receiptRow(app)->confirmations == 2; }))
+        << receiptRow(app)->confirmations;
     app.shutdownSync();
 }
 

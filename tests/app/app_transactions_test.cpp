@@ -1,7 +1,13 @@
+#include <filesystem>
+#include <string>
+
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "app/app.h"
 #include "app_context.h"
+#include "data/transaction_history_cache.h"
+#include "support/test_env.h"
 
 namespace zentara {
 namespace {
@@ -45,6 +51,29 @@ TEST_F(AppHistoryTest, AWalletWithoutPassphraseKeepsItsHistory) {
     app_.state().transactions.clear();
     app_.loadTransactionHistory();
     EXPECT_TRUE(app_.state().transactions.empty());
+}
+
+// Exit's end closes the history cache: transaction_history.sqlite copied alone, without its
+// -wal and -shm, holds the wallet's snapshot.
+TEST_F(AppHistoryTest, AfterTheShutdownTheHistoryFileAloneHoldsTheSnapshot) {
+    addWallet(false);
+    app_.saveTransactionHistory();
+    const std::string hash = app_.walletHash();
+    app_.shutdownSync();
+    const std::filesystem::path copy = test::makeTempDir("history-after-exit") / "transaction_history.sqlite";
+    std::filesystem::copy_file(TransactionHistoryCache::getDefaultPath(), copy);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(copy.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    int rows = -1;
+    if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM transaction_history_snapshots WHERE wallet_hash = ?", -1, &stmt,
+                           nullptr) == SQLITE_OK &&
+        sqlite3_bind_text(stmt, 1, hash.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
+        rows = sqlite3_column_int(stmt, 0);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    EXPECT_EQ(rows, 1);
 }
 
 TEST_F(AppHistoryTest, AnEncryptedWalletNeedsItsSecret) {

@@ -38,8 +38,8 @@ constexpr const char* kSeed =
     "ozone drill grab fiber curtain grace pudding thank cruise elder eight picnic shed tunnel sort "
     "bubble scan tooth quit reform luxury smooth lab satoshi";
 
-// The tests set a clear after 1 s; the App's own comes 45 s after the copy, so a clear later than
-// this was not the one set.
+// A test that wants the clear soon, with no step between the copy and the clear, sets one after
+// 1 s; the App's own comes 45 s after the copy, so a clear later than this was not the one set.
 constexpr std::chrono::seconds kBeforeTheAppsOwnClear{40};
 
 // What the paste client prints for `text`: its length, its hash and the type it came as.
@@ -90,7 +90,7 @@ protected:
 // dialogs copy the same way.
 TEST_F(ClipboardWindowTest, ACopiedKeyLeavesNoCopyOnceTheClipboardIsCleared) {
     step(2);
-    app_->setClipboardClearSeconds(1.0);
+    app_->setClipboardClearSeconds(kClipboardClearSeconds);
     struct Case {
         const char* name;
         const char* secret;
@@ -102,13 +102,12 @@ TEST_F(ClipboardWindowTest, ACopiedKeyLeavesNoCopyOnceTheClipboardIsCleared) {
         test::MemoryNeedle needle;
         const char* secret = needle.hold(c.secret);
         app_->copyToClipboardWithAutoClear(secret);
-        const auto copied = std::chrono::steady_clock::now();
+        EXPECT_DOUBLE_EQ(app_->clipboardClearAt(), ImGui::GetTime() + kClipboardClearSeconds) << "not the clear set";
         ASSERT_NE(app_->clipboardMark(), 0u);
         if (c.pasted) {
             EXPECT_EQ(pasteElsewhere(), pastedAs(c.secret));
         }
-        ASSERT_TRUE(stepUntil([&] { return app_->clipboardMark() == 0; })) << "the clear never came";
-        EXPECT_LT(std::chrono::steady_clock::now() - copied, kBeforeTheAppsOwnClear) << "not the clear set";
+        ASSERT_TRUE(stepThroughClipboardClear()) << "the clear never came";
         step(3);
         const std::vector<std::string> found = needle.findInOwnMemory();
         EXPECT_TRUE(found.empty()) << found.size() << " copies, the first at " << found.front();
@@ -187,6 +186,7 @@ private:
 // copy; once another program has taken the clipboard, a paste within the program gets its text.
 TEST_F(ClipboardWindowTest, CopiesArePastedWithinTheProgramAndByAnother) {
     step(2);
+    app_->setClipboardClearSeconds(kClipboardClearSeconds);
     app_->copyToClipboardWithAutoClear(kKey);
     EXPECT_STREQ(ImGui::GetClipboardText(), kKey);
     EXPECT_EQ(pasteElsewhere(), pastedAs(kKey));

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -65,7 +66,7 @@ TEST(FileNotices, TheLightWalletsFileEventsInPlainWords) {
         EXPECT_EQ(notice.title, tr(c.title));
         EXPECT_EQ(notice.message, tr(c.message));
         EXPECT_EQ(notice.paths, c.paths);
-        EXPECT_EQ(notice.details, c.events.problem.empty() ? "" : fileProblemText(c.events.problemReason, c.events.problem));
+        EXPECT_EQ(notice.details, c.events.problem.empty() ? "" : fileProblemText(c.events.problemReason));
         EXPECT_EQ(notice.libraryWords, c.events.problem);
     }
 }
@@ -118,6 +119,8 @@ TEST(FileNotices, AWalletNeitherOfWhoseFilesCanBeReadOffersTheRestore) {
 TEST(FileNotices, ASavesBackupAndTheFoldersItMovedAreTold) {
     wallet::LiteWalletFileEvents events;
     events.backupError = "Is a directory (os error 21)";
+    events.backupErrorReason = "os_error";
+    events.backupOsError = EISDIR;
     events.movedAside = {"/l/w.dat.tmp.kept-9"};
     events.foldersMovedAside = {"/l/hollinzentaralite-wallet.debug.log.kept-1766050100"};
     const auto notices = liteWalletFileNotices(events);
@@ -195,52 +198,59 @@ TEST(FileNotices, AFailureIsToldWhenItBeginsAndAgainOnlyOnceMended) {
     EXPECT_EQ(notices.toldInLibraryWords().front(), "failure 10");
 }
 
-// Why a file could not be read or written, in the user's words: the reasons the library names,
-// the system's error numbers its texts carry, the takeovers it tells of; never the library's
-// English, in any language.
+// Why a file could not be read or written, in the user's words, from the library's word alone:
+// what the file held, the system's error number with "os_error", the takeovers it tells of; a word
+// this program does not know, or none, is said as such. The library's English is never read.
 TEST(FileNotices, FileProblemsAreSaidInTheUsersWords) {
     struct Case {
         const char* reason;
-        const char* libraryText;
+        int osError;
         std::string expected;
     };
     const Case cases[] = {
-        {"empty", "", tr("lite_unreadable_empty")},
-        {"not_a_wallet", "", tr("lite_unreadable_not_wallet")},
-        {"newer_version", "Don't know how to read wallet version 12", tr("lite_unreadable_newer")},
-        {"damaged", "The wallet file failed its integrity check: notes", tr("lite_unreadable_damaged")},
-        {"missing", "", tr("lite_unreadable_missing")},
-        {"a later kind", "", tr("lite_unreadable_damaged")},
-        {"", "Is a directory (os error 21)", tr("file_error_folder")},
-        {"", "Directory not empty (os error 39)", tr("file_error_folder")},
-        {"", "Permission denied (os error 13)", tr("file_error_access")},
-        {"", "Operation not permitted (os error 1)", tr("file_error_access")},
-        {"", "No space left on device (os error 28)", tr("file_error_full")},
-        {"", "Disk quota exceeded (os error 122)", tr("file_error_quota")},
-        {"", "Read-only file system (os error 30)", tr("file_error_read_only")},
-        {"", "Input/output error (os error 5)", tr("file_error_io")},
-        {"", "No such file or directory (os error 2)", tr("file_error_missing")},
-        {"", "Not a directory (os error 20)", tr("file_error_not_folder")},
-        {"", "File name too long (os error 36)", tr("file_error_long")},
-        {"", "Too many open files (os error 24)", tr("file_error_open_files")},
-        {"", "Too many levels of symbolic links (os error 40)", tr("file_error_link")},
-        {"", "File exists (os error 17)", tr("file_error_exists")},
-        {"", "Text file busy (os error 26)", formatText(tr("file_error_other"), 26)},
-        {"", "Another file took the place of /l/w.dat.bak.tmp while it was written", tr("file_error_replaced")},
-        {"", "The name /l/w.dat.bak.tmp is taken again at once whenever it is freed", tr("file_error_name_taken")},
-        {"", "Failed to read the wallet (os error x)", tr("file_error_unknown")},
-        {"", "something the library says now", tr("file_error_unknown")},
+        {"empty", 0, tr("lite_unreadable_empty")},
+        {"not_a_wallet", 0, tr("lite_unreadable_not_wallet")},
+        {"newer_version", 0, tr("lite_unreadable_newer")},
+        {"damaged", 0, tr("lite_unreadable_damaged")},
+        {"missing", 0, tr("lite_unreadable_missing")},
+        {"replaced", 0, tr("file_error_replaced")},
+        {"name_taken", 0, tr("file_error_name_taken")},
+        {"unsteady", 0, tr("file_error_unsteady")},
+        {"os_error", EISDIR, tr("file_error_folder")},
+        {"os_error", ENOTEMPTY, tr("file_error_folder")},
+        {"os_error", EACCES, tr("file_error_access")},
+        {"os_error", EPERM, tr("file_error_access")},
+        {"os_error", ENOSPC, tr("file_error_full")},
+        {"os_error", EDQUOT, tr("file_error_quota")},
+        {"os_error", EROFS, tr("file_error_read_only")},
+        {"os_error", EIO, tr("file_error_io")},
+        {"os_error", ENOENT, tr("file_error_missing")},
+        {"os_error", ENOTDIR, tr("file_error_not_folder")},
+        {"os_error", ENAMETOOLONG, tr("file_error_long")},
+        {"os_error", EMFILE, tr("file_error_open_files")},
+        {"os_error", ELOOP, tr("file_error_link")},
+        {"os_error", EEXIST, tr("file_error_exists")},
+        {"os_error", ETXTBSY, formatText(tr("file_error_other"), ETXTBSY)},
+        {"os_error", 0, tr("file_error_unknown")},
+        {"a later kind", 0, tr("file_error_unknown")},
+        {"", EISDIR, tr("file_error_unknown")},
+        {"", 0, tr("file_error_unknown")},
     };
-    for (const Case& c : cases) EXPECT_EQ(fileProblemText(c.reason, c.libraryText), c.expected) << c.libraryText;
+    for (const Case& c : cases) EXPECT_EQ(fileProblemText(c.reason, c.osError), c.expected) << c.reason << " " << c.osError;
 
     for (const char* code : {"de", "ru", "ja"}) {
         ASSERT_TRUE(I18n::instance().loadLanguage(code));
         wallet::LiteWalletFileEvents events;
         events.backupError = "Is a directory (os error 21)";
+        events.backupErrorReason = "os_error";
+        events.backupOsError = EISDIR;
         const FileNotice backup = liteWalletFileNotices(events).front();
         events = {"/l/w.dat.bak", "Permission denied (os error 13)", false, {"/l/w.dat.corrupt-5"}};
+        events.problemReason = "os_error";
+        events.problemOsError = EACCES;
         const FileNotice restored = liteWalletFileNotice(events);
         I18n::instance().loadLanguage("en");
+        EXPECT_NE(backup.details, restored.details) << code;
         for (const FileNotice& notice : {backup, restored}) {
             EXPECT_FALSE(notice.details.empty()) << code;
             EXPECT_EQ(notice.details.find("os error"), std::string::npos) << code << ": " << notice.details;
@@ -467,6 +477,8 @@ TEST(FileNotices, UntoldEventsWaitInAFileForTheNextStartOnce) {
 
     wallet::LiteWalletFileEvents first;
     first.backupError = "Is a directory (os error 21)";
+    first.backupErrorReason = "os_error";
+    first.backupOsError = EISDIR;
     wallet::LiteWalletFileEvents second;
     second.movedAside = {"/l/w.dat.bak.tmp.kept-9"};
     second.backupWritten = true;
@@ -479,6 +491,9 @@ TEST(FileNotices, UntoldEventsWaitInAFileForTheNextStartOnce) {
     const auto back = takeUntoldLiteWalletFileEvents(path);
     ASSERT_EQ(back.size(), 2u);
     EXPECT_EQ(back[0].backupError, first.backupError);
+    EXPECT_EQ(back[0].backupErrorReason, "os_error");
+    EXPECT_EQ(back[0].backupOsError, EISDIR);
+    EXPECT_EQ(liteWalletFileNotices(back[0]).front().details, tr("file_error_folder")) << "told at the next start alike";
     EXPECT_EQ(back[1].movedAside, second.movedAside);
     EXPECT_TRUE(back[1].backupWritten);
     EXPECT_EQ(back[1].foldersMovedAside, second.foldersMovedAside);

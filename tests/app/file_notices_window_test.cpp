@@ -4,6 +4,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
@@ -394,6 +395,8 @@ TEST_F(FileNoticesWindowTest, AFolderMovedFromTheProgramsNamesIsToldOnScreenInTh
     // And the backup that could not be written says why in German too.
     wallet::LiteWalletFileEvents save;
     save.backupError = "Is a directory (os error 21)";
+    save.backupErrorReason = "os_error";
+    save.backupOsError = EISDIR;
     for (FileNotice& notice : liteWalletFileNotices(save)) app_->postFileNotice(std::move(notice));
     const std::string details = tr("file_notice_details") + std::string(": ") + tr("file_error_folder");
     ASSERT_TRUE(stepUntil([&] {

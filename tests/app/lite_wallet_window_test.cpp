@@ -19,6 +19,7 @@
 
 #include "i18n/i18n.h"
 #include "i18n/text_format.h"
+#include "lightlib/grpcconnector/connection.h"
 #include "lightlib/lib/litelib.h"
 #include "model/nav_page.h"
 #include "support/test_env.h"
@@ -941,8 +942,8 @@ TEST_F(LiteWalletWindowTest, MovesToOwnAddressesShowWhatMovedWhereToAndTheFee) {
         EXPECT_EQ(csv.find(",send,0.00000000,,"), std::string::npos) << csv;
         EXPECT_EQ(csv.find(",self,,"), std::string::npos) << csv;
         std::size_t fees = 0;
-        for (std::size_t at = csv.find(",0.00010000\r\n"); at != std::string::npos;
-             at = csv.find(",0.00010000\r\n", at + 1)) {
+        for (std::size_t at = csv.find(",0.00010000,\r\n"); at != std::string::npos;
+             at = csv.find(",0.00010000,\r\n", at + 1)) {
             ++fees;
         }
         EXPECT_EQ(fees, 2u) << csv;
@@ -1153,6 +1154,139 @@ TEST_F(LiteWalletWindowTest, ASendAnsweredWithAnotherIdIsNotKnownOnTheSendPageAn
     watch({tr("tx_expired_coins_back")});
     EXPECT_TRUE(stepUntil([&] { return !drawn(tr("tx_expired_coins_back")).empty(); }, 10)) << "the expanded row says why";
     shoot("lite-send-fate", "history-expired");
+}
+
+// What the wallet learns of a send after its answer reaches every place that tells of it: a send
+// taken after the wallet stopped waiting turns the Send page's card from "not known" to mined; one
+// answered under another id and never taken turns it to expired, its recent rows on the Send page
+// and the Overview say so with the amount struck through, History lists it by its time below a
+// payment that came after it, and the CSV names its state.
+TEST_F(LiteWalletWindowTest, TheCardTheRecentRowsHistoryAndTheCsvFollowASendsFate) {
+    ASSERT_NO_FATAL_FAILURE(createSkippingBackup());
+    const std::string own = app_->state().shieldedAddresses.front().address;
+    pay(own, "2", "");
+    pay(own, "1", "");
+    mine(wallet::kLiteSpendConfirmations);
+    ASSERT_TRUE(stepUntil([&] { return synced() && app_->state().shieldedAddresses.front().spendable > 2.99; }, 60));
+    const std::string payee = control("/control/state")["address"];
+    const ImU32 rgb = 0x00FFFFFFu;
+    const ui::ColorPalette& palette = ui::GetColorPalette();
+    const auto colorOf = [&](const std::string& text) { return drawn(text).front().color & rgb; };
+    const auto sendAndWait = [&](const char* amount) {
+        ASSERT_NO_FATAL_FAILURE(fillSendForm(payee, amount));
+        ASSERT_TRUE(clickText("Review Send"));
+        ASSERT_TRUE(drawnStill("Confirm & Send"));
+        ASSERT_TRUE(clickText("Confirm & Send"));
+        ASSERT_TRUE(stepUntil([&] { return !ui::SharedSendForm().sendInFlight && !ui::SharedSendForm().resultText.empty(); },
+                              120));
+        ASSERT_EQ(ui::SharedSendForm().lastTxid.size(), 64u) << ui::SharedSendForm().resultText;
+    };
+    const std::string notKnown = tr("send_status_unconfirmed");
+    const std::string mined = tr("send_tx_mined");
+    const std::string expired = tr("send_tx_expired");
+    const std::string expiredRow = tr("tx_status_expired");
+
+    // Past a short deadline the wallet stops waiting; the server takes the send once the fault ends.
+    grpcconnector::CallLimits limits;
+    limits.send_deadline = std::chrono::seconds(2);
+    grpcconnector::set_call_limits(limits);
+    struct Restore {
+        ~Restore() { grpcconnector::set_call_limits(grpcconnector::CallLimits{}); }
+    } restore;
+    const json late = {{"fault", "send"}, {"answer", "taken-late"}, {"ms", 3600000}};
+    control("/control/fault", &late);
+    ASSERT_NO_FATAL_FAILURE(sendAndWait("0.5"));
+    const std::string first = ui::SharedSendForm().lastTxid;
+    ASSERT_TRUE(stepUntil([&] {
+        watch({notKnown, mined});
+        return !drawn(notKnown).empty();
+    }, 10)) << ui::SharedSendForm().resultText;
+    shoot("lite-send-card", "not-known");
+    const json clear = {{"fault", "clear"}};
+    control("/control/fault", &clear);
+    mine(1);
+    ASSERT_TRUE(stepUntil([&] {
+        watch({notKnown, mined});
+        return !drawn(mined).empty();
+    }, 120)) << "the card says the send was mined";
+    EXPECT_TRUE(drawn(notKnown).empty()) << "no longer \"not known\"";
+    EXPECT_EQ(colorOf(mined), palette.success & rgb);
+    EXPECT_EQ(ui::SharedSendForm().lastTxid, first);
+    shoot("lite-send-card", "mined");
+    grpcconnector::set_call_limits(grpcconnector::CallLimits{});
+
+    // Answered "taken" under another id, and never taken: it expires unmined.
+    const json otherId = {{"fault", "send"}, {"answer", "other-id"}};
+    control("/control/fault", &otherId);
+    ASSERT_NO_FATAL_FAILURE(sendAndWait("0.25"));
+    const std::string second = ui::SharedSendForm().lastTxid;
+    ASSERT_NE(second, first);
+    ASSERT_TRUE(stepUntil([&] {
+        watch({notKnown});
+        return !drawn(notKnown).empty();
+    }, 10));
+    control("/control/fault", &clear);
+    mine(20);
+    // In the window's first size the card and the form leave the recent sends below the page's
+    // end: the wheel over the form scrolls down to them, as a user does.
+    const std::optional<test::DrawnBox> form = drawnStill("Review Send");
+    ASSERT_TRUE(form);
+    pointAt(form->centre());
+    ASSERT_TRUE(stepUntil([&] {
+        SDL_Event wheel{};
+        wheel.type = SDL_MOUSEWHEEL;
+        wheel.wheel.windowID = SDL_GetWindowID(platform_.window);
+        wheel.wheel.y = -3;
+        SDL_PushEvent(&wheel);
+        watch({notKnown, expired, expiredRow, "-0.2500 ZNTA", "-0.5000 ZNTA", tr("sent_type"), tr("send_dismiss")});
+        return synced() && !drawn(expired).empty() && !drawn(expiredRow).empty() && !drawn("-0.5000 ZNTA").empty();
+    }, 120)) << "the card and the recent sends say the send expired";
+    EXPECT_TRUE(drawn(notKnown).empty());
+    EXPECT_EQ(colorOf(expired), palette.warning & rgb);
+    EXPECT_FALSE(drawn(tr("send_dismiss")).empty()) << "told until dismissed";
+    ASSERT_FALSE(drawn("-0.2500 ZNTA").empty());
+    EXPECT_EQ(colorOf("-0.2500 ZNTA"), palette.onSurfaceDisabled & rgb) << "nothing left the wallet";
+    ASSERT_FALSE(drawn("-0.5000 ZNTA").empty());
+    EXPECT_EQ(colorOf("-0.5000 ZNTA"), palette.error & rgb) << "the mined send stays a send";
+    EXPECT_FALSE(drawn(tr("sent_type")).empty());
+    shoot("lite-send-card", "expired");
+
+    // A payment after the expired send: newer, so above it.
+    pay(own, "0.125", "");
+    ASSERT_TRUE(stepUntil([&] {
+        return synced() && std::any_of(app_->state().transactions.begin(), app_->state().transactions.end(),
+                                       [](const TransactionInfo& tx) { return tx.type == "receive" && tx.amount == 0.125; });
+    }, 120));
+    ASSERT_NO_FATAL_FAILURE(openPage("History", ui::History));
+    ASSERT_TRUE(stepUntil([&] {
+        watch({"+0.12500000", "-0.25000000", "-0.50000000", expiredRow});
+        return !drawn("+0.12500000").empty() && !drawn("-0.25000000").empty() && !drawn("-0.50000000").empty();
+    }, 10));
+    EXPECT_LT(drawn("+0.12500000").front().min.y, drawn("-0.25000000").front().min.y) << "newest first";
+    EXPECT_LT(drawn("-0.25000000").front().min.y, drawn("-0.50000000").front().min.y);
+    EXPECT_FALSE(drawn(expiredRow).empty());
+    shoot("lite-send-card", "history");
+
+    ASSERT_NO_FATAL_FAILURE(openPage("Overview", ui::Overview));
+    ASSERT_TRUE(stepUntil([&] {
+        watch({expiredRow, "-0.2500 ZNTA"});
+        return !drawn(expiredRow).empty() && !drawn("-0.2500 ZNTA").empty();
+    }, 10)) << "the overview's recent row says the send expired";
+    EXPECT_EQ(colorOf("-0.2500 ZNTA"), palette.onSurfaceDisabled & rgb);
+    shoot("lite-send-card", "overview");
+
+    const ui::CsvExportResult csv = ui::ExportTransactionsCsv(app_->state().transactions, "fate.csv");
+    ASSERT_TRUE(csv.ok);
+    const std::string text = test::readFile(csv.path);
+    const auto lineOf = [&](const std::string& txid) {
+        const std::size_t at = text.find("," + txid + ",");
+        if (at == std::string::npos) return std::string();
+        const std::size_t start = text.rfind('\n', at) + 1;
+        return text.substr(start, text.find("\r\n", at) - start);
+    };
+    EXPECT_NE(lineOf(second).find(",send,-0.25000000,"), std::string::npos) << lineOf(second);
+    EXPECT_TRUE(lineOf(second).ends_with(",expired (not mined)")) << lineOf(second);
+    EXPECT_TRUE(!lineOf(first).empty() && lineOf(first).back() == ',') << "a mined send's status is empty: " << lineOf(first);
 }
 
 // An encrypted wallet found locked at the start: left locked, the chat page says why it is empty

@@ -17,6 +17,7 @@
 #include "app/local_chain_window.h"
 #include "i18n/i18n.h"
 #include "model/nav_page.h"
+#include "ui/pages/console_tab.h"
 #include "ui/pages/settings_page_state.h"
 #include "platform/clipboard_holder.h"
 #include "support/memory_scan.h"
@@ -147,7 +148,7 @@ TEST_F(SecretFieldsWindowTest, AKeyPastedIntoTheImportFieldLeavesNoCopy) {
     ASSERT_NO_FATAL_FAILURE(createSkippingBackup());
     test::MemoryNeedle needle;
     addKey(needle);
-    app_->setClipboardClearSeconds(3.0);
+    app_->setClipboardClearSeconds(kClipboardClearSeconds);
     app_->setCurrentPage(ui::NavPage::Settings);
     ui::PageState().selectedTab = 3;
     step(5);
@@ -155,7 +156,7 @@ TEST_F(SecretFieldsWindowTest, AKeyPastedIntoTheImportFieldLeavesNoCopy) {
     shoot("secret-fields", "import-key-card");
 
     ASSERT_NO_FATAL_FAILURE(pasteIntoImportField([&] { app_->copyToClipboardWithAutoClear(kKey); }));
-    ASSERT_TRUE(stepUntil([&] { return app_->clipboardMark() == 0; })) << "the clear never came";
+    ASSERT_TRUE(stepThroughClipboardClear()) << "the clear never came";
     step(3);
     EXPECT_EQ(ui::PageState().lite.importKey[0], '\0') << "the pasted key stays in the field past the clear";
     EXPECT_EQ(copiesFound(needle), "") << "after the clipboard's clear";
@@ -175,7 +176,7 @@ TEST_F(SecretFieldsWindowTest, AKeyPastedIntoTheImportFieldLeavesNoCopy) {
         watch({"Key already exists"});
         return !drawn("Key already exists").empty();
     })) << ui::PageState().lite.backupMessage.text();
-    ASSERT_TRUE(stepUntil([&] { return app_->clipboardMark() == 0; })) << "the clear never came";
+    ASSERT_TRUE(stepThroughClipboardClear()) << "the clear never came";
     step(3);
     EXPECT_EQ(copiesFound(needle), "") << "once refused and the clipboard cleared";
 }
@@ -186,7 +187,7 @@ TEST_F(SecretFieldsWindowTest, AKeyPastedIntoTheImportFieldLeavesNoCopy) {
 TEST_F(SecretFieldsWindowTest, ASeedPhrasePastedIntoTheRestoreFieldLeavesNoCopy) {
     test::MemoryNeedle needle;
     addPhrase(needle);
-    app_->setClipboardClearSeconds(3.0);
+    app_->setClipboardClearSeconds(kClipboardClearSeconds);
     {
         test::OtherProgramHolding other(ZENTARA_HOLD_CLIENT, kPhrase);
         ASSERT_TRUE(other.held());
@@ -207,7 +208,7 @@ TEST_F(SecretFieldsWindowTest, ASeedPhrasePastedIntoTheRestoreFieldLeavesNoCopy)
     ASSERT_TRUE(clickWidget("lite.restore.start"));
     ASSERT_TRUE(stepUntil([&] { return synced() && !app_->state().shieldedAddresses.empty(); }))
         << app_->liteWallet()->lastOpenError();
-    ASSERT_TRUE(stepUntil([&] { return app_->clipboardMark() == 0; })) << "the clear never came";
+    ASSERT_TRUE(stepThroughClipboardClear()) << "the clear never came";
     step(3);
     // The restore's own work frees nothing that held the phrase unwiped: under AddressSanitizer,
     // whose quarantine keeps every freed block whole, the search would find it there.
@@ -226,7 +227,7 @@ TEST_F(SecretFieldsWindowTest, APassphrasePastedIntoTheUnlockPromptLeavesNoCopy)
     test::MemoryNeedle needle;
     addPassphrase(needle);
     EXPECT_EQ(copiesFound(needle), "") << "before any paste: the encryption kept a copy";
-    app_->setClipboardClearSeconds(3.0);
+    app_->setClipboardClearSeconds(kClipboardClearSeconds);
 
     const auto unlockWithPaste = [&] {
         app_->requestLightUnlock();
@@ -249,7 +250,7 @@ TEST_F(SecretFieldsWindowTest, APassphrasePastedIntoTheUnlockPromptLeavesNoCopy)
     ASSERT_TRUE(stepUntil([&] { return app_->state().locked; }));
     app_->copyToClipboardWithAutoClear(kPassphrase);
     ASSERT_NO_FATAL_FAILURE(unlockWithPaste());
-    ASSERT_TRUE(stepUntil([&] { return app_->clipboardMark() == 0; })) << "the clear never came";
+    ASSERT_TRUE(stepThroughClipboardClear()) << "the clear never came";
     step(3);
     EXPECT_EQ(copiesFound(needle), "") << "once unlocked and the clipboard cleared";
 }
@@ -285,7 +286,7 @@ TEST_F(ImportKeyDialogWindowTest, AKeyPastedIntoTheDialogLeavesNoCopy) {
     step(2);
     test::MemoryNeedle needle;
     addKey(needle);
-    app_->setClipboardClearSeconds(3.0);
+    app_->setClipboardClearSeconds(kClipboardClearSeconds);
     {
         test::OtherProgramHolding other(ZENTARA_HOLD_CLIENT, kKey);
         ASSERT_TRUE(other.held());
@@ -296,10 +297,176 @@ TEST_F(ImportKeyDialogWindowTest, AKeyPastedIntoTheDialogLeavesNoCopy) {
         EXPECT_EQ(copiesFound(needle), "") << "once the dialog closed";
     }
     ASSERT_NO_FATAL_FAILURE(openAndPaste([&] { app_->copyToClipboardWithAutoClear(kKey); }));
-    ASSERT_TRUE(stepUntil([&] { return app_->clipboardMark() == 0; })) << "the clear never came";
+    ASSERT_TRUE(stepThroughClipboardClear()) << "the clear never came";
     step(3);
     EXPECT_EQ(app_->importKeyText()[0], '\0') << "the pasted key stays in the field past the clear";
     EXPECT_EQ(copiesFound(needle), "") << "after the clipboard's clear";
+}
+
+
+// Secrets left in a field, and the light console's line and its command reference, which take
+// unlock's passphrase.
+class SecretLeftWindowTest : public SecretFieldsWindowTest {
+protected:
+    // As a keyboard gives them: a character to an event.
+    void typeKeys(const char* text) {
+        for (; *text; ++text) {
+            SDL_Event input{};
+            input.type = SDL_TEXTINPUT;
+            input.text.windowID = SDL_GetWindowID(platform_.window);
+            input.text.text[0] = *text;
+            SDL_PushEvent(&input);
+        }
+        step(3);
+    }
+
+    // The console's line is `text`; the copy taken to compare is wiped.
+    bool consoleInputIs(const char* text) {
+        std::string now = app_->console().input();
+        const bool same = now == text;
+        volatile char* scrub = now.data();
+        for (std::size_t i = 0; i < now.size(); ++i) scrub[i] = 0;
+        return same;
+    }
+
+    // A masked text (a password field's stars) drawn on the Import key field's row.
+    bool starsOnImportRow() {
+        if (!importField()) return false;
+        watch({"****", tr("lite_import_key_label")});
+        const std::vector<test::DrawnBox> labels = drawn(tr("lite_import_key_label"));
+        const std::vector<test::DrawnBox> stars = drawn("****");
+        if (labels.empty()) return false;
+        // A star's glyph sits high in its line: its box and the label's share the row, not a centre.
+        const test::DrawnBox& label = labels.front();
+        return std::any_of(stars.begin(), stars.end(), [&](const test::DrawnBox& box) {
+            return box.min.y < label.max.y && label.min.y < box.max.y;
+        });
+    }
+
+    void encryptAndLock() {
+        ASSERT_NO_FATAL_FAILURE(createSkippingBackup());
+        {
+            std::string passphrase = kPassphrase;
+            ASSERT_TRUE(app_->liteWallet()->encryptWallet(passphrase).ok);
+        }
+        ASSERT_TRUE(stepUntil([&] { return app_->state().encrypted && app_->state().locked; }));
+    }
+};
+
+// Pasted from another program into Import key and never imported: the key goes with the page,
+// before any clear of the clipboard, and the field is empty when the page comes back, not a row
+// of stars.
+TEST_F(SecretLeftWindowTest, AKeyLeftInTheImportFieldGoesWhenThePageIsLeft) {
+    ASSERT_NO_FATAL_FAILURE(createSkippingBackup());
+    test::MemoryNeedle needle;
+    addKey(needle);
+    app_->setCurrentPage(ui::NavPage::Settings);
+    ui::PageState().selectedTab = 3;
+    step(5);
+    ASSERT_NO_FATAL_FAILURE(showImportField());
+    {
+        test::OtherProgramHolding other(ZENTARA_HOLD_CLIENT, kKey);
+        ASSERT_TRUE(other.held());
+        ASSERT_NO_FATAL_FAILURE(pasteIntoImportField());
+        step(2);
+        ASSERT_TRUE(starsOnImportRow()) << "the pasted key is not drawn masked";
+        shoot("secret-fields", "import-key-pasted");
+        ASSERT_NO_FATAL_FAILURE(openPage("Overview", ui::NavPage::Overview, 5));
+        EXPECT_EQ(ui::PageState().lite.importKey[0], '\0') << "the key stays in the field once the page is left";
+        EXPECT_EQ(copiesFound(needle), "") << "once the page was left";
+    }
+    app_->setCurrentPage(ui::NavPage::Settings);
+    step(5);
+    ASSERT_NO_FATAL_FAILURE(showImportField());
+    shoot("secret-fields", "import-key-back-on-the-page");
+    EXPECT_EQ(ui::PageState().lite.importKey[0], '\0');
+    EXPECT_FALSE(starsOnImportRow()) << "the field shows a masked key on return";
+}
+
+// The console's line takes unlock's passphrase: typed, selected and deleted while the line is
+// still edited, then typed again and sent with Enter. Neither leaves a copy, and neither the
+// console's lines nor its history hold the passphrase.
+TEST_F(SecretLeftWindowTest, AnUnlockTypedIntoTheConsoleLeavesNoCopy) {
+    ASSERT_NO_FATAL_FAILURE(encryptAndLock());
+    test::MemoryNeedle needle;
+    addPassphrase(needle);
+    ASSERT_EQ(copiesFound(needle), "") << "before anything was typed";
+    // The line lives in the needle's own memory, which the search skips.
+    char typed[128] = {};
+    std::memcpy(typed, "unlock ", 7);
+    std::memcpy(typed + 7, kPassphrase, std::strlen(kPassphrase));
+    const char* line = needle.hold(typed);
+    volatile char* scrub = typed;
+    for (std::size_t i = 0; i < sizeof typed; ++i) scrub[i] = 0;
+
+    app_->setCurrentPage(ui::NavPage::Console);
+    step(3);
+    ui::ConsoleTab& console = app_->console();
+    const auto editing = [] {
+        const ImGuiContext& context = *ImGui::GetCurrentContext();
+        return context.ActiveId != 0 && context.ActiveId == context.InputTextState.ID;
+    };
+    console.requestFocus();
+    ASSERT_TRUE(stepUntil(editing)) << "the console's line does not take the keyboard";
+    typeKeys(line);
+    ASSERT_TRUE(consoleInputIs(line)) << "the typing did not land";
+    SDL_SetModState(KMOD_LCTRL);
+    key(SDL_SCANCODE_A);
+    SDL_SetModState(KMOD_NONE);
+    key(SDL_SCANCODE_BACKSPACE);
+    step(2);
+    ASSERT_TRUE(consoleInputIs("")) << "the line was not deleted";
+    ASSERT_TRUE(editing());
+    EXPECT_EQ(copiesFound(needle), "") << "typed and deleted, the line still edited";
+
+    typeKeys(line);
+    ASSERT_TRUE(consoleInputIs(line)) << "the typing did not land";
+    key(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(stepUntil([&] { return !app_->state().locked; })) << "the console's unlock did not unlock";
+    step(3);
+    EXPECT_EQ(copiesFound(needle), "") << "sent";
+    for (const ui::ConsoleLine& shown : console.lines()) {
+        EXPECT_EQ(shown.text.find(kPassphrase), std::string::npos) << "a line shows the passphrase";
+    }
+    for (const std::string& entry : console.history()) {
+        EXPECT_EQ(entry.find(kPassphrase), std::string::npos) << "the history keeps the passphrase";
+    }
+}
+
+// The command reference's parameter field takes unlock's passphrase: typed and the reference
+// closed, then typed and run. The line it builds shows the passphrase masked, and neither way
+// leaves a copy.
+TEST_F(SecretLeftWindowTest, AnUnlockPassphraseTypedIntoTheConsoleReferenceLeavesNoCopy) {
+    ASSERT_NO_FATAL_FAILURE(encryptAndLock());
+    test::MemoryNeedle needle;
+    addPassphrase(needle);
+    const char* passphrase = needle.hold(kPassphrase);
+    app_->setCurrentPage(ui::NavPage::Console);
+    step(3);
+    ui::ConsoleTab& console = app_->console();
+
+    const auto typeIntoUnlocksField = [&] {
+        console.referenceOpen() = true;
+        step(3);
+        typeKeys("unlock");
+        const std::optional<test::DrawnBox> label = drawnStill("password");
+        ASSERT_TRUE(label);
+        click(ImVec2(label->max.x + 200, label->centre().y));
+        typeKeys(passphrase);
+        ASSERT_TRUE(shows("unlock ****")) << "the built line is not drawn masked";
+    };
+    ASSERT_NO_FATAL_FAILURE(typeIntoUnlocksField());
+    shoot("secret-fields", "console-reference-unlock");
+    ASSERT_TRUE(clickText(tr("console_close")));
+    ASSERT_TRUE(stepUntil([&] { return !console.referenceOpen(); }));
+    step(3);
+    EXPECT_EQ(copiesFound(needle), "") << "typed and the reference closed";
+
+    ASSERT_NO_FATAL_FAILURE(typeIntoUnlocksField());
+    ASSERT_TRUE(clickText(tr("console_ref_insert_run")));
+    ASSERT_TRUE(stepUntil([&] { return !app_->state().locked; })) << "the reference's unlock did not unlock";
+    step(3);
+    EXPECT_EQ(copiesFound(needle), "") << "run from the reference";
 }
 
 }  // namespace

@@ -809,7 +809,7 @@ TEST_F(SecurityDialogsWindowTest, SecurityDialogsDraw) {
     drawUntil([] { return false; }, 0.2);
     app_->encryptDialogs().showEncrypt = false;
     drawUntil([] { return false; }, 0.1);
-    EXPECT_EQ(app_->encryptDialogs().passphrase[0], 'P') << "the form keeps its fields until used or cancelled";
+    EXPECT_EQ(app_->encryptDialogs().passphrase[0], '\0') << "a secret left in the form goes once its dialog is left";
 
     app_->openChangePassphraseDialog();
     std::strcpy(app_->encryptDialogs().changeCurrent, "old");

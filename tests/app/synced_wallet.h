@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "app/window_driver.h"
 #include "model/wallet_state.h"
+#include "ui/widgets/notifications.h"
 
 namespace zentara::test {
 
@@ -26,5 +28,19 @@ inline void fillSyncedWallet(WalletState& state, const std::string& shielded, do
     state.rebuildAddressList();
     state.shieldedBalance = state.totalBalance = balance;
 }
+
+// A driven window over such a wallet (1.5 ZNTA at one shielded address), motion reduced, and no
+// toast or alert of an earlier test left.
+class SyncedWalletWindowTest : public DrivenWindowTest {
+protected:
+    void SetUp() override {
+        DrivenWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        app_->settings()->reduce_motion = true;
+        fillSyncedWallet(app_->state(), "zs1q8d7uyq4w3mzh2jx6l3k0cq9v5tq3n6n4xr2a0v8e6c7fz8y9p2s4h5k6l7m8n9p0q1r2s3t4uv", 1.5);
+        ui::Notifications::instance().history.clear();
+        ui::Notifications::instance().activeToasts.clear();
+    }
+};
 
 }  // namespace zentara::test

@@ -113,6 +113,18 @@ protected:
         return false;
     }
 
+    // The clipboard clear a test sets: an hour, longer than all the waits between a copy and the
+    // paste or click that must come before the clear, however busy the machine. A test that
+    // wants the clear moves the frames' clock to it (stepThroughClipboardClear).
+    static constexpr double kClipboardClearSeconds = 3600.0;
+
+    // The frames' clock moved on to the clipboard's clear, and frames until it has come.
+    bool stepThroughClipboardClear() {
+        ImGuiContext& frames = *ImGui::GetCurrentContext();
+        frames.Time = std::max(frames.Time, app_->clipboardClearAt());
+        return stepUntil([&] { return app_->clipboardMark() == 0; });
+    }
+
     // Two frames: an auto-sized window takes its size one frame late.
     void watch(std::vector<std::string> texts) {
         watched_ = std::move(texts);

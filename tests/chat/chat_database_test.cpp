@@ -308,5 +308,43 @@ TEST_F(ChatDatabaseTest, OpensTheCommittedFixtureWithItsSecret) {
     EXPECT_TRUE(stranger.loadMessages().empty());
 }
 
+// Two runs, each with a message and an end as the program's (the close, the object left
+// standing): after each, a copy of chat_messages.sqlite alone (no -wal, no -shm) holds every
+// message and tombstone so far, and the file itself without its side files too.
+TEST_F(ChatDatabaseTest, AfterACloseTheFileAloneHoldsTheHistory) {
+    const auto fileAlone = [&](const std::string& secret) {
+        const fs::path copy = test::makeTempDir("chat-alone") / "chat_messages.sqlite";
+        fs::copy_file(path_, copy);
+        ChatDatabase db(copy.string());
+        EXPECT_TRUE(db.open(secret));
+        return db.loadMessages();
+    };
+    ChatDatabase first(path_);
+    ASSERT_TRUE(first.open("wallet"));
+    ASSERT_TRUE(first.insertMessage(message("tx1", 0, "first run")));
+    ASSERT_TRUE(first.insertMessage(message("tx-gone", 1, "deleted")));
+    ASSERT_TRUE(first.deleteMessages({message("tx-gone", 1)}, true));
+    EXPECT_TRUE(fileAlone("wallet").empty()) << "before the close the rows stand in the -wal only";
+    first.close();
+    auto alone = fileAlone("wallet");
+    ASSERT_EQ(alone.size(), 1u);
+    EXPECT_EQ(alone[0].body, "first run");
+
+    ChatDatabase second(path_);
+    ASSERT_TRUE(second.open("wallet"));
+    ASSERT_TRUE(second.insertMessage(message("tx2", 0, "second run")));
+    second.close();
+    alone = fileAlone("wallet");
+    ASSERT_EQ(alone.size(), 2u);
+    EXPECT_EQ(alone[1].body, "second run");
+
+    for (const char* side : {"-wal", "-shm"}) fs::remove(path_ + side);
+    ChatDatabase third(path_);
+    ASSERT_TRUE(third.open("wallet"));
+    EXPECT_EQ(third.loadMessages().size(), 2u);
+    EXPECT_TRUE(third.isDeleted(message("tx-gone", 1)));
+    EXPECT_FALSE(third.insertMessage(message("tx-gone", 1)));
+}
+
 }  // namespace
 }  // namespace zentara::chat

@@ -1,6 +1,7 @@
 #include "data/sqlite_database.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -238,6 +239,97 @@ TEST(SqliteDatabaseTest, AFolderReachedThroughALinkOpens) {
     fs::create_directory_symlink(dir / "real", dir / "linked");
     ASSERT_TRUE(useBareDatabase((dir / "linked" / "cache.sqlite").string()));
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / "real" / "cache.sqlite")));
+}
+
+// The rows a copy of the database's file alone holds (no -wal, no -shm beside it): -1 when the
+// copy has no such table.
+int rowsInTheFileAlone(const std::string& path, const char* table) {
+    const fs::path copy = test::makeTempDir("file-alone") / "copy.sqlite";
+    std::error_code ec;
+    fs::copy_file(path, copy, ec);
+    if (ec) return -1;
+    sqlite3* db = nullptr;
+    int n = -1;
+    if (sqlite3_open(copy.c_str(), &db) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        const std::string sql = std::string("SELECT COUNT(*) FROM ") + table;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
+            n = sqlite3_column_int(stmt, 0);
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return n;
+}
+
+// Each cache written and then closed as the program's end closes it (the object stays: the
+// process leaves without destructors) leaves every row in its own file, also while another
+// connection holds the file open, when the close is not the last one; before the close the rows
+// stood only in the -wal.
+TEST(SqliteDatabaseTest, AClosedCacheHoldsItsRowsInItsFileAlone) {
+    struct Case {
+        const char* name;
+        const char* table;
+        std::function<bool(const std::string& path)> writeAndClose;
+    };
+    const ExplorerBlockCache::Block block{7, std::string(64, 'a'), 2, 1000, 1700000007, 1.5};
+    const std::string identity = TransactionHistoryCache::makeWalletIdentity({"zs1a"}, {"t1a"});
+    TransactionInfo tx;
+    tx.txid = "aa";
+    tx.type = "receive";
+    const Case cases[] = {
+        {"the explorer block cache", "explorer_blocks",
+         [&](const std::string& path) {
+             ExplorerBlockCache cache(path, "");
+             if (!cache.upsertBlock(block) || rowsInTheFileAlone(path, "explorer_blocks") > 0) return false;
+             cache.close();
+             return true;
+         }},
+        {"the transaction history cache", "transaction_history_snapshots",
+         [&](const std::string& path) {
+             TransactionHistoryCache cache(path);
+             if (!cache.unlockForWallet(identity, "secret") || !cache.saveSnapshot(identity, 10, "h10", {tx}, 5, {}) ||
+                 rowsInTheFileAlone(path, "transaction_history_snapshots") > 0) {
+                 return false;
+             }
+             cache.close();
+             return true;
+         }},
+    };
+    for (const Case& c : cases) {
+        for (const bool otherConnection : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (otherConnection ? ", another connection open" : ""));
+            const std::string path = (test::makeTempDir("closed-cache") / "cache.sqlite").string();
+            sqlite3* other = nullptr;
+            if (otherConnection) {
+                // Made first, so that the cache's close is not the file's last.
+                sqlite3* made = openCacheDatabase(path, "test", "test database");
+                ASSERT_NE(made, nullptr);
+                sqlite3_close(made);
+                ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+            }
+            ASSERT_TRUE(c.writeAndClose(path));
+            EXPECT_EQ(rowsInTheFileAlone(path, c.table), 1);
+            std::error_code ec;
+            EXPECT_EQ(fs::exists(path + "-wal", ec) ? fs::file_size(path + "-wal", ec) : 0u, 0u);
+            sqlite3_close(other);
+        }
+    }
+}
+
+// The shared close on a bare database: the log is emptied into the file, and the handle is gone.
+TEST(SqliteDatabaseTest, TheCloseWritesTheLogIntoTheFileAndForgetsTheHandle) {
+    const std::string path = (test::makeTempDir("bare-close") / "cache.sqlite").string();
+    sqlite3* db = openCacheDatabase(path, "test", "test database");
+    ASSERT_NE(db, nullptr);
+    ASSERT_TRUE(execSql(db, "CREATE TABLE t (v INTEGER)", "Test"));
+    ASSERT_TRUE(execSql(db, "INSERT INTO t VALUES (1), (2), (3)", "Test"));
+    EXPECT_EQ(rowsInTheFileAlone(path, "t"), -1);
+    closeCacheDatabase(db, "test database");
+    EXPECT_EQ(db, nullptr);
+    EXPECT_EQ(rowsInTheFileAlone(path, "t"), 3);
+    closeCacheDatabase(db, "test database");  // a closed one is left as it is
+    EXPECT_EQ(db, nullptr);
 }
 
 }  // namespace

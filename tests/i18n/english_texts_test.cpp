@@ -42,14 +42,14 @@ TEST(EnglishTexts, TableHoldsEveryKeyOnce) {
         EXPECT_LE(text.size(), 569u) << key;
         EXPECT_EQ(text.find('\0'), std::string::npos) << key;
     }
-    EXPECT_EQ(keys.size(), 2811u);
+    EXPECT_EQ(keys.size(), 2816u);
 }
 
 // The reference list of the texts that carry conversions: exactly these keys, with exactly
 // these signatures, because callers fill them with arguments of these classes.
 TEST(EnglishTexts, ConversionSignaturesMatchTheReferenceList) {
     const auto expected = conversionSignatures();
-    ASSERT_EQ(expected.size(), 225u);
+    ASSERT_EQ(expected.size(), 227u);
     for (const auto& [key, signature] : expected) {
         const auto actual = zentara::englishSignature(key);
         ASSERT_TRUE(actual.has_value()) << "missing key " << key;
@@ -61,7 +61,7 @@ TEST(EnglishTexts, ConversionSignaturesMatchTheReferenceList) {
         ++withConversions;
         EXPECT_TRUE(expected.count(key)) << "unexpected conversion in " << key << ": " << text;
     }
-    EXPECT_EQ(withConversions, 225u);
+    EXPECT_EQ(withConversions, 227u);
 }
 
 TEST(EnglishTexts, QuotedTextsAreExact) {
@@ -82,9 +82,9 @@ TEST(EnglishTexts, SignatureOfUnknownKeyIsNothing) {
 TEST(EnglishTexts, LoadEnglishDefaultsRebuildsTheWholeTable) {
     auto& i18n = I18n::instance();
     i18n.mergeTranslations(nlohmann::ordered_json{{"send", "Enviar"}, {"only_in_a_file", "x"}});
-    ASSERT_EQ(i18n.strings.size(), 2812u);
+    ASSERT_EQ(i18n.strings.size(), 2817u);
     i18n.loadEnglishDefaults();
-    EXPECT_EQ(i18n.strings.size(), 2811u);
+    EXPECT_EQ(i18n.strings.size(), 2816u);
     EXPECT_STREQ(i18n.translate("send"), "Send");
     EXPECT_STREQ(i18n.translate("only_in_a_file"), "only_in_a_file");
     EXPECT_EQ(i18n.currentLanguage, "en");

@@ -1,11 +1,16 @@
 #include "platform/files.h"
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <optional>
+#include <string>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,8 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/folders_moved_aside.h"
 #include "platform/unique_fd.h"
 #include "support/planted_names.h"
+#include "support/refused_open.h"
 #include "support/test_env.h"
 
 namespace zentara::platform {
@@ -130,18 +137,48 @@ TEST(PlatformFiles, OwnFileIsCreatedOrNarrowedWithoutTouchingContent) {
     EXPECT_EQ(ec, std::errc::no_such_file_or_directory);
 }
 
-// The user's own file that refuses the access asked for is kept as it is, not replaced.
+// The user's own file that refuses the access asked for is kept as it is, not replaced: a
+// read-only one, opened where its mode holds (root's rights given up in a child process), and an
+// immutable one, which refuses root too.
 TEST(PlatformFiles, OwnFileThatCannotBeOpenedSoIsKept) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root opens a read-only file for writing";
-    const fs::path dir = test::makeTempDir("read-only");
-    const fs::path at = dir / "cache.db";
-    writeFile(at, "the user's data");
-    ::chmod(at.c_str(), 0400);
-    std::error_code ec;
-    EXPECT_EQ(openOwnFile(at.string(), O_RDWR | O_CREAT, ec), -1);
-    EXPECT_EQ(ec, std::errc::permission_denied);
-    EXPECT_EQ(readFile(at), "the user's data");
-    EXPECT_EQ(test::fileMode(at), 0400u);
+    std::string notHad;
+    {
+        SCOPED_TRACE("read-only");
+        const fs::path at = test::makeTempDir("read-only") / "cache.db";
+        writeFile(at, "the user's data");
+        ::chmod(at.c_str(), 0400);
+        const std::string path = at.string();
+        std::string why;
+        const std::optional<int> refused = test::inChildBoundByFileModes(
+            [&] {
+                const int fd = openOwnFile(path.c_str(), O_RDWR | O_CREAT);
+                return fd >= 0 ? (::close(fd), 0) : errno;
+            },
+            why);
+        if (refused) {
+            EXPECT_EQ(*refused, EACCES) << std::strerror(*refused);
+            EXPECT_EQ(readFile(at), "the user's data");
+            EXPECT_EQ(test::fileMode(at), 0400u);
+        } else {
+            notHad = why;
+        }
+    }
+    {
+        SCOPED_TRACE("immutable");
+        const fs::path at = test::makeTempDir("immutable") / "cache.db";
+        writeFile(at, "the user's data");
+        ::chmod(at.c_str(), 0644);
+        const test::ImmutableFile immutable(at);
+        if (immutable.made()) {
+            std::error_code ec;
+            EXPECT_EQ(openOwnFile(at.string(), O_RDWR | O_CREAT, ec), -1);
+            EXPECT_EQ(ec, std::errc::operation_not_permitted);
+            EXPECT_EQ(readFile(at), "the user's data");
+            EXPECT_EQ(test::fileMode(at), 0644u);
+        } else if (!notHad.empty()) {
+            GTEST_SKIP() << notHad << ", and " << immutable.why();
+        }
+    }
 }
 
 TEST(PlatformFiles, AtomicWriteOverAFolderFailsWithoutLeftovers) {
@@ -173,15 +210,18 @@ TEST(PlatformFiles, WriteNewFileNeverReplaces) {
     EXPECT_EQ(readFile(target), "first");
 }
 
-TEST(PlatformFiles, WriteFileReportsOpenAndWrite) {
+TEST(PlatformFiles, ReplacingReportsWhetherTheFileIsThere) {
     const fs::path dir = test::makeTempDir("write");
-    const WriteOutcome ok = platform::writeFile((dir / "a.toml").string(), "text\n");
-    EXPECT_TRUE(ok.opened);
-    EXPECT_TRUE(ok.written);
-    EXPECT_EQ(readFile(dir / "a.toml"), "text\n");
-    const WriteOutcome missing = platform::writeFile((dir / "no" / "a.toml").string(), "text\n");
-    EXPECT_FALSE(missing.opened);
-    EXPECT_FALSE(missing.written);
+    std::error_code ec;
+    EXPECT_TRUE(replaceOwnFile((dir / "a.toml").string(), "text\n", ec)) << ec.message();
+    EXPECT_TRUE(test::isPlainPrivateFileWith(dir / "a.toml", "text\n"));
+    EXPECT_TRUE(replaceOwnFile((dir / "a.toml").string(), "again\n", ec)) << ec.message();
+    EXPECT_EQ(readFile(dir / "a.toml"), "again\n");
+    // No folder is made for it.
+    EXPECT_FALSE(replaceOwnFile((dir / "no" / "a.toml").string(), "text\n", ec));
+    EXPECT_EQ(ec, std::errc::no_such_file_or_directory);
+    EXPECT_FALSE(fs::exists(dir / "no"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "no temporary left";
 }
 
 TEST(PlatformFiles, ReadFileTakesRegularFilesOnly) {
@@ -379,6 +419,114 @@ TEST(PlatformFiles, OwnFileReadsOnlyAPlainFileOfItsOwn) {
         EXPECT_TRUE(planted.leftAlone());
         fs::remove_all(at);
     }
+}
+
+// The one reader tells nothing, the program's own file and anything else apart, and reads or
+// opens nothing but its own; what else stands there stays as it was.
+TEST(PlatformFiles, OwnFileReaderTellsWhatStandsAtTheName) {
+    const fs::path dir = test::makeTempDir("read-own-reason");
+    const fs::path at = dir / "lite-seed-backup.txt";
+    std::error_code ec;
+    EXPECT_EQ(platform::readOwnFile(at.string(), ec), std::nullopt);
+    EXPECT_EQ(ec, std::errc::no_such_file_or_directory);
+    EXPECT_EQ(platform::readOwnFile((dir / "missing" / "below").string(), ec), std::nullopt);
+    EXPECT_EQ(ec, std::errc::no_such_file_or_directory);
+    for (const std::string& text : {std::string(), std::string("one line\n"), std::string(200000, 's')}) {
+        test::writeFile(at, text);
+        EXPECT_EQ(platform::readOwnFile(at.string(), ec), text);
+        EXPECT_FALSE(ec) << ec.message();
+    }
+    fs::remove(at);
+    for (const test::PlantedKind& kind : test::plantedKinds()) {
+        SCOPED_TRACE(kind.what);
+        const test::PlantedName planted(kind.kind, at, dir / "outside");
+        EXPECT_EQ(platform::readOwnFile(at.string(), ec), std::nullopt);
+        EXPECT_EQ(ec, std::errc::operation_not_permitted) << ec.message();
+        EXPECT_TRUE(fs::exists(fs::symlink_status(at))) << "left where it stands";
+        EXPECT_TRUE(planted.leftAlone());
+        fs::remove_all(at);
+    }
+}
+
+// The one writer never opens what stands at the name: the new file takes the name from it, and
+// what it led to keeps its bytes, mode and other names; a folder goes aside whole.
+TEST(PlatformFiles, ReplacingNeverOpensWhatStandsAtTheName) {
+    const fs::path dir = test::makeTempDir("replace-own");
+    const fs::path at = dir / "theme.toml";
+    for (const test::PlantedKind& kind : test::plantedKinds()) {
+        SCOPED_TRACE(kind.what);
+        const test::PlantedName planted(kind.kind, at, dir.parent_path() / "replace-own-outside");
+        std::error_code ec;
+        std::string kept;
+        EXPECT_TRUE(platform::replaceOwnFile(at.string(), "own bytes\n", ec, &kept)) << ec.message();
+        EXPECT_TRUE(planted.replacedWith("own bytes\n"));
+        EXPECT_TRUE(planted.leftAlone());
+        EXPECT_EQ(kept.empty(), kind.kind != test::Planted::FolderWithFile) << kept;
+        fs::remove_all(at);
+        if (!kept.empty()) fs::remove_all(kept);
+    }
+    platform::takeFoldersMovedAside();
+}
+
+// Another process puts a second name of an outside file at the name again and again (link, then
+// rename over the name) while the program writes it whole, appends to it and reads it: the
+// outside file is never emptied, written or read, and keeps its mode.
+TEST(PlatformFiles, ARenameOntoTheNameNeverLetsAWriteReachAnOutsideFile) {
+    const fs::path dir = test::makeTempDir("rename-race");
+    const fs::path outside = dir / "outside.txt";
+    const fs::path second = dir / "second-name";
+    const fs::path at = dir / "settings.json";
+    const std::string bytes = "the user's own file, which the program may never change\n";
+    test::writeFile(outside, bytes);
+    ASSERT_EQ(::chmod(outside.c_str(), 0644), 0);
+
+    std::atomic<bool> stop{false};
+    std::atomic<long> renames{0};
+    std::thread planter([&] {
+        while (!stop.load()) {
+            ::link(outside.c_str(), second.c_str());
+            if (::rename(second.c_str(), at.c_str()) == 0) ++renames;
+        }
+    });
+    long writes = 0;
+    long appends = 0;
+    long changed = 0;
+    long readOutside = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (std::chrono::steady_clock::now() < until) {
+        std::error_code ec;
+        if (platform::replaceOwnFile(at.string(), "own bytes\n", ec)) ++writes;
+        if (platform::writeFileAtomic(at.string(), "own bytes\n", ec)) ++writes;
+        platform::UniqueFd fd(platform::openFileForAppend(at.string(), ec));
+        if (fd && platform::writeAll(fd.get(), "a log line\n")) ++appends;
+        fd.reset();
+        if (platform::readOwnFile(at.string()) == bytes) ++readOutside;
+        struct stat st {};
+        if (::stat(outside.c_str(), &st) != 0 || st.st_size != static_cast<off_t>(bytes.size()) ||
+            (st.st_mode & 07777) != 0644) {
+            ++changed;
+        }
+    }
+    stop = true;
+    planter.join();
+    EXPECT_GT(renames.load(), 0);
+    EXPECT_GT(writes, 0);
+    EXPECT_GT(appends, 0);
+    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(readOutside, 0);
+    EXPECT_EQ(test::readFile(outside), bytes);
+    EXPECT_EQ(test::fileMode(outside) & 07777, 0644u);
+}
+
+// Truncating at the open would empty what a rename put at the name before any check.
+TEST(PlatformFiles, OwnFileRefusesToTruncateAtTheOpen) {
+    const fs::path dir = test::makeTempDir("open-trunc");
+    const fs::path at = dir / "store.json";
+    test::writeFile(at, "kept");
+    std::error_code ec;
+    EXPECT_EQ(platform::openOwnFile(at.string(), O_WRONLY | O_TRUNC, ec), -1);
+    EXPECT_EQ(ec, std::errc::invalid_argument);
+    EXPECT_EQ(test::readFile(at), "kept");
 }
 
 // Opened to be read (a store) or written (a database), what stands at the name in place of

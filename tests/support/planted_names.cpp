@@ -135,6 +135,20 @@ PlantedName::~PlantedName() {
     return ::testing::AssertionFailure() << "unknown kind";
 }
 
+::testing::AssertionResult PlantedName::nothingCopiedInto(const fs::path& folder) const {
+    struct stat outside {};
+    const bool haveOutside = ::lstat(target_.c_str(), &outside) == 0;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        struct stat st {};
+        if (::lstat(entry.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (haveOutside && st.st_dev == outside.st_dev && st.st_ino == outside.st_ino) continue;
+        if (readFile(entry.path()).find(kOutsideBytes) != std::string::npos) {
+            return ::testing::AssertionFailure() << entry.path() << " holds a copy of " << target_;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
 ::testing::AssertionResult PlantedName::replacedWith(const std::string& text) const {
     return isPlainPrivateFileWith(at_, text);
 }

@@ -43,6 +43,9 @@ public:
     // dangling link's target, nothing came out of the FIFO, the folder's file is whole in a folder
     // at the name or beside it (moved aside, `<name>.kept-...`).
     ::testing::AssertionResult leftAlone() const;
+    // No file in `folder` or below it but the outside file itself holds the outside file's
+    // bytes: nothing of it was copied in.
+    ::testing::AssertionResult nothingCopiedInto(const std::filesystem::path& folder) const;
     // `at` is now a plain file of this user with one name, 0600, holding `text` somewhere.
     ::testing::AssertionResult replacedWith(const std::string& text) const;
 

@@ -105,10 +105,10 @@ TEST(LiteControllerWithLibrary, NewWalletSyncsReceivesSendsAndShowsAServerOutage
     ASSERT_TRUE(frameLoopUntil(*controller, state, [&] { return state.blocks == 120 + kLiteSpendConfirmations - 1; }));
     EXPECT_DOUBLE_EQ(state.shieldedAddresses.front().balance, 10.0);
     EXPECT_DOUBLE_EQ(state.shieldedAddresses.front().spendable, 0.0) << "one confirmation short";
-    ASSERT_TRUE(controller->sendTransaction({{{state.shieldedAddresses.front().address, 100000000, ""}}}));
+    ASSERT_TRUE(controller->sendTransaction({{{state.shieldedAddresses.front().address, 100000000, ""}}, ""}));
     LiteBroadcastResult refused;
     ASSERT_TRUE(frameLoopUntil(*controller, state, [&] { return controller->pollBroadcastResult(refused); }));
-    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.fate, SendFate::Failed);
     const LiteSendError error = classifyLiteSendError(refused.error);
     EXPECT_EQ(error.kind, LiteSendRefusal::InsufficientFunds) << refused.error;
     EXPECT_EQ(error.have, 0u);
@@ -123,11 +123,11 @@ TEST(LiteControllerWithLibrary, NewWalletSyncsReceivesSendsAndShowsAServerOutage
     const LiteCommandResult second = controller->newAddress(true);
     ASSERT_TRUE(second.ok) << second.error;
     ASSERT_TRUE(frameLoopUntil(*controller, state, [&] { return state.blocks == 126; }));
-    ASSERT_TRUE(controller->sendTransaction({{{second.output, 150000000, "thanks"}}}));
+    ASSERT_TRUE(controller->sendTransaction({{{second.output, 150000000, "thanks"}}, ""}));
     LiteBroadcastResult sent;
     ASSERT_TRUE(frameLoopUntil(*controller, state, [&] { return controller->pollBroadcastResult(sent); },
                                std::chrono::seconds(120)));
-    ASSERT_TRUE(sent.ok) << sent.error;
+    ASSERT_TRUE(sent.sent()) << sent.error;
     EXPECT_EQ(sent.txid.size(), 64u);
     // To an address of the wallet itself: one row of the coins moved, where to, and the fee.
     ASSERT_TRUE(frameLoopUntil(*controller, state, [&] {
@@ -376,11 +376,11 @@ TEST(LiteControllerWithLibrary, ARestoreOnAWrongTreeWithoutHeadersNeverShowsTheW
         ASSERT_TRUE(frameLoopUntil(*controller, state, [&] {
             return !state.shieldedAddresses.empty() && state.shieldedAddresses.front().spendable == 1.0;
         }));
-        ASSERT_TRUE(controller->sendTransaction({{{server.own_address(), 40'000'000, ""}}}));
+        ASSERT_TRUE(controller->sendTransaction({{{server.own_address(), 40'000'000, ""}}, ""}));
         LiteBroadcastResult sent;
         ASSERT_TRUE(frameLoopUntil(*controller, state, [&] { return controller->pollBroadcastResult(sent); },
                                    std::chrono::seconds(120)));
-        ASSERT_TRUE(sent.ok) << sent.error;
+        ASSERT_TRUE(sent.sent()) << sent.error;
         ASSERT_TRUE(frameLoopUntil(*controller, state, [&] {
             return state.blocks == static_cast<int>(server.tip_height()) && state.totalBalance == 0.5999;
         })) << "the simulator mines the send at once; balance " << state.totalBalance;

@@ -69,8 +69,7 @@ TEST_F(LiteErrorTextTest, RefusalsAreWordedAndOtherTextsKeptAsTheyCame) {
 // only a failure is worded from the library's text.
 TEST_F(LiteErrorTextTest, ASendsOutcomeFollowsItsStateNotItsText) {
     LiteBroadcastResult sent;
-    sent.ok = true;
-    sent.status = LiteSendStatus::Sent;
+    sent.fate = SendFate::Sent;
     sent.txid = std::string(64, 'a');
     const SendOutcome told = liteSendOutcome(sent);
     EXPECT_EQ(told.fate, SendFate::Sent);
@@ -79,7 +78,7 @@ TEST_F(LiteErrorTextTest, ASendsOutcomeFollowsItsStateNotItsText) {
     for (const char* library : {"grpc-status: DeadlineExceeded, grpc-message: \"Deadline Exceeded\"",
                                 "transport error: Connection refused", "the light server named another transaction"}) {
         LiteBroadcastResult unknown;
-        unknown.status = LiteSendStatus::Unknown;
+        unknown.fate = SendFate::Unknown;
         unknown.txid = std::string(64, 'b');
         unknown.error = library;
         const SendOutcome open = liteSendOutcome(unknown);
@@ -106,7 +105,7 @@ TEST_F(LiteErrorTextTest, TheWordsAreTheUsersLanguage) {
         EXPECT_EQ(said.find("transport"), std::string::npos) << code << ": " << said;
         EXPECT_EQ(said.find("light server"), std::string::npos) << code << ": " << said;
         LiteBroadcastResult unknown;
-        unknown.status = LiteSendStatus::Unknown;
+        unknown.fate = SendFate::Unknown;
         unknown.error = "grpc-status: DeadlineExceeded, grpc-message: \"Deadline Exceeded\"";
         EXPECT_EQ(liteSendOutcome(unknown).text, tr("send_status_unconfirmed")) << code;
         EXPECT_EQ(liteSendOutcome(unknown).text.find("Status not known"), std::string::npos) << code;

@@ -66,7 +66,7 @@ TEST(LiteReplyParser, BalanceAmountsAcceptIntegersAndDigitStringsOnly) {
 TEST(LiteReplyParser, BalanceListsEachSaplingAddressesVerifiedPartWhenItCan) {
     const auto r = parseLiteBalanceReply(std::string(R"({"zbalance": 534960000, "unconfirmed": 0,
         "verified_zbalance": 334960000, "spendable_zbalance": 134960000, "tbalance": 0,
-        "z_addresses": [{"address": "zs1a", "zbalance": 534960000, "unconfirmed": 0,
+        "z_addresses": [{"address": "zs1a", "zbalance": 534960000, "unconfirmed": 25,
                          "verified_zbalance": 334960000, "spendable_zbalance": 134960000},
                         {"address": "zs1b", "verified_zbalance": "7"},
                         {"address": 5, "verified_zbalance": 1}, 3, {"verified_zbalance": 2}],
@@ -76,7 +76,9 @@ TEST(LiteReplyParser, BalanceListsEachSaplingAddressesVerifiedPartWhenItCan) {
     ASSERT_EQ(r.value.verifiedByAddress.size(), 2u) << "entries it cannot read are left out, the totals stand";
     EXPECT_EQ(r.value.verifiedByAddress[0].address, "zs1a");
     EXPECT_EQ(r.value.verifiedByAddress[0].verified, 334960000u);
+    EXPECT_EQ(r.value.verifiedByAddress[0].unconfirmed, 25u) << "what is on its way to it";
     EXPECT_EQ(r.value.verifiedByAddress[1].verified, 7u);
+    EXPECT_EQ(r.value.verifiedByAddress[1].unconfirmed, 0u);
 
     const auto without = parseLiteBalanceReply(std::string(
         R"({"zbalance": 1, "unconfirmed": 0, "verified_zbalance": 1, "spendable_zbalance": 1, "tbalance": 0})"));

@@ -64,5 +64,31 @@ TEST(LiteSendWatch, ASendNotKnownIsToldOnceMinedAndAnExpiredOneOnce) {
     EXPECT_EQ(watch.observe({send("d", TxSendState::Expired, true)}).size(), 1u) << "another wallet's list";
 }
 
+// An expired send whose inputs a mined transaction spent brought nothing back: it is told as
+// replaced by that transaction. One an earlier run read as expired already is not news.
+TEST(LiteSendWatch, AnExpiredSendIsToldReplacedWhenItsInputsWentElsewhereAndNeverTwiceAcrossRuns) {
+    LiteSendWatch watch;
+    auto replaced = send("r", TxSendState::Expired, true, -70000);
+    replaced.replacedBy = "m";
+    auto earlier = send("o", TxSendState::Expired, true);
+    earlier.expiredEarlier = true;
+    watch.follow("o");
+    const auto events = watch.observe({replaced, earlier});
+    ASSERT_EQ(events.size(), 1u) << "the one told by an earlier run stays quiet";
+    EXPECT_EQ(events[0].kind, LiteSendEvent::Kind::Replaced);
+    EXPECT_EQ(events[0].txid, "r");
+    EXPECT_EQ(events[0].replacedBy, "m");
+    EXPECT_EQ(events[0].mottis, 0u) << "nothing came back";
+    EXPECT_FALSE(watch.following("o")) << "an expired send is followed no longer";
+    EXPECT_TRUE(watch.observe({replaced, earlier}).empty());
+
+    // A block holds the one told expired after all: told once as mined.
+    const auto minedAfterAll = watch.observe({send("r", TxSendState::Normal, false, -70000)});
+    ASSERT_EQ(minedAfterAll.size(), 1u);
+    EXPECT_EQ(minedAfterAll[0].kind, LiteSendEvent::Kind::Mined);
+    EXPECT_EQ(minedAfterAll[0].mottis, 70000u);
+    EXPECT_TRUE(watch.observe({send("r", TxSendState::Normal, false, -70000)}).empty());
+}
+
 }  // namespace
 }  // namespace zentara::wallet

@@ -147,6 +147,13 @@ TEST(LiteSnapshotApply, AnAddressOffersItsVerifiedPartAndShowsTheRestConfirming)
     EXPECT_DOUBLE_EQ(state.addresses[1].spendable, 0.0) << "an address the list does not name has nothing verified";
     EXPECT_DOUBLE_EQ(state.addresses[2].spendable, 1.0) << "a mined transparent output can be spent at once";
 
+    // A send not yet mined took zs2's only note: its change, on its way back, is still zs2's.
+    snapshot.verifiedByAddress = {{"zs1", 334960000}, {"zs2", 0, 179990000}};
+    snapshot.applyTo(state);
+    EXPECT_DOUBLE_EQ(state.addresses[1].balance, 1.7999) << "the pending change counts in its row";
+    EXPECT_DOUBLE_EQ(state.addresses[1].spendable, 0.0) << "but cannot be spent before it is mined";
+    snapshot.verifiedByAddress = {{"zs1", 334960000}};
+
     // Without the balance reply's list the notes' own marks decide; nothing is taken on trust.
     snapshot.verifiedByAddressKnown = false;
     snapshot.verifiedByAddress.clear();
@@ -259,7 +266,7 @@ TEST(LiteSnapshotApply, ARowChangedInPlaceStampsTheList) {
 TEST(LiteSnapshotApply, TransactionRowsAndConfirmations) {
     LiteWalletSnapshot snapshot;
     snapshot.hasTransactions = snapshot.hasSync = true;
-    snapshot.totalBlocks = 1000;
+    snapshot.syncedBlocks = snapshot.totalBlocks = 1000;
     auto mapped = [](std::int32_t kind, std::int64_t amount, std::optional<std::int64_t> height,
                      bool unconfirmed = false) {
         LiteMappedTransaction tx;
@@ -294,20 +301,25 @@ TEST(LiteSnapshotApply, TransactionRowsAndConfirmations) {
     EXPECT_EQ(state.transactions[1].confirmations, 1) << "without sync data a mined transaction has 1";
 }
 
-// Offline the refresh has no sync position, only the wallet's own height as its file keeps it:
-// confirmations count from there, never 1 for all. The server's tip, when known, comes first.
-TEST(LiteStateMapping, OfflineConfirmationsCountFromTheWalletsLastKnownHeight) {
+// Confirmations count from the wallet's own height, the last block it scanned: offline as its file
+// keeps it (never 1 for all), and online whatever tip the server names above it (a tip it may
+// never deliver); without the height, the sync's scanned position stands in.
+TEST(LiteStateMapping, ConfirmationsCountFromTheWalletsLastScannedHeight) {
     struct Case {
         const char* name;
         bool sync;
         std::uint64_t tip;
         std::optional<std::int64_t> walletHeight;
         std::vector<int> expected;  // of rows mined at 197, 139, 136 and one unconfirmed
+        bool syncing = false;
+        std::uint64_t scanned = 0;  // the sync's position while it runs
     };
     const Case cases[] = {
         {"offline, the saved height", false, 0, 197, {1, 59, 62, 0}},
-        {"the server's tip", true, 200, 197, {4, 62, 65, 0}},
+        {"a tip the server names above the scanned height", true, 200, 197, {1, 59, 62, 0}},
+        {"a tip 1000 above", true, 1197, 197, {1, 59, 62, 0}},
         {"a sync position without a tip", true, 0, 197, {1, 59, 62, 0}},
+        {"a sync running, without the height", true, 1197, std::nullopt, {2, 60, 63, 0}, true, 198},
         {"nothing known", false, 0, std::nullopt, {1, 1, 1, 0}},
         {"a height of nothing", false, 0, 0, {1, 1, 1, 0}},
     };
@@ -322,7 +334,8 @@ TEST(LiteStateMapping, OfflineConfirmationsCountFromTheWalletsLastKnownHeight) {
         bundle.transactions[3].unconfirmed = true;
         bundle.hasSyncStatus = c.sync;
         bundle.syncStatus.totalBlocks = c.tip;
-        bundle.syncStatus.complete = true;
+        bundle.syncStatus.complete = !c.syncing;
+        bundle.syncStatus.syncedBlocks = c.scanned;
         if (c.walletHeight) {
             bundle.hasHeight = true;
             bundle.height = *c.walletHeight;

@@ -35,13 +35,28 @@ protected:
 TEST_F(LiteWalletCommands, SendArgumentIsACompactArrayWithMemoOnlyWhereGiven) {
     replies_["send"] = R"({"txid": "abc"})";
     const auto r = runLiteSend(*bridge_, {{"A", 1, ""}, {"B", 2, "m"}});
-    EXPECT_TRUE(r.ok);
+    EXPECT_TRUE(r.sent());
     EXPECT_EQ(r.txid, "abc");
     const auto calls = lib().calls();
     ASSERT_GE(calls.size(), 2u);
     EXPECT_EQ(calls[0].command, "send");
     EXPECT_EQ(calls[0].arguments, R"([{"address":"A","amount":1},{"address":"B","amount":2,"memo":"m"}])");
     EXPECT_EQ(calls[1].command, "save") << "a successful send is saved at once";
+}
+
+// The source is the send's: every entry names it, so the library reads the same from any; a send
+// without one (a chat message's) names none and draws on the whole wallet.
+TEST_F(LiteWalletCommands, SendArgumentNamesTheSourceOnEveryEntryWhenOneIsGiven) {
+    replies_["send"] = R"({"txid": "abc"})";
+    ASSERT_TRUE(runLiteSend(*bridge_, {{"A", 1, ""}, {"B", 2, "m"}}, "zs1from").sent());
+    const auto calls = lib().calls();
+    ASSERT_GE(calls.size(), 1u);
+    EXPECT_EQ(calls[0].arguments,
+              R"([{"address":"A","amount":1,"from":"zs1from"},{"address":"B","amount":2,"from":"zs1from","memo":"m"}])");
+    std::string error;
+    EXPECT_EQ(liteSendArgument({{"A", 1, ""}}, error), R"([{"address":"A","amount":1}])");
+    EXPECT_EQ(liteSendArgument({{"A", 1, ""}}, error, std::string("\xff", 1)), "");
+    EXPECT_FALSE(error.empty()) << "a source that is no text is refused before the library";
 }
 
 TEST_F(LiteWalletCommands, SendRefusesBeforeTheLibrary) {
@@ -56,37 +71,36 @@ TEST_F(LiteWalletCommands, SendRefusesBeforeTheLibrary) {
 TEST_F(LiteWalletCommands, BroadcastReplies) {
     struct Case {
         FakeLiteLibrary::Reply reply;
-        LiteSendStatus status;
+        SendFate fate;
         std::string txid;
         std::string error;
     };
     const std::string unconfirmed = "Transaction status could not be confirmed — check Transactions before retrying";
     const Case cases[] = {
-        {R"({"txid": "abc", "status": "sent"})", LiteSendStatus::Sent, "abc", ""},
-        {R"({"txid": "abc", "error": "grpc-status: DeadlineExceeded", "status": "unknown"})", LiteSendStatus::Unknown,
+        {R"({"txid": "abc", "status": "sent"})", SendFate::Sent, "abc", ""},
+        {R"({"txid": "abc", "error": "grpc-status: DeadlineExceeded", "status": "unknown"})", SendFate::Unknown,
          "abc", "grpc-status: DeadlineExceeded"},
-        {R"({"error": "transport error", "status": "failed"})", LiteSendStatus::Failed, "", "transport error"},
-        {R"({"txid": "abc", "status": "failed"})", LiteSendStatus::Failed, "", "operation failed"},
+        {R"({"error": "transport error", "status": "failed"})", SendFate::Failed, "", "transport error"},
+        {R"({"txid": "abc", "status": "failed"})", SendFate::Failed, "", "operation failed"},
         // Whatever else the status says, the send may have gone: never sent, never failed.
-        {R"({"txid": "", "status": "sent"})", LiteSendStatus::Unknown, "", "the send's status is \"sent\""},
-        {R"({"txid": "abc", "status": "lost"})", LiteSendStatus::Unknown, "abc", "the send's status is \"lost\""},
-        {R"({"txid": "abc", "status": 1})", LiteSendStatus::Unknown, "abc", "the send's status is 1"},
-        {R"({"txid": "abc", "status": null, "error": "late"})", LiteSendStatus::Unknown, "abc", "late"},
+        {R"({"txid": "", "status": "sent"})", SendFate::Unknown, "", "the send's status is \"sent\""},
+        {R"({"txid": "abc", "status": "lost"})", SendFate::Unknown, "abc", "the send's status is \"lost\""},
+        {R"({"txid": "abc", "status": 1})", SendFate::Unknown, "abc", "the send's status is 1"},
+        {R"({"txid": "abc", "status": null, "error": "late"})", SendFate::Unknown, "abc", "late"},
         // Replies without a status.
-        {R"({"txid": "abc"})", LiteSendStatus::Sent, "abc", ""},
-        {R"({"txid": ""})", LiteSendStatus::Failed, "", "backend returned an empty txid"},
-        {R"({"error": "Insufficient verified funds", "txid": "abc"})", LiteSendStatus::Failed, "", "Insufficient verified funds"},
-        {R"({"error": {"code": 7}})", LiteSendStatus::Failed, "", R"({"code":7})"},
-        {"sent!", LiteSendStatus::Unknown, "", unconfirmed},
-        {R"({"txid": 5})", LiteSendStatus::Unknown, "", unconfirmed},
-        {"Error: no connection", LiteSendStatus::Failed, "", "Error: no connection"},
-        {"Error:", LiteSendStatus::Failed, "", "Error:"},
+        {R"({"txid": "abc"})", SendFate::Sent, "abc", ""},
+        {R"({"txid": ""})", SendFate::Failed, "", "backend returned an empty txid"},
+        {R"({"error": "Insufficient verified funds", "txid": "abc"})", SendFate::Failed, "", "Insufficient verified funds"},
+        {R"({"error": {"code": 7}})", SendFate::Failed, "", R"({"code":7})"},
+        {"sent!", SendFate::Unknown, "", unconfirmed},
+        {R"({"txid": 5})", SendFate::Unknown, "", unconfirmed},
+        {"Error: no connection", SendFate::Failed, "", "Error: no connection"},
+        {"Error:", SendFate::Failed, "", "Error:"},
     };
     for (const auto& c : cases) {
         replies_["send"] = c.reply;
         const auto r = runLiteSend(*bridge_, {{"A", 1, ""}});
-        EXPECT_EQ(r.status, c.status) << *c.reply;
-        EXPECT_EQ(r.ok, c.status == LiteSendStatus::Sent) << *c.reply;
+        EXPECT_EQ(r.fate, c.fate) << *c.reply;
         EXPECT_EQ(r.txid, c.txid) << *c.reply;
         EXPECT_EQ(r.error, c.error) << *c.reply;
     }
@@ -100,10 +114,10 @@ TEST_F(LiteWalletCommands, ASendWhoseStatusIsNotKnownIsSavedAsASentOne) {
     };
     replies_["save"] = R"({"result": "success"})";
     replies_["send"] = R"({"txid": "abc", "error": "grpc-status: Unavailable", "status": "unknown"})";
-    EXPECT_EQ(runLiteSend(*bridge_, {{"A", 1, ""}}).status, LiteSendStatus::Unknown);
+    EXPECT_EQ(runLiteSend(*bridge_, {{"A", 1, ""}}).fate, SendFate::Unknown);
     EXPECT_EQ(saves(), 1);
     replies_["send"] = R"({"error": "transport error", "status": "failed"})";
-    EXPECT_EQ(runLiteSend(*bridge_, {{"A", 1, ""}}).status, LiteSendStatus::Failed);
+    EXPECT_EQ(runLiteSend(*bridge_, {{"A", 1, ""}}).fate, SendFate::Failed);
     EXPECT_EQ(saves(), 1);
 }
 
@@ -123,7 +137,7 @@ TEST_F(LiteWalletCommands, SaveCountsOnlyWhenTheLibrarySaysSuccess) {
 
     const std::uint64_t before = LiteLogBuffer::instance().appendedCount();
     replies_["send"] = R"({"txid": "abc"})";
-    EXPECT_TRUE(runLiteSend(*bridge_, {{"A", 1, ""}}).ok) << "the send stays successful";
+    EXPECT_TRUE(runLiteSend(*bridge_, {{"A", 1, ""}}).sent()) << "the send stays successful";
     auto commands = lib().executedCommands();
     EXPECT_EQ(std::count(commands.begin(), commands.end(), "save"), 4)
         << "a failed save after a send is retried once";

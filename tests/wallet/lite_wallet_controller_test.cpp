@@ -140,7 +140,7 @@ TEST_F(ControllerTest, ConsoleSavesNothingAfterACommandTheLibraryRefused) {
     EXPECT_FALSE(run("send [{\"address\":\"zs1poor\",\"amount\":1}]").ok);
     const LiteConsoleResult usage = run("send zs1rich 5");
     EXPECT_FALSE(usage.ok) << "a usage text is no success";
-    EXPECT_FALSE(usage.sendStatusUnknown) << "nor a send that may have gone";
+    EXPECT_FALSE(usage.sendStatusUnknown()) << "nor a send that may have gone";
     EXPECT_FALSE(run("import secret-key").ok);
     EXPECT_TRUE(run("lock").ok);
     EXPECT_EQ(lib().executedCommands(), (std::vector<std::string>{"send", "send", "import", "lock"}))
@@ -162,7 +162,7 @@ TEST_F(ControllerTest, AConsoleSendWhoseStatusIsNotKnownIsNoSuccessAndIsSaved) {
     LiteConsoleResult result;
     ASSERT_TRUE(c.pollConsoleResult(result));
     EXPECT_FALSE(result.ok);
-    EXPECT_TRUE(result.sendStatusUnknown);
+    EXPECT_TRUE(result.sendStatusUnknown());
     EXPECT_EQ(lib().executedCommands(), (std::vector<std::string>{"send", "save"}));
 }
 
@@ -201,7 +201,7 @@ TEST_F(ControllerTest, OneBroadcastAtATime) {
     ASSERT_TRUE(c.startBroadcast([&] {
         while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         ++ran;
-        return LiteBroadcastResult{true, "first", ""};
+        return LiteBroadcastResult{SendFate::Sent, "first", ""};
     }));
     EXPECT_FALSE(c.startBroadcast([&] {
         ++ran;
@@ -209,7 +209,7 @@ TEST_F(ControllerTest, OneBroadcastAtATime) {
     }));
     release = true;
     ASSERT_TRUE(waitFor([&] { return !c.broadcastBusy(); }));
-    ASSERT_TRUE(c.startBroadcast([] { return LiteBroadcastResult{false, "", "second"}; }));
+    ASSERT_TRUE(c.startBroadcast([] { return LiteBroadcastResult{SendFate::Failed, "", "second"}; }));
     ASSERT_TRUE(waitFor([&] { return !c.broadcastBusy(); }));
     LiteBroadcastResult result;
     ASSERT_TRUE(c.pollBroadcastResult(result));
@@ -376,7 +376,7 @@ TEST_F(ControllerTest, WalletCommandsNeedAnOpenWallet) {
     EXPECT_EQ(c.exportSeed().error, "no wallet is open");
     EXPECT_EQ(c.exportKeys("").error, "no wallet is open");
     EXPECT_EQ(c.queryEncryptionStatus().error, "no wallet is open");
-    EXPECT_FALSE(c.sendTransaction({{{"zs1", 1, ""}}}));
+    EXPECT_FALSE(c.sendTransaction({{{"zs1", 1, ""}}, ""}));
     EXPECT_TRUE(lib().executedCommands().empty());
 }
 
@@ -437,11 +437,11 @@ TEST_F(ControllerTest, SendGoesThroughTheBroadcastSlot) {
         return std::string(R"({"result": "success"})");
     });
     auto& c = makeOpen();
-    ASSERT_TRUE(c.sendTransaction({{{"A", 1, ""}, {"B", 2, "m"}}}));
+    ASSERT_TRUE(c.sendTransaction({{{"A", 1, ""}, {"B", 2, "m"}}, ""}));
     ASSERT_TRUE(waitFor([&] { return !c.broadcastBusy(); }));
     LiteBroadcastResult result;
     ASSERT_TRUE(c.pollBroadcastResult(result));
-    EXPECT_TRUE(result.ok);
+    EXPECT_TRUE(result.sent());
     EXPECT_EQ(result.txid, "f00d");
 }
 

@@ -54,9 +54,12 @@ TEST(LiteWalletFiles, RepliesAreReadForTheirFileEvents) {
 TEST(LiteWalletFiles, ASavesReplyTellsOfItsBackupAndTheFoldersItMovedAside) {
     const auto saved = parseLiteWalletFileEvents(
         "{\n  \"result\": \"success\",\n  \"wallet_files\": {\n    \"backup_error\": \"Is a directory (os error 21)\",\n"
+        "    \"backup_error_reason\": \"os_error\",\n    \"backup_os_error\": 21,\n"
         "    \"moved_aside\": [\"/d/w.dat.bak.tmp.kept-5\"]\n  }\n}");
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->backupError, "Is a directory (os error 21)");
+    EXPECT_EQ(saved->backupErrorReason, "os_error");
+    EXPECT_EQ(saved->backupOsError, 21);
     EXPECT_EQ(saved->movedAside, (std::vector<std::string>{"/d/w.dat.bak.tmp.kept-5"}));
     EXPECT_TRUE(saved->kept.empty());
     EXPECT_FALSE(parseLiteWalletFileEvents("{\n  \"result\": \"success\"\n}"));
@@ -78,6 +81,13 @@ TEST(LiteWalletFiles, ASavesReplyTellsOfItsBackupAndTheFoldersItMovedAside) {
         R"({"result":"OK","wallet_files":{"restored_from":"/d/w.dat.bak","problem":"the file is empty","problem_reason":"empty"}})");
     ASSERT_TRUE(opened);
     EXPECT_EQ(opened->problemReason, "empty");
+    EXPECT_EQ(opened->problemOsError, 0);
+    const auto unread = parseLiteWalletFileEvents(
+        R"x({"result":"OK","wallet_files":{"restored_from":"/d/w.dat.bak","problem":"Permission denied (os error 13)",)x"
+        R"("problem_reason":"os_error","problem_os_error":13}})");
+    ASSERT_TRUE(unread);
+    EXPECT_EQ(unread->problemReason, "os_error");
+    EXPECT_EQ(unread->problemOsError, 13);
 }
 
 // A new, restored or rescanned wallet that did not take the server's tree state at its starting
@@ -157,10 +167,13 @@ TEST(LiteWalletFiles, AnOpenThatFoundNeitherFileReadableIsToldApart) {
 TEST(LiteWalletFiles, KeptEventsReadBackAsTheyWere) {
     LiteWalletFileEvents saved;
     saved.backupError = "Is a directory (os error 21)";
+    saved.backupErrorReason = "os_error";
+    saved.backupOsError = 21;
     saved.movedAside = {"/d/w.dat.bak.tmp.kept-5", "/d/w.dat.tmp.kept-5"};
     LiteWalletFileEvents opened{"/d/w.dat.bak", "failed its check", true, {"/d/w.dat.corrupt-1"}};
     opened.plainCopies = {"/d/w.dat.replaced-2"};
-    opened.problemReason = "damaged";
+    opened.problemReason = "os_error";
+    opened.problemOsError = 13;
     opened.backupWritten = true;
     opened.foldersMovedAside = {"/d/imgui.ini.kept-3"};
     LiteWalletFileEvents restored;
@@ -177,7 +190,8 @@ TEST(LiteWalletFiles, KeptEventsReadBackAsTheyWere) {
         return a.restoredFrom == b.restoredFrom && a.problem == b.problem && a.rebuilding == b.rebuilding &&
                a.kept == b.kept && a.plainCopies == b.plainCopies && a.backupError == b.backupError &&
                a.movedAside == b.movedAside && a.backupWritten == b.backupWritten &&
-               a.foldersMovedAside == b.foldersMovedAside && a.problemReason == b.problemReason && tree(a) == tree(b);
+               a.foldersMovedAside == b.foldersMovedAside && a.problemReason == b.problemReason && a.problemOsError == b.problemOsError &&
+               a.backupErrorReason == b.backupErrorReason && a.backupOsError == b.backupOsError && tree(a) == tree(b);
     };
     EXPECT_TRUE(same((*back)[0], saved)) << text;
     EXPECT_TRUE(same((*back)[1], opened)) << text;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lightlib/lightwallet/data/serialize.h"
@@ -132,6 +133,19 @@ struct WalletTx {
     // Memory only: an own pending send whose broadcast got no sure answer; it may never have
     // reached the server.
     bool broadcast_unknown = false;
+    // Memory only, of an own send the wallet follows until it is mined or expires (kept across a
+    // restart in the pending-sends file): the transaction as it was broadcast, which a repeat of
+    // the same payment sends again; the nullifiers and transparent outputs it spends, which no
+    // other send may spend meanwhile; the change it brings back to `change_address`; and, once
+    // it expired, the mined transaction that spent its inputs instead (nothing came back then).
+    Bytes raw;
+    std::vector<Hash32> spends;
+    std::vector<std::pair<TxId, std::uint64_t>> coins;
+    std::uint64_t change = 0;
+    std::string change_address;
+    std::optional<TxId> replaced_by;
+    // Memory only: an expired send an earlier run read as expired already (it was told then).
+    bool expired_earlier = false;
 
     static constexpr std::uint64_t file_version() { return 5; }
     static WalletTx make(std::int32_t block, std::uint64_t datetime, const TxId& txid);

@@ -45,9 +45,22 @@ std::string EscapeCsvField(const std::string& text) {
     return quoted;
 }
 
+const char* TransactionCsvStatus(TxSendState state) {
+    switch (state) {
+        case TxSendState::Expired:
+            return "expired (not mined)";
+        case TxSendState::StatusUnknown:
+            return "status not known";
+        case TxSendState::Normal:
+            break;
+    }
+    return "";
+}
+
 std::string BuildTransactionsCsv(const std::vector<TransactionInfo>& rows) {
-    // The fee goes last, so that the seven columns a reader knows stay where they were.
-    std::string text = "Date,Type,Amount,Address,TXID,Confirmations,Memo,Fee\n";
+    // The fee and then the status go last, so that the seven columns a reader knows stay where
+    // they were; a send's type stays "send" whatever became of it.
+    std::string text = "Date,Type,Amount,Address,TXID,Confirmations,Memo,Fee,Status\n";
     // In the file's own words, untranslated as its header and type words are. Such a send's
     // amount is all that left the wallet, the fee among it, as History shows it.
     const std::string recipientNotKnown = "(recipient not known yet)";
@@ -63,7 +76,7 @@ std::string BuildTransactionsCsv(const std::vector<TransactionInfo>& rows) {
         const std::string& address = row.recipientPending ? recipientNotKnown : row.address;
         text += ',' + EscapeCsvField(row.type) + ',' + amount + ',' + EscapeCsvField(address) + ',' +
                 EscapeCsvField(row.txid) + ',' + std::to_string(row.confirmations) + ',' + EscapeCsvField(row.memo) +
-                ',' + fee + '\n';
+                ',' + fee + ',' + TransactionCsvStatus(row.sendState) + '\n';
     }
     // The file's line ends are CR LF throughout, line feeds within quoted memos included.
     std::string crlf;

@@ -14,6 +14,11 @@ class DialogHost;
 // apostrophe), quoted with doubled quotes when it holds a comma, a quote or a line feed.
 std::string EscapeCsvField(const std::string& text);
 
+// What the Status column says of a row, in the file's own English whatever the program's
+// language: an own send that expired unmined or whose fate is not known says so, as History
+// does; every other row leaves it empty, its Confirmations telling the rest.
+const char* TransactionCsvStatus(TxSendState state);
+
 // The header and one line per row, every line ending with CR LF (line feeds inside quoted
 // fields too). A send whose recipient is not known yet says so in place of its address.
 std::string BuildTransactionsCsv(const std::vector<TransactionInfo>& rows);

@@ -128,7 +128,27 @@ double ShieldedShare(double shielded, double total, double whenEmpty) {
     return total > 1e-9 ? shielded / total : whenEmpty;
 }
 
+const char* RecentTxStateKey(const TransactionInfo& tx) {
+    switch (tx.sendState) {
+        case TxSendState::Expired:
+            return "tx_status_expired";
+        case TxSendState::StatusUnknown:
+            return "tx_status_unknown";
+        case TxSendState::Normal:
+            break;
+    }
+    return nullptr;
+}
+
+bool RecentTxStruckOut(const TransactionInfo& tx) { return tx.sendState == TxSendState::Expired; }
+
+std::string RecentSendLabel(const TransactionInfo& tx) {
+    if (const char* state = RecentTxStateKey(tx)) return tr(state);
+    return tr(isSelfTx(tx.type) ? "self_type" : "sent_type");
+}
+
 std::string RecentTxTypeLabel(const TransactionInfo& tx) {
+    if (const char* state = RecentTxStateKey(tx)) return tr(state);
     if (isSelfTx(tx.type)) return tr("self_type");
     // The model's words, looked up in the user's language; a type it does not know stays as it is.
     const std::string word = txTypeLabel(tx);
@@ -152,6 +172,7 @@ RecentTxRow BuildRecentTxRow(const TransactionInfo& tx, int addressChars) {
     row.moved = flow == TxFlow::Moved;
     std::snprintf(amount, sizeof amount, "%s%.4f %s", txFlowSign(flow), std::fabs(tx.amount), "ZNTA");
     row.amountText = amount;
+    row.struckOut = RecentTxStruckOut(tx);
     row.timeText = formatRelativeTimeShort(tx.time);
     return row;
 }

@@ -82,10 +82,21 @@ struct RecentTxRow {
     std::string timeText;
     bool incoming = true;  // by the pages' one sign rule (txFlow)
     bool moved = false;    // moved to an own address: neither in nor out
+    bool struckOut = false;  // an own send that expired unmined: its amount greyed and struck through
 };
 RecentTxRow BuildRecentTxRow(const TransactionInfo& tx, int addressChars);
-// "Sent", "Received" or "Mined" in the user's language; another type as it is.
+// The text key a recent row shows in place of its type for an own send's state, as History's
+// status says it: "tx_status_expired" for one that expired unmined, "tx_status_unknown" for one
+// whose fate is not known (never "Sent" while it may not have gone); nullptr otherwise.
+const char* RecentTxStateKey(const TransactionInfo& tx);
+// An expired send took nothing: a recent row strikes its amount through, greyed, as History does.
+bool RecentTxStruckOut(const TransactionInfo& tx);
+// The state's words (RecentTxStateKey) when there are any, else "Sent", "Received" or "Mined" in
+// the user's language; another type as it is.
 std::string RecentTxTypeLabel(const TransactionInfo& tx);
+// A row of the Send page's recent sends: its state's words, else "Sent", or for a move to an own
+// address the word for that.
+std::string RecentSendLabel(const TransactionInfo& tx);
 // The right edge of a row's amount: the layout's margin from the row's right, or further left
 // when the time (which starts at `timeLeft`) reaches into that margin, `gap` apart.
 float RecentAmountRight(float right, float amountMargin, float timeLeft, float gap);

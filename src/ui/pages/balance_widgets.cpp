@@ -160,7 +160,8 @@ void RenderSharedRecentTransactions(WalletPagesHost* app, float availableHeight,
         const bool hovered = IsRectHoveredOutsideOverlay(pos, rowMax, true);
         if (hovered) draw->AddRectFilled(pos, rowMax, hoverTint, hoverRounding);
 
-        const PackedColor iconColor = isSelfTx(tx.type)      ? palette.onSurfaceMedium
+        const PackedColor iconColor = row.struckOut          ? palette.onSurfaceDisabled
+                                      : isSelfTx(tx.type)    ? palette.onSurfaceMedium
                                       : isSendTx(tx.type)    ? palette.error
                                       : isReceiveTx(tx.type) ? palette.success
                                                              : palette.warning;
@@ -178,8 +179,16 @@ void RenderSharedRecentTransactions(WalletPagesHost* app, float availableHeight,
         // A long label in a narrow layout shortens the address rather than running under the amount.
         const std::string address = TruncateToWidth(row.address, caption, captionSize, amountX - gap - addressX);
         Text(draw, caption, captionSize, ImVec2(addressX, textY), palette.onSurfaceDisabled, address);
-        const PackedColor amountColor = row.moved ? palette.onSurfaceMedium : row.incoming ? palette.success : palette.error;
+        // An expired send took nothing: its amount greyed and struck through, as History shows it.
+        const PackedColor amountColor = row.struckOut ? palette.onSurfaceDisabled
+                                        : row.moved   ? palette.onSurfaceMedium
+                                        : row.incoming ? palette.success
+                                                       : palette.error;
         Text(draw, caption, captionSize, ImVec2(amountX, textY), amountColor, row.amountText);
+        if (row.struckOut) {
+            const float strikeY = textY + captionSize * 0.55f;
+            draw->AddLine(ImVec2(amountX, strikeY), ImVec2(amountX + amountWidth, strikeY), amountColor, 1.0f);
+        }
         Text(draw, caption, captionSize, ImVec2(timeLeft, textY), palette.onSurfaceDisabled, row.timeText);
         if (hovered) {
             ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);

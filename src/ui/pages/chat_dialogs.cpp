@@ -13,6 +13,7 @@
 #include "ui/pages/chat_page.h"
 #include "ui/pages/chat_page_parts.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/memo_input.h"
 #include "ui/widgets/notifications.h"
 #include "ui/widgets/overlay_dialog.h"
 #include "ui/widgets/responsive.h"
@@ -144,7 +145,8 @@ void renderNewDialog(ChatPageHost& host, const Frame& frame, ChatPageState& stat
     ImGui::Dummy(ImVec2(0, spacing(ResponsiveLayout.spacingSm)));
     ImGui::TextUnformatted(tr("chat_new_message"));
     ImGui::SetNextItemWidth(-1);
-    ImGui::InputText("##newm", state.newMessage.data(), state.newMessage.size());
+    InputTextKeepingWhatFits("##newm", state.newMessage.data(), state.newMessage.size(), state.newMessageCut);
+    TextCutNotice(state.newMessageCut, state.newMessage.size() - 1, ImGui::GetContentRegionAvail().x);
     ImGui::Dummy(ImVec2(0, spacing(ResponsiveLayout.spacingMd)));
     const float gap = spacing(ResponsiveLayout.spacingSm);
     const float width = buttonWidth(tr("chat_new_send"), 24.0f * frame.s, 130.0f * frame.s);

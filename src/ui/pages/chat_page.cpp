@@ -130,6 +130,7 @@ void renderListPane(ChatPageHost& host, const Frame& frame, ChatPageState& state
             state.newOpen = true;
             state.newAddress[0] = '\0';
             state.newMessage[0] = '\0';
+            state.newMessageCut = false;
         }
     } else {
         const std::string show = std::string(tr("chat_show_hidden")) + " (" + std::to_string(state.hiddenCount) + ")";
@@ -141,6 +142,7 @@ void renderListPane(ChatPageHost& host, const Frame& frame, ChatPageState& state
             state.newOpen = true;
             state.newAddress[0] = '\0';
             state.newMessage[0] = '\0';
+            state.newMessageCut = false;
         }
         ImGui::SameLine();
         if (TactileButton(state.showHidden ? hide : show.c_str(), ImVec2(toggleWidth, 0))) {

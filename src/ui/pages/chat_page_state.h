@@ -51,6 +51,7 @@ struct ChatPageState {
     std::array<char, 128> rename{};
     std::array<char, 128> newAddress{};
     std::array<char, 256> newMessage{};
+    bool newMessageCut = false;  // a paste longer than the field kept only its start
     std::vector<ChatConversationRow> rows;
     std::int64_t listSignature = -1;
     std::string threadId;

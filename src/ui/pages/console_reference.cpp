@@ -3,6 +3,7 @@
 #include <cstring>
 #include <algorithm>
 #include <iterator>
+#include <string_view>
 
 #include "i18n/i18n.h"
 #include "util/ascii.h"
@@ -557,26 +558,33 @@ std::vector<ConsoleCommandParam> ParseConsoleParams(const std::string& params) {
     return out;
 }
 
+// The values may be a passphrase or a key: every copy made here is wiped, and the line is sized
+// once, so that no grown buffer is left behind with a part of one.
 BuiltConsoleLine BuildConsoleCommandLine(const ConsoleCommandInfo& command,
                                          const std::vector<ConsoleCommandParam>& params,
                                          const std::vector<std::string>& inputs, bool fullNode) {
     BuiltConsoleLine built{command.name, params.size() <= kConsoleParamInputs};
     const std::size_t shown = std::min(params.size(), kConsoleParamInputs);
-    std::vector<std::string> trimmed(shown);
+    std::vector<std::string_view> trimmed(shown);
     int last = -1;
+    std::size_t length = built.line.size();
     for (std::size_t i = 0; i < shown; ++i) {
-        trimmed[i] = i < inputs.size() ? std::string(util::trimmed(inputs[i], util::kLineBlanks)) : std::string();
+        trimmed[i] = i < inputs.size() ? util::trimmed(inputs[i], util::kLineBlanks) : std::string_view();
         if (!trimmed[i].empty() || !params[i].optional) last = static_cast<int>(i);
+        length += 3 + std::max(trimmed[i].size(), params[i].token.size());
     }
+    built.line.reserve(length);
     for (int i = 0; i <= last; ++i) {
         const ConsoleCommandParam& param = params[static_cast<std::size_t>(i)];
-        const std::string& value = trimmed[static_cast<std::size_t>(i)];
+        const std::string_view value = trimmed[static_cast<std::size_t>(i)];
         built.line += ' ';
         if (value.empty()) {
             built.line += param.token;
             built.complete = false;
-        } else if (fullNode && param.type == "string" && std::string("\"'[{").find(value.front()) == std::string::npos) {
-            built.line += '"' + value + '"';
+        } else if (fullNode && param.type == "string" && std::string_view("\"'[{").find(value.front()) == std::string_view::npos) {
+            built.line += '"';
+            built.line += value;
+            built.line += '"';
         } else {
             built.line += value;
         }

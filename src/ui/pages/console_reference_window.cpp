@@ -9,6 +9,7 @@
 #include "i18n/text_format.h"
 #include "ui/pages/balance_draw.h"
 #include "ui/pages/console_colors.h"
+#include "ui/pages/console_input.h"
 #include "ui/pages/console_reference.h"
 #include "ui/pages/console_tab.h"
 #include "ui/theme/color_palette.h"
@@ -16,6 +17,7 @@
 #include "ui/widgets/glass_panel.h"
 #include "ui/widgets/overlay_dialog.h"
 #include "ui/widgets/responsive.h"
+#include "ui/widgets/secret_input.h"
 #include "ui/widgets/typography.h"
 
 namespace zentara::ui {
@@ -280,12 +282,14 @@ void ConsoleTab::renderCommandDetail(const ConsoleCommandInfo& command, const ch
             if (param.optional) hint += std::string(" \xC2\xB7 ") + tr("console_ref_optional");
             ImGui::PushID(static_cast<int>(i));
             ImGui::SetNextItemWidth(-1);
-            ImGui::InputTextWithHint("##pv", hint.c_str(), param_values_[i], sizeof param_values_[i]);
+            // A parameter may be the passphrase of unlock or the key of import.
+            InputSecretWithHint("##pv", hint.c_str(), param_values_[i], sizeof param_values_[i]);
             ImGui::PopID();
         }
         ImGui::Unindent(sm);
     }
     std::vector<std::string> inputs;
+    inputs.reserve(kConsoleParamInputs);  // grown, it would move the short ones and keep them
     for (std::size_t i = 0; i < kConsoleParamInputs; ++i) inputs.emplace_back(param_values_[i]);
     BuiltConsoleLine built = BuildConsoleCommandLine(command, params, inputs, fullNode);
     for (std::string& input : inputs) WipeConsoleText(input);
@@ -294,7 +298,13 @@ void ConsoleTab::renderCommandDetail(const ConsoleCommandInfo& command, const ch
         Typography::instance().textColored(TypeStyle::Body2, palette.onSurfaceMedium, tr("console_ref_builds"));
         ImGui::PushFont(mono);
         pushColor(green);
-        ImGui::TextWrapped("%s", built.line.c_str());
+        // As the echo shows it: a passphrase or a key is never drawn, nor formatted into Dear
+        // ImGui's text buffer, which keeps what a shorter text after it does not cover.
+        std::string shown = MaskSensitiveArgs(built.line);
+        ImGui::PushTextWrapPos(0.0f);
+        ImGui::TextUnformatted(shown.c_str());
+        ImGui::PopTextWrapPos();
+        WipeConsoleText(shown);
         ImGui::PopStyleColor();
         ImGui::PopFont();
     }

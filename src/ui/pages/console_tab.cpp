@@ -235,6 +235,7 @@ bool ConsoleTab::submitConsoleCommand(ConsoleCommandExecutor& executor, const st
 void ConsoleTab::setInput(const std::string& text) {
     sodium_memzero(input_buf_, sizeof input_buf_);
     std::memcpy(input_buf_, text.data(), std::min(text.size(), kInputCapacity - 1));
+    input_replaced_ = true;
 }
 
 void ConsoleTab::setFilterText(const std::string& text) {
@@ -251,7 +252,9 @@ void ConsoleTab::navigateHistory(bool up) {
 }
 
 void ConsoleTab::completeInput() {
-    ConsoleCompletion completion = CompleteConsoleInput(input(), ConsoleCompletionWords());
+    std::string typed = input();
+    ConsoleCompletion completion = CompleteConsoleInput(typed, ConsoleCompletionWords());
+    WipeConsoleText(typed);
     if (!completion.listing.empty()) {
         addLine(tr("console_completions"), ConsoleChannel::Info);
         for (const std::string& line : completion.listing) addLine(line, ConsoleChannel::Output);

@@ -58,6 +58,7 @@ public:
 
     // Sets the input text (cut to the buffer's capacity), wiping what it held.
     void setInput(const std::string& text);
+    // A copy, to be wiped: the line may hold a passphrase.
     std::string input() const { return std::string(input_buf_); }
     // Enter on the input: submits the trimmed text and empties (wipes) the input when taken.
     bool submitInput(ConsoleCommandExecutor& executor);
@@ -131,6 +132,7 @@ private:
     std::vector<std::string> history_;
     std::int32_t history_pos_ = -1;
     char input_buf_[kInputCapacity] = {};
+    bool input_replaced_ = false;  // setInput since the input's callback began
     bool stop_confirm_pending_ = false;
     std::string pending_command_;
     bool focus_input_ = false;

@@ -19,6 +19,7 @@
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/glass_panel.h"
 #include "ui/widgets/responsive.h"
+#include "ui/widgets/secret_input.h"
 #include "ui/render/scroll_fade.h"
 #include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
@@ -561,20 +562,21 @@ void ConsoleTab::renderNewLinesBadge() {
     ImGui::SetCursorScreenPos(cursor);
 }
 
+// The line may hold a passphrase or a key: it is never copied to be compared, the new text is
+// told by setInput.
 int ConsoleTab::inputCallback(ImGuiInputTextCallbackData* data) {
     auto* self = static_cast<ConsoleTab*>(data->UserData);
     std::memcpy(self->input_buf_, data->Buf, static_cast<std::size_t>(data->BufTextLen));
     self->input_buf_[data->BufTextLen] = '\0';
-    const std::string before = self->input();
+    self->input_replaced_ = false;
     if (data->EventFlag == ImGuiInputTextFlags_CallbackCompletion) self->completeInput();
     if (data->EventFlag == ImGuiInputTextFlags_CallbackHistory) {
         if (data->EventKey == ImGuiKey_UpArrow) self->navigateHistory(true);
         if (data->EventKey == ImGuiKey_DownArrow) self->navigateHistory(false);
     }
-    const std::string after = self->input();
-    if (after != before) {
+    if (self->input_replaced_) {
         data->DeleteChars(0, data->BufTextLen);
-        data->InsertChars(0, after.c_str());
+        data->InsertChars(0, self->input_buf_);
     }
     return 0;
 }
@@ -610,7 +612,8 @@ void ConsoleTab::renderInput(ConsoleCommandExecutor& executor) {
         focus_input_ = false;
     }
     ImGui::SetNextItemWidth(width - 2 * md);
-    const bool entered = ImGui::InputText(
+    // encrypt, unlock, import and the node's walletpassphrase take a passphrase or a key on the line.
+    const bool entered = InputSecret(
         "##ConsoleInput", input_buf_, sizeof input_buf_,
         ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CallbackCompletion | ImGuiInputTextFlags_CallbackHistory,
         &ConsoleTab::inputCallback, this);

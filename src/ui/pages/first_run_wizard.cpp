@@ -388,7 +388,8 @@ float encryptionStep(const Frame& f, FirstRunWizardState& state, const FirstRunW
         }
         return y + 40.0f * s;
     }
-    WizardSecrets scratch;
+    // Emptied after the step is left, so it outlives the frame.
+    static WizardSecrets scratch;
     WizardSecrets& secrets = context.secrets ? *context.secrets : scratch;
     const ImU32 warning = palette.warning | 0xFF000000u;
     const ImU32 error = palette.error | 0xFF000000u;

@@ -50,6 +50,12 @@ struct SendFormState {
     bool lastSendOk = false;
     // The last send may have reached the server: neither sent nor failed, and told until dismissed.
     bool lastSendUnknown = false;
+    // The toast that told the last send as not known: taken off the screen once the card learns
+    // the send's fate.
+    std::string unknownToast;
+    // The last send, made, is in a block (with lastSendOk), or expired unmined: told until dismissed.
+    bool lastSendMined = false;
+    bool lastSendExpired = false;
 
     // The form as it was before a clear or a replacement; undoTime 0 = none.
     SendField undoFromAddress = {};

@@ -18,6 +18,7 @@
 #include "ui/pages/balance_draw.h"
 #include "ui/pages/balance_rules.h"
 #include "ui/pages/send_amounts.h"
+#include "ui/pages/send_card.h"
 #include "ui/pages/send_form_state.h"
 #include "ui/pages/send_source.h"
 #include "ui/pages/send_submit.h"
@@ -459,10 +460,12 @@ void statusPanel(SendFormState& form, float width, bool insideDialog) {
         form.resultTime = 0;
         form.relockNote = false;
     }
-    if (form.resultText.empty() && !form.sendInFlight) return;
-    // A send whose status is not known is told as news about a send, never inside the dialog.
-    const bool unknown = !form.sendInFlight && form.lastSendUnknown;
-    const bool failed = !form.sendInFlight && !form.lastSendOk && !unknown && !form.resultText.empty();
+    const SendCardKind kind = SendCardKindOf(form);
+    if (kind == SendCardKind::None) return;
+    // A send whose status is not known, or that expired unmined, is told as news about a send,
+    // never inside the dialog, until dismissed.
+    const bool unknown = kind == SendCardKind::NotKnown || kind == SendCardKind::Expired;
+    const bool failed = kind == SendCardKind::Failed;
     if (failed != insideDialog && form.confirmRequested) return;  // an error shows inside the open dialog
     if (insideDialog && !failed) return;
     ImDrawList* draw = ImGui::GetWindowDrawList();
@@ -514,12 +517,7 @@ void statusPanel(SendFormState& form, float width, bool insideDialog) {
     }
     if (unknown) {
         ImGui::SetCursorScreenPos(ImVec2(o.x + pad, o.y + height - pad - ImGui::GetFrameHeight()));
-        if (TactileSmallButton((std::string(tr("send_dismiss")) + "##unknown").c_str())) {
-            form.resultText.clear();
-            form.lastTxid.clear();
-            form.lastSendUnknown = false;
-            form.resultTime = 0;
-        }
+        if (TactileSmallButton((std::string(tr("send_dismiss")) + "##unknown").c_str())) DismissSendCard(form);
         ImGui::SetCursorScreenPos(ImVec2(o.x, o.y + height));
         ImGui::Dummy(ImVec2(width, 0));
     }
@@ -544,13 +542,19 @@ void recentSends(WalletPagesHost& app, float width) {
     const float H = std::max(s * verticalScale(std::max(ImGui::GetContentRegionAvail().y, 1.0f)) *
                                  SizeOr("tabs.balance", "recent-tx-row-height", 22),
                              18 * s);
-    const float region = std::max(ImGui::GetContentRegionAvail().y, H);
-    const auto limit = static_cast<std::size_t>(std::max(4.0f, std::floor(region / H)));
+    const float room = std::max(ImGui::GetContentRegionAvail().y, H);
+    const auto limit = static_cast<std::size_t>(std::max(4.0f, std::floor(room / H)));
     std::vector<std::size_t> sends;
     for (std::size_t i : NewestTransactions(state.transactions, state.transactions.size())) {
         if (isOutgoingTx(state.transactions[i].type)) sends.push_back(i);
         if (sends.size() >= limit) break;
     }
+    // The list holds all the rows it names and a small gap below the last: on a short window the
+    // page scrolls to them and shows the last one whole, never a list a row high that scrolls
+    // inside the page.
+    const float rows = static_cast<float>(sends.size());
+    const float spacing = ImGui::GetStyle().ItemSpacing.y;
+    const float region = std::max(room, rows * H + std::max(rows - 1, 0.0f) * spacing + Token('s') * L);
     ImGui::BeginChild("##RecentSendRows", ImVec2(width, region), false, ImGuiWindowFlags_NoBackground);
     ImDrawList* draw = ImGui::GetWindowDrawList();
     ImFont* caption = Font(TypeStyle::Caption);
@@ -567,13 +571,15 @@ void recentSends(WalletPagesHost& app, float width) {
         if (hovered) draw->AddRectFilled(p, rowMax, ContrastTintColor(15), SizeOr("tabs.balance", "row-hover-rounding", 4));
         // A move to an own address took only its fee from the wallet: no sign, not in red.
         const bool moved = isSelfTx(tx.type);
-        const PackedColor tone = moved ? palette.onSurfaceMedium : palette.error;
+        // An expired send took nothing: greyed, its amount struck through, as History shows it.
+        const bool struckOut = RecentTxStruckOut(tx);
+        const PackedColor tone = struckOut ? palette.onSurfaceDisabled : moved ? palette.onSurfaceMedium : palette.error;
         const char* glyph = "\xEE\x82\xB2";
         const ImVec2 gs = TextSize(icon, icon->FontSize, glyph);
         Text(draw, icon, icon->FontSize, ImVec2(p.x + Token('m') * L - gs.x / 2, p.y + (H - gs.y) / 2), tone, glyph);
         const float x1 = p.x + Token('m') * L + gs.x + Token('s') * L;
         const float ty = p.y + 2 * s;
-        const char* kind = tr(moved ? "self_type" : "sent_type");
+        const std::string kind = RecentSendLabel(tx);
         Text(draw, caption, cs, ImVec2(x1, ty), palette.onSurfaceMedium, kind);
         Text(draw, caption, cs, ImVec2(x1 + TextSize(caption, cs, kind).x + Token('m') * L, ty), palette.onSurfaceDisabled,
              TransactionCounterpartText(tx.address, tx.recipientPending, 20));
@@ -582,7 +588,13 @@ void recentSends(WalletPagesHost& app, float width) {
         Text(draw, caption, cs, ImVec2(timeX, ty), palette.onSurfaceDisabled, age);
         char amount[64];
         std::snprintf(amount, sizeof amount, moved ? "%.4f %s" : "-%.4f %s", std::fabs(tx.amount), "ZNTA");
-        Text(draw, caption, cs, ImVec2(timeX - 50 * s - TextSize(caption, cs, amount).x, ty), tone, amount);
+        const float amountWidth = TextSize(caption, cs, amount).x;
+        const float amountX = timeX - 50 * s - amountWidth;
+        Text(draw, caption, cs, ImVec2(amountX, ty), tone, amount);
+        if (struckOut) {
+            const float strikeY = ty + cs * 0.55f;
+            draw->AddLine(ImVec2(amountX, strikeY), ImVec2(amountX + amountWidth, strikeY), tone, 1.0f);
+        }
         if (hovered) {
             ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
             if (ImGui::IsMouseClicked(ImGuiMouseButton_Left)) app.setCurrentPage(History);
@@ -597,7 +609,8 @@ bool emptyWalletPrompt(WalletPagesHost& app, float width) {
     if (state.addresses.empty() || !state.connected) return false;
     double total = 0;
     for (const AddressInfo& row : state.addresses) total += row.balance;
-    if (total > 0) return false;
+    // A send not yet mined holds what the rows show as theirs: its change still counts.
+    if (total > 0 || state.totalBalance > 0) return false;
     const float s = Scale();
     const float L = LayoutScale();
     const ColorPalette& palette = GetColorPalette();
@@ -704,6 +717,12 @@ void RenderSendTab(WalletPagesHost* app) {
     draw->ChannelsMerge();
     ImGui::Dummy(ImVec2(0, Token('s') * L));
     if (margin > 0) ImGui::SetCursorPosX(ImGui::GetCursorPosX() + margin);
+    // Once the card learns the fate of a send it told as not known, the toast that said so goes.
+    const bool toldNotKnown = SendCardKindOf(form) == SendCardKind::NotKnown;
+    if (FollowSendCard(form, state.transactions, ImGui::GetTime()) && toldNotKnown) {
+        Notifications::instance().withdraw(form.unknownToast);
+        form.unknownToast.clear();
+    }
     statusPanel(form, m, false);
     recentSends(*app, W);
     ImGui::EndGroup();
@@ -907,6 +926,7 @@ void RenderSendConfirmPopup(WalletPagesHost* app) {
                                              } else if (outcome.fate == SendFate::Unknown) {
                                                  Notifications::instance().push(outcome.text, NotificationLevel::Warning,
                                                                                 std::max(duration, 8.0f));
+                                                 sent.unknownToast = outcome.text;
                                              } else {
                                                  Notifications::instance().push(std::string(tr("send_tx_failed")) + outcome.text,
                                                                                 NotificationLevel::Error, duration > 0 ? duration : 4.0f);

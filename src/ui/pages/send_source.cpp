@@ -34,7 +34,16 @@ int DefaultSendSource(const std::vector<AddressInfo>& addresses) {
 }
 
 void PickDefaultSendSource(SendFormState& form, const WalletState& wallet) {
-    if (form.sourceAutoPicked || !wallet.connected || wallet.addresses.empty()) return;
+    if (!wallet.connected || wallet.addresses.empty()) return;
+    // The send spends exactly the source it names, so a form without one (emptied, or naming an
+    // address of a wallet open before) would hold back a send the wallet can make: it takes the
+    // default again.
+    if (form.sourceAutoPicked && SendSourceRow(wallet.addresses, form.fromAddress) < 0) {
+        form.sourceAutoPicked = false;
+        form.fromAddress[0] = '\0';
+        form.provisionalSource.clear();
+    }
+    if (form.sourceAutoPicked) return;
     // A source picked by hand in the meantime stays.
     if (form.fromAddress[0] && form.provisionalSource != form.fromAddress) {
         form.sourceAutoPicked = true;

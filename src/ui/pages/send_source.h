@@ -18,7 +18,8 @@ int DefaultSendSource(const std::vector<AddressInfo>& addresses);
 // The page's default pick, once, unless a source was already chosen (the address list's
 // "send from this address" or the picker included). While no row has confirmed funds the row
 // with the largest balance still confirming stands in, and the pick is tried again on later
-// frames, so a payment that confirms while the page is open becomes the source.
+// frames, so a payment that confirms while the page is open becomes the source. A source gone
+// from the form, or naming no address of the open wallet, is picked again the same way.
 void PickDefaultSendSource(SendFormState& form, const WalletState& wallet);
 // Rows the picker offers: own rows with a balance, largest first (view-only rows never).
 std::vector<std::size_t> SendSourceRows(const std::vector<AddressInfo>& addresses);

@@ -56,12 +56,16 @@ void RefuseSend(SendFormState& form, double now) {
     form.resultText = tr("send_cannot_send_now");
     form.lastSendOk = false;
     form.lastSendUnknown = false;
+    form.lastSendMined = false;
+    form.lastSendExpired = false;
     form.resultTime = now;
 }
 
 std::string BeginSend(SendFormState& form, double now) {
     form.sendInFlight = true;
     form.lastSendUnknown = false;
+    form.lastSendMined = false;
+    form.lastSendExpired = false;
     form.sendStartTime = now;
     form.resultText = std::string(tr("sending")) + "...";
     form.confirmRequested = false;
@@ -73,6 +77,9 @@ void ApplySendResult(SendFormState& form, const SendOutcome& outcome, double now
     form.resultTime = now;
     form.lastSendOk = outcome.sent();
     form.lastSendUnknown = outcome.fate == SendFate::Unknown;
+    form.unknownToast.clear();
+    form.lastSendMined = false;
+    form.lastSendExpired = false;
     if (outcome.fate == SendFate::Failed) {
         form.resultText = formatText(tr("send_error_prefix"), outcome.text);
         form.lastTxid.clear();
@@ -88,7 +95,9 @@ void ApplySendResult(SendFormState& form, const SendOutcome& outcome, double now
 }
 
 void ForgetSendRefusal(SendFormState& form) {
-    if (form.sendInFlight || form.lastSendOk || form.lastSendUnknown || form.resultText.empty()) return;
+    if (form.sendInFlight || form.lastSendOk || form.lastSendUnknown || form.lastSendExpired || form.resultText.empty()) {
+        return;
+    }
     form.resultText.clear();
     form.resultTime = 0;
 }

@@ -16,6 +16,7 @@
 
 #include "i18n/i18n.h"
 #include "i18n/text_format.h"
+#include "platform/files.h"
 #include "security/key_export_disposal.h"
 #include "util/ascii.h"
 #include "util/file_ops.h"
@@ -52,52 +53,16 @@ bool blank(const char* text) {
     return true;
 }
 
-// Reads a whole file; nullopt when it is absent, `failed` when it is there but unreadable. A FIFO
-// or a folder at the name is never opened for long nor read: it is unreadable. The text is read
-// into room made once, so no copy of an earlier seed is left behind in freed memory.
-std::optional<std::string> readExisting(const std::string& path, bool& failed) {
-    failed = false;
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
-    failed = true;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    std::optional<std::string> text;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        text.emplace(static_cast<std::size_t>(info.st_size), '\0');
-        failed = false;
-        std::size_t got = 0;
-        while (got < text->size()) {
-            const ssize_t n = ::read(fd, text->data() + got, text->size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                failed = n < 0;
-                break;
-            }
-            got += static_cast<std::size_t>(n);
-        }
-        if (failed) {
-            sodium_memzero(text->data(), text->size());
-            text.reset();
-        } else {
-            text->resize(got);
-        }
-    }
-    ::close(fd);
-    return text;
-}
-
-std::string keptName(const std::string& folder) {
+// The name an earlier backup is kept under: the time of the save, and a counter from the
+// second on.
+std::string keptName(const std::string& folder, int n) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     char stamp[32] = {};
     std::strftime(stamp, sizeof(stamp), "%Y%m%d_%H%M%S", &local);
     const std::string base = folder + "/lite-seed-backup-" + stamp;
-    std::string path = base + ".txt";
-    struct stat info {};
-    for (int n = 2; ::stat(path.c_str(), &info) == 0; ++n) path = base + "-" + std::to_string(n) + ".txt";
-    return path;
+    return n < 2 ? base + ".txt" : base + "-" + std::to_string(n) + ".txt";
 }
 
 }  // namespace
@@ -399,17 +364,26 @@ SeedBackupResult WriteSeedBackup(const std::string& folder, const std::string& s
     SeedBackupResult result;
     result.path = folder + "/lite-seed-backup.txt";
     std::string content = seed + "\nBirthday: " + std::to_string(birthday) + "\n";
-    bool unreadable = false;
-    std::optional<std::string> earlier = readExisting(result.path, unreadable);
-    // An earlier backup of another wallet may be the only copy of its seed.
-    bool keep = !unreadable;
+    // Only the program's own file at the name is read: what a link or a second name leads to is
+    // nobody's to copy into the profile, and it loses the name to the new backup below.
+    std::error_code ec;
+    // A profile folder not made yet (a wallet opened from elsewhere) is made private.
+    if (!platform::makeDirectories(folder, ec)) return result;
+    std::optional<std::string> earlier = platform::readOwnFile(result.path, ec);
+    // An earlier backup of another wallet may be the only copy of its seed: one of the program's
+    // own that cannot be read stays, and so does this one unwritten.
+    bool keep = earlier || ec == std::errc::no_such_file_or_directory || ec == std::errc::operation_not_permitted;
     if (earlier && *earlier != content) {
-        const std::string kept = keptName(folder);
-        keep = util::writeFileAtomic(kept, *earlier);
+        // Into a new file of its own, under a name nothing took yet.
+        std::string kept = keptName(folder, 1);
+        for (int n = 2; !(keep = platform::writeNewFile(kept, *earlier, ec)) && ec == std::errc::file_exists && n < 100;
+             ++n) {
+            kept = keptName(folder, n);
+        }
         if (keep) result.keptAs = kept;
     }
     if (earlier) wallet::secureWipeString(*earlier);
-    result.ok = keep && util::writeFileAtomic(result.path, content);
+    result.ok = keep && platform::replaceOwnFile(result.path, content, ec);
     wallet::secureWipeString(content);
     return result;
 }

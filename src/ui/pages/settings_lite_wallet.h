@@ -95,7 +95,9 @@ std::string LiteUnlockingText(const LiteWalletSectionState& state, double second
 void LeaveLiteSection(LiteWalletSectionState& state);
 
 // The seed backup "<seed>\nBirthday: <height>\n" written to lite-seed-backup.txt in `folder`
-// (0600). A file there with other content is first kept as lite-seed-backup-<time>.txt.
+// (0600, platform::replaceOwnFile). The program's own file there with other content is first
+// copied into a new file lite-seed-backup-<time>.txt; one that cannot be read makes the save fail.
+// Anything else at the name is never read and loses it to the new backup.
 struct SeedBackupResult {
     bool ok = false;
     std::string path;

@@ -197,6 +197,45 @@ std::string TranslatedLabelId(const char* key, const char* id) {
     return std::string(tr(key)) + "##" + id;
 }
 
+namespace {
+
+// A tile's label as it is laid out: after the icon, in as many lines as the tile's width needs.
+struct TileLabel {
+    ImFont* icon = nullptr;
+    float iconSize = 0.0f;
+    ImVec2 glyph;
+    ImFont* font = nullptr;
+    float size = 0.0f;
+    std::string lines;
+    ImVec2 text;
+    float textX = 0.0f;  // from the tile's left edge
+};
+
+TileLabel layOutTileLabel(float width, const char* label, const char* iconGlyph) {
+    const float s = UiScale();
+    TileLabel out;
+    out.textX = 12.0f * s;
+    if (iconGlyph && *iconGlyph) {
+        out.icon = Typography::instance().iconFont(0);
+        if (!out.icon) out.icon = Typography::instance().font(TypeStyle::Body2);
+        out.iconSize = out.icon ? out.icon->FontSize : ImGui::GetFontSize();
+        out.glyph = out.icon ? out.icon->CalcTextSizeA(out.iconSize, FLT_MAX, 0, iconGlyph) : ImVec2();
+        out.textX += out.glyph.x + 6.0f * s;
+    }
+    out.font = Typography::instance().font(TypeStyle::Button);
+    out.size = out.font ? out.font->FontSize : ImGui::GetFontSize();
+    // A label longer than the tile takes a second line rather than losing its end to the edge.
+    out.lines = WrappedText(label, out.font, out.size, std::max(1.0f, width - out.textX - 10.0f * s));
+    out.text = out.font ? out.font->CalcTextSizeA(out.size, FLT_MAX, 0, out.lines.c_str()) : ImVec2();
+    return out;
+}
+
+}  // namespace
+
+float SettingsActionButtonHeight(float width, const char* label, const char* iconGlyph, float minHeight) {
+    return std::max(minHeight, layOutTileLabel(width, label, iconGlyph).text.y + 12.0f * UiScale());
+}
+
 bool SettingsActionButton(ImDrawList* drawList, float x, float y, float width, float height, const char* id,
                           const char* label, const char* iconGlyph) {
     const float s = UiScale();
@@ -211,19 +250,13 @@ bool SettingsActionButton(ImDrawList* drawList, float x, float y, float width, f
     drawList->AddRect(min, max, withAlpha(onSurface, 48), 7.0f * s, 0, 1.0f);
     drawList->PushClipRect(min, max, true);
     const ImU32 color = ImGui::GetColorU32(static_cast<ImU32>(onSurface));
-    float textX = x + 12.0f * s;
-    if (iconGlyph && *iconGlyph) {
-        ImFont* icon = Typography::instance().iconFont(0);
-        if (!icon) icon = Typography::instance().font(TypeStyle::Body2);
-        const float size = icon ? icon->FontSize : ImGui::GetFontSize();
-        const ImVec2 glyph = icon ? icon->CalcTextSizeA(size, FLT_MAX, 0, iconGlyph) : ImVec2();
-        drawList->AddText(icon, size, ImVec2(textX, y + (height - glyph.y) * 0.5f), color, iconGlyph);
-        textX += glyph.x + 6.0f * s;
+    const TileLabel laid = layOutTileLabel(width, label, iconGlyph);
+    if (laid.icon) {
+        drawList->AddText(laid.icon, laid.iconSize, ImVec2(x + 12.0f * s, y + (height - laid.glyph.y) * 0.5f), color,
+                          iconGlyph);
     }
-    ImFont* font = Typography::instance().font(TypeStyle::Button);
-    const float size = font ? font->FontSize : ImGui::GetFontSize();
-    const ImVec2 text = font ? font->CalcTextSizeA(size, FLT_MAX, 0, label) : ImVec2();
-    drawList->AddText(font, size, ImVec2(textX, y + (height - text.y) * 0.5f), color, label);
+    drawList->AddText(laid.font, laid.size, ImVec2(x + laid.textX, y + (height - laid.text.y) * 0.5f), color,
+                      laid.lines.c_str());
     drawList->PopClipRect();
     return clicked;
 }

@@ -111,14 +111,20 @@ void renderWalletTab(SettingsPageState& state, const SettingsPageContext& contex
     const float rightCard = origin.x + cardWidth + m.cardGap;
     const float rightX = rightCard + m.cardPadding;
     const float tileHeight = ImGui::GetFrameHeight() + 12.0f * m.s;
-    const float tileStep = tileHeight + m.sm * m.v;
+    // Two tiles a row, the row as tall as its longer label needs.
     const auto tiles = [&](const std::vector<Tile>& list, float top) {
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            const float x = rightX + static_cast<float>(i % 2) * (column + m.lg * m.v);
-            const float tileY = top + static_cast<float>(i / 2) * tileStep;
-            drawTile(draw, list[i], x, tileY, column, tileHeight, light);
+        for (std::size_t row = 0; row < list.size(); row += 2) {
+            float height = tileHeight;
+            for (std::size_t i = row; i < std::min(row + 2, list.size()); ++i) {
+                height = SettingsActionButtonHeight(column, tr(list[i].key), list[i].glyph, height);
+            }
+            for (std::size_t i = row; i < std::min(row + 2, list.size()); ++i) {
+                const float x = rightX + static_cast<float>(i % 2) * (column + m.lg * m.v);
+                drawTile(draw, list[i], x, top, column, height, light);
+            }
+            top += height + m.sm * m.v;
         }
-        return top + static_cast<float>((list.size() + 1) / 2) * tileStep;
+        return top;
     };
     std::function<void()> copyDiagnostics;
     if (context.diagnosticsReport) {
@@ -164,7 +170,6 @@ void renderBackupTab(const SettingsPageContext& context) {
     const float cardWidth = (m.contentWidth - 2.0f * m.cardGap) / 3.0f;
     const float inner = cardWidth - 2.0f * m.cardPadding;
     const float tileHeight = ImGui::GetFrameHeight() + 12.0f * m.s;
-    const float tileStep = tileHeight + m.sm * m.v;
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     ImDrawList* draw = ImGui::GetWindowDrawList();
     draw->ChannelsSplit(2);
@@ -192,8 +197,9 @@ void renderBackupTab(const SettingsPageContext& context) {
         Typography::instance().textColored(TypeStyle::Overline, GetColorPalette().onSurfaceMedium, tr(headings[i]));
         float y = ImGui::GetCursorScreenPos().y + m.md * m.v;
         for (const Tile& tile : cards[i]) {
-            drawTile(draw, tile, x, y, inner, tileHeight, lightEdition(context));
-            y += tileStep;
+            const float height = SettingsActionButtonHeight(inner, tr(tile.key), tile.glyph, tileHeight);
+            drawTile(draw, tile, x, y, inner, height, lightEdition(context));
+            y += height + m.sm * m.v;
         }
         bottom = std::max(bottom, y);
     }

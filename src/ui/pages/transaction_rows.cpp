@@ -209,7 +209,9 @@ bool CompareTransactionRows(int sortMode, const TransactionRow& a, const Transac
             if (a.time != b.time) return a.time < b.time;
             return txidLess(a.txid, b.txid);
         default:
-            if ((a.confirmations == 0) != (b.confirmations == 0)) return a.confirmations == 0;
+            if (txAwaitsBlock(a.confirmations, a.sendState) != txAwaitsBlock(b.confirmations, b.sendState)) {
+                return txAwaitsBlock(a.confirmations, a.sendState);
+            }
             return tieBreak(a, b);
     }
 }

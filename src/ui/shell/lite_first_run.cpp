@@ -289,6 +289,8 @@ void renderRestore(LiteFirstRunFlow& flow, const LiteFirstRunHost& host, float f
     wrapped(tr("lite_restore_intro"), 380.0f);
     ImGui::Spacing();
     if (flow.restore.restoring) {
+        // A restore refused (a word mistyped) brings the words back to be mended.
+        ui::KeepSecretField(flow.seedInput.data());
         ImGui::TextUnformatted(tr("appx_restoring_your_wallet"));
         if (lite.walletOpen()) {
             ui::Notifications::instance().success(tr("lite_restore_ok"), 6.0f);

@@ -1,10 +1,6 @@
 #include "ui/shell/secret_dialog_rules.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <filesystem>
@@ -13,7 +9,6 @@
 
 #include "address/key_kinds.h"
 #include "platform/files.h"
-#include "util/file_ops.h"
 
 namespace zentara::ui {
 
@@ -59,29 +54,37 @@ std::vector<std::string> seedWords(const std::string& phrase) {
 SecretFileResult writeSecretBackupFile(const std::string& path, const std::string& text, std::time_t now) {
     namespace fs = std::filesystem;
     SecretFileResult result;
-    if (std::optional<std::string> earlier = platform::readFile(path)) {
-        const bool same = *earlier == text;
-        sodium_memzero(earlier->data(), earlier->size());
-        if (!same) {
-            char stamp[32];
-            std::tm local{};
-            localtime_r(&now, &local);
-            std::strftime(stamp, sizeof stamp, "%Y%m%d_%H%M%S", &local);
-            const fs::path target(path);
-            const std::string base = (target.parent_path() / target.stem()).string() + "-" + stamp;
-            std::string aside = base + ".txt";
-            // link() never replaces, so an aside copy made in the same second survives too.
-            for (int n = 1; ::link(path.c_str(), aside.c_str()) != 0; ++n) {
-                if (errno != EEXIST || n > 99) return result;
-                aside = base + "-" + std::to_string(n) + ".txt";
+    std::error_code ec;
+    // Only the program's own file at the name is read: what a link or a second name leads to is
+    // nobody's to copy into the profile.
+    std::optional<std::string> earlier = platform::readOwnFile(path, ec);
+    if (earlier && *earlier != text) {
+        char stamp[32];
+        std::tm local{};
+        localtime_r(&now, &local);
+        std::strftime(stamp, sizeof stamp, "%Y%m%d_%H%M%S", &local);
+        const fs::path target(path);
+        const std::string base = (target.parent_path() / target.stem()).string() + "-" + stamp;
+        std::string aside = base + ".txt";
+        // The earlier phrase goes into a new file of the program's own, under a name nothing
+        // took yet, so an aside copy made in the same second survives too.
+        for (int n = 1; !platform::writeNewFile(aside, *earlier, ec); ++n) {
+            if (ec != std::errc::file_exists || n > 99) {
+                sodium_memzero(earlier->data(), earlier->size());
+                return result;
             }
-            ::chmod(aside.c_str(), platform::kPrivateFileMode);
-            result.keptAside = aside;
+            aside = base + "-" + std::to_string(n) + ".txt";
         }
-    } else if (std::error_code ec; fs::exists(path, ec)) {
-        return result;  // something unreadable is there: leave it alone
+        result.keptAside = aside;
     }
-    result.ok = util::writeFileAtomic(path, text);
+    if (earlier) {
+        sodium_memzero(earlier->data(), earlier->size());
+    } else if (ec != std::errc::no_such_file_or_directory && ec != std::errc::operation_not_permitted) {
+        return result;  // the program's own file that cannot be read may be the only copy of a seed
+    }
+    // Anything else at the name loses it to the new file without being opened; a folder goes
+    // aside whole.
+    result.ok = platform::replaceOwnFile(path, text, ec);
     return result;
 }
 

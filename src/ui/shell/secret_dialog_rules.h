@@ -17,8 +17,11 @@ int parseRescanHeight(const char* text, int chainHeight);
 // The words of a seed phrase, split on spaces, tabs, carriage returns and line feeds.
 std::vector<std::string> seedWords(const std::string& phrase);
 
-// Writes a secret backup file (0600, atomically). A file already there holding other text is
-// never lost: it is first kept as "<stem>-<%Y%m%d_%H%M%S>.txt" beside it (0600).
+// Writes a secret backup file (0600, atomically, platform::replaceOwnFile). The program's own file
+// already there holding other text is never lost: its text is first copied into a new file
+// "<stem>-<%Y%m%d_%H%M%S>.txt" beside it (0600), and one of the program's own that cannot be read
+// makes the write fail. Anything else at the name (a link, a second name of another file, a FIFO,
+// a folder) is never read: it loses the name and what it leads to keeps its bytes and mode.
 struct SecretFileResult {
     bool ok = false;
     std::string keptAside;  // the earlier file's new path; empty when nothing was moved

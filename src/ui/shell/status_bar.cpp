@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "i18n/i18n.h"
@@ -344,9 +345,12 @@ void RenderAlertHistory(StatusBarState& bar, float s) {
         }
         ImGui::Dummy(ImVec2(glyphSize, glyphSize));
         ImGui::SameLine(0, 6 * s);
-        ImGui::PushTextWrapPos(width - pad);
-        ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(palette.onSurface), "%s", entry.message.c_str());
-        ImGui::PopTextWrapPos();
+        // Wrapped by the program's own rule: an amount never breaks after its point.
+        const std::string message = ui::WrappedText(entry.message, ImGui::GetFont(), ImGui::GetFontSize(),
+                                                    std::max(1.0f, width - pad - ImGui::GetCursorPosX()));
+        ImGui::PushStyleColor(ImGuiCol_Text, static_cast<ImU32>(palette.onSurface));
+        ImGui::TextUnformatted(message.data(), message.data() + message.size());
+        ImGui::PopStyleColor();
         const float indent = glyphSize + pad + 6 * s;
         if (entry.action && !entry.actionLabel.empty()) {
             ImGui::SetCursorPosX(indent);

@@ -60,7 +60,7 @@ int extractBundledThemes(const std::string& folder) {
     }
     // The folder is the program's own, below the application folder: private, and a write cut
     // short by a kill leaves nothing behind for long.
-    ::chmod(folder.c_str(), platform::kPrivateFolderMode);
+    platform::makeOwnPrivate(folder, platform::kPrivateFolderMode);
     platform::removeAtomicWriteTemporaries(folder);
     int written = 0;
     for (const CarriedSkin& skin : carriedSkins()) {

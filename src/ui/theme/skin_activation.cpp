@@ -44,12 +44,13 @@ bool loadSkinDocument(UISchema& schema, const SkinManager::SkinEntry& entry) {
 // Copies keep their source's modes; what lands below the application folder is the user's alone.
 void makeTreePrivate(const fs::path& root) {
     std::error_code ec;
-    ::chmod(root.c_str(), platform::kPrivateFolderMode);
+    platform::makeOwnPrivate(root.string(), platform::kPrivateFolderMode);
     for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code typeError;
+        // What a link leads to, or a second name of another file, keeps its mode.
         if (it->is_symlink(typeError)) continue;
-        ::chmod(it->path().c_str(),
-                it->is_directory(typeError) ? platform::kPrivateFolderMode : platform::kPrivateFileMode);
+        platform::makeOwnPrivate(it->path().string(), it->is_directory(typeError) ? platform::kPrivateFolderMode
+                                                                                  : platform::kPrivateFileMode);
     }
 }
 
@@ -200,7 +201,9 @@ bool SkinManager::importSkin(const std::string& path) {
     }
 
     if (isFolder) {
-        fs::copy(source, destination, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+        // The destination is new: a name planted in it meanwhile makes the copy fail rather than be
+        // written through.
+        fs::copy(source, destination, fs::copy_options::recursive, ec);
         if (ec) {
             DEBUG_LOG("[SkinManager] Failed to copy theme folder: %s\n", ec.message().c_str());
             return false;
@@ -208,7 +211,7 @@ bool SkinManager::importSkin(const std::string& path) {
         DEBUG_LOG("[SkinManager] Imported theme folder: %s → %s\n", path.c_str(), destination.c_str());
     } else {
         fs::create_directories(destination, ec);
-        if (!ec) fs::copy_file(source, destination / "theme.toml", fs::copy_options::overwrite_existing, ec);
+        if (!ec) fs::copy_file(source, destination / "theme.toml", fs::copy_options::none, ec);
         if (ec) {
             DEBUG_LOG("[SkinManager] Failed to import skin file: %s\n", ec.message().c_str());
             return false;

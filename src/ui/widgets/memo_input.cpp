@@ -13,30 +13,41 @@ namespace zentara::ui {
 
 namespace {
 
+struct FieldLimit {
+    std::size_t bytes;  // of text, the NUL not counted
+    bool* cut;
+};
+
 // Dear ImGui grows its own copy of the text past the buffer (the resize flag), so that a text
-// too long is never refused whole; each edit is then cut to what a memo holds before it is
+// too long is never refused whole; each edit is then cut to what the field holds before it is
 // written back into the buffer.
 int keepWhatFits(ImGuiInputTextCallbackData* data) {
-    bool& cut = *static_cast<bool*>(data->UserData);
+    const FieldLimit& limit = *static_cast<const FieldLimit*>(data->UserData);
     if (data->EventFlag == ImGuiInputTextFlags_CallbackEdit) {
         const std::string_view text(data->Buf, static_cast<std::size_t>(data->BufTextLen));
-        const std::size_t fits = FittingBytes(text, kMemoBytes);
-        cut = fits < text.size();
-        if (cut) data->DeleteChars(static_cast<int>(fits), data->BufTextLen - static_cast<int>(fits));
+        const std::size_t fits = FittingBytes(text, limit.bytes);
+        *limit.cut = fits < text.size();
+        if (*limit.cut) data->DeleteChars(static_cast<int>(fits), data->BufTextLen - static_cast<int>(fits));
     } else if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
         // What comes back is already cut: the buffer holds it as it is.
-        data->BufSize = static_cast<int>(sizeof(MemoText));
+        data->BufSize = static_cast<int>(limit.bytes + 1);
         if (data->BufTextLen >= data->BufSize) data->BufTextLen = data->BufSize - 1;
     }
     return 0;
 }
 
+constexpr ImGuiInputTextFlags kKeepFlags = ImGuiInputTextFlags_CallbackEdit | ImGuiInputTextFlags_CallbackResize;
+
 }  // namespace
 
 bool InputMemo(const char* id, MemoText& memo, const ImVec2& size, bool& cut) {
-    return ImGui::InputTextMultiline(id, memo, sizeof memo, size,
-                                     ImGuiInputTextFlags_CallbackEdit | ImGuiInputTextFlags_CallbackResize,
-                                     keepWhatFits, &cut);
+    FieldLimit limit{kMemoBytes, &cut};
+    return ImGui::InputTextMultiline(id, memo, sizeof memo, size, kKeepFlags, keepWhatFits, &limit);
+}
+
+bool InputTextKeepingWhatFits(const char* id, char* buffer, std::size_t size, bool& cut) {
+    FieldLimit limit{size - 1, &cut};
+    return ImGui::InputText(id, buffer, size, kKeepFlags, keepWhatFits, &limit);
 }
 
 void MemoByteCount(const MemoText& memo, bool cut, float width) {
@@ -48,11 +59,11 @@ void MemoByteCount(const MemoText& memo, bool cut, float width) {
     MemoCutNotice(cut, width);
 }
 
-void MemoCutNotice(bool cut, float width) {
-    if (!cut) return;
+namespace {
+
+void cutNotice(const std::string& said, float width) {
     const ColorPalette& palette = GetColorPalette();
     const Typography& type = Typography::instance();
-    const std::string said = formatText(tr("memo_cut_fmt"), kMemoBytes);
     ImGui::PushFont(type.font(TypeStyle::Caption));
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(palette.warning));
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width);
@@ -60,6 +71,16 @@ void MemoCutNotice(bool cut, float width) {
     ImGui::PopTextWrapPos();
     ImGui::PopStyleColor();
     ImGui::PopFont();
+}
+
+}  // namespace
+
+void MemoCutNotice(bool cut, float width) {
+    if (cut) cutNotice(formatText(tr("memo_cut_fmt"), kMemoBytes), width);
+}
+
+void TextCutNotice(bool cut, std::size_t limit, float width) {
+    if (cut) cutNotice(formatText(tr("text_cut_fmt"), limit), width);
 }
 
 }  // namespace zentara::ui

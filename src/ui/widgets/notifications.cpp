@@ -99,6 +99,11 @@ bool Notifications::isExpired(const Toast& toast, std::int64_t nowNs) const {
     return static_cast<double>(toast.durationSeconds) <= static_cast<double>(nowNs - start) / 1e9;
 }
 
+void Notifications::withdraw(const std::string& message) {
+    if (message.empty()) return;
+    std::erase_if(activeToasts, [&](const Toast& toast) { return toast.message == message; });
+}
+
 bool Notifications::hasActiveToasts() const {
     const std::int64_t now = monotonicNs();
     return std::any_of(activeToasts.begin(), activeToasts.end(),

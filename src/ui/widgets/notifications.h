@@ -50,6 +50,10 @@ public:
     // components.notifications.<key> when above 0, else the fallback.
     static float durationFor(const std::string& key, float fallback);
 
+    // Takes off the screen every toast that says exactly `message`, once what it said no longer
+    // holds; the history keeps it.
+    void withdraw(const std::string& message);
+
     bool hasActiveToasts() const;
     bool isExpired(const Toast& toast, std::int64_t nowNs) const;
 

@@ -86,7 +86,11 @@ PackedColor themeTextShadow() {
     return color;
 }
 
+// The frame that last drew an overlay's backdrop, a dialog's or a screen's of its own.
+int lastBackdropFrame = -1000;
+
 void drawAcrylicScrim(const std::string& scrimName, const OverlayDialogOptions& o, ImDrawList* dl, ImVec2 P, ImVec2 S) {
+    lastBackdropFrame = ImGui::GetFrameCount();
     OverlayShownThisFrame = true;
     OverlayClosedThisFrame = false;
     acrylicOpenFlag = o.open;
@@ -378,6 +382,16 @@ bool IsRectHoveredOutsideOverlay(const ImVec2& min, const ImVec2& max, bool clip
         if ((popup->Flags & ImGuiWindowFlags_Modal) || popup->Active || popup->WasActive) return false;
     }
     return true;
+}
+
+bool OverlayOrPopupDrawnThisFrame() {
+    const int frame = ImGui::GetFrameCount();
+    if (LastOverlayFrame == frame || lastBackdropFrame == frame) return true;
+    const ImGuiContext& g = *ImGui::GetCurrentContext();
+    for (const ImGuiWindow* window : g.Windows) {
+        if (window->Active && (window->Flags & ImGuiWindowFlags_Popup)) return true;
+    }
+    return false;
 }
 
 void OverlayDialogButtons(const char* firstLabel, const char* secondLabel, bool danger, bool* firstPressed,

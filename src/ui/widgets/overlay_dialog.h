@@ -50,6 +50,12 @@ void EndOverlayDialog();
 // current window belongs to the overlay) or an open popup lies above.
 bool IsRectHoveredOutsideOverlay(const ImVec2& min, const ImVec2& max, bool clip);
 
+// Whether the frame being drawn lays anything over the page that takes the pointer from it: an
+// overlay dialog, the overlays' backdrop or a popup (a menu, a combo's list, a modal). Dear
+// ImGui finds the window under the pointer from the frame before, so in the frame after such a
+// frame a click may land on a window no longer drawn; the frame loop asks this after each frame.
+bool OverlayOrPopupDrawnThisFrame();
+
 // The two buttons of a confirmation row; the second in red with `danger`.
 void OverlayDialogButtons(const char* firstLabel, const char* secondLabel, bool danger, bool* firstPressed,
                           bool* secondPressed);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/vector_registers.h"
@@ -30,10 +31,41 @@ struct SecretField {
     bool pasted = false;  // a paste reached it since the last clear of the clipboard
 };
 
-// Every secret field drawn in this run: a field's copies outlive its drawing.
+// The secret fields drawn in the current context, each until its page or dialog is left. Frame
+// counts and item ids belong to one context: a context shut down takes its fields along.
+struct SecretFieldRegistry {
+    ImGuiContext* context = nullptr;
+    std::vector<SecretField> fields;
+};
+
+SecretFieldRegistry& registry() {
+    static SecretFieldRegistry all;
+    return all;
+}
+
+void forgetContext(ImGuiContext* context, ImGuiContextHook*) {
+    if (registry().context != context) return;
+    registry().context = nullptr;
+    registry().fields.clear();
+}
+
 std::vector<SecretField>& secretFields() {
-    static std::vector<SecretField> fields;
-    return fields;
+    SecretFieldRegistry& all = registry();
+    ImGuiContext* current = ImGui::GetCurrentContext();
+    if (all.context != current) {
+        all.fields.clear();
+        all.context = current;
+        const bool hooked = current && std::any_of(current->Hooks.begin(), current->Hooks.end(), [](const auto& hook) {
+            return hook.Type == ImGuiContextHookType_Shutdown && hook.Callback == forgetContext;
+        });
+        if (current && !hooked) {
+            ImGuiContextHook hook;
+            hook.Type = ImGuiContextHookType_Shutdown;
+            hook.Callback = forgetContext;
+            ImGui::AddContextHook(current, &hook);
+        }
+    }
+    return all.fields;
 }
 
 SecretField* fieldWithId(ImGuiID id) {
@@ -67,6 +99,15 @@ void wipeEditState(ImGuiInputTextState& edit) {
     edit.ID = 0;
 }
 
+// A secret field keeps no undo history: what was deleted from it would stay there, a whole
+// passphrase once a line is selected and deleted, for as long as the field is edited.
+void forgetUndo(ImGuiInputTextState& edit) {
+    ImStb::StbUndoState& undo = edit.Stb.undostate;
+    sodium_memzero(&undo, sizeof undo);
+    undo.redo_point = STB_TEXTEDIT_UNDOSTATECOUNT;
+    undo.redo_char_point = STB_TEXTEDIT_UNDOCHARCOUNT;
+}
+
 // What lies beyond the texts in use: another field taking the edit state over writes only as
 // far as its own text, and typed characters stay in the input queue once handed out.
 void wipeBeyondTexts(ImGuiContext& context) {
@@ -81,26 +122,52 @@ void wipeBeyondTexts(ImGuiContext& context) {
     zeroFrom(context.IO.InputQueueCharacters, context.IO.InputQueueCharacters.Size);
 }
 
+// A field not drawn in the last frame was left with its page or dialog: what it still holds (a
+// key pasted and never imported) goes, and it shows empty when it comes back. Its buffer lives
+// on with the page's state; a field sharing it that is still drawn keeps it.
+void emptyFieldsLeft(ImGuiContext& context) {
+    std::vector<SecretField>& fields = secretFields();
+    // Early in a frame the last frame is the one before.
+    const int last = ImGui::GetFrameCount() - (context.WithinFrameScope ? 1 : 0);
+    const auto drawn = [last](const SecretField& field) { return field.frame >= last; };
+    for (auto left = fields.begin(); left != fields.end();) {
+        if (drawn(*left)) {
+            ++left;
+            continue;
+        }
+        const bool shared = std::any_of(fields.begin(), fields.end(), [&](const SecretField& other) {
+            return drawn(other) && other.buffer == left->buffer;
+        });
+        if (left->buffer && !shared) sodium_memzero(left->buffer, left->size);
+        if (context.InputTextState.ID == left->id) wipeEditState(context.InputTextState);
+        left = fields.erase(left);
+    }
+}
+
 }  // namespace
 
 void InstallWipingImGuiAllocator() { ImGui::SetAllocatorFunctions(allocate, release); }
 
-bool InputSecret(const char* label, char* buffer, std::size_t size, ImGuiInputTextFlags flags) {
-    const bool changed = ImGui::InputText(label, buffer, size, flags);
+bool InputSecret(const char* label, char* buffer, std::size_t size, ImGuiInputTextFlags flags,
+                 ImGuiInputTextCallback callback, void* user) {
+    const bool changed =
+        ImGui::InputText(label, buffer, size, flags | ImGuiInputTextFlags_NoUndoRedo, callback, user);
     MarkSecretField(buffer, size);
     return changed;
 }
 
 bool InputSecretWithHint(const char* label, const char* hint, char* buffer, std::size_t size,
                          ImGuiInputTextFlags flags) {
-    const bool changed = ImGui::InputTextWithHint(label, hint, buffer, size, flags);
+    const bool changed =
+        ImGui::InputTextWithHint(label, hint, buffer, size, flags | ImGuiInputTextFlags_NoUndoRedo);
     MarkSecretField(buffer, size);
     return changed;
 }
 
 bool InputSecretMultiline(const char* label, char* buffer, std::size_t size, const ImVec2& extent,
                           ImGuiInputTextFlags flags) {
-    const bool changed = ImGui::InputTextMultiline(label, buffer, size, extent, flags);
+    const bool changed =
+        ImGui::InputTextMultiline(label, buffer, size, extent, flags | ImGuiInputTextFlags_NoUndoRedo);
     MarkSecretField(buffer, size);
     return changed;
 }
@@ -109,7 +176,15 @@ void MarkSecretField(char* buffer, std::size_t size) {
     // Drawing the field moved its text through the vector registers, and a thread started later
     // in the frame would take them along.
     platform::clearVectorRegisters();
+    // Dear ImGui shortens the text in place: what was deleted stays beyond its end.
+    const std::size_t length = strnlen(buffer, size);
+    if (length + 1 < size) sodium_memzero(buffer + length + 1, size - length - 1);
     ImGuiContext& context = *ImGui::GetCurrentContext();
+    if (ImGui::GetCurrentWindowRead()->SkipItems) {
+        // Out of sight (a child scrolled away): no item was drawn, but its page is still shown.
+        KeepSecretField(buffer);
+        return;
+    }
     const ImGuiID id = ImGui::GetItemID();
     if (id == 0) return;
     SecretField* field = fieldWithId(id);
@@ -117,8 +192,20 @@ void MarkSecretField(char* buffer, std::size_t size) {
     field->buffer = buffer;
     field->size = size;
     field->frame = ImGui::GetFrameCount();
-    // Let go of just now (a click elsewhere): wiped before a field drawn later can take the copies over.
-    if (context.InputTextState.ID == id && context.ActiveId != id) wipeEditState(context.InputTextState);
+    if (context.InputTextState.ID != id) return;
+    if (context.ActiveId == id) {
+        forgetUndo(context.InputTextState);
+    } else {
+        // Let go of just now (a click elsewhere): wiped before a field drawn later can take the copies over.
+        wipeEditState(context.InputTextState);
+    }
+}
+
+void KeepSecretField(const char* buffer) {
+    if (!ImGui::GetCurrentContext()) return;
+    for (SecretField& field : secretFields()) {
+        if (field.buffer == buffer) field.frame = ImGui::GetFrameCount();
+    }
 }
 
 void NoteSecretPasted(const char* buffer) {
@@ -136,6 +223,7 @@ void NoteClipboardRead() {
 void SettleSecretFields() {
     ImGuiContext* context = ImGui::GetCurrentContext();
     if (!context) return;
+    emptyFieldsLeft(*context);
     if (isSecret(context->InputTextState) && !beingEdited(*context)) wipeEditState(context->InputTextState);
     wipeBeyondTexts(*context);
 }

@@ -47,6 +47,41 @@ std::vector<std::size_t> characterStarts(std::string_view text) {
     return starts;
 }
 
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A word that reads as a number: digits, perhaps with a point, separators, a sign or a currency
+// sign around them ("0.0301", "1,200.5", "-3", "$0.04", "(12").
+bool isNumber(std::string_view word) {
+    bool digit = false;
+    for (char c : word) {
+        if (isDigit(c)) {
+            digit = true;
+        } else if (c != '.' && c != ',' && c != '+' && c != '-' && c != '$' && c != '(' && c != '~') {
+            return false;
+        }
+    }
+    return digit;
+}
+
+// What follows an amount as its unit, perhaps with a sentence's punctuation: the coin, its base
+// unit, a currency code, a percent sign.
+bool isUnit(std::string_view word) {
+    while (!word.empty() && std::string_view(".,;:!?)").find(word.back()) != std::string_view::npos) word.remove_suffix(1);
+    if (word == "ZNTA" || word == "motti" || word == "mottis" || word == "%") return true;
+    return word.size() == 3 && std::all_of(word.begin(), word.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
+// Whether the space at `pos` (inside `paragraph`) lies between an amount and its unit.
+bool joinsAmountAndUnit(std::string_view paragraph, std::size_t pos) {
+    const std::size_t before = paragraph.rfind(' ', pos == 0 ? 0 : pos - 1);
+    const std::size_t wordStart = before == std::string_view::npos || before >= pos ? 0 : before + 1;
+    if (pos == 0 || !isNumber(paragraph.substr(wordStart, pos - wordStart))) return false;
+    const std::size_t next = paragraph.find_first_not_of(' ', pos);
+    if (next == std::string_view::npos) return false;
+    const std::size_t nextEnd = std::min(paragraph.find(' ', next), paragraph.size());
+    return isUnit(paragraph.substr(next, nextEnd - next));
+}
+
 }  // namespace
 
 void DrawTextWithShadow(ImDrawList* dl, ImFont* font, float fontSize, const ImVec2& pos, PackedColor color,
@@ -199,13 +234,14 @@ std::vector<TextLine> BreakTextLines(std::string_view text, float width, const s
             float used = 0;
             std::size_t pos = begin;
             std::size_t lastSpace = std::string_view::npos;
+            std::size_t lastJoin = std::string_view::npos;  // between an amount and its unit: the last resort
             bool passed = false;
             while (pos < feed) {
                 std::size_t next = pos;
                 const char32_t c = DecodeUtf8(text.substr(0, feed), next);
                 const float w = advance(c);
                 if (c == U' ') {
-                    lastSpace = pos;
+                    (joinsAmountAndUnit(text.substr(0, feed), pos) ? lastJoin : lastSpace) = pos;
                 } else if (used + w > width && pos > begin) {
                     passed = true;
                     break;
@@ -220,7 +256,12 @@ std::vector<TextLine> BreakTextLines(std::string_view text, float width, const s
             // A space inside the line takes the break, unless only the indentation comes before it.
             std::size_t end = pos;
             std::size_t resume = pos;
-            if (lastSpace != std::string_view::npos && text.find_first_not_of(' ', begin) < lastSpace) {
+            const std::size_t firstWord = text.find_first_not_of(' ', begin);
+            if ((lastSpace == std::string_view::npos || firstWord >= lastSpace) && lastJoin != std::string_view::npos &&
+                firstWord < lastJoin) {
+                lastSpace = lastJoin;
+            }
+            if (lastSpace != std::string_view::npos && firstWord < lastSpace) {
                 end = lastSpace;
                 resume = lastSpace;
             }
@@ -233,6 +274,23 @@ std::vector<TextLine> BreakTextLines(std::string_view text, float width, const s
         start = feed + 1;
     }
     return lines;
+}
+
+std::string WrappedText(std::string_view text, ImFont* font, float size, float width) {
+    if (!font) return std::string(text);
+    const float scale = size / font->FontSize;
+    const auto advance = [&](char32_t c) {
+        return c <= 0xFFFF ? font->GetCharAdvance(static_cast<ImWchar>(c)) * scale : font->FallbackAdvanceX * scale;
+    };
+    std::string out;
+    out.reserve(text.size() + 8);
+    bool first = true;
+    for (const TextLine& line : BreakTextLines(text, width, advance)) {
+        if (!first) out += '\n';
+        first = false;
+        out.append(text.substr(line.begin, line.end - line.begin));
+    }
+    return out;
 }
 
 void TextInLines(std::string_view text, float width) {

@@ -37,8 +37,9 @@ std::string InsertGroupSpaces(std::string_view text, int groupLength);
 // Where `text` breaks into lines no wider than `width`, each character `advance` wide: at its
 // line feeds; after the last space that falls inside the line, the spaces going with the
 // break; and inside a word too long for a line, before the character that would pass the edge,
-// so a quote opening a long word stays with it. Byte ranges into `text`: nothing is copied, so
-// a secret can be laid out as well.
+// so a quote opening a long word stays with it. A number is a word whole with its point and
+// separators, and the space between an amount and its unit ("0.5 ZNTA", "12 %") takes no
+// break. Byte ranges into `text`: nothing is copied, so a secret can be laid out as well.
 struct TextLine {
     std::size_t begin = 0;
     std::size_t end = 0;
@@ -46,6 +47,9 @@ struct TextLine {
 std::vector<TextLine> BreakTextLines(std::string_view text, float width, const std::function<float(char32_t)>& advance);
 // `text` in the current font, in the lines BreakTextLines gives at `width`.
 void TextInLines(std::string_view text, float width);
+// `text` with its lines as BreakTextLines gives them at `width` in `font` drawn at `size`, one
+// line feed between each: drawn unwrapped, every line starts where the first does.
+std::string WrappedText(std::string_view text, ImFont* font, float size, float width);
 
 // A clickable box showing `text` (wrapped, or with each line centred); true on the press.
 bool CopyableTextBox(const char* id, std::string_view text, float width, float minHeight, bool centreLines);

@@ -1,10 +1,12 @@
 #include "ui/widgets/toast_pill.h"
 
 #include <algorithm>
+#include <string>
 
 #include "ui/schema/ui_schema.h"
 #include "ui/widgets/glass_panel.h"
 #include "ui/widgets/responsive.h"
+#include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
 #include "ui/widgets/widget_colors.h"
 
@@ -116,9 +118,11 @@ void Notifications::render() {
     // message of several lines too).
     const float wrapWidth = ToastTextWrapWidth(vp->WorkSize, iconWidth);
     const bool wraps = textFont && textWidth > wrapWidth;
-    const float textHeight = textFont ? textFont->CalcTextSizeA(textFont->FontSize, FLT_MAX, wraps ? wrapWidth : 0.0f,
-                                                                message.data(), message.data() + message.size()).y
-                                      : 0.0f;
+    // Wrapped by the program's own rule, which never breaks an amount after its point.
+    const std::string shown = wraps ? WrappedText(message, textFont, textFont->FontSize, wrapWidth) : message;
+    const float textHeight =
+        textFont ? textFont->CalcTextSizeA(textFont->FontSize, FLT_MAX, 0.0f, shown.data(), shown.data() + shown.size()).y
+                 : 0.0f;
     const ToastPillLayout p = LayoutToastPill(*toast, elapsed, vp->WorkPos, vp->WorkSize, iconWidth, textWidth, textHeight);
 
     ImDrawList* dl = ImGui::GetForegroundDrawList();
@@ -143,8 +147,8 @@ void Notifications::render() {
     }
     if (textFont) {
         dl->PushClipRect(ImVec2(x, p.min.y), ImVec2(p.max.x - p.padX, p.max.y), true);
-        dl->AddText(textFont, textFont->FontSize, ImVec2(x, p.min.y + (pillH - textHeight) / 2.0f), p.text, message.data(),
-                    message.data() + message.size(), wraps ? wrapWidth : 0.0f);
+        dl->AddText(textFont, textFont->FontSize, ImVec2(x, p.min.y + (pillH - textHeight) / 2.0f), p.text, shown.data(),
+                    shown.data() + shown.size());
         dl->PopClipRect();
     }
 }

@@ -107,6 +107,13 @@ TEST_F(Commands, UsageTexts) {
          "Error: 'xyz' was not recognized as either a spending key or a viewing key because it didn't start with "
          "either 'secret-extended-key-main' or 'zxviews'"},
         {"send", {"[]"}, "{\n  \"error\": \"Need at least one destination address\",\n  \"status\": \"failed\"\n}"},
+        {"send", {R"([{"address": "zs1x", "amount": 1, "from": 5}])"},
+         "Error: 'from' must be an address text\n" + long_help("send")},
+        {"send", {R"([{"address": "zs1x", "amount": 1, "from": "zs1a"}, {"address": "zs1y", "amount": 1, "from": "zs1b"}])"},
+         "Error: the payments of one send name different 'from' addresses\n" + long_help("send")},
+        // The source reaches the wallet, from whichever entry names it.
+        {"send", {R"([{"address": "zs1x", "amount": 1}, {"address": "zs1y", "amount": 1, "from": "zs1a"}])"},
+         "{\n  \"error\": \"Invalid source address: 'zs1a'\",\n  \"status\": \"failed\"\n}"},
     };
     for (const auto& c : cases) EXPECT_EQ(run(c.cmd, c.args), c.reply) << c.cmd;
     EXPECT_THROW(run("send", {R"([{"address": 5, "amount": 1}])"}), std::exception);
@@ -260,21 +267,24 @@ TEST_F(Commands, ASendsReplySaysWhetherItWasSentFailedOrIsNotKnown) {
     }
     server.set_tip_height(server.tip_height() + 5);
     ASSERT_EQ(Json::parse(run("sync")).value("result", ""), "success");
-    const std::string payment = R"([{"address": ")" + server.own_address() + R"(", "amount": 20000}])";
-    const auto send = [&] {
+    // Each a payment of its own: the same payment again while one whose fate is not known may
+    // still be mined sends that one again.
+    const auto send = [&](int amount) {
+        const std::string payment =
+            R"([{"address": ")" + server.own_address() + R"(", "amount": )" + std::to_string(amount) + "}]";
         ::testing::internal::CaptureStdout();
         const std::string reply = run("send", {payment});
         ::testing::internal::GetCapturedStdout();
         return Json::parse(reply);
     };
 
-    const Json sent = send();
+    const Json sent = send(20000);
     EXPECT_EQ(sent.size(), 2u) << sent.dump();
     EXPECT_EQ(sent.value("status", ""), "sent");
     EXPECT_EQ(sent.value("txid", "").size(), 64u);
 
     server.set_send_fault(zentara::sim::lightd::SendFault::OtherId);
-    const Json unknown = send();
+    const Json unknown = send(20000);
     EXPECT_EQ(unknown.value("status", ""), "unknown") << unknown.dump();
     EXPECT_EQ(unknown.value("txid", "").size(), 64u);
     EXPECT_NE(unknown.value("txid", ""), sent.value("txid", "")) << "a transaction of its own";
@@ -282,7 +292,7 @@ TEST_F(Commands, ASendsReplySaysWhetherItWasSentFailedOrIsNotKnown) {
 
     server.clear_faults();
     server.cut();
-    const Json failed = send();
+    const Json failed = send(30000);
     server.regrow();
     EXPECT_EQ(failed.value("status", ""), "failed") << failed.dump();
     EXPECT_FALSE(failed.contains("txid"));

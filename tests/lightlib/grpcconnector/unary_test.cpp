@@ -282,9 +282,10 @@ TEST_F(GrpcUnaryCalls, StalledServerMeetsTheDeadline) {
     EXPECT_EQ(result.text.rfind("grpc-status: DeadlineExceeded", 0), 0u) << result.text;
 }
 
-// Only what surely left nothing with the server is "not taken": no connection at all, a refusal
-// in the reply, or a status a server sends for a request it would not serve. A reply cut off or
-// garbled after the request went out leaves the fate open.
+// Only what surely left nothing with the server is "not taken": no connection at all, or a
+// refusal in the reply. Once the request went out, a call that ends with a status (a refusal
+// status too: the simulator takes the transaction before it ends the call with one), or a reply
+// cut off or garbled, leaves the fate open.
 TEST_F(GrpcUnaryCalls, ASendIsNotTakenOnlyWhenTheServerSurelyKeptNothing) {
     const test::ClosedPort closed;
     const auto refused = send_transaction(closed.uri(), false, Bytes{1});
@@ -292,30 +293,35 @@ TEST_F(GrpcUnaryCalls, ASendIsNotTakenOnlyWhenTheServerSurelyKeptNothing) {
     EXPECT_EQ(refused.text.rfind("transport error", 0), 0u) << refused.text;
     EXPECT_EQ(send_transaction("http://light.server.invalid:9067", false, Bytes{1}).fate, SendFate::NotTaken);
 
-    struct Case {
-        int code;
-        SendFate fate;
+    const int codes[] = {
+        3,   // InvalidArgument
+        9,   // FailedPrecondition
+        12,  // Unimplemented
+        7,   // PermissionDenied
+        16,  // Unauthenticated
+        11,  // OutOfRange
+        14,  // Unavailable
+        13,  // Internal
+        2,   // Unknown
+        6,   // AlreadyExists: it may be there already
+        1,   // Cancelled
     };
-    const Case cases[] = {
-        {3, SendFate::NotTaken},  // InvalidArgument
-        {9, SendFate::NotTaken},  // FailedPrecondition
-        {12, SendFate::NotTaken},  // Unimplemented
-        {14, SendFate::Unknown},  // Unavailable
-        {13, SendFate::Unknown},  // Internal
-        {2, SendFate::Unknown},   // Unknown
-        {6, SendFate::Unknown},   // AlreadyExists: it may be there already
-        {1, SendFate::Unknown},   // Cancelled
-    };
-    for (const auto& c : cases) {
-        server.set_stream_error("SendTransaction", 0, c.code, "no");
-        EXPECT_EQ(send_transaction(server.uri(), false, Bytes{1}).fate, c.fate) << c.code;
+    for (const int code : codes) {
+        server.set_stream_error("SendTransaction", 0, code, "no");
+        const auto reply = send_transaction(server.uri(), false, Bytes{1});
+        EXPECT_EQ(reply.fate, SendFate::Unknown) << code;
+        EXPECT_NE(reply.text.find("no"), std::string::npos) << code << ": " << reply.text;
     }
     server.clear_faults();
     server.set_raw_replies("SendTransaction", {Bytes{0x0a, 0xff, 0xff, 0xff, 0x0f}});
     EXPECT_EQ(send_transaction(server.uri(), false, Bytes{1}).fate, SendFate::Unknown) << "a reply that does not read";
     server.clear_faults();
     server.set_unimplemented("SendTransaction");
-    EXPECT_EQ(send_transaction(server.uri(), false, Bytes{1}).fate, SendFate::NotTaken);
+    EXPECT_EQ(send_transaction(server.uri(), false, Bytes{1}).fate, SendFate::Unknown)
+        << "a status after the request went out, whatever it says";
+    server.clear_faults();
+    const auto answered = send_transaction(server.uri(), false, Bytes{1});
+    EXPECT_EQ(answered.fate, SendFate::NotTaken) << "the server's own refusal in its reply: " << answered.text;
 }
 
 TEST_F(GrpcUnaryCalls, TwoCallsAtOnceUseTwoConnections) {

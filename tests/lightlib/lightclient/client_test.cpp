@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <random>
 #include <set>
@@ -727,6 +729,56 @@ TEST_F(LightClientFiles, ABackupThatCouldNotBeWrittenIsReported) {
     const auto both = client->take_save_events_json();
     EXPECT_TRUE(both.contains("backup_error")) << both.dump();
     EXPECT_EQ(both.value("backup_written", false), true) << both.dump();
+}
+
+// Each way a backup fails is reported with its reason as a word, and the system's error number
+// where the system refused: the program says it in the user's words without reading the text.
+TEST_F(LightClientFiles, ABackupFailureCarriesItsReasonAsAWord) {
+    const auto bt = wallet_companion(config, "dat.bak.tmp");
+    struct Case {
+        const char* name;
+        std::function<void()> plant;
+        const char* reason;
+        int os_error;
+    };
+    const Case cases[] = {
+        {"another file takes the temporary name",
+         [&] {
+             set_made_hook([&](const fs::path& made) {
+                 if (made != bt) return;
+                 fs::remove(made);
+                 fs::create_symlink(w, made);
+             });
+         },
+         "replaced", 0},
+        {"a folder with content stands at the backup's name",
+         [&] {
+             fs::remove(b);
+             fs::create_directory(b);
+             write_bytes(b / "inside", "kept");
+         },
+         "os_error", EISDIR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto client = saved_twice();
+        ASSERT_TRUE(client);
+        client->take_save_events_json();
+        c.plant();
+        const auto error = client->save();
+        set_made_hook(nullptr);
+        ASSERT_FALSE(error) << *error;
+        const auto events = client->take_save_events_json();
+        ASSERT_TRUE(events.is_object());
+        ASSERT_TRUE(events.contains("backup_error")) << events.dump();
+        EXPECT_EQ(events.value("backup_error_reason", ""), c.reason) << events.dump();
+        EXPECT_EQ(events.value("backup_os_error", 0), c.os_error) << events.dump();
+        // The next case restores a wallet of its own.
+        client.reset();
+        fs::remove(bt);
+        fs::remove_all(b);
+        fs::remove(w);
+    }
 }
 
 // A wallet paid 200000 mottis in one note, synced, and saved twice: the file and its backup

@@ -1,9 +1,11 @@
 #include "lightlib/lightclient/file_io.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "support/planted_names.h"
@@ -151,6 +153,33 @@ TEST(WalletFiles, AMissingFileIsAnErrorText) {
     ASSERT_TRUE(copied);
     EXPECT_NE(copied->find("os error"), std::string::npos) << *copied;
     EXPECT_FALSE(std::filesystem::exists(folder / "copy.dat"));
+}
+
+// A save's leftover is overwritten and removed; a name planted there only loses the name, and
+// what it leads to keeps its bytes, mode and other names.
+TEST(WalletFiles, ALeftoverIsWipedButNothingPlantedAtItsName) {
+    const auto folder = zentara::test::makeTempDir("leftover");
+    const auto at = folder / "wallet.dat.tmp";
+    zentara::test::writeFile(at, "seed words in the clear");
+    const int held = ::open(at.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    EXPECT_FALSE(discard_leftover(at));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(at)));
+    char bytes[64] = {};
+    const auto n = ::pread(held, bytes, sizeof bytes, 0);
+    ::close(held);
+    EXPECT_EQ(std::string(bytes, static_cast<std::size_t>(std::max<ssize_t>(n, 0))), std::string(23, '\0'));
+    for (const zentara::test::PlantedKind& kind : zentara::test::plantedKinds()) {
+        SCOPED_TRACE(kind.what);
+        const zentara::test::PlantedName planted(kind.kind, at, folder / "outside");
+        const auto error = discard_leftover(at);
+        EXPECT_FALSE(error) << *error;
+        EXPECT_TRUE(planted.leftAlone());
+        const bool folderThere = kind.kind == zentara::test::Planted::EmptyFolder ||
+                                 kind.kind == zentara::test::Planted::FolderWithFile;
+        EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status(at)), folderThere);
+        std::filesystem::remove_all(at);
+    }
 }
 
 }  // namespace

@@ -245,6 +245,30 @@ TEST_F(LightClientSendFate, ASendTakenAfterTheDeadlineIsFollowedUntilItIsMined) 
     EXPECT_EQ(server.request_count("SendTransaction"), 1u);
 }
 
+// A server that keeps to no expiry height takes and mines a send after the wallet told it
+// expired: the wallet lists it mined, and no longer as expired.
+TEST_F(LightClientSendFate, ASendToldExpiredThatABlockHoldsAfterAllIsListedMined) {
+    grpcconnector::CallLimits limits;
+    limits.send_deadline = std::chrono::seconds(2);
+    grpcconnector::set_call_limits(limits);
+    server.set_send_fault(zentara::sim::lightd::SendFault::TakenLate, std::chrono::hours(1));
+    const auto sent = pay_the_simulator();
+    ASSERT_EQ(sent.status, SendStatus::Unknown) << sent.error;
+    server.set_tip_height(server.tip_height() + 25);
+    sync();
+    ASSERT_EQ(entries_of(sent.txid).size(), 1u);
+    ASSERT_EQ(entries_of(sent.txid)[0].value("status", ""), "expired");
+
+    server.clear_faults();
+    ASSERT_TRUE(zentara::test::waitFor([&] { return on_chain(sent.txid).has_value(); }));
+    sync();
+    const auto mined = entries_of(sent.txid);
+    ASSERT_EQ(mined.size(), 1u) << "one row: the mined one";
+    EXPECT_FALSE(mined[0].contains("status")) << mined[0].dump();
+    EXPECT_EQ(mined[0]["block_height"], on_chain(sent.txid)->height);
+    EXPECT_TRUE(client->wallet().read()->expired_txs().read()->empty());
+}
+
 TEST_F(LightClientSendFate, ASendThatNeverReachedTheServerFailedAndSpendsNothing) {
     server.cut();
     const auto sent = pay_the_simulator();

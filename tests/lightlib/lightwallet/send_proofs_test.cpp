@@ -84,7 +84,8 @@ TEST(WalletSendProofs, PaymentWithMemoIsMinedAndScanned) {
         EXPECT_EQ(lightclient::sent_tx_json(txid, pending)["amount"], -70000);
     }
     EXPECT_EQ(sender->txs().read()->at(funded).notes[0].unconfirmed_spent, txid);
-    EXPECT_EQ(sender->zbalance(), 0u);
+    EXPECT_EQ(sender->zbalance(), 130000u) << "the note gone with the send, its change pending";
+    EXPECT_EQ(sender->unconfirmed_zbalance(), 130000u);
     EXPECT_TRUE(sender->select_notes(4, 1).empty()) << "the same note cannot be chosen again";
 
     ASSERT_TRUE(server.find_transaction(txid)) << "the simulator verified and mined it";
@@ -152,6 +153,136 @@ TEST(WalletSendProofs, TransparentFundsAreShielded) {
     EXPECT_EQ(wallet->tbalance(), 0u) << "the full scan of the shielding marks the output spent";
     EXPECT_EQ(wallet->zbalance(zaddr), 90000u);
     EXPECT_EQ(wallet->txs().read()->at(tx->txid()).total_transparent_value_spent, 100000u);
+}
+
+std::variant<BroadcastTx, std::string> send_through(LightWallet& wallet, const LightServer& server,
+                                                    std::vector<Payment> payments, const std::string& from) {
+    testing::internal::CaptureStdout();
+    auto sent = wallet.build_and_broadcast_tx(
+        kBranchId, sapling_prover, std::move(payments), 10000,
+        [&](std::span<const std::uint8_t> raw) { return grpcconnector::send_transaction(server.uri(), false, raw); },
+        from);
+    testing::internal::GetCapturedStdout();
+    return sent;
+}
+
+// Two addresses of one wallet, each with a note that covers the payment. The send names the
+// address whose note comes second in the wallet's order (the one a choice across the wallet would
+// pass over): it spends that note alone, its change comes back to that address, and the other
+// address keeps its note. A second send from it of more than it holds is refused, though the
+// wallet holds enough.
+TEST(WalletSendProofs, ASendFromOneAddressSpendsOnlyItsNotesAndItsChangeComesBack) {
+    LightServer server;
+    auto sender = test::restored(7, 1);
+    auto recipient = test::restored(8);
+    ASSERT_GE(sender->all_zaddresses().size(), 2u);
+    const std::string first = sender->all_zaddresses()[0];
+    const std::string second = sender->all_zaddresses()[1];
+    const TxId paid_first = server.queue_sapling_payment(test::payment_address(first), 300000);
+    const TxId paid_second = server.queue_sapling_payment(test::payment_address(second), 500000);
+    server.mine_block();
+    server.set_tip_height(server.tip_height() + 5);
+    ASSERT_FALSE(test::sync_to_tip(*sender, server));
+    const bool first_later = paid_first > paid_second;
+    const std::string from = first_later ? first : second;
+    const std::string other = first_later ? second : first;
+    const TxId from_funding = first_later ? paid_first : paid_second;
+    const TxId other_funding = first_later ? paid_second : paid_first;
+    const std::uint64_t from_value = first_later ? 300000 : 500000;
+    const std::uint64_t other_value = first_later ? 500000 : 300000;
+    const Hash32 other_nullifier = sender->txs().read()->at(other_funding).notes.at(0).nullifier;
+    const Hash32 from_nullifier = sender->txs().read()->at(from_funding).notes.at(0).nullifier;
+
+    auto sent = send_through(*sender, server, {{recipient->all_zaddresses()[0], 60000, std::nullopt}}, from);
+    ASSERT_TRUE((std::holds_alternative<BroadcastTx>(sent))) << std::get<std::string>(sent);
+    const auto tx = sapling::Transaction::fromBytes(std::get<BroadcastTx>(sent).raw);
+    ASSERT_TRUE(tx.ok());
+    ASSERT_EQ(tx->shieldedSpends.size(), 1u);
+    EXPECT_EQ(tx->shieldedSpends[0].nullifier, from_nullifier) << "the named address's note";
+    EXPECT_TRUE(tx->vin.empty()) << "no coin of the wallet goes along";
+    EXPECT_FALSE(sender->txs().read()->at(other_funding).notes[0].unconfirmed_spent);
+
+    ASSERT_TRUE(server.find_transaction(tx->txid()));
+    server.set_tip_height(server.tip_height() + 5);
+    ASSERT_FALSE(test::sync_to_tip(*sender, server));
+    EXPECT_EQ(sender->zbalance(from), from_value - 70000) << "the change came back to the source";
+    EXPECT_EQ(sender->zbalance(other), other_value);
+    EXPECT_EQ(sender->txs().read()->at(other_funding).notes[0].nullifier, other_nullifier);
+    EXPECT_FALSE(sender->txs().read()->at(other_funding).notes[0].spent);
+    {
+        auto txs = sender->txs().read();
+        const auto& mined = txs->at(tx->txid());
+        ASSERT_EQ(mined.notes.size(), 1u);
+        EXPECT_TRUE(mined.notes[0].is_change);
+        EXPECT_EQ(LightWallet::received_note_address("zs", mined.notes[0]), from);
+    }
+
+    const std::uint64_t left = from_value - 70000;
+    auto refused = send_through(*sender, server, {{recipient->all_zaddresses()[0], left, std::nullopt}}, from);
+    ASSERT_TRUE(std::holds_alternative<std::string>(refused));
+    EXPECT_EQ(std::get<std::string>(refused), "Insufficient verified funds at " + from + " (have " +
+                                                  std::to_string(left) + ", need Amount(" +
+                                                  std::to_string(left + 10000) +
+                                                  ")). NOTE: funds need 4 confirmations before they can be spent.");
+    EXPECT_GE(sender->spendable_zbalance(), left + 10000) << "the wallet as a whole holds enough";
+    EXPECT_TRUE(sender->mempool_txs().read()->empty());
+}
+
+// A transparent source: its coins alone go in, and what they hold beyond the payment and the
+// fee comes back to it as a coin; the wallet's other transparent address and its notes are not
+// touched, and the wallet's list counts the send as what left it.
+TEST(WalletSendProofs, ASendFromATransparentAddressSpendsItsCoinsAndKeepsItsChangeThere) {
+    LightServer server;
+    auto wallet = test::restored(7, 1);
+    auto recipient = test::restored(8);
+    ASSERT_GE(wallet->all_taddresses().size(), 2u);
+    const std::string from = wallet->all_taddresses()[0];
+    const std::string other = wallet->all_taddresses()[1];
+    const std::vector<TxId> funding = {server.queue_transparent_payment(from, 100000),
+                                       server.queue_transparent_payment(from, 50000),
+                                       server.queue_transparent_payment(other, 70000)};
+    server.queue_sapling_payment(test::payment_address(wallet->all_zaddresses()[0]), 400000);
+    server.mine_block();
+    server.set_tip_height(server.tip_height() + 5);
+    ASSERT_FALSE(test::sync_to_tip(*wallet, server));
+    const auto scan_whole = [&](const TxId& txid) {
+        const auto raw = grpcconnector::get_transaction(server.uri(), std::span<const std::uint8_t, 32>(txid), false);
+        ASSERT_FALSE(grpcconnector::is_error(raw));
+        const auto tx = sapling::Transaction::fromBytes(std::get<grpcconnector::Bytes>(raw));
+        ASSERT_TRUE(tx.ok());
+        wallet->scan_full_tx(tx.value(), static_cast<std::int32_t>(server.find_transaction(txid)->height), 0);
+    };
+    for (const auto& txid : funding) ASSERT_NO_FATAL_FAILURE(scan_whole(txid));
+    ASSERT_EQ(wallet->tbalance(from), 150000u);
+    ASSERT_EQ(wallet->tbalance(other), 70000u);
+    const std::uint64_t notes_before = wallet->zbalance();
+
+    auto sent = send_through(*wallet, server, {{recipient->all_zaddresses()[0], 60000, std::nullopt}}, from);
+    ASSERT_TRUE((std::holds_alternative<BroadcastTx>(sent))) << std::get<std::string>(sent);
+    const auto tx = sapling::Transaction::fromBytes(std::get<BroadcastTx>(sent).raw);
+    ASSERT_TRUE(tx.ok());
+    EXPECT_TRUE(tx->shieldedSpends.empty()) << "no note of the wallet goes along";
+    std::vector<TxId> spent;
+    for (const auto& in : tx->vin) spent.push_back(in.prevout.hash);
+    std::sort(spent.begin(), spent.end());
+    std::vector<TxId> own = {funding[0], funding[1]};
+    std::sort(own.begin(), own.end());
+    EXPECT_EQ(spent, own) << "the source's two coins, not the other address's";
+    ASSERT_EQ(tx->vout.size(), 1u);
+    EXPECT_EQ(tx->vout[0].value, 80000);
+    EXPECT_EQ(wallet->taddr_of_hash(sapling::TransparentAddress::fromScript(tx->vout[0].scriptPubKey)), from);
+
+    ASSERT_TRUE(server.find_transaction(tx->txid())) << "the simulator verified and mined it";
+    ASSERT_NO_FATAL_FAILURE(scan_whole(tx->txid()));
+    EXPECT_EQ(wallet->tbalance(from), 80000u);
+    EXPECT_EQ(wallet->tbalance(other), 70000u);
+    EXPECT_EQ(wallet->zbalance(), notes_before);
+    {
+        auto txs = wallet->txs().read();
+        const auto entries = lightclient::tx_entries_json(wallet->config(), tx->txid(), txs->at(tx->txid()));
+        ASSERT_EQ(entries.size(), 1u) << "the change is no receipt";
+        EXPECT_EQ(entries[0]["amount"], -70000);
+    }
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ TEST(WalletBalances, VerifiedSpendableAndFilters) {
 
     auto utxo = Utxo{wallet->all_taddresses()[0], TxId{2}, 0, {}, 777, 1005, std::nullopt, TxId{9}};
     wallet->txs_for_test().write()->at(TxId{2}).utxos.push_back(utxo);
-    EXPECT_EQ(wallet->tbalance(), 777u) << "a transparent output with only a pending spend still counts";
+    EXPECT_EQ(wallet->tbalance(), 0u) << "a transparent output a pending send spends has left with it";
     EXPECT_EQ(wallet->unspent_utxos().size(), 1u);
     EXPECT_TRUE(wallet->select_utxos().empty());
 }
@@ -150,6 +150,106 @@ TEST(WalletSend, RefusalsChangeNothing) {
     auto [locked, locked_printed] = send({{own, 1, std::nullopt}});
     EXPECT_EQ(locked, "Cannot spend while wallet is locked");
     EXPECT_EQ(locked_printed, "") << "refused before any progress line";
+    EXPECT_TRUE(wallet->mempool_txs().read()->empty());
+}
+
+// A send that names its source draws on that address alone: its notes, or its coins, never the
+// rest of the wallet, however much the rest holds.
+TEST(WalletSelection, ASourceDrawsOnlyOnItsOwnNotesAndCoins) {
+    auto wallet = test::restored(7, 1);
+    ASSERT_GE(wallet->all_zaddresses().size(), 2u);
+    ASSERT_GE(wallet->all_taddresses().size(), 2u);
+    const auto a = wallet->all_zaddresses()[0];
+    const auto b = wallet->all_zaddresses()[1];
+    const auto t = wallet->all_taddresses()[0];
+    set_blocks(*wallet, 1000, 1100);
+    // In the wallet's order b's notes come first: a choice across the wallet would take them.
+    add_tx(*wallet, 1, 1001, {note_for(*wallet, 1, 9 * kCoin, 5)});
+    add_tx(*wallet, 2, 1001, {note_for(*wallet, 0, 2 * kCoin, 5), note_for(*wallet, 1, 4 * kCoin, 5)});
+    add_tx(*wallet, 3, 1001, {note_for(*wallet, 0, 3 * kCoin, 5)});
+    wallet->txs_for_test().write()->at(TxId{3}).utxos.push_back(
+        Utxo{t, TxId{3}, 0, {}, 7 * kCoin, 1001, std::nullopt, std::nullopt});
+    wallet->txs_for_test().write()->at(TxId{3}).utxos.push_back(
+        Utxo{wallet->all_taddresses()[1], TxId{3}, 1, {}, 8 * kCoin, 1001, std::nullopt, std::nullopt});
+
+    struct Case {
+        std::optional<std::string> from;
+        std::uint64_t target;
+        std::vector<std::uint64_t> coins;  // the values chosen, in ZNTA
+    };
+    const Case cases[] = {
+        {std::nullopt, kCoin, {9}},
+        {a, kCoin, {2}},
+        {a, 4 * kCoin, {2, 3}},
+        {a, 100 * kCoin, {2, 3}},
+        {b, 10 * kCoin, {9, 4}},
+        {t, kCoin, {}},
+        {"zs1notinthiswallet", kCoin, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::uint64_t> coins;
+        for (const auto& n : wallet->select_notes(4, c.target, c.from)) coins.push_back(n.note.value / kCoin);
+        EXPECT_EQ(coins, c.coins) << c.from.value_or("the whole wallet") << " for " << c.target;
+    }
+    const auto own_coins = wallet->select_utxos(t);
+    ASSERT_EQ(own_coins.size(), 1u);
+    EXPECT_EQ(own_coins[0].value, 7 * kCoin);
+    EXPECT_EQ(wallet->select_utxos().size(), 2u);
+    EXPECT_TRUE(wallet->select_utxos(a).empty());
+}
+
+// A source that cannot pay is refused in its own words before anything is built, while the
+// wallet as a whole could pay, and so is a source that is not the wallet's to spend.
+TEST(WalletSend, ASourceThatCannotPayIsRefusedThoughTheWalletCould) {
+    auto wallet = test::restored(7, 1);
+    auto donor = test::restored(9);
+    wallet->import_viewing_key(donor->export_zkeys()[0].viewing_key, 0);
+    const auto a = wallet->all_zaddresses()[0];
+    const auto b = wallet->all_zaddresses()[1];
+    const auto watched = donor->all_zaddresses()[0];
+    const auto t = wallet->all_taddresses()[0];
+    const auto stranger = test::restored(10);
+    set_blocks(*wallet, 1000, 1100);
+    add_tx(*wallet, 1, 1001, {note_for(*wallet, 0, 50000, 5), note_for(*wallet, 1, 9 * kCoin, 5)});
+    wallet->txs_for_test().write()->at(TxId{1}).utxos.push_back(
+        Utxo{wallet->all_taddresses()[1], TxId{1}, 0, {}, 3 * kCoin, 1001, std::nullopt, std::nullopt});
+
+    const ProverSource none = []() -> std::shared_ptr<const sapling::TxProver> {
+        ADD_FAILURE() << "a refused send never asks for the prover";
+        return nullptr;
+    };
+    int broadcasts = 0;
+    const Broadcaster broadcaster = [&](std::span<const std::uint8_t>) {
+        ++broadcasts;
+        return grpcconnector::SendReply{grpcconnector::SendFate::NotTaken, "transport error"};
+    };
+    const std::string note =
+        "). NOTE: funds need 4 confirmations before they can be spent.";
+    struct Case {
+        std::string from;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {a, "Insufficient verified funds at " + a + " (have 50000, need Amount(70000)" + note},
+        {t, "Insufficient verified funds at " + t + " (have 0, need Amount(70000)" + note},
+        {watched, "Can't send from '" + watched + "': the wallet holds no spending key for it"},
+        {stranger->all_zaddresses()[0],
+         "Can't send from '" + stranger->all_zaddresses()[0] + "': it is not an address of this wallet"},
+        {stranger->all_taddresses()[0],
+         "Can't send from '" + stranger->all_taddresses()[0] + "': it is not an address of this wallet"},
+        {"zs1", "Invalid source address: 'zs1'"},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStdout();
+        auto result = wallet->build_and_broadcast_tx(0x76b809bb, none, {{b, 60000, std::nullopt}}, 10000,
+                                                     broadcaster, c.from);
+        testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(std::holds_alternative<std::string>(result)) << c.from;
+        EXPECT_EQ(std::get<std::string>(result), c.refusal);
+    }
+    EXPECT_EQ(broadcasts, 0);
+    EXPECT_GT(wallet->verified_zbalance(), 60000u) << "the wallet as a whole could have paid";
+    for (const auto& n : wallet->txs().read()->at(TxId{1}).notes) EXPECT_FALSE(n.unconfirmed_spent);
     EXPECT_TRUE(wallet->mempool_txs().read()->empty());
 }
 

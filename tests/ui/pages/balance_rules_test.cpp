@@ -195,6 +195,44 @@ TEST(RecentTransactionsTest, TheTypeIsNamedInTheUsersLanguage) {
     ASSERT_TRUE(I18n::instance().loadLanguage("en"));
 }
 
+// A send's state as History says it: one that expired unmined reads "Expired — not mined" with
+// its amount struck through, one whose fate is not known never reads "Sent"; the Send page's rows
+// say the same, and a plain send or move keeps its word there, in every language shipped.
+TEST(RecentTransactionsTest, ASendsStateIsSaidInPlaceOfSent) {
+    struct Case {
+        const char* type;
+        TxSendState state;
+        const char* key;  // the state's words, or the type's
+        bool struckOut;
+    };
+    const Case cases[] = {
+        {"send", TxSendState::Normal, "sent_type", false},
+        {"send", TxSendState::Expired, "tx_status_expired", true},
+        {"send", TxSendState::StatusUnknown, "tx_status_unknown", false},
+        {"self", TxSendState::Normal, "self_type", false},
+        {"self", TxSendState::Expired, "tx_status_expired", true},
+        {"shield", TxSendState::StatusUnknown, "tx_status_unknown", false},
+    };
+    for (const char* language : {"en", "ru", "de", "zh"}) {
+        ASSERT_TRUE(I18n::instance().loadLanguage(language));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(language) + " " + c.type + " " + c.key);
+            TransactionInfo row = tx(c.type, -4, 0);
+            row.sendState = c.state;
+            const RecentTxRow recent = BuildRecentTxRow(row, 20);
+            EXPECT_EQ(recent.typeLabel, tr(c.key));
+            EXPECT_EQ(RecentSendLabel(row), tr(c.key));
+            EXPECT_EQ(recent.struckOut, c.struckOut);
+            EXPECT_EQ(recent.amountText, isSelfTx(c.type) ? "4.0000 ZNTA" : "-4.0000 ZNTA");
+        }
+    }
+    ASSERT_TRUE(I18n::instance().loadLanguage("ru"));
+    TransactionInfo expired = tx("send", -4, 0);
+    expired.sendState = TxSendState::Expired;
+    EXPECT_EQ(BuildRecentTxRow(expired, 20).typeLabel, "Истекла — не в блоке");
+    ASSERT_TRUE(I18n::instance().loadLanguage("en"));
+}
+
 // The amount sits at the layout's margin from the right unless a long time text (Russian
 // "1 мин назад") reaches into that margin: then it moves left of the time.
 TEST(RecentTransactionsTest, TheAmountKeepsClearOfTheTime) {

@@ -164,6 +164,35 @@ TEST(SendSourceTest, ASourceChosenBeforeTheFirstSendFrameIsKept) {
     EXPECT_EQ(SendSourceRow(wallet.addresses, SharedSendForm().fromAddress), 1);    // still the row sent from
 }
 
+// The send spends the source the form names and nothing else, so a form left without one that
+// the wallet could fill never holds a send back: an emptied source, or one naming no address of
+// the wallet now open (another wallet's), takes the default again; a source of this wallet stays,
+// funded or not.
+TEST(SendSourceTest, AFormWithoutASourceOfThisWalletTakesTheDefaultAgain) {
+    PageStates states;
+    ScopedPageStates bind(states);
+    WalletState wallet;
+    wallet.connected = true;
+    wallet.addresses = {addressRow("zs1rich", 5, true), addressRow("zs1empty", 0, true)};
+    struct Case {
+        const char* name;
+        const char* source;
+        const char* picked;
+    };
+    const Case cases[] = {
+        {"emptied", "", "zs1rich"},
+        {"another wallet's", "zs1elsewhere", "zs1rich"},
+        {"this wallet's, empty", "zs1empty", "zs1empty"},
+    };
+    for (const Case& c : cases) {
+        SharedSendForm() = SendFormState{};
+        SetSendFromAddress(c.source);
+        PickDefaultSendSource(SharedSendForm(), wallet);
+        EXPECT_STREQ(SharedSendForm().fromAddress, c.picked) << c.name;
+        EXPECT_TRUE(SharedSendForm().sourceAutoPicked) << c.name;
+    }
+}
+
 TEST(SendSourceTest, SuggestionsArePastSendRecipientsContainingTheText) {
     std::vector<TransactionInfo> txs(4);
     txs[0].type = "send";

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -10,6 +11,7 @@
 
 #include "i18n/i18n.h"
 #include "support/planted_names.h"
+#include "support/refused_open.h"
 #include "support/test_env.h"
 #include "ui/pages/secret_buffers.h"
 #include "util/paths.h"
@@ -318,32 +320,39 @@ TEST(LiteWalletReport, SaysWhatTheWalletFileServerChainAndScanAre) {
     I18n::instance().loadLanguage("en");
 }
 
-TEST(SeedBackupFile, AFolderInPlaceOfTheBackupFailsAndIsLeftAlone) {
-    const fs::path folder = test::makeTempDir("seedbackup");
-    fs::create_directory(folder / "lite-seed-backup.txt");
-    const SeedBackupResult result = WriteSeedBackup(folder.string(), "words", 1);
-    EXPECT_FALSE(result.ok);
-    EXPECT_TRUE(fs::is_directory(folder / "lite-seed-backup.txt"));
-}
-
-// A name planted at the backup's is never written through nor waited on: a link or a second
-// name of another file is replaced by the backup, a FIFO or a folder makes the save fail.
-TEST(SeedBackupFile, NothingPlantedAtTheBackupsNameIsWrittenThrough) {
+// A name planted at the backup's is never read nor written through: "Save to file" keeps no
+// copy of what it leads to, the outside file keeps its bytes and mode, the backup takes the name
+// and a folder there goes aside whole.
+TEST(SeedBackupFile, NothingPlantedAtTheBackupsNameIsReadOrWrittenThrough) {
     const fs::path folder = test::makeTempDir("seedbackup-planted");
     const fs::path at = folder / "lite-seed-backup.txt";
     for (const test::PlantedKind& kind : test::plantedKinds()) {
         SCOPED_TRACE(kind.what);
         const test::PlantedName planted(kind.kind, at, folder.parent_path() / "seedbackup-outside");
         const SeedBackupResult result = WriteSeedBackup(folder.string(), "words", 1);
-        const bool special = kind.kind == test::Planted::Fifo || kind.kind == test::Planted::FifoUnread ||
-                             kind.kind == test::Planted::EmptyFolder || kind.kind == test::Planted::FolderWithFile;
-        EXPECT_EQ(result.ok, !special);
-        if (result.ok) {
-            EXPECT_TRUE(planted.replacedWith("words\nBirthday: 1\n"));
-        }
+        EXPECT_TRUE(result.ok);
+        EXPECT_TRUE(result.keptAs.empty()) << "kept " << result.keptAs;
+        EXPECT_TRUE(planted.replacedWith("words\nBirthday: 1\n"));
         EXPECT_TRUE(planted.leftAlone());
+        EXPECT_TRUE(planted.nothingCopiedInto(folder));
         fs::remove_all(at);
     }
+}
+
+// The program's own backup that cannot be read may be the only copy of a seed: it stays.
+TEST(SeedBackupFile, AnOwnBackupThatCannotBeReadStays) {
+    const fs::path folder = test::makeTempDir("seedbackup-unreadable");
+    test::writeFile(folder / "lite-seed-backup.txt", "another wallet\n");
+    fs::permissions(folder / "lite-seed-backup.txt", fs::perms::none);
+    const std::string at = folder.string();
+    const auto write = [&] { return WriteSeedBackup(at, "words", 1).ok ? 1 : 0; };
+    // Root reads every file: there the write is tried in a child bound by file modes, as a user is.
+    std::string why;
+    const std::optional<int> written = ::geteuid() == 0 ? test::inChildBoundByFileModes(write, why) : write();
+    if (!written) GTEST_SKIP() << why;
+    EXPECT_EQ(*written, 0) << "the unreadable backup was replaced";
+    fs::permissions(folder / "lite-seed-backup.txt", fs::perms::owner_read);
+    EXPECT_EQ(test::readFile(folder / "lite-seed-backup.txt"), "another wallet\n");
 }
 
 }  // namespace

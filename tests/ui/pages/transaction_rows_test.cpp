@@ -176,6 +176,45 @@ TEST(TransactionRowsTest, FourOrders) {
     EXPECT_TRUE(CompareTransactionRows(DateOldest, b, a));
 }
 
+// "Newest first" lists what still waits for a block on top, a send whose status is not known
+// among it (it may still be mined); a send that expired unmined waits for nothing and keeps its
+// place by its time, below the rows that came after it.
+TEST(TransactionRowsTest, AnExpiredSendKeepsItsPlaceByItsTime) {
+    const auto send = [](const char* txid, int64_t time, TxSendState state) {
+        TransactionInfo tx = record(txid, "send", -4, "zs1peer", time, 0);
+        tx.sendState = state;
+        return tx;
+    };
+    struct Case {
+        const char* name;
+        std::vector<TransactionInfo> txs;
+        std::vector<std::string> newest;
+        std::vector<std::string> oldest;
+    };
+    const Case cases[] = {
+        {"expired between mined rows",
+         {record("old", "receive", 20, "zs1own", 100), send("exp", 200, TxSendState::Expired),
+          record("new", "receive", 1, "zs1own", 300), record("newer", "send", -1, "zs1peer", 400)},
+         {"newer", "new", "exp", "old"},
+         {"old", "exp", "new", "newer"}},
+        {"expired below a pending and a not-known send",
+         {send("exp", 500, TxSendState::Expired), send("unk", 100, TxSendState::StatusUnknown),
+          send("pend", 50, TxSendState::Normal), record("mined", "receive", 1, "zs1own", 400)},
+         {"unk", "pend", "exp", "mined"},
+         {"pend", "unk", "mined", "exp"}},
+        {"a shielding move that expired",
+         {send("sh", 200, TxSendState::Expired), record("sh", "receive", 4, "zs1own", 200, 0),
+          record("later", "receive", 1, "zs1own", 300)},
+         {"later", "sh"},
+         {"sh", "later"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(txidsOf(BuildTransactionRows(c.txs, DateNewest)), c.newest);
+        EXPECT_EQ(txidsOf(BuildTransactionRows(c.txs, DateOldest)), c.oldest);
+    }
+}
+
 TEST(TransactionRowsTest, FiltersAndSearch) {
     const std::vector<TransactionInfo> txs = {record("s1", "send", -1.0001, "a1"), record("s1", "receive", 1, "zs1abc"),
                                               record("r1", "receive", 2, "zs1DEF"), record("g1", "generate", 3, ""),

@@ -1,10 +1,14 @@
 // The rules of the key, seed and backup dialogs.
 #include "ui/shell/secret_dialog_rules.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
+#include "support/planted_names.h"
+#include "support/refused_open.h"
 #include "support/test_env.h"
 
 namespace zentara::ui {
@@ -70,11 +74,46 @@ TEST(SecretBackupFile, AnotherWalletsPhraseIsKeptAsideFirst) {
     EXPECT_EQ(test::readFile(result.keptAside), "first wallet\n");
 }
 
-TEST(SecretBackupFile, AFolderInTheWayIsLeftAlone) {
+// The seed and the seed-migration backups (the same writer): a name planted at theirs is never
+// read, linked or made private; the outside file keeps its bytes and mode, nothing of it comes
+// into the profile, and the backup takes the name. A folder goes aside whole.
+TEST(SecretBackupFile, NothingPlantedAtTheNameIsReadKeptOrChanged) {
+    const fs::path profile = test::makeTempDir("seed-planted");
+    const fs::path outside = profile.parent_path() / (profile.filename().string() + "-outside");
+    for (const char* name : {"zentara-seed-backup.txt", "zentara-seed-wallet-backup.txt"}) {
+        const fs::path path = profile / name;
+        for (const test::PlantedKind& kind : test::plantedKinds()) {
+            SCOPED_TRACE(std::string(name) + ", " + kind.what);
+            const test::PlantedName planted(kind.kind, path, outside);
+            const SecretFileResult result = writeSecretBackupFile(path.string(), "word word\n", 1700000000);
+            EXPECT_TRUE(result.ok);
+            EXPECT_TRUE(result.keptAside.empty()) << result.keptAside;
+            EXPECT_TRUE(planted.replacedWith("word word\n"));
+            EXPECT_TRUE(planted.leftAlone());
+            EXPECT_TRUE(planted.nothingCopiedInto(profile));
+            fs::remove_all(path);
+        }
+    }
+    for (const auto& entry : fs::directory_iterator(profile)) {
+        // Only the folders that stood at the names, whole.
+        EXPECT_TRUE(entry.is_directory()) << entry.path();
+    }
+}
+
+// The program's own backup that cannot be read may be the only copy of a seed: it stays as it is.
+TEST(SecretBackupFile, AnOwnBackupThatCannotBeReadStays) {
     const fs::path path = test::makeTempDir("seed") / "zentara-seed-backup.txt";
-    fs::create_directory(path);
-    EXPECT_FALSE(writeSecretBackupFile(path.string(), "phrase\n", 0).ok);
-    EXPECT_TRUE(fs::is_directory(path));
+    test::writeFile(path, "another wallet\n");
+    fs::permissions(path, fs::perms::none);
+    const std::string at = path.string();
+    const auto write = [&] { return writeSecretBackupFile(at, "phrase\n", 0).ok ? 1 : 0; };
+    // Root reads every file: there the write is tried in a child bound by file modes, as a user is.
+    std::string why;
+    const std::optional<int> written = ::geteuid() == 0 ? test::inChildBoundByFileModes(write, why) : write();
+    if (!written) GTEST_SKIP() << why;
+    EXPECT_EQ(*written, 0) << "the unreadable backup was replaced";
+    fs::permissions(path, fs::perms::owner_read);
+    EXPECT_EQ(test::readFile(path), "another wallet\n");
 }
 
 TEST(BackupPress, AskFirstForAnExistingFileThenWrite) {

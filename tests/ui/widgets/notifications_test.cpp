@@ -35,6 +35,25 @@ TEST_F(NotificationsTest, SixInfoPushesLeaveTheFiveNewest) {
     EXPECT_EQ(n.activeToasts.back().message, "m5");
 }
 
+// What no longer holds leaves the screen, shown or still waiting, and stays in the history;
+// another text, or one that only contains it, stays on.
+TEST_F(NotificationsTest, AWithdrawnTextLeavesTheScreenAndStaysInTheHistory) {
+    n.warning("not known");
+    ASSERT_NE(n.selectToast(now), nullptr);
+    n.info("other");
+    n.warning("not known");
+    n.warning("not known yet");
+    n.withdraw("not known");
+    ASSERT_EQ(n.activeToasts.size(), 2u);
+    EXPECT_EQ(n.activeToasts.front().message, "other");
+    EXPECT_EQ(n.activeToasts.back().message, "not known yet");
+    ASSERT_NE(n.selectToast(now), nullptr);
+    EXPECT_EQ(n.selectToast(now)->message, "not known yet");
+    EXPECT_EQ(n.history.size(), 4u);
+    n.withdraw("");
+    EXPECT_EQ(n.activeToasts.size(), 2u);
+}
+
 TEST_F(NotificationsTest, HistoryKeepsTheLastHundred) {
     for (int i = 0; i < 101; ++i) n.success("s" + std::to_string(i));
     EXPECT_EQ(n.history.size(), 100u);

@@ -58,6 +58,20 @@ protected:
         ImGuiIO& io = ImGui::GetIO();
         io.GetClipboardTextFn = noteAndRead;
         io.KeyMap[ImGuiKey_V] = 'V';
+        io.KeyMap[ImGuiKey_A] = 'A';
+        io.KeyMap[ImGuiKey_Backspace] = kBackspace;
+    }
+    static constexpr int kBackspace = 8;
+
+    // `key` (with Ctrl held when `ctrl`) pressed in one frame and let go in the next.
+    void press(int key, bool ctrl, const std::function<void()>& build) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.KeyCtrl = ctrl;
+        io.KeysDown[key] = true;
+        draw(build);
+        io.KeysDown[key] = false;
+        io.KeyCtrl = false;
+        draw(build);
     }
     ~SecretInputTest() override { g_clipboard = ""; }
 
@@ -159,7 +173,12 @@ TEST_F(SecretInputTest, ASecretFieldLeftInAnyWayLeavesNoCopyOfItsText) {
         draw([&] { frame(false); });
         SettleSecretFields();
         EXPECT_FALSE(imguiHolds(kSecret));
-        EXPECT_STREQ(secret, kSecret) << "the field keeps its own text";
+        if (c.drawnAfter) {
+            EXPECT_STREQ(secret, kSecret) << "the field keeps its own text";
+        } else {
+            EXPECT_TRUE(std::all_of(secret, secret + sizeof secret, [](char b) { return b == 0; }))
+                << "a field whose dialog closed keeps its text";
+        }
         if (c.drawnAfter) {
             EXPECT_EQ(ImGui::GetCurrentContext()->InputTextState.CurLenA, static_cast<int>(std::strlen(other)));
             EXPECT_TRUE(imguiHolds(other)) << "the field now edited keeps its copy";
@@ -250,6 +269,86 @@ TEST_F(SecretInputTest, TheClipboardsClearEmptiesTheFieldsAPasteReached) {
     std::strcpy(pasted, "typed again");
     ForgetPastedSecrets();
     EXPECT_STREQ(pasted, "typed again");
+}
+
+// Typed, then selected and deleted while the field keeps the keyboard (a console line taken back
+// before Enter): neither the undo history nor the field's own buffer beyond its text keeps it.
+TEST_F(SecretInputTest, ASecretTypedAndDeletedLeavesNoCopyWhileTheFieldIsEdited) {
+    char secret[64] = {};
+    const auto field = [&] { InputSecret("##secret", secret, sizeof secret); };
+    focusAndDraw(field);
+    type(kSecret, field);
+    ASSERT_STREQ(secret, kSecret);
+    press('A', true, field);
+    press(kBackspace, false, field);
+    ASSERT_STREQ(secret, "") << "the text was not deleted";
+    ASSERT_NE(ImGui::GetCurrentContext()->ActiveId, 0u) << "the field is still being edited";
+    SettleSecretFields();
+    EXPECT_FALSE(imguiHolds(kSecret));
+    EXPECT_FALSE(holds(secret, sizeof secret, kSecret)) << "left beyond the field's text";
+    EXPECT_FALSE(holds(secret, sizeof secret, std::string_view(kSecret).substr(1)));
+
+    // Ctrl+Z brings nothing back.
+    ImGuiIO& io = ImGui::GetIO();
+    io.KeyMap[ImGuiKey_Z] = 'Z';
+    press('Z', true, field);
+    EXPECT_STREQ(secret, "");
+}
+
+// A field whose page or dialog is no longer drawn is emptied at the next settling; one still
+// drawn, one whose buffer another field still shows, one in a child scrolled out of sight and
+// one its page keeps while it shows the work it started keep theirs.
+TEST_F(SecretInputTest, ASecretLeftInAFieldIsEmptiedOnceItsPageIsLeft) {
+    struct Case {
+        const char* name;
+        bool drawn;        // the field is drawn on
+        bool sharedDrawn;  // another field of the same buffer is drawn instead
+        bool hiddenChild;  // drawn inside a child scrolled out of its window
+        bool kept;         // not drawn, but kept by its page
+        bool emptied;
+    };
+    for (const Case c : {Case{"its page left", false, false, false, false, true},
+                         Case{"drawn on", true, false, false, false, false},
+                         Case{"another field of its buffer drawn", false, true, false, false, false},
+                         Case{"out of sight in a child", false, false, true, false, false},
+                         Case{"kept by its page", false, false, false, true, false}}) {
+        SCOPED_TRACE(c.name);
+        char secret[64] = {};
+        std::strcpy(secret, kSecret);
+        const auto field = [&] { InputSecret("##secret", secret, sizeof secret); };
+        bool skipped = false;
+        const auto child = [&](bool hidden) {
+            if (hidden) ImGui::SetCursorPos(ImVec2(0, 1000));
+            ImGui::BeginChild("##section", ImVec2(200, 60));
+            skipped = ImGui::GetCurrentWindowRead()->SkipItems;
+            InputSecret("##inchild", secret, sizeof secret);
+            ImGui::EndChild();
+        };
+        const auto after = [&] {
+            if (c.drawn) field();
+            if (c.sharedDrawn) InputSecret("##other", secret, sizeof secret);
+            if (c.hiddenChild) child(true);
+            if (c.kept) KeepSecretField(secret);
+        };
+        draw([&] {
+            if (c.hiddenChild) {
+                child(false);
+            } else {
+                field();
+            }
+        });
+        draw(after);
+        draw(after);
+        SettleSecretFields();
+        if (c.hiddenChild) {
+            ASSERT_TRUE(skipped) << "the child still draws its items";
+        }
+        const bool empty = std::all_of(secret, secret + sizeof secret, [](char b) { return b == 0; });
+        EXPECT_EQ(empty, c.emptied) << secret;
+        ImGui::ClearActiveID();
+        draw([] {});
+        SettleSecretFields();
+    }
 }
 
 }  // namespace

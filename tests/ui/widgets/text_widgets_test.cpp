@@ -76,6 +76,38 @@ TEST(TextWidgetsTest, BreaksLinesAtSpacesAndLongWordsAtTheEdge) {
     for (const Case& c : cases) EXPECT_EQ(brokenAt(c.text, c.width), c.lines) << c.text << " at " << c.width;
 }
 
+// An amount at the end of a line goes to the next whole, with its unit: never "0." on one line
+// and its places on the next, as a break after every point would give.
+TEST(TextWidgetsTest, AnAmountIsNeverBrokenInsideItsNumberOrFromItsUnit) {
+    struct Case {
+        std::string text;
+        float width;
+        std::vector<std::string> lines;
+    };
+    const std::string ru = "\xD0\xB5\xD1\x91 0.03010000 ZNTA \xD0\xB2\xD0\xB5\xD1\x80\xD0\xBD\xD1\x83\xD0\xBB\xD0\xB8\xD1\x81\xD1\x8C";
+    const std::string yeyo = "\xD0\xB5\xD1\x91";
+    const std::string returned = "\xD0\xB2\xD0\xB5\xD1\x80\xD0\xBD\xD1\x83\xD0\xBB\xD0\xB8\xD1\x81\xD1\x8C";
+    const std::vector<Case> cases = {
+        // "её 0.03010000 ZNTA вернулись": the amount and its unit move to the next line together.
+        {ru, 16, {yeyo, "0.03010000 ZNTA", returned}},
+        {ru, 18, {yeyo + " 0.03010000 ZNTA", returned}},
+        {ru, 12, {yeyo, "0.03010000", "ZNTA", returned}},  // the unit alone on a line only when the pair cannot fit one
+        {ru, 30, {ru}},
+        // German, with the amount's point and a comma where a sentence goes on.
+        {"Ihre 1.25000000 ZNTA sind wieder da", 20, {"Ihre 1.25000000 ZNTA", "sind wieder da"}},
+        {"Ihre 1.25000000 ZNTA sind wieder da", 19, {"Ihre", "1.25000000 ZNTA", "sind wieder da"}},
+        {"Gesamt: 1,200.50 ZNTA.", 18, {"Gesamt:", "1,200.50 ZNTA."}},
+        {"Gebühr 0.0001 ZNTA, Betrag 2 ZNTA", 19, {"Gebühr 0.0001 ZNTA,", "Betrag 2 ZNTA"}},
+        {"Gebühr 0.0001 ZNTA, Betrag 2 ZNTA", 17, {"Gebühr", "0.0001 ZNTA,", "Betrag 2 ZNTA"}},
+        {"Fortschritt 12 %", 14, {"Fortschritt", "12 %"}},
+        {"kostet $0.04 USD heute", 10, {"kostet", "$0.04 USD", "heute"}},
+        // A word after a number that is no unit is an ordinary place to break.
+        {"Block 1250 erreicht", 12, {"Block 1250", "erreicht"}},
+        {"Block 1250 erreicht", 8, {"Block", "1250", "erreicht"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(brokenAt(c.text, c.width), c.lines) << c.text << " at " << c.width;
+}
+
 TEST(TextWidgetsTest, TruncatesInTheMiddleUntilItFits) {
     test::CreateImGuiContext();
     ImFont* font = sevenPixelFont();
