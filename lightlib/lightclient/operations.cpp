@@ -114,6 +114,16 @@ SendResult LightClient::build_and_broadcast(lightwallet::LightWallet& wallet, st
     const auto branch_id = parse_branch_id(config_.consensus_branch_id);
     if (!branch_id) return failed("Invalid consensus branch id " + config_.consensus_branch_id);
     const auto repeat = wallet.pending_send_paying(payments, fee);
+    if (repeat && from && !from->empty()) {
+        // The repeat sends the first transaction again, which draws on its own source: asked of
+        // another address, it would spend what the user did not choose, and a new one from there
+        // could pay twice while the first may still be mined.
+        const std::string source = wallet.pending_send_source(*repeat);
+        if (!source.empty() && source != *from) {
+            return failed(logged("The same payment is still pending from another address (" + source +
+                                 "): it may still be mined, so it is not made again from " + *from));
+        }
+    }
     auto result = repeat ? wallet.rebroadcast_tx(*repeat, broadcaster())
                          : wallet.build_and_broadcast_tx(*branch_id, lightwallet::sapling_prover, std::move(payments),
                                                          fee, broadcaster(), from);

@@ -307,6 +307,9 @@ public:
     // `fee`: making the same payment again while it may still be mined sends it again rather
     // than a second one.
     std::optional<TxId> pending_send_paying(const std::vector<Payment>& payments, std::uint64_t fee) const;
+    // The address a followed send drew on and brings its change back to; empty when it is not
+    // followed.
+    std::string pending_send_source(const TxId& txid) const;
     // Broadcasts a followed send's own transaction again (the same id). No answer of the server
     // makes it failed: a refusal of the same bytes may mean the server holds them already.
     std::variant<BroadcastTx, std::string> rebroadcast_tx(const TxId& txid, const Broadcaster& broadcaster);

@@ -428,6 +428,12 @@ std::optional<TxId> LightWallet::pending_send_paying(const std::vector<Payment>&
     return std::nullopt;
 }
 
+std::string LightWallet::pending_send_source(const TxId& txid) const {
+    auto mempool = mempool_txs_.read();
+    const auto found = mempool->find(txid);
+    return found == mempool->end() ? std::string() : found->second.change_address;
+}
+
 std::variant<BroadcastTx, std::string> LightWallet::rebroadcast_tx(const TxId& txid, const Broadcaster& broadcaster) {
     Bytes raw;
     {

@@ -45,6 +45,8 @@ std::optional<std::string> refusalWords(const LiteSendError& error) {
             return std::string(tr("send_refused_recipient"));
         case LiteSendRefusal::InvalidAmount:
             return std::string(tr("send_refused_amount"));
+        case LiteSendRefusal::PendingElsewhere:
+            return std::string(tr("send_refused_pending_elsewhere"));
         case LiteSendRefusal::Other:
             break;
     }

@@ -51,6 +51,8 @@ LiteSendError classifyLiteSendError(const std::string& text) {
         error.kind = LiteSendRefusal::InvalidRecipient;
     } else if (startsWith(t, "Invalid amount value") || startsWith(t, "Invalid fee amount")) {
         error.kind = LiteSendRefusal::InvalidAmount;
+    } else if (startsWith(t, "The same payment is still pending from another address")) {
+        error.kind = LiteSendRefusal::PendingElsewhere;
     }
     return error;
 }

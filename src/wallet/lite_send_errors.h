@@ -22,6 +22,7 @@ enum class LiteSendRefusal {
     MemoTooLong,
     InvalidRecipient,
     InvalidAmount,      // an amount or a fee outside what can be sent
+    PendingElsewhere,   // the same payment is still followed from another address
 };
 
 struct LiteSendError {

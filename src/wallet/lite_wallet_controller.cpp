@@ -461,11 +461,12 @@ bool LiteWalletController::runConsoleCommand(std::string line) {
             const LiteBroadcastResult broadcast = evaluateLiteBroadcastReply(reply);
             result.sendFate = broadcast.fate == SendFate::Unknown && broadcast.txid.empty() ? SendFate::Failed
                                                                                             : broadcast.fate;
+            result.ok = *result.sendFate == SendFate::Sent;
         }
         if (reply.ok && tellsItsSaves(split.command)) noteSaveEvents(*files, parseLiteWalletFileEvents(reply.output));
         // A save seals the keys again: a command the library refused changed nothing to save. A
         // send that may have gone is saved as a sent one is.
-        if ((result.ok || result.sendStatusUnknown()) && savesAfterCommand(split.command)) {
+        if (!result.failed() && savesAfterCommand(split.command)) {
             noteSaveEvents(*files, saveLiteWalletAfterBroadcast(*bridge));
         }
         if (changesEncryption(split.command) && evaluateLiteSimpleReply(reply).ok) {

@@ -31,13 +31,17 @@ namespace zentara::wallet {
 struct LiteConsoleResult {
     std::string command;  // the submitted line; a secret-bearing command keeps only its word
     std::string output;
+    // The command did what it was asked; for a send or shield, that it surely went.
     bool ok = false;
     // A send or shield's fate, from the library's reply; a reply that names no transaction
-    // refused before anything was built.
+    // refused before anything was built. A send's `ok` is derived from it.
     std::optional<SendFate> sendFate;
 
     // A send or shield whose status is not known: it may have reached the server.
     bool sendStatusUnknown() const { return sendFate == SendFate::Unknown; }
+    // Surely nothing done: a refusal, or a send or shield that surely did not go. A send whose
+    // status is not known may have gone, so it is neither a success nor a failure.
+    bool failed() const { return sendFate ? *sendFate == SendFate::Failed : !ok; }
 };
 
 // Everything one refresh cycle needs, shared with the refresh worker thread so that the

@@ -98,7 +98,7 @@ TEST_P(CarriedLanguageTest, LoadsEveryTextWithoutARefusal) {
     ASSERT_TRUE(I18n::instance().loadLanguage(code()));
     EXPECT_EQ(I18n::instance().currentLanguage, code());
     const std::string loaded = "Loaded embedded language: " + code() + " (" +
-                               std::to_string(2816 + ownVariants().size()) + " strings)\n";
+                               std::to_string(2817 + ownVariants().size()) + " strings)\n";
     EXPECT_EQ(log_, std::vector<std::string>{loaded});
     for (const auto& line : log_) EXPECT_EQ(line.rfind("i18n: dropping", 0), std::string::npos) << line;
 }
@@ -109,7 +109,7 @@ TEST_P(CarriedLanguageTest, TranslatesEveryEnglishKeyInTheSameOrder) {
     const auto document = carriedDocument();
     ASSERT_TRUE(document.is_object()) << file() << " is not carried";
     const auto& english = zentara::englishTexts();
-    ASSERT_EQ(english.size(), 2816u);
+    ASSERT_EQ(english.size(), 2817u);
     std::set<std::string> variants = ownVariants();
     ASSERT_EQ(document.size(), english.size() + variants.size());
     ASSERT_TRUE(I18n::instance().loadLanguage(code()));

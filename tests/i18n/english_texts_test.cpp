@@ -42,7 +42,7 @@ TEST(EnglishTexts, TableHoldsEveryKeyOnce) {
         EXPECT_LE(text.size(), 569u) << key;
         EXPECT_EQ(text.find('\0'), std::string::npos) << key;
     }
-    EXPECT_EQ(keys.size(), 2816u);
+    EXPECT_EQ(keys.size(), 2817u);
 }
 
 // The reference list of the texts that carry conversions: exactly these keys, with exactly
@@ -82,9 +82,9 @@ TEST(EnglishTexts, SignatureOfUnknownKeyIsNothing) {
 TEST(EnglishTexts, LoadEnglishDefaultsRebuildsTheWholeTable) {
     auto& i18n = I18n::instance();
     i18n.mergeTranslations(nlohmann::ordered_json{{"send", "Enviar"}, {"only_in_a_file", "x"}});
-    ASSERT_EQ(i18n.strings.size(), 2817u);
+    ASSERT_EQ(i18n.strings.size(), 2818u);
     i18n.loadEnglishDefaults();
-    EXPECT_EQ(i18n.strings.size(), 2816u);
+    EXPECT_EQ(i18n.strings.size(), 2817u);
     EXPECT_STREQ(i18n.translate("send"), "Send");
     EXPECT_STREQ(i18n.translate("only_in_a_file"), "only_in_a_file");
     EXPECT_EQ(i18n.currentLanguage, "en");

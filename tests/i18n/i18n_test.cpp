@@ -71,7 +71,7 @@ TEST_F(I18nTest, ConstructionRegistersNineLanguagesAndLoadsEnglish) {
         {"fr", "Français"}, {"pt", "Português"}, {"ja", "日本語"}, {"ko", "한국어"}};
     EXPECT_EQ(i18n().languages, expected);
     EXPECT_EQ(i18n().currentLanguage, "en");
-    EXPECT_EQ(i18n().strings.size(), 2816u);
+    EXPECT_EQ(i18n().strings.size(), 2817u);
 }
 
 TEST_F(I18nTest, RegisteringAKnownCodeChangesNothing) {
@@ -87,7 +87,7 @@ TEST_F(I18nTest, TranslateNullKeyMissingKeyAndKnownKey) {
 
     const char* key = "no_such_key_here";
     EXPECT_EQ(i18n().translate(key), key);
-    EXPECT_EQ(i18n().strings.size(), 2816u);
+    EXPECT_EQ(i18n().strings.size(), 2817u);
     EXPECT_TRUE(log_.empty());
 
     EXPECT_STREQ(i18n().translate("lite_unlock_failed"), "Unlock failed — wrong passphrase?");
@@ -191,7 +191,7 @@ TEST_F(I18nTest, LoadsLanguageFileFromWorkingFolder) {
     EXPECT_EQ(i18n().currentLanguage, "de");
     EXPECT_STREQ(i18n().translate("send_to"), "Senden an");
     EXPECT_STREQ(i18n().translate("send"), "Send");
-    EXPECT_TRUE(logged("Loaded language file: res/lang/de.json (2816 strings)\n"));
+    EXPECT_TRUE(logged("Loaded language file: res/lang/de.json (2817 strings)\n"));
 }
 
 TEST_F(I18nTest, UnknownCodeFailsAndKeepsTheCurrentLanguage) {
@@ -201,7 +201,7 @@ TEST_F(I18nTest, UnknownCodeFailsAndKeepsTheCurrentLanguage) {
     EXPECT_FALSE(i18n().loadLanguage("xx"));
     EXPECT_EQ(i18n().currentLanguage, "de");
     EXPECT_STREQ(i18n().translate("send_to"), "Senden an");
-    EXPECT_EQ(i18n().strings.size(), 2816u);
+    EXPECT_EQ(i18n().strings.size(), 2817u);
     EXPECT_TRUE(log_.empty());
 }
 
@@ -210,7 +210,7 @@ TEST_F(I18nTest, CodeOutsideTheListLoadsFromAFile) {
     ASSERT_TRUE(i18n().loadLanguage("it"));
     EXPECT_EQ(i18n().currentLanguage, "it");
     EXPECT_STREQ(i18n().translate("send"), "Invia");
-    EXPECT_TRUE(logged("Loaded language file: res/lang/it.json (2817 strings)\n"));
+    EXPECT_TRUE(logged("Loaded language file: res/lang/it.json (2818 strings)\n"));
 }
 
 TEST_F(I18nTest, WorkingFolderWinsOverProgramFolder) {
@@ -227,7 +227,7 @@ TEST_F(I18nTest, MalformedWorkingFolderFileFallsBackToProgramFolder) {
     EXPECT_STREQ(i18n().translate("send"), "from the program folder");
     ASSERT_FALSE(log_.empty());
     EXPECT_EQ(log_[0].rfind("Error parsing language file res/lang/qa_fallback.json: ", 0), 0u) << log_[0];
-    EXPECT_TRUE(logged("Loaded language file: " + programFile.path.string() + " (2816 strings)\n"));
+    EXPECT_TRUE(logged("Loaded language file: " + programFile.path.string() + " (2817 strings)\n"));
 }
 
 TEST_F(I18nTest, MalformedFileLeavesTheTableAlone) {
@@ -235,7 +235,7 @@ TEST_F(I18nTest, MalformedFileLeavesTheTableAlone) {
     EXPECT_FALSE(i18n().loadLanguage("qa_broken"));
     EXPECT_EQ(i18n().currentLanguage, "en");
     EXPECT_STREQ(i18n().translate("send"), "Send");
-    EXPECT_EQ(i18n().strings.size(), 2816u);
+    EXPECT_EQ(i18n().strings.size(), 2817u);
     ASSERT_EQ(log_.size(), 1u);
     EXPECT_EQ(log_[0].rfind("Error parsing language file res/lang/qa_broken.json: ", 0), 0u) << log_[0];
 }
@@ -261,7 +261,7 @@ TEST_F(I18nTest, EnglishWithoutFilesIsTheBuiltInTableAndLogsNothing) {
     i18n().mergeTranslations(nlohmann::ordered_json{{"send", "Enviar"}});
     ASSERT_TRUE(i18n().loadLanguage("en"));
     EXPECT_STREQ(i18n().translate("send"), "Send");
-    EXPECT_EQ(i18n().strings.size(), 2816u);
+    EXPECT_EQ(i18n().strings.size(), 2817u);
     EXPECT_TRUE(log_.empty());
 }
 
@@ -327,7 +327,7 @@ TEST_F(CarriedTextTest, LoadsWhenNoFileExists) {
     EXPECT_STREQ(i18n().translate("send"), "Senden");
     EXPECT_STREQ(i18n().translate("chat_you"), "You");
     EXPECT_TRUE(logged("i18n: dropping 'chat_you' — format mismatch (\"Du %s\" vs English)\n"));
-    EXPECT_TRUE(logged("Loaded embedded language: de (2817 strings)\n"));
+    EXPECT_TRUE(logged("Loaded embedded language: de (2818 strings)\n"));
 }
 
 TEST_F(CarriedTextTest, FileInTheWorkingFolderWins) {

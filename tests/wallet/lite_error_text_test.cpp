@@ -53,6 +53,8 @@ TEST_F(LiteErrorTextTest, AServerThatDidNotAnswerAndANameWithoutAnAddressReadAsT
 // library's, under words that say the send failed where it is a send's.
 TEST_F(LiteErrorTextTest, RefusalsAreWordedAndOtherTextsKeptAsTheyCame) {
     EXPECT_EQ(liteErrorText("Cannot spend while wallet is locked"), tr("send_refused_locked"));
+    EXPECT_EQ(liteErrorText("The same payment is still pending from another address (zs1a): it may still be mined"),
+              tr("send_refused_pending_elsewhere"));
     EXPECT_EQ(liteErrorText("Insufficient verified funds (have 0, need Amount(10000)). NOTE: funds need 4 "
                             "confirmations before they can be spent."),
               "Not enough spendable funds: 0.00000000 ZNTA can be spent now, and this send needs 0.00010000 ZNTA with "

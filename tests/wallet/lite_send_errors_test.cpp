@@ -26,6 +26,9 @@ TEST(LiteSendErrors, TheLibrarysRefusalsAreReadForWhatTheySay) {
         {"Invalid recipient address: 'zs1nope'", LiteSendRefusal::InvalidRecipient, 0, 0},
         {"Invalid amount value", LiteSendRefusal::InvalidAmount, 0, 0},
         {"Invalid fee amount", LiteSendRefusal::InvalidAmount, 0, 0},
+        {"The same payment is still pending from another address (zs1a): it may still be mined, so it is not made "
+         "again from zs1b",
+         LiteSendRefusal::PendingElsewhere, 0, 0},
         {"Error creating transaction: SpendProof", LiteSendRefusal::Other, 0, 0},
         {"", LiteSendRefusal::Other, 0, 0},
     };

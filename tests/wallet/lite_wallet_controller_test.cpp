@@ -112,7 +112,9 @@ TEST_F(ControllerTest, ConsoleSavesAfterWalletChangingCommandsSpelledExactly) {
         EXPECT_TRUE(c.pollConsoleResult(result));
         return result;
     };
-    run("send [{\"address\":\"zs1\",\"amount\":1}]");
+    const LiteConsoleResult sent = run("send [{\"address\":\"zs1\",\"amount\":1}]");
+    EXPECT_TRUE(sent.ok);
+    EXPECT_FALSE(sent.failed());
     run("SEND [{\"address\":\"zs1\",\"amount\":1}]");
     run("shield");
     EXPECT_EQ(lib().executedCommands(), (std::vector<std::string>{"send", "save", "SEND", "shield", "save"}));
@@ -137,11 +139,14 @@ TEST_F(ControllerTest, ConsoleSavesNothingAfterACommandTheLibraryRefused) {
         EXPECT_TRUE(c.pollConsoleResult(result));
         return result;
     };
-    EXPECT_FALSE(run("send [{\"address\":\"zs1poor\",\"amount\":1}]").ok);
+    const LiteConsoleResult poor = run("send [{\"address\":\"zs1poor\",\"amount\":1}]");
+    EXPECT_FALSE(poor.ok);
+    EXPECT_TRUE(poor.failed());
     const LiteConsoleResult usage = run("send zs1rich 5");
     EXPECT_FALSE(usage.ok) << "a usage text is no success";
     EXPECT_FALSE(usage.sendStatusUnknown()) << "nor a send that may have gone";
-    EXPECT_FALSE(run("import secret-key").ok);
+    EXPECT_TRUE(usage.failed());
+    EXPECT_TRUE(run("import secret-key").failed());
     EXPECT_TRUE(run("lock").ok);
     EXPECT_EQ(lib().executedCommands(), (std::vector<std::string>{"send", "send", "import", "lock"}))
         << "no save after a refusal";
@@ -163,6 +168,7 @@ TEST_F(ControllerTest, AConsoleSendWhoseStatusIsNotKnownIsNoSuccessAndIsSaved) {
     ASSERT_TRUE(c.pollConsoleResult(result));
     EXPECT_FALSE(result.ok);
     EXPECT_TRUE(result.sendStatusUnknown());
+    EXPECT_FALSE(result.failed()) << "it may have gone";
     EXPECT_EQ(lib().executedCommands(), (std::vector<std::string>{"send", "save"}));
 }
 

@@ -125,7 +125,7 @@ bool LiteConsoleExecutor::pollOutput(std::string& text, bool& isError) {
     // The library's reply names the send; whether it went is not known, and the user is told so,
     // neither as sent nor as an error.
     if (result.sendStatusUnknown()) text += "\n" + std::string(tr("send_status_unconfirmed"));
-    isError = !result.ok && !result.sendStatusUnknown();
+    isError = result.failed();
     last_output_secret_ = result.ok && revealsSecret(result.command);
     WipeConsoleText(result.output);
     return true;

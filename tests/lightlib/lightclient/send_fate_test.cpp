@@ -33,9 +33,10 @@ std::shared_ptr<LightClient> funded_client(LightServer& server) {
     return client;
 }
 
-SendResult pay(LightClient& client, const LightServer& server, std::uint64_t mottis) {
+SendResult pay(LightClient& client, const LightServer& server, std::uint64_t mottis,
+               const std::optional<std::string>& from = std::nullopt) {
     ::testing::internal::CaptureStdout();
-    auto sent = client.send({{server.own_address(), mottis, std::string("the same memo")}}, kDefaultFee);
+    auto sent = client.send({{server.own_address(), mottis, std::string("the same memo")}}, kDefaultFee, from);
     ::testing::internal::GetCapturedStdout();
     return sent;
 }
@@ -101,6 +102,15 @@ TEST(LightClientSendFate, ARefusalStatusAfterTheRequestWentLeavesTheFateOpenAndN
         const auto again = pay(*client, server, 100000);
         EXPECT_EQ(again.status, SendStatus::Unknown) << again.error;
         EXPECT_EQ(again.txid, first.txid) << "the same transaction, sent again";
+        // Asked of another address, the repeat would spend the first one's note: refused.
+        const std::string funded = client->wallet().read()->all_zaddresses().front();
+        const auto made = client->new_address("zs");
+        ASSERT_TRUE(std::holds_alternative<Json>(made)) << test::text_of(made);
+        const auto elsewhere = pay(*client, server, 100000, std::get<Json>(made).at(0).get<std::string>());
+        EXPECT_EQ(elsewhere.status, SendStatus::Failed);
+        EXPECT_EQ(elsewhere.error.rfind("The same payment is still pending from another address (" + funded + ")", 0), 0u)
+            << elsewhere.error;
+        EXPECT_EQ(pay(*client, server, 100000, funded).txid, first.txid) << "from its own address it is the repeat";
         const auto other = pay(*client, server, 50000);
         EXPECT_EQ(other.status, SendStatus::Failed);
         EXPECT_NE(other.error.find("Insufficient verified funds"), std::string::npos) << other.error;
