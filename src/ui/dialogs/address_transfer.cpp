@@ -186,7 +186,7 @@ void AddressTransferDialog::renderResult() {
     } else {
         StyledText(TypeStyle::H6, palette.error, tr("transfer_failed"));
         ImGui::Spacing();
-        ImGui::TextWrapped("%s", s.result.c_str());
+        ui::TextWrappedWhole(s.result);
     }
     ImGui::Spacing();
     ImGui::Spacing();

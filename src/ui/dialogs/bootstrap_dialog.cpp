@@ -99,7 +99,7 @@ void BootstrapDialog::render(float dp) {
     State& s = state();
     const ColorPalette& palette = GetColorPalette();
     ImGui::Spacing();
-    ImGui::TextWrapped("%s", tr("bootstrap_desc"));
+    ui::TextWrappedWhole(tr("bootstrap_desc"));
     ImGui::Spacing();
     IconLabel(tr("bootstrap_warning"), ImGui::ColorConvertU32ToFloat4(palette.warning));
     ImGui::Spacing();
@@ -111,7 +111,7 @@ void BootstrapDialog::render(float dp) {
     }
     ImGui::SameLine();
     ImGui::PushStyleColor(ImGuiCol_Text, palette.onSurfaceMedium);
-    ImGui::TextWrapped("%s", tr("bootstrap_trust_warning"));
+    ui::TextWrappedWhole(tr("bootstrap_trust_warning"));
     ImGui::PopStyleColor();
     ImGui::Spacing();
     ImGui::Spacing();
@@ -183,7 +183,7 @@ void BootstrapDialog::renderSuccess(float dp) {
     ImGui::Spacing();
     StyledText(TypeStyle::H6, palette.success, tr("bootstrap_success"));
     ImGui::Spacing();
-    ImGui::TextWrapped("%s", tr("bootstrap_success_desc"));
+    ui::TextWrappedWhole(tr("bootstrap_success_desc"));
     ImGui::Spacing();
     ImGui::Spacing();
     if (TactileButton(tr("close"), ImVec2(90 * dp, 0), buttonFont())) s.open = false;
@@ -195,7 +195,7 @@ void BootstrapDialog::renderFailure(float dp) {
     ImGui::Spacing();
     StyledText(TypeStyle::H6, palette.error, tr("bootstrap_failed"));
     ImGui::Spacing();
-    ImGui::TextWrapped("%s", s.error.c_str());
+    ui::TextWrappedWhole(s.error);
     ImGui::Spacing();
     ImGui::Spacing();
     // Retry starts nothing in this edition, as the download does not.

@@ -51,7 +51,7 @@ void WarningRow(const char* text) {
     ImGui::SameLine();
     if (iconHeight > textHeight) ImGui::SetCursorPosY(ImGui::GetCursorPosY() + (iconHeight - textHeight) * 0.5f);
     ImGui::PushStyleColor(ImGuiCol_Text, warning);
-    ImGui::TextWrapped("%s", text);
+    ui::TextWrappedWhole(text);
     ImGui::PopStyleColor();
 }
 
@@ -126,7 +126,7 @@ void CopyablePathBox(const char* boxId, const std::string& path) {
 
 void ErrorLine(const std::string& text) {
     ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0.8f, 0.3f, 0.3f, 1.0f));
-    ImGui::TextWrapped("%s", text.c_str());
+    ui::TextWrappedWhole(text);
     ImGui::PopStyleColor();
 }
 

@@ -6,6 +6,7 @@
 #include "ui/schema/color_value.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/responsive.h"
+#include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
 #include "ui/widgets/widget_colors.h"
 
@@ -55,9 +56,7 @@ inline void StyledText(int style, PackedColor color, const char* text) {
 inline void StyledTextWrapped(int style, PackedColor color, const char* text) {
     FontScope font(StyleFont(style));
     ImGui::PushStyleColor(ImGuiCol_Text, color);
-    ImGui::PushTextWrapPos(0.0f);
-    ImGui::TextUnformatted(text);
-    ImGui::PopTextWrapPos();
+    ui::TextWrappedWhole(text);
     ImGui::PopStyleColor();
 }
 

@@ -104,7 +104,7 @@ std::string shortHash(const std::string& hash) {
 bool linkText(const std::string& text, const ImVec4& color, const char* tooltip, bool wrap) {
     ImGui::PushStyleColor(ImGuiCol_Text, color);
     if (wrap) {
-        ImGui::TextWrapped("%s", text.c_str());
+        ui::TextWrappedWhole(text);
     } else {
         ImGui::TextUnformatted(text.c_str());
     }
@@ -214,7 +214,7 @@ void ValidateAddressDialog::render(DialogHost& host) {
     const OverlayDialogOptions options = StandardOverlay(tr("validate_title"), &s.open, window.width > 0 ? window.width : 500, "validateaddr");
     if (!BeginOverlayDialog(options)) return;
 
-    ImGui::TextWrapped("%s", tr("validate_description"));
+    ui::TextWrappedWhole(tr("validate_description"));
     ImGui::Spacing();
     ImGui::TextUnformatted(tr("address_label"));
     ImGui::SetNextItemWidth(-1);
@@ -378,7 +378,7 @@ void BlockInfoDialog::render(DialogHost& host) {
     ImGui::Spacing();
     if (!s.error.empty()) {
         ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1, 0.4f, 0.4f, 1));
-        ImGui::TextWrapped("%s", s.error.c_str());
+        ui::TextWrappedWhole(s.error);
         ImGui::PopStyleColor();
     }
 
@@ -419,7 +419,7 @@ void BlockInfoDialog::render(DialogHost& host) {
         ImGui::Spacing();
         ImGui::TextUnformatted(tr("block_merkle_root"));
         ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0.7f, 0.7f, 0.7f, 1));
-        ImGui::TextWrapped("%s", f.merkleRoot.c_str());
+        ui::TextWrappedWhole(f.merkleRoot);
         ImGui::PopStyleColor();
         ImGui::Spacing();
         if (!f.previousHash.empty()) {

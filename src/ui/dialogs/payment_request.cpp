@@ -18,6 +18,7 @@
 #include "ui/widgets/notifications.h"
 #include "ui/widgets/overlay_dialog.h"
 #include "ui/widgets/page_states.h"
+#include "ui/widgets/text_widgets.h"
 #include "util/format/text_format.h"
 
 namespace zentara::ui {
@@ -158,7 +159,7 @@ void RequestPaymentDialog::render(DialogHost& host) {
 
     const OverlayDialogOptions options = StandardOverlay(tr("request_title"), &s.open, window.width > 0 ? window.width : 500, "requestpay");
     if (BeginOverlayDialog(options)) {
-        ImGui::TextWrapped("%s", tr("request_description"));
+        ui::TextWrappedWhole(tr("request_description"));
         ImGui::Spacing();
         ImGui::TextUnformatted(tr("request_receive_address"));
 

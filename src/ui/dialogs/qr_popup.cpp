@@ -65,7 +65,7 @@ void QRPopupDialog::render(DialogHost& /*host*/) {
     const OverlayDialogOptions options = StandardOverlay(tr("qr_title"), &s.open, std::min(textWidth + 2 * (padding.x + 4) + 70, 0.85f * ImGui::GetMainViewport()->Size.x) / scale, "qrpopup");
     if (BeginOverlayDialog(options)) {
         if (!s.label.empty()) {
-            ImGui::TextWrapped("%s", s.label.c_str());
+            ui::TextWrappedWhole(s.label);
             ImGui::Spacing();
             ImGui::Separator();
             ImGui::Spacing();
@@ -77,7 +77,7 @@ void QRPopupDialog::render(DialogHost& /*host*/) {
             ImGui::Image(s.qr.texture(), ImVec2(q, q), ImVec2(0, 0), ImVec2(1, 1));
         } else {
             ImGui::BeginChild("QRPlaceholder", ImVec2(q, q), true);
-            ImGui::TextWrapped("%s", tr("qr_failed"));
+            ui::TextWrappedWhole(tr("qr_failed"));
             ImGui::EndChild();
         }
         ImGui::Spacing();

@@ -15,6 +15,7 @@
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/overlay_dialog.h"
 #include "ui/widgets/secret_input.h"
+#include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
 
 namespace zentara::ui {
@@ -35,7 +36,7 @@ ImFont* iconFont(int column, int fallbackStyle) {
 DecryptDialogAction entryScreen(bool* show, char (&passphrase)[256], const security::DecryptWorkflowState& progress) {
     SecurityIconRow("\xEE\x80\x82", ImGui::ColorConvertU32ToFloat4(GetColorPalette().warning), tr("decrypt_warning"), true);
     ImGui::Spacing();
-    ImGui::TextWrapped("%s", tr("decrypt_desc"));
+    ui::TextWrappedWhole(tr("decrypt_desc"));
     ImGui::Spacing();
     ImGui::TextUnformatted(tr("change_pass_current"));
     ImGui::SetNextItemWidth(-1);
@@ -96,7 +97,7 @@ void progressScreen(const security::DecryptWorkflowState& progress, std::int64_t
     if (right > left) draw->AddRectFilled(ImVec2(left, min.y), ImVec2(right, min.y + h), IM_COL32(255, 218, 0, 200), 3);
     ImGui::Dummy(ImVec2(w, h));
     ImGui::Spacing();
-    ImGui::TextWrapped("%s", tr(progress.step == DecryptStep::RestartDaemon ? "decrypt_wait_restart" : "decrypt_wait_general"));
+    ui::TextWrappedWhole(tr(progress.step == DecryptStep::RestartDaemon ? "decrypt_wait_restart" : "decrypt_wait_general"));
     ImGui::Spacing();
     const long long total = std::max<long long>(0, (nowNs - progress.startNs) / 1'000'000'000LL);
     ImGui::TextDisabled("%s", formatText(tr("sec_total_elapsed_fmt"), static_cast<int>(total / 60),
@@ -135,14 +136,14 @@ DecryptDialogAction RenderDecryptWalletDialog(bool* show, char (&passphrase)[256
                 case DecryptPhase::Succeeded:
                     SecurityIconRow("\xEE\xA1\xAC", kSuccessColor, tr("decrypt_success_title"), false);
                     ImGui::Spacing();
-                    ImGui::TextWrapped("%s", tr("decrypt_success_desc"));
+                    ui::TextWrappedWhole(tr("decrypt_success_desc"));
                     ImGui::Spacing();
                     if (TactileButton(tr("close"), ImVec2(-1, 40))) *show = false;
                     break;
                 case DecryptPhase::Failed: {
                     SecurityIconRow("\xEE\x80\x80", kErrorColor, tr("decrypt_error_title"), false);
                     ImGui::Spacing();
-                    ImGui::TextWrapped("%s", progress.statusText.c_str());
+                    ui::TextWrappedWhole(progress.statusText);
                     ImGui::Spacing();
                     bool close = false;
                     if (SecurityButtonRow(tr("try_again"), true, tr("close"), &close)) action = DecryptDialogAction::TryAgain;

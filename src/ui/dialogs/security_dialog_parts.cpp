@@ -6,6 +6,7 @@
 #include "security/unlock_rules.h"
 #include "ui/theme/color_palette.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
 
 namespace zentara::ui {
@@ -49,7 +50,7 @@ void ShortPinWarning(const char* pin) {
         return;
     }
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(GetColorPalette().warning));
-    ImGui::TextWrapped("%s", warning);
+    ui::TextWrappedWhole(warning);
     ImGui::PopStyleColor();
 }
 
@@ -75,7 +76,7 @@ void SecurityIconRow(const char* glyph, const ImVec4& colour, const char* text, 
     if (iconHeight > lineHeight) ImGui::SetCursorPosY(ImGui::GetCursorPosY() + (iconHeight - lineHeight) * 0.5f);
     ImGui::PushStyleColor(ImGuiCol_Text, colour);
     if (wrap) {
-        ImGui::TextWrapped("%s", text);
+        ui::TextWrappedWhole(text);
     } else {
         ImGui::TextUnformatted(text);
     }

@@ -16,6 +16,7 @@
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/overlay_dialog.h"
 #include "ui/widgets/secret_input.h"
+#include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
 
 namespace zentara::ui {
@@ -64,7 +65,7 @@ EncryptDialogAction encryptDialog(EncryptDialogsState& state, const EncryptDialo
     const std::string& status = *view.status;
     if (state.phase == 0) {
         warningRow("wiz_encrypt_warning");
-        ImGui::TextWrapped("%s", tr("enc_desc"));
+        ui::TextWrappedWhole(tr("enc_desc"));
         ImGui::Spacing();
         passwordField("wiz_passphrase", "##enc_pass", state.passphrase, sizeof state.passphrase);
         passwordField("enc_confirm", "##enc_confirm", state.confirm, sizeof state.confirm);
@@ -90,7 +91,7 @@ EncryptDialogAction encryptDialog(EncryptDialogsState& state, const EncryptDialo
     } else {
         ImGui::TextColored(kGreen, "\xEE\xA1\xAC %s", tr("enc_success"));
         ImGui::Spacing();
-        ImGui::TextWrapped("%s", tr("enc_pin_desc"));
+        ui::TextWrappedWhole(tr("enc_pin_desc"));
         ImGui::Spacing();
         passwordField("wiz_pin_label", "##enc_dlg_pin", state.pin, sizeof state.pin, ImGuiInputTextFlags_CharsDecimal);
         passwordField("wiz_pin_confirm", "##enc_dlg_pin_confirm", state.pinConfirm, sizeof state.pinConfirm,

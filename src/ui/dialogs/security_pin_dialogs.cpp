@@ -12,6 +12,7 @@
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/overlay_dialog.h"
 #include "ui/widgets/secret_input.h"
+#include "ui/widgets/text_widgets.h"
 
 namespace zentara::ui {
 
@@ -64,7 +65,7 @@ PinDialogAction RenderPinDialogs(PinDialogsState& state) {
     PinDialogAction action = PinDialogAction::None;
     if (state.showSet) {
         if (beginDialog("settings_set_pin", &state.showSet, 420, "pinsetup")) {
-            ImGui::TextWrapped("%s", tr("pin_setup_desc"));
+            ui::TextWrappedWhole(tr("pin_setup_desc"));
             ImGui::Spacing();
             ImGui::TextUnformatted(tr("pin_wallet_passphrase"));
             ImGui::SetNextItemWidth(-1);
@@ -84,7 +85,7 @@ PinDialogAction RenderPinDialogs(PinDialogsState& state) {
     }
     if (state.showChange) {
         if (beginDialog("settings_change_pin", &state.showChange, 420, "pinchange")) {
-            ImGui::TextWrapped("%s", tr("pin_change_desc"));
+            ui::TextWrappedWhole(tr("pin_change_desc"));
             ImGui::Spacing();
             pinField("pin_current_label", "##pin_old", state.currentPin);
             pinField("pin_new_label", "##pin_change_new", state.newPin);
@@ -102,7 +103,7 @@ PinDialogAction RenderPinDialogs(PinDialogsState& state) {
     }
     if (state.showRemove) {
         if (beginDialog("settings_remove_pin", &state.showRemove, 400, "pinremove")) {
-            ImGui::TextWrapped("%s", tr("pin_remove_desc"));
+            ui::TextWrappedWhole(tr("pin_remove_desc"));
             ImGui::Spacing();
             pinField("pin_current_label", "##pin_remove", state.currentPin);
             statusLine(state);

@@ -66,7 +66,7 @@ void statusLine() {
     if (s.running && !s.finished) {
         ImGui::TextColored(ImVec4(1.0f, 0.8f, 0.0f, 1.0f), "%s", s.status.c_str());
     } else {
-        ImGui::TextWrapped("%s", s.status.c_str());
+        ui::TextWrappedWhole(s.status);
     }
     ImGui::Spacing();
 }
@@ -172,9 +172,8 @@ void buttonRow(DialogHost& host) {
                             : s.mode == Mode::Merge ? "merge_funds"
                                                     : "shield_funds";
     if (s.confirmStep && s.mode == Mode::Merge) {
-        ImGui::TextWrapped("%s", formatText(tr("merge_confirm_fmt"), amount4(SelectedShieldTotal(s.counts, s.source)), SelectedShieldInputs(s.counts, s.source),
-                                            shortDestination(s.toAddress.data()))
-                                     .c_str());
+        ui::TextWrappedWhole(formatText(tr("merge_confirm_fmt"), amount4(SelectedShieldTotal(s.counts, s.source)),
+                                        SelectedShieldInputs(s.counts, s.source), shortDestination(s.toAddress.data())));
         ImGui::Spacing();
     }
     const char* cancelLabel = s.confirmStep ? "merge_back" : "cancel";
@@ -278,7 +277,7 @@ void ShieldDialog::render(DialogHost& host) {
                               : host.lightMode()      ? "shield_light_description"
                                                       : "shield_description";
     // The light wallet's description names the fee it pays; the others name none.
-    ImGui::TextWrapped("%s", formatText(tr(description), util::formatMottisShort(util::kNetworkFeeMottis)).c_str());
+    ui::TextWrappedWhole(formatText(tr(description), util::formatMottisShort(util::kNetworkFeeMottis)));
     ImGui::Spacing();
     if (s.opid.empty()) {
         editingForm(host);

@@ -226,13 +226,13 @@ public:
             } else if (state == 4) {
                 StyledText(TypeStyle::Subtitle2, palette.onSurface, tr(keys_.unavailableTitle));
                 ImGui::Spacing();
-                ImGui::TextWrapped("%s", current.message.empty() ? tr(keys_.unavailableBody) : current.message.c_str());
+                ui::TextWrappedWhole(current.message.empty() ? tr(keys_.unavailableBody) : current.message);
                 ImGui::Spacing();
                 if (DialogButton(tr("close"), ImVec2(std::min(200 * dp, ImGui::GetContentRegionAvail().x), 0))) open_ = false;
             } else if (state == 11 && releases_.empty() && (demo_ || !updater_ || updater_->getReleases().empty())) {
                 StyledText(TypeStyle::Subtitle2, palette.error, tr(keys_.failed));
                 ImGui::Spacing();
-                ImGui::TextWrapped("%s", current.error.empty() ? tr(keys_.unknownError) : current.error.c_str());
+                ui::TextWrappedWhole(current.error.empty() ? tr(keys_.unknownError) : current.error);
                 ImGui::Spacing();
                 const float w = std::min(220 * dp, ImGui::GetContentRegionAvail().x);
                 if (DialogButton(tr("retry"), ImVec2(w, 0)) && updater_) {
@@ -286,7 +286,7 @@ private:
         } else if (state == 11) {
             StyledText(TypeStyle::Subtitle2, palette.error, tr(keys_.failed));
             ImGui::Spacing();
-            ImGui::TextWrapped("%s", current.error.empty() ? tr(keys_.unknownError) : current.error.c_str());
+            ui::TextWrappedWhole(current.error.empty() ? tr(keys_.unknownError) : current.error);
             ImGui::Spacing();
             ImGui::BeginDisabled(minerRunning());
             if (DialogButton(tr("retry"), ImVec2(-1, 0))) installSelected();
@@ -459,7 +459,7 @@ private:
         ImGui::Spacing();
         PercentBar(current.percent, dp);
         ImGui::Spacing();
-        ImGui::TextWrapped("%s", current.message.c_str());
+        ui::TextWrappedWhole(current.message);
         ImGui::Spacing();
         if (DialogButton(tr("cancel"), ImVec2(-1, 0))) {
             if (updater_) updater_->cancel();

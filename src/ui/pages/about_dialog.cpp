@@ -113,7 +113,7 @@ void RenderAboutDialog(const AboutNodeInfo* node, bool* open) {
     separated();
     ImGui::TextColored(ImVec4(0.7f, 0.7f, 0.7f, 1.0f), "%s", tr("about_license"));
     ImGui::Spacing();
-    ImGui::TextWrapped("%s", tr("about_license_text"));
+    ui::TextWrappedWhole(tr("about_license_text"));
     separated();
 
     ImFont* linkFont = schema.fontByName(link.font.empty() ? "button-sm" : link.font);

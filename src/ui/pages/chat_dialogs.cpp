@@ -17,6 +17,7 @@
 #include "ui/widgets/notifications.h"
 #include "ui/widgets/overlay_dialog.h"
 #include "ui/widgets/responsive.h"
+#include "ui/widgets/text_widgets.h"
 #include "util/file_ops.h"
 #include "util/paths.h"
 
@@ -43,12 +44,12 @@ void renderDeleteDialog(ChatPageHost& host, const Frame& frame, ChatPageState& s
     if (!BeginOverlayDialog(StandardOverlay(tr("chat_delete_title"), &state.deleteOpen, 500.0f, "chatdelete"))) return;
     const ColorPalette& palette = GetColorPalette();
     const std::string body = std::string(tr("chat_delete_body_prefix")) + state.pendingRemovalName + tr("chat_delete_body_suffix");
-    ImGui::TextWrapped("%s", body.c_str());
+    ui::TextWrappedWhole(body);
     ImGui::Dummy(ImVec2(0, spacing(ResponsiveLayout.spacingXs)));
     ImGui::PushStyleColor(ImGuiCol_Text, static_cast<ImU32>(palette.onSurfaceMedium));
-    ImGui::TextWrapped("%s", tr("chat_delete_revive_note"));
+    ui::TextWrappedWhole(tr("chat_delete_revive_note"));
     ImGui::Dummy(ImVec2(0, spacing(ResponsiveLayout.spacingXs)));
-    ImGui::TextWrapped("%s", tr("chat_delete_local_note"));
+    ui::TextWrappedWhole(tr("chat_delete_local_note"));
     ImGui::PopStyleColor();
     ImGui::Dummy(ImVec2(0, spacing(ResponsiveLayout.spacingMd)));
     const float gap = spacing(ResponsiveLayout.spacingSm);
@@ -80,7 +81,7 @@ void renderBlockedDialog(ChatPageHost& host, const Frame& frame, ChatPageState& 
     if (!BeginOverlayDialog(StandardOverlay(tr("chat_blocked_title"), &state.blockedOpen, 500.0f, "chatblocked"))) return;
     const ColorPalette& palette = GetColorPalette();
     ImGui::PushStyleColor(ImGuiCol_Text, static_cast<ImU32>(palette.onSurfaceMedium));
-    ImGui::TextWrapped("%s", tr("chat_blocked_desc"));
+    ui::TextWrappedWhole(tr("chat_blocked_desc"));
     ImGui::PopStyleColor();
     ImGui::Dummy(ImVec2(0, spacing(ResponsiveLayout.spacingSm)));
     Settings* settings = host.settings();
@@ -118,7 +119,7 @@ void renderNewDialog(ChatPageHost& host, const Frame& frame, ChatPageState& stat
     const bool valid = address::isSaplingAddress(address);
     if (!address.empty() && !valid) {
         ImGui::PushStyleColor(ImGuiCol_Text, static_cast<ImU32>(palette.warning));
-        ImGui::TextWrapped("%s", tr("chat_new_needs_zaddr"));
+        ui::TextWrappedWhole(tr("chat_new_needs_zaddr"));
         ImGui::PopStyleColor();
     }
     ImGui::SetNextItemWidth(-1);

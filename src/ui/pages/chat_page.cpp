@@ -19,6 +19,7 @@
 #include "ui/widgets/no_wallet_offer.h"
 #include "ui/widgets/responsive.h"
 #include "ui/render/scroll_fade.h"
+#include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
 #include "ui/widgets/utf8_text.h"
 #include "ui/widgets/widget_colors.h"
@@ -164,7 +165,7 @@ void renderListPane(ChatPageHost& host, const Frame& frame, ChatPageState& state
     if (state.rows.empty()) {
         if (frame.caption) ImGui::PushFont(frame.caption);
         ImGui::PushStyleColor(ImGuiCol_Text, static_cast<ImU32>(palette.onSurfaceMedium));
-        ImGui::TextWrapped("%s", tr("chat_empty_hint"));
+        ui::TextWrappedWhole(tr("chat_empty_hint"));
         ImGui::PopStyleColor();
         if (frame.caption) ImGui::PopFont();
     }

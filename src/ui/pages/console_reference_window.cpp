@@ -18,6 +18,7 @@
 #include "ui/widgets/overlay_dialog.h"
 #include "ui/widgets/responsive.h"
 #include "ui/widgets/secret_input.h"
+#include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
 
 namespace zentara::ui {
@@ -254,7 +255,7 @@ void ConsoleTab::renderCommandDetail(const ConsoleCommandInfo& command, const ch
     }
     ImGui::Dummy(ImVec2(0, sm));
     pushColor(palette.onSurface);
-    ImGui::TextWrapped("%s", ConsoleCommandDescription(command));
+    ui::TextWrappedWhole(ConsoleCommandDescription(command));
     ImGui::PopStyleColor();
     ImGui::Dummy(ImVec2(0, md));
 
@@ -313,7 +314,7 @@ void ConsoleTab::renderCommandDetail(const ConsoleCommandInfo& command, const ch
         Typography::instance().textColored(TypeStyle::Body2, palette.onSurfaceMedium, tr("console_ref_example"));
         ImGui::PushFont(mono);
         pushColor(green);
-        ImGui::TextWrapped("%s", command.example);
+        ui::TextWrappedWhole(command.example);
         ImGui::PopStyleColor();
         ImGui::PopFont();
         ImGui::Dummy(ImVec2(0, md));

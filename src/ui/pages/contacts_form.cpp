@@ -183,7 +183,7 @@ void badgeBody(float s, bool light) {
     ImGui::Dummy(ImVec2(width, 2 * r + 2 * s + ImGui::GetFontSize() + 8 * s));
     ImGui::PushStyleColor(ImGuiCol_Text, palette.onSurfaceDisabled);
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width - 8 * s);
-    ImGui::TextWrapped("%s", tr("contact_avatar_badge_hint"));
+    ui::TextWrappedWhole(tr("contact_avatar_badge_hint"));
     ImGui::PopTextWrapPos();
     ImGui::PopStyleColor();
 }

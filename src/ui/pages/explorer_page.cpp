@@ -312,7 +312,7 @@ void RenderExplorerSearchBar(ExplorerPageHost& host, float width) {
 
     if (!page.search.status.empty()) {
         ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 0.4f, 0.4f, 1.0f));
-        ImGui::TextWrapped("%s", tr(page.search.status.c_str()));
+        ui::TextWrappedWhole(tr(page.search.status.c_str()));
         ImGui::PopStyleColor();
     }
     if (page.mempoolTx.is_object()) {
@@ -320,7 +320,7 @@ void RenderExplorerSearchBar(ExplorerPageHost& host, float width) {
         char line[160];
         std::snprintf(line, sizeof line, "%s %s", tr("explorer_txid"), txid.c_str());
         Typography::instance().textColored(TypeStyle::Caption, palette.onSurfaceMedium, tr("explorer_mempool"));
-        ImGui::TextWrapped("%s", line);
+        ui::TextWrappedWhole(line);
         for (const services::ExplorerTxOutput& out : services::ParseTxOutputs(page.mempoolTx)) {
             ImGui::Text("[%d] %s  %.8f ZNTA", out.n, out.addresses.empty() ? tr("shielded") : out.addresses.front().c_str(),
                         out.value);
@@ -600,7 +600,7 @@ void RenderBlockDetailModal(ExplorerPageHost& host) {
                 Typography::instance().textColored(TypeStyle::Caption, palette.onSurfaceMedium, tr("explorer_txid"));
                 ImGui::PushStyleColor(ImGuiCol_Text,
                                       ImGui::ColorConvertU32ToFloat4(UISchema::instance().resolveColor("var(--secondary-light)", palette.secondaryLight)));
-                ImGui::TextWrapped("%s", txid.c_str());
+                ui::TextWrappedWhole(txid);
                 ImGui::PopStyleColor();
                 if (page.txDetail.is_object() && page.txDetail.contains("size") && page.txDetail["size"].is_number_integer()) {
                     std::snprintf(text, sizeof text, "%s: %s", tr("explorer_tx_size"),

@@ -10,6 +10,7 @@
 #include "ui/widgets/page_states.h"
 #include "ui/widgets/responsive.h"
 #include "ui/render/scroll_fade.h"
+#include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
 #include "util/format/text_format.h"
 
@@ -135,7 +136,7 @@ void RenderFaqAnswer(const char* answerKey) {
     {
         FontScope font(Typography::instance().font(TypeStyle::Body2));
         ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(GetColorPalette().onSurfaceMedium));
-        ImGui::TextWrapped("%s", tr(answerKey));
+        ui::TextWrappedWhole(tr(answerKey));
         ImGui::PopStyleColor();
     }
     ImGui::Unindent(indent);
@@ -196,7 +197,7 @@ void RenderFaqWindow(bool* open) {
             if (searching) {
                 {
                     FontScope font(type.font(TypeStyle::Subtitle2));
-                    ImGui::TextWrapped("%s", tr(entry->questionKey));
+                    ui::TextWrappedWhole(tr(entry->questionKey));
                 }
                 RenderFaqAnswer(entry->answerKey);
             } else {
@@ -207,7 +208,7 @@ void RenderFaqWindow(bool* open) {
     if (matches.empty()) {
         ImGui::Dummy(ImVec2(0, layout.spacingLg * density()));
         ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(palette.onSurfaceMedium));
-        ImGui::TextWrapped("%s", tr("faq_no_results"));
+        ui::TextWrappedWhole(tr("faq_no_results"));
         ImGui::PopStyleColor();
     }
     ImGui::EndChild();

@@ -289,9 +289,9 @@ void renderConfirmationDialogs(SettingsPageState& state, const SettingsPageConte
     if (state.confirmClearZtx && dialog("confirm_clear_ztx_title", &state.confirmClearZtx, 480)) {
         IconLabel(tr("warning"), ImVec4(1.0f, 0.6f, 0.0f, 1.0f));
         ImGui::Spacing();
-        ImGui::TextWrapped("%s", tr("confirm_clear_ztx_warning1"));
+        ui::TextWrappedWhole(tr("confirm_clear_ztx_warning1"));
         ImGui::Spacing();
-        ImGui::TextWrapped("%s", tr("confirm_clear_ztx_warning2"));
+        ui::TextWrappedWhole(tr("confirm_clear_ztx_warning2"));
         ImGui::Spacing();
         ImGui::Separator();
         ImGui::Spacing();
@@ -309,9 +309,9 @@ void renderConfirmationDialogs(SettingsPageState& state, const SettingsPageConte
     if (state.confirmResetDefaults && dialog("confirm_reset_title", &state.confirmResetDefaults, 480)) {
         IconLabel(tr("warning"), ImVec4(1.0f, 0.8f, 0.2f, 1.0f));
         ImGui::Spacing();
-        ImGui::TextWrapped("%s", tr("confirm_reset_msg"));
+        ui::TextWrappedWhole(tr("confirm_reset_msg"));
         ImGui::Spacing();
-        ImGui::TextWrapped("%s", tr("confirm_reset_kept"));
+        ui::TextWrappedWhole(tr("confirm_reset_kept"));
         ImGui::Spacing();
         ImGui::Separator();
         ImGui::Spacing();
@@ -327,7 +327,7 @@ void renderConfirmationDialogs(SettingsPageState& state, const SettingsPageConte
     if (state.confirmLiteRedownload && dialog("confirm_lite_redownload_title", &state.confirmLiteRedownload, 500)) {
         IconLabel(tr("warning"), ImVec4(1.0f, 0.8f, 0.2f, 1.0f));
         ImGui::Spacing();
-        ImGui::TextWrapped("%s", tr("confirm_lite_redownload_msg"));
+        ui::TextWrappedWhole(tr("confirm_lite_redownload_msg"));
         ImGui::TextColored(ImVec4(0.3f, 0.8f, 0.3f, 1.0f), "%s", tr("confirm_lite_redownload_safe"));
         ImGui::Spacing();
         ImGui::Separator();

@@ -209,9 +209,9 @@ void clearHistoryConfirmation(SettingsWindowState& state) {
     if (!BeginOverlayDialog(options)) return;
     IconLabel(tr("warning"), ImVec4(1.0f, 0.6f, 0.0f, 1.0f));
     ImGui::Spacing();
-    ImGui::TextWrapped("%s", tr("confirm_clear_ztx_warning1"));
+    ui::TextWrappedWhole(tr("confirm_clear_ztx_warning1"));
     ImGui::Spacing();
-    ImGui::TextWrapped("%s", tr("confirm_clear_ztx_warning2"));
+    ui::TextWrappedWhole(tr("confirm_clear_ztx_warning2"));
     separated();
     bool cancel = false;
     bool confirm = false;

@@ -155,7 +155,7 @@ void detailBlock(WalletPagesHost& app, const TransactionRow& row, const ListMetr
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + m.width - 2 * Token('l') * L);
     const auto field = [&](const char* header, const std::string& value) {
         typography.textColored(TypeStyle::Overline, palette.onSurfaceMedium, tr(header));
-        ImGui::TextWrapped("%s", value.c_str());
+        ui::TextWrappedWhole(value);
         const bool hovered = ImGui::IsItemHovered();
         ImGui::Dummy(ImVec2(0, Token('s') * L));
         return hovered;

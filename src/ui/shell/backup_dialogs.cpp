@@ -11,6 +11,7 @@
 #include "ui/theme/color_palette.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/overlay_dialog.h"
+#include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
 
 namespace zentara::ui {
@@ -52,7 +53,7 @@ void RenderBackupDialog(const BackupDialogView& view) {
         const ImVec4 colour = view.ok ? ImGui::ColorConvertU32ToFloat4(ui::GetColorPalette().success)
                                       : ImVec4(0.8f, 0.3f, 0.3f, 1.0f);
         ImGui::PushStyleColor(ImGuiCol_Text, colour);
-        ImGui::TextWrapped("%s", view.message.c_str());
+        ui::TextWrappedWhole(view.message);
         ImGui::PopStyleColor();
     }
     ImGui::Spacing();
@@ -73,17 +74,17 @@ void RenderAntivirusHelp(bool& open) {
     const ui::OverlayDialogOptions options = ui::StandardOverlay(tr("av_title"), &open, 560.0f, "antivirus");
     if (!ui::BeginOverlayDialog(options)) return;
     const float s = ui::DialogScale();
-    ImGui::TextWrapped("%s", tr("av_intro"));
+    ui::TextWrappedWhole(tr("av_intro"));
     ImGui::Spacing();
     auto step = [](const char* heading, std::initializer_list<const char*> bullets) {
         ui::Typography::instance().pushFont(ui::TypeStyle::Subtitle2);
-        ImGui::TextWrapped("%s", tr(heading));
+        ui::TextWrappedWhole(tr(heading));
         ui::Typography::instance().popFont();
         // A step longer than the dialog wraps under its own first line, never past the edge.
         for (const char* bullet : bullets) {
             ImGui::Bullet();
             ImGui::SameLine();
-            ImGui::TextWrapped("%s", tr(bullet));
+            ui::TextWrappedWhole(tr(bullet));
         }
         ImGui::Spacing();
     };

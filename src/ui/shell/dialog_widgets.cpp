@@ -5,6 +5,7 @@
 #include "ui/theme/color_palette.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/responsive.h"
+#include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
 #include "util/format/text_format.h"
 
@@ -56,9 +57,7 @@ bool RecoveryOptionCard(float scale, const char* id, const char* iconGlyph, cons
     }
     ImGui::Dummy(ImVec2(0, xs));
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(palette.onSurfaceMedium));
-    ImGui::PushTextWrapPos(0.0f);
-    ImGui::TextUnformatted(description);
-    ImGui::PopTextWrapPos();
+    ui::TextWrappedWhole(description);
     ImGui::PopStyleColor();
     ImGui::PopFont();
 

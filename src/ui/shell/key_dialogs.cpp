@@ -131,8 +131,8 @@ void RenderImportKeyDialog(const ImportKeyView& view) {
             ImGui::TextColored(colour(palette.success), "%s", tr(kind));
         } else {
             ImGui::PushStyleColor(ImGuiCol_Text, kAmber);
-            ImGui::TextWrapped("%s", tr(otherKind ? (viewing ? "import_viewkey_wrong_type" : "import_key_wrong_type")
-                                                  : "import_key_type_unknown"));
+            ui::TextWrappedWhole(tr(otherKind ? (viewing ? "import_viewkey_wrong_type" : "import_key_wrong_type")
+                                              : "import_key_type_unknown"));
             ImGui::PopStyleColor();
         }
     }
@@ -144,7 +144,7 @@ void RenderImportKeyDialog(const ImportKeyView& view) {
         ImGui::EndDisabled();
         if (state.sweepEnabled) {
             ImGui::PushStyleColor(ImGuiCol_Text, colour(palette.onSurfaceDisabled));
-            ImGui::TextWrapped("%s", tr("sweep_caveat"));
+            ui::TextWrappedWhole(tr("sweep_caveat"));
             ImGui::PopStyleColor();
             ImGui::TextUnformatted(tr("sweep_dest_label"));
             ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x);
@@ -206,7 +206,7 @@ void RenderImportKeyDialog(const ImportKeyView& view) {
         }
     }
     ImGui::EndDisabled();
-    if (transparentKey) ImGui::TextWrapped("%s", tr("import_scan_transparent"));
+    if (transparentKey) ui::TextWrappedWhole(tr("import_scan_transparent"));
     EndGlassCard(card);
     ImGui::Spacing();
 
@@ -226,7 +226,7 @@ void RenderImportKeyDialog(const ImportKeyView& view) {
         }
     } else if (sweepMode && state.sweepState == 3) {
         ImGui::PushStyleColor(ImGuiCol_Text, kRed);
-        ImGui::TextWrapped("%s", state.sweepStatus.c_str());
+        ui::TextWrappedWhole(state.sweepStatus);
         ImGui::PopStyleColor();
     } else if (state.busy) {
         ImGui::TextColored(colour(palette.primary), "%s%s", tr("import_key_rescanning"), AnimatedDots().c_str());
@@ -240,7 +240,7 @@ void RenderImportKeyDialog(const ImportKeyView& view) {
         }
     } else if (!state.error.empty()) {
         ImGui::PushStyleColor(ImGuiCol_Text, kRed);
-        ImGui::TextWrapped("%s", state.error.c_str());
+        ui::TextWrappedWhole(state.error);
         ImGui::PopStyleColor();
     }
     ImGui::Spacing();
@@ -302,7 +302,7 @@ void RenderExportKeyDialog(const ExportKeyView& view) {
         if (TactileButton(tr("copy"))) view.copy();
     } else if (state.failed) {
         ImGui::PushStyleColor(ImGuiCol_Text, kRed);
-        ImGui::TextWrapped("%s", tr("key_export_failed"));
+        ui::TextWrappedWhole(tr("key_export_failed"));
         ImGui::PopStyleColor();
     }
     ImGui::Spacing();

@@ -28,7 +28,7 @@ ImVec4 colour(ui::PackedColor packed) { return ImGui::ColorConvertU32ToFloat4(pa
 
 void coloured(const ImVec4& tint, const std::string& text) {
     ImGui::PushStyleColor(ImGuiCol_Text, tint);
-    ImGui::TextWrapped("%s", text.c_str());
+    ui::TextWrappedWhole(text);
     ImGui::PopStyleColor();
 }
 
@@ -45,8 +45,8 @@ void progress(const char* title, std::string status) {
     if (status.size() >= kEllipsis.size() && status.compare(status.size() - kEllipsis.size(), kEllipsis.size(), kEllipsis) == 0) {
         status.resize(status.size() - kEllipsis.size());
     }
-    ImGui::TextWrapped("%s", title);
-    ImGui::TextWrapped("%s%s", status.c_str(), ui::AnimatedDots().c_str());
+    ui::TextWrappedWhole(title);
+    ui::TextWrappedWhole(status + ui::AnimatedDots());
 }
 
 }  // namespace
@@ -62,9 +62,9 @@ void RenderMigrationDialog(const MigrationView& view) {
     switch (view.state) {
     case 0:
         if (!view.connected) {
-            ImGui::TextWrapped("%s", tr("mig_not_connected"));
+            ui::TextWrappedWhole(tr("mig_not_connected"));
         } else if (view.walletLocked) {
-            ImGui::TextWrapped("%s", tr("mig_unlock_to_migrate"));
+            ui::TextWrappedWhole(tr("mig_unlock_to_migrate"));
         } else {
             if (view.precheckDue) view.beginPrecheck();
             switch (view.precheck) {
@@ -87,11 +87,11 @@ void RenderMigrationDialog(const MigrationView& view) {
                 coloured(colour(palette.error), tr("mig_daemon_too_old"));
                 break;
             case 4:
-                ImGui::TextWrapped("%s", tr("mig_check_failed"));
+                ui::TextWrappedWhole(tr("mig_check_failed"));
                 if (button(tr("mig_recheck"), 120)) view.recheck();
                 break;
             default:
-                ImGui::TextWrapped("%s", tr("mig_intro"));
+                ui::TextWrappedWhole(tr("mig_intro"));
                 if (button(tr("mig_create"), 180)) view.create();
                 ImGui::SameLine();
                 closeLabel = tr("cancel");
@@ -115,7 +115,7 @@ void RenderMigrationDialog(const MigrationView& view) {
         }
         ui::EndGlassCard(card);
         coloured(colour(palette.onSurfaceMedium), tr("mig_receive_addr"));
-        ImGui::TextWrapped("%s", view.address.c_str());
+        ui::TextWrappedWhole(view.address);
         if (button(tr("mig_copy_seed"), 120)) view.copySeed();
         ImGui::SameLine();
         if (button(tr("seed_backup_save"), 130)) view.saveSeed();
@@ -132,7 +132,7 @@ void RenderMigrationDialog(const MigrationView& view) {
         if (!view.balanceKnown) {
             ImGui::Text("%s%s", tr("mig_checking_balance"), ui::AnimatedDots().c_str());
         } else if (view.balance > util::kNetworkFee) {
-            ImGui::TextWrapped("%s", tr("mig_sweep_intro"));
+            ui::TextWrappedWhole(tr("mig_sweep_intro"));
             ImGui::TextUnformatted(formatText(tr("mig_balance"), view.balance).c_str());
             ImGui::Text("%s %s", tr("mig_to"), view.address.c_str());
             if (view.walletLocked) coloured(colour(palette.error), tr("mig_unlock_first"));
@@ -140,7 +140,7 @@ void RenderMigrationDialog(const MigrationView& view) {
             ImGui::SameLine();
             if (button(tr("refresh"), 110)) view.refreshBalance();
         } else if (view.sweepSubmitted) {
-            ImGui::TextWrapped("%s", tr("mig_sweep_inflight"));
+            ui::TextWrappedWhole(tr("mig_sweep_inflight"));
             ImGui::Text("%s%s", tr("mig_checking_sweep"), ui::AnimatedDots().c_str());
             if (button(tr("mig_check_sweep"), 190)) view.locateSweep();
             ImGui::SameLine();
@@ -149,7 +149,7 @@ void RenderMigrationDialog(const MigrationView& view) {
                 view.locateSweep();
             }
         } else {
-            ImGui::TextWrapped("%s", tr("mig_no_funds"));
+            ui::TextWrappedWhole(tr("mig_no_funds"));
             ImGui::Text("%s %s", tr("mig_to"), view.address.c_str());
             ImGui::Checkbox(tr("mig_nofunds_confirm"), &view.noFundsConfirmed);
             if (button(tr("mig_adopt_now"), 190, view.noFundsConfirmed)) view.adopt();
@@ -164,7 +164,7 @@ void RenderMigrationDialog(const MigrationView& view) {
         showClose = false;
         break;
     case 5: {
-        ImGui::TextWrapped("%s", tr("mig_confirming"));
+        ui::TextWrappedWhole(tr("mig_confirming"));
         ImGui::TextUnformatted(formatText(tr("mig_confs"), view.confirmations).c_str());
         if (!view.txid.empty()) {
             ImGui::TextUnformatted(tr("mig_txid"));
@@ -179,7 +179,7 @@ void RenderMigrationDialog(const MigrationView& view) {
         if (settled && view.confirmations >= 1) {
             if (button(tr("mig_adopt"), 180)) view.adopt();
         } else if (settled || view.confirmations < 1) {
-            ImGui::TextWrapped("%s", tr("mig_waiting_mine"));
+            ui::TextWrappedWhole(tr("mig_waiting_mine"));
         } else {
             coloured(colour(palette.error), tr("mig_remainder"));
             if (button(tr("mig_sweep_remaining"), 180)) view.sweepAll();
@@ -191,12 +191,12 @@ void RenderMigrationDialog(const MigrationView& view) {
     }
     case 6:
         progress(tr("mig_adopting"), view.status);
-        ImGui::TextWrapped("%s", tr("mig_adopting_note"));
+        ui::TextWrappedWhole(tr("mig_adopting_note"));
         showClose = false;
         break;
     case 7:
         coloured(colour(palette.success), tr("mig_done"));
-        ImGui::TextWrapped("%s", tr("mig_done_detail"));
+        ui::TextWrappedWhole(tr("mig_done_detail"));
         if (!view.status.empty()) coloured(colour(palette.error), view.status);
         closeLabel = tr("mig_done_btn");
         break;

@@ -12,6 +12,7 @@
 #include "ui/theme/color_palette.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/overlay_dialog.h"
+#include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
 #include "util/file_ops.h"
 
@@ -60,14 +61,14 @@ FileNoticeAnswer RenderFileNotice(const FileNoticeView& view) {
     const ui::OverlayDialogOptions options = ui::StandardOverlay(view.title.c_str(), nullptr, 560.0f, "filenotice");
     if (!ui::BeginOverlayDialog(options)) return answer;
     const ui::ColorPalette& palette = ui::GetColorPalette();
-    ImGui::TextWrapped("%s", view.message.c_str());
+    ui::TextWrappedWhole(view.message);
     ImGui::Spacing();
     for (std::size_t i = 0; i < view.paths.size(); ++i) pathField(view.paths[i], static_cast<int>(i));
     if (!view.details.empty()) {
         ImGui::Spacing();
         ui::Typography::instance().pushFont(ui::TypeStyle::Caption);
         ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(palette.onSurfaceMedium));
-        ImGui::TextWrapped("%s: %s", tr("file_notice_details"), view.details.c_str());
+        ui::TextWrappedWhole(std::string(tr("file_notice_details")) + ": " + view.details);
         ImGui::PopStyleColor();
         ui::Typography::instance().popFont();
     }
@@ -115,7 +116,7 @@ StoreNoticeAnswer RenderStoreNotices(const std::vector<std::string>& texts, bool
         ImGui::Spacing();
     }
     if (asks) {
-        ImGui::TextWrapped("%s", tr("store_notice_server_lost"));
+        ui::TextWrappedWhole(tr("store_notice_server_lost"));
         ImGui::Spacing();
         // Wide enough for either label in every language, side by side in the middle.
         const char* usePublicLabel = tr("store_notice_use_public");

@@ -25,7 +25,7 @@ const ImVec4 kRed(0.8f, 0.3f, 0.3f, 1.0f);
 
 void wrappedIn(const ImVec4& colour, const std::string& text) {
     ImGui::PushStyleColor(ImGuiCol_Text, colour);
-    ImGui::TextWrapped("%s", text.c_str());
+    ui::TextWrappedWhole(text);
     ImGui::PopStyleColor();
 }
 
@@ -72,7 +72,7 @@ SeedBackupChoice RenderSeedBackupDialog(const SeedBackupView& view) {
     }
     if (plain || view.phrase.empty()) {
         if (plain) {
-            ImGui::TextWrapped("%s", plain);
+            ui::TextWrappedWhole(plain);
         } else if (!view.message.empty()) {
             wrappedIn(kRed, view.message);
         }
@@ -85,7 +85,7 @@ SeedBackupChoice RenderSeedBackupDialog(const SeedBackupView& view) {
         choice.close = ui::CenteredButton(tr("seed_backup_close"), 120 * s, nullptr);
     } else {
         ui::WarningRow(tr("seed_backup_warning"));
-        ImGui::TextWrapped("%s", tr("seed_backup_intro"));
+        ui::TextWrappedWhole(tr("seed_backup_intro"));
         ImGui::Spacing();
         seedGrid(view.phrase, s);
         ImGui::Spacing();

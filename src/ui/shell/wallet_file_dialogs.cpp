@@ -12,6 +12,7 @@
 #include "ui/theme/color_palette.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/overlay_dialog.h"
+#include "ui/widgets/text_widgets.h"
 #include "ui/widgets/typography.h"
 
 namespace zentara::ui {
@@ -23,7 +24,7 @@ ImVec4 colour(ui::PackedColor packed) { return ImGui::ColorConvertU32ToFloat4(pa
 void styled(int style, const ImVec4& tint, const char* text) {
     ui::Typography::instance().pushFont(style);
     ImGui::PushStyleColor(ImGuiCol_Text, tint);
-    ImGui::TextWrapped("%s", text);
+    ui::TextWrappedWhole(text);
     ImGui::PopStyleColor();
     ui::Typography::instance().popFont();
 }
@@ -57,7 +58,7 @@ void RenderWalletSwitchDialog(const WalletSwitchView& view) {
     if (question) {
         ui::WarningRow(tr("switch_stopnode_warn"));
         ImGui::Spacing();
-        ImGui::TextWrapped("%s", tr("switch_stopnode_body"));
+        ui::TextWrappedWhole(tr("switch_stopnode_body"));
         ImGui::Spacing();
         if (ui::TactileButton(tr("switch_stopnode_confirm"), ImVec2(200 * s, 0))) {
             const std::string target = std::move(view.pendingTarget);
@@ -132,7 +133,7 @@ void RenderWalletRecoveryDialog(const WalletRecoveryView& view) {
     case 0: {
         RenderRecoveredSafetyLine();
         ImGui::Spacing();
-        ImGui::TextWrapped("%s", tr("wallet_recovered_warn"));
+        ui::TextWrappedWhole(tr("wallet_recovered_warn"));
         ImGui::Spacing();
         const float width = ImGui::GetContentRegionAvail().x;
         const float height = 150 * s;
@@ -178,14 +179,13 @@ void RenderWalletRecoveryDialog(const WalletRecoveryView& view) {
         break;
     }
     case 1:
-        ImGui::TextWrapped("%s", tr(view.wasRebuild ? "wallet_rebuild_started" : "wallet_restore_started"));
+        ui::TextWrappedWhole(tr(view.wasRebuild ? "wallet_rebuild_started" : "wallet_restore_started"));
         ImGui::Spacing();
         ImGui::Text("%s%s", tr("wallet_recovery_working_label"), ui::AnimatedDots().c_str());
         break;
     case 2: {
         RenderRecoveredSafetyLine();
-        ImGui::TextWrapped("%s", tr(view.wasRebuild ? "wallet_recovery_success_body"
-                                                                 : "wallet_recovery_success_restore"));
+        ui::TextWrappedWhole(tr(view.wasRebuild ? "wallet_recovery_success_body" : "wallet_recovery_success_restore"));
         if (view.result == 1 && !view.message.empty()) {
             styled(ui::TypeStyle::Body2, colour(palette.warning), view.message.c_str());
         }
@@ -199,7 +199,7 @@ void RenderWalletRecoveryDialog(const WalletRecoveryView& view) {
     }
     default: {
         styled(ui::TypeStyle::Subtitle1, colour(palette.error), tr("wallet_recovery_failure_title"));
-        ImGui::TextWrapped("%s", tr("wallet_recovery_failure_body"));
+        ui::TextWrappedWhole(tr("wallet_recovery_failure_body"));
         if (!view.message.empty()) {
             styled(ui::TypeStyle::Body2, colour(palette.error), view.message.c_str());
         }
@@ -233,7 +233,7 @@ void RenderEmptyWalletDialog(const EmptyWalletView& view) {
     styled(ui::TypeStyle::H5, colour(palette.onSurface),
            tr(salvage ? "empty_wallet_salvage_headline" : "empty_wallet_warning_headline"));
     ImGui::Spacing();
-    ImGui::TextWrapped("%s", tr(salvage ? "empty_wallet_salvage_body" : "empty_wallet_warning_body"));
+    ui::TextWrappedWhole(tr(salvage ? "empty_wallet_salvage_body" : "empty_wallet_warning_body"));
     if (!view.siblings.empty()) {
         ImGui::Spacing();
         for (const EmptyWalletView::Sibling& file : view.siblings) {

@@ -166,7 +166,7 @@ void ThemedWrappedTooltip(const std::string& text, float width) {
     const TooltipLook look;
     ImGui::BeginTooltip();
     ImGui::PushTextWrapPos(width);
-    ImGui::TextUnformatted(text.c_str());
+    TextWrappedWhole(text);
     ImGui::PopTextWrapPos();
     ImGui::EndTooltip();
 }
@@ -183,9 +183,7 @@ void IconLabel(std::string_view text, const ImVec4& color) {
             ImGui::SetCursorPosY(ImGui::GetCursorPosY() + (icon->FontSize - currentSize) / 2.0f);
     }
     ImGui::PushStyleColor(ImGuiCol_Text, color);
-    ImGui::PushTextWrapPos(0.0f);
-    ImGui::TextUnformatted(text.data(), text.data() + text.size());
-    ImGui::PopTextWrapPos();
+    TextWrappedWhole(text);
     ImGui::PopStyleColor();
 }
 
@@ -291,6 +289,17 @@ std::string WrappedText(std::string_view text, ImFont* font, float size, float w
         out.append(text.substr(line.begin, line.end - line.begin));
     }
     return out;
+}
+
+void TextWrappedWhole(std::string_view text) {
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    const float wrapPos = window->DC.TextWrapPos < 0.0f ? 0.0f : window->DC.TextWrapPos;
+    const float width = std::max(1.0f, ImGui::CalcWrapWidthForPos(window->DC.CursorPos, wrapPos));
+    const std::string lines = WrappedText(text, ImGui::GetFont(), ImGui::GetFontSize(), width);
+    // Laid out already: Dear ImGui must not break a line again at a rounding of the same width.
+    ImGui::PushTextWrapPos(-1.0f);
+    ImGui::TextUnformatted(lines.data(), lines.data() + lines.size());
+    ImGui::PopTextWrapPos();
 }
 
 void TextInLines(std::string_view text, float width) {

@@ -50,6 +50,10 @@ void TextInLines(std::string_view text, float width);
 // `text` with its lines as BreakTextLines gives them at `width` in `font` drawn at `size`, one
 // line feed between each: drawn unwrapped, every line starts where the first does.
 std::string WrappedText(std::string_view text, ImFont* font, float size, float width);
+// `text` wrapped where Dear ImGui's wrapped text wraps (at the pushed wrap position, or the edge
+// of the content region), at the breaks BreakTextLines gives: an amount is never broken inside
+// its number, as Dear ImGui's own wrapping does after a point.
+void TextWrappedWhole(std::string_view text);
 
 // A clickable box showing `text` (wrapped, or with each line centred); true on the press.
 bool CopyableTextBox(const char* id, std::string_view text, float width, float minHeight, bool centreLines);

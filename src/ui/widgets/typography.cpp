@@ -18,6 +18,7 @@
 #include "ui/schema/ui_schema.h"
 #include "ui/widgets/atlas_bake.h"
 #include "ui/widgets/emoji_text.h"
+#include "ui/widgets/text_widgets.h"
 #include "ui/widgets/utf8_text.h"
 #include "util/logger.h"
 
@@ -502,9 +503,7 @@ void drawStyledText(const Typography& typography, int style, std::string_view ut
     if (HasInlineEmoji(font, shown)) {
         InlineEmojiText(shown, textColor, kind == TextKind::Wrapped ? ImGui::GetContentRegionAvail().x : 0.0f);
     } else if (kind == TextKind::Wrapped) {
-        ImGui::PushTextWrapPos(0.0f);
-        ImGui::TextUnformatted(shown.data(), shown.data() + shown.size());
-        ImGui::PopTextWrapPos();
+        TextWrappedWhole(shown);
     } else if (kind == TextKind::Colored) {
         ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(color));
         ImGui::TextUnformatted(shown.data(), shown.data() + shown.size());

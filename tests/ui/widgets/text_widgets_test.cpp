@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,44 @@ TEST(TextWidgetsTest, AnAmountIsNeverBrokenInsideItsNumberOrFromItsUnit) {
         {"Block 1250 erreicht", 8, {"Block", "1250", "erreicht"}},
     };
     for (const Case& c : cases) EXPECT_EQ(brokenAt(c.text, c.width), c.lines) << c.text << " at " << c.width;
+}
+
+// The line of each glyph `draw` puts in the window's draw list, in the order drawn (a space and a
+// line feed draw none): the line its quad's middle falls in.
+std::vector<int> glyphRows(test::HeadlessImGui& imgui, float width, const std::function<void()>& draw) {
+    std::vector<int> rows;
+    imgui.inWindow(ImVec2(400, 300), [&] {
+        ImDrawList* list = ImGui::GetWindowDrawList();
+        const int before = list->VtxBuffer.Size;
+        ImGui::PushTextWrapPos(width);
+        draw();
+        ImGui::PopTextWrapPos();
+        const float line = ImGui::GetTextLineHeight();
+        for (int v = before; v + 3 < list->VtxBuffer.Size; v += 4) {
+            const float middle = (list->VtxBuffer[v].pos.y + list->VtxBuffer[v + 2].pos.y) / 2.0f;
+            rows.push_back(static_cast<int>(middle / line));
+        }
+    });
+    return rows;
+}
+
+// Where Dear ImGui's own wrapping breaks an amount after its point, the wrapped text keeps the
+// number whole with its unit on the next line, at the same wrap position.
+TEST(TextWidgetsTest, WrappedTextKeepsAnAmountWholeWhereDearImGuiWouldBreakIt) {
+    test::HeadlessImGui imgui;
+    constexpr const char* kText = "back: 0.03010000 ZNTA";  // glyphs 0-4 "back:", 5-14 the number, 15-18 the unit
+    const float width = 15.5f * 7.0f;                      // 15 and a half of the font's 7 px glyphs
+    const std::vector<int> theirs = glyphRows(imgui, width, [&] { ImGui::TextUnformatted(kText); });
+    ASSERT_EQ(theirs.size(), 19u);
+    EXPECT_LT(theirs[6], theirs[7]) << "Dear ImGui breaks after the point, which this guards against";
+
+    const std::vector<int> ours = glyphRows(imgui, width, [&] { TextWrappedWhole(kText); });
+    ASSERT_EQ(ours.size(), 19u);
+    EXPECT_LT(ours[4], ours[5]) << "the amount starts the second line";
+    for (std::size_t g = 5; g < ours.size(); ++g) EXPECT_EQ(ours[g], ours[5]) << "glyph " << g;
+
+    const std::vector<int> unwrapped = glyphRows(imgui, 400.0f, [&] { TextWrappedWhole(kText); });
+    for (int row : unwrapped) EXPECT_EQ(row, unwrapped.front()) << "a text that fits stays on one line";
 }
 
 TEST(TextWidgetsTest, TruncatesInTheMiddleUntilItFits) {
