@@ -94,6 +94,18 @@ protected:
         control("/control/mine", &body);
     }
 
+    // A new wallet with two spendable notes of 2 and 1 ZNTA at its first address (`ownAddress`, when
+    // given): a send takes one, and the Send page still has the other to show its form.
+    void createWithTwoSpendableNotes(std::string* ownAddress = nullptr) {
+        ASSERT_NO_FATAL_FAILURE(createSkippingBackup());
+        const std::string own = app_->state().shieldedAddresses.front().address;
+        if (ownAddress) *ownAddress = own;
+        pay(own, "2", "");
+        pay(own, "1", "");
+        mine(wallet::kLiteSpendConfirmations);
+        ASSERT_TRUE(stepUntil([&] { return synced() && app_->state().shieldedAddresses.front().spendable > 2.99; }, 60));
+    }
+
     // The Send page, by mouse and keys: the recipient pasted in its field, the amount typed.
     void fillSendForm(const std::string& payee, const char* amount) {
         ASSERT_NO_FATAL_FAILURE(openPage("Send", ui::Send));
@@ -1096,13 +1108,7 @@ bool notified(const std::string& part) {
 // page says the status is not known and names the wallet's own id, never "sent"; History marks the
 // send so, and once it has expired unmined, says that, with its coins back in the balance.
 TEST_F(LiteWalletWindowTest, ASendAnsweredWithAnotherIdIsNotKnownOnTheSendPageAndExpiredInHistory) {
-    ASSERT_NO_FATAL_FAILURE(createSkippingBackup());
-    const std::string own = app_->state().shieldedAddresses.front().address;
-    // Two notes: the send takes one, and the send page still has the other to show its form.
-    pay(own, "2", "");
-    pay(own, "1", "");
-    mine(wallet::kLiteSpendConfirmations);
-    ASSERT_TRUE(stepUntil([&] { return synced() && app_->state().shieldedAddresses.front().spendable > 2.99; }, 60));
+    ASSERT_NO_FATAL_FAILURE(createWithTwoSpendableNotes());
     const json otherId = {{"fault", "send"}, {"answer", "other-id"}};
     control("/control/fault", &otherId);
 
@@ -1162,12 +1168,8 @@ TEST_F(LiteWalletWindowTest, ASendAnsweredWithAnotherIdIsNotKnownOnTheSendPageAn
 // and the Overview say so with the amount struck through, History lists it by its time below a
 // payment that came after it, and the CSV names its state.
 TEST_F(LiteWalletWindowTest, TheCardTheRecentRowsHistoryAndTheCsvFollowASendsFate) {
-    ASSERT_NO_FATAL_FAILURE(createSkippingBackup());
-    const std::string own = app_->state().shieldedAddresses.front().address;
-    pay(own, "2", "");
-    pay(own, "1", "");
-    mine(wallet::kLiteSpendConfirmations);
-    ASSERT_TRUE(stepUntil([&] { return synced() && app_->state().shieldedAddresses.front().spendable > 2.99; }, 60));
+    std::string own;
+    ASSERT_NO_FATAL_FAILURE(createWithTwoSpendableNotes(&own));
     const std::string payee = control("/control/state")["address"];
     const ImU32 rgb = 0x00FFFFFFu;
     const ui::ColorPalette& palette = ui::GetColorPalette();

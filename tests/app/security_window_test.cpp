@@ -808,14 +808,18 @@ TEST_F(SecurityDialogsWindowTest, SecurityDialogsDraw) {
     app_->encryptDialogs().phase = 2;
     drawUntil([] { return false; }, 0.2);
     app_->encryptDialogs().showEncrypt = false;
-    drawUntil([] { return false; }, 0.1);
+    // Three frames, however long they take: the dialog's own wipe in the first, the secret fields'
+    // once they were not drawn for a whole frame.
+    step(3);
     EXPECT_EQ(app_->encryptDialogs().passphrase[0], '\0') << "a secret left in the form goes once its dialog is left";
 
     app_->openChangePassphraseDialog();
     std::strcpy(app_->encryptDialogs().changeCurrent, "old");
     ASSERT_TRUE(drawUntil([] { return windowDrawn("changepass"); }));
     app_->encryptDialogs().showChange = false;
-    drawUntil([] { return false; }, 0.1);
+    // Let go of by the secret fields before the form is filled again below: a wipe still to come
+    // would take that too.
+    step(3);
     EXPECT_EQ(app_->encryptDialogs().changeCurrent[0], '\0');
 
     // The new passphrase's strength, as the encrypt form shows it.

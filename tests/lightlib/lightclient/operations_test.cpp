@@ -166,6 +166,14 @@ protected:
         ::testing::internal::GetCapturedStdout();
         return sent;
     }
+    // A send the simulator takes only an hour after it was asked, past a deadline of 2 s.
+    SendResult pay_past_the_deadline() {
+        grpcconnector::CallLimits limits;
+        limits.send_deadline = std::chrono::seconds(2);
+        grpcconnector::set_call_limits(limits);
+        server.set_send_fault(zentara::sim::lightd::SendFault::TakenLate, std::chrono::hours(1));
+        return pay_the_simulator();
+    }
     // The list's entries of a send, in their order.
     std::vector<Json> entries_of(const std::string& txid) {
         std::vector<Json> out;
@@ -220,11 +228,7 @@ TEST_F(LightClientSendFate, ASendAnsweredWithAnotherIdIsFollowedUnderItsOwnIdUnt
 }
 
 TEST_F(LightClientSendFate, ASendTakenAfterTheDeadlineIsFollowedUntilItIsMined) {
-    grpcconnector::CallLimits limits;
-    limits.send_deadline = std::chrono::seconds(2);
-    grpcconnector::set_call_limits(limits);
-    server.set_send_fault(zentara::sim::lightd::SendFault::TakenLate, std::chrono::hours(1));
-    const auto sent = pay_the_simulator();
+    const auto sent = pay_past_the_deadline();
     ASSERT_EQ(sent.status, SendStatus::Unknown) << sent.error;
     EXPECT_EQ(sent.error.rfind("grpc-status: DeadlineExceeded", 0), 0u) << sent.error;
     EXPECT_FALSE(on_chain(sent.txid)) << "the server has not taken it yet";
@@ -248,11 +252,7 @@ TEST_F(LightClientSendFate, ASendTakenAfterTheDeadlineIsFollowedUntilItIsMined) 
 // A server that keeps to no expiry height takes and mines a send after the wallet told it
 // expired: the wallet lists it mined, and no longer as expired.
 TEST_F(LightClientSendFate, ASendToldExpiredThatABlockHoldsAfterAllIsListedMined) {
-    grpcconnector::CallLimits limits;
-    limits.send_deadline = std::chrono::seconds(2);
-    grpcconnector::set_call_limits(limits);
-    server.set_send_fault(zentara::sim::lightd::SendFault::TakenLate, std::chrono::hours(1));
-    const auto sent = pay_the_simulator();
+    const auto sent = pay_past_the_deadline();
     ASSERT_EQ(sent.status, SendStatus::Unknown) << sent.error;
     server.set_tip_height(server.tip_height() + 25);
     sync();

@@ -23,6 +23,20 @@ void set_blocks(LightWallet& wallet, std::int32_t first, std::int32_t last) {
     for (auto h = first; h <= last; ++h) blocks->push_back(BlockData{h, {}, {}});
 }
 
+// What a send that must be refused before it is built is given: a prover it never asks for, and
+// a broadcaster that counts what reached it.
+struct RefusedSendCalls {
+    std::shared_ptr<int> broadcasts = std::make_shared<int>(0);
+    ProverSource none = []() -> std::shared_ptr<const sapling::TxProver> {
+        ADD_FAILURE() << "a refused send never asks for the prover";
+        return nullptr;
+    };
+    Broadcaster broadcaster = [count = broadcasts](std::span<const std::uint8_t>) {
+        ++*count;
+        return grpcconnector::SendReply{grpcconnector::SendFate::NotTaken, "transport error"};
+    };
+};
+
 TEST(WalletBalances, VerifiedSpendableAndFilters) {
     auto wallet = test::restored(7);
     EXPECT_EQ(wallet->verified_zbalance(), 0u);
@@ -109,18 +123,11 @@ TEST(WalletSelection, ShortestPrefixReachingTheTarget) {
 TEST(WalletSend, RefusalsChangeNothing) {
     auto wallet = test::restored(7);
     const auto own = wallet->all_zaddresses()[0];
-    const ProverSource none = []() -> std::shared_ptr<const sapling::TxProver> {
-        ADD_FAILURE() << "a refused send never asks for the prover";
-        return nullptr;
-    };
-    int broadcasts = 0;
-    const Broadcaster broadcaster = [&](std::span<const std::uint8_t>) {
-        ++broadcasts;
-        return grpcconnector::SendReply{grpcconnector::SendFate::NotTaken, "transport error"};
-    };
+    const RefusedSendCalls calls;
     auto send = [&](std::vector<Payment> payments, std::uint64_t fee = 10000) {
         testing::internal::CaptureStdout();
-        auto result = wallet->build_and_broadcast_tx(0x76b809bb, none, std::move(payments), fee, broadcaster);
+        auto result =
+            wallet->build_and_broadcast_tx(0x76b809bb, calls.none, std::move(payments), fee, calls.broadcaster);
         const auto printed = testing::internal::GetCapturedStdout();
         EXPECT_TRUE(std::holds_alternative<std::string>(result));
         return std::make_pair(std::get<std::string>(result), printed);
@@ -143,7 +150,7 @@ TEST(WalletSend, RefusalsChangeNothing) {
               "Error creating output. Memo \"" + std::string(513, 'm') + "\" is too long");
     EXPECT_EQ(send({{wallet->all_taddresses()[0], 1, std::string("a\"b\n") + std::string(600, 'x')}}).first,
               "Error creating output. Memo \"a\\\"b\\n" + std::string(600, 'x') + "\" is too long");
-    EXPECT_EQ(broadcasts, 0);
+    EXPECT_EQ(*calls.broadcasts, 0);
     EXPECT_FALSE(wallet->txs().read()->at(TxId{1}).notes[0].unconfirmed_spent);
 
     ASSERT_FALSE(wallet->encrypt("x"));
@@ -214,15 +221,7 @@ TEST(WalletSend, ASourceThatCannotPayIsRefusedThoughTheWalletCould) {
     wallet->txs_for_test().write()->at(TxId{1}).utxos.push_back(
         Utxo{wallet->all_taddresses()[1], TxId{1}, 0, {}, 3 * kCoin, 1001, std::nullopt, std::nullopt});
 
-    const ProverSource none = []() -> std::shared_ptr<const sapling::TxProver> {
-        ADD_FAILURE() << "a refused send never asks for the prover";
-        return nullptr;
-    };
-    int broadcasts = 0;
-    const Broadcaster broadcaster = [&](std::span<const std::uint8_t>) {
-        ++broadcasts;
-        return grpcconnector::SendReply{grpcconnector::SendFate::NotTaken, "transport error"};
-    };
+    const RefusedSendCalls calls;
     const std::string note =
         "). NOTE: funds need 4 confirmations before they can be spent.";
     struct Case {
@@ -241,13 +240,13 @@ TEST(WalletSend, ASourceThatCannotPayIsRefusedThoughTheWalletCould) {
     };
     for (const auto& c : cases) {
         testing::internal::CaptureStdout();
-        auto result = wallet->build_and_broadcast_tx(0x76b809bb, none, {{b, 60000, std::nullopt}}, 10000,
-                                                     broadcaster, c.from);
+        auto result = wallet->build_and_broadcast_tx(0x76b809bb, calls.none, {{b, 60000, std::nullopt}}, 10000,
+                                                     calls.broadcaster, c.from);
         testing::internal::GetCapturedStdout();
         ASSERT_TRUE(std::holds_alternative<std::string>(result)) << c.from;
         EXPECT_EQ(std::get<std::string>(result), c.refusal);
     }
-    EXPECT_EQ(broadcasts, 0);
+    EXPECT_EQ(*calls.broadcasts, 0);
     EXPECT_GT(wallet->verified_zbalance(), 60000u) << "the wallet as a whole could have paid";
     for (const auto& n : wallet->txs().read()->at(TxId{1}).notes) EXPECT_FALSE(n.unconfirmed_spent);
     EXPECT_TRUE(wallet->mempool_txs().read()->empty());
