@@ -1294,6 +1294,62 @@ TEST_F(LiteWalletWindowTest, TheCardTheRecentRowsHistoryAndTheCsvFollowASendsFat
 // An encrypted wallet found locked at the start: left locked, the chat page says why it is empty
 // and offers the unlock it asks for, in the user's language, whose prompt loads the chats; at
 // the next start the start's own prompt loads them.
+// The simulator mines only when asked: a send it took stays in its mempool meanwhile.
+class LiteWalletHeldBlocksWindowTest : public LiteWalletWindowTest {
+protected:
+    bool autoMine() const override { return false; }
+};
+
+// The server takes a send and then ends the call with a refusal status, which the wallet once told
+// as "failed": the user makes the same payment again at once, and again after a restart, and one
+// payment reaches the simulator; each Confirm sends the first transaction again.
+TEST_F(LiteWalletHeldBlocksWindowTest, TheSamePaymentAfterAFailedThatWentAndAfterARestartIsPaidOnce) {
+    ASSERT_NO_FATAL_FAILURE(createWithTwoSpendableNotes());
+    const std::string payee = control("/control/state")["address"];
+    const json takenThenRefused = {
+        {"fault", "stream_error"}, {"method", "SendTransaction"}, {"after", 0}, {"code", 9}, {"message", "refused"}};
+    control("/control/fault", &takenThenRefused);
+    const auto confirmHalf = [&] {
+        ASSERT_NO_FATAL_FAILURE(fillSendForm(payee, "0.5"));
+        ASSERT_TRUE(clickText("Review Send"));
+        ASSERT_TRUE(drawnStill("Confirm & Send"));
+        ASSERT_TRUE(clickText("Confirm & Send"));
+        ASSERT_TRUE(stepUntil([&] { return !ui::SharedSendForm().sendInFlight && !ui::SharedSendForm().resultText.empty(); },
+                              120));
+        EXPECT_TRUE(ui::SharedSendForm().lastSendUnknown) << ui::SharedSendForm().resultText;
+        EXPECT_FALSE(ui::SharedSendForm().lastSendOk);
+    };
+    ASSERT_NO_FATAL_FAILURE(confirmHalf());
+    const std::string first = ui::SharedSendForm().lastTxid;
+    ASSERT_EQ(first.size(), 64u) << ui::SharedSendForm().resultText;
+    EXPECT_FALSE(notified(tr("send_tx_failed")));
+
+    SCOPED_TRACE("pressed again at once");
+    ASSERT_NO_FATAL_FAILURE(confirmHalf());
+    EXPECT_EQ(ui::SharedSendForm().lastTxid, first) << "the same transaction, sent again";
+
+    SCOPED_TRACE("pressed again after a restart");
+    ASSERT_NO_FATAL_FAILURE(restartApp());
+    ASSERT_TRUE(stepUntil([&] { return app_->liteWallet()->walletOpen() && synced(); }))
+        << app_->liteWallet()->lastOpenError();
+    ASSERT_NO_FATAL_FAILURE(confirmHalf());
+    EXPECT_EQ(ui::SharedSendForm().lastTxid, first) << "followed across the restart, sent again";
+
+    const json clear = {{"fault", "clear"}};
+    control("/control/fault", &clear);
+    mine(1);
+    ASSERT_EQ(awaitMinedSend(), first);
+    const json notes = control("/control/received")["notes"];
+    ASSERT_EQ(notes.size(), 1u) << "one payment reached the simulator: " << notes.dump();
+    EXPECT_EQ(notes[0]["txid"], first);
+    EXPECT_EQ(notes[0]["mottis"], 50000000);
+    const auto& txs = app_->state().transactions;
+    EXPECT_EQ(std::count_if(txs.begin(), txs.end(), [](const TransactionInfo& tx) { return tx.type == "send"; }), 1)
+        << "History lists one send";
+    EXPECT_TRUE(stepUntil([&] { return std::abs(app_->state().totalBalance - 2.4999) < 1e-9; }))
+        << "3 before, 0.5 and the fee gone once: " << app_->state().totalBalance;
+}
+
 TEST_F(LiteWalletWindowTest, ChatsLoadOnceTheWalletIsUnlockedFromThePromptAtTheStartOrFromTheChatPage) {
     ASSERT_NO_FATAL_FAILURE(createSkippingBackup());
     const std::string kPassphrase = "chat passphrase";

@@ -27,6 +27,8 @@ protected:
     bool lightWallet() const override { return true; }
     // Whether the profile is saved with prices off, so that no price service is asked.
     virtual bool pricesOff() const { return false; }
+    // Whether the simulator mines a block for each transaction it takes; without, only mine asks.
+    virtual bool autoMine() const { return true; }
 
     void SetUp() override {
         startChain();
@@ -44,6 +46,7 @@ protected:
     void startChain() {
         sim::lightd::ServerOptions options;
         options.funds = 100000000000;
+        options.auto_mine = autoMine();
         options.state_file = (makeTempDir("local-chain") / "chain.dat").string();
         server_ = std::make_unique<sim::lightd::LightServer>(options);
         ASSERT_EQ(sim::lightd::write_local_profile(Settings::getDefaultPath(), server_->uri()), "");
