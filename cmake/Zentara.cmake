@@ -21,9 +21,23 @@ if(NOT ZENTARA_TEST_TIME_SCALE MATCHES "^[1-9][0-9]*$")
   message(FATAL_ERROR "ZENTARA_TEST_TIME_SCALE must be a whole number of at least 1, not '${ZENTARA_TEST_TIME_SCALE}'")
 endif()
 
+# An instrumented executable carries its sanitizers' records for every check it links, tens of
+# megabytes for the program's whole tree: were every library static, each of the hundreds of
+# test programs would hold its own copy, and the sanitized build folder alone would fill tens of
+# gigabytes of CI's disk. The AddressSanitizer build links the tree's libraries shared instead,
+# once each; the plain build, which users run, keeps them static so the program stays one file.
+if(ZENTARA_SANITIZE MATCHES "address")
+  set(zentara_default_shared_libraries ON)
+else()
+  set(zentara_default_shared_libraries OFF)
+endif()
+option(ZENTARA_SHARED_LIBRARIES "Build the tree's own libraries shared (the AddressSanitizer build does)"
+  ${zentara_default_shared_libraries})
+
 # zentara_library(NAME [SOURCES ...] [DEPS ...] [GLOB_RECURSE])
-# A static library made of the folder's own sources (globbed unless SOURCES is given).
-# DEPS are other targets or imported libraries; they are linked PUBLIC.
+# A static library (shared with ZENTARA_SHARED_LIBRARIES) made of the folder's own sources
+# (globbed unless SOURCES is given). DEPS are other targets or imported libraries; they are
+# linked PUBLIC.
 function(zentara_library name)
   cmake_parse_arguments(ARG "GLOB_RECURSE" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   if(ARG_SOURCES)
@@ -33,7 +47,13 @@ function(zentara_library name)
   else()
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   endif()
-  add_library(${name} STATIC ${sources})
+  if(ZENTARA_SHARED_LIBRARIES)
+    add_library(${name} SHARED ${sources})
+    # A shared library links the carried files' one shared copy, as the tests do.
+    set_target_properties(${name} PROPERTIES ZENTARA_SHARED_RESOURCES ON)
+  else()
+    add_library(${name} STATIC ${sources})
+  endif()
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR})
   target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${ZENTARA_WARNINGS}>)
   if(ARG_DEPS)
