@@ -19,7 +19,6 @@
 #include "app/test_waits.h"
 #include "app_context.h"
 #include "i18n/i18n.h"
-#include "lightlib/grpcconnector/connection.h"
 #include "lightlib/lightwallet/key_derivation.h"
 #include "lightlib/lightwallet/lightwallet.h"
 #include "rpc/sapling_params.h"
@@ -28,6 +27,7 @@
 #include "sapling/parameters/catalogue.h"
 #include "sapling/transparent/bip32.h"
 #include "support/log_capture.h"
+#include "support/short_send_deadline.h"
 #include "support/test_env.h"
 #include "tools/sim/lightd/server.h"
 #include "ui/pages/send_amounts.h"
@@ -1573,12 +1573,7 @@ TEST_F(AppLiteModeTest, ASendTakenAfterTheDeadlineIsNotKnownThenToldMined) {
     std::string own;
     ASSERT_NO_FATAL_FAILURE(createFundedWallet(app, server, 50000000, own));
     ui::Notifications::instance().history.clear();
-    grpcconnector::CallLimits limits;
-    limits.send_deadline = std::chrono::seconds(2);
-    grpcconnector::set_call_limits(limits);
-    struct Restore {
-        ~Restore() { grpcconnector::set_call_limits(grpcconnector::CallLimits{}); }
-    } restore;
+    test::ShortSendDeadline shortDeadline(std::chrono::seconds(2));
 
     server.set_send_fault(sim::lightd::SendFault::TakenLate, std::chrono::hours(1));
     const SendAnswer sent = sendAndWait(app, own, server.own_address());

@@ -19,9 +19,9 @@
 
 #include "i18n/i18n.h"
 #include "i18n/text_format.h"
-#include "lightlib/grpcconnector/connection.h"
 #include "lightlib/lib/litelib.h"
 #include "model/nav_page.h"
+#include "support/short_send_deadline.h"
 #include "support/test_env.h"
 #include "tools/sim/lightd/control.h"
 #include "tools/sim/lightd/local_profile.h"
@@ -1189,12 +1189,7 @@ TEST_F(LiteWalletWindowTest, TheCardTheRecentRowsHistoryAndTheCsvFollowASendsFat
     const std::string expiredRow = tr("tx_status_expired");
 
     // Past a short deadline the wallet stops waiting; the server takes the send once the fault ends.
-    grpcconnector::CallLimits limits;
-    limits.send_deadline = std::chrono::seconds(2);
-    grpcconnector::set_call_limits(limits);
-    struct Restore {
-        ~Restore() { grpcconnector::set_call_limits(grpcconnector::CallLimits{}); }
-    } restore;
+    test::ShortSendDeadline shortDeadline(std::chrono::seconds(2));
     const json late = {{"fault", "send"}, {"answer", "taken-late"}, {"ms", 3600000}};
     control("/control/fault", &late);
     ASSERT_NO_FATAL_FAILURE(sendAndWait("0.5"));
@@ -1215,7 +1210,7 @@ TEST_F(LiteWalletWindowTest, TheCardTheRecentRowsHistoryAndTheCsvFollowASendsFat
     EXPECT_EQ(colorOf(mined), palette.success & rgb);
     EXPECT_EQ(ui::SharedSendForm().lastTxid, first);
     shoot("lite-send-card", "mined");
-    grpcconnector::set_call_limits(grpcconnector::CallLimits{});
+    shortDeadline.restore();
 
     // Answered "taken" under another id, and never taken: it expires unmined.
     const json otherId = {{"fault", "send"}, {"answer", "other-id"}};
